@@ -321,26 +321,6 @@ std::shared_ptr<EISISNetworkTopologyData> EISISL2NetworkTopologyData::Clone() co
     return std::make_shared<EISISL2NetworkTopologyData>(*this);
 }
 
-void EISISL2NetworkTopologyData::SwapAll(EISISL2NetworkTopologyData& o)
-{
-    EISISNetworkTopologyData::Swap(o);
-    m_topologyRanges.Swap(o.m_topologyRanges);
-    m_multicastMacRanges.Swap(o.m_multicastMacRanges);
-    m_unicastMacRanges.Swap(o.m_unicastMacRanges);
-    m_ipv4GroupRanges.Swap(o.m_ipv4GroupRanges);
-    m_ipv6GroupRanges.Swap(o.m_ipv6GroupRanges);
-    std::swap(m_auxFlag, o.m_auxFlag);
-    m_topologyIpAddress.Swap(o.m_topologyIpAddress);
-    AdoptMaps();
-    o.AdoptMaps();
-}
-
-void EISISL2NetworkTopologyData::Reset()
-{
-    EISISL2NetworkTopologyData fresh;
-    SwapAll(fresh);
-}
-
 void EISISL2NetworkTopologyData::SetTopologyIpAddress(const EmProto_EIPAddress& address)
 {
     m_topologyIpAddress = address;
@@ -372,44 +352,35 @@ uint32_t EISISL2NetworkTopologyData::AddIpv6GroupRange(const EISISL2NodeMulticas
     return m_ipv6GroupRanges.GetIDAt(m_ipv6GroupRanges.AddCopy(range));
 }
 
-bool EISISL2NetworkTopologyData::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                             EmProto_EArchive& ar)
+// The host-name settings and the system-ID start and step are the base's
+// members, archived around this kind's own.
+const EmProto_eHal::ConfigFields<EISISL2NetworkTopologyData>& EISISL2NetworkTopologyData::Fields()
 {
-    if (EISISNetworkTopologyData::ProcessEdit(first, last, ar)) return true;
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldTopologyIpAddress: SetTopologyIpAddress(EmProto_ReadFromArchive<EmProto_EIPAddress>(ar)); return true;
-    case kFieldAuxFlag: ar >> m_auxFlag; return true;
-    default: return false;
-    }
-}
-
-void EISISL2NetworkTopologyData::SerializeOut(EmProto_EArchive& ar) const
-{
-    EISISNetworkTopologyData::SerializeOut(ar);
-    ar << kL2Version << m_topologyIpAddress << m_auxFlag;
-    WriteHostName(ar);
-    m_topologyRanges.SerializeOut(ar);
-    m_multicastMacRanges.SerializeOut(ar);
-    m_unicastMacRanges.SerializeOut(ar);
-    m_ipv4GroupRanges.SerializeOut(ar);
-    m_ipv6GroupRanges.SerializeOut(ar);
-    WriteSystemIds(ar);
-}
-
-void EISISL2NetworkTopologyData::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    EISISNetworkTopologyData::SerializeIn(ar);
-    if (ar.GetSigned() != kL2Version) EMPROTO_SERIALIZE_ERROR("EISISL2NetworkTopologyData::SerializeIn");
-    ar >> m_topologyIpAddress >> m_auxFlag;
-    ReadHostName(ar);
-    m_topologyRanges.SerializeIn(ar);
-    m_multicastMacRanges.SerializeIn(ar);
-    m_unicastMacRanges.SerializeIn(ar);
-    m_ipv4GroupRanges.SerializeIn(ar);
-    m_ipv6GroupRanges.SerializeIn(ar);
-    ReadSystemIds(ar);
+    using R = EISISL2NetworkTopologyData;
+    using B = EISISNetworkTopologyData;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISL2NetworkTopologyData::SerializeIn",
+        .version = kL2Version,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_topologyIpAddress>("topologyIpAddress")
+            .Setter<&R::SetTopologyIpAddress>()
+            .Archived(1)
+            .Edit(kFieldTopologyIpAddress),
+        F::Member<&R::m_auxFlag>("auxFlag").Archived(1).Edit(kFieldAuxFlag),
+        F::View<&B::GetHostNameEnabled, &B::SetHostNameEnabled>("hostNameEnabled").Archived(1),
+        F::View<&B::GetHostName, &B::SetHostName>("hostName").Archived(1),
+        F::Member<&R::m_topologyRanges>("topologyRanges").Archived(1),
+        F::Member<&R::m_multicastMacRanges>("multicastMacRanges").Archived(1),
+        F::Member<&R::m_unicastMacRanges>("unicastMacRanges").Archived(1),
+        F::Member<&R::m_ipv4GroupRanges>("ipv4GroupRanges").Archived(1),
+        F::Member<&R::m_ipv6GroupRanges>("ipv6GroupRanges").Archived(1),
+        F::View<&B::GetStartSystemId, &B::SetStartSystemId>("startSystemId").Archived(1),
+        F::View<&B::GetSystemIdIncrement, &B::StoreSystemIdIncrement>("systemIdIncrement").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 // ---- TRILL node data ----
@@ -465,32 +436,23 @@ uint32_t EISISTRILLNetworkTopologyNodeData::GetNodeRangeIdFromComponentId(const 
     return EISISComponentPath::IdIf(path, IsNodeRangeComponentId(path, list));
 }
 
-bool EISISTRILLNetworkTopologyNodeData::ProcessEdit(EmProto_eHal::FieldIterator first,
-                                                    EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+// Version 2 put the ranges in front.
+const EmProto_eHal::ConfigFields<EISISTRILLNetworkTopologyNodeData>& EISISTRILLNetworkTopologyNodeData::Fields()
 {
-    if (EISISNetworkTopologyNodeData::ProcessEdit(first, last, ar)) return true;
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldNickname: m_nickname = static_cast<uint16_t>(ar.GetUnsigned()); return true;
-    case kFieldTreeRootPriority: ar >> m_treeRootPriority; return true;
-    default: return false;
-    }
-}
-
-void EISISTRILLNetworkTopologyNodeData::SerializeOut(EmProto_EArchive& ar) const
-{
-    EISISNetworkTopologyNodeData::SerializeOut(ar);
-    ar << kTrillVersion << m_unicastMacRanges << m_multicastMacRanges << m_groupRanges << m_secondGroupRanges
-       << m_nickname << m_treeRootPriority;
-}
-
-void EISISTRILLNetworkTopologyNodeData::SerializeIn(EmProto_EArchive& ar)
-{
-    EISISNetworkTopologyNodeData::SerializeIn(ar);
-    switch (ar.GetSigned()) {
-    case 2: ar >> m_unicastMacRanges >> m_multicastMacRanges >> m_groupRanges >> m_secondGroupRanges; break;
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISNetworkTopologyNodeData::SerializeIn");
-    }
-    ar >> m_nickname >> m_treeRootPriority;
+    using R = EISISTRILLNetworkTopologyNodeData;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISNetworkTopologyNodeData::SerializeIn",
+        .version = kTrillVersion,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_unicastMacRanges>("unicastMacRanges").Archived(2),
+        F::Member<&R::m_multicastMacRanges>("multicastMacRanges").Archived(2),
+        F::Member<&R::m_groupRanges>("groupRanges").Archived(2),
+        F::Member<&R::m_secondGroupRanges>("secondGroupRanges").Archived(2),
+        F::Member<&R::m_nickname>("nickname").Archived(1).Edit(kFieldNickname),
+        F::Member<&R::m_treeRootPriority>("treeRootPriority").Archived(1).Edit(kFieldTreeRootPriority),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }

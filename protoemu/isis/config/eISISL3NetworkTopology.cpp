@@ -6,50 +6,32 @@
 #include "eArchive.h"
 #include "eISISTopologyArchive.h"
 
-namespace {
-
-// A placeholder address as the older writers left it: 0.0.0.0, IPv4.
-void WriteL3PlaceholderAddress(EmProto_EArchive& ar)
-{
-    ar << EmProto_EIPAddress();
-}
-
-}  // namespace
-
 // ---- node routes ----
 
-EIsisNetworkTopologyNodeRoutes::EIsisNetworkTopologyNodeRoutes(const EIsisNetworkTopologyNodeRoutes& other)
-    : EISISRouteRange(other), m_nodeStep(other.m_nodeStep)
+// The route range's own archive, then the node step.
+const EmProto_eHal::ConfigFields<EIsisNetworkTopologyNodeRoutes>& EIsisNetworkTopologyNodeRoutes::Fields()
 {
-}
-
-EIsisNetworkTopologyNodeRoutes& EIsisNetworkTopologyNodeRoutes::operator=(const EIsisNetworkTopologyNodeRoutes& other)
-{
-    EISISRouteRange::operator=(other);
-    m_nodeStep = other.m_nodeStep;
-    return *this;
-}
-
-void EIsisNetworkTopologyNodeRoutes::Swap(EIsisNetworkTopologyNodeRoutes& other)
-{
-    EISISRouteRange::Swap(other);
-    std::swap(m_nodeStep, other.m_nodeStep);
-}
-
-void EIsisNetworkTopologyNodeRoutes::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    EISISRouteRange::SerializeOut(ar);
-    ar << m_nodeStep;
-}
-
-void EIsisNetworkTopologyNodeRoutes::SerializeIn(EmProto_EArchive& ar)
-{
-    EISISRouteRange::Reset();
-    m_nodeStep = kDefaultNodeStep;
-    if (ar.GetSigned() != kVersion) EMPROTO_SERIALIZE_ERROR("EIsisNetworkTopologyNodeRoutes::SerializeIn");
-    EISISRouteRange::SerializeIn(ar);
-    ar >> m_nodeStep;
+    using R = EIsisNetworkTopologyNodeRoutes;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EIsisNetworkTopologyNodeRoutes::SerializeIn",
+        .version = kVersion,
+        .resetBeforeRead = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Hook(
+             "routeRange",
+             [](R& routes, EmProto_EArchive& ar) {
+                 routes.EISISRouteRange::Reset();
+                 routes.EISISRouteRange::SerializeIn(ar);
+             },
+             [](const R& routes, EmProto_EArchive& ar) { routes.EISISRouteRange::SerializeOut(ar); })
+            .Archived(1),
+        F::Member<&R::m_nodeStep>("nodeStep").Archived(1),
+        F::Member<&R::m_topology>("topology").Kept(),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 bool EIsisNetworkTopologyNodeRoutes::RouteRangeForNode(uint32_t n, EISISRouteRange& out) const
@@ -75,12 +57,6 @@ EISISL3NetworkTopologyData::EISISL3NetworkTopologyData(const EISISL3NetworkTopol
 {
 }
 
-EISISL3NetworkTopologyData& EISISL3NetworkTopologyData::operator=(const EISISL3NetworkTopologyData& other)
-{
-    CopyFrom(other);
-    return *this;
-}
-
 std::shared_ptr<EISISNetworkTopologyData> EISISL3NetworkTopologyData::Clone() const
 {
     return std::make_shared<EISISL3NetworkTopologyData>(*this);
@@ -90,19 +66,13 @@ void EISISL3NetworkTopologyData::CopyFrom(const EISISNetworkTopologyData& other)
 {
     if (&other == this) return;
     EISISNetworkTopologyData::CopyFrom(other);
-    if (const auto* l3 = dynamic_cast<const EISISL3NetworkTopologyData*>(&other)) m_nodeRoutes = l3->m_nodeRoutes;
+    if (const auto* l3 = dynamic_cast<const EISISL3NetworkTopologyData*>(&other)) Fields().Assign(*this, *l3);
 }
 
 void EISISL3NetworkTopologyData::Swap(EISISNetworkTopologyData& other)
 {
     EISISNetworkTopologyData::Swap(other);
-    if (auto* l3 = dynamic_cast<EISISL3NetworkTopologyData*>(&other)) m_nodeRoutes.Swap(l3->m_nodeRoutes);
-}
-
-void EISISL3NetworkTopologyData::Reset()
-{
-    ResetBase();
-    m_nodeRoutes.Clear();
+    if (auto* l3 = dynamic_cast<EISISL3NetworkTopologyData*>(&other)) Fields().Swap(*this, *l3);
 }
 
 uint32_t EISISL3NetworkTopologyData::AddNodeRoutes(const EIsisNetworkTopologyNodeRoutes& routes)
@@ -110,23 +80,26 @@ uint32_t EISISL3NetworkTopologyData::AddNodeRoutes(const EIsisNetworkTopologyNod
     return m_nodeRoutes.GetIDAt(m_nodeRoutes.AddCopy(routes));
 }
 
-void EISISL3NetworkTopologyData::SerializeOut(EmProto_EArchive& ar) const
+// The host-name settings and the system-ID start and step are the base's
+// members, archived around this kind's own.
+const EmProto_eHal::ConfigFields<EISISL3NetworkTopologyData>& EISISL3NetworkTopologyData::Fields()
 {
-    EISISNetworkTopologyData::SerializeOut(ar);
-    ar << kL3Version;
-    WriteHostName(ar);
-    m_nodeRoutes.SerializeOut(ar);
-    WriteSystemIds(ar);
-}
-
-void EISISL3NetworkTopologyData::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    EISISNetworkTopologyData::SerializeIn(ar);
-    if (ar.GetSigned() != kL3Version) EMPROTO_SERIALIZE_ERROR("EISISL3NetworkTopologyData::SerializeIn");
-    ReadHostName(ar);
-    m_nodeRoutes.SerializeIn(ar);
-    ReadSystemIds(ar);
+    using R = EISISL3NetworkTopologyData;
+    using B = EISISNetworkTopologyData;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISL3NetworkTopologyData::SerializeIn",
+        .version = kL3Version,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::View<&B::GetHostNameEnabled, &B::SetHostNameEnabled>("hostNameEnabled").Archived(1),
+        F::View<&B::GetHostName, &B::SetHostName>("hostName").Archived(1),
+        F::Member<&R::m_nodeRoutes>("nodeRoutes").Archived(1),
+        F::View<&B::GetStartSystemId, &B::SetStartSystemId>("startSystemId").Archived(1),
+        F::View<&B::GetSystemIdIncrement, &B::StoreSystemIdIncrement>("systemIdIncrement").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 // ---- node data ----
@@ -143,23 +116,6 @@ std::shared_ptr<EISISNetworkTopologyNodeData> EISISL3NetworkTopologyNodeData::Cl
     return std::make_shared<EISISL3NetworkTopologyNodeData>(*this);
 }
 
-void EISISL3NetworkTopologyNodeData::Swap(EISISL3NetworkTopologyNodeData& other)
-{
-    std::swap(m_metric, other.m_metric);
-    std::swap(m_wideMetrics, other.m_wideMetrics);
-    std::swap(m_trafficEngineering, other.m_trafficEngineering);
-    std::swap(m_ipv6MultiTopology, other.m_ipv6MultiTopology);
-    std::swap(m_teRouterId, other.m_teRouterId);
-    std::swap(m_ipv4, other.m_ipv4);
-    std::swap(m_ipv6, other.m_ipv6);
-}
-
-void EISISL3NetworkTopologyNodeData::Reset()
-{
-    EISISL3NetworkTopologyNodeData fresh;
-    Swap(fresh);
-}
-
 uint32_t EISISL3NetworkTopologyNodeData::GetMetric() const
 {
     return std::min(m_metric, UsesWideMetrics() ? kWideMetricMax : kNarrowMetricMax);
@@ -170,71 +126,41 @@ void EISISL3NetworkTopologyNodeData::SetMetric(uint32_t metric)
     if (m_ipv6MultiTopology) m_metric = metric;
 }
 
-bool EISISL3NetworkTopologyNodeData::ProcessEdit(EmProto_eHal::FieldIterator first,
-                                                 EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+// Each version put its words in front of the older ones; 5 to 7 are
+// retired.
+const EmProto_eHal::ConfigFields<EISISL3NetworkTopologyNodeData>& EISISL3NetworkTopologyNodeData::Fields()
 {
-    if (EISISNetworkTopologyNodeData::ProcessEdit(first, last, ar)) return true;
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldWideMetrics: ar >> m_wideMetrics; return true;
-    case kFieldTeRouterId: ar >> m_teRouterId; return true;
-    case kFieldTrafficEngineering: ar >> m_trafficEngineering; return true;
-    case kFieldIpv6MultiTopology: ar >> m_ipv6MultiTopology; return true;
-    case kFieldMetric: SetMetric(ar.GetUnsigned()); return true;
-    default: return false;
-    }
-}
-
-void EISISL3NetworkTopologyNodeData::SerializeOut(EmProto_EArchive& ar) const
-{
-    EISISNetworkTopologyNodeData::SerializeOut(ar);
-    ar << kL3Version;
-    // 7, 6, 5: retired words.
-    ar << false << static_cast<uint8_t>(0);
-    WriteL3PlaceholderAddress(ar);
-    ar << false << static_cast<uint8_t>(0) << static_cast<uint16_t>(0) << false;
-    // 4
-    ar << m_ipv4.algorithm << m_ipv6.algorithm;
-    // 3
-    ar << m_ipv4.rFlag << m_ipv4.prefixSidEnabled << m_ipv4.sidIndexStart << m_ipv6.rFlag << m_ipv6.prefixSidEnabled
-       << m_ipv6.sidIndexStart;
-    // 2
-    for (const RouteBlock* b : {&m_ipv4, &m_ipv6}) {
-        ar << b->routesEnabled << b->prefix << b->routeCount << b->metric << b->origin << b->downBit << b->nFlag
-           << b->pFlag << b->eFlag << b->vFlag << b->lFlag;
-    }
-    // 1
-    ar << m_metric << m_wideMetrics << m_trafficEngineering << m_ipv6MultiTopology << m_teRouterId;
-}
-
-void EISISL3NetworkTopologyNodeData::SerializeIn(EmProto_EArchive& ar)
-{
-    using EISISTopologyArchive::Skip;
-    EISISNetworkTopologyNodeData::SerializeIn(ar);
-    Reset();
-    // Each version put its words in front of the older ones.
-    switch (ar.GetSigned()) {
-    case 7: Skip<bool>(ar), Skip<uint8_t>(ar); [[fallthrough]];
-    case 6:
-        Skip<EmProto_EIPAddress>(ar);
-        Skip<bool>(ar), Skip<uint8_t>(ar), Skip<uint16_t>(ar);
-        [[fallthrough]];
-    case 5: Skip<bool>(ar); [[fallthrough]];
-    case 4: ar >> m_ipv4.algorithm >> m_ipv6.algorithm; [[fallthrough]];
-    case 3:
-        ar >> m_ipv4.rFlag >> m_ipv4.prefixSidEnabled >> m_ipv4.sidIndexStart >> m_ipv6.rFlag >>
-            m_ipv6.prefixSidEnabled >> m_ipv6.sidIndexStart;
-        [[fallthrough]];
-    case 2:
-        for (RouteBlock* b : {&m_ipv4, &m_ipv6}) {
-            ar >> b->routesEnabled >> b->prefix >> b->routeCount >> b->metric >> b->origin >> b->downBit >>
-                b->nFlag >> b->pFlag >> b->eFlag >> b->vFlag >> b->lFlag;
-        }
-        [[fallthrough]];
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISL3NetworkTopologyNodeData::SerializeIn");
-    }
-    ar >> m_metric >> m_wideMetrics >> m_trafficEngineering >> m_ipv6MultiTopology >> m_teRouterId;
+    using R = EISISL3NetworkTopologyNodeData;
+    using B = RouteBlock;
+    using F = EmProto_eHal::ConfigRows<R>;
+    using namespace EISISTopologyArchive;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISL3NetworkTopologyNodeData::SerializeIn",
+        .version = kL3Version,
+        .resetBeforeRead = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        RetiredRow<R, bool, uint8_t>("retired7", 7),
+        RetiredRow<R, EmProto_EIPAddress, bool, uint8_t, uint16_t>("retired6", 6),
+        RetiredRow<R, bool>("retired5", 5),
+        PartsRow<R, &R::m_ipv4, &B::algorithm>("ipv4Algorithm", 4),
+        PartsRow<R, &R::m_ipv6, &B::algorithm>("ipv6Algorithm", 4),
+        PartsRow<R, &R::m_ipv4, &B::rFlag, &B::prefixSidEnabled, &B::sidIndexStart>("ipv4PrefixSid", 3),
+        PartsRow<R, &R::m_ipv6, &B::rFlag, &B::prefixSidEnabled, &B::sidIndexStart>("ipv6PrefixSid", 3),
+        PartsRow<R, &R::m_ipv4, &B::routesEnabled, &B::prefix, &B::routeCount, &B::metric, &B::origin, &B::downBit,
+                 &B::nFlag, &B::pFlag, &B::eFlag, &B::vFlag, &B::lFlag>("ipv4Routes", 2),
+        PartsRow<R, &R::m_ipv6, &B::routesEnabled, &B::prefix, &B::routeCount, &B::metric, &B::origin, &B::downBit,
+                 &B::nFlag, &B::pFlag, &B::eFlag, &B::vFlag, &B::lFlag>("ipv6Routes", 2),
+        F::Member<&R::m_metric>("metric").Setter<&R::SetMetric>().Archived(1).Edit(kFieldMetric),
+        F::Member<&R::m_wideMetrics>("wideMetrics").Archived(1).Edit(kFieldWideMetrics),
+        F::Member<&R::m_trafficEngineering>("trafficEngineering").Archived(1).Edit(kFieldTrafficEngineering),
+        F::Member<&R::m_ipv6MultiTopology>("ipv6MultiTopology").Archived(1).Edit(kFieldIpv6MultiTopology),
+        F::Member<&R::m_teRouterId>("teRouterId").Archived(1).Edit(kFieldTeRouterId),
+        F::Member<&R::m_ipv4>("ipv4"),
+        F::Member<&R::m_ipv6>("ipv6"),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 // ---- link data ----
@@ -245,21 +171,37 @@ uint8_t EISISL3NetworkTopologyLinkNodeData::SRv6AdjSid::GetFlags() const
                                 otherFlags);
 }
 
-void EISISL3NetworkTopologyLinkNodeData::SRv6AdjSid::SerializeOut(EmProto_EArchive& ar) const
+const EmProto_eHal::ConfigFields<EISISL3NetworkTopologyLinkNodeData::SRv6AdjSid>&
+EISISL3NetworkTopologyLinkNodeData::SRv6AdjSid::Fields()
 {
-    ar << sid << backupFlag << setFlag << persistentFlag << otherFlags << algorithm << weight << endpointBehavior
-       << extraBytesPresent;
-    EISISTopologyArchive::WriteOctets(ar, extraBytes);
-    ar << sidStructurePresent << locatorBlockLength << locatorNodeLength << functionLength << argumentLength;
-}
-
-void EISISL3NetworkTopologyLinkNodeData::SRv6AdjSid::SerializeIn(EmProto_EArchive& ar)
-{
-    constexpr const char* kReader = "EISISL3NetworkTopologyLinkNodeData::SerializeIn";
-    ar >> sid >> backupFlag >> setFlag >> persistentFlag >> otherFlags >> algorithm >> weight >> endpointBehavior >>
-        extraBytesPresent;
-    EISISTopologyArchive::ReadOctets(ar, extraBytes, kReader);
-    ar >> sidStructurePresent >> locatorBlockLength >> locatorNodeLength >> functionLength >> argumentLength;
+    using R = SRv6AdjSid;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{.versioned = false};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::sid>("sid").Archived(1),
+        F::Member<&R::backupFlag>("backupFlag").Archived(1),
+        F::Member<&R::setFlag>("setFlag").Archived(1),
+        F::Member<&R::persistentFlag>("persistentFlag").Archived(1),
+        F::Member<&R::otherFlags>("otherFlags").Archived(1),
+        F::Member<&R::algorithm>("algorithm").Archived(1),
+        F::Member<&R::weight>("weight").Archived(1),
+        F::Member<&R::endpointBehavior>("endpointBehavior").Archived(1),
+        F::Member<&R::extraBytesPresent>("extraBytesPresent").Archived(1),
+        F::Member<&R::extraBytes>("extraBytes")
+            .Through([](const R& s, EmProto_EArchive& ar) { EISISTopologyArchive::WriteOctets(ar, s.extraBytes); },
+                     [](R& s, EmProto_EArchive& ar) {
+                         EISISTopologyArchive::ReadOctets(ar, s.extraBytes,
+                                                          "EISISL3NetworkTopologyLinkNodeData::SerializeIn");
+                     })
+            .Archived(1),
+        F::Member<&R::sidStructurePresent>("sidStructurePresent").Archived(1),
+        F::Member<&R::locatorBlockLength>("locatorBlockLength").Archived(1),
+        F::Member<&R::locatorNodeLength>("locatorNodeLength").Archived(1),
+        F::Member<&R::functionLength>("functionLength").Archived(1),
+        F::Member<&R::argumentLength>("argumentLength").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 EISISL3NetworkTopologyLinkNodeData::EISISL3NetworkTopologyLinkNodeData() : EISISNetworkTopologyLinkNodeData(kKindL3)
@@ -269,16 +211,6 @@ EISISL3NetworkTopologyLinkNodeData::EISISL3NetworkTopologyLinkNodeData() : EISIS
 std::shared_ptr<EISISNetworkTopologyLinkNodeData> EISISL3NetworkTopologyLinkNodeData::Clone() const
 {
     return std::make_shared<EISISL3NetworkTopologyLinkNodeData>(*this);
-}
-
-void EISISL3NetworkTopologyLinkNodeData::Swap(EISISL3NetworkTopologyLinkNodeData& other)
-{
-    std::swap(*this, other);
-}
-
-void EISISL3NetworkTopologyLinkNodeData::Reset()
-{
-    *this = EISISL3NetworkTopologyLinkNodeData();
 }
 
 void EISISL3NetworkTopologyLinkNodeData::Normalise(EmProto_EIPMaskedAddress& address)
@@ -324,81 +256,81 @@ bool EISISL3NetworkTopologyLinkNodeData::EraseInterfaceAddressAt(int index)
     return true;
 }
 
-void EISISL3NetworkTopologyLinkNodeData::SerializeOut(EmProto_EArchive& ar) const
+// Each version put its words in front of the older ones; 11 reads as 10.
+// The class copies, swaps and resets whole (its MSD entries are an array),
+// so the rows only archive.
+// The SRv6 End.X SIDs' count comes before the MT entries, their entries
+// after; each SID is checked against what is left.
+const EmProto_eHal::ConfigFields<EISISL3NetworkTopologyLinkNodeData>& EISISL3NetworkTopologyLinkNodeData::Fields()
 {
-    EISISNetworkTopologyLinkNodeData::SerializeOut(ar);
-    ar << kL3Version;
-    // 11, 10
-    ar << m_linkMsdEnabled;
-    for (const Msd& msd : m_msdEntries) ar << msd.enabled << msd.value;
-    ar << m_multiTopologyEnabled << static_cast<uint32_t>(m_srv6AdjSids.size())
-       << static_cast<uint32_t>(m_mtEntries.size());
-    for (const MtEntry& mt : m_mtEntries) ar << mt.enabled << mt.mtId;
-    for (const SRv6AdjSid& sid : m_srv6AdjSids) sid.SerializeOut(ar);
-    // 9, 8, 7
-    ar << static_cast<uint8_t>(0) << m_srv6Enabled << static_cast<uint8_t>(0) << static_cast<uint16_t>(0);
-    // 6
-    ar << m_adjSidPersistentFlag;
-    // 5
-    WriteL3PlaceholderAddress(ar);
-    // 4
-    ar << m_linkProtectionEnabled << m_linkProtectionType << m_srlgEnabled << static_cast<uint32_t>(m_srlgs.size());
-    for (uint32_t srlg : m_srlgs) ar << srlg;
-    // 3
-    ar << m_neighborAddresses;
-    // 2
-    ar << m_adjSidEnabled << m_adjSidValue << m_adjSidBackupFlag << m_adjSidFFlagOverride << m_adjSidFFlag
-       << m_adjSidValueFlag << m_adjSidLocalFlag << m_adjSidSetFlag << m_adjSidWeight << m_adjSidDefaultFFlag;
-    // 1
-    ar << m_teData << m_interfaceAddresses;
-}
-
-void EISISL3NetworkTopologyLinkNodeData::SerializeIn(EmProto_EArchive& ar)
-{
-    using EISISTopologyArchive::Skip;
-    constexpr const char* kReader = "EISISL3NetworkTopologyLinkNodeData::SerializeIn";
-    EISISNetworkTopologyLinkNodeData::SerializeIn(ar);
-    Reset();
-    // Each version put its words in front of the older ones.
-    switch (ar.GetSigned()) {
-    case 11:
-    case 10: {
-        ar >> m_linkMsdEnabled;
-        for (Msd& msd : m_msdEntries) ar >> msd.enabled >> msd.value;
-        ar >> m_multiTopologyEnabled;
-        const unsigned sids = ar.GetCount(kReader);
-        const unsigned mts = ar.GetCount(kReader);
-        for (unsigned i = 0; i < mts; ++i) {
-            MtEntry mt;
-            ar >> mt.enabled >> mt.mtId;
-            m_mtEntries.push_back(mt);
-        }
-        for (unsigned i = 0; i < sids; ++i) {
-            if (ar.AtEnd()) EMPROTO_SERIALIZE_ERROR(kReader);
-            SRv6AdjSid sid;
-            sid.SerializeIn(ar);
-            m_srv6AdjSids.push_back(std::move(sid));
-        }
-        [[fallthrough]];
-    }
-    case 9: Skip<uint8_t>(ar); [[fallthrough]];
-    case 8: ar >> m_srv6Enabled; [[fallthrough]];
-    case 7: Skip<uint8_t>(ar), Skip<uint16_t>(ar); [[fallthrough]];
-    case 6: ar >> m_adjSidPersistentFlag; [[fallthrough]];
-    case 5: Skip<EmProto_EIPAddress>(ar); [[fallthrough]];
-    case 4: {
-        ar >> m_linkProtectionEnabled >> m_linkProtectionType >> m_srlgEnabled;
-        const unsigned count = ar.GetCount(kReader);
-        for (unsigned i = 0; i < count; ++i) m_srlgs.push_back(ar.GetUnsigned());
-        [[fallthrough]];
-    }
-    case 3: ar >> m_neighborAddresses; [[fallthrough]];
-    case 2:
-        ar >> m_adjSidEnabled >> m_adjSidValue >> m_adjSidBackupFlag >> m_adjSidFFlagOverride >> m_adjSidFFlag >>
-            m_adjSidValueFlag >> m_adjSidLocalFlag >> m_adjSidSetFlag >> m_adjSidWeight >> m_adjSidDefaultFFlag;
-        [[fallthrough]];
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR(kReader);
-    }
-    ar >> m_teData >> m_interfaceAddresses;
+    using R = EISISL3NetworkTopologyLinkNodeData;
+    using F = EmProto_eHal::ConfigRows<R>;
+    using namespace EISISTopologyArchive;
+    static constexpr const char* kReader = "EISISL3NetworkTopologyLinkNodeData::SerializeIn";
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = kReader,
+        .version = kL3Version,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_linkMsdEnabled>("linkMsdEnabled").Archived(10),
+        EachRow<R, &R::m_msdEntries, &Msd::enabled, &Msd::value>("msdEntries", 10),
+        F::Member<&R::m_multiTopologyEnabled>("multiTopologyEnabled").Archived(10),
+        F::Hook(
+             "mtEntriesSrv6AdjSids",
+             [](R& data, EmProto_EArchive& ar) {
+                 const unsigned sids = ar.GetCount(kReader);
+                 const unsigned mts = ar.GetCount(kReader);
+                 for (unsigned i = 0; i < mts; ++i) {
+                     MtEntry mt;
+                     ar >> mt.enabled >> mt.mtId;
+                     data.m_mtEntries.push_back(mt);
+                 }
+                 for (unsigned i = 0; i < sids; ++i) {
+                     if (ar.AtEnd()) EMPROTO_SERIALIZE_ERROR(kReader);
+                     SRv6AdjSid sid;
+                     sid.SerializeIn(ar);
+                     data.m_srv6AdjSids.push_back(std::move(sid));
+                 }
+             },
+             [](const R& data, EmProto_EArchive& ar) {
+                 ar << static_cast<uint32_t>(data.m_srv6AdjSids.size()) << static_cast<uint32_t>(data.m_mtEntries.size());
+                 for (const MtEntry& mt : data.m_mtEntries) ar << mt.enabled << mt.mtId;
+                 for (const SRv6AdjSid& sid : data.m_srv6AdjSids) sid.SerializeOut(ar);
+             })
+            .Archived(10),
+        RetiredRow<R, uint8_t>("retired9", 9),
+        F::Member<&R::m_srv6Enabled>("srv6Enabled").Archived(8),
+        RetiredRow<R, uint8_t, uint16_t>("retired7", 7),
+        F::Member<&R::m_adjSidPersistentFlag>("adjSidPersistentFlag").Archived(6),
+        RetiredRow<R, EmProto_EIPAddress>("retired5", 5),
+        F::Member<&R::m_linkProtectionEnabled>("linkProtectionEnabled").Archived(4),
+        F::Member<&R::m_linkProtectionType>("linkProtectionType").Archived(4),
+        F::Member<&R::m_srlgEnabled>("srlgEnabled").Archived(4),
+        F::Member<&R::m_srlgs>("srlgs")
+            .Through(
+                [](const R& data, EmProto_EArchive& ar) {
+                    ar << static_cast<uint32_t>(data.m_srlgs.size());
+                    for (uint32_t srlg : data.m_srlgs) ar << srlg;
+                },
+                [](R& data, EmProto_EArchive& ar) {
+                    const unsigned count = ar.GetCount(kReader);
+                    for (unsigned i = 0; i < count; ++i) data.m_srlgs.push_back(ar.GetUnsigned());
+                })
+            .Archived(4),
+        F::Member<&R::m_neighborAddresses>("neighborAddresses").Archived(3),
+        F::Member<&R::m_adjSidEnabled>("adjSidEnabled").Archived(2),
+        F::Member<&R::m_adjSidValue>("adjSidValue").Archived(2),
+        F::Member<&R::m_adjSidBackupFlag>("adjSidBackupFlag").Archived(2),
+        F::Member<&R::m_adjSidFFlagOverride>("adjSidFFlagOverride").Archived(2),
+        F::Member<&R::m_adjSidFFlag>("adjSidFFlag").Archived(2),
+        F::Member<&R::m_adjSidValueFlag>("adjSidValueFlag").Archived(2),
+        F::Member<&R::m_adjSidLocalFlag>("adjSidLocalFlag").Archived(2),
+        F::Member<&R::m_adjSidSetFlag>("adjSidSetFlag").Archived(2),
+        F::Member<&R::m_adjSidWeight>("adjSidWeight").Archived(2),
+        F::Member<&R::m_adjSidDefaultFFlag>("adjSidDefaultFFlag").Archived(2),
+        F::Member<&R::m_teData>("teData").Archived(1),
+        F::Member<&R::m_interfaceAddresses>("interfaceAddresses").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }

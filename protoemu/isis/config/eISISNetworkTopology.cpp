@@ -10,59 +10,9 @@
 
 EISISNetworkTopologyData::EISISNetworkTopologyData() : m_kind(kKindPlain) {}
 
-EISISNetworkTopologyData::EISISNetworkTopologyData(const EISISNetworkTopologyData& other)
-    : m_kind(other.m_kind),
-      m_enabled(other.m_enabled),
-      m_startSystemId(other.m_startSystemId),
-      m_systemIdIncrement(other.m_systemIdIncrement),
-      m_hostNameEnabled(other.m_hostNameEnabled),
-      m_hostName(other.m_hostName),
-      m_topologyId(other.m_topologyId)
-{
-}
-
-EISISNetworkTopologyData& EISISNetworkTopologyData::operator=(const EISISNetworkTopologyData& other)
-{
-    CopyFrom(other);
-    return *this;
-}
-
 std::shared_ptr<EISISNetworkTopologyData> EISISNetworkTopologyData::Clone() const
 {
     return std::shared_ptr<EISISNetworkTopologyData>(new EISISNetworkTopologyData(*this));
-}
-
-void EISISNetworkTopologyData::CopyFrom(const EISISNetworkTopologyData& other)
-{
-    // The kind word stays the class's own: it decides how the object is
-    // archived and read back.
-    if (&other == this) return;
-    m_enabled = other.m_enabled;
-    m_startSystemId = other.m_startSystemId;
-    m_systemIdIncrement = other.m_systemIdIncrement;
-    m_hostNameEnabled = other.m_hostNameEnabled;
-    m_hostName = other.m_hostName;
-    m_topologyId = other.m_topologyId;
-}
-
-void EISISNetworkTopologyData::Swap(EISISNetworkTopologyData& other)
-{
-    std::swap(m_enabled, other.m_enabled);
-    std::swap(m_startSystemId, other.m_startSystemId);
-    std::swap(m_systemIdIncrement, other.m_systemIdIncrement);
-    std::swap(m_hostNameEnabled, other.m_hostNameEnabled);
-    m_hostName.swap(other.m_hostName);
-    std::swap(m_topologyId, other.m_topologyId);
-}
-
-void EISISNetworkTopologyData::ResetBase()
-{
-    m_enabled = false;
-    m_startSystemId = EIsisRouterId();
-    m_systemIdIncrement = EIsisRouterId(0, 1);
-    m_hostNameEnabled = false;
-    m_hostName.clear();
-    m_topologyId = 0;
 }
 
 void EISISNetworkTopologyData::SetSystemIdIncrement(const EIsisRouterId& step)
@@ -70,50 +20,36 @@ void EISISNetworkTopologyData::SetSystemIdIncrement(const EIsisRouterId& step)
     m_systemIdIncrement = step.ToNumber() == 0 ? EIsisRouterId(0, 1) : step;
 }
 
-bool EISISNetworkTopologyData::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                           EmProto_EArchive& ar)
+// The kind word stays the class's own: it decides how the object is
+// archived and read back. The start, the step and the host name are
+// archived by the derived kinds around their own members.
+const EmProto_eHal::ConfigFields<EISISNetworkTopologyData>& EISISNetworkTopologyData::Fields()
 {
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldEnabled: SetEnabled(EmProto_ReadFromArchive<bool>(ar)); return true;
-    case kFieldStartSystemId: SetStartSystemId(EmProto_ReadFromArchive<EIsisRouterId>(ar)); return true;
-    case kFieldSystemIdIncrement: SetSystemIdIncrement(EmProto_ReadFromArchive<EIsisRouterId>(ar)); return true;
-    case kFieldHostNameEnabled: SetHostNameEnabled(EmProto_ReadFromArchive<bool>(ar)); return true;
-    case kFieldHostName: SetHostName(EmProto_ReadFromArchive<std::string>(ar)); return true;
-    default: return false;
-    }
-}
-
-void EISISNetworkTopologyData::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << m_kind << kVersion << m_topologyId << m_enabled;
-}
-
-void EISISNetworkTopologyData::SerializeIn(EmProto_EArchive& ar)
-{
-    if (ar.GetSigned() != kVersion) EMPROTO_SERIALIZE_ERROR("EISISNetworkTopologyData::SerializeIn");
-    ar >> m_topologyId >> m_enabled;
-}
-
-void EISISNetworkTopologyData::WriteHostName(EmProto_EArchive& ar) const
-{
-    ar << m_hostNameEnabled << m_hostName;
-}
-
-void EISISNetworkTopologyData::ReadHostName(EmProto_EArchive& ar)
-{
-    ar >> m_hostNameEnabled;
-    SetHostName(EmProto_ReadFromArchive<std::string>(ar));
-}
-
-void EISISNetworkTopologyData::WriteSystemIds(EmProto_EArchive& ar) const
-{
-    ar << m_startSystemId << m_systemIdIncrement;
-}
-
-void EISISNetworkTopologyData::ReadSystemIds(EmProto_EArchive& ar)
-{
-    ar >> m_startSystemId >> m_systemIdIncrement;
+    using R = EISISNetworkTopologyData;
+    using F = EmProto_eHal::ConfigRows<R>;
+    // The one version word is 0, which the rows cannot number: a hook
+    // writes and checks it.
+    static constexpr EmProto_eHal::ConfigClass kClass{.versioned = false};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Hook(
+             "version",
+             [](R&, EmProto_EArchive& ar) {
+                 if (ar.GetSigned() != kVersion) EMPROTO_SERIALIZE_ERROR("EISISNetworkTopologyData::SerializeIn");
+             },
+             [](const R&, EmProto_EArchive& ar) { ar.PutSigned(kVersion); })
+            .Archived(1),
+        F::Member<&R::m_router>("router").Kept(),
+        F::Member<&R::m_topologyId>("topologyId").Archived(1),
+        F::Member<&R::m_enabled>("enabled").Archived(1).Edit(kFieldEnabled),
+        F::Member<&R::m_startSystemId>("startSystemId").Edit(kFieldStartSystemId),
+        F::Member<&R::m_systemIdIncrement>("systemIdIncrement")
+            .Setter<&R::SetSystemIdIncrement>()
+            .Edit(kFieldSystemIdIncrement),
+        F::Member<&R::m_hostNameEnabled>("hostNameEnabled").Edit(kFieldHostNameEnabled),
+        F::Member<&R::m_hostName>("hostName").Setter<&R::SetHostName>().Edit(kFieldHostName),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 void EISISNetworkTopologyData::GetComponentId(EmProto_EComponentId& path) const
@@ -187,44 +123,26 @@ uint32_t EISISNetworkTopologyData::GetNodeRangeIdFromComponentId(const EmProto_E
 
 EISISNetworkTopologyNodeData::EISISNetworkTopologyNodeData() : m_kind(kKindPlain) {}
 
-EISISNetworkTopologyNodeData::EISISNetworkTopologyNodeData(const EISISNetworkTopologyNodeData& other)
-    : m_kind(other.m_kind), m_enabled(other.m_enabled), m_systemId(other.m_systemId)
-{
-}
-
-EISISNetworkTopologyNodeData& EISISNetworkTopologyNodeData::operator=(const EISISNetworkTopologyNodeData& other)
-{
-    m_kind = other.m_kind;
-    m_enabled = other.m_enabled;
-    m_systemId = other.m_systemId;
-    return *this;
-}
-
 std::shared_ptr<EISISNetworkTopologyNodeData> EISISNetworkTopologyNodeData::Clone() const
 {
     return std::shared_ptr<EISISNetworkTopologyNodeData>(new EISISNetworkTopologyNodeData(*this));
 }
 
-bool EISISNetworkTopologyNodeData::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                               EmProto_EArchive& ar)
+const EmProto_eHal::ConfigFields<EISISNetworkTopologyNodeData>& EISISNetworkTopologyNodeData::Fields()
 {
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldSystemId: SetSystemId(EmProto_ReadFromArchive<EIsisRouterId>(ar)); return true;
-    case kFieldEnabled: SetEnabled(EmProto_ReadFromArchive<bool>(ar)); return true;
-    default: return false;
-    }
-}
-
-void EISISNetworkTopologyNodeData::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << m_kind << kVersion << m_enabled << m_systemId;
-}
-
-void EISISNetworkTopologyNodeData::SerializeIn(EmProto_EArchive& ar)
-{
-    if (ar.GetSigned() != kVersion) EMPROTO_SERIALIZE_ERROR("EISISNetworkTopologyNodeData::SerializeIn");
-    ar >> m_enabled >> m_systemId;
+    using R = EISISNetworkTopologyNodeData;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISNetworkTopologyNodeData::SerializeIn",
+        .version = kVersion,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_node>("node").Kept(),
+        F::Member<&R::m_enabled>("enabled").Archived(1).Edit(kFieldEnabled),
+        F::Member<&R::m_systemId>("systemId").Archived(1).Edit(kFieldSystemId),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 void EISISNetworkTopologyNodeData::GetComponentId(EmProto_EComponentId& path) const
@@ -240,17 +158,6 @@ std::shared_ptr<EISISNetworkTopologyLinkNodeData> EISISNetworkTopologyLinkNodeDa
     return std::shared_ptr<EISISNetworkTopologyLinkNodeData>(new EISISNetworkTopologyLinkNodeData(*this));
 }
 
-bool EISISNetworkTopologyLinkNodeData::ProcessEdit(EmProto_eHal::FieldIterator, EmProto_eHal::FieldIterator,
-                                                   EmProto_EArchive&)
-{
-    return false;
-}
-
-void EISISNetworkTopologyLinkNodeData::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << m_kind << kVersion;
-}
-
 void EISISNetworkTopologyLinkNodeData::SerializeIn(EmProto_EArchive& ar)
 {
     if (ar.GetSigned() != kVersion) EMPROTO_SERIALIZE_ERROR("EISISNetworkTopologyLinkNodeData::SerializeIn");
@@ -261,29 +168,6 @@ void EISISNetworkTopologyLinkNodeData::SerializeIn(EmProto_EArchive& ar)
 EISISNetworkTopologyLinkNode::EISISNetworkTopologyLinkNode()
     : m_data(std::make_shared<EISISNetworkTopologyLinkNodeData>())
 {
-}
-
-EISISNetworkTopologyLinkNode::EISISNetworkTopologyLinkNode(const EISISNetworkTopologyLinkNode& other)
-    : m_enabled(other.m_enabled),
-      m_neighborSystemId(other.m_neighborSystemId),
-      m_metric(other.m_metric),
-      m_linkAttribute(other.m_linkAttribute),
-      m_id(other.m_id),
-      m_data(other.m_data->Clone())
-{
-}
-
-EISISNetworkTopologyLinkNode& EISISNetworkTopologyLinkNode::operator=(const EISISNetworkTopologyLinkNode& other)
-{
-    if (&other != this) {
-        m_enabled = other.m_enabled;
-        m_neighborSystemId = other.m_neighborSystemId;
-        m_metric = other.m_metric;
-        m_linkAttribute = other.m_linkAttribute;
-        m_id = other.m_id;
-        m_data = other.m_data->Clone();
-    }
-    return *this;
 }
 
 void EISISNetworkTopologyLinkNode::GetComponentId(EmProto_EComponentId& path) const
@@ -299,59 +183,29 @@ void EISISNetworkTopologyLinkNode::SetMetric(uint32_t metric)
     m_metric = metric == 0 ? 1 : std::min(metric, kMaxMetric);
 }
 
-void EISISNetworkTopologyLinkNode::SetData(std::shared_ptr<EISISNetworkTopologyLinkNodeData> data)
+// Version 2 put the data in front; a version-1 link keeps the data it has.
+const EmProto_eHal::ConfigFields<EISISNetworkTopologyLinkNode>& EISISNetworkTopologyLinkNode::Fields()
 {
-    if (data) m_data = std::move(data);
-}
-
-bool EISISNetworkTopologyLinkNode::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                               EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldEnabled: SetEnabled(EmProto_ReadFromArchive<bool>(ar)); return true;
-    case kFieldNeighborSystemId: SetNeighborSystemId(EmProto_ReadFromArchive<EIsisRouterId>(ar)); return true;
-    case kFieldLinkAttribute: SetLinkAttribute(ar.GetSigned()); return true;
-    // Signed on the wire: a negative value is a huge unsigned one and clamps
-    // to the largest metric.
-    case kFieldMetric: SetMetric(static_cast<uint32_t>(ar.GetSigned())); return true;
-    default: return false;
-    }
-}
-
-void EISISNetworkTopologyLinkNode::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    m_data->SerializeOut(ar);
-    ar << m_id << m_enabled << m_neighborSystemId << m_metric << m_linkAttribute;
-}
-
-void EISISNetworkTopologyLinkNode::SerializeIn(EmProto_EArchive& ar)
-{
-    switch (ar.GetSigned()) {
-    case 2: {
-        std::shared_ptr<EISISNetworkTopologyLinkNodeData> data =
-            EISISNetworkTopologyLinkNodeData::Create(ar.GetSigned());
-        data->SerializeIn(ar);
-        m_data = std::move(data);
-        break;
-    }
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISNetworkTopologyLinkNode::SerializeIn");
-    }
-    // The metric is taken as archived: the clamp belongs to edits.
-    ar >> m_id >> m_enabled >> m_neighborSystemId >> m_metric >> m_linkAttribute;
-}
-
-EISISNetworkTopologyRtrLink::EISISNetworkTopologyRtrLink(const EISISNetworkTopologyRtrLink& other)
-    : EISISNetworkTopologyLinkNode(other)
-{
-}
-
-EISISNetworkTopologyRtrLink& EISISNetworkTopologyRtrLink::operator=(const EISISNetworkTopologyRtrLink& other)
-{
-    EISISNetworkTopologyLinkNode::operator=(other);
-    return *this;
+    using R = EISISNetworkTopologyLinkNode;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISNetworkTopologyLinkNode::SerializeIn",
+        .version = kVersion,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_node>("node").Kept(),
+        F::Member<&R::m_data>("data").Archived(2),
+        F::Member<&R::m_id>("id").Archived(1),
+        F::Member<&R::m_enabled>("enabled").Archived(1).EditZero(),
+        F::Member<&R::m_neighborSystemId>("neighborSystemId").Archived(1).Edit(kFieldNeighborSystemId),
+        // The metric is taken as archived: the clamp belongs to edits,
+        // whose value is signed on the wire (a negative one is a huge
+        // unsigned one and clamps to the largest metric).
+        F::Member<&R::m_metric>("metric").Setter<&R::SetMetric>().EditAs<int>().Archived(1).Edit(kFieldMetric),
+        F::Member<&R::m_linkAttribute>("linkAttribute").Archived(1).Edit(kFieldLinkAttribute),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 void EISISNetworkTopologyRtrLink::GetComponentId(EmProto_EComponentId& path) const
@@ -372,46 +226,6 @@ EISISNetworkTopology::EISISNetworkTopology(std::shared_ptr<EISISNetworkTopologyD
     m_data->SetRouter(m_router);
 }
 
-EISISNetworkTopology::EISISNetworkTopology(const EISISNetworkTopology& other)
-    : m_nodes(other.m_nodes, this),
-      m_routerLinks(other.m_routerLinks, this),
-      m_data(other.m_data->Clone()),
-      m_id(other.m_id),
-      m_enabled(other.m_enabled)
-{
-    m_data->SetRouter(m_router);
-}
-
-EISISNetworkTopology& EISISNetworkTopology::operator=(const EISISNetworkTopology& other)
-{
-    if (&other != this) {
-        m_id = other.m_id;
-        m_enabled = other.m_enabled;
-        m_nodes = other.m_nodes;
-        m_routerLinks = other.m_routerLinks;
-        m_data = other.m_data->Clone();
-        m_data->SetRouter(m_router);
-    }
-    return *this;
-}
-
-void EISISNetworkTopology::Swap(EISISNetworkTopology& other)
-{
-    std::swap(m_id, other.m_id);
-    m_nodes.Swap(other.m_nodes);
-    m_routerLinks.Swap(other.m_routerLinks);
-    m_data.swap(other.m_data);
-    std::swap(m_enabled, other.m_enabled);
-    m_data->SetRouter(m_router);
-    other.m_data->SetRouter(other.m_router);
-}
-
-void EISISNetworkTopology::Reset()
-{
-    EISISNetworkTopology fresh;
-    Swap(fresh);
-}
-
 bool EISISNetworkTopology::SetID(uint32_t id)
 {
     m_id = id;
@@ -428,7 +242,7 @@ void EISISNetworkTopology::SetParent(const EISISRouter* router)
 void EISISNetworkTopology::SetData(std::shared_ptr<EISISNetworkTopologyData> data)
 {
     if (!data) return;
-    m_data = std::move(data);
+    m_data.Set(std::move(data));
     m_data->SetRouter(m_router);
     m_data->SetTopologyId(m_id);
 }
@@ -525,26 +339,25 @@ void EISISNetworkTopology::RenumberSystemIds()
     }
 }
 
-void EISISNetworkTopology::SerializeOut(EmProto_EArchive& ar) const
+// Version 2 put the enabled flag in front.
+const EmProto_eHal::ConfigFields<EISISNetworkTopology>& EISISNetworkTopology::Fields()
 {
-    ar << kVersion << m_enabled << m_id;
-    m_nodes.SerializeOut(ar);
-    m_routerLinks.SerializeOut(ar);
-    m_data->SerializeOut(ar);
-}
-
-void EISISNetworkTopology::SerializeIn(EmProto_EArchive& ar)
-{
-    switch (ar.GetSigned()) {
-    case 2: ar >> m_enabled; break;
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISNetworkTopology::SerializeIn");
-    }
-    ar >> m_id;
-    m_nodes.SerializeIn(ar);
-    m_routerLinks.SerializeIn(ar);
-    std::shared_ptr<EISISNetworkTopologyData> data = EISISNetworkTopologyData::Create(ar.GetSigned());
-    data->SerializeIn(ar);
-    m_data = std::move(data);
-    m_data->SetRouter(m_router);
+    using R = EISISNetworkTopology;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISNetworkTopology::SerializeIn",
+        .version = kVersion,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_router>("router").Kept(),
+        F::Member<&R::m_enabled>("enabled").Archived(2),
+        F::Member<&R::m_id>("id").Archived(1),
+        F::Member<&R::m_nodes>("nodes").Archived(1),
+        F::Member<&R::m_routerLinks>("routerLinks").Archived(1),
+        F::Member<&R::m_data>("data").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows, [](R& topology, unsigned) {
+        topology.AdoptData();
+    });
+    return kFields;
 }

@@ -1,5 +1,6 @@
 // The simulated node: its data object, its links and its segment-routing
 // (RFC 8667) and SRv6 (RFC 9352) settings, whose archive grows at the front.
+#include <iterator>
 #include <utility>
 
 #include "eArchive.h"
@@ -7,8 +8,6 @@
 #include "eISISTopologyArchive.h"
 
 namespace {
-
-using EISISTopologyArchive::Skip;
 
 constexpr const char* kNodeReader = "EISISNetworkTopologyNode::SerializeIn";
 
@@ -46,35 +45,67 @@ void ReadLabelRanges(EmProto_EArchive& ar, std::vector<EISISNetworkTopologyNode:
 
 // ---- End SIDs and locators ----
 
-void EISISNetworkTopologyNode::EndSidEntry::SerializeOut(EmProto_EArchive& ar) const
+const EmProto_eHal::ConfigFields<EISISNetworkTopologyNode::EndSidEntry>& EISISNetworkTopologyNode::EndSidEntry::Fields()
 {
-    ar << flags << behavior << sid << option;
-    EISISTopologyArchive::WriteOctets(ar, byteList);
-    ar << structurePresent;
-    for (uint8_t length : structureLengths) ar << length;
+    using R = EndSidEntry;
+    using F = EmProto_eHal::ConfigRows<R>;
+    using namespace EISISTopologyArchive;
+    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = kNodeReader, .versioned = false};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::flags>("flags").Archived(1),
+        F::Member<&R::behavior>("behavior").Archived(1),
+        F::Member<&R::sid>("sid").Archived(1),
+        F::Member<&R::option>("option").Archived(1),
+        F::Member<&R::byteList>("byteList")
+            .Through([](const R& e, EmProto_EArchive& ar) { WriteOctets(ar, e.byteList); },
+                     [](R& e, EmProto_EArchive& ar) { ReadOctets(ar, e.byteList, kNodeReader); })
+            .Archived(1),
+        F::Member<&R::structurePresent>("structurePresent").Archived(1),
+        F::Hook(
+             "structureLengths",
+             [](R& e, EmProto_EArchive& ar) {
+                 for (uint8_t& length : e.structureLengths) ar >> length;
+             },
+             [](const R& e, EmProto_EArchive& ar) {
+                 for (uint8_t length : e.structureLengths) ar << length;
+             })
+            .Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
-void EISISNetworkTopologyNode::EndSidEntry::SerializeIn(EmProto_EArchive& ar)
+// A read replaces the End SIDs; the other values are read over.
+const EmProto_eHal::ConfigFields<EISISNetworkTopologyNode::LocatorEntry>& EISISNetworkTopologyNode::LocatorEntry::Fields()
 {
-    ar >> flags >> behavior >> sid >> option;
-    EISISTopologyArchive::ReadOctets(ar, byteList, kNodeReader);
-    ar >> structurePresent;
-    for (uint8_t& length : structureLengths) ar >> length;
-}
-
-void EISISNetworkTopologyNode::LocatorEntry::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << metric << algorithm << downFlag << flags << prefixLength << locator << advertisePrefix << extraValue1
-       << prefixMetric << extraValue2 << extraValue3;
-    WriteCounted(ar, endSids, [&](const EndSidEntry& e) { e.SerializeOut(ar); });
-}
-
-void EISISNetworkTopologyNode::LocatorEntry::SerializeIn(EmProto_EArchive& ar)
-{
-    ar >> metric >> algorithm >> downFlag >> flags >> prefixLength >> locator >> advertisePrefix >> extraValue1 >>
-        prefixMetric >> extraValue2 >> extraValue3;
-    endSids.clear();
-    ReadCounted(ar, endSids, [&](EndSidEntry& e) { e.SerializeIn(ar); });
+    using R = LocatorEntry;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = kNodeReader, .versioned = false};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::metric>("metric").Archived(1),
+        F::Member<&R::algorithm>("algorithm").Archived(1),
+        F::Member<&R::downFlag>("downFlag").Archived(1),
+        F::Member<&R::flags>("flags").Archived(1),
+        F::Member<&R::prefixLength>("prefixLength").Archived(1),
+        F::Member<&R::locator>("locator").Archived(1),
+        F::Member<&R::advertisePrefix>("advertisePrefix").Archived(1),
+        F::Member<&R::extraValue1>("extraValue1").Archived(1),
+        F::Member<&R::prefixMetric>("prefixMetric").Archived(1),
+        F::Member<&R::extraValue2>("extraValue2").Archived(1),
+        F::Member<&R::extraValue3>("extraValue3").Archived(1),
+        F::Member<&R::endSids>("endSids")
+            .Through(
+                [](const R& l, EmProto_EArchive& ar) {
+                    WriteCounted(ar, l.endSids, [&](const EndSidEntry& e) { e.SerializeOut(ar); });
+                },
+                [](R& l, EmProto_EArchive& ar) {
+                    l.endSids.clear();
+                    ReadCounted(ar, l.endSids, [&](EndSidEntry& e) { e.SerializeIn(ar); });
+                })
+            .Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 // ---- the node ----
@@ -82,58 +113,6 @@ void EISISNetworkTopologyNode::LocatorEntry::SerializeIn(EmProto_EArchive& ar)
 EISISNetworkTopologyNode::EISISNetworkTopologyNode()
     : m_data(std::make_shared<EISISNetworkTopologyNodeData>()), m_links(this)
 {
-    m_data->SetNode(this);
-}
-
-EISISNetworkTopologyNode::EISISNetworkTopologyNode(const EISISNetworkTopologyNode& other)
-    : m_enabled(other.m_enabled),
-      m_sidAnnounced(other.m_sidAnnounced),
-      m_data(other.m_data->Clone()),
-      m_links(other.m_links, this),
-      m_id(other.m_id),
-      m_sr(other.m_sr),
-      m_workIds(other.m_workIds)
-{
-    m_data->SetNode(this);
-}
-
-EISISNetworkTopologyNode& EISISNetworkTopologyNode::operator=(const EISISNetworkTopologyNode& other)
-{
-    if (&other != this) {
-        m_enabled = other.m_enabled;
-        m_sidAnnounced = other.m_sidAnnounced;
-        m_data = other.m_data->Clone();
-        m_data->SetNode(this);
-        m_links = other.m_links;
-        m_id = other.m_id;
-        m_sr = other.m_sr;
-        m_workIds = other.m_workIds;
-    }
-    return *this;
-}
-
-void EISISNetworkTopologyNode::Swap(EISISNetworkTopologyNode& other)
-{
-    std::swap(m_sidAnnounced, other.m_sidAnnounced);
-    m_data.swap(other.m_data);
-    m_data->SetNode(this);
-    other.m_data->SetNode(&other);
-    m_links.Swap(other.m_links);
-    std::swap(m_id, other.m_id);
-    std::swap(m_sr, other.m_sr);
-    m_workIds.swap(other.m_workIds);
-}
-
-void EISISNetworkTopologyNode::Reset()
-{
-    EISISNetworkTopologyNode fresh;
-    Swap(fresh);
-}
-
-void EISISNetworkTopologyNode::SetData(std::shared_ptr<EISISNetworkTopologyNodeData> data)
-{
-    if (!data) return;
-    m_data = std::move(data);
     m_data->SetNode(this);
 }
 
@@ -158,120 +137,92 @@ EmProto_EBlob EISISNetworkTopologyNode::FourBytes(const EmProto_EBlob& bytes)
 }
 
 // Newest segment first: every version put its new settings in front of
-// the older ones, so a reader enters the list at its version and reads on
-// to segment 0.
-void EISISNetworkTopologyNode::WriteSegments(EmProto_EArchive& ar) const
+// the older ones, so a reader enters the rows at its version and reads on
+// to segment 0. A read replaces the archived settings whole; what an older
+// version lacks keeps its default.
+const EmProto_eHal::ConfigFields<EISISNetworkTopologyNode>& EISISNetworkTopologyNode::Fields()
 {
-    const SrSettings& s = m_sr;
-    // 14
-    ar << s.srv6Prefix << s.srv6PrefixLength;
-    // 13
-    ar << s.srv6Bytes << s.linkProtectionEnabled << s.linkProtectionType << s.nodeMsdEnabled;
-    for (const Msd& msd : s.nodeMsd) ar << msd.present << msd.value;
-    ar << static_cast<uint32_t>(s.locators.size());
-    WriteCounted(ar, s.mtIds, [&](const MtId& mt) { ar << mt.advertised << mt.topologyId; });
-    for (const LocatorEntry& locator : s.locators) locator.SerializeOut(ar);
-    // 12
-    ar << false << 0u << 0u << 0u << 0u;
-    // 11
-    ar << s.srv6CapOFlag << static_cast<uint8_t>(0);
-    // 10
-    ar << false << s.srv6CapFlags;
-    for (int i = 0; i < 6; ++i) ar << false << static_cast<uint8_t>(0);
-    ar << static_cast<uint16_t>(0);
-    // 9
-    ar << s.srlbEnabled << s.srlbFlags;
-    WriteLabelRanges(ar, s.srlbRanges);
-    // 8
-    ar << 0u << EmProto_EIPAddress();
-    // 7
-    ar << s.srv6Enabled;
-    // 6
-    ar << s.srAlgorithms;
-    // 5
-    ar << s.nodeSidEnabled << s.nodeSidValue;
-    // 4
-    ar << s.prefixDownFlag;
-    // 3
-    ar << s.sidFlagE << s.sidFlagV << s.sidFlagL;
-    // 2
-    ar << s.teRouterId << s.capabilityDownFlag << s.capabilityFloodFlag;
-    // 1
-    ar << s.srEnabled << s.nodePrefix << s.nodePrefixLength << s.sidFlagR << s.sidFlagN << s.sidFlagP
-       << s.srCapIPv4 << s.srCapIPv6;
-    WriteLabelRanges(ar, s.srgbRanges);
-}
-
-void EISISNetworkTopologyNode::ReadSegments(EmProto_EArchive& ar, int version)
-{
-    SrSettings& s = m_sr;
-    switch (version) {
-    case 15:
-    case 14: ar >> s.srv6Prefix >> s.srv6PrefixLength; [[fallthrough]];
-    case 13: {
-        ar >> s.srv6Bytes >> s.linkProtectionEnabled >> s.linkProtectionType >> s.nodeMsdEnabled;
-        for (Msd& msd : s.nodeMsd) ar >> msd.present >> msd.value;
-        // The locators follow the MT entries; their count is checked again
-        // when they are read.
-        const unsigned locators = ar.GetCount(kNodeReader);
-        ReadCounted(ar, s.mtIds, [&](MtId& mt) { ar >> mt.advertised >> mt.topologyId; });
-        for (unsigned i = 0; i < locators; ++i) {
-            if (ar.AtEnd()) EMPROTO_SERIALIZE_ERROR(kNodeReader);
-            LocatorEntry locator;
-            locator.SerializeIn(ar);
-            s.locators.push_back(std::move(locator));
-        }
-        [[fallthrough]];
-    }
-    case 12: Skip<bool>(ar), Skip<uint32_t>(ar), Skip<uint32_t>(ar), Skip<uint32_t>(ar), Skip<uint32_t>(ar);
-        [[fallthrough]];
-    case 11: ar >> s.srv6CapOFlag, Skip<uint8_t>(ar); [[fallthrough]];
-    case 10:
-        Skip<bool>(ar);
-        ar >> s.srv6CapFlags;
-        for (int i = 0; i < 6; ++i) Skip<bool>(ar), Skip<uint8_t>(ar);
-        Skip<uint16_t>(ar);
-        [[fallthrough]];
-    case 9: ar >> s.srlbEnabled >> s.srlbFlags, ReadLabelRanges(ar, s.srlbRanges); [[fallthrough]];
-    case 8: Skip<uint32_t>(ar), Skip<EmProto_EIPAddress>(ar); [[fallthrough]];
-    case 7: ar >> s.srv6Enabled; [[fallthrough]];
-    case 6: ar >> s.srAlgorithms; [[fallthrough]];
-    case 5: ar >> s.nodeSidEnabled >> s.nodeSidValue; [[fallthrough]];
-    case 4: ar >> s.prefixDownFlag; [[fallthrough]];
-    case 3: ar >> s.sidFlagE >> s.sidFlagV >> s.sidFlagL; [[fallthrough]];
-    case 2: ar >> s.teRouterId >> s.capabilityDownFlag >> s.capabilityFloodFlag; [[fallthrough]];
-    case 1:
-        ar >> s.srEnabled >> s.nodePrefix >> s.nodePrefixLength >> s.sidFlagR >> s.sidFlagN >> s.sidFlagP >>
-            s.srCapIPv4 >> s.srCapIPv6;
-        ReadLabelRanges(ar, s.srgbRanges);
-        [[fallthrough]];
-    case 0: break;
-    default: EMPROTO_SERIALIZE_ERROR(kNodeReader);
-    }
-}
-
-void EISISNetworkTopologyNode::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    WriteSegments(ar);
-    // 0
-    m_data->SerializeOut(ar);
-    m_links.SerializeOut(ar);
-    ar << m_id << m_enabled;
-}
-
-void EISISNetworkTopologyNode::SerializeIn(EmProto_EArchive& ar)
-{
-    const int version = ar.GetSigned();
-    if (version < 0 || version > kVersion) EMPROTO_SERIALIZE_ERROR(kNodeReader);
-    // A read replaces the archived settings whole; what an older version
-    // lacks keeps its default.
-    m_sr = SrSettings();
-    ReadSegments(ar, version);
-    std::shared_ptr<EISISNetworkTopologyNodeData> data = EISISNetworkTopologyNodeData::Create(ar.GetSigned());
-    data->SetNode(this);
-    data->SerializeIn(ar);
-    m_data = std::move(data);
-    m_links.SerializeIn(ar);
-    ar >> m_id >> m_enabled;
+    using R = EISISNetworkTopologyNode;
+    using S = SrSettings;
+    using F = EmProto_eHal::ConfigRows<R>;
+    using namespace EISISTopologyArchive;
+    // The archive's version words are 0 to 15; the rows number them from 1.
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlderWords[] = {
+        {0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8},
+        {8, 9}, {9, 10}, {10, 11}, {11, 12}, {12, 13}, {13, 14}, {14, 15},
+    };
+    static_assert(std::size(kOlderWords) == kVersion);
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = kNodeReader,
+        .version = kVersion + 1,
+        .versionWord = kVersion,
+        .legacy = kOlderWords,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Hook("srDefaults", [](R& node, EmProto_EArchive&) { node.m_sr = SrSettings(); }).Archived(1),
+        PartsRow<R, &R::m_sr, &S::srv6Prefix, &S::srv6PrefixLength>("srv6Prefix", 15),
+        PartsRow<R, &R::m_sr, &S::srv6Bytes, &S::linkProtectionEnabled, &S::linkProtectionType, &S::nodeMsdEnabled>(
+            "linkProtection", 14),
+        // The locators' count comes before the MT entries, their entries
+        // after; the count is checked again when they are read.
+        F::Hook(
+             "nodeMsdMtIdsLocators",
+             [](R& node, EmProto_EArchive& ar) {
+                 S& s = node.m_sr;
+                 for (Msd& msd : s.nodeMsd) ar >> msd.present >> msd.value;
+                 const unsigned locators = ar.GetCount(kNodeReader);
+                 ReadCounted(ar, s.mtIds, [&](MtId& mt) { ar >> mt.advertised >> mt.topologyId; });
+                 for (unsigned i = 0; i < locators; ++i) {
+                     if (ar.AtEnd()) EMPROTO_SERIALIZE_ERROR(kNodeReader);
+                     LocatorEntry locator;
+                     locator.SerializeIn(ar);
+                     s.locators.push_back(std::move(locator));
+                 }
+             },
+             [](const R& node, EmProto_EArchive& ar) {
+                 const S& s = node.m_sr;
+                 for (const Msd& msd : s.nodeMsd) ar << msd.present << msd.value;
+                 ar << static_cast<uint32_t>(s.locators.size());
+                 WriteCounted(ar, s.mtIds, [&](const MtId& mt) { ar << mt.advertised << mt.topologyId; });
+                 for (const LocatorEntry& locator : s.locators) locator.SerializeOut(ar);
+             })
+            .Archived(14),
+        RetiredRow<R, bool, uint32_t, uint32_t, uint32_t, uint32_t>("retired12", 13),
+        PartsRow<R, &R::m_sr, &S::srv6CapOFlag>("srv6CapOFlag", 12),
+        RetiredRow<R, uint8_t>("retired11", 12),
+        RetiredRow<R, bool>("retired10", 11),
+        PartsRow<R, &R::m_sr, &S::srv6CapFlags>("srv6CapFlags", 11),
+        RetiredRow<R, bool, uint8_t, bool, uint8_t, bool, uint8_t, bool, uint8_t, bool, uint8_t, bool, uint8_t,
+                   uint16_t>("retired10Entries", 11),
+        PartsRow<R, &R::m_sr, &S::srlbEnabled, &S::srlbFlags>("srlb", 10),
+        F::Hook(
+             "srlbRanges", [](R& node, EmProto_EArchive& ar) { ReadLabelRanges(ar, node.m_sr.srlbRanges); },
+             [](const R& node, EmProto_EArchive& ar) { WriteLabelRanges(ar, node.m_sr.srlbRanges); })
+            .Archived(10),
+        RetiredRow<R, uint32_t, EmProto_EIPAddress>("retired8", 9),
+        PartsRow<R, &R::m_sr, &S::srv6Enabled>("srv6Enabled", 8),
+        PartsRow<R, &R::m_sr, &S::srAlgorithms>("srAlgorithms", 7),
+        PartsRow<R, &R::m_sr, &S::nodeSidEnabled, &S::nodeSidValue>("nodeSid", 6),
+        PartsRow<R, &R::m_sr, &S::prefixDownFlag>("prefixDownFlag", 5),
+        PartsRow<R, &R::m_sr, &S::sidFlagE, &S::sidFlagV, &S::sidFlagL>("sidFlagsEVL", 4),
+        PartsRow<R, &R::m_sr, &S::teRouterId, &S::capabilityDownFlag, &S::capabilityFloodFlag>("capability", 3),
+        PartsRow<R, &R::m_sr, &S::srEnabled, &S::nodePrefix, &S::nodePrefixLength, &S::sidFlagR, &S::sidFlagN,
+                 &S::sidFlagP, &S::srCapIPv4, &S::srCapIPv6>("sr", 2),
+        F::Hook(
+             "srgbRanges", [](R& node, EmProto_EArchive& ar) { ReadLabelRanges(ar, node.m_sr.srgbRanges); },
+             [](const R& node, EmProto_EArchive& ar) { WriteLabelRanges(ar, node.m_sr.srgbRanges); })
+            .Archived(2),
+        F::Member<&R::m_data>("data").Archived(1),
+        F::Member<&R::m_links>("links").Archived(1),
+        F::Member<&R::m_id>("id").Archived(1),
+        F::Member<&R::m_enabled>("enabled").Archived(1).StaysOnSwap(),
+        F::Member<&R::m_topology>("topology").Kept(),
+        F::Member<&R::m_sidAnnounced>("sidAnnounced"),
+        F::Member<&R::m_sr>("srSettings"),
+        F::Member<&R::m_workIds>("workIds"),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows, [](R& node, unsigned) {
+        node.AdoptData();
+    });
+    return kFields;
 }

@@ -23,13 +23,6 @@ std::shared_ptr<EISISNetworkTopologyData> EISISSPBNetworkTopologyData::Clone() c
     return std::make_shared<EISISSPBNetworkTopologyData>(*this);
 }
 
-void EISISSPBNetworkTopologyData::Reset()
-{
-    ResetBase();
-    m_nodeTopologyRanges.Clear();
-    m_isReachabilityMetric = 10;
-}
-
 void EISISSPBNetworkTopologyData::SetIsReachabilityMetric(uint32_t metric)
 {
     m_isReachabilityMetric = std::min(metric, kMaxReachabilityMetric);
@@ -40,34 +33,30 @@ uint32_t EISISSPBNetworkTopologyData::AddNodeTopologyRange(const EISISSPBNodeTop
     return m_nodeTopologyRanges.GetIDAt(m_nodeTopologyRanges.AddCopy(range));
 }
 
-bool EISISSPBNetworkTopologyData::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                              EmProto_EArchive& ar)
+// The host-name settings and the system-ID start and step are the base's
+// members, archived around this kind's own.
+const EmProto_eHal::ConfigFields<EISISSPBNetworkTopologyData>& EISISSPBNetworkTopologyData::Fields()
 {
-    if (EISISNetworkTopologyData::ProcessEdit(first, last, ar)) return true;
-    if (first == last || *first != kFieldIsReachabilityMetric) return false;
-    SetIsReachabilityMetric(ar.GetUnsigned());
-    return true;
-}
-
-void EISISSPBNetworkTopologyData::SerializeOut(EmProto_EArchive& ar) const
-{
-    EISISNetworkTopologyData::SerializeOut(ar);
-    ar << kSpbVersion;
-    WriteHostName(ar);
-    m_nodeTopologyRanges.SerializeOut(ar);
-    WriteSystemIds(ar);
-    ar << m_isReachabilityMetric;
-}
-
-void EISISSPBNetworkTopologyData::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    EISISNetworkTopologyData::SerializeIn(ar);
-    if (ar.GetSigned() != kSpbVersion) EMPROTO_SERIALIZE_ERROR("EISISSPBNetworkTopologyData::SerializeIn");
-    ReadHostName(ar);
-    m_nodeTopologyRanges.SerializeIn(ar);
-    ReadSystemIds(ar);
-    ar >> m_isReachabilityMetric;
+    using R = EISISSPBNetworkTopologyData;
+    using B = EISISNetworkTopologyData;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISSPBNetworkTopologyData::SerializeIn",
+        .version = kSpbVersion,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::View<&B::GetHostNameEnabled, &B::SetHostNameEnabled>("hostNameEnabled").Archived(1),
+        F::View<&B::GetHostName, &B::SetHostName>("hostName").Archived(1),
+        F::Member<&R::m_nodeTopologyRanges>("nodeTopologyRanges").Archived(1),
+        F::View<&B::GetStartSystemId, &B::SetStartSystemId>("startSystemId").Archived(1),
+        F::View<&B::GetSystemIdIncrement, &B::StoreSystemIdIncrement>("systemIdIncrement").Archived(1),
+        F::Member<&R::m_isReachabilityMetric>("isReachabilityMetric")
+            .Setter<&R::SetIsReachabilityMetric>()
+            .Archived(1)
+            .Edit(kFieldIsReachabilityMetric),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 // ---- node data ----
@@ -95,35 +84,25 @@ uint32_t EISISSPBNetworkTopologyNodeData::AddNodeTopologyRange(const EISISSPBNod
     return m_nodeTopologyRanges.GetIDAt(m_nodeTopologyRanges.AddCopy(range));
 }
 
-bool EISISSPBNetworkTopologyNodeData::ProcessEdit(EmProto_eHal::FieldIterator first,
-                                                  EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+// Version 2 put the node's instances in front; a version-1 node keeps
+// those it has.
+const EmProto_eHal::ConfigFields<EISISSPBNetworkTopologyNodeData>& EISISSPBNetworkTopologyNodeData::Fields()
 {
-    if (EISISNetworkTopologyNodeData::ProcessEdit(first, last, ar)) return true;
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldSpSourceId: SetSpSourceId(ar.GetUnsigned()); return true;
-    case kFieldBridgePriority: SetBridgePriority(EmProto_ReadFromArchive<uint16_t>(ar)); return true;
-    default: return false;
-    }
-}
-
-void EISISSPBNetworkTopologyNodeData::SerializeOut(EmProto_EArchive& ar) const
-{
-    EISISNetworkTopologyNodeData::SerializeOut(ar);
-    ar << kSpbVersion;
-    m_nodeTopologyRanges.SerializeOut(ar);
-    ar << m_spSourceId << m_bridgePriority;
-}
-
-void EISISSPBNetworkTopologyNodeData::SerializeIn(EmProto_EArchive& ar)
-{
-    EISISNetworkTopologyNodeData::SerializeIn(ar);
-    m_spSourceId = 0;
-    m_bridgePriority = 0x8000;
-    switch (ar.GetSigned()) {
-    case 2: m_nodeTopologyRanges.SerializeIn(ar); break;
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISSPBNetworkTopologyNodeData::SerializeIn");
-    }
-    ar >> m_spSourceId >> m_bridgePriority;
+    using R = EISISSPBNetworkTopologyNodeData;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISSPBNetworkTopologyNodeData::SerializeIn",
+        .version = kSpbVersion,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_nodeTopologyRanges>("nodeTopologyRanges").Archived(2),
+        F::Member<&R::m_spSourceId>("spSourceId").Setter<&R::SetSpSourceId>().Archived(1).Edit(kFieldSpSourceId),
+        F::Member<&R::m_bridgePriority>("bridgePriority")
+            .Setter<&R::SetBridgePriority>()
+            .EditAs<uint16_t>()
+            .Archived(1)
+            .Edit(kFieldBridgePriority),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }

@@ -34,23 +34,39 @@ bool EISISSPBIsidSettings::EditTag(uint32_t id, uint32_t value)
 
 // ---- I-SID range values ----
 
-uint32_t* EISISSPBNodeIsidValues::VlanField(uint32_t field)
+namespace {
+
+// The VLAN ID of edit `field`, of a const or a changeable object.
+template <class Values>
+auto VlanFieldOf(Values& values, uint32_t field) -> decltype(&values.vlanId7)
 {
     switch (field) {
-    case 7: return &vlanId7;
-    case 8: return &vlanId8;
-    case 9: return &vlanId9;
-    case 10: return &vlanId10;
-    case 11: return &vlanId11;
-    case 12: return &vlanId12;
-    case 15: return &vlanId15;
+    case 7: return &values.vlanId7;
+    case 8: return &values.vlanId8;
+    case 9: return &values.vlanId9;
+    case 10: return &values.vlanId10;
+    case 11: return &values.vlanId11;
+    case 12: return &values.vlanId12;
+    case 15: return &values.vlanId15;
     default: return nullptr;
     }
 }
 
+}  // namespace
+
+uint32_t* EISISSPBNodeIsidValues::VlanField(uint32_t field)
+{
+    return VlanFieldOf(*this, field);
+}
+
+const uint32_t* EISISSPBNodeIsidValues::VlanField(uint32_t field) const
+{
+    return VlanFieldOf(*this, field);
+}
+
 uint32_t EISISSPBNodeIsidValues::GetVlanId(uint32_t field) const
 {
-    const uint32_t* v = const_cast<EISISSPBNodeIsidValues*>(this)->VlanField(field);
+    const uint32_t* v = VlanField(field);
     return v != nullptr ? *v : 0;
 }
 

@@ -7,6 +7,32 @@
 #include "eISISSPBNetworkTopology.h"
 #include "eISISSPBTopologyRanges.h"
 
+namespace {
+
+// Source MAC n of a range's values (1 to 3, any other: the fourth), of a
+// const or a changeable object.
+template <class Values>
+auto MacOf(Values& values, unsigned n) -> decltype((values.mac13))
+{
+    switch (n) {
+    case 1: return values.mac13;
+    case 2: return values.mac14;
+    case 3: return values.mac22;
+    default: return values.mac23;
+    }
+}
+
+// Item `position` of a map in its order, or null; of a const or a
+// changeable map.
+template <class Map>
+auto ItemAt(Map& map, unsigned position) -> decltype(map.GetItem(map.Begin()))
+{
+    if (position >= map.Size()) return nullptr;
+    return map.GetItem(std::next(map.Begin(), position));
+}
+
+}  // namespace
+
 // ---- I-SID ranges ----
 
 void EISISSPBMNodeISIDRange::Swap(EISISSPBMNodeISIDRange& o)
@@ -23,17 +49,12 @@ void EISISSPBMNodeISIDRange::Reset()
 
 const EmProto_EMACAddress& EISISSPBMNodeISIDRange::GetMac(unsigned n) const
 {
-    switch (n) {
-    case 1: return m_values.mac13;
-    case 2: return m_values.mac14;
-    case 3: return m_values.mac22;
-    default: return m_values.mac23;
-    }
+    return MacOf(m_values, n);
 }
 
 void EISISSPBMNodeISIDRange::SetMac(unsigned n, const EmProto_EMACAddress& mac)
 {
-    const_cast<EmProto_EMACAddress&>(GetMac(n)) = mac;
+    MacOf(m_values, n) = mac;
 }
 
 // router path, 44, topology, 15, node topology range, 1, base VID range, 5, ID
@@ -163,59 +184,6 @@ EISISSPBNodeTopologyRange::EISISSPBNodeTopologyRange()
 {
 }
 
-EISISSPBNodeTopologyRange::EISISSPBNodeTopologyRange(const EISISSPBNodeTopologyRange& o)
-    : EISISComponentObject(o),
-      m_active(o.m_active),
-      m_enabled(o.m_enabled),
-      m_cistRootPathCost(o.m_cistRootPathCost),
-      m_spbMetricA(o.m_spbMetricA),
-      m_spbMetricB(o.m_spbMetricB),
-      m_bridgeMac(o.m_bridgeMac),
-      m_topologyId(o.m_topologyId),
-      m_portCount(o.m_portCount),
-      m_portId(o.m_portId),
-      m_mcid(o.m_mcid),
-      m_cistRootId(o.m_cistRootId),
-      m_baseVidRanges(o.m_baseVidRanges, this)
-{
-    m_baseVidRanges.SetParent(this);
-}
-
-EISISSPBNodeTopologyRange& EISISSPBNodeTopologyRange::operator=(const EISISSPBNodeTopologyRange& o)
-{
-    if (this != &o) {
-        // Copy and exchange; the parent stays.
-        EISISSPBNodeTopologyRange copy(o);
-        Swap(copy);
-    }
-    return *this;
-}
-
-void EISISSPBNodeTopologyRange::Swap(EISISSPBNodeTopologyRange& o)
-{
-    std::swap(m_id, o.m_id);
-    std::swap(m_active, o.m_active);
-    std::swap(m_enabled, o.m_enabled);
-    std::swap(m_cistRootPathCost, o.m_cistRootPathCost);
-    std::swap(m_spbMetricA, o.m_spbMetricA);
-    std::swap(m_spbMetricB, o.m_spbMetricB);
-    m_bridgeMac.Swap(o.m_bridgeMac);
-    std::swap(m_topologyId, o.m_topologyId);
-    std::swap(m_portCount, o.m_portCount);
-    std::swap(m_portId, o.m_portId);
-    std::swap(m_mcid, o.m_mcid);
-    std::swap(m_cistRootId, o.m_cistRootId);
-    m_baseVidRanges.Swap(o.m_baseVidRanges);
-    m_baseVidRanges.SetParent(this);
-    o.m_baseVidRanges.SetParent(&o);
-}
-
-void EISISSPBNodeTopologyRange::Reset()
-{
-    EISISSPBNodeTopologyRange fresh;
-    Swap(fresh);
-}
-
 void EISISSPBNodeTopologyRange::SetCistRootId(const EmProto_EBlob& bytes)
 {
     m_cistRootId = EISISSPBBytes::Sized(bytes, kBridgeIdSize);
@@ -223,13 +191,12 @@ void EISISSPBNodeTopologyRange::SetCistRootId(const EmProto_EBlob& bytes)
 
 EISISSPBNodeBaseVIDRange* EISISSPBNodeTopologyRange::GetBaseVidRangeAt(unsigned position)
 {
-    if (position >= m_baseVidRanges.Size()) return nullptr;
-    return m_baseVidRanges.GetItem(std::next(m_baseVidRanges.Begin(), position));
+    return ItemAt(m_baseVidRanges, position);
 }
 
 const EISISSPBNodeBaseVIDRange* EISISSPBNodeTopologyRange::GetBaseVidRangeAt(unsigned position) const
 {
-    return const_cast<EISISSPBNodeTopologyRange*>(this)->GetBaseVidRangeAt(position);
+    return ItemAt(m_baseVidRanges, position);
 }
 
 uint32_t EISISSPBNodeTopologyRange::AddBaseVidRange(const EISISSPBNodeBaseVIDRange& range)
@@ -248,52 +215,49 @@ uint32_t EISISSPBNodeTopologyRange::GetNodeTopologyRangeIdFromComponentId(const 
     return EISISComponentPath::IdIf(path, IsNodeTopologyRangeComponentId(path));
 }
 
-bool EISISSPBNodeTopologyRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                            EmProto_EArchive& ar)
+// Version 2 put the ID in front. The MCID texts are stored as read; their
+// edits keep the first 32 or 16 characters.
+const EmProto_eHal::ConfigFields<EISISSPBNodeTopologyRange>& EISISSPBNodeTopologyRange::Fields()
 {
-    if (first == last) return false;
-    switch (*first) {
-    case 1: ar >> m_enabled; return true;
-    case 2: m_cistRootPathCost = ar.GetUnsigned(); return true;
-    case 3: SetSpbMetricA(ar.GetUnsigned()); return true;
-    case 5: SetSpbMetricB(ar.GetUnsigned()); return true;
-    case 6: ar >> m_bridgeMac; return true;
-    case 7: SetTopologyId(ar.GetUnsigned()); return true;
-    case 8: SetPortCount(ar.GetUnsigned()); return true;
-    case 9: SetPortId(ar.GetUnsigned()); return true;
-    case 10:
-    case 11:
-    case 12:
-    case 13: m_mcid.Edit(*first - 10, ar); return true;
-    case 14: SetCistRootId(EmProto_ReadFromArchive<EmProto_EBlob>(ar)); return true;
-    default: EMPROTO_SERIALIZE_ERROR_TEXT("EISISSPBNodeTopologyRange::ProcessEdit", "Unknown ID");
-    }
-}
-
-void EISISSPBNodeTopologyRange::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion << m_id << m_active << m_enabled << m_cistRootPathCost << m_spbMetricA << m_spbMetricB << m_bridgeMac
-       << m_topologyId << m_portCount << m_portId;
-    m_mcid.Write(ar);
-    ar << m_cistRootId;
-    m_baseVidRanges.SerializeOut(ar);
-}
-
-void EISISSPBNodeTopologyRange::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    switch (ar.GetSigned()) {
-    case 2: ar >> m_id; break;
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISSPBNodeTopologyRange::SerializeIn");
-    }
-    ar >> m_active >> m_enabled >> m_cistRootPathCost >> m_spbMetricA >> m_spbMetricB >> m_bridgeMac >> m_topologyId >>
-        m_portCount >> m_portId;
-    // Texts are stored as read.
-    m_mcid.Read(ar, false);
-    ar >> m_cistRootId;
-    m_baseVidRanges.SerializeIn(ar);
-    m_baseVidRanges.SetParent(this);
+    using R = EISISSPBNodeTopologyRange;
+    using M = EISISSPBMcidTexts;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISSPBNodeTopologyRange::SerializeIn",
+        .version = kVersion,
+        .resetBeforeRead = true,
+        .unknownEdit = EmProto_eHal::ConfigUnknownEdit::kError,
+        .editFunction = "EISISSPBNodeTopologyRange::ProcessEdit",
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_id>("id").Archived(2),
+        F::Member<&R::m_active>("active").Archived(1),
+        F::Member<&R::m_enabled>("enabled").Archived(1).Edit(1),
+        F::Member<&R::m_cistRootPathCost>("cistRootPathCost").Archived(1).Edit(2),
+        F::Member<&R::m_spbMetricA>("spbMetricA").Setter<&R::SetSpbMetricA>().Archived(1).Edit(3),
+        F::Member<&R::m_spbMetricB>("spbMetricB").Setter<&R::SetSpbMetricB>().Archived(1).Edit(5),
+        F::Member<&R::m_bridgeMac>("bridgeMac").Archived(1).Edit(6),
+        // An archive may carry any topology; an edit names the base one.
+        F::Member<&R::m_topologyId>("topologyId").Archived(1),
+        F::Edited<&R::SetTopologyId>("topologyIdEdit").Edit(7),
+        F::Member<&R::m_portCount>("portCount").Setter<&R::SetPortCount>().Archived(1).Edit(8),
+        F::Member<&R::m_portId>("portId").Setter<&R::SetPortId>().Archived(1).Edit(9),
+        F::Member<&R::m_mcid>("mcid")
+            .Through([](const R& range, EmProto_EArchive& ar) { range.m_mcid.Write(ar); },
+                     [](R& range, EmProto_EArchive& ar) { range.m_mcid.Read(ar, false); })
+            .Archived(1)
+            .Unlisted(),
+        F::Inner<&R::m_mcid, &M::name, &M::SetName>("mcidName").Edit(10),
+        F::Inner<&R::m_mcid, &M::digest, &M::SetDigest>("mcidDigest").Edit(11),
+        F::Inner<&R::m_mcid, &M::auxName, &M::SetAuxName>("mcidAuxName").Edit(12),
+        F::Inner<&R::m_mcid, &M::auxDigest, &M::SetAuxDigest>("mcidAuxDigest").Edit(13),
+        F::Member<&R::m_cistRootId>("cistRootId").Setter<&R::SetCistRootId>().Archived(1).Edit(14),
+        F::Member<&R::m_baseVidRanges>("baseVidRanges").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows, [](R& range, unsigned) {
+        range.m_baseVidRanges.SetParent(&range);
+    });
+    return kFields;
 }
 
 void EISISSPBNodeTopologyRange::GetComponentId(EmProto_EComponentId& path) const

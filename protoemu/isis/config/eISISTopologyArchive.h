@@ -1,5 +1,7 @@
 // Archive pieces the simulated-topology classes share: retired words that
-// are read and dropped, and octet lists whose count is a single octet.
+// are read and dropped, octet lists whose count is a single octet, and the
+// hooks of their field tables for these and for the parts of a settings
+// block archived one by one.
 #pragma once
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "eArchive.h"
+#include "eConfigFields.h"
 
 namespace EISISTopologyArchive {
 
@@ -35,6 +38,70 @@ inline void ReadOctets(EmProto_EArchive& ar, std::vector<uint8_t>& octets, const
     if (count > kMaxOctets) EMPROTO_SERIALIZE_ERROR(reader);
     octets.clear();
     for (unsigned i = 0; i < count; ++i) octets.push_back(EmProto_ReadFromArchive<uint8_t>(ar));
+}
+
+// Field-table hooks of class C. Retired words at their place: zero values
+// written, read and dropped.
+template <class C, class... T>
+void WriteRetired(const C&, EmProto_EArchive& ar)
+{
+    ((ar << T{}), ...);
+}
+
+template <class C, class... T>
+void ReadRetired(C&, EmProto_EArchive& ar)
+{
+    (Skip<T>(ar), ...);
+}
+
+// Members of the member object `Block` (a settings block the class copies
+// whole) archived in turn; the block's own row copies them.
+template <class C, auto Block, auto... Parts>
+void WriteParts(const C& c, EmProto_EArchive& ar)
+{
+    ((ar << (c.*Block).*Parts), ...);
+}
+
+template <class C, auto Block, auto... Parts>
+void ReadParts(C& c, EmProto_EArchive& ar)
+{
+    ((ar >> (c.*Block).*Parts), ...);
+}
+
+// The row of such parts, carried from version `since` on.
+template <class C, auto Block, auto... Parts>
+constexpr EmProto_eHal::ConfigField<C> PartsRow(const char* name, unsigned since)
+{
+    return EmProto_eHal::ConfigRows<C>::Hook(name, ReadParts<C, Block, Parts...>, WriteParts<C, Block, Parts...>)
+        .Archived(since);
+}
+
+// The row of retired words, carried by versions first..last.
+template <class C, class... T>
+constexpr EmProto_eHal::ConfigField<C> RetiredRow(const char* name, unsigned first,
+                                                 unsigned last = EmProto_eHal::kLatestVersion)
+{
+    return EmProto_eHal::ConfigRows<C>::Hook(name, ReadRetired<C, T...>, WriteRetired<C, T...>).Archived(first, last);
+}
+
+// Each element of the array member `Array`, its parts in turn.
+template <class C, auto Array, auto... Parts>
+void WriteEach(const C& c, EmProto_EArchive& ar)
+{
+    for (const auto& item : c.*Array) ((ar << item.*Parts), ...);
+}
+
+template <class C, auto Array, auto... Parts>
+void ReadEach(C& c, EmProto_EArchive& ar)
+{
+    for (auto& item : c.*Array) ((ar >> item.*Parts), ...);
+}
+
+template <class C, auto Array, auto... Parts>
+constexpr EmProto_eHal::ConfigField<C> EachRow(const char* name, unsigned since)
+{
+    return EmProto_eHal::ConfigRows<C>::Hook(name, ReadEach<C, Array, Parts...>, WriteEach<C, Array, Parts...>)
+        .Archived(since);
 }
 
 }  // namespace EISISTopologyArchive

@@ -46,72 +46,97 @@ void Append(std::vector<T>& to, const std::vector<T>& from)
     to.insert(to.end(), from.begin(), from.end());
 }
 
+// The rows of the records. A list: its count (the records write it
+// unsigned, the container signed; each reads it as it always did), then
+// its records; a read error names the class's reader.
+template <class C, auto M, bool SignedOut, bool SignedIn>
+void WriteListRow(const C& c, EmProto_EArchive& ar)
+{
+    if constexpr (SignedOut) {
+        WriteCounted(ar, c.*M);
+    } else {
+        WriteList(ar, c.*M);
+    }
+}
+
+template <class C, auto M, bool SignedOut, bool SignedIn>
+void ReadListRow(C& c, EmProto_EArchive& ar)
+{
+    ReadList(ar, c.*M, SignedIn, C::Fields().Class().readFunction);
+}
+
+template <class C, auto M, bool SignedOut = false, bool SignedIn = true>
+constexpr EmProto_eHal::ConfigField<C> ListRow(const char* name)
+{
+    return EmProto_eHal::ConfigRows<C>::template Member<M>(name)
+        .Through(WriteListRow<C, M, SignedOut, SignedIn>, ReadListRow<C, M, SignedOut, SignedIn>)
+        .Archived(1);
+}
+
+// A fixed array: its elements in turn.
+template <class C, auto M>
+void WriteArray(const C& c, EmProto_EArchive& ar)
+{
+    for (const auto& v : c.*M) ar << v;
+}
+
+template <class C, auto M>
+void ReadArray(C& c, EmProto_EArchive& ar)
+{
+    for (auto& v : c.*M) ar >> v;
+}
+
+template <class C, auto M>
+constexpr EmProto_eHal::ConfigField<C> ArrayRow(const char* name)
+{
+    return EmProto_eHal::ConfigRows<C>::Hook(name, ReadArray<C, M>, WriteArray<C, M>).Archived(1);
+}
+
+// A record without a version word, read from its defaults.
+constexpr EmProto_eHal::ConfigClass Unversioned(const char* reader)
+{
+    return {.readFunction = reader, .versioned = false, .resetBeforeRead = true};
+}
+
+#define EISIS_LEARNED_FIELDS(Type, cls, ...)                                  \
+    const EmProto_eHal::ConfigFields<Type>& Type::Fields()                    \
+    {                                                                         \
+        using R = Type;                                                       \
+        using F = EmProto_eHal::ConfigRows<R>;                                \
+        static constexpr EmProto_eHal::ConfigClass kClass = cls;              \
+        static constexpr EmProto_eHal::ConfigField<R> kRows[] = {__VA_ARGS__}; \
+        static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows); \
+        return kFields;                                                       \
+    }
+
 }  // namespace
 
-void EISISLearnedIPGroup::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << topology << group;
-    WriteList(ar, sources);
-}
+EISIS_LEARNED_FIELDS(EISISLearnedIPGroup, Unversioned("EISISLearnedIPGroup::SerializeIn"),
+                     F::Member<&R::topology>("topology").Archived(1), F::Member<&R::group>("group").Archived(1),
+                     (ListRow<R, &R::sources, false, false>("sources")))
 
-void EISISLearnedIPGroup::SerializeIn(EmProto_EArchive& ar)
-{
-    *this = EISISLearnedIPGroup();
-    ar >> topology >> group;
-    ReadList(ar, sources, false, "EISISLearnedIPGroup::SerializeIn");
-}
+EISIS_LEARNED_FIELDS(EISISLearnedIPGroupLsp, Unversioned("EISISLearnedIPGroupLsp::SerializeIn"),
+                     F::Member<&R::lspId>("lspId").Archived(1), F::Member<&R::ageSeconds>("ageSeconds").Archived(1),
+                     F::Member<&R::lspValue>("lspValue").Archived(1), F::Member<&R::hostName>("hostName").Archived(1),
+                     (ListRow<R, &R::groups>("groups")))
 
-void EISISLearnedIPGroupLsp::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << lspId << ageSeconds << lspValue << hostName;
-    WriteList(ar, groups);
-}
+EISIS_LEARNED_FIELDS(EISISLearnedMACGroup, Unversioned("EISISLearnedMACGroup::SerializeIn"),
+                     F::Member<&R::topology>("topology").Archived(1), F::Member<&R::groupMac>("groupMac").Archived(1),
+                     (ListRow<R, &R::sources>("sources")))
 
-void EISISLearnedIPGroupLsp::SerializeIn(EmProto_EArchive& ar)
-{
-    *this = EISISLearnedIPGroupLsp();
-    ar >> lspId >> ageSeconds >> lspValue >> hostName;
-    ReadList(ar, groups, true, "EISISLearnedIPGroupLsp::SerializeIn");
-}
+EISIS_LEARNED_FIELDS(EISISLearnedMACGroupLsp, Unversioned("EISISLearnedMACGroupLsp::SerializeIn"),
+                     F::Member<&R::lspId>("lspId").Archived(1), F::Member<&R::ageSeconds>("ageSeconds").Archived(1),
+                     F::Member<&R::lspValue>("lspValue").Archived(1), F::Member<&R::hostName>("hostName").Archived(1),
+                     (ListRow<R, &R::groups>("groups")))
 
-void EISISLearnedMACGroup::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << topology << groupMac;
-    WriteList(ar, sources);
-}
-
-void EISISLearnedMACGroup::SerializeIn(EmProto_EArchive& ar)
-{
-    *this = EISISLearnedMACGroup();
-    ar >> topology >> groupMac;
-    ReadList(ar, sources, true, "EISISLearnedMACGroup::SerializeIn");
-}
-
-void EISISLearnedMACGroupLsp::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << lspId << ageSeconds << lspValue << hostName;
-    WriteList(ar, groups);
-}
-
-void EISISLearnedMACGroupLsp::SerializeIn(EmProto_EArchive& ar)
-{
-    *this = EISISLearnedMACGroupLsp();
-    ar >> lspId >> ageSeconds >> lspValue >> hostName;
-    ReadList(ar, groups, true, "EISISLearnedMACGroupLsp::SerializeIn");
-}
-
-void EISISLearnedMACReachability::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar.PutSigned(kVersion);
-    ar << lspId << ageSeconds << hostName << topology << mac << lspValue;
-}
-
-void EISISLearnedMACReachability::SerializeIn(EmProto_EArchive& ar)
-{
-    *this = EISISLearnedMACReachability();
-    if (ar.GetSigned() != kVersion) EMPROTO_SERIALIZE_ERROR("EISISLearnedMACReachability::SerializeIn");
-    ar >> lspId >> ageSeconds >> hostName >> topology >> mac >> lspValue;
-}
+// The framework's version word 0x1101001.
+EISIS_LEARNED_FIELDS(EISISLearnedMACReachability,
+                     (EmProto_eHal::ConfigClass{.readFunction = "EISISLearnedMACReachability::SerializeIn",
+                                                .versionWord = R::kVersion,
+                                                .resetBeforeRead = true}),
+                     F::Member<&R::lspId>("lspId").Archived(1), F::Member<&R::ageSeconds>("ageSeconds").Archived(1),
+                     F::Member<&R::hostName>("hostName").Archived(1), F::Member<&R::topology>("topology").Archived(1),
+                     F::Member<&R::mac>("mac").Archived(1), F::Member<&R::lspValue>("lspValue").Archived(1))
 
 std::string EISISLearnedRBridge::GetRoleText() const
 {
@@ -123,109 +148,52 @@ std::string EISISLearnedRBridge::GetRoleText() const
     }
 }
 
-void EISISLearnedRBridge::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << vlan << tableFlag << ageSeconds << systemId << lspValue;
-    for (uint16_t v : values) ar << v;
-    ar << role << valuesPresent << hostName << hostNameValue << hostNameValuePresent << furtherValue;
-}
+EISIS_LEARNED_FIELDS(EISISLearnedRBridge, Unversioned("EISISLearnedRBridge::SerializeIn"),
+                     F::Member<&R::vlan>("vlan").Archived(1), F::Member<&R::tableFlag>("tableFlag").Archived(1),
+                     F::Member<&R::ageSeconds>("ageSeconds").Archived(1),
+                     F::Member<&R::systemId>("systemId").Archived(1), F::Member<&R::lspValue>("lspValue").Archived(1),
+                     (ArrayRow<R, &R::values>("values")), F::Member<&R::role>("role").Archived(1),
+                     F::Member<&R::valuesPresent>("valuesPresent").Archived(1),
+                     F::Member<&R::hostName>("hostName").Archived(1),
+                     F::Member<&R::hostNameValue>("hostNameValue").Archived(1),
+                     F::Member<&R::hostNameValuePresent>("hostNameValuePresent").Archived(1),
+                     F::Member<&R::furtherValue>("furtherValue").Archived(1))
 
-void EISISLearnedRBridge::SerializeIn(EmProto_EArchive& ar)
-{
-    *this = EISISLearnedRBridge();
-    ar >> vlan >> tableFlag >> ageSeconds >> systemId >> lspValue;
-    for (uint16_t& v : values) ar >> v;
-    ar >> role >> valuesPresent >> hostName >> hostNameValue >> hostNameValuePresent >> furtherValue;
-}
+EISIS_LEARNED_FIELDS(EISISLearnedSPBNode, Unversioned("EISISLearnedSPBNode::SerializeIn"),
+                     F::Member<&R::ageSeconds>("ageSeconds").Archived(1),
+                     F::Member<&R::systemId>("systemId").Archived(1),
+                     F::Member<&R::typeValue>("typeValue").Archived(1),
+                     F::Member<&R::hostName>("hostName").Archived(1),
+                     F::Member<&R::hostNameValue>("hostNameValue").Archived(1),
+                     F::Member<&R::secondMac>("secondMac").Archived(1),
+                     F::Member<&R::firstHex>("firstHex").Archived(1),
+                     F::Member<&R::secondHex>("secondHex").Archived(1), (ArrayRow<R, &R::values>("values")),
+                     (ArrayRow<R, &R::flags>("flags")))
 
-void EISISLearnedSPBNode::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << ageSeconds << systemId << typeValue << hostName << hostNameValue << secondMac << firstHex << secondHex;
-    for (uint32_t v : values) ar << v;
-    for (bool f : flags) ar << f;
-}
+EISIS_LEARNED_FIELDS(EISISLearnedRoute, Unversioned("EISISLearnedRoute::SerializeIn"),
+                     F::Member<&R::prefix>("prefix").Archived(1), F::Member<&R::metric>("metric").Archived(1))
 
-void EISISLearnedSPBNode::SerializeIn(EmProto_EArchive& ar)
-{
-    *this = EISISLearnedSPBNode();
-    ar >> ageSeconds >> systemId >> typeValue >> hostName >> hostNameValue >> secondMac >> firstHex >> secondHex;
-    for (uint32_t& v : values) ar >> v;
-    for (bool& f : flags) ar >> f;
-}
+EISIS_LEARNED_FIELDS(EISISLearnedRouteLsp, Unversioned("EISISLearnedRouteLsp::SerializeIn"),
+                     F::Member<&R::lspId>("lspId").Archived(1), F::Member<&R::ageSeconds>("ageSeconds").Archived(1),
+                     F::Member<&R::lspValue>("lspValue").Archived(1), F::Member<&R::level>("level").Archived(1),
+                     F::Member<&R::hostName>("hostName").Archived(1), (ListRow<R, &R::routes>("routes")))
 
-void EISISLearnedRoute::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << prefix << metric;
-}
-
-void EISISLearnedRoute::SerializeIn(EmProto_EArchive& ar)
-{
-    *this = EISISLearnedRoute();
-    ar >> prefix >> metric;
-}
-
-void EISISLearnedRouteLsp::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << lspId << ageSeconds << lspValue << level << hostName;
-    WriteList(ar, routes);
-}
-
-void EISISLearnedRouteLsp::SerializeIn(EmProto_EArchive& ar)
-{
-    *this = EISISLearnedRouteLsp();
-    ar >> lspId >> ageSeconds >> lspValue >> level >> hostName;
-    ReadList(ar, routes, true, "EISISLearnedRouteLsp::SerializeIn");
-}
-
-void EISISLearnedTRILLPingInfo::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar.PutSigned(kVersion);
-    ar.PutSigned(sourceNickname);
-    ar << destinationNickname << reply;
-    ar.PutSigned(sequence);
-    ar << type0Value << type1Value << type3Value << type2Value << type4Value << hopCount << roundTripMs;
-}
-
-void EISISLearnedTRILLPingInfo::SerializeIn(EmProto_EArchive& ar)
-{
-    *this = EISISLearnedTRILLPingInfo();
-    if (ar.GetSigned() != kVersion) EMPROTO_SERIALIZE_ERROR("EISISLearnedTRILLPingInfo::SerializeIn");
-    sourceNickname = ar.GetSigned();
-    ar >> destinationNickname >> reply;
-    sequence = ar.GetSigned();
-    ar >> type0Value >> type1Value >> type3Value >> type2Value >> type4Value >> hopCount >> roundTripMs;
-}
+EISIS_LEARNED_FIELDS(EISISLearnedTRILLPingInfo,
+                     (EmProto_eHal::ConfigClass{.readFunction = "EISISLearnedTRILLPingInfo::SerializeIn",
+                                                .version = R::kVersion,
+                                                .resetBeforeRead = true}),
+                     F::Member<&R::sourceNickname>("sourceNickname").Archived(1),
+                     F::Member<&R::destinationNickname>("destinationNickname").Archived(1),
+                     F::Member<&R::reply>("reply").Archived(1), F::Member<&R::sequence>("sequence").Archived(1),
+                     F::Member<&R::type0Value>("type0Value").Archived(1),
+                     F::Member<&R::type1Value>("type1Value").Archived(1),
+                     F::Member<&R::type3Value>("type3Value").Archived(1),
+                     F::Member<&R::type2Value>("type2Value").Archived(1),
+                     F::Member<&R::type4Value>("type4Value").Archived(1),
+                     F::Member<&R::hopCount>("hopCount").Archived(1),
+                     F::Member<&R::roundTripMs>("roundTripMs").Archived(1))
 
 // --- the container ------------------------------------------------------------
-
-EISISLearnedInfo::EISISLearnedInfo(const EISISLearnedInfo& other)
-{
-    CopyFrom(other);
-}
-
-EISISLearnedInfo& EISISLearnedInfo::operator=(const EISISLearnedInfo& other)
-{
-    if (&other != this) CopyFrom(other);
-    return *this;
-}
-
-void EISISLearnedInfo::CopyFrom(const EISISLearnedInfo& other)
-{
-    std::scoped_lock both(m_lock, other.m_lock);
-    m_ipv4Groups = other.m_ipv4Groups;
-    m_ipv6Groups = other.m_ipv6Groups;
-    m_macReachability = other.m_macReachability;
-    m_macGroups = other.m_macGroups;
-    m_rbridges = other.m_rbridges;
-    m_spbNodes = other.m_spbNodes;
-    m_ipv4Routes = other.m_ipv4Routes;
-    m_ipv6Routes = other.m_ipv6Routes;
-    m_macAddresses = other.m_macAddresses;
-    m_pings = other.m_pings;
-    m_path = other.m_path;
-    m_byte1 = other.m_byte1;
-    m_byte2 = other.m_byte2;
-}
 
 void EISISLearnedInfo::Clear()
 {
@@ -333,37 +301,23 @@ std::vector<EISISLearnedTRILLPingInfo> EISISLearnedInfo::GetPings() const
     return m_pings;
 }
 
-void EISISLearnedInfo::SerializeOut(EmProto_EArchive& ar) const
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    ar << m_path << m_byte1 << m_byte2;
-    WriteCounted(ar, m_spbNodes);
-    WriteCounted(ar, m_ipv4Groups);
-    WriteCounted(ar, m_ipv6Groups);
-    WriteCounted(ar, m_macGroups);
-    WriteCounted(ar, m_macReachability);
-    WriteCounted(ar, m_rbridges);
-    WriteCounted(ar, m_ipv4Routes);
-    WriteCounted(ar, m_ipv6Routes);
-    WriteCounted(ar, m_macAddresses);
-    WriteCounted(ar, m_pings);
-}
+// The container's lists are counted signed both ways. The lock is held by
+// the callers of the walkers.
+EISIS_LEARNED_FIELDS(EISISLearnedInfo,
+                     (EmProto_eHal::ConfigClass{.readFunction = "EISISLearnedInfo::SerializeIn",
+                                                .versioned = false,
+                                                .resetBeforeRead = true}),
+                     F::Member<&R::m_path>("path").Archived(1), F::Member<&R::m_byte1>("byte1").Archived(1),
+                     F::Member<&R::m_byte2>("byte2").Archived(1),
+                     (ListRow<R, &R::m_spbNodes, true>("spbNodes")),
+                     (ListRow<R, &R::m_ipv4Groups, true>("ipv4Groups")),
+                     (ListRow<R, &R::m_ipv6Groups, true>("ipv6Groups")),
+                     (ListRow<R, &R::m_macGroups, true>("macGroups")),
+                     (ListRow<R, &R::m_macReachability, true>("macReachability")),
+                     (ListRow<R, &R::m_rbridges, true>("rbridges")),
+                     (ListRow<R, &R::m_ipv4Routes, true>("ipv4Routes")),
+                     (ListRow<R, &R::m_ipv6Routes, true>("ipv6Routes")),
+                     (ListRow<R, &R::m_macAddresses, true>("macAddresses")),
+                     (ListRow<R, &R::m_pings, true>("pings")))
 
-void EISISLearnedInfo::SerializeIn(EmProto_EArchive& ar)
-{
-    Clear();
-    ClearPings();
-    std::lock_guard<std::mutex> guard(m_lock);
-    static constexpr const char* kFn = "EISISLearnedInfo::SerializeIn";
-    ar >> m_path >> m_byte1 >> m_byte2;
-    ReadList(ar, m_spbNodes, true, kFn);
-    ReadList(ar, m_ipv4Groups, true, kFn);
-    ReadList(ar, m_ipv6Groups, true, kFn);
-    ReadList(ar, m_macGroups, true, kFn);
-    ReadList(ar, m_macReachability, true, kFn);
-    ReadList(ar, m_rbridges, true, kFn);
-    ReadList(ar, m_ipv4Routes, true, kFn);
-    ReadList(ar, m_ipv6Routes, true, kFn);
-    ReadList(ar, m_macAddresses, true, kFn);
-    ReadList(ar, m_pings, true, kFn);
-}
+#undef EISIS_LEARNED_FIELDS

@@ -310,14 +310,39 @@ public:
     std::shared_ptr<EISISNetworkTopologyData> Clone() const override;
     // The plain fields, then 7 and 8; false for any other ID.
     bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
-    void SerializeOut(EmProto_EArchive& ar) const override;
-    void SerializeIn(EmProto_EArchive& ar) override;
+                     EmProto_EArchive& ar) override
+    {
+        return EISISNetworkTopologyData::ProcessEdit(first, last, ar) || Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const override
+    {
+        EISISNetworkTopologyData::SerializeOut(ar);
+        Fields().Write(*this, ar);
+    }
+    void SerializeIn(EmProto_EArchive& ar) override
+    {
+        Reset();
+        EISISNetworkTopologyData::SerializeIn(ar);
+        Fields().Read(*this, ar);
+    }
+    // This kind's part, after the base's.
+    static const EmProto_eHal::ConfigFields<EISISL2NetworkTopologyData>& Fields();
 
     // The ranges' swap and reset: every member of this class and the base's.
-    void SwapAll(EISISL2NetworkTopologyData& other);
+    void SwapAll(EISISL2NetworkTopologyData& other)
+    {
+        EISISNetworkTopologyData::Swap(other);
+        Fields().Swap(*this, other);
+        AdoptMaps();
+        other.AdoptMaps();
+    }
     // Every default back; the router stays.
-    void Reset();
+    void Reset()
+    {
+        ResetBase();
+        Fields().Reset(*this);
+        AdoptMaps();
+    }
 
     const EmProto_EIPAddress& GetTopologyIpAddress() const { return m_topologyIpAddress; }
     // An address without a family is taken as IPv4.
@@ -380,11 +405,24 @@ public:
     ~EISISTRILLNetworkTopologyNodeData() override = default;
 
     std::shared_ptr<EISISNetworkTopologyNodeData> Clone() const override;
+    // The plain fields, then 2 and 3.
     bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
-    void SerializeOut(EmProto_EArchive& ar) const override;
+                     EmProto_EArchive& ar) override
+    {
+        return EISISNetworkTopologyNodeData::ProcessEdit(first, last, ar) || Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const override
+    {
+        EISISNetworkTopologyNodeData::SerializeOut(ar);
+        Fields().Write(*this, ar);
+    }
     // Reads over the current values.
-    void SerializeIn(EmProto_EArchive& ar) override;
+    void SerializeIn(EmProto_EArchive& ar) override
+    {
+        EISISNetworkTopologyNodeData::SerializeIn(ar);
+        Fields().Read(*this, ar);
+    }
+    static const EmProto_eHal::ConfigFields<EISISTRILLNetworkTopologyNodeData>& Fields();
 
     uint16_t GetNickname() const { return m_nickname; }
     void SetNickname(uint16_t nickname) { m_nickname = nickname; }

@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "eConfigFields.h"
 #include "eIPMaskedAddress.h"
 #include "eISISNetworkTopology.h"
 #include "eISISRouteRange.h"
@@ -27,14 +29,26 @@ public:
 
     EIsisNetworkTopologyNodeRoutes() = default;
     // Copies leave the parent to their owner.
-    EIsisNetworkTopologyNodeRoutes(const EIsisNetworkTopologyNodeRoutes& other);
-    EIsisNetworkTopologyNodeRoutes& operator=(const EIsisNetworkTopologyNodeRoutes& other);
+    EIsisNetworkTopologyNodeRoutes(const EIsisNetworkTopologyNodeRoutes& other) : EISISRouteRange(other)
+    {
+        Fields().Assign(*this, other);
+    }
+    EIsisNetworkTopologyNodeRoutes& operator=(const EIsisNetworkTopologyNodeRoutes& other)
+    {
+        EISISRouteRange::operator=(other);
+        return EmProto_eHal::AssignRows(*this, other);
+    }
     ~EIsisNetworkTopologyNodeRoutes() override = default;
 
     using EISISRouteRange::Swap;
-    void Swap(EIsisNetworkTopologyNodeRoutes& other);
-    void SerializeOut(EmProto_EArchive& ar) const override;
-    void SerializeIn(EmProto_EArchive& ar) override;
+    void Swap(EIsisNetworkTopologyNodeRoutes& other)
+    {
+        EISISRouteRange::Swap(other);
+        Fields().Swap(*this, other);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const override { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) override { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EIsisNetworkTopologyNodeRoutes>& Fields();
 
     uint32_t GetNodeStep() const { return m_nodeStep; }
     void SetNodeStep(uint32_t step) { m_nodeStep = step; }
@@ -58,16 +72,35 @@ public:
 
     EISISL3NetworkTopologyData();
     EISISL3NetworkTopologyData(const EISISL3NetworkTopologyData& other);
-    EISISL3NetworkTopologyData& operator=(const EISISL3NetworkTopologyData& other);
+    EISISL3NetworkTopologyData& operator=(const EISISL3NetworkTopologyData& other)
+    {
+        CopyFrom(other);
+        return *this;
+    }
     ~EISISL3NetworkTopologyData() override = default;
 
     std::shared_ptr<EISISNetworkTopologyData> Clone() const override;
     // With another layer-3 object the node routes go along.
     void CopyFrom(const EISISNetworkTopologyData& other) override;
     void Swap(EISISNetworkTopologyData& other) override;
-    void SerializeOut(EmProto_EArchive& ar) const override;
-    void SerializeIn(EmProto_EArchive& ar) override;
-    void Reset();
+    void SerializeOut(EmProto_EArchive& ar) const override
+    {
+        EISISNetworkTopologyData::SerializeOut(ar);
+        Fields().Write(*this, ar);
+    }
+    void SerializeIn(EmProto_EArchive& ar) override
+    {
+        Reset();
+        EISISNetworkTopologyData::SerializeIn(ar);
+        Fields().Read(*this, ar);
+    }
+    void Reset()
+    {
+        ResetBase();
+        Fields().Reset(*this);
+    }
+    // This kind's part, after the base's.
+    static const EmProto_eHal::ConfigFields<EISISL3NetworkTopologyData>& Fields();
 
     NodeRoutesList& GetNodeRoutes() { return m_nodeRoutes; }
     const NodeRoutesList& GetNodeRoutes() const { return m_nodeRoutes; }
@@ -117,12 +150,26 @@ public:
     ~EISISL3NetworkTopologyNodeData() override = default;
 
     std::shared_ptr<EISISNetworkTopologyNodeData> Clone() const override;
+    // The plain fields, then 12 to 16.
     bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
-    void SerializeOut(EmProto_EArchive& ar) const override;
-    void SerializeIn(EmProto_EArchive& ar) override;
-    void Swap(EISISL3NetworkTopologyNodeData& other);
-    void Reset();
+                     EmProto_EArchive& ar) override
+    {
+        return EISISNetworkTopologyNodeData::ProcessEdit(first, last, ar) || Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const override
+    {
+        EISISNetworkTopologyNodeData::SerializeOut(ar);
+        Fields().Write(*this, ar);
+    }
+    // The base part read over, this kind's part from its defaults.
+    void SerializeIn(EmProto_EArchive& ar) override
+    {
+        EISISNetworkTopologyNodeData::SerializeIn(ar);
+        Fields().Read(*this, ar);
+    }
+    void Swap(EISISL3NetworkTopologyNodeData& other) { Fields().Swap(*this, other); }
+    void Reset() { Fields().Reset(*this); }
+    static const EmProto_eHal::ConfigFields<EISISL3NetworkTopologyNodeData>& Fields();
 
     // 63 under narrow metrics, at most the 24-bit field under wide ones.
     uint32_t GetMetric() const;
@@ -183,8 +230,9 @@ public:
 
         // The flags octet: B, S and P over the other bits as configured.
         uint8_t GetFlags() const;
-        void SerializeOut(EmProto_EArchive& ar) const;
-        void SerializeIn(EmProto_EArchive& ar);
+        void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+        void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+        static const EmProto_eHal::ConfigFields<SRv6AdjSid>& Fields();
     };
     struct Msd {
         bool enabled = false;
@@ -201,10 +249,21 @@ public:
     ~EISISL3NetworkTopologyLinkNodeData() override = default;
 
     std::shared_ptr<EISISNetworkTopologyLinkNodeData> Clone() const override;
-    void SerializeOut(EmProto_EArchive& ar) const override;
-    void SerializeIn(EmProto_EArchive& ar) override;
-    void Swap(EISISL3NetworkTopologyLinkNodeData& other);
-    void Reset();
+    void SerializeOut(EmProto_EArchive& ar) const override
+    {
+        EISISNetworkTopologyLinkNodeData::SerializeOut(ar);
+        Fields().Write(*this, ar);
+    }
+    // The base part read, this kind's part from its defaults.
+    void SerializeIn(EmProto_EArchive& ar) override
+    {
+        EISISNetworkTopologyLinkNodeData::SerializeIn(ar);
+        Reset();
+        Fields().Read(*this, ar);
+    }
+    void Swap(EISISL3NetworkTopologyLinkNodeData& other) { std::swap(*this, other); }
+    void Reset() { *this = EISISL3NetworkTopologyLinkNodeData(); }
+    static const EmProto_eHal::ConfigFields<EISISL3NetworkTopologyLinkNodeData>& Fields();
 
     const EmProto_ETrafficEngineeringData& GetTEData() const { return m_teData; }
     EmProto_ETrafficEngineeringData& GetTEData() { return m_teData; }

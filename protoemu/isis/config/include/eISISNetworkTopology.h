@@ -23,6 +23,7 @@
 #include "eBlob.h"
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eIPAddress.h"
 #include "eIsisLspId.h"
 #include "eUniqueIDMap.h"
@@ -31,6 +32,43 @@ class EmProto_EArchive;
 class EISISRouter;
 class EISISNetworkTopology;
 class EISISNetworkTopologyNode;
+
+// The handle of a holder's data object, never null. A copy holds a clone
+// (the link-state database may still hold the original while it builds
+// LSPs from it); a swap exchanges the objects. Archived as the object's
+// kind word and its own archive; the reader makes the object of that kind.
+template <class D>
+class EISISTopologyDataHandle {
+public:
+    explicit EISISTopologyDataHandle(std::shared_ptr<D> data) : m_data(std::move(data)) {}
+    EISISTopologyDataHandle(const EISISTopologyDataHandle& other) : m_data(other.m_data->Clone()) {}
+    EISISTopologyDataHandle& operator=(const EISISTopologyDataHandle& other)
+    {
+        if (this != &other) m_data = other.m_data->Clone();
+        return *this;
+    }
+    void Swap(EISISTopologyDataHandle& other) { m_data.swap(other.m_data); }
+
+    const std::shared_ptr<D>& Get() const { return m_data; }
+    // A null handle keeps the current object.
+    void Set(std::shared_ptr<D> data)
+    {
+        if (data) m_data = std::move(data);
+    }
+    D* operator->() const { return m_data.get(); }
+    D& operator*() const { return *m_data; }
+
+    void SerializeOut(EmProto_EArchive& ar) const { m_data->SerializeOut(ar); }
+    void SerializeIn(EmProto_EArchive& ar)
+    {
+        std::shared_ptr<D> data = D::Create(ar.GetSigned());
+        data->SerializeIn(ar);
+        m_data = std::move(data);
+    }
+
+private:
+    std::shared_ptr<D> m_data;
+};
 
 // ---- topology data ----
 
@@ -67,18 +105,29 @@ public:
     virtual void Assign(const EISISNetworkTopologyData& other) { CopyFrom(other); }
     // A new object of the same class with every member but the router.
     virtual std::shared_ptr<EISISNetworkTopologyData> Clone() const;
-    virtual void CopyFrom(const EISISNetworkTopologyData& other);
+    virtual void CopyFrom(const EISISNetworkTopologyData& other)
+    {
+        if (&other != this) Fields().Assign(*this, other);
+    }
     // Every member but the router and the kind word.
-    virtual void Swap(EISISNetworkTopologyData& other);
+    virtual void Swap(EISISNetworkTopologyData& other) { Fields().Swap(*this, other); }
     // Fields 1 to 5; false for an empty path or another ID. The derived
     // kinds offer an ID to this table first.
     virtual bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                             EmProto_EArchive& ar);
+                             EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
     // Kind word, version, topology ID, enabled; the derived kinds follow
     // with their own part.
-    virtual void SerializeOut(EmProto_EArchive& ar) const;
+    virtual void SerializeOut(EmProto_EArchive& ar) const
+    {
+        ar.PutSigned(m_kind);
+        Fields().Write(*this, ar);
+    }
     // The kind word was read by the holder.
-    virtual void SerializeIn(EmProto_EArchive& ar);
+    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISNetworkTopologyData>& Fields();
 
     int32_t GetKind() const { return m_kind; }
     bool IsEnabled() const { return m_enabled; }
@@ -88,6 +137,10 @@ public:
     const EIsisRouterId& GetSystemIdIncrement() const { return m_systemIdIncrement; }
     // An all-zero step would give every node the same system ID: it stores 1.
     void SetSystemIdIncrement(const EIsisRouterId& step);
+    // The derived kinds archive the host-name settings and the system-ID
+    // start and step around their own members; the step is read as
+    // archived, even an all-zero one.
+    void StoreSystemIdIncrement(const EIsisRouterId& step) { m_systemIdIncrement = step; }
     bool GetHostNameEnabled() const { return m_hostNameEnabled; }
     void SetHostNameEnabled(bool on) { m_hostNameEnabled = on; }
     const std::string& GetHostName() const { return m_hostName; }
@@ -115,16 +168,17 @@ public:
 protected:
     explicit EISISNetworkTopologyData(int32_t kind) : m_kind(kind) {}
     // Copies leave the router to their owner.
-    EISISNetworkTopologyData(const EISISNetworkTopologyData& other);
-    EISISNetworkTopologyData& operator=(const EISISNetworkTopologyData& other);
-    // The host-name settings and the system-ID start and step, in the order
-    // the derived kinds archive them around their own members.
-    void WriteHostName(EmProto_EArchive& ar) const;
-    void ReadHostName(EmProto_EArchive& ar);
-    void WriteSystemIds(EmProto_EArchive& ar) const;
-    void ReadSystemIds(EmProto_EArchive& ar);
+    EISISNetworkTopologyData(const EISISNetworkTopologyData& other) : m_kind(other.m_kind)
+    {
+        Fields().Assign(*this, other);
+    }
+    EISISNetworkTopologyData& operator=(const EISISNetworkTopologyData& other)
+    {
+        CopyFrom(other);
+        return *this;
+    }
     // Every member of this class but the kind and the router to its default.
-    void ResetBase();
+    void ResetBase() { Fields().Reset(*this); }
 
 private:
     int32_t m_kind = kKindPlain;
@@ -155,9 +209,19 @@ public:
     // A copy without the back pointer.
     virtual std::shared_ptr<EISISNetworkTopologyNodeData> Clone() const;
     virtual bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                             EmProto_EArchive& ar);
-    virtual void SerializeOut(EmProto_EArchive& ar) const;
-    virtual void SerializeIn(EmProto_EArchive& ar);
+                             EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+    // The kind word, then this class's part; the derived kinds follow with
+    // their own.
+    virtual void SerializeOut(EmProto_EArchive& ar) const
+    {
+        ar.PutSigned(m_kind);
+        Fields().Write(*this, ar);
+    }
+    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISNetworkTopologyNodeData>& Fields();
 
     int32_t GetKind() const { return m_kind; }
     bool IsEnabled() const { return m_enabled; }
@@ -172,9 +236,17 @@ public:
 
 protected:
     explicit EISISNetworkTopologyNodeData(int32_t kind) : m_kind(kind) {}
-    // Copies leave the back pointer to the node that takes them.
-    EISISNetworkTopologyNodeData(const EISISNetworkTopologyNodeData& other);
-    EISISNetworkTopologyNodeData& operator=(const EISISNetworkTopologyNodeData& other);
+    // Copies leave the back pointer to the node that takes them; the kind
+    // goes along (the derived kinds copy whole).
+    EISISNetworkTopologyNodeData(const EISISNetworkTopologyNodeData& other) : m_kind(other.m_kind)
+    {
+        Fields().Assign(*this, other);
+    }
+    EISISNetworkTopologyNodeData& operator=(const EISISNetworkTopologyNodeData& other)
+    {
+        m_kind = other.m_kind;
+        return EmProto_eHal::AssignRows(*this, other);
+    }
 
 private:
     int32_t m_kind = kKindPlain;
@@ -199,9 +271,17 @@ public:
 
     virtual std::shared_ptr<EISISNetworkTopologyLinkNodeData> Clone() const;
     // The plain kind takes no field.
-    virtual bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                             EmProto_EArchive& ar);
-    virtual void SerializeOut(EmProto_EArchive& ar) const;
+    virtual bool ProcessEdit(EmProto_eHal::FieldIterator, EmProto_eHal::FieldIterator, EmProto_EArchive&)
+    {
+        return false;
+    }
+    // The kind word and the version; the derived kinds follow with their
+    // own part.
+    virtual void SerializeOut(EmProto_EArchive& ar) const
+    {
+        ar.PutSigned(m_kind);
+        ar.PutSigned(kVersion);
+    }
     virtual void SerializeIn(EmProto_EArchive& ar);
 
     int32_t GetKind() const { return m_kind; }
@@ -233,8 +313,14 @@ public:
 
     EISISNetworkTopologyLinkNode();
     // Copies leave the parent to the new owner.
-    EISISNetworkTopologyLinkNode(const EISISNetworkTopologyLinkNode& other);
-    EISISNetworkTopologyLinkNode& operator=(const EISISNetworkTopologyLinkNode& other);
+    EISISNetworkTopologyLinkNode(const EISISNetworkTopologyLinkNode& other) : EISISNetworkTopologyLinkNode()
+    {
+        Fields().Assign(*this, other);
+    }
+    EISISNetworkTopologyLinkNode& operator=(const EISISNetworkTopologyLinkNode& other)
+    {
+        return EmProto_eHal::AssignRows(*this, other);
+    }
     virtual ~EISISNetworkTopologyLinkNode() = default;
 
     // The node's path, 9 and the link ID.
@@ -254,13 +340,17 @@ public:
     void SetMetric(uint32_t metric);
     int32_t GetLinkAttribute() const { return m_linkAttribute; }
     void SetLinkAttribute(int32_t value) { m_linkAttribute = value; }
-    const std::shared_ptr<EISISNetworkTopologyLinkNodeData>& GetData() const { return m_data; }
+    const std::shared_ptr<EISISNetworkTopologyLinkNodeData>& GetData() const { return m_data.Get(); }
     // A null handle keeps the current data.
-    void SetData(std::shared_ptr<EISISNetworkTopologyLinkNodeData> data);
+    void SetData(std::shared_ptr<EISISNetworkTopologyLinkNodeData> data) { m_data.Set(std::move(data)); }
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISNetworkTopologyLinkNode>& Fields();
 
 private:
     bool m_enabled = false;
@@ -268,16 +358,21 @@ private:
     uint32_t m_metric = kDefaultMetric;
     int32_t m_linkAttribute = 0;
     uint32_t m_id = 0;
-    std::shared_ptr<EISISNetworkTopologyLinkNodeData> m_data;  // never null
-    const EISISNetworkTopologyNode* m_node = nullptr;          // parent of a link under a node; not owned
+    EISISTopologyDataHandle<EISISNetworkTopologyLinkNodeData> m_data;
+    const EISISNetworkTopologyNode* m_node = nullptr;  // parent of a link under a node; not owned
 };
 
 // A link from the emulated router to a simulated node.
 class EISISNetworkTopologyRtrLink : public EISISNetworkTopologyLinkNode {
 public:
     EISISNetworkTopologyRtrLink() = default;
-    EISISNetworkTopologyRtrLink(const EISISNetworkTopologyRtrLink& other);
-    EISISNetworkTopologyRtrLink& operator=(const EISISNetworkTopologyRtrLink& other);
+    // The topology stays with each side.
+    EISISNetworkTopologyRtrLink(const EISISNetworkTopologyRtrLink& other) : EISISNetworkTopologyLinkNode(other) {}
+    EISISNetworkTopologyRtrLink& operator=(const EISISNetworkTopologyRtrLink& other)
+    {
+        EISISNetworkTopologyLinkNode::operator=(other);
+        return *this;
+    }
     ~EISISNetworkTopologyRtrLink() override = default;
 
     // The topology's path, 2 and the link ID.
@@ -325,8 +420,9 @@ public:
         bool structurePresent = false;
         uint8_t structureLengths[kSidStructureLengths] = {};
 
-        void SerializeOut(EmProto_EArchive& ar) const;
-        void SerializeIn(EmProto_EArchive& ar);
+        void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+        void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+        static const EmProto_eHal::ConfigFields<EndSidEntry>& Fields();
     };
     // One SRv6 locator (RFC 9352 7.1).
     struct LocatorEntry {
@@ -343,21 +439,40 @@ public:
         uint32_t extraValue3 = 0;
         std::vector<EndSidEntry> endSids;
 
-        void SerializeOut(EmProto_EArchive& ar) const;
-        void SerializeIn(EmProto_EArchive& ar);
+        void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+        void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+        static const EmProto_eHal::ConfigFields<LocatorEntry>& Fields();
     };
 
     // A plain data object pointing back here, no links.
     EISISNetworkTopologyNode();
     // Deep: a clone of the data pointed back at the copy, the links copied
     // and re-parented; the topology is left to the new owner.
-    EISISNetworkTopologyNode(const EISISNetworkTopologyNode& other);
-    EISISNetworkTopologyNode& operator=(const EISISNetworkTopologyNode& other);
+    EISISNetworkTopologyNode(const EISISNetworkTopologyNode& other) : EISISNetworkTopologyNode()
+    {
+        Fields().Assign(*this, other);
+        AdoptData();
+    }
+    EISISNetworkTopologyNode& operator=(const EISISNetworkTopologyNode& other)
+    {
+        EmProto_eHal::AssignRows(*this, other);
+        AdoptData();
+        return *this;
+    }
     ~EISISNetworkTopologyNode() = default;
 
     // Every member but `enabled` and the topology.
-    void Swap(EISISNetworkTopologyNode& other);
-    void Reset();
+    void Swap(EISISNetworkTopologyNode& other)
+    {
+        Fields().Swap(*this, other);
+        AdoptData();
+        other.AdoptData();
+    }
+    void Reset()
+    {
+        Fields().Reset(*this);
+        AdoptData();
+    }
 
     uint32_t GetID() const { return m_id; }
     void SetID(uint32_t id) { m_id = id; }
@@ -368,10 +483,14 @@ public:
     bool GetSidAnnounced() const { return m_sidAnnounced; }
     void SetSidAnnounced(bool on) { m_sidAnnounced = on; }
 
-    const std::shared_ptr<EISISNetworkTopologyNodeData>& GetData() const { return m_data; }
+    const std::shared_ptr<EISISNetworkTopologyNodeData>& GetData() const { return m_data.Get(); }
     // Takes `data` (a null handle keeps the current one) and points it back
     // at this node.
-    void SetData(std::shared_ptr<EISISNetworkTopologyNodeData> data);
+    void SetData(std::shared_ptr<EISISNetworkTopologyNodeData> data)
+    {
+        m_data.Set(std::move(data));
+        AdoptData();
+    }
 
     LinkList& GetLinks() { return m_links; }
     const LinkList& GetLinks() const { return m_links; }
@@ -468,10 +587,11 @@ public:
     const std::vector<uint16_t>& GetWorkIds() const { return m_workIds; }
     void SetWorkIds(const std::vector<uint16_t>& ids) { m_workIds = ids; }
 
-    void SerializeOut(EmProto_EArchive& ar) const;
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 0 to 15; the segment-routing and SRv6 settings an older
     // archive lacks keep their defaults.
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISNetworkTopologyNode>& Fields();
 
 private:
     // The archived segment-routing and SRv6 settings, one value so a read
@@ -514,12 +634,12 @@ private:
     };
 
     static EmProto_EBlob FourBytes(const EmProto_EBlob& bytes);
-    void WriteSegments(EmProto_EArchive& ar) const;
-    void ReadSegments(EmProto_EArchive& ar, int version);
+    // Points the data back at this node.
+    void AdoptData() { m_data->SetNode(this); }
 
     bool m_enabled = false;
     bool m_sidAnnounced = false;
-    std::shared_ptr<EISISNetworkTopologyNodeData> m_data;  // never null; points back here
+    EISISTopologyDataHandle<EISISNetworkTopologyNodeData> m_data;  // points back here
     LinkList m_links;                                      // parent: this node
     uint32_t m_id = 0;
     const EISISNetworkTopology* m_topology = nullptr;      // not owned
@@ -543,13 +663,31 @@ public:
     explicit EISISNetworkTopology(std::shared_ptr<EISISNetworkTopologyData> data);
     // Deep: the maps copied and re-parented, a clone of the data; the copy
     // has no router until its map sets the parent.
-    EISISNetworkTopology(const EISISNetworkTopology& other);
-    EISISNetworkTopology& operator=(const EISISNetworkTopology& other);
+    EISISNetworkTopology(const EISISNetworkTopology& other) : EISISNetworkTopology()
+    {
+        Fields().Assign(*this, other);
+        AdoptData();
+    }
+    EISISNetworkTopology& operator=(const EISISNetworkTopology& other)
+    {
+        EmProto_eHal::AssignRows(*this, other);
+        AdoptData();
+        return *this;
+    }
     ~EISISNetworkTopology() = default;
 
     // Every member but the router.
-    void Swap(EISISNetworkTopology& other);
-    void Reset();
+    void Swap(EISISNetworkTopology& other)
+    {
+        Fields().Swap(*this, other);
+        AdoptData();
+        other.AdoptData();
+    }
+    void Reset()
+    {
+        Fields().Reset(*this);
+        AdoptData();
+    }
 
     uint32_t GetID() const { return m_id; }
     // Also the data's topology ID.
@@ -562,7 +700,7 @@ public:
 
     EISISNetworkTopologyData& GetData() { return *m_data; }
     const EISISNetworkTopologyData& GetData() const { return *m_data; }
-    const std::shared_ptr<EISISNetworkTopologyData>& GetDataHandle() const { return m_data; }
+    const std::shared_ptr<EISISNetworkTopologyData>& GetDataHandle() const { return m_data.Get(); }
     // Takes `data` (a null handle keeps the current one) and gives it this
     // topology's router and ID.
     void SetData(std::shared_ptr<EISISNetworkTopologyData> data);
@@ -592,13 +730,17 @@ public:
     // new one.
     void RenumberSystemIds();
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISNetworkTopology>& Fields();
 
 private:
+    // Gives the data this topology's router.
+    void AdoptData() { m_data->SetRouter(m_router); }
+
     NodeList m_nodes;               // parent: this topology
     RouterLinkList m_routerLinks;   // parent: this topology
-    std::shared_ptr<EISISNetworkTopologyData> m_data;  // never null
+    EISISTopologyDataHandle<EISISNetworkTopologyData> m_data;
     uint32_t m_id = 0;
     const EISISRouter* m_router = nullptr;  // not owned; set by the router's map
     bool m_enabled = false;

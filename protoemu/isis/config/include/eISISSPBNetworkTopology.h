@@ -26,12 +26,30 @@ public:
     std::shared_ptr<EISISNetworkTopologyData> Clone() const override;
     // The plain fields, then 16; false for any other ID.
     bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
-    void SerializeOut(EmProto_EArchive& ar) const override;
-    void SerializeIn(EmProto_EArchive& ar) override;
+                     EmProto_EArchive& ar) override
+    {
+        return EISISNetworkTopologyData::ProcessEdit(first, last, ar) || Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const override
+    {
+        EISISNetworkTopologyData::SerializeOut(ar);
+        Fields().Write(*this, ar);
+    }
+    void SerializeIn(EmProto_EArchive& ar) override
+    {
+        Reset();
+        EISISNetworkTopologyData::SerializeIn(ar);
+        Fields().Read(*this, ar);
+    }
+    // This kind's part, after the base's.
+    static const EmProto_eHal::ConfigFields<EISISSPBNetworkTopologyData>& Fields();
 
     // Every default back; the router stays.
-    void Reset();
+    void Reset()
+    {
+        ResetBase();
+        Fields().Reset(*this);
+    }
 
     uint32_t GetIsReachabilityMetric() const { return m_isReachabilityMetric; }
     void SetIsReachabilityMetric(uint32_t metric);
@@ -57,10 +75,24 @@ public:
     ~EISISSPBNetworkTopologyNodeData() override = default;
 
     std::shared_ptr<EISISNetworkTopologyNodeData> Clone() const override;
+    // The plain fields, then 10 and 11.
     bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
-    void SerializeOut(EmProto_EArchive& ar) const override;
-    void SerializeIn(EmProto_EArchive& ar) override;
+                     EmProto_EArchive& ar) override
+    {
+        return EISISNetworkTopologyNodeData::ProcessEdit(first, last, ar) || Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const override
+    {
+        EISISNetworkTopologyNodeData::SerializeOut(ar);
+        Fields().Write(*this, ar);
+    }
+    // The base part read over; SPSourceID and priority are always read.
+    void SerializeIn(EmProto_EArchive& ar) override
+    {
+        EISISNetworkTopologyNodeData::SerializeIn(ar);
+        Fields().Read(*this, ar);
+    }
+    static const EmProto_eHal::ConfigFields<EISISSPBNetworkTopologyNodeData>& Fields();
 
     uint32_t GetSpSourceId() const { return m_spSourceId; }
     void SetSpSourceId(uint32_t id) { m_spSourceId = id > kMaxSpSourceId ? kMaxSpSourceId : id; }

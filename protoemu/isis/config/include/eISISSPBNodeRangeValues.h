@@ -54,6 +54,7 @@ struct EISISSPBNodeIsidValues {
 
     // Edits 7 to 12 and 15 carry VLAN IDs; 9 and 15 may be 0.
     uint32_t* VlanField(uint32_t field);
+    const uint32_t* VlanField(uint32_t field) const;
     uint32_t GetVlanId(uint32_t field) const;
     void SetVlanId(uint32_t field, uint32_t vlan);
     void SetIsid(uint32_t value) { isid = value > kMaxIsid ? kMaxIsid : value; }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "eBlob.h"
+#include "eConfigFields.h"
 #include "eISISComponentObject.h"
 #include "eISISSPBNodeRangeValues.h"
 #include "eMACAddress.h"
@@ -134,12 +135,27 @@ public:
     static constexpr uint32_t kMaxPortId = 0xFFFF;
 
     EISISSPBNodeTopologyRange();
-    EISISSPBNodeTopologyRange(const EISISSPBNodeTopologyRange& other);
-    EISISSPBNodeTopologyRange& operator=(const EISISSPBNodeTopologyRange& other);
+    // The base VIDs of a copy are its own.
+    EISISSPBNodeTopologyRange(const EISISSPBNodeTopologyRange& other)
+        : EISISComponentObject(other), m_baseVidRanges(this)
+    {
+        Fields().Assign(*this, other);
+    }
+    // Copy and exchange; the parent stays.
+    EISISSPBNodeTopologyRange& operator=(const EISISSPBNodeTopologyRange& other)
+    {
+        return EmProto_eHal::CopyAndSwap(*this, other);
+    }
 
-    void Swap(EISISSPBNodeTopologyRange& other);
+    // Each side's base VIDs keep that side as their parent.
+    void Swap(EISISSPBNodeTopologyRange& other)
+    {
+        Fields().Swap(*this, other);
+        m_baseVidRanges.SetParent(this);
+        other.m_baseVidRanges.SetParent(&other);
+    }
     // Every default back, no base VIDs; the parent stays.
-    void Reset();
+    void Reset() { Fields().Reset(*this); }
 
     bool IsActive() const { return m_active; }
     void SetActive(bool on) { m_active = on; }
@@ -182,9 +198,14 @@ public:
     static bool IsNodeTopologyRangeComponentId(const EmProto_EComponentId& path);
     static uint32_t GetNodeTopologyRangeIdFromComponentId(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    // An ID no row has is the serialise error "Unknown ID".
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISSPBNodeTopologyRange>& Fields();
 
 private:
     bool m_active = true;

@@ -85,6 +85,24 @@ ISIS_FIELDS_CASE(EISISL2Grid, ISIS_NAMES(), ISIS_NAMES());
 // The multi-topology metric is kept only while the router runs
 // multi-topology (RFC 5120); the suite's grid has no router.
 ISIS_FIELDS_CASE(EIsisGrid, ISIS_NAMES(), ISIS_NAMES("mtMetric"));
+// The simulated topologies: the kinds' own parts (their bases' rows
+// archive ahead of them), the links and the nodes. The layer-3 topology
+// data and the topology that holds it are left out: a copy of a route
+// range (their node routes) takes every field of its IP range but the ID
+// and the enabled flag, which the range's archive carries, so a copy's
+// archive is not the original's.
+ISIS_FIELDS_CASE(EISISL2NetworkTopologyData, ISIS_NAMES(), ISIS_NAMES());
+ISIS_FIELDS_CASE(EISISSPBNetworkTopologyData, ISIS_NAMES(), ISIS_NAMES());
+ISIS_FIELDS_CASE(EISISTRILLNetworkTopologyNodeData, ISIS_NAMES(), ISIS_NAMES());
+ISIS_FIELDS_CASE(EISISSPBNetworkTopologyNodeData, ISIS_NAMES(), ISIS_NAMES());
+// The node's own metric is kept only while it runs multi-topology IPv6
+// (RFC 5120).
+ISIS_FIELDS_CASE(EISISL3NetworkTopologyNodeData, ISIS_NAMES(), ISIS_NAMES("metric"));
+ISIS_FIELDS_CASE(EISISL3NetworkTopologyLinkNodeData, ISIS_NAMES(), ISIS_NAMES());
+ISIS_FIELDS_CASE(EISISNetworkTopologyLinkNode, ISIS_NAMES(), ISIS_NAMES());
+ISIS_FIELDS_CASE(EISISNetworkTopologyNode, ISIS_NAMES(), ISIS_NAMES());
+ISIS_FIELDS_CASE(EIsisNetworkTopologyNodeRoutes, ISIS_NAMES(), ISIS_NAMES());
+ISIS_FIELDS_CASE(EISISSPBNodeTopologyRange, ISIS_NAMES(), ISIS_NAMES());
 
 #undef ISIS_NAMES
 #undef ISIS_FIELDS_CASE
@@ -95,5 +113,9 @@ using ISISFieldClasses =
                    EISISRouterCustomTLVs, EISISRouterFlexAlgo, EISISInterfaceFlexAlgoApps, EISISSRMappingServer,
                    EISISSRv6AdjSID, EISISSRv6EndSID, EISISSRv6LocatorEntry, EISISL2InterestedVLANRangesBase,
                    EISISL2GridOutsideLinks, EISISL2NodeUnicastMacRange, EISISL2NodeMulticastMacRange,
-                   EISISL2NodeInterestedVLANRange, EISISL2NodeTopologyRange, EISISL2Grid, EIsisGrid>;
+                   EISISL2NodeInterestedVLANRange, EISISL2NodeTopologyRange, EISISL2Grid, EIsisGrid,
+                   EISISL2NetworkTopologyData, EISISSPBNetworkTopologyData, EISISTRILLNetworkTopologyNodeData,
+                   EISISSPBNetworkTopologyNodeData, EISISL3NetworkTopologyNodeData,
+                   EISISL3NetworkTopologyLinkNodeData, EISISNetworkTopologyLinkNode, EISISNetworkTopologyNode,
+                   EIsisNetworkTopologyNodeRoutes, EISISSPBNodeTopologyRange>;
 INSTANTIATE_TYPED_TEST_SUITE_P(ISISFields, ConfigFieldsSuite, ISISFieldClasses);

@@ -10,20 +10,21 @@
 #include <vector>
 
 #include "eComponentId.h"
+#include "eConfigFields.h"
 #include "eIPAddress.h"
 #include "eIPMaskedAddress.h"
 #include "eIsisLspId.h"
 #include "eMACAddress.h"
-
-class EmProto_EArchive;
 
 struct EISISLearnedIPGroup {
     uint16_t topology = 0;  // or VLAN
     EmProto_EIPAddress group;
     std::vector<EmProto_EIPAddress> sources;
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // A read starts from a new record.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISLearnedIPGroup>& Fields();
 };
 
 struct EISISLearnedIPGroupLsp {
@@ -33,8 +34,10 @@ struct EISISLearnedIPGroupLsp {
     std::string hostName;
     std::vector<EISISLearnedIPGroup> groups;
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // A read starts from a new record.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISLearnedIPGroupLsp>& Fields();
 };
 
 struct EISISLearnedMACGroup {
@@ -42,8 +45,10 @@ struct EISISLearnedMACGroup {
     EmProto_EMACAddress groupMac;
     std::vector<EmProto_EMACAddress> sources;
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // A read starts from a new record.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISLearnedMACGroup>& Fields();
 };
 
 struct EISISLearnedMACGroupLsp {
@@ -53,8 +58,10 @@ struct EISISLearnedMACGroupLsp {
     std::string hostName;
     std::vector<EISISLearnedMACGroup> groups;
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // A read starts from a new record.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISLearnedMACGroupLsp>& Fields();
 };
 
 struct EISISLearnedMACReachability {
@@ -67,8 +74,10 @@ struct EISISLearnedMACReachability {
     EmProto_EMACAddress mac;
     uint32_t lspValue = 0;
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // A read starts from a new record.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISLearnedMACReachability>& Fields();
 };
 
 struct EISISLearnedRBridge {
@@ -90,8 +99,10 @@ struct EISISLearnedRBridge {
     bool valuesPresent = false;  // of the second, fourth and fifth values
 
     std::string GetRoleText() const;
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // A read starts from a new record.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISLearnedRBridge>& Fields();
 };
 
 struct EISISLearnedSPBNode {
@@ -106,16 +117,20 @@ struct EISISLearnedSPBNode {
     uint32_t values[5] = {0, 0, 0, 0, 0};
     bool flags[5] = {false, false, false, false, false};  // the last: host-name value present
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // A read starts from a new record.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISLearnedSPBNode>& Fields();
 };
 
 struct EISISLearnedRoute {
     EmProto_EIPMaskedAddress prefix;
     uint32_t metric = 0;
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // A read starts from a new record.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISLearnedRoute>& Fields();
 };
 
 struct EISISLearnedRouteLsp {
@@ -126,8 +141,10 @@ struct EISISLearnedRouteLsp {
     std::string hostName;
     std::vector<EISISLearnedRoute> routes;
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // A read starts from a new record.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISLearnedRouteLsp>& Fields();
 };
 
 class EISISLearnedTRILLPingInfo {
@@ -136,8 +153,10 @@ public:
 
     virtual ~EISISLearnedTRILLPingInfo() = default;
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // A read starts from a new record.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISLearnedTRILLPingInfo>& Fields();
 
     int32_t sourceNickname = 0;
     uint16_t destinationNickname = 0;
@@ -164,8 +183,12 @@ public:
     static constexpr uint32_t kMACReachability = 0x80;
 
     EISISLearnedInfo() = default;
-    EISISLearnedInfo(const EISISLearnedInfo& other);
-    EISISLearnedInfo& operator=(const EISISLearnedInfo& other);
+    EISISLearnedInfo(const EISISLearnedInfo& other) { CopyFrom(other); }
+    EISISLearnedInfo& operator=(const EISISLearnedInfo& other)
+    {
+        if (&other != this) CopyFrom(other);
+        return *this;
+    }
 
     void Clear();
     void ClearPings();
@@ -194,11 +217,25 @@ public:
     std::vector<EISISLearnedRouteLsp> GetIPv6Routes() const;
     std::vector<EISISLearnedTRILLPingInfo> GetPings() const;
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        Fields().Write(*this, ar);
+    }
+    // Every list replaced, the pings too.
+    void SerializeIn(EmProto_EArchive& ar)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        Fields().Read(*this, ar);
+    }
+    static const EmProto_eHal::ConfigFields<EISISLearnedInfo>& Fields();
 
 private:
-    void CopyFrom(const EISISLearnedInfo& other);
+    void CopyFrom(const EISISLearnedInfo& other)
+    {
+        std::scoped_lock both(m_lock, other.m_lock);
+        Fields().Assign(*this, other);
+    }
 
     std::vector<EISISLearnedIPGroupLsp> m_ipv4Groups;
     std::vector<EISISLearnedIPGroupLsp> m_ipv6Groups;
