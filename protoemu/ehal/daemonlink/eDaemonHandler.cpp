@@ -47,13 +47,15 @@ void EDaemonHandlerBase::Start()
 {
     if (m_started || !ReadyToStart()) return;
     EOvOSMultiNicSendRecvThread* link = JoinLink();
-    if (link == nullptr) {
+    if (link == nullptr && m_facts.startsWithoutLink) {
+        MakeCodec(nullptr);
+    } else if (link == nullptr) {
         // Off the link already: no codec, no filter, still stopped.
         DropCodec();
-        TraceLine(m_facts.linkFailure);
+        for (const Line& line : m_facts.linkFailure) TraceLine(line);
         return;
     }
-    if (!m_facts.codecBeforeRegister) MakeCodec(link);
+    if (!m_facts.codecBeforeRegister && link != nullptr) MakeCodec(link);
     ResetStatistics();
     if (!Push()) {
         for (const Line& line : m_facts.pushFailure) TraceLine(line);
@@ -62,6 +64,7 @@ void EDaemonHandlerBase::Start()
         // configuration whole at its next start.
         LeaveLink();
         DropCodec();
+        Abandoned();
         ResetStatistics();
         return;
     }

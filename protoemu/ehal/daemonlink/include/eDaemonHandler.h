@@ -58,7 +58,10 @@ struct HandlerFacts {
     // The codec is made before the link may hand the port a frame (under
     // the link's lock, as the port registers); else right after the join.
     bool codecBeforeRegister = false;
-    Line linkFailure = {};     // when the link cannot start
+    // A link that cannot connect does not stop the start: the codec is made
+    // without one, and nothing reaches the daemon.
+    bool startsWithoutLink = false;
+    Line linkFailure[2] = {};  // when the link cannot start
     Line pushFailure[2] = {};  // when the daemon did not take the configuration
     Line started[2] = {};      // after a start
     Line stopped = {};         // after a stop
@@ -100,6 +103,9 @@ protected:
     virtual bool Push() = 0;
     // What the protocol forgets at a stop, the codec gone.
     virtual void Stopped() {}
+    // What the protocol forgets when the daemon did not take the
+    // configuration, the codec gone.
+    virtual void Abandoned() {}
     virtual EOvOSMultiNicSendRecvThread* JoinLink() = 0;
     virtual void LeaveLink() = 0;
     virtual void MakeCodec(EOvOSMultiNicSendRecvThread* link) = 0;
@@ -123,6 +129,11 @@ private:
 
     const HandlerFacts& m_facts;
     EmProto_EStatList* m_stats;  // not owned; may be null
+};
+
+// The codec of a protocol whose handler writes to the link itself.
+struct NoCodec {
+    NoCodec(const void*, const void*) {}
 };
 
 // `Derived` has `static constexpr HandlerFacts kFacts` and a codec class

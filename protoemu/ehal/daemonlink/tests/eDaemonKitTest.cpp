@@ -100,9 +100,12 @@ public:
         return false;
     }
 
-    // Whether the next push succeeds, and how many ran.
+    // Whether the next push succeeds, and how many ran; the stops and the
+    // failed pushes the handler heard of.
     static inline bool pushSucceeds = true;
     static inline int pushes = 0;
+    static inline int stops = 0;
+    static inline int abandons = 0;
 
 protected:
     bool Push() override
@@ -111,6 +114,9 @@ protected:
         // The push meets the new codec on the shared link.
         return GetAdapter() != nullptr && GetAdapter()->link == CurrentSendRecvThread() && pushSucceeds;
     }
+    // Both come when the codec is gone already.
+    void Stopped() override { stops += GetAdapter() == nullptr ? 1 : 100; }
+    void Abandoned() override { abandons += GetAdapter() == nullptr ? 1 : 100; }
 };
 
 int KitCodec::SetStatValue(uint32_t statId, uint32_t value)
@@ -191,6 +197,8 @@ protected:
         KitHandler::SetDaemonAddress("127.0.0.1", tcp);
         KitHandler::pushSucceeds = true;
         KitHandler::pushes = 0;
+        KitHandler::stops = 0;
+        KitHandler::abandons = 0;
     }
     void TearDown() override { KitHandler::SetDaemonAddress("127.0.0.1", KitHandler::kFacts.daemonPort); }
 
@@ -264,6 +272,9 @@ TEST_F(DaemonKit, AFailedPushLeavesTheHandlerStoppedAndOffTheLink)
     EXPECT_TRUE(p.host.Traced("KIT push failed\n"));
     EXPECT_TRUE(p.host.Traced("KIT not configured\n"));
     EXPECT_FALSE(p.host.Traced("KIT Protocol Handler Started\n"));
+    // The protocol forgets what the push left, and it was never stopped.
+    EXPECT_EQ(KitHandler::abandons, 1);
+    EXPECT_EQ(KitHandler::stops, 0);
     // The daemon that did not take the configuration is restarted.
     EXPECT_EQ(Restarts(), (std::vector<std::string>{"stop", "start"}));
 
@@ -273,6 +284,8 @@ TEST_F(DaemonKit, AFailedPushLeavesTheHandlerStoppedAndOffTheLink)
     EXPECT_TRUE(handler->IsStarted());
     EXPECT_EQ(KitHandler::pushes, 2);
     handler->Stop();
+    EXPECT_EQ(KitHandler::stops, 1);
+    EXPECT_EQ(KitHandler::abandons, 1);
 }
 
 TEST_F(DaemonKit, AHandlerGoingAwayStartedOrClearedLeavesTheLink)
