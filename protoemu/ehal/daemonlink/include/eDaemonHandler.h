@@ -205,6 +205,7 @@ protected:
     }
 
     ECodecSlot<Codec> m_codec;  // made at Start, freed at Stop
+    static EDaemonAddress& Address() { return s_address; }
 
 private:
     // A protocol with a link class of its own says so with a static
@@ -223,7 +224,6 @@ private:
         }();
         return link;
     }
-    static EDaemonAddress& Address() { return s_address; }
     // Filed at load, so that a host may move it before the first start.
     static inline EDaemonAddress s_address{Derived::kFacts.daemonName, Derived::kFacts.daemonPort};
 };
