@@ -57,8 +57,11 @@ void EDaemonHandlerBase::Start()
     }
     if (!m_facts.codecBeforeRegister && link != nullptr) MakeCodec(link);
     ResetStatistics();
-    if (!Push()) {
+    const bool pushed = Push();
+    if (!pushed) {
         for (const Line& line : m_facts.pushFailure) TraceLine(line);
+    }
+    if (!pushed && !m_facts.runsAfterFailedPush) {
         // A daemon with part of the configuration is not left running it:
         // the port leaves (the last one restarts the daemon) and gets the
         // configuration whole at its next start.

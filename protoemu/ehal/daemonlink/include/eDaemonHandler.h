@@ -61,6 +61,9 @@ struct HandlerFacts {
     // A link that cannot connect does not stop the start: the codec is made
     // without one, and nothing reaches the daemon.
     bool startsWithoutLink = false;
+    // A daemon that did not take the configuration leaves the handler
+    // started all the same: later events are sent as they come.
+    bool runsAfterFailedPush = false;
     Line linkFailure[2] = {};  // when the link cannot start
     Line pushFailure[2] = {};  // when the daemon did not take the configuration
     Line started[2] = {};      // after a start

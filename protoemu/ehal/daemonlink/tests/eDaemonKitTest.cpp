@@ -119,6 +119,42 @@ protected:
     void Abandoned() override { abandons += GetAdapter() == nullptr ? 1 : 100; }
 };
 
+class LooseKitHandler;
+
+// The codec of a protocol that runs on whatever its daemon took.
+struct LooseCodec {
+    LooseCodec(LooseKitHandler*, EOvOSMultiNicSendRecvThread* onLink) : link(onLink) {}
+    EOvOSMultiNicSendRecvThread* link;
+};
+
+class LooseKitHandler : public EmProto_DaemonKit::EDaemonHandler<LooseKitHandler, LooseCodec> {
+public:
+    ~LooseKitHandler() override { Depart(); }
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
+        .protocolName = "LOOSE",
+        .threadName = "LOOSEMultiNicSendRcvThread",
+        .daemonName = "kitd",
+        .daemonPort = 3998,
+        .startsWithoutLink = true,
+        .runsAfterFailedPush = true,
+        .pushFailure = {{kTraceCritical, "LOOSE not configured\n"}},
+        .started = {{kTraceAnnounce, "LOOSE Protocol Handler Started\n"}}};
+
+    using EDaemonHandler::EDaemonHandler;
+    bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage&,
+                              const EmProto_eHal::EmProto_EClientID&) override
+    {
+        return false;
+    }
+
+protected:
+    bool Push() override { return false; }
+    void Abandoned() override { ++abandons; }
+
+public:
+    static inline int abandons = 0;
+};
+
 int KitCodec::SetStatValue(uint32_t statId, uint32_t value)
 {
     if (EmProto_EStatList* stats = m_handler->GetStatList()) {
@@ -307,6 +343,26 @@ TEST_F(DaemonKit, AHandlerGoingAwayStartedOrClearedLeavesTheLink)
         handler->ClearStarted();
     }
     EXPECT_EQ(KitHandler::CurrentSendRecvThread(), nullptr);
+}
+
+TEST_F(DaemonKit, AProtocolThatRunsAfterAFailedPushStaysStartedOnTheLink)
+{
+    LooseKitHandler::SetDaemonAddress("127.0.0.1", tcp);
+    KitPort p(6);
+    CreateTrace("LOOSE", p.port.GetTracer())->SetLevel(kTraceLowDebug, false);
+    LooseKitHandler handler(&p.port, &p.stats);
+    handler.Start();
+    EXPECT_TRUE(handler.IsStarted());
+    EXPECT_TRUE(p.host.Traced("LOOSE not configured\n"));
+    EXPECT_TRUE(p.host.Traced("LOOSE Protocol Handler Started\n"));
+    EXPECT_EQ(LooseKitHandler::abandons, 0);
+    ASSERT_NE(handler.GetAdapter(), nullptr);
+    EXPECT_EQ(handler.GetAdapter()->link, LooseKitHandler::CurrentSendRecvThread());
+    EXPECT_NE(LooseKitHandler::CurrentSendRecvThread(), nullptr);
+    handler.Stop();
+    EXPECT_FALSE(handler.IsStarted());
+    EXPECT_EQ(LooseKitHandler::CurrentSendRecvThread(), nullptr);
+    LooseKitHandler::SetDaemonAddress("127.0.0.1", LooseKitHandler::kFacts.daemonPort);
 }
 
 TEST(DaemonKitFilter, TheFactsFilterIsAddedAndRemoved)
