@@ -51,31 +51,6 @@ void LSPOAMProtocolHandler::AttachAdapter(std::unique_ptr<LSPOAMOvOSSendRecvThre
     if (!m_started) m_codec.Replace(std::move(adapter));
 }
 
-// ---- start and stop ----
-
-void LSPOAMProtocolHandler::Start()
-{
-    if (m_started) return;
-    // Started without a link: every send fails with 11.
-    if (JoinLink() == nullptr) MakeCodec(nullptr);
-    SetFiltersStart();
-    if (!Push() && GetTrace() != nullptr) TraceText(1, "Error Sending Configuration to OvOS LSPOAMD\n");
-    TraceText(5, "LSPOAM Protocol Handler Started\n");
-    m_started = true;
-}
-
-void LSPOAMProtocolHandler::Stop()
-{
-    if (!m_started) return;
-    // The port leaves lspoamd through the link's detach; no router or
-    // interface disable is sent.
-    LeaveLink();
-    DropCodec();  // the link hands this port no frame any more
-    m_started = false;
-    SetFiltersStop();
-    TraceText(5, "LSPOAM Protocol Handler Stopped\n");
-}
-
 // ---- filters ----
 
 void LSPOAMProtocolHandler::CloseFilterDevice()

@@ -57,6 +57,8 @@ void EDaemonHandlerBase::Start()
     }
     if (!m_facts.codecBeforeRegister && link != nullptr) MakeCodec(link);
     ResetStatistics();
+    const bool filters = FiltersRun();
+    if (filters && m_facts.filtersBeforePush) SetFiltersStart();
     const bool pushed = Push();
     if (!pushed) {
         for (const Line& line : m_facts.pushFailure) TraceLine(line);
@@ -69,11 +71,12 @@ void EDaemonHandlerBase::Start()
         DropCodec();
         Abandoned();
         ResetStatistics();
+        if (filters && m_facts.filtersBeforePush) SetFiltersStop();
         return;
     }
     for (const Line& line : m_facts.started) TraceLine(line);
     m_started = true;
-    if (FiltersRun()) SetFiltersStart();
+    if (filters && !m_facts.filtersBeforePush) SetFiltersStart();
 }
 
 void EDaemonHandlerBase::Stop()

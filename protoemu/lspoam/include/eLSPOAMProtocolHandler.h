@@ -7,10 +7,11 @@
 // and learned-information requests, and delivers the daemon's learned
 // information to the requesting clients.
 //
-// The link, its address, the restart by the last stop and the adapter's
-// slot are the daemon kit's; a start goes on without a link and after a
-// failed flush, with the filters set before the flush, so the start and
-// stop are its own.
+// The link, its address, start and stop, the restart by the last stop and
+// the adapter's slot are the daemon kit's; a start goes on without a link
+// and after a failed flush, with the filters set before the flush (an
+// interface enabled by the flush takes the software filter only where the
+// filter device failed).
 //
 // Locks: the process-wide link lock guards the shared thread's creation,
 // registrations and deletion; the codec slot's lock guards the adapter
@@ -75,7 +76,13 @@ public:
         .daemonPort = kDaemonPort,
         .cpfDaemonName = "c_lspoamd",
         .noCodec = kNullPointer,
-        .codecBeforeRegister = true};
+        .codecBeforeRegister = true,
+        .startsWithoutLink = true,
+        .runsAfterFailedPush = true,
+        .filtersBeforePush = true,
+        .pushFailure = {{1, "Error Sending Configuration to OvOS LSPOAMD\n"}},
+        .started = {{5, "LSPOAM Protocol Handler Started\n"}},
+        .stopped = {5, "LSPOAM Protocol Handler Stopped\n"}};
 
     LSPOAMProtocolHandler(EPort* port, EmProto_EStatList* stats) : LSPOAMHandlerKit(port, stats) {}
     // The same port, statistics, filter state and port parameters; not
@@ -85,8 +92,6 @@ public:
     // Off the link before its own members go (see Depart).
     ~LSPOAMProtocolHandler() override { Depart(); }
 
-    void Start() override;
-    void Stop() override;
     // True when the command was carried out and, for commands 84 to 89,
     // something was sent to lspoamd.
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,

@@ -64,6 +64,8 @@ struct HandlerFacts {
     // A daemon that did not take the configuration leaves the handler
     // started all the same: later events are sent as they come.
     bool runsAfterFailedPush = false;
+    // The port's filters are set before the push, which may depend on them.
+    bool filtersBeforePush = false;
     Line linkFailure[2] = {};  // when the link cannot start
     Line pushFailure[2] = {};  // when the daemon did not take the configuration
     Line started[2] = {};      // after a start

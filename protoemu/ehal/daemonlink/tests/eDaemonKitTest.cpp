@@ -137,6 +137,7 @@ public:
         .daemonPort = 3998,
         .startsWithoutLink = true,
         .runsAfterFailedPush = true,
+        .filtersBeforePush = true,
         .pushFailure = {{kTraceCritical, "LOOSE not configured\n"}},
         .started = {{kTraceAnnounce, "LOOSE Protocol Handler Started\n"}}};
 
@@ -147,12 +148,20 @@ public:
         return false;
     }
 
+    void SetFiltersStart() override { steps.push_back("filters on"); }
+    void SetFiltersStop() override { steps.push_back("filters off"); }
+
 protected:
-    bool Push() override { return false; }
+    bool Push() override
+    {
+        steps.push_back("push");
+        return false;
+    }
     void Abandoned() override { ++abandons; }
 
 public:
     static inline int abandons = 0;
+    static inline std::vector<std::string> steps;
 };
 
 int KitCodec::SetStatValue(uint32_t statId, uint32_t value)
@@ -356,11 +365,14 @@ TEST_F(DaemonKit, AProtocolThatRunsAfterAFailedPushStaysStartedOnTheLink)
     EXPECT_TRUE(p.host.Traced("LOOSE not configured\n"));
     EXPECT_TRUE(p.host.Traced("LOOSE Protocol Handler Started\n"));
     EXPECT_EQ(LooseKitHandler::abandons, 0);
+    // Its push may depend on the port's filters: they come first.
+    EXPECT_EQ(LooseKitHandler::steps, (std::vector<std::string>{"filters on", "push"}));
     ASSERT_NE(handler.GetAdapter(), nullptr);
     EXPECT_EQ(handler.GetAdapter()->link, LooseKitHandler::CurrentSendRecvThread());
     EXPECT_NE(LooseKitHandler::CurrentSendRecvThread(), nullptr);
     handler.Stop();
     EXPECT_FALSE(handler.IsStarted());
+    EXPECT_EQ(LooseKitHandler::steps, (std::vector<std::string>{"filters on", "push", "filters off"}));
     EXPECT_EQ(LooseKitHandler::CurrentSendRecvThread(), nullptr);
     LooseKitHandler::SetDaemonAddress("127.0.0.1", LooseKitHandler::kFacts.daemonPort);
 }
