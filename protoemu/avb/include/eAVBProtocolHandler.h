@@ -32,19 +32,15 @@ using EAVBHandlerKit = EmProto_DaemonKit::EDaemonHandler<EAVBProtocolHandler, EA
 class EAVBProtocolHandler : public EAVBHandlerKit {
 public:
     static constexpr const char* kProtocolName = "AVB";
-    static constexpr const char* kDaemonName = "c_avbd";
-    static constexpr const char* kDaemonHost = "127.0.0.1";
-    static constexpr int kDaemonPort = OV_AVB_DAEMON_PORT;
-    static constexpr const char* kThreadName = "EAVBMultiNicSendRcvThread";
     static constexpr int kCpfProtocolId = 12;
 
     // A refused registration leaves the adapter without a link, and the
     // first trace-level send fails; the port runs all the same.
     static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
         .protocolName = kProtocolName,
-        .threadName = kThreadName,
-        .daemonName = kDaemonName,
-        .daemonPort = kDaemonPort,
+        .threadName = "EAVBMultiNicSendRcvThread",
+        .daemonName = "c_avbd",
+        .daemonPort = OV_AVB_DAEMON_PORT,
         .noCodec = 0,
         .codecBeforeRegister = true,
         .startsWithoutLink = true,

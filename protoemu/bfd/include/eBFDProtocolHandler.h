@@ -91,11 +91,6 @@ using BFDHandlerKit = EmProto_DaemonKit::EDaemonHandler<BFDProtocolHandler, BFDO
 
 class BFDProtocolHandler : public BFDHandlerKit {
 public:
-    static constexpr const char* kDaemonName = "bfdd";
-    static constexpr const char* kCpfDaemonName = "c_bfdd";
-    static constexpr const char* kDaemonHost = "127.0.0.1";
-    static constexpr int kDaemonPort = 3615;
-    static constexpr const char* kThreadName = "BFDMultiNicSendRcvThread";
     static constexpr int kHandlerKind = 18;
     static constexpr uint32_t kClientLearned = 35;
     static constexpr uint32_t kClientEnable = 57;
@@ -116,10 +111,10 @@ public:
     // without a line.
     static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
         .protocolName = "BFD",
-        .threadName = kThreadName,
-        .daemonName = kDaemonName,
-        .daemonPort = kDaemonPort,
-        .cpfDaemonName = kCpfDaemonName,
+        .threadName = "BFDMultiNicSendRcvThread",
+        .daemonName = "bfdd",
+        .daemonPort = 3615,
+        .cpfDaemonName = "c_bfdd",
         .firstStat = kStatRoutersConfigured,
         .lastStat = kStatSessionFlaps,
         .noCodec = 0,
@@ -179,7 +174,6 @@ protected:
     bool Push() override { return FlushInitialConfig() == kBFDSuccess; }
 
 public:
-
     // Each writes only when the channel traces the level.
     void TraceReturnCode(const std::string& label, int code, int level);
     void TraceReturnText(const std::string& label, int code, const char* text, int level);
@@ -196,7 +190,6 @@ public:
     void SetLearnedInfoIPv4(bool ipv4) { m_learnedIPv4 = ipv4; }
     bool GetLearnedInfoIPv4() const { return m_learnedIPv4; }
     void SetCPFClientIds(const EmProto_EComponentId& ids) { m_cpfClientIds = ids; }
-
 
 private:
     template <class Visit>

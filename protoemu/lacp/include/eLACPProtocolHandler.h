@@ -31,10 +31,6 @@ class ELACPProtocolHandler : public ELACPHandlerKit {
 public:
     // Off the link before its own members go (see Depart).
     ~ELACPProtocolHandler() override { Depart(); }
-    static constexpr const char* kDaemonName = "lacpd";
-    static constexpr const char* kCpfDaemonName = "c_lacpd";
-    static constexpr int kDaemonPort = 3617;
-    static constexpr const char* kThreadName = "LACPMultiNicSendRcvThread";
     static constexpr int32_t kFirstStat = 70;
     static constexpr int32_t kLastStat = 77;
     static constexpr int kCpfProtocolId = 10;
@@ -47,10 +43,10 @@ public:
 
     static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
         .protocolName = "LACP",
-        .threadName = kThreadName,
-        .daemonName = kDaemonName,
-        .daemonPort = kDaemonPort,
-        .cpfDaemonName = kCpfDaemonName,
+        .threadName = "LACPMultiNicSendRcvThread",
+        .daemonName = "lacpd",
+        .daemonPort = 3617,
+        .cpfDaemonName = "c_lacpd",
         .firstStat = kFirstStat,
         .lastStat = kLastStat,
         .noCodec = LACPOvOSMessageHandler::kNullPointer,

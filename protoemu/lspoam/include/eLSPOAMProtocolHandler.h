@@ -44,8 +44,6 @@ using LSPOAMHandlerKit = EmProto_DaemonKit::EDaemonHandler<LSPOAMProtocolHandler
 class LSPOAMProtocolHandler : public LSPOAMHandlerKit {
 public:
     static constexpr const char* kProtocolName = "LSPOAM";
-    static constexpr const char* kDaemonHost = "127.0.0.1";
-    static constexpr int kDaemonPort = 3620;
     static constexpr int kCpfProtocolId = 20;
     static constexpr int kEthernetHeaderLength = 14;
     static constexpr int kVlanTagLength = 4;
@@ -73,7 +71,7 @@ public:
         .protocolName = kProtocolName,
         .threadName = "LSPOAMMultiNicSendRcvThread",
         .daemonName = "lspoamd",
-        .daemonPort = kDaemonPort,
+        .daemonPort = 3620,
         .cpfDaemonName = "c_lspoamd",
         .noCodec = kNullPointer,
         .codecBeforeRegister = true,

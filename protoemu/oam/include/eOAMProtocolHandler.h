@@ -93,11 +93,6 @@ using OAMHandlerKit = EmProto_DaemonKit::EDaemonHandler<OAMProtocolHandler, OAMO
 
 class OAMProtocolHandler : public OAMHandlerKit {
 public:
-    static constexpr const char* kDaemonName = "oamd";
-    static constexpr const char* kDaemonHost = "127.0.0.1";
-    static constexpr int kDaemonPort = 3618;
-    static constexpr const char* kThreadName = "OAMMultiNicSendRcvThread";
-
     enum ClientCommand : uint32_t {
         kClientDiscLearned = 46,
         kClientLoopbackLearned = 47,
@@ -121,9 +116,9 @@ public:
     // without a line.
     static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
         .protocolName = "OAM",
-        .threadName = kThreadName,
-        .daemonName = kDaemonName,
-        .daemonPort = kDaemonPort,
+        .threadName = "OAMMultiNicSendRcvThread",
+        .daemonName = "oamd",
+        .daemonPort = 3618,
         .firstStat = kFirstStat,
         .lastStat = kLastStat,
         .noCodec = 0,

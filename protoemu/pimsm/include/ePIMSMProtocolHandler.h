@@ -94,11 +94,6 @@ using EPIMSMHandlerKit = EmProto_DaemonKit::EDaemonHandler<EPIMSMProtocolHandler
 class EPIMSMProtocolHandler : public EPIMSMHandlerKit {
 public:
     static constexpr const char* kProtocolName = "PIMSM";
-    static constexpr const char* kDaemonName = "pimd";
-    static constexpr const char* kCpfDaemonName = "c_pimd";
-    static constexpr const char* kDaemonHost = "127.0.0.1";
-    static constexpr int kDaemonPort = 3610;
-    static constexpr const char* kThreadName = "PIMSMMULTINICSendRcvThread";
     static constexpr int kCpfProtocolId = 9;
     static constexpr int32_t kStatRoutersConfigured = 35;
     static constexpr int32_t kStatRoutersRunning = 36;
@@ -126,10 +121,10 @@ public:
     // root fails the push without it.
     static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
         .protocolName = kProtocolName,
-        .threadName = kThreadName,
-        .daemonName = kDaemonName,
-        .daemonPort = kDaemonPort,
-        .cpfDaemonName = kCpfDaemonName,
+        .threadName = "PIMSMMULTINICSendRcvThread",
+        .daemonName = "pimd",
+        .daemonPort = 3610,
+        .cpfDaemonName = "c_pimd",
         .firstStat = kStatRoutersConfigured,
         .lastStat = kStatSessionFlaps,
         .noCodec = kRcNullPtr,

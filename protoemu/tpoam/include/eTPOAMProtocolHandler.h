@@ -23,7 +23,6 @@
 #include "eTPOAMOvOSMessageHandler.h"
 #include "eTPOAMOvOSSendRecvThread.h"
 
-
 namespace TPOAM {
 
 class ConfigTPOAMServer;
@@ -39,8 +38,6 @@ public:
     static constexpr int32_t kStatCccvUp = 94;
     static constexpr int32_t kStatCccvDown = 95;
     static constexpr int kDefaultDaemonPort = 3619;
-    static constexpr const char* kDaemonName = "tpoamd";
-    static constexpr const char* kThreadName = "TPOAMMultiNicSendRcvThread";
     static constexpr uint32_t kEthernetHeaderLength = 14;
     static constexpr uint32_t kVlanTagLength = 4;
     // Requests and flag bits of the filter device.
@@ -73,8 +70,8 @@ public:
     static constexpr int32_t kStats[] = {kStatCccvConfigured, kStatCccvUp, kStatCccvDown};
     static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
         .protocolName = "MPLS-TP",
-        .threadName = kThreadName,
-        .daemonName = kDaemonName,
+        .threadName = "TPOAMMultiNicSendRcvThread",
+        .daemonName = "tpoamd",
         .daemonPort = kDefaultDaemonPort,
         .statIds = kStats,
         .statIdCount = 3,

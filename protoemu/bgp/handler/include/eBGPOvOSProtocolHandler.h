@@ -82,20 +82,15 @@ using BGPHandlerKit = EmProto_DaemonKit::EDaemonHandler<OvOSProtocolHandler, EmP
 
 class OvOSProtocolHandler : public BGPHandlerKit {
 public:
-    static constexpr const char* kDaemonName = "bgpd";
-    static constexpr const char* kCpfDaemonName = "c_bgpd";
-    static constexpr const char* kDaemonHost = "127.0.0.1";
-    static constexpr int kDaemonPort = 3605;
-    static constexpr const char* kThreadName = "BGPMultiNicSendRcvThread";
     // The port-wide statistics Start and Stop reset.
     static constexpr int32_t kResetStats[] = {18, 19, 20};
 
     static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
         .protocolName = "BGP",
-        .threadName = kThreadName,
-        .daemonName = kDaemonName,
-        .daemonPort = kDaemonPort,
-        .cpfDaemonName = kCpfDaemonName};
+        .threadName = "BGPMultiNicSendRcvThread",
+        .daemonName = "bgpd",
+        .daemonPort = 3605,
+        .cpfDaemonName = "c_bgpd"};
     // The link names the state values the daemon reports.
     static EOvOSMultiNicSendRecvThread* MakeLink() { return new eBGPOvOSMultiNicSendRecvThread(); }
 

@@ -150,6 +150,13 @@ public:
     EDaemonHandler(const EDaemonHandler& other) : EDaemonHandlerBase(other) {}
     ~EDaemonHandler() override { Depart(); }
 
+    // The facts by the names the protocols and their callers use.
+    static constexpr const char* kDaemonName = Derived::kFacts.daemonName;
+    static constexpr const char* kCpfDaemonName = Derived::kFacts.cpfDaemonName;
+    static constexpr const char* kDaemonHost = EDaemonAddress::kLoopback;
+    static constexpr int kDaemonPort = Derived::kFacts.daemonPort;
+    static constexpr const char* kThreadName = Derived::kFacts.threadName;
+
     // The same port, listeners, channel and statistics list; not started.
     EProtocolHandler* Clone() const override { return new Derived(static_cast<const Derived&>(*this)); }
     EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override { return Link().Current(); }

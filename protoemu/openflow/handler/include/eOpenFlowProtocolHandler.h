@@ -37,10 +37,6 @@ using OpenFlowHandlerKit = EmProto_DaemonKit::EDaemonHandler<OpenFlowProtocolHan
 class OpenFlowProtocolHandler : public OpenFlowHandlerKit, public OpenFlowHandlerSide {
 public:
     static constexpr const char* kName = "OpenFlow";
-    static constexpr const char* kDaemonName = "ofd";
-    static constexpr const char* kCpfDaemonName = "c_ofd";
-    static constexpr int kDaemonPort = 3623;
-    static constexpr const char* kThreadName = "OpenFlowMultiNicSendRcvThread";
     static constexpr int kCpfProtocolId = 16;
 
     // The start joins the link, makes the sender before the port is
@@ -50,10 +46,10 @@ public:
     // outcome.
     static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
         .protocolName = kName,
-        .threadName = kThreadName,
-        .daemonName = kDaemonName,
-        .daemonPort = kDaemonPort,
-        .cpfDaemonName = kCpfDaemonName,
+        .threadName = "OpenFlowMultiNicSendRcvThread",
+        .daemonName = "ofd",
+        .daemonPort = 3623,
+        .cpfDaemonName = "c_ofd",
         .noCodec = kResultNullPointer,
         .codecBeforeRegister = true,
         .startsWithoutLink = true,
@@ -83,7 +79,6 @@ public:
     ConfigOpenFlowServer* GetConfigServer() const;
     // 1 without a root or a sender, else the sender's flush.
     int SendInitialConfig();
-
 
     // The handler's side of its sender.
     uint8_t GetPortNumber() const override;

@@ -42,10 +42,6 @@ using STPHandlerKit = EmProto_DaemonKit::EDaemonHandler<ProtocolHandler, EmProto
 class ProtocolHandler : public STPHandlerKit {
 public:
     static constexpr const char* kProtocolName = "STP";
-    static constexpr const char* kDaemonName = "stpd";
-    static constexpr const char* kDaemonHost = "127.0.0.1";
-    static constexpr int kDaemonPort = OV_STP_DAEMON_PORT;
-    static constexpr const char* kThreadName = "STPMultiNicSendRcvThread";
     static constexpr int kApplicationId = OV_STP_APP;
     // The port's STP statistics: BPDUs sent and received, session flaps.
     static constexpr int32_t kFirstStat = 46;
@@ -57,9 +53,9 @@ public:
 
     static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
         .protocolName = kProtocolName,
-        .threadName = kThreadName,
-        .daemonName = kDaemonName,
-        .daemonPort = kDaemonPort,
+        .threadName = "STPMultiNicSendRcvThread",
+        .daemonName = "stpd",
+        .daemonPort = OV_STP_DAEMON_PORT,
         .firstStat = kFirstStat,
         .lastStat = kLastStat};
 
