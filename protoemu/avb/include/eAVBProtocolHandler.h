@@ -41,6 +41,7 @@ public:
         .threadName = "EAVBMultiNicSendRcvThread",
         .daemonName = "c_avbd",
         .daemonPort = OV_AVB_DAEMON_PORT,
+        .cpfProtocolId = kCpfProtocolId,
         .noCodec = 0,
         .codecBeforeRegister = true,
         .startsWithoutLink = true,
@@ -62,7 +63,6 @@ public:
     void SetFiltersStart() override;
     void SetFiltersStop() override;
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
-    int GetCpfProtocolId() override { return kCpfProtocolId; }
 
     EAVBServer* GetServer() const;
     uint8_t PortIndex() const;

@@ -115,6 +115,7 @@ public:
         .daemonName = "bfdd",
         .daemonPort = 3615,
         .cpfDaemonName = "c_bfdd",
+        .cpfProtocolId = kHandlerKind,
         .firstStat = kStatRoutersConfigured,
         .lastStat = kStatSessionFlaps,
         .noCodec = 0,
@@ -136,7 +137,6 @@ public:
     void SetFiltersStart() override;
     void SetFiltersStop() override;
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
-    int GetCpfProtocolId() override { return kHandlerKind; }
     int GetHandlerKind() const { return kHandlerKind; }
 
     // An adapter on `link` in place of the shared one's (none for null),

@@ -49,6 +49,7 @@ public:
         .daemonName = "cfmd",
         .daemonPort = CFMOvOSMessageHandler::kDaemonPort,
         .cpfDaemonName = "c_cfmd",
+        .cpfProtocolId = kCpfProtocolId,
         .statIds = kStats,
         .statIdCount = static_cast<int>(std::size(kStats)),
         .noCodec = kCFMNullPointer,
@@ -72,7 +73,6 @@ public:
     int SetTraceLevel(EEventData& event) override;
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     void SetStatValue(uint32_t word, uint32_t statId, uint32_t value) override;
-    int GetCpfProtocolId() override { return kCpfProtocolId; }
 
     ConfigCFMServer* GetServer() const;
     // The whole configuration, its result traced.

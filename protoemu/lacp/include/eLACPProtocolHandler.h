@@ -47,6 +47,7 @@ public:
         .daemonName = "lacpd",
         .daemonPort = 3617,
         .cpfDaemonName = "c_lacpd",
+        .cpfProtocolId = kCpfProtocolId,
         .firstStat = kFirstStat,
         .lastStat = kLastStat,
         .noCodec = LACPOvOSMessageHandler::kNullPointer,
@@ -66,7 +67,6 @@ public:
     int SetTraceLevel(EEventData& event) override;
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) override;
-    int GetCpfProtocolId() override { return kCpfProtocolId; }
 
     ConfigLACPServer* GetServer() const;
     uint32_t GetLastEnabledLink() const { return m_lastEnabledLink; }

@@ -73,6 +73,7 @@ public:
         .daemonName = "lspoamd",
         .daemonPort = 3620,
         .cpfDaemonName = "c_lspoamd",
+        .cpfProtocolId = kCpfProtocolId,
         .noCodec = kNullPointer,
         .codecBeforeRegister = true,
         .startsWithoutLink = true,
@@ -100,7 +101,6 @@ public:
     void SetFiltersStop() override;
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) override;
-    int GetCpfProtocolId() override { return kCpfProtocolId; }
 
     // Runs the handler on the given adapter without registering with the
     // link (captures, tests); a handler that is started keeps its own.

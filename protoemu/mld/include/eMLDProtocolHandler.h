@@ -58,6 +58,7 @@ public:
         .daemonName = "mldd",
         .daemonPort = 3612,
         .cpfDaemonName = "c_mldd",
+        .cpfProtocolId = kCpfProtocolId,
         .filter = EmProto_DaemonKit::PortFilter::kIpProtocol,
         .filterValue = kIpProtocolIcmpv6,
         .filterOnCpfOnly = true,
@@ -80,7 +81,6 @@ public:
     int SetTraceLevel(EEventData& event) override;
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) override;
-    int GetCpfProtocolId() override { return kCpfProtocolId; }
 
     // The port's MLD configuration; null without a port or root.
     EMLDServer* GetServer() const;

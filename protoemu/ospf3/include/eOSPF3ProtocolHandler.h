@@ -74,6 +74,7 @@ public:
         .daemonName = "ospf6d",
         .daemonPort = 3606,
         .cpfDaemonName = "c_ospf6d",
+        .cpfProtocolId = kCpfProtocolId,
         .firstStat = kStatSessionsConfigured,
         .lastStat = kStatSessionFlaps,
         .linkFailure = {kTraceCritical, "Error Sending Configuration to OvOS OSPF6D\n"},
@@ -98,7 +99,6 @@ public:
     void SetFiltersStop() override;
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     void SetStatValue(uint32_t word, uint32_t statId, uint32_t value) override;
-    int GetCpfProtocolId() override { return kCpfProtocolId; }
 
     bool RequestRouteLearned(const EmProto_eHal::EmProto_EProtocolMessage& message,
                              const EmProto_eHal::EmProto_EClientID& client);

@@ -125,6 +125,7 @@ public:
         .daemonName = "pimd",
         .daemonPort = 3610,
         .cpfDaemonName = "c_pimd",
+        .cpfProtocolId = kCpfProtocolId,
         .firstStat = kStatRoutersConfigured,
         .lastStat = kStatSessionFlaps,
         .noCodec = kRcNullPtr,
@@ -154,7 +155,6 @@ public:
     // order); the result of HandleDaemonFrame.
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     void SetStatValue(uint32_t word, uint32_t statId, uint32_t value) override;
-    int GetCpfProtocolId() override { return kCpfProtocolId; }
 
     // The `size` bytes of one frame, its frame length in host order: 14 for
     // another application, 15 when the length is not what arrived, else

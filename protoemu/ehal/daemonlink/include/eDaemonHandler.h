@@ -44,6 +44,7 @@ struct HandlerFacts {
     const char* daemonName;    // its address is filed under it; restarted by the last stop
     int daemonPort;
     const char* cpfDaemonName = nullptr;  // restarted instead when the last port is a CPF port
+    int cpfProtocolId = 1;  // the protocol's number on a CPF port
     PortFilter filter = PortFilter::kNone;
     uint16_t filterValue = 0;
     bool filterOnCpfOnly = false;  // start and stop set the filter on a CPF port only
@@ -88,6 +89,7 @@ public:
     void Start() override;
     void Stop() override;
     bool MatchesProtocolName(const std::string& name) const override { return name == m_facts.protocolName; }
+    int GetCpfProtocolId() override { return m_facts.cpfProtocolId; }
     std::string GetProtocolName() const override { return m_facts.protocolName; }
     void SetFiltersStart() override;
     void SetFiltersStop() override;

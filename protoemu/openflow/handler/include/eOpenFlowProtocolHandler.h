@@ -50,6 +50,7 @@ public:
         .daemonName = "ofd",
         .daemonPort = 3623,
         .cpfDaemonName = "c_ofd",
+        .cpfProtocolId = kCpfProtocolId,
         .noCodec = kResultNullPointer,
         .codecBeforeRegister = true,
         .startsWithoutLink = true,
@@ -73,7 +74,6 @@ public:
     // Filters open per interface instead.
     void SetFiltersStart() override {}
     void SetFiltersStop() override {}
-    int GetCpfProtocolId() override { return kCpfProtocolId; }
     OpenFlowSendRecvThread* GetSender() const { return m_codec.Get(); }
     // The port's OpenFlow root; null without a port or a protocol server.
     ConfigOpenFlowServer* GetConfigServer() const;
