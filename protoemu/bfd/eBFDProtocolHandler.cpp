@@ -6,13 +6,11 @@
 #include "eBFDProtocol.h"
 #include "eBFDServer.h"
 #include "eConfigEvent.h"
-#include "eDaemonAddress.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
 #include "eInterfaceItem.h"
 #include "eInterfaceTable.h"
 #include "eOvOSMultiNicSendRecvThread.h"
-#include "eOvOSSharedLink.h"
 #include "ePort.h"
 #include "eProtocolMessage.h"
 #include "eTrace.h"
@@ -22,26 +20,8 @@ namespace BFD {
 namespace {
 
 constexpr uint16_t kUdpPorts[] = {3784, 3785, 4784};
-constexpr uint32_t kFirstHandlerStat = BFDProtocolHandler::kStatRoutersConfigured;
-constexpr uint32_t kLastHandlerStat = BFDProtocolHandler::kStatSessionFlaps;
 constexpr int kTraceLevelCode = OV_BFD_CONTROL_TRACE_LEVEL;
 constexpr uint32_t kMaxTraceLevel = 8;
-
-// Where the link connects: bfdd's port on the loopback address unless moved.
-EDaemonAddress g_bfddAddress(BFDProtocolHandler::kDaemonName, BFDProtocolHandler::kDaemonPort);
-
-// The one link of the process, from the first registered port to the last.
-EOvOSSharedLink& BfdLink()
-{
-    static EOvOSSharedLink link(BFDProtocolHandler::kThreadName, [](EProtocolHandler* handler) {
-        // The next port to start meets a fresh daemon.
-        auto* bfd = dynamic_cast<BFDProtocolHandler*>(handler);
-        const bool cpf = bfd != nullptr && bfd->IsCPFMode();
-        EProtocolHandler::RestartDaemon(handler, cpf ? BFDProtocolHandler::kCpfDaemonName
-                                                     : BFDProtocolHandler::kDaemonName);
-    });
-    return link;
-}
 
 EmProto_EArchive LoadingArchive(const EmProto_eHal::EmProto_EProtocolMessage& message)
 {
@@ -289,41 +269,6 @@ const char* BFDOvOSSendRecvThread::GetInterfaceDescription(uint32_t id) const
 
 // --- the handler -----------------------------------------------------------------------
 
-BFDProtocolHandler::BFDProtocolHandler(EPort* port, EmProto_EStatList* stats) : EProtocolHandler(port), m_stats(stats)
-{
-    SetPort(port);
-}
-
-BFDProtocolHandler::BFDProtocolHandler(const BFDProtocolHandler& other)
-    : EProtocolHandler(nullptr), m_stats(other.m_stats)
-{
-    CopyFrom(other);
-}
-
-BFDProtocolHandler& BFDProtocolHandler::operator=(const BFDProtocolHandler& other)
-{
-    if (this != &other) {
-        CopyFrom(other);
-        m_stats = other.m_stats;
-    }
-    return *this;
-}
-
-BFDProtocolHandler::~BFDProtocolHandler()
-{
-    Stop();
-    // A handler that never started may still be registered: it must not stay
-    // in the link's map once gone.
-    LeaveLink();
-    m_adapter.Replace(nullptr);
-}
-
-EProtocolHandler* BFDProtocolHandler::Clone() const { return new BFDProtocolHandler(*this); }
-
-bool BFDProtocolHandler::MatchesProtocolName(const std::string& name) const { return name == GetProtocolName(); }
-
-std::string BFDProtocolHandler::GetProtocolName() const { return EmProto_eHal::EProtocolName::BFD().GetName(); }
-
 ConfigBFDServer* BFDProtocolHandler::GetServer() const
 {
     EPort* port = GetPort();
@@ -336,30 +281,19 @@ const EmProto_EInterfaceItem* BFDProtocolHandler::GetInterfaceItem(uint32_t id) 
     return root != nullptr ? root->GetInterface(id) : nullptr;
 }
 
-bool BFDProtocolHandler::IsCPFMode() const
-{
-    EPort* port = GetPort();
-    return port != nullptr && port->IsCPFMode();
-}
-
 void BFDProtocolHandler::SetStat(uint32_t statId, uint32_t value)
 {
-    if (m_stats != nullptr) m_stats->SetStat(statId, value);
+    if (EmProto_EStatList* stats = GetStatList()) stats->SetStat(statId, value);
 }
 
 void BFDProtocolHandler::IncrementStat(uint32_t statId, uint32_t value)
 {
-    if (m_stats != nullptr) m_stats->IncrementStat(statId, value);
+    if (EmProto_EStatList* stats = GetStatList()) stats->IncrementStat(statId, value);
 }
 
 void BFDProtocolHandler::DecrementStat(uint32_t statId, uint32_t value)
 {
-    if (m_stats != nullptr) m_stats->DecrementStat(statId, value);
-}
-
-void BFDProtocolHandler::ResetStats()
-{
-    for (uint32_t id = kFirstHandlerStat; id <= kLastHandlerStat; ++id) SetStat(id, 0);
+    if (EmProto_EStatList* stats = GetStatList()) stats->DecrementStat(statId, value);
 }
 
 void BFDProtocolHandler::TraceText(int level, const char* text)
@@ -386,60 +320,11 @@ void BFDProtocolHandler::TraceObjectResult(EmProto_ETrace* trace, const EmProto_
     trace->TraceString(level, BFDResultLine(label + " (" + path.ToString() + ")", code, BFDResultText(code)));
 }
 
-// --- the shared link ----------------------------------------------------------------------
-
-void BFDProtocolHandler::SetDaemonAddress(const std::string& host, int port) { g_bfddAddress.Set(host, port); }
-
-EOvOSMultiNicSendRecvThread* BFDProtocolHandler::CurrentSendRecvThread() { return BfdLink().Current(); }
-
-EmProto_eHal::OvOSDaemonLink* BFDProtocolHandler::GetSendRecvThread() { return CurrentSendRecvThread(); }
-
-// Only a port that registered leaves: the link counts ports, and the last
-// one restarts the daemon (under the link's lock).
-void BFDProtocolHandler::LeaveLink() { BfdLink().Leave(this); }
-
 // --- start and stop -----------------------------------------------------------------------
-
-void BFDProtocolHandler::Start()
-{
-    if (m_started) return;
-    EOvOSMultiNicSendRecvThread* thread =
-        BfdLink().Join(this, g_bfddAddress.GetHost(), g_bfddAddress.GetPort());
-    if (thread == nullptr) {
-        // Nothing to send through: the handler stays stopped, off the link.
-        TraceText(kTraceCritical, "Error Sending Configuration to OvOS BFDD\n");
-        return;
-    }
-    m_adapter.Replace(std::make_unique<BFDOvOSSendRecvThread>(this, thread));
-    ResetStats();
-    if (FlushInitialConfig() != kBFDSuccess) {
-        TraceText(kTraceCritical, "Error Sending Configuration to OvOS BFDD\n");
-        // A daemon that has only part of the configuration is not left
-        // running it: the port leaves (the last one restarts the daemon).
-        LeaveLink();
-        m_adapter.Replace(nullptr);
-        return;
-    }
-    TraceText(kTraceAnnounce, "BFD Protocol Handler Started\n");
-    m_started = true;
-    SetFiltersStart();
-}
-
-void BFDProtocolHandler::Stop()
-{
-    if (!m_started) return;
-    LeaveLink();
-    ResetStats();
-    m_started = false;
-    SetFiltersStop();
-    TraceText(kTraceAnnounce, "BFD Protocol Handler Stopped\n");
-    // Until the next start every object operation finds no adapter.
-    m_adapter.Replace(nullptr);
-}
 
 int BFDProtocolHandler::FlushInitialConfig()
 {
-    BFDOvOSSendRecvThread* adapter = m_adapter.Get();
+    BFDOvOSSendRecvThread* adapter = m_codec.Get();
     if (GetServer() == nullptr || adapter == nullptr) return kBFDNullPointer;
     const int result = adapter->FlushInitialConfig();
     if (result != kBFDSuccess) {
@@ -468,20 +353,15 @@ int BFDProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buff
     const std::size_t length = EmProto_DaemonKit::LinkFrameLength(buffer);
     // Frames that come between the registration and the adapter, or after
     // Stop, are dropped.
-    return m_adapter.With(
+    return m_codec.With(
         [&](BFDOvOSSendRecvThread& adapter) { return adapter.HandleOvMsg(applicationId, buffer, length, offset); },
         0);
-}
-
-void BFDProtocolHandler::SetStatValue(uint32_t, uint32_t statId, uint32_t value)
-{
-    m_adapter.With([&](BFDOvOSSendRecvThread& adapter) { return adapter.SetStatValue(statId, value); }, 0);
 }
 
 int BFDProtocolHandler::SetTraceLevel(EEventData& event)
 {
     auto* data = dynamic_cast<EEventDataBFD*>(&event);
-    BFDOvOSSendRecvThread* adapter = m_adapter.Get();
+    BFDOvOSSendRecvThread* adapter = m_codec.Get();
     if (data == nullptr || data->GetKind() != EEventDataBFD::kSetTraceLevelEvent || GetTrace() == nullptr ||
         adapter == nullptr) {
         return 0;
@@ -504,14 +384,14 @@ int BFDProtocolHandler::SetTraceLevel(EEventData& event)
 
 int BFDProtocolHandler::SetRouterState(const ConfigBFDRouter& router, bool enable)
 {
-    BFDOvOSSendRecvThread* adapter = m_adapter.Get();
+    BFDOvOSSendRecvThread* adapter = m_codec.Get();
     if (adapter == nullptr) return kBFDNullPointer;
     return enable ? adapter->EnableRouter(router) : adapter->DisableRouter(router);
 }
 
 int BFDProtocolHandler::SetInterfaceState(const ConfigBFDInterface& iface, bool enable)
 {
-    BFDOvOSSendRecvThread* adapter = m_adapter.Get();
+    BFDOvOSSendRecvThread* adapter = m_codec.Get();
     if (adapter == nullptr) return kBFDNullPointer;
     const ConfigBFDRouter* router = iface.GetRouter();
     if (router != nullptr && !router->IsEnabled()) return kBFDAncestorDisabled;
@@ -523,7 +403,7 @@ int BFDProtocolHandler::SetInterfaceState(const ConfigBFDInterface& iface, bool 
 
 int BFDProtocolHandler::SetSessionState(const ConfigBFDSession& session, bool enable)
 {
-    BFDOvOSSendRecvThread* adapter = m_adapter.Get();
+    BFDOvOSSendRecvThread* adapter = m_codec.Get();
     if (adapter == nullptr) return kBFDNullPointer;
     const ConfigBFDInterface* iface = session.GetInterface();
     const ConfigBFDRouter* router = iface != nullptr ? iface->GetRouter() : nullptr;
@@ -682,7 +562,7 @@ bool BFDProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProto
             path.SerializeIn(ar);
             ConfigBFDServer* root = GetServer();
             const ConfigBFDRouter* router = root != nullptr ? root->FindRouter(path) : nullptr;
-            BFDOvOSSendRecvThread* adapter = m_adapter.Get();
+            BFDOvOSSendRecvThread* adapter = m_codec.Get();
             if (router == nullptr || adapter == nullptr) return true;
             return adapter->RequestSessionsLearned(*router, client) != kBFDSuccess;
         }

@@ -9,7 +9,6 @@
 #include "eArchive.h"
 #include "eClientID.h"
 #include "eConfigEvent.h"
-#include "eDaemonAddress.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
 #include "eInterfaceItem.h"
@@ -18,7 +17,6 @@
 #include "eLSPOAMServer.h"
 #include "eOutgoingMessage.h"
 #include "eOvOSMultiNicSendRecvThread.h"
-#include "eOvOSSharedLink.h"
 #include "ePort.h"
 #include "ePortable.h"
 #include "eProtocolServer.h"
@@ -27,22 +25,6 @@
 namespace LSPOAM {
 
 namespace {
-
-// The one link of all ports to lspoamd, from the first port's start to the
-// last port's stop.
-EOvOSSharedLink& Link()
-{
-    static EOvOSSharedLink link("LSPOAMMultiNicSendRcvThread", [](EProtocolHandler* handler) {
-        // The next start finds a fresh daemon.
-        EPort* port = handler->GetPort();
-        EProtocolHandler::RestartDaemon(handler, port != nullptr && port->IsCPFMode() ? "c_lspoamd" : "lspoamd");
-    });
-    return link;
-}
-
-// Where the link connects: lspoamd's port on the loopback address unless
-// moved.
-EDaemonAddress g_lspoamdAddress("lspoamd", LSPOAMProtocolHandler::kDaemonPort);
 
 // The pattern of the port's filter command: from the EtherType on, MPLS
 // (0x8847), two label stack entries, the second with the bottom-of-stack
@@ -55,94 +37,18 @@ constexpr const char* kPwAchPattern = "filter --set-pattern=0x884700000000000001
 }  // namespace
 
 
-LSPOAMProtocolHandler::LSPOAMProtocolHandler(EPort* port, EmProto_EStatList* stats) : m_statistics(stats)
+LSPOAMProtocolHandler::LSPOAMProtocolHandler(const LSPOAMProtocolHandler& other)
+    : LSPOAMHandlerKit(other),
+      m_filterSet(other.m_filterSet),
+      m_filterDevice(other.m_filterDevice),
+      m_l2HeaderLength(other.m_l2HeaderLength),
+      m_portParameterFlags(other.m_portParameterFlags)
 {
-    SetPort(port);
-}
-
-LSPOAMProtocolHandler::LSPOAMProtocolHandler(const LSPOAMProtocolHandler& other) : EProtocolHandler()
-{
-    *this = other;
-}
-
-LSPOAMProtocolHandler& LSPOAMProtocolHandler::operator=(const LSPOAMProtocolHandler& other)
-{
-    if (this != &other) {
-        CopyFrom(other);
-        m_statistics = other.m_statistics;
-        m_filterDevice = other.m_filterDevice;
-        m_filterSet = other.m_filterSet;
-        m_l2HeaderLength = other.m_l2HeaderLength;
-        m_portParameterFlags = other.m_portParameterFlags;
-    }
-    return *this;
-}
-
-LSPOAMProtocolHandler::~LSPOAMProtocolHandler()
-{
-    if (m_started) {
-        StopHandler();
-    } else {
-        // Stopped only through ClearStarted: the link must not keep a
-        // handler that is going away.
-        DestroySendRecvThreadInstance();
-    }
 }
 
 void LSPOAMProtocolHandler::AttachAdapter(std::unique_ptr<LSPOAMOvOSSendRecvThread> adapter)
 {
-    if (!m_started) m_adapter = std::move(adapter);
-}
-
-EProtocolHandler* LSPOAMProtocolHandler::Clone() const { return new LSPOAMProtocolHandler(*this); }
-
-EOvOSMultiNicSendRecvThread* LSPOAMProtocolHandler::GetSharedThread() { return Link().Current(); }
-
-EmProto_eHal::OvOSDaemonLink* LSPOAMProtocolHandler::GetSendRecvThread() { return GetSharedThread(); }
-
-// ---- start and stop ----
-
-EOvOSMultiNicSendRecvThread* LSPOAMProtocolHandler::CreateSendRecvThreadInstance()
-{
-    EOvOSMultiNicSendRecvThread* thread =
-        Link().Join(this, g_lspoamdAddress.GetHost(), g_lspoamdAddress.GetPort(), [this](EOvOSMultiNicSendRecvThread* link) {
-            // The adapter exists before the link may hand this port a frame.
-            m_adapter = std::make_unique<LSPOAMOvOSSendRecvThread>(this, link);
-        });
-    if (thread != nullptr) return thread;
-    // Started without a link: every send fails with 11.
-    m_adapter = std::make_unique<LSPOAMOvOSSendRecvThread>(this, nullptr);
-    return nullptr;
-}
-
-void LSPOAMProtocolHandler::DestroySendRecvThreadInstance() { Link().Leave(this); }
-
-void LSPOAMProtocolHandler::Start()
-{
-    if (m_started) return;
-    CreateSendRecvThreadInstance();
-    SetFiltersStart();
-    if (FlushInitialConfig() != kSuccess && GetTrace() != nullptr) {
-        TraceText(1, "Error Sending Configuration to OvOS LSPOAMD\n");
-    }
-    TraceText(5, "LSPOAM Protocol Handler Started\n");
-    m_started = true;
-}
-
-void LSPOAMProtocolHandler::Stop()
-{
-    if (m_started) StopHandler();
-}
-
-void LSPOAMProtocolHandler::StopHandler()
-{
-    // The port leaves lspoamd through the link's detach; no router or
-    // interface disable is sent.
-    DestroySendRecvThreadInstance();
-    m_adapter.reset();  // the link hands this port no frame any more
-    m_started = false;
-    SetFiltersStop();
-    TraceText(5, "LSPOAM Protocol Handler Stopped\n");
+    if (!m_started) m_codec.Replace(std::move(adapter));
 }
 
 // ---- filters ----
@@ -221,8 +127,8 @@ void LSPOAMProtocolHandler::SetFiltersStop()
 void LSPOAMProtocolHandler::InstallPwAchPattern(const ConfigLSPOAMInterface& iface)
 {
     m_filterSet = true;
-    if (m_adapter == nullptr || GetInterfaceItem(iface.GetInterfaceId()) == nullptr) return;
-    const EmProto_EInterfaceItem* carrier = m_adapter->GetCarryingItem(iface.GetInterfaceId());
+    if (m_codec.Get() == nullptr || GetInterfaceItem(iface.GetInterfaceId()) == nullptr) return;
+    const EmProto_EInterfaceItem* carrier = m_codec.Get()->GetCarryingItem(iface.GetInterfaceId());
     if (carrier == nullptr) return;
     const auto& vlan = carrier->GetVlanSettings();
     m_l2HeaderLength = kEthernetHeaderLength + (vlan.IsEnabled() ? kVlanTagLength * static_cast<int>(vlan.GetTagCount()) : 0);
@@ -253,8 +159,8 @@ const EmProto_EInterfaceItem* LSPOAMProtocolHandler::GetInterfaceItem(uint32_t i
 
 int LSPOAMProtocolHandler::FlushInitialConfig()
 {
-    if (GetServer() == nullptr || m_adapter == nullptr) return kNullPointer;
-    const int result = m_adapter->SendInitialConfig();
+    if (GetServer() == nullptr || m_codec.Get() == nullptr) return kNullPointer;
+    const int result = m_codec.Get()->SendInitialConfig();
     if (result != kSuccess) {
         TraceText(2, "Failed to Flush Down Initial Config to OvOS LSPOAMD\n");
     } else {
@@ -266,8 +172,8 @@ int LSPOAMProtocolHandler::FlushInitialConfig()
 int LSPOAMProtocolHandler::EnableRouter(const ConfigLSPOAMRouter& router, bool enable)
 {
     TraceText(5, "LSPOAMProtocolHandler::EnableRouter()\n");
-    if (m_adapter == nullptr) return kNullPointer;
-    return enable ? m_adapter->EnableRouter(router) : m_adapter->DisableRouter(router);
+    if (m_codec.Get() == nullptr) return kNullPointer;
+    return enable ? m_codec.Get()->EnableRouter(router) : m_codec.Get()->DisableRouter(router);
 }
 
 int LSPOAMProtocolHandler::EnableInterface(const ConfigLSPOAMInterface& iface, bool enable)
@@ -278,14 +184,14 @@ int LSPOAMProtocolHandler::EnableInterface(const ConfigLSPOAMInterface& iface, b
     const ConfigLSPOAMRouter* router =
         server != nullptr ? server->FindRouter(path, ConfigLSPOAMServer::kMatchPrefix) : nullptr;
     if (router != nullptr && !router->IsEnabled()) return kAncestorNotEnabled;
-    if (m_adapter == nullptr) return kNullPointer;
-    if (!enable) return m_adapter->DisableInterface(iface);
+    if (m_codec.Get() == nullptr) return kNullPointer;
+    if (!enable) return m_codec.Get()->DisableInterface(iface);
     // Without the hardware AIS filter the port takes the PW-ACH packets
     // through a pattern of its filter command, once.
     if (!m_filterSet && m_filterDevice < 0) InstallPwAchPattern(iface);
-    const std::string* description = m_adapter->GetInterfaceDescription(iface.GetInterfaceId());
+    const std::string* description = m_codec.Get()->GetInterfaceDescription(iface.GetInterfaceId());
     if (description == nullptr || description->empty()) return kNullPointer;
-    return m_adapter->EnableInterface(iface);
+    return m_codec.Get()->EnableInterface(iface);
 }
 
 void LSPOAMProtocolHandler::EnableComponents(const EmProto_EMultiComponentId& objects, bool enable)
@@ -310,7 +216,7 @@ void LSPOAMProtocolHandler::EnableComponents(const EmProto_EMultiComponentId& ob
 void LSPOAMProtocolHandler::AddComponents(const EmProto_EMultiComponentId& objects)
 {
     ConfigLSPOAMServer* server = GetServer();
-    if (server == nullptr || m_adapter == nullptr) return;
+    if (server == nullptr || m_codec.Get() == nullptr) return;
     EmProto_EComponentId path;
     for (unsigned i = 0; objects.GetComponentId(i, path); ++i) {
         if (ConfigLSPOAMRouter* router = server->FindRouter(path, ConfigLSPOAMServer::kMatchExact)) {
@@ -335,7 +241,7 @@ void LSPOAMProtocolHandler::AddComponents(const EmProto_EMultiComponentId& objec
 void LSPOAMProtocolHandler::RemoveComponents(const EmProto_EMultiComponentId& objects)
 {
     ConfigLSPOAMServer* server = GetServer();
-    if (server == nullptr || m_adapter == nullptr) return;
+    if (server == nullptr || m_codec.Get() == nullptr) return;
     EmProto_EComponentId path;
     for (unsigned i = 0; objects.GetComponentId(i, path); ++i) {
         if (ConfigLSPOAMRouter* router = server->FindRouter(path, ConfigLSPOAMServer::kMatchExact)) {
@@ -375,10 +281,10 @@ int LSPOAMProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& 
 int LSPOAMProtocolHandler::SetTraceLevel(EEventData& event)
 {
     auto* data = dynamic_cast<EEventDataLSPOAM*>(&event);
-    if (data == nullptr || data->GetKind() != EEventDataLSPOAM::kSetTraceLevelEvent || m_adapter == nullptr) return 0;
+    if (data == nullptr || data->GetKind() != EEventDataLSPOAM::kSetTraceLevelEvent || m_codec.Get() == nullptr) return 0;
     const uint32_t asked = data->GetArg();
     const uint8_t level = asked >= 1 && asked <= 8 ? static_cast<uint8_t>(asked) : 0;
-    const int result = m_adapter->SendTraceLevel(level);
+    const int result = m_codec.Get()->SendTraceLevel(level);
     if (result != kSuccess) {
         TraceResult("SetTrace at Level " + std::to_string(level), result, 6);
         return 0;
@@ -424,7 +330,7 @@ bool LSPOAMProtocolHandler::RunTrigger(const EmProto_eHal::EmProto_EProtocolMess
     ar >> attribute;
     ELSPOAMLearnedTriggerItemList items;
     SerializeIn(ar, items);
-    if (m_adapter == nullptr) return false;
+    if (m_codec.Get() == nullptr) return false;
     return send(*router, *iface, items, attribute) == kSuccess;
 }
 
@@ -441,8 +347,8 @@ int LSPOAMProtocolHandler::RequestInterfacesLearnedInfo(const EmProto_eHal::EmPr
     if (iface == nullptr) return kUnknownInterface;
     ConfigLSPOAMRouter* router = server->FindRouter(path, ConfigLSPOAMServer::kMatchPrefix);
     if (router == nullptr) return kAncestorNotEnabled;
-    if (m_adapter == nullptr) return kNullPointer;
-    return m_adapter->RequestInterfaceLearnedInfo(*router, *iface, client);
+    if (m_codec.Get() == nullptr) return kNullPointer;
+    return m_codec.Get()->RequestInterfaceLearnedInfo(*router, *iface, client);
 }
 
 bool LSPOAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
@@ -472,31 +378,31 @@ bool LSPOAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EPr
             TraceText(5, "LSPOAM received Pause/Resume Echo Reply Trigger\n");
             return RunTrigger<ELSPOAMPauseResumeReplyTriggerAttribute>(
                 message, [&](R r, I i, L l, const ELSPOAMPauseResumeReplyTriggerAttribute& a) {
-                    return m_adapter->SendPauseResumeEchoReplyTrigger(r, i, l, a);
+                    return m_codec.Get()->SendPauseResumeEchoReplyTrigger(r, i, l, a);
                 });
         case kCommandPauseResumeBfd:
             TraceText(5, "LSPOAM received BFD Pause/Resume Trigger\n");
             return RunTrigger<ELSPOAMPauseResumeBFDPDUTriggerAttribute>(
                 message, [&](R r, I i, L l, const ELSPOAMPauseResumeBFDPDUTriggerAttribute& a) {
-                    return m_adapter->SendBFDPauseResumeTrigger(r, i, l, a);
+                    return m_codec.Get()->SendBFDPauseResumeTrigger(r, i, l, a);
                 });
         case kCommandSetResetReturnCode:
             TraceText(5, "LSPOAM received Set/Reset Echo Reply Code Trigger\n");
             return RunTrigger<ELSPOAMSetResetEchoReturnCodeTriggerAttribute>(
                 message, [&](R r, I i, L l, const ELSPOAMSetResetEchoReturnCodeTriggerAttribute& a) {
-                    return m_adapter->SendSetResetEchoReturnCodeTrigger(r, i, l, a);
+                    return m_codec.Get()->SendSetResetEchoReturnCodeTrigger(r, i, l, a);
                 });
         case kCommandLspPing:
             TraceText(5, "LSPOAM received Send LSP Ping Trigger\n");
             return RunTrigger<ELSPOAMSendTriggeredPingTriggerAttribute>(
                 message, [&](R r, I i, L l, const ELSPOAMSendTriggeredPingTriggerAttribute& a) {
-                    return m_adapter->SendLSPPingTrigger(r, i, l, a);
+                    return m_codec.Get()->SendLSPPingTrigger(r, i, l, a);
                 });
         case kCommandTraceRoute:
             TraceText(5, "LSPOAM received Send LSP Traceroute Trigger\n");
             return RunTrigger<ELSPOAMTraceRouteTriggerAttribute>(
                 message, [&](R r, I i, L l, const ELSPOAMTraceRouteTriggerAttribute& a) {
-                    return m_adapter->SendLSPTracertTrigger(r, i, l, a);
+                    return m_codec.Get()->SendLSPTracertTrigger(r, i, l, a);
                 });
         default: return false;
         }
@@ -512,11 +418,11 @@ bool LSPOAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EPr
 bool LSPOAMProtocolHandler::VeskGetSBFDResponderLearnedInfo(const std::vector<uint32_t>& routerIds,
                                                           const std::vector<uint32_t>& interfaceIds)
 {
-    if (routerIds.empty() || routerIds.size() != interfaceIds.size() || m_adapter == nullptr) return false;
+    if (routerIds.empty() || routerIds.size() != interfaceIds.size() || m_codec.Get() == nullptr) return false;
     // The count is set before the first request can be answered.
     BeginResponderRequest(static_cast<uint32_t>(routerIds.size()));
     for (std::size_t i = 0; i < routerIds.size(); ++i) {
-        m_adapter->GetMessageHandler().SendObjectRequest(
+        m_codec.Get()->GetMessageHandler().SendObjectRequest(
             {0, ConfigLSPOAMServer::kRouterListId, routerIds[i], ConfigLSPOAMRouter::kInterfaceListId, interfaceIds[i]});
     }
     return true;
@@ -559,12 +465,16 @@ uint32_t LSPOAMProtocolHandler::GetPendingResponderReplies()
 
 int LSPOAMProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
 {
-    if (m_adapter == nullptr || buffer == nullptr || offset < 0) return kNullPointer;
+    if (buffer == nullptr || offset < 0) return kNullPointer;
     // The link has put the frame header's length into host order.
     uint16_t body = 0;
     std::memcpy(&body, buffer + 2, sizeof body);
-    return m_adapter->HandleOvMsg(applicationId, buffer, OV_FRAME_HDR_LEN + std::size_t{body},
-                                  static_cast<std::size_t>(offset));
+    return m_codec.With(
+        [&](LSPOAMOvOSSendRecvThread& adapter) {
+            return adapter.HandleOvMsg(applicationId, buffer, OV_FRAME_HDR_LEN + std::size_t{body},
+                                       static_cast<std::size_t>(offset));
+        },
+        static_cast<int>(kNullPointer));
 }
 
 int LSPOAMProtocolHandler::DeliverLearnedInfo(LearnedInfoKind kind, const uint8_t* buffer, std::size_t length)
@@ -594,17 +504,17 @@ void LSPOAMProtocolHandler::SetStatValue(uint32_t, uint32_t statId, uint32_t val
 
 void LSPOAMProtocolHandler::IncrementStat(int32_t id, int32_t n)
 {
-    if (m_statistics != nullptr) m_statistics->IncrementStat(id, n);
+    if (EmProto_EStatList* stats = GetStatList()) stats->IncrementStat(id, n);
 }
 
 void LSPOAMProtocolHandler::DecrementStat(int32_t id, int32_t n)
 {
-    if (m_statistics != nullptr) m_statistics->DecrementStat(id, n);
+    if (EmProto_EStatList* stats = GetStatList()) stats->DecrementStat(id, n);
 }
 
 void LSPOAMProtocolHandler::SetStat(int32_t id, int32_t value)
 {
-    if (m_statistics != nullptr) m_statistics->SetStat(id, value);
+    if (EmProto_EStatList* stats = GetStatList()) stats->SetStat(id, value);
 }
 
 bool LSPOAMProtocolHandler::IsTraceLevelEnabled(int level)

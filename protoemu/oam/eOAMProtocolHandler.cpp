@@ -6,7 +6,6 @@
 #include "eClientID.h"
 #include "eConfigEvent.h"
 #include "eConfigOAMServer.h"
-#include "eDaemonAddress.h"
 #include "eEventDataFamily.h"
 #include "eOAMLearnedParams.h"
 #include "eOAMProtocol.h"
@@ -14,7 +13,6 @@
 #include "eOutgoingMessage.h"
 #include "eOutgoingProtocolMessage.h"
 #include "eOvOSMultiNicSendRecvThread.h"
-#include "eOvOSSharedLink.h"
 #include "ePort.h"
 #include "eProtocolServer.h"
 #include "eStatList.h"
@@ -25,25 +23,6 @@ namespace OAM {
 namespace {
 
 using Result = OAMOvOSMessageHandler::Result;
-
-// The process-wide state of link OAM, made at library load.
-struct Shared {
-    // From the first registered port to the last.
-    EOvOSSharedLink link{OAMProtocolHandler::kThreadName, [](EProtocolHandler* handler) {
-                             // The next port to start meets a fresh daemon.
-                             EProtocolHandler::RestartDaemon(handler, OAMProtocolHandler::kDaemonName);
-                         }};
-};
-
-// Where the link connects: oamd's port on the loopback address unless moved.
-EDaemonAddress g_oamdAddress(OAMProtocolHandler::kDaemonName, OAMProtocolHandler::kDaemonPort);
-
-Shared& Process()
-{
-    static Shared shared;
-    return shared;
-}
-
 
 EmProto_EArchive Storing()
 {
@@ -315,42 +294,6 @@ int OAMOvOSSendRecvThread::HandleOvMsg(const uint8_t* frame, std::size_t length,
 
 // ---- handler ----
 
-OAMProtocolHandler::OAMProtocolHandler(EPort* port, EmProto_EStatList* stats) : EProtocolHandler(port), m_stats(stats)
-{
-    SetPort(port);
-}
-
-OAMProtocolHandler::OAMProtocolHandler(const OAMProtocolHandler& other)
-    : EProtocolHandler(other),
-      m_stats(other.m_stats),
-      m_rootPinned(other.m_rootPinned),
-      m_pinnedRoot(other.m_pinnedRoot)
-{
-}
-
-OAMProtocolHandler::~OAMProtocolHandler()
-{
-    Stop();
-    // A handler whose started flag was cleared is still in the shared
-    // link's map: it must leave before it goes, or the link thread would
-    // hand frames to a deleted handler.
-    DestroySendRecvThreadInstance();
-    ReplaceAdapter(nullptr);
-}
-
-EProtocolHandler* OAMProtocolHandler::Clone() const { return new OAMProtocolHandler(*this); }
-
-bool OAMProtocolHandler::MatchesProtocolName(const std::string& name) const
-{
-    return name == ConfigOAMServer::GetProtocolName();
-}
-
-OAMProtocolHandler* OAMProtocolHandler::ClearStartedFlag()
-{
-    m_started = false;
-    return this;
-}
-
 ConfigOAMServer* OAMProtocolHandler::GetConfigRoot() const
 {
     if (m_rootPinned) return m_pinnedRoot;
@@ -381,47 +324,12 @@ void OAMProtocolHandler::TraceObjectResult(int level, const std::string& name, c
                                   OAMOvOSMessageHandler::ResultCodeText(code) + ")\n");
 }
 
-// ---- the shared link ----
-
-void OAMProtocolHandler::SetDaemonAddress(const std::string& host, int port)
-{
-    g_oamdAddress.Set(host, port);
-}
-
-EOvOSMultiNicSendRecvThread* OAMProtocolHandler::GetSendRecvThreadInstance() { return Process().link.Current(); }
-
-EmProto_eHal::OvOSDaemonLink* OAMProtocolHandler::GetSendRecvThread() { return GetSendRecvThreadInstance(); }
-
-EOvOSMultiNicSendRecvThread* OAMProtocolHandler::RegisterWithThread()
-{
-    return Process().link.Join(this, g_oamdAddress.GetHost(), g_oamdAddress.GetPort());
-}
-
-// Only a port that registered leaves: the link counts ports.
-void OAMProtocolHandler::DestroySendRecvThreadInstance() { Process().link.Leave(this); }
-
-void OAMProtocolHandler::ReplaceAdapter(std::unique_ptr<OAMOvOSSendRecvThread> adapter)
-{
-    std::unique_ptr<OAMOvOSSendRecvThread> old;
-    {
-        std::lock_guard<std::mutex> guard(m_adapterLock);
-        old = std::move(m_adapter);
-        m_adapter = std::move(adapter);
-    }
-}
-
 // ---- start and stop ----
-
-void OAMProtocolHandler::ResetStats()
-{
-    if (m_stats == nullptr) return;
-    for (int32_t id = kFirstStat; id <= kLastStat; ++id) m_stats->SetStat(id, 0);
-}
 
 int OAMProtocolHandler::FlushInitialConfig()
 {
-    if (GetConfigRoot() == nullptr || !m_adapter) return Result::kNullPointer;
-    const int result = m_adapter->SendInitialConfig();
+    if (GetConfigRoot() == nullptr || m_codec.Get() == nullptr) return Result::kNullPointer;
+    const int result = m_codec.Get()->SendInitialConfig();
     if (result != Result::kOk) {
         Trace(kTraceError, "Failed to Flush Down Initial Config to OvOS OAMD\n");
     } else {
@@ -430,34 +338,13 @@ int OAMProtocolHandler::FlushInitialConfig()
     return result;
 }
 
-void OAMProtocolHandler::Start()
-{
-    if (m_started) return;
-    // A handler whose started flag was cleared stays registered: it is not
-    // counted twice.
-    EOvOSMultiNicSendRecvThread* thread = RegisterWithThread();
-    ReplaceAdapter(std::make_unique<OAMOvOSSendRecvThread>(this, thread));
-    ResetStats();
-    if (FlushInitialConfig() != Result::kOk) Trace(kTraceCritical, "Error Sending Configuration to OvOS OAMD\n");
-    Trace(kTraceAnnounce, "OAM Protocol Handler Started\n");
-    m_started = true;
-    SetFiltersStart();
-}
-
 void OAMProtocolHandler::Stop()
 {
-    if (!m_started) return;
-    if (m_adapter) {
-        // Clients showing a loopback state see it end with the protocol.
+    if (IsStarted() && GetAdapter() != nullptr) {
         const uint8_t cleared[OAMOvOSMessageHandler::kLoopbackNotificationLength] = {};
         ForwardLoopbackNotification(cleared, sizeof cleared);
-        DestroySendRecvThreadInstance();
-        ReplaceAdapter(nullptr);
     }
-    ResetStats();
-    m_started = false;
-    SetFiltersStop();
-    Trace(kTraceAnnounce, "OAM Protocol Handler Stopped\n");
+    OAMHandlerKit::Stop();
 }
 
 // ---- daemon messages and statistics ----
@@ -470,23 +357,26 @@ int OAMProtocolHandler::HandleOvMsg(int, const unsigned char* buffer, int offset
         std::memcpy(&rest, buffer + 2, sizeof rest);
         length = OV_FRAME_HDR_LEN + static_cast<std::size_t>(rest);
     }
-    std::lock_guard<std::mutex> guard(m_adapterLock);
     // Frames that come between the registration and the adapter are dropped.
-    if (!m_adapter) return 0;
-    const int result = m_adapter->HandleOvMsg(buffer, length, offset);
-    if (result != Result::kOk) TraceResult(kTraceInfo, "HandleOvMsg", result);
-    return result;
+    return m_codec.With(
+        [&](OAMOvOSSendRecvThread& adapter) {
+            const int result = adapter.HandleOvMsg(buffer, length, offset);
+            if (result != Result::kOk) TraceResult(kTraceInfo, "HandleOvMsg", result);
+            return result;
+        },
+        0);
 }
 
 void OAMProtocolHandler::SetStatValue(uint32_t kind, uint32_t statId, uint32_t value)
 {
-    if (m_stats == nullptr) return;
+    EmProto_EStatList* stats = GetStatList();
+    if (stats == nullptr) return;
     const auto id = static_cast<int32_t>(statId);
     const auto v = static_cast<int32_t>(value);
     switch (kind) {
-    case kStatSet: m_stats->SetStat(id, v); break;
-    case kStatSubtract: m_stats->DecrementStat(id, v); break;
-    case kStatAdd: m_stats->IncrementStat(id, v); break;
+    case kStatSet: stats->SetStat(id, v); break;
+    case kStatSubtract: stats->DecrementStat(id, v); break;
+    case kStatAdd: stats->IncrementStat(id, v); break;
     default: break;
     }
 }
@@ -589,14 +479,14 @@ bool OAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProto
     }
     ConfigOAMServer* root = GetConfigRoot();
     ConfigOAMLink* link = root != nullptr ? root->FindLink(path, ConfigOAMServer::kMatchPrefix) : nullptr;
-    if (link == nullptr || !m_adapter) return false;
+    if (link == nullptr || m_codec.Get() == nullptr) return false;
     // The client's id travels in the request and comes back with the answer.
     int result = Result::kOk;
     switch (type) {
-    case kClientDiscLearned: result = m_adapter->SendDiscLearnedMsg(*link, client); break;
-    case kClientLoopbackLearned: result = m_adapter->SendLoopbackLearnedMsg(*link, client, params); break;
-    case kClientEventLearned: result = m_adapter->SendEventNotificationLearnedMsg(*link, client); break;
-    default: result = m_adapter->SendVarRequestLearnedMsg(*link, client, params); break;
+    case kClientDiscLearned: result = m_codec.Get()->SendDiscLearnedMsg(*link, client); break;
+    case kClientLoopbackLearned: result = m_codec.Get()->SendLoopbackLearnedMsg(*link, client, params); break;
+    case kClientEventLearned: result = m_codec.Get()->SendEventNotificationLearnedMsg(*link, client); break;
+    default: result = m_codec.Get()->SendVarRequestLearnedMsg(*link, client, params); break;
     }
     return result == Result::kOk;
 }
@@ -605,23 +495,23 @@ bool OAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProto
 
 int OAMProtocolHandler::SendLinkState(const ConfigOAMLink& link, bool enable)
 {
-    if (!m_adapter) return Result::kNullPointer;
-    return enable ? m_adapter->EnableLink(link) : m_adapter->DisableLink(link);
+    if (m_codec.Get() == nullptr) return Result::kNullPointer;
+    return enable ? m_codec.Get()->EnableLink(link) : m_codec.Get()->DisableLink(link);
 }
 
 int OAMProtocolHandler::SendInterfaceState(const ConfigOAMInterface& iface, bool enable)
 {
-    if (!m_adapter) return Result::kNullPointer;
+    if (m_codec.Get() == nullptr) return Result::kNullPointer;
     if (ConfigOAMServer* root = GetConfigRoot()) {
         const ConfigOAMLink* link = root->FindLink(PathOf(iface), ConfigOAMServer::kMatchPrefix);
         if (link != nullptr && !link->IsEnabled()) return Result::kAncestorNotEnabled;
     }
-    return m_adapter->SendInterfaceMsg(iface, enable);
+    return m_codec.Get()->SendInterfaceMsg(iface, enable);
 }
 
 int OAMProtocolHandler::EnableLink(const ConfigOAMLink& link)
 {
-    if (!m_adapter) return Result::kNullPointer;
+    if (m_codec.Get() == nullptr) return Result::kNullPointer;
     if (!link.IsEnabled()) return Result::kOk;
     const int result = SendLinkState(link, true);
     if (result != Result::kOk) TraceObjectResult(kTraceInfo, "EnableLink", PathOf(link), result);
@@ -630,7 +520,7 @@ int OAMProtocolHandler::EnableLink(const ConfigOAMLink& link)
 
 int OAMProtocolHandler::DisableLink(const ConfigOAMLink& link)
 {
-    if (!m_adapter) return Result::kNullPointer;
+    if (m_codec.Get() == nullptr) return Result::kNullPointer;
     if (!link.IsEnabled()) return Result::kOk;
     const int result = SendLinkState(link, false);
     if (result != Result::kOk) TraceObjectResult(kTraceInfo, "DisableLink", PathOf(link), result);
@@ -639,7 +529,7 @@ int OAMProtocolHandler::DisableLink(const ConfigOAMLink& link)
 
 int OAMProtocolHandler::EnableInterface(const ConfigOAMInterface& iface)
 {
-    if (!m_adapter) return Result::kNullPointer;
+    if (m_codec.Get() == nullptr) return Result::kNullPointer;
     if (!iface.IsEnabled()) return Result::kOk;
     const int result = SendInterfaceState(iface, true);
     if (result != Result::kOk) TraceObjectResult(kTraceInfo, "EnableInterface", PathOf(iface), result);
@@ -648,7 +538,7 @@ int OAMProtocolHandler::EnableInterface(const ConfigOAMInterface& iface)
 
 int OAMProtocolHandler::DisableInterface(const ConfigOAMInterface& iface)
 {
-    if (!m_adapter) return Result::kNullPointer;
+    if (m_codec.Get() == nullptr) return Result::kNullPointer;
     if (!iface.IsEnabled()) return Result::kOk;
     const int result = SendInterfaceState(iface, false);
     if (result != Result::kOk) TraceObjectResult(kTraceInfo, "DisableInterface", PathOf(iface), result);
@@ -714,7 +604,7 @@ void OAMProtocolHandler::HandleTrigger(const EmProto_eHal::EmProto_ConfigEvent& 
     ForEachPath(event, [&](const EmProto_EComponentId& path) {
         const ConfigOAMLink* link = root->FindLink(path, ConfigOAMServer::kMatchExact);
         if (link == nullptr || !link->IsEnabled()) return;
-        const int result = m_adapter ? trigger->send(*m_adapter, *link) : static_cast<int>(Result::kNullPointer);
+        const int result = m_codec.Get() != nullptr ? trigger->send(*m_codec.Get(), *link) : static_cast<int>(Result::kNullPointer);
         if (result != Result::kOk) TraceObjectResult(kTraceInfo, trigger->label, path, result);
     });
 }
@@ -741,11 +631,11 @@ int OAMProtocolHandler::SetTraceLevel(EEventData& event)
 {
     const auto* data = dynamic_cast<const EEventDataOAM*>(&event);
     if (data == nullptr || data->GetKind() != EEventDataOAM::kSetTraceLevelEvent) return 0;
-    if (GetTrace() == nullptr || !m_adapter) return 0;
+    if (GetTrace() == nullptr || m_codec.Get() == nullptr) return 0;
     const uint32_t requested = data->GetArg();
     // The daemon knows levels 1 to 8; anything else switches it off.
     const uint8_t level = requested >= 1 && requested <= kTraceLowDebug ? static_cast<uint8_t>(requested) : 0;
-    const int result = m_adapter->ConfigTrace(level);
+    const int result = m_codec.Get()->ConfigTrace(level);
     if (result == Result::kOk) return 1;
     TraceResult(kTraceInfo, "SetTrace at Level " + std::to_string(level), result);
     return 0;

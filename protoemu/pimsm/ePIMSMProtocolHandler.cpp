@@ -4,9 +4,7 @@
 #include "eClientID.h"
 #include "eClientReply.h"
 #include "eConfigEvent.h"
-#include "eDaemonAddress.h"
 #include "eEventDataFamily.h"
-#include "eOvOSSharedLink.h"
 #include "ePIMSMOvOSMessageHandler.h"
 #include "ePIMSMOvOSSendRecvThread.h"
 #include "ePIMSMProtocol.h"
@@ -51,27 +49,6 @@ constexpr const char* kReturnTexts[] = {
     "C-RP Group Range Item Not Found",
 };
 
-// Where the link connects: pimd's own port unless the host or a test moves it.
-EDaemonAddress g_pimdAddress(EPIMSMProtocolHandler::kDaemonName, EPIMSMProtocolHandler::kDaemonPort);
-
-// The one link of the process, from the first registered port to the last,
-// of PIM-SM's own link class.
-EOvOSSharedLink& PimLink()
-{
-    static EOvOSSharedLink& link = *[] {
-        auto* made = new EOvOSSharedLink(EPIMSMProtocolHandler::kThreadName, [](EProtocolHandler* handler) {
-            // The next port to start meets a fresh daemon.
-            EPortServices* port = handler != nullptr ? handler->GetPortServices() : nullptr;
-            const bool cpf = port != nullptr && port->IsCPFMode();
-            EProtocolHandler::RestartDaemon(handler, cpf ? EPIMSMProtocolHandler::kCpfDaemonName
-                                                         : EPIMSMProtocolHandler::kDaemonName);
-        });
-        made->SetLinkMaker([] { return new EPIMSMOvOSSendRecvThread(); });
-        return made;
-    }();
-    return link;
-}
-
 bool PimDescribed(const EPIMSMInterface& iface)
 {
     const char* description = iface.GetInterfaceDescription();
@@ -114,36 +91,12 @@ const EmProto_DaemonTrace::CodeTexts& ReturnCodeTexts()
     return texts;
 }
 
-EPIMSMProtocolHandler::EPIMSMProtocolHandler(EPort* port, EmProto_EStatList* statistics)
-    : EProtocolHandler(port), m_statistics(statistics)
-{
-    SetPort(port);
-}
-
-EPIMSMProtocolHandler::~EPIMSMProtocolHandler()
-{
-    if (m_started) RunStop();
-    m_messages.Replace(nullptr);
-}
-
-EProtocolHandler* EPIMSMProtocolHandler::Clone() const
-{
-    auto* copy = new EPIMSMProtocolHandler(nullptr, nullptr);
-    copy->CopyFrom(*this);
-    copy->m_statistics = m_statistics;
-    return copy;
-}
+EOvOSMultiNicSendRecvThread* EPIMSMProtocolHandler::MakeLink() { return new EPIMSMOvOSSendRecvThread(); }
 
 EPIMSMServer* EPIMSMProtocolHandler::GetServer() const
 {
     EPort* port = GetPort();
     return port != nullptr ? GetPIMSMServer(port->GetProtocolServer()) : nullptr;
-}
-
-bool EPIMSMProtocolHandler::IsCpfPort() const
-{
-    EPortServices* port = GetPortServices();
-    return port != nullptr && port->IsCPFMode();
 }
 
 uint8_t EPIMSMProtocolHandler::GetPortNumber() const
@@ -154,17 +107,13 @@ uint8_t EPIMSMProtocolHandler::GetPortNumber() const
 
 void EPIMSMProtocolHandler::InstallMessageHandler(std::unique_ptr<EPIMSMOvOSMessageHandler> messages)
 {
-    m_messages.Replace(std::move(messages));
+    m_codec.Replace(std::move(messages));
 }
-
-void EPIMSMProtocolHandler::SetDaemonAddress(const std::string& host, int port) { g_pimdAddress.Set(host, port); }
 
 EPIMSMOvOSSendRecvThread* EPIMSMProtocolHandler::CurrentSendRecvThread()
 {
-    return static_cast<EPIMSMOvOSSendRecvThread*>(PimLink().Current());
+    return static_cast<EPIMSMOvOSSendRecvThread*>(EPIMSMHandlerKit::CurrentSendRecvThread());
 }
-
-EmProto_eHal::OvOSDaemonLink* EPIMSMProtocolHandler::GetSendRecvThread() { return CurrentSendRecvThread(); }
 
 // --- traces and statistics ---------------------------------------------------------------
 
@@ -186,17 +135,17 @@ void EPIMSMProtocolHandler::TraceOperationResult(const EmProto_EComponentId& pat
 
 void EPIMSMProtocolHandler::SetStat(int32_t id, int32_t value)
 {
-    if (m_statistics != nullptr) m_statistics->SetStat(id, value);
+    if (EmProto_EStatList* stats = GetStatList()) stats->SetStat(id, value);
 }
 
 void EPIMSMProtocolHandler::IncrementStat(int32_t id, int32_t amount)
 {
-    if (m_statistics != nullptr) m_statistics->IncrementStat(id, amount);
+    if (EmProto_EStatList* stats = GetStatList()) stats->IncrementStat(id, amount);
 }
 
 void EPIMSMProtocolHandler::DecrementStat(int32_t id, int32_t amount)
 {
-    if (m_statistics != nullptr) m_statistics->DecrementStat(id, amount);
+    if (EmProto_EStatList* stats = GetStatList()) stats->DecrementStat(id, amount);
 }
 
 void EPIMSMProtocolHandler::SetStatValue(uint32_t, uint32_t statId, uint32_t value)
@@ -204,65 +153,11 @@ void EPIMSMProtocolHandler::SetStatValue(uint32_t, uint32_t statId, uint32_t val
     SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
 }
 
-void EPIMSMProtocolHandler::ResetStatistics()
-{
-    for (int32_t id : {kStatRoutersConfigured, kStatRoutersRunning, kStatNeighborsLearned, kStatSessionFlaps}) {
-        SetStat(id, 0);
-    }
-}
-
 // --- start and stop ----------------------------------------------------------------------
-
-void EPIMSMProtocolHandler::Start()
-{
-    if (m_started) return;
-    // The codec exists before the link may hand the port a frame.
-    EOvOSMultiNicSendRecvThread* link =
-        PimLink().Join(this, g_pimdAddress.GetHost(), g_pimdAddress.GetPort(), [this](EOvOSMultiNicSendRecvThread* l) {
-            m_messages.Replace(std::make_unique<EPIMSMOvOSMessageHandler>(this, l));
-        });
-    if (link == nullptr) {
-        // Nothing to send through: the handler stays stopped, off the link.
-        Trace(kPhLevelFailure, EPIMSMOvOSSendRecvThread::kStartFailed);
-        Trace(kPhLevelAlways, "Error Sending Configuration to OvOS PIMD\n");
-        m_messages.Replace(nullptr);
-        return;
-    }
-    ResetStatistics();
-    if (SendInitialConfig() != 0) {
-        Trace(kPhLevelAlways, "Error Sending Configuration to OvOS PIMD\n");
-        // A daemon that has only part of the configuration is not left
-        // running it: the port leaves (the last one restarts the daemon).
-        PimLink().Leave(this);
-        m_messages.Replace(nullptr);
-        ClearLearnedRecords();
-        ResetStatistics();
-        return;
-    }
-    Trace(kPhLevelAnnounce, "PIMSM Protocol Handler Started\n");
-    m_started = true;
-    SetFiltersStart();
-}
-
-void EPIMSMProtocolHandler::Stop()
-{
-    if (m_started) RunStop();
-}
-
-void EPIMSMProtocolHandler::RunStop()
-{
-    PimLink().Leave(this);
-    m_messages.Replace(nullptr);
-    ClearLearnedRecords();
-    ResetStatistics();
-    m_started = false;
-    SetFiltersStop();
-    Trace(kPhLevelAnnounce, "PIMSM Protocol Handler Stopped\n");
-}
 
 int EPIMSMProtocolHandler::SendInitialConfig()
 {
-    EPIMSMOvOSMessageHandler* messages = m_messages.Get();
+    EPIMSMOvOSMessageHandler* messages = m_codec.Get();
     if (GetServer() == nullptr || messages == nullptr) return kRcNullPtr;
     const int code = messages->ConfigPort();
     if (code != 0) {
@@ -315,7 +210,7 @@ int EPIMSMProtocolHandler::HandleDaemonFrame(const uint8_t* frame, std::size_t s
             result = frame[OV_FRAME_OFF_KIND] != OV_APP_PIMSM ? kRcOvMsgCode : kRcOvMsgLength;
         } else {
             // A frame before the codec exists, or after it went, is dropped.
-            result = m_messages.With([&](EPIMSMOvOSMessageHandler& m) { return m.HandlePIMMsg(frame, size); },
+            result = m_codec.With([&](EPIMSMOvOSMessageHandler& m) { return m.HandlePIMMsg(frame, size); },
                                      static_cast<int>(kRcNullPtr));
         }
     }
@@ -326,7 +221,7 @@ int EPIMSMProtocolHandler::HandleDaemonFrame(const uint8_t* frame, std::size_t s
 int EPIMSMProtocolHandler::SetTraceLevel(EEventData& event)
 {
     auto* data = dynamic_cast<EEventDataPIMSM*>(&event);
-    EPIMSMOvOSMessageHandler* messages = m_messages.Get();
+    EPIMSMOvOSMessageHandler* messages = m_codec.Get();
     EmProto_ETrace* trace = GetTrace();
     if (data == nullptr || data->GetKind() != EEventDataPIMSM::kSetTraceLevelEvent || trace == nullptr ||
         messages == nullptr || CurrentSendRecvThread() == nullptr) {
@@ -381,7 +276,7 @@ template <class Object>
 int EPIMSMProtocolHandler::Wrap(const Object* object, const char* label,
                                 int (EPIMSMProtocolHandler::*operation)(const Object&, bool), bool enable)
 {
-    if (GetServer() == nullptr || m_messages.Get() == nullptr) return kRcNullPtr;
+    if (GetServer() == nullptr || m_codec.Get() == nullptr) return kRcNullPtr;
     if (!object->IsEnabled()) return kRcSuccess;
     const int code = (this->*operation)(*object, enable);
     TraceReturnCode(label, code, kPhLevelResult);
@@ -434,7 +329,7 @@ void EPIMSMProtocolHandler::AddRemoveLoop(const EmProto_EMultiComponentId& ids, 
         const char* label = nullptr;
         if (const EPIMSMRouter* router = server->FindRouter(path)) {
             label = add ? "AddRouter" : "RemoveRouter";
-            if (m_messages.Get() == nullptr) {
+            if (m_codec.Get() == nullptr) {
                 code = kRcNullPtr;
             } else {
                 if (add) {
@@ -474,7 +369,7 @@ void EPIMSMProtocolHandler::AddRemoveLoop(const EmProto_EMultiComponentId& ids, 
 
 int EPIMSMProtocolHandler::EnableDisableRouter(const EPIMSMRouter& router, bool enable)
 {
-    EPIMSMOvOSMessageHandler* messages = m_messages.Get();
+    EPIMSMOvOSMessageHandler* messages = m_codec.Get();
     if (messages == nullptr) return kRcNullPtr;
     if (enable) return messages->EnableRouter(router);
     const int code = messages->DisableRouter(router);
@@ -488,7 +383,7 @@ int EPIMSMProtocolHandler::EnableDisableRouter(const EPIMSMRouter& router, bool 
 
 int EPIMSMProtocolHandler::EnableDisableInterface(const EPIMSMInterface& iface, bool enable)
 {
-    EPIMSMOvOSMessageHandler* messages = m_messages.Get();
+    EPIMSMOvOSMessageHandler* messages = m_codec.Get();
     if (messages == nullptr) return kRcNullPtr;
     const EPIMSMRouter* router = iface.GetParent();
     if (router == nullptr) return kRcNullPtr;
@@ -518,7 +413,7 @@ void EPIMSMProtocolHandler::ForgetInterfaceRecords(const EPIMSMInterface& iface)
 #define PIM_TRACKING_RANGE(Kind, Range)                                                             \
     int EPIMSMProtocolHandler::EnableDisable##Kind(const Range& range, bool enable)                 \
     {                                                                                               \
-        EPIMSMOvOSMessageHandler* messages = m_messages.Get();                                      \
+        EPIMSMOvOSMessageHandler* messages = m_codec.Get();                                      \
         if (messages == nullptr) return kRcNullPtr;                                                 \
         if (const int code = PimCheckAncestors(range); code != 0) return code;                        \
         const EmProto_EComponentId path = PimPathOf(range);                                            \
@@ -552,7 +447,7 @@ int EPIMSMProtocolHandler::EnableDisableAR(const EPIMSMAssertRange& range, bool)
 
 int EPIMSMProtocolHandler::EnableDisableCGR(const EPIMSMCRPRange& range, bool enable)
 {
-    EPIMSMOvOSMessageHandler* messages = m_messages.Get();
+    EPIMSMOvOSMessageHandler* messages = m_codec.Get();
     if (messages == nullptr) return kRcNullPtr;
     if (const int code = PimCheckAncestors(range); code != 0) return code;
     return enable ? messages->EnableCGR(range) : messages->DisableCGR(range);
@@ -588,7 +483,7 @@ bool EPIMSMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EPr
     }
     EPIMSMServer* server = GetServer();
     const EPIMSMInterface* iface = server != nullptr ? server->FindInterface(path) : nullptr;
-    EPIMSMOvOSMessageHandler* messages = m_messages.Get();
+    EPIMSMOvOSMessageHandler* messages = m_codec.Get();
     if (iface == nullptr || messages == nullptr) return true;
     const int code = type == kClientInterfaceMdt ? messages->RequestInterfaceMdt(*iface, client)
                                                  : messages->RequestInterfaceCrp(*iface, client, flag);

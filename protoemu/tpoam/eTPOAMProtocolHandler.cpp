@@ -14,13 +14,11 @@
 #include <vector>
 
 #include "eConfigTPOAMServer.h"
-#include "eDaemonAddress.h"
 #include "eDaemonTrace.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
 #include "eInterfaceItem.h"
 #include "eOvOSMultiNicSendRecvThread.h"
-#include "eOvOSSharedLink.h"
 #include "ePort.h"
 #include "eProtocolServer.h"
 #include "eSettings.h"
@@ -38,20 +36,6 @@ extern "C" int PortSupportsDropAisHwFilter(void) __attribute__((weak));
 namespace TPOAM {
 
 namespace {
-
-// The process-wide link to tpoamd of every MPLS-TP port, created by the
-// first start and deleted by the last stop.
-EOvOSSharedLink& Link()
-{
-    static EOvOSSharedLink link(TPOAMProtocolHandler::kThreadName, [](EProtocolHandler* handler) {
-        // The next start finds a fresh daemon.
-        EProtocolHandler::RestartDaemon(handler, TPOAMProtocolHandler::kDaemonName);
-    });
-    return link;
-}
-// Where the link connects: tpoamd's port on the loopback address unless
-// moved.
-EDaemonAddress g_tpoamdAddress(TPOAMProtocolHandler::kDaemonName, TPOAMProtocolHandler::kDefaultDaemonPort);
 
 int HostDropAisCapability()
 {
@@ -104,47 +88,13 @@ int RunCommand(const std::vector<std::string>& arguments)
 
 // --- construction -------------------------------------------------------------
 
-TPOAMProtocolHandler::TPOAMProtocolHandler(EPort* port, EmProto_EStatList* stats) : m_stats(stats)
-{
-    SetPort(port);
-}
-
 TPOAMProtocolHandler::TPOAMProtocolHandler(const TPOAMProtocolHandler& other)
-    : EProtocolHandler(),
+    : TPOAMHandlerKit(other),
       m_filterInstalled(other.m_filterInstalled),
       m_bKernelModuleStarted(other.m_bKernelModuleStarted),
       m_filterDescriptor(other.m_filterDescriptor),
-      m_ethHeaderLength(other.m_ethHeaderLength),
-      m_stats(other.m_stats)
+      m_ethHeaderLength(other.m_ethHeaderLength)
 {
-    CopyFrom(other);
-}
-
-TPOAMProtocolHandler::~TPOAMProtocolHandler()
-{
-    if (m_started) {
-        StopSequence();
-    } else {
-        // Stopped only through ClearStartedFlag: the link must not keep a
-        // handler that is going away.
-        DestroySendRecvThreadInstance();
-    }
-    ReplaceAdapter(nullptr);
-}
-
-EProtocolHandler* TPOAMProtocolHandler::Clone() const
-{
-    return new TPOAMProtocolHandler(*this);
-}
-
-bool TPOAMProtocolHandler::MatchesProtocolName(const std::string& name) const
-{
-    return name == "MPLS-TP";
-}
-
-std::string TPOAMProtocolHandler::GetProtocolName() const
-{
-    return "MPLS-TP";
 }
 
 ConfigTPOAMServer* TPOAMProtocolHandler::GetServer() const
@@ -158,14 +108,12 @@ ConfigTPOAMServer* TPOAMProtocolHandler::GetServer() const
 void TPOAMProtocolHandler::Start()
 {
     if (m_started) return;
-    EOvOSMultiNicSendRecvThread* thread = GetSendRecvThreadInstance();
-    ReplaceAdapter(new TPOAMOvOSSendRecvThread(this, thread));
+    // Without a link the adapter has none either: nothing reaches the daemon.
+    MakeCodec(JoinLink());
     ResetStatistics();
     StartKernelModules();
     SetFiltersStart();
-    if (StartServer() != TPOAMOvOSMessageHandler::kOk) {
-        Trace(kTraceCritical, "Error Sending Configuration to OvOS TPOAMD\n");
-    }
+    if (!Push()) Trace(kTraceCritical, "Error Sending Configuration to OvOS TPOAMD\n");
     // Started also after a failed flush: later events are sent as they come.
     Trace(kTraceAnnounce, "TPOAM Protocol Handler Started\n");
     m_started = true;
@@ -173,19 +121,15 @@ void TPOAMProtocolHandler::Start()
 
 void TPOAMProtocolHandler::Stop()
 {
-    if (m_started) StopSequence();
-}
-
-void TPOAMProtocolHandler::StopSequence()
-{
+    if (!m_started) return;
     if (m_filterInstalled && m_filterDescriptor < 0) {
         // The software filter is in use.
         RunSoftwareFilter(kFilterOff);
         m_filterInstalled = false;
     }
-    DestroySendRecvThreadInstance();
+    LeaveLink();
     // The last stop may have deleted the link the adapter sends through.
-    ReplaceAdapter(nullptr);
+    DropCodec();
     ResetStatistics();
     m_started = false;
     SetFiltersStop();
@@ -193,57 +137,9 @@ void TPOAMProtocolHandler::StopSequence()
     Trace(kTraceAnnounce, "TPOAM Protocol Handler Stopped\n");
 }
 
-void TPOAMProtocolHandler::ResetStatistics()
-{
-    if (m_stats == nullptr) return;
-    for (int32_t id : {kStatCccvConfigured, kStatCccvUp, kStatCccvDown}) m_stats->SetStat(id, 0);
-}
-
-void TPOAMProtocolHandler::ReplaceAdapter(TPOAMOvOSSendRecvThread* adapter)
-{
-    TPOAMOvOSSendRecvThread* previous = nullptr;
-    m_adapterLock.Lock();
-    previous = m_adapter;
-    m_adapter = adapter;
-    m_adapterLock.Unlock();
-    delete previous;
-}
-
-// --- the process-wide link ------------------------------------------------------
-
-void TPOAMProtocolHandler::SetDaemonPort(int port)
-{
-    g_tpoamdAddress.SetPort(port);
-}
-
-int TPOAMProtocolHandler::GetDaemonPort()
-{
-    return g_tpoamdAddress.GetPort();
-}
-
 void TPOAMProtocolHandler::SetDropAisCapabilityQuery(CapabilityQuery query)
 {
     g_dropAisQuery = query != nullptr ? query : &HostDropAisCapability;
-}
-
-EOvOSMultiNicSendRecvThread* TPOAMProtocolHandler::GetSendRecvThreadIfAny()
-{
-    return Link().Current();
-}
-
-EmProto_eHal::OvOSDaemonLink* TPOAMProtocolHandler::GetSendRecvThread()
-{
-    return GetSendRecvThreadIfAny();
-}
-
-EOvOSMultiNicSendRecvThread* TPOAMProtocolHandler::GetSendRecvThreadInstance()
-{
-    return Link().Join(this, g_tpoamdAddress.GetHost(), g_tpoamdAddress.GetPort());
-}
-
-void TPOAMProtocolHandler::DestroySendRecvThreadInstance()
-{
-    Link().Leave(this);
 }
 
 // --- kernel modules -------------------------------------------------------------
@@ -358,13 +254,14 @@ void TPOAMProtocolHandler::InstallSoftwareFilter(const ConfigTPOAMInterface& ifa
 int TPOAMProtocolHandler::SetTraceLevel(EEventData& event)
 {
     auto* data = dynamic_cast<EEventDataTPOAM*>(&event);
-    if (data == nullptr || GetTrace() == nullptr || m_adapter == nullptr ||
+    TPOAMOvOSSendRecvThread* adapter = m_codec.Get();
+    if (data == nullptr || GetTrace() == nullptr || adapter == nullptr ||
         data->GetKind() != EEventDataTPOAM::kSetTraceLevelEvent) {
         return 0;
     }
     const uint32_t requested = data->GetArg();
     const int level = requested >= 1 && requested <= 8 ? static_cast<int>(requested) : 0;
-    const int result = m_adapter->ConfigTrace(level);
+    const int result = adapter->ConfigTrace(level);
     if (result != TPOAMOvOSMessageHandler::kOk) {
         TraceResult(kTraceInfo, "SetTrace at Level " + std::to_string(level), result);
         return 0;
@@ -394,17 +291,14 @@ void TPOAMProtocolHandler::TraceObjectResult(int level, const std::string& name,
 
 // --- what the link calls ------------------------------------------------------------
 
-int TPOAMProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
-{
-    EmProto_EAutoLock guard(m_adapterLock);
-    if (m_adapter == nullptr) return TPOAMOvOSMessageHandler::kNoAdapter;
-    return m_adapter->HandleOvMsg(applicationId, buffer, offset);
-}
-
 void TPOAMProtocolHandler::SetStatValue(uint32_t kind, uint32_t statId, uint32_t value)
 {
-    EmProto_EAutoLock guard(m_adapterLock);
-    if (m_adapter != nullptr) m_adapter->SetStatValue(kind, statId, value);
+    m_codec.With(
+        [&](TPOAMOvOSSendRecvThread& adapter) {
+            adapter.SetStatValue(kind, statId, value);
+            return 0;
+        },
+        0);
 }
 
 }  // namespace TPOAM

@@ -104,8 +104,8 @@ struct CommandContent {
 int TPOAMProtocolHandler::StartServer()
 {
     Trace(kTraceInfo, "TPOAMProtocolHandler::StartServer()\n");
-    if (GetServer() == nullptr || m_adapter == nullptr) return MH::kNoAdapter;
-    const int result = m_adapter->SendInitialConfig();
+    if (GetServer() == nullptr || m_codec.Get() == nullptr) return MH::kNoAdapter;
+    const int result = m_codec.Get()->SendInitialConfig();
     if (result != MH::kOk) {
         Trace(kTraceError, "Failed to Flush Down Initial Config to OvOS TPOAMD\n");
     } else {
@@ -116,8 +116,8 @@ int TPOAMProtocolHandler::StartServer()
 
 int TPOAMProtocolHandler::SendPortParams()
 {
-    if (m_adapter == nullptr) return MH::kNoAdapter;
-    return m_adapter->SendPortParams();
+    if (m_codec.Get() == nullptr) return MH::kNoAdapter;
+    return m_codec.Get()->SendPortParams();
 }
 
 int TPOAMProtocolHandler::CheckRouterEnabled(const EmProto_EComponentId& path) const
@@ -131,31 +131,31 @@ int TPOAMProtocolHandler::CheckRouterEnabled(const EmProto_EComponentId& path) c
 
 int TPOAMProtocolHandler::SendRouterState(const ConfigTPOAMRouter& router, bool enable)
 {
-    if (m_adapter == nullptr) return MH::kNoAdapter;
-    return enable ? m_adapter->EnableRouter(router) : m_adapter->DisableRouter(router);
+    if (m_codec.Get() == nullptr) return MH::kNoAdapter;
+    return enable ? m_codec.Get()->EnableRouter(router) : m_codec.Get()->DisableRouter(router);
 }
 
 int TPOAMProtocolHandler::SendInterfaceState(const ConfigTPOAMInterface& iface, bool enable)
 {
-    if (m_adapter == nullptr) return MH::kNoAdapter;
+    if (m_codec.Get() == nullptr) return MH::kNoAdapter;
     if (const int result = CheckRouterEnabled(PathOf(iface))) return result;
-    if (!enable) return m_adapter->DisableInterface(iface);
+    if (!enable) return m_codec.Get()->DisableInterface(iface);
     InstallSoftwareFilter(iface);
-    return m_adapter->EnableInterface(iface);
+    return m_codec.Get()->EnableInterface(iface);
 }
 
 int TPOAMProtocolHandler::SendRangeState(const ConfigTPOAMLspPwRange& range, bool enable)
 {
-    if (m_adapter == nullptr) return MH::kNoAdapter;
+    if (m_codec.Get() == nullptr) return MH::kNoAdapter;
     if (const int result = CheckRouterEnabled(PathOf(range))) return result;
-    return enable ? m_adapter->EnableLSPPWRange(range) : m_adapter->DisableLSPPWRange(range);
+    return enable ? m_codec.Get()->EnableLSPPWRange(range) : m_codec.Get()->DisableLSPPWRange(range);
 }
 
 // --- the configuration hooks --------------------------------------------------------------
 
 int TPOAMProtocolHandler::EnableRouter(const ConfigTPOAMRouter& router)
 {
-    if (GetServer() == nullptr || m_adapter == nullptr) return MH::kNoAdapter;
+    if (GetServer() == nullptr || m_codec.Get() == nullptr) return MH::kNoAdapter;
     if (!router.IsEnabled()) return MH::kOk;
     const int result = SendRouterState(router, true);
     if (result != MH::kOk) TraceObjectResult(kTraceInfo, "EnableRouter", PathOf(router), result);
@@ -164,7 +164,7 @@ int TPOAMProtocolHandler::EnableRouter(const ConfigTPOAMRouter& router)
 
 int TPOAMProtocolHandler::DisableRouter(const ConfigTPOAMRouter& router)
 {
-    if (GetServer() == nullptr || m_adapter == nullptr) return MH::kNoAdapter;
+    if (GetServer() == nullptr || m_codec.Get() == nullptr) return MH::kNoAdapter;
     if (!router.IsEnabled()) return MH::kOk;
     const int result = SendRouterState(router, false);
     if (result != MH::kOk) TraceObjectResult(kTraceInfo, "DisableRouter", PathOf(router), result);
@@ -175,7 +175,7 @@ int TPOAMProtocolHandler::DisableRouter(const ConfigTPOAMRouter& router)
 // router's next enable: not a failure.
 int TPOAMProtocolHandler::EnableInterface(const ConfigTPOAMInterface& iface)
 {
-    if (GetServer() == nullptr || m_adapter == nullptr) return MH::kNoAdapter;
+    if (GetServer() == nullptr || m_codec.Get() == nullptr) return MH::kNoAdapter;
     if (!iface.IsEnabled()) return MH::kOk;
     const int result = SendInterfaceState(iface, true);
     if (result != MH::kOk) TraceObjectResult(kTraceInfo, "EnableInterface", PathOf(iface), result);
@@ -184,7 +184,7 @@ int TPOAMProtocolHandler::EnableInterface(const ConfigTPOAMInterface& iface)
 
 int TPOAMProtocolHandler::DisableInterface(const ConfigTPOAMInterface& iface)
 {
-    if (GetServer() == nullptr || m_adapter == nullptr) return MH::kNoAdapter;
+    if (GetServer() == nullptr || m_codec.Get() == nullptr) return MH::kNoAdapter;
     if (!iface.IsEnabled()) return MH::kOk;
     const int result = SendInterfaceState(iface, false);
     if (result != MH::kOk) TraceObjectResult(kTraceInfo, "DisableInterface", PathOf(iface), result);
@@ -193,7 +193,7 @@ int TPOAMProtocolHandler::DisableInterface(const ConfigTPOAMInterface& iface)
 
 int TPOAMProtocolHandler::EnableLSPPWRange(const ConfigTPOAMLspPwRange& range)
 {
-    if (GetServer() == nullptr || m_adapter == nullptr) return MH::kNoAdapter;
+    if (GetServer() == nullptr || m_codec.Get() == nullptr) return MH::kNoAdapter;
     if (!range.IsEnabled()) return MH::kOk;
     const int result = SendRangeState(range, true);
     if (result != MH::kOk) TraceObjectResult(kTraceInfo, "EnableLSPPWRange", PathOf(range), result);
@@ -202,7 +202,7 @@ int TPOAMProtocolHandler::EnableLSPPWRange(const ConfigTPOAMLspPwRange& range)
 
 int TPOAMProtocolHandler::DisableLSPPWRange(const ConfigTPOAMLspPwRange& range)
 {
-    if (GetServer() == nullptr || m_adapter == nullptr) return MH::kNoAdapter;
+    if (GetServer() == nullptr || m_codec.Get() == nullptr) return MH::kNoAdapter;
     if (!range.IsEnabled()) return MH::kOk;
     const int result = SendRangeState(range, false);
     if (result != MH::kOk) TraceObjectResult(kTraceInfo, "DisableLSPPWRange", PathOf(range), result);
@@ -340,9 +340,9 @@ bool TPOAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EPro
         Trace(kTraceAnnounce, "TPOAM Learned Info: No Router Found\n");
         return false;
     }
-    if (m_adapter == nullptr) return false;
+    if (m_codec.Get() == nullptr) return false;
 
-    TPOAMOvOSSendRecvThread& a = *m_adapter;
+    TPOAMOvOSSendRecvThread& a = *m_codec.Get();
     const auto& targets = content.targets;
     int result = MH::kOk;
     switch (type) {

@@ -6,6 +6,9 @@
 // frames to its adapter (EAVBOvOSSendRecvThread). The host's event-service
 // requests go to the daemon unchanged through the base.
 //
+// The link, start and stop, the restart and the adapter's slot are the
+// daemon kit's.
+//
 // Threads: start, stop and trace-level events come from the port's
 // protocol server; HandleOvMsg comes on the link's thread under its
 // handler-map lock. The adapter is made before the port registers and freed
@@ -16,66 +19,59 @@
 #include <memory>
 #include <string>
 
-#include "eDaemonHandlerKit.h"
-#include "eProtocolHandler.h"
+#include "eAVBOvOSSendRecvThread.h"
+#include "eDaemonHandler.h"
+#include "eTrace.h"
 #include "ov_wire_avb.h"
 
-class EAVBOvOSSendRecvThread;
 class EAVBServer;
-class EOvOSMultiNicSendRecvThread;
-class EmProto_EStatList;
 
-class EAVBProtocolHandler : public EProtocolHandler {
+class EAVBProtocolHandler;
+using EAVBHandlerKit = EmProto_DaemonKit::EDaemonHandler<EAVBProtocolHandler, EAVBOvOSSendRecvThread>;
+
+class EAVBProtocolHandler : public EAVBHandlerKit {
 public:
     static constexpr const char* kProtocolName = "AVB";
-    static constexpr const char* kDaemonName = "c_avbd";
-    static constexpr const char* kDaemonHost = "127.0.0.1";
-    static constexpr int kDaemonPort = OV_AVB_DAEMON_PORT;
-    static constexpr const char* kThreadName = "EAVBMultiNicSendRcvThread";
     static constexpr int kCpfProtocolId = 12;
 
-    explicit EAVBProtocolHandler(EPort* port);
-    EAVBProtocolHandler(const EAVBProtocolHandler& other);
-    EAVBProtocolHandler& operator=(const EAVBProtocolHandler&) = delete;
-    ~EAVBProtocolHandler() override;
+    // A refused registration leaves the adapter without a link, and the
+    // first trace-level send fails; the port runs all the same.
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
+        .protocolName = kProtocolName,
+        .threadName = "EAVBMultiNicSendRcvThread",
+        .daemonName = "c_avbd",
+        .daemonPort = OV_AVB_DAEMON_PORT,
+        .cpfProtocolId = kCpfProtocolId,
+        .noCodec = 0,
+        .codecBeforeRegister = true,
+        .startsWithoutLink = true,
+        .started = {{kTraceAnnounce, "AVB Protocol Handler Started\n"}},
+        .stopped = {kTraceAnnounce, "AVB Protocol Handler Stopped\n"}};
 
-    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
-    void Dispatch(const EmProto_EPacket&) override {}
-    EProtocolHandler* Clone() const override { return new EAVBProtocolHandler(*this); }
-    void Start() override;
-    void Stop() override;
-    bool MatchesProtocolName(const std::string& name) const override { return name == kProtocolName; }
+    explicit EAVBProtocolHandler(EPort* port) : EAVBHandlerKit(port, nullptr) {}
+    EAVBProtocolHandler(const EAVBProtocolHandler& other) = default;
+    EAVBProtocolHandler& operator=(const EAVBProtocolHandler&) = delete;
+    // Off the link before its own members go (see Depart).
+    ~EAVBProtocolHandler() override { Depart(); }
+
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage&,
                               const EmProto_eHal::EmProto_EClientID&) override
     {
         return true;
     }
     int SetTraceLevel(EEventData& event) override;
-    std::string GetProtocolName() const override { return kProtocolName; }
     void SetFiltersStart() override;
     void SetFiltersStop() override;
-    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
-    int GetCpfProtocolId() override { return kCpfProtocolId; }
 
-    bool IsStarted() const { return m_started; }
-    // The flag alone, no stop sequence.
-    void ClearStarted() { m_started = false; }
     EAVBServer* GetServer() const;
-    EAVBOvOSSendRecvThread* GetAdapter() const { return m_adapter.Get(); }
     uint8_t PortIndex() const;
     // True when there was nothing to send or the frame went out.
     bool SendCurrentTraceLevel();
 
-    static EOvOSMultiNicSendRecvThread* CurrentSendRecvThread();
-    // Where the link connects: the daemon's setting (filed as "c_avbd"),
-    // 127.0.0.1:3624 unless moved.
-    static void SetDaemonAddress(const std::string& host, int port);
-    static void ResetDaemonAddress();
-
-private:
-    void RunStop();
-
-    EmProto_DaemonKit::ECodecSlot<EAVBOvOSSendRecvThread> m_adapter;  // made at Start, freed at Stop
-    bool m_started = false;
+protected:
+    bool ReadyToStart() override { return GetServer() != nullptr; }
+    // The daemon's trace level equal to the channel's; a level that did
+    // not go out is traced and fails nothing.
+    bool Push() override;
 };

@@ -4,7 +4,8 @@
 // Start, turns configuration events into enable and disable requests for
 // routers, interfaces and sessions, answers a client's sessions learned
 // request, and leaves the link at Stop (the last port out restarts the
-// daemon).
+// daemon): the link, start and stop, the restart and the statistics zeroed
+// are the daemon kit's.
 //
 // BFD::BFDOvOSSendRecvThread is its per-port adapter: made at Start, freed
 // at Stop (swapped under the lock the link thread's frames take too), it
@@ -23,12 +24,11 @@
 #include "eBFDOvOSMessageHandler.h"
 #include "eClientID.h"
 #include "eComponentId.h"
-#include "eDaemonHandlerKit.h"
-#include "eProtocolHandler.h"
+#include "eDaemonHandler.h"
+#include "eTrace.h"
 #include "eStatList.h"
 
 class EFilterManagerBase;
-class EOvOSMultiNicSendRecvThread;
 class EmProto_EInterfaceItem;
 
 namespace BFD {
@@ -87,13 +87,10 @@ private:
     BFDOvOSMessageHandler m_codec;
 };
 
-class BFDProtocolHandler : public EProtocolHandler {
+using BFDHandlerKit = EmProto_DaemonKit::EDaemonHandler<BFDProtocolHandler, BFDOvOSSendRecvThread>;
+
+class BFDProtocolHandler : public BFDHandlerKit {
 public:
-    static constexpr const char* kDaemonName = "bfdd";
-    static constexpr const char* kCpfDaemonName = "c_bfdd";
-    static constexpr const char* kDaemonHost = "127.0.0.1";
-    static constexpr int kDaemonPort = 3615;
-    static constexpr const char* kThreadName = "BFDMultiNicSendRcvThread";
     static constexpr int kHandlerKind = 18;
     static constexpr uint32_t kClientLearned = 35;
     static constexpr uint32_t kClientEnable = 57;
@@ -110,44 +107,48 @@ public:
         kStatSessionFlaps = 59,
     };
 
-    BFDProtocolHandler(EPort* port, EmProto_EStatList* stats);
-    BFDProtocolHandler(const BFDProtocolHandler& other);
-    BFDProtocolHandler& operator=(const BFDProtocolHandler& other);
-    ~BFDProtocolHandler() override;
+    // The flush traces its own outcome; a port without its root fails it
+    // without a line.
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
+        .protocolName = "BFD",
+        .threadName = "BFDMultiNicSendRcvThread",
+        .daemonName = "bfdd",
+        .daemonPort = 3615,
+        .cpfDaemonName = "c_bfdd",
+        .cpfProtocolId = kHandlerKind,
+        .firstStat = kStatRoutersConfigured,
+        .lastStat = kStatSessionFlaps,
+        .noCodec = 0,
+        .linkFailure = {{kTraceCritical, "Error Sending Configuration to OvOS BFDD\n"}},
+        .pushFailure = {{kTraceCritical, "Error Sending Configuration to OvOS BFDD\n"}},
+        .started = {{kTraceAnnounce, "BFD Protocol Handler Started\n"}},
+        .stopped = {kTraceAnnounce, "BFD Protocol Handler Stopped\n"}};
 
-    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
-    // No packet is handled in the library: the daemon runs the sessions.
-    void Dispatch(const EmProto_EPacket&) override {}
-    EProtocolHandler* Clone() const override;
-    void Start() override;
-    void Stop() override;
-    bool MatchesProtocolName(const std::string& name) const override;
+    BFDProtocolHandler(EPort* port, EmProto_EStatList* stats) : BFDHandlerKit(port, stats) {}
+    BFDProtocolHandler(const BFDProtocolHandler& other) : BFDHandlerKit(other) {}
+    BFDProtocolHandler& operator=(const BFDProtocolHandler&) = delete;
+    // Off the link before its own members go (see Depart).
+    ~BFDProtocolHandler() override { Depart(); }
+
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
     int SetTraceLevel(EEventData& event) override;
-    std::string GetProtocolName() const override;
     void SetFiltersStart() override;
     void SetFiltersStop() override;
-    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
-    void SetStatValue(uint32_t word, uint32_t statId, uint32_t value) override;
-    int GetCpfProtocolId() override { return kHandlerKind; }
     int GetHandlerKind() const { return kHandlerKind; }
 
-    BFDOvOSSendRecvThread* GetAdapter() const { return m_adapter.Get(); }
     // An adapter on `link` in place of the shared one's (none for null),
     // for measurements and tests that count what the handler sends.
     void UseLink(EmProto_eHal::OvOSSendRecvThread* link)
     {
-        m_adapter.Replace(link != nullptr ? std::make_unique<BFDOvOSSendRecvThread>(this, link) : nullptr);
+        m_codec.Replace(link != nullptr ? std::make_unique<BFDOvOSSendRecvThread>(this, link) : nullptr);
     }
-    void ClearStarted() { m_started = false; }
-    bool IsStarted() const { return m_started; }
 
     ConfigBFDServer* GetServer() const;
     const EmProto_EInterfaceItem* GetInterfaceItem(uint32_t id) const;
-    bool IsCPFMode() const;
+    bool IsCPFMode() const { return IsCpfPort(); }
     void SetStat(uint32_t statId, uint32_t value);
     void IncrementStat(uint32_t statId, uint32_t value);
     void DecrementStat(uint32_t statId, uint32_t value);
@@ -169,6 +170,10 @@ public:
     void OnEnableChange(const EmProto_EMultiComponentId& ids, bool enable);
     int FlushInitialConfig();
 
+protected:
+    bool Push() override { return FlushInitialConfig() == kBFDSuccess; }
+
+public:
     // Each writes only when the channel traces the level.
     void TraceReturnCode(const std::string& label, int code, int level);
     void TraceReturnText(const std::string& label, int code, const char* text, int level);
@@ -186,20 +191,11 @@ public:
     bool GetLearnedInfoIPv4() const { return m_learnedIPv4; }
     void SetCPFClientIds(const EmProto_EComponentId& ids) { m_cpfClientIds = ids; }
 
-    // Where the next link made connects (tests move it to their daemon).
-    static void SetDaemonAddress(const std::string& host, int port);
-    static EOvOSMultiNicSendRecvThread* CurrentSendRecvThread();
-
 private:
     template <class Visit>
     static void ForEachPath(const EmProto_EMultiComponentId& ids, Visit visit);
-    void ResetStats();
-    void LeaveLink();
 
-    EmProto_DaemonKit::ECodecSlot<BFDOvOSSendRecvThread> m_adapter;
-    bool m_started = false;
     bool m_learnedIPv4 = false;
-    EmProto_EStatList* m_stats = nullptr;  // the port's BFD list; not owned
     EmProto_EComponentId m_cpfClientIds;
 };
 

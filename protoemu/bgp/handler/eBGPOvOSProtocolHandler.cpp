@@ -10,12 +10,10 @@
 #include "eBGPProtocol.h"
 #include "eBGPServer.h"
 #include "eConfigEventBGP.h"
-#include "eDaemonAddress.h"
 #include "eDaemonHandlerKit.h"
 #include "eDynamicLabelChangePSWrapper.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
-#include "eOvOSSharedLink.h"
 #include "ePort.h"
 #include "eStatList.h"
 #include "eTrace.h"
@@ -30,26 +28,6 @@ constexpr int kTraceDaemon = 4;
 constexpr int kTraceStop = 6;
 constexpr int kTraceDump = 7;
 constexpr int kTraceHeader = 8;
-
-// Where the link connects: bgpd's port on the loopback address unless moved.
-EDaemonAddress g_bgpdAddress(OvOSProtocolHandler::kDaemonName, OvOSProtocolHandler::kDaemonPort);
-
-// The one link of the process, from the first registered port to the last;
-// the last port out restarts the daemon of its mode, so the next start
-// meets a fresh one.
-EOvOSSharedLink& BgpLink()
-{
-    static EOvOSSharedLink link(
-        OvOSProtocolHandler::kThreadName,
-        [](EProtocolHandler* handler) {
-            EPort* port = handler != nullptr ? handler->GetPort() : nullptr;
-            const bool cpf = port != nullptr && port->IsCPFMode();
-            EProtocolHandler::RestartDaemon(handler, cpf ? OvOSProtocolHandler::kCpfDaemonName
-                                                         : OvOSProtocolHandler::kDaemonName);
-        },
-        [] { return new eBGPOvOSMultiNicSendRecvThread(); });
-    return link;
-}
 
 // A copy of the message for the trace: a peer pair's MD5 key (RFC 2385)
 // shows as zeros, so the trace never holds the secret.
@@ -78,10 +56,8 @@ const char* eBGPOvOSMultiNicSendRecvThread::GetStatName(int selector)
 
 namespace EBGP {
 
-OvOSProtocolHandler::OvOSProtocolHandler(EPort* port, EmProto_EStatList* stats)
-    : EProtocolHandler(port), m_statList(stats)
+OvOSProtocolHandler::OvOSProtocolHandler(EPort* port, EmProto_EStatList* stats) : BGPHandlerKit(port, stats)
 {
-    SetPort(port);
     // MVPN learned routes name BIER by the code the port's configuration holds.
     m_learned.SetBierTunnelTypeSource([this]() -> uint8_t {
         const EBGPServer* root = GetBGPServer();
@@ -89,24 +65,10 @@ OvOSProtocolHandler::OvOSProtocolHandler(EPort* port, EmProto_EStatList* stats)
     });
 }
 
-OvOSProtocolHandler::~OvOSProtocolHandler()
+OvOSProtocolHandler::OvOSProtocolHandler(const OvOSProtocolHandler& other)
+    : OvOSProtocolHandler(nullptr, other.GetStatList())
 {
-    Stop();
-    // A handler whose start failed has left already; one that never
-    // started is not registered: Leave ignores both.
-    DestroySendRecvThreadInstance();
-}
-
-EProtocolHandler* OvOSProtocolHandler::Clone() const
-{
-    auto* copy = new OvOSProtocolHandler(nullptr, m_statList);
-    copy->CopyFrom(*this);
-    return copy;
-}
-
-bool OvOSProtocolHandler::MatchesProtocolName(const std::string& name) const
-{
-    return name == GetProtocolName();
+    CopyFrom(other);
 }
 
 EBGPServer* OvOSProtocolHandler::GetBGPServer() const
@@ -128,32 +90,6 @@ void OvOSProtocolHandler::TraceDump(int level, uint16_t type, unsigned length)
 }
 
 // --- the shared link -----------------------------------------------------------------
-
-void OvOSProtocolHandler::SetDaemonAddress(const std::string& host, int port)
-{
-    g_bgpdAddress.Set(host, port);
-}
-
-eBGPOvOSMultiNicSendRecvThread* OvOSProtocolHandler::CurrentSendRecvThread()
-{
-    return static_cast<eBGPOvOSMultiNicSendRecvThread*>(BgpLink().Current());
-}
-
-EmProto_eHal::OvOSDaemonLink* OvOSProtocolHandler::GetSendRecvThread()
-{
-    return CurrentSendRecvThread();
-}
-
-eBGPOvOSMultiNicSendRecvThread* OvOSProtocolHandler::GetSendRecvThreadInstance()
-{
-    return static_cast<eBGPOvOSMultiNicSendRecvThread*>(
-        BgpLink().Join(this, g_bgpdAddress.GetHost(), g_bgpdAddress.GetPort()));
-}
-
-void OvOSProtocolHandler::DestroySendRecvThreadInstance()
-{
-    BgpLink().Leave(this);
-}
 
 bool OvOSProtocolHandler::SendMessage(EmProto_EBlob& message)
 {
@@ -211,21 +147,28 @@ bool OvOSProtocolHandler::SetDaemonTraceLevel(uint32_t level)
 void OvOSProtocolHandler::Start()
 {
     if (m_started) return;
-    eBGPOvOSMultiNicSendRecvThread* link = GetSendRecvThreadInstance();
-    if (link == nullptr) {
+    if (JoinLink() == nullptr) {
         // Nothing to send through: the handler stays stopped, off the link.
         Trace(kTraceCritical, "Error Sending Configuration to OvOS\n");
         return;
     }
     ResetStats();
-    EmProto_ETrace* trace = GetTrace();
-    if (!SetDaemonTraceLevel(trace != nullptr ? trace->GetLevel() : 0)) {
+    if (!Push()) {
         // A link that refuses frames has no daemon behind it: the port
         // leaves again rather than run on a configuration never sent.
         Trace(kTraceCritical, "Error Sending Configuration to OvOS\n");
-        DestroySendRecvThreadInstance();
+        LeaveLink();
         return;
     }
+    SetFiltersStart();
+    m_started = true;
+    m_stopped = false;
+}
+
+bool OvOSProtocolHandler::Push()
+{
+    EmProto_ETrace* trace = GetTrace();
+    if (!SetDaemonTraceLevel(trace != nullptr ? trace->GetLevel() : 0)) return false;
     EmProto_EBlob message;
     OvOSMessage::EncodeClearMessage(message, EmProto_EComponentId());
     SendMessage(message);
@@ -247,9 +190,7 @@ void OvOSProtocolHandler::Start()
     const unsigned length = OvOSMessage::EncodeStartMessage(message, root);
     TraceDump(kTraceDump, OV_BGP_START, length);
     SendMessage(message);
-    SetFiltersStart();
-    m_started = true;
-    m_stopped = false;
+    return true;
 }
 
 void OvOSProtocolHandler::Stop()
@@ -261,7 +202,7 @@ void OvOSProtocolHandler::Stop()
     }
     // Leaving the link detaches the port; the last one out restarts the
     // daemon.
-    DestroySendRecvThreadInstance();
+    LeaveLink();
     ResetStats();
     m_stopped = true;
     m_started = false;

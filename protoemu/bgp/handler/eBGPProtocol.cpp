@@ -11,6 +11,7 @@
 
 #include "eBGPOvOSProtocolHandler.h"
 #include "eConfigIPRouteRange.h"
+#include "eDaemonDescriptor.h"
 #include "eEventDataFamily.h"
 #include "eHostProtocolFacts.h"
 #include "eInterfaceLinkCommands.h"
@@ -18,11 +19,6 @@
 
 namespace {
 
-constexpr const char* kDaemonName = "bgpd";
-constexpr const char* kCpfDaemonName = "c_bgpd";
-constexpr int kStatGroupType = 1;
-constexpr int kGlobalStatsOrder = 2;
-constexpr int kTableApplied = 0;
 // A link request names a range and the interface it is to use: the
 // command sets the range's list of interfaces with that one added, so that
 // the request binds it (the list as it stands alone would change nothing).
@@ -52,41 +48,19 @@ void DescribeHostSide(EHostProtocolFacts& host)
 
 EProtocolDescriptor EBGPProtocolDescriptor()
 {
-    EProtocolDescriptor d;
-    const std::string name = EmProto_eHal::EProtocolName::BGP().GetName();
-    d.name = name;
-    d.protocolType = EBGPServer::kProtocolType;
-    d.statGroupType = kStatGroupType;
-    d.packages.load = kDaemonName;
-    d.packages.loadCpf = kCpfDaemonName;
-    d.packages.remove = kDaemonName;
-    d.packages.removeCpf = kCpfDaemonName;
-    d.startable = true;
-    d.start.startText = "Starting BGP Protocol Handler\n";
-    d.start.disabledText = "BGP Protocol Handler not started because it's not enabled\n";
-    d.start.statsText = "BGP Protocol Handler could not be started since global stats don't exist\n";
+    // The trace level comes as a plain level.
+    EProtocolDescriptor d = EmProto_DaemonKit::Describe<EBGPServer, EmProto_eHal::ConfigEventBGP, EEventDataSetTrace,
+                                                        EBGP::OvOSProtocolHandler, EmProto_DaemonKit::None>(
+        {.name = EmProto_eHal::EProtocolName::BGP().GetName(),
+         .statGroupType = 1,
+         .daemon = "bgpd",
+         .cpfDaemon = "c_bgpd",
+         .startText = "Starting BGP Protocol Handler\n",
+         .disabledText = "BGP Protocol Handler not started because it's not enabled\n",
+         .statsText = "BGP Protocol Handler could not be started since global stats don't exist\n",
+         .resetsWithServer = true,
+         .globalStatsOrder = 2});
     d.start.startedText = "BGP Protocol Handler Started\n";
-    d.start.stats = EProtocolStartRule::Stats::kRequired;
-    d.start.passStats = true;
-    d.makeRoot = [] { return EmProto_MakeRoot<EBGPServer>(); };
-    d.keepsInterfaceTable = true;
-    d.resetsWithServer = true;
-    d.applyTable = [name](EProtocolServer& server, EProtocolRoot& root,
-                          const EmProto_eHal::EmProto_ETableMessage& message, bool dispatch, const EmProto_EESData&) {
-        EmProto_TableApply::Common<EmProto_eHal::ConfigEventBGP, EBGPServer>(
-            server, message, EBGPServer::kProtocolType, EmProto_RootOf<EBGPServer>(&root), name, dispatch);
-        return kTableApplied;
-    };
-    d.makeEvent = [](uint32_t argument, int) -> std::unique_ptr<EEventData> {
-        return std::make_unique<EEventDataSetTrace>(argument);
-    };
-    d.makeHandler = [](EPort* port, EmProto_EStatList* stats) -> EProtocolHandler* {
-        return new EBGP::OvOSProtocolHandler(port, stats);
-    };
-    d.portStartStop = EProtocolDescriptor::PortStartStop::kAccepted;
-    d.stoppedByStopAll = true;
-    d.clearStatisticsOrder = 0;
-    d.globalStatsOrder = kGlobalStatsOrder;
     DescribeHostSide(d.host);
     return d;
 }

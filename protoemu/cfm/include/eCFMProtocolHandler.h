@@ -39,20 +39,17 @@ public:
     // Off the link before its own members go (see Depart).
     ~CFMProtocolHandler() override { Depart(); }
     static constexpr const char* kProtocolName = "CFM";
-    static constexpr const char* kDaemonName = "cfmd";
-    static constexpr const char* kCpfDaemonName = "c_cfmd";
-    static constexpr int kDaemonPort = CFMOvOSMessageHandler::kDaemonPort;
-    static constexpr const char* kThreadName = "CFMMultiNicSendRcvThread";
     static constexpr int kCpfProtocolId = 24;
     // Zeroed in this order at start and stop.
     static constexpr int32_t kStats[] = {60, 61, 63, 64, 65, 66, 67, 62, 68, 69};
 
     static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
         .protocolName = kProtocolName,
-        .threadName = kThreadName,
-        .daemonName = kDaemonName,
-        .daemonPort = kDaemonPort,
-        .cpfDaemonName = kCpfDaemonName,
+        .threadName = "CFMMultiNicSendRcvThread",
+        .daemonName = "cfmd",
+        .daemonPort = CFMOvOSMessageHandler::kDaemonPort,
+        .cpfDaemonName = "c_cfmd",
+        .cpfProtocolId = kCpfProtocolId,
         .statIds = kStats,
         .statIdCount = static_cast<int>(std::size(kStats)),
         .noCodec = kCFMNullPointer,
@@ -76,7 +73,6 @@ public:
     int SetTraceLevel(EEventData& event) override;
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     void SetStatValue(uint32_t word, uint32_t statId, uint32_t value) override;
-    int GetCpfProtocolId() override { return kCpfProtocolId; }
 
     ConfigCFMServer* GetServer() const;
     // The whole configuration, its result traced.

@@ -47,27 +47,36 @@ void EDaemonHandlerBase::Start()
 {
     if (m_started || !ReadyToStart()) return;
     EOvOSMultiNicSendRecvThread* link = JoinLink();
-    if (link == nullptr) {
+    if (link == nullptr && m_facts.startsWithoutLink) {
+        MakeCodec(nullptr);
+    } else if (link == nullptr) {
         // Off the link already: no codec, no filter, still stopped.
         DropCodec();
-        TraceLine(m_facts.linkFailure);
+        for (const Line& line : m_facts.linkFailure) TraceLine(line);
         return;
     }
-    if (!m_facts.codecBeforeRegister) MakeCodec(link);
+    if (!m_facts.codecBeforeRegister && link != nullptr) MakeCodec(link);
     ResetStatistics();
-    if (!Push()) {
+    const bool filters = FiltersRun();
+    if (filters && m_facts.filtersBeforePush) SetFiltersStart();
+    const bool pushed = Push();
+    if (!pushed) {
         for (const Line& line : m_facts.pushFailure) TraceLine(line);
+    }
+    if (!pushed && !m_facts.runsAfterFailedPush) {
         // A daemon with part of the configuration is not left running it:
         // the port leaves (the last one restarts the daemon) and gets the
         // configuration whole at its next start.
         LeaveLink();
         DropCodec();
+        Abandoned();
         ResetStatistics();
+        if (filters && m_facts.filtersBeforePush) SetFiltersStop();
         return;
     }
     for (const Line& line : m_facts.started) TraceLine(line);
     m_started = true;
-    if (FiltersRun()) SetFiltersStart();
+    if (filters && !m_facts.filtersBeforePush) SetFiltersStart();
 }
 
 void EDaemonHandlerBase::Stop()

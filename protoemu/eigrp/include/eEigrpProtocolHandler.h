@@ -35,9 +35,6 @@ class EIGRPProtocolHandler : public EIGRPHandlerKit {
 public:
     // Off the link before its own members go (see Depart).
     ~EIGRPProtocolHandler() override { Depart(); }
-    static constexpr const char* kDaemonName = "eigrpd";
-    static constexpr int kDaemonPort = 3614;
-    static constexpr const char* kThreadName = "EIGRPMultiNicSendRcvThread";
     static constexpr uint8_t kIpProtocol = 88;
     static constexpr int32_t kStatRoutersConfigured = 49;
     static constexpr int32_t kStatNeighborDeleted = 52;
@@ -49,9 +46,9 @@ public:
     static constexpr uint32_t kLearnedSubType = 12;
     static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
         .protocolName = "EIGRP",
-        .threadName = kThreadName,
-        .daemonName = kDaemonName,
-        .daemonPort = kDaemonPort,
+        .threadName = "EIGRPMultiNicSendRcvThread",
+        .daemonName = "eigrpd",
+        .daemonPort = 3614,
         .filter = EmProto_DaemonKit::PortFilter::kIpProtocol,
         .filterValue = kIpProtocol,
         .firstStat = kStatRoutersConfigured,

@@ -31,10 +31,6 @@ class ELACPProtocolHandler : public ELACPHandlerKit {
 public:
     // Off the link before its own members go (see Depart).
     ~ELACPProtocolHandler() override { Depart(); }
-    static constexpr const char* kDaemonName = "lacpd";
-    static constexpr const char* kCpfDaemonName = "c_lacpd";
-    static constexpr int kDaemonPort = 3617;
-    static constexpr const char* kThreadName = "LACPMultiNicSendRcvThread";
     static constexpr int32_t kFirstStat = 70;
     static constexpr int32_t kLastStat = 77;
     static constexpr int kCpfProtocolId = 10;
@@ -47,10 +43,11 @@ public:
 
     static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
         .protocolName = "LACP",
-        .threadName = kThreadName,
-        .daemonName = kDaemonName,
-        .daemonPort = kDaemonPort,
-        .cpfDaemonName = kCpfDaemonName,
+        .threadName = "LACPMultiNicSendRcvThread",
+        .daemonName = "lacpd",
+        .daemonPort = 3617,
+        .cpfDaemonName = "c_lacpd",
+        .cpfProtocolId = kCpfProtocolId,
         .firstStat = kFirstStat,
         .lastStat = kLastStat,
         .noCodec = LACPOvOSMessageHandler::kNullPointer,
@@ -70,7 +67,6 @@ public:
     int SetTraceLevel(EEventData& event) override;
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) override;
-    int GetCpfProtocolId() override { return kCpfProtocolId; }
 
     ConfigLACPServer* GetServer() const;
     uint32_t GetLastEnabledLink() const { return m_lastEnabledLink; }

@@ -38,9 +38,6 @@ public:
     // Off the link before its own members go (see Depart).
     ~LISPProtocolHandler() override { Depart(); }
     static constexpr const char* kProtocolName = "LISP";
-    static constexpr const char* kDaemonName = "locsepd";
-    static constexpr int kDaemonPort = 3622;
-    static constexpr const char* kThreadName = "LISPMULTINICSendRcvThread";
     static constexpr uint16_t kUdpPort = 4342;  // LISP control messages, RFC 6830 section 5.1
     // Client requests (sub-type 4) and the daemon's request code of each.
     static constexpr uint32_t kClientSubType = 4;
@@ -48,9 +45,9 @@ public:
 
     static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
         .protocolName = kProtocolName,
-        .threadName = kThreadName,
-        .daemonName = kDaemonName,
-        .daemonPort = kDaemonPort,
+        .threadName = "LISPMULTINICSendRcvThread",
+        .daemonName = "locsepd",
+        .daemonPort = 3622,
         .filter = EmProto_DaemonKit::PortFilter::kUdpPort,
         .filterValue = kUdpPort,
         .noCodec = kNullPointer,

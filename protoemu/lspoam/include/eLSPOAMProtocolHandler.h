@@ -7,8 +7,15 @@
 // and learned-information requests, and delivers the daemon's learned
 // information to the requesting clients.
 //
+// The link, its address, start and stop, the restart by the last stop and
+// the adapter's slot are the daemon kit's; a start goes on without a link
+// and after a failed flush, with the filters set before the flush (an
+// interface enabled by the flush takes the software filter only where the
+// filter device failed).
+//
 // Locks: the process-wide link lock guards the shared thread's creation,
-// registrations and deletion; the responder lock guards the S-BFD responder
+// registrations and deletion; the codec slot's lock guards the adapter
+// against the link's frames; the responder lock guards the S-BFD responder
 // countdown, which the link's receive loop and the requesting thread both
 // change. The handler's other fields belong to the thread that owns the
 // port's handler calls.
@@ -20,25 +27,23 @@
 #include <string>
 #include <vector>
 
-#include "eProtocolHandler.h"
+#include "eDaemonHandler.h"
+#include "eLSPOAMOvOSSendRecvThread.h"
 
-class EOvOSMultiNicSendRecvThread;
 class EmProto_EInterfaceItem;
 class EmProto_EMultiComponentId;
-class EmProto_EStatList;
 
 namespace LSPOAM {
 
 class ConfigLSPOAMServer;
 class ConfigLSPOAMRouter;
 class ConfigLSPOAMInterface;
-class LSPOAMOvOSSendRecvThread;
+class LSPOAMProtocolHandler;
+using LSPOAMHandlerKit = EmProto_DaemonKit::EDaemonHandler<LSPOAMProtocolHandler, LSPOAMOvOSSendRecvThread>;
 
-class LSPOAMProtocolHandler : public EProtocolHandler {
+class LSPOAMProtocolHandler : public LSPOAMHandlerKit {
 public:
     static constexpr const char* kProtocolName = "LSPOAM";
-    static constexpr const char* kDaemonHost = "127.0.0.1";
-    static constexpr int kDaemonPort = 3620;
     static constexpr int kCpfProtocolId = 20;
     static constexpr int kEthernetHeaderLength = 14;
     static constexpr int kVlanTagLength = 4;
@@ -61,37 +66,45 @@ public:
 
     enum LearnedInfoKind { kGeneralInfo, kTriggeredPingInfo, kTraceRouteInfo };
 
-    LSPOAMProtocolHandler(EPort* port, EmProto_EStatList* stats);
-    LSPOAMProtocolHandler(const LSPOAMProtocolHandler& other);
-    LSPOAMProtocolHandler& operator=(const LSPOAMProtocolHandler& other);
-    ~LSPOAMProtocolHandler() override;
+    // The adapter exists before the link may hand the port a frame.
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
+        .protocolName = kProtocolName,
+        .threadName = "LSPOAMMultiNicSendRcvThread",
+        .daemonName = "lspoamd",
+        .daemonPort = 3620,
+        .cpfDaemonName = "c_lspoamd",
+        .cpfProtocolId = kCpfProtocolId,
+        .noCodec = kNullPointer,
+        .codecBeforeRegister = true,
+        .startsWithoutLink = true,
+        .runsAfterFailedPush = true,
+        .filtersBeforePush = true,
+        .pushFailure = {{1, "Error Sending Configuration to OvOS LSPOAMD\n"}},
+        .started = {{5, "LSPOAM Protocol Handler Started\n"}},
+        .stopped = {5, "LSPOAM Protocol Handler Stopped\n"}};
 
-    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
-    void Dispatch(const EmProto_EPacket&) override {}
-    EProtocolHandler* Clone() const override;
-    void Start() override;
-    void Stop() override;
-    bool MatchesProtocolName(const std::string& name) const override { return name == kProtocolName; }
+    LSPOAMProtocolHandler(EPort* port, EmProto_EStatList* stats) : LSPOAMHandlerKit(port, stats) {}
+    // The same port, statistics, filter state and port parameters; not
+    // started, no adapter.
+    LSPOAMProtocolHandler(const LSPOAMProtocolHandler& other);
+    LSPOAMProtocolHandler& operator=(const LSPOAMProtocolHandler&) = delete;
+    // Off the link before its own members go (see Depart).
+    ~LSPOAMProtocolHandler() override { Depart(); }
+
     // True when the command was carried out and, for commands 84 to 89,
     // something was sent to lspoamd.
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
     int SetTraceLevel(EEventData& event) override;
-    std::string GetProtocolName() const override { return kProtocolName; }
     void SetFiltersStart() override;
     void SetFiltersStop() override;
-    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) override;
-    int GetCpfProtocolId() override { return kCpfProtocolId; }
 
-    LSPOAMOvOSSendRecvThread* GetAdapter() { return m_adapter.get(); }
     // Runs the handler on the given adapter without registering with the
     // link (captures, tests); a handler that is started keeps its own.
     void AttachAdapter(std::unique_ptr<LSPOAMOvOSSendRecvThread> adapter);
-    bool IsStarted() const { return m_started; }
-    void ClearStarted() { m_started = false; }
 
     // --- operations ---------------------------------------------------------
     int FlushInitialConfig();
@@ -124,7 +137,7 @@ public:
     int GetFilterDevice() const { return m_filterDevice; }
     bool IsFilterSet() const { return m_filterSet; }
     int GetL2HeaderLength() const { return m_l2HeaderLength; }
-    EmProto_EStatList* GetStatistics() const { return m_statistics; }
+    EmProto_EStatList* GetStatistics() const { return GetStatList(); }
 
     void IncrementStat(int32_t id, int32_t n = 1);
     void DecrementStat(int32_t id, int32_t n = 1);
@@ -137,12 +150,12 @@ public:
     bool IsTraceLevelEnabled(int level);
 
     // The shared link, none before the first start.
-    static EOvOSMultiNicSendRecvThread* GetSharedThread();
+    static EOvOSMultiNicSendRecvThread* GetSharedThread() { return CurrentSendRecvThread(); }
+
+protected:
+    bool Push() override { return FlushInitialConfig() == kSuccess; }
 
 private:
-    EOvOSMultiNicSendRecvThread* CreateSendRecvThreadInstance();
-    void DestroySendRecvThreadInstance();
-    void StopHandler();
     void CloseFilterDevice();
     // Installs the PW-ACH pattern of the first enabled interface on the port.
     void InstallPwAchPattern(const ConfigLSPOAMInterface& iface);
@@ -150,8 +163,6 @@ private:
     template <class Attribute, class Send>
     bool RunTrigger(const EmProto_eHal::EmProto_EProtocolMessage& message, Send send);
 
-    std::unique_ptr<LSPOAMOvOSSendRecvThread> m_adapter;
-    bool m_started = false;
     bool m_filterSet = false;
     int m_filterDevice = -1;  // "/dev/filt_app", -1 while closed
     int m_l2HeaderLength = kEthernetHeaderLength;
@@ -159,7 +170,6 @@ private:
     bool m_responderRequestActive = false;
     uint32_t m_pendingResponderReplies = 0;
     uint32_t m_portParameterFlags = 0;
-    EmProto_EStatList* m_statistics = nullptr;  // not owned; may be none
 };
 
 }  // namespace LSPOAM

@@ -33,11 +33,6 @@ public:
     // Off the link before its own members go (see Depart).
     ~EMLDProtocolHandler() override { Depart(); }
     static constexpr const char* kProtocolName = "MLD";
-    static constexpr const char* kDaemonName = "mldd";
-    static constexpr const char* kCpfDaemonName = "c_mldd";
-    static constexpr const char* kDaemonHost = "127.0.0.1";
-    static constexpr int kDaemonPort = 3612;
-    static constexpr const char* kThreadName = "MLDMultiNicSendRcvThread";
     static constexpr int kCpfProtocolId = 7;
     // MLD messages are ICMPv6 (RFC 3810 section 5).
     static constexpr uint8_t kIpProtocolIcmpv6 = 58;
@@ -59,10 +54,11 @@ public:
 
     static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
         .protocolName = kProtocolName,
-        .threadName = kThreadName,
-        .daemonName = kDaemonName,
-        .daemonPort = kDaemonPort,
-        .cpfDaemonName = kCpfDaemonName,
+        .threadName = "MLDMultiNicSendRcvThread",
+        .daemonName = "mldd",
+        .daemonPort = 3612,
+        .cpfDaemonName = "c_mldd",
+        .cpfProtocolId = kCpfProtocolId,
         .filter = EmProto_DaemonKit::PortFilter::kIpProtocol,
         .filterValue = kIpProtocolIcmpv6,
         .filterOnCpfOnly = true,
@@ -85,7 +81,6 @@ public:
     int SetTraceLevel(EEventData& event) override;
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) override;
-    int GetCpfProtocolId() override { return kCpfProtocolId; }
 
     // The port's MLD configuration; null without a port or root.
     EMLDServer* GetServer() const;

@@ -5,28 +5,27 @@
 // daemon's learned information and loopback notifications to the host.
 //
 // All ports share one connection to the daemon (OAMMultiNicSendRcvThread),
-// created by the first start and deleted by the last stop under the
-// process-wide link OAM lock; when the last port leaves, the daemon is
-// restarted so the next start meets a fresh one.
+// created by the first start and deleted by the last stop; when the last
+// port leaves, the daemon is restarted so the next start meets a fresh one.
+// The link, start and stop, the restart and the statistics zeroed are the
+// daemon kit's; a start goes on without a link and after a failed flush.
 //
 // Threads: configuration events, client commands, trace levels, start and
 // stop come from host threads through the protocol server, which runs them
 // one at a time; received daemon messages and statistics come on the
-// shared link's thread. The adapter pointer is the only field both sides
-// reach: the adapter lock guards its replacement against the link thread.
+// shared link's thread. The adapter is the only thing both sides reach: the
+// codec slot's lock guards its replacement against the link thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <string>
 
 #include "eOAMOvOSMessageHandler.h"
-#include "eProtocolHandler.h"
+#include "eDaemonHandler.h"
+#include "eTrace.h"
 
 class EOvOSMultiNicSendRecvThread;
-class EmProto_EStatList;
 
 namespace OAM {
 
@@ -90,13 +89,10 @@ private:
     OAMOvOSMessageHandler m_messages;
 };
 
-class OAMProtocolHandler : public EProtocolHandler {
-public:
-    static constexpr const char* kDaemonName = "oamd";
-    static constexpr const char* kDaemonHost = "127.0.0.1";
-    static constexpr int kDaemonPort = 3618;
-    static constexpr const char* kThreadName = "OAMMultiNicSendRcvThread";
+using OAMHandlerKit = EmProto_DaemonKit::EDaemonHandler<OAMProtocolHandler, OAMOvOSSendRecvThread>;
 
+class OAMProtocolHandler : public OAMHandlerKit {
+public:
     enum ClientCommand : uint32_t {
         kClientDiscLearned = 46,
         kClientLoopbackLearned = 47,
@@ -116,33 +112,48 @@ public:
     static constexpr int32_t kLastStat = 92;
     enum StatKind : uint32_t { kStatSet = 0, kStatSubtract = 1, kStatAdd = 2 };
 
-    // `stats`: the port's link OAM statistics list, not owned (may be null).
-    OAMProtocolHandler(EPort* port, EmProto_EStatList* stats);
-    OAMProtocolHandler(const OAMProtocolHandler& other);
-    OAMProtocolHandler& operator=(const OAMProtocolHandler&) = delete;
-    ~OAMProtocolHandler() override;
+    // The flush traces its own outcome; a port without its root fails it
+    // without a line.
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
+        .protocolName = "OAM",
+        .threadName = "OAMMultiNicSendRcvThread",
+        .daemonName = "oamd",
+        .daemonPort = 3618,
+        .firstStat = kFirstStat,
+        .lastStat = kLastStat,
+        .noCodec = 0,
+        .startsWithoutLink = true,
+        .runsAfterFailedPush = true,
+        .pushFailure = {{kTraceCritical, "Error Sending Configuration to OvOS OAMD\n"}},
+        .started = {{kTraceAnnounce, "OAM Protocol Handler Started\n"}},
+        .stopped = {kTraceAnnounce, "OAM Protocol Handler Stopped\n"}};
 
-    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
-    // Link OAM receives no packets in the library.
-    void Dispatch(const EmProto_EPacket&) override {}
-    EProtocolHandler* Clone() const override;
-    void Start() override;
+    // `stats`: the port's link OAM statistics list, not owned (may be null).
+    OAMProtocolHandler(EPort* port, EmProto_EStatList* stats) : OAMHandlerKit(port, stats) {}
+    // The same port, statistics list and pinned root; not started.
+    OAMProtocolHandler(const OAMProtocolHandler& other) = default;
+    OAMProtocolHandler& operator=(const OAMProtocolHandler&) = delete;
+    // Off the link before its own members go (see Depart).
+    ~OAMProtocolHandler() override { Depart(); }
+
+    // Clients showing a loopback state see it end with the protocol.
     void Stop() override;
-    bool MatchesProtocolName(const std::string& name) const override;
     // Client commands 46 to 49: true when the request went to the daemon.
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
     int SetTraceLevel(EEventData& event) override;
-    std::string GetProtocolName() const override { return "OAM"; }
     // Link OAM sets no packet filters on the port.
     void SetFiltersStart() override {}
     void SetFiltersStop() override {}
-    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     // (kind, statistic id, value): 0 sets, 1 subtracts, 2 adds.
     void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) override;
-    OAMProtocolHandler* ClearStartedFlag();
+    OAMProtocolHandler* ClearStartedFlag()
+    {
+        ClearStarted();
+        return this;
+    }
 
     // Learned information and loopback notifications to the host; each
     // takes a payload that starts with the 132-byte client record.
@@ -156,8 +167,6 @@ public:
     ConfigOAMServer* GetConfigRoot() const;
     // Pins the root (tests); null pins "no root".
     void SetConfigRoot(ConfigOAMServer* root);
-    bool IsStarted() const { return m_started; }
-    OAMOvOSSendRecvThread* GetAdapter() const { return m_adapter.get(); }
 
     int SendLinkState(const ConfigOAMLink& link, bool enable);
     int SendInterfaceState(const ConfigOAMInterface& iface, bool enable);
@@ -166,16 +175,15 @@ public:
     void TraceObjectResult(int level, const std::string& name, const EmProto_EComponentId& path, int code);
 
     // The process-wide link (null when no port runs link OAM).
-    static EOvOSMultiNicSendRecvThread* GetSendRecvThreadInstance();
-    // Where the shared link connects: the daemon's setting (EDaemonAddress,
-    // filed as "oamd"), 127.0.0.1:3618 unless moved.
-    static void SetDaemonAddress(const std::string& host, int port);
+    // Where it connects: the daemon's setting (EDaemonAddress, filed as
+    // "oamd"), 127.0.0.1:3618 unless moved (SetDaemonAddress).
+    static EOvOSMultiNicSendRecvThread* GetSendRecvThreadInstance() { return CurrentSendRecvThread(); }
+
+protected:
+    bool Push() override { return FlushInitialConfig() == OAMOvOSMessageHandler::Result::kOk; }
 
 private:
-    EOvOSMultiNicSendRecvThread* RegisterWithThread();
-    void DestroySendRecvThreadInstance();
     int FlushInitialConfig();
-    void ResetStats();
     void HandleEnableDisable(const EmProto_eHal::EmProto_ConfigEvent& event, bool enable);
     void HandleAdd(const EmProto_eHal::EmProto_ConfigEvent& event);
     void HandleRemove(const EmProto_eHal::EmProto_ConfigEvent& event);
@@ -185,12 +193,7 @@ private:
     int EnableInterface(const ConfigOAMInterface& iface);
     int DisableInterface(const ConfigOAMInterface& iface);
     int ForwardLearned(const uint8_t* payload, std::size_t length, uint32_t type);
-    void ReplaceAdapter(std::unique_ptr<OAMOvOSSendRecvThread> adapter);
 
-    std::unique_ptr<OAMOvOSSendRecvThread> m_adapter;  // replaced under m_adapterLock
-    std::mutex m_adapterLock;                          // against the link thread's HandleOvMsg
-    bool m_started = false;
-    EmProto_EStatList* m_stats;                        // not owned
     bool m_rootPinned = false;
     ConfigOAMServer* m_pinnedRoot = nullptr;           // not owned
 };

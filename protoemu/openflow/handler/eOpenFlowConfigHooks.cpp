@@ -150,7 +150,7 @@ void OpenFlowProtocolHandler::AddOrRemove(const EmProto_EMultiComponentId& paths
 {
     EachKind(paths, [&](const OpenFlowKindRow& kind, Component& object) {
         int result = kResultNullPointer;
-        if (GetConfigServer() != nullptr && m_sendRecv.Get() != nullptr) {
+        if (GetConfigServer() != nullptr && m_codec.Get() != nullptr) {
             // A disabled object never reached the daemon, nor leaves it.
             result = object.IsEnabled() ? kind.apply(*this, object, add) : int{kResultSuccess};
         }
@@ -193,7 +193,7 @@ void OpenFlowProtocolHandler::SetSwitchPorts(const EmProto_EMultiComponentId& pa
 
 int OpenFlowProtocolHandler::ApplySwitchPortLink(const ConfigOpenFlowSwitchPort& port, int commandType)
 {
-    OpenFlowSendRecvThread* sender = m_sendRecv.Get();
+    OpenFlowSendRecvThread* sender = m_codec.Get();
     if (sender == nullptr || GetConfigServer() == nullptr) return kResultNullPointer;
     if (const int check = CheckAncestors(port); check != kResultSuccess) return check;
     if (commandType != kCommandSetLink) return kResultNullPointer;
@@ -233,7 +233,7 @@ int OpenFlowProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent
 
 int OpenFlowProtocolHandler::ApplyInterface(const ConfigOpenFlowInterface& interface, bool enabled)
 {
-    OpenFlowSendRecvThread* sender = m_sendRecv.Get();
+    OpenFlowSendRecvThread* sender = m_codec.Get();
     if (sender == nullptr || GetConfigServer() == nullptr) return kResultNullPointer;
     if (const int check = CheckAncestors(interface); check != kResultSuccess) return check;
     EmProto_EComponentId id;

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "eClientID.h"
-#include "eDaemonAddress.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
 #include "eOpenFlowDevice.h"
@@ -13,59 +12,12 @@
 #include "eOpenFlowSwitchPort.h"
 #include "eOpenFlowSwitchTable.h"
 #include "eOutgoingMessage.h"
-#include "eOvOSMultiNicSendRecvThread.h"
-#include "eOvOSSharedLink.h"
 #include "ePort.h"
 #include "eProtocolRoot.h"
 #include "eProtocolServer.h"
 #include "eTrace.h"
 
 namespace OpenFlow {
-
-namespace {
-
-const char* DaemonOf(EProtocolHandler* handler)
-{
-    EPort* port = handler != nullptr ? handler->GetPort() : nullptr;
-    return port != nullptr && port->IsCPFMode() ? OpenFlowProtocolHandler::kCpfDaemonName
-                                                : OpenFlowProtocolHandler::kDaemonName;
-}
-
-// The link of every OpenFlow port; the last port to leave restarts the
-// daemon under the link's lock, so the next start meets a fresh one.
-EOvOSSharedLink& Link()
-{
-    static EOvOSSharedLink link(OpenFlowProtocolHandler::kThreadName, [](EProtocolHandler* handler) {
-        EProtocolHandler::RestartDaemon(handler, DaemonOf(handler));
-    });
-    return link;
-}
-
-EDaemonAddress g_ofdAddress(OpenFlowProtocolHandler::kDaemonName, OpenFlowProtocolHandler::kDaemonPort);
-
-}  // namespace
-
-OpenFlowProtocolHandler::OpenFlowProtocolHandler(EPort* port) { SetPort(port); }
-
-OpenFlowProtocolHandler::OpenFlowProtocolHandler(const OpenFlowProtocolHandler& other)
-    : EProtocolHandler(), OpenFlowHandlerSide()
-{
-    CopyFrom(other);
-}
-
-OpenFlowProtocolHandler::~OpenFlowProtocolHandler()
-{
-    if (m_started) {
-        StopSequence();
-    } else {
-        // Stopped only through ClearStarted: the link must not keep a
-        // handler that is going away.
-        DestroySendRecvThreadInstance();
-    }
-    m_sendRecv.Replace(nullptr);
-}
-
-EProtocolHandler* OpenFlowProtocolHandler::Clone() const { return new OpenFlowProtocolHandler(*this); }
 
 ConfigOpenFlowServer* OpenFlowProtocolHandler::GetConfigServer() const
 {
@@ -81,43 +33,9 @@ uint8_t OpenFlowProtocolHandler::GetPortNumber() const
     return static_cast<uint8_t>(port != nullptr ? port->GetPortNumber() : 0);
 }
 
-EmProto_eHal::OvOSDaemonLink* OpenFlowProtocolHandler::GetSendRecvThread() { return Link().Current(); }
-
-EOvOSMultiNicSendRecvThread* OpenFlowProtocolHandler::CurrentSendRecvThread() { return Link().Current(); }
-
-void OpenFlowProtocolHandler::SetDaemonAddress(const std::string& host, int port) { g_ofdAddress.Set(host, port); }
-
-EOvOSMultiNicSendRecvThread* OpenFlowProtocolHandler::GetSendRecvThreadInstance()
-{
-    // The sender exists before the port is registered: the link may hand
-    // the port a frame as soon as it is.
-    return Link().Join(this, g_ofdAddress.GetHost(), g_ofdAddress.GetPort(), [this](EOvOSMultiNicSendRecvThread* link) {
-        m_sendRecv.Replace(std::make_unique<OpenFlowSendRecvThread>(this, link));
-    });
-}
-
-void OpenFlowProtocolHandler::DestroySendRecvThreadInstance() { Link().Leave(this); }
-
-void OpenFlowProtocolHandler::Start()
-{
-    if (m_started) return;
-    if (GetSendRecvThreadInstance() == nullptr) {
-        // Refused: the handler has left the link again and runs with a
-        // sender that reaches nobody, so the flush below fails.
-        m_sendRecv.Replace(std::make_unique<OpenFlowSendRecvThread>(this, nullptr));
-    }
-    EmProto_ETrace* trace = GetTrace();
-    if (SendInitialConfig() != kResultSuccess && trace != nullptr) {
-        trace->Trace(kTraceCritical, "Error Sending Configuration to OvOS OpenFlowD\n");
-    }
-    if (trace != nullptr) trace->Trace(kTraceAnnounce, "OpenFlow Protocol Handler Started\n");
-    m_started = true;
-    SetFiltersStart();
-}
-
 int OpenFlowProtocolHandler::SendInitialConfig()
 {
-    OpenFlowSendRecvThread* sender = m_sendRecv.Get();
+    OpenFlowSendRecvThread* sender = m_codec.Get();
     if (GetConfigServer() == nullptr || sender == nullptr) return kResultNullPointer;
     const int result = sender->FlushInitialConfig();
     if (EmProto_ETrace* trace = GetTrace()) {
@@ -130,18 +48,8 @@ int OpenFlowProtocolHandler::SendInitialConfig()
     return result;
 }
 
-void OpenFlowProtocolHandler::Stop()
+void OpenFlowProtocolHandler::Stopped()
 {
-    if (m_started) StopSequence();
-}
-
-void OpenFlowProtocolHandler::StopSequence()
-{
-    // Off the link first: no frame of the link's thread meets the sender
-    // being deleted.
-    DestroySendRecvThreadInstance();
-    m_sendRecv.Replace(nullptr);
-    m_started = false;
     EPort* port = GetPort();
     EFilterManagerBase* filters = port != nullptr ? port->GetFilterManager() : nullptr;
     if (filters != nullptr) {
@@ -154,20 +62,12 @@ void OpenFlowProtocolHandler::StopSequence()
     filterPortUses.clear();
     interfaceFilterPorts.clear();
     OpenFlowMessageHandler::RemovePortFiles(GetPortNumber());
-    if (EmProto_ETrace* trace = GetTrace()) trace->Trace(kTraceAnnounce, "OpenFlow Protocol Handler Stopped\n");
-}
-
-int OpenFlowProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
-{
-    return m_sendRecv.With(
-        [&](OpenFlowSendRecvThread& sender) { return sender.HandleOvMsg(applicationId, buffer, offset); },
-        static_cast<int>(kResultNullPointer));
 }
 
 int OpenFlowProtocolHandler::SetTraceLevel(EEventData& event)
 {
     auto* data = dynamic_cast<EEventDataOpenFlow*>(&event);
-    OpenFlowSendRecvThread* sender = m_sendRecv.Get();
+    OpenFlowSendRecvThread* sender = m_codec.Get();
     EmProto_ETrace* trace = GetTrace();
     if (data == nullptr || trace == nullptr || sender == nullptr) return 0;
     if (data->GetKind() == EEventDataOpenFlow::kClearStatisticsEvent) {
@@ -206,7 +106,7 @@ void OpenFlowProtocolHandler::TraceReturnText(const char* text, int code, const 
 
 int OpenFlowProtocolHandler::SendPortParameters()
 {
-    OpenFlowSendRecvThread* sender = m_sendRecv.Get();
+    OpenFlowSendRecvThread* sender = m_codec.Get();
     return sender != nullptr ? sender->SendPortMag() : int{kResultNullPointer};
 }
 
@@ -231,7 +131,7 @@ void OpenFlowProtocolHandler::ForwardLearnedInfo(LearnedKind kind, const uint8_t
 #define OF_HOOK(Hook, Type, Enable, Disable)                                \
     int OpenFlowProtocolHandler::Hook(const Type& object, bool enabled)       \
     {                                                                         \
-        OpenFlowSendRecvThread* sender = m_sendRecv.Get();                    \
+        OpenFlowSendRecvThread* sender = m_codec.Get();                    \
         if (sender == nullptr || GetConfigServer() == nullptr) return kResultNullPointer; \
         if (const int check = CheckAncestors(object); check != kResultSuccess) return check; \
         return enabled ? sender->Enable(object) : sender->Disable(object);    \
@@ -259,7 +159,7 @@ int OpenFlowProtocolHandler::ApplySwitchPort(const ConfigOpenFlowSwitchPort& por
     // A port being enabled is known to the daemon by its configuration of
     // now, whatever becomes of the enable.
     if (enabled) port.TakeEnableSnapshot();
-    OpenFlowSendRecvThread* sender = m_sendRecv.Get();
+    OpenFlowSendRecvThread* sender = m_codec.Get();
     if (sender == nullptr || GetConfigServer() == nullptr) return kResultNullPointer;
     if (const int check = CheckAncestors(port); check != kResultSuccess) return check;
     return enabled ? sender->EnableSwitchPort(port) : sender->DisableSwitchPort(port);
@@ -269,7 +169,7 @@ int OpenFlowProtocolHandler::ApplySwitchTable(const ConfigOpenFlowSwitchTable& t
 {
     // A switch's tables all go to the daemon, the disabled ones with
     // their flag: there is no table disable.
-    OpenFlowSendRecvThread* sender = m_sendRecv.Get();
+    OpenFlowSendRecvThread* sender = m_codec.Get();
     if (sender == nullptr || GetConfigServer() == nullptr) return kResultNullPointer;
     if (const int check = CheckAncestors(table); check != kResultSuccess) return check;
     return sender->EnableSwitchTable(table);

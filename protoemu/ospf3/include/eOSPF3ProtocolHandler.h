@@ -49,10 +49,6 @@ public:
     // Off the link before its own members go (see Depart).
     ~EOSPF3ProtocolHandler() override { Depart(); }
     static constexpr const char* kProtocolName = "OSPF3";
-    static constexpr const char* kDaemonName = "ospf6d";
-    static constexpr const char* kCpfDaemonName = "c_ospf6d";
-    static constexpr int kDaemonPort = 3606;
-    static constexpr const char* kThreadName = "EOSPF3MultiNicSendRcvThread";
     static constexpr int kCpfProtocolId = 11;
     static constexpr int32_t kStatSessionsConfigured = 39;
     static constexpr int32_t kStatFullNeighbors = 40;
@@ -74,10 +70,11 @@ public:
 
     static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
         .protocolName = kProtocolName,
-        .threadName = kThreadName,
-        .daemonName = kDaemonName,
-        .daemonPort = kDaemonPort,
-        .cpfDaemonName = kCpfDaemonName,
+        .threadName = "EOSPF3MultiNicSendRcvThread",
+        .daemonName = "ospf6d",
+        .daemonPort = 3606,
+        .cpfDaemonName = "c_ospf6d",
+        .cpfProtocolId = kCpfProtocolId,
         .firstStat = kStatSessionsConfigured,
         .lastStat = kStatSessionFlaps,
         .linkFailure = {kTraceCritical, "Error Sending Configuration to OvOS OSPF6D\n"},
@@ -102,7 +99,6 @@ public:
     void SetFiltersStop() override;
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     void SetStatValue(uint32_t word, uint32_t statId, uint32_t value) override;
-    int GetCpfProtocolId() override { return kCpfProtocolId; }
 
     bool RequestRouteLearned(const EmProto_eHal::EmProto_EProtocolMessage& message,
                              const EmProto_eHal::EmProto_EClientID& client);

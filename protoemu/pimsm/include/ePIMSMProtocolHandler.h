@@ -10,7 +10,8 @@
 //
 // All ports share one link to the daemon (EPIMSMOvOSSendRecvThread,
 // "PIMSMMULTINICSendRcvThread"), made by the first start and deleted by the
-// last stop, which restarts the daemon through its scripts.
+// last stop, which restarts the daemon through its scripts: the link, start
+// and stop, the restart and the statistics zeroed are the daemon kit's.
 //
 // Threads and locks: start, stop, configuration events, client commands and
 // trace levels come from the port's protocol server one at a time; daemon
@@ -27,12 +28,13 @@
 #include <string>
 
 #include "eComponentId.h"
-#include "eDaemonHandlerKit.h"
+#include "eDaemonHandler.h"
 #include "eDaemonTrace.h"
 #include "ePIMSMBitMatrix.h"
+#include "ePIMSMOvOSMessageHandler.h"
+#include "ePIMSMOvOSSendRecvThread.h"
 #include "ePIMSMRange.h"
 #include "ePortable.h"
-#include "eProtocolHandler.h"
 
 class EmProto_EStatList;
 
@@ -50,9 +52,6 @@ class EPIMSMRegisterRange;
 class EPIMSMAssertRange;
 class EPIMSMDataMDTRange;
 class EPIMSMCRPRange;
-class EPIMSMOvOSMessageHandler;
-class EPIMSMOvOSSendRecvThread;
-class EPIMSMLearnedSGJoinState;
 
 // PIM-SM return codes: of the codec, the handler and the link.
 enum EPIMSMReturnCode : int {
@@ -89,14 +88,12 @@ struct EPIMSMLearnedRecord {
     EPIMSMBitMatrix states;
 };
 
-class EPIMSMProtocolHandler : public EProtocolHandler {
+class EPIMSMProtocolHandler;
+using EPIMSMHandlerKit = EmProto_DaemonKit::EDaemonHandler<EPIMSMProtocolHandler, EPIMSMOvOSMessageHandler>;
+
+class EPIMSMProtocolHandler : public EPIMSMHandlerKit {
 public:
     static constexpr const char* kProtocolName = "PIMSM";
-    static constexpr const char* kDaemonName = "pimd";
-    static constexpr const char* kCpfDaemonName = "c_pimd";
-    static constexpr const char* kDaemonHost = "127.0.0.1";
-    static constexpr int kDaemonPort = 3610;
-    static constexpr const char* kThreadName = "PIMSMMULTINICSendRcvThread";
     static constexpr int kCpfProtocolId = 9;
     static constexpr int32_t kStatRoutersConfigured = 35;
     static constexpr int32_t kStatRoutersRunning = 36;
@@ -119,33 +116,45 @@ public:
     static constexpr uint32_t kReplyInterfaceCrp = 22;
     static constexpr uint32_t kPageWords = 300;
 
-    EPIMSMProtocolHandler(EPort* port, EmProto_EStatList* statistics);
-    EPIMSMProtocolHandler(const EPIMSMProtocolHandler&) = delete;
-    EPIMSMProtocolHandler& operator=(const EPIMSMProtocolHandler&) = delete;
-    ~EPIMSMProtocolHandler() override;
+    // The codec exists before the link may hand the port a frame; the
+    // "Failed to Flush" line is the push's own, for a port without its
+    // root fails the push without it.
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
+        .protocolName = kProtocolName,
+        .threadName = "PIMSMMULTINICSendRcvThread",
+        .daemonName = "pimd",
+        .daemonPort = 3610,
+        .cpfDaemonName = "c_pimd",
+        .cpfProtocolId = kCpfProtocolId,
+        .firstStat = kStatRoutersConfigured,
+        .lastStat = kStatSessionFlaps,
+        .noCodec = kRcNullPtr,
+        .codecBeforeRegister = true,
+        .linkFailure = {{2, EPIMSMOvOSSendRecvThread::kStartFailed},
+                        {1, "Error Sending Configuration to OvOS PIMD\n"}},
+        .pushFailure = {{1, "Error Sending Configuration to OvOS PIMD\n"}},
+        .started = {{5, "PIMSM Protocol Handler Started\n"}},
+        .stopped = {5, "PIMSM Protocol Handler Stopped\n"}};
+    // The link of PIM-SM's own class.
+    static EOvOSMultiNicSendRecvThread* MakeLink();
 
-    // PIM packets are the daemon's.
-    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
-    void Dispatch(const EmProto_EPacket&) override {}
-    EProtocolHandler* Clone() const override;
-    // Joins the link and sends the configuration; when either fails the
-    // handler leaves the link again and stays stopped.
-    void Start() override;
-    void Stop() override;
-    bool MatchesProtocolName(const std::string& name) const override { return name == kProtocolName; }
+    EPIMSMProtocolHandler(EPort* port, EmProto_EStatList* statistics) : EPIMSMHandlerKit(port, statistics) {}
+    // The same port, listeners, channel and statistics list; nothing learned.
+    EPIMSMProtocolHandler(const EPIMSMProtocolHandler& other) : EPIMSMHandlerKit(other) {}
+    EPIMSMProtocolHandler& operator=(const EPIMSMProtocolHandler&) = delete;
+    // Off the link before its own members go (see Depart).
+    ~EPIMSMProtocolHandler() override { Depart(); }
+
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
     int SetTraceLevel(EEventData& event) override;
-    std::string GetProtocolName() const override { return kProtocolName; }
     void SetFiltersStart() override;
     void SetFiltersStop() override;
-    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
     // A daemon frame as the link hands it over (its frame length in host
     // order); the result of HandleDaemonFrame.
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     void SetStatValue(uint32_t word, uint32_t statId, uint32_t value) override;
-    int GetCpfProtocolId() override { return kCpfProtocolId; }
 
     // The `size` bytes of one frame, its frame length in host order: 14 for
     // another application, 15 when the length is not what arrived, else
@@ -154,13 +163,10 @@ public:
     int HandleDaemonFrame(const uint8_t* frame, std::size_t size);
 
     EPIMSMServer* GetServer() const;
-    EPIMSMOvOSMessageHandler* GetMessageHandler() const { return m_messages.Get(); }
+    EPIMSMOvOSMessageHandler* GetMessageHandler() const { return m_codec.Get(); }
     // A codec over another link in place of the thread's (tests and fuzz
     // targets that record or drop what is sent).
     void InstallMessageHandler(std::unique_ptr<EPIMSMOvOSMessageHandler> messages);
-    bool IsStarted() const { return m_started; }
-    void ClearStarted() { m_started = false; }
-    bool IsCpfPort() const;
     uint8_t GetPortNumber() const;
 
     // "<label> Returned <code> (<text>)\n" and the forms with a given text
@@ -198,12 +204,17 @@ public:
     // the answer. Both 0.
     int SendLearnedReplyToClient(const uint8_t* buffer, std::size_t length);
     int HandleLearnedBsrRpMsg(const uint8_t* buffer, std::size_t length);
-
-    // Where the link connects: 127.0.0.1:3610 unless the host (--daemon
-    // pimd=PORT) or a test moves it.
-    static void SetDaemonAddress(const std::string& host, int port);
-    // The process-wide link (null while no port runs PIM-SM).
+    // The process-wide link (null while no port runs PIM-SM); where it
+    // connects is 127.0.0.1:3610 unless the host (--daemon pimd=PORT) or a
+    // test moves it (SetDaemonAddress).
     static EPIMSMOvOSSendRecvThread* CurrentSendRecvThread();
+
+protected:
+    // The port parameters, the source filter list, then every enabled
+    // router depth first.
+    bool Push() override { return SendInitialConfig() == kRcSuccess; }
+    void Stopped() override { ClearLearnedRecords(); }
+    void Abandoned() override { ClearLearnedRecords(); }
 
 private:
     template <class Object>
@@ -211,16 +222,11 @@ private:
              bool enable);
     void EnableDisableLoop(const EmProto_EMultiComponentId& ids, bool enable);
     void AddRemoveLoop(const EmProto_EMultiComponentId& ids, bool add);
-    void RunStop();
-    void ResetStatistics();
     void ForgetInterfaceRecords(const EPIMSMInterface& iface);
     void SendLearnedStatePage(const EPIMSMLearnedRecord* record, const EmProto_eHal::EmProto_EClientID& client,
                               const EmProto_EComponentId& path, const EPIMSMLearnedSGJoinState& page);
     void SendToClient(uint32_t subType, const EmProto_EBlob& data, const EmProto_eHal::EmProto_EClientID& client);
 
-    EmProto_DaemonKit::ECodecSlot<EPIMSMOvOSMessageHandler> m_messages;  // made at Start, freed at Stop
-    bool m_started = false;
-    EmProto_EStatList* m_statistics = nullptr;  // the port's global PIM-SM list; not owned
     EmProto_ELock m_learnedLock;                // guards m_learned
     std::map<EmProto_EComponentId, std::unique_ptr<EPIMSMLearnedRecord>> m_learned;
 };

@@ -17,8 +17,9 @@
 
 namespace {
 
-const char* const kDaemonBacked[] = {"LDP", "PIMSM", "OSPF3", "EIGRP",   "LACP",   "CFM",   "ELMI",
-                                     "STP", "AVB",   "MLD",   "MPLS-TP", "LSPOAM", "RIPNG", "LISP"};
+const char* const kDaemonBacked[] = {"LDP",    "PIMSM", "OSPF3", "EIGRP", "LACP", "CFM", "ELMI", "STP",
+                                     "AVB",    "MLD",   "MPLS-TP", "LSPOAM", "RIPNG", "LISP", "BGP", "BFD",
+                                     "OAM",    "OpenFlow"};
 
 const char* Text(const char* text) { return text != nullptr ? text : "(none)"; }
 

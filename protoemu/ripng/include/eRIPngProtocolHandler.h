@@ -27,17 +27,13 @@ class ERIPngProtocolHandler : public ERIPngHandlerKit {
 public:
     // Off the link before its own members go (see Depart).
     ~ERIPngProtocolHandler() override { Depart(); }
-    static constexpr const char* kDaemonName = "ripngd";
-    static constexpr const char* kDaemonHost = "127.0.0.1";
-    static constexpr int kDaemonPort = 3603;
-    static constexpr const char* kThreadName = "ERIPngMultiNicSendRcvThread";
     static constexpr uint16_t kUdpPort = 521;  // RFC 2080 section 2.5
 
     static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
         .protocolName = "RIPNG",
-        .threadName = kThreadName,
-        .daemonName = kDaemonName,
-        .daemonPort = kDaemonPort,
+        .threadName = "ERIPngMultiNicSendRcvThread",
+        .daemonName = "ripngd",
+        .daemonPort = 3603,
         .filter = EmProto_DaemonKit::PortFilter::kUdpPort,
         .filterValue = kUdpPort,
         .noCodec = 0,

@@ -7,7 +7,6 @@
 #include "eBlob.h"
 #include "eClientID.h"
 #include "eConfigEvent.h"
-#include "eDaemonAddress.h"
 #include "eDaemonHandlerKit.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
@@ -15,7 +14,6 @@
 #include "eInterfaceTable.h"
 #include "eOutgoingMessage.h"
 #include "eOvOSMultiNicSendRecvThread.h"
-#include "eOvOSSharedLink.h"
 #include "ePort.h"
 #include "eProtocolName.h"
 #include "eSTPConfigServer.h"
@@ -36,17 +34,6 @@ constexpr uint8_t kControlSetTrace = 4;
 constexpr uint32_t kSummaryDropped = 3;
 // The first path elements of the objects a command can name.
 constexpr uint32_t kBridgeList = 102;
-
-EDaemonAddress g_stpdAddress(ProtocolHandler::kDaemonName, ProtocolHandler::kDaemonPort);
-
-EOvOSSharedLink& StpLink()
-{
-    static EOvOSSharedLink link(ProtocolHandler::kThreadName, [](EProtocolHandler* handler) {
-        // The next port to start meets a fresh daemon.
-        EProtocolHandler::RestartDaemon(handler, ProtocolHandler::kDaemonName);
-    });
-    return link;
-}
 
 // The action of a configuration command (0: none).
 struct CommandRow {
@@ -74,23 +61,6 @@ std::string HexPairs(const EmProto_EBlob& bytes)
 
 }  // namespace
 
-ProtocolHandler::ProtocolHandler(EPort* port, EmProto_EStatList* statistics)
-    : EProtocolHandler(port), m_statistics(statistics)
-{
-    SetPort(port);
-}
-
-ProtocolHandler::ProtocolHandler(const ProtocolHandler& other)
-    : EProtocolHandler(), m_statistics(other.m_statistics)
-{
-    CopyFrom(other);
-}
-
-ProtocolHandler::~ProtocolHandler()
-{
-    Stop();
-}
-
 ConfigServer* ProtocolHandler::GetServer() const
 {
     EPort* port = GetPort();
@@ -115,38 +85,6 @@ void ProtocolHandler::TraceDump(const std::string& text)
     TraceLine(kTraceLowDebug, text + "\n");
 }
 
-// --- the shared link ---------------------------------------------------------------
-
-void ProtocolHandler::SetDaemonAddress(const std::string& host, int port)
-{
-    g_stpdAddress.Set(host, port);
-}
-
-void ProtocolHandler::ResetDaemonAddress()
-{
-    g_stpdAddress.Reset();
-}
-
-EOvOSMultiNicSendRecvThread* ProtocolHandler::CurrentSendRecvThread()
-{
-    return StpLink().Current();
-}
-
-EmProto_eHal::OvOSDaemonLink* ProtocolHandler::GetSendRecvThread()
-{
-    return CurrentSendRecvThread();
-}
-
-EOvOSMultiNicSendRecvThread* ProtocolHandler::GetSendRecvThreadInstance()
-{
-    return StpLink().Join(this, g_stpdAddress.GetHost(), g_stpdAddress.GetPort());
-}
-
-void ProtocolHandler::DestroySendRecvThreadInstance()
-{
-    StpLink().Leave(this);
-}
-
 // --- start and stop ----------------------------------------------------------------
 
 void ProtocolHandler::SendCurrentTraceLevel()
@@ -159,12 +97,6 @@ void ProtocolHandler::SendCurrentTraceLevel()
     link->SendControl(kControlSetTrace, static_cast<uint8_t>(level), PortIndex());
 }
 
-void ProtocolHandler::ZeroStatistics(EmProto_EStatList* list)
-{
-    if (list == nullptr) return;
-    for (int32_t id = kFirstStat; id <= kLastStat; ++id) list->SetStat(id, 0);
-}
-
 EmProto_EStatList* ProtocolHandler::PortStatistics()
 {
     EPortServices* services = GetPortServices();
@@ -174,28 +106,37 @@ EmProto_EStatList* ProtocolHandler::PortStatistics()
 
 void ProtocolHandler::Start()
 {
-    if (m_running) return;
+    if (m_started) return;
     // Without a link (the daemon did not answer) the start goes on: the
     // port runs, and nothing reaches the daemon.
-    GetSendRecvThreadInstance();
+    JoinLink();
     SendCurrentTraceLevel();
     TraceLine(kTraceInfo, "starting STP handler\n");
-    ZeroStatistics(m_statistics);
+    ResetStatistics();
     SetFiltersStart();
-    if (GetServer() != nullptr) SendAllBridges();
+    Push();
     TraceLine(kTraceInfo, "STP daemon messages sent\n");
-    m_running = true;
+    m_started = true;
+}
+
+bool ProtocolHandler::Push()
+{
+    if (GetServer() != nullptr) SendAllBridges();
+    return true;
 }
 
 void ProtocolHandler::Stop()
 {
-    if (!m_running) return;
+    if (!m_started) return;
     TraceLine(kTraceInfo, "stopping STP handler\n");
     SetFiltersStop();
-    DestroySendRecvThreadInstance();
+    LeaveLink();
     TraceLine(kTraceInfo, "STP handler stopped\n");
-    ZeroStatistics(PortStatistics());
-    m_running = false;
+    // The port's own STP list, which may not be the one the handler got.
+    if (EmProto_EStatList* list = PortStatistics()) {
+        for (int32_t id = kFirstStat; id <= kLastStat; ++id) list->SetStat(id, 0);
+    }
+    m_started = false;
 }
 
 void ProtocolHandler::SetFiltersStart()

@@ -7,21 +7,21 @@
 // the daemon's learned information and statistics back.
 //
 // Process-wide: one link to tpoamd for all ports, created by the first
-// start and deleted by the last stop (which restarts the daemon), under one
-// lock. Per port: host threads call the slots through the protocol server,
-// which serialises them; the link thread calls HandleOvMsg and SetStatValue.
-// The adapter lock guards the adapter pointer against those two calls.
+// start and deleted by the last stop (which restarts the daemon): the daemon
+// kit's. Per port: host threads call the slots through the protocol server,
+// which serialises them; the link thread calls HandleOvMsg and SetStatValue,
+// which meet the adapter under the codec slot's lock. A start goes on
+// without a link and after a failed flush, with the filters set before the
+// flush: its start and stop are its own.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "eComponentId.h"
-#include "eProtocolHandler.h"
+#include "eDaemonHandler.h"
 #include "eTPOAMOvOSMessageHandler.h"
-
-class EOvOSMultiNicSendRecvThread;
-class EmProto_EStatList;
+#include "eTPOAMOvOSSendRecvThread.h"
 
 namespace TPOAM {
 
@@ -29,16 +29,15 @@ class ConfigTPOAMServer;
 class ConfigTPOAMRouter;
 class ConfigTPOAMInterface;
 class ConfigTPOAMLspPwRange;
-class TPOAMOvOSSendRecvThread;
+class TPOAMProtocolHandler;
+using TPOAMHandlerKit = EmProto_DaemonKit::EDaemonHandler<TPOAMProtocolHandler, TPOAMOvOSSendRecvThread>;
 
-class TPOAMProtocolHandler : public EProtocolHandler {
+class TPOAMProtocolHandler : public TPOAMHandlerKit {
 public:
     static constexpr int32_t kStatCccvConfigured = 93;
     static constexpr int32_t kStatCccvUp = 94;
     static constexpr int32_t kStatCccvDown = 95;
     static constexpr int kDefaultDaemonPort = 3619;
-    static constexpr const char* kDaemonName = "tpoamd";
-    static constexpr const char* kThreadName = "TPOAMMultiNicSendRcvThread";
     static constexpr uint32_t kEthernetHeaderLength = 14;
     static constexpr uint32_t kVlanTagLength = 4;
     // Requests and flag bits of the filter device.
@@ -68,53 +67,48 @@ public:
     // type 5 with these subtypes.
     static constexpr uint32_t kLearnedInfoType = 5;
 
-    TPOAMProtocolHandler(EPort* port, EmProto_EStatList* stats);
-    ~TPOAMProtocolHandler() override;
+    static constexpr int32_t kStats[] = {kStatCccvConfigured, kStatCccvUp, kStatCccvDown};
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
+        .protocolName = "MPLS-TP",
+        .threadName = "TPOAMMultiNicSendRcvThread",
+        .daemonName = "tpoamd",
+        .daemonPort = kDefaultDaemonPort,
+        .statIds = kStats,
+        .statIdCount = 3,
+        .noCodec = TPOAMOvOSMessageHandler::kNoAdapter};
+
+    TPOAMProtocolHandler(EPort* port, EmProto_EStatList* stats) : TPOAMHandlerKit(port, stats) {}
+    // Bound to the same port with the same filter and module state; neither
+    // started nor registered, no adapter.
+    TPOAMProtocolHandler(const TPOAMProtocolHandler& other);
+    // Off the link before its own members go (see Depart).
+    ~TPOAMProtocolHandler() override { Depart(); }
     TPOAMProtocolHandler& operator=(const TPOAMProtocolHandler&) = delete;
 
     // --- slots of EProtocolHandler ---------------------------------------------
-    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
-    // MPLS-TP receives no packets in the library.
-    void Dispatch(const EmProto_EPacket&) override {}
-    // Bound to the same port with the same filter and module state; neither
-    // started nor registered, no adapter.
-    EProtocolHandler* Clone() const override;
     void Start() override;
     void Stop() override;
-    bool MatchesProtocolName(const std::string& name) const override;
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
     int SetTraceLevel(EEventData& event) override;
-    std::string GetProtocolName() const override;
     // The hardware AIS filter in the filter device.
     void SetFiltersStart() override;
     void SetFiltersStop() override;
-    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
-    int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) override;
+    bool Push() override { return StartServer() == TPOAMOvOSMessageHandler::kOk; }
     // Clears the started flag and nothing else: the next Start runs again.
-    virtual void ClearStartedFlag() { m_started = false; }
+    void ClearStartedFlag() { ClearStarted(); }
 
     // --- what the adapter and the tests use ------------------------------------
     ConfigTPOAMServer* GetServer() const;
-    EmProto_EStatList* GetStatList() const { return m_stats; }
-    bool IsStarted() const { return m_started; }
     bool IsFilterInstalled() const { return m_filterInstalled; }
     bool IsKernelModuleStarted() const { return m_bKernelModuleStarted; }
     int GetFilterDescriptor() const { return m_filterDescriptor; }
     uint32_t GetEthernetHeaderLength() const { return m_ethHeaderLength; }
-    // Null when not started (or stopped).
-    TPOAMOvOSSendRecvThread* GetAdapter() const { return m_adapter; }
 
     void StartKernelModules();
     void StopKernelModules();
-    // Registers this port with the process-wide link (made when there is
-    // none); null when the registration failed.
-    EOvOSMultiNicSendRecvThread* GetSendRecvThreadInstance();
-    // Unregisters this port; the last port deletes the link and restarts
-    // the daemon.
-    void DestroySendRecvThreadInstance();
 
     // --- configuration flush, events, client commands, learned information ----
     int StartServer();
@@ -142,23 +136,17 @@ public:
     // --- process-wide settings -------------------------------------------------
     // The TCP port of tpoamd: its daemon setting (EDaemonAddress, filed as
     // "tpoamd"), 3619 unless moved.
-    static void SetDaemonPort(int port);
-    static int GetDaemonPort();
+    static void SetDaemonPort(int port) { Address().SetPort(port); }
+    static int GetDaemonPort() { return Address().GetPort(); }
     // Whether the port supports the drop-AIS hardware filter; by default the
     // port support library's answer, reached through the host process (no
     // such host: false).
     using CapabilityQuery = int (*)();
     static void SetDropAisCapabilityQuery(CapabilityQuery query);
     // The process-wide link (null when no port is registered).
-    static EOvOSMultiNicSendRecvThread* GetSendRecvThreadIfAny();
+    static EOvOSMultiNicSendRecvThread* GetSendRecvThreadIfAny() { return CurrentSendRecvThread(); }
 
 private:
-    TPOAMProtocolHandler(const TPOAMProtocolHandler& other);
-
-    void StopSequence();
-    void ResetStatistics();
-    // Swaps in `adapter` under the adapter lock and deletes the previous one.
-    void ReplaceAdapter(TPOAMOvOSSendRecvThread* adapter);
     void CloseFilterDevice();
     // The "filter" command with the AIS pattern at the stored header length:
     // `action` 6 puts it on the port, 0 takes it off.
@@ -170,14 +158,10 @@ private:
     int HandleAdd(const EmProto_EMultiComponentId& objects);
     int HandleRemove(const EmProto_EMultiComponentId& objects);
 
-    TPOAMOvOSSendRecvThread* m_adapter = nullptr;  // owned; swapped under m_adapterLock
-    bool m_started = false;
     bool m_filterInstalled = false;
     bool m_bKernelModuleStarted = false;
     int m_filterDescriptor = -1;   // the open filter device, -1 when closed
     uint32_t m_ethHeaderLength = kEthernetHeaderLength;
-    EmProto_EStatList* m_stats;    // not owned; may be null
-    EmProto_ELock m_adapterLock;   // guards m_adapter against the link thread
 };
 
 }  // namespace TPOAM

@@ -10,7 +10,9 @@
 // All ports share one link to the daemon (eBGPOvOSMultiNicSendRecvThread,
 // "BGPMultiNicSendRcvThread"), made by the first start and deleted by the
 // last stop; the last port to leave restarts the daemon through its
-// scripts, under the link's lock, so the next start meets a fresh one.
+// scripts, under the link's lock, so the next start meets a fresh one: the
+// daemon kit's link. Its start and stop, which send and zero in an order of
+// their own, stay BGP's.
 //
 // Threads: start, stop, configuration and trace-level events come from the
 // port's protocol server one at a time; HandleOvMsg (read by the handler's
@@ -30,12 +32,11 @@
 #include "eComponentId.h"
 #include "eOvOSMultiNicSendRecvThread.h"
 #include "eProtocolName.h"
-#include "eProtocolHandler.h"
+#include "eDaemonHandler.h"
 #include "eTrace.h"
 
 class EBGPServer;
 class EBGPGlobalConfig;
-class EmProto_EStatList;
 class EmProto_EStatIdCouple;
 namespace EmProto_eHal {
 class ConfigEventBGP;
@@ -76,30 +77,34 @@ class ConfigUserDefinedAfiSafiRoute;
 class ConfigVPNRouteRange;
 struct EvpnCommandItem;
 
-class OvOSProtocolHandler : public EProtocolHandler {
+class OvOSProtocolHandler;
+using BGPHandlerKit = EmProto_DaemonKit::EDaemonHandler<OvOSProtocolHandler, EmProto_DaemonKit::NoCodec>;
+
+class OvOSProtocolHandler : public BGPHandlerKit {
 public:
-    static constexpr const char* kDaemonName = "bgpd";
-    static constexpr const char* kCpfDaemonName = "c_bgpd";
-    static constexpr const char* kDaemonHost = "127.0.0.1";
-    static constexpr int kDaemonPort = 3605;
-    static constexpr const char* kThreadName = "BGPMultiNicSendRcvThread";
     // The port-wide statistics Start and Stop reset.
     static constexpr int32_t kResetStats[] = {18, 19, 20};
 
-    OvOSProtocolHandler(EPort* port, EmProto_EStatList* stats);
-    OvOSProtocolHandler(const OvOSProtocolHandler&) = delete;
-    OvOSProtocolHandler& operator=(const OvOSProtocolHandler&) = delete;
-    ~OvOSProtocolHandler() override;
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
+        .protocolName = "BGP",
+        .threadName = "BGPMultiNicSendRcvThread",
+        .daemonName = "bgpd",
+        .daemonPort = 3605,
+        .cpfDaemonName = "c_bgpd"};
+    // The link names the state values the daemon reports.
+    static EOvOSMultiNicSendRecvThread* MakeLink() { return new eBGPOvOSMultiNicSendRecvThread(); }
 
-    // BGP packets never pass through the library.
-    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
-    void Dispatch(const EmProto_EPacket&) override {}
-    EProtocolHandler* Clone() const override;
+    OvOSProtocolHandler(EPort* port, EmProto_EStatList* stats);
+    // The same port, listeners, channel and statistics list; nothing
+    // learned, not started.
+    OvOSProtocolHandler(const OvOSProtocolHandler& other);
+    OvOSProtocolHandler& operator=(const OvOSProtocolHandler&) = delete;
+    // Off the link before its own members go (see Depart).
+    ~OvOSProtocolHandler() override { Depart(); }
     // Joins the link, then trace level, clear, port parameters, start and
     // the filters; when the link cannot be joined the handler stays stopped.
     void Start() override;
     void Stop() override;
-    bool MatchesProtocolName(const std::string& name) const override;
     // One row per command number (eBGPOvOSClientCommands.cpp); the body is
     // read whole before anything is sent. Always true.
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
@@ -112,10 +117,8 @@ public:
     // 2 modify, 3 enable, 4 disable, 5 add, 6 remove, 7 filter edit: 1;
     // any other kind 0, nothing sent.
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
-    std::string GetProtocolName() const override { return "BGP"; }
     void SetFiltersStart() override;
     void SetFiltersStop() override;
-    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
     void RequestGlobalStats() override;
     // The handler's OvOSSendRecv reads the message.
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
@@ -131,10 +134,8 @@ public:
 
     // The port's BGP configuration; null without a port, server or root.
     EBGPServer* GetBGPServer() const;
-    bool IsStarted() const { return m_started; }
     bool IsStopped() const { return m_stopped; }
     bool IsWaitingForInterfaces() const { return m_waitingForInterfaces; }
-    EmProto_EStatList* GetStatList() const { return m_statList; }
 
     // The send step of every message: the port's number in header byte 1,
     // then the first `size` bytes to the link. False without a link or when
@@ -270,17 +271,19 @@ public:
     static constexpr LabelProviders kLabelProviders[] = {{80, 8, 2, "bgp_mpls_ipv4"}, {88, 4, 5, "bgp_mpls_ipv6"}};
     static constexpr const char* kLabelProviderPrefix = "vesk_mpls_provider.mpls_label";
 
-    // The process-wide link (null when no port runs BGP).
-    static eBGPOvOSMultiNicSendRecvThread* CurrentSendRecvThread();
-    // Where the link connects: the daemon's setting (EDaemonAddress, filed
-    // as "bgpd"), 127.0.0.1:3605 unless moved.
-    static void SetDaemonAddress(const std::string& host, int port);
+    // The process-wide link (null when no port runs BGP); it connects where
+    // the daemon's setting says (EDaemonAddress, filed as "bgpd"),
+    // 127.0.0.1:3605 unless moved (SetDaemonAddress).
+    static eBGPOvOSMultiNicSendRecvThread* CurrentSendRecvThread()
+    {
+        return static_cast<eBGPOvOSMultiNicSendRecvThread*>(BGPHandlerKit::CurrentSendRecvThread());
+    }
 
 private:
-    // Registers the port on the link (made when there is none); null, the
-    // port gone again, when the link cannot start.
-    eBGPOvOSMultiNicSendRecvThread* GetSendRecvThreadInstance();
-    void DestroySendRecvThreadInstance();
+    // The daemon's trace level, its copy of the port cleared, the port
+    // parameters and interface-bound ranges, then its start; false when the
+    // link refused the first frame.
+    bool Push() override;
     void ResetStats();
     void TraceDump(int level, uint16_t type, unsigned length);
     void TraceDump(int level, uint16_t type, const EmProto_EComponentId& path, unsigned length);
@@ -309,10 +312,8 @@ private:
     bool IsCpf() const;
     void RegisterLabelKinds();
 
-    EmProto_EStatList* m_statList = nullptr;  // not owned
     OvOSSendRecv m_sendRecv{*this};
     EmProto_eHal::OvOSSendRecvThread* m_ownLink = nullptr;  // not owned
-    bool m_started = false;
     bool m_stopped = true;
     // Never set: the daemon is not waited for before configuring it.
     bool m_waitingForInterfaces = false;

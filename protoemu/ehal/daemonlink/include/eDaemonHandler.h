@@ -44,6 +44,7 @@ struct HandlerFacts {
     const char* daemonName;    // its address is filed under it; restarted by the last stop
     int daemonPort;
     const char* cpfDaemonName = nullptr;  // restarted instead when the last port is a CPF port
+    int cpfProtocolId = 1;  // the protocol's number on a CPF port
     PortFilter filter = PortFilter::kNone;
     uint16_t filterValue = 0;
     bool filterOnCpfOnly = false;  // start and stop set the filter on a CPF port only
@@ -58,7 +59,15 @@ struct HandlerFacts {
     // The codec is made before the link may hand the port a frame (under
     // the link's lock, as the port registers); else right after the join.
     bool codecBeforeRegister = false;
-    Line linkFailure = {};     // when the link cannot start
+    // A link that cannot connect does not stop the start: the codec is made
+    // without one, and nothing reaches the daemon.
+    bool startsWithoutLink = false;
+    // A daemon that did not take the configuration leaves the handler
+    // started all the same: later events are sent as they come.
+    bool runsAfterFailedPush = false;
+    // The port's filters are set before the push, which may depend on them.
+    bool filtersBeforePush = false;
+    Line linkFailure[2] = {};  // when the link cannot start
     Line pushFailure[2] = {};  // when the daemon did not take the configuration
     Line started[2] = {};      // after a start
     Line stopped = {};         // after a stop
@@ -80,6 +89,7 @@ public:
     void Start() override;
     void Stop() override;
     bool MatchesProtocolName(const std::string& name) const override { return name == m_facts.protocolName; }
+    int GetCpfProtocolId() override { return m_facts.cpfProtocolId; }
     std::string GetProtocolName() const override { return m_facts.protocolName; }
     void SetFiltersStart() override;
     void SetFiltersStop() override;
@@ -100,6 +110,9 @@ protected:
     virtual bool Push() = 0;
     // What the protocol forgets at a stop, the codec gone.
     virtual void Stopped() {}
+    // What the protocol forgets when the daemon did not take the
+    // configuration, the codec gone.
+    virtual void Abandoned() {}
     virtual EOvOSMultiNicSendRecvThread* JoinLink() = 0;
     virtual void LeaveLink() = 0;
     virtual void MakeCodec(EOvOSMultiNicSendRecvThread* link) = 0;
@@ -125,6 +138,11 @@ private:
     EmProto_EStatList* m_stats;  // not owned; may be null
 };
 
+// The codec of a protocol whose handler writes to the link itself.
+struct NoCodec {
+    NoCodec(const void*, const void*) {}
+};
+
 // `Derived` has `static constexpr HandlerFacts kFacts` and a codec class
 // made of (Derived*, EOvOSMultiNicSendRecvThread*).
 template <class Derived, class Codec>
@@ -133,6 +151,13 @@ public:
     EDaemonHandler(EPort* port, EmProto_EStatList* stats) : EDaemonHandlerBase(Derived::kFacts, port, stats) {}
     EDaemonHandler(const EDaemonHandler& other) : EDaemonHandlerBase(other) {}
     ~EDaemonHandler() override { Depart(); }
+
+    // The facts by the names the protocols and their callers use.
+    static constexpr const char* kDaemonName = Derived::kFacts.daemonName;
+    static constexpr const char* kCpfDaemonName = Derived::kFacts.cpfDaemonName;
+    static constexpr const char* kDaemonHost = EDaemonAddress::kLoopback;
+    static constexpr int kDaemonPort = Derived::kFacts.daemonPort;
+    static constexpr const char* kThreadName = Derived::kFacts.threadName;
 
     // The same port, listeners, channel and statistics list; not started.
     EProtocolHandler* Clone() const override { return new Derived(static_cast<const Derived&>(*this)); }
@@ -194,6 +219,7 @@ protected:
     }
 
     ECodecSlot<Codec> m_codec;  // made at Start, freed at Stop
+    static EDaemonAddress& Address() { return s_address; }
 
 private:
     // A protocol with a link class of its own says so with a static
@@ -212,7 +238,6 @@ private:
         }();
         return link;
     }
-    static EDaemonAddress& Address() { return s_address; }
     // Filed at load, so that a host may move it before the first start.
     static inline EDaemonAddress s_address{Derived::kFacts.daemonName, Derived::kFacts.daemonPort};
 };

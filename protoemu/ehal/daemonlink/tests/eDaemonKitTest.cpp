@@ -100,9 +100,12 @@ public:
         return false;
     }
 
-    // Whether the next push succeeds, and how many ran.
+    // Whether the next push succeeds, and how many ran; the stops and the
+    // failed pushes the handler heard of.
     static inline bool pushSucceeds = true;
     static inline int pushes = 0;
+    static inline int stops = 0;
+    static inline int abandons = 0;
 
 protected:
     bool Push() override
@@ -111,6 +114,54 @@ protected:
         // The push meets the new codec on the shared link.
         return GetAdapter() != nullptr && GetAdapter()->link == CurrentSendRecvThread() && pushSucceeds;
     }
+    // Both come when the codec is gone already.
+    void Stopped() override { stops += GetAdapter() == nullptr ? 1 : 100; }
+    void Abandoned() override { abandons += GetAdapter() == nullptr ? 1 : 100; }
+};
+
+class LooseKitHandler;
+
+// The codec of a protocol that runs on whatever its daemon took.
+struct LooseCodec {
+    LooseCodec(LooseKitHandler*, EOvOSMultiNicSendRecvThread* onLink) : link(onLink) {}
+    EOvOSMultiNicSendRecvThread* link;
+};
+
+class LooseKitHandler : public EmProto_DaemonKit::EDaemonHandler<LooseKitHandler, LooseCodec> {
+public:
+    ~LooseKitHandler() override { Depart(); }
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
+        .protocolName = "LOOSE",
+        .threadName = "LOOSEMultiNicSendRcvThread",
+        .daemonName = "kitd",
+        .daemonPort = 3998,
+        .startsWithoutLink = true,
+        .runsAfterFailedPush = true,
+        .filtersBeforePush = true,
+        .pushFailure = {{kTraceCritical, "LOOSE not configured\n"}},
+        .started = {{kTraceAnnounce, "LOOSE Protocol Handler Started\n"}}};
+
+    using EDaemonHandler::EDaemonHandler;
+    bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage&,
+                              const EmProto_eHal::EmProto_EClientID&) override
+    {
+        return false;
+    }
+
+    void SetFiltersStart() override { steps.push_back("filters on"); }
+    void SetFiltersStop() override { steps.push_back("filters off"); }
+
+protected:
+    bool Push() override
+    {
+        steps.push_back("push");
+        return false;
+    }
+    void Abandoned() override { ++abandons; }
+
+public:
+    static inline int abandons = 0;
+    static inline std::vector<std::string> steps;
 };
 
 int KitCodec::SetStatValue(uint32_t statId, uint32_t value)
@@ -191,6 +242,8 @@ protected:
         KitHandler::SetDaemonAddress("127.0.0.1", tcp);
         KitHandler::pushSucceeds = true;
         KitHandler::pushes = 0;
+        KitHandler::stops = 0;
+        KitHandler::abandons = 0;
     }
     void TearDown() override { KitHandler::SetDaemonAddress("127.0.0.1", KitHandler::kFacts.daemonPort); }
 
@@ -264,6 +317,9 @@ TEST_F(DaemonKit, AFailedPushLeavesTheHandlerStoppedAndOffTheLink)
     EXPECT_TRUE(p.host.Traced("KIT push failed\n"));
     EXPECT_TRUE(p.host.Traced("KIT not configured\n"));
     EXPECT_FALSE(p.host.Traced("KIT Protocol Handler Started\n"));
+    // The protocol forgets what the push left, and it was never stopped.
+    EXPECT_EQ(KitHandler::abandons, 1);
+    EXPECT_EQ(KitHandler::stops, 0);
     // The daemon that did not take the configuration is restarted.
     EXPECT_EQ(Restarts(), (std::vector<std::string>{"stop", "start"}));
 
@@ -273,6 +329,8 @@ TEST_F(DaemonKit, AFailedPushLeavesTheHandlerStoppedAndOffTheLink)
     EXPECT_TRUE(handler->IsStarted());
     EXPECT_EQ(KitHandler::pushes, 2);
     handler->Stop();
+    EXPECT_EQ(KitHandler::stops, 1);
+    EXPECT_EQ(KitHandler::abandons, 1);
 }
 
 TEST_F(DaemonKit, AHandlerGoingAwayStartedOrClearedLeavesTheLink)
@@ -294,6 +352,29 @@ TEST_F(DaemonKit, AHandlerGoingAwayStartedOrClearedLeavesTheLink)
         handler->ClearStarted();
     }
     EXPECT_EQ(KitHandler::CurrentSendRecvThread(), nullptr);
+}
+
+TEST_F(DaemonKit, AProtocolThatRunsAfterAFailedPushStaysStartedOnTheLink)
+{
+    LooseKitHandler::SetDaemonAddress("127.0.0.1", tcp);
+    KitPort p(6);
+    CreateTrace("LOOSE", p.port.GetTracer())->SetLevel(kTraceLowDebug, false);
+    LooseKitHandler handler(&p.port, &p.stats);
+    handler.Start();
+    EXPECT_TRUE(handler.IsStarted());
+    EXPECT_TRUE(p.host.Traced("LOOSE not configured\n"));
+    EXPECT_TRUE(p.host.Traced("LOOSE Protocol Handler Started\n"));
+    EXPECT_EQ(LooseKitHandler::abandons, 0);
+    // Its push may depend on the port's filters: they come first.
+    EXPECT_EQ(LooseKitHandler::steps, (std::vector<std::string>{"filters on", "push"}));
+    ASSERT_NE(handler.GetAdapter(), nullptr);
+    EXPECT_EQ(handler.GetAdapter()->link, LooseKitHandler::CurrentSendRecvThread());
+    EXPECT_NE(LooseKitHandler::CurrentSendRecvThread(), nullptr);
+    handler.Stop();
+    EXPECT_FALSE(handler.IsStarted());
+    EXPECT_EQ(LooseKitHandler::steps, (std::vector<std::string>{"filters on", "push", "filters off"}));
+    EXPECT_EQ(LooseKitHandler::CurrentSendRecvThread(), nullptr);
+    LooseKitHandler::SetDaemonAddress("127.0.0.1", LooseKitHandler::kFacts.daemonPort);
 }
 
 TEST(DaemonKitFilter, TheFactsFilterIsAddedAndRemoved)

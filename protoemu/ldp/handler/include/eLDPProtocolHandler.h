@@ -40,11 +40,6 @@ using ELDPHandlerKit = EmProto_DaemonKit::EDaemonHandler<ELDPProtocolHandler, EL
 
 class ELDPProtocolHandler : public ELDPHandlerKit, public ELDPCodecOwner {
 public:
-    static constexpr const char* kDaemonName = "ldpd";
-    static constexpr const char* kCpfDaemonName = "c_ldpd";
-    static constexpr const char* kDaemonHost = "127.0.0.1";
-    static constexpr int kDaemonPort = 3607;
-    static constexpr const char* kThreadName = "ELDPMultiNicSendRcvThread";
     static constexpr uint16_t kLdpPort = 646;  // discovery over UDP, sessions over TCP (RFC 5036 section 3.10)
     static constexpr uint32_t kAtmPortType = 4;
 
@@ -89,10 +84,10 @@ public:
 
     static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
         .protocolName = "LDP",
-        .threadName = kThreadName,
-        .daemonName = kDaemonName,
-        .daemonPort = kDaemonPort,
-        .cpfDaemonName = kCpfDaemonName,
+        .threadName = "ELDPMultiNicSendRcvThread",
+        .daemonName = "ldpd",
+        .daemonPort = 3607,
+        .cpfDaemonName = "c_ldpd",
         .firstStat = kStatTargetedConfigured,
         .lastStat = kStatSessionFlaps,
         .noCodec = 0,

@@ -4,7 +4,8 @@
 // 24), flushes the port's configuration when it starts, passes the
 // daemon's frames for its port to its sender, and on stop leaves the link
 // (the last port out restarts the daemon), closes the filter ports its
-// interfaces opened and removes its port's device files.
+// interfaces opened and removes its port's device files. The link, start
+// and stop, the restart and the sender's slot are the daemon kit's.
 //
 // Threads: start, stop and the configuration come from the port's protocol
 // server one at a time; HandleOvMsg comes on the link's thread. The
@@ -20,77 +21,68 @@
 #include <vector>
 
 #include "eConfigComponent.h"
-#include "eDaemonHandlerKit.h"
+#include "eDaemonHandler.h"
 #include "eOpenFlowSendRecvThread.h"
-#include "eProtocolHandler.h"
+#include "eTrace.h"
 
-class EOvOSMultiNicSendRecvThread;
 class EmProto_EMultiComponentId;
-class EmProto_EStatList;
 
 namespace OpenFlow {
 
 struct OpenFlowKindRow;
 
-class OpenFlowProtocolHandler : public EProtocolHandler, public OpenFlowHandlerSide {
+class OpenFlowProtocolHandler;
+using OpenFlowHandlerKit = EmProto_DaemonKit::EDaemonHandler<OpenFlowProtocolHandler, OpenFlowSendRecvThread>;
+
+class OpenFlowProtocolHandler : public OpenFlowHandlerKit, public OpenFlowHandlerSide {
 public:
     static constexpr const char* kName = "OpenFlow";
-    static constexpr const char* kDaemonName = "ofd";
-    static constexpr const char* kCpfDaemonName = "c_ofd";
-    static constexpr int kDaemonPort = 3623;
-    static constexpr const char* kThreadName = "OpenFlowMultiNicSendRcvThread";
     static constexpr int kCpfProtocolId = 16;
 
-    explicit OpenFlowProtocolHandler(EPort* port);
-    ~OpenFlowProtocolHandler() override;
-    OpenFlowProtocolHandler& operator=(const OpenFlowProtocolHandler&) = delete;
+    // The start joins the link, makes the sender before the port is
+    // registered and flushes the configuration; a refused registration
+    // leaves a sender that reaches nobody, and a failed flush is traced:
+    // the handler counts as started all the same. The flush traces its own
+    // outcome.
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
+        .protocolName = kName,
+        .threadName = "OpenFlowMultiNicSendRcvThread",
+        .daemonName = "ofd",
+        .daemonPort = 3623,
+        .cpfDaemonName = "c_ofd",
+        .cpfProtocolId = kCpfProtocolId,
+        .noCodec = kResultNullPointer,
+        .codecBeforeRegister = true,
+        .startsWithoutLink = true,
+        .runsAfterFailedPush = true,
+        .pushFailure = {{kTraceCritical, "Error Sending Configuration to OvOS OpenFlowD\n"}},
+        .started = {{kTraceAnnounce, "OpenFlow Protocol Handler Started\n"}},
+        .stopped = {kTraceAnnounce, "OpenFlow Protocol Handler Stopped\n"}};
 
-    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
-    // No packets reach the handler: the daemon speaks OpenFlow.
-    void Dispatch(const EmProto_EPacket&) override {}
+    explicit OpenFlowProtocolHandler(EPort* port) : OpenFlowHandlerKit(port, nullptr) {}
     // The same port, listeners and channel; stopped, empty, no sender.
-    EProtocolHandler* Clone() const override;
-    // Joins the link, makes the sender before the port is registered and
-    // flushes the configuration; a refused registration or a failed flush
-    // is traced and the handler counts as started all the same.
-    void Start() override;
-    void Stop() override;
-    bool MatchesProtocolName(const std::string& name) const override { return name == kName; }
+    OpenFlowProtocolHandler(const OpenFlowProtocolHandler& other) : OpenFlowHandlerKit(other), OpenFlowHandlerSide() {}
+    OpenFlowProtocolHandler& operator=(const OpenFlowProtocolHandler&) = delete;
+    // Off the link before its own members go (see Depart).
+    ~OpenFlowProtocolHandler() override { Depart(); }
+
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
-    std::string GetProtocolName() const override { return kName; }
     // The daemon's trace level (1 to 8, else 0; true once sent) or the
     // clearing of the port's statistics (false).
     int SetTraceLevel(EEventData& event) override;
     // Filters open per interface instead.
     void SetFiltersStart() override {}
     void SetFiltersStop() override {}
-    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
-    // A frame while there is no sender: 1.
-    int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
-    int GetCpfProtocolId() override { return kCpfProtocolId; }
-    // The flag only: sender, registration and open filters stay.
-    virtual OpenFlowProtocolHandler* ClearStarted()
-    {
-        m_started = false;
-        return this;
-    }
-
-    bool IsStarted() const { return m_started; }
-    OpenFlowSendRecvThread* GetSender() const { return m_sendRecv.Get(); }
+    OpenFlowSendRecvThread* GetSender() const { return m_codec.Get(); }
     // The port's OpenFlow root; null without a port or a protocol server.
     ConfigOpenFlowServer* GetConfigServer() const;
     // 1 without a root or a sender, else the sender's flush.
     int SendInitialConfig();
 
-    // The process-wide link (null while no port runs OpenFlow), and where
-    // it connects (the daemon's setting, 127.0.0.1:3623 unless moved).
-    static EOvOSMultiNicSendRecvThread* CurrentSendRecvThread();
-    static void SetDaemonAddress(const std::string& host, int port);
-
     // The handler's side of its sender.
     uint8_t GetPortNumber() const override;
-    EmProto_ETrace* GetTrace() const override { return EProtocolHandler::GetTrace(); }
+    EmProto_ETrace* GetTrace() const override { return OpenFlowHandlerKit::GetTrace(); }
     ConfigOpenFlowServer* GetRoot() const override { return GetConfigServer(); }
     void TraceResult(const char* text, int result, int level) override;
     void TraceReturnText(const char* text, int code, const char* codeText, int level);
@@ -140,18 +132,15 @@ public:
     const std::map<std::vector<uint32_t>, int32_t>& GetInterfaceFilterPorts() const { return interfaceFilterPorts; }
 
 private:
-    OpenFlowProtocolHandler(const OpenFlowProtocolHandler& other);
-    EOvOSMultiNicSendRecvThread* GetSendRecvThreadInstance();
-    void DestroySendRecvThreadInstance();
-    void StopSequence();
+    bool Push() override { return SendInitialConfig() == kResultSuccess; }
+    // The filter ports its interfaces opened closed, its device files gone.
+    void Stopped() override;
     void EachKind(const EmProto_EMultiComponentId& paths,
                   const std::function<void(const OpenFlowKindRow&, EmProto_eHal::ConfigComponent&)>& visit);
     void AddOrRemove(const EmProto_EMultiComponentId& paths, bool add);
 
     std::set<FilterPortUse> filterPortUses;
     std::map<std::vector<uint32_t>, int32_t> interfaceFilterPorts;
-    EmProto_DaemonKit::ECodecSlot<OpenFlowSendRecvThread> m_sendRecv;  // made at Start, freed at stop
-    bool m_started = false;
 };
 
 }  // namespace OpenFlow

@@ -10,8 +10,9 @@
 // VLAN cursor are the only members its messages move.
 //
 // All ports share one link ("STPMultiNicSendRcvThread"), made by the first
-// start and deleted by the last stop, which restarts the daemon. A start
-// whose link cannot connect goes on without it: nothing is sent then.
+// start and deleted by the last stop, which restarts the daemon (the daemon
+// kit's). A start whose link cannot connect goes on without it: nothing is
+// sent then; so STP starts and stops in its own way.
 //
 // Threads: start, stop, configuration events and client messages come from
 // the port's protocol server; HandleOvMsg comes on the link's thread under
@@ -21,10 +22,9 @@
 #include <cstdint>
 #include <string>
 
-#include "eProtocolHandler.h"
+#include "eDaemonHandler.h"
 #include "ov_wire_stp.h"
 
-class EOvOSMultiNicSendRecvThread;
 class EmProto_EBlob;
 class EmProto_EMultiComponentId;
 class EmProto_EStatList;
@@ -36,13 +36,12 @@ class ConfigInterface;
 class ConfigMultipleSpanningTreeInstances;
 class ConfigServer;
 
-class ProtocolHandler : public EProtocolHandler {
+class ProtocolHandler;
+using STPHandlerKit = EmProto_DaemonKit::EDaemonHandler<ProtocolHandler, EmProto_DaemonKit::NoCodec>;
+
+class ProtocolHandler : public STPHandlerKit {
 public:
     static constexpr const char* kProtocolName = "STP";
-    static constexpr const char* kDaemonName = "stpd";
-    static constexpr const char* kDaemonHost = "127.0.0.1";
-    static constexpr int kDaemonPort = OV_STP_DAEMON_PORT;
-    static constexpr const char* kThreadName = "STPMultiNicSendRcvThread";
     static constexpr int kApplicationId = OV_STP_APP;
     // The port's STP statistics: BPDUs sent and received, session flaps.
     static constexpr int32_t kFirstStat = 46;
@@ -52,25 +51,28 @@ public:
     // The actions of configuration commands.
     enum Action : int { kEnable = 1, kDisable = 2, kTopologyChange = 3, kUpdate = 4, kCistTopologyChange = 14 };
 
-    ProtocolHandler(EPort* port, EmProto_EStatList* statistics);
-    ProtocolHandler(const ProtocolHandler& other);
-    ProtocolHandler& operator=(const ProtocolHandler&) = delete;
-    ~ProtocolHandler() override;
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
+        .protocolName = kProtocolName,
+        .threadName = "STPMultiNicSendRcvThread",
+        .daemonName = "stpd",
+        .daemonPort = OV_STP_DAEMON_PORT,
+        .firstStat = kFirstStat,
+        .lastStat = kLastStat};
 
-    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
-    void Dispatch(const EmProto_EPacket&) override {}
-    EProtocolHandler* Clone() const override { return new ProtocolHandler(*this); }
+    ProtocolHandler(EPort* port, EmProto_EStatList* statistics) : STPHandlerKit(port, statistics) {}
+    ProtocolHandler(const ProtocolHandler& other) = default;
+    ProtocolHandler& operator=(const ProtocolHandler&) = delete;
+    // Off the link before its own members go (see Depart).
+    ~ProtocolHandler() override { Depart(); }
+
     void Start() override;
     void Stop() override;
-    bool MatchesProtocolName(const std::string& name) const override { return name == kProtocolName; }
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
     int SetTraceLevel(EEventData& event) override;
-    std::string GetProtocolName() const override { return kProtocolName; }
     void SetFiltersStart() override;
     void SetFiltersStop() override;
-    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
     void RequestGlobalStats() override {}
     // The bytes of the daemon's message at `offset` (its STP header) that
     // were handled; 0 for another application.
@@ -82,7 +84,7 @@ public:
     int HandleGetSummary(const EmProto_eHal::EmProto_EProtocolMessage& message,
                          const EmProto_eHal::EmProto_EClientID& client) override;
 
-    bool IsRunning() const { return m_running; }
+    bool IsRunning() const { return IsStarted(); }
     ConfigServer* GetServer() const;
 
     // The actions on every object a command names.
@@ -100,28 +102,19 @@ public:
     void SendInterface(const ConfigInterface& iface, int subType);
     void SendMstiUpdate(const ConfigMultipleSpanningTreeInstances& msti, int subType);
 
-    // The process's link; null while no port runs STP.
-    static EOvOSMultiNicSendRecvThread* CurrentSendRecvThread();
-    // Where the link connects: the daemon's setting (filed as "stpd"),
-    // 127.0.0.1:3613 unless moved.
-    static void SetDaemonAddress(const std::string& host, int port);
-    static void ResetDaemonAddress();
+protected:
+    // The enabled bridges, with nothing sent while there is no link.
+    bool Push() override;
 
 private:
-    EOvOSMultiNicSendRecvThread* GetSendRecvThreadInstance();
-    void DestroySendRecvThreadInstance();
     void SendMessage(const EmProto_EBlob& message);
     void SendVlanSeries(ConfigBridge& bridge, int subType);
     void SendCurrentTraceLevel();
-    void ZeroStatistics(EmProto_EStatList* list);
     EmProto_EStatList* PortStatistics();
     uint8_t PortIndex() const;
     void TraceLine(int level, const std::string& text);
     void TraceDump(const std::string& text);
     void Forward(const unsigned char* payload, std::size_t length, const EmProto_eHal::EmProto_EClientID& client);
-
-    bool m_running = false;
-    EmProto_EStatList* m_statistics = nullptr;  // given at construction; not owned
 };
 
 }  // namespace STP
