@@ -9,7 +9,9 @@
 #include <string>
 
 #include "eConfigComponent.h"
+#include "eConfigFieldComponent.h"
 #include "eConfigFields.h"
+#include "eOpenFlowLists.h"
 #include "eUniqueIDMapComponent.h"
 
 class EmProto_EArchive;
@@ -84,19 +86,13 @@ public:
         kFieldFlags = 105,
         kFieldSetting106 = 106,
     };
-    using BandList = EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowBand>;
+    using BandList = BoundList<ConfigOpenFlowBand>;
 
-    ConfigOpenFlowMeter();
-    ConfigOpenFlowMeter(const ConfigOpenFlowMeter& other);
-    ConfigOpenFlowMeter& operator=(const ConfigOpenFlowMeter& other);
-    ~ConfigOpenFlowMeter() override = default;
+    ConfigOpenFlowMeter() = default;
+    EMPROTO_CONFIG_FIELD_COMPONENT(ConfigOpenFlowMeter)
 
     // 101 to 106; any other id is the base's (1: the name).
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Version 1, after a reset.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowMeter>& Fields();
 
     // A copy under the next free ID; 0, and nothing added, once the meter
@@ -118,9 +114,8 @@ public:
 
 private:
     friend struct MeterRows;
-    static void AfterRead(ConfigOpenFlowMeter& meter, unsigned version);
 
-    BandList bands;
+    BandList bands{this, kBandListName, kBandListId};
     uint8_t reserved = 0;
     std::string description;
     uint32_t meterId = 1;
