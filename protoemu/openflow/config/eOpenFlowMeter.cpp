@@ -42,12 +42,6 @@ const EmProto_eHal::ConfigFields<ConfigOpenFlowBand>& ConfigOpenFlowBand::Fields
     return kFields;
 }
 
-bool ConfigOpenFlowBand::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                     EmProto_EArchive& ar)
-{
-    return EditRowsOrComponent(*this, first, last, ar);
-}
-
 struct MeterRows {
     using R = ConfigOpenFlowMeter;
     using F = EmProto_eHal::ConfigRows<R>;

@@ -11,6 +11,7 @@
 #include "eConfigComponent.h"
 #include "eConfigFieldComponent.h"
 #include "eConfigFields.h"
+#include "eOpenFlowConfigRows.h"
 #include "eOpenFlowLists.h"
 #include "eUniqueIDMapComponent.h"
 
@@ -35,16 +36,11 @@ public:
     // Enabled from the start.
     ConfigOpenFlowBand() { ConfigComponent::SetEnabled(true); }
     ConfigOpenFlowBand(const ConfigOpenFlowBand& other) : ConfigComponent(other) { Fields().Assign(*this, other); }
-    ConfigOpenFlowBand& operator=(const ConfigOpenFlowBand& other)
-    {
-        if (this != &other) Fields().Assign(*this, other);
-        return *this;
-    }
+    OPENFLOW_CONFIG_ROWS_ASSIGN(ConfigOpenFlowBand)
     ~ConfigOpenFlowBand() override = default;
 
     // 101 to 106; any other id is the base's (1: the name).
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
+    OPENFLOW_CONFIG_ROWS_EDIT
     void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 (only the reserved byte) and 2, the settings from their
     // defaults; values are stored as read.
