@@ -41,10 +41,7 @@ public:
 
     ConfigOpenFlowDevice();
     ConfigOpenFlowDevice(const ConfigOpenFlowDevice& other);
-    ConfigOpenFlowDevice& operator=(const ConfigOpenFlowDevice& other)
-    {
-        return EmProto_eHal::AssignRows(*this, other);
-    }
+    OPENFLOW_CONFIG_ROWS_ASSIGN(ConfigOpenFlowDevice)
     ConfigOpenFlowDevice& Assign(const ConfigOpenFlowDevice& other) { return *this = other; }
     ~ConfigOpenFlowDevice() override = default;
 

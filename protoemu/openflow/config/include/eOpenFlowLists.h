@@ -20,6 +20,7 @@ namespace OpenFlow {
 template <class Item>
 class BoundList : public EmProto_eHal::EUniqueIDMapComponent<Item> {
     using Base = EmProto_eHal::EUniqueIDMapComponent<Item>;
+    using It = EmProto_eHal::FieldIterator;
 
 public:
     BoundList(const EmProto_eHal::ConfigComponent* owner, const char* name, uint32_t localId)
@@ -37,10 +38,8 @@ public:
     BoundList(const BoundList& other) : Base(other), m_name(other.m_name), m_localId(other.m_localId) {}
     BoundList& operator=(const BoundList& other)
     {
-        if (this != &other) {
-            Base::operator=(other);
-            Bind();
-        }
+        Base::operator=(other);
+        Bind();
         return *this;
     }
     ~BoundList() override = default;
@@ -51,15 +50,14 @@ public:
     {
         Base::Swap(other);
         Bind();
-        if (auto* owned = dynamic_cast<BoundList*>(&other)) owned->Bind();
+        if (auto* bound = dynamic_cast<BoundList*>(&other)) bound->Bind();
     }
     void SerializeIn(EmProto_EArchive& ar) override
     {
         Base::SerializeIn(ar);
         Bind();
     }
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override
+    bool ProcessEdit(It first, It last, EmProto_EArchive& ar) override
     {
         const bool done = Base::ProcessEdit(first, last, ar);
         Bind();

@@ -87,10 +87,7 @@ public:
     // Every field and copies of both lists; the enable snapshot too.
     ConfigOpenFlowSwitchPort(const ConfigOpenFlowSwitchPort& other);
     // Every field and copies of both lists; the snapshot stays.
-    ConfigOpenFlowSwitchPort& operator=(const ConfigOpenFlowSwitchPort& other)
-    {
-        return EmProto_eHal::AssignRows(*this, other);
-    }
+    OPENFLOW_CONFIG_ROWS_ASSIGN(ConfigOpenFlowSwitchPort)
     ~ConfigOpenFlowSwitchPort() override = default;
 
     // 101 to 135; any other id is the base's (1: the name). Refused values
