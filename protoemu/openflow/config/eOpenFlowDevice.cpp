@@ -105,56 +105,27 @@ const EmProto_eHal::ConfigFields<ConfigOpenFlowDevice>& ConfigOpenFlowDevice::Fi
 {
     static constexpr EmProto_eHal::ConfigClass kClass =
         ComponentClassRow(kReadFunction, kVersion, 4, false, "openflow/eOpenFlowDevice", 95);
-    static constexpr EmProto_eHal::ConfigFields<ConfigOpenFlowDevice> kFields(kClass, DeviceRows::kRows, &AfterRead);
+    static constexpr EmProto_eHal::ConfigFields<ConfigOpenFlowDevice> kFields(kClass, DeviceRows::kRows);
     return kFields;
 }
 
 ConfigOpenFlowDevice::ConfigOpenFlowDevice()
-    : interfaces(this, InterfaceList::Map::FactoryHolder(new InterfaceFactory(this)))
+    : interfaces(this, "InterfaceList", kInterfaceListId, InterfaceList::Map::FactoryHolder(new InterfaceFactory(this)))
 {
-    BindList();
 }
 
 ConfigOpenFlowDevice::ConfigOpenFlowDevice(const ConfigOpenFlowDevice& other)
     : ConfigComponent(other),
       OpenFlowDeviceOwner(other),
-      interfaces(this, InterfaceList::Map::FactoryHolder(new InterfaceFactory(this)))
+      interfaces(this, "InterfaceList", kInterfaceListId, InterfaceList::Map::FactoryHolder(new InterfaceFactory(this)))
 {
     Fields().Assign(*this, other);
-    BindList();
-}
-
-ConfigOpenFlowDevice& ConfigOpenFlowDevice::operator=(const ConfigOpenFlowDevice& other)
-{
-    if (this != &other) {
-        Fields().Assign(*this, other);
-        BindList();
-    }
-    return *this;
-}
-
-void ConfigOpenFlowDevice::BindList() { OpenFlow::BindList(interfaces, "InterfaceList", kInterfaceListId, this); }
-
-void ConfigOpenFlowDevice::Reset()
-{
-    Fields().Reset(*this);
-    BindList();
 }
 
 void ConfigOpenFlowDevice::SerializeIn(EmProto_EArchive& ar)
 {
     Reset();
     Fields().Read(*this, ar);
-}
-
-void ConfigOpenFlowDevice::AfterRead(ConfigOpenFlowDevice& d, unsigned) { d.BindList(); }
-
-bool ConfigOpenFlowDevice::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                       EmProto_EArchive& ar)
-{
-    const bool done = EditRowsOrComponent(*this, first, last, ar);
-    BindList();
-    return done;
 }
 
 template <class Call>

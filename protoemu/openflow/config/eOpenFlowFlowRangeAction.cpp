@@ -33,8 +33,12 @@ struct FlowRangeActionRows {
             .Edit(R::kFieldSetting11)
             .Clamp(R::kWordRule),
         F::Member<&R::vlanId>("vlanId").EditAs<uint32_t>().Archived(1).Edit(R::kFieldVlanId).Clamp(R::kVlanIdRule),
-        // Edit id 0, which rows cannot carry: ProcessEdit takes it.
-        F::Member<&R::vlanPriority>("vlanPriority").Archived(1),
+        // Edit id 0; an edit reads one byte and holds it to the priority's rule.
+        F::Member<&R::vlanPriority>("vlanPriority")
+            .Setter<&R::SetVlanPriority>()
+            .EditAs<uint8_t>()
+            .Archived(1)
+            .EditZero(),
         F::Member<&R::outputPort>("outputPort")
             .EditAs<uint32_t>()
             .Archived(1)
@@ -67,12 +71,6 @@ ConfigOpenFlowFlowRangeAction::ConfigOpenFlowFlowRangeAction()
 bool ConfigOpenFlowFlowRangeAction::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
                                                 EmProto_EArchive& ar)
 {
-    if (first != last && *first == kFieldVlanPriority) {
-        uint8_t priority = 0;
-        ar >> priority;
-        SetVlanPriority(priority);
-        return true;
-    }
     return Fields().Edit(*this, first, last, ar);
 }
 

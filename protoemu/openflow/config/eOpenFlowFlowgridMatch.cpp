@@ -191,12 +191,6 @@ ConfigOpenFlowFlowgridMatch::ConfigOpenFlowFlowgridMatch()
 {
 }
 
-bool ConfigOpenFlowFlowgridMatch::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                              EmProto_EArchive& ar)
-{
-    return EditRowsOrComponent(*this, first, last, ar);
-}
-
 void ConfigOpenFlowFlowgridMatch::SetFlowCount(uint32_t count)
 {
     if (count > kMaxFlowCount) return;

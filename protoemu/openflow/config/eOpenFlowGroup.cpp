@@ -35,45 +35,11 @@ struct GroupRows {
 const EmProto_eHal::ConfigFields<ConfigOpenFlowBucket>& ConfigOpenFlowBucket::Fields()
 {
     static constexpr EmProto_eHal::ConfigClass kClass = ComponentClassRow(kReadFunction, kVersion, 1, true);
-    static constexpr EmProto_eHal::ConfigFields<ConfigOpenFlowBucket> kFields(kClass, BucketRows::kRows, &AfterRead);
+    static constexpr EmProto_eHal::ConfigFields<ConfigOpenFlowBucket> kFields(kClass, BucketRows::kRows);
     return kFields;
 }
 
-ConfigOpenFlowBucket::ConfigOpenFlowBucket()
-{
-    ConfigComponent::SetEnabled(true);
-    BindList(actions, kActionListName, kActionListId, this);
-}
-
-ConfigOpenFlowBucket::ConfigOpenFlowBucket(const ConfigOpenFlowBucket& other) : ConfigOpenFlowBucket()
-{
-    *this = other;
-}
-
-ConfigOpenFlowBucket& ConfigOpenFlowBucket::operator=(const ConfigOpenFlowBucket& other)
-{
-    if (this != &other) {
-        Fields().Assign(*this, other);
-        BindList(actions, kActionListName, kActionListId, this);
-    }
-    return *this;
-}
-
-void ConfigOpenFlowBucket::AfterRead(ConfigOpenFlowBucket& bucket, unsigned)
-{
-    BindList(bucket.actions, kActionListName, kActionListId, &bucket);
-}
-
-bool ConfigOpenFlowBucket::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                       EmProto_EArchive& ar)
-{
-    if (first != last && Fields().FindEdit(*first) != nullptr) {
-        const bool done = Fields().Edit(*this, first, last, ar);
-        BindList(actions, kActionListName, kActionListId, this);
-        return done;
-    }
-    return ConfigComponent::ProcessEdit(first, last, ar);
-}
+ConfigOpenFlowBucket::ConfigOpenFlowBucket() { ConfigComponent::SetEnabled(true); }
 
 uint32_t ConfigOpenFlowBucket::AddAction(const ConfigOpenFlowInstructionAction& action)
 {
@@ -83,37 +49,8 @@ uint32_t ConfigOpenFlowBucket::AddAction(const ConfigOpenFlowInstructionAction& 
 const EmProto_eHal::ConfigFields<ConfigOpenFlowGroup>& ConfigOpenFlowGroup::Fields()
 {
     static constexpr EmProto_eHal::ConfigClass kClass = ComponentClassRow(kReadFunction, kVersion, 1, true);
-    static constexpr EmProto_eHal::ConfigFields<ConfigOpenFlowGroup> kFields(kClass, GroupRows::kRows, &AfterRead);
+    static constexpr EmProto_eHal::ConfigFields<ConfigOpenFlowGroup> kFields(kClass, GroupRows::kRows);
     return kFields;
-}
-
-ConfigOpenFlowGroup::ConfigOpenFlowGroup() { BindList(buckets, kBucketListName, kBucketListId, this); }
-
-ConfigOpenFlowGroup::ConfigOpenFlowGroup(const ConfigOpenFlowGroup& other) : ConfigOpenFlowGroup() { *this = other; }
-
-ConfigOpenFlowGroup& ConfigOpenFlowGroup::operator=(const ConfigOpenFlowGroup& other)
-{
-    if (this != &other) {
-        Fields().Assign(*this, other);
-        BindList(buckets, kBucketListName, kBucketListId, this);
-    }
-    return *this;
-}
-
-void ConfigOpenFlowGroup::AfterRead(ConfigOpenFlowGroup& group, unsigned)
-{
-    BindList(group.buckets, kBucketListName, kBucketListId, &group);
-}
-
-bool ConfigOpenFlowGroup::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                      EmProto_EArchive& ar)
-{
-    if (first != last && Fields().FindEdit(*first) != nullptr) {
-        const bool done = Fields().Edit(*this, first, last, ar);
-        BindList(buckets, kBucketListName, kBucketListId, this);
-        return done;
-    }
-    return ConfigComponent::ProcessEdit(first, last, ar);
 }
 
 uint32_t ConfigOpenFlowGroup::AddBucket(const ConfigOpenFlowBucket& bucket)

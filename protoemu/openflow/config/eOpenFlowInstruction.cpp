@@ -30,42 +30,8 @@ struct InstructionRows {
 const EmProto_eHal::ConfigFields<ConfigOpenFlowInstruction>& ConfigOpenFlowInstruction::Fields()
 {
     static constexpr EmProto_eHal::ConfigClass kClass = ComponentClassRow(kReadFunction, kVersion, 1, true);
-    static constexpr EmProto_eHal::ConfigFields<ConfigOpenFlowInstruction> kFields(kClass, InstructionRows::kRows,
-                                                                                   &AfterRead);
+    static constexpr EmProto_eHal::ConfigFields<ConfigOpenFlowInstruction> kFields(kClass, InstructionRows::kRows);
     return kFields;
-}
-
-ConfigOpenFlowInstruction::ConfigOpenFlowInstruction() { BindList(actionList, kActionListName, kActionListId, this); }
-
-ConfigOpenFlowInstruction::ConfigOpenFlowInstruction(const ConfigOpenFlowInstruction& other)
-    : ConfigOpenFlowInstruction()
-{
-    *this = other;
-}
-
-ConfigOpenFlowInstruction& ConfigOpenFlowInstruction::operator=(const ConfigOpenFlowInstruction& other)
-{
-    if (this != &other) {
-        Fields().Assign(*this, other);
-        BindList(actionList, kActionListName, kActionListId, this);
-    }
-    return *this;
-}
-
-void ConfigOpenFlowInstruction::AfterRead(ConfigOpenFlowInstruction& instruction, unsigned)
-{
-    BindList(instruction.actionList, kActionListName, kActionListId, &instruction);
-}
-
-bool ConfigOpenFlowInstruction::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                            EmProto_EArchive& ar)
-{
-    if (first != last && Fields().FindEdit(*first) != nullptr) {
-        const bool done = Fields().Edit(*this, first, last, ar);
-        BindList(actionList, kActionListName, kActionListId, this);
-        return done;
-    }
-    return ConfigComponent::ProcessEdit(first, last, ar);
 }
 
 void ConfigOpenFlowInstruction::SetKind(uint8_t kind)

@@ -111,12 +111,6 @@ ConfigOpenFlowInstructionAction::ConfigOpenFlowInstructionAction()
     for (EmProto_EIPAddress& a : actionAddresses) a.FromString("0.0.0.0");
 }
 
-bool ConfigOpenFlowInstructionAction::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                                  EmProto_EArchive& ar)
-{
-    return EditRowsOrComponent(*this, first, last, ar);
-}
-
 bool ConfigOpenFlowInstructionAction::ReservedPort(uint8_t kind, uint32_t& port)
 {
     // IN_PORT, NORMAL, FLOOD, ALL, CONTROLLER, LOCAL, (numbered), TABLE.

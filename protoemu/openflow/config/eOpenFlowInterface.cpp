@@ -82,33 +82,10 @@ const EmProto_eHal::ConfigFields<ConfigOpenFlowInterface>& ConfigOpenFlowInterfa
     return kFields;
 }
 
-ConfigOpenFlowInterface::ConfigOpenFlowInterface() { BindLists(); }
-
-ConfigOpenFlowInterface::ConfigOpenFlowInterface(const ConfigOpenFlowInterface& other) : ConfigOpenFlowInterface()
-{
-    *this = other;
-}
-
-ConfigOpenFlowInterface& ConfigOpenFlowInterface::operator=(const ConfigOpenFlowInterface& other)
-{
-    if (this != &other) {
-        Fields().Assign(*this, other);
-        BindLists();
-    }
-    return *this;
-}
-
-void ConfigOpenFlowInterface::BindLists()
-{
-    BindList(sessions, "SessionList", kSessionListId, this);
-    BindList(switches, "SwitchList", kSwitchListId, this);
-}
-
 void ConfigOpenFlowInterface::Reset()
 {
     Fields().Reset(*this);
     setting110 = true;
-    BindLists();
 }
 
 void ConfigOpenFlowInterface::SerializeIn(EmProto_EArchive& ar)
@@ -119,16 +96,7 @@ void ConfigOpenFlowInterface::SerializeIn(EmProto_EArchive& ar)
 
 void ConfigOpenFlowInterface::AfterRead(ConfigOpenFlowInterface& i, unsigned)
 {
-    i.BindLists();
     if (i.readRole == ConfigOpenFlowDevice::kSwitchRole) i.multipleSwitches = true;
-}
-
-bool ConfigOpenFlowInterface::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                          EmProto_EArchive& ar)
-{
-    const bool done = EditRowsOrComponent(*this, first, last, ar);
-    BindLists();
-    return done;
 }
 
 ConfigOpenFlowDevice* ConfigOpenFlowInterface::GetDevice() const

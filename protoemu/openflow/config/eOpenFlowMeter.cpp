@@ -42,12 +42,6 @@ const EmProto_eHal::ConfigFields<ConfigOpenFlowBand>& ConfigOpenFlowBand::Fields
     return kFields;
 }
 
-bool ConfigOpenFlowBand::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                     EmProto_EArchive& ar)
-{
-    return EditRowsOrComponent(*this, first, last, ar);
-}
-
 struct MeterRows {
     using R = ConfigOpenFlowMeter;
     using F = EmProto_eHal::ConfigRows<R>;
@@ -65,40 +59,8 @@ struct MeterRows {
 const EmProto_eHal::ConfigFields<ConfigOpenFlowMeter>& ConfigOpenFlowMeter::Fields()
 {
     static constexpr EmProto_eHal::ConfigClass kClass = ComponentClassRow(kReadFunction, kVersion, 1, true);
-    static constexpr EmProto_eHal::ConfigFields<ConfigOpenFlowMeter> kFields(kClass, MeterRows::kRows, &AfterRead);
+    static constexpr EmProto_eHal::ConfigFields<ConfigOpenFlowMeter> kFields(kClass, MeterRows::kRows);
     return kFields;
-}
-
-ConfigOpenFlowMeter::ConfigOpenFlowMeter() { BindList(bands, kBandListName, kBandListId, this); }
-
-ConfigOpenFlowMeter::ConfigOpenFlowMeter(const ConfigOpenFlowMeter& other) : ConfigOpenFlowMeter()
-{
-    *this = other;
-}
-
-ConfigOpenFlowMeter& ConfigOpenFlowMeter::operator=(const ConfigOpenFlowMeter& other)
-{
-    if (this != &other) {
-        Fields().Assign(*this, other);
-        BindList(bands, kBandListName, kBandListId, this);
-    }
-    return *this;
-}
-
-void ConfigOpenFlowMeter::AfterRead(ConfigOpenFlowMeter& meter, unsigned)
-{
-    BindList(meter.bands, kBandListName, kBandListId, &meter);
-}
-
-bool ConfigOpenFlowMeter::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                      EmProto_EArchive& ar)
-{
-    if (first != last && Fields().FindEdit(*first) != nullptr) {
-        const bool done = Fields().Edit(*this, first, last, ar);
-        BindList(bands, kBandListName, kBandListId, this);
-        return done;
-    }
-    return ConfigComponent::ProcessEdit(first, last, ar);
 }
 
 uint32_t ConfigOpenFlowMeter::AddBand(const ConfigOpenFlowBand& band) { return AddCopyTo(bands, band, kMaxBands); }

@@ -75,7 +75,6 @@ const std::string& ConfigOpenFlowServer::GetTableName()
 ConfigOpenFlowServer::ConfigOpenFlowServer()
 {
     SetName(GetTableName());
-    BindList();
 }
 
 ConfigOpenFlowServer::ConfigOpenFlowServer(const ConfigOpenFlowServer& other) : ConfigOpenFlowServer()
@@ -86,19 +85,13 @@ ConfigOpenFlowServer::ConfigOpenFlowServer(const ConfigOpenFlowServer& other) : 
 ConfigOpenFlowServer& ConfigOpenFlowServer::operator=(const ConfigOpenFlowServer& other)
 {
     commandLog.Clear();
-    if (this != &other) {
-        Fields().Assign(*this, other);
-        BindList();
-    }
-    return *this;
+    return EmProto_eHal::AssignRows(*this, other);
 }
 
 void ConfigOpenFlowServer::Swap(ConfigOpenFlowServer& other)
 {
     devices.Swap(other.devices);
     std::swap(statGroupEnabled, other.statGroupEnabled);
-    BindList();
-    other.BindList();
 }
 
 void ConfigOpenFlowServer::ResetToDefaults()
@@ -131,8 +124,6 @@ void ConfigOpenFlowServer::RemoveFilterPort(EFilterManagerBase& filters, uint16_
     filters.RemoveUDPPorts(1, &port);
 }
 
-void ConfigOpenFlowServer::BindList() { OpenFlow::BindList(devices, "DeviceList", kDeviceListId, this); }
-
 void ConfigOpenFlowServer::SerializeIn(EmProto_EArchive& ar)
 {
     if (ar.Remaining() < 2) {
@@ -140,7 +131,6 @@ void ConfigOpenFlowServer::SerializeIn(EmProto_EArchive& ar)
         return;
     }
     Fields().Read(*this, ar);
-    BindList();
 }
 
 void ConfigOpenFlowServer::SetEnabled(bool enabled)
@@ -152,15 +142,6 @@ void ConfigOpenFlowServer::SetEnabled(bool enabled)
 void ConfigOpenFlowServer::CollectChildren(std::list<EmProto_eHal::ConfigComponent*>& children) const
 {
     children.push_back(const_cast<DeviceList*>(&devices));
-}
-
-bool ConfigOpenFlowServer::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                       EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    const bool done = EditRowsOrComponent(*this, first, last, ar);
-    BindList();
-    return done;
 }
 
 uint32_t ConfigOpenFlowServer::AddDevice(const ConfigOpenFlowDevice& device) { return AddCopyTo(devices, device); }

@@ -90,39 +90,8 @@ const EmProto_eHal::ConfigFields<ConfigOpenFlowSession>& ConfigOpenFlowSession::
 {
     static constexpr EmProto_eHal::ConfigClass kClass =
         ComponentClassRow(kReadFunction, kVersion, 1, false, "openflow/eOpenFlowSession", 210);
-    static constexpr EmProto_eHal::ConfigFields<ConfigOpenFlowSession> kFields(kClass, SessionRows::kRows,
-                                                                               &AfterRead);
+    static constexpr EmProto_eHal::ConfigFields<ConfigOpenFlowSession> kFields(kClass, SessionRows::kRows);
     return kFields;
-}
-
-ConfigOpenFlowSession::ConfigOpenFlowSession() { BindLists(); }
-
-ConfigOpenFlowSession::ConfigOpenFlowSession(const ConfigOpenFlowSession& other) : ConfigOpenFlowSession()
-{
-    *this = other;
-}
-
-ConfigOpenFlowSession& ConfigOpenFlowSession::operator=(const ConfigOpenFlowSession& other)
-{
-    if (this != &other) {
-        Fields().Assign(*this, other);
-        BindLists();
-    }
-    return *this;
-}
-
-void ConfigOpenFlowSession::BindLists()
-{
-    BindList(flowRanges, kFlowRangeListName, kFlowRangeListId, this);
-    BindList(controllerTables, kControllerTableListName, kControllerTableListId, this);
-    BindList(meters, kMeterListName, kMeterListId, this);
-    BindList(groups, kGroupListName, kGroupListId, this);
-}
-
-void ConfigOpenFlowSession::Reset()
-{
-    Fields().Reset(*this);
-    BindLists();
 }
 
 void ConfigOpenFlowSession::SerializeIn(EmProto_EArchive& ar)
@@ -130,16 +99,6 @@ void ConfigOpenFlowSession::SerializeIn(EmProto_EArchive& ar)
     Reset();
     datapathId = kDatapathIdOnRead;
     Fields().Read(*this, ar);
-}
-
-void ConfigOpenFlowSession::AfterRead(ConfigOpenFlowSession& session, unsigned) { session.BindLists(); }
-
-bool ConfigOpenFlowSession::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                        EmProto_EArchive& ar)
-{
-    const bool done = EditRowsOrComponent(*this, first, last, ar);
-    BindLists();
-    return done;
 }
 
 uint32_t ConfigOpenFlowSession::AddFlowRange(const ConfigOpenFlowFlowgridMatch& range)

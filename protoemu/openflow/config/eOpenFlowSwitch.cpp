@@ -185,37 +185,6 @@ const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitch>& ConfigOpenFlowSwitch::Fi
     return kFields;
 }
 
-ConfigOpenFlowSwitch::ConfigOpenFlowSwitch() { BindLists(); }
-
-ConfigOpenFlowSwitch::ConfigOpenFlowSwitch(const ConfigOpenFlowSwitch& other) : ConfigOpenFlowSwitch()
-{
-    *this = other;
-}
-
-ConfigOpenFlowSwitch& ConfigOpenFlowSwitch::operator=(const ConfigOpenFlowSwitch& other)
-{
-    if (this != &other) {
-        Fields().Assign(*this, other);
-        BindLists();
-    }
-    return *this;
-}
-
-void ConfigOpenFlowSwitch::BindLists()
-{
-    BindList(ports, "SwitchPortList", kPortListId, this);
-    BindList(tables, "SwitchTableList", kTableListId, this);
-    BindList(packetIns, "SwitchPacketInList", kPacketInListId, this);
-    BindList(channels, "SwitchOFChannelList", kChannelListId, this);
-    BindList(groupFeatures, "SwitchGroupFeatureList", kGroupFeatureListId, this);
-}
-
-void ConfigOpenFlowSwitch::Reset()
-{
-    Fields().Reset(*this);
-    BindLists();
-}
-
 void ConfigOpenFlowSwitch::SerializeIn(EmProto_EArchive& ar)
 {
     // The reset before a read: no actions, setting114 off, no manufacturer,
@@ -237,16 +206,7 @@ void ConfigOpenFlowSwitch::AfterRead(ConfigOpenFlowSwitch& s, unsigned version)
         s.capabilities = (s.capabilities & 0x1F) | ((s.capabilities >> 5) << 6);
     }
     s.packetInIntervalMs = kInterval(s.packetInIntervalMs);
-    s.BindLists();
     s.EnsureGroupFeatures();
-}
-
-bool ConfigOpenFlowSwitch::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                       EmProto_EArchive& ar)
-{
-    const bool done = EditRowsOrComponent(*this, first, last, ar);
-    BindLists();
-    return done;
 }
 
 uint32_t ConfigOpenFlowSwitch::AddPort(const ConfigOpenFlowSwitchPort& port) { return AddCopyTo(ports, port); }

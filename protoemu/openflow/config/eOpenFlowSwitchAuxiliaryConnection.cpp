@@ -21,12 +21,6 @@ ConfigOpenFlowSwitchAuxiliaryConnection::Fields()
     return kFields;
 }
 
-bool ConfigOpenFlowSwitchAuxiliaryConnection::ProcessEdit(EmProto_eHal::FieldIterator first,
-                                                          EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-{
-    return EditRowsOrComponent(*this, first, last, ar);
-}
-
 std::optional<uint8_t> ConfigOpenFlowSwitchAuxiliaryConnection::InterfaceLock() const
 {
     const EmProto_eHal::ConfigComponent* at = this;

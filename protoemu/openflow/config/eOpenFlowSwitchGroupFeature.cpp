@@ -51,12 +51,6 @@ const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchGroupFeature>& ConfigOpenFl
     return kFields;
 }
 
-bool ConfigOpenFlowSwitchGroupFeature::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                                   EmProto_EArchive& ar)
-{
-    return EditRowsOrComponent(*this, first, last, ar);
-}
-
 void ConfigOpenFlowSwitchGroupFeature::SetFeatureFlag(unsigned i, bool on)
 {
     if (i >= kFlagCount) return;

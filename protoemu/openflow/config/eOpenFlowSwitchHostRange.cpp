@@ -72,12 +72,6 @@ void ConfigOpenFlowSwitchHostRange::ResetRanges()
     ApplyStep(record);
 }
 
-bool ConfigOpenFlowSwitchHostRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                                EmProto_EArchive& ar)
-{
-    return EditRowsOrComponent(*this, first, last, ar);
-}
-
 unsigned ConfigOpenFlowSwitchHostRange::RangeFormat(uint32_t rangeId)
 {
     static const ConfigOpenFlowSwitchHostRange defaults;

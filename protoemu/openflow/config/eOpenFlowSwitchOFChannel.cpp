@@ -27,33 +27,6 @@ EmProto_EIPAddress ConfigOpenFlowSwitchOFChannel::NoAddress()
     return address;
 }
 
-ConfigOpenFlowSwitchOFChannel::ConfigOpenFlowSwitchOFChannel()
-{
-    BindList(auxiliaryConnections, kAuxiliaryListName, kAuxiliaryListId, this);
-}
-
-ConfigOpenFlowSwitchOFChannel::ConfigOpenFlowSwitchOFChannel(const ConfigOpenFlowSwitchOFChannel& other)
-    : ConfigOpenFlowSwitchOFChannel()
-{
-    *this = other;
-}
-
-ConfigOpenFlowSwitchOFChannel& ConfigOpenFlowSwitchOFChannel::operator=(const ConfigOpenFlowSwitchOFChannel& other)
-{
-    if (this != &other) {
-        Fields().Assign(*this, other);
-        // The list node was copied whole; its items answer to this channel.
-        auxiliaryConnections.SetParent(this);
-    }
-    return *this;
-}
-
-bool ConfigOpenFlowSwitchOFChannel::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                                EmProto_EArchive& ar)
-{
-    return EditRowsOrComponent(*this, first, last, ar);
-}
-
 uint32_t ConfigOpenFlowSwitchOFChannel::AddAuxiliaryConnection(
     const ConfigOpenFlowSwitchAuxiliaryConnection& connection)
 {

@@ -37,12 +37,6 @@ ConfigOpenFlowSwitchPacketIn::ConfigOpenFlowSwitchPacketIn()
     packetInRangeB.SetRangeStep(MVConfigRange::MakeValue(0, 32));
 }
 
-bool ConfigOpenFlowSwitchPacketIn::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                               EmProto_EArchive& ar)
-{
-    return EditRowsOrComponent(*this, first, last, ar);
-}
-
 void ConfigOpenFlowSwitchPacketIn::SetRangeA(const MVConfigRange& range)
 {
     if (range.ValidateMinMax(MVINDEX{0}, MVINDEX{0xFFFFFFFFu})) packetInRangeA = range;

@@ -156,42 +156,11 @@ EmProto_EIPAddress ConfigOpenFlowSwitchPort::DefaultAddress()
     return a;
 }
 
-ConfigOpenFlowSwitchPort::ConfigOpenFlowSwitchPort() { AdoptLists(); }
-
 ConfigOpenFlowSwitchPort::ConfigOpenFlowSwitchPort(const ConfigOpenFlowSwitchPort& other) : ConfigComponent(other)
 {
     Fields().Assign(*this, other);
     enabledPortNumbers = other.enabledPortNumbers;
     enabledConfig = other.enabledConfig;
-    AdoptLists();
-}
-
-ConfigOpenFlowSwitchPort& ConfigOpenFlowSwitchPort::operator=(const ConfigOpenFlowSwitchPort& other)
-{
-    if (this != &other) {
-        Fields().Assign(*this, other);
-        AdoptLists();
-    }
-    return *this;
-}
-
-// The list nodes keep their own names and IDs whatever a copy brought, and
-// answer to this port.
-void ConfigOpenFlowSwitchPort::AdoptLists()
-{
-    BindList(queues, kQueueListName, kQueueListId, this);
-    BindList(hostRanges, kHostRangeListName, kHostRangeListId, this);
-}
-
-bool ConfigOpenFlowSwitchPort::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                           EmProto_EArchive& ar)
-{
-    if (first != last && Fields().FindEdit(*first) != nullptr) {
-        const bool done = Fields().Edit(*this, first, last, ar);
-        AdoptLists();
-        return done;
-    }
-    return ConfigComponent::ProcessEdit(first, last, ar);
 }
 
 void ConfigOpenFlowSwitchPort::AfterRead(ConfigOpenFlowSwitchPort& port, unsigned version)
@@ -203,7 +172,6 @@ void ConfigOpenFlowSwitchPort::AfterRead(ConfigOpenFlowSwitchPort& port, unsigne
         }
     }
     if (version == 1) port.portKind = kKindRange;
-    port.AdoptLists();
 }
 
 uint32_t ConfigOpenFlowSwitchPort::FeaturesFromOpenFlow10(uint32_t features)

@@ -40,8 +40,8 @@ const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchPortQueue>& ConfigOpenFlowS
         F::Member<&R::maxRate>("maxRate").Setter<&R::SetMaxRate>().Archived(3).Edit(kFieldMaxRate),
         F::Hook("unused1", &ReadUnused, &WriteUnused).Archived(2),
         F::Hook("unused2", &ReadUnused, &WriteUnused).Archived(2),
-        // Edit id 0, which rows cannot carry: ProcessEdit takes it.
-        F::Member<&R::queueIds>("queueIds").Archived(1),
+        // Edit id 0, read in place.
+        F::Member<&R::queueIds>("queueIds").Archived(1).EditZero(),
         F::Member<&R::properties>("properties").Setter<&R::SetProperties>().Archived(1).Edit(kFieldProperties),
         F::Edited<&R::SetPropertiesFromText>("propertiesText").Edit(kFieldPropertiesText),
         F::Member<&R::minRate>("minRate").Setter<&R::SetMinRate>().Archived(1).Edit(kFieldMinRate),
@@ -53,10 +53,6 @@ const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchPortQueue>& ConfigOpenFlowS
 bool ConfigOpenFlowSwitchPortQueue::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
                                                 EmProto_EArchive& ar)
 {
-    if (first != last && *first == kFieldQueueIds) {
-        ar >> queueIds;
-        return true;
-    }
     return Fields().Edit(*this, first, last, ar);
 }
 

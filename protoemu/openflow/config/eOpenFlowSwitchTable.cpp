@@ -171,12 +171,6 @@ void ConfigOpenFlowSwitchTable::FitMetadata()
     metadataWrite.SetSize(kMetadataBytes);
 }
 
-bool ConfigOpenFlowSwitchTable::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                            EmProto_EArchive& ar)
-{
-    return EditRowsOrComponent(*this, first, last, ar);
-}
-
 void ConfigOpenFlowSwitchTable::SetCount(uint32_t count)
 {
     if (count > kMaxCount) return;

@@ -200,7 +200,7 @@ const EmProto_eHal::ConfigFields<ConfigOpenFlowControllerTable>& ConfigOpenFlowC
         std::make_index_sequence<kMaskCount>(), std::make_index_sequence<kBitSetCount>(),
         std::make_index_sequence<kExperimenterDataCount>(), std::make_index_sequence<kExperimenterWordCount>(),
         std::make_index_sequence<kExperimenterShortCount>());
-    static constexpr EmProto_eHal::ConfigFields<ConfigOpenFlowControllerTable> kFields(kClass, kRows, &AfterRead);
+    static constexpr EmProto_eHal::ConfigFields<ConfigOpenFlowControllerTable> kFields(kClass, kRows);
     return kFields;
 }
 
@@ -212,7 +212,6 @@ ConfigOpenFlowControllerTable::ConfigOpenFlowControllerTable()
         list->maxValue = 255;
         list->clampEnabled = true;
     }
-    Bind();
 }
 
 ConfigOpenFlowControllerTable::ConfigOpenFlowControllerTable(const ConfigOpenFlowControllerTable& other)
@@ -226,7 +225,6 @@ ConfigOpenFlowControllerTable& ConfigOpenFlowControllerTable::operator=(const Co
     if (this != &other) {
         Fields().Assign(*this, other);
         FitMetadata();
-        Bind();
     }
     return *this;
 }
@@ -235,11 +233,6 @@ void ConfigOpenFlowControllerTable::CopyWithoutFlowRanges(const ConfigOpenFlowCo
 {
     *this = other;
     flowRangeList.Clear();
-}
-
-void ConfigOpenFlowControllerTable::Bind()
-{
-    BindList(flowRangeList, kFlowRangeListName, kFlowRangeListId, this);
 }
 
 void ConfigOpenFlowControllerTable::FitMetadata()
@@ -254,19 +247,6 @@ void ConfigOpenFlowControllerTable::SerializeIn(EmProto_EArchive& ar)
     metadataMatch.SetSize(0);
     metadataWrite.SetSize(0);
     Fields().Read(*this, ar);
-}
-
-void ConfigOpenFlowControllerTable::AfterRead(ConfigOpenFlowControllerTable& table, unsigned) { table.Bind(); }
-
-bool ConfigOpenFlowControllerTable::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                                EmProto_EArchive& ar)
-{
-    if (first != last && Fields().FindEdit(*first) != nullptr) {
-        const bool done = Fields().Edit(*this, first, last, ar);
-        Bind();
-        return done;
-    }
-    return ConfigComponent::ProcessEdit(first, last, ar);
 }
 
 uint32_t ConfigOpenFlowControllerTable::AddFlowRange(const ConfigOpenFlowControllerTableFlowRange& range)

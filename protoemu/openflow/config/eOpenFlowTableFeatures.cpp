@@ -78,13 +78,6 @@ void Names(const char* const* first, const char* const* last, std::vector<std::s
     names.assign(first, last);
 }
 
-template <class C>
-C& AssignFrom(C& to, const C& from)
-{
-    if (&to != &from) to.Assign(from);
-    return to;
-}
-
 }  // namespace
 
 void GetInstructionNames(std::vector<std::string>& names)
@@ -193,39 +186,6 @@ OPENFLOW_TABLE_FEATURE_FIELDS(ETableFeaturePropertyExperimenter, kExperimenter)
 OPENFLOW_TABLE_FEATURE_FIELDS(ETableFeaturePropertyNextTable, kNextTable)
 OPENFLOW_TABLE_FEATURE_FIELDS(ETableFeatureStatsTriggerAttribute, kAttribute)
 #undef OPENFLOW_TABLE_FEATURE_FIELDS
-
-ETableFeaturePropertyInstruction& ETableFeaturePropertyInstruction::operator=(
-    const ETableFeaturePropertyInstruction& other)
-{
-    return AssignFrom(*this, other);
-}
-ETableFeaturePropertyAction& ETableFeaturePropertyAction::operator=(const ETableFeaturePropertyAction& other)
-{
-    return AssignFrom(*this, other);
-}
-ETableFeaturePropertyMatch& ETableFeaturePropertyMatch::operator=(const ETableFeaturePropertyMatch& other)
-{
-    return AssignFrom(*this, other);
-}
-ETableFeaturePropertySetField& ETableFeaturePropertySetField::operator=(const ETableFeaturePropertySetField& other)
-{
-    return AssignFrom(*this, other);
-}
-ETableFeaturePropertyExperimenter& ETableFeaturePropertyExperimenter::operator=(
-    const ETableFeaturePropertyExperimenter& other)
-{
-    return AssignFrom(*this, other);
-}
-ETableFeaturePropertyNextTable& ETableFeaturePropertyNextTable::operator=(const ETableFeaturePropertyNextTable& other)
-{
-    return AssignFrom(*this, other);
-}
-ETableFeatureStatsTriggerAttribute& ETableFeatureStatsTriggerAttribute::operator=(
-    const ETableFeatureStatsTriggerAttribute& other)
-{
-    if (this != &other) Fields().Assign(*this, other);
-    return *this;
-}
 
 void ETableFeaturePropertyInstruction::Reset() { Assign(ETableFeaturePropertyInstruction()); }
 void ETableFeaturePropertyAction::Reset() { Assign(ETableFeaturePropertyAction()); }

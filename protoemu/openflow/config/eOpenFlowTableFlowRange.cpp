@@ -267,50 +267,15 @@ ConfigOpenFlowControllerTableFlowRange::ConfigOpenFlowControllerTableFlowRange()
     ipv6Masks.fill(Address("FFFF:FFFF:FFFF:FFFF:FFFF:FFFF:FFFF:FFFF"));
     macMasks.fill(EmProto_EMACAddress("FF:FF:FF:FF:FF:FF"));
     ResetMatchRanges();
-    Bind();
-}
-
-ConfigOpenFlowControllerTableFlowRange::ConfigOpenFlowControllerTableFlowRange(
-    const ConfigOpenFlowControllerTableFlowRange& other)
-    : ConfigOpenFlowControllerTableFlowRange()
-{
-    *this = other;
-}
-
-ConfigOpenFlowControllerTableFlowRange& ConfigOpenFlowControllerTableFlowRange::operator=(
-    const ConfigOpenFlowControllerTableFlowRange& other)
-{
-    if (this != &other) {
-        Fields().Assign(*this, other);
-        Bind();
-    }
-    return *this;
-}
-
-void ConfigOpenFlowControllerTableFlowRange::Bind()
-{
-    BindList(instructionList, kInstructionListName, kInstructionListId, this);
 }
 
 void ConfigOpenFlowControllerTableFlowRange::AfterRead(ConfigOpenFlowControllerTableFlowRange& range,
                                                        unsigned version)
 {
-    range.Bind();
     // Archives before the VLAN mode matched the VLAN ID as it was stored.
     if ((version == 2 || version == 3) && !range.unmatchedFields.test(kMatchVlanId)) {
         range.vlanMatchMode = kVlanMatchedFromArchive;
     }
-}
-
-bool ConfigOpenFlowControllerTableFlowRange::ProcessEdit(EmProto_eHal::FieldIterator first,
-                                                         EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-{
-    if (first != last && Fields().FindEdit(*first) != nullptr) {
-        const bool done = Fields().Edit(*this, first, last, ar);
-        Bind();
-        return done;
-    }
-    return ConfigComponent::ProcessEdit(first, last, ar);
 }
 
 void ConfigOpenFlowControllerTableFlowRange::ResetMatchRanges()

@@ -264,12 +264,6 @@ void ConfigOpenFlowTraffic::Reset()
     ApplyRangeDefaults();
 }
 
-bool ConfigOpenFlowTraffic::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                        EmProto_EArchive& ar)
-{
-    return EditRowsOrComponent(*this, first, last, ar);
-}
-
 void ConfigOpenFlowTraffic::AfterRead(ConfigOpenFlowTraffic& t, unsigned version)
 {
     if (version <= 2) t.trafficName = " Traffic - " + std::to_string(t.GetLocalId());

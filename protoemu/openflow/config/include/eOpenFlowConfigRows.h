@@ -51,3 +51,25 @@ bool EditRowsOrComponent(C& object, EmProto_eHal::FieldIterator first, EmProto_e
 }
 
 }  // namespace OpenFlow
+
+// The ProcessEdit of a class whose copy or read has a quirk of its own (so
+// it does not take EMPROTO_CONFIG_FIELD_COMPONENT whole): the rows first,
+// every other id to the component part (1: the name).
+#define OPENFLOW_CONFIG_ROWS_EDIT                                                                          \
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar) \
+        override                                                                                           \
+    {                                                                                                      \
+        return OpenFlow::EditRowsOrComponent(*this, first, last, ar);                                      \
+    }
+
+// The assignment of a class by its rows (nothing on self-assignment).
+#define OPENFLOW_CONFIG_ROWS_ASSIGN(Class) \
+    Class& operator=(const Class& other) { return EmProto_eHal::AssignRows(*this, other); }
+
+// The copy, assignment and edit of a class on rows whose archive read has
+// a quirk of its own: EMPROTO_CONFIG_FIELD_COMPONENT but the archive.
+#define OPENFLOW_CONFIG_ROWS_COPY_AND_EDIT(Class)                              \
+    Class(const Class& other) : Class() { Fields().Assign(*this, other); }     \
+    OPENFLOW_CONFIG_ROWS_ASSIGN(Class)                                         \
+    ~Class() override = default;                                               \
+    OPENFLOW_CONFIG_ROWS_EDIT

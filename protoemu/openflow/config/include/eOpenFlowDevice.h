@@ -12,8 +12,10 @@
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
 #include "eFile.h"
+#include "eOpenFlowConfigRows.h"
 #include "eOpenFlowDeviceOwner.h"
 #include "eOpenFlowInterface.h"
+#include "eOpenFlowLists.h"
 #include "eUniqueIDMapComponent.h"
 
 class EmProto_EArchive;
@@ -35,25 +37,24 @@ public:
     static constexpr uint16_t kVersion12 = 2;
     static constexpr uint16_t kVersion13 = 4;
     static constexpr uint16_t kAnyVersion = kVersion10 | kVersion12 | kVersion13;
-    using InterfaceList = EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowInterface>;
+    using InterfaceList = BoundList<ConfigOpenFlowInterface>;
 
     ConfigOpenFlowDevice();
     ConfigOpenFlowDevice(const ConfigOpenFlowDevice& other);
-    ConfigOpenFlowDevice& operator=(const ConfigOpenFlowDevice& other);
+    OPENFLOW_CONFIG_ROWS_ASSIGN(ConfigOpenFlowDevice)
     ConfigOpenFlowDevice& Assign(const ConfigOpenFlowDevice& other) { return *this = other; }
     ~ConfigOpenFlowDevice() override = default;
 
     // Tells the hooks, then stores.
     void SetEnabled(bool enabled) override;
     // 102 to 111; any other id is the base's (1: the name).
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
+    OPENFLOW_CONFIG_ROWS_EDIT
     void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 4 to 6 after a reset; each interface is read under the
     // device's role.
     void SerializeIn(EmProto_EArchive& ar);
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowDevice>& Fields();
-    void Reset();
+    void Reset() { Fields().Reset(*this); }
 
     uint16_t GetVersions() const override { return versions; }
     uint8_t GetRole() const override { return role; }
@@ -95,8 +96,6 @@ public:
 private:
     friend struct DeviceRows;
     class InterfaceFactory;
-    void BindList();
-    static void AfterRead(ConfigOpenFlowDevice& d, unsigned version);
     template <class Call>
     void TellHooks(Call call);
 

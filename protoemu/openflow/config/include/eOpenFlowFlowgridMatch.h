@@ -13,6 +13,7 @@
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
 #include "eMVConfigRange.h"
+#include "eOpenFlowConfigRows.h"
 #include "eOpenFlowFlowRangeAction.h"
 
 class EmProto_EArchive;
@@ -86,19 +87,14 @@ public:
     {
         Fields().Assign(*this, other);
     }
-    ConfigOpenFlowFlowgridMatch& operator=(const ConfigOpenFlowFlowgridMatch& other)
-    {
-        if (this != &other) Fields().Assign(*this, other);
-        return *this;
-    }
+    OPENFLOW_CONFIG_ROWS_ASSIGN(ConfigOpenFlowFlowgridMatch)
     ~ConfigOpenFlowFlowgridMatch() override = default;
 
     // 101 to 147 (not 117, 118, 125); any other id is the base's (1: the
     // name). A range outside its field's values or a refused count still
     // succeeds; a 51st action, an action index or removal index past the
     // list do not.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
+    OPENFLOW_CONFIG_ROWS_EDIT
     void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Version 1; the actions are taken as they come.
     void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }

@@ -9,8 +9,10 @@
 #include <string>
 
 #include "eConfigComponent.h"
+#include "eConfigFieldComponent.h"
 #include "eConfigFields.h"
 #include "eOpenFlowInstructionAction.h"
+#include "eOpenFlowLists.h"
 #include "eUniqueIDMapComponent.h"
 
 class EmProto_EArchive;
@@ -33,20 +35,13 @@ public:
         kFieldWatchPort = 104,
         kFieldWatchGroup = 105,
     };
-    using ActionList = EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowInstructionAction>;
+    using ActionList = BoundList<ConfigOpenFlowInstructionAction>;
 
     // Enabled from the start.
     ConfigOpenFlowBucket();
-    ConfigOpenFlowBucket(const ConfigOpenFlowBucket& other);
-    ConfigOpenFlowBucket& operator=(const ConfigOpenFlowBucket& other);
-    ~ConfigOpenFlowBucket() override = default;
-
-    // 101 to 105; any other id is the base's (1: the name).
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Version 1, after a reset.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    // Edits 101 to 105; any other id is the base's (1: the name). Read:
+    // version 1, after a reset.
+    EMPROTO_CONFIG_FIELD_COMPONENT(ConfigOpenFlowBucket)
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowBucket>& Fields();
 
     // A copy under the next free ID; 0, and nothing added, at 1024.
@@ -64,9 +59,8 @@ public:
 
 private:
     friend struct BucketRows;
-    static void AfterRead(ConfigOpenFlowBucket& bucket, unsigned version);
 
-    ActionList actions;
+    ActionList actions{this, kActionListName, kActionListId};
     uint8_t reserved = 0;
     std::string description;
     uint16_t weight = 0;
@@ -88,20 +82,13 @@ public:
         kFieldSetting104 = 104,
         kFieldDescription = 105,
     };
-    using BucketList = EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowBucket>;
+    using BucketList = BoundList<ConfigOpenFlowBucket>;
 
-    ConfigOpenFlowGroup();
-    ConfigOpenFlowGroup(const ConfigOpenFlowGroup& other);
-    ConfigOpenFlowGroup& operator=(const ConfigOpenFlowGroup& other);
-    ~ConfigOpenFlowGroup() override = default;
-
-    // 101 to 105; any other id is the base's (1: the name).
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Version 1, after a reset; the type is archived as 32 bits, of which
+    ConfigOpenFlowGroup() = default;
+    // Edits 101 to 105; any other id is the base's (1: the name). Read:
+    // version 1, after a reset; the type is archived as 32 bits, of which
     // it keeps the low 8.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    EMPROTO_CONFIG_FIELD_COMPONENT(ConfigOpenFlowGroup)
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowGroup>& Fields();
 
     // A copy under the next free ID; 0, and nothing added, at 128.
@@ -121,9 +108,8 @@ public:
 
 private:
     friend struct GroupRows;
-    static void AfterRead(ConfigOpenFlowGroup& group, unsigned version);
 
-    BucketList buckets;
+    BucketList buckets{this, kBucketListName, kBucketListId};
     uint8_t reserved = 0;
     uint32_t groupId = 1;
     uint8_t groupType = 0;

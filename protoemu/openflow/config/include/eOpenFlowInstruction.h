@@ -8,8 +8,10 @@
 
 #include "eBlob.h"
 #include "eConfigComponent.h"
+#include "eConfigFieldComponent.h"
 #include "eConfigFields.h"
 #include "eOpenFlowInstructionAction.h"
+#include "eOpenFlowLists.h"
 #include "eUniqueIDMapComponent.h"
 
 class EmProto_EArchive;
@@ -40,20 +42,14 @@ public:
         kFieldLong1 = 109,
         kFieldLong2 = 110,
     };
-    using ActionList = EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowInstructionAction>;
+    using ActionList = BoundList<ConfigOpenFlowInstructionAction>;
 
-    ConfigOpenFlowInstruction();
-    ConfigOpenFlowInstruction(const ConfigOpenFlowInstruction& other);
-    ConfigOpenFlowInstruction& operator=(const ConfigOpenFlowInstruction& other);
-    ~ConfigOpenFlowInstruction() override = default;
+    ConfigOpenFlowInstruction() = default;
+    EMPROTO_CONFIG_FIELD_COMPONENT(ConfigOpenFlowInstruction)
 
     // 101 to 110; any other id is the base's (1: the name).
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 (the spare byte and the actions) and 2, after a reset;
     // values are stored as read.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowInstruction>& Fields();
 
     // A kind of 2 or more empties the actions. Kinds 0 and 1 are refused
@@ -74,10 +70,9 @@ public:
 
 private:
     friend struct InstructionRows;
-    static void AfterRead(ConfigOpenFlowInstruction& instruction, unsigned version);
 
     uint8_t spareByte = 0;
-    ActionList actionList;
+    ActionList actionList{this, kActionListName, kActionListId};
     EmProto_EBlob instructionData;
     uint8_t instructionByte = 0;
     std::string instructionText;

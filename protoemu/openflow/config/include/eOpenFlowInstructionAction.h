@@ -13,6 +13,7 @@
 #include "eConfigFields.h"
 #include "eIPAddress.h"
 #include "eMACAddress.h"
+#include "eOpenFlowConfigRows.h"
 
 class EmProto_EArchive;
 
@@ -47,17 +48,12 @@ public:
     {
         Fields().Assign(*this, other);
     }
-    ConfigOpenFlowInstructionAction& operator=(const ConfigOpenFlowInstructionAction& other)
-    {
-        if (this != &other) Fields().Assign(*this, other);
-        return *this;
-    }
+    OPENFLOW_CONFIG_ROWS_ASSIGN(ConfigOpenFlowInstructionAction)
     ~ConfigOpenFlowInstructionAction() override = default;
 
     // 101 to 149; any other id is the base's (1: the name). Values past a
     // limit are capped; a port number outside kind 6 is ignored.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
+    OPENFLOW_CONFIG_ROWS_EDIT
     void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 to 3 after a reset; values are stored as read.
     void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }

@@ -10,6 +10,8 @@
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
 #include "eMACAddress.h"
+#include "eOpenFlowConfigRows.h"
+#include "eOpenFlowLists.h"
 #include "eOpenFlowSession.h"
 #include "eOpenFlowSwitch.h"
 #include "eUniqueIDMapComponent.h"
@@ -29,19 +31,15 @@ public:
     static constexpr uint32_t kSessionListId = 102;
     static constexpr uint32_t kSwitchListId = 118;
     static constexpr const char* kDefaultMac = "01:23:20:00:00:01";
-    using SessionList = EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowSession>;
-    using SwitchList = EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowSwitch>;
+    using SessionList = BoundList<ConfigOpenFlowSession>;
+    using SwitchList = BoundList<ConfigOpenFlowSwitch>;
 
-    ConfigOpenFlowInterface();
-    ConfigOpenFlowInterface(const ConfigOpenFlowInterface& other);
-    ConfigOpenFlowInterface& operator=(const ConfigOpenFlowInterface& other);
-    ~ConfigOpenFlowInterface() override = default;
+    ConfigOpenFlowInterface() = default;
+    // 101 to 125; any other id is the base's (1: the name).
+    OPENFLOW_CONFIG_ROWS_COPY_AND_EDIT(ConfigOpenFlowInterface)
 
     // Tells the hooks, then stores.
     void SetEnabled(bool enabled) override;
-    // 101 to 125; any other id is the base's (1: the name).
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
     void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 to 6 under the role of the device being read (SetReadRole):
     // versions 1 and 2 under a switch-role device hold switches where later
@@ -117,7 +115,6 @@ public:
 private:
     friend struct InterfaceRows;
     friend class OpenFlowMessageHandler;  // reads what it sends
-    void BindLists();
     static void AfterRead(ConfigOpenFlowInterface& i, unsigned version);
     template <class Call>
     void TellHooks(Call call);
@@ -148,8 +145,8 @@ private:
     EmProto_EMACAddress macAddress{kDefaultMac};
     // Bit 0 has a setter; copied and sent, not archived.
     uint16_t optionFlags = 0;
-    SessionList sessions;
-    SwitchList switches;
+    SessionList sessions{this, "SessionList", kSessionListId};
+    SwitchList switches{this, "SwitchList", kSwitchListId};
     bool multipleSwitches = false;
     // Not part of the value: what the archive reader is told.
     uint8_t readRole = 0;

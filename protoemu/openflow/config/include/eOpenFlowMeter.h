@@ -9,7 +9,10 @@
 #include <string>
 
 #include "eConfigComponent.h"
+#include "eConfigFieldComponent.h"
 #include "eConfigFields.h"
+#include "eOpenFlowConfigRows.h"
+#include "eOpenFlowLists.h"
 #include "eUniqueIDMapComponent.h"
 
 class EmProto_EArchive;
@@ -33,16 +36,11 @@ public:
     // Enabled from the start.
     ConfigOpenFlowBand() { ConfigComponent::SetEnabled(true); }
     ConfigOpenFlowBand(const ConfigOpenFlowBand& other) : ConfigComponent(other) { Fields().Assign(*this, other); }
-    ConfigOpenFlowBand& operator=(const ConfigOpenFlowBand& other)
-    {
-        if (this != &other) Fields().Assign(*this, other);
-        return *this;
-    }
+    OPENFLOW_CONFIG_ROWS_ASSIGN(ConfigOpenFlowBand)
     ~ConfigOpenFlowBand() override = default;
 
     // 101 to 106; any other id is the base's (1: the name).
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
+    OPENFLOW_CONFIG_ROWS_EDIT
     void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 (only the reserved byte) and 2, the settings from their
     // defaults; values are stored as read.
@@ -84,19 +82,13 @@ public:
         kFieldFlags = 105,
         kFieldSetting106 = 106,
     };
-    using BandList = EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowBand>;
+    using BandList = BoundList<ConfigOpenFlowBand>;
 
-    ConfigOpenFlowMeter();
-    ConfigOpenFlowMeter(const ConfigOpenFlowMeter& other);
-    ConfigOpenFlowMeter& operator=(const ConfigOpenFlowMeter& other);
-    ~ConfigOpenFlowMeter() override = default;
+    ConfigOpenFlowMeter() = default;
+    EMPROTO_CONFIG_FIELD_COMPONENT(ConfigOpenFlowMeter)
 
     // 101 to 106; any other id is the base's (1: the name).
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Version 1, after a reset.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowMeter>& Fields();
 
     // A copy under the next free ID; 0, and nothing added, once the meter
@@ -118,9 +110,8 @@ public:
 
 private:
     friend struct MeterRows;
-    static void AfterRead(ConfigOpenFlowMeter& meter, unsigned version);
 
-    BandList bands;
+    BandList bands{this, kBandListName, kBandListId};
     uint8_t reserved = 0;
     std::string description;
     uint32_t meterId = 1;

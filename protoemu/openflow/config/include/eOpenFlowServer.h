@@ -12,11 +12,13 @@
 
 #include "eCommandLog.h"
 #include "eComponentId.h"
-#include "eConfigEventOpenFlow.h"
 #include "eConfigCommandPath.h"
 #include "eConfigComponent.h"
+#include "eConfigEventOpenFlow.h"
 #include "eConfigFields.h"
+#include "eOpenFlowConfigRows.h"
 #include "eOpenFlowDevice.h"
+#include "eOpenFlowLists.h"
 #include "eOpenFlowServerHooks.h"
 #include "eUniqueIDMapComponent.h"
 
@@ -36,7 +38,7 @@ public:
     static constexpr const char* kReadFunction = "OpenFlow::ConfigOpenFlowServer::SerializeIn";
     static constexpr uint32_t kDeviceListId = 101;
     static constexpr uint32_t kFieldStatGroup = 102;
-    using DeviceList = EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowDevice>;
+    using DeviceList = BoundList<ConfigOpenFlowDevice>;
     using Hooks = MapHolder<EOpenFlowServerHooks>;
     using Path = std::vector<uint32_t>;
     using Event = EmProto_eHal::ConfigEventOpenFlow;
@@ -57,8 +59,7 @@ public:
     void GetIDPath(EmProto_EComponentId& path) const override { path.Clear(); }
     void CollectChildren(std::list<EmProto_eHal::ConfigComponent*>& children) const override;
     // 101 the devices, 102 the statistics flag; any other id is the base's.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
+    OPENFLOW_CONFIG_ROWS_EDIT
     void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 to 8; an archive of less than two bytes is the defaults.
     void SerializeIn(EmProto_EArchive& ar);
@@ -250,9 +251,8 @@ public:
 
 private:
     friend struct ServerRows;
-    void BindList();
 
-    DeviceList devices;
+    DeviceList devices{this, "DeviceList", kDeviceListId};
     bool statGroupEnabled = false;
     std::shared_ptr<Hooks> hooks;
     const EmProto_EInterfaceTable* interfaceTable = nullptr;

@@ -11,9 +11,11 @@
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
 #include "eIPAddress.h"
+#include "eOpenFlowConfigRows.h"
 #include "eOpenFlowDeviceOwner.h"
 #include "eOpenFlowFlowgridMatch.h"
 #include "eOpenFlowGroup.h"
+#include "eOpenFlowLists.h"
 #include "eOpenFlowMeter.h"
 #include "eOpenFlowTable.h"
 #include "eUniqueIDMapComponent.h"
@@ -36,25 +38,21 @@ public:
     static constexpr const char* kGroupListName = "GroupList";
     // What the reset before a read gives the datapath ID.
     static constexpr unsigned long long kDatapathIdOnRead = 1;
-    using FlowRangeList = EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowFlowgridMatch>;
-    using ControllerTableList = EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowControllerTable>;
-    using MeterList = EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowMeter>;
-    using GroupList = EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowGroup>;
+    using FlowRangeList = BoundList<ConfigOpenFlowFlowgridMatch>;
+    using ControllerTableList = BoundList<ConfigOpenFlowControllerTable>;
+    using MeterList = BoundList<ConfigOpenFlowMeter>;
+    using GroupList = BoundList<ConfigOpenFlowGroup>;
 
-    ConfigOpenFlowSession();
-    ConfigOpenFlowSession(const ConfigOpenFlowSession& other);
-    ConfigOpenFlowSession& operator=(const ConfigOpenFlowSession& other);
-    ~ConfigOpenFlowSession() override = default;
+    ConfigOpenFlowSession() = default;
+    // 101 and 103 to 124; any other id (102 among them) is the base's.
+    OPENFLOW_CONFIG_ROWS_COPY_AND_EDIT(ConfigOpenFlowSession)
     virtual ConfigOpenFlowSession& Assign(const ConfigOpenFlowSession& other) { return *this = other; }
 
-    // 101 and 103 to 124; any other id (102 among them) is the base's.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
     void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 to 13, after a reset that sets the datapath ID to 1.
     void SerializeIn(EmProto_EArchive& ar);
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowSession>& Fields();
-    void Reset();
+    void Reset() { Fields().Reset(*this); }
 
     uint32_t AddFlowRange(const ConfigOpenFlowFlowgridMatch& range);
     uint32_t AddControllerTable(const ConfigOpenFlowControllerTable& table);
@@ -114,16 +112,14 @@ private:
     friend struct SessionRows;
     friend class OpenFlowMessageHandler;  // reads what it sends
     static constexpr uint32_t kMaxSetting103 = 4295;
-    void BindLists();
-    static void AfterRead(ConfigOpenFlowSession& session, unsigned version);
 
     uint32_t setting103 = 0;
     EmProto_EIPAddress ipAddress;
     std::string description;
-    FlowRangeList flowRanges;
-    ControllerTableList controllerTables;
-    MeterList meters;
-    GroupList groups;
+    FlowRangeList flowRanges{this, kFlowRangeListName, kFlowRangeListId};
+    ControllerTableList controllerTables{this, kControllerTableListName, kControllerTableListId};
+    MeterList meters{this, kMeterListName, kMeterListId};
+    GroupList groups{this, kGroupListName, kGroupListId};
     bool setting106 = true;
     bool setting107 = false;
     bool useDatapathId = false;

@@ -12,7 +12,9 @@
 
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eOpenFlowConfigRows.h"
 #include "eOpenFlowDeviceOwner.h"
+#include "eOpenFlowLists.h"
 #include "eOpenFlowSwitchGroupFeature.h"
 #include "eOpenFlowSwitchOFChannel.h"
 #include "eOpenFlowSwitchPacketIn.h"
@@ -56,27 +58,23 @@ public:
         kMaskCount,
     };
     static constexpr uint8_t kMaskMax[kMaskCount] = {7, 7, 15, 7, 7, 15, 15, 15, 3, 15};
-    using PortList = EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowSwitchPort>;
-    using TableList = EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowSwitchTable>;
-    using PacketInList = EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowSwitchPacketIn>;
-    using ChannelList = EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowSwitchOFChannel>;
-    using GroupFeatureList = EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowSwitchGroupFeature>;
+    using PortList = BoundList<ConfigOpenFlowSwitchPort>;
+    using TableList = BoundList<ConfigOpenFlowSwitchTable>;
+    using PacketInList = BoundList<ConfigOpenFlowSwitchPacketIn>;
+    using ChannelList = BoundList<ConfigOpenFlowSwitchOFChannel>;
+    using GroupFeatureList = BoundList<ConfigOpenFlowSwitchGroupFeature>;
 
-    ConfigOpenFlowSwitch();
-    ConfigOpenFlowSwitch(const ConfigOpenFlowSwitch& other);
-    ConfigOpenFlowSwitch& operator=(const ConfigOpenFlowSwitch& other);
-    ~ConfigOpenFlowSwitch() override = default;
+    ConfigOpenFlowSwitch() = default;
+    // 102 to 158; any other id is the base's (1: the name).
+    OPENFLOW_CONFIG_ROWS_COPY_AND_EDIT(ConfigOpenFlowSwitch)
     virtual ConfigOpenFlowSwitch& Assign(const ConfigOpenFlowSwitch& other) { return *this = other; }
 
-    // 102 to 158; any other id is the base's (1: the name).
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
     void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 to 17; the group features of groupTypes are made sure of
     // after every read.
     void SerializeIn(EmProto_EArchive& ar);
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitch>& Fields();
-    void Reset();
+    void Reset() { Fields().Reset(*this); }
 
     uint32_t AddPort(const ConfigOpenFlowSwitchPort& port);
     bool RemovePort(uint32_t id) { return ports.EraseByID(id); }
@@ -174,18 +172,17 @@ public:
 private:
     friend struct SwitchRows;
     friend class OpenFlowMessageHandler;  // reads what it sends
-    void BindLists();
     void ReapplyPacketInLimit();
     static void AfterRead(ConfigOpenFlowSwitch& s, unsigned version);
     uint8_t& MaskField(unsigned mask);
 
     uint32_t setting102 = 0;
     std::string description;
-    PortList ports;
-    TableList tables;
-    PacketInList packetIns;
-    ChannelList channels;
-    GroupFeatureList groupFeatures;
+    PortList ports{this, "SwitchPortList", kPortListId};
+    TableList tables{this, "SwitchTableList", kTableListId};
+    PacketInList packetIns{this, "SwitchPacketInList", kPacketInListId};
+    ChannelList channels{this, "SwitchOFChannelList", kChannelListId};
+    GroupFeatureList groupFeatures{this, "SwitchGroupFeatureList", kGroupFeatureListId};
     unsigned long long datapathId = 1;
     uint32_t capabilities = 0x3EF;
     uint32_t actions = 0xFFF;

@@ -9,6 +9,7 @@
 
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eOpenFlowConfigRows.h"
 
 class EmProto_EArchive;
 
@@ -35,16 +36,11 @@ public:
     {
         Fields().Assign(*this, other);
     }
-    ConfigOpenFlowSwitchAuxiliaryConnection& operator=(const ConfigOpenFlowSwitchAuxiliaryConnection& other)
-    {
-        if (this != &other) Fields().Assign(*this, other);
-        return *this;
-    }
+    OPENFLOW_CONFIG_ROWS_ASSIGN(ConfigOpenFlowSwitchAuxiliaryConnection)
     ~ConfigOpenFlowSwitchAuxiliaryConnection() override = default;
 
     // 101 to 103; any other id is the base's (1: the name).
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
+    OPENFLOW_CONFIG_ROWS_EDIT
     void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 and 2, after a reset; values are stored as read (an ID of
     // 0 stays 0, the mode passes no lock).

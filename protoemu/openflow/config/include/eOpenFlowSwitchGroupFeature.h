@@ -10,6 +10,7 @@
 
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eOpenFlowConfigRows.h"
 
 class EmProto_EArchive;
 
@@ -45,16 +46,11 @@ public:
     {
         Fields().Assign(*this, other);
     }
-    ConfigOpenFlowSwitchGroupFeature& operator=(const ConfigOpenFlowSwitchGroupFeature& other)
-    {
-        if (this != &other) Fields().Assign(*this, other);
-        return *this;
-    }
+    OPENFLOW_CONFIG_ROWS_ASSIGN(ConfigOpenFlowSwitchGroupFeature)
     ~ConfigOpenFlowSwitchGroupFeature() override = default;
 
     // 101 to 119; any other id is the base's (1: the name).
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
+    OPENFLOW_CONFIG_ROWS_EDIT
     // The mask is not archived: a reader derives it from the flags.
     void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }

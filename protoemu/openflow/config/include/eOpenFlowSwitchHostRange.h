@@ -11,6 +11,7 @@
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
 #include "eMVConfigRangeCollection.h"
+#include "eOpenFlowConfigRows.h"
 
 class EmProto_EArchive;
 
@@ -44,17 +45,12 @@ public:
     {
         Fields().Assign(*this, other);
     }
-    ConfigOpenFlowSwitchHostRange& operator=(const ConfigOpenFlowSwitchHostRange& other)
-    {
-        if (this != &other) Fields().Assign(*this, other);
-        return *this;
-    }
+    OPENFLOW_CONFIG_ROWS_ASSIGN(ConfigOpenFlowSwitchHostRange)
     ~ConfigOpenFlowSwitchHostRange() override = default;
 
     // 101 to 109; any other id is the base's (1: the name). Refused values
     // are dropped and the edit still succeeds.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
+    OPENFLOW_CONFIG_ROWS_EDIT
     void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 (no flagC) and 2, always from the defaults.
     void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "eConfigComponent.h"
+#include "eConfigFieldComponent.h"
 #include "eConfigFields.h"
 #include "eIPAddress.h"
+#include "eOpenFlowLists.h"
 #include "eOpenFlowSwitchAuxiliaryConnection.h"
 #include "eUniqueIDMapComponent.h"
 
@@ -29,22 +31,16 @@ public:
         kFieldRemoteAddress = 102,
         kFieldDescription = 103,
     };
-    using AuxiliaryList = EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowSwitchAuxiliaryConnection>;
+    using AuxiliaryList = BoundList<ConfigOpenFlowSwitchAuxiliaryConnection>;
 
-    ConfigOpenFlowSwitchOFChannel();
+    ConfigOpenFlowSwitchOFChannel() = default;
     // The base part, then copies of the other's connections (in a list
     // of this channel's own), its description and address.
-    ConfigOpenFlowSwitchOFChannel(const ConfigOpenFlowSwitchOFChannel& other);
-    ConfigOpenFlowSwitchOFChannel& operator=(const ConfigOpenFlowSwitchOFChannel& other);
-    ~ConfigOpenFlowSwitchOFChannel() override = default;
+    EMPROTO_CONFIG_FIELD_COMPONENT(ConfigOpenFlowSwitchOFChannel)
 
     // 101 reads the whole list (emptied first), 102 the address, 103 the
     // description; any other id is the base's (1: the name).
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 (no description) and 2, after a reset.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchOFChannel>& Fields();
 
     // A copy under the next free ID, which is returned; 0, and nothing
@@ -61,7 +57,7 @@ public:
 private:
     static EmProto_EIPAddress NoAddress();
 
-    AuxiliaryList auxiliaryConnections;
+    AuxiliaryList auxiliaryConnections{this, kAuxiliaryListName, kAuxiliaryListId};
     EmProto_EIPAddress remoteAddress = NoAddress();
     std::string description;
 };

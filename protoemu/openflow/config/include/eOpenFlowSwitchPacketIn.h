@@ -12,6 +12,7 @@
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
 #include "eMVConfigRange.h"
+#include "eOpenFlowConfigRows.h"
 #include "eOpenFlowPacketContent.h"
 
 class EmProto_EArchive;
@@ -40,17 +41,12 @@ public:
     {
         Fields().Assign(*this, other);
     }
-    ConfigOpenFlowSwitchPacketIn& operator=(const ConfigOpenFlowSwitchPacketIn& other)
-    {
-        if (this != &other) Fields().Assign(*this, other);
-        return *this;
-    }
+    OPENFLOW_CONFIG_ROWS_ASSIGN(ConfigOpenFlowSwitchPacketIn)
     ~ConfigOpenFlowSwitchPacketIn() override = default;
 
     // 101 to 108; any other id is the base's (1: the name). A range that
     // leaves its bounds is not taken and the edit still succeeds.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
+    OPENFLOW_CONFIG_ROWS_EDIT
     void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 to 5, over what the object holds; the packet is always
     // replaced. Versions 1 and 2 count range A from the packet's field

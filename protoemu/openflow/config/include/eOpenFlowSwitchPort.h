@@ -13,9 +13,11 @@
 #include "eConfigFields.h"
 #include "eIPAddress.h"
 #include "eMVConfigRange.h"
-#include "eOpenFlowUtil.h"
+#include "eOpenFlowConfigRows.h"
+#include "eOpenFlowLists.h"
 #include "eOpenFlowSwitchHostRange.h"
 #include "eOpenFlowSwitchPortQueue.h"
+#include "eOpenFlowUtil.h"
 #include "eUniqueIDMapComponent.h"
 
 class EmProto_EArchive;
@@ -78,20 +80,19 @@ public:
         kFieldSecondNamePrefix = 134,
         kFieldValueB = 135,
     };
-    using QueueList = EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowSwitchPortQueue>;
-    using HostRangeList = EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowSwitchHostRange>;
+    using QueueList = BoundList<ConfigOpenFlowSwitchPortQueue>;
+    using HostRangeList = BoundList<ConfigOpenFlowSwitchHostRange>;
 
-    ConfigOpenFlowSwitchPort();
+    ConfigOpenFlowSwitchPort() = default;
     // Every field and copies of both lists; the enable snapshot too.
     ConfigOpenFlowSwitchPort(const ConfigOpenFlowSwitchPort& other);
     // Every field and copies of both lists; the snapshot stays.
-    ConfigOpenFlowSwitchPort& operator=(const ConfigOpenFlowSwitchPort& other);
+    OPENFLOW_CONFIG_ROWS_ASSIGN(ConfigOpenFlowSwitchPort)
     ~ConfigOpenFlowSwitchPort() override = default;
 
     // 101 to 135; any other id is the base's (1: the name). Refused values
     // leave the port as it was and the edit still succeeds.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
+    OPENFLOW_CONFIG_ROWS_EDIT
     void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 to 11; fields an older version lacks keep their values.
     // Versions below 5 hold the feature maps in the OpenFlow 1.0 layout.
@@ -177,7 +178,6 @@ public:
 
 private:
     friend struct SwitchPortRows;
-    void AdoptLists();
     void EditCount(uint32_t count) { SetCount(count); }
     void SetFirstRemote(const ConfigOpenFlowRemoteSwitchOrPortType& remote);
     void SetSecondRemote(const ConfigOpenFlowRemoteSwitchOrPortType& remote);
@@ -204,8 +204,8 @@ private:
     MVConfigRange ipv4Range{MVValueConstants::kIpv4, 32, 1};
     MVConfigRange numberRangeC;
     MVConfigRange numberRangeD;
-    QueueList queues;
-    HostRangeList hostRanges;
+    QueueList queues{this, kQueueListName, kQueueListId};
+    HostRangeList hostRanges{this, kHostRangeListName, kHostRangeListId};
     ConfigOpenFlowRemoteSwitchOrPortType firstRemote;
     ConfigOpenFlowRemoteSwitchOrPortType secondRemote;
     uint32_t valueA = 0;

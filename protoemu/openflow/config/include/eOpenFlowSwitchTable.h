@@ -14,6 +14,7 @@
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
 #include "eMVConfigRange.h"
+#include "eOpenFlowConfigRows.h"
 #include "eOpenFlowUtil.h"
 
 class EmProto_EArchive;
@@ -78,8 +79,7 @@ public:
 
     // 101 to 150; any other id is the base's (1: the name). Values outside
     // a rule are dropped and the edit still succeeds; masks are clamped.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
+    OPENFLOW_CONFIG_ROWS_EDIT
     void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 to 3; fields an older version lacks keep their values.
     // A table read from an archive is enabled.

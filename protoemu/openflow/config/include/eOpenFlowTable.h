@@ -18,6 +18,8 @@
 #include "eBlob.h"
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eOpenFlowConfigRows.h"
+#include "eOpenFlowLists.h"
 #include "eOpenFlowTableFlowRange.h"
 #include "eOpenFlowUtil.h"
 #include "eUniqueIDMapComponent.h"
@@ -99,7 +101,7 @@ public:
         kFieldMaxEntries = 170,
         kFieldTableConfig = 171,
     };
-    using FlowRangeList = EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowControllerTableFlowRange>;
+    using FlowRangeList = BoundList<ConfigOpenFlowControllerTableFlowRange>;
 
     ConfigOpenFlowControllerTable();
     // Every field but the table-modification parameter; the metadata masks
@@ -113,8 +115,7 @@ public:
 
     // 101 to 171; any other id is the base's (1: the name). Values past a
     // cap are capped, never refused.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
+    OPENFLOW_CONFIG_ROWS_EDIT
     void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 to 4 after a reset that empties the metadata masks (so an
     // archive before version 4 leaves them empty); the next-table lists and
@@ -186,12 +187,10 @@ private:
     friend struct ControllerTableRows;
     static constexpr EmProto_eHal::FieldClamp kCountRule{.max = kMaxExperimenterCount};
     void SetStoredMask(unsigned i, uint32_t value);
-    static void AfterRead(ConfigOpenFlowControllerTable& table, unsigned version);
-    void Bind();
     void FitMetadata();
 
     uint8_t spareByte = 0;
-    FlowRangeList flowRangeList;
+    FlowRangeList flowRangeList{this, kFlowRangeListName, kFlowRangeListId};
     EOpenFlowTableModMessageTriggerParam tableModParam;
     uint8_t tableId = 1;
     std::string tableName = "Table-1";

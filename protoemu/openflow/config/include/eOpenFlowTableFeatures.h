@@ -15,6 +15,7 @@
 
 #include "eBlob.h"
 #include "eConfigFields.h"
+#include "eOpenFlowConfigRows.h"
 
 class EmProto_EArchive;
 
@@ -34,7 +35,7 @@ public:
     static constexpr unsigned kWidth = 7;
     ETableFeaturePropertyInstruction() = default;
     ETableFeaturePropertyInstruction(const ETableFeaturePropertyInstruction&) = default;
-    ETableFeaturePropertyInstruction& operator=(const ETableFeaturePropertyInstruction& other);
+    OPENFLOW_CONFIG_ROWS_ASSIGN(ETableFeaturePropertyInstruction)
     virtual ~ETableFeaturePropertyInstruction() = default;
     virtual void Reset();
     virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
@@ -62,7 +63,7 @@ public:
     static constexpr unsigned kWidth = 17;
     ETableFeaturePropertyAction() = default;
     ETableFeaturePropertyAction(const ETableFeaturePropertyAction&) = default;
-    ETableFeaturePropertyAction& operator=(const ETableFeaturePropertyAction& other);
+    OPENFLOW_CONFIG_ROWS_ASSIGN(ETableFeaturePropertyAction)
     virtual ~ETableFeaturePropertyAction() = default;
     virtual void Reset();
     virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
@@ -92,7 +93,7 @@ public:
     static constexpr uint8_t kMaxExperimenterField = 127;
     ETableFeaturePropertyMatch() = default;
     ETableFeaturePropertyMatch(const ETableFeaturePropertyMatch&) = default;
-    ETableFeaturePropertyMatch& operator=(const ETableFeaturePropertyMatch& other);
+    OPENFLOW_CONFIG_ROWS_ASSIGN(ETableFeaturePropertyMatch)
     virtual ~ETableFeaturePropertyMatch() = default;
     virtual void Reset();
     virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
@@ -129,7 +130,7 @@ public:
     static constexpr unsigned kWidth = 37;
     ETableFeaturePropertySetField() = default;
     ETableFeaturePropertySetField(const ETableFeaturePropertySetField&) = default;
-    ETableFeaturePropertySetField& operator=(const ETableFeaturePropertySetField& other);
+    OPENFLOW_CONFIG_ROWS_ASSIGN(ETableFeaturePropertySetField)
     virtual ~ETableFeaturePropertySetField() = default;
     virtual void Reset();
     virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
@@ -150,7 +151,7 @@ class ETableFeaturePropertyExperimenter {
 public:
     ETableFeaturePropertyExperimenter() = default;
     ETableFeaturePropertyExperimenter(const ETableFeaturePropertyExperimenter&) = default;
-    ETableFeaturePropertyExperimenter& operator=(const ETableFeaturePropertyExperimenter& other);
+    OPENFLOW_CONFIG_ROWS_ASSIGN(ETableFeaturePropertyExperimenter)
     virtual ~ETableFeaturePropertyExperimenter() = default;
     virtual void Reset();
     virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
@@ -176,7 +177,7 @@ public:
     static constexpr unsigned kMaxTableId = 255;
     ETableFeaturePropertyNextTable() = default;
     ETableFeaturePropertyNextTable(const ETableFeaturePropertyNextTable&) = default;
-    ETableFeaturePropertyNextTable& operator=(const ETableFeaturePropertyNextTable& other);
+    OPENFLOW_CONFIG_ROWS_ASSIGN(ETableFeaturePropertyNextTable)
     virtual ~ETableFeaturePropertyNextTable() = default;
     virtual void Reset() { tableIds.clear(); }
     // The count, then the ids in ascending order.
@@ -223,7 +224,7 @@ public:
 
     ETableFeatureStatsTriggerAttribute() { Reset(); }
     ETableFeatureStatsTriggerAttribute(const ETableFeatureStatsTriggerAttribute& other) = default;
-    ETableFeatureStatsTriggerAttribute& operator=(const ETableFeatureStatsTriggerAttribute& other);
+    OPENFLOW_CONFIG_ROWS_ASSIGN(ETableFeatureStatsTriggerAttribute)
     virtual ~ETableFeatureStatsTriggerAttribute() = default;
 
     // Every property in its own form whatever the mask holds.

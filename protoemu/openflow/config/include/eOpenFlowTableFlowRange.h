@@ -16,11 +16,13 @@
 
 #include "eBlob.h"
 #include "eConfigComponent.h"
+#include "eConfigFieldComponent.h"
 #include "eConfigFields.h"
 #include "eIPAddress.h"
 #include "eMACAddress.h"
 #include "eMVConfigRangeCollection.h"
 #include "eOpenFlowInstruction.h"
+#include "eOpenFlowLists.h"
 #include "eUniqueIDMapComponent.h"
 
 class EmProto_EArchive;
@@ -101,22 +103,16 @@ public:
         kFieldTableMiss = 147,
         kFieldVlanMatchMode = 148,
     };
-    using InstructionList = EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowInstruction>;
+    using InstructionList = BoundList<ConfigOpenFlowInstruction>;
     using FieldSet = std::bitset<kMatchFieldCount>;
 
     ConfigOpenFlowControllerTableFlowRange();
-    ConfigOpenFlowControllerTableFlowRange(const ConfigOpenFlowControllerTableFlowRange& other);
-    ConfigOpenFlowControllerTableFlowRange& operator=(const ConfigOpenFlowControllerTableFlowRange& other);
-    ~ConfigOpenFlowControllerTableFlowRange() override = default;
+    EMPROTO_CONFIG_FIELD_COMPONENT(ConfigOpenFlowControllerTableFlowRange)
 
     // 101 to 148; any other id is the base's (1: the name). Capped or
     // refused values still succeed.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
     // Only the ranges of the matched fields are written.
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 to 4, after a reset; values are stored as read.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowControllerTableFlowRange>& Fields();
 
     // The display name of a match field; "" past 41.
@@ -179,7 +175,6 @@ public:
 private:
     friend struct TableFlowRangeRows;
     static void AfterRead(ConfigOpenFlowControllerTableFlowRange& range, unsigned version);
-    void Bind();
     void EditRanges(const MVConfigRangeCollection& ranges);
     void EditFlowCount(uint32_t count) { SetFlowCount(count); }
     void EditUnmatch(uint16_t id) { SetUnmatched(id, true); }
@@ -218,7 +213,7 @@ private:
     FieldSet unmatchedFields = DefaultUnmatched();
     uint16_t flowFlags = kFlowFlagDefault;
     std::string rangeText;
-    InstructionList instructionList;
+    InstructionList instructionList{this, kInstructionListName, kInstructionListId};
 };
 
 }  // namespace OpenFlow

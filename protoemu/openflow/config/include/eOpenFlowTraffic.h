@@ -11,9 +11,10 @@
 #include "eBlob.h"
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eMultiMVConfigRange.h"
 #include "eMVConfigRange.h"
 #include "eMVConfigRangeCollection.h"
-#include "eMultiMVConfigRange.h"
+#include "eOpenFlowConfigRows.h"
 
 class EmProto_EArchive;
 
@@ -85,18 +86,13 @@ public:
     {
         Fields().Assign(*this, other);
     }
-    ConfigOpenFlowTraffic& operator=(const ConfigOpenFlowTraffic& other)
-    {
-        if (this != &other) Fields().Assign(*this, other);
-        return *this;
-    }
+    OPENFLOW_CONFIG_ROWS_ASSIGN(ConfigOpenFlowTraffic)
     ~ConfigOpenFlowTraffic() override = default;
 
     // 101 to 139; any other id is the base's (1: the name). Values that
     // break a rule are refused and the edit still succeeds; the range
     // edits 132 to 136 answer false after applying.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
+    OPENFLOW_CONFIG_ROWS_EDIT
     void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 to 4 over what the object holds; versions 1 and 2 are
     // named " Traffic - <local ID>".

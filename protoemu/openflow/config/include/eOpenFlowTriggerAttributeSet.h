@@ -20,7 +20,8 @@ public:
 
     TriggerAttributeSet() { Reset(); }
     TriggerAttributeSet(const TriggerAttributeSet& other) { *this = other; }
-    TriggerAttributeSet& operator=(const TriggerAttributeSet& other);
+    // Each attribute by its own assignment (its rows).
+    TriggerAttributeSet& operator=(const TriggerAttributeSet& other) = default;
 
     void Reset();
     void SetSessionLists(const SessionLists& lists) { sessionLists = lists; }
