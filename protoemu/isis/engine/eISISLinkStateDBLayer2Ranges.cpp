@@ -13,6 +13,7 @@
 #include "eISISGroupRange.h"
 #include "eISISL2TopologyRanges.h"
 #include "eISISL3NetworkTopology.h"
+#include "eISISLayer2State.h"
 #include "eISISLinkStateDB.h"
 #include "eISISMacRange.h"
 #include "eISISNetworkTopology.h"

@@ -39,9 +39,8 @@
 #include "eISISClvPrefix.h"
 #include "eISISClvRouterCap.h"
 #include "eISISLinkState.h"
-#include "eISISLayer2State.h"
 #include "eIsisLSP.h"
-#include "eISISOwnLsp.h"
+#include "eIsisOwnLspFwd.h"
 #include "eIsisBgpLsExport.h"
 #include "eIsisLspId.h"
 #include "eIsisPseudonodeState.h"
@@ -113,10 +112,8 @@ struct SimulatedLinkSide;
 struct SimulatedLinkOwner;
 struct ov_bgp_ls_info_context;
 
-// Own fragments and the tickets by which callers own their CLVs
-// (eISISOwnLsp.h).
-class EIsisOwnLsp;
-struct EIsisClvHandle;
+// Own fragments and the tickets by which callers own their CLVs are named
+// in eIsisOwnLspFwd.h, defined in eISISOwnLsp.h.
 // The records by which the database remembers which CLVs carry which
 // configured or learned thing.
 struct InterfaceAddressRecord;
@@ -136,9 +133,11 @@ class EISISSPBMNodeTopologyRange;
 class EISISSPBBaseVIDRange;
 class EISISSPBISidRanges;
 class EISISSPBNodeBaseVIDRange;
-// Layer-2 and simulated-topology state.
+// Layer-2 and simulated-topology state (eISISLayer2State.h).
 struct DCETopologyState;
 struct TRILLState;
+struct L2NicknameEntry;
+struct RBridgeEntry;
 // A custom TLV of the router, with every copy placed (one entry per copy).
 struct CustomTlvRecord {
     EmProto_EComponentId componentId;
@@ -679,7 +678,7 @@ public:
                  EISISMessage::Iterator before, EIsisClvHandle* handle, const EISISClvPtr& clv);
     void UnlinkClv(EIsisClvHandle* handle);
     void InsertByRank(EIsisOwnLsp* fragment, EIsisClvHandle* handle, const EISISClvPtr& clv, bool beforeEqual);
-    bool SplitIntoRun(class EIsisOwnLspRun& run, size_t first, size_t last, EIsisClvHandle* handle,
+    bool SplitIntoRun(EIsisOwnLspRun& run, size_t first, size_t last, EIsisClvHandle* handle,
                       const EISISClvPtr& clv, bool isMgroup);
     void AddInstanceIdentifierClvs(EIsisOwnLsp* fragment);
     void DropUnplacedHandle(EIsisClvHandle* handle, const EISISClvPtr& clv);

@@ -24,23 +24,7 @@
 #include "eISISLinkState.h"
 #include "eISISSubClvList.h"
 #include "eIsisLSP.h"
-
-struct EIsisClvHandle;
-struct CircuitNeighborRecord;
-struct InterfaceAddressItem;
-struct RouteRangeSlice;
-struct L2RangeItem;
-struct InterestedVlanPiece;
-
-using EIsisClvHandleList = std::vector<EIsisClvHandle*>;
-
-// The records a handle names, in one word (a handle per CLV of every own
-// LSP, most naming nothing).
-template <class T>
-using EIsisRefList = EIsisWordList<T>;
-
-// The layer-2 range runs a CLV carries, by kind.
-using EIsisL2RefList = EIsisRefList<L2RangeItem*>;
+#include "eIsisOwnLspFwd.h"
 
 // One fragment of the router's own LSPs (or MGROUP PDUs): its PDU with the
 // two store flags, and one handle per CLV, in the PDU's CLV order.

@@ -5,10 +5,12 @@
 #include <regex>
 
 #include "eISISClvIsReach.h"
+#include "eISISLayer2State.h"
 #include "eISISNetworkRangeRecord.h"
 #include "eISISSpbInstanceRecord.h"
 #include "eISISStateMachine.h"
 #include "isisAssemblyTestSupport.h"
+#include "isisEngineTestSupport.h"
 
 using namespace IsisAssemblyTest;
 
