@@ -543,10 +543,11 @@ void EISISLinkStateDB::ResignPseudonode(EISISStateMachine& circuit)
     // Another system is DIS: its pseudonode LSPs in the store are purged,
     // fragment 0 first.
     const EIsisPseudonodeId lan = circuit.lanId;
-    for (auto i = static_cast<size_t>(LowerBoundByLspId(lspList.begin(), lspList.end(), EIsisLspId(lan, 0)) -
-                                      lspList.begin());
-         i < lspList.size() && lspList[i].GetLspId().GetPseudonodeId() == lan; ++i) {
-        PurgeOwnLsp(lspList[i], false, 1);
+    for (auto i = static_cast<size_t>(
+             LowerBoundByLspId(lspStore.lspList.begin(), lspStore.lspList.end(), EIsisLspId(lan, 0)) -
+             lspStore.lspList.begin());
+         i < lspStore.lspList.size() && lspStore.lspList[i].GetLspId().GetPseudonodeId() == lan; ++i) {
+        PurgeOwnLsp(lspStore.lspList[i], false, 1);
     }
 }
 
@@ -846,14 +847,14 @@ void EISISLinkStateDB::CleanupConfiguredLsps()
     }
     // The simulated links' handles go with the fragments below.
     linkClvs.clear();
-    const bool storeIsOwn = n == lspList.size();
-    if (storeIsOwn) lspList.clear();
+    const bool storeIsOwn = n == lspStore.lspList.size();
+    if (storeIsOwn) lspStore.lspList.clear();
     for (EIsisOwnLsp* fragment : ownLsps) {
         for (EIsisClvHandle* handle : fragment->clvHandles) delete handle;
         fragment->clvHandles.clear();
         if (!storeIsOwn) {
             auto at = FindLsp(fragment->GetLspId(), false);
-            if (at != lspList.end()) lspList.erase(at);
+            if (at != lspStore.lspList.end()) lspStore.lspList.erase(at);
         }
         delete fragment;
     }

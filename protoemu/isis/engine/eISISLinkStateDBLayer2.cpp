@@ -42,7 +42,7 @@ void EISISLinkStateDB::DropOwnMgroupFragment(EIsisOwnLsp* fragment)
     for (EIsisClvHandle* handle : fragment->clvHandles) delete handle;
     fragment->clvHandles.clear();
     auto at = FindLsp(fragment->GetLspId(), true);
-    if (at != mgroupPduList.end()) mgroupPduList.erase(at);
+    if (at != lspStore.mgroupPduList.end()) lspStore.mgroupPduList.erase(at);
     delete fragment;
 }
 

@@ -139,7 +139,7 @@ void EISISLinkStateDB::FloodZerothLsp()
     const EIsisLspId zeroth(ownSystemId, 0, 0);
     if (!FindLspInfo(zeroth, own, false)) return;
     auto stored = FindLsp(zeroth, false);
-    if (stored == lspList.end()) return;
+    if (stored == lspStore.lspList.end()) return;
     RefloodZerothLspCopy(*stored, overloadInZerothLsp, false);
 }
 
@@ -170,7 +170,7 @@ void EISISLinkStateDB::FloodNonOverloadedSelfOriginatedLSPs()
             continue;
         }
         auto stored = FindLsp(id, false);
-        if (stored != lspList.end()) RefloodZerothLspCopy(*stored, false, true);
+        if (stored != lspStore.lspList.end()) RefloodZerothLspCopy(*stored, false, true);
     }
     // The copies of own-system LSPs no longer originated that arrived while
     // the database waited are purged now (RFC 5306 3.4).

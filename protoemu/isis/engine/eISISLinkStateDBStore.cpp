@@ -45,29 +45,6 @@ void ForEachItem(const List& list, Fn fn)
 
 }  // namespace
 
-std::vector<EIsisLSP>::iterator EISISLinkStateDB::LowerBoundByLspId(std::vector<EIsisLSP>::iterator first,
-                                                                    std::vector<EIsisLSP>::iterator last,
-                                                                    const EIsisLspId& id)
-{
-    return std::lower_bound(first, last, id,
-                            [](const EIsisLSP& entry, const EIsisLspId& key) { return entry.IsBeforeLspId(key); });
-}
-
-std::vector<EIsisLSP>::iterator EISISLinkStateDB::UpperBoundByLspId(std::vector<EIsisLSP>::iterator first,
-                                                                    std::vector<EIsisLSP>::iterator last,
-                                                                    const EIsisLspId& id)
-{
-    return std::upper_bound(first, last, id,
-                            [](const EIsisLspId& key, const EIsisLSP& entry) { return entry.IsKeyBefore(key); });
-}
-
-std::vector<EIsisLSP>::iterator EISISLinkStateDB::FindLsp(const EIsisLspId& id, bool isMgroup)
-{
-    std::vector<EIsisLSP>& store = GetStore(isMgroup);
-    auto it = LowerBoundByLspId(store.begin(), store.end(), id);
-    return it != store.end() && it->EqualsLspId(id) ? it : store.end();
-}
-
 std::vector<EIsisLSP>::iterator EISISLinkStateDB::InsertLsp(const EIsisLSP& entry, bool isMgroup)
 {
     std::vector<EIsisLSP>& store = GetStore(isMgroup);
@@ -222,7 +199,7 @@ void EISISLinkStateDB::FloodLsp(EIsisLSP& lsp, bool isMgroup)
 
 void EISISLinkStateDB::FloodAllLsps()
 {
-    for (EIsisLSP& lsp : lspList) {
+    for (EIsisLSP& lsp : lspStore.lspList) {
         FloodLsp(lsp, false);
     }
 }

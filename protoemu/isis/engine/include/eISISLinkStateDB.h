@@ -26,7 +26,6 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "eISISLayer2PortData.h"
 #include "eBlob.h"
 #include "eComponentId.h"
 #include "eCountedPtr.h"
@@ -38,13 +37,15 @@
 #include "eISISClvIsReach.h"
 #include "eISISClvPrefix.h"
 #include "eISISClvRouterCap.h"
+#include "eISISLayer2PortData.h"
 #include "eISISLinkState.h"
-#include "eIsisLSP.h"
-#include "eIsisOwnLspFwd.h"
 #include "eIsisBgpLsExport.h"
+#include "eIsisLSP.h"
 #include "eIsisLspId.h"
-#include "eIsisPseudonodeState.h"
+#include "eIsisLspStore.h"
 #include "eIsisLspTimers.h"
+#include "eIsisOwnLspFwd.h"
+#include "eIsisPseudonodeState.h"
 #include "eIsisRestartSync.h"
 #include "eIsisSnpEntry.h"
 #include "eLspTimerQueue.h"
@@ -480,16 +481,20 @@ public:
     static void SplitRangeShares(EIsisClvHandle* divided, EIsisClvHandle*& newHandle, const EISISClvField& first);
 
     // --- LSP store ----------------------------------------------------------------
-    std::vector<EIsisLSP>& GetStore(bool isMgroup) { return isMgroup ? mgroupPduList : lspList; }
+    std::vector<EIsisLSP>& GetStore(bool isMgroup) { return lspStore.Of(isMgroup); }
     std::vector<EIsisOwnLsp*>& GetOwnList(bool isMgroup) { return isMgroup ? ownMgroupPdus : ownLsps; }
     static std::vector<EIsisLSP>::iterator LowerBoundByLspId(std::vector<EIsisLSP>::iterator first,
-                                                             std::vector<EIsisLSP>::iterator last,
-                                                             const EIsisLspId& id);
+                                                             std::vector<EIsisLSP>::iterator last, const EIsisLspId& id)
+    {
+        return EIsisLspStore::LowerBound(first, last, id);
+    }
     static std::vector<EIsisLSP>::iterator UpperBoundByLspId(std::vector<EIsisLSP>::iterator first,
-                                                             std::vector<EIsisLSP>::iterator last,
-                                                             const EIsisLspId& id);
+                                                             std::vector<EIsisLSP>::iterator last, const EIsisLspId& id)
+    {
+        return EIsisLspStore::UpperBound(first, last, id);
+    }
     // The store entry of exactly this id, or the end of the store.
-    std::vector<EIsisLSP>::iterator FindLsp(const EIsisLspId& id, bool isMgroup);
+    std::vector<EIsisLSP>::iterator FindLsp(const EIsisLspId& id, bool isMgroup) { return lspStore.Find(id, isMgroup); }
     // Puts the entry at its place: a new id is inserted (and counted into the
     // LSP statistics), an id already stored takes the new entry in place of
     // the old one. Returns the entry's position.
@@ -1565,8 +1570,8 @@ public:
     std::vector<EIsisOwnLsp*> ownLsps;        // ordered by LSP id; owned
     std::vector<EIsisOwnLsp*> ownMgroupPdus;  // ordered by LSP id; owned
     std::vector<NetworkRangeRecord*> networkRangeRecords;
-    std::vector<EIsisLSP> lspList;        // ordered by LSP id, one entry per id
-    std::vector<EIsisLSP> mgroupPduList;  // ordered by LSP id, one entry per id
+    // Every LSP and MGROUP PDU of the level, by LSP id.
+    EIsisLspStore lspStore;
     std::map<EIsisLspId, ProcessedLspContent> processedLspContents EM_GUARDED_BY(lsdbLock);
     EmProto_ELock lsdbLock;
     std::vector<EISISClvPtr> configuredClvs;

@@ -83,9 +83,9 @@ TEST_F(ISISAssemblyCases, FirstClvCreatesFragmentZero)
     EXPECT_EQ(CreationLines(0, 137), TakeTrace());
     ASSERT_EQ(1u, db.ownLsps.size());
     EXPECT_EQ(db.ownLsps[0], h->fragment);
-    ASSERT_EQ(1u, db.lspList.size());
-    EXPECT_EQ(db.ownLsps[0]->GetPdu(), db.lspList[0].GetPdu());
-    EXPECT_EQ(0u, db.lspList[0].GetSequenceNumber());
+    ASSERT_EQ(1u, db.lspStore.lspList.size());
+    EXPECT_EQ(db.ownLsps[0]->GetPdu(), db.lspStore.lspList[0].GetPdu());
+    EXPECT_EQ(0u, db.lspStore.lspList[0].GetSequenceNumber());
     EXPECT_EQ(1, db.lspCount);
     EXPECT_EQ(50000 + 1200000, db.ownLsps[0]->GetPdu()->GetExpiryInstant());
     // The refresh comes between 0.75 and 1 refresh interval from now.
@@ -170,7 +170,7 @@ TEST_P(ISISAssemblyPurge, RemovingTheOnlyClvPurgesTheFragment)
     }
     EIsisClvHandle* only = Add(PaddingClv(10));
     ASSERT_EQ(3, only->fragment->GetFragmentNumber());
-    EIsisLSP& stored = db.lspList[3];
+    EIsisLSP& stored = db.lspStore.lspList[3];
     if (GetParam().encoded) {
         EmProto_EBlob image;
         db.RegenerateLsp(stored, image, false);
@@ -184,8 +184,8 @@ TEST_P(ISISAssemblyPurge, RemovingTheOnlyClvPurgesTheFragment)
                        "ms"),
               TakeTrace());
     ASSERT_EQ(3u, db.ownLsps.size());
-    ASSERT_EQ(4u, db.lspList.size());
-    EXPECT_EQ(purge, db.lspList[3].GetPdu());
+    ASSERT_EQ(4u, db.lspStore.lspList.size());
+    EXPECT_EQ(purge, db.lspStore.lspList[3].GetPdu());
     EXPECT_TRUE(purge->GetClvs().empty());
     EXPECT_EQ(0, purge->GetRemainingLifetime());
     EXPECT_EQ(sequence, purge->GetSequenceNumber());
@@ -249,7 +249,7 @@ TEST_F(ISISAssemblyCases, ClvLargerThanAnEmptyFragmentIsRefused)
     EXPECT_FALSE(h->IsFilled());
     EXPECT_EQ(TraceLine("Failed to add Clv type 8 size 82"), TakeTrace());
     EXPECT_TRUE(db.ownLsps.empty());
-    EXPECT_TRUE(db.lspList.empty());
+    EXPECT_TRUE(db.lspStore.lspList.empty());
 }
 
 TEST_F(ISISAssemblyCases, SpillThatCouldNotPlaceItsClvsAgainIsNotMade)
@@ -444,10 +444,10 @@ TEST_P(ISISAssemblyNetworkRange, RemovalPurgesTheRangesLspsAndItsClvs)
     EXPECT_EQ(EIsisLspId(kOwnRouter, 0), db.ownLsps[1]->GetLspId());
     EXPECT_EQ(1u, db.ownLsps[1]->clvHandles.size());
     CheckOwnFragments(db);
-    EXPECT_EQ(7u, db.lspList.size());
+    EXPECT_EQ(7u, db.lspStore.lspList.size());
     for (const EIsisLspId& id : purged) {
         auto at = db.FindLsp(id, false);
-        ASSERT_NE(db.lspList.end(), at) << id.ToHexString();
+        ASSERT_NE(db.lspStore.lspList.end(), at) << id.ToHexString();
         EXPECT_TRUE(at->GetPdu()->GetClvs().empty());
         EXPECT_EQ(0, at->GetPdu()->GetRemainingLifetime());
         // Kept, the purges' sends are counted for the range; else not.
@@ -577,8 +577,8 @@ TEST_P(ISISAssemblyPseudonodeClv, DisOriginatesFragmentZeroListingItselfFirst)
     EXPECT_EQ(nullptr, db.pseudonodeLsp.pseudonodeContext);
     EXPECT_TRUE(db.pseudonodeLsp.pseudonodeMoreContexts.empty());
     EXPECT_TRUE(db.ownLsps.empty());
-    ASSERT_EQ(1u, db.lspList.size());
-    EXPECT_EQ(0, db.lspList[0].GetPdu()->GetRemainingLifetime());
+    ASSERT_EQ(1u, db.lspStore.lspList.size());
+    EXPECT_EQ(0, db.lspStore.lspList[0].GetPdu()->GetRemainingLifetime());
 }
 
 // 2 + 11 and 2 + 11 per entry for narrow and wide entries alike; 23 fit,
@@ -636,13 +636,13 @@ TEST_F(ISISAssemblyPseudonode, ResigningWhenNotDisPurgesTheLansStoredLsps)
     EXPECT_EQ(TraceLine("Scheduling LSP " + EIsisLspId(lan, 0).ToHexString() + " for removal in 60000ms") +
                   TraceLine("Scheduling LSP " + EIsisLspId(lan, 1).ToHexString() + " for removal in 60000ms"),
               TakeTrace());
-    ASSERT_EQ(4u, db.lspList.size());
+    ASSERT_EQ(4u, db.lspStore.lspList.size());
     for (size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(0, db.lspList[i].GetPdu()->GetRemainingLifetime());
-        EXPECT_EQ(12u, db.lspList[i].GetSequenceNumber());
-        EXPECT_EQ(1u, db.lspTimers.lspRemovalQueue.Count(db.lspList[i].GetLspId()));
+        EXPECT_EQ(0, db.lspStore.lspList[i].GetPdu()->GetRemainingLifetime());
+        EXPECT_EQ(12u, db.lspStore.lspList[i].GetSequenceNumber());
+        EXPECT_EQ(1u, db.lspTimers.lspRemovalQueue.Count(db.lspStore.lspList[i].GetLspId()));
     }
-    EXPECT_EQ(0u, db.lspTimers.lspRemovalQueue.Count(db.lspList[2].GetLspId()));
+    EXPECT_EQ(0u, db.lspTimers.lspRemovalQueue.Count(db.lspStore.lspList[2].GetLspId()));
     ASSERT_EQ(1u, db.ownLsps.size());
     EXPECT_EQ(1u, db.ownLsps[0]->clvHandles.size());
 }
@@ -712,7 +712,7 @@ TEST_F(ISISAssemblyCases, CleanupRemovesOwnFragmentsAndKeepsLearnedLsps)
     for (uint8_t f = 0; f < 7; ++f) {
         auto* pdu = new EISISLinkStateL2;
         pdu->SetLspId(EIsisLspId(EIsisRouterId(0x99000000, 1), 0, f));
-        db.lspList.push_back(EIsisLSP(pdu));
+        db.lspStore.lspList.push_back(EIsisLSP(pdu));
         ++db.lspCount;
     }
     db.pseudonodeLsp.pseudonodeContext = db.ownLsps[0]->clvHandles.front();
@@ -723,7 +723,7 @@ TEST_F(ISISAssemblyCases, CleanupRemovesOwnFragmentsAndKeepsLearnedLsps)
                    "includes Learned LSPs ) by 3 (this routers's number of LSPs). "),
               TakeTrace());
     EXPECT_TRUE(db.ownLsps.empty());
-    EXPECT_EQ(7u, db.lspList.size());
+    EXPECT_EQ(7u, db.lspStore.lspList.size());
     EXPECT_EQ(7, db.lspCount);
     EXPECT_EQ(stats - 3, db.pendingL2LspCount);
     EXPECT_EQ(nullptr, db.pseudonodeLsp.pseudonodeContext);
@@ -734,7 +734,7 @@ TEST_F(ISISAssemblyCases, CleanupOfOnlyOwnLspsEmptiesTheStore)
     Add(HostNameClv(3));
     Add(HostNameClv(3), EIsisPseudonodeId(kOwnSystem, 1));
     db.CleanupConfiguredLsps();
-    EXPECT_TRUE(db.lspList.empty());
+    EXPECT_TRUE(db.lspStore.lspList.empty());
     EXPECT_EQ(0, db.lspCount);
     const int stats = db.pendingL2LspCount;
     db.CleanupConfiguredLsps();

@@ -72,7 +72,7 @@ TEST_P(ISISAssemblyModel, RandomChangesKeepEveryInvariant)
         for (const EIsisOwnLsp* f : db.ownLsps) highest = std::max<unsigned>(highest, f->GetFragmentNumber());
         // What the store holds beyond the own fragments are purges waiting
         // for their removal.
-        for (const EIsisLSP& entry : db.lspList) {
+        for (const EIsisLSP& entry : db.lspStore.lspList) {
             std::vector<EIsisOwnLsp*>::iterator own;
             if (db.FindLspInfo(entry.GetLspId(), own, false)) continue;
             EXPECT_TRUE(entry.GetPdu()->GetClvs().empty());

@@ -118,7 +118,7 @@ struct LsdbReception : testing::Test {
     EIsisLSP* Stored(const EIsisLspId& id)
     {
         auto it = db->FindLsp(id, false);
-        return it == db->lspList.end() ? nullptr : &*it;
+        return it == db->lspStore.lspList.end() ? nullptr : &*it;
     }
     uint32_t Now() const { return static_cast<uint32_t>(EGetTickCount()); }
     // The due tick of an id in a queue, or 0.
@@ -255,7 +255,7 @@ TEST_F(LsdbReception, TwoRemovalsOfOneTickGoInIdOrder)
     clock->Advance(60000);
     db->Fire(EISISLinkStateDB::kTimerLspTick);
     EXPECT_EQ(count - 2, db->lspCount);
-    ASSERT_EQ(1u + db->ownLsps.size(), db->lspList.size());
+    ASSERT_EQ(1u + db->ownLsps.size(), db->lspStore.lspList.size());
     EXPECT_NE(nullptr, Stored(EIsisLspId(EIsisRouterId(kPeer + 3, 0), 0, 0)));
     for (uint32_t system : {kPeer + 1, kPeer + 2}) {
         EXPECT_TRUE(Traced("Removed LSP " + EIsisLspId(EIsisRouterId(system, 0), 0, 0).ToHexString())) << system;
@@ -310,7 +310,7 @@ TEST_F(LsdbReception, TheMgroupQueuesAreWorkedInTheDceEmulationOnly)
         db->lspTimers.mgroupAgingQueue.Schedule(Now(), aged);
         const int32_t count = db->mgroupPduCount;
         db->Fire(EISISLinkStateDB::kTimerLspTick);
-        auto stored = [&](const EIsisLspId& id) { return db->FindLsp(id, true) != db->mgroupPduList.end(); };
+        auto stored = [&](const EIsisLspId& id) { return db->FindLsp(id, true) != db->lspStore.mgroupPduList.end(); };
         if (mode == 1) {
             EXPECT_FALSE(stored(kPeerLsp));
             EXPECT_EQ(count - 1, db->mgroupPduCount);
@@ -803,7 +803,7 @@ TEST_F(LsdbReception, CsnpEntriesMergeWithTheStore)
         EXPECT_EQ(expected, db->flags);
         EXPECT_EQ(count + 2, db->lspCount);
         std::vector<uint32_t> systems;
-        for (const EIsisLSP& e : db->lspList) systems.push_back(e.GetLspId().GetSystemId().GetHigh() - kPeer);
+        for (const EIsisLSP& e : db->lspStore.lspList) systems.push_back(e.GetLspId().GetSystemId().GetHigh() - kPeer);
         EXPECT_EQ((std::vector<uint32_t>{1, 2, 3, 5, 6, 7}), systems);
         for (uint32_t s : {2u, 6u}) {
             EIsisLSP* placeholder = Stored(EIsisLspId(EIsisRouterId(kPeer + s, 0), 0, 0));

@@ -86,7 +86,7 @@ struct LsdbRestart : testing::Test {
     EIsisLSP* Stored(const EIsisLspId& id)
     {
         auto it = db->FindLsp(id, false);
-        return it == db->lspList.end() ? nullptr : &*it;
+        return it == db->lspStore.lspList.end() ? nullptr : &*it;
     }
     EIsisOwnLsp* Own(const EIsisLspId& id)
     {

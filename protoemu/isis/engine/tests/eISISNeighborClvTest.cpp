@@ -152,7 +152,7 @@ TEST_F(NeighborClvs, TheSnapshotEncodesStaleOwnLspsOnly)
     ASSERT_FALSE(lab.lsdb->ownLsps.empty());
     const uint32_t ownBefore = lab.lsdb->ownLsps[0]->GetPdu()->GetSequenceNumber();
     const std::vector<EIsisLSP> snapshot = lab.lsdb->SnapshotLspStore(false);
-    EXPECT_EQ(lab.lsdb->lspList.size(), snapshot.size());
+    EXPECT_EQ(lab.lsdb->lspStore.lspList.size(), snapshot.size());
     auto own = lab.lsdb->FindLsp(lab.lsdb->ownLsps[0]->GetLspId(), false);
     EXPECT_TRUE(own->encoded);
     EXPECT_EQ(ownBefore + 1, own->GetPdu()->GetSequenceNumber()) << "the stale own LSP advanced";

@@ -237,7 +237,7 @@ TEST_F(SimulatedTopologies, RemovedNodeLspsArePurgedWithLifetimeZero)
     Db().AddCustomTopology(*router, *topology);
     Db().RemoveTopologyNode(NodePath(1));
     bool purged = false;
-    for (const EIsisLSP& lsp : Db().lspList) {
+    for (const EIsisLSP& lsp : Db().lspStore.lspList) {
         if (lsp.GetLspId().GetSystemId() != NodeId(2)) continue;
         EXPECT_EQ(0, lsp.GetPdu()->GetRemainingLifetime());
         EXPECT_TRUE(lsp.GetPdu()->GetClvs().empty());
