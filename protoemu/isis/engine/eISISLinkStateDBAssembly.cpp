@@ -17,6 +17,7 @@
 #include "eISISRouter.h"
 #include "eISISSpbInstanceRecord.h"
 #include "eISISStateMachine.h"
+#include "eIsisAssemblyRuns.h"
 
 namespace {
 

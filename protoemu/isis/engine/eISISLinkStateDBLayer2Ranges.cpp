@@ -17,7 +17,7 @@
 #include "eISISLinkStateDB.h"
 #include "eISISMacRange.h"
 #include "eISISNetworkTopology.h"
-#include "eISISOwnLsp.h"
+#include "eIsisClvHandle.h"
 #include "eISISRouter.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "eISISNetworkRangeRecord.h"
 #include "eISISSpbInstanceRecord.h"
 #include "eISISStateMachine.h"
+#include "eIsisAssemblyRuns.h"
 #include "isisAssemblyTestSupport.h"
 #include "isisEngineTestSupport.h"
 

@@ -5,6 +5,7 @@
 // follow the own fragments.
 #include <gtest/gtest.h>
 
+#include "eIsisAssemblyRuns.h"
 #include "isisAssemblyTestSupport.h"
 
 using namespace IsisAssemblyTest;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <random>
 
+#include "eIsisAssemblyRuns.h"
 #include "isisTestSupport.h"
 #include "eRefereeSupport.h"
 #include "isisAssemblyTestSupport.h"

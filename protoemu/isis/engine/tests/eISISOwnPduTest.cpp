@@ -9,6 +9,7 @@
 #include "eISISRouter.h"
 #include "eISISSpbInstanceRecord.h"
 #include "eISISSubClvCodePoints.h"
+#include "eIsisAssemblyRuns.h"
 #include "isisTestSupport.h"
 #include "isisAssemblyTestSupport.h"
 

@@ -14,6 +14,7 @@
 #include "eISISClv.h"
 #include "eISISLinkStateDB.h"
 #include "eISISOwnLsp.h"
+#include "eIsisAssemblyRuns.h"
 #include "eTrace.h"
 #include "recordingTracer.h"
 
