@@ -820,8 +820,8 @@ void EISISLinkStateDB::CleanupConfiguredLsps()
     // MGROUP PDUs, whose records the layer-2 cleanup below forgets: the
     // PDUs go with them, whichever rebuild asked, and are built again with
     // the LSPs.
-    if (emulationMode == 1 && !ownMgroupPdus.empty()) CleanupConfiguredMgroupPdus();
-    const size_t n = ownLsps.size();
+    if (emulationMode == 1 && !ownFragments.ownMgroupPdus.empty()) CleanupConfiguredMgroupPdus();
+    const size_t n = ownFragments.ownLsps.size();
     ReleaseCircuitRecords(circuits);
     ReleaseCircuitRecords(mtCircuits);
     switch (emulationMode) {
@@ -850,7 +850,7 @@ void EISISLinkStateDB::CleanupConfiguredLsps()
     linkClvs.clear();
     const bool storeIsOwn = n == lspStore.lspList.size();
     if (storeIsOwn) lspStore.lspList.clear();
-    for (EIsisOwnLsp* fragment : ownLsps) {
+    for (EIsisOwnLsp* fragment : ownFragments.ownLsps) {
         for (EIsisClvHandle* handle : fragment->clvHandles) delete handle;
         fragment->clvHandles.clear();
         if (!storeIsOwn) {
@@ -883,7 +883,7 @@ void EISISLinkStateDB::CleanupConfiguredLsps()
              << " ( includes Learned LSPs ) by " << n << " (this routers's number of LSPs). \n";
         Log(4, text);
     }
-    ownLsps.clear();
+    ownFragments.ownLsps.clear();
     if (countLspsInStatistics && n != 0) UpdateLspStatistics(-static_cast<int>(n));
     lspCount -= static_cast<int>(n);
 }

@@ -133,7 +133,7 @@ bool EISISLinkStateDB::CompleteSynchronization(const std::vector<CircuitNeighbor
 
 void EISISLinkStateDB::FloodZerothLsp()
 {
-    if (ownLsps.empty()) return;
+    if (ownFragments.ownLsps.empty()) return;
     LogText(kTraceRestart, " In FloodZerothLsp \n");
     std::vector<EIsisOwnLsp*>::iterator own;
     const EIsisLspId zeroth(ownSystemId, 0, 0);
@@ -163,7 +163,7 @@ void EISISLinkStateDB::RefloodZerothLspCopy(EIsisLSP& stored, bool setOverload, 
 void EISISLinkStateDB::FloodNonOverloadedSelfOriginatedLSPs()
 {
     LogText(kTraceRestart, " In FloodNonOverloadedSelfOriginatedLSPs \n");
-    for (EIsisOwnLsp* fragment : std::vector<EIsisOwnLsp*>(ownLsps)) {
+    for (EIsisOwnLsp* fragment : std::vector<EIsisOwnLsp*>(ownFragments.ownLsps)) {
         const EIsisLspId id = fragment->GetLspId();
         if (!IsZerothLsp(id, ownSystemId)) {
             FloodLsp(*fragment, false);

@@ -45,6 +45,35 @@ void ForEachItem(const List& list, Fn fn)
 
 }  // namespace
 
+std::vector<EIsisLSP>::iterator EISISLinkStateDB::LowerBoundByLspId(std::vector<EIsisLSP>::iterator first,
+                                                                    std::vector<EIsisLSP>::iterator last,
+                                                                    const EIsisLspId& id)
+{
+    return EIsisLspStore::LowerBound(first, last, id);
+}
+
+std::vector<EIsisLSP>::iterator EISISLinkStateDB::UpperBoundByLspId(std::vector<EIsisLSP>::iterator first,
+                                                                    std::vector<EIsisLSP>::iterator last,
+                                                                    const EIsisLspId& id)
+{
+    return EIsisLspStore::UpperBound(first, last, id);
+}
+
+std::vector<EIsisLSP>::iterator EISISLinkStateDB::FindLsp(const EIsisLspId& id, bool isMgroup)
+{
+    return lspStore.Find(id, isMgroup);
+}
+
+bool EISISLinkStateDB::HasLsp(const EIsisLspId& id, bool isMgroup)
+{
+    return ownFragments.HasSystem(id, isMgroup);
+}
+
+bool EISISLinkStateDB::FindLspInfo(const EIsisLspId& id, std::vector<EIsisOwnLsp*>::iterator& out, bool isMgroup)
+{
+    return ownFragments.Find(id, out, isMgroup);
+}
+
 std::vector<EIsisLSP>::iterator EISISLinkStateDB::InsertLsp(const EIsisLSP& entry, bool isMgroup)
 {
     std::vector<EIsisLSP>& store = GetStore(isMgroup);
@@ -114,20 +143,6 @@ EIsisLSP EISISLinkStateDB::GetLspForTransmit(const EIsisLspId& id) { return Tran
 
 EIsisLSP EISISLinkStateDB::GetMgroupLspForTransmit(const EIsisLspId& id) { return TransmitLookup(id, true); }
 
-bool EISISLinkStateDB::HasLsp(const EIsisLspId& id, bool isMgroup)
-{
-    const std::vector<EIsisOwnLsp*>& own = GetOwnList(isMgroup);
-    const EIsisLspId first(id.GetSystemId(), 0, 0);
-    const EIsisLspId last(id.GetSystemId(), 0xFF, 0xFF);
-    auto lower = std::lower_bound(own.begin(), own.end(), first, [](EIsisOwnLsp* fragment, const EIsisLspId& key) {
-        return LspEntryOf(fragment).IsBeforeLspId(key);
-    });
-    auto upper = std::upper_bound(own.begin(), own.end(), last, [](const EIsisLspId& key, EIsisOwnLsp* fragment) {
-        return LspEntryOf(fragment).IsKeyBefore(key);
-    });
-    return lower != upper;
-}
-
 void EISISLinkStateDB::ReadConfiguredSystems()
 {
     configuredSystems.clear();
@@ -152,19 +167,6 @@ bool EISISLinkStateDB::IsOwnSystem(const EIsisLspId& id, bool isMgroup, bool may
     if (HasLsp(id, isMgroup)) return true;
     if (!configuredSystemsRead && mayRead) ReadConfiguredSystems();
     return configuredSystems.count(id.GetSystemId()) != 0;
-}
-
-bool EISISLinkStateDB::FindLspInfo(const EIsisLspId& id, std::vector<EIsisOwnLsp*>::iterator& out, bool isMgroup)
-{
-    std::vector<EIsisOwnLsp*>& own = GetOwnList(isMgroup);
-    auto it = std::lower_bound(own.begin(), own.end(), id, [](EIsisOwnLsp* fragment, const EIsisLspId& key) {
-        return LspEntryOf(fragment).IsBeforeLspId(key);
-    });
-    if (it == own.end() || !LspEntryOf(*it).EqualsLspId(id)) {
-        return false;
-    }
-    out = it;
-    return true;
 }
 
 std::vector<CircuitNeighborRecord*>* EISISLinkStateDB::GetCircuitTable(unsigned index)

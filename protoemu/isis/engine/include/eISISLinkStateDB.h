@@ -44,6 +44,7 @@
 #include "eIsisLspId.h"
 #include "eIsisLspStore.h"
 #include "eIsisLspTimers.h"
+#include "eIsisOwnFragments.h"
 #include "eIsisOwnLspFwd.h"
 #include "eIsisPseudonodeState.h"
 #include "eIsisRestartSync.h"
@@ -482,19 +483,15 @@ public:
 
     // --- LSP store ----------------------------------------------------------------
     std::vector<EIsisLSP>& GetStore(bool isMgroup) { return lspStore.Of(isMgroup); }
-    std::vector<EIsisOwnLsp*>& GetOwnList(bool isMgroup) { return isMgroup ? ownMgroupPdus : ownLsps; }
+    std::vector<EIsisOwnLsp*>& GetOwnList(bool isMgroup) { return ownFragments.Of(isMgroup); }
     static std::vector<EIsisLSP>::iterator LowerBoundByLspId(std::vector<EIsisLSP>::iterator first,
-                                                             std::vector<EIsisLSP>::iterator last, const EIsisLspId& id)
-    {
-        return EIsisLspStore::LowerBound(first, last, id);
-    }
+                                                             std::vector<EIsisLSP>::iterator last,
+                                                             const EIsisLspId& id);
     static std::vector<EIsisLSP>::iterator UpperBoundByLspId(std::vector<EIsisLSP>::iterator first,
-                                                             std::vector<EIsisLSP>::iterator last, const EIsisLspId& id)
-    {
-        return EIsisLspStore::UpperBound(first, last, id);
-    }
+                                                             std::vector<EIsisLSP>::iterator last,
+                                                             const EIsisLspId& id);
     // The store entry of exactly this id, or the end of the store.
-    std::vector<EIsisLSP>::iterator FindLsp(const EIsisLspId& id, bool isMgroup) { return lspStore.Find(id, isMgroup); }
+    std::vector<EIsisLSP>::iterator FindLsp(const EIsisLspId& id, bool isMgroup);
     // Puts the entry at its place: a new id is inserted (and counted into the
     // LSP statistics), an id already stored takes the new entry in place of
     // the old one. Returns the entry's position.
@@ -1567,8 +1564,8 @@ public:
     std::vector<L2RangeRecord*> multicastMacRanges;
     std::vector<L2RangeRecord*> multicastIpv4Ranges;
     std::vector<L2RangeRecord*> multicastIpv6Ranges;
-    std::vector<EIsisOwnLsp*> ownLsps;        // ordered by LSP id; owned
-    std::vector<EIsisOwnLsp*> ownMgroupPdus;  // ordered by LSP id; owned
+    // The router's own fragments of the level, by LSP id; owned.
+    EIsisOwnFragments ownFragments;
     std::vector<NetworkRangeRecord*> networkRangeRecords;
     // Every LSP and MGROUP PDU of the level, by LSP id.
     EIsisLspStore lspStore;

@@ -70,7 +70,8 @@ TEST_P(ISISAssemblyModel, RandomChangesKeepEveryInvariant)
             ASSERT_EQ(1u, placed.count(handle)) << "step " << step;
             EXPECT_EQ(expected, handle->clvPosition->Get());
         }
-        for (const EIsisOwnLsp* f : db.ownLsps) highest = std::max<unsigned>(highest, f->GetFragmentNumber());
+        for (const EIsisOwnLsp* f : db.ownFragments.ownLsps)
+            highest = std::max<unsigned>(highest, f->GetFragmentNumber());
         // What the store holds beyond the own fragments are purges waiting
         // for their removal.
         for (const EIsisLSP& entry : db.lspStore.lspList) {

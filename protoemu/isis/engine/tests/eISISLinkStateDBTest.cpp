@@ -260,7 +260,7 @@ TEST_F(Lsdb, DestructionWithdrawsWhatWasLearned)
         stats.IncrementStat(10, 2);
         engine->AddToStatistic(32, 2);
         // The router's own zeroth LSP (its protocols supported) is counted too.
-        const int32_t own = static_cast<int32_t>(lsdb.ownLsps.size());
+        const int32_t own = static_cast<int32_t>(lsdb.ownFragments.ownLsps.size());
         EXPECT_EQ(own, 1);
         for (uint32_t i = 1; i <= 3; ++i) lsdb.InsertLsp(Lsp(i, 0, 0), false);
         EXPECT_EQ(stats.GetStat(11), 2);

@@ -37,7 +37,7 @@ std::vector<const EISISClvField*> ClvsOf(const EISISLinkStateDB& db, const EIsis
 size_t FragmentsOf(const EISISLinkStateDB& db, const EIsisRouterId& system)
 {
     size_t n = 0;
-    for (const EIsisOwnLsp* f : db.ownLsps) n += f->GetLspId().GetSystemId() == system ? 1 : 0;
+    for (const EIsisOwnLsp* f : db.ownFragments.ownLsps) n += f->GetLspId().GetSystemId() == system ? 1 : 0;
     return n;
 }
 
