@@ -240,7 +240,7 @@ struct DirectRouter {
 void MemcpyOfNodeLsp(benchmark::State& state, DirectRouter& r, const EIsisRouterId& system)
 {
     EmProto_EBlob image;
-    for (EIsisOwnLsp* fragment : r.lsdb->ownLsps) {
+    for (EIsisOwnLsp* fragment : r.lsdb->ownFragments.ownLsps) {
         if (fragment->GetLspId().GetSystemId() != system) continue;
         r.lsdb->RegenerateLsp(*fragment, image, false);
         break;
@@ -289,7 +289,7 @@ void BM_TopologyNodeLspMake(benchmark::State& state)
     for (auto _ : state) {
         t.lsdb->RemoveSimulatedNodeLsps(system);
         t.lsdb->ProcessL2CTNodeEnable(t.Topology(), node, nullptr);
-        for (EIsisOwnLsp* fragment : t.lsdb->ownLsps) {
+        for (EIsisOwnLsp* fragment : t.lsdb->ownFragments.ownLsps) {
             if (fragment->GetLspId().GetSystemId() != system) continue;
             t.lsdb->RegenerateLsp(*fragment, image, false);
             benchmark::DoNotOptimize(image.GetData());
@@ -326,7 +326,7 @@ void BM_GridNodeLspMake(benchmark::State& state)
     for (auto _ : state) {
         g.lsdb->RemoveNetworkRange(g.lsdb->networkRangeRecords.at(0)->componentId, false, 0);
         g.lsdb->AddNetworkRange(*g.router, g.ConfiguredGrid(), false, 0);
-        for (EIsisOwnLsp* fragment : g.lsdb->ownLsps) {
+        for (EIsisOwnLsp* fragment : g.lsdb->ownFragments.ownLsps) {
             g.lsdb->RegenerateLsp(*fragment, image, false);
             benchmark::DoNotOptimize(image.GetData());
         }
@@ -339,7 +339,7 @@ void BM_GridNodeLspMemcpy(benchmark::State& state)
 {
     GridRouter g;
     EIsisRouterId first;
-    for (EIsisOwnLsp* fragment : g.lsdb->ownLsps) {
+    for (EIsisOwnLsp* fragment : g.lsdb->ownFragments.ownLsps) {
         if (fragment->GetLspId().GetSystemId() == g.lsdb->ownSystemId) continue;
         first = fragment->GetLspId().GetSystemId();
         break;

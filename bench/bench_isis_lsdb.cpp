@@ -62,7 +62,7 @@ struct RangeRouter {
         lsdb->RemoveRouteRange(rangePath, 0);
         lsdb->AddRouteRange(lsdb->ownSystemId, *range, 0, false);
         size_t bytes = 0;
-        for (EIsisOwnLsp* fragment : lsdb->ownLsps) {
+        for (EIsisOwnLsp* fragment : lsdb->ownFragments.ownLsps) {
             lsdb->RegenerateLsp(*fragment, image, false);
             bytes += image.GetSize();
         }
@@ -91,7 +91,7 @@ void BM_AdvertiseRange(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
     const size_t advertised = router.lsdb->routeRangeTable.empty() ? 0 : router.lsdb->routeRangeTable[0]->totalRoutes;
-    state.counters["fragments"] = static_cast<double>(router.lsdb->ownLsps.size());
+    state.counters["fragments"] = static_cast<double>(router.lsdb->ownFragments.ownLsps.size());
     state.counters["encoded_bytes"] = static_cast<double>(bytes);
     state.counters["heap_bytes_per_route"] =
         static_cast<double>(heapBuilt - heapBefore) / static_cast<double>(std::max<size_t>(advertised, 1));

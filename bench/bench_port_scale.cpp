@@ -362,7 +362,7 @@ std::unique_ptr<IsisGridRouter> BuildIsis(std::pair<int32_t, int32_t> shape, siz
     encoded = 0;
     lsps = 0;
     EmProto_EBlob image;
-    for (EIsisOwnLsp* fragment : r->lsdb->ownLsps) {
+    for (EIsisOwnLsp* fragment : r->lsdb->ownFragments.ownLsps) {
         if (fragment->GetLspId().GetSystemId() == r->lsdb->ownSystemId) continue;
         r->lsdb->RegenerateLsp(*fragment, image, false);
         encoded += image.GetSize();

@@ -246,25 +246,25 @@ EISISLinkStateDB::~EISISLinkStateDB()
     }
     switch (emulationMode) {
         case 1:
-            lspList.clear();
-            mgroupPduList.clear();
+            lspStore.lspList.clear();
+            lspStore.mgroupPduList.clear();
             CleanupConfiguredMgroupPdus();
             CleanupConfiguredLsps();
             mtClvHandles.clear();
             ClearDCETopologies();
             break;
         case 2:
-            lspList.clear();
+            lspStore.lspList.clear();
             CleanupConfiguredLsps();
             DestroySpbInstance();
             break;
         case 3:
-            lspList.clear();
+            lspStore.lspList.clear();
             CleanupConfiguredLsps();
             DestroyTRILLState();
             break;
         default:
-            lspList.clear();
+            lspStore.lspList.clear();
             CleanupConfiguredLsps();
             break;
     }

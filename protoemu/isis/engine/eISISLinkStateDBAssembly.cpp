@@ -17,6 +17,7 @@
 #include "eISISRouter.h"
 #include "eISISSpbInstanceRecord.h"
 #include "eISISStateMachine.h"
+#include "eIsisAssemblyRuns.h"
 
 namespace {
 
@@ -543,10 +544,11 @@ void EISISLinkStateDB::ResignPseudonode(EISISStateMachine& circuit)
     // Another system is DIS: its pseudonode LSPs in the store are purged,
     // fragment 0 first.
     const EIsisPseudonodeId lan = circuit.lanId;
-    for (auto i = static_cast<size_t>(LowerBoundByLspId(lspList.begin(), lspList.end(), EIsisLspId(lan, 0)) -
-                                      lspList.begin());
-         i < lspList.size() && lspList[i].GetLspId().GetPseudonodeId() == lan; ++i) {
-        PurgeOwnLsp(lspList[i], false, 1);
+    for (auto i = static_cast<size_t>(
+             LowerBoundByLspId(lspStore.lspList.begin(), lspStore.lspList.end(), EIsisLspId(lan, 0)) -
+             lspStore.lspList.begin());
+         i < lspStore.lspList.size() && lspStore.lspList[i].GetLspId().GetPseudonodeId() == lan; ++i) {
+        PurgeOwnLsp(lspStore.lspList[i], false, 1);
     }
 }
 
@@ -818,8 +820,8 @@ void EISISLinkStateDB::CleanupConfiguredLsps()
     // MGROUP PDUs, whose records the layer-2 cleanup below forgets: the
     // PDUs go with them, whichever rebuild asked, and are built again with
     // the LSPs.
-    if (emulationMode == 1 && !ownMgroupPdus.empty()) CleanupConfiguredMgroupPdus();
-    const size_t n = ownLsps.size();
+    if (emulationMode == 1 && !ownFragments.ownMgroupPdus.empty()) CleanupConfiguredMgroupPdus();
+    const size_t n = ownFragments.ownLsps.size();
     ReleaseCircuitRecords(circuits);
     ReleaseCircuitRecords(mtCircuits);
     switch (emulationMode) {
@@ -846,14 +848,14 @@ void EISISLinkStateDB::CleanupConfiguredLsps()
     }
     // The simulated links' handles go with the fragments below.
     linkClvs.clear();
-    const bool storeIsOwn = n == lspList.size();
-    if (storeIsOwn) lspList.clear();
-    for (EIsisOwnLsp* fragment : ownLsps) {
+    const bool storeIsOwn = n == lspStore.lspList.size();
+    if (storeIsOwn) lspStore.lspList.clear();
+    for (EIsisOwnLsp* fragment : ownFragments.ownLsps) {
         for (EIsisClvHandle* handle : fragment->clvHandles) delete handle;
         fragment->clvHandles.clear();
         if (!storeIsOwn) {
             auto at = FindLsp(fragment->GetLspId(), false);
-            if (at != lspList.end()) lspList.erase(at);
+            if (at != lspStore.lspList.end()) lspStore.lspList.erase(at);
         }
         delete fragment;
     }
@@ -881,7 +883,7 @@ void EISISLinkStateDB::CleanupConfiguredLsps()
              << " ( includes Learned LSPs ) by " << n << " (this routers's number of LSPs). \n";
         Log(4, text);
     }
-    ownLsps.clear();
+    ownFragments.ownLsps.clear();
     if (countLspsInStatistics && n != 0) UpdateLspStatistics(-static_cast<int>(n));
     lspCount -= static_cast<int>(n);
 }

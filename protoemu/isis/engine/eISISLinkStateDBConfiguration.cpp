@@ -15,7 +15,7 @@
 #include "eISISInterface.h"
 #include "eISISInterfaceAddressRecord.h"
 #include "eISISLinkStateDB.h"
-#include "eISISOwnLsp.h"
+#include "eIsisClvHandle.h"
 #include "eISISRouteRange.h"
 #include "eISISRouter.h"
 #include "eISISSPBISidRanges.h"

@@ -9,7 +9,7 @@
 #include "eISISClv.h"
 #include "eISISCustomTLVs.h"
 #include "eISISLinkStateDB.h"
-#include "eISISOwnLsp.h"
+#include "eIsisClvHandle.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
 #include "eISISStateMachine.h"

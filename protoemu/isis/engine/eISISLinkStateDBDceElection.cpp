@@ -15,7 +15,7 @@
 #include "eISISClvTE.h"
 #include "eISISLayer2Limits.h"
 #include "eISISLinkStateDB.h"
-#include "eISISOwnLsp.h"
+#include "eIsisClvHandle.h"
 #include "eISISSpbInstanceRecord.h"
 #include "ePortable.h"
 #include "eTrace.h"

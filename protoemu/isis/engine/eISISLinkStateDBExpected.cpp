@@ -20,7 +20,7 @@ void EISISLinkStateDB::AddExpectedLsp(const EIsisLspId& id, uint32_t sequenceNum
     if (restartSync.IsExpected(id)) return;
     // An LSP already here is not waited for, unless it is one of the
     // router's own systems': their copies must come back from the network.
-    if (!HasLsp(id, false) && FindLsp(id, false) != lspList.end()) return;
+    if (!HasLsp(id, false) && FindLsp(id, false) != lspStore.lspList.end()) return;
     const uint32_t due = static_cast<uint32_t>(EGetTickCount()) + static_cast<uint32_t>(remainingLifetime) * 1000u;
     restartSync.Expect(id, sequenceNumber, due);
     if (IsLogLevelEnabled(kTraceExpected)) {

@@ -332,9 +332,9 @@ void EISISLinkStateDB::ReleaseInterfaceRecords()
 
 void EISISLinkStateDB::AddAutoAdjustedArea(EISISStateMachine&, const EmProto_EBlob& area)
 {
-    if (ownLsps.empty()) return;
+    if (ownFragments.ownLsps.empty()) return;
     std::vector<EIsisRouterId> systems;
-    for (EIsisOwnLsp* fragment : ownLsps) {
+    for (EIsisOwnLsp* fragment : ownFragments.ownLsps) {
         const EIsisRouterId system = fragment->GetLspId().GetSystemId();
         if (systems.empty() || !(systems.back() == system)) systems.push_back(system);
     }

@@ -24,15 +24,15 @@ void EISISLinkStateDB::CleanupConfiguredMgroupPdus()
     // The own MGROUP PDUs go with their CLVs and handles, and their store
     // entries with them; the layer-2 records that named the handles start
     // afresh with the LSPs' cleanup.
-    const size_t n = ownMgroupPdus.size();
+    const size_t n = ownFragments.ownMgroupPdus.size();
     if (logger != nullptr && IsLogLevelEnabled(4)) {
         std::ostringstream text;
         text << "Cleaning up configured MGROUP-PDUs (maybe as part of rebuild): L2DB Size will be reduced from "
              << mgroupPduCount << " by " << n << "\n";
         Log(4, text);
     }
-    for (EIsisOwnLsp* fragment : ownMgroupPdus) DropOwnMgroupFragment(fragment);
-    ownMgroupPdus.clear();
+    for (EIsisOwnLsp* fragment : ownFragments.ownMgroupPdus) DropOwnMgroupFragment(fragment);
+    ownFragments.ownMgroupPdus.clear();
     mgroupPduCount -= static_cast<int32_t>(n);
     dceMgroupBuilt = false;
 }
@@ -42,21 +42,22 @@ void EISISLinkStateDB::DropOwnMgroupFragment(EIsisOwnLsp* fragment)
     for (EIsisClvHandle* handle : fragment->clvHandles) delete handle;
     fragment->clvHandles.clear();
     auto at = FindLsp(fragment->GetLspId(), true);
-    if (at != mgroupPduList.end()) mgroupPduList.erase(at);
+    if (at != lspStore.mgroupPduList.end()) lspStore.mgroupPduList.erase(at);
     delete fragment;
 }
 
 void EISISLinkStateDB::DropSystemMgroupPdus(const EIsisRouterId& systemId)
 {
-    auto first = std::lower_bound(ownMgroupPdus.begin(), ownMgroupPdus.end(), EIsisLspId(systemId, 0, 0),
+    auto first = std::lower_bound(ownFragments.ownMgroupPdus.begin(), ownFragments.ownMgroupPdus.end(),
+                                  EIsisLspId(systemId, 0, 0),
                                   [](const EIsisOwnLsp* f, const EIsisLspId& id) { return f->GetLspId() < id; });
     auto last = first;
-    while (last != ownMgroupPdus.end() && (*last)->GetLspId().GetSystemId() == systemId) {
+    while (last != ownFragments.ownMgroupPdus.end() && (*last)->GetLspId().GetSystemId() == systemId) {
         DropOwnMgroupFragment(*last);
         --mgroupPduCount;
         ++last;
     }
-    ownMgroupPdus.erase(first, last);
+    ownFragments.ownMgroupPdus.erase(first, last);
 }
 
 // The own MGROUP PDU of DCE, when the database is built and when the router

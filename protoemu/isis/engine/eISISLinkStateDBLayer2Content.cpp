@@ -13,7 +13,7 @@
 #include "eISISLayer2Limits.h"
 #include "eISISL2TopologyRanges.h"
 #include "eISISLinkStateDB.h"
-#include "eISISOwnLsp.h"
+#include "eIsisClvHandle.h"
 #include "eISISRouter.h"
 #include "eISISSPBTopologyRanges.h"
 #include "eISISServer.h"

@@ -23,7 +23,7 @@
 #include "eISISLayer2State.h"
 #include "eISISLinkStateDB.h"
 #include "eISISNetworkRangeRecord.h"
-#include "eISISOwnLsp.h"
+#include "eIsisClvHandle.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
 

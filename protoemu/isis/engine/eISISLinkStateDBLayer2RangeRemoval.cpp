@@ -7,7 +7,7 @@
 
 #include "eISISLayer2State.h"
 #include "eISISLinkStateDB.h"
-#include "eISISOwnLsp.h"
+#include "eIsisClvHandle.h"
 
 namespace {
 

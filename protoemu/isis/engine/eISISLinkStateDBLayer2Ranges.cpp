@@ -13,10 +13,11 @@
 #include "eISISGroupRange.h"
 #include "eISISL2TopologyRanges.h"
 #include "eISISL3NetworkTopology.h"
+#include "eISISLayer2State.h"
 #include "eISISLinkStateDB.h"
 #include "eISISMacRange.h"
 #include "eISISNetworkTopology.h"
-#include "eISISOwnLsp.h"
+#include "eIsisClvHandle.h"
 #include "eISISRouter.h"
 
 namespace {

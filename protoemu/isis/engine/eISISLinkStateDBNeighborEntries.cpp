@@ -174,7 +174,7 @@ void EISISLinkStateDB::AddIPv6AddressSubClvs(const EISISNeighborEntryContext&, c
 {
     // The router's IPv6 interface addresses as its own LSP lists them.
     const EIsisPseudonodeId own(ownSystemId, 0);
-    for (EIsisOwnLsp* fragment : ownLsps) {
+    for (EIsisOwnLsp* fragment : ownFragments.ownLsps) {
         if (fragment->GetLspId().GetPseudonodeId() != own) continue;
         for (const EISISClvPtr& clv : fragment->GetPdu()->GetClvs()) {
             if (clv->GetType() != EISISClvRows::CodeOf<EISISClvIpv6InterfaceAddress>()) continue;

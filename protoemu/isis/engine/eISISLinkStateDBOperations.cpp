@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "eISISLinkStateDB.h"
-#include "eISISOwnLsp.h"
+#include "eIsisClvHandle.h"
 #include "eISISStateMachine.h"
 
 namespace {

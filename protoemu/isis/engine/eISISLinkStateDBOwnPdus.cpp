@@ -3,10 +3,12 @@
 // PDU, the wire image of an own LSP, the router capability (RFC 7981) and
 // interface address CLVs, the MSD lists (RFC 8491) and the SID-to-label
 // mapping of the SR capability ranges (RFC 8667 2.1).
+#include "eISISLayer2State.h"
 #include "eISISLinkStateDB.h"
 
 #include "eISISInterface.h"
 #include "eISISNetworkTopology.h"
+#include "eISISOwnLsp.h"
 #include "eISISRouter.h"
 #include "eISISSubClvCodePoints.h"
 

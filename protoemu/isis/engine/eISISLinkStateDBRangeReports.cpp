@@ -48,7 +48,7 @@ void EISISLinkStateDB::UnlinkSliceReport(RouteRangeSlice& slice)
     // The list lives in the LSP's current PDU: the store's copy, and the
     // fragment's while it is being changed (the copies carry it along).
     auto stored = FindLsp(slice.reportLsp, false);
-    if (stored != lspList.end() && stored->GetPdu() != nullptr) stored->GetPdu()->RemoveTrackingEntry(&slice);
+    if (stored != lspStore.lspList.end() && stored->GetPdu() != nullptr) stored->GetPdu()->RemoveTrackingEntry(&slice);
     std::vector<EIsisOwnLsp*>::iterator own;
     if (FindLspInfo(slice.reportLsp, own, false)) (*own)->GetPdu()->RemoveTrackingEntry(&slice);
     slice.flags &= static_cast<uint8_t>(~RouteRangeSlice::kPending);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "eISISLayer2State.h"
 #include "eISISLinkStateDB.h"
 #include "eISISOwnLsp.h"
 #include "eISISStateMachine.h"
@@ -259,7 +260,7 @@ void EISISLinkStateDB::HandleSelfOriginatedLSPs(EISISStateMachine&, EIsisLSP& re
     const EIsisLspId id = received.GetLspId();
     // Looked up among the LSPs whatever the PDU kind: what is collected is
     // purged as an LSP when the restart completes.
-    if (FindLsp(id, false) == lspList.end()) {
+    if (FindLsp(id, false) == lspStore.lspList.end()) {
         restartSync.KeepStale(id, received);
     }
     DeleteExpectedLsp(id);

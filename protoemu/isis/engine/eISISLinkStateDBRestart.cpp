@@ -133,13 +133,13 @@ bool EISISLinkStateDB::CompleteSynchronization(const std::vector<CircuitNeighbor
 
 void EISISLinkStateDB::FloodZerothLsp()
 {
-    if (ownLsps.empty()) return;
+    if (ownFragments.ownLsps.empty()) return;
     LogText(kTraceRestart, " In FloodZerothLsp \n");
     std::vector<EIsisOwnLsp*>::iterator own;
     const EIsisLspId zeroth(ownSystemId, 0, 0);
     if (!FindLspInfo(zeroth, own, false)) return;
     auto stored = FindLsp(zeroth, false);
-    if (stored == lspList.end()) return;
+    if (stored == lspStore.lspList.end()) return;
     RefloodZerothLspCopy(*stored, overloadInZerothLsp, false);
 }
 
@@ -163,14 +163,14 @@ void EISISLinkStateDB::RefloodZerothLspCopy(EIsisLSP& stored, bool setOverload, 
 void EISISLinkStateDB::FloodNonOverloadedSelfOriginatedLSPs()
 {
     LogText(kTraceRestart, " In FloodNonOverloadedSelfOriginatedLSPs \n");
-    for (EIsisOwnLsp* fragment : std::vector<EIsisOwnLsp*>(ownLsps)) {
+    for (EIsisOwnLsp* fragment : std::vector<EIsisOwnLsp*>(ownFragments.ownLsps)) {
         const EIsisLspId id = fragment->GetLspId();
         if (!IsZerothLsp(id, ownSystemId)) {
             FloodLsp(*fragment, false);
             continue;
         }
         auto stored = FindLsp(id, false);
-        if (stored != lspList.end()) RefloodZerothLspCopy(*stored, false, true);
+        if (stored != lspStore.lspList.end()) RefloodZerothLspCopy(*stored, false, true);
     }
     // The copies of own-system LSPs no longer originated that arrived while
     // the database waited are purged now (RFC 5306 3.4).

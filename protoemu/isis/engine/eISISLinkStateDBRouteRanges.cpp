@@ -76,7 +76,8 @@ void EISISLinkStateDB::ReleaseRouteRangeRecords()
     auto unlink = [this](RouteRangeSlice* slice) {
         if ((slice->flags & RouteRangeSlice::kPending) == 0) return;
         auto stored = FindLsp(slice->reportLsp, false);
-        if (stored != lspList.end() && stored->GetPdu() != nullptr) stored->GetPdu()->RemoveTrackingEntry(slice);
+        if (stored != lspStore.lspList.end() && stored->GetPdu() != nullptr)
+            stored->GetPdu()->RemoveTrackingEntry(slice);
     };
     for (RouteRangeRecord* record : routeRangeTable) {
         std::for_each(record->slices.begin(), record->slices.end(), unlink);

@@ -14,6 +14,7 @@
 #include "eISISL3NetworkTopology.h"
 #include "eISISLayer2Clv.h"
 #include "eISISLayer2Limits.h"
+#include "eISISLayer2State.h"
 #include "eISISLinkStateDB.h"
 #include "eISISNetworkTopology.h"
 #include "eISISRouter.h"

@@ -19,7 +19,7 @@
 #include "eISISL3NetworkTopology.h"
 #include "eISISLinkStateDB.h"
 #include "eISISNetworkTopology.h"
-#include "eISISOwnLsp.h"
+#include "eIsisClvHandle.h"
 #include "eISISRouter.h"
 #include "eISISSPBNetworkTopology.h"
 #include "eISISSPBNodeTopologyRange.h"

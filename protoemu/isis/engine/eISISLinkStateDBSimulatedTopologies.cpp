@@ -14,6 +14,7 @@
 #include "eISISEngineBgpLs.h"
 #include "eISISHandlerServices.h"
 #include "eISISL3NetworkTopology.h"
+#include "eISISLayer2State.h"
 #include "eISISLinkStateDB.h"
 #include "eISISNSMMessageHandler.h"
 #include "eISISNetworkTopology.h"

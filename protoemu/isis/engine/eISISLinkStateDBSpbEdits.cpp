@@ -8,7 +8,7 @@
 #include "eISISGridAccumulators.h"
 #include "eISISLinkStateDB.h"
 #include "eISISNetworkRangeRecord.h"
-#include "eISISOwnLsp.h"
+#include "eIsisClvHandle.h"
 #include "eISISRouter.h"
 #include "eISISSPBISidRanges.h"
 #include "eISISSPBMNetworkRange.h"

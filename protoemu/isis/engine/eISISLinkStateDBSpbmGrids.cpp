@@ -15,7 +15,7 @@
 #include "eISISLayer2Clv.h"
 #include "eISISLinkStateDB.h"
 #include "eISISNetworkRangeRecord.h"
-#include "eISISOwnLsp.h"
+#include "eIsisClvHandle.h"
 #include "eISISRouter.h"
 #include "eISISSPBMNetworkRange.h"
 #include "eISISSpbInstanceRecord.h"

@@ -49,23 +49,29 @@ std::vector<EIsisLSP>::iterator EISISLinkStateDB::LowerBoundByLspId(std::vector<
                                                                     std::vector<EIsisLSP>::iterator last,
                                                                     const EIsisLspId& id)
 {
-    return std::lower_bound(first, last, id,
-                            [](const EIsisLSP& entry, const EIsisLspId& key) { return entry.IsBeforeLspId(key); });
+    return EIsisLspStore::LowerBound(first, last, id);
 }
 
 std::vector<EIsisLSP>::iterator EISISLinkStateDB::UpperBoundByLspId(std::vector<EIsisLSP>::iterator first,
                                                                     std::vector<EIsisLSP>::iterator last,
                                                                     const EIsisLspId& id)
 {
-    return std::upper_bound(first, last, id,
-                            [](const EIsisLspId& key, const EIsisLSP& entry) { return entry.IsKeyBefore(key); });
+    return EIsisLspStore::UpperBound(first, last, id);
 }
 
 std::vector<EIsisLSP>::iterator EISISLinkStateDB::FindLsp(const EIsisLspId& id, bool isMgroup)
 {
-    std::vector<EIsisLSP>& store = GetStore(isMgroup);
-    auto it = LowerBoundByLspId(store.begin(), store.end(), id);
-    return it != store.end() && it->EqualsLspId(id) ? it : store.end();
+    return lspStore.Find(id, isMgroup);
+}
+
+bool EISISLinkStateDB::HasLsp(const EIsisLspId& id, bool isMgroup)
+{
+    return ownFragments.HasSystem(id, isMgroup);
+}
+
+bool EISISLinkStateDB::FindLspInfo(const EIsisLspId& id, std::vector<EIsisOwnLsp*>::iterator& out, bool isMgroup)
+{
+    return ownFragments.Find(id, out, isMgroup);
 }
 
 std::vector<EIsisLSP>::iterator EISISLinkStateDB::InsertLsp(const EIsisLSP& entry, bool isMgroup)
@@ -137,20 +143,6 @@ EIsisLSP EISISLinkStateDB::GetLspForTransmit(const EIsisLspId& id) { return Tran
 
 EIsisLSP EISISLinkStateDB::GetMgroupLspForTransmit(const EIsisLspId& id) { return TransmitLookup(id, true); }
 
-bool EISISLinkStateDB::HasLsp(const EIsisLspId& id, bool isMgroup)
-{
-    const std::vector<EIsisOwnLsp*>& own = GetOwnList(isMgroup);
-    const EIsisLspId first(id.GetSystemId(), 0, 0);
-    const EIsisLspId last(id.GetSystemId(), 0xFF, 0xFF);
-    auto lower = std::lower_bound(own.begin(), own.end(), first, [](EIsisOwnLsp* fragment, const EIsisLspId& key) {
-        return LspEntryOf(fragment).IsBeforeLspId(key);
-    });
-    auto upper = std::upper_bound(own.begin(), own.end(), last, [](const EIsisLspId& key, EIsisOwnLsp* fragment) {
-        return LspEntryOf(fragment).IsKeyBefore(key);
-    });
-    return lower != upper;
-}
-
 void EISISLinkStateDB::ReadConfiguredSystems()
 {
     configuredSystems.clear();
@@ -175,19 +167,6 @@ bool EISISLinkStateDB::IsOwnSystem(const EIsisLspId& id, bool isMgroup, bool may
     if (HasLsp(id, isMgroup)) return true;
     if (!configuredSystemsRead && mayRead) ReadConfiguredSystems();
     return configuredSystems.count(id.GetSystemId()) != 0;
-}
-
-bool EISISLinkStateDB::FindLspInfo(const EIsisLspId& id, std::vector<EIsisOwnLsp*>::iterator& out, bool isMgroup)
-{
-    std::vector<EIsisOwnLsp*>& own = GetOwnList(isMgroup);
-    auto it = std::lower_bound(own.begin(), own.end(), id, [](EIsisOwnLsp* fragment, const EIsisLspId& key) {
-        return LspEntryOf(fragment).IsBeforeLspId(key);
-    });
-    if (it == own.end() || !LspEntryOf(*it).EqualsLspId(id)) {
-        return false;
-    }
-    out = it;
-    return true;
 }
 
 std::vector<CircuitNeighborRecord*>* EISISLinkStateDB::GetCircuitTable(unsigned index)
@@ -222,7 +201,7 @@ void EISISLinkStateDB::FloodLsp(EIsisLSP& lsp, bool isMgroup)
 
 void EISISLinkStateDB::FloodAllLsps()
 {
-    for (EIsisLSP& lsp : lspList) {
+    for (EIsisLSP& lsp : lspStore.lspList) {
         FloodLsp(lsp, false);
     }
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "eISISLayer2State.h"
 #include "eISISLinkStateDB.h"
 #include "eISISStateMachine.h"
 #include "eISISStatistics.h"

@@ -8,6 +8,7 @@
 #include "eISISEngineShared.h"
 #include "eISISHello.h"
 #include "eISISLayer2Clv.h"
+#include "eISISLayer2State.h"
 #include "eISISLinkStateDB.h"
 #include "eISISRouter.h"
 #include "eISISStateMachine.h"

@@ -52,6 +52,16 @@ uint32_t Now()
 
 }  // namespace
 
+EISISLearnedLock::EISISLearnedLock(EISISLinkStateDB& db) : m_db(db)
+{
+    m_db.LockLsdb();
+}
+
+EISISLearnedLock::~EISISLearnedLock()
+{
+    m_db.UnlockLsdb();
+}
+
 // Originator -> (neighbour system id -> the metric of its link there).
 EISISLinkMetrics EISISLearnedLinkMetrics(const EISISLinkStateDB& db)
 {

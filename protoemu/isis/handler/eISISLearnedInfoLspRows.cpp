@@ -16,11 +16,13 @@
 #include "eISISLearnedInfoCells.h"
 #include "eISISLearnedInfoSupport.h"
 #include "eISISLinkStateDB.h"
+#include "eISISProtocol.h"
 #include "eISISProtocolHandler.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
 #include "eISISStateMachine.h"
 #include "eISISSubClvCodePoints.h"
+#include "ePort.h"
 
 using EmProto_eHal::ECPFEmLearnedInfoDB;
 using EmProto_eHal::ECPFEmLearnedInfoRow;

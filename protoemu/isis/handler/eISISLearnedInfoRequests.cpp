@@ -17,6 +17,7 @@
 #include "eISISLayer2Clv.h"
 #include "eISISLearnedInfoSupport.h"
 #include "eISISLinkStateDB.h"
+#include "eISISProtocol.h"
 #include "eISISProtocolHandler.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"

@@ -18,6 +18,7 @@
 #include "eISISL2TopologyRanges.h"
 #include "eISISLayer2Clv.h"
 #include "eIsisLspId.h"
+#include "eIsisOwnLspFwd.h"
 #include "eMACAddress.h"
 #include "eIPAddress.h"
 
@@ -80,8 +81,6 @@ struct InterestedVlanRangeRecord {
     std::vector<InterestedVlanPiece*> lspPieces;
     std::vector<InterestedVlanPiece*> mgroupPieces;
 };
-
-using EISISCapabilityPlacements = std::list<EIsisClvHandle*>;
 
 // The database's record of one DCE topology (VLAN), made for a configured
 // topology (active) or one a received LSP named (not active).

@@ -26,7 +26,6 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "eISISLayer2PortData.h"
 #include "eBlob.h"
 #include "eComponentId.h"
 #include "eCountedPtr.h"
@@ -38,14 +37,16 @@
 #include "eISISClvIsReach.h"
 #include "eISISClvPrefix.h"
 #include "eISISClvRouterCap.h"
+#include "eISISLayer2PortData.h"
 #include "eISISLinkState.h"
-#include "eISISLayer2State.h"
-#include "eIsisLSP.h"
-#include "eISISOwnLsp.h"
 #include "eIsisBgpLsExport.h"
+#include "eIsisLSP.h"
 #include "eIsisLspId.h"
-#include "eIsisPseudonodeState.h"
+#include "eIsisLspStore.h"
 #include "eIsisLspTimers.h"
+#include "eIsisOwnFragments.h"
+#include "eIsisOwnLspFwd.h"
+#include "eIsisPseudonodeState.h"
 #include "eIsisRestartSync.h"
 #include "eIsisSnpEntry.h"
 #include "eLspTimerQueue.h"
@@ -113,10 +114,8 @@ struct SimulatedLinkSide;
 struct SimulatedLinkOwner;
 struct ov_bgp_ls_info_context;
 
-// Own fragments and the tickets by which callers own their CLVs
-// (eISISOwnLsp.h).
-class EIsisOwnLsp;
-struct EIsisClvHandle;
+// Own fragments and the tickets by which callers own their CLVs are named
+// in eIsisOwnLspFwd.h, defined in eISISOwnLsp.h.
 // The records by which the database remembers which CLVs carry which
 // configured or learned thing.
 struct InterfaceAddressRecord;
@@ -136,9 +135,11 @@ class EISISSPBMNodeTopologyRange;
 class EISISSPBBaseVIDRange;
 class EISISSPBISidRanges;
 class EISISSPBNodeBaseVIDRange;
-// Layer-2 and simulated-topology state.
+// Layer-2 and simulated-topology state (eISISLayer2State.h).
 struct DCETopologyState;
 struct TRILLState;
+struct L2NicknameEntry;
+struct RBridgeEntry;
 // A custom TLV of the router, with every copy placed (one entry per copy).
 struct CustomTlvRecord {
     EmProto_EComponentId componentId;
@@ -481,8 +482,8 @@ public:
     static void SplitRangeShares(EIsisClvHandle* divided, EIsisClvHandle*& newHandle, const EISISClvField& first);
 
     // --- LSP store ----------------------------------------------------------------
-    std::vector<EIsisLSP>& GetStore(bool isMgroup) { return isMgroup ? mgroupPduList : lspList; }
-    std::vector<EIsisOwnLsp*>& GetOwnList(bool isMgroup) { return isMgroup ? ownMgroupPdus : ownLsps; }
+    std::vector<EIsisLSP>& GetStore(bool isMgroup) { return lspStore.Of(isMgroup); }
+    std::vector<EIsisOwnLsp*>& GetOwnList(bool isMgroup) { return ownFragments.Of(isMgroup); }
     static std::vector<EIsisLSP>::iterator LowerBoundByLspId(std::vector<EIsisLSP>::iterator first,
                                                              std::vector<EIsisLSP>::iterator last,
                                                              const EIsisLspId& id);
@@ -679,7 +680,7 @@ public:
                  EISISMessage::Iterator before, EIsisClvHandle* handle, const EISISClvPtr& clv);
     void UnlinkClv(EIsisClvHandle* handle);
     void InsertByRank(EIsisOwnLsp* fragment, EIsisClvHandle* handle, const EISISClvPtr& clv, bool beforeEqual);
-    bool SplitIntoRun(class EIsisOwnLspRun& run, size_t first, size_t last, EIsisClvHandle* handle,
+    bool SplitIntoRun(EIsisOwnLspRun& run, size_t first, size_t last, EIsisClvHandle* handle,
                       const EISISClvPtr& clv, bool isMgroup);
     void AddInstanceIdentifierClvs(EIsisOwnLsp* fragment);
     void DropUnplacedHandle(EIsisClvHandle* handle, const EISISClvPtr& clv);
@@ -1563,11 +1564,11 @@ public:
     std::vector<L2RangeRecord*> multicastMacRanges;
     std::vector<L2RangeRecord*> multicastIpv4Ranges;
     std::vector<L2RangeRecord*> multicastIpv6Ranges;
-    std::vector<EIsisOwnLsp*> ownLsps;        // ordered by LSP id; owned
-    std::vector<EIsisOwnLsp*> ownMgroupPdus;  // ordered by LSP id; owned
+    // The router's own fragments of the level, by LSP id; owned.
+    EIsisOwnFragments ownFragments;
     std::vector<NetworkRangeRecord*> networkRangeRecords;
-    std::vector<EIsisLSP> lspList;        // ordered by LSP id, one entry per id
-    std::vector<EIsisLSP> mgroupPduList;  // ordered by LSP id, one entry per id
+    // Every LSP and MGROUP PDU of the level, by LSP id.
+    EIsisLspStore lspStore;
     std::map<EIsisLspId, ProcessedLspContent> processedLspContents EM_GUARDED_BY(lsdbLock);
     EmProto_ELock lsdbLock;
     std::vector<EISISClvPtr> configuredClvs;

@@ -200,9 +200,9 @@ TEST_P(LanLevels, TheDisFloodsItsPseudonodeLspAsItBecomesDis)
         SCOPED_TRACE("level " + std::to_string(a.engines[i]->GetLevel()));
         ASSERT_TRUE(b.engines[i]->isDis);
         EISISLinkStateDB& theirs = *a.engines[i]->GetLsdb();
-        ASSERT_NE(theirs.lspList.end(), theirs.FindLsp(EIsisLspId(EIsisPseudonodeId(kIdB, 0), 0), false));
+        ASSERT_NE(theirs.lspStore.lspList.end(), theirs.FindLsp(EIsisLspId(EIsisPseudonodeId(kIdB, 0), 0), false));
         auto held = theirs.FindLsp(pseudonode, false);
-        ASSERT_NE(theirs.lspList.end(), held) << "the pseudonode LSP never went out";
+        ASSERT_NE(theirs.lspStore.lspList.end(), held) << "the pseudonode LSP never went out";
         EXPECT_GT(held->GetSequenceNumber(), 0u);
     }
 }
@@ -228,11 +228,11 @@ TEST_P(LanLevels, ADisThatLosesTheElectionPurgesItsPseudonodeAndTheNewOneFloodsI
         ASSERT_FALSE(b.engines[i]->isDis);
         EISISLinkStateDB& atA = *a.engines[i]->GetLsdb();
         auto purged = atA.FindLsp(ofB, false);
-        ASSERT_NE(atA.lspList.end(), purged);
+        ASSERT_NE(atA.lspStore.lspList.end(), purged);
         EXPECT_EQ(0, purged->GetPdu()->GetRemainingLifetime()) << "B's pseudonode is purged";
         EISISLinkStateDB& atB = *b.engines[i]->GetLsdb();
         auto held = atB.FindLsp(ofA, false);
-        ASSERT_NE(atB.lspList.end(), held) << "A's pseudonode went out";
+        ASSERT_NE(atB.lspStore.lspList.end(), held) << "A's pseudonode went out";
         EXPECT_GT(held->GetPdu()->GetRemainingLifetime(), 0);
     }
 }
@@ -251,7 +251,7 @@ TEST_P(LanLevels, ADisCsnpThatLacksOurLspGetsItSentAgain)
     for (size_t i = 0; i < a.engines.size(); ++i) {
         SCOPED_TRACE("level " + std::to_string(a.engines[i]->GetLevel()));
         EISISLinkStateDB& atB = *b.engines[i]->GetLsdb();
-        ASSERT_NE(atB.lspList.end(), atB.FindLsp(ours, false));
+        ASSERT_NE(atB.lspStore.lspList.end(), atB.FindLsp(ours, false));
         atB.RemoveLsp(ours, false);
         b.engines[i]->SendCsnps(false);
     }
@@ -261,7 +261,7 @@ TEST_P(LanLevels, ADisCsnpThatLacksOurLspGetsItSentAgain)
         SCOPED_TRACE("level " + std::to_string(a.engines[i]->GetLevel()));
         EISISLinkStateDB& atB = *b.engines[i]->GetLsdb();
         auto held = atB.FindLsp(ours, false);
-        ASSERT_NE(atB.lspList.end(), held) << "our LSP went to the DIS again";
+        ASSERT_NE(atB.lspStore.lspList.end(), held) << "our LSP went to the DIS again";
         EXPECT_GT(held->GetSequenceNumber(), 0u);
     }
 }

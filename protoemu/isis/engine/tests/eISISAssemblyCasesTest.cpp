@@ -5,10 +5,13 @@
 #include <regex>
 
 #include "eISISClvIsReach.h"
+#include "eISISLayer2State.h"
 #include "eISISNetworkRangeRecord.h"
 #include "eISISSpbInstanceRecord.h"
 #include "eISISStateMachine.h"
+#include "eIsisAssemblyRuns.h"
 #include "isisAssemblyTestSupport.h"
+#include "isisEngineTestSupport.h"
 
 using namespace IsisAssemblyTest;
 
@@ -70,7 +73,8 @@ protected:
     std::vector<uint32_t> Lengths(size_t fragment) const
     {
         std::vector<uint32_t> out;
-        for (const auto& clv : db.ownLsps[fragment]->GetPdu()->GetClvs()) out.push_back(clv->GetTotalLength());
+        for (const auto& clv : db.ownFragments.ownLsps[fragment]->GetPdu()->GetClvs())
+            out.push_back(clv->GetTotalLength());
         return out;
     }
 };
@@ -79,13 +83,13 @@ TEST_F(ISISAssemblyCases, FirstClvCreatesFragmentZero)
 {
     EIsisClvHandle* h = Add(HostNameClv(2));
     EXPECT_EQ(CreationLines(0, 137), TakeTrace());
-    ASSERT_EQ(1u, db.ownLsps.size());
-    EXPECT_EQ(db.ownLsps[0], h->fragment);
-    ASSERT_EQ(1u, db.lspList.size());
-    EXPECT_EQ(db.ownLsps[0]->GetPdu(), db.lspList[0].GetPdu());
-    EXPECT_EQ(0u, db.lspList[0].GetSequenceNumber());
+    ASSERT_EQ(1u, db.ownFragments.ownLsps.size());
+    EXPECT_EQ(db.ownFragments.ownLsps[0], h->fragment);
+    ASSERT_EQ(1u, db.lspStore.lspList.size());
+    EXPECT_EQ(db.ownFragments.ownLsps[0]->GetPdu(), db.lspStore.lspList[0].GetPdu());
+    EXPECT_EQ(0u, db.lspStore.lspList[0].GetSequenceNumber());
     EXPECT_EQ(1, db.lspCount);
-    EXPECT_EQ(50000 + 1200000, db.ownLsps[0]->GetPdu()->GetExpiryInstant());
+    EXPECT_EQ(50000 + 1200000, db.ownFragments.ownLsps[0]->GetPdu()->GetExpiryInstant());
     // The refresh comes between 0.75 and 1 refresh interval from now.
     ASSERT_EQ(1u, db.lspTimers.lspRefreshQueue.Count(EIsisLspId(kOwnRouter, 0)));
     const uint32_t due = db.lspTimers.lspRefreshQueue.DueAt(EIsisLspId(kOwnRouter, 0));
@@ -106,12 +110,12 @@ TEST_P(ISISAssemblySize, DefaultLimitHoldsItsClvBytes)
     db.l2AuthKey = "key";
     for (int i = 0; i < 5; ++i) Add(PaddingClv(255));
     Add(PaddingClv(GetParam().clvBytes - 5 * 257 - 2));
-    ASSERT_EQ(1u, db.ownLsps.size());
-    EXPECT_EQ(static_cast<int32_t>(GetParam().clvBytes), db.ownLsps[0]->GetPdu()->GetClvTotalLength());
-    EXPECT_EQ(1492u, db.ownLsps[0]->GetSize());
+    ASSERT_EQ(1u, db.ownFragments.ownLsps.size());
+    EXPECT_EQ(static_cast<int32_t>(GetParam().clvBytes), db.ownFragments.ownLsps[0]->GetPdu()->GetClvTotalLength());
+    EXPECT_EQ(1492u, db.ownFragments.ownLsps[0]->GetSize());
     Add(PaddingClv(0));
-    ASSERT_EQ(2u, db.ownLsps.size());
-    EXPECT_EQ(1, db.ownLsps[1]->GetFragmentNumber());
+    ASSERT_EQ(2u, db.ownFragments.ownLsps.size());
+    EXPECT_EQ(1, db.ownFragments.ownLsps[1]->GetFragmentNumber());
 }
 
 INSTANTIATE_TEST_SUITE_P(Auth, ISISAssemblySize, ::testing::Values(SizeCase{0, 1465}, SizeCase{2, 1446}));
@@ -125,9 +129,9 @@ TEST_F(ISISAssemblyCases, LowerRankMovesTheTailOfAFullFragment)
     EXPECT_EQ(TraceLine("Removing Clv Type 8 from Lsp " + FragmentId(0)) + TraceLine("Adding Clv Type 137 to Lsp " + FragmentId(0)) +
                   CreationLines(1, 8),
               TakeTrace());
-    EXPECT_EQ(db.ownLsps[0], name->fragment);
-    EXPECT_EQ(db.ownLsps[0]->clvHandles.front(), name);
-    EXPECT_EQ(db.ownLsps[1], last->fragment);
+    EXPECT_EQ(db.ownFragments.ownLsps[0], name->fragment);
+    EXPECT_EQ(db.ownFragments.ownLsps[0]->clvHandles.front(), name);
+    EXPECT_EQ(db.ownFragments.ownLsps[1], last->fragment);
     CheckOwnFragments(db);
 }
 
@@ -139,18 +143,18 @@ TEST_F(ISISAssemblyCases, MissingFragmentNumberIsRefilledFirst)
     std::vector<EIsisClvHandle*> one;
     for (int i = 0; i < 6; ++i) one.push_back(Add(MakeClv(14, 240)));
     for (int i = 0; i < 6; ++i) Add(MakeClv(14, 240));
-    ASSERT_EQ(3u, db.ownLsps.size());
+    ASSERT_EQ(3u, db.ownFragments.ownLsps.size());
     for (EIsisClvHandle* h : one) {
         ASSERT_EQ(1, h->fragment->GetFragmentNumber());
         db.RemoveClv(h, false, false);
         delete h;
     }
-    ASSERT_EQ(2u, db.ownLsps.size());
+    ASSERT_EQ(2u, db.ownFragments.ownLsps.size());
     TakeTrace();
     Add(MakeClv(12, 200));
     EXPECT_EQ(CreationLines(1, 2), TakeTrace());
-    ASSERT_EQ(3u, db.ownLsps.size());
-    EXPECT_EQ(1, db.ownLsps[1]->GetFragmentNumber());
+    ASSERT_EQ(3u, db.ownFragments.ownLsps.size());
+    EXPECT_EQ(1, db.ownFragments.ownLsps[1]->GetFragmentNumber());
 }
 
 struct PurgeCase {
@@ -168,7 +172,7 @@ TEST_P(ISISAssemblyPurge, RemovingTheOnlyClvPurgesTheFragment)
     }
     EIsisClvHandle* only = Add(PaddingClv(10));
     ASSERT_EQ(3, only->fragment->GetFragmentNumber());
-    EIsisLSP& stored = db.lspList[3];
+    EIsisLSP& stored = db.lspStore.lspList[3];
     if (GetParam().encoded) {
         EmProto_EBlob image;
         db.RegenerateLsp(stored, image, false);
@@ -181,9 +185,9 @@ TEST_P(ISISAssemblyPurge, RemovingTheOnlyClvPurgesTheFragment)
                   TraceLine("Scheduling LSP " + FragmentId(3) + " for removal in " + std::to_string(GetParam().holdSeconds * 1000) +
                        "ms"),
               TakeTrace());
-    ASSERT_EQ(3u, db.ownLsps.size());
-    ASSERT_EQ(4u, db.lspList.size());
-    EXPECT_EQ(purge, db.lspList[3].GetPdu());
+    ASSERT_EQ(3u, db.ownFragments.ownLsps.size());
+    ASSERT_EQ(4u, db.lspStore.lspList.size());
+    EXPECT_EQ(purge, db.lspStore.lspList[3].GetPdu());
     EXPECT_TRUE(purge->GetClvs().empty());
     EXPECT_EQ(0, purge->GetRemainingLifetime());
     EXPECT_EQ(sequence, purge->GetSequenceNumber());
@@ -193,7 +197,7 @@ TEST_P(ISISAssemblyPurge, RemovingTheOnlyClvPurgesTheFragment)
     // The next CLV that needs a fragment takes number 3 and the purge's
     // sequence number.
     EIsisClvHandle* next = Add(PaddingClv(100));
-    ASSERT_EQ(4u, db.ownLsps.size());
+    ASSERT_EQ(4u, db.ownFragments.ownLsps.size());
     EXPECT_EQ(3, next->fragment->GetFragmentNumber());
     EXPECT_EQ(sequence, next->fragment->GetPdu()->GetSequenceNumber());
     EXPECT_EQ(0u, db.lspTimers.lspRemovalQueue.Count(EIsisLspId(kOwnRouter, 3)));
@@ -208,14 +212,14 @@ TEST_F(ISISAssemblyCases, ReplacementInPlaceElsewhereOrNotAtAll)
     EIsisClvHandle* name = Add(HostNameClv(10));
     EIsisClvHandle* prefixes = Add(MakeClv(14, 72));
     Add(PaddingClv(38));
-    ASSERT_EQ(2u, db.ownLsps.size());
+    ASSERT_EQ(2u, db.ownFragments.ownLsps.size());
     TakeTrace();
 
     // Grows and still fits: same fragment, same place.
     const EISISClvPtr longer = HostNameClv(14);
     ASSERT_TRUE(db.ReplaceClv(name, longer, false));
     EXPECT_EQ(TraceLine("Replacing Clv Type 137 in Lsp " + FragmentId(0)), TakeTrace());
-    EXPECT_EQ(db.ownLsps[0]->clvHandles.front(), name);
+    EXPECT_EQ(db.ownFragments.ownLsps[0]->clvHandles.front(), name);
     EXPECT_EQ(longer.Get(), name->clvPosition->Get());
 
     // Grows past the room of fragment 0: placed anew in fragment 1.
@@ -224,12 +228,12 @@ TEST_F(ISISAssemblyCases, ReplacementInPlaceElsewhereOrNotAtAll)
     EXPECT_EQ(TraceLine("Removing Clv Type 128 from Lsp " + FragmentId(0)) + TraceLine("Removing Clv Type 8 from Lsp " + FragmentId(1)) +
                   TraceLine("Adding Clv Type 128 to Lsp " + FragmentId(1)) + CreationLines(2, 8),
               TakeTrace());
-    EXPECT_EQ(db.ownLsps[1], prefixes->fragment);
+    EXPECT_EQ(db.ownFragments.ownLsps[1], prefixes->fragment);
     EXPECT_EQ(more.Get(), prefixes->clvPosition->Get());
 
     // The only CLV of fragment 2 would no longer fit any fragment: the
     // fragment is purged and the old CLV placed again.
-    EIsisClvHandle* padding = db.ownLsps[2]->clvHandles.front();
+    EIsisClvHandle* padding = db.ownFragments.ownLsps[2]->clvHandles.front();
     const EISISClvField* old = padding->clvPosition->Get();
     EXPECT_FALSE(db.ReplaceClv(padding, PaddingClv(100), false));
     EXPECT_EQ(TraceLine("Removing Clv Type 8 from Lsp " + FragmentId(2)) + TraceLine("Destroying Empty Lsp " + FragmentId(2)) +
@@ -246,8 +250,8 @@ TEST_F(ISISAssemblyCases, ClvLargerThanAnEmptyFragmentIsRefused)
     EIsisClvHandle* h = Add(PaddingClv(80));
     EXPECT_FALSE(h->IsFilled());
     EXPECT_EQ(TraceLine("Failed to add Clv type 8 size 82"), TakeTrace());
-    EXPECT_TRUE(db.ownLsps.empty());
-    EXPECT_TRUE(db.lspList.empty());
+    EXPECT_TRUE(db.ownFragments.ownLsps.empty());
+    EXPECT_TRUE(db.lspStore.lspList.empty());
 }
 
 TEST_F(ISISAssemblyCases, SpillThatCouldNotPlaceItsClvsAgainIsNotMade)
@@ -257,7 +261,7 @@ TEST_F(ISISAssemblyCases, SpillThatCouldNotPlaceItsClvsAgainIsNotMade)
     db.maxLspSize = 120;
     std::vector<EIsisClvHandle*> handles;
     for (int i = 0; i < 256; ++i) handles.push_back(Add(PaddingClv(91)));
-    ASSERT_EQ(256u, db.ownLsps.size());
+    ASSERT_EQ(256u, db.ownFragments.ownLsps.size());
     TakeTrace();
     EIsisClvHandle* name = Add(HostNameClv(18));
     EXPECT_FALSE(name->IsFilled());
@@ -313,8 +317,8 @@ TEST_P(ISISAssemblySplit, AtTheFragmentLimitOnlyLongTypesSplit)
     EXPECT_EQ(TraceLine("Adding Clv Type 222 to Lsp " + FragmentId(1)), TakeTrace());
     // The first eleven entries went to the end of fragment 0 under a handle
     // of their own; the given handle stands for the rest, in fragment 1.
-    EIsisClvHandle* first = db.ownLsps[0]->clvHandles.back();
-    EXPECT_EQ(db.ownLsps[1]->clvHandles.back(), handle);
+    EIsisClvHandle* first = db.ownFragments.ownLsps[0]->clvHandles.back();
+    EXPECT_EQ(db.ownFragments.ownLsps[1]->clvHandles.back(), handle);
     ASSERT_NE(first, handle);
     EXPECT_EQ(11u, first->Refs().neighborRefs.size());
     EXPECT_EQ(9u, handle->Refs().neighborRefs.size());
@@ -339,15 +343,15 @@ TEST_F(ISISAssemblyCases, CompactionAtFragment255PullsClvsBack)
         db.CreateLspFragment(i, EIsisLspId(kOwnRouter, static_cast<uint8_t>(i)), new EIsisClvHandle, clv, false);
     }
     Add(PaddingClv(38));
-    ASSERT_EQ(118u, db.ownLsps[0]->GetSize());
-    ASSERT_EQ(74u, db.ownLsps[254]->GetSize());
-    ASSERT_EQ(107u, db.ownLsps[255]->GetSize());
+    ASSERT_EQ(118u, db.ownFragments.ownLsps[0]->GetSize());
+    ASSERT_EQ(74u, db.ownFragments.ownLsps[254]->GetSize());
+    ASSERT_EQ(107u, db.ownFragments.ownLsps[255]->GetSize());
     const EISISClvPtr clv = PaddingClv(50);
     EIsisClvHandle* h = Add(clv);
     ASSERT_TRUE(h->IsFilled());
     EXPECT_EQ((std::vector<uint32_t>{47, 40}), Lengths(254));
     EXPECT_EQ((std::vector<uint32_t>{52, 40}), Lengths(255));
-    EXPECT_EQ(db.ownLsps[255]->clvHandles.front(), h);
+    EXPECT_EQ(db.ownFragments.ownLsps[255]->clvHandles.front(), h);
     CheckOwnFragments(db);
 }
 
@@ -358,24 +362,24 @@ TEST_F(ISISAssemblyCases, TableRemoversTakeOutTheirEntrysClv)
     db.ipv4BindingHandles[entry] = Add(MakeClv(14, 12));
     db.mtIpv6BindingHandles[entry] = Add(MakeClv(14, 24));
     db.bierIpv6PrefixHandles[entry] = Add(MakeClv(14, 36));
-    ASSERT_EQ(3u, db.ownLsps[0]->clvHandles.size());
+    ASSERT_EQ(3u, db.ownFragments.ownLsps[0]->clvHandles.size());
 
     db.RemoveIPv4MappingServerBinding(other);
     db.RemoveIPv6MappingServerBinding(entry);  // multi-topology off: the plain table, which has none
-    EXPECT_EQ(3u, db.ownLsps[0]->clvHandles.size());
+    EXPECT_EQ(3u, db.ownFragments.ownLsps[0]->clvHandles.size());
 
     db.RemoveIPv4MappingServerBinding(entry);
     db.multiTopologyEnabled = true;
     db.RemoveIPv6MappingServerBinding(entry);
     EXPECT_TRUE(db.ipv4BindingHandles.empty());
     EXPECT_TRUE(db.mtIpv6BindingHandles.empty());
-    ASSERT_EQ(1u, db.ownLsps[0]->clvHandles.size());
-    EXPECT_EQ(38u, db.ownLsps[0]->clvHandles.front()->Clv().GetTotalLength());
+    ASSERT_EQ(1u, db.ownFragments.ownLsps[0]->clvHandles.size());
+    EXPECT_EQ(38u, db.ownFragments.ownLsps[0]->clvHandles.front()->Clv().GetTotalLength());
 
     TakeTrace();
     db.RemoveBierSubDomain(entry);
     EXPECT_TRUE(db.bierIpv6PrefixHandles.empty());
-    EXPECT_TRUE(db.ownLsps.empty());
+    EXPECT_TRUE(db.ownFragments.ownLsps.empty());
     EXPECT_EQ(TraceLine("Removing Clv Type 128 from Lsp " + FragmentId(0)) + TraceLine("Destroying Empty Lsp " + FragmentId(0)) +
                   TraceLine("Scheduling LSP " + FragmentId(0) + " for removal in 60000ms"),
               TakeTrace());
@@ -410,7 +414,7 @@ protected:
         Add(PaddingClv(10), EIsisPseudonodeId(Node(5), 0));
         Add(PaddingClv(10));
         record->clvHandles.push_back(Add(HostNameClv(4)));
-        for (EIsisOwnLsp* f : db.ownLsps) f->GetPdu()->SetOwnTracking(tracking);
+        for (EIsisOwnLsp* f : db.ownFragments.ownLsps) f->GetPdu()->SetOwnTracking(tracking);
     }
 
     const EmProto_EComponentId kRange{std::vector<uint32_t>{1, 1, 5, 25, 2}};
@@ -420,12 +424,12 @@ protected:
 TEST_P(ISISAssemblyNetworkRange, RemovalPurgesTheRangesLspsAndItsClvs)
 {
     const bool keepRecord = GetParam();
-    ASSERT_EQ(7u, db.ownLsps.size());
+    ASSERT_EQ(7u, db.ownFragments.ownLsps.size());
     const std::vector<EIsisLspId> purged{EIsisLspId(Node(1), 0, 0), EIsisLspId(Node(1), 0, 1),
                                          EIsisLspId(Node(1), 5, 0), EIsisLspId(Node(3), 0, 0),
                                          EIsisLspId(Node(5), 0, 0)};
     EXPECT_EQ(5, db.RemoveNetworkRange(EmProto_EComponentId(std::vector<uint32_t>{1, 1, 5, 25, 3}), keepRecord, 77));
-    EXPECT_EQ(7u, db.ownLsps.size());
+    EXPECT_EQ(7u, db.ownFragments.ownLsps.size());
     TakeTrace();
 
     EXPECT_EQ(1, db.RemoveNetworkRange(kRange, keepRecord, 77));
@@ -437,15 +441,15 @@ TEST_P(ISISAssemblyNetworkRange, RemovalPurgesTheRangesLspsAndItsClvs)
     EXPECT_EQ(expected, TakeTrace());
 
     EXPECT_TRUE(db.networkRangeRecords.empty());
-    ASSERT_EQ(2u, db.ownLsps.size());
-    EXPECT_EQ(EIsisLspId(Node(2), 0, 0), db.ownLsps[0]->GetLspId());
-    EXPECT_EQ(EIsisLspId(kOwnRouter, 0), db.ownLsps[1]->GetLspId());
-    EXPECT_EQ(1u, db.ownLsps[1]->clvHandles.size());
+    ASSERT_EQ(2u, db.ownFragments.ownLsps.size());
+    EXPECT_EQ(EIsisLspId(Node(2), 0, 0), db.ownFragments.ownLsps[0]->GetLspId());
+    EXPECT_EQ(EIsisLspId(kOwnRouter, 0), db.ownFragments.ownLsps[1]->GetLspId());
+    EXPECT_EQ(1u, db.ownFragments.ownLsps[1]->clvHandles.size());
     CheckOwnFragments(db);
-    EXPECT_EQ(7u, db.lspList.size());
+    EXPECT_EQ(7u, db.lspStore.lspList.size());
     for (const EIsisLspId& id : purged) {
         auto at = db.FindLsp(id, false);
-        ASSERT_NE(db.lspList.end(), at) << id.ToHexString();
+        ASSERT_NE(db.lspStore.lspList.end(), at) << id.ToHexString();
         EXPECT_TRUE(at->GetPdu()->GetClvs().empty());
         EXPECT_EQ(0, at->GetPdu()->GetRemainingLifetime());
         // Kept, the purges' sends are counted for the range; else not.
@@ -547,9 +551,9 @@ TEST_P(ISISAssemblyPseudonodeClv, DisOriginatesFragmentZeroListingItselfFirst)
                                   : ""),
               TakeTrace());
     ASSERT_NE(nullptr, db.pseudonodeLsp.pseudonodeContext);
-    ASSERT_EQ(1u, db.ownLsps.size());
-    EXPECT_EQ(EIsisLspId(kLan, 0), db.ownLsps[0]->GetLspId());
-    EXPECT_EQ(db.ownLsps[0], db.pseudonodeLsp.pseudonodeContext->fragment);
+    ASSERT_EQ(1u, db.ownFragments.ownLsps.size());
+    EXPECT_EQ(EIsisLspId(kLan, 0), db.ownFragments.ownLsps[0]->GetLspId());
+    EXPECT_EQ(db.ownFragments.ownLsps[0], db.pseudonodeLsp.pseudonodeContext->fragment);
     const EISISClvField& clv = db.pseudonodeLsp.pseudonodeContext->Clv();
     EXPECT_EQ(c.clvType, clv.GetType());
     EXPECT_EQ(c.totalLength, clv.GetTotalLength());
@@ -574,9 +578,9 @@ TEST_P(ISISAssemblyPseudonodeClv, DisOriginatesFragmentZeroListingItselfFirst)
     db.ResignPseudonode(circuit);
     EXPECT_EQ(nullptr, db.pseudonodeLsp.pseudonodeContext);
     EXPECT_TRUE(db.pseudonodeLsp.pseudonodeMoreContexts.empty());
-    EXPECT_TRUE(db.ownLsps.empty());
-    ASSERT_EQ(1u, db.lspList.size());
-    EXPECT_EQ(0, db.lspList[0].GetPdu()->GetRemainingLifetime());
+    EXPECT_TRUE(db.ownFragments.ownLsps.empty());
+    ASSERT_EQ(1u, db.lspStore.lspList.size());
+    EXPECT_EQ(0, db.lspStore.lspList[0].GetPdu()->GetRemainingLifetime());
 }
 
 // 2 + 11 and 2 + 11 per entry for narrow and wide entries alike; 23 fit,
@@ -634,15 +638,15 @@ TEST_F(ISISAssemblyPseudonode, ResigningWhenNotDisPurgesTheLansStoredLsps)
     EXPECT_EQ(TraceLine("Scheduling LSP " + EIsisLspId(lan, 0).ToHexString() + " for removal in 60000ms") +
                   TraceLine("Scheduling LSP " + EIsisLspId(lan, 1).ToHexString() + " for removal in 60000ms"),
               TakeTrace());
-    ASSERT_EQ(4u, db.lspList.size());
+    ASSERT_EQ(4u, db.lspStore.lspList.size());
     for (size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(0, db.lspList[i].GetPdu()->GetRemainingLifetime());
-        EXPECT_EQ(12u, db.lspList[i].GetSequenceNumber());
-        EXPECT_EQ(1u, db.lspTimers.lspRemovalQueue.Count(db.lspList[i].GetLspId()));
+        EXPECT_EQ(0, db.lspStore.lspList[i].GetPdu()->GetRemainingLifetime());
+        EXPECT_EQ(12u, db.lspStore.lspList[i].GetSequenceNumber());
+        EXPECT_EQ(1u, db.lspTimers.lspRemovalQueue.Count(db.lspStore.lspList[i].GetLspId()));
     }
-    EXPECT_EQ(0u, db.lspTimers.lspRemovalQueue.Count(db.lspList[2].GetLspId()));
-    ASSERT_EQ(1u, db.ownLsps.size());
-    EXPECT_EQ(1u, db.ownLsps[0]->clvHandles.size());
+    EXPECT_EQ(0u, db.lspTimers.lspRemovalQueue.Count(db.lspStore.lspList[2].GetLspId()));
+    ASSERT_EQ(1u, db.ownFragments.ownLsps.size());
+    EXPECT_EQ(1u, db.ownFragments.ownLsps[0]->clvHandles.size());
 }
 
 // The neighbour CLV of a DCE VLAN's record (mode 1) or of the SPB instance
@@ -686,8 +690,8 @@ TEST_P(ISISAssemblyLayer2Neighbors, NeighborClvLeavesWithItsCircuits)
     EXPECT_EQ(TraceLine("Removing Clv Type 2 from Lsp " + FragmentId(0)), TakeTrace());
     EXPECT_TRUE(circuits->empty());
     EXPECT_EQ(nullptr, *handle);
-    ASSERT_EQ(1u, db.ownLsps.size());
-    EXPECT_EQ(137u, db.ownLsps[0]->clvHandles.front()->Clv().GetType());
+    ASSERT_EQ(1u, db.ownFragments.ownLsps.size());
+    EXPECT_EQ(137u, db.ownFragments.ownLsps[0]->clvHandles.front()->Clv().GetType());
     CheckOwnFragments(db);
     if (db.emulationMode == 1) {
         delete db.perVlanRecords[20];
@@ -710,18 +714,18 @@ TEST_F(ISISAssemblyCases, CleanupRemovesOwnFragmentsAndKeepsLearnedLsps)
     for (uint8_t f = 0; f < 7; ++f) {
         auto* pdu = new EISISLinkStateL2;
         pdu->SetLspId(EIsisLspId(EIsisRouterId(0x99000000, 1), 0, f));
-        db.lspList.push_back(EIsisLSP(pdu));
+        db.lspStore.lspList.push_back(EIsisLSP(pdu));
         ++db.lspCount;
     }
-    db.pseudonodeLsp.pseudonodeContext = db.ownLsps[0]->clvHandles.front();
+    db.pseudonodeLsp.pseudonodeContext = db.ownFragments.ownLsps[0]->clvHandles.front();
     TakeTrace();
     const int stats = db.pendingL2LspCount;
     db.CleanupConfiguredLsps();
     EXPECT_EQ(TraceLine("Cleaning up configured LSPs (maybe as part of rebuild): L2DB Size will be reduced from 10 ( "
                    "includes Learned LSPs ) by 3 (this routers's number of LSPs). "),
               TakeTrace());
-    EXPECT_TRUE(db.ownLsps.empty());
-    EXPECT_EQ(7u, db.lspList.size());
+    EXPECT_TRUE(db.ownFragments.ownLsps.empty());
+    EXPECT_EQ(7u, db.lspStore.lspList.size());
     EXPECT_EQ(7, db.lspCount);
     EXPECT_EQ(stats - 3, db.pendingL2LspCount);
     EXPECT_EQ(nullptr, db.pseudonodeLsp.pseudonodeContext);
@@ -732,7 +736,7 @@ TEST_F(ISISAssemblyCases, CleanupOfOnlyOwnLspsEmptiesTheStore)
     Add(HostNameClv(3));
     Add(HostNameClv(3), EIsisPseudonodeId(kOwnSystem, 1));
     db.CleanupConfiguredLsps();
-    EXPECT_TRUE(db.lspList.empty());
+    EXPECT_TRUE(db.lspStore.lspList.empty());
     EXPECT_EQ(0, db.lspCount);
     const int stats = db.pendingL2LspCount;
     db.CleanupConfiguredLsps();

@@ -5,6 +5,7 @@
 // follow the own fragments.
 #include <gtest/gtest.h>
 
+#include "eIsisAssemblyRuns.h"
 #include "isisAssemblyTestSupport.h"
 
 using namespace IsisAssemblyTest;
@@ -69,10 +70,11 @@ TEST_P(ISISAssemblyModel, RandomChangesKeepEveryInvariant)
             ASSERT_EQ(1u, placed.count(handle)) << "step " << step;
             EXPECT_EQ(expected, handle->clvPosition->Get());
         }
-        for (const EIsisOwnLsp* f : db.ownLsps) highest = std::max<unsigned>(highest, f->GetFragmentNumber());
+        for (const EIsisOwnLsp* f : db.ownFragments.ownLsps)
+            highest = std::max<unsigned>(highest, f->GetFragmentNumber());
         // What the store holds beyond the own fragments are purges waiting
         // for their removal.
-        for (const EIsisLSP& entry : db.lspList) {
+        for (const EIsisLSP& entry : db.lspStore.lspList) {
             std::vector<EIsisOwnLsp*>::iterator own;
             if (db.FindLspInfo(entry.GetLspId(), own, false)) continue;
             EXPECT_TRUE(entry.GetPdu()->GetClvs().empty());

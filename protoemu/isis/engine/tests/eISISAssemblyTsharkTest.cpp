@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <random>
 
+#include "eIsisAssemblyRuns.h"
 #include "isisTestSupport.h"
 #include "eRefereeSupport.h"
 #include "isisAssemblyTestSupport.h"
@@ -42,11 +43,11 @@ TEST_P(LiveISISAssemblyTshark, EveryFragmentDecodesWithAGoodChecksum)
         delete placed[at];
         placed.erase(placed.begin() + static_cast<std::ptrdiff_t>(at));
     }
-    ASSERT_GT(db.ownLsps.size(), 8u);
+    ASSERT_GT(db.ownFragments.ownLsps.size(), 8u);
 
     std::vector<std::vector<unsigned char>> frames;
     std::vector<std::string> ids;
-    for (EIsisOwnLsp* fragment : db.ownLsps) {
+    for (EIsisOwnLsp* fragment : db.ownFragments.ownLsps) {
         EmProto_EBlob image;
         db.RegenerateLsp(*fragment, image, false);
         ASSERT_EQ(fragment->GetSize(), image.GetSize());

@@ -52,7 +52,7 @@ TEST(LiveISISCustomTlvsFrr, AdjacencyAndOurLspWithTheCustomTlvHold)
     };
     ours.report = [](EISISLinkStateDB& db, EISISStateMachine&) {
         int copies = 0;
-        for (const EIsisOwnLsp* f : db.ownLsps) {
+        for (const EIsisOwnLsp* f : db.ownFragments.ownLsps) {
             for (const EISISClvPtr& clv : f->GetPdu()->GetClvs()) {
                 if (const auto* custom = dynamic_cast<const EISISClvCustom*>(clv.Get())) {
                     copies += custom->typeByte == 250 && custom->value.GetSize() == 3 ? 1 : 0;

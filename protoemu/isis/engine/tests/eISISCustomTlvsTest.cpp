@@ -47,7 +47,7 @@ struct CustomLab {
     std::vector<std::string> CopiesIn(const EIsisRouterId& system) const
     {
         std::vector<std::string> out;
-        for (const EIsisOwnLsp* f : db->ownLsps) {
+        for (const EIsisOwnLsp* f : db->ownFragments.ownLsps) {
             if (!(f->GetLspId().GetSystemId() == system)) continue;
             for (const EISISClvPtr& clv : f->GetPdu()->GetClvs()) {
                 if (dynamic_cast<const EISISClvCustom*>(clv.Get()) != nullptr) out.push_back(EncodeHex(*clv));

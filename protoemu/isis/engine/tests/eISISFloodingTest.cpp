@@ -278,7 +278,7 @@ TEST_F(Flooding, AnLspIsNotSentTwiceWithinTheRetransmitInterval)
     ASSERT_TRUE(db->Fire(EISISStateMachine::kSrmTimer));
     ASSERT_EQ(1u, SentFrames().size());
     clock->Advance(100);
-    EIsisLSP lsp = db->lspList.front();
+    EIsisLSP lsp = db->lspStore.lspList.front();
     e.SetSRM(lsp, false);
     ASSERT_TRUE(db->Fire(EISISStateMachine::kSrmTimer));
     EXPECT_EQ(1u, SentFrames().size()) << "held back";
@@ -656,7 +656,7 @@ TEST_F(LiveISISFloodingTshark, ReadsOurLspsCsnpsAndPsnps)
     StoreAndFlag(e, ids);
     e.lspsPerBurst = 40;
     ASSERT_TRUE(db->Fire(EISISStateMachine::kSrmTimer));
-    for (EIsisLSP& lsp : db->lspList) e.SetSSN(lsp, false);
+    for (EIsisLSP& lsp : db->lspStore.lspList) e.SetSSN(lsp, false);
     ASSERT_TRUE(db->Fire(EISISStateMachine::kPsnpTimer));
     // 33 header bytes and 19 of the digest: 15 entries per CSNP of 400.
     e.maxPduSize = 400;
@@ -692,7 +692,7 @@ TEST_F(LiveISISFloodingTshark, ReadsOurLspsCsnpsAndPsnps)
     EXPECT_EQ("0a00.0000.001f.00-00", starts[2]);
     EXPECT_EQ("ffff.ffff.ffff.ff-ff", ends[2]);
     ASSERT_EQ(1u, listed.size());
-    EXPECT_EQ(db->lspList.size(), static_cast<size_t>(std::count(listed[0].begin(), listed[0].end(), ',')) + 1)
+    EXPECT_EQ(db->lspStore.lspList.size(), static_cast<size_t>(std::count(listed[0].begin(), listed[0].end(), ',')) + 1)
         << "every stored LSP, the router's own one too";
     EXPECT_TRUE(malformed.empty()) << malformed.front();
 }

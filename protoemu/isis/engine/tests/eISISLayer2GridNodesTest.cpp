@@ -93,7 +93,7 @@ struct GridLab {
     std::vector<const EISISClvField*> Clvs(const EIsisRouterId& system, uint32_t type, bool mgroup = false) const
     {
         std::vector<const EISISClvField*> out;
-        for (const EIsisOwnLsp* f : mgroup ? db->ownMgroupPdus : db->ownLsps) {
+        for (const EIsisOwnLsp* f : mgroup ? db->ownFragments.ownMgroupPdus : db->ownFragments.ownLsps) {
             if (f->GetLspId().GetSystemId() != system) continue;
             for (const EISISClvPtr& clv : f->GetPdu()->GetClvs()) {
                 if (clv->GetType() == type) out.push_back(clv.Get());
@@ -124,7 +124,7 @@ struct GridLab {
     std::vector<std::string> CustomCopies(const EIsisRouterId& system) const
     {
         std::vector<std::string> out;
-        for (const EIsisOwnLsp* f : db->ownLsps) {
+        for (const EIsisOwnLsp* f : db->ownFragments.ownLsps) {
             if (f->GetLspId().GetSystemId() != system) continue;
             for (const EISISClvPtr& clv : f->GetPdu()->GetClvs()) {
                 if (dynamic_cast<const EISISClvCustom*>(clv.Get()) != nullptr) out.push_back(IsisTest::EncodeHex(*clv));
@@ -135,7 +135,7 @@ struct GridLab {
     size_t NodeLsps() const
     {
         size_t n = 0;
-        for (const EIsisOwnLsp* f : db->ownLsps) n += f->GetLspId().GetSystemId() != kOwn ? 1 : 0;
+        for (const EIsisOwnLsp* f : db->ownFragments.ownLsps) n += f->GetLspId().GetSystemId() != kOwn ? 1 : 0;
         return n;
     }
     static EmProto_EComponentId PathOf(const EISISL2Grid& grid)
@@ -276,11 +276,11 @@ TEST(Layer2GridNodes, AddingTheSameGridAgainChangesNothing)
     EISISL2Grid& grid = lab.AddGrid(2, 2);
     GridLab::AddTopology(grid, 0, 1);
     Harness& db = lab.Make();
-    const size_t fragments = db.ownLsps.size();
+    const size_t fragments = db.ownFragments.ownLsps.size();
     const size_t ownClvs = OwnClvsOfSystem(db, kOwn, 22).size();
     db.ApplyL2GridChange(grid);
     db.AddL2Grid(*lab.lab.router, grid);
-    EXPECT_EQ(fragments, db.ownLsps.size());
+    EXPECT_EQ(fragments, db.ownFragments.ownLsps.size());
     EXPECT_EQ(ownClvs, OwnClvsOfSystem(db, kOwn, 22).size());
     EXPECT_EQ(1u, db.networkRangeRecords.size());
     EXPECT_EQ(1u, lab.Clvs(kStart, 137).size());
@@ -562,9 +562,9 @@ TEST(SpbmNetworkRange, EveryBridgeGetsItsLspAndTheRouterLinksToTheAttachmentNode
     EXPECT_EQ(range.GetNodeSystemId(2, 1), entry.neighborId.GetSystemId());
     EXPECT_EQ(1, lab.lab.trace.Count("Adding SPBM Network Range: " + id.ToString() + "\n"));
     // Again: nothing changes.
-    const size_t fragments = db.ownLsps.size();
+    const size_t fragments = db.ownFragments.ownLsps.size();
     db.AddSPBMNetworkRange(*lab.lab.router, range);
-    EXPECT_EQ(fragments, db.ownLsps.size());
+    EXPECT_EQ(fragments, db.ownFragments.ownLsps.size());
     EXPECT_EQ(1u, OwnClvsOfSystem(db, kOwn, 22).size());
     EXPECT_EQ(1u, OwnClvsOfSystem(db, range.GetNodeSystemId(1, 1), 129).size());
     EXPECT_EQ(1, lab.lab.trace.Count("Adding SPBM Network Range: "));

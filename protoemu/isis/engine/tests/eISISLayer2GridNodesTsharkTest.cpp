@@ -63,7 +63,7 @@ TEST(LiveISISLayer2GridNodesTshark, TsharkReadsEveryGridNodesLsp)
     Harness& db = lab.Make();
 
     std::vector<std::vector<unsigned char>> frames;
-    for (EIsisOwnLsp* fragment : db.ownLsps) {
+    for (EIsisOwnLsp* fragment : db.ownFragments.ownLsps) {
         if (fragment->GetLspId().GetSystemId() == kOwn) continue;
         EmProto_EBlob image;
         db.RegenerateLsp(*fragment, image, false);

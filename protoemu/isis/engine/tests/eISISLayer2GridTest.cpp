@@ -83,7 +83,7 @@ struct Layer2Grid : testing::Test {
     std::vector<const EISISClvField*> Clvs(const EIsisRouterId& system, uint32_t type) const
     {
         std::vector<const EISISClvField*> found;
-        for (const EIsisOwnLsp* f : lab.lsdb->ownLsps) {
+        for (const EIsisOwnLsp* f : lab.lsdb->ownFragments.ownLsps) {
             if (!(f->GetLspId().GetPseudonodeId() == EIsisPseudonodeId(system, 0))) continue;
             for (const EISISClvPtr& clv : f->GetPdu()->GetClvs()) {
                 if (clv->GetType() == type) found.push_back(clv.Get());
@@ -292,13 +292,13 @@ TEST_F(SpbEdits, EachObjectTakesOnlyItsFields)
 {
     Harness& db = Database(2);
     RouterSpb();
-    const size_t fragments = db.ownLsps.size();
+    const size_t fragments = db.ownFragments.ownLsps.size();
     const int traced = lab.trace.Count(" LSP List (");
     // Base VID field 1: the ECT table again, nothing in the LSPs.
     db.ApplySpbEdit(FieldPath(*base, 1));
     EXPECT_EQ(0x0080C204u, Spb().ectByBaseVid.at(30));
     EXPECT_EQ(1u, Spb().baseVidRanges.GetCount());
-    EXPECT_EQ(fragments, db.ownLsps.size());
+    EXPECT_EQ(fragments, db.ownFragments.ownLsps.size());
     EXPECT_EQ(traced, lab.trace.Count(" LSP List (")) << "the ECT rebuild traces nothing";
     // An enabled I-SID range ends the dispatch even for a field it does
     // not list (its base-VID range's field 1 would rebuild the ECTs).
@@ -437,7 +437,7 @@ struct L2RangeRemoval : Layer2Grid {
 TEST_F(L2RangeRemoval, ARangesCLVsLeaveUnlessAnotherRangeStillHoldsThem)
 {
     Harness& db = Database(3);
-    const size_t before = ClvCount(db.ownLsps);
+    const size_t before = ClvCount(db.ownFragments.ownLsps);
     EIsisClvHandle* a = Place(false);
     EIsisClvHandle* b = Place(false);
     EIsisClvHandle* c = Place(false);
@@ -445,7 +445,7 @@ TEST_F(L2RangeRemoval, ARangesCLVsLeaveUnlessAnotherRangeStillHoldsThem)
     L2RangeRecord* other = AddRange(db.unicastMacRanges, &EIsisClvRefs::unicastMacRefs, 2, {c});
     const std::vector<uint32_t> path{0, 1, 1, 12, 1};
     db.RemoveUnicastMacRange(path);
-    EXPECT_EQ(before + 1, ClvCount(db.ownLsps)) << "the shared CLV stays";
+    EXPECT_EQ(before + 1, ClvCount(db.ownFragments.ownLsps)) << "the shared CLV stays";
     ASSERT_EQ(1u, db.unicastMacRanges.size());
     EXPECT_EQ(other, db.unicastMacRanges[0]);
     ASSERT_EQ(1u, c->Refs().unicastMacRefs.size());
@@ -457,7 +457,7 @@ TEST_F(L2RangeRemoval, ARangesCLVsLeaveUnlessAnotherRangeStillHoldsThem)
     EXPECT_LT(0, lab.trace.Count("Attempted to remove a Unicast Mac Range that wasn't there\n"));
     EXPECT_EQ(1u, db.unicastMacRanges.size());
     db.RemoveUnicastMacRange({0, 1, 1, 12, 2});
-    EXPECT_EQ(before, ClvCount(db.ownLsps));
+    EXPECT_EQ(before, ClvCount(db.ownFragments.ownLsps));
 }
 
 TEST_F(L2RangeRemoval, GroupsComeOutOfTheMgroupPdusButInTheTrillEmulation)
@@ -473,8 +473,8 @@ TEST_F(L2RangeRemoval, GroupsComeOutOfTheMgroupPdusButInTheTrillEmulation)
         lab.lsdb = std::make_unique<Harness>(fresh.handler, fresh.port, &fresh.trace, 1, 1, &fresh.protocolStats);
         Harness& db = *lab.lsdb;
         db.emulationMode = c.mode;
-        const size_t lsps = ClvCount(db.ownLsps);
-        const size_t mgroups = ClvCount(db.ownMgroupPdus);
+        const size_t lsps = ClvCount(db.ownFragments.ownLsps);
+        const size_t mgroups = ClvCount(db.ownFragments.ownMgroupPdus);
         struct Kind {
             std::vector<L2RangeRecord*>* table;
             EIsisL2RefList EIsisClvRefs::*refs;
@@ -486,8 +486,8 @@ TEST_F(L2RangeRemoval, GroupsComeOutOfTheMgroupPdusButInTheTrillEmulation)
             AddRange(*k.table, k.refs, 4, {Place(c.fromMgroup)});
             (db.*k.remove)({0, 1, 1, 12, 4});
             EXPECT_TRUE(k.table->empty());
-            EXPECT_EQ(lsps, ClvCount(db.ownLsps)) << int(c.mode);
-            EXPECT_EQ(mgroups, ClvCount(db.ownMgroupPdus)) << int(c.mode);
+            EXPECT_EQ(lsps, ClvCount(db.ownFragments.ownLsps)) << int(c.mode);
+            EXPECT_EQ(mgroups, ClvCount(db.ownFragments.ownMgroupPdus)) << int(c.mode);
         }
         lab.lsdb.reset();
     }

@@ -49,7 +49,7 @@ TEST(LiveISISLayer2GridTshark, SpbmSubTlvsOfEveryNodeDecode)
         db.AddSpbmGridNodeCapabilities(*added, EIsisLspId(node, 0, 0), 0, c);
     }
     std::vector<std::vector<unsigned char>> frames;
-    for (EIsisOwnLsp* fragment : db.ownLsps) {
+    for (EIsisOwnLsp* fragment : db.ownFragments.ownLsps) {
         if (fragment->GetLspId().GetSystemId() == db.ownSystemId) continue;
         EmProto_EBlob image;
         db.RegenerateLsp(*fragment, image, false);

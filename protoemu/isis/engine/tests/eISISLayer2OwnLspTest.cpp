@@ -598,7 +598,7 @@ TEST(Layer2OwnLsp, BasicNodeClvsWithHostNameSuffixes)
     // area CLV on every node.
     std::vector<std::string> protocols;
     std::vector<std::string> areas;
-    for (const EIsisOwnLsp* f : db.ownLsps) {
+    for (const EIsisOwnLsp* f : db.ownFragments.ownLsps) {
         if (f->GetLspId().GetSystemId().GetHigh() < 0x70000000) continue;
         for (const EISISClvPtr& clv : f->GetPdu()->GetClvs()) {
             if (clv->GetType() == 129) protocols.push_back(EncodeHex(*clv));
@@ -618,7 +618,7 @@ TEST(Layer2OwnLsp, A255CharacterHostNameIsCutForItsSuffix)
     const EIsisPseudonodeId node(EIsisRouterId(0x71000000, 0), 0);
     db.AddBasicLspClvs(node, 0, true, std::string(255, 'x'), 1, 2);
     const EISISClvField* name = nullptr;
-    for (const EIsisOwnLsp* f : db.ownLsps) {
+    for (const EIsisOwnLsp* f : db.ownFragments.ownLsps) {
         for (const EISISClvPtr& clv : f->GetPdu()->GetClvs()) {
             if (clv->GetType() == 137 && f->GetLspId().GetSystemId() == node.GetSystemId()) name = clv.Get();
         }

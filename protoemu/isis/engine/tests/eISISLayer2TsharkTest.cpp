@@ -26,7 +26,7 @@ void Frames(Layer2Lab& lab, std::vector<std::vector<unsigned char>>& out)
     lab.router->SetHostNameEnabled(true);
     lab.router->SetHostName("bridge");
     Harness& db = lab.Make();
-    for (EIsisOwnLsp* fragment : db.ownLsps) {
+    for (EIsisOwnLsp* fragment : db.ownFragments.ownLsps) {
         EmProto_EBlob image;
         db.RegenerateLsp(*fragment, image, false);
         out.push_back(IsisTest::LlcFrame(image, fragment->GetLspId().GetSystemId(), EISISMessage::AllL1IS()));

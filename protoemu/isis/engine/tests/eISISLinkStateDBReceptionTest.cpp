@@ -118,7 +118,7 @@ struct LsdbReception : testing::Test {
     EIsisLSP* Stored(const EIsisLspId& id)
     {
         auto it = db->FindLsp(id, false);
-        return it == db->lspList.end() ? nullptr : &*it;
+        return it == db->lspStore.lspList.end() ? nullptr : &*it;
     }
     uint32_t Now() const { return static_cast<uint32_t>(EGetTickCount()); }
     // The due tick of an id in a queue, or 0.
@@ -255,7 +255,7 @@ TEST_F(LsdbReception, TwoRemovalsOfOneTickGoInIdOrder)
     clock->Advance(60000);
     db->Fire(EISISLinkStateDB::kTimerLspTick);
     EXPECT_EQ(count - 2, db->lspCount);
-    ASSERT_EQ(1u + db->ownLsps.size(), db->lspList.size());
+    ASSERT_EQ(1u + db->ownFragments.ownLsps.size(), db->lspStore.lspList.size());
     EXPECT_NE(nullptr, Stored(EIsisLspId(EIsisRouterId(kPeer + 3, 0), 0, 0)));
     for (uint32_t system : {kPeer + 1, kPeer + 2}) {
         EXPECT_TRUE(Traced("Removed LSP " + EIsisLspId(EIsisRouterId(system, 0), 0, 0).ToHexString())) << system;
@@ -310,7 +310,7 @@ TEST_F(LsdbReception, TheMgroupQueuesAreWorkedInTheDceEmulationOnly)
         db->lspTimers.mgroupAgingQueue.Schedule(Now(), aged);
         const int32_t count = db->mgroupPduCount;
         db->Fire(EISISLinkStateDB::kTimerLspTick);
-        auto stored = [&](const EIsisLspId& id) { return db->FindLsp(id, true) != db->mgroupPduList.end(); };
+        auto stored = [&](const EIsisLspId& id) { return db->FindLsp(id, true) != db->lspStore.mgroupPduList.end(); };
         if (mode == 1) {
             EXPECT_FALSE(stored(kPeerLsp));
             EXPECT_EQ(count - 1, db->mgroupPduCount);
@@ -332,18 +332,18 @@ TEST_F(LsdbReception, AnOwnFragmentIsRefreshedWithJitterAndFlooded)
 {
     Make(false);
     db->Deliver(EISISLinkStateDB::kEventStart);
-    ASSERT_FALSE(db->ownLsps.empty());
-    const EIsisLspId id = db->ownLsps.front()->GetLspId();
+    ASSERT_FALSE(db->ownFragments.ownLsps.empty());
+    const EIsisLspId id = db->ownFragments.ownLsps.front()->GetLspId();
     db->lspRefreshInterval = 900;
     const uint32_t due = DueIn(db->lspTimers.lspRefreshQueue, id);
     ASSERT_NE(0u, due);
     clock->Advance(due - Now());
-    const EISISBaseLinkState* before = db->ownLsps.front()->GetPdu();
+    const EISISBaseLinkState* before = db->ownFragments.ownLsps.front()->GetPdu();
     db->flags.clear();
     db->Fire(EISISLinkStateDB::kTimerLspTick);
     EXPECT_TRUE(Traced("Refreshing LSP " + id.ToHexString() + "\n"));
-    EXPECT_NE(before, db->ownLsps.front()->GetPdu()) << "a private copy";
-    EXPECT_EQ(db->ownLsps.front()->GetPdu(), Stored(id)->GetPdu());
+    EXPECT_NE(before, db->ownFragments.ownLsps.front()->GetPdu()) << "a private copy";
+    EXPECT_EQ(db->ownFragments.ownLsps.front()->GetPdu(), Stored(id)->GetPdu());
     EXPECT_FALSE(Stored(id)->encoded);
     EXPECT_EQ(static_cast<int32_t>(Now() + 1200000u), Stored(id)->GetPdu()->GetExpiryInstant());
     EXPECT_EQ((Flags{"R+SRM", "O+SRM"}), db->flags);
@@ -356,7 +356,7 @@ TEST_F(LsdbReception, AnOwnFragmentIsRefreshedWithJitterAndFlooded)
 TEST_F(LsdbReception, AnOwnLspReceivedWithAHigherNumberIsReoriginatedAboveIt)
 {
     Make(true);
-    const EIsisLspId id = db->ownLsps.front()->GetLspId();
+    const EIsisLspId id = db->ownFragments.ownLsps.front()->GetLspId();
     db->GetLspForTransmit(id);
     db->flags.clear();
     EIsisLSP back = WithChecksum(Lsp(0, 0, 0, 0x500, 1000), 0x7777);
@@ -366,7 +366,7 @@ TEST_F(LsdbReception, AnOwnLspReceivedWithAHigherNumberIsReoriginatedAboveIt)
     ASSERT_NE(nullptr, stored);
     EXPECT_EQ(0x500u, stored->GetSequenceNumber());
     EXPECT_FALSE(stored->encoded);
-    EXPECT_EQ(db->ownLsps.front()->GetPdu(), stored->GetPdu());
+    EXPECT_EQ(db->ownFragments.ownLsps.front()->GetPdu(), stored->GetPdu());
     EXPECT_EQ((Flags{"R+SRM", "O+SRM"}), db->flags);
     db->GetLspForTransmit(id);
     EXPECT_EQ(0x501u, Stored(id)->GetSequenceNumber());
@@ -375,7 +375,7 @@ TEST_F(LsdbReception, AnOwnLspReceivedWithAHigherNumberIsReoriginatedAboveIt)
 TEST_F(LsdbReception, AnOwnLspEchoedAsSentIsTheSameLsp)
 {
     Make(true);
-    const EIsisLspId id = db->ownLsps.front()->GetLspId();
+    const EIsisLspId id = db->ownFragments.ownLsps.front()->GetLspId();
     db->GetLspForTransmit(id);
     EIsisLSP* stored = Stored(id);
     ASSERT_NE(nullptr, stored);
@@ -413,7 +413,7 @@ TEST_F(LsdbReception, AnOwnLspTakesANewNumberOnlyForNewContents)
 {
     Make(true);
     db->Deliver(EISISLinkStateDB::kEventStart);
-    const EIsisLspId id = db->ownLsps.front()->GetLspId();
+    const EIsisLspId id = db->ownFragments.ownLsps.front()->GetLspId();
     const EIsisPseudonodeId originator = id.GetPseudonodeId();
     auto hostName = [](const char* name) {
         auto clv = std::make_unique<EISISClvDynamicHostName>();
@@ -439,7 +439,7 @@ TEST_F(LsdbReception, AnOwnLspTakesANewNumberOnlyForNewContents)
          },
          0},
         {"nothing but the fragment installed again",
-         [&] { db->InstallOwnLsp(db->ownLsps.front(), 1200, false); }, 0},
+         [&] { db->InstallOwnLsp(db->ownFragments.ownLsps.front(), 1200, false); }, 0},
         {"a CLV added", [&] { ASSERT_TRUE(db->AddClvToLsp(originator, &handle, hostName("r1"), false)); }, 1},
         {"the CLV replaced by an equal one", [&] { ASSERT_TRUE(db->ReplaceClv(&handle, hostName("r1"), false)); }, 0},
         {"the CLV replaced by another", [&] { ASSERT_TRUE(db->ReplaceClv(&handle, hostName("r2"), false)); }, 1},
@@ -503,7 +503,7 @@ TEST_F(LsdbReception, OwnLspDecisionTable)
         SCOPED_TRACE(c.name);
         Reset();
         Make(true);
-        const EIsisLspId id = db->ownLsps.front()->GetLspId();
+        const EIsisLspId id = db->ownFragments.ownLsps.front()->GetLspId();
         db->GetLspForTransmit(id);
         EIsisLSP* stored = Stored(id);
         EIsisLSP back = WithChecksum(Lsp(0, 0, 0, stored->GetSequenceNumber() + c.seqDelta, 1000),
@@ -803,7 +803,7 @@ TEST_F(LsdbReception, CsnpEntriesMergeWithTheStore)
         EXPECT_EQ(expected, db->flags);
         EXPECT_EQ(count + 2, db->lspCount);
         std::vector<uint32_t> systems;
-        for (const EIsisLSP& e : db->lspList) systems.push_back(e.GetLspId().GetSystemId().GetHigh() - kPeer);
+        for (const EIsisLSP& e : db->lspStore.lspList) systems.push_back(e.GetLspId().GetSystemId().GetHigh() - kPeer);
         EXPECT_EQ((std::vector<uint32_t>{1, 2, 3, 5, 6, 7}), systems);
         for (uint32_t s : {2u, 6u}) {
             EIsisLSP* placeholder = Stored(EIsisLspId(EIsisRouterId(kPeer + s, 0), 0, 0));
@@ -899,7 +899,7 @@ TEST_F(LsdbReception, ACsnpChecksumConflictForgetsContentsButChecksumZeroDoesNot
 TEST_F(LsdbReception, AnSnpChecksumConflictOnAnOwnLspReinstallsIt)
 {
     Make(true);
-    const EIsisLspId id = db->ownLsps.front()->GetLspId();
+    const EIsisLspId id = db->ownFragments.ownLsps.front()->GetLspId();
     db->GetLspForTransmit(id);
     const uint32_t seq = Stored(id)->GetSequenceNumber();
     db->flags.clear();

@@ -86,7 +86,7 @@ struct LsdbRestart : testing::Test {
     EIsisLSP* Stored(const EIsisLspId& id)
     {
         auto it = db->FindLsp(id, false);
-        return it == db->lspList.end() ? nullptr : &*it;
+        return it == db->lspStore.lspList.end() ? nullptr : &*it;
     }
     EIsisOwnLsp* Own(const EIsisLspId& id)
     {
@@ -201,7 +201,7 @@ TEST_F(LsdbRestart, T2ExpiryWithoutCircuitsSynchronisesAndFloodsWithoutOverload)
 TEST_F(LsdbRestart, FloodZerothLspWithoutOwnLspsDoesNothing)
 {
     Make(1, 1, false);
-    ASSERT_TRUE(db->ownLsps.empty());
+    ASSERT_TRUE(db->ownFragments.ownLsps.empty());
     db->FloodZerothLsp();
     EXPECT_EQ(0, Traced(" In FloodZerothLsp "));
     EXPECT_TRUE(db->flooded.empty());

@@ -95,7 +95,7 @@ TEST_F(Lsdb, TheStoreKeepsOneEntryPerIdInIdOrderAndCountsIt)
     {
         Harness lsdb(handler, port, &trace, 1, 2, &stats);
         // The router's own LSPs are in the store from the start.
-        const size_t own = lsdb.lspList.size();
+        const size_t own = lsdb.lspStore.lspList.size();
         std::vector<EIsisLSP> lsps;
         std::mt19937 random(57);
         for (uint32_t i = 0; i < 200; ++i) {
@@ -107,12 +107,13 @@ TEST_F(Lsdb, TheStoreKeepsOneEntryPerIdInIdOrderAndCountsIt)
             lsdb.InsertLsp(l, false);
             ids.insert(l.GetLspId());
         }
-        ASSERT_EQ(lsdb.lspList.size(), ids.size() + own);
-        EXPECT_TRUE(std::is_sorted(lsdb.lspList.begin(), lsdb.lspList.end(),
+        ASSERT_EQ(lsdb.lspStore.lspList.size(), ids.size() + own);
+        EXPECT_TRUE(std::is_sorted(lsdb.lspStore.lspList.begin(), lsdb.lspStore.lspList.end(),
                                    [](const EIsisLSP& a, const EIsisLSP& b) { return a.GetLspId() < b.GetLspId(); }));
-        EXPECT_TRUE(std::adjacent_find(lsdb.lspList.begin(), lsdb.lspList.end(), [](const EIsisLSP& a, const EIsisLSP& b) {
-                        return a.GetLspId() == b.GetLspId();
-                    }) == lsdb.lspList.end());
+        EXPECT_TRUE(std::adjacent_find(lsdb.lspStore.lspList.begin(), lsdb.lspStore.lspList.end(),
+                                       [](const EIsisLSP& a, const EIsisLSP& b) {
+                                           return a.GetLspId() == b.GetLspId();
+                                       }) == lsdb.lspStore.lspList.end());
         // A second copy of an id replaces the first, and the later one wins.
         for (const EIsisLSP& l : lsps) {
             EXPECT_EQ(lsdb.FindLsp(l.GetLspId(), false)->GetPdu()->GetLspId(), l.GetLspId());
@@ -127,10 +128,11 @@ TEST_F(Lsdb, TheStoreKeepsOneEntryPerIdInIdOrderAndCountsIt)
         const EIsisLspId probe = *ids.begin();
         EIsisLspId next(probe.GetSystemId(), probe.GetCircuit(), static_cast<uint8_t>(probe.GetFragment() + 1));
         if (ids.count(next) == 0) {
-            EXPECT_EQ(lsdb.FindLsp(next, false), lsdb.lspList.end());
+            EXPECT_EQ(lsdb.FindLsp(next, false), lsdb.lspStore.lspList.end());
             EXPECT_EQ(lsdb.GetLspForTransmit(next).GetPdu(), nullptr);
         }
-        EXPECT_EQ(lsdb.FindLsp(EIsisLspId(EIsisRouterId(0xFFFFFFFF, 0xFFFF), 0xFF, 0xFF), false), lsdb.lspList.end());
+        EXPECT_EQ(lsdb.FindLsp(EIsisLspId(EIsisRouterId(0xFFFFFFFF, 0xFFFF), 0xFF, 0xFF), false),
+                  lsdb.lspStore.lspList.end());
         EXPECT_TRUE(lsdb.RemoveLsp(probe, false));
         EXPECT_FALSE(lsdb.RemoveLsp(probe, false));
         EXPECT_EQ(lsdb.lspCount, n - 1);
@@ -258,7 +260,7 @@ TEST_F(Lsdb, DestructionWithdrawsWhatWasLearned)
         stats.IncrementStat(10, 2);
         engine->AddToStatistic(32, 2);
         // The router's own zeroth LSP (its protocols supported) is counted too.
-        const int32_t own = static_cast<int32_t>(lsdb.ownLsps.size());
+        const int32_t own = static_cast<int32_t>(lsdb.ownFragments.ownLsps.size());
         EXPECT_EQ(own, 1);
         for (uint32_t i = 1; i <= 3; ++i) lsdb.InsertLsp(Lsp(i, 0, 0), false);
         EXPECT_EQ(stats.GetStat(11), 2);

@@ -149,11 +149,11 @@ TEST_F(NeighborClvs, TheSnapshotEncodesStaleOwnLspsOnly)
     EIsisLSP learned = Lsp(0x0E000000, 0, 0, 7);
     learned.encoded = false;
     lab.lsdb->InsertLsp(learned, false);
-    ASSERT_FALSE(lab.lsdb->ownLsps.empty());
-    const uint32_t ownBefore = lab.lsdb->ownLsps[0]->GetPdu()->GetSequenceNumber();
+    ASSERT_FALSE(lab.lsdb->ownFragments.ownLsps.empty());
+    const uint32_t ownBefore = lab.lsdb->ownFragments.ownLsps[0]->GetPdu()->GetSequenceNumber();
     const std::vector<EIsisLSP> snapshot = lab.lsdb->SnapshotLspStore(false);
-    EXPECT_EQ(lab.lsdb->lspList.size(), snapshot.size());
-    auto own = lab.lsdb->FindLsp(lab.lsdb->ownLsps[0]->GetLspId(), false);
+    EXPECT_EQ(lab.lsdb->lspStore.lspList.size(), snapshot.size());
+    auto own = lab.lsdb->FindLsp(lab.lsdb->ownFragments.ownLsps[0]->GetLspId(), false);
     EXPECT_TRUE(own->encoded);
     EXPECT_EQ(ownBefore + 1, own->GetPdu()->GetSequenceNumber()) << "the stale own LSP advanced";
     EXPECT_EQ(7u, lab.lsdb->FindLsp(learned.GetLspId(), false)->GetPdu()->GetSequenceNumber())

@@ -76,7 +76,7 @@ struct NetworkRange : testing::Test {
     std::vector<const EISISClvField*> Clvs(const EIsisRouterId& system, uint8_t pseudonode, uint32_t type) const
     {
         std::vector<const EISISClvField*> found;
-        for (const EIsisOwnLsp* f : lab.lsdb->ownLsps) {
+        for (const EIsisOwnLsp* f : lab.lsdb->ownFragments.ownLsps) {
             if (!(f->GetLspId().GetPseudonodeId() == EIsisPseudonodeId(system, pseudonode))) continue;
             for (const EISISClvPtr& clv : f->GetPdu()->GetClvs()) {
                 if (clv->GetType() == type) found.push_back(clv.Get());
@@ -150,7 +150,7 @@ TEST_F(NetworkRange, APointToPointGridListsItsNeighboursLeftRightUpDownThenTheRo
             EXPECT_EQ(0x8E, nlpid);
         }
     }
-    EXPECT_EQ(9u + 1u, lab.lsdb->ownLsps.size()) << "nine nodes and the router's own fragment";
+    EXPECT_EQ(9u + 1u, lab.lsdb->ownFragments.ownLsps.size()) << "nine nodes and the router's own fragment";
 }
 
 TEST_F(NetworkRange, ABroadcastGridReachesItsNeighboursThroughPseudonodes)
@@ -175,7 +175,8 @@ TEST_F(NetworkRange, ABroadcastGridReachesItsNeighboursThroughPseudonodes)
     }
     // 12 links, each a pseudonode, plus the entry link: 13 pseudonode LSPs.
     size_t pseudonodes = 0;
-    for (const EIsisOwnLsp* f : lab.lsdb->ownLsps) pseudonodes += f->GetLspId().GetPseudonodeId().GetCircuit() != 0;
+    for (const EIsisOwnLsp* f : lab.lsdb->ownFragments.ownLsps)
+        pseudonodes += f->GetLspId().GetPseudonodeId().GetCircuit() != 0;
     EXPECT_EQ(13u, pseudonodes);
 }
 
@@ -254,7 +255,7 @@ TEST_F(NetworkRange, NarrowMetricsUseIsNeighboursAndMultiTopologyAddsTopologyTwo
         db.multiTopologyEnabled = c.multiTopology;
         db.RebuildOwnLsps(&r);
         std::vector<uint32_t> kinds;
-        for (const EIsisOwnLsp* f : db.ownLsps) {
+        for (const EIsisOwnLsp* f : db.ownFragments.ownLsps) {
             if (!(f->GetLspId().GetPseudonodeId() == EIsisPseudonodeId(Node(2, 2, 3), 0))) continue;
             for (const EISISClvPtr& clv : f->GetPdu()->GetClvs()) {
                 const uint32_t t = clv->GetType();
@@ -294,22 +295,22 @@ TEST_F(NetworkRange, NodeFragmentsCountForTheRangeAndASecondAddIsRefused)
 {
     Harness& db = Database(Grid(3, 3, 2, 2));
     EXPECT_EQ(9u, Record().tracking->targetCount) << "one fragment per node; the router's own is not counted";
-    for (const EIsisOwnLsp* f : db.ownLsps) {
+    for (const EIsisOwnLsp* f : db.ownFragments.ownLsps) {
         const bool own = f->GetLspId().GetSystemId() == kRouter;
         EXPECT_EQ(own, !f->GetPdu()->GetOwnTracking()) << f->GetLspId().GetSystemId().ToHexString();
     }
-    const size_t fragments = db.ownLsps.size();
+    const size_t fragments = db.ownFragments.ownLsps.size();
     const EIsisGrid& grid = *Router().GetGridAt(0);
     EXPECT_EQ(11, db.AddNetworkRange(Router(), grid, false, 0));
-    EXPECT_EQ(fragments, db.ownLsps.size());
+    EXPECT_EQ(fragments, db.ownFragments.ownLsps.size());
     EXPECT_EQ(1u, db.networkRangeRecords.size());
     // A rebuild builds the range again from its configuration.
     db.RebuildOwnLsps(&Router());
     EXPECT_EQ(1u, db.networkRangeRecords.size());
-    EXPECT_EQ(fragments, db.ownLsps.size());
+    EXPECT_EQ(fragments, db.ownFragments.ownLsps.size());
     // Removed: the nodes' LSPs go, the router's entry-link CLV with them.
     EXPECT_EQ(1, db.RemoveNetworkRange(Record().componentId, false, 0));
-    EXPECT_EQ(1u, db.ownLsps.size());
+    EXPECT_EQ(1u, db.ownFragments.ownLsps.size());
     EXPECT_TRUE(Neighbours(kRouter).empty());
     EIsisGrid disabled = grid;
     disabled.SetEnabled(false);
@@ -326,7 +327,7 @@ TEST_F(NetworkRange, AConfigurationAddBuildsTheGridItNamesAndTracesOneItCannotFi
     db.AddConfiguredObject(&lab.port.Server(), path);
     ASSERT_EQ(2u, db.networkRangeRecords.size());
     EXPECT_EQ(path, db.networkRangeRecords[1]->componentId);
-    EXPECT_EQ(1u + 1u + 4u, db.ownLsps.size()) << "the router, the first grid's node, the second's four";
+    EXPECT_EQ(1u + 1u + 4u, db.ownFragments.ownLsps.size()) << "the router, the first grid's node, the second's four";
     const EmProto_EComponentId missing(std::vector<uint32_t>{0, 1, Router().GetLocalId(), 10, id + 7});
     db.AddConfiguredObject(&lab.port.Server(), missing);
     EXPECT_EQ(1, lab.trace.Count("Internal Error: Tried to add Grid " + missing.ToString() + " but couldn't find the data\n"));
@@ -334,7 +335,7 @@ TEST_F(NetworkRange, AConfigurationAddBuildsTheGridItNamesAndTracesOneItCannotFi
     // The path's removal takes the second grid out again.
     db.RemoveConfiguredObject(path);
     EXPECT_EQ(1u, db.networkRangeRecords.size());
-    EXPECT_EQ(2u, db.ownLsps.size());
+    EXPECT_EQ(2u, db.ownFragments.ownLsps.size());
 }
 
 TEST_F(NetworkRange, AnAddressAccumulatorFlushesItsAddressThenItsPrefix)

@@ -93,8 +93,8 @@ TEST_P(OwnAddress, TheHelloAnnouncesTheAddressOfItsBinding)
     EXPECT_TRUE(listsIPv4);
 
     // The router's LSP carries the same address (CLV 132) and its subnet.
-    ASSERT_FALSE(lab.lsdb->ownLsps.empty());
-    const EISISBaseLinkState& lsp = *lab.lsdb->ownLsps.front()->GetPdu();
+    ASSERT_FALSE(lab.lsdb->ownFragments.ownLsps.empty());
+    const EISISBaseLinkState& lsp = *lab.lsdb->ownFragments.ownLsps.front()->GetPdu();
     const auto inLsp = ClvsOf<EISISClvIpInterfaceAddress>(lsp);
     ASSERT_EQ(inLsp.size(), 1u) << "the LSP names no interface address";
     EmProto_EIPAddress advertised;

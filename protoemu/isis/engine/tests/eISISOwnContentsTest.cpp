@@ -190,9 +190,9 @@ TEST_F(LiveOwnContentsTshark, ReadsTheSegmentRoutingRoutersLsp)
     if (access("/usr/bin/tshark", X_OK) != 0) GTEST_SKIP() << "tshark is not installed";
     SrRouter();
     Harness& db = Database();
-    ASSERT_EQ(1u, db.ownLsps.size());
+    ASSERT_EQ(1u, db.ownFragments.ownLsps.size());
     EmProto_EBlob image;
-    db.RegenerateLsp(*db.ownLsps[0], image, false);
+    db.RegenerateLsp(*db.ownFragments.ownLsps[0], image, false);
     const std::vector<std::vector<unsigned char>> frames = {
         IsisTest::LlcFrame(image, db.ownSystemId, EISISMessage::AllL1IS())};
     const std::string path = Referee::TempDir() + "/own.pcap";
@@ -341,7 +341,7 @@ TEST_F(OwnContents, ARangeBeyondTheLastFragmentKeepsWhatWasPlaced)
     AddRange(r, "20.0.0.0", 24, 100000);
     Database();
     const auto slices = Slices();
-    EXPECT_EQ(256u, lab.lsdb->ownLsps.size());
+    EXPECT_EQ(256u, lab.lsdb->ownFragments.ownLsps.size());
     // 3226 CLVs of 31 routes (the last of 25): those without room are
     // dropped, each with the placement's failure trace.
     const size_t clvs = (100000 + 30) / 31;
@@ -499,7 +499,7 @@ TEST_F(OwnContents, ConfigurationEventsAddAndRemoveByPath)
     EXPECT_EQ(db.lspCount, lab.protocolStats.GetStat(EISISLinkStateDB::kStatL1Lsps));
     db.Deliver(EISISLinkStateDB::kEventRemove, new EEventDataCommand(RangePath(), 0, nullptr));
     EXPECT_TRUE(Slices().empty());
-    EXPECT_EQ(1u, db.ownLsps.size()) << "the emptied fragments are purged";
+    EXPECT_EQ(1u, db.ownFragments.ownLsps.size()) << "the emptied fragments are purged";
     EXPECT_EQ(db.lspCount, lab.protocolStats.GetStat(EISISLinkStateDB::kStatL1Lsps));
     // A range not configured: the not-found trace, the request failed.
     EmProto_EESData request;

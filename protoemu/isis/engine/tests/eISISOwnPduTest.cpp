@@ -9,6 +9,7 @@
 #include "eISISRouter.h"
 #include "eISISSpbInstanceRecord.h"
 #include "eISISSubClvCodePoints.h"
+#include "eIsisAssemblyRuns.h"
 #include "isisTestSupport.h"
 #include "isisAssemblyTestSupport.h"
 
@@ -69,9 +70,9 @@ TEST(ISISOwnPdu, APseudonodeLspHasNoAttachedBit)
         clv->AddNeighbor(EIsisPseudonodeId(own, 0), 0);
         ASSERT_TRUE(db.AddClvToLsp(EIsisPseudonodeId(own, pseudonode), handle, ShareClv(std::move(clv)), false));
     }
-    ASSERT_EQ(2u, db.ownLsps.size());
-    EXPECT_TRUE(db.ownLsps[0]->GetPdu()->IsAttachedDefault()) << "the router's own level-1 LSP";
-    EXPECT_FALSE(db.ownLsps[1]->GetPdu()->IsAttachedDefault()) << "its pseudonode LSP";
+    ASSERT_EQ(2u, db.ownFragments.ownLsps.size());
+    EXPECT_TRUE(db.ownFragments.ownLsps[0]->GetPdu()->IsAttachedDefault()) << "the router's own level-1 LSP";
+    EXPECT_FALSE(db.ownFragments.ownLsps[1]->GetPdu()->IsAttachedDefault()) << "its pseudonode LSP";
     db.CleanupConfiguredLsps();
 }
 

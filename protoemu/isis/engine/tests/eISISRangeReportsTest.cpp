@@ -107,7 +107,7 @@ struct RangeReports : testing::Test {
     // Flags every LSP of the store on the engine.
     void FlagAll()
     {
-        for (EIsisLSP& lsp : db->lspList) engine->SetSRM(lsp, false);
+        for (EIsisLSP& lsp : db->lspStore.lspList) engine->SetSRM(lsp, false);
     }
     // One run of the transmit timer: one LSP out.
     void SendOne() { ASSERT_TRUE(db->Fire(EISISStateMachine::kSrmTimer)); }
@@ -427,7 +427,7 @@ TEST_F(RangeReports, ARangeOfBothLevelsIsAnsweredAfterTheSecondLevel)
     level2.Deliver(EISISLinkStateDB::kEventAdd, new EEventDataCommand(RangePath(), 0, nullptr));
     SendAll();
     EXPECT_EQ(1u, handler.GetPendingCount()) << "level 1 is done, level 2 not";
-    for (EIsisLSP& lsp : level2.lspList) engine2->SetSRM(lsp, false);
+    for (EIsisLSP& lsp : level2.lspStore.lspList) engine2->SetSRM(lsp, false);
     for (int runs = 0; runs < 16 && !engine2->srmLsps.IsEmpty(); ++runs) {
         ASSERT_TRUE(level2.Fire(EISISStateMachine::kSrmTimer));
     }

@@ -208,7 +208,7 @@ TEST_F(ReceivedLspBytes, ALspAnotherSystemAsksForLeavesAsItArrived)
         system.FromBytes(row.pdu.data() + 12);
         const EIsisLspId id(system, row.pdu[18], row.pdu[19]);
         auto stored = lab.lsdb->FindLsp(id, false);
-        ASSERT_NE(lab.lsdb->lspList.end(), stored) << "the LSP was taken in";
+        ASSERT_NE(lab.lsdb->lspStore.lspList.end(), stored) << "the LSP was taken in";
         ASSERT_FALSE(stored->headersOnly);
 
         // A neighbour with an older copy asks for it (ISO 10589 7.3.15.2).
@@ -316,7 +316,7 @@ TEST_F(ReceivedLspBytes, WithHeadersOnlyTheLspsAsNeighbourLacksLeaveAsTheyArrive
         system.FromBytes(pdu.data() + 12);
         const EIsisLspId id(system, pdu[18], pdu[19]);
         auto stored = lab.lsdb->FindLsp(id, false);
-        ASSERT_NE(lab.lsdb->lspList.end(), stored);
+        ASSERT_NE(lab.lsdb->lspStore.lspList.end(), stored);
         ASSERT_TRUE(stored->headersOnly);
         // What the engine's own flooding had to do with the LSP is done.
         lab.lsdb->Fire(EISISStateMachine::kSrmTimer);

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "eISISOwnLsp.h"
+#include "eIsisClvHandle.h"
 
 namespace {
 

@@ -187,7 +187,7 @@ TEST_F(SimulatedBgpLs, ALinkWithdrawalNamesItsAddressesThenWithdrawsTheSubnets)
     EXPECT_EQ(4, sent[2].type);
     for (const Nlri& n : sent) EXPECT_EQ(2, n.operation);
     for (uint32_t type : {22u, 132u, 232u}) {
-        for (const EIsisOwnLsp* f : db.ownLsps) {
+        for (const EIsisOwnLsp* f : db.ownFragments.ownLsps) {
             if (f->GetLspId().GetSystemId() != kNodeA) continue;
             for (const EISISClvPtr& clv : f->GetPdu()->GetClvs()) EXPECT_NE(type, clv->GetType());
         }

@@ -88,7 +88,7 @@ struct SimulatedLayer2 : testing::Test {
     std::vector<const EISISClvField*> Clvs(uint32_t type, bool mgroup = false) const
     {
         std::vector<const EISISClvField*> out;
-        for (const EIsisOwnLsp* f : mgroup ? lab->lsdb->ownMgroupPdus : lab->lsdb->ownLsps) {
+        for (const EIsisOwnLsp* f : mgroup ? lab->lsdb->ownFragments.ownMgroupPdus : lab->lsdb->ownFragments.ownLsps) {
             if (f->GetLspId().GetSystemId() != kNode) continue;
             for (const EISISClvPtr& clv : f->GetPdu()->GetClvs()) {
                 if (clv->GetType() == type) out.push_back(clv.Get());

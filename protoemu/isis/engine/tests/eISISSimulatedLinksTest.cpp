@@ -434,7 +434,7 @@ TEST_F(LiveISISSimulatedLinkTshark, LinkClvsDecodeWhole)
     EISISSubClvCodePoints::Publish(saved);
 
     std::vector<std::vector<unsigned char>> frames;
-    for (EIsisOwnLsp* fragment : db.ownLsps) {
+    for (EIsisOwnLsp* fragment : db.ownFragments.ownLsps) {
         if (fragment->GetLspId().GetSystemId() != kNodeA) continue;
         EmProto_EBlob image;
         db.RegenerateLsp(*fragment, image, false);

@@ -37,7 +37,7 @@ std::vector<const EISISClvField*> ClvsOf(const EISISLinkStateDB& db, const EIsis
 size_t FragmentsOf(const EISISLinkStateDB& db, const EIsisRouterId& system)
 {
     size_t n = 0;
-    for (const EIsisOwnLsp* f : db.ownLsps) n += f->GetLspId().GetSystemId() == system ? 1 : 0;
+    for (const EIsisOwnLsp* f : db.ownFragments.ownLsps) n += f->GetLspId().GetSystemId() == system ? 1 : 0;
     return n;
 }
 
@@ -237,7 +237,7 @@ TEST_F(SimulatedTopologies, RemovedNodeLspsArePurgedWithLifetimeZero)
     Db().AddCustomTopology(*router, *topology);
     Db().RemoveTopologyNode(NodePath(1));
     bool purged = false;
-    for (const EIsisLSP& lsp : Db().lspList) {
+    for (const EIsisLSP& lsp : Db().lspStore.lspList) {
         if (lsp.GetLspId().GetSystemId() != NodeId(2)) continue;
         EXPECT_EQ(0, lsp.GetPdu()->GetRemainingLifetime());
         EXPECT_TRUE(lsp.GetPdu()->GetClvs().empty());

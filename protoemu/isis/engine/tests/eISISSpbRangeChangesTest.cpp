@@ -97,7 +97,7 @@ struct SpbIsidRanges : testing::Test {
     std::pair<std::string, std::string> Read() const
     {
         std::vector<std::vector<unsigned char>> frames;
-        for (EIsisOwnLsp* fragment : db->ownLsps) {
+        for (EIsisOwnLsp* fragment : db->ownFragments.ownLsps) {
             EmProto_EBlob image;
             db->RegenerateLsp(*fragment, image, false);
             frames.push_back(IsisTest::LlcFrame(image, fragment->GetLspId().GetSystemId(), EISISMessage::AllL1IS()));
@@ -247,7 +247,7 @@ struct SpbTopologyNodeEdits : testing::Test {
     // next sequence number.
     void Send()
     {
-        for (EIsisOwnLsp* fragment : db->ownLsps) {
+        for (EIsisOwnLsp* fragment : db->ownFragments.ownLsps) {
             EmProto_EBlob image;
             db->RegenerateLsp(*fragment, image, false);
         }
@@ -272,7 +272,7 @@ struct SpbTopologyNodeEdits : testing::Test {
     Seen Of(const EIsisRouterId& system) const
     {
         Seen seen;
-        for (const EIsisOwnLsp* f : db->ownLsps) {
+        for (const EIsisOwnLsp* f : db->ownFragments.ownLsps) {
             if (f->GetLspId().GetSystemId() != system) continue;
             if (f->GetLspId().GetFragment() == 0) seen.sequence = f->GetPdu()->GetSequenceNumber();
             for (const EISISClvPtr& clv : f->GetPdu()->GetClvs()) {

@@ -5,6 +5,8 @@
 // sequence number and their reception time.
 #include <gtest/gtest.h>
 
+#include "eISISLayer2State.h"
+#include "ePort.h"
 #include "isisTestSupport.h"
 #include "eClock.h"
 #include "isisEngineTestSupport.h"

@@ -14,6 +14,7 @@
 #include "eISISClv.h"
 #include "eISISLinkStateDB.h"
 #include "eISISOwnLsp.h"
+#include "eIsisAssemblyRuns.h"
 #include "eTrace.h"
 #include "recordingTracer.h"
 
@@ -97,8 +98,8 @@ inline EISISClvPtr MakeClv(uint32_t rank, uint32_t size)
 // shared with its store entry. Returns the handles found.
 inline std::set<EIsisClvHandle*> CheckOwnFragments(const EISISLinkStateDB& db, bool isMgroup = false)
 {
-    const auto& own = isMgroup ? db.ownMgroupPdus : db.ownLsps;
-    const auto& store = isMgroup ? db.mgroupPduList : db.lspList;
+    const auto& own = isMgroup ? db.ownFragments.ownMgroupPdus : db.ownFragments.ownLsps;
+    const auto& store = isMgroup ? db.lspStore.mgroupPduList : db.lspStore.lspList;
     std::set<EIsisClvHandle*> handles;
     for (size_t i = 0; i < own.size(); ++i) {
         const EIsisOwnLsp* f = own[i];

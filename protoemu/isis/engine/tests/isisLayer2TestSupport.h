@@ -47,7 +47,7 @@ struct Layer2Lab {
     std::vector<const EISISClvField*> OwnOf(uint32_t type, bool mgroup = false) const
     {
         std::vector<const EISISClvField*> out;
-        for (const EIsisOwnLsp* f : mgroup ? lsdb->ownMgroupPdus : lsdb->ownLsps) {
+        for (const EIsisOwnLsp* f : mgroup ? lsdb->ownFragments.ownMgroupPdus : lsdb->ownFragments.ownLsps) {
             for (const EISISClvPtr& clv : f->GetPdu()->GetClvs()) {
                 if (clv->GetType() == type) out.push_back(clv.Get());
             }

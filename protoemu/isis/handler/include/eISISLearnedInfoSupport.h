@@ -7,12 +7,15 @@
 #include <string>
 
 #include "eBlob.h"
-#include "eISISLinkStateDB.h"
+#include "eISISLinkState.h"
+#include "eIsisLspId.h"
+
+class EISISLinkStateDB;
 
 class EISISLearnedLock {
 public:
-    explicit EISISLearnedLock(EISISLinkStateDB& db) : m_db(db) { m_db.LockLsdb(); }
-    ~EISISLearnedLock() { m_db.UnlockLsdb(); }
+    explicit EISISLearnedLock(EISISLinkStateDB& db);
+    ~EISISLearnedLock();
     EISISLearnedLock(const EISISLearnedLock&) = delete;
     EISISLearnedLock& operator=(const EISISLearnedLock&) = delete;
 

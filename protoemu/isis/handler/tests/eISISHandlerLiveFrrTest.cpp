@@ -14,6 +14,7 @@
 #include "eSettings.h"
 #include "isisLearnedInfoTestSupport.h"
 #include "isisLiveFrrLab.h"
+#include "testsupport/temporaryRoot.h"
 
 namespace isishandlerlive_test {
 

@@ -445,7 +445,7 @@ inline EEventDataEventScheduler* EsRequest(uint32_t operation, uint32_t instance
 inline std::vector<const EISISClvField*> OwnClvsOf(const EISISLinkStateDB& lsdb, uint32_t type)
 {
     std::vector<const EISISClvField*> found;
-    for (const EIsisOwnLsp* f : lsdb.ownLsps) {
+    for (const EIsisOwnLsp* f : lsdb.ownFragments.ownLsps) {
         for (const EISISClvPtr& clv : f->GetPdu()->GetClvs()) {
             if (clv->GetType() == type) found.push_back(clv.Get());
         }
@@ -512,7 +512,7 @@ inline std::vector<const EISISClvField*> OwnClvsOfSystem(const EISISLinkStateDB&
                                                         uint32_t type)
 {
     std::vector<const EISISClvField*> found;
-    for (const EIsisOwnLsp* f : db.ownLsps) {
+    for (const EIsisOwnLsp* f : db.ownFragments.ownLsps) {
         if (f->GetLspId().GetSystemId() != system) continue;
         for (const EISISClvPtr& clv : f->GetPdu()->GetClvs()) {
             if (clv->GetType() == type) found.push_back(clv.Get());

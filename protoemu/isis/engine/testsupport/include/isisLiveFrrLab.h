@@ -94,7 +94,7 @@ struct OurSettings {
 inline std::string DescribeLsps(EISISLinkStateDB& db)
 {
     std::ostringstream out;
-    for (const EIsisLSP& lsp : db.lspList) {
+    for (const EIsisLSP& lsp : db.lspStore.lspList) {
         const EISISBaseLinkState* pdu = lsp.GetPdu();
         if (pdu == nullptr) continue;
         out << "lsp L" << db.level << " " << pdu->GetLspId().ToHexString() << "seq " << pdu->GetSequenceNumber()

@@ -1,0 +1,28 @@
+// EIsisOwnFragments: the router's own LSP fragments at one level (and, in
+// the DCE emulation, its MGROUP PDU fragments), each list in LSP-id order,
+// and the searches by LSP id on them. The database makes, fills, installs
+// and frees the fragments the lists point to.
+//
+// Threads: the dispatcher thread of the database only (assembly takes no
+// lock of its own); no lock.
+#pragma once
+
+#include <vector>
+
+#include "eIsisLspId.h"
+#include "eIsisOwnLspFwd.h"
+
+class EIsisOwnFragments {
+public:
+    using List = std::vector<EIsisOwnLsp*>;
+
+    List& Of(bool isMgroup) { return isMgroup ? ownMgroupPdus : ownLsps; }
+    // True when the list holds a fragment of this system id, whatever its
+    // pseudonode and fragment numbers.
+    bool HasSystem(const EIsisLspId& id, bool isMgroup);
+    // The fragment of exactly this id: true and its position.
+    bool Find(const EIsisLspId& id, List::iterator& out, bool isMgroup);
+
+    List ownLsps;        // ordered by LSP id; owned by the database
+    List ownMgroupPdus;  // ordered by LSP id; owned by the database
+};
