@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 #include "eArchive.h"
 #include "eConfigFields.h"
@@ -44,6 +45,15 @@ inline bool ReadBool(EmProto_EArchive& ar)
     bool on = false;
     ar >> on;
     return on;
+}
+
+// Item `position` of a list or map in its order, or null; of a const or a
+// changeable one.
+template <class List>
+auto ItemAt(List& list, unsigned position) -> decltype(list.GetItem(list.Begin()))
+{
+    if (position >= list.Size()) return nullptr;
+    return list.GetItem(std::next(list.Begin(), position));
 }
 
 }  // namespace EISISConfigFields

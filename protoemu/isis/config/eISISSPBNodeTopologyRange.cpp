@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "eArchive.h"
+#include "eISISConfigFields.h"
 #include "eISISSPBNetworkTopology.h"
 #include "eISISSPBTopologyRanges.h"
 
@@ -20,15 +21,6 @@ auto MacOf(Values& values, unsigned n) -> decltype((values.mac13))
     case 3: return values.mac22;
     default: return values.mac23;
     }
-}
-
-// Item `position` of a map in its order, or null; of a const or a
-// changeable map.
-template <class Map>
-auto ItemAt(Map& map, unsigned position) -> decltype(map.GetItem(map.Begin()))
-{
-    if (position >= map.Size()) return nullptr;
-    return map.GetItem(std::next(map.Begin(), position));
 }
 
 }  // namespace
@@ -191,12 +183,12 @@ void EISISSPBNodeTopologyRange::SetCistRootId(const EmProto_EBlob& bytes)
 
 EISISSPBNodeBaseVIDRange* EISISSPBNodeTopologyRange::GetBaseVidRangeAt(unsigned position)
 {
-    return ItemAt(m_baseVidRanges, position);
+    return EISISConfigFields::ItemAt(m_baseVidRanges, position);
 }
 
 const EISISSPBNodeBaseVIDRange* EISISSPBNodeTopologyRange::GetBaseVidRangeAt(unsigned position) const
 {
-    return ItemAt(m_baseVidRanges, position);
+    return EISISConfigFields::ItemAt(m_baseVidRanges, position);
 }
 
 uint32_t EISISSPBNodeTopologyRange::AddBaseVidRange(const EISISSPBNodeBaseVIDRange& range)
