@@ -1,6 +1,5 @@
 #include "eISISSPBISidRanges.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "eArchive.h"
@@ -16,72 +15,93 @@ using EISISConfigFields::ReadBool;
 
 // ---- I-SID ranges of the router ----
 
-EISISSPBISidRanges::EISISSPBISidRanges() : m_mac14("00:00:00:00:00:01") {}
+namespace {
 
-EISISSPBISidRanges::EISISSPBISidRanges(const EISISSPBISidRanges& o)
-    : EISISSPBRange(o),
-      m_isid(o.m_isid),
-      m_vlanId7(o.m_vlanId7),
-      m_vlanId8(o.m_vlanId8),
-      m_vlanId9(o.m_vlanId9),
-      m_vlanId10(o.m_vlanId10),
-      m_vlanId11(o.m_vlanId11),
-      m_vlanId12(o.m_vlanId12),
-      m_vlanId15(o.m_vlanId15),
-      m_mac13(o.m_mac13),
-      m_mac14(o.m_mac14),
-      m_mac22(o.m_mac22),
-      m_spareByte6(o.m_spareByte6),
-      m_trMode(o.m_trMode),
-      m_tBit(o.m_tBit),
-      m_rBit(o.m_rBit),
-      m_enabled(o.m_enabled),
-      m_settings(o.m_settings)
+constexpr EmProto_eHal::FieldClamp kIsidRule{1, EISISSPBISidRanges::kMaxIsid};
+// A VLAN ID of an I-SID range is never 0.
+constexpr EmProto_eHal::FieldClamp kRangeVlanRule{1, EISISSPBTag::kMaxVlanId};
+
+void SetVlanEnabled(EISISSPBIsidSettings& s, bool on)
 {
+    s.vlanEnabled = on;
 }
 
-EISISSPBISidRanges& EISISSPBISidRanges::operator=(const EISISSPBISidRanges& o)
+void SetVlanTags(EISISSPBIsidSettings& s, const EmProto_eHal::ConfigVlan& tags)
 {
-    if (this != &o) {
-        EISISSPBISidRanges copy(o);
-        Swap(copy);
-    }
-    return *this;
+    s.vlanTags = tags;
+}
+
+}  // namespace
+
+EISISSPBISidRanges::EISISSPBISidRanges() : m_mac14("00:00:00:00:00:01") {}
+
+EISISSPBISidRanges::EISISSPBISidRanges(const EISISSPBISidRanges& o) : EISISSPBRange(o)
+{
+    Fields().Assign(*this, o);
 }
 
 EISISSPBISidRanges::~EISISSPBISidRanges() = default;
 
-void EISISSPBISidRanges::Swap(EISISSPBISidRanges& o)
+template <uint32_t Id>
+bool EISISSPBISidRanges::EditTag(EmProto_eHal::EditSelection<EISISSPBISidRanges> selection,
+                                 EmProto_eHal::FieldIterator, EmProto_eHal::FieldIterator, EmProto_EArchive& ar)
 {
-    std::swap(m_localId, o.m_localId);
-    std::swap(m_isid, o.m_isid);
-    std::swap(m_vlanId7, o.m_vlanId7);
-    std::swap(m_vlanId8, o.m_vlanId8);
-    std::swap(m_vlanId9, o.m_vlanId9);
-    std::swap(m_vlanId10, o.m_vlanId10);
-    std::swap(m_vlanId11, o.m_vlanId11);
-    std::swap(m_vlanId12, o.m_vlanId12);
-    std::swap(m_vlanId15, o.m_vlanId15);
-    m_mac13.Swap(o.m_mac13);
-    m_mac14.Swap(o.m_mac14);
-    m_mac22.Swap(o.m_mac22);
-    std::swap(m_spareByte6, o.m_spareByte6);
-    std::swap(m_trMode, o.m_trMode);
-    std::swap(m_tBit, o.m_tBit);
-    std::swap(m_rBit, o.m_rBit);
-    std::swap(m_enabled, o.m_enabled);
-    std::swap(m_settings, o.m_settings);
+    const uint32_t value = ar.GetUnsigned();
+    for (EISISSPBISidRanges* r : selection) r->m_settings.EditTag(Id, value);
+    return true;
 }
 
-void EISISSPBISidRanges::Reset()
+// Each version adds its group in front of the older ones; the component
+// part, the newest, comes right after the version word.
+const EmProto_eHal::ConfigFields<EISISSPBISidRanges>& EISISSPBISidRanges::Fields()
 {
-    EISISSPBISidRanges fresh;
-    Swap(fresh);
+    using R = EISISSPBISidRanges;
+    using F = EmProto_eHal::ConfigRows<R>;
+    using S = EISISSPBIsidSettings;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISSPBISidRanges::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 6,
+        .resetBeforeRead = true,
+        .unknownEdit = EmProto_eHal::ConfigUnknownEdit::kError,
+        .editFunction = "EISISSPBISidRanges::ProcessEdit",
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_parent>("parent").Kept(),
+        F::Member<&R::m_settings>("settings").Unlisted(),
+        F::Member<&R::m_mac22>("mac22").Archived(5).Edit(kFieldMac22),
+        F::Inner<&R::m_settings, &S::vlanEnabled, SetVlanEnabled>("vlanEnabled").Archived(4).Edit(kFieldVlanEnabled),
+        F::Inner<&R::m_settings, &S::vlanTags, SetVlanTags>("vlanTags").Archived(4),
+        F::Member<&R::m_vlanId7>("vlanId7").Archived(3).Edit(7).Clamp(kRangeVlanRule),
+        F::Member<&R::m_vlanId8>("vlanId8").Archived(3).Edit(8).Clamp(kRangeVlanRule),
+        F::Member<&R::m_vlanId9>("vlanId9").Archived(3).Edit(9).Clamp(kRangeVlanRule),
+        F::Member<&R::m_vlanId10>("vlanId10").Archived(3).Edit(10).Clamp(kRangeVlanRule),
+        F::Member<&R::m_vlanId11>("vlanId11").Archived(3).Edit(11).Clamp(kRangeVlanRule),
+        F::Member<&R::m_vlanId12>("vlanId12").Archived(3).Edit(kFieldVlanId12).Clamp(kRangeVlanRule),
+        F::Member<&R::m_vlanId15>("vlanId15").Archived(3).Edit(kFieldVlanId15).Clamp(kRangeVlanRule),
+        F::Member<&R::m_mac13>("mac13").Archived(3).Edit(kFieldMac13),
+        F::Member<&R::m_mac14>("mac14").Archived(3).Edit(kFieldMac14),
+        F::Member<&R::m_spareByte6>("spareByte6").EditAs<uint32_t>().Archived(3).Edit(kFieldSpareByte6),
+        F::Member<&R::m_localId>("localId").Archived(2),
+        F::Member<&R::m_enabled>("enabled").Archived(1),
+        F::Member<&R::m_isid>("isid").Archived(1).Edit(kFieldIsid).Clamp(kIsidRule),
+        F::Member<&R::m_trMode>("trMode").Setter<&R::SetTrMode>().Archived(1).Edit(kFieldTrMode),
+        F::Member<&R::m_tBit>("tBit").Archived(1).Edit(kFieldTBit),
+        F::Member<&R::m_rBit>("rBit").Archived(1).Edit(kFieldRBit),
+        // The tag words' priorities (18, 19) and TPIDs (20, 21).
+        F::Hook("firstPriority", nullptr).Edit(kFieldFirstPriority).OnEdit(EditTag<kFieldFirstPriority>),
+        F::Hook("secondPriority", nullptr).Edit(19).OnEdit(EditTag<19>),
+        F::Hook("firstTpid", nullptr).Edit(20).OnEdit(EditTag<20>),
+        F::Hook("secondTpid", nullptr).Edit(kFieldSecondTpid).OnEdit(EditTag<kFieldSecondTpid>),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 void EISISSPBISidRanges::SetIsid(uint32_t isid)
 {
-    m_isid = std::clamp<uint32_t>(isid, 1, kMaxIsid);
+    m_isid = kIsidRule(isid);
 }
 
 void EISISSPBISidRanges::SetTrMode(int32_t mode)
@@ -90,29 +110,29 @@ void EISISSPBISidRanges::SetTrMode(int32_t mode)
     m_tBit = m_rBit = mode == 1;
 }
 
-uint32_t* EISISSPBISidRanges::VlanField(uint32_t field)
+uint32_t EISISSPBISidRanges::* EISISSPBISidRanges::VlanField(uint32_t field)
 {
     switch (field) {
-    case 7: return &m_vlanId7;
-    case 8: return &m_vlanId8;
-    case 9: return &m_vlanId9;
-    case 10: return &m_vlanId10;
-    case 11: return &m_vlanId11;
-    case 12: return &m_vlanId12;
-    case 15: return &m_vlanId15;
+    case 7: return &EISISSPBISidRanges::m_vlanId7;
+    case 8: return &EISISSPBISidRanges::m_vlanId8;
+    case 9: return &EISISSPBISidRanges::m_vlanId9;
+    case 10: return &EISISSPBISidRanges::m_vlanId10;
+    case 11: return &EISISSPBISidRanges::m_vlanId11;
+    case 12: return &EISISSPBISidRanges::m_vlanId12;
+    case 15: return &EISISSPBISidRanges::m_vlanId15;
     default: return nullptr;
     }
 }
 
 uint32_t EISISSPBISidRanges::GetVlanId(uint32_t field) const
 {
-    const uint32_t* v = const_cast<EISISSPBISidRanges*>(this)->VlanField(field);
-    return v != nullptr ? *v : 0;
+    const auto member = VlanField(field);
+    return member != nullptr ? this->*member : 0;
 }
 
 void EISISSPBISidRanges::SetVlanId(uint32_t field, uint32_t vlan)
 {
-    if (uint32_t* v = VlanField(field)) *v = std::clamp<uint32_t>(vlan, 1, EISISSPBTag::kMaxVlanId);
+    if (const auto member = VlanField(field)) this->*member = kRangeVlanRule(vlan);
 }
 
 // server, router list, router, 64, topology, 14, base VID range, 6, local ID
@@ -124,61 +144,6 @@ bool EISISSPBISidRanges::IsIsidRangePath(const EmProto_EComponentId& path)
 uint32_t EISISSPBISidRanges::GetIsidRangeIdFromPath(const EmProto_EComponentId& path)
 {
     return IsIsidRangePath(path) ? path.GetId(8) : 0;
-}
-
-bool EISISSPBISidRanges::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                     EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    const uint32_t id = *first;
-    if (VlanField(id) != nullptr) {
-        SetVlanId(id, ar.GetUnsigned());
-        return true;
-    }
-    switch (id) {
-    case kFieldIsid: SetIsid(ar.GetUnsigned()); return true;
-    case kFieldTrMode: SetTrMode(ar.GetSigned()); return true;
-    case kFieldTBit: m_tBit = ReadBool(ar); return true;
-    case kFieldRBit: m_rBit = ReadBool(ar); return true;
-    case kFieldSpareByte6: m_spareByte6 = static_cast<uint8_t>(ar.GetUnsigned()); return true;
-    case kFieldMac13: m_mac13 = EmProto_ReadFromArchive<EmProto_EMACAddress>(ar); return true;
-    case kFieldMac14: m_mac14 = EmProto_ReadFromArchive<EmProto_EMACAddress>(ar); return true;
-    case kFieldMac22: m_mac22 = EmProto_ReadFromArchive<EmProto_EMACAddress>(ar); return true;
-    case kFieldVlanEnabled: m_settings.vlanEnabled = ReadBool(ar); return true;
-    case 18:
-    case 19:
-    case 20:
-    case 21: return m_settings.EditTag(id, ar.GetUnsigned());
-    default: EMPROTO_SERIALIZE_ERROR_TEXT("EISISSPBISidRanges::ProcessEdit", "Unknown ID");
-    }
-}
-
-void EISISSPBISidRanges::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << m_mac22 << m_settings.vlanEnabled << m_settings.vlanTags << m_vlanId7 << m_vlanId8 << m_vlanId9
-       << m_vlanId10 << m_vlanId11 << m_vlanId12 << m_vlanId15 << m_mac13 << m_mac14 << m_spareByte6 << m_localId
-       << m_enabled << m_isid << m_trMode << m_tBit << m_rBit;
-}
-
-void EISISSPBISidRanges::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    // Each version adds its group in front of the older ones.
-    switch (ar.GetSigned()) {
-    case 6: EmProto_eHal::ConfigComponent2::SerializeIn(ar); [[fallthrough]];
-    case 5: ar >> m_mac22; [[fallthrough]];
-    case 4: ar >> m_settings.vlanEnabled >> m_settings.vlanTags; [[fallthrough]];
-    case 3:
-        ar >> m_vlanId7 >> m_vlanId8 >> m_vlanId9 >> m_vlanId10 >> m_vlanId11 >> m_vlanId12 >> m_vlanId15 >> m_mac13 >>
-            m_mac14 >> m_spareByte6;
-        [[fallthrough]];
-    case 2: ar >> m_localId; [[fallthrough]];
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISSPBISidRanges::SerializeIn");
-    }
-    ar >> m_enabled >> m_isid >> m_trMode >> m_tBit >> m_rBit;
 }
 
 // ---- I-SID ranges of simulated SPBM nodes ----

@@ -1,0 +1,50 @@
+// The field-table suite over the router-side IS-IS configuration classes
+// (the router's SPB ranges, route ranges, interfaces, the server): the
+// object with every value set is the one of the golden archives, a new
+// object's listing is captured beside them.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "configFieldsSuite.h"
+#include "isisGoldenCases.h"
+
+namespace isisrouterfields {
+
+template <class T>
+T GoldenFields()
+{
+    T object;
+    isisgolden::ReadBack(object, isisgolden::Golden(std::string(isisgolden::Case<T>::kName) + ".fields"));
+    return object;
+}
+
+template <class T>
+const char* GoldenListing()
+{
+    static const std::string listing = isisgolden::Golden(std::string(isisgolden::Case<T>::kName) + ".list");
+    return listing.c_str();
+}
+
+}  // namespace isisrouterfields
+
+#define ISIS_ROUTER_FIELDS_CASE(Type, unset, coupled)                                \
+    template <>                                                                      \
+    struct ConfigFieldsCase<Type> {                                                  \
+        static Type Fields() { return isisrouterfields::GoldenFields<Type>(); }      \
+        static const char* Defaults() { return isisrouterfields::GoldenListing<Type>(); } \
+        static std::set<std::string> Unset() { return unset; }                       \
+        static std::set<std::string> Coupled() { return coupled; }                   \
+    }
+#define ISIS_NAMES(...) (std::set<std::string>{__VA_ARGS__})
+
+// The transmit/receive mode sets both bits.
+ISIS_ROUTER_FIELDS_CASE(EISISSPBISidRanges, ISIS_NAMES(), ISIS_NAMES("trMode"));
+ISIS_ROUTER_FIELDS_CASE(EISISRouteRange, ISIS_NAMES(), ISIS_NAMES());
+
+#undef ISIS_NAMES
+#undef ISIS_ROUTER_FIELDS_CASE
+
+using ISISRouterFieldClasses = testing::Types<EISISSPBISidRanges, EISISRouteRange>;
+INSTANTIATE_TYPED_TEST_SUITE_P(ISISRouterFields, ConfigFieldsSuite, ISISRouterFieldClasses);
