@@ -42,9 +42,11 @@ const char* GoldenListing()
 // The transmit/receive mode sets both bits.
 ISIS_ROUTER_FIELDS_CASE(EISISSPBISidRanges, ISIS_NAMES(), ISIS_NAMES("trMode"));
 ISIS_ROUTER_FIELDS_CASE(EISISRouteRange, ISIS_NAMES(), ISIS_NAMES());
+ISIS_ROUTER_FIELDS_CASE(EISISSPBBaseVIDRange, ISIS_NAMES(), ISIS_NAMES());
+ISIS_ROUTER_FIELDS_CASE(EISISSPBTopologyRanges, ISIS_NAMES(), ISIS_NAMES());
 
 #undef ISIS_NAMES
 #undef ISIS_ROUTER_FIELDS_CASE
 
-using ISISRouterFieldClasses = testing::Types<EISISSPBISidRanges, EISISRouteRange>;
+using ISISRouterFieldClasses = testing::Types<EISISSPBISidRanges, EISISRouteRange, EISISSPBBaseVIDRange, EISISSPBTopologyRanges>;
 INSTANTIATE_TYPED_TEST_SUITE_P(ISISRouterFields, ConfigFieldsSuite, ISISRouterFieldClasses);
