@@ -44,9 +44,16 @@ ISIS_ROUTER_FIELDS_CASE(EISISSPBISidRanges, ISIS_NAMES(), ISIS_NAMES("trMode"));
 ISIS_ROUTER_FIELDS_CASE(EISISRouteRange, ISIS_NAMES(), ISIS_NAMES());
 ISIS_ROUTER_FIELDS_CASE(EISISSPBBaseVIDRange, ISIS_NAMES(), ISIS_NAMES());
 ISIS_ROUTER_FIELDS_CASE(EISISSPBTopologyRanges, ISIS_NAMES(), ISIS_NAMES());
+ISIS_ROUTER_FIELDS_CASE(EISISSPBMNodeBaseVIDRange, ISIS_NAMES(), ISIS_NAMES());
+ISIS_ROUTER_FIELDS_CASE(EISISSPBMNodeTopologyRange, ISIS_NAMES(), ISIS_NAMES());
+ISIS_ROUTER_FIELDS_CASE(EISISSPBGridOutsideLinks, ISIS_NAMES(), ISIS_NAMES());
+// The grid keeps its connected node inside it.
+ISIS_ROUTER_FIELDS_CASE(EISISSPBMNetworkRange, ISIS_NAMES(), ISIS_NAMES("rows", "columns", "connectedRow", "connectedColumn"));
 
 #undef ISIS_NAMES
 #undef ISIS_ROUTER_FIELDS_CASE
 
-using ISISRouterFieldClasses = testing::Types<EISISSPBISidRanges, EISISRouteRange, EISISSPBBaseVIDRange, EISISSPBTopologyRanges>;
+using ISISRouterFieldClasses = testing::Types<EISISSPBISidRanges, EISISRouteRange, EISISSPBBaseVIDRange, EISISSPBTopologyRanges,
+                                              EISISSPBMNodeBaseVIDRange, EISISSPBMNodeTopologyRange,
+                                              EISISSPBGridOutsideLinks, EISISSPBMNetworkRange>;
 INSTANTIATE_TYPED_TEST_SUITE_P(ISISRouterFields, ConfigFieldsSuite, ISISRouterFieldClasses);
