@@ -47,6 +47,9 @@ ISIS_ROUTER_FIELDS_CASE(EISISSPBTopologyRanges, ISIS_NAMES(), ISIS_NAMES());
 ISIS_ROUTER_FIELDS_CASE(EISISSPBMNodeBaseVIDRange, ISIS_NAMES(), ISIS_NAMES());
 ISIS_ROUTER_FIELDS_CASE(EISISSPBMNodeTopologyRange, ISIS_NAMES(), ISIS_NAMES());
 ISIS_ROUTER_FIELDS_CASE(EISISSPBGridOutsideLinks, ISIS_NAMES(), ISIS_NAMES());
+ISIS_ROUTER_FIELDS_CASE(EIsisGridNodeRoutes, ISIS_NAMES(), ISIS_NAMES());
+ISIS_ROUTER_FIELDS_CASE(EIsisGridTEPath, ISIS_NAMES(), ISIS_NAMES());
+ISIS_ROUTER_FIELDS_CASE(EIsisGridOutsideLink, ISIS_NAMES(), ISIS_NAMES());
 // The golden server keeps three of its MAC addresses at their defaults.
 ISIS_ROUTER_FIELDS_CASE(EISISServer, ISIS_NAMES("spbHelloMac", "spbIsisMac", "trillIsisMac"), ISIS_NAMES());
 // The grid keeps its connected node inside it.
@@ -57,5 +60,6 @@ ISIS_ROUTER_FIELDS_CASE(EISISSPBMNetworkRange, ISIS_NAMES(), ISIS_NAMES("rows", 
 
 using ISISRouterFieldClasses = testing::Types<EISISSPBISidRanges, EISISRouteRange, EISISSPBBaseVIDRange, EISISSPBTopologyRanges,
                                               EISISSPBMNodeBaseVIDRange, EISISSPBMNodeTopologyRange,
-                                              EISISSPBGridOutsideLinks, EISISSPBMNetworkRange, EISISServer>;
+                                              EISISSPBGridOutsideLinks, EISISSPBMNetworkRange, EISISServer,
+                                              EIsisGridNodeRoutes, EIsisGridTEPath, EIsisGridOutsideLink>;
 INSTANTIATE_TYPED_TEST_SUITE_P(ISISRouterFields, ConfigFieldsSuite, ISISRouterFieldClasses);
