@@ -46,4 +46,18 @@ inline bool ReadBool(EmProto_EArchive& ar)
     return on;
 }
 
+// ---- router-side items (SPB ranges, server, interfaces) ----
+
+inline constexpr EmProto_eHal::FieldClamp kSpSourceIdRule{0, kMaxSpSourceId};
+inline constexpr EmProto_eHal::FieldClamp kLinkMetricRule{0, kMaxLinkMetric};
+inline constexpr EmProto_eHal::FieldClamp kPortsRule{0, kMaxPorts};
+
+// The setter of a row that stores a value of a member object as read.
+template <auto M>
+struct StoreAs;
+template <class C, class T, T C::*M>
+struct StoreAs<M> {
+    static void Set(C& c, const T& v) { c.*M = v; }
+};
+
 }  // namespace EISISConfigFields

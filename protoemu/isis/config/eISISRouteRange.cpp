@@ -6,65 +6,65 @@
 
 namespace {
 
-constexpr const char* kReader = "EISISRouteRange::SerializeIn";
+constexpr const char* kRouteRangeReader = "EISISRouteRange::SerializeIn";
 
 // Retired fields keep their places: written as zeros, read and dropped.
 // The newest version's list: entries of seven booleans and two words each,
 // so every entry takes at least 18 bytes and a count beyond what is left
 // is refused first.
-void ReadRetiredList(EISISRouteRange&, EmProto_EArchive& ar)
+void ReadRouteRangeRetiredList(EISISRouteRange&, EmProto_EArchive& ar)
 {
-    const unsigned count = ar.GetCount(kReader);
-    if (count > ar.Remaining() / 18) EMPROTO_SERIALIZE_ERROR(kReader);
+    const unsigned count = ar.GetCount(kRouteRangeReader);
+    if (count > ar.Remaining() / 18) EMPROTO_SERIALIZE_ERROR(kRouteRangeReader);
     for (unsigned i = 0; i < count; ++i) {
         for (int t = 0; t < 9; ++t) ar.GetUnsigned();
     }
 }
 
-void WriteRetiredList(const EISISRouteRange&, EmProto_EArchive& ar)
+void WriteRouteRangeRetiredList(const EISISRouteRange&, EmProto_EArchive& ar)
 {
     ar << 0u;
 }
 
 template <class T>
-void ReadRetired(EISISRouteRange&, EmProto_EArchive& ar)
+void ReadRouteRangeRetired(EISISRouteRange&, EmProto_EArchive& ar)
 {
     T discard{};
     ar >> discard;
 }
 
 template <class T>
-void WriteRetired(const EISISRouteRange&, EmProto_EArchive& ar)
+void WriteRouteRangeRetired(const EISISRouteRange&, EmProto_EArchive& ar)
 {
     ar << T{};
 }
 
 // An address, a flag, a byte and a 16-bit word.
-void ReadRetiredAddressBlock(EISISRouteRange& r, EmProto_EArchive& ar)
+void ReadRouteRangeRetiredAddresses(EISISRouteRange& r, EmProto_EArchive& ar)
 {
-    ReadRetired<EmProto_EIPAddress>(r, ar);
-    ReadRetired<bool>(r, ar);
-    ReadRetired<uint8_t>(r, ar);
-    ReadRetired<uint16_t>(r, ar);
+    ReadRouteRangeRetired<EmProto_EIPAddress>(r, ar);
+    ReadRouteRangeRetired<bool>(r, ar);
+    ReadRouteRangeRetired<uint8_t>(r, ar);
+    ReadRouteRangeRetired<uint16_t>(r, ar);
 }
 
-void WriteRetiredAddressBlock(const EISISRouteRange& r, EmProto_EArchive& ar)
+void WriteRouteRangeRetiredAddresses(const EISISRouteRange& r, EmProto_EArchive& ar)
 {
     EmProto_EIPAddress none;
     none.FromString("0.0.0.0");
     ar << none;
-    WriteRetired<bool>(r, ar);
-    WriteRetired<uint8_t>(r, ar);
-    WriteRetired<uint16_t>(r, ar);
+    WriteRouteRangeRetired<bool>(r, ar);
+    WriteRouteRangeRetired<uint8_t>(r, ar);
+    WriteRouteRangeRetired<uint16_t>(r, ar);
 }
 
 // The link-state part comes last, in every version.
-void ReadBase(EISISRouteRange& r, EmProto_EArchive& ar)
+void ReadRouteRangeBase(EISISRouteRange& r, EmProto_EArchive& ar)
 {
     r.ELSRouteRange::SerializeIn(ar);
 }
 
-void WriteBase(const EISISRouteRange& r, EmProto_EArchive& ar)
+void WriteRouteRangeBase(const EISISRouteRange& r, EmProto_EArchive& ar)
 {
     r.ELSRouteRange::SerializeOut(ar);
 }
@@ -82,17 +82,17 @@ const EmProto_eHal::ConfigFields<EISISRouteRange>& EISISRouteRange::Fields()
         {0x110100B, 11}, {0x110100C, 12}, {0x110100D, 13}, {0x110100E, 14}, {0x110100F, 15},
     };
     static constexpr EmProto_eHal::ConfigClass kClass{
-        .readFunction = kReader,
+        .readFunction = kRouteRangeReader,
         .version = 16,
         .versionWord = kVersion,
         .legacy = kOlder,
     };
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
-        F::Hook("retiredList", ReadRetiredList, WriteRetiredList).Archived(16),
+        F::Hook("retiredList", ReadRouteRangeRetiredList, WriteRouteRangeRetiredList).Archived(16),
         F::Member<&R::bierEnabled>("bierEnabled").Archived(15),
         F::Member<&R::bierIpa>("bierIpa").Archived(14),
-        F::Hook("retiredByte", ReadRetired<uint8_t>, WriteRetired<uint8_t>).Archived(13),
-        F::Hook("retiredFlag", ReadRetired<bool>, WriteRetired<bool>).Archived(12),
+        F::Hook("retiredByte", ReadRouteRangeRetired<uint8_t>, WriteRouteRangeRetired<uint8_t>).Archived(13),
+        F::Hook("retiredFlag", ReadRouteRangeRetired<bool>, WriteRouteRangeRetired<bool>).Archived(12),
         F::Member<&R::bierSubDomainId>("bierSubDomainId").Archived(11),
         F::Member<&R::bierBar>("bierBar").Archived(11),
         F::Member<&R::bfrIdStart>("bfrIdStart").Archived(11),
@@ -101,11 +101,11 @@ const EmProto_eHal::ConfigFields<EISISRouteRange>& EISISRouteRange::Fields()
         F::Member<&R::bierBitStringLength>("bierBitStringLength").Archived(11),
         F::Member<&R::bierMaxSi>("bierMaxSi").Archived(11),
         F::Member<&R::bierLabel>("bierLabel").Archived(11),
-        F::Hook("retiredAddressBlock", ReadRetiredAddressBlock, WriteRetiredAddressBlock).Archived(10),
+        F::Hook("retiredAddressBlock", ReadRouteRangeRetiredAddresses, WriteRouteRangeRetiredAddresses).Archived(10),
         F::Member<&R::ipv6StepEnabled>("ipv6StepEnabled").Archived(9),
         F::Member<&R::ipv4Step>("ipv4Step").Archived(8),
         F::Member<&R::ipv6Step>("ipv6Step").Archived(8),
-        F::Hook("retiredSidFlag", ReadRetired<bool>, WriteRetired<bool>).Archived(7),
+        F::Hook("retiredSidFlag", ReadRouteRangeRetired<bool>, WriteRouteRangeRetired<bool>).Archived(7),
         F::Member<&R::sidAlgorithm>("sidAlgorithm").Archived(6),
         F::Member<&R::prefixSidFlagR>("prefixSidFlagR").Archived(5),
         F::Member<&R::prefixSidEnabled>("prefixSidEnabled").Archived(5),
@@ -118,7 +118,7 @@ const EmProto_eHal::ConfigFields<EISISRouteRange>& EISISRouteRange::Fields()
         F::Member<&R::m_metric>("metric").Archived(3),
         F::Member<&R::m_upDownBit>("upDownBit").Archived(3),
         F::Member<&R::m_externalBit>("externalBit").Archived(2),
-        F::Hook("linkState", ReadBase, WriteBase).Archived(1),
+        F::Hook("linkState", ReadRouteRangeBase, WriteRouteRangeBase).Archived(1),
     };
     static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
     return kFields;

@@ -11,24 +11,14 @@
 namespace {
 
 using EISISConfigFields::kMax16;
-using EISISConfigFields::kMaxSpSourceId;
-using EISISConfigFields::kMaxLinkMetric;
-using EISISConfigFields::kMaxPorts;
 using EISISConfigFields::ReadOwnedList;
 using EISISConfigFields::WriteOwnedList;
 
-constexpr EmProto_eHal::FieldClamp kSpSourceIdRule{0, kMaxSpSourceId};
-constexpr EmProto_eHal::FieldClamp kLinkMetricRule{0, kMaxLinkMetric};
-constexpr EmProto_eHal::FieldClamp kMax16Rule{0, kMax16};
-constexpr EmProto_eHal::FieldClamp kPortsRule{0, kMaxPorts};
-
-// A value of a member object stored as read.
-template <auto M>
-struct StoreAs;
-template <class C, class T, T C::*M>
-struct StoreAs<M> {
-    static void Set(C& c, const T& v) { c.*M = v; }
-};
+using EISISConfigFields::kLinkMetricRule;
+using EISISConfigFields::kMax16Rule;
+using EISISConfigFields::kPortsRule;
+using EISISConfigFields::kSpSourceIdRule;
+using EISISConfigFields::StoreAs;
 
 template <class List>
 auto* ItemAt(List& list, unsigned position)

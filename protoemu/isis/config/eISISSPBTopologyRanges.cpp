@@ -10,22 +10,18 @@
 
 namespace {
 
-using EISISConfigFields::kMax16;
-using EISISConfigFields::kMaxSpSourceId;
-using EISISConfigFields::kMaxLinkMetric;
-using EISISConfigFields::kMaxPorts;
 
 constexpr EmProto_eHal::FieldClamp kTopologyIdRule{0, 255};  // 8-bit SPB topology ID
-constexpr EmProto_eHal::FieldClamp kVidRule{0, 4095};
-constexpr EmProto_eHal::FieldClamp kMax16Rule{0, kMax16};
-constexpr EmProto_eHal::FieldClamp kSpSourceIdRule{0, kMaxSpSourceId};
-constexpr EmProto_eHal::FieldClamp kLinkMetricRule{0, kMaxLinkMetric};
-constexpr EmProto_eHal::FieldClamp kPortsRule{0, kMaxPorts};
+constexpr EmProto_eHal::FieldClamp kBaseVidRule{0, 4095};
+using EISISConfigFields::kLinkMetricRule;
+using EISISConfigFields::kMax16Rule;
+using EISISConfigFields::kPortsRule;
+using EISISConfigFields::kSpSourceIdRule;
 
 // Versions 1 and 2 carry the MCID strings as hexadecimal text; the sizing
 // setter takes them as it takes the bytes of the newer versions.
 template <void (EISISSPBTopologyRanges::*Set)(const EmProto_EBlob&)>
-void ReadHex(EISISSPBTopologyRanges& r, EmProto_EArchive& ar)
+void ReadMcidHex(EISISSPBTopologyRanges& r, EmProto_EArchive& ar)
 {
     std::string text;
     ar >> text;
@@ -36,12 +32,12 @@ void ReadHex(EISISSPBTopologyRanges& r, EmProto_EArchive& ar)
 
 // The ECT algorithm index is written as a signed token and read as an
 // unsigned one.
-void ReadEctAlgorithmIndex(EISISSPBBaseVIDRange& r, EmProto_EArchive& ar)
+void ReadBaseVidEctIndex(EISISSPBBaseVIDRange& r, EmProto_EArchive& ar)
 {
     r.SetEctAlgorithmIndex(static_cast<int32_t>(ar.GetUnsigned()));
 }
 
-void WriteEctAlgorithmIndex(const EISISSPBBaseVIDRange& r, EmProto_EArchive& ar)
+void WriteBaseVidEctIndex(const EISISSPBBaseVIDRange& r, EmProto_EArchive& ar)
 {
     ar << r.GetEctAlgorithmIndex();
 }
@@ -109,9 +105,9 @@ const EmProto_eHal::ConfigFields<EISISSPBBaseVIDRange>& EISISSPBBaseVIDRange::Fi
         F::Member<&R::m_isidCounter>("isidCounter").Archived(3),
         F::Member<&R::m_localId>("localId").Archived(2),
         F::Member<&R::m_enabled>("enabled").Archived(1),
-        F::Member<&R::m_baseVid>("baseVid").EditAs<uint32_t>().Archived(1).Edit(kFieldBaseVid).Clamp(kVidRule),
+        F::Member<&R::m_baseVid>("baseVid").EditAs<uint32_t>().Archived(1).Edit(kFieldBaseVid).Clamp(kBaseVidRule),
         F::Member<&R::m_ectAlgorithmIndex>("ectAlgorithmIndex")
-            .Through(WriteEctAlgorithmIndex, ReadEctAlgorithmIndex)
+            .Through(WriteBaseVidEctIndex, ReadBaseVidEctIndex)
             .Archived(1)
             .Edit(kFieldEctAlgorithmIndex),
         F::Member<&R::m_bMac>("bMac").Archived(1).Edit(kFieldBMac),
@@ -134,7 +130,7 @@ uint32_t EISISSPBBaseVIDRange::GetTopologyId() const
 
 void EISISSPBBaseVIDRange::SetBaseVid(uint32_t vid)
 {
-    m_baseVid = static_cast<uint16_t>(kVidRule(vid));
+    m_baseVid = static_cast<uint16_t>(kBaseVidRule(vid));
 }
 
 uint32_t EISISSPBBaseVIDRange::AddISidRange(const EISISSPBISidRanges& range)
@@ -208,10 +204,10 @@ const EmProto_eHal::ConfigFields<EISISSPBTopologyRanges>& EISISSPBTopologyRanges
             .Archived(1)
             .Edit(kFieldTopologyId)
             .Clamp(kTopologyIdRule),
-        F::Hook("mcidNameText", ReadHex<&R::SetMcidName>).Archived(1, 2),
-        F::Hook("mcidDigestText", ReadHex<&R::SetMcidDigest>).Archived(1, 2),
-        F::Hook("auxMcidNameText", ReadHex<&R::SetAuxMcidName>).Archived(1, 2),
-        F::Hook("auxMcidDigestText", ReadHex<&R::SetAuxMcidDigest>).Archived(1, 2),
+        F::Hook("mcidNameText", ReadMcidHex<&R::SetMcidName>).Archived(1, 2),
+        F::Hook("mcidDigestText", ReadMcidHex<&R::SetMcidDigest>).Archived(1, 2),
+        F::Hook("auxMcidNameText", ReadMcidHex<&R::SetAuxMcidName>).Archived(1, 2),
+        F::Hook("auxMcidDigestText", ReadMcidHex<&R::SetAuxMcidDigest>).Archived(1, 2),
         F::Member<&R::m_mcidName>("mcidName")
             .Setter<&R::SetMcidName>()
             .Archived(3)

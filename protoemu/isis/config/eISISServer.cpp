@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "eArchive.h"
+#include "eISISConfigFields.h"
 #include "eISISRouterList.h"
 
 namespace {
@@ -55,53 +56,47 @@ void SetBounded(EmProto_EMACAddress& member, const EmProto_EMACAddress& mac, con
 
 using Types = EISISServer::TypeCodes;
 
-// A code point of the type codes stored as read.
-template <auto M>
-struct StoreAs;
-template <class C, class T, T C::*M>
-struct StoreAs<M> {
-    static void Set(C& c, const T& v) { c.*M = v; }
-};
+using EISISConfigFields::StoreAs;
 
 template <size_t I>
-uint8_t ExtraType(const Types& t)
+uint8_t ServerExtraType(const Types& t)
 {
     return t.extraTypes[I];
 }
 
 template <size_t I>
-void SetExtraType(Types& t, uint8_t type)
+void SetServerExtraType(Types& t, uint8_t type)
 {
     t.extraTypes[I] = type;
 }
 
-void WriteMsdTypes(const EISISServer& server, EmProto_EArchive& ar)
+void WriteServerMsdTypes(const EISISServer& server, EmProto_EArchive& ar)
 {
     for (uint8_t type : server.GetTypeCodes().msdTypes) ar << type;
 }
 
-void ReadMsdTypes(EISISServer& server, EmProto_EArchive& ar)
+void ReadServerMsdTypes(EISISServer& server, EmProto_EArchive& ar)
 {
     for (uint8_t& type : server.GetTypeCodes().msdTypes) ar >> type;
 }
 
-void WriteReservedWords(const EISISServer&, EmProto_EArchive& ar)
+void WriteServerReservedWords(const EISISServer&, EmProto_EArchive& ar)
 {
     for (unsigned i = 0; i < kReservedWords; ++i) ar << 1u;
 }
 
-void ReadReservedWords(EISISServer&, EmProto_EArchive& ar)
+void ReadServerReservedWords(EISISServer&, EmProto_EArchive& ar)
 {
     for (unsigned i = 0; i < kReservedWords; ++i) ar.GetUnsigned();
 }
 
 // The link-state part comes last, in every version.
-void WriteBase(const EISISServer& server, EmProto_EArchive& ar)
+void WriteServerBase(const EISISServer& server, EmProto_EArchive& ar)
 {
     server.ELSServer::SerializeOut(ar);
 }
 
-void ReadBase(EISISServer& server, EmProto_EArchive& ar)
+void ReadServerBase(EISISServer& server, EmProto_EArchive& ar)
 {
     server.ELSServer::SerializeIn(ar);
 }
@@ -132,18 +127,18 @@ const EmProto_eHal::ConfigFields<EISISServer>& EISISServer::Fields()
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
         F::Member<&R::m_types>("types").Unlisted(),
         F::Member<&R::m_serverFlags>("serverFlags").Unlisted(),
-        F::Inner<&R::m_types, ExtraType<3>, SetExtraType<3>>("extraType3").Archived(12),
+        F::Inner<&R::m_types, ServerExtraType<3>, SetServerExtraType<3>>("extraType3").Archived(12),
         F::Inner<&R::m_types, &Types::flexAlgoDefinitionType, StoreAs<&Types::flexAlgoDefinitionType>::Set>(
             "flexAlgoDefinitionType")
             .Archived(11),
-        F::Inner<&R::m_types, ExtraType<0>, SetExtraType<0>>("extraType0").Archived(11),
-        F::Inner<&R::m_types, ExtraType<1>, SetExtraType<1>>("extraType1").Archived(11),
-        F::Inner<&R::m_types, ExtraType<2>, SetExtraType<2>>("extraType2").Archived(11),
-        F::Inner<&R::m_types, ExtraType<4>, SetExtraType<4>>("extraType4").Archived(11),
+        F::Inner<&R::m_types, ServerExtraType<0>, SetServerExtraType<0>>("extraType0").Archived(11),
+        F::Inner<&R::m_types, ServerExtraType<1>, SetServerExtraType<1>>("extraType1").Archived(11),
+        F::Inner<&R::m_types, ServerExtraType<2>, SetServerExtraType<2>>("extraType2").Archived(11),
+        F::Inner<&R::m_types, ServerExtraType<4>, SetServerExtraType<4>>("extraType4").Archived(11),
         F::Inner<&R::m_types, &Types::nodeMsdType, StoreAs<&Types::nodeMsdType>::Set>("nodeMsdType").Archived(10),
         F::Inner<&R::m_types, &Types::linkMsdType, StoreAs<&Types::linkMsdType>::Set>("linkMsdType").Archived(10),
         F::Inner<&R::m_types, &Types::msdTypes, StoreAs<&Types::msdTypes>::Set>("msdTypes")
-            .Through(WriteMsdTypes, ReadMsdTypes)
+            .Through(WriteServerMsdTypes, ReadServerMsdTypes)
             .Archived(10),
         F::Inner<&R::m_types, &Types::srv6LocatorType, StoreAs<&Types::srv6LocatorType>::Set>("srv6LocatorType")
             .Archived(10),
@@ -158,7 +153,7 @@ const EmProto_eHal::ConfigFields<EISISServer>& EISISServer::Fields()
         F::Inner<&R::m_types, &Types::srv6CapabilityType, StoreAs<&Types::srv6CapabilityType>::Set>(
             "srv6CapabilityType")
             .Archived(8),
-        F::Hook("reservedWords", ReadReservedWords, WriteReservedWords).Archived(8),
+        F::Hook("reservedWords", ReadServerReservedWords, WriteServerReservedWords).Archived(8),
         F::Inner<&R::m_types, &Types::srmsPreferenceType, StoreAs<&Types::srmsPreferenceType>::Set>(
             "srmsPreferenceType")
             .Archived(7),
@@ -179,7 +174,7 @@ const EmProto_eHal::ConfigFields<EISISServer>& EISISServer::Fields()
         F::Member<&R::m_layer2Nlpid>("layer2Nlpid").Archived(3),
         F::Member<&R::m_emulationMode>("emulationMode").Archived(2),
         F::Member<&R::m_legacyFlag>("legacyFlag").Archived(1),
-        F::Hook("linkState", ReadBase, WriteBase).Archived(1),
+        F::Hook("linkState", ReadServerBase, WriteServerBase).Archived(1),
     };
     static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
     return kFields;

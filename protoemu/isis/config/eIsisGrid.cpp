@@ -47,24 +47,24 @@ namespace {
 
 // The route range part (and the TE part of the paths and links) comes
 // right after the version word.
-void ReadRange(EIsisGridNodeRoutes& r, EmProto_EArchive& ar)
+void ReadGridRouteRange(EIsisGridNodeRoutes& r, EmProto_EArchive& ar)
 {
     r.EISISRouteRange::SerializeIn(ar);
 }
 
-void WriteRange(const EIsisGridNodeRoutes& r, EmProto_EArchive& ar)
+void WriteGridRouteRange(const EIsisGridNodeRoutes& r, EmProto_EArchive& ar)
 {
     r.EISISRouteRange::SerializeOut(ar);
 }
 
 template <class C>
-void ReadTe(C& c, EmProto_EArchive& ar)
+void ReadGridTe(C& c, EmProto_EArchive& ar)
 {
     c.EmProto_ETrafficEngineeringData::SerializeIn(ar);
 }
 
 template <class C>
-void WriteTe(const C& c, EmProto_EArchive& ar)
+void WriteGridTe(const C& c, EmProto_EArchive& ar)
 {
     c.EmProto_ETrafficEngineeringData::SerializeOut(ar);
 }
@@ -81,7 +81,7 @@ const EmProto_eHal::ConfigFields<EIsisGridNodeRoutes>& EIsisGridNodeRoutes::Fiel
     };
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
         F::Member<&R::m_grid>("grid").Kept(),
-        F::Hook("routeRange", ReadRange, WriteRange).Archived(1),
+        F::Hook("routeRange", ReadGridRouteRange, WriteGridRouteRange).Archived(1),
         F::Member<&R::m_routesPerNode>("routesPerNode").Archived(1),
     };
     static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
@@ -151,7 +151,7 @@ const EmProto_eHal::ConfigFields<EIsisGridTEPath>& EIsisGridTEPath::Fields()
     };
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
         F::Member<&R::m_grid>("grid").Kept(),
-        F::Hook("te", ReadTe<R>, WriteTe<R>).Archived(1),
+        F::Hook("te", ReadGridTe<R>, WriteGridTe<R>).Archived(1),
         F::Member<&R::m_startRow>("startRow").Archived(1),
         F::Member<&R::m_startColumn>("startColumn").Archived(1),
         F::Member<&R::m_endRow>("endRow").Archived(1),
@@ -223,7 +223,7 @@ const EmProto_eHal::ConfigFields<EIsisGridOutsideLink>& EIsisGridOutsideLink::Fi
     };
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
         F::Member<&R::m_grid>("grid").Kept(),
-        F::Hook("te", ReadTe<R>, WriteTe<R>).Archived(1),
+        F::Hook("te", ReadGridTe<R>, WriteGridTe<R>).Archived(1),
         F::Member<&R::m_row>("row").Archived(1),
         F::Member<&R::m_column>("column").Archived(1),
         F::Member<&R::m_neighborSystemId>("neighborSystemId").Archived(1),

@@ -50,6 +50,8 @@ ISIS_ROUTER_FIELDS_CASE(EISISSPBGridOutsideLinks, ISIS_NAMES(), ISIS_NAMES());
 ISIS_ROUTER_FIELDS_CASE(EIsisGridNodeRoutes, ISIS_NAMES(), ISIS_NAMES());
 ISIS_ROUTER_FIELDS_CASE(EIsisGridTEPath, ISIS_NAMES(), ISIS_NAMES());
 ISIS_ROUTER_FIELDS_CASE(EIsisGridOutsideLink, ISIS_NAMES(), ISIS_NAMES());
+// The golden interface has no application added since its archive was read.
+ISIS_ROUTER_FIELDS_CASE(EISISInterface, ISIS_NAMES("flexAlgoAppsAdded"), ISIS_NAMES());
 // The golden server keeps three of its MAC addresses at their defaults.
 ISIS_ROUTER_FIELDS_CASE(EISISServer, ISIS_NAMES("spbHelloMac", "spbIsisMac", "trillIsisMac"), ISIS_NAMES());
 // The grid keeps its connected node inside it.
@@ -61,5 +63,5 @@ ISIS_ROUTER_FIELDS_CASE(EISISSPBMNetworkRange, ISIS_NAMES(), ISIS_NAMES("rows", 
 using ISISRouterFieldClasses = testing::Types<EISISSPBISidRanges, EISISRouteRange, EISISSPBBaseVIDRange, EISISSPBTopologyRanges,
                                               EISISSPBMNodeBaseVIDRange, EISISSPBMNodeTopologyRange,
                                               EISISSPBGridOutsideLinks, EISISSPBMNetworkRange, EISISServer,
-                                              EIsisGridNodeRoutes, EIsisGridTEPath, EIsisGridOutsideLink>;
+                                              EIsisGridNodeRoutes, EIsisGridTEPath, EIsisGridOutsideLink, EISISInterface>;
 INSTANTIATE_TYPED_TEST_SUITE_P(ISISRouterFields, ConfigFieldsSuite, ISISRouterFieldClasses);
