@@ -1,17 +1,9 @@
 #include "eISISSPBISidRanges.h"
 
-#include <utility>
-
 #include "eArchive.h"
 #include "eISISSPBMNetworkRange.h"
 #include "eISISSPBTopologyRanges.h"
 #include "eISISConfigFields.h"
-
-namespace {
-
-using EISISConfigFields::ReadBool;
-
-}  // namespace
 
 // ---- I-SID ranges of the router ----
 
@@ -148,27 +140,105 @@ uint32_t EISISSPBISidRanges::GetIsidRangeIdFromPath(const EmProto_EComponentId& 
 
 // ---- I-SID ranges of simulated SPBM nodes ----
 
-EISISSPBNodeISIDRange& EISISSPBNodeISIDRange::operator=(const EISISSPBNodeISIDRange& o)
-{
-    if (this != &o) {
-        EISISSPBRange::operator=(o);
-        m_values = o.m_values;
-    }
-    return *this;
-}
-
 EISISSPBNodeISIDRange::~EISISSPBNodeISIDRange() = default;
 
-void EISISSPBNodeISIDRange::Swap(EISISSPBNodeISIDRange& o)
+namespace {
+
+using NodeIsid = EISISSPBNodeIsidValues;
+using EISISConfigFields::StoreAs;
+
+constexpr EmProto_eHal::FieldClamp kNodeIsidRule{0, NodeIsid::kMaxIsid};
+// VLAN IDs 9 and 15 of a node range may be 0.
+constexpr EmProto_eHal::FieldClamp kNodeVlanRule{1, EISISSPBTag::kMaxVlanId};
+constexpr EmProto_eHal::FieldClamp kNodeVlanOrNoneRule{0, EISISSPBTag::kMaxVlanId};
+
+bool NodeVlanEnabled(const NodeIsid& v)
 {
-    std::swap(m_localId, o.m_localId);
-    std::swap(m_values, o.m_values);
+    return v.settings.vlanEnabled;
 }
 
-void EISISSPBNodeISIDRange::Reset()
+void SetNodeVlanEnabled(NodeIsid& v, bool on)
 {
-    EISISSPBNodeISIDRange fresh;
-    Swap(fresh);
+    v.settings.vlanEnabled = on;
+}
+
+const EmProto_eHal::ConfigVlan& NodeVlanTags(const NodeIsid& v)
+{
+    return v.settings.vlanTags;
+}
+
+void SetNodeVlanTags(NodeIsid& v, const EmProto_eHal::ConfigVlan& tags)
+{
+    v.settings.vlanTags = tags;
+}
+
+}  // namespace
+
+void EISISSPBNodeISIDRange::SetTrModeEdit(EISISSPBNodeISIDRange& r, uint32_t mode)
+{
+    r.m_values.SetTrMode(mode);
+}
+
+template <uint32_t Id>
+bool EISISSPBNodeISIDRange::EditTag(EmProto_eHal::EditSelection<EISISSPBNodeISIDRange> selection,
+                                    EmProto_eHal::FieldIterator, EmProto_eHal::FieldIterator, EmProto_EArchive& ar)
+{
+    const uint32_t value = ar.GetUnsigned();
+    for (EISISSPBNodeISIDRange* r : selection) r->m_values.settings.EditTag(Id, value);
+    return true;
+}
+
+// Version 6 puts the component part in front of the values of version 5;
+// each older version adds its group in front of the ones before it.
+const EmProto_eHal::ConfigFields<EISISSPBNodeISIDRange>& EISISSPBNodeISIDRange::Fields()
+{
+    using R = EISISSPBNodeISIDRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    using V = NodeIsid;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISSPBNodeISIDRange::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 6,
+        .resetBeforeRead = true,
+        .unknownEdit = EmProto_eHal::ConfigUnknownEdit::kError,
+        .editFunction = "EISISSPBNodeISIDRange::ProcessEdit",
+    };
+#define EISIS_NODE_ISID(member) F::Inner<&R::m_values, &V::member, StoreAs<&V::member>::Set>(#member)
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_parent>("parent").Kept(),
+        F::Member<&R::m_values>("values").Unlisted(),
+        EISIS_NODE_ISID(mac23).Archived(5).Edit(23),
+        EISIS_NODE_ISID(mac22).Archived(4).Edit(22),
+        F::Inner<&R::m_values, NodeVlanEnabled, SetNodeVlanEnabled>("vlanEnabled").Archived(3).Edit(17),
+        F::Inner<&R::m_values, NodeVlanTags, SetNodeVlanTags>("vlanTags").Archived(3),
+        F::Member<&R::m_localId>("localId").Archived(2),
+        EISIS_NODE_ISID(enabled).Archived(1).EditZero(),
+        EISIS_NODE_ISID(tBit).Archived(1).Edit(4),
+        EISIS_NODE_ISID(rBit).Archived(1).Edit(5),
+        EISIS_NODE_ISID(isid).Archived(1).Edit(1).Clamp(kNodeIsidRule),
+        EISIS_NODE_ISID(isid2).Archived(1).Edit(2).Clamp(kNodeIsidRule),
+        EISIS_NODE_ISID(vlanId7).Archived(1).Edit(7).Clamp(kNodeVlanRule),
+        EISIS_NODE_ISID(vlanId8).Archived(1).Edit(8).Clamp(kNodeVlanRule),
+        EISIS_NODE_ISID(vlanId9).Archived(1).Edit(9).Clamp(kNodeVlanOrNoneRule),
+        EISIS_NODE_ISID(vlanId10).Archived(1).Edit(10).Clamp(kNodeVlanRule),
+        EISIS_NODE_ISID(vlanId11).Archived(1).Edit(11).Clamp(kNodeVlanRule),
+        EISIS_NODE_ISID(vlanId12).Archived(1).Edit(12).Clamp(kNodeVlanRule),
+        EISIS_NODE_ISID(vlanId15).Archived(1).Edit(15).Clamp(kNodeVlanOrNoneRule),
+        EISIS_NODE_ISID(mac13).Archived(1).Edit(13),
+        EISIS_NODE_ISID(mac14).Archived(1).Edit(14),
+        EISIS_NODE_ISID(trMode).Archived(1),
+        EISIS_NODE_ISID(byte6).EditAs<uint32_t>().Archived(1).Edit(6),
+        F::Edited<SetTrModeEdit>("trModeEdit").Edit(3),
+        // The tag words' priorities (18, 19) and TPIDs (20, 21).
+        F::Hook("firstPriority", nullptr).Edit(18).OnEdit(EditTag<18>),
+        F::Hook("secondPriority", nullptr).Edit(19).OnEdit(EditTag<19>),
+        F::Hook("firstTpid", nullptr).Edit(20).OnEdit(EditTag<20>),
+        F::Hook("secondTpid", nullptr).Edit(21).OnEdit(EditTag<21>),
+    };
+#undef EISIS_NODE_ISID
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 // server, router list, router, 66, network range, 1, node topology, 1, node
@@ -182,32 +252,6 @@ bool EISISSPBNodeISIDRange::IsNodeIsidRangePath(const EmProto_EComponentId& path
 uint32_t EISISSPBNodeISIDRange::GetNodeIsidRangeIdFromPath(const EmProto_EComponentId& path)
 {
     return IsNodeIsidRangePath(path) ? path.GetId(10) : 0;
-}
-
-bool EISISSPBNodeISIDRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                        EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    if (!m_values.Edit(*first, ar)) EMPROTO_SERIALIZE_ERROR_TEXT("EISISSPBNodeISIDRange::ProcessEdit", "Unknown ID");
-    return true;
-}
-
-void EISISSPBNodeISIDRange::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    m_values.Write(ar, m_localId);
-}
-
-void EISISSPBNodeISIDRange::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    int version = ar.GetSigned();
-    if (version == kVersion) {
-        EmProto_eHal::ConfigComponent2::SerializeIn(ar);
-        version = EISISSPBNodeIsidValues::kVersion;
-    }
-    if (!m_values.Read(ar, version, m_localId)) EMPROTO_SERIALIZE_ERROR("EISISSPBNodeISIDRange::SerializeIn");
 }
 
 void EISISSPBISidRanges::GetIDPath(EmProto_EComponentId& path) const

@@ -113,12 +113,16 @@ public:
 
     EISISSPBNodeISIDRange() = default;
     EISISSPBNodeISIDRange(const EISISSPBNodeISIDRange& other) = default;
-    EISISSPBNodeISIDRange& operator=(const EISISSPBNodeISIDRange& other);
+    EISISSPBNodeISIDRange& operator=(const EISISSPBNodeISIDRange& other)
+    {
+        return EmProto_eHal::AssignRows(*this, other);
+    }
     ~EISISSPBNodeISIDRange() override;
 
-    void Swap(EISISSPBNodeISIDRange& other);
+    // The parent stays with each range.
+    void Swap(EISISSPBNodeISIDRange& other) { Fields().Swap(*this, other); }
     void Assign(const EISISSPBNodeISIDRange& other) { *this = other; }
-    void Reset();
+    void Reset() { Fields().Reset(*this); }
 
     bool IsEnabled() const { return m_values.enabled; }
     void SetEnabled(bool on) { m_values.enabled = on; }
@@ -149,10 +153,20 @@ public:
     static bool IsNodeIsidRangePath(const EmProto_EComponentId& path);
     static uint32_t GetNodeIsidRangeIdFromPath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Resets, then reads the versions 1 to 6.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISSPBNodeISIDRange>& Fields();
 
 private:
+    static void SetTrModeEdit(EISISSPBNodeISIDRange& r, uint32_t mode);
+    template <uint32_t Id>
+    static bool EditTag(EmProto_eHal::EditSelection<EISISSPBNodeISIDRange> selection, EmProto_eHal::FieldIterator,
+                        EmProto_eHal::FieldIterator, EmProto_EArchive& ar);
+
     EISISSPBNodeIsidValues m_values;
 };

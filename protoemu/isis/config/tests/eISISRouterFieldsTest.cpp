@@ -42,6 +42,7 @@ const char* GoldenListing()
 // The transmit/receive mode sets both bits.
 ISIS_ROUTER_FIELDS_CASE(EISISSPBISidRanges, ISIS_NAMES(), ISIS_NAMES("trMode"));
 ISIS_ROUTER_FIELDS_CASE(EISISRouteRange, ISIS_NAMES(), ISIS_NAMES());
+ISIS_ROUTER_FIELDS_CASE(EISISSPBNodeISIDRange, ISIS_NAMES(), ISIS_NAMES());
 ISIS_ROUTER_FIELDS_CASE(EISISSPBBaseVIDRange, ISIS_NAMES(), ISIS_NAMES());
 ISIS_ROUTER_FIELDS_CASE(EISISSPBTopologyRanges, ISIS_NAMES(), ISIS_NAMES());
 ISIS_ROUTER_FIELDS_CASE(EISISSPBMNodeBaseVIDRange, ISIS_NAMES(), ISIS_NAMES());
@@ -63,5 +64,6 @@ ISIS_ROUTER_FIELDS_CASE(EISISSPBMNetworkRange, ISIS_NAMES(), ISIS_NAMES("rows", 
 using ISISRouterFieldClasses = testing::Types<EISISSPBISidRanges, EISISRouteRange, EISISSPBBaseVIDRange, EISISSPBTopologyRanges,
                                               EISISSPBMNodeBaseVIDRange, EISISSPBMNodeTopologyRange,
                                               EISISSPBGridOutsideLinks, EISISSPBMNetworkRange, EISISServer,
-                                              EIsisGridNodeRoutes, EIsisGridTEPath, EIsisGridOutsideLink, EISISInterface>;
+                                              EIsisGridNodeRoutes, EIsisGridTEPath, EIsisGridOutsideLink, EISISInterface,
+                                              EISISSPBNodeISIDRange>;
 INSTANTIATE_TYPED_TEST_SUITE_P(ISISRouterFields, ConfigFieldsSuite, ISISRouterFieldClasses);
