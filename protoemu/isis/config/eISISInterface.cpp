@@ -12,37 +12,55 @@
 // ---------------------------------------------------------------------------
 // EISISLevelXInfo
 
-EISISLevelXInfo::EISISLevelXInfo(const EISISLevelXInfo& other)
-    : m_priority(other.m_priority),
-      m_helloInterval(other.m_helloInterval),
-      m_holdingTime(other.m_holdingTime),
-      m_metric(other.m_metric)
+namespace {
+
+// The older value of the 0x1101002 form, from its row to the end of the
+// read that returns it.
+thread_local uint32_t t_levelOlderValue = 0;
+
+void ReadLevelOlderValue(EISISLevelXInfo&, EmProto_EArchive& ar)
 {
+    t_levelOlderValue = ar.GetUnsigned();
+    ar.GetUnsigned();
 }
 
-EISISLevelXInfo& EISISLevelXInfo::operator=(const EISISLevelXInfo& other)
+// The leading metric keeps the place of the value older readers take.
+void ReadLevelLeadingMetric(EISISLevelXInfo&, EmProto_EArchive& ar)
 {
-    m_priority = other.m_priority;
-    m_helloInterval = other.m_helloInterval;
-    m_holdingTime = other.m_holdingTime;
-    m_metric = other.m_metric;
-    return *this;
+    ar.GetUnsigned();
 }
 
-void EISISLevelXInfo::Reset()
+void WriteLevelLeadingMetric(const EISISLevelXInfo& info, EmProto_EArchive& ar)
 {
-    m_priority = 0;
-    m_helloInterval = 10;
-    m_holdingTime = 30;
-    m_metric = 10;
+    ar << info.GetStoredMetric();
 }
 
-void EISISLevelXInfo::Swap(EISISLevelXInfo& other)
+}  // namespace
+
+// Version 1 and the two framework words before it (0x1101001 bare,
+// 0x1101002 with the older value), read as versions 2 and 3.
+const EmProto_eHal::ConfigFields<EISISLevelXInfo>& EISISLevelXInfo::Fields()
 {
-    std::swap(m_priority, other.m_priority);
-    std::swap(m_helloInterval, other.m_helloInterval);
-    std::swap(m_holdingTime, other.m_holdingTime);
-    std::swap(m_metric, other.m_metric);
+    using R = EISISLevelXInfo;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlder[] = {{kVersionBare, 2}, {kVersionOlder, 3}};
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISLevelXInfo::SerializeIn",
+        .version = kVersion,
+        .legacy = kOlder,
+        .resetBeforeRead = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_owner>("owner").Kept(),
+        F::Hook("olderValue", ReadLevelOlderValue).Archived(3, 3),
+        F::Hook("leadingMetric", ReadLevelLeadingMetric, WriteLevelLeadingMetric).Archived(1, 1),
+        F::Member<&R::m_priority>("priority").Archived(1),
+        F::Member<&R::m_helloInterval>("helloInterval").Archived(1),
+        F::Member<&R::m_holdingTime>("holdingTime").Archived(1),
+        F::Member<&R::m_metric>("metric").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 bool EISISLevelXInfo::operator==(const EISISLevelXInfo& other) const
@@ -70,27 +88,11 @@ uint32_t EISISLevelXInfo::GetMetric() const
     return CapMetric(m_metric, m_owner ? m_owner->GetParent() : nullptr);
 }
 
-void EISISLevelXInfo::SerializeOut(EmProto_EArchive& ar) const
-{
-    // The leading metric keeps the place of the value older readers take.
-    ar << kVersion << m_metric << m_priority << m_helloInterval << m_holdingTime << m_metric;
-}
-
 uint32_t EISISLevelXInfo::Read(EmProto_EArchive& ar)
 {
-    Reset();
-    uint32_t older = 0;
-    switch (ar.GetUnsigned()) {
-    case kVersion: ar.GetUnsigned(); break;
-    case kVersionBare: break;
-    case kVersionOlder:
-        older = ar.GetUnsigned();
-        ar.GetUnsigned();
-        break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISLevelXInfo::SerializeIn");
-    }
-    ar >> m_priority >> m_helloInterval >> m_holdingTime >> m_metric;
-    return older;
+    t_levelOlderValue = 0;
+    Fields().Read(*this, ar);
+    return t_levelOlderValue;
 }
 
 // ---------------------------------------------------------------------------
@@ -533,7 +535,10 @@ const EmProto_eHal::ConfigFields<EISISInterface>& EISISInterface::Fields()
     using EISISConfigFields::ReadOwnedList;
     using EISISConfigFields::WriteOwnedList;
     static constexpr unsigned kLast = kVersion;
-    static constexpr EmProto_eHal::ConfigLegacyWord kOlder[] = {{kVersionBare, kInterfaceBareForm}, {kVersionOlder, kInterfaceOlderForm}};
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlder[] = {
+        {kVersionBare, kInterfaceBareForm},
+        {kVersionOlder, kInterfaceOlderForm},
+    };
     static constexpr EmProto_eHal::ConfigClass kClass{
         .readFunction = kInterfaceReader,
         .version = kVersion,

@@ -416,7 +416,10 @@ const EmProto_eHal::ConfigFields<EISISSPBMNetworkRange>& EISISSPBMNetworkRange::
         F::Member<&R::m_systemIdStep>("systemIdStep").Archived(1).Edit(kFieldSystemIdStep),
         F::Member<&R::m_rows>("rows").Setter<&R::SetRows>().Archived(1).Edit(kFieldRows),
         F::Member<&R::m_columns>("columns").Setter<&R::SetColumns>().Archived(1).Edit(kFieldColumns),
-        F::Member<&R::m_connectedRow>("connectedRow").Setter<&R::SetConnectedRow>().Archived(1).Edit(kFieldConnectedRow),
+        F::Member<&R::m_connectedRow>("connectedRow")
+            .Setter<&R::SetConnectedRow>()
+            .Archived(1)
+            .Edit(kFieldConnectedRow),
         F::Member<&R::m_connectedColumn>("connectedColumn")
             .Setter<&R::SetConnectedColumn>()
             .Archived(1)

@@ -46,12 +46,12 @@ public:
     enum Field : uint32_t { kFieldPriority = 1, kFieldHelloInterval = 2, kFieldHoldingTime = 3, kFieldMetric = 4 };
 
     EISISLevelXInfo() = default;
-    EISISLevelXInfo(const EISISLevelXInfo& other);
-    EISISLevelXInfo& operator=(const EISISLevelXInfo& other);
+    EISISLevelXInfo(const EISISLevelXInfo& other) { Fields().Assign(*this, other); }
+    EISISLevelXInfo& operator=(const EISISLevelXInfo& other) { return EmProto_eHal::AssignRows(*this, other); }
     virtual ~EISISLevelXInfo() = default;
 
-    void Reset();
-    void Swap(EISISLevelXInfo& other);
+    void Reset() { Fields().Reset(*this); }
+    void Swap(EISISLevelXInfo& other) { Fields().Swap(*this, other); }
     bool operator==(const EISISLevelXInfo& other) const;
     bool operator!=(const EISISLevelXInfo& other) const { return !(*this == other); }
 
@@ -73,8 +73,9 @@ public:
     // metrics, 0xFFFFFF under wide ones; unchanged without an IS-IS router.
     static uint32_t CapMetric(uint32_t metric, const ELSRouter* router);
 
-    void SerializeOut(EmProto_EArchive& ar) const;
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     void SerializeIn(EmProto_EArchive& ar) { Read(ar); }
+    static const EmProto_eHal::ConfigFields<EISISLevelXInfo>& Fields();
     // Reads the level info; returns the older value the 0x1101002 form
     // carries, 0 for the other forms.
     uint32_t Read(EmProto_EArchive& ar);

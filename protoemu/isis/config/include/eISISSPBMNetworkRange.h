@@ -121,7 +121,10 @@ public:
 
     EISISSPBMNodeTopologyRange();
     EISISSPBMNodeTopologyRange(const EISISSPBMNodeTopologyRange& other);
-    EISISSPBMNodeTopologyRange& operator=(const EISISSPBMNodeTopologyRange& other) { return EmProto_eHal::CopyAndSwap(*this, other); }
+    EISISSPBMNodeTopologyRange& operator=(const EISISSPBMNodeTopologyRange& other)
+    {
+        return EmProto_eHal::CopyAndSwap(*this, other);
+    }
     ~EISISSPBMNodeTopologyRange() override;
 
     void Swap(EISISSPBMNodeTopologyRange& other);
@@ -212,7 +215,10 @@ public:
 
     EISISSPBGridOutsideLinks() = default;
     EISISSPBGridOutsideLinks(const EISISSPBGridOutsideLinks& other) = default;
-    EISISSPBGridOutsideLinks& operator=(const EISISSPBGridOutsideLinks& other) { return EmProto_eHal::CopyAndSwap(*this, other); }
+    EISISSPBGridOutsideLinks& operator=(const EISISSPBGridOutsideLinks& other)
+    {
+        return EmProto_eHal::CopyAndSwap(*this, other);
+    }
     ~EISISSPBGridOutsideLinks() override;
 
     void Swap(EISISSPBGridOutsideLinks& other) { Fields().Swap(*this, other); }
@@ -277,7 +283,10 @@ public:
 
     EISISSPBMNetworkRange();
     EISISSPBMNetworkRange(const EISISSPBMNetworkRange& other);
-    EISISSPBMNetworkRange& operator=(const EISISSPBMNetworkRange& other) { return EmProto_eHal::CopyAndSwap(*this, other); }
+    EISISSPBMNetworkRange& operator=(const EISISSPBMNetworkRange& other)
+    {
+        return EmProto_eHal::CopyAndSwap(*this, other);
+    }
     ~EISISSPBMNetworkRange() override;
 
     void Swap(EISISSPBMNetworkRange& other);

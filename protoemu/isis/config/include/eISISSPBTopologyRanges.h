@@ -36,7 +36,10 @@ public:
 
     EISISSPBBaseVIDRange();
     EISISSPBBaseVIDRange(const EISISSPBBaseVIDRange& other);
-    EISISSPBBaseVIDRange& operator=(const EISISSPBBaseVIDRange& other) { return EmProto_eHal::CopyAndSwap(*this, other); }
+    EISISSPBBaseVIDRange& operator=(const EISISSPBBaseVIDRange& other)
+    {
+        return EmProto_eHal::CopyAndSwap(*this, other);
+    }
     ~EISISSPBBaseVIDRange() override;
 
     // The parent stays with each range; the list's items take their
@@ -122,7 +125,10 @@ public:
 
     EISISSPBTopologyRanges();
     EISISSPBTopologyRanges(const EISISSPBTopologyRanges& other);
-    EISISSPBTopologyRanges& operator=(const EISISSPBTopologyRanges& other) { return EmProto_eHal::CopyAndSwap(*this, other); }
+    EISISSPBTopologyRanges& operator=(const EISISSPBTopologyRanges& other)
+    {
+        return EmProto_eHal::CopyAndSwap(*this, other);
+    }
     ~EISISSPBTopologyRanges() override;
 
     // The parent stays with each range; the list's items take their
