@@ -56,4 +56,18 @@ auto ItemAt(List& list, unsigned position) -> decltype(list.GetItem(list.Begin()
     return list.GetItem(std::next(list.Begin(), position));
 }
 
+// ---- router-side items (SPB ranges, server, interfaces) ----
+
+inline constexpr EmProto_eHal::FieldClamp kSpSourceIdRule{0, kMaxSpSourceId};
+inline constexpr EmProto_eHal::FieldClamp kLinkMetricRule{0, kMaxLinkMetric};
+inline constexpr EmProto_eHal::FieldClamp kPortsRule{0, kMaxPorts};
+
+// The setter of a row that stores a value of a member object as read.
+template <auto M>
+struct StoreAs;
+template <class C, class T, T C::*M>
+struct StoreAs<M> {
+    static void Set(C& c, const T& v) { c.*M = v; }
+};
+
 }  // namespace EISISConfigFields

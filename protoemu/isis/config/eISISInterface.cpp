@@ -1,48 +1,66 @@
 #include "eISISInterface.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "eArchive.h"
 #include "eIPAddress.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
+#include "eISISConfigFields.h"
 #include "eInterfaceItem.h"
 
 // ---------------------------------------------------------------------------
 // EISISLevelXInfo
 
-EISISLevelXInfo::EISISLevelXInfo(const EISISLevelXInfo& other)
-    : m_priority(other.m_priority),
-      m_helloInterval(other.m_helloInterval),
-      m_holdingTime(other.m_holdingTime),
-      m_metric(other.m_metric)
+namespace {
+
+// The older value of the 0x1101002 form, from its row to the end of the
+// read that returns it.
+thread_local uint32_t t_levelOlderValue = 0;
+
+void ReadLevelOlderValue(EISISLevelXInfo&, EmProto_EArchive& ar)
 {
+    t_levelOlderValue = ar.GetUnsigned();
+    ar.GetUnsigned();
 }
 
-EISISLevelXInfo& EISISLevelXInfo::operator=(const EISISLevelXInfo& other)
+// The leading metric keeps the place of the value older readers take.
+void ReadLevelLeadingMetric(EISISLevelXInfo&, EmProto_EArchive& ar)
 {
-    m_priority = other.m_priority;
-    m_helloInterval = other.m_helloInterval;
-    m_holdingTime = other.m_holdingTime;
-    m_metric = other.m_metric;
-    return *this;
+    ar.GetUnsigned();
 }
 
-void EISISLevelXInfo::Reset()
+void WriteLevelLeadingMetric(const EISISLevelXInfo& info, EmProto_EArchive& ar)
 {
-    m_priority = 0;
-    m_helloInterval = 10;
-    m_holdingTime = 30;
-    m_metric = 10;
+    ar << info.GetStoredMetric();
 }
 
-void EISISLevelXInfo::Swap(EISISLevelXInfo& other)
+}  // namespace
+
+// Version 1 and the two framework words before it (0x1101001 bare,
+// 0x1101002 with the older value), read as versions 2 and 3.
+const EmProto_eHal::ConfigFields<EISISLevelXInfo>& EISISLevelXInfo::Fields()
 {
-    std::swap(m_priority, other.m_priority);
-    std::swap(m_helloInterval, other.m_helloInterval);
-    std::swap(m_holdingTime, other.m_holdingTime);
-    std::swap(m_metric, other.m_metric);
+    using R = EISISLevelXInfo;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlder[] = {{kVersionBare, 2}, {kVersionOlder, 3}};
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISLevelXInfo::SerializeIn",
+        .version = kVersion,
+        .legacy = kOlder,
+        .resetBeforeRead = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_owner>("owner").Kept(),
+        F::Hook("olderValue", ReadLevelOlderValue).Archived(3, 3),
+        F::Hook("leadingMetric", ReadLevelLeadingMetric, WriteLevelLeadingMetric).Archived(1, 1),
+        F::Member<&R::m_priority>("priority").Archived(1),
+        F::Member<&R::m_helloInterval>("helloInterval").Archived(1),
+        F::Member<&R::m_holdingTime>("holdingTime").Archived(1),
+        F::Member<&R::m_metric>("metric").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 bool EISISLevelXInfo::operator==(const EISISLevelXInfo& other) const
@@ -70,27 +88,11 @@ uint32_t EISISLevelXInfo::GetMetric() const
     return CapMetric(m_metric, m_owner ? m_owner->GetParent() : nullptr);
 }
 
-void EISISLevelXInfo::SerializeOut(EmProto_EArchive& ar) const
-{
-    // The leading metric keeps the place of the value older readers take.
-    ar << kVersion << m_metric << m_priority << m_helloInterval << m_holdingTime << m_metric;
-}
-
 uint32_t EISISLevelXInfo::Read(EmProto_EArchive& ar)
 {
-    Reset();
-    uint32_t older = 0;
-    switch (ar.GetUnsigned()) {
-    case kVersion: ar.GetUnsigned(); break;
-    case kVersionBare: break;
-    case kVersionOlder:
-        older = ar.GetUnsigned();
-        ar.GetUnsigned();
-        break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISLevelXInfo::SerializeIn");
-    }
-    ar >> m_priority >> m_helloInterval >> m_holdingTime >> m_metric;
-    return older;
+    t_levelOlderValue = 0;
+    Fields().Read(*this, ar);
+    return t_levelOlderValue;
 }
 
 // ---------------------------------------------------------------------------
@@ -98,62 +100,22 @@ uint32_t EISISLevelXInfo::Read(EmProto_EArchive& ar)
 
 EISISInterface::EISISInterface()
 {
-    InitConstructionOnly();
     m_level1.SetOwner(this);
     m_level2.SetOwner(this);
-    EISISInterface::Reset();
+    m_macAddress.Reset(0);
+    m_macAddress.SetSize(static_cast<unsigned>(kDefaultMacLength));
     AdoptLists();
 }
 
-EISISInterface::EISISInterface(const EISISInterface& o)
-    : ELSInterface(o),
-      adjSidEnabled(o.adjSidEnabled),
-      adjSid(o.adjSid),
-      adjSidBFlag(o.adjSidBFlag),
-      adjSidFFlagEnable(o.adjSidFFlagEnable),
-      adjSidFFlag(o.adjSidFFlag),
-      adjSidVFlag(o.adjSidVFlag),
-      adjSidLFlag(o.adjSidLFlag),
-      adjSidSFlag(o.adjSidSFlag),
-      adjSidPFlag(o.adjSidPFlag),
-      adjSidWeight(o.adjSidWeight),
-      hellosSuspended(o.hellosSuspended),
-      linkProtectionEnabled(o.linkProtectionEnabled),
-      linkProtectionType(o.linkProtectionType),
-      srlgEnabled(o.srlgEnabled),
-      srlgCount(o.srlgCount),
-      srlgValues(o.srlgValues),
-      srv6Enabled(o.srv6Enabled),
-      linkMsdEnabled(o.linkMsdEnabled),
-      flexAlgoAppCount(o.flexAlgoAppCount),
-      m_flexAlgoAppsAdded(o.m_flexAlgoAppsAdded),
-      m_teData(o.m_teData),
-      m_levelMask(o.m_levelMask),
-      m_level1(o.m_level1),
-      m_level2(o.m_level2),
-      m_macLength(o.m_macLength),
-      m_macAddress(o.GetMacAddress()),
-      m_authType(o.m_authType),
-      m_acceptedPasswords(o.m_acceptedPasswords),
-      m_authKey(o.m_authKey),
-      m_extendedCircuitId(o.m_extendedCircuitId),
-      m_alternateMetric(o.m_alternateMetric),
-      m_neighborHoldTime(o.m_neighborHoldTime),
-      m_autoAdjustMtu(o.m_autoAdjustMtu),
-      m_autoAdjustArea(o.m_autoAdjustArea),
-      m_autoAdjustProtocols(o.m_autoAdjustProtocols),
-      m_bfdRegistration(o.m_bfdRegistration),
-      m_overrideHoldTime(o.m_overrideHoldTime),
-      m_threeWayHandshake(o.m_threeWayHandshake)
+// The items are cloned once this interface is whole, so that each finds
+// its parent an EISISInterface.
+EISISInterface::EISISInterface(const EISISInterface& o) : ELSInterface(o)
 {
-    std::copy(std::begin(o.msd), std::end(o.msd), std::begin(msd));
     m_level1.SetOwner(this);
     m_level2.SetOwner(this);
-    // The items are cloned once this interface is whole, so that each
-    // finds its parent an EISISInterface.
     AdoptLists();
-    m_flexAlgoApps.Assign(o.m_flexAlgoApps);
-    m_srv6AdjSids.Assign(o.m_srv6AdjSids);
+    Fields().Assign(*this, o);
+    m_macAddress = o.GetMacAddress();
 }
 
 EISISInterface::EISISInterface(const ELSInterface& other) : EISISInterface()
@@ -163,21 +125,9 @@ EISISInterface::EISISInterface(const ELSInterface& other) : EISISInterface()
 
 EISISInterface::~EISISInterface()
 {
-    EISISInterface::Reset();
-}
-
-void EISISInterface::InitConstructionOnly()
-{
-    adjSidEnabled = false;
-    adjSid = kDefaultAdjSid;
-    adjSidBFlag = adjSidFFlagEnable = adjSidFFlag = adjSidVFlag = adjSidLFlag = adjSidSFlag = adjSidPFlag = false;
-    adjSidWeight = 0;
-    hellosSuspended = false;
-    linkProtectionEnabled = false;
-    linkProtectionType = 0;
-    srlgEnabled = false;
-    srlgCount = 0;
-    srlgValues.clear();
+    ELSInterface::Reset();
+    m_srv6AdjSids.Clear();
+    m_flexAlgoApps.Clear();
 }
 
 // The items of both lists point to this interface for its whole life, also
@@ -189,85 +139,19 @@ void EISISInterface::AdoptLists()
     m_srv6AdjSids.SetParent(this);
 }
 
+// The lists are emptied in place: their items keep this interface.
 void EISISInterface::Reset()
 {
-    m_teData.Clear();
     ELSInterface::Reset();
-    m_levelMask = kLevel2;
-    m_level1.Reset();
-    m_level2.Reset();
-    m_macLength = kDefaultMacLength;
-    m_macAddress.Reset(0);
-    m_macAddress.SetSize(static_cast<unsigned>(kDefaultMacLength));
-    m_autoAdjustMtu = true;
-    m_autoAdjustArea = true;
-    m_autoAdjustProtocols = false;
-    m_authType = kAuthNone;
-    m_bfdRegistration = false;
-    m_overrideHoldTime = false;
-    m_neighborHoldTime = 30;
-    m_extendedCircuitId = 1;
-    m_threeWayHandshake = false;
-    m_alternateMetric = 10;
-    srv6Enabled = false;
-    linkMsdEnabled = false;
-    for (MsdEntry& entry : msd) entry = MsdEntry();
+    Fields().Reset(*this);
     m_srv6AdjSids.Clear();
-    flexAlgoAppCount = 0;
-    m_flexAlgoAppsAdded = false;
     m_flexAlgoApps.Clear();
-}
-
-void EISISInterface::SwapOwn(EISISInterface& o)
-{
-    std::swap(adjSidEnabled, o.adjSidEnabled);
-    std::swap(adjSid, o.adjSid);
-    std::swap(adjSidBFlag, o.adjSidBFlag);
-    std::swap(adjSidFFlagEnable, o.adjSidFFlagEnable);
-    std::swap(adjSidFFlag, o.adjSidFFlag);
-    std::swap(adjSidVFlag, o.adjSidVFlag);
-    std::swap(adjSidLFlag, o.adjSidLFlag);
-    std::swap(adjSidSFlag, o.adjSidSFlag);
-    std::swap(adjSidPFlag, o.adjSidPFlag);
-    std::swap(adjSidWeight, o.adjSidWeight);
-    std::swap(hellosSuspended, o.hellosSuspended);
-    std::swap(linkProtectionEnabled, o.linkProtectionEnabled);
-    std::swap(linkProtectionType, o.linkProtectionType);
-    std::swap(srlgEnabled, o.srlgEnabled);
-    std::swap(srlgCount, o.srlgCount);
-    srlgValues.swap(o.srlgValues);
-    std::swap(srv6Enabled, o.srv6Enabled);
-    std::swap(linkMsdEnabled, o.linkMsdEnabled);
-    std::swap(msd, o.msd);
-    std::swap(flexAlgoAppCount, o.flexAlgoAppCount);
-    std::swap(m_flexAlgoAppsAdded, o.m_flexAlgoAppsAdded);
-    m_teData.Swap(o.m_teData);
-    std::swap(m_levelMask, o.m_levelMask);
-    m_level1.Swap(o.m_level1);
-    m_level2.Swap(o.m_level2);
-    std::swap(m_macLength, o.m_macLength);
-    m_macAddress.Swap(o.m_macAddress);
-    std::swap(m_authType, o.m_authType);
-    m_acceptedPasswords.swap(o.m_acceptedPasswords);
-    m_authKey.swap(o.m_authKey);
-    std::swap(m_extendedCircuitId, o.m_extendedCircuitId);
-    std::swap(m_alternateMetric, o.m_alternateMetric);
-    std::swap(m_neighborHoldTime, o.m_neighborHoldTime);
-    std::swap(m_autoAdjustMtu, o.m_autoAdjustMtu);
-    std::swap(m_autoAdjustArea, o.m_autoAdjustArea);
-    std::swap(m_autoAdjustProtocols, o.m_autoAdjustProtocols);
-    std::swap(m_bfdRegistration, o.m_bfdRegistration);
-    std::swap(m_overrideHoldTime, o.m_overrideHoldTime);
-    std::swap(m_threeWayHandshake, o.m_threeWayHandshake);
-    // The maps' own exchange gives each side's items their new parent.
-    m_flexAlgoApps.Swap(o.m_flexAlgoApps);
-    m_srv6AdjSids.Swap(o.m_srv6AdjSids);
 }
 
 void EISISInterface::Swap(ELSInterface& other)
 {
     ELSInterface::Swap(other);
-    if (auto* iface = dynamic_cast<EISISInterface*>(&other)) SwapOwn(*iface);
+    if (auto* iface = dynamic_cast<EISISInterface*>(&other)) Fields().Swap(*this, *iface);
 }
 
 void EISISInterface::Assign(const ELSInterface& other)
@@ -512,119 +396,214 @@ bool EISISInterface::ProcessLevelEdit(const std::vector<EISISInterface*>& interf
 
 // ---------------------------------------------------------------------------
 // Archive form: every version wrote its new fields in front of the older
-// ones, so a version enters the sequence below at its own group and reads on
-// to the end.
+// ones, so a version enters the rows at its own group and reads on to the
+// end. The two forms older than version 1 read as versions 19 (0x1101001:
+// the tail only) and 20 (0x1101002: the older TE attributes and the tail),
+// which the groups of versions 3 to 18 do not carry.
 
-void EISISInterface::SerializeOut(EmProto_EArchive& ar) const
+namespace {
+
+constexpr const char* kInterfaceReader = "EISISInterface::SerializeIn";
+constexpr unsigned kInterfaceBareForm = 19;
+constexpr unsigned kInterfaceOlderForm = 20;
+
+// The level infos' older value, from the levels' row to the end of the
+// read that takes it.
+thread_local uint32_t t_olderTeMetric = 0;
+
+void ReadInterfaceRetiredWords(EISISInterface&, EmProto_EArchive& ar)
 {
-    ar << kVersion << m_flexAlgoAppsAdded;
-    ar << flexAlgoAppCount;
-    m_flexAlgoApps.SerializeOut(ar);
-    ar << linkMsdEnabled;
-    for (const MsdEntry& entry : msd) ar << entry.enabled << entry.value;
-    m_srv6AdjSids.SerializeOut(ar);
-    ar << srv6Enabled;
-    ar << static_cast<uint8_t>(0) << static_cast<uint8_t>(0) << static_cast<uint16_t>(0);  // retired
-    ar << adjSidPFlag;
-    ar << EmProto_EIPAddress();  // retired
-    ar << linkProtectionEnabled << linkProtectionType << srlgEnabled << srlgCount;
-    for (uint32_t k = 0; k < srlgCount; ++k) ar << (k < srlgValues.size() ? srlgValues[k] : 0u);
-    ar << hellosSuspended;
-    ar << adjSidEnabled << adjSid << adjSidBFlag << adjSidFFlagEnable << adjSidFFlag << adjSidVFlag << adjSidLFlag
-       << adjSidSFlag << adjSidWeight;
-    ar << m_alternateMetric;
-    ar << m_extendedCircuitId << m_threeWayHandshake;
-    ar << m_overrideHoldTime << m_neighborHoldTime;
-    ar << m_bfdRegistration;
-    ar << m_authType << m_acceptedPasswords << m_authKey;
-    ar << m_teData << m_autoAdjustMtu << m_autoAdjustArea << m_autoAdjustProtocols;
-    ELSInterface::SerializeOut(ar);
-    ar << m_levelMask << m_level1 << m_level2;
-    ar << m_macLength << GetMacAddress();
+    ar.GetUnsigned();
+    ar.GetUnsigned();
+    ar.GetUnsigned();
+}
+
+void WriteInterfaceRetiredWords(const EISISInterface&, EmProto_EArchive& ar)
+{
+    ar << static_cast<uint8_t>(0) << static_cast<uint8_t>(0) << static_cast<uint16_t>(0);
+}
+
+void ReadInterfaceRetiredAddress(EISISInterface&, EmProto_EArchive& ar)
+{
+    EmProto_EIPAddress retired;
+    ar >> retired;
+}
+
+void WriteInterfaceRetiredAddress(const EISISInterface&, EmProto_EArchive& ar)
+{
+    ar << EmProto_EIPAddress();
+}
+
+// Version 1's former TE enabled flag.
+void ReadInterfaceRetiredFlag(EISISInterface&, EmProto_EArchive& ar)
+{
+    ar.GetUnsigned();
+}
+
+void ReadInterfaceBase(EISISInterface& i, EmProto_EArchive& ar)
+{
+    i.ELSInterface::SerializeIn(ar);
+}
+
+void WriteInterfaceBase(const EISISInterface& i, EmProto_EArchive& ar)
+{
+    i.ELSInterface::SerializeOut(ar);
+}
+
+}  // namespace
+
+void EISISInterface::WriteMsds(const EISISInterface& i, EmProto_EArchive& ar)
+{
+    for (const MsdEntry& entry : i.msd) ar << entry.enabled << entry.value;
+}
+
+void EISISInterface::ReadMsds(EISISInterface& i, EmProto_EArchive& ar)
+{
+    for (MsdEntry& entry : i.msd) ar >> entry.enabled >> entry.value;
+}
+
+// The count, then as many values (0 for those the list lacks).
+void EISISInterface::WriteSrlgs(const EISISInterface& i, EmProto_EArchive& ar)
+{
+    ar << i.srlgCount;
+    for (uint32_t k = 0; k < i.srlgCount; ++k) ar << (k < i.srlgValues.size() ? i.srlgValues[k] : 0u);
+}
+
+void EISISInterface::ReadSrlgs(EISISInterface& i, EmProto_EArchive& ar)
+{
+    i.srlgCount = ar.GetCount(kInterfaceReader);
+    i.srlgValues.assign(i.srlgCount, 0);
+    for (uint32_t& value : i.srlgValues) value = ar.GetUnsigned();
 }
 
 // The TE attributes as versions 1 and 2 kept them.
-void EISISInterface::ReadOlderTE(EmProto_EArchive& ar)
+void EISISInterface::ReadOlderTE(EISISInterface& i, EmProto_EArchive& ar)
 {
     ar.GetUnsigned();  // the former enabled flag
     EmProto_EBlob adminGroup;
     ar >> adminGroup;
-    m_teData.SetAdminGroupFromBytes(adminGroup);
+    i.m_teData.SetAdminGroupFromBytes(adminGroup);
     EIEEFloat value;
     ar >> value;
-    m_teData.SetMaxBandwidth(value);
+    i.m_teData.SetMaxBandwidth(value);
     ar >> value;
-    m_teData.SetMaxReservableBandwidth(value);
+    i.m_teData.SetMaxReservableBandwidth(value);
     for (unsigned priority = 0; priority < EmProto_ETrafficEngineeringData::kPriorities; ++priority) {
         ar >> value;
-        m_teData.SetUnreservedBandwidth(priority, value);
+        i.m_teData.SetUnreservedBandwidth(priority, value);
     }
 }
 
-void EISISInterface::SerializeIn(EmProto_EArchive& ar)
+void EISISInterface::WriteLevels(const EISISInterface& i, EmProto_EArchive& ar)
 {
-    static constexpr const char* kFn = "EISISInterface::SerializeIn";
-    EISISInterface::Reset();
-    const uint32_t version = ar.GetUnsigned();
-    // The two oldest forms precede version 1.
-    const bool bare = version == kVersionBare;
-    const bool older = version == kVersionOlder;
-    if (!bare && !older && (version < 1 || version > static_cast<uint32_t>(kVersion))) EMPROTO_SERIALIZE_ERROR(kFn);
-    const uint32_t v = (bare || older) ? 0 : version;
+    ar << i.m_level1 << i.m_level2;
+}
 
-    if (v >= 18) ar >> m_flexAlgoAppsAdded;
-    if (v >= 17) {
-        ar >> flexAlgoAppCount;
-        m_flexAlgoApps.SerializeIn(ar);
-    }
-    if (v >= 16) {
-        ar >> linkMsdEnabled;
-        for (MsdEntry& entry : msd) ar >> entry.enabled >> entry.value;
-        m_srv6AdjSids.SerializeIn(ar);
-    }
-    if (v >= 15) ar >> srv6Enabled;
-    if (v >= 14) {
-        ar.GetUnsigned();
-        ar.GetUnsigned();
-        ar.GetUnsigned();
-    }
-    if (v >= 13) ar >> adjSidPFlag;
-    if (v >= 12) {
-        EmProto_EIPAddress retired;
-        ar >> retired;
-    }
-    if (v >= 11) {
-        ar >> linkProtectionEnabled >> linkProtectionType >> srlgEnabled;
-        srlgCount = ar.GetCount(kFn);
-        srlgValues.assign(srlgCount, 0);
-        for (uint32_t& value : srlgValues) value = ar.GetUnsigned();
-    }
-    if (v >= 10) ar >> hellosSuspended;
-    if (v >= 9) {
-        ar >> adjSidEnabled >> adjSid >> adjSidBFlag >> adjSidFFlagEnable >> adjSidFFlag >> adjSidVFlag >>
-            adjSidLFlag >> adjSidSFlag >> adjSidWeight;
-    }
-    if (v >= 8) ar >> m_alternateMetric;
-    if (v >= 7) ar >> m_extendedCircuitId >> m_threeWayHandshake;
-    if (v >= 6) ar >> m_overrideHoldTime >> m_neighborHoldTime;
-    if (v >= 5) ar >> m_bfdRegistration;
-    if (v >= 4) ar >> m_authType >> m_acceptedPasswords >> m_authKey;
-    if (v >= 3) ar >> m_teData >> m_autoAdjustMtu >> m_autoAdjustArea >> m_autoAdjustProtocols;
-    if (v == 1) ar.GetUnsigned();
-    if (v == 1 || v == 2 || older) ReadOlderTE(ar);
-    ELSInterface::SerializeIn(ar);
-    ar >> m_levelMask;
-    const uint32_t older1 = m_level1.Read(ar);
-    const uint32_t older2 = m_level2.Read(ar);
-    // Before version 3 the TE metric travelled with the level infos.
-    if (v < 3) m_teData.SetTEMetric(std::max(older1, older2));
+void EISISInterface::ReadLevels(EISISInterface& i, EmProto_EArchive& ar)
+{
+    const uint32_t older1 = i.m_level1.Read(ar);
+    const uint32_t older2 = i.m_level2.Read(ar);
+    t_olderTeMetric = std::max(older1, older2);
+}
+
+void EISISInterface::WriteMac(const EISISInterface& i, EmProto_EArchive& ar)
+{
+    ar << i.m_macLength << i.GetMacAddress();
+}
+
+void EISISInterface::ReadMac(EISISInterface& i, EmProto_EArchive& ar)
+{
     int32_t macLength = 0;
     ar >> macLength;
-    if (macLength < 0 || macLength > kMaxMacLength) EMPROTO_SERIALIZE_ERROR(kFn);
-    m_macLength = macLength;
-    ar >> m_macAddress;
+    if (macLength < 0 || macLength > kMaxMacLength) EMPROTO_SERIALIZE_ERROR(kInterfaceReader);
+    i.m_macLength = macLength;
+    ar >> i.m_macAddress;
+}
+
+void EISISInterface::AfterRead(EISISInterface& i, unsigned version)
+{
+    // Before version 3 the TE metric travelled with the level infos.
+    if (version < 3 || version >= kInterfaceBareForm) i.m_teData.SetTEMetric(t_olderTeMetric);
     // The level metrics follow the link-state metric the archive carries.
-    SetMetric(ELSInterface::GetMetric());
+    i.EISISInterface::SetMetric(i.ELSInterface::GetMetric());
+}
+
+const EmProto_eHal::ConfigFields<EISISInterface>& EISISInterface::Fields()
+{
+    using R = EISISInterface;
+    using F = EmProto_eHal::ConfigRows<R>;
+    using EISISConfigFields::ReadOwnedList;
+    using EISISConfigFields::WriteOwnedList;
+    static constexpr unsigned kLast = kVersion;
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlder[] = {
+        {kVersionBare, kInterfaceBareForm},
+        {kVersionOlder, kInterfaceOlderForm},
+    };
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = kInterfaceReader,
+        .version = kVersion,
+        .legacy = kOlder,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_flexAlgoAppsAdded>("flexAlgoAppsAdded").Archived(18, kLast),
+        F::Member<&R::flexAlgoAppCount>("flexAlgoAppCount").Archived(17, kLast),
+        F::Member<&R::m_flexAlgoApps>("flexAlgoApps")
+            .Through(WriteOwnedList<R, &R::m_flexAlgoApps>, ReadOwnedList<R, &R::m_flexAlgoApps>)
+            .Archived(17, kLast)
+            .NotReset(),
+        F::Member<&R::linkMsdEnabled>("linkMsdEnabled").Archived(16, kLast),
+        // The entries have no listing form; the archive shows them.
+        F::Member<&R::msd>("msd").Through(WriteMsds, ReadMsds).Archived(16, kLast).Unlisted(),
+        F::Member<&R::m_srv6AdjSids>("srv6AdjSids")
+            .Through(WriteOwnedList<R, &R::m_srv6AdjSids>, ReadOwnedList<R, &R::m_srv6AdjSids>)
+            .Archived(16, kLast)
+            .NotReset(),
+        F::Member<&R::srv6Enabled>("srv6Enabled").Archived(15, kLast),
+        F::Hook("retiredWords", ReadInterfaceRetiredWords, WriteInterfaceRetiredWords).Archived(14, kLast),
+        F::Member<&R::adjSidPFlag>("adjSidPFlag").Archived(13, kLast).NotReset(),
+        F::Hook("retiredAddress", ReadInterfaceRetiredAddress, WriteInterfaceRetiredAddress).Archived(12, kLast),
+        F::Member<&R::linkProtectionEnabled>("linkProtectionEnabled").Archived(11, kLast).NotReset(),
+        F::Member<&R::linkProtectionType>("linkProtectionType").Archived(11, kLast).NotReset(),
+        F::Member<&R::srlgEnabled>("srlgEnabled").Archived(11, kLast).NotReset(),
+        F::Member<&R::srlgCount>("srlgCount").NotReset(),
+        F::Member<&R::srlgValues>("srlgValues").Through(WriteSrlgs, ReadSrlgs).Archived(11, kLast).NotReset(),
+        F::Member<&R::hellosSuspended>("hellosSuspended").Archived(10, kLast).NotReset(),
+        F::Member<&R::adjSidEnabled>("adjSidEnabled").Archived(9, kLast).NotReset(),
+        F::Member<&R::adjSid>("adjSid").Archived(9, kLast).NotReset(),
+        F::Member<&R::adjSidBFlag>("adjSidBFlag").Archived(9, kLast).NotReset(),
+        F::Member<&R::adjSidFFlagEnable>("adjSidFFlagEnable").Archived(9, kLast).NotReset(),
+        F::Member<&R::adjSidFFlag>("adjSidFFlag").Archived(9, kLast).NotReset(),
+        F::Member<&R::adjSidVFlag>("adjSidVFlag").Archived(9, kLast).NotReset(),
+        F::Member<&R::adjSidLFlag>("adjSidLFlag").Archived(9, kLast).NotReset(),
+        F::Member<&R::adjSidSFlag>("adjSidSFlag").Archived(9, kLast).NotReset(),
+        F::Member<&R::adjSidWeight>("adjSidWeight").Archived(9, kLast).NotReset(),
+        F::Member<&R::m_alternateMetric>("alternateMetric").Archived(8, kLast),
+        F::Member<&R::m_extendedCircuitId>("extendedCircuitId").Archived(7, kLast),
+        F::Member<&R::m_threeWayHandshake>("threeWayHandshake").Archived(7, kLast),
+        F::Member<&R::m_overrideHoldTime>("overrideHoldTime").Archived(6, kLast),
+        F::Member<&R::m_neighborHoldTime>("neighborHoldTime").Archived(6, kLast),
+        F::Member<&R::m_bfdRegistration>("bfdRegistration").Archived(5, kLast),
+        F::Member<&R::m_authType>("authType").Archived(4, kLast),
+        F::Member<&R::m_acceptedPasswords>("acceptedPasswords").Archived(4, kLast),
+        F::Member<&R::m_authKey>("authKey").Archived(4, kLast),
+        F::Member<&R::m_teData>("teData").Archived(3, kLast),
+        F::Member<&R::m_autoAdjustMtu>("autoAdjustMtu").Archived(3, kLast),
+        F::Member<&R::m_autoAdjustArea>("autoAdjustArea").Archived(3, kLast),
+        F::Member<&R::m_autoAdjustProtocols>("autoAdjustProtocols").Archived(3, kLast),
+        F::Hook("retiredTeFlag", ReadInterfaceRetiredFlag).Archived(1, 1),
+        F::Hook("olderTe", ReadOlderTE).Archived(1, 2),
+        F::Hook("olderFormTe", ReadOlderTE).Archived(kInterfaceOlderForm, kInterfaceOlderForm),
+        F::Hook("linkState", ReadInterfaceBase, WriteInterfaceBase).Archived(1),
+        F::Member<&R::m_levelMask>("levelMask").Archived(1),
+        F::Member<&R::m_level1>("level1"),
+        F::Member<&R::m_level2>("level2"),
+        F::Hook("levels", ReadLevels, WriteLevels).Archived(1),
+        F::Member<&R::m_macLength>("macLength"),
+        F::Member<&R::m_macAddress>("macAddress"),
+        F::Hook("mac", ReadMac, WriteMac).Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows, AfterRead);
+    return kFields;
 }
 
 // ---------------------------------------------------------------------------

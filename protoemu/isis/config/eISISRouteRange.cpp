@@ -1,85 +1,147 @@
 #include "eISISRouteRange.h"
 
-#include <utility>
-
 #include "eArchive.h"
 #include "eIPAddress.h"
 #include "eISISRouter.h"
 
-EISISRouteRange::EISISRouteRange()
+namespace {
+
+constexpr const char* kRouteRangeReader = "EISISRouteRange::SerializeIn";
+
+// Retired fields keep their places: written as zeros, read and dropped.
+// The newest version's list: entries of seven booleans and two words each,
+// so every entry takes at least 18 bytes and a count beyond what is left
+// is refused first.
+void ReadRouteRangeRetiredList(EISISRouteRange&, EmProto_EArchive& ar)
 {
-    ResetOwn();
+    const unsigned count = ar.GetCount(kRouteRangeReader);
+    if (count > ar.Remaining() / 18) EMPROTO_SERIALIZE_ERROR(kRouteRangeReader);
+    for (unsigned i = 0; i < count; ++i) {
+        for (int t = 0; t < 9; ++t) ar.GetUnsigned();
+    }
 }
+
+void WriteRouteRangeRetiredList(const EISISRouteRange&, EmProto_EArchive& ar)
+{
+    ar << 0u;
+}
+
+template <class T>
+void ReadRouteRangeRetired(EISISRouteRange&, EmProto_EArchive& ar)
+{
+    T discard{};
+    ar >> discard;
+}
+
+template <class T>
+void WriteRouteRangeRetired(const EISISRouteRange&, EmProto_EArchive& ar)
+{
+    ar << T{};
+}
+
+// An address, a flag, a byte and a 16-bit word.
+void ReadRouteRangeRetiredAddresses(EISISRouteRange& r, EmProto_EArchive& ar)
+{
+    ReadRouteRangeRetired<EmProto_EIPAddress>(r, ar);
+    ReadRouteRangeRetired<bool>(r, ar);
+    ReadRouteRangeRetired<uint8_t>(r, ar);
+    ReadRouteRangeRetired<uint16_t>(r, ar);
+}
+
+void WriteRouteRangeRetiredAddresses(const EISISRouteRange& r, EmProto_EArchive& ar)
+{
+    EmProto_EIPAddress none;
+    none.FromString("0.0.0.0");
+    ar << none;
+    WriteRouteRangeRetired<bool>(r, ar);
+    WriteRouteRangeRetired<uint8_t>(r, ar);
+    WriteRouteRangeRetired<uint16_t>(r, ar);
+}
+
+// The link-state part comes last, in every version.
+void ReadRouteRangeBase(EISISRouteRange& r, EmProto_EArchive& ar)
+{
+    r.ELSRouteRange::SerializeIn(ar);
+}
+
+void WriteRouteRangeBase(const EISISRouteRange& r, EmProto_EArchive& ar)
+{
+    r.ELSRouteRange::SerializeOut(ar);
+}
+
+}  // namespace
+
+// Each version added its fields in front of the older ones.
+const EmProto_eHal::ConfigFields<EISISRouteRange>& EISISRouteRange::Fields()
+{
+    using R = EISISRouteRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlder[] = {
+        {0x1101001, 1},  {0x1101002, 2},  {0x1101003, 3},  {0x1101004, 4},  {0x1101005, 5},
+        {0x1101006, 6},  {0x1101007, 7},  {0x1101008, 8},  {0x1101009, 9},  {0x110100A, 10},
+        {0x110100B, 11}, {0x110100C, 12}, {0x110100D, 13}, {0x110100E, 14}, {0x110100F, 15},
+    };
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = kRouteRangeReader,
+        .version = 16,
+        .versionWord = kVersion,
+        .legacy = kOlder,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Hook("retiredList", ReadRouteRangeRetiredList, WriteRouteRangeRetiredList).Archived(16),
+        F::Member<&R::bierEnabled>("bierEnabled").Archived(15),
+        F::Member<&R::bierIpa>("bierIpa").Archived(14),
+        F::Hook("retiredByte", ReadRouteRangeRetired<uint8_t>, WriteRouteRangeRetired<uint8_t>).Archived(13),
+        F::Hook("retiredFlag", ReadRouteRangeRetired<bool>, WriteRouteRangeRetired<bool>).Archived(12),
+        F::Member<&R::bierSubDomainId>("bierSubDomainId").Archived(11),
+        F::Member<&R::bierBar>("bierBar").Archived(11),
+        F::Member<&R::bfrIdStart>("bfrIdStart").Archived(11),
+        F::Member<&R::bfrIdStep>("bfrIdStep").Archived(11),
+        F::Member<&R::bierMplsEncapEnabled>("bierMplsEncapEnabled").Archived(11),
+        F::Member<&R::bierBitStringLength>("bierBitStringLength").Archived(11),
+        F::Member<&R::bierMaxSi>("bierMaxSi").Archived(11),
+        F::Member<&R::bierLabel>("bierLabel").Archived(11),
+        F::Hook("retiredAddressBlock", ReadRouteRangeRetiredAddresses, WriteRouteRangeRetiredAddresses).Archived(10),
+        F::Member<&R::ipv6StepEnabled>("ipv6StepEnabled").Archived(9),
+        F::Member<&R::ipv4Step>("ipv4Step").Archived(8),
+        F::Member<&R::ipv6Step>("ipv6Step").Archived(8),
+        F::Hook("retiredSidFlag", ReadRouteRangeRetired<bool>, WriteRouteRangeRetired<bool>).Archived(7),
+        F::Member<&R::sidAlgorithm>("sidAlgorithm").Archived(6),
+        F::Member<&R::prefixSidFlagR>("prefixSidFlagR").Archived(5),
+        F::Member<&R::prefixSidEnabled>("prefixSidEnabled").Archived(5),
+        F::Member<&R::sidStart>("sidStart").Archived(5),
+        F::Member<&R::prefixSidFlagN>("prefixSidFlagN").Archived(4),
+        F::Member<&R::prefixSidFlagP>("prefixSidFlagP").Archived(4),
+        F::Member<&R::prefixSidFlagE>("prefixSidFlagE").Archived(4),
+        F::Member<&R::prefixSidFlagV>("prefixSidFlagV").Archived(4),
+        F::Member<&R::prefixSidFlagL>("prefixSidFlagL").Archived(4),
+        F::Member<&R::m_metric>("metric").Archived(3),
+        F::Member<&R::m_upDownBit>("upDownBit").Archived(3),
+        F::Member<&R::m_externalBit>("externalBit").Archived(2),
+        F::Hook("linkState", ReadRouteRangeBase, WriteRouteRangeBase).Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
+
+EISISRouteRange::EISISRouteRange() = default;
 
 EISISRouteRange::EISISRouteRange(const EISISRouteRange& other) : ELSRouteRange(other)
 {
-    CopyOwn(other);
+    Fields().Assign(*this, other);
 }
 
 EISISRouteRange::~EISISRouteRange() = default;
 
-void EISISRouteRange::ResetOwn()
-{
-    m_metric = 0;
-    m_upDownBit = m_externalBit = false;
-    prefixSidFlagR = prefixSidFlagN = prefixSidFlagP = prefixSidFlagE = prefixSidFlagV = prefixSidFlagL = false;
-    prefixSidEnabled = false;
-    sidStart = 1;
-    sidAlgorithm = 0;
-    ipv4Step = 1;
-    EmProto_EBlob().Swap(ipv6Step);
-    ipv6StepEnabled = false;
-    bierEnabled = false;
-    bierSubDomainId = bierBar = bierIpa = 0;
-    bfrIdStart = bfrIdStep = 0;
-    bierMplsEncapEnabled = false;
-    bierBitStringLength = bierMaxSi = 0;
-    bierLabel = 0;
-}
-
-void EISISRouteRange::CopyOwn(const EISISRouteRange& o)
-{
-    m_metric = o.m_metric;
-    m_upDownBit = o.m_upDownBit;
-    m_externalBit = o.m_externalBit;
-    prefixSidFlagR = o.prefixSidFlagR;
-    prefixSidFlagN = o.prefixSidFlagN;
-    prefixSidFlagP = o.prefixSidFlagP;
-    prefixSidFlagE = o.prefixSidFlagE;
-    prefixSidFlagV = o.prefixSidFlagV;
-    prefixSidFlagL = o.prefixSidFlagL;
-    prefixSidEnabled = o.prefixSidEnabled;
-    sidStart = o.sidStart;
-    sidAlgorithm = o.sidAlgorithm;
-    ipv4Step = o.ipv4Step;
-    ipv6Step = o.ipv6Step;
-    ipv6StepEnabled = o.ipv6StepEnabled;
-    bierEnabled = o.bierEnabled;
-    bierSubDomainId = o.bierSubDomainId;
-    bierBar = o.bierBar;
-    bierIpa = o.bierIpa;
-    bfrIdStart = o.bfrIdStart;
-    bfrIdStep = o.bfrIdStep;
-    bierMplsEncapEnabled = o.bierMplsEncapEnabled;
-    bierBitStringLength = o.bierBitStringLength;
-    bierMaxSi = o.bierMaxSi;
-    bierLabel = o.bierLabel;
-}
-
 void EISISRouteRange::Reset()
 {
-    ResetOwn();
+    Fields().Reset(*this);
     ELSRouteRange::Reset();
 }
 
 void EISISRouteRange::Swap(EmProto_EAnyIpRouteRange& other)
 {
-    if (auto* range = dynamic_cast<EISISRouteRange*>(&other)) {
-        EISISRouteRange mine;
-        mine.CopyOwn(*this);
-        CopyOwn(*range);
-        range->CopyOwn(mine);
-    }
+    if (auto* range = dynamic_cast<EISISRouteRange*>(&other)) Fields().Swap(*this, *range);
     ELSRouteRange::Swap(other);
 }
 
@@ -121,73 +183,6 @@ bool EISISRouteRange::GetExternalBit() const
         return false;
     }
     return m_externalBit;
-}
-
-void EISISRouteRange::SerializeOut(EmProto_EArchive& ar) const
-{
-    // Retired fields keep their places: a list count, two BIER settings and
-    // an address block, written as zeros.
-    ar << kVersion << 0u;
-    ar << bierEnabled << bierIpa << static_cast<uint8_t>(0) << false;
-    ar << bierSubDomainId << bierBar << bfrIdStart << bfrIdStep << bierMplsEncapEnabled << bierBitStringLength
-       << bierMaxSi << bierLabel;
-    EmProto_EIPAddress none;
-    none.FromString("0.0.0.0");
-    ar << none << false << static_cast<uint8_t>(0) << static_cast<uint16_t>(0);
-    ar << ipv6StepEnabled << ipv4Step << ipv6Step << false;
-    ar << sidAlgorithm << prefixSidFlagR << prefixSidEnabled << sidStart;
-    ar << prefixSidFlagN << prefixSidFlagP << prefixSidFlagE << prefixSidFlagV << prefixSidFlagL;
-    ar << m_metric << m_upDownBit << m_externalBit;
-    ELSRouteRange::SerializeOut(ar);
-}
-
-void EISISRouteRange::SerializeIn(EmProto_EArchive& ar)
-{
-    static constexpr const char* kFn = "EISISRouteRange::SerializeIn";
-    EISISRouteRange::Reset();
-    const uint32_t version = ar.GetUnsigned();
-    bool discardBool = false;
-    uint8_t discardByte = 0;
-    // Each version added its fields in front of the older ones.
-    switch (version) {
-    case 0x1101010: {
-        // Entries of seven booleans and two words each: every entry takes at
-        // least 18 bytes, so a count beyond what is left is refused first.
-        const unsigned count = ar.GetCount(kFn);
-        if (count > ar.Remaining() / 18) EMPROTO_SERIALIZE_ERROR(kFn);
-        for (unsigned i = 0; i < count; ++i) {
-            for (int t = 0; t < 9; ++t) ar.GetUnsigned();
-        }
-    }
-        [[fallthrough]];
-    case 0x110100F: ar >> bierEnabled; [[fallthrough]];
-    case 0x110100E: ar >> bierIpa; [[fallthrough]];
-    case 0x110100D: ar >> discardByte; [[fallthrough]];
-    case 0x110100C: ar >> discardBool; [[fallthrough]];
-    case 0x110100B:
-        ar >> bierSubDomainId >> bierBar >> bfrIdStart >> bfrIdStep >> bierMplsEncapEnabled >> bierBitStringLength >>
-            bierMaxSi >> bierLabel;
-        [[fallthrough]];
-    case 0x110100A: {
-        EmProto_EIPAddress discardAddress;
-        uint16_t discardWord = 0;
-        ar >> discardAddress >> discardBool >> discardByte >> discardWord;
-    }
-        [[fallthrough]];
-    case 0x1101009: ar >> ipv6StepEnabled; [[fallthrough]];
-    case 0x1101008: ar >> ipv4Step >> ipv6Step; [[fallthrough]];
-    case 0x1101007: ar >> discardBool; [[fallthrough]];
-    case 0x1101006: ar >> sidAlgorithm; [[fallthrough]];
-    case 0x1101005: ar >> prefixSidFlagR >> prefixSidEnabled >> sidStart; [[fallthrough]];
-    case 0x1101004:
-        ar >> prefixSidFlagN >> prefixSidFlagP >> prefixSidFlagE >> prefixSidFlagV >> prefixSidFlagL;
-        [[fallthrough]];
-    case 0x1101003: ar >> m_metric >> m_upDownBit; [[fallthrough]];
-    case 0x1101002: ar >> m_externalBit; [[fallthrough]];
-    case 0x1101001: break;
-    default: EMPROTO_SERIALIZE_ERROR(kFn);
-    }
-    ELSRouteRange::SerializeIn(ar);
 }
 
 bool EISISRouteRange::ApplyFieldEdit(const std::vector<EISISRouteRange*>& ranges, const std::vector<uint32_t>& path,

@@ -1,87 +1,99 @@
 #include "eISISSPBISidRanges.h"
 
-#include <algorithm>
-#include <utility>
-
 #include "eArchive.h"
 #include "eISISSPBMNetworkRange.h"
 #include "eISISSPBTopologyRanges.h"
 #include "eISISConfigFields.h"
 
+// ---- I-SID ranges of the router ----
+
 namespace {
 
-using EISISConfigFields::ReadBool;
+constexpr EmProto_eHal::FieldClamp kIsidRule{1, EISISSPBISidRanges::kMaxIsid};
+// A VLAN ID of an I-SID range is never 0.
+constexpr EmProto_eHal::FieldClamp kRangeVlanRule{1, EISISSPBTag::kMaxVlanId};
+
+void SetVlanEnabled(EISISSPBIsidSettings& s, bool on)
+{
+    s.vlanEnabled = on;
+}
+
+void SetVlanTags(EISISSPBIsidSettings& s, const EmProto_eHal::ConfigVlan& tags)
+{
+    s.vlanTags = tags;
+}
 
 }  // namespace
 
-// ---- I-SID ranges of the router ----
-
 EISISSPBISidRanges::EISISSPBISidRanges() : m_mac14("00:00:00:00:00:01") {}
 
-EISISSPBISidRanges::EISISSPBISidRanges(const EISISSPBISidRanges& o)
-    : EISISSPBRange(o),
-      m_isid(o.m_isid),
-      m_vlanId7(o.m_vlanId7),
-      m_vlanId8(o.m_vlanId8),
-      m_vlanId9(o.m_vlanId9),
-      m_vlanId10(o.m_vlanId10),
-      m_vlanId11(o.m_vlanId11),
-      m_vlanId12(o.m_vlanId12),
-      m_vlanId15(o.m_vlanId15),
-      m_mac13(o.m_mac13),
-      m_mac14(o.m_mac14),
-      m_mac22(o.m_mac22),
-      m_spareByte6(o.m_spareByte6),
-      m_trMode(o.m_trMode),
-      m_tBit(o.m_tBit),
-      m_rBit(o.m_rBit),
-      m_enabled(o.m_enabled),
-      m_settings(o.m_settings)
+EISISSPBISidRanges::EISISSPBISidRanges(const EISISSPBISidRanges& o) : EISISSPBRange(o)
 {
-}
-
-EISISSPBISidRanges& EISISSPBISidRanges::operator=(const EISISSPBISidRanges& o)
-{
-    if (this != &o) {
-        EISISSPBISidRanges copy(o);
-        Swap(copy);
-    }
-    return *this;
+    Fields().Assign(*this, o);
 }
 
 EISISSPBISidRanges::~EISISSPBISidRanges() = default;
 
-void EISISSPBISidRanges::Swap(EISISSPBISidRanges& o)
+template <uint32_t Id>
+bool EISISSPBISidRanges::EditTag(EmProto_eHal::EditSelection<EISISSPBISidRanges> selection,
+                                 EmProto_eHal::FieldIterator, EmProto_eHal::FieldIterator, EmProto_EArchive& ar)
 {
-    std::swap(m_localId, o.m_localId);
-    std::swap(m_isid, o.m_isid);
-    std::swap(m_vlanId7, o.m_vlanId7);
-    std::swap(m_vlanId8, o.m_vlanId8);
-    std::swap(m_vlanId9, o.m_vlanId9);
-    std::swap(m_vlanId10, o.m_vlanId10);
-    std::swap(m_vlanId11, o.m_vlanId11);
-    std::swap(m_vlanId12, o.m_vlanId12);
-    std::swap(m_vlanId15, o.m_vlanId15);
-    m_mac13.Swap(o.m_mac13);
-    m_mac14.Swap(o.m_mac14);
-    m_mac22.Swap(o.m_mac22);
-    std::swap(m_spareByte6, o.m_spareByte6);
-    std::swap(m_trMode, o.m_trMode);
-    std::swap(m_tBit, o.m_tBit);
-    std::swap(m_rBit, o.m_rBit);
-    std::swap(m_enabled, o.m_enabled);
-    std::swap(m_settings, o.m_settings);
+    const uint32_t value = ar.GetUnsigned();
+    for (EISISSPBISidRanges* r : selection) r->m_settings.EditTag(Id, value);
+    return true;
 }
 
-void EISISSPBISidRanges::Reset()
+// Each version adds its group in front of the older ones; the component
+// part, the newest, comes right after the version word.
+const EmProto_eHal::ConfigFields<EISISSPBISidRanges>& EISISSPBISidRanges::Fields()
 {
-    EISISSPBISidRanges fresh;
-    Swap(fresh);
+    using R = EISISSPBISidRanges;
+    using F = EmProto_eHal::ConfigRows<R>;
+    using S = EISISSPBIsidSettings;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISSPBISidRanges::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 6,
+        .resetBeforeRead = true,
+        .unknownEdit = EmProto_eHal::ConfigUnknownEdit::kError,
+        .editFunction = "EISISSPBISidRanges::ProcessEdit",
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_parent>("parent").Kept(),
+        F::Member<&R::m_settings>("settings").Unlisted(),
+        F::Member<&R::m_mac22>("mac22").Archived(5).Edit(kFieldMac22),
+        F::Inner<&R::m_settings, &S::vlanEnabled, SetVlanEnabled>("vlanEnabled").Archived(4).Edit(kFieldVlanEnabled),
+        F::Inner<&R::m_settings, &S::vlanTags, SetVlanTags>("vlanTags").Archived(4),
+        F::Member<&R::m_vlanId7>("vlanId7").Archived(3).Edit(7).Clamp(kRangeVlanRule),
+        F::Member<&R::m_vlanId8>("vlanId8").Archived(3).Edit(8).Clamp(kRangeVlanRule),
+        F::Member<&R::m_vlanId9>("vlanId9").Archived(3).Edit(9).Clamp(kRangeVlanRule),
+        F::Member<&R::m_vlanId10>("vlanId10").Archived(3).Edit(10).Clamp(kRangeVlanRule),
+        F::Member<&R::m_vlanId11>("vlanId11").Archived(3).Edit(11).Clamp(kRangeVlanRule),
+        F::Member<&R::m_vlanId12>("vlanId12").Archived(3).Edit(kFieldVlanId12).Clamp(kRangeVlanRule),
+        F::Member<&R::m_vlanId15>("vlanId15").Archived(3).Edit(kFieldVlanId15).Clamp(kRangeVlanRule),
+        F::Member<&R::m_mac13>("mac13").Archived(3).Edit(kFieldMac13),
+        F::Member<&R::m_mac14>("mac14").Archived(3).Edit(kFieldMac14),
+        F::Member<&R::m_spareByte6>("spareByte6").EditAs<uint32_t>().Archived(3).Edit(kFieldSpareByte6),
+        F::Member<&R::m_localId>("localId").Archived(2),
+        F::Member<&R::m_enabled>("enabled").Archived(1),
+        F::Member<&R::m_isid>("isid").Archived(1).Edit(kFieldIsid).Clamp(kIsidRule),
+        F::Member<&R::m_trMode>("trMode").Setter<&R::SetTrMode>().Archived(1).Edit(kFieldTrMode),
+        F::Member<&R::m_tBit>("tBit").Archived(1).Edit(kFieldTBit),
+        F::Member<&R::m_rBit>("rBit").Archived(1).Edit(kFieldRBit),
+        // The tag words' priorities (18, 19) and TPIDs (20, 21).
+        F::Hook("firstPriority", nullptr).Edit(kFieldFirstPriority).OnEdit(EditTag<kFieldFirstPriority>),
+        F::Hook("secondPriority", nullptr).Edit(19).OnEdit(EditTag<19>),
+        F::Hook("firstTpid", nullptr).Edit(20).OnEdit(EditTag<20>),
+        F::Hook("secondTpid", nullptr).Edit(kFieldSecondTpid).OnEdit(EditTag<kFieldSecondTpid>),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 void EISISSPBISidRanges::SetIsid(uint32_t isid)
 {
-    m_isid = std::clamp<uint32_t>(isid, 1, kMaxIsid);
+    m_isid = kIsidRule(isid);
 }
 
 void EISISSPBISidRanges::SetTrMode(int32_t mode)
@@ -90,29 +102,29 @@ void EISISSPBISidRanges::SetTrMode(int32_t mode)
     m_tBit = m_rBit = mode == 1;
 }
 
-uint32_t* EISISSPBISidRanges::VlanField(uint32_t field)
+uint32_t EISISSPBISidRanges::* EISISSPBISidRanges::VlanField(uint32_t field)
 {
     switch (field) {
-    case 7: return &m_vlanId7;
-    case 8: return &m_vlanId8;
-    case 9: return &m_vlanId9;
-    case 10: return &m_vlanId10;
-    case 11: return &m_vlanId11;
-    case 12: return &m_vlanId12;
-    case 15: return &m_vlanId15;
+    case 7: return &EISISSPBISidRanges::m_vlanId7;
+    case 8: return &EISISSPBISidRanges::m_vlanId8;
+    case 9: return &EISISSPBISidRanges::m_vlanId9;
+    case 10: return &EISISSPBISidRanges::m_vlanId10;
+    case 11: return &EISISSPBISidRanges::m_vlanId11;
+    case 12: return &EISISSPBISidRanges::m_vlanId12;
+    case 15: return &EISISSPBISidRanges::m_vlanId15;
     default: return nullptr;
     }
 }
 
 uint32_t EISISSPBISidRanges::GetVlanId(uint32_t field) const
 {
-    const uint32_t* v = const_cast<EISISSPBISidRanges*>(this)->VlanField(field);
-    return v != nullptr ? *v : 0;
+    const auto member = VlanField(field);
+    return member != nullptr ? this->*member : 0;
 }
 
 void EISISSPBISidRanges::SetVlanId(uint32_t field, uint32_t vlan)
 {
-    if (uint32_t* v = VlanField(field)) *v = std::clamp<uint32_t>(vlan, 1, EISISSPBTag::kMaxVlanId);
+    if (const auto member = VlanField(field)) this->*member = kRangeVlanRule(vlan);
 }
 
 // server, router list, router, 64, topology, 14, base VID range, 6, local ID
@@ -126,84 +138,107 @@ uint32_t EISISSPBISidRanges::GetIsidRangeIdFromPath(const EmProto_EComponentId& 
     return IsIsidRangePath(path) ? path.GetId(8) : 0;
 }
 
-bool EISISSPBISidRanges::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                     EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    const uint32_t id = *first;
-    if (VlanField(id) != nullptr) {
-        SetVlanId(id, ar.GetUnsigned());
-        return true;
-    }
-    switch (id) {
-    case kFieldIsid: SetIsid(ar.GetUnsigned()); return true;
-    case kFieldTrMode: SetTrMode(ar.GetSigned()); return true;
-    case kFieldTBit: m_tBit = ReadBool(ar); return true;
-    case kFieldRBit: m_rBit = ReadBool(ar); return true;
-    case kFieldSpareByte6: m_spareByte6 = static_cast<uint8_t>(ar.GetUnsigned()); return true;
-    case kFieldMac13: m_mac13 = EmProto_ReadFromArchive<EmProto_EMACAddress>(ar); return true;
-    case kFieldMac14: m_mac14 = EmProto_ReadFromArchive<EmProto_EMACAddress>(ar); return true;
-    case kFieldMac22: m_mac22 = EmProto_ReadFromArchive<EmProto_EMACAddress>(ar); return true;
-    case kFieldVlanEnabled: m_settings.vlanEnabled = ReadBool(ar); return true;
-    case 18:
-    case 19:
-    case 20:
-    case 21: return m_settings.EditTag(id, ar.GetUnsigned());
-    default: EMPROTO_SERIALIZE_ERROR_TEXT("EISISSPBISidRanges::ProcessEdit", "Unknown ID");
-    }
-}
-
-void EISISSPBISidRanges::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << m_mac22 << m_settings.vlanEnabled << m_settings.vlanTags << m_vlanId7 << m_vlanId8 << m_vlanId9
-       << m_vlanId10 << m_vlanId11 << m_vlanId12 << m_vlanId15 << m_mac13 << m_mac14 << m_spareByte6 << m_localId
-       << m_enabled << m_isid << m_trMode << m_tBit << m_rBit;
-}
-
-void EISISSPBISidRanges::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    // Each version adds its group in front of the older ones.
-    switch (ar.GetSigned()) {
-    case 6: EmProto_eHal::ConfigComponent2::SerializeIn(ar); [[fallthrough]];
-    case 5: ar >> m_mac22; [[fallthrough]];
-    case 4: ar >> m_settings.vlanEnabled >> m_settings.vlanTags; [[fallthrough]];
-    case 3:
-        ar >> m_vlanId7 >> m_vlanId8 >> m_vlanId9 >> m_vlanId10 >> m_vlanId11 >> m_vlanId12 >> m_vlanId15 >> m_mac13 >>
-            m_mac14 >> m_spareByte6;
-        [[fallthrough]];
-    case 2: ar >> m_localId; [[fallthrough]];
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISSPBISidRanges::SerializeIn");
-    }
-    ar >> m_enabled >> m_isid >> m_trMode >> m_tBit >> m_rBit;
-}
-
 // ---- I-SID ranges of simulated SPBM nodes ----
-
-EISISSPBNodeISIDRange& EISISSPBNodeISIDRange::operator=(const EISISSPBNodeISIDRange& o)
-{
-    if (this != &o) {
-        EISISSPBRange::operator=(o);
-        m_values = o.m_values;
-    }
-    return *this;
-}
 
 EISISSPBNodeISIDRange::~EISISSPBNodeISIDRange() = default;
 
-void EISISSPBNodeISIDRange::Swap(EISISSPBNodeISIDRange& o)
+namespace {
+
+using NodeIsid = EISISSPBNodeIsidValues;
+using EISISConfigFields::StoreAs;
+
+constexpr EmProto_eHal::FieldClamp kNodeIsidRule{0, NodeIsid::kMaxIsid};
+// VLAN IDs 9 and 15 of a node range may be 0.
+constexpr EmProto_eHal::FieldClamp kNodeVlanRule{1, EISISSPBTag::kMaxVlanId};
+constexpr EmProto_eHal::FieldClamp kNodeVlanOrNoneRule{0, EISISSPBTag::kMaxVlanId};
+
+bool NodeVlanEnabled(const NodeIsid& v)
 {
-    std::swap(m_localId, o.m_localId);
-    std::swap(m_values, o.m_values);
+    return v.settings.vlanEnabled;
 }
 
-void EISISSPBNodeISIDRange::Reset()
+void SetNodeVlanEnabled(NodeIsid& v, bool on)
 {
-    EISISSPBNodeISIDRange fresh;
-    Swap(fresh);
+    v.settings.vlanEnabled = on;
+}
+
+const EmProto_eHal::ConfigVlan& NodeVlanTags(const NodeIsid& v)
+{
+    return v.settings.vlanTags;
+}
+
+void SetNodeVlanTags(NodeIsid& v, const EmProto_eHal::ConfigVlan& tags)
+{
+    v.settings.vlanTags = tags;
+}
+
+}  // namespace
+
+void EISISSPBNodeISIDRange::SetTrModeEdit(EISISSPBNodeISIDRange& r, uint32_t mode)
+{
+    r.m_values.SetTrMode(mode);
+}
+
+template <uint32_t Id>
+bool EISISSPBNodeISIDRange::EditTag(EmProto_eHal::EditSelection<EISISSPBNodeISIDRange> selection,
+                                    EmProto_eHal::FieldIterator, EmProto_eHal::FieldIterator, EmProto_EArchive& ar)
+{
+    const uint32_t value = ar.GetUnsigned();
+    for (EISISSPBNodeISIDRange* r : selection) r->m_values.settings.EditTag(Id, value);
+    return true;
+}
+
+// Version 6 puts the component part in front of the values of version 5;
+// each older version adds its group in front of the ones before it.
+const EmProto_eHal::ConfigFields<EISISSPBNodeISIDRange>& EISISSPBNodeISIDRange::Fields()
+{
+    using R = EISISSPBNodeISIDRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    using V = NodeIsid;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISSPBNodeISIDRange::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 6,
+        .resetBeforeRead = true,
+        .unknownEdit = EmProto_eHal::ConfigUnknownEdit::kError,
+        .editFunction = "EISISSPBNodeISIDRange::ProcessEdit",
+    };
+#define EISIS_NODE_ISID(member) F::Inner<&R::m_values, &V::member, StoreAs<&V::member>::Set>(#member)
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_parent>("parent").Kept(),
+        F::Member<&R::m_values>("values").Unlisted(),
+        EISIS_NODE_ISID(mac23).Archived(5).Edit(23),
+        EISIS_NODE_ISID(mac22).Archived(4).Edit(22),
+        F::Inner<&R::m_values, NodeVlanEnabled, SetNodeVlanEnabled>("vlanEnabled").Archived(3).Edit(17),
+        F::Inner<&R::m_values, NodeVlanTags, SetNodeVlanTags>("vlanTags").Archived(3),
+        F::Member<&R::m_localId>("localId").Archived(2),
+        EISIS_NODE_ISID(enabled).Archived(1).EditZero(),
+        EISIS_NODE_ISID(tBit).Archived(1).Edit(4),
+        EISIS_NODE_ISID(rBit).Archived(1).Edit(5),
+        EISIS_NODE_ISID(isid).Archived(1).Edit(1).Clamp(kNodeIsidRule),
+        EISIS_NODE_ISID(isid2).Archived(1).Edit(2).Clamp(kNodeIsidRule),
+        EISIS_NODE_ISID(vlanId7).Archived(1).Edit(7).Clamp(kNodeVlanRule),
+        EISIS_NODE_ISID(vlanId8).Archived(1).Edit(8).Clamp(kNodeVlanRule),
+        EISIS_NODE_ISID(vlanId9).Archived(1).Edit(9).Clamp(kNodeVlanOrNoneRule),
+        EISIS_NODE_ISID(vlanId10).Archived(1).Edit(10).Clamp(kNodeVlanRule),
+        EISIS_NODE_ISID(vlanId11).Archived(1).Edit(11).Clamp(kNodeVlanRule),
+        EISIS_NODE_ISID(vlanId12).Archived(1).Edit(12).Clamp(kNodeVlanRule),
+        EISIS_NODE_ISID(vlanId15).Archived(1).Edit(15).Clamp(kNodeVlanOrNoneRule),
+        EISIS_NODE_ISID(mac13).Archived(1).Edit(13),
+        EISIS_NODE_ISID(mac14).Archived(1).Edit(14),
+        EISIS_NODE_ISID(trMode).Archived(1),
+        EISIS_NODE_ISID(byte6).EditAs<uint32_t>().Archived(1).Edit(6),
+        F::Edited<SetTrModeEdit>("trModeEdit").Edit(3),
+        // The tag words' priorities (18, 19) and TPIDs (20, 21).
+        F::Hook("firstPriority", nullptr).Edit(18).OnEdit(EditTag<18>),
+        F::Hook("secondPriority", nullptr).Edit(19).OnEdit(EditTag<19>),
+        F::Hook("firstTpid", nullptr).Edit(20).OnEdit(EditTag<20>),
+        F::Hook("secondTpid", nullptr).Edit(21).OnEdit(EditTag<21>),
+    };
+#undef EISIS_NODE_ISID
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 // server, router list, router, 66, network range, 1, node topology, 1, node
@@ -217,32 +252,6 @@ bool EISISSPBNodeISIDRange::IsNodeIsidRangePath(const EmProto_EComponentId& path
 uint32_t EISISSPBNodeISIDRange::GetNodeIsidRangeIdFromPath(const EmProto_EComponentId& path)
 {
     return IsNodeIsidRangePath(path) ? path.GetId(10) : 0;
-}
-
-bool EISISSPBNodeISIDRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                        EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    if (!m_values.Edit(*first, ar)) EMPROTO_SERIALIZE_ERROR_TEXT("EISISSPBNodeISIDRange::ProcessEdit", "Unknown ID");
-    return true;
-}
-
-void EISISSPBNodeISIDRange::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    m_values.Write(ar, m_localId);
-}
-
-void EISISSPBNodeISIDRange::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    int version = ar.GetSigned();
-    if (version == kVersion) {
-        EmProto_eHal::ConfigComponent2::SerializeIn(ar);
-        version = EISISSPBNodeIsidValues::kVersion;
-    }
-    if (!m_values.Read(ar, version, m_localId)) EMPROTO_SERIALIZE_ERROR("EISISSPBNodeISIDRange::SerializeIn");
 }
 
 void EISISSPBISidRanges::GetIDPath(EmProto_EComponentId& path) const

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <utility>
 
 #include "eArchive.h"
 #include "eISISRouter.h"
@@ -12,23 +11,14 @@
 namespace {
 
 using EISISConfigFields::kMax16;
-using EISISConfigFields::kMaxSpSourceId;
-using EISISConfigFields::kMaxLinkMetric;
-using EISISConfigFields::kMaxPorts;
-using EISISConfigFields::ReadBool;
+using EISISConfigFields::ReadOwnedList;
+using EISISConfigFields::WriteOwnedList;
 
-std::string ReadText(EmProto_EArchive& ar)
-{
-    std::string text;
-    ar >> text;
-    return text;
-}
-
-template <class List>
-auto* ItemAt(List& list, unsigned position)
-{
-    return position < list.Size() ? list.GetItem(std::next(list.Begin(), position)) : nullptr;
-}
+using EISISConfigFields::kLinkMetricRule;
+using EISISConfigFields::kMax16Rule;
+using EISISConfigFields::kPortsRule;
+using EISISConfigFields::kSpSourceIdRule;
+using EISISConfigFields::StoreAs;
 
 }  // namespace
 
@@ -40,37 +30,70 @@ EISISSPBMNodeBaseVIDRange::EISISSPBMNodeBaseVIDRange() : m_nodeIsidRanges(this)
 }
 
 EISISSPBMNodeBaseVIDRange::EISISSPBMNodeBaseVIDRange(const EISISSPBMNodeBaseVIDRange& o)
-    : EISISSPBRange(o), m_nodeIsidRanges(o.m_nodeIsidRanges, this), m_values(o.m_values)
+    : EISISSPBRange(o), m_nodeIsidRanges(this)
 {
-    m_nodeIsidRanges.SetParent(this);
-}
-
-EISISSPBMNodeBaseVIDRange& EISISSPBMNodeBaseVIDRange::operator=(const EISISSPBMNodeBaseVIDRange& o)
-{
-    if (this != &o) {
-        m_localId = o.m_localId;
-        m_nodeIsidRanges = o.m_nodeIsidRanges;
-        m_nodeIsidRanges.SetParent(this);
-        m_values = o.m_values;
-    }
-    return *this;
+    Fields().Assign(*this, o);
 }
 
 EISISSPBMNodeBaseVIDRange::~EISISSPBMNodeBaseVIDRange() = default;
 
 void EISISSPBMNodeBaseVIDRange::Swap(EISISSPBMNodeBaseVIDRange& o)
 {
-    std::swap(m_localId, o.m_localId);
-    m_nodeIsidRanges.Swap(o.m_nodeIsidRanges);
-    std::swap(m_values, o.m_values);
+    Fields().Swap(*this, o);
     m_nodeIsidRanges.SetParent(this);
     o.m_nodeIsidRanges.SetParent(&o);
 }
 
-void EISISSPBMNodeBaseVIDRange::Reset()
+// The base VID and priority edits take the low 16 bits of their words.
+void EISISSPBMNodeBaseVIDRange::SetBaseVidWord(EISISSPBMNodeBaseVIDRange& r, uint16_t vid)
 {
-    EISISSPBMNodeBaseVIDRange fresh;
-    Swap(fresh);
+    r.SetBaseVid(vid);
+}
+
+void EISISSPBMNodeBaseVIDRange::SetVlanPriorityWord(EISISSPBMNodeBaseVIDRange& r, uint16_t priority)
+{
+    r.SetVlanPriority(priority);
+}
+
+// Version 5 puts the component part in front of the values of version 4;
+// each older version adds its value in front of the ones before it.
+const EmProto_eHal::ConfigFields<EISISSPBMNodeBaseVIDRange>& EISISSPBMNodeBaseVIDRange::Fields()
+{
+    using R = EISISSPBMNodeBaseVIDRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    using V = EISISSPBNodeBaseVidValues;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISSPBMNodeBaseVIDRange::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 5,
+        .resetBeforeRead = true,
+        .unknownEdit = EmProto_eHal::ConfigUnknownEdit::kError,
+        .editFunction = "EISISSPBMNodeBaseVIDRange::ProcessEdit",
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_parent>("parent").Kept(),
+        F::Member<&R::m_values>("values").Unlisted(),
+        F::Inner<&R::m_values, &V::vlanTag, StoreAs<&V::vlanTag>::Set>("vlanTag").Archived(4),
+        F::Inner<&R::m_values, &V::nextIsid, StoreAs<&V::nextIsid>::Set>("nextIsid").Archived(3),
+        F::Member<&R::m_localId>("localId").Archived(2),
+        F::Inner<&R::m_values, &V::enabled, StoreAs<&V::enabled>::Set>("enabled").Archived(1).EditZero(),
+        F::Inner<&R::m_values, &V::uFlag, StoreAs<&V::uFlag>::Set>("uFlag").Archived(1).Edit(kFieldUFlag),
+        F::Inner<&R::m_values, &V::mac, StoreAs<&V::mac>::Set>("macAddress").Archived(1).Edit(kFieldMacAddress),
+        F::Inner<&R::m_values, &V::ectAlgorithmIndex, StoreAs<&V::ectAlgorithmIndex>::Set>("ectAlgorithmIndex")
+            .EditAs<uint32_t>()
+            .Archived(1)
+            .Edit(kFieldEctAlgorithmIndex),
+        F::Inner<&R::m_values, &V::baseVid, StoreAs<&V::baseVid>::Set>("baseVid").Archived(1),
+        F::Member<&R::m_nodeIsidRanges>("nodeIsidRanges")
+            .Through(WriteOwnedList<R, &R::m_nodeIsidRanges>, ReadOwnedList<R, &R::m_nodeIsidRanges>)
+            .Archived(1),
+        F::Edited<SetBaseVidWord>("baseVidEdit").EditAs<uint32_t>().Edit(kFieldBaseVid),
+        F::Edited<SetVlanPriorityWord>("vlanPriority").EditAs<uint32_t>().Edit(kFieldVlanPriority),
+        F::Edited<&R::SetVlanTpid>("vlanTpid").Edit(kFieldVlanTpid),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 uint32_t EISISSPBMNodeBaseVIDRange::AddNodeIsidRange(const EISISSPBNodeISIDRange& range)
@@ -92,41 +115,6 @@ uint32_t EISISSPBMNodeBaseVIDRange::GetSPBMNodeBaseVidRangeId(const EmProto_ECom
     return IsSPBMNodeBaseVidRangePath(path) ? path.GetId(8) : 0;
 }
 
-bool EISISSPBMNodeBaseVIDRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                            EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    if (*first == kFieldEnabled) {
-        ar >> m_values.enabled;
-        return true;
-    }
-    if (!m_values.Edit(*first, ar)) {
-        EMPROTO_SERIALIZE_ERROR_TEXT("EISISSPBMNodeBaseVIDRange::ProcessEdit", "Unknown ID");
-    }
-    return true;
-}
-
-void EISISSPBMNodeBaseVIDRange::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    m_values.Write(ar, m_localId);
-    m_nodeIsidRanges.SerializeOut(ar);
-}
-
-void EISISSPBMNodeBaseVIDRange::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    int version = ar.GetSigned();
-    if (version == kVersion) {
-        EmProto_eHal::ConfigComponent2::SerializeIn(ar);
-        version = EISISSPBNodeBaseVidValues::kVersion;
-    }
-    if (!m_values.Read(ar, version, m_localId)) EMPROTO_SERIALIZE_ERROR("EISISSPBMNodeBaseVIDRange::SerializeIn");
-    m_nodeIsidRanges.SerializeIn(ar);
-    m_nodeIsidRanges.SetParent(this);
-}
-
 // ---- node topology ranges ----
 
 EISISSPBMNodeTopologyRange::EISISSPBMNodeTopologyRange()
@@ -135,98 +123,130 @@ EISISSPBMNodeTopologyRange::EISISSPBMNodeTopologyRange()
 }
 
 EISISSPBMNodeTopologyRange::EISISSPBMNodeTopologyRange(const EISISSPBMNodeTopologyRange& o)
-    : EISISSPBRange(o),
-      m_enabled(o.m_enabled),
-      m_vFlag(o.m_vFlag),
-      m_cistExternalRootPathCost(o.m_cistExternalRootPathCost),
-      m_spSourceIdStart(o.m_spSourceIdStart),
-      m_linkMetricStart(o.m_linkMetricStart),
-      m_spSourceIdStep(o.m_spSourceIdStep),
-      m_linkMetricStep(o.m_linkMetricStep),
-      m_macAddress(o.m_macAddress),
-      m_topologyId(o.m_topologyId),
-      m_bridgePriority(o.m_bridgePriority),
-      m_numberOfPorts(o.m_numberOfPorts),
-      m_portIdentifier(o.m_portIdentifier),
-      m_mcid(o.m_mcid),
-      m_cistRootId(o.m_cistRootId),
-      m_nodeBaseVidRanges(o.m_nodeBaseVidRanges, this)
+    : EISISSPBRange(o), m_nodeBaseVidRanges(this)
 {
-    m_nodeBaseVidRanges.SetParent(this);
-}
-
-EISISSPBMNodeTopologyRange& EISISSPBMNodeTopologyRange::operator=(const EISISSPBMNodeTopologyRange& o)
-{
-    if (this != &o) {
-        EISISSPBMNodeTopologyRange copy(o);
-        Swap(copy);
-    }
-    return *this;
+    Fields().Assign(*this, o);
 }
 
 EISISSPBMNodeTopologyRange::~EISISSPBMNodeTopologyRange() = default;
 
 void EISISSPBMNodeTopologyRange::Swap(EISISSPBMNodeTopologyRange& o)
 {
-    std::swap(m_localId, o.m_localId);
-    std::swap(m_enabled, o.m_enabled);
-    std::swap(m_vFlag, o.m_vFlag);
-    std::swap(m_cistExternalRootPathCost, o.m_cistExternalRootPathCost);
-    std::swap(m_spSourceIdStart, o.m_spSourceIdStart);
-    std::swap(m_linkMetricStart, o.m_linkMetricStart);
-    std::swap(m_spSourceIdStep, o.m_spSourceIdStep);
-    std::swap(m_linkMetricStep, o.m_linkMetricStep);
-    m_macAddress.Swap(o.m_macAddress);
-    std::swap(m_topologyId, o.m_topologyId);
-    std::swap(m_bridgePriority, o.m_bridgePriority);
-    std::swap(m_numberOfPorts, o.m_numberOfPorts);
-    std::swap(m_portIdentifier, o.m_portIdentifier);
-    std::swap(m_mcid, o.m_mcid);
-    std::swap(m_cistRootId, o.m_cistRootId);
-    m_nodeBaseVidRanges.Swap(o.m_nodeBaseVidRanges);
+    Fields().Swap(*this, o);
     m_nodeBaseVidRanges.SetParent(this);
     o.m_nodeBaseVidRanges.SetParent(&o);
 }
 
-void EISISSPBMNodeTopologyRange::Reset()
+// The nodes' topology is always the base one: the edit's value is read
+// and dropped.
+void EISISSPBMNodeTopologyRange::ClearTopologyIdEdit(EISISSPBMNodeTopologyRange& r, uint32_t)
 {
-    EISISSPBMNodeTopologyRange fresh;
-    Swap(fresh);
+    r.ClearTopologyId();
+}
+
+// Version 3 puts the component part in front, version 2 the local ID. The
+// sub-TLV encoders take the MCID strings and the root at their field
+// sizes, so archived values are cut to them as edits are.
+const EmProto_eHal::ConfigFields<EISISSPBMNodeTopologyRange>& EISISSPBMNodeTopologyRange::Fields()
+{
+    using R = EISISSPBMNodeTopologyRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISSPBMNodeTopologyRange::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 3,
+        .resetBeforeRead = true,
+        .unknownEdit = EmProto_eHal::ConfigUnknownEdit::kError,
+        .editFunction = "EISISSPBMNodeTopologyRange::ProcessEdit",
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_parent>("parent").Kept(),
+        F::Member<&R::m_mcid>("mcid").Unlisted(),
+        F::Member<&R::m_localId>("localId").Archived(2),
+        F::Member<&R::m_enabled>("enabled").Archived(1),
+        F::Member<&R::m_vFlag>("vFlag").Archived(1).Edit(kFieldVFlag),
+        F::Member<&R::m_cistExternalRootPathCost>("cistExternalRootPathCost")
+            .Archived(1)
+            .Edit(kFieldCistExternalRootPathCost),
+        F::Member<&R::m_spSourceIdStart>("spSourceIdStart")
+            .Archived(1)
+            .Edit(kFieldSpSourceIdStart)
+            .Clamp(kSpSourceIdRule),
+        F::Member<&R::m_linkMetricStart>("linkMetricStart")
+            .Archived(1)
+            .Edit(kFieldLinkMetricStart)
+            .Clamp(kLinkMetricRule),
+        F::Member<&R::m_spSourceIdStep>("spSourceIdStep").Archived(1).Edit(kFieldSpSourceIdStep).Clamp(kSpSourceIdRule),
+        F::Member<&R::m_linkMetricStep>("linkMetricStep").Archived(1).Edit(kFieldLinkMetricStep).Clamp(kLinkMetricRule),
+        F::Member<&R::m_macAddress>("macAddress").Archived(1).Edit(kFieldMacAddress),
+        F::Member<&R::m_topologyId>("topologyId").Archived(1),
+        F::Member<&R::m_bridgePriority>("bridgePriority")
+            .EditAs<uint32_t>()
+            .Archived(1)
+            .Edit(kFieldBridgePriority)
+            .Clamp(kMax16Rule),
+        F::Member<&R::m_numberOfPorts>("numberOfPorts")
+            .EditAs<uint32_t>()
+            .Archived(1)
+            .Edit(kFieldNumberOfPorts)
+            .Clamp(kPortsRule),
+        F::Member<&R::m_portIdentifier>("portIdentifier")
+            .EditAs<uint32_t>()
+            .Archived(1)
+            .Edit(kFieldPortIdentifier)
+            .Clamp(kMax16Rule),
+        F::View<&R::GetMcidName, &R::SetMcidName>("mcidName").Archived(1).Edit(kFieldMcidName),
+        F::View<&R::GetMcidDigest, &R::SetMcidDigest>("mcidDigest").Archived(1).Edit(kFieldMcidDigest),
+        F::View<&R::GetAuxMcidName, &R::SetAuxMcidName>("auxMcidName").Archived(1).Edit(kFieldAuxMcidName),
+        F::View<&R::GetAuxMcidDigest, &R::SetAuxMcidDigest>("auxMcidDigest").Archived(1).Edit(kFieldAuxMcidDigest),
+        F::Member<&R::m_cistRootId>("cistRootId")
+            .Setter<&R::SetCistRootId>()
+            .Archived(1)
+            .ReadThroughSetter()
+            .Edit(kFieldCistRootId),
+        F::Member<&R::m_nodeBaseVidRanges>("nodeBaseVidRanges")
+            .Through(WriteOwnedList<R, &R::m_nodeBaseVidRanges>, ReadOwnedList<R, &R::m_nodeBaseVidRanges>)
+            .Archived(1),
+        F::Edited<ClearTopologyIdEdit>("topologyIdEdit").Edit(kFieldTopologyId),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 void EISISSPBMNodeTopologyRange::SetSpSourceIdStart(uint32_t id)
 {
-    m_spSourceIdStart = std::min(id, kMaxSpSourceId);
+    m_spSourceIdStart = kSpSourceIdRule(id);
 }
 
 void EISISSPBMNodeTopologyRange::SetLinkMetricStart(uint32_t metric)
 {
-    m_linkMetricStart = std::min(metric, kMaxLinkMetric);
+    m_linkMetricStart = kLinkMetricRule(metric);
 }
 
 void EISISSPBMNodeTopologyRange::SetSpSourceIdStep(uint32_t step)
 {
-    m_spSourceIdStep = std::min(step, kMaxSpSourceId);
+    m_spSourceIdStep = kSpSourceIdRule(step);
 }
 
 void EISISSPBMNodeTopologyRange::SetLinkMetricStep(uint32_t step)
 {
-    m_linkMetricStep = std::min(step, kMaxLinkMetric);
+    m_linkMetricStep = kLinkMetricRule(step);
 }
 
 void EISISSPBMNodeTopologyRange::SetBridgePriority(uint32_t priority)
 {
-    m_bridgePriority = static_cast<uint16_t>(std::min(priority, kMax16));
+    m_bridgePriority = static_cast<uint16_t>(kMax16Rule(priority));
 }
 
 void EISISSPBMNodeTopologyRange::SetNumberOfPorts(uint32_t ports)
 {
-    m_numberOfPorts = static_cast<uint16_t>(std::min(ports, kMaxPorts));
+    m_numberOfPorts = static_cast<uint16_t>(kPortsRule(ports));
 }
 
 void EISISSPBMNodeTopologyRange::SetPortIdentifier(uint32_t id)
 {
-    m_portIdentifier = static_cast<uint16_t>(std::min(id, kMax16));
+    m_portIdentifier = static_cast<uint16_t>(kMax16Rule(id));
 }
 
 void EISISSPBMNodeTopologyRange::SetCistRootId(const EmProto_EBlob& bytes)
@@ -246,7 +266,7 @@ uint32_t EISISSPBMNodeTopologyRange::AddNodeBaseVidRange(const EISISSPBMNodeBase
 
 const EISISSPBMNodeBaseVIDRange* EISISSPBMNodeTopologyRange::GetNodeBaseVidRangeAt(unsigned position) const
 {
-    return ItemAt(m_nodeBaseVidRanges, position);
+    return EISISConfigFields::ItemAt(m_nodeBaseVidRanges, position);
 }
 
 // server, router list, router, 66, network range, 1, local ID
@@ -261,102 +281,56 @@ uint32_t EISISSPBMNodeTopologyRange::GetSPBMNodeTopologyRangeId(const EmProto_EC
     return IsSPBMNodeTopologyRangePath(path) ? path.GetId(6) : 0;
 }
 
-bool EISISSPBMNodeTopologyRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                             EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldVFlag: m_vFlag = ReadBool(ar); return true;
-    case kFieldCistExternalRootPathCost: m_cistExternalRootPathCost = ar.GetUnsigned(); return true;
-    case kFieldSpSourceIdStart: SetSpSourceIdStart(ar.GetUnsigned()); return true;
-    case kFieldLinkMetricStart: SetLinkMetricStart(ar.GetUnsigned()); return true;
-    case kFieldSpSourceIdStep: SetSpSourceIdStep(ar.GetUnsigned()); return true;
-    case kFieldLinkMetricStep: SetLinkMetricStep(ar.GetUnsigned()); return true;
-    case kFieldMacAddress: ar >> m_macAddress; return true;
-    case kFieldTopologyId:
-        // The nodes' topology is always the base one.
-        ar.GetUnsigned();
-        ClearTopologyId();
-        return true;
-    case kFieldBridgePriority: SetBridgePriority(ar.GetUnsigned()); return true;
-    case kFieldNumberOfPorts: SetNumberOfPorts(ar.GetUnsigned()); return true;
-    case kFieldPortIdentifier: SetPortIdentifier(ar.GetUnsigned()); return true;
-    case kFieldMcidName:
-    case kFieldMcidDigest:
-    case kFieldAuxMcidName:
-    case kFieldAuxMcidDigest: m_mcid.Edit(*first - kFieldMcidName, ar); return true;
-    case kFieldCistRootId: {
-        EmProto_EBlob bytes;
-        ar >> bytes;
-        SetCistRootId(bytes);
-        return true;
-    }
-    default: EMPROTO_SERIALIZE_ERROR_TEXT("EISISSPBMNodeTopologyRange::ProcessEdit", "Unknown ID");
-    }
-}
-
-void EISISSPBMNodeTopologyRange::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << m_localId << m_enabled << m_vFlag << m_cistExternalRootPathCost << m_spSourceIdStart << m_linkMetricStart
-       << m_spSourceIdStep << m_linkMetricStep << m_macAddress << m_topologyId << m_bridgePriority << m_numberOfPorts
-       << m_portIdentifier;
-    m_mcid.Write(ar);
-    ar << m_cistRootId;
-    m_nodeBaseVidRanges.SerializeOut(ar);
-}
-
-void EISISSPBMNodeTopologyRange::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    switch (ar.GetSigned()) {
-    case 3: EmProto_eHal::ConfigComponent2::SerializeIn(ar); [[fallthrough]];
-    case 2: ar >> m_localId; [[fallthrough]];
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISSPBMNodeTopologyRange::SerializeIn");
-    }
-    ar >> m_enabled >> m_vFlag >> m_cistExternalRootPathCost >> m_spSourceIdStart >> m_linkMetricStart >>
-        m_spSourceIdStep >> m_linkMetricStep >> m_macAddress >> m_topologyId >> m_bridgePriority >> m_numberOfPorts >>
-        m_portIdentifier;
-    // The sub-TLV encoders take the MCID strings and the root at their
-    // field sizes, so archived values are cut to them as edits are.
-    m_mcid.Read(ar, true);
-    EmProto_EBlob root;
-    ar >> root;
-    SetCistRootId(root);
-    m_nodeBaseVidRanges.SerializeIn(ar);
-    m_nodeBaseVidRanges.SetParent(this);
-}
-
 // ---- outside links ----
-
-EISISSPBGridOutsideLinks& EISISSPBGridOutsideLinks::operator=(const EISISSPBGridOutsideLinks& o)
-{
-    if (this != &o) {
-        EISISSPBGridOutsideLinks copy(o);
-        Swap(copy);
-    }
-    return *this;
-}
 
 EISISSPBGridOutsideLinks::~EISISSPBGridOutsideLinks() = default;
 
-void EISISSPBGridOutsideLinks::Swap(EISISSPBGridOutsideLinks& o)
+// Version 3's component part: its own version word, the object base, the
+// enabled flag, a name and an ID the link does not keep.
+void EISISSPBGridOutsideLinks::ReadOlderComponent(EISISSPBGridOutsideLinks& link, EmProto_EArchive& ar)
 {
-    std::swap(m_localId, o.m_localId);
-    std::swap(m_enabled, o.m_enabled);
-    std::swap(m_row, o.m_row);
-    std::swap(m_column, o.m_column);
-    std::swap(m_linkedSystemId, o.m_linkedSystemId);
+    switch (ar.GetSigned()) {
+    case 3: EmProto_eHal::eObjectBase::SerializeBaseIn(ar); [[fallthrough]];
+    case 2: break;
+    default: EMPROTO_SERIALIZE_ERROR("EISISSPBGridOutsideLinks::SerializeConfigComponentIn");
+    }
+    std::string name;
+    ar >> link.m_enabled >> name;
+    ar.GetUnsigned();
 }
 
-void EISISSPBGridOutsideLinks::Reset()
+void EISISSPBGridOutsideLinks::ReadComponent(EISISSPBGridOutsideLinks& link, EmProto_EArchive& ar)
 {
-    m_localId = 0;
-    m_enabled = false;
-    m_row = m_column = 1;
-    m_linkedSystemId = EIsisRouterId();
+    link.EmProto_eHal::ConfigComponent2::SerializeIn(ar);
+}
+
+void EISISSPBGridOutsideLinks::WriteComponent(const EISISSPBGridOutsideLinks& link, EmProto_EArchive& ar)
+{
+    link.EmProto_eHal::ConfigComponent2::SerializeOut(ar);
+}
+
+// Version 4 writes the enabled flag in front of the component part.
+const EmProto_eHal::ConfigFields<EISISSPBGridOutsideLinks>& EISISSPBGridOutsideLinks::Fields()
+{
+    using R = EISISSPBGridOutsideLinks;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISSPBGridOutsideLinks::SerializeIn",
+        .version = kVersion,
+        .resetBeforeRead = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_parent>("parent").Kept(),
+        F::Member<&R::m_enabled>("enabled").Archived(4),
+        F::Hook("component", ReadComponent, WriteComponent).Archived(4),
+        F::Hook("olderComponent", ReadOlderComponent).Archived(3, 3),
+        F::Member<&R::m_localId>("localId").Archived(2),
+        F::Member<&R::m_row>("row").Archived(1).Edit(kFieldRow),
+        F::Member<&R::m_column>("column").Archived(1).Edit(kFieldColumn),
+        F::Member<&R::m_linkedSystemId>("linkedSystemId").Archived(1).Edit(kFieldLinkedSystemId),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 uint32_t EISISSPBGridOutsideLinks::GetRow() const
@@ -383,86 +357,14 @@ uint32_t EISISSPBGridOutsideLinks::GetSPBGridOutsideLinkId(const EmProto_ECompon
     return IsSPBGridOutsideLinkPath(path) ? path.GetId(6) : 0;
 }
 
-bool EISISSPBGridOutsideLinks::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                           EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldRow: m_row = ar.GetUnsigned(); return true;
-    case kFieldColumn: m_column = ar.GetUnsigned(); return true;
-    case kFieldLinkedSystemId: ar >> m_linkedSystemId; return true;
-    default: return false;
-    }
-}
-
-void EISISSPBGridOutsideLinks::ReadOlderComponent(EmProto_EArchive& ar)
-{
-    switch (ar.GetSigned()) {
-    case 3: EmProto_eHal::eObjectBase::SerializeBaseIn(ar); [[fallthrough]];
-    case 2: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISSPBGridOutsideLinks::SerializeConfigComponentIn");
-    }
-    std::string name;
-    ar >> m_enabled >> name;
-    ar.GetUnsigned();
-}
-
-void EISISSPBGridOutsideLinks::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion << m_enabled;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << m_localId << m_row << m_column << m_linkedSystemId;
-}
-
-void EISISSPBGridOutsideLinks::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    switch (ar.GetSigned()) {
-    case 4:
-        ar >> m_enabled;
-        EmProto_eHal::ConfigComponent2::SerializeIn(ar);
-        ar >> m_localId;
-        break;
-    case 3:
-        ReadOlderComponent(ar);
-        ar >> m_localId;
-        break;
-    case 2: ar >> m_localId; break;
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISSPBGridOutsideLinks::SerializeIn");
-    }
-    ar >> m_row >> m_column >> m_linkedSystemId;
-}
-
 // ---- network ranges ----
 
 EISISSPBMNetworkRange::EISISSPBMNetworkRange() : m_nodeTopologyRanges(this), m_outsideLinks(this) {}
 
 EISISSPBMNetworkRange::EISISSPBMNetworkRange(const EISISSPBMNetworkRange& o)
-    : EISISSPBRange(o),
-      m_nodeTopologyRanges(o.m_nodeTopologyRanges, this),
-      m_outsideLinks(o.m_outsideLinks, this),
-      m_enabled(o.m_enabled),
-      m_hostNameEnabled(o.m_hostNameEnabled),
-      m_startSystemId(o.m_startSystemId),
-      m_systemIdStep(o.m_systemIdStep),
-      m_metric(o.m_metric),
-      m_rows(o.m_rows),
-      m_columns(o.m_columns),
-      m_connectedRow(o.m_connectedRow),
-      m_connectedColumn(o.m_connectedColumn),
-      m_hostNamePrefix(o.m_hostNamePrefix)
+    : EISISSPBRange(o), m_nodeTopologyRanges(this), m_outsideLinks(this)
 {
-    AdoptLists();
-}
-
-EISISSPBMNetworkRange& EISISSPBMNetworkRange::operator=(const EISISSPBMNetworkRange& o)
-{
-    if (this != &o) {
-        EISISSPBMNetworkRange copy(o);
-        Swap(copy);
-    }
-    return *this;
+    Fields().Assign(*this, o);
 }
 
 EISISSPBMNetworkRange::~EISISSPBMNetworkRange() = default;
@@ -475,27 +377,54 @@ void EISISSPBMNetworkRange::AdoptLists()
 
 void EISISSPBMNetworkRange::Swap(EISISSPBMNetworkRange& o)
 {
-    std::swap(m_localId, o.m_localId);
-    m_nodeTopologyRanges.Swap(o.m_nodeTopologyRanges);
-    m_outsideLinks.Swap(o.m_outsideLinks);
-    std::swap(m_enabled, o.m_enabled);
-    std::swap(m_hostNameEnabled, o.m_hostNameEnabled);
-    std::swap(m_startSystemId, o.m_startSystemId);
-    std::swap(m_systemIdStep, o.m_systemIdStep);
-    std::swap(m_metric, o.m_metric);
-    std::swap(m_rows, o.m_rows);
-    std::swap(m_columns, o.m_columns);
-    std::swap(m_connectedRow, o.m_connectedRow);
-    std::swap(m_connectedColumn, o.m_connectedColumn);
-    m_hostNamePrefix.swap(o.m_hostNamePrefix);
+    Fields().Swap(*this, o);
     AdoptLists();
     o.AdoptLists();
 }
 
-void EISISSPBMNetworkRange::Reset()
+// Each version adds its group in front of the older ones; the component
+// part, the newest, comes right after the version word.
+const EmProto_eHal::ConfigFields<EISISSPBMNetworkRange>& EISISSPBMNetworkRange::Fields()
 {
-    EISISSPBMNetworkRange fresh;
-    Swap(fresh);
+    using R = EISISSPBMNetworkRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISSPBMNetworkRange::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 5,
+        .resetBeforeRead = true,
+        .unknownEdit = EmProto_eHal::ConfigUnknownEdit::kError,
+        .editFunction = "EISISSPBMNetworkRange::ProcessEdit",
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_parent>("parent").Kept(),
+        F::Member<&R::m_outsideLinks>("outsideLinks")
+            .Through(WriteOwnedList<R, &R::m_outsideLinks>, ReadOwnedList<R, &R::m_outsideLinks>)
+            .Archived(4),
+        F::Member<&R::m_metric>("metric").Archived(3).Edit(kFieldMetric).Clamp(kLinkMetricRule),
+        F::Member<&R::m_localId>("localId").Archived(2),
+        F::Member<&R::m_enabled>("enabled").Archived(1),
+        F::Member<&R::m_hostNameEnabled>("hostNameEnabled").Archived(1).Edit(kFieldHostNameEnabled),
+        F::Member<&R::m_startSystemId>("startSystemId").Archived(1).Edit(kFieldStartSystemId),
+        F::Member<&R::m_systemIdStep>("systemIdStep").Archived(1).Edit(kFieldSystemIdStep),
+        F::Member<&R::m_rows>("rows").Setter<&R::SetRows>().Archived(1).Edit(kFieldRows),
+        F::Member<&R::m_columns>("columns").Setter<&R::SetColumns>().Archived(1).Edit(kFieldColumns),
+        F::Member<&R::m_connectedRow>("connectedRow")
+            .Setter<&R::SetConnectedRow>()
+            .Archived(1)
+            .Edit(kFieldConnectedRow),
+        F::Member<&R::m_connectedColumn>("connectedColumn")
+            .Setter<&R::SetConnectedColumn>()
+            .Archived(1)
+            .Edit(kFieldConnectedColumn),
+        F::Member<&R::m_hostNamePrefix>("hostNamePrefix").Archived(1).Edit(kFieldHostNamePrefix),
+        F::Member<&R::m_nodeTopologyRanges>("nodeTopologyRanges")
+            .Through(WriteOwnedList<R, &R::m_nodeTopologyRanges>, ReadOwnedList<R, &R::m_nodeTopologyRanges>)
+            .Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 EIsisRouterId EISISSPBMNetworkRange::GetSystemIdStep() const
@@ -538,7 +467,7 @@ void EISISSPBMNetworkRange::SetConnectedColumn(uint32_t column)
 
 void EISISSPBMNetworkRange::SetMetric(uint32_t metric)
 {
-    m_metric = std::min(metric, kMaxLinkMetric);
+    m_metric = kLinkMetricRule(metric);
 }
 
 uint32_t EISISSPBMNetworkRange::GetNodeIndex(uint32_t row, uint32_t column) const
@@ -557,7 +486,7 @@ EIsisRouterId EISISSPBMNetworkRange::GetNodeSystemId(uint32_t row, uint32_t colu
 
 const EISISSPBMNodeTopologyRange* EISISSPBMNetworkRange::GetNodeTopologyAt(unsigned position) const
 {
-    return ItemAt(m_nodeTopologyRanges, position);
+    return EISISConfigFields::ItemAt(m_nodeTopologyRanges, position);
 }
 
 uint32_t EISISSPBMNetworkRange::AddNodeTopologyRange(const EISISSPBMNodeTopologyRange& range)
@@ -579,51 +508,6 @@ bool EISISSPBMNetworkRange::IsSPBMNetworkRangePath(const EmProto_EComponentId& p
 uint32_t EISISSPBMNetworkRange::GetSPBMNetworkRangeId(const EmProto_EComponentId& path)
 {
     return IsSPBMNetworkRangePath(path) ? path.GetId(4) : 0;
-}
-
-bool EISISSPBMNetworkRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                        EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldHostNameEnabled: m_hostNameEnabled = ReadBool(ar); return true;
-    case kFieldStartSystemId: ar >> m_startSystemId; return true;
-    case kFieldSystemIdStep: ar >> m_systemIdStep; return true;
-    case kFieldRows: SetRows(ar.GetUnsigned()); return true;
-    case kFieldColumns: SetColumns(ar.GetUnsigned()); return true;
-    case kFieldConnectedRow: SetConnectedRow(ar.GetUnsigned()); return true;
-    case kFieldConnectedColumn: SetConnectedColumn(ar.GetUnsigned()); return true;
-    case kFieldHostNamePrefix: m_hostNamePrefix = ReadText(ar); return true;
-    case kFieldMetric: SetMetric(ar.GetUnsigned()); return true;
-    default: EMPROTO_SERIALIZE_ERROR_TEXT("EISISSPBMNetworkRange::ProcessEdit", "Unknown ID");
-    }
-}
-
-void EISISSPBMNetworkRange::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    m_outsideLinks.SerializeOut(ar);
-    ar << m_metric << m_localId << m_enabled << m_hostNameEnabled << m_startSystemId << m_systemIdStep << m_rows
-       << m_columns << m_connectedRow << m_connectedColumn << m_hostNamePrefix;
-    m_nodeTopologyRanges.SerializeOut(ar);
-}
-
-void EISISSPBMNetworkRange::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    switch (ar.GetSigned()) {
-    case 5: EmProto_eHal::ConfigComponent2::SerializeIn(ar); [[fallthrough]];
-    case 4: m_outsideLinks.SerializeIn(ar); [[fallthrough]];
-    case 3: ar >> m_metric; [[fallthrough]];
-    case 2: ar >> m_localId; [[fallthrough]];
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISSPBMNetworkRange::SerializeIn");
-    }
-    ar >> m_enabled >> m_hostNameEnabled >> m_startSystemId >> m_systemIdStep >> m_rows >> m_columns >>
-        m_connectedRow >> m_connectedColumn >> m_hostNamePrefix;
-    m_nodeTopologyRanges.SerializeIn(ar);
-    AdoptLists();
 }
 
 void EISISSPBMNodeBaseVIDRange::GetIDPath(EmProto_EComponentId& path) const

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "eArchive.h"
@@ -11,30 +10,36 @@
 
 namespace {
 
-using EISISConfigFields::kMax16;
-using EISISConfigFields::kMaxSpSourceId;
-using EISISConfigFields::kMaxLinkMetric;
-using EISISConfigFields::kMaxPorts;
-using EISISConfigFields::ReadBool;
 
-constexpr uint32_t kMax8BitTopologyId = 255;
-constexpr uint32_t kMaxVid = 4095;
+constexpr EmProto_eHal::FieldClamp kTopologyIdRule{0, 255};  // 8-bit SPB topology ID
+constexpr EmProto_eHal::FieldClamp kBaseVidRule{0, 4095};
+using EISISConfigFields::kLinkMetricRule;
+using EISISConfigFields::kMax16Rule;
+using EISISConfigFields::kPortsRule;
+using EISISConfigFields::kSpSourceIdRule;
 
-EmProto_EBlob ReadBytes(EmProto_EArchive& ar)
-{
-    EmProto_EBlob bytes;
-    ar >> bytes;
-    return bytes;
-}
-
-// Older archives carry the MCID strings as hexadecimal text.
-EmProto_EBlob ReadHex(EmProto_EArchive& ar)
+// Versions 1 and 2 carry the MCID strings as hexadecimal text; the sizing
+// setter takes them as it takes the bytes of the newer versions.
+template <void (EISISSPBTopologyRanges::*Set)(const EmProto_EBlob&)>
+void ReadMcidHex(EISISSPBTopologyRanges& r, EmProto_EArchive& ar)
 {
     std::string text;
     ar >> text;
     EmProto_EBlob bytes;
     bytes.FromHexString(text);
-    return bytes;
+    (r.*Set)(bytes);
+}
+
+// The ECT algorithm index is written as a signed token and read as an
+// unsigned one.
+void ReadBaseVidEctIndex(EISISSPBBaseVIDRange& r, EmProto_EArchive& ar)
+{
+    r.SetEctAlgorithmIndex(static_cast<int32_t>(ar.GetUnsigned()));
+}
+
+void WriteBaseVidEctIndex(const EISISSPBBaseVIDRange& r, EmProto_EArchive& ar)
+{
+    ar << r.GetEctAlgorithmIndex();
 }
 
 }  // namespace
@@ -58,52 +63,64 @@ EmProto_EBlob EISISSPBBytes::DefaultCistRootId()
 
 EISISSPBBaseVIDRange::EISISSPBBaseVIDRange() : m_bMac("00:00:00:00:00:01"), m_isidRanges(this) {}
 
-EISISSPBBaseVIDRange::EISISSPBBaseVIDRange(const EISISSPBBaseVIDRange& o)
-    : EISISSPBRange(o),
-      m_isidCounter(o.m_isidCounter),
-      m_baseVid(o.m_baseVid),
-      m_ectAlgorithmIndex(o.m_ectAlgorithmIndex),
-      m_bMac(o.m_bMac),
-      m_isidRanges(o.m_isidRanges, this),
-      m_uFlag(o.m_uFlag),
-      m_enabled(o.m_enabled),
-      m_spareFlag3(o.m_spareFlag3),
-      m_vlanTag(o.m_vlanTag)
+EISISSPBBaseVIDRange::EISISSPBBaseVIDRange(const EISISSPBBaseVIDRange& o) : EISISSPBRange(o), m_isidRanges(this)
 {
-    m_isidRanges.SetParent(this);
-}
-
-EISISSPBBaseVIDRange& EISISSPBBaseVIDRange::operator=(const EISISSPBBaseVIDRange& o)
-{
-    if (this != &o) {
-        EISISSPBBaseVIDRange copy(o);
-        Swap(copy);
-    }
-    return *this;
+    Fields().Assign(*this, o);
 }
 
 EISISSPBBaseVIDRange::~EISISSPBBaseVIDRange() = default;
 
 void EISISSPBBaseVIDRange::Swap(EISISSPBBaseVIDRange& o)
 {
-    std::swap(m_localId, o.m_localId);
-    std::swap(m_isidCounter, o.m_isidCounter);
-    std::swap(m_baseVid, o.m_baseVid);
-    std::swap(m_ectAlgorithmIndex, o.m_ectAlgorithmIndex);
-    m_bMac.Swap(o.m_bMac);
-    m_isidRanges.Swap(o.m_isidRanges);
-    std::swap(m_uFlag, o.m_uFlag);
-    std::swap(m_enabled, o.m_enabled);
-    std::swap(m_spareFlag3, o.m_spareFlag3);
-    std::swap(m_vlanTag, o.m_vlanTag);
+    Fields().Swap(*this, o);
     m_isidRanges.SetParent(this);
     o.m_isidRanges.SetParent(&o);
 }
 
-void EISISSPBBaseVIDRange::Reset()
+// The priority edit takes the low 16 bits of its word.
+void EISISSPBBaseVIDRange::SetVlanPriorityWord(EISISSPBBaseVIDRange& r, uint16_t priority)
 {
-    EISISSPBBaseVIDRange fresh;
-    Swap(fresh);
+    r.SetVlanPriority(priority);
+}
+
+// Each version adds its group in front of the older ones; the component
+// part, the newest, comes right after the version word.
+const EmProto_eHal::ConfigFields<EISISSPBBaseVIDRange>& EISISSPBBaseVIDRange::Fields()
+{
+    using R = EISISSPBBaseVIDRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISSPBBaseVIDRange::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 6,
+        .resetBeforeRead = true,
+        .unknownEdit = EmProto_eHal::ConfigUnknownEdit::kError,
+        .editFunction = "EISISSPBBaseVIDRange::ProcessEdit",
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_parent>("parent").Kept(),
+        F::Member<&R::m_spareFlag3>("spareFlag3").Archived(5).Edit(kFieldSpareFlag3),
+        F::Member<&R::m_vlanTag>("vlanTag").Archived(4),
+        F::Member<&R::m_isidCounter>("isidCounter").Archived(3),
+        F::Member<&R::m_localId>("localId").Archived(2),
+        F::Member<&R::m_enabled>("enabled").Archived(1),
+        F::Member<&R::m_baseVid>("baseVid").EditAs<uint32_t>().Archived(1).Edit(kFieldBaseVid).Clamp(kBaseVidRule),
+        F::Member<&R::m_ectAlgorithmIndex>("ectAlgorithmIndex")
+            .Through(WriteBaseVidEctIndex, ReadBaseVidEctIndex)
+            .Archived(1)
+            .Edit(kFieldEctAlgorithmIndex),
+        F::Member<&R::m_bMac>("bMac").Archived(1).Edit(kFieldBMac),
+        F::Member<&R::m_uFlag>("uFlag").Archived(1).Edit(kFieldUFlag),
+        F::Member<&R::m_isidRanges>("isidRanges")
+            .Through(EISISConfigFields::WriteOwnedList<R, &R::m_isidRanges>,
+                     EISISConfigFields::ReadOwnedList<R, &R::m_isidRanges>)
+            .Archived(1),
+        F::Edited<SetVlanPriorityWord>("vlanPriority").EditAs<uint32_t>().Edit(kFieldVlanPriority),
+        F::Edited<&R::SetVlanTpid>("vlanTpid").Edit(kFieldVlanTpid),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 uint32_t EISISSPBBaseVIDRange::GetTopologyId() const
@@ -113,7 +130,7 @@ uint32_t EISISSPBBaseVIDRange::GetTopologyId() const
 
 void EISISSPBBaseVIDRange::SetBaseVid(uint32_t vid)
 {
-    m_baseVid = static_cast<uint16_t>(std::min(vid, kMaxVid));
+    m_baseVid = static_cast<uint16_t>(kBaseVidRule(vid));
 }
 
 uint32_t EISISSPBBaseVIDRange::AddISidRange(const EISISSPBISidRanges& range)
@@ -134,50 +151,6 @@ uint32_t EISISSPBBaseVIDRange::GetSPBBaseVidRangeId(const EmProto_EComponentId& 
     return IsSPBBaseVidRangePath(path) ? path.GetId(6) : 0;
 }
 
-bool EISISSPBBaseVIDRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                       EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldBaseVid: SetBaseVid(ar.GetUnsigned()); return true;
-    case kFieldEctAlgorithmIndex: m_ectAlgorithmIndex = ar.GetSigned(); return true;
-    case kFieldSpareFlag3: m_spareFlag3 = ReadBool(ar); return true;
-    case kFieldBMac: ar >> m_bMac; return true;
-    case kFieldUFlag: m_uFlag = ReadBool(ar); return true;
-    case kFieldVlanPriority: SetVlanPriority(static_cast<uint16_t>(ar.GetUnsigned())); return true;
-    case kFieldVlanTpid: SetVlanTpid(ar.GetUnsigned()); return true;
-    default: EMPROTO_SERIALIZE_ERROR_TEXT("EISISSPBBaseVIDRange::ProcessEdit", "Unknown ID");
-    }
-}
-
-void EISISSPBBaseVIDRange::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << m_spareFlag3 << m_vlanTag << m_isidCounter << m_localId << m_enabled << m_baseVid << m_ectAlgorithmIndex
-       << m_bMac << m_uFlag;
-    m_isidRanges.SerializeOut(ar);
-}
-
-void EISISSPBBaseVIDRange::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    switch (ar.GetSigned()) {
-    case 6: EmProto_eHal::ConfigComponent2::SerializeIn(ar); [[fallthrough]];
-    case 5: ar >> m_spareFlag3; [[fallthrough]];
-    case 4: ar >> m_vlanTag; [[fallthrough]];
-    case 3: ar >> m_isidCounter; [[fallthrough]];
-    case 2: ar >> m_localId; [[fallthrough]];
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISSPBBaseVIDRange::SerializeIn");
-    }
-    ar >> m_enabled >> m_baseVid;
-    m_ectAlgorithmIndex = static_cast<int32_t>(ar.GetUnsigned());
-    ar >> m_bMac >> m_uFlag;
-    m_isidRanges.SerializeIn(ar);
-    m_isidRanges.SetParent(this);
-}
-
 // ---- topology ranges ----
 
 EISISSPBTopologyRanges::EISISSPBTopologyRanges()
@@ -191,70 +164,109 @@ EISISSPBTopologyRanges::EISISSPBTopologyRanges()
 }
 
 EISISSPBTopologyRanges::EISISSPBTopologyRanges(const EISISSPBTopologyRanges& o)
-    : EISISSPBRange(o),
-      m_baseVidRanges(o.m_baseVidRanges, this),
-      m_topologyId(o.m_topologyId),
-      m_mcidName(o.m_mcidName),
-      m_mcidDigest(o.m_mcidDigest),
-      m_auxMcidName(o.m_auxMcidName),
-      m_auxMcidDigest(o.m_auxMcidDigest),
-      m_cistRootId(o.m_cistRootId),
-      m_cistExternalRootPathCost(o.m_cistExternalRootPathCost),
-      m_bridgePriority(o.m_bridgePriority),
-      m_spSourceId(o.m_spSourceId),
-      m_linkMetric(o.m_linkMetric),
-      m_numberOfPorts(o.m_numberOfPorts),
-      m_portIdentifier(o.m_portIdentifier),
-      m_spareWord(o.m_spareWord),
-      m_vFlag(o.m_vFlag),
-      m_enabled(o.m_enabled)
+    : EISISSPBRange(o), m_baseVidRanges(this)
 {
-    m_baseVidRanges.SetParent(this);
-}
-
-EISISSPBTopologyRanges& EISISSPBTopologyRanges::operator=(const EISISSPBTopologyRanges& o)
-{
-    if (this != &o) {
-        EISISSPBTopologyRanges copy(o);
-        Swap(copy);
-    }
-    return *this;
+    Fields().Assign(*this, o);
 }
 
 EISISSPBTopologyRanges::~EISISSPBTopologyRanges() = default;
 
 void EISISSPBTopologyRanges::Swap(EISISSPBTopologyRanges& o)
 {
-    std::swap(m_localId, o.m_localId);
-    m_baseVidRanges.Swap(o.m_baseVidRanges);
-    std::swap(m_topologyId, o.m_topologyId);
-    std::swap(m_mcidName, o.m_mcidName);
-    std::swap(m_mcidDigest, o.m_mcidDigest);
-    std::swap(m_auxMcidName, o.m_auxMcidName);
-    std::swap(m_auxMcidDigest, o.m_auxMcidDigest);
-    std::swap(m_cistRootId, o.m_cistRootId);
-    std::swap(m_cistExternalRootPathCost, o.m_cistExternalRootPathCost);
-    std::swap(m_bridgePriority, o.m_bridgePriority);
-    std::swap(m_spSourceId, o.m_spSourceId);
-    std::swap(m_linkMetric, o.m_linkMetric);
-    std::swap(m_numberOfPorts, o.m_numberOfPorts);
-    std::swap(m_portIdentifier, o.m_portIdentifier);
-    std::swap(m_spareWord, o.m_spareWord);
-    std::swap(m_vFlag, o.m_vFlag);
-    std::swap(m_enabled, o.m_enabled);
+    Fields().Swap(*this, o);
     m_baseVidRanges.SetParent(this);
     o.m_baseVidRanges.SetParent(&o);
 }
 
-void EISISSPBTopologyRanges::Reset()
+// The component part (version 4) comes right after the version word;
+// versions 2 and 3 add the local ID. The sub-TLV encoders take the MCID
+// strings and the CIST root at their exact sizes, so every form is read
+// into them through the sizing setters.
+const EmProto_eHal::ConfigFields<EISISSPBTopologyRanges>& EISISSPBTopologyRanges::Fields()
 {
-    EISISSPBTopologyRanges fresh;
-    Swap(fresh);
+    using R = EISISSPBTopologyRanges;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISSPBTopologyRanges::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 4,
+        .resetBeforeRead = true,
+        .unknownEdit = EmProto_eHal::ConfigUnknownEdit::kError,
+        .editFunction = "EISISSPBTopologyRanges::ProcessEdit",
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_parent>("parent").Kept(),
+        F::Member<&R::m_localId>("localId").Archived(2),
+        F::Member<&R::m_enabled>("enabled").Archived(1),
+        F::Member<&R::m_topologyId>("topologyId")
+            .EditAs<uint32_t>()
+            .Archived(1)
+            .Edit(kFieldTopologyId)
+            .Clamp(kTopologyIdRule),
+        F::Hook("mcidNameText", ReadMcidHex<&R::SetMcidName>).Archived(1, 2),
+        F::Hook("mcidDigestText", ReadMcidHex<&R::SetMcidDigest>).Archived(1, 2),
+        F::Hook("auxMcidNameText", ReadMcidHex<&R::SetAuxMcidName>).Archived(1, 2),
+        F::Hook("auxMcidDigestText", ReadMcidHex<&R::SetAuxMcidDigest>).Archived(1, 2),
+        F::Member<&R::m_mcidName>("mcidName")
+            .Setter<&R::SetMcidName>()
+            .Archived(3)
+            .ReadThroughSetter()
+            .Edit(kFieldMcidName),
+        F::Member<&R::m_mcidDigest>("mcidDigest")
+            .Setter<&R::SetMcidDigest>()
+            .Archived(3)
+            .ReadThroughSetter()
+            .Edit(kFieldMcidDigest),
+        F::Member<&R::m_auxMcidName>("auxMcidName")
+            .Setter<&R::SetAuxMcidName>()
+            .Archived(3)
+            .ReadThroughSetter()
+            .Edit(kFieldAuxMcidName),
+        F::Member<&R::m_auxMcidDigest>("auxMcidDigest")
+            .Setter<&R::SetAuxMcidDigest>()
+            .Archived(3)
+            .ReadThroughSetter()
+            .Edit(kFieldAuxMcidDigest),
+        F::Member<&R::m_cistRootId>("cistRootId")
+            .Setter<&R::SetCistRootId>()
+            .Archived(1)
+            .ReadThroughSetter()
+            .Edit(kFieldCistRootId),
+        F::Member<&R::m_cistExternalRootPathCost>("cistExternalRootPathCost")
+            .Archived(1)
+            .Edit(kFieldCistExternalRootPathCost),
+        F::Member<&R::m_bridgePriority>("bridgePriority")
+            .EditAs<uint32_t>()
+            .Archived(1)
+            .Edit(kFieldBridgePriority)
+            .Clamp(kMax16Rule),
+        F::Member<&R::m_spSourceId>("spSourceId").Archived(1).Edit(kFieldSpSourceId).Clamp(kSpSourceIdRule),
+        F::Member<&R::m_linkMetric>("linkMetric").Archived(1).Edit(kFieldLinkMetric).Clamp(kLinkMetricRule),
+        F::Member<&R::m_numberOfPorts>("numberOfPorts")
+            .EditAs<uint32_t>()
+            .Archived(1)
+            .Edit(kFieldNumberOfPorts)
+            .Clamp(kPortsRule),
+        F::Member<&R::m_portIdentifier>("portIdentifier")
+            .EditAs<uint32_t>()
+            .Archived(1)
+            .Edit(kFieldPortIdentifier)
+            .Clamp(kMax16Rule),
+        F::Member<&R::m_spareWord>("spareWord").Archived(1),
+        F::Member<&R::m_vFlag>("vFlag").Archived(1).Edit(kFieldVFlag),
+        F::Member<&R::m_baseVidRanges>("baseVidRanges")
+            .Through(EISISConfigFields::WriteOwnedList<R, &R::m_baseVidRanges>,
+                     EISISConfigFields::ReadOwnedList<R, &R::m_baseVidRanges>)
+            .Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 void EISISSPBTopologyRanges::SetTopologyId(uint32_t id)
 {
-    m_topologyId = static_cast<uint16_t>(std::min(id, kMax8BitTopologyId));
+    m_topologyId = static_cast<uint16_t>(kTopologyIdRule(id));
 }
 
 void EISISSPBTopologyRanges::SetMcidName(const EmProto_EBlob& bytes)
@@ -284,27 +296,27 @@ void EISISSPBTopologyRanges::SetCistRootId(const EmProto_EBlob& bytes)
 
 void EISISSPBTopologyRanges::SetBridgePriority(uint32_t priority)
 {
-    m_bridgePriority = static_cast<uint16_t>(std::min(priority, kMax16));
+    m_bridgePriority = static_cast<uint16_t>(kMax16Rule(priority));
 }
 
 void EISISSPBTopologyRanges::SetSpSourceId(uint32_t id)
 {
-    m_spSourceId = std::min(id, kMaxSpSourceId);
+    m_spSourceId = kSpSourceIdRule(id);
 }
 
 void EISISSPBTopologyRanges::SetLinkMetric(uint32_t metric)
 {
-    m_linkMetric = std::min(metric, kMaxLinkMetric);
+    m_linkMetric = kLinkMetricRule(metric);
 }
 
 void EISISSPBTopologyRanges::SetNumberOfPorts(uint32_t ports)
 {
-    m_numberOfPorts = static_cast<uint16_t>(std::min(ports, kMaxPorts));
+    m_numberOfPorts = static_cast<uint16_t>(kPortsRule(ports));
 }
 
 void EISISSPBTopologyRanges::SetPortIdentifier(uint32_t id)
 {
-    m_portIdentifier = static_cast<uint16_t>(std::min(id, kMax16));
+    m_portIdentifier = static_cast<uint16_t>(kMax16Rule(id));
 }
 
 uint32_t EISISSPBTopologyRanges::AddBaseVidRange(const EISISSPBBaseVIDRange& range)
@@ -333,64 +345,6 @@ bool EISISSPBTopologyRanges::IsSPBTopologyRangePath(const EmProto_EComponentId& 
 uint32_t EISISSPBTopologyRanges::GetSPBTopologyRangeId(const EmProto_EComponentId& path)
 {
     return IsSPBTopologyRangePath(path) ? path.GetId(4) : 0;
-}
-
-bool EISISSPBTopologyRanges::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                         EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldTopologyId: SetTopologyId(ar.GetUnsigned()); return true;
-    case kFieldMcidName: SetMcidName(ReadBytes(ar)); return true;
-    case kFieldMcidDigest: SetMcidDigest(ReadBytes(ar)); return true;
-    case kFieldAuxMcidName: SetAuxMcidName(ReadBytes(ar)); return true;
-    case kFieldAuxMcidDigest: SetAuxMcidDigest(ReadBytes(ar)); return true;
-    case kFieldCistRootId: SetCistRootId(ReadBytes(ar)); return true;
-    case kFieldCistExternalRootPathCost: m_cistExternalRootPathCost = ar.GetUnsigned(); return true;
-    case kFieldBridgePriority: SetBridgePriority(ar.GetUnsigned()); return true;
-    case kFieldSpSourceId: SetSpSourceId(ar.GetUnsigned()); return true;
-    case kFieldLinkMetric: SetLinkMetric(ar.GetUnsigned()); return true;
-    case kFieldNumberOfPorts: SetNumberOfPorts(ar.GetUnsigned()); return true;
-    case kFieldPortIdentifier: SetPortIdentifier(ar.GetUnsigned()); return true;
-    case kFieldVFlag: m_vFlag = ReadBool(ar); return true;
-    default: EMPROTO_SERIALIZE_ERROR_TEXT("EISISSPBTopologyRanges::ProcessEdit", "Unknown ID");
-    }
-}
-
-void EISISSPBTopologyRanges::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << m_localId << m_enabled << m_topologyId << m_mcidName << m_mcidDigest << m_auxMcidName << m_auxMcidDigest
-       << m_cistRootId << m_cistExternalRootPathCost << m_bridgePriority << m_spSourceId << m_linkMetric
-       << m_numberOfPorts << m_portIdentifier << m_spareWord << m_vFlag;
-    m_baseVidRanges.SerializeOut(ar);
-}
-
-void EISISSPBTopologyRanges::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    const int version = ar.GetSigned();
-    switch (version) {
-    case 4: EmProto_eHal::ConfigComponent2::SerializeIn(ar); [[fallthrough]];
-    case 3:
-    case 2: ar >> m_localId; [[fallthrough]];
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISSPBTopologyRanges::SerializeIn");
-    }
-    ar >> m_enabled >> m_topologyId;
-    // The sub-TLV encoders take these strings at their exact sizes, so
-    // every form is read into them through the sizing setters.
-    const auto read = version >= 3 ? ReadBytes : ReadHex;
-    SetMcidName(read(ar));
-    SetMcidDigest(read(ar));
-    SetAuxMcidName(read(ar));
-    SetAuxMcidDigest(read(ar));
-    SetCistRootId(ReadBytes(ar));
-    ar >> m_cistExternalRootPathCost >> m_bridgePriority >> m_spSourceId >> m_linkMetric >> m_numberOfPorts >>
-        m_portIdentifier >> m_spareWord >> m_vFlag;
-    m_baseVidRanges.SerializeIn(ar);
-    m_baseVidRanges.SetParent(this);
 }
 
 void EISISSPBBaseVIDRange::GetIDPath(EmProto_EComponentId& path) const

@@ -1,9 +1,9 @@
 #include "eISISServer.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "eArchive.h"
+#include "eISISConfigFields.h"
 #include "eISISRouterList.h"
 
 namespace {
@@ -15,21 +15,8 @@ constexpr const char* kServerReaderError = "EmProto_EArchive:: Server SerializeE
 constexpr const char* kReaderFile = "isis/eISISServer";
 constexpr int kReaderLine = 324;
 
-constexpr uint32_t kVersionMode = 0x1101002;
-constexpr uint32_t kVersionRateLimit = 0x1101004;
-constexpr uint32_t kVersionSpbMacs = 0x1101005;
-constexpr uint32_t kVersionSrFormat = 0x1101006;
-constexpr uint32_t kVersionSrTypes = 0x1101007;
-constexpr uint32_t kVersionSrv6Cap = 0x1101008;
-constexpr uint32_t kVersionBier = 0x1101009;
-constexpr uint32_t kVersionMsd = 0x110100A;
-constexpr uint32_t kVersionFlexAlgo = 0x110100B;
 // Three words once reserved after the SRv6 capability code; written as 1.
 constexpr unsigned kReservedWords = 3;
-
-const char* const kDefaultTrillIsisMac = "01:80:C2:00:00:41";
-const char* const kDefaultDceIsisMac = "01:80:C2:00:00:40";
-const char* const kDefaultSpbMac = "09:00:2B:00:00:05";
 
 const EmProto_EMACAddress& GroupLow()
 {
@@ -67,65 +54,152 @@ void SetBounded(EmProto_EMACAddress& member, const EmProto_EMACAddress& mac, con
     }
 }
 
+using Types = EISISServer::TypeCodes;
+
+using EISISConfigFields::StoreAs;
+
+template <size_t I>
+uint8_t ServerExtraType(const Types& t)
+{
+    return t.extraTypes[I];
+}
+
+template <size_t I>
+void SetServerExtraType(Types& t, uint8_t type)
+{
+    t.extraTypes[I] = type;
+}
+
+void WriteServerMsdTypes(const EISISServer& server, EmProto_EArchive& ar)
+{
+    for (uint8_t type : server.GetTypeCodes().msdTypes) ar << type;
+}
+
+void ReadServerMsdTypes(EISISServer& server, EmProto_EArchive& ar)
+{
+    for (uint8_t& type : server.GetTypeCodes().msdTypes) ar >> type;
+}
+
+void WriteServerReservedWords(const EISISServer&, EmProto_EArchive& ar)
+{
+    for (unsigned i = 0; i < kReservedWords; ++i) ar << 1u;
+}
+
+void ReadServerReservedWords(EISISServer&, EmProto_EArchive& ar)
+{
+    for (unsigned i = 0; i < kReservedWords; ++i) ar.GetUnsigned();
+}
+
+// The link-state part comes last, in every version.
+void WriteServerBase(const EISISServer& server, EmProto_EArchive& ar)
+{
+    server.ELSServer::SerializeOut(ar);
+}
+
+void ReadServerBase(EISISServer& server, EmProto_EArchive& ar)
+{
+    server.ELSServer::SerializeIn(ar);
+}
 
 }  // namespace
 
-EISISServer::EISISServer() : ELSServer(ELSRouterListFactory::Holder(new EISISRouterListFactory()))
+// Newer versions write their fields ahead of the older ones, so every older
+// form is the tail of this one; the rate control pair of version 4 sits
+// where the later ones keep it. The MAC addresses are read through their
+// setters, which keep group addresses in their ranges only.
+const EmProto_eHal::ConfigFields<EISISServer>& EISISServer::Fields()
 {
-    EISISServer::Reset();
+    using R = EISISServer;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlder[] = {
+        {0x1101001, 1}, {0x1101002, 2}, {0x1101003, 3}, {0x1101004, 4},  {0x1101005, 5}, {0x1101006, 6},
+        {0x1101007, 7}, {0x1101008, 8}, {0x1101009, 9}, {0x110100A, 10}, {0x110100B, 11},
+    };
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = kServerReaderName,
+        .readError = kServerReaderError,
+        .version = 12,
+        .versionWord = static_cast<int>(kVersion),
+        .legacy = kOlder,
+        .file = kReaderFile,
+        .line = kReaderLine,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_types>("types").Unlisted(),
+        F::Member<&R::m_serverFlags>("serverFlags").Unlisted(),
+        F::Inner<&R::m_types, ServerExtraType<3>, SetServerExtraType<3>>("extraType3").Archived(12),
+        F::Inner<&R::m_types, &Types::flexAlgoDefinitionType, StoreAs<&Types::flexAlgoDefinitionType>::Set>(
+            "flexAlgoDefinitionType")
+            .Archived(11),
+        F::Inner<&R::m_types, ServerExtraType<0>, SetServerExtraType<0>>("extraType0").Archived(11),
+        F::Inner<&R::m_types, ServerExtraType<1>, SetServerExtraType<1>>("extraType1").Archived(11),
+        F::Inner<&R::m_types, ServerExtraType<2>, SetServerExtraType<2>>("extraType2").Archived(11),
+        F::Inner<&R::m_types, ServerExtraType<4>, SetServerExtraType<4>>("extraType4").Archived(11),
+        F::Inner<&R::m_types, &Types::nodeMsdType, StoreAs<&Types::nodeMsdType>::Set>("nodeMsdType").Archived(10),
+        F::Inner<&R::m_types, &Types::linkMsdType, StoreAs<&Types::linkMsdType>::Set>("linkMsdType").Archived(10),
+        F::Inner<&R::m_types, &Types::msdTypes, StoreAs<&Types::msdTypes>::Set>("msdTypes")
+            .Through(WriteServerMsdTypes, ReadServerMsdTypes)
+            .Archived(10),
+        F::Inner<&R::m_types, &Types::srv6LocatorType, StoreAs<&Types::srv6LocatorType>::Set>("srv6LocatorType")
+            .Archived(10),
+        F::Inner<&R::m_types, &Types::srv6EndSidType, StoreAs<&Types::srv6EndSidType>::Set>("srv6EndSidType")
+            .Archived(10),
+        F::Inner<&R::m_types, &Types::srv6EndXSidType, StoreAs<&Types::srv6EndXSidType>::Set>("srv6EndXSidType")
+            .Archived(10),
+        F::Inner<&R::m_types, &Types::srv6LanEndXSidType, StoreAs<&Types::srv6LanEndXSidType>::Set>(
+            "srv6LanEndXSidType")
+            .Archived(10),
+        F::Inner<&R::m_types, &Types::bierInfoType, StoreAs<&Types::bierInfoType>::Set>("bierInfoType").Archived(9),
+        F::Inner<&R::m_types, &Types::srv6CapabilityType, StoreAs<&Types::srv6CapabilityType>::Set>(
+            "srv6CapabilityType")
+            .Archived(8),
+        F::Hook("reservedWords", ReadServerReservedWords, WriteServerReservedWords).Archived(8),
+        F::Inner<&R::m_types, &Types::srmsPreferenceType, StoreAs<&Types::srmsPreferenceType>::Set>(
+            "srmsPreferenceType")
+            .Archived(7),
+        F::Inner<&R::m_types, &Types::srlbType, StoreAs<&Types::srlbType>::Set>("srlbType").Archived(7),
+        F::Inner<&R::m_types, &Types::srCapabilityFormat, StoreAs<&Types::srCapabilityFormat>::Set>(
+            "srCapabilityFormat")
+            .Archived(6),
+        F::Member<&R::m_spbHelloMac>("spbHelloMac").Setter<&R::SetSpbHelloMac>().Archived(5).ReadThroughSetter(),
+        F::Member<&R::m_spbIsisMac>("spbIsisMac").Setter<&R::SetSpbIsisMac>().Archived(5).ReadThroughSetter(),
+        F::Member<&R::m_rateControlInterval>("rateControlInterval").Archived(4),
+        F::Member<&R::m_rateControlCount>("rateControlCount")
+            .Setter<&R::SetRateControlCount>()
+            .Archived(4)
+            .ReadThroughSetter(),
+        F::View<&R::TestServerFlag, &R::SetServerFlag, kFlagUnicastP2PHello>("unicastP2PHello").Archived(3),
+        F::Member<&R::m_trillIsisMac>("trillIsisMac").Setter<&R::SetTrillIsisMac>().Archived(3).ReadThroughSetter(),
+        F::Member<&R::m_dceIsisMac>("dceIsisMac").Setter<&R::SetDceIsisMac>().Archived(3).ReadThroughSetter(),
+        F::Member<&R::m_layer2Nlpid>("layer2Nlpid").Archived(3),
+        F::Member<&R::m_emulationMode>("emulationMode").Archived(2),
+        F::Member<&R::m_legacyFlag>("legacyFlag").Archived(1),
+        F::Hook("linkState", ReadServerBase, WriteServerBase).Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
+EISISServer::EISISServer() : ELSServer(ELSRouterListFactory::Holder(new EISISRouterListFactory())) {}
+
 EISISServer::EISISServer(const EISISServer& other)
-    : ELSServer(other, ELSRouterListFactory::Holder(new EISISRouterListFactory())),
-      m_rateControlInterval(other.m_rateControlInterval),
-      m_rateControlCount(other.m_rateControlCount),
-      m_serverFlags(other.m_serverFlags),
-      m_trillIsisMac(other.m_trillIsisMac),
-      m_dceIsisMac(other.m_dceIsisMac),
-      m_spbHelloMac(other.m_spbHelloMac),
-      m_spbIsisMac(other.m_spbIsisMac),
-      m_legacyFlag(other.m_legacyFlag),
-      m_emulationMode(other.m_emulationMode),
-      m_layer2Nlpid(other.m_layer2Nlpid),
-      m_types(other.m_types)
+    : ELSServer(other, ELSRouterListFactory::Holder(new EISISRouterListFactory()))
 {
+    Fields().Assign(*this, other);
 }
 
 EISISServer::~EISISServer() = default;
 
 void EISISServer::Reset()
 {
-    m_rateControlInterval = 0;
-    m_rateControlCount = 0;
-    m_legacyFlag = false;
-    m_emulationMode = kModeIsis;
-    m_serverFlags.reset();
-    m_serverFlags.set(kFlagUnicastP2PHello);
-    m_trillIsisMac = EmProto_EMACAddress(kDefaultTrillIsisMac);
-    m_dceIsisMac = EmProto_EMACAddress(kDefaultDceIsisMac);
-    m_spbHelloMac = EmProto_EMACAddress(kDefaultSpbMac);
-    m_spbIsisMac = EmProto_EMACAddress(kDefaultSpbMac);
-    m_layer2Nlpid = kNlpidLayer2;
-    m_types = TypeCodes();
+    Fields().Reset(*this);
     ELSServer::Reset();
 }
 
 void EISISServer::Swap(ELSServer& other)
 {
     ELSServer::Swap(other);
-    auto* server = dynamic_cast<EISISServer*>(&other);
-    if (server == nullptr) return;
-    std::swap(m_rateControlInterval, server->m_rateControlInterval);
-    std::swap(m_rateControlCount, server->m_rateControlCount);
-    std::swap(m_serverFlags, server->m_serverFlags);
-    m_trillIsisMac.Swap(server->m_trillIsisMac);
-    m_dceIsisMac.Swap(server->m_dceIsisMac);
-    m_spbHelloMac.Swap(server->m_spbHelloMac);
-    m_spbIsisMac.Swap(server->m_spbIsisMac);
-    std::swap(m_legacyFlag, server->m_legacyFlag);
-    std::swap(m_emulationMode, server->m_emulationMode);
-    std::swap(m_layer2Nlpid, server->m_layer2Nlpid);
-    std::swap(m_types, server->m_types);
+    if (auto* server = dynamic_cast<EISISServer*>(&other)) Fields().Swap(*this, *server);
 }
 
 void EISISServer::Assign(const ELSServer& other)
@@ -196,84 +270,3 @@ void EISISServer::GetServerPath(std::vector<uint32_t>& path) const
     path.push_back(kRootId);
 }
 
-// Newer versions write their fields ahead of the older ones, so every older
-// form is the tail of this one.
-void EISISServer::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << static_cast<int>(kVersion);
-    ar << m_types.extraTypes[3];
-    ar << m_types.flexAlgoDefinitionType << m_types.extraTypes[0] << m_types.extraTypes[1] << m_types.extraTypes[2]
-       << m_types.extraTypes[4];
-    ar << m_types.nodeMsdType << m_types.linkMsdType;
-    for (uint8_t type : m_types.msdTypes) ar << type;
-    ar << m_types.srv6LocatorType << m_types.srv6EndSidType << m_types.srv6EndXSidType << m_types.srv6LanEndXSidType;
-    ar << m_types.bierInfoType;
-    ar << m_types.srv6CapabilityType;
-    for (unsigned i = 0; i < kReservedWords; ++i) ar << 1u;
-    ar << m_types.srmsPreferenceType << m_types.srlbType;
-    ar << m_types.srCapabilityFormat;
-    m_spbHelloMac.SerializeOut(ar);
-    m_spbIsisMac.SerializeOut(ar);
-    ar << m_rateControlInterval << m_rateControlCount;
-    ar << m_serverFlags.test(kFlagUnicastP2PHello);
-    m_trillIsisMac.SerializeOut(ar);
-    m_dceIsisMac.SerializeOut(ar);
-    ar << m_layer2Nlpid;
-    ar << m_emulationMode;
-    ar << m_legacyFlag;
-    ELSServer::SerializeOut(ar);
-}
-
-void EISISServer::SerializeIn(EmProto_EArchive& ar)
-{
-    EISISServer::Reset();
-    // An empty or all but empty archive leaves the defaults.
-    if (ar.Remaining() < 2) return;
-    const uint32_t version = ar.GetUnsigned();
-    if (version < kVersionOldest || version > kVersion) {
-        EmProto_SerializeError(kReaderFile, kReaderLine, kServerReaderName, kServerReaderError);
-    }
-    if (version <= kVersionMode) {
-        if (version == kVersionMode) ar >> m_emulationMode;
-        ar >> m_legacyFlag;
-        ELSServer::SerializeIn(ar);
-        return;
-    }
-    if (version == kVersionRateLimit) {
-        ar >> m_rateControlInterval;
-        SetRateControlCount(ar.GetUnsigned());
-    }
-    if (version >= kVersionSpbMacs) {
-        if (version >= kVersion) ar >> m_types.extraTypes[3];
-        if (version >= kVersionFlexAlgo) {
-            ar >> m_types.flexAlgoDefinitionType >> m_types.extraTypes[0] >> m_types.extraTypes[1] >>
-                m_types.extraTypes[2] >> m_types.extraTypes[4];
-        }
-        if (version >= kVersionMsd) {
-            ar >> m_types.nodeMsdType >> m_types.linkMsdType;
-            for (uint8_t& type : m_types.msdTypes) ar >> type;
-            ar >> m_types.srv6LocatorType >> m_types.srv6EndSidType >> m_types.srv6EndXSidType >>
-                m_types.srv6LanEndXSidType;
-        }
-        if (version >= kVersionBier) ar >> m_types.bierInfoType;
-        if (version >= kVersionSrv6Cap) {
-            ar >> m_types.srv6CapabilityType;
-            for (unsigned i = 0; i < kReservedWords; ++i) ar.GetUnsigned();
-        }
-        if (version >= kVersionSrTypes) ar >> m_types.srmsPreferenceType >> m_types.srlbType;
-        if (version >= kVersionSrFormat) ar >> m_types.srCapabilityFormat;
-        SetSpbHelloMac(EmProto_ReadFromArchive<EmProto_EMACAddress>(ar));
-        SetSpbIsisMac(EmProto_ReadFromArchive<EmProto_EMACAddress>(ar));
-        ar >> m_rateControlInterval;
-        SetRateControlCount(ar.GetUnsigned());
-    }
-    bool unicastHello = true;
-    ar >> unicastHello;
-    m_serverFlags.set(kFlagUnicastP2PHello, unicastHello);
-    SetTrillIsisMac(EmProto_ReadFromArchive<EmProto_EMACAddress>(ar));
-    SetDceIsisMac(EmProto_ReadFromArchive<EmProto_EMACAddress>(ar));
-    ar >> m_layer2Nlpid;
-    ar >> m_emulationMode;
-    ar >> m_legacyFlag;
-    ELSServer::SerializeIn(ar);
-}

@@ -43,15 +43,54 @@ const typename Items::value_type* At(const Items& items, size_t i)
 
 // ---- node routes ----
 
-EIsisGridNodeRoutes::EIsisGridNodeRoutes(const EIsisGridNodeRoutes& other)
-    : EISISRouteRange(other), m_routesPerNode(other.m_routesPerNode)
+namespace {
+
+// The route range part (and the TE part of the paths and links) comes
+// right after the version word.
+void ReadGridRouteRange(EIsisGridNodeRoutes& r, EmProto_EArchive& ar)
 {
+    r.EISISRouteRange::SerializeIn(ar);
 }
 
-EIsisGridNodeRoutes& EIsisGridNodeRoutes::operator=(const EIsisGridNodeRoutes& other)
+void WriteGridRouteRange(const EIsisGridNodeRoutes& r, EmProto_EArchive& ar)
 {
-    Assign(other);
-    return *this;
+    r.EISISRouteRange::SerializeOut(ar);
+}
+
+template <class C>
+void ReadGridTe(C& c, EmProto_EArchive& ar)
+{
+    c.EmProto_ETrafficEngineeringData::SerializeIn(ar);
+}
+
+template <class C>
+void WriteGridTe(const C& c, EmProto_EArchive& ar)
+{
+    c.EmProto_ETrafficEngineeringData::SerializeOut(ar);
+}
+
+}  // namespace
+
+const EmProto_eHal::ConfigFields<EIsisGridNodeRoutes>& EIsisGridNodeRoutes::Fields()
+{
+    using R = EIsisGridNodeRoutes;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EIsisGridNodeRoutes::SerializeIn",
+        .version = kVersion,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_grid>("grid").Kept(),
+        F::Hook("routeRange", ReadGridRouteRange, WriteGridRouteRange).Archived(1),
+        F::Member<&R::m_routesPerNode>("routesPerNode").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
+
+EIsisGridNodeRoutes::EIsisGridNodeRoutes(const EIsisGridNodeRoutes& other) : EISISRouteRange(other)
+{
+    Fields().Assign(*this, other);
 }
 
 EIsisGridNodeRoutes::~EIsisGridNodeRoutes() = default;
@@ -59,35 +98,20 @@ EIsisGridNodeRoutes::~EIsisGridNodeRoutes() = default;
 void EIsisGridNodeRoutes::Reset()
 {
     EISISRouteRange::Reset();
-    m_routesPerNode = 256;
+    Fields().Reset(*this);
 }
 
 void EIsisGridNodeRoutes::Swap(EmProto_EAnyIpRouteRange& other)
 {
     EISISRouteRange::Swap(other);
-    if (auto* routes = dynamic_cast<EIsisGridNodeRoutes*>(&other)) std::swap(m_routesPerNode, routes->m_routesPerNode);
+    if (auto* routes = dynamic_cast<EIsisGridNodeRoutes*>(&other)) Fields().Swap(*this, *routes);
 }
 
 void EIsisGridNodeRoutes::Assign(const EmProto_EAnyIpRouteRange& other)
 {
     if (&other == this) return;
     EISISRouteRange::Assign(other);
-    if (const auto* routes = dynamic_cast<const EIsisGridNodeRoutes*>(&other)) m_routesPerNode = routes->m_routesPerNode;
-}
-
-void EIsisGridNodeRoutes::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    EISISRouteRange::SerializeOut(ar);
-    ar << m_routesPerNode;
-}
-
-void EIsisGridNodeRoutes::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    if (ar.GetUnsigned() != static_cast<uint32_t>(kVersion)) EMPROTO_SERIALIZE_ERROR("EIsisGridNodeRoutes::SerializeIn");
-    EISISRouteRange::SerializeIn(ar);
-    ar >> m_routesPerNode;
+    if (const auto* routes = dynamic_cast<const EIsisGridNodeRoutes*>(&other)) Fields().Assign(*this, *routes);
 }
 
 uint32_t EIsisGridNodeRoutes::GetMetric() const
@@ -117,43 +141,44 @@ bool EIsisGridNodeRoutes::GetNodeRange(uint32_t nodeIndex, EISISRouteRange& out)
 
 // ---- TE paths ----
 
-EIsisGridTEPath::EIsisGridTEPath(const EIsisGridTEPath& other)
-    : EmProto_ETrafficEngineeringData(other),
-      m_startRow(other.m_startRow),
-      m_startColumn(other.m_startColumn),
-      m_endRow(other.m_endRow),
-      m_endColumn(other.m_endColumn),
-      m_rowStep(other.m_rowStep),
-      m_columnStep(other.m_columnStep),
-      m_pathFlag(other.m_pathFlag)
+const EmProto_eHal::ConfigFields<EIsisGridTEPath>& EIsisGridTEPath::Fields()
 {
+    using R = EIsisGridTEPath;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EIsisGridTEPath::SerializeIn",
+        .version = kVersion,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_grid>("grid").Kept(),
+        F::Hook("te", ReadGridTe<R>, WriteGridTe<R>).Archived(1),
+        F::Member<&R::m_startRow>("startRow").Archived(1),
+        F::Member<&R::m_startColumn>("startColumn").Archived(1),
+        F::Member<&R::m_endRow>("endRow").Archived(1),
+        F::Member<&R::m_endColumn>("endColumn").Archived(1),
+        F::Member<&R::m_rowStep>("rowStep").Archived(1),
+        F::Member<&R::m_columnStep>("columnStep").Archived(1),
+        F::Member<&R::m_pathFlag>("pathFlag").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
+
+EIsisGridTEPath::EIsisGridTEPath(const EIsisGridTEPath& other) : EmProto_ETrafficEngineeringData(other)
+{
+    Fields().Assign(*this, other);
 }
 
 EIsisGridTEPath& EIsisGridTEPath::operator=(const EIsisGridTEPath& other)
 {
-    if (this != &other) {
-        EmProto_ETrafficEngineeringData::operator=(other);
-        m_startRow = other.m_startRow;
-        m_startColumn = other.m_startColumn;
-        m_endRow = other.m_endRow;
-        m_endColumn = other.m_endColumn;
-        m_rowStep = other.m_rowStep;
-        m_columnStep = other.m_columnStep;
-        m_pathFlag = other.m_pathFlag;
-    }
-    return *this;
+    EmProto_ETrafficEngineeringData::operator=(other);
+    return EmProto_eHal::AssignRows(*this, other);
 }
 
 void EIsisGridTEPath::Swap(EIsisGridTEPath& o)
 {
     EmProto_ETrafficEngineeringData::Swap(o);
-    std::swap(m_startRow, o.m_startRow);
-    std::swap(m_startColumn, o.m_startColumn);
-    std::swap(m_endRow, o.m_endRow);
-    std::swap(m_endColumn, o.m_endColumn);
-    std::swap(m_rowStep, o.m_rowStep);
-    std::swap(m_columnStep, o.m_columnStep);
-    std::swap(m_pathFlag, o.m_pathFlag);
+    Fields().Swap(*this, o);
 }
 
 uint32_t EIsisGridTEPath::GetStartRow() const
@@ -186,53 +211,43 @@ uint32_t EIsisGridTEPath::GetColumnStep() const
     return std::min(m_columnStep, Distance(GetEndColumn(), GetStartColumn()));
 }
 
-void EIsisGridTEPath::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    EmProto_ETrafficEngineeringData::SerializeOut(ar);
-    ar << m_startRow << m_startColumn << m_endRow << m_endColumn << m_rowStep << m_columnStep << m_pathFlag;
-}
-
-void EIsisGridTEPath::SerializeIn(EmProto_EArchive& ar)
-{
-    const EIsisGrid* grid = m_grid;
-    Reset();
-    m_grid = grid;
-    if (ar.GetUnsigned() != static_cast<uint32_t>(kVersion)) EMPROTO_SERIALIZE_ERROR("EIsisGridTEPath::SerializeIn");
-    EmProto_ETrafficEngineeringData::SerializeIn(ar);
-    ar >> m_startRow >> m_startColumn >> m_endRow >> m_endColumn >> m_rowStep >> m_columnStep >> m_pathFlag;
-}
-
 // ---- outside links ----
 
-EIsisGridOutsideLink::EIsisGridOutsideLink(const EIsisGridOutsideLink& other)
-    : EmProto_ETrafficEngineeringData(other),
-      m_row(other.m_row),
-      m_column(other.m_column),
-      m_neighborSystemId(other.m_neighborSystemId),
-      m_linkAddresses(other.m_linkAddresses)
+const EmProto_eHal::ConfigFields<EIsisGridOutsideLink>& EIsisGridOutsideLink::Fields()
 {
+    using R = EIsisGridOutsideLink;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EIsisGridOutsideLink::SerializeIn",
+        .version = kVersion,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_grid>("grid").Kept(),
+        F::Hook("te", ReadGridTe<R>, WriteGridTe<R>).Archived(1),
+        F::Member<&R::m_row>("row").Archived(1),
+        F::Member<&R::m_column>("column").Archived(1),
+        F::Member<&R::m_neighborSystemId>("neighborSystemId").Archived(1),
+        F::Member<&R::m_linkAddresses>("linkAddresses").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
+
+EIsisGridOutsideLink::EIsisGridOutsideLink(const EIsisGridOutsideLink& other) : EmProto_ETrafficEngineeringData(other)
+{
+    Fields().Assign(*this, other);
 }
 
 EIsisGridOutsideLink& EIsisGridOutsideLink::operator=(const EIsisGridOutsideLink& other)
 {
-    if (this != &other) {
-        EmProto_ETrafficEngineeringData::operator=(other);
-        m_row = other.m_row;
-        m_column = other.m_column;
-        m_neighborSystemId = other.m_neighborSystemId;
-        m_linkAddresses = other.m_linkAddresses;
-    }
-    return *this;
+    EmProto_ETrafficEngineeringData::operator=(other);
+    return EmProto_eHal::AssignRows(*this, other);
 }
 
 void EIsisGridOutsideLink::Swap(EIsisGridOutsideLink& o)
 {
     EmProto_ETrafficEngineeringData::Swap(o);
-    std::swap(m_row, o.m_row);
-    std::swap(m_column, o.m_column);
-    std::swap(m_neighborSystemId, o.m_neighborSystemId);
-    m_linkAddresses.swap(o.m_linkAddresses);
+    Fields().Swap(*this, o);
 }
 
 uint32_t EIsisGridOutsideLink::GetRow() const
@@ -268,25 +283,6 @@ bool EIsisGridOutsideLink::SetLinkAddressAt(int index, const EmProto_EIPMaskedAd
 bool EIsisGridOutsideLink::RemoveLinkAddressAt(int index)
 {
     return index >= 0 && RemoveAt(m_linkAddresses, static_cast<size_t>(index));
-}
-
-void EIsisGridOutsideLink::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    EmProto_ETrafficEngineeringData::SerializeOut(ar);
-    ar << m_row << m_column << m_neighborSystemId << m_linkAddresses;
-}
-
-void EIsisGridOutsideLink::SerializeIn(EmProto_EArchive& ar)
-{
-    const EIsisGrid* grid = m_grid;
-    Reset();
-    m_grid = grid;
-    if (ar.GetUnsigned() != static_cast<uint32_t>(kVersion)) {
-        EMPROTO_SERIALIZE_ERROR("EIsisGridOutsideLink::SerializeIn");
-    }
-    EmProto_ETrafficEngineeringData::SerializeIn(ar);
-    ar >> m_row >> m_column >> m_neighborSystemId >> m_linkAddresses;
 }
 
 // ---- grid ----

@@ -11,12 +11,14 @@
 // item an EISISInterface.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "eBlob.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eISISFlexAlgo.h"
 #include "eISISSRv6.h"
 #include "eLSInterface.h"
@@ -44,12 +46,12 @@ public:
     enum Field : uint32_t { kFieldPriority = 1, kFieldHelloInterval = 2, kFieldHoldingTime = 3, kFieldMetric = 4 };
 
     EISISLevelXInfo() = default;
-    EISISLevelXInfo(const EISISLevelXInfo& other);
-    EISISLevelXInfo& operator=(const EISISLevelXInfo& other);
+    EISISLevelXInfo(const EISISLevelXInfo& other) { Fields().Assign(*this, other); }
+    EISISLevelXInfo& operator=(const EISISLevelXInfo& other) { return EmProto_eHal::AssignRows(*this, other); }
     virtual ~EISISLevelXInfo() = default;
 
-    void Reset();
-    void Swap(EISISLevelXInfo& other);
+    void Reset() { Fields().Reset(*this); }
+    void Swap(EISISLevelXInfo& other) { Fields().Swap(*this, other); }
     bool operator==(const EISISLevelXInfo& other) const;
     bool operator!=(const EISISLevelXInfo& other) const { return !(*this == other); }
 
@@ -71,8 +73,9 @@ public:
     // metrics, 0xFFFFFF under wide ones; unchanged without an IS-IS router.
     static uint32_t CapMetric(uint32_t metric, const ELSRouter* router);
 
-    void SerializeOut(EmProto_EArchive& ar) const;
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     void SerializeIn(EmProto_EArchive& ar) { Read(ar); }
+    static const EmProto_eHal::ConfigFields<EISISLevelXInfo>& Fields();
     // Reads the level info; returns the older value the 0x1101002 form
     // carries, 0 for the other forms.
     uint32_t Read(EmProto_EArchive& ar);
@@ -158,8 +161,15 @@ public:
     void Reset() override;
     void Swap(ELSInterface& other) override;
     void Assign(const ELSInterface& other) override;
-    void SerializeOut(EmProto_EArchive& ar) const override;
-    void SerializeIn(EmProto_EArchive& ar) override;
+    void SerializeOut(EmProto_EArchive& ar) const override { Fields().Write(*this, ar); }
+    // Resets, then reads the versions 1 to 18 and the two older forms
+    // (0x1101001, 0x1101002) that precede version 1.
+    void SerializeIn(EmProto_EArchive& ar) override
+    {
+        EISISInterface::Reset();
+        Fields().Read(*this, ar);
+    }
+    static const EmProto_eHal::ConfigFields<EISISInterface>& Fields();
     uint32_t GetMetric() const override { return m_level2.GetMetric(); }
     // Both levels and the link-state metric.
     void SetMetric(uint32_t metric) override;
@@ -272,59 +282,67 @@ public:
     // Advertised by the link-state database; set from archives and by the
     // engine. Defaults come with construction: Reset leaves them, so an
     // older archive keeps what the interface held.
-    bool adjSidEnabled;
-    uint32_t adjSid;  // a label with the V flag, else an index
-    bool adjSidBFlag;
-    bool adjSidFFlagEnable;  // the F flag is sent when both are set
-    bool adjSidFFlag;
-    bool adjSidVFlag;  // also selects a 3-octet label
-    bool adjSidLFlag;
-    bool adjSidSFlag;
-    bool adjSidPFlag;
-    uint32_t adjSidWeight;
-    bool hellosSuspended;  // the hello timer neither sends nor re-arms
-    bool linkProtectionEnabled;
-    uint8_t linkProtectionType;
-    bool srlgEnabled;
-    uint32_t srlgCount;  // the number of srlgValues
+    bool adjSidEnabled = false;
+    uint32_t adjSid = kDefaultAdjSid;  // a label with the V flag, else an index
+    bool adjSidBFlag = false;
+    bool adjSidFFlagEnable = false;  // the F flag is sent when both are set
+    bool adjSidFFlag = false;
+    bool adjSidVFlag = false;  // also selects a 3-octet label
+    bool adjSidLFlag = false;
+    bool adjSidSFlag = false;
+    bool adjSidPFlag = false;
+    uint32_t adjSidWeight = 0;
+    bool hellosSuspended = false;  // the hello timer neither sends nor re-arms
+    bool linkProtectionEnabled = false;
+    uint8_t linkProtectionType = 0;
+    bool srlgEnabled = false;
+    uint32_t srlgCount = 0;  // the number of srlgValues
     std::vector<uint32_t> srlgValues;
     // Reset by Reset.
-    bool srv6Enabled;
-    bool linkMsdEnabled;
-    MsdEntry msd[kMsdEntries];  // the database advertises entries 1 to 5
-    uint8_t flexAlgoAppCount;   // application entries the database waits for
+    bool srv6Enabled = false;
+    bool linkMsdEnabled = false;
+    std::array<MsdEntry, kMsdEntries> msd{};  // the database advertises entries 1 to 5
+    uint8_t flexAlgoAppCount = 0;   // application entries the database waits for
 
 private:
     struct Edit;
     static bool ProcessLevelEdit(const std::vector<EISISInterface*>& interfaces,
                                  const EmProto_eHal::FieldPath& path, EmProto_EArchive& ar);
-    void InitConstructionOnly();
     void AdoptLists();
-    void SwapOwn(EISISInterface& other);
-    void ReadOlderTE(EmProto_EArchive& ar);
+    // The archive forms the rows cannot say.
+    static void ReadOlderTE(EISISInterface& i, EmProto_EArchive& ar);
+    static void ReadLevels(EISISInterface& i, EmProto_EArchive& ar);
+    static void WriteLevels(const EISISInterface& i, EmProto_EArchive& ar);
+    static void ReadMac(EISISInterface& i, EmProto_EArchive& ar);
+    static void WriteMac(const EISISInterface& i, EmProto_EArchive& ar);
+    static void ReadSrlgs(EISISInterface& i, EmProto_EArchive& ar);
+    static void WriteSrlgs(const EISISInterface& i, EmProto_EArchive& ar);
+    static void WriteMsds(const EISISInterface& i, EmProto_EArchive& ar);
+    static void ReadMsds(EISISInterface& i, EmProto_EArchive& ar);
+    static void AfterRead(EISISInterface& i, unsigned version);
     // The server's emulation mode, kModeIsis when the interface is not
     // under an IS-IS router of an IS-IS server.
     uint8_t EmulationMode() const;
 
-    bool m_flexAlgoAppsAdded;
+    bool m_flexAlgoAppsAdded = false;
     EmProto_ETrafficEngineeringData m_teData;
-    int32_t m_levelMask;
+    int32_t m_levelMask = kLevel2;
     EISISLevelXInfo m_level1;  // owner: this interface
     EISISLevelXInfo m_level2;  // owner: this interface
-    int32_t m_macLength;       // 0 to kMaxMacLength
+    int32_t m_macLength = kDefaultMacLength;  // 0 to kMaxMacLength
     EmProto_EBlob m_macAddress;
-    int32_t m_authType;
+    int32_t m_authType = kAuthNone;
     std::vector<std::string> m_acceptedPasswords;  // type 1 only
     std::string m_authKey;
-    uint32_t m_extendedCircuitId;
-    uint32_t m_alternateMetric;
-    int32_t m_neighborHoldTime;  // seconds, with m_overrideHoldTime
-    bool m_autoAdjustMtu;
-    bool m_autoAdjustArea;
-    bool m_autoAdjustProtocols;
-    bool m_bfdRegistration;
-    bool m_overrideHoldTime;
-    bool m_threeWayHandshake;
+    uint32_t m_extendedCircuitId = 1;
+    uint32_t m_alternateMetric = 10;
+    int32_t m_neighborHoldTime = 30;  // seconds, with m_overrideHoldTime
+    bool m_autoAdjustMtu = true;
+    bool m_autoAdjustArea = true;
+    bool m_autoAdjustProtocols = false;
+    bool m_bfdRegistration = false;
+    bool m_overrideHoldTime = false;
+    bool m_threeWayHandshake = false;
     FlexAlgoAppsList m_flexAlgoApps;  // parent: this interface
     SRv6AdjSidList m_srv6AdjSids;     // parent: this interface
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "eBlob.h"
+#include "eConfigFields.h"
 #include "eLSList.h"
 #include "eLSRouteRange.h"
 
@@ -34,8 +35,14 @@ public:
     void Reset() override;
     void Swap(EmProto_EAnyIpRouteRange& other) override;
     void Assign(const EmProto_EAnyIpRouteRange& other) override;
-    void SerializeOut(EmProto_EArchive& ar) const override;
-    void SerializeIn(EmProto_EArchive& ar) override;
+    void SerializeOut(EmProto_EArchive& ar) const override { Fields().Write(*this, ar); }
+    // Resets, then reads the words 0x1101001 to 0x1101010.
+    void SerializeIn(EmProto_EArchive& ar) override
+    {
+        EISISRouteRange::Reset();
+        Fields().Read(*this, ar);
+    }
+    static const EmProto_eHal::ConfigFields<EISISRouteRange>& Fields();
     // An older archive's metric goes through the narrow-metric cap.
     void TakeLegacyMetric(uint32_t metric) override { SetMetric(metric); }
 
@@ -58,36 +65,33 @@ public:
                                EmProto_EArchive& ar);
 
     // The link-state database reads these directly.
-    bool prefixSidFlagR;
-    bool prefixSidFlagN;
-    bool prefixSidFlagP;
-    bool prefixSidFlagE;
-    bool prefixSidFlagV;  // the SID is a 20-bit label, else a 32-bit index
-    bool prefixSidFlagL;
-    bool prefixSidEnabled;
-    uint32_t sidStart;
-    uint32_t sidAlgorithm;
-    uint32_t ipv4Step;
+    bool prefixSidFlagR = false;
+    bool prefixSidFlagN = false;
+    bool prefixSidFlagP = false;
+    bool prefixSidFlagE = false;
+    bool prefixSidFlagV = false;  // the SID is a 20-bit label, else a 32-bit index
+    bool prefixSidFlagL = false;
+    bool prefixSidEnabled = false;
+    uint32_t sidStart = 1;
+    uint32_t sidAlgorithm = 0;
+    uint32_t ipv4Step = 1;
     EmProto_EBlob ipv6Step;  // 128-bit, most significant byte first
-    bool ipv6StepEnabled;
-    bool bierEnabled;
-    uint8_t bierSubDomainId;
-    uint8_t bierBar;
-    uint8_t bierIpa;
-    uint16_t bfrIdStart;
-    uint16_t bfrIdStep;
-    bool bierMplsEncapEnabled;
-    uint8_t bierBitStringLength;
-    uint8_t bierMaxSi;
-    uint32_t bierLabel;
+    bool ipv6StepEnabled = false;
+    bool bierEnabled = false;
+    uint8_t bierSubDomainId = 0;
+    uint8_t bierBar = 0;
+    uint8_t bierIpa = 0;
+    uint16_t bfrIdStart = 0;
+    uint16_t bfrIdStep = 0;
+    bool bierMplsEncapEnabled = false;
+    uint8_t bierBitStringLength = 0;
+    uint8_t bierMaxSi = 0;
+    uint32_t bierLabel = 0;
 
 private:
-    void ResetOwn();
-    void CopyOwn(const EISISRouteRange& other);
-
-    uint32_t m_metric;
-    bool m_upDownBit;
-    bool m_externalBit;
+    uint32_t m_metric = 0;
+    bool m_upDownBit = false;
+    bool m_externalBit = false;
 };
 
 class EISISRouteRangeFactory : public EFactory<ELSRouteRange> {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "eConfigFields.h"
 #include "eConfigVlan.h"
 #include "eISISSPBRange.h"
 #include "eMACAddress.h"
@@ -40,12 +41,13 @@ public:
 
     EISISSPBISidRanges();
     EISISSPBISidRanges(const EISISSPBISidRanges& other);
-    EISISSPBISidRanges& operator=(const EISISSPBISidRanges& other);
+    EISISSPBISidRanges& operator=(const EISISSPBISidRanges& other) { return EmProto_eHal::CopyAndSwap(*this, other); }
     ~EISISSPBISidRanges() override;
 
-    void Swap(EISISSPBISidRanges& other);
+    // The parent stays with each range.
+    void Swap(EISISSPBISidRanges& other) { Fields().Swap(*this, other); }
     void Assign(const EISISSPBISidRanges& other) { *this = other; }
-    void Reset();
+    void Reset() { Fields().Reset(*this); }
 
     bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool on) { m_enabled = on; }
@@ -73,12 +75,21 @@ public:
     static bool IsIsidRangePath(const EmProto_EComponentId& path);
     static uint32_t GetIsidRangeIdFromPath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Resets, then reads the versions 1 to 6.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISSPBISidRanges>& Fields();
 
 private:
-    uint32_t* VlanField(uint32_t field);
+    // The member an edit ID of 7 to 12 or 15 holds; null for any other.
+    static uint32_t EISISSPBISidRanges::*VlanField(uint32_t field);
+    template <uint32_t Id>
+    static bool EditTag(EmProto_eHal::EditSelection<EISISSPBISidRanges> selection, EmProto_eHal::FieldIterator,
+                        EmProto_eHal::FieldIterator, EmProto_EArchive& ar);
 
     uint32_t m_isid = 1;
     uint32_t m_vlanId7 = 1, m_vlanId8 = 1, m_vlanId9 = 1, m_vlanId10 = 1, m_vlanId11 = 1, m_vlanId12 = 1;
@@ -102,12 +113,16 @@ public:
 
     EISISSPBNodeISIDRange() = default;
     EISISSPBNodeISIDRange(const EISISSPBNodeISIDRange& other) = default;
-    EISISSPBNodeISIDRange& operator=(const EISISSPBNodeISIDRange& other);
+    EISISSPBNodeISIDRange& operator=(const EISISSPBNodeISIDRange& other)
+    {
+        return EmProto_eHal::AssignRows(*this, other);
+    }
     ~EISISSPBNodeISIDRange() override;
 
-    void Swap(EISISSPBNodeISIDRange& other);
+    // The parent stays with each range.
+    void Swap(EISISSPBNodeISIDRange& other) { Fields().Swap(*this, other); }
     void Assign(const EISISSPBNodeISIDRange& other) { *this = other; }
-    void Reset();
+    void Reset() { Fields().Reset(*this); }
 
     bool IsEnabled() const { return m_values.enabled; }
     void SetEnabled(bool on) { m_values.enabled = on; }
@@ -138,10 +153,20 @@ public:
     static bool IsNodeIsidRangePath(const EmProto_EComponentId& path);
     static uint32_t GetNodeIsidRangeIdFromPath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Resets, then reads the versions 1 to 6.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISSPBNodeISIDRange>& Fields();
 
 private:
+    static void SetTrModeEdit(EISISSPBNodeISIDRange& r, uint32_t mode);
+    template <uint32_t Id>
+    static bool EditTag(EmProto_eHal::EditSelection<EISISSPBNodeISIDRange> selection, EmProto_eHal::FieldIterator,
+                        EmProto_eHal::FieldIterator, EmProto_EArchive& ar);
+
     EISISSPBNodeIsidValues m_values;
 };

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "eBlob.h"
+#include "eConfigFields.h"
 #include "eISISSPBISidRanges.h"
 #include "eISISSPBRange.h"
 #include "eIsisLspId.h"
@@ -40,12 +41,15 @@ public:
 
     EISISSPBMNodeBaseVIDRange();
     EISISSPBMNodeBaseVIDRange(const EISISSPBMNodeBaseVIDRange& other);
-    EISISSPBMNodeBaseVIDRange& operator=(const EISISSPBMNodeBaseVIDRange& other);
+    EISISSPBMNodeBaseVIDRange& operator=(const EISISSPBMNodeBaseVIDRange& other)
+    {
+        return EmProto_eHal::AssignRows(*this, other);
+    }
     ~EISISSPBMNodeBaseVIDRange() override;
 
     void Swap(EISISSPBMNodeBaseVIDRange& other);
     // Defaults, with local ID 1.
-    void Reset();
+    void Reset() { Fields().Reset(*this); }
 
     bool GetEnabled() const { return m_values.enabled; }
     void SetEnabled(bool on) { m_values.enabled = on; }
@@ -71,11 +75,19 @@ public:
     static bool IsSPBMNodeBaseVidRangePath(const EmProto_EComponentId& path);
     static uint32_t GetSPBMNodeBaseVidRangeId(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Resets, then reads the versions 1 to 5.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISSPBMNodeBaseVIDRange>& Fields();
 
 private:
+    static void SetBaseVidWord(EISISSPBMNodeBaseVIDRange& r, uint16_t vid);
+    static void SetVlanPriorityWord(EISISSPBMNodeBaseVIDRange& r, uint16_t priority);
+
     EISISSPBNodeISIDRangeList m_nodeIsidRanges;  // parent: this range
     EISISSPBNodeBaseVidValues m_values;
 };
@@ -109,11 +121,14 @@ public:
 
     EISISSPBMNodeTopologyRange();
     EISISSPBMNodeTopologyRange(const EISISSPBMNodeTopologyRange& other);
-    EISISSPBMNodeTopologyRange& operator=(const EISISSPBMNodeTopologyRange& other);
+    EISISSPBMNodeTopologyRange& operator=(const EISISSPBMNodeTopologyRange& other)
+    {
+        return EmProto_eHal::CopyAndSwap(*this, other);
+    }
     ~EISISSPBMNodeTopologyRange() override;
 
     void Swap(EISISSPBMNodeTopologyRange& other);
-    void Reset();
+    void Reset() { Fields().Reset(*this); }
 
     bool GetEnabled() const { return m_enabled; }
     void SetEnabled(bool on) { m_enabled = on; }
@@ -163,11 +178,18 @@ public:
     static bool IsSPBMNodeTopologyRangePath(const EmProto_EComponentId& path);
     static uint32_t GetSPBMNodeTopologyRangeId(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Resets, then reads the versions 1 to 3.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISSPBMNodeTopologyRange>& Fields();
 
 private:
+    static void ClearTopologyIdEdit(EISISSPBMNodeTopologyRange& r, uint32_t ignored);
+
     bool m_enabled = true;
     bool m_vFlag = true;
     uint32_t m_cistExternalRootPathCost = 0;
@@ -193,11 +215,14 @@ public:
 
     EISISSPBGridOutsideLinks() = default;
     EISISSPBGridOutsideLinks(const EISISSPBGridOutsideLinks& other) = default;
-    EISISSPBGridOutsideLinks& operator=(const EISISSPBGridOutsideLinks& other);
+    EISISSPBGridOutsideLinks& operator=(const EISISSPBGridOutsideLinks& other)
+    {
+        return EmProto_eHal::CopyAndSwap(*this, other);
+    }
     ~EISISSPBGridOutsideLinks() override;
 
-    void Swap(EISISSPBGridOutsideLinks& other);
-    void Reset();
+    void Swap(EISISSPBGridOutsideLinks& other) { Fields().Swap(*this, other); }
+    void Reset() { Fields().Reset(*this); }
 
     bool IsEnabled() const { return m_enabled; }
     // 0 reads as 1; within a network range, never past its last row or
@@ -214,13 +239,20 @@ public:
     static uint32_t GetSPBGridOutsideLinkId(const EmProto_EComponentId& path);
 
     // Unknown IDs are refused (false) without reading.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Resets, then reads the versions 1 to 4.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISSPBGridOutsideLinks>& Fields();
 
 private:
     // The component prefix of version-3 archives, whose flag is the link's.
-    void ReadOlderComponent(EmProto_EArchive& ar);
+    static void ReadOlderComponent(EISISSPBGridOutsideLinks& link, EmProto_EArchive& ar);
+    static void ReadComponent(EISISSPBGridOutsideLinks& link, EmProto_EArchive& ar);
+    static void WriteComponent(const EISISSPBGridOutsideLinks& link, EmProto_EArchive& ar);
 
     bool m_enabled = false;
     uint32_t m_row = 1;
@@ -251,11 +283,14 @@ public:
 
     EISISSPBMNetworkRange();
     EISISSPBMNetworkRange(const EISISSPBMNetworkRange& other);
-    EISISSPBMNetworkRange& operator=(const EISISSPBMNetworkRange& other);
+    EISISSPBMNetworkRange& operator=(const EISISSPBMNetworkRange& other)
+    {
+        return EmProto_eHal::CopyAndSwap(*this, other);
+    }
     ~EISISSPBMNetworkRange() override;
 
     void Swap(EISISSPBMNetworkRange& other);
-    void Reset();
+    void Reset() { Fields().Reset(*this); }
 
     bool GetEnabled() const { return m_enabled; }
     void SetEnabled(bool on) { m_enabled = on; }
@@ -302,9 +337,14 @@ public:
     static bool IsSPBMNetworkRangePath(const EmProto_EComponentId& path);
     static uint32_t GetSPBMNetworkRangeId(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Resets, then reads the versions 1 to 5.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISSPBMNetworkRange>& Fields();
 
 private:
     void AdoptLists();

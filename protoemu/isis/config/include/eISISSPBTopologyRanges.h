@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "eBlob.h"
+#include "eConfigFields.h"
 #include "eISISSPBISidRanges.h"
 #include "eISISSPBRange.h"
 #include "eMACAddress.h"
@@ -35,11 +36,16 @@ public:
 
     EISISSPBBaseVIDRange();
     EISISSPBBaseVIDRange(const EISISSPBBaseVIDRange& other);
-    EISISSPBBaseVIDRange& operator=(const EISISSPBBaseVIDRange& other);
+    EISISSPBBaseVIDRange& operator=(const EISISSPBBaseVIDRange& other)
+    {
+        return EmProto_eHal::CopyAndSwap(*this, other);
+    }
     ~EISISSPBBaseVIDRange() override;
 
+    // The parent stays with each range; the list's items take their
+    // range's.
     void Swap(EISISSPBBaseVIDRange& other);
-    void Reset();
+    void Reset() { Fields().Reset(*this); }
 
     bool GetEnabled() const { return m_enabled; }
     void SetEnabled(bool on) { m_enabled = on; }
@@ -68,11 +74,18 @@ public:
     static bool IsSPBBaseVidRangePath(const EmProto_EComponentId& path);
     static uint32_t GetSPBBaseVidRangeId(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Resets, then reads the versions 1 to 6.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISSPBBaseVIDRange>& Fields();
 
 private:
+    static void SetVlanPriorityWord(EISISSPBBaseVIDRange& r, uint16_t priority);
+
     uint32_t m_isidCounter = 1;
     uint16_t m_baseVid = 1;
     int32_t m_ectAlgorithmIndex = 0;
@@ -112,11 +125,16 @@ public:
 
     EISISSPBTopologyRanges();
     EISISSPBTopologyRanges(const EISISSPBTopologyRanges& other);
-    EISISSPBTopologyRanges& operator=(const EISISSPBTopologyRanges& other);
+    EISISSPBTopologyRanges& operator=(const EISISSPBTopologyRanges& other)
+    {
+        return EmProto_eHal::CopyAndSwap(*this, other);
+    }
     ~EISISSPBTopologyRanges() override;
 
+    // The parent stays with each range; the list's items take their
+    // range's.
     void Swap(EISISSPBTopologyRanges& other);
-    void Reset();
+    void Reset() { Fields().Reset(*this); }
 
     bool GetEnabled() const { return m_enabled; }
     void SetEnabled(bool on) { m_enabled = on; }
@@ -162,9 +180,14 @@ public:
     static bool IsSPBTopologyRangePath(const EmProto_EComponentId& path);
     static uint32_t GetSPBTopologyRangeId(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Resets, then reads the versions 1 to 4.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISSPBTopologyRanges>& Fields();
 
 private:
     EISISSPBBaseVIDRangeList m_baseVidRanges;  // parent: this range

@@ -41,6 +41,7 @@
 #include "eISISSRv6.h"
 #include "eISISTRILLOAMPing.h"
 #include "eIsisGrid.h"
+#include "eConfigFields.h"
 #include "eLSServer.h"
 #include "eMACAddress.h"
 
@@ -69,8 +70,15 @@ public:
     void Reset() override;
     void Swap(ELSServer& other) override;
     void Assign(const ELSServer& other) override;
-    void SerializeOut(EmProto_EArchive& ar) const override;
-    void SerializeIn(EmProto_EArchive& ar) override;
+    void SerializeOut(EmProto_EArchive& ar) const override { Fields().Write(*this, ar); }
+    // Resets, then reads the words 0x1101001 to 0x110100C; an empty or all
+    // but empty archive leaves the defaults.
+    void SerializeIn(EmProto_EArchive& ar) override
+    {
+        EISISServer::Reset();
+        if (ar.Remaining() >= 2) Fields().Read(*this, ar);
+    }
+    static const EmProto_eHal::ConfigFields<EISISServer>& Fields();
 
     const std::string& GetName() const override
     {
@@ -258,11 +266,11 @@ private:
 
     uint32_t m_rateControlInterval = 0;
     uint32_t m_rateControlCount = 0;
-    std::bitset<1> m_serverFlags;
-    EmProto_EMACAddress m_trillIsisMac;
-    EmProto_EMACAddress m_dceIsisMac;
-    EmProto_EMACAddress m_spbHelloMac;
-    EmProto_EMACAddress m_spbIsisMac;
+    std::bitset<1> m_serverFlags{1u << kFlagUnicastP2PHello};
+    EmProto_EMACAddress m_trillIsisMac{"01:80:C2:00:00:41"};
+    EmProto_EMACAddress m_dceIsisMac{"01:80:C2:00:00:40"};
+    EmProto_EMACAddress m_spbHelloMac{"09:00:2B:00:00:05"};
+    EmProto_EMACAddress m_spbIsisMac{"09:00:2B:00:00:05"};
     bool m_legacyFlag = false;
     uint8_t m_emulationMode = kModeIsis;
     uint8_t m_layer2Nlpid = kNlpidLayer2;

@@ -28,7 +28,11 @@ public:
 
     EIsisGridNodeRoutes() = default;
     EIsisGridNodeRoutes(const EIsisGridNodeRoutes& other);
-    EIsisGridNodeRoutes& operator=(const EIsisGridNodeRoutes& other);
+    EIsisGridNodeRoutes& operator=(const EIsisGridNodeRoutes& other)
+    {
+        Assign(other);
+        return *this;
+    }
     ~EIsisGridNodeRoutes() override;
 
     void Reset() override;
@@ -36,8 +40,14 @@ public:
     void Assign(const EmProto_EAnyIpRouteRange& other) override;
     // The range part only.
     void AssignRange(const EISISRouteRange& other) { EISISRouteRange::Assign(other); }
-    void SerializeOut(EmProto_EArchive& ar) const override;
-    void SerializeIn(EmProto_EArchive& ar) override;
+    void SerializeOut(EmProto_EArchive& ar) const override { Fields().Write(*this, ar); }
+    // Resets, then reads version 1.
+    void SerializeIn(EmProto_EArchive& ar) override
+    {
+        Reset();
+        Fields().Read(*this, ar);
+    }
+    static const EmProto_eHal::ConfigFields<EIsisGridNodeRoutes>& Fields();
 
     uint32_t GetRoutesPerNode() const { return m_routesPerNode; }
     void SetRoutesPerNode(uint32_t n) { m_routesPerNode = n; }
@@ -87,8 +97,14 @@ public:
     uint32_t GetColumnStep() const;
     bool GetPathFlag() const { return m_pathFlag; }
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Resets all but the grid, then reads version 1.
+    void SerializeIn(EmProto_EArchive& ar)
+    {
+        Reset();
+        Fields().Read(*this, ar);
+    }
+    static const EmProto_eHal::ConfigFields<EIsisGridTEPath>& Fields();
 
 private:
     uint32_t m_startRow = 0;
@@ -129,8 +145,14 @@ public:
     bool SetLinkAddressAt(int index, const EmProto_EIPMaskedAddress& address);
     bool RemoveLinkAddressAt(int index);
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Resets all but the grid, then reads version 1.
+    void SerializeIn(EmProto_EArchive& ar)
+    {
+        Reset();
+        Fields().Read(*this, ar);
+    }
+    static const EmProto_eHal::ConfigFields<EIsisGridOutsideLink>& Fields();
 
 private:
     uint32_t m_row = 1;
