@@ -225,41 +225,33 @@ BENCHMARK(BM_AllocateAndFreeLoop);
 
 // The floor of a timer's round trip through any wheel with this contract,
 // beside as many live timers as the wheel holds: per timer the caller's
-// entry, the validity flag ScheduleTimer must create, a filing record and
-// the node of the expiry list, allocated a batch at a time and freed when
-// the batch comes due, on a heap that keeps `pending` of each alive. Only
-// the filing itself (slots, cascades, the lock) is left out.
+// entry (which carries its filing record), the validity flag ScheduleTimer
+// must create and the node of the expiry list, allocated a batch at a time
+// and freed when the batch comes due, on a heap that keeps `pending` of
+// each alive. Only the filing itself (slots, cascades, the lock) is left
+// out.
 void BM_TimerFloorBesidePending(benchmark::State& state)
 {
     const int pending = static_cast<int>(state.range(0));
     constexpr int kTimers = 1000;
-    struct Record {
-        int32_t index[3];
-        void* next;
-        void* entry;
-        uint64_t due;
-    };
     std::vector<std::unique_ptr<BenchEntry>> liveEntries;
     std::vector<std::unique_ptr<EEventIsValidObject>> liveFlags;
-    std::vector<std::unique_ptr<Record>> liveRecords;
     for (int i = 0; i < pending; ++i) {
         liveEntries.emplace_back(new BenchEntry(i, true));
         liveFlags.emplace_back(new EEventIsValidObject(1));
-        liveRecords.emplace_back(new Record{});
     }
-    std::vector<Record*> records(kTimers);
+    std::vector<BenchEntry*> filed(kTimers);
     std::list<EmProto_ETimerListEntryBase*> due;
     int64_t fired = 0;
     for (auto _ : state) {
         for (int i = 0; i < kTimers; ++i) {
             auto* e = new BenchEntry(i, false);
             e->SetValidity(new EEventIsValidObject(1));
-            records[i] = new Record{{-1, -1, i}, nullptr, e, static_cast<uint64_t>(i)};
-            benchmark::DoNotOptimize(records[i]);
+            filed[i] = e;
+            benchmark::DoNotOptimize(filed[i]);
         }
         for (int i = 0; i < kTimers; ++i) {
-            due.push_back(static_cast<EmProto_ETimerListEntryBase*>(records[i]->entry));
-            delete records[i];
+            due.push_back(filed[i]);
         }
         for (EmProto_ETimerListEntryBase* e : due) {
             fired += 1;
