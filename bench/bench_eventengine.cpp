@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <deque>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -222,6 +223,47 @@ void BM_AllocateAndFreeLoop(benchmark::State& state)
 }
 BENCHMARK(BM_AllocateAndFreeLoop);
 
+// The floor of a timer's round trip through any wheel with this contract,
+// beside as many live timers as the wheel holds: per timer the caller's
+// entry (which carries its filing record), the validity flag ScheduleTimer
+// must create and the node of the expiry list, allocated a batch at a time
+// and freed when the batch comes due, on a heap that keeps `pending` of
+// each alive. Only the filing itself (slots, cascades, the lock) is left
+// out.
+void BM_TimerFloorBesidePending(benchmark::State& state)
+{
+    const int pending = static_cast<int>(state.range(0));
+    constexpr int kTimers = 1000;
+    std::vector<std::unique_ptr<BenchEntry>> liveEntries;
+    std::vector<std::unique_ptr<EEventIsValidObject>> liveFlags;
+    for (int i = 0; i < pending; ++i) {
+        liveEntries.emplace_back(new BenchEntry(i, true));
+        liveFlags.emplace_back(new EEventIsValidObject(1));
+    }
+    std::vector<BenchEntry*> filed(kTimers);
+    std::list<EmProto_ETimerListEntryBase*> due;
+    int64_t fired = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kTimers; ++i) {
+            auto* e = new BenchEntry(i, false);
+            e->SetValidity(new EEventIsValidObject(1));
+            filed[i] = e;
+            benchmark::DoNotOptimize(filed[i]);
+        }
+        for (int i = 0; i < kTimers; ++i) {
+            due.push_back(filed[i]);
+        }
+        for (EmProto_ETimerListEntryBase* e : due) {
+            fired += 1;
+            e->DestroyPayload();
+            delete e;
+        }
+        due.clear();
+    }
+    state.SetItemsProcessed(fired);
+}
+BENCHMARK(BM_TimerFloorBesidePending)->RangeMultiplier(10)->Range(1000, 1000000);
+
 PROTOEMU_RATIO("events through one generator, 1 listener", "BM_EventsThroughOneGenerator/1/real_time",
                "BM_TwoThreadHandOff/real_time", 1.5);
 PROTOEMU_RATIO("events through one generator, 4 listeners", "BM_EventsThroughOneGenerator/4/real_time",
@@ -232,6 +274,10 @@ PROTOEMU_RATIO("timer wheel, 1k pending", "BM_TimerWheelScheduleAndFire/1000", "
 PROTOEMU_RATIO("timer wheel, 10k pending", "BM_TimerWheelScheduleAndFire/10000", "BM_AllocateAndFreeLoop");
 PROTOEMU_RATIO("timer wheel, 100k pending", "BM_TimerWheelScheduleAndFire/100000", "BM_AllocateAndFreeLoop");
 PROTOEMU_RATIO("timer wheel, 1M pending", "BM_TimerWheelScheduleAndFire/1000000", "BM_AllocateAndFreeLoop", 2);
+PROTOEMU_RATIO("timer wheel, 1k pending / its floor", "BM_TimerWheelScheduleAndFire/1000",
+               "BM_TimerFloorBesidePending/1000");
+PROTOEMU_RATIO("timer wheel, 1M pending / its floor", "BM_TimerWheelScheduleAndFire/1000000",
+               "BM_TimerFloorBesidePending/1000000");
 
 }  // namespace
 

@@ -36,51 +36,23 @@ EmProto_ETimerList::~EmProto_ETimerList()
         for (int slot = 1; slot <= kWheelSize; ++slot) {
             Activity* a = wheel->heads[slot];
             while (a != nullptr) {
-                Activity* next = a->next;
-                a->entry->DestroyPayload();
-                delete a->entry;
+                Activity* next = a->m_next;
+                a->DestroyPayload();
                 delete a;
                 a = next;
             }
             wheel->heads[slot] = wheel->tails[slot] = nullptr;
         }
     }
-    while (m_spare != nullptr) {
-        Activity* next = m_spare->next;
-        delete m_spare;
-        m_spare = next;
-    }
-}
-
-EmProto_ETimerList::Activity* EmProto_ETimerList::NewActivity()
-{
-    if (m_spare == nullptr) {
-        return new Activity{};
-    }
-    Activity* a = m_spare;
-    m_spare = a->next;
-    --m_spareCount;
-    return a;
-}
-
-void EmProto_ETimerList::FreeActivity(Activity* a)
-{
-    if (m_spareCount >= kSpareLimit) {
-        delete a;
-        return;
-    }
-    a->next = m_spare;
-    m_spare = a;
-    ++m_spareCount;
 }
 
 void EmProto_ETimerList::Append(Wheel& wheel, int slot, Activity* a)
 {
-    a->next = nullptr;
+    a->m_next = nullptr;
     if (wheel.heads[slot] == nullptr) {
         wheel.heads[slot] = a;
     } else {
-        wheel.tails[slot]->next = a;
+        wheel.tails[slot]->m_next = a;
     }
     wheel.tails[slot] = a;
     ++wheel.count;
@@ -112,22 +84,24 @@ int32_t EmProto_ETimerList::ScheduleTimer(EEventIsValidObject** cursor, EmProto_
     }
     entry->SetValidity(flag);
 
-    Activity* a = NewActivity();
+    Activity* a = entry;
     const uint64_t due = m_tick + static_cast<uint64_t>(offset);
-    *a = Activity{-1, -1, -1, nullptr, entry, due};
-    a->secIndex = SlotOf(due);
+    a->m_due = due;
+    a->m_secIndex = SlotOf(due);
+    a->m_minIndex = -1;
+    a->m_hrIndex = -1;
     if (due / kTicksPerRevolution == m_tick / kTicksPerRevolution) {
-        Append(m_second, a->secIndex, a);
+        Append(m_second, a->m_secIndex, a);
     } else if (due / kTicksPerEpoch == m_tick / kTicksPerEpoch) {
-        a->minIndex = SlotOf(due / kTicksPerRevolution);
-        Append(m_minute, a->minIndex, a);
+        a->m_minIndex = SlotOf(due / kTicksPerRevolution);
+        Append(m_minute, a->m_minIndex, a);
     } else {
         // At most 1000 epochs ahead (d < 10^9): the slot of epoch e is next
         // cascaded at the start of epoch e, also when it is the slot of the
         // current epoch, which was cascaded when this epoch began.
-        a->minIndex = SlotOf(due / kTicksPerRevolution);
-        a->hrIndex = SlotOf(due / kTicksPerEpoch);
-        Append(m_hour, a->hrIndex, a);
+        a->m_minIndex = SlotOf(due / kTicksPerRevolution);
+        a->m_hrIndex = SlotOf(due / kTicksPerEpoch);
+        Append(m_hour, a->m_hrIndex, a);
     }
     ++m_pending;
     return 0;
@@ -147,9 +121,9 @@ void EmProto_ETimerList::Cascade(Wheel& from, int slot, Wheel& to, bool toSecond
     Activity* a = from.heads[slot];
     from.heads[slot] = from.tails[slot] = nullptr;
     while (a != nullptr) {
-        Activity* next = a->next;
+        Activity* next = a->m_next;
         --from.count;
-        Append(to, toSecond ? a->secIndex : a->minIndex, a);
+        Append(to, toSecond ? a->m_secIndex : a->m_minIndex, a);
         a = next;
     }
 }
@@ -160,9 +134,9 @@ void EmProto_ETimerList::Tick(std::list<EmProto_ETimerListEntryBase*>& out)
     Activity* a = m_second.heads[slot];
     int taken = 0;
     while (a != nullptr && taken < kPerTickLimit) {
-        Activity* next = a->next;
-        out.push_back(a->entry);
-        FreeActivity(a);
+        Activity* next = a->m_next;
+        a->m_next = nullptr;
+        out.push_back(a);
         --m_pending;
         --m_second.count;
         ++taken;
@@ -177,7 +151,7 @@ void EmProto_ETimerList::Tick(std::list<EmProto_ETimerListEntryBase*>& out)
         if (m_second.heads[nextSlot] == nullptr) {
             m_second.tails[nextSlot] = restTail;
         }
-        restTail->next = m_second.heads[nextSlot];
+        restTail->m_next = m_second.heads[nextSlot];
         m_second.heads[nextSlot] = a;
     }
     m_second.heads[slot] = m_second.tails[slot] = nullptr;
@@ -228,10 +202,10 @@ int EmProto_ETimerList::ExpireTimers(std::list<EmProto_ETimerListEntryBase*>& ou
 uint64_t EmProto_ETimerList::EarliestLive(const Wheel& wheel, int slot)
 {
     uint64_t earliest = UINT64_MAX;
-    for (const Activity* a = wheel.heads[slot]; a != nullptr; a = a->next) {
-        const EEventIsValidObject* v = a->entry->GetValidity();
-        if (a->due < earliest && (v == nullptr || v->IsValid())) {
-            earliest = a->due;
+    for (const Activity* a = wheel.heads[slot]; a != nullptr; a = a->m_next) {
+        const EEventIsValidObject* v = a->GetValidity();
+        if (a->m_due < earliest && (v == nullptr || v->IsValid())) {
+            earliest = a->m_due;
         }
     }
     return earliest;
@@ -299,13 +273,13 @@ bool EmProto_ETimerList::Locate(const EmProto_ETimerListEntryBase* entry, Placem
     int wheelNo = 0;
     for (Wheel* wheel : {&m_second, &m_minute, &m_hour}) {
         for (int slot = 1; slot <= kWheelSize; ++slot) {
-            for (Activity* a = wheel->heads[slot]; a != nullptr; a = a->next) {
-                if (a->entry == entry) {
+            for (const Activity* a = wheel->heads[slot]; a != nullptr; a = a->m_next) {
+                if (a == entry) {
                     out.wheel = wheelNo;
                     out.slot = slot;
-                    out.secIndex = a->secIndex;
-                    out.minIndex = a->minIndex;
-                    out.hrIndex = a->hrIndex;
+                    out.secIndex = a->m_secIndex;
+                    out.minIndex = a->m_minIndex;
+                    out.hrIndex = a->m_hrIndex;
                     return true;
                 }
             }

@@ -9,7 +9,10 @@
 // (d + 1)-th tick counted from when it was scheduled: ticks that passed since
 // the last expiry pass count toward its place, so the thread driving the
 // wheel may sleep until the next deadline instead of ticking it every
-// millisecond. The filing records (activities) are kept for reuse.
+// millisecond. An entry carries its own filing record (its activity): it is
+// filed in one slot at a time, so scheduling allocates nothing for the
+// filing and a tick walks the entries themselves, one object per timer
+// instead of two.
 #pragma once
 
 #include <condition_variable>
@@ -48,6 +51,17 @@ public:
 
 protected:
     EEventIsValidObject* m_validity = nullptr;  // owned; null until scheduled
+
+private:
+    friend class EmProto_ETimerList;
+    // The activity: where the wheel filed the entry (-1 where it does not
+    // pass that wheel), the next entry of its slot and its due tick. Only
+    // the wheel that holds the entry reads or writes them.
+    int32_t m_secIndex = -1;
+    int32_t m_minIndex = -1;
+    int32_t m_hrIndex = -1;
+    EmProto_ETimerListEntryBase* m_next = nullptr;
+    uint64_t m_due = 0;
 };
 
 class EmProto_ETimerList {
@@ -98,16 +112,7 @@ public:
     int GetSecondPosition();
 
 private:
-    struct Activity {
-        int32_t secIndex;
-        int32_t minIndex;
-        int32_t hrIndex;
-        Activity* next;
-        EmProto_ETimerListEntryBase* entry;
-        uint64_t due;  // the tick (of m_tick's count) that returns the entry
-    };
-    // Spare activities kept for reuse; beyond this many they are freed.
-    static constexpr std::size_t kSpareLimit = 4096;
+    using Activity = EmProto_ETimerListEntryBase;
     struct Wheel {
         Activity* heads[kWheelSize + 1];
         Activity* tails[kWheelSize + 1];
@@ -115,8 +120,6 @@ private:
     };
 
     static void Append(Wheel& wheel, int slot, Activity* a);
-    Activity* NewActivity();
-    void FreeActivity(Activity* a);
     // The earliest due tick of a live entry in the slot, or UINT64_MAX.
     static uint64_t EarliestLive(const Wheel& wheel, int slot);
     void Tick(std::list<EmProto_ETimerListEntryBase*>& out);
@@ -131,8 +134,6 @@ private:
     uint64_t m_tick = 0;
     int32_t m_lastTick;  // EGetTickCount of the last expiry pass
     std::size_t m_pending = 0;
-    Activity* m_spare = nullptr;  // singly linked through next
-    std::size_t m_spareCount = 0;
 };
 
 // A timer that guards its own fields, for timers shared between threads.

@@ -218,10 +218,14 @@ void EBGPLearnedInfo::UnicastTable(Routes& in, const BGPLearnedInfoHeader& heade
     const uint8_t* at = in.Here();
     const uint8_t* const end = at + in.Left();
     // What the route before shares with one appended as its changes alone.
+    // The narrow fields are kept a word each: stored as one word and read
+    // back as one, each compare is served from the store that wrote it,
+    // where a pair of 16- and 8-bit fields beside each other is compared as
+    // one 3-byte word that no single store can forward.
     struct {
         int64_t prefixBits = 0;
-        uint16_t nextHopLength = 0;
-        uint8_t pathFlag = 0;
+        uint32_t nextHopLength = 0;
+        uint32_t pathFlag = 0;
         uint32_t pathId = 0;
         const uint8_t* tail = nullptr;
         std::size_t tailLength = 0;
