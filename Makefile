@@ -16,7 +16,7 @@ export CCACHE_NOHASHDIR := 1
 # Precompiled headers are cached only with these.
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
-.PHONY: all bootstrap configure build run test test-unit test-live bench asan tsan fuzz clean
+.PHONY: all bootstrap configure build run test test-unit test-live green-record bench asan tsan fuzz clean
 
 all: build
 
@@ -49,6 +49,13 @@ test-unit: build
 
 test-live: build
 	@scripts/run-tests $(BUILD) $(TEST_JOBS) live
+
+# The header and thread-safety checks of `make test` compile only the units
+# whose inputs changed since scripts/green was written; this compiles all of
+# them and, when every one is green, writes scripts/green anew (commit it).
+green-record: build
+	@scripts/run-tests $(BUILD) $(TEST_JOBS) full
+	cp $(BUILD)/green/*.txt scripts/green/
 
 # Warnings stop the test build; at -O3 GCC 12 reports false -Wrestrict and
 # -Warray-bounds findings inside the standard library, so they do not stop

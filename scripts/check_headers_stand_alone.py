@@ -8,7 +8,7 @@ only the headers that changed, or whose includes did, and takes the others'
 objects from the cache.
 
     check_headers_stand_alone.py LISTS ROOT WORK [--jobs N] [--cc CC] [--cxx CXX] [--launcher CCACHE]
-                                 [--implicit DIR:DIR...]
+                                 [--implicit DIR:DIR...] [--record FILE] [--write-record FILE]
 
 LISTS is a folder of files as configuring writes them
 (cmake/HeadersStandAlone.cmake): the language (C or CXX), a line of
@@ -17,7 +17,14 @@ library's headers below ROOT, the source tree; WORK is a folder for the
 translation units. A header that several libraries hand out (the include/
 folder of their one folder) needs to compile with one of them. Each unit includes its header by its path below ROOT,
 so that the units, and the cache's entries, are the same in every clone of
-the tree."""
+the tree.
+
+With --record, a header whose inputs (the compiler, its library's flags
+and every file its includes reach, scripts/green_record.py) are those of
+a green run in the record takes its verdict from there and is not
+compiled: a fresh clone compiles only what changed since the record was
+last written. --write-record writes the record of a run that found every
+header green."""
 
 import argparse
 import concurrent.futures
@@ -25,6 +32,8 @@ import os
 import subprocess
 import sys
 import time
+
+import green_record
 
 STANDARD = {"C": "-std=gnu11", "CXX": "-std=c++20"}
 SUFFIX = {"C": ".c", "CXX": ".cpp"}
@@ -46,6 +55,16 @@ def read_lists(folder, implicit):
             if header.strip():
                 jobs.setdefault(header.strip(), []).append((lang, flags, name[:-4]))
     return sorted(jobs.items())
+
+
+def header_key(keys, job, facts):
+    """The key of a header's unit with the first library that hands it out,
+    or None when its includes cannot be read."""
+    header, owners = job
+    lang, flags, _ = owners[0]
+    version, implicit = facts[lang]
+    key = keys.key(header, '#include "%s"\n' % header, lang, [STANDARD[lang]] + flags, "", version, implicit)
+    return None if key is None else key + "-" + lang
 
 
 def compile_one(job, root, work, compilers, launcher):
@@ -88,6 +107,8 @@ def main():
     parser.add_argument("--cxx", default="c++")
     parser.add_argument("--launcher", default="")
     parser.add_argument("--implicit", default="", help="the compilers' own include folders, ':'-separated")
+    parser.add_argument("--record", default="", help="verdicts of green runs to take")
+    parser.add_argument("--write-record", default="", help="where a green run writes its record")
     args = parser.parse_args()
     root = os.path.abspath(args.root)
     os.makedirs(args.work, exist_ok=True)
@@ -100,16 +121,26 @@ def main():
         os.environ.setdefault("CCACHE_NOHASHDIR", "1")
     jobs = read_lists(args.lists, {os.path.normpath(d) for d in args.implicit.split(":") if d})
     started = time.monotonic()
+    keyed = {}
+    if args.record or args.write_record:
+        keys = green_record.Keys(root)
+        facts = {lang: green_record.compiler_facts(compilers[lang], lang) for lang in compilers}
+        keyed = {job[0]: header_key(keys, job, facts) for job in jobs}
+    green = green_record.read_record(args.record) if args.record else set()
+    todo = [job for job in jobs if keyed.get(job[0]) is None or keyed[job[0]] not in green]
     failed = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(args.jobs, 1)) as pool:
         for header, library, status, output in pool.map(
-                lambda job: compile_one(job, root, args.work, compilers, launcher), jobs):
+                lambda job: compile_one(job, root, args.work, compilers, launcher), todo):
             if status != 0:
                 failed.append(header)
                 print("%s (of %s) does not compile on its own:" % (header, library))
                 print("\n".join("    " + line for line in output.strip().split("\n")[:6]))
-    print("%d public headers, %d do not compile on their own (%.1f s, %d at a time)"
-          % (len(jobs), len(failed), time.monotonic() - started, args.jobs))
+    print("%d public headers, %d do not compile on their own (%d compiled, the others as a green run recorded; "
+          "%.1f s, %d at a time)" % (len(jobs), len(failed), len(todo), time.monotonic() - started, args.jobs))
+    if args.write_record and jobs and not failed and all(keyed.get(job[0]) for job in jobs):
+        green_record.write_record(args.write_record, [(h, keyed[h]) for h, _ in jobs],
+                                  "public headers that compile on their own: key, header")
     return 1 if failed or not jobs else 0
 
 

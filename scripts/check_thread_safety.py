@@ -9,12 +9,18 @@ is one, so that a second run costs little) with -Wthread-safety,
 looked at.
 
     check_thread_safety.py LIST ROOT WORK --cxx CLANG [--jobs N] [--launcher CCACHE]
+                           [--record FILE] [--write-record FILE]
 
 LIST is a file as configuring writes it (cmake/ThreadSafety.cmake): a line
 of include flags, a line of definition flags (tab-separated), then the
 sources below ROOT, the source tree; WORK is a folder for the objects.
 Without the compiler it says so and exits 77, which the tests take as
-skipped."""
+skipped.
+
+With --record, a source whose inputs (the compiler, the flags and every
+file its includes reach, scripts/green_record.py) are those of a green run
+in the record takes its verdict from there and is not compiled;
+--write-record writes the record of a run that found every source green."""
 
 import argparse
 import concurrent.futures
@@ -23,6 +29,8 @@ import os
 import shutil
 import subprocess
 import sys
+
+import green_record
 
 FLAGS = ["-std=c++20", "-O0", "-Wthread-safety", "-Wthread-safety-beta", "-Werror=thread-safety",
          "-Wno-unknown-warning-option"]
@@ -55,22 +63,38 @@ def main():
     parser.add_argument("--cxx", required=True)
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--launcher", default="")
+    parser.add_argument("--record", default="", help="verdicts of green runs to take")
+    parser.add_argument("--write-record", default="", help="where a green run writes its record")
     args = parser.parse_args()
     if shutil.which(args.cxx) is None:
         print("%s not found: the thread safety analysis is skipped" % args.cxx)
         return SKIPPED
     flags, sources = read_list(args.list)
     os.makedirs(args.work, exist_ok=True)
+    root = os.path.abspath(args.root)
+    keyed = {}
+    if args.record or args.write_record:
+        keys = green_record.Keys(root)
+        version, implicit = green_record.compiler_facts(args.cxx, "CXX")
+        for source in sources:
+            with open(os.path.join(root, source), encoding="utf-8") as text:
+                keyed[source] = keys.key(source, text.read(), "CXX", FLAGS + flags, "", version, implicit)
+    green = green_record.read_record(args.record) if args.record else set()
+    todo = [s for s in sources if keyed.get(s) is None or keyed[s] not in green]
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        jobs = [pool.submit(compile_one, s, flags, os.path.abspath(args.root), os.path.abspath(args.work),
-                            args.cxx, args.launcher) for s in sources]
+        jobs = [pool.submit(compile_one, s, flags, root, os.path.abspath(args.work),
+                            args.cxx, args.launcher) for s in todo]
         for job in jobs:
             source, status, output = job.result()
             if status != 0:
                 failed += 1
                 print("%s fails the thread safety analysis:\n%s" % (source, output.rstrip()))
-    print("%d sources, %d fail the thread safety analysis" % (len(sources), failed))
+    print("%d sources, %d fail the thread safety analysis (%d compiled, the others as a green run recorded)"
+          % (len(sources), failed, len(todo)))
+    if args.write_record and sources and not failed and all(keyed.get(s) for s in sources):
+        green_record.write_record(args.write_record, [(s, keyed[s]) for s in sources],
+                                  "sources that pass the thread safety analysis: key, source")
     return 1 if failed else 0
 
 
