@@ -61,6 +61,11 @@ def main():
         return SKIPPED
     flags, sources = read_list(args.list)
     os.makedirs(args.work, exist_ok=True)
+    if args.launcher:
+        # The same source compiled in another clone of the tree is the same
+        # cache entry: paths below ROOT are hashed relative to it.
+        os.environ.setdefault("CCACHE_BASEDIR", os.path.abspath(args.root))
+        os.environ.setdefault("CCACHE_NOHASHDIR", "1")
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         jobs = [pool.submit(compile_one, s, flags, os.path.abspath(args.root), os.path.abspath(args.work),
