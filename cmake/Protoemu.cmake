@@ -21,17 +21,26 @@ endif()
 # standard library and GoogleTest generated again) came to some 9 s of CPU
 # a test unit and 4 s a library unit, against some 2 s a source: over a
 # third of a test batch of 8, an eighth of one of 32. A unit of 32 test
-# sources takes under 2 GB. None of this changes what is built. Precompiling the test framework is off
-# by default: at -O2 GCC 12 reports its known false -Warray-bounds from
-# inside <string> in several test units (the headers lose their
-# system-header status in the precompiled form), and warnings are not
-# silenced here. At the tests' own level it builds clean, but it saves less
-# than a tenth of their compile time, and the generated header names the
-# source tree by its absolute path, which a compiler cache shared with a
-# clone in another folder cannot match.
+# sources takes under 2 GB. None of this changes what is built.
 option(PROTOEMU_UNITY "Compile each component's C++ sources in batches" ON)
 set(PROTOEMU_UNITY_BATCH 32 CACHE STRING "Source files per unity batch")
-option(PROTOEMU_PCH "Precompile the test framework headers" OFF)
+#
+# The test framework and the standard headers every test unit parses
+# (cmake/ProtoemuTestPch.h) are precompiled once for the whole tree, in
+# protoemu_test_pch, and every test program reuses that one precompiled
+# header (1 to 2 s of CPU less a test unit, some 12% of their compile
+# time): the test sources are all compiled with the same flags (-O0,
+# position-independent executables, GoogleTest's definitions).
+# One header a program instead would cost about as much to build as it saves
+# in a program of one or two units, which most are. At -O2 GCC 12 reported
+# its known false -Warray-bounds from inside <string> through a precompiled
+# header (the headers lose their system-header status there); the tests
+# build at -O0, where it does not, and the header marks itself a system
+# header again. It is included by its path below the source root, so that
+# the generated header and the compiler cache's entries are the same in
+# every clone of the tree (ccache takes precompiled headers with the
+# sloppiness the Makefile sets).
+option(PROTOEMU_PCH "Precompile the test framework headers once for every test program" ON)
 # Test code is compiled without optimisation: the product libraries the
 # tests link keep -O2 (what is tested is what ships), while the optimiser's
 # passes over the test files themselves (large functions of expectations,
@@ -112,6 +121,17 @@ function(protoemu_speed_up target)
   endif()
   if(PROTOEMU_PCH AND ARGN)
     target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+  # Not for the tests of the kernel modules: the user-space kernel API
+  # (sim/kapi) declares the kernel's own integer types, which the standard
+  # headers, put in front of it by the precompiled header, have already
+  # declared from the C library's kernel headers.
+  if(PROTOEMU_PCH AND TARGET protoemu_test_pch)
+    get_target_property(test_program ${target} PROTOEMU_TEST_PROGRAM)
+    get_target_property(linked ${target} LINK_LIBRARIES)
+    if(test_program AND NOT "kapi" IN_LIST linked AND NOT target STREQUAL "kapi_tests")
+      target_precompile_headers(${target} REUSE_FROM protoemu_test_pch)
+    endif()
   endif()
 endfunction()
 
@@ -251,6 +271,25 @@ function(protoemu_test_binary bin)
     target_compile_options(${bin} PRIVATE
         $<$<CONFIG:RelWithDebInfo,Release>:${PROTOEMU_TEST_OPTIMIZE}>)
   endif()
+  # protoemu_speed_up gives it the shared precompiled header.
+  set_property(TARGET ${bin} PROPERTY PROTOEMU_TEST_PROGRAM ON)
+endfunction()
+
+# protoemu_test_pch(): the one precompiled header of every test program,
+# built with their flags from a source of its own. Call it once, before the
+# first test program.
+function(protoemu_test_pch)
+  if(NOT PROTOEMU_PCH OR NOT PROTOEMU_TESTS OR TARGET protoemu_test_pch)
+    return()
+  endif()
+  add_executable(protoemu_test_pch ${PROJECT_SOURCE_DIR}/cmake/ProtoemuTestPch.cpp ${PROJECT_SOURCE_DIR}/cmake/ProtoemuTestPchC.c)
+  target_link_libraries(protoemu_test_pch PRIVATE GTest::gtest GTest::gmock)
+  target_compile_options(protoemu_test_pch PRIVATE ${PROTOEMU_WARNINGS} -iquote ${PROJECT_SOURCE_DIR})
+  if(PROTOEMU_TEST_OPTIMIZE)
+    target_compile_options(protoemu_test_pch PRIVATE
+        $<$<CONFIG:RelWithDebInfo,Release>:${PROTOEMU_TEST_OPTIMIZE}>)
+  endif()
+  target_precompile_headers(protoemu_test_pch PRIVATE [["cmake/ProtoemuTestPch.h"]])
 endfunction()
 
 # protoemu_tests(<component> [DEPS ...])
@@ -271,7 +310,7 @@ function(protoemu_tests component)
   target_link_libraries(${bin} PRIVATE ${component} ${A_DEPS})
   target_include_directories(${bin} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   protoemu_test_binary(${bin})
-  protoemu_speed_up(${bin} ${PROJECT_SOURCE_DIR}/cmake/ProtoemuTestPch.h)
+  protoemu_speed_up(${bin})
   # The component's test data, below the source root: the same in every
   # clone of the tree (testsupport::SourcePath makes it absolute), so the
   # compiler cache of one clone serves another.

@@ -6,6 +6,9 @@
 #pragma once
 #pragma GCC system_header
 
+// The test programs' C sources get the header's C form, which is empty.
+#ifdef __cplusplus
+
 // The standard headers come before the test framework: the kernel-module
 // tests' include path (the user-space kernel API) reaches the framework's
 // system headers and defines words such as __init, which the standard
@@ -27,3 +30,5 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#endif  // __cplusplus

@@ -71,6 +71,11 @@ def main():
         return SKIPPED
     flags, sources = read_list(args.list)
     os.makedirs(args.work, exist_ok=True)
+    if args.launcher:
+        # The same source compiled in another clone of the tree is the same
+        # cache entry: paths below ROOT are hashed relative to it.
+        os.environ.setdefault("CCACHE_BASEDIR", os.path.abspath(args.root))
+        os.environ.setdefault("CCACHE_NOHASHDIR", "1")
     root = os.path.abspath(args.root)
     keyed = {}
     if args.record or args.write_record:

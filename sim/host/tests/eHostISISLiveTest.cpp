@@ -47,8 +47,8 @@ TEST(LiveHostISIS, LearnedShowsFrrAndADisabledNodeLeavesFrrsRoutesWhileThePortRu
     ASSERT_TRUE(lab.Net().StartFrr("F", "zebra", "hostname frr\n"));
     ASSERT_TRUE(lab.Net().StartFrr("F", "isisd",
                                    "hostname frr\ninterface vF\n ip router isis T\n isis hello-interval 1\n"
-                                   " isis network point-to-point\nrouter isis T\n net 49.0001.1921.6800.0009.00\n"
-                                   " is-type level-1-2\n lsp-gen-interval 1\n no hostname dynamic\n"))
+                                   " isis network point-to-point\nrouter isis T\n lsp-gen-interval 1\n net 49.0001.1921.6800.0009.00\n"
+                                   " is-type level-1-2\n no hostname dynamic\n"))
         << "FRR did not start";
 
     const std::string chunk = lab.Net().Dir() + "/isis.chunk";

@@ -485,10 +485,21 @@ TEST(LiveISISFloodingFrr, ARestartedFrrGoesOnAboveOurCopyOfItsOldLsp)
     ASSERT_TRUE(WaitFor([&] { return held(original, copy) && FrrHoldsOurs(OurLsps(status, 1), FrrLsps(text, 1)); },
                         std::chrono::seconds(60)))
         << "FRR: " << text << "\nours: " << status;
-    // FRR's LSP with its adjacency to us: FRR holds its first LSPs back
-    // for some time after it starts, and then originates them anew.
+    // FRR's LSP with its adjacency to us.
     ASSERT_TRUE(WaitFor([&] { return held(original, copy) && original.sequence >= 3; }, std::chrono::seconds(60)))
         << "FRR: " << text << "\nours: " << status;
+    // A restarted FRR numbers its LSP from 1 again, and within a second of
+    // each change reaches what it held before at the same number with the
+    // same content, which no router would take as newer (ISO 10589
+    // 7.3.16). Two more changes (the overload bit set, then cleared) put
+    // our copy above the number its start alone comes to, so that only
+    // the copy can lift FRR above it.
+    for (const char* line : {"set-overload-bit", "no set-overload-bit"}) {
+        const uint32_t last = original.sequence;
+        lab.Configure({"router isis LIVE", line});
+        ASSERT_TRUE(WaitFor([&] { return held(original, copy) && original.sequence > last; }, std::chrono::seconds(20)))
+            << line << "\nFRR: " << text << "\nours: " << status;
+    }
     const uint32_t before = copy.sequence;
 
     ASSERT_TRUE(lab.Net().StopFrr("F", "isisd", SIGKILL));

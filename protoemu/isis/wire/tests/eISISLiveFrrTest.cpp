@@ -44,9 +44,9 @@ std::string IsisdConf(const std::string& host, const std::string& systemId)
            " isis csnp-interval 2\n isis password md5 " +
            kHelloKey +
            "\n"
-           "router isis LIVE\n net 49.0050." +
+           "router isis LIVE\n lsp-gen-interval 1\n net 49.0050." +
            systemId +
-           ".00\n is-type level-1-2\n lsp-gen-interval 1\n"
+           ".00\n is-type level-1-2\n"
            " area-password md5 " +
            kAreaKey + "\n domain-password md5 " + kDomainKey + "\n";
 }
@@ -208,9 +208,9 @@ std::string SrIsisdConf(const std::string& host, const std::string& systemId, in
            " isis csnp-interval 2\n"
            "interface p2p0\n ip router isis LIVE\n ipv6 router isis LIVE\n isis network point-to-point\n"
            " isis hello-interval 1\n isis csnp-interval 2\n"
-           "router isis LIVE\n net 49.0050." +
+           "router isis LIVE\n lsp-gen-interval 1\n net 49.0050." +
            systemId +
-           ".00\n is-type level-1-2\n lsp-gen-interval 1\n metric-style wide\n topology ipv6-unicast\n"
+           ".00\n is-type level-1-2\n metric-style wide\n topology ipv6-unicast\n"
            " mpls-te on\n mpls-te router-address " +
            loopback +
            "\n segment-routing on\n segment-routing global-block 16000 23999\n"

@@ -17,6 +17,7 @@
 #include <regex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "eRefereeSupport.h"
 #include "isisEngineTestSupport.h"
@@ -267,8 +268,13 @@ public:
         if (s.pointToPoint) isisd << " isis network point-to-point\n";
         if (!s.md5Key.empty()) isisd << " isis password md5 " << s.md5Key << "\n";
         isisd << s.interfaceLines;
-        isisd << "router isis LIVE\n net 49.0001." << s.system << ".00\n is-type " << s.isType
-              << "\n lsp-gen-interval 1\n"
+        // FRR applies its configuration line by line: the NET and the level
+        // each ask for the LSPs anew, and a request made while the default
+        // generation hold (30 s) is in force sets a timer that later
+        // requests join. The hold comes first, so that FRR describes its
+        // adjacencies and prefixes within a second of their coming up.
+        isisd << "router isis LIVE\n lsp-gen-interval 1\n net 49.0001." << s.system << ".00\n is-type " << s.isType
+              << "\n"
               // SPF at once on the first change, then after 50 ms (RFC 8405's
               // back-off) instead of FRR's hold of a second.
               << " spf-delay-ietf init-delay 0 short-delay 50 long-delay 500 holddown 1000 time-to-learn 100\n"
@@ -318,6 +324,23 @@ public:
     std::string Vtysh(const std::string& command, const std::string& name = "F")
     {
         return m_net.Vtysh(name, command);
+    }
+    // vtysh's answer to `lines` in FRR's configuration mode, one command
+    // each, as given (no shell between).
+    std::string Configure(const std::vector<std::string>& lines, const std::string& name = "F")
+    {
+        std::vector<std::string> argv = {"vtysh", "--vty_socket", m_net.DaemonDir(name), "-c", "configure terminal"};
+        for (const std::string& line : lines) {
+            argv.push_back("-c");
+            argv.push_back(line);
+        }
+        const std::string out = m_net.Dir() + "/vtysh-configure.out";
+        const pid_t pid = m_net.Spawn(name, argv, out);
+        if (pid <= 0 || m_net.Wait(pid) != 0) return "vtysh failed";
+        std::ifstream f(out);
+        std::stringstream text;
+        text << f.rdbuf();
+        return text.str();
     }
     testsupport::NetLab& Net() { return m_net; }
     std::string zebraConfig = "hostname frr\n";
