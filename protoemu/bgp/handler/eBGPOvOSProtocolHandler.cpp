@@ -65,6 +65,11 @@ OvOSProtocolHandler::OvOSProtocolHandler(EPort* port, EmProto_EStatList* stats) 
     });
 }
 
+OvOSProtocolHandler::~OvOSProtocolHandler()
+{
+    Depart();
+}
+
 OvOSProtocolHandler::OvOSProtocolHandler(const OvOSProtocolHandler& other)
     : OvOSProtocolHandler(nullptr, other.GetStatList())
 {

@@ -100,7 +100,9 @@ public:
     OvOSProtocolHandler(const OvOSProtocolHandler& other);
     OvOSProtocolHandler& operator=(const OvOSProtocolHandler&) = delete;
     // Off the link before its own members go (see Depart).
-    ~OvOSProtocolHandler() override { Depart(); }
+    // Out of line: the pending configuration events are of a type this
+    // header only names.
+    ~OvOSProtocolHandler() override;
     // Joins the link, then trace level, clear, port parameters, start and
     // the filters; when the link cannot be joined the handler stays stopped.
     void Start() override;
