@@ -110,10 +110,9 @@ class Keys:
         for part in (version, lang, unit_name, unit_text):
             digest.update(part.encode("utf-8") + b"\0")
         for flag in flags:
-            # Folders below the tree count by their place in it.
-            for prefix in (self.root + os.sep,):
-                flag = flag.replace(prefix, "<root>/")
-            digest.update(flag.encode("utf-8") + b"\0")
+            # Folders below the tree (and a definition naming the tree)
+            # count by their place in it.
+            digest.update(flag.replace(self.root, "<root>").encode("utf-8") + b"\0")
         seen = set()
         pending = []
         for kind, name in _INCLUDE.findall(unit_text.encode("utf-8")):
