@@ -17,27 +17,15 @@
 #include "eISISRouter.h"
 #include "eISISStateMachine.h"
 #include "eISISSubClvCodePoints.h"
+#include "eIsisPcepReport.h"
 #include "ov_port_path.h"
 
 namespace {
 
-constexpr uint32_t kPcepHeader = 19;
-constexpr uint32_t kPcepMaxMessage = 4095;
-constexpr uint8_t kPcepConfigured = 0x01;
-constexpr uint8_t kPcepAnnounce = 0x02;
 constexpr int kPcepTraceLevel = 7;
 constexpr int kPcepRouterMatch = 1;
 
-void Put16(uint8_t* at, uint16_t v) { std::memcpy(at, &v, 2); }
-void Put32(uint8_t* at, uint32_t v) { std::memcpy(at, &v, 4); }
-
-void Append32(std::vector<uint8_t>& out, uint32_t v)
-{
-    const auto* b = reinterpret_cast<const uint8_t*>(&v);
-    out.insert(out.end(), b, b + 4);
-}
-
-using Srgb = std::vector<std::pair<uint32_t, uint32_t>>;  // {first label, size}
+using Srgb = EIsisPcepReport::Srgb;
 
 Srgb RouterSrgb(const EISISRouter& router)
 {
@@ -52,20 +40,13 @@ Srgb RouterSrgb(const EISISRouter& router)
 
 void EISISLinkStateDB::StartPcepReport(PcepReport& report) const
 {
-    std::memset(report.buffer, 0, sizeof report.buffer);
-    report.buffer[8] = static_cast<uint8_t>((report.configured ? kPcepConfigured : 0) |
-                                            (report.withdraw ? 0 : kPcepAnnounce));
-    const uint32_t ifIndex = stateMachines.empty() ? 0 : static_cast<uint32_t>(stateMachines.front()->ifIndex);
-    Put32(report.buffer + 11, ifIndex);
-    Put32(report.buffer + 15, report.threadIndex);
-    report.length = kPcepHeader;
+    report.Start(stateMachines.empty() ? 0 : static_cast<uint32_t>(stateMachines.front()->ifIndex));
 }
 
 bool EISISLinkStateDB::SendPcepReport(PcepReport& report, const char* who, int line)
 {
-    if (report.length <= kPcepHeader) return true;
-    const int body = static_cast<int>(report.length - 8);
-    Put16(report.buffer + 9, static_cast<uint16_t>(body));
+    if (!report.HasRecords()) return true;
+    const int body = report.Seal();
     EISISNSMMessageHandler* nsm = GetNsmMessageHandler();
     const int result = nsm != nullptr ? nsm->SentToNSM(report.buffer, body, EISISNSMMessageHandler::kPcepReport)
                                       : static_cast<int>(EISISNSMMessageHandler::kNoThread);
@@ -82,10 +63,10 @@ bool EISISLinkStateDB::SendPcepReport(PcepReport& report, const char* who, int l
 
 bool EISISLinkStateDB::SendMsgToPCEPOnBufferFull(PcepReport& report, uint32_t size)
 {
-    if (report.length + size <= kPcepMaxMessage) return true;
+    if (report.Fits(size)) return true;
     SendPcepReport(report, "SendMsgToPCEPOnBufferFull", __LINE__);
     StartPcepReport(report);
-    if (report.length + size <= kPcepMaxMessage) return true;
+    if (report.Fits(size)) return true;
     // Records are never split across messages; a group no message can
     // hold is left out.
     LogText(kPcepTraceLevel, "PCEP record group of " + std::to_string(size) + " bytes fits no message: dropped\n");
@@ -95,55 +76,12 @@ bool EISISLinkStateDB::SendMsgToPCEPOnBufferFull(PcepReport& report, uint32_t si
 bool EISISLinkStateDB::AppendPcepRecords(PcepReport& report, const std::vector<uint8_t>& group)
 {
     if (group.empty()) return true;
-    const auto size = static_cast<uint32_t>(group.size());
-    if (!SendMsgToPCEPOnBufferFull(report, size)) return false;
-    std::memcpy(report.buffer + report.length, group.data(), size);
-    report.length += size;
+    if (!SendMsgToPCEPOnBufferFull(report, static_cast<uint32_t>(group.size()))) return false;
+    report.Append(group);
     return true;
 }
 
-void EISISLinkStateDB::WritePrefixSidRecord(std::vector<uint8_t>& group, uint32_t sid, uint32_t label,
-                                            const EmProto_EIPAddress& prefix)
-{
-    const bool v6 = prefix.IsIPv6();
-    const uint16_t length = v6 ? 28 : 16;
-    group.push_back(1);
-    const auto* l = reinterpret_cast<const uint8_t*>(&length);
-    group.insert(group.end(), l, l + 2);
-    Append32(group, sid);
-    Append32(group, label);
-    group.push_back(v6 ? 0x02 : 0x01);
-    group.insert(group.end(), prefix.GetAddressBytes(), prefix.GetAddressBytes() + (v6 ? 16 : 4));
-}
-
-void EISISLinkStateDB::WriteAdjSidRecord(std::vector<uint8_t>& group, uint32_t sid, const uint8_t* local,
-                                         const uint8_t* neighbor)
-{
-    const uint8_t flags = static_cast<uint8_t>((local != nullptr ? 0x01 : 0) | (neighbor != nullptr ? 0x02 : 0));
-    const uint16_t length =
-        static_cast<uint16_t>(7 + (flags != 0 ? 1 : 0) + (local != nullptr ? 4 : 0) + (neighbor != nullptr ? 4 : 0));
-    group.push_back(2);
-    const auto* l = reinterpret_cast<const uint8_t*>(&length);
-    group.insert(group.end(), l, l + 2);
-    Append32(group, sid);
-    if (flags == 0) return;
-    group.push_back(flags);
-    if (local != nullptr) group.insert(group.end(), local, local + 4);
-    if (neighbor != nullptr) group.insert(group.end(), neighbor, neighbor + 4);
-}
-
 // --- labels -----------------------------------------------------------------------------
-
-uint32_t EISISLinkStateDB::ConfiguredSidLabel(uint32_t sid, bool vFlag, const Srgb& srgb)
-{
-    if (vFlag) return sid;
-    uint32_t index = sid;
-    for (const auto& [first, size] : srgb) {
-        if (index < size) return first + index;
-        index -= size;
-    }
-    return sid;
-}
 
 uint32_t EISISLinkStateDB::LearnedSidLabel(uint32_t sid, bool vFlag, const EISISClvRouterCapability* capability)
 {

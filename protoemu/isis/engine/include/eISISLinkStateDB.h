@@ -46,6 +46,7 @@
 #include "eIsisLspTimers.h"
 #include "eIsisOwnFragments.h"
 #include "eIsisOwnLspFwd.h"
+#include "eIsisPcepReport.h"
 #include "eIsisPseudonodeState.h"
 #include "eIsisRestartSync.h"
 #include "eIsisSnpEntry.h"
@@ -1299,15 +1300,8 @@ public:
                                         const EEventDataSendResponseToNSM* request, int mode);
     void SendTopologyNodeLinksToBGPLS(const EISISNetworkTopologyNode& node, const EISISRouter& router,
                                       const EEventDataSendResponseToNSM& request);
-    // PCEP reports (NSM type 81): a 4096-byte buffer whose first 8 bytes
-    // the handler fills, a 19-byte body header, then records.
-    struct PcepReport {
-        uint8_t buffer[4096] = {};
-        uint32_t length = 0;
-        bool configured = false;
-        bool withdraw = false;
-        uint32_t threadIndex = 0;
-    };
+    // PCEP reports (NSM type 81), filled by the thread that owns them.
+    using PcepReport = EIsisPcepReport;
     void StartPcepReport(PcepReport& report) const;
     // Sends what the report holds (more than its header); false when the
     // handler refused it (one line in the PCEP debug file, named `who`).
@@ -1318,12 +1312,10 @@ public:
     bool SendMsgToPCEPOnBufferFull(PcepReport& report, uint32_t size);
     // Appends the group, room made first; false when it was dropped.
     bool AppendPcepRecords(PcepReport& report, const std::vector<uint8_t>& group);
-    // A Prefix-SID record (16 bytes, 28 with an IPv6 prefix) and an
-    // Adjacency-SID record (7, 12 or 16 bytes), integers in host order.
-    static void WritePrefixSidRecord(std::vector<uint8_t>& group, uint32_t sid, uint32_t label,
-                                     const EmProto_EIPAddress& prefix);
-    static void WriteAdjSidRecord(std::vector<uint8_t>& group, uint32_t sid, const uint8_t* local,
-                                  const uint8_t* neighbor);
+    // The report part's record writers and configured label, under the
+    // database's names.
+    static constexpr auto WritePrefixSidRecord = &EIsisPcepReport::WritePrefixSidRecord;
+    static constexpr auto WriteAdjSidRecord = &EIsisPcepReport::WriteAdjSidRecord;
     // The label of a learned SID: itself with V, else its index in the
     // capability's ranges (0 beyond them, or without a capability).
     static uint32_t LearnedSidLabel(uint32_t sid, bool vFlag, const EISISClvRouterCapability* capability);
@@ -1336,9 +1328,7 @@ public:
                                                bool withdraw, PcepReport* into, uint32_t threadIndex);
     const EISISClvRouterCapability* FindNeighborRouterCapability(const EIsisRouterId* systemId) const
         EM_REQUIRES(lsdbLock);
-    // The label of a configured SID: itself with V, else its index in the
-    // SRGB ranges ({first label, size}, in order; itself beyond them).
-    static uint32_t ConfiguredSidLabel(uint32_t sid, bool vFlag, const std::vector<std::pair<uint32_t, uint32_t>>& srgb);
+    static constexpr auto ConfiguredSidLabel = &EIsisPcepReport::ConfiguredSidLabel;
     static constexpr const char* kPcepDebugFile = "/var/log/cpf_logs/pcep_isis.debug";
 
     // --- simulated topology links, node segment routing, SRv6 and BGP-LS form ---
