@@ -2,7 +2,8 @@
 // PPP, GRE, routed) as captured in golden/parts.txt: a new part, one with
 // every field off its default and its read-back, a read into a set part
 // (a read starts from a new part but keeps the owning item), the version
-// words refused, a copy and a swap.
+// words refused, a copy and a swap. The interface filter's in
+// golden/filter.txt: every version it reads, into a set filter.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -127,4 +128,89 @@ TEST(InterfacePartArchiveGolden, EveryPartIsWrittenAndReadAsCaptured)
     const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (got != want) std::ofstream(testsupport::BuildPath("ovllm-parts.txt"), std::ios::binary) << got;
     EXPECT_EQ(got, want) << "the archives gave " << testsupport::BuildPath("ovllm-parts.txt");
+}
+
+// The interface filter: its component prefix, then its version word and
+// fields; version 1 carries no GRE checksum and key flags.
+namespace filter_golden_test {
+
+EInterfaceFilter Filled()
+{
+    EInterfaceFilter f;
+    f.SetName("f1");
+    f.SetEnabled(true);
+    f.SetLocalId(6);
+    f.ipMode = EInterfaceFilter::kIpModeIPv6;
+    f.vlanEnabled = true;
+    f.greMode = EInterfaceFilter::kGreModeIPv6;
+    f.greChecksum = true;
+    f.greKey = true;
+    f.matchAtmEncapsulation = true;
+    f.atmEncapsulation = 3;
+    return f;
+}
+
+std::string Named(const EInterfaceFilter& f)
+{
+    return part_golden_test::Escaped(ArchiveText(f)) + " name " + f.GetName() + " id " +
+           std::to_string(f.GetLocalId()) + " enabled " + std::to_string(f.IsEnabled());
+}
+
+std::string All()
+{
+    using part_golden_test::Escaped;
+    using part_golden_test::Tokens;
+    std::ostringstream out;
+    out << "filter defaults " << Named(EInterfaceFilter()) << '\n';
+    const EInterfaceFilter full = Filled();
+    const std::string fields = ArchiveText(full);
+    out << "filter fields " << Named(full) << '\n';
+    {
+        EInterfaceFilter read;
+        EmProto_EArchive ar = TestReader(fields);
+        ar >> read;
+        out << "filter fields read " << Named(read) << " left " << ar.Remaining() << '\n';
+    }
+    EInterfaceFilter base;
+    base.SetName("g2");
+    base.SetLocalId(8);
+    const std::string prefix = ArchiveText(static_cast<const EmProto_eHal::ConfigComponent&>(base));
+    const std::pair<unsigned, std::string> versions[] = {
+        {1, prefix + Tokens(1u, 1, false, 2, true, 5)},
+        {2, prefix + Tokens(2u, false, true, 0, true, 1, false, 9)},
+    };
+    for (const auto& [version, archive] : versions) {
+        EInterfaceFilter set = Filled();
+        EmProto_EArchive ar = TestReader(archive);
+        ar >> set;
+        out << "filter version " << version << " read into set " << Named(set) << " left " << ar.Remaining()
+            << '\n';
+    }
+    for (unsigned word : {0u, 3u}) {
+        out << "filter refuses " << word << ' '
+            << SerializeErrorOf([&] { FromArchiveText<EInterfaceFilter>(prefix + Tokens(word, 0, 0, 0, 0, 0, 0, 0)); })
+            << '\n';
+    }
+    {
+        EInterfaceFilter copy(full);
+        out << "filter copy " << Named(copy) << '\n';
+        EInterfaceFilter assigned;
+        assigned = full;
+        out << "filter assigned " << Named(assigned) << '\n';
+        EInterfaceFilter reset = full;
+        reset.ResetFields();
+        out << "filter reset fields " << Named(reset) << '\n';
+    }
+    return out.str();
+}
+
+}  // namespace filter_golden_test
+
+TEST(InterfacePartArchiveGolden, TheInterfaceFilterIsWrittenAndReadAsCaptured)
+{
+    const std::string got = filter_golden_test::All();
+    std::ifstream in(testsupport::SourcePath("protoemu/ovllm/tests/golden/filter.txt"), std::ios::binary);
+    const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (got != want) std::ofstream(testsupport::BuildPath("ovllm-filter.txt"), std::ios::binary) << got;
+    EXPECT_EQ(got, want) << "the archives gave " << testsupport::BuildPath("ovllm-filter.txt");
 }
