@@ -1,5 +1,6 @@
 // The typed suite of the field tables over the interface model's leaf
-// classes and the interface item's kind-specific parts: each with every row off its default and the listing of a new
+// classes, the interface item's kind-specific parts and the interface
+// filter: each with every row off its default and the listing of a new
 // object.
 #include <gtest/gtest.h>
 
@@ -250,9 +251,37 @@ struct ConfigFieldsCase<EmProto_EInterfaceData_Routed> {
     static std::set<std::string> Coupled() { return {}; }
 };
 
+template <>
+struct ConfigFieldsCase<EInterfaceFilter> {
+    static EInterfaceFilter Fields()
+    {
+        EInterfaceFilter f;
+        f.ipMode = EInterfaceFilter::kIpModeIPv6;
+        f.vlanEnabled = true;
+        f.greMode = EInterfaceFilter::kGreModeIPv6;
+        f.greChecksum = true;
+        f.greKey = true;
+        f.matchAtmEncapsulation = true;
+        f.atmEncapsulation = 3;
+        return f;
+    }
+    static const char* Defaults()
+    {
+        return "greChecksum = false\n"
+               "greKey = false\n"
+               "ipMode = 0\n"
+               "vlanEnabled = false\n"
+               "greMode = 0\n"
+               "matchAtmEncapsulation = false\n"
+               "atmEncapsulation = 7\n";
+    }
+    static std::set<std::string> Unset() { return {}; }
+    static std::set<std::string> Coupled() { return {}; }
+};
+
 using InterfaceModelClasses =
     testing::Types<EmProto_EIPv4AddressItem, EmProto_EIPv6AddressItem, EmProto_EDHCPProperties,
                    EmProto_EDHCPv6Properties, EmProto_EObsoleteGreTunnel, EmProto_EDHCPTLV,
                    EmProto_EInterfaceData_Ethernet, EmProto_EInterfaceData_Atm, EmProto_EInterfaceData_Ppp,
-                   EmProto_EInterfaceData_Gre, EmProto_EInterfaceData_Routed>;
+                   EmProto_EInterfaceData_Gre, EmProto_EInterfaceData_Routed, EInterfaceFilter>;
 INSTANTIATE_TYPED_TEST_SUITE_P(InterfaceModelFields, ConfigFieldsSuite, InterfaceModelClasses);
