@@ -14,13 +14,6 @@ const char* const kAtmEncapsulationNames[kAtmEncapsulationCount] = {
     "VM_ISIS",      "LLC",           "LLC_L2TP",   "VMR_L2TP",
 };
 
-void ReadPartVersion(EmProto_EArchive& ar, const char* function)
-{
-    unsigned version = 0;
-    ar >> version;
-    if (version != 1) EMPROTO_SERIALIZE_ERROR(function);
-}
-
 template <class Part>
 std::unique_ptr<Part> CopyPart(const std::unique_ptr<Part>& part)
 {
@@ -97,18 +90,21 @@ bool EmProto_EInterfaceData_Ethernet::HasSameFields(const EmProto_EInterfaceData
     return mac == other.mac && !(vlan != other.vlan) && mtu == other.mtu && macFromUid == other.macFromUid;
 }
 
-void EmProto_EInterfaceData_Ethernet::SerializeOut(EmProto_EArchive& ar) const
+const EmProto_eHal::ConfigFields<EmProto_EInterfaceData_Ethernet>& EmProto_EInterfaceData_Ethernet::Fields()
 {
-    ar << kVersion << mac << vlan << mtu << macFromUid;
-}
-
-void EmProto_EInterfaceData_Ethernet::SerializeIn(EmProto_EArchive& ar)
-{
-    EmProto_EInterfaceItem* keep = owner;
-    *this = EmProto_EInterfaceData_Ethernet();
-    owner = keep;
-    ReadPartVersion(ar, "EmProto_EInterfaceData_Ethernet::SerializeIn");
-    ar >> mac >> vlan >> mtu >> macFromUid;
+    using R = EmProto_EInterfaceData_Ethernet;
+    using F = EmProto_eHal::ConfigRows<R>;
+    // A read starts from a new part; the owning item is no row and stays.
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EmProto_EInterfaceData_Ethernet::SerializeIn", .version = kVersion, .resetBeforeRead = true};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::mac>("mac").Archived(1),
+        F::Member<&R::vlan>("vlan").Archived(1),
+        F::Member<&R::mtu>("mtu").Archived(1),
+        F::Member<&R::macFromUid>("macFromUid").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 // --- ATM -----------------------------------------------------------------------
@@ -142,18 +138,21 @@ bool EmProto_EInterfaceData_Atm::HasSameFields(const EmProto_EInterfaceData_Atm&
     return encapsulation == other.encapsulation && mode == other.mode && vpi == other.vpi && vci == other.vci;
 }
 
-void EmProto_EInterfaceData_Atm::SerializeOut(EmProto_EArchive& ar) const
+const EmProto_eHal::ConfigFields<EmProto_EInterfaceData_Atm>& EmProto_EInterfaceData_Atm::Fields()
 {
-    ar << kVersion << encapsulation << mode << vpi << vci;
-}
-
-void EmProto_EInterfaceData_Atm::SerializeIn(EmProto_EArchive& ar)
-{
-    EmProto_EInterfaceItem* keep = owner;
-    *this = EmProto_EInterfaceData_Atm();
-    owner = keep;
-    ReadPartVersion(ar, "EmProto_EInterfaceData_Atm::SerializeIn");
-    ar >> encapsulation >> mode >> vpi >> vci;
+    using R = EmProto_EInterfaceData_Atm;
+    using F = EmProto_eHal::ConfigRows<R>;
+    // A read starts from a new part; the owning item is no row and stays.
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EmProto_EInterfaceData_Atm::SerializeIn", .version = kVersion, .resetBeforeRead = true};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::encapsulation>("encapsulation").Archived(1),
+        F::Member<&R::mode>("mode").Archived(1),
+        F::Member<&R::vpi>("vpi").Archived(1),
+        F::Member<&R::vci>("vci").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 // --- PPP -----------------------------------------------------------------------
@@ -175,18 +174,19 @@ bool EmProto_EInterfaceData_Ppp::HasSameFields(const EmProto_EInterfaceData_Ppp&
     return handle == other.handle && session == other.session;
 }
 
-void EmProto_EInterfaceData_Ppp::SerializeOut(EmProto_EArchive& ar) const
+const EmProto_eHal::ConfigFields<EmProto_EInterfaceData_Ppp>& EmProto_EInterfaceData_Ppp::Fields()
 {
-    ar << kVersion << handle << session;
-}
-
-void EmProto_EInterfaceData_Ppp::SerializeIn(EmProto_EArchive& ar)
-{
-    EmProto_EInterfaceItem* keep = owner;
-    *this = EmProto_EInterfaceData_Ppp();
-    owner = keep;
-    ReadPartVersion(ar, "EmProto_EInterfaceData_Ppp::SerializeIn");
-    ar >> handle >> session;
+    using R = EmProto_EInterfaceData_Ppp;
+    using F = EmProto_eHal::ConfigRows<R>;
+    // A read starts from a new part; the owning item is no row and stays.
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EmProto_EInterfaceData_Ppp::SerializeIn", .version = kVersion, .resetBeforeRead = true};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::handle>("handle").Archived(1),
+        F::Member<&R::session>("session").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 // --- GRE -----------------------------------------------------------------------
@@ -240,18 +240,24 @@ bool EmProto_EInterfaceData_Gre::HasSameFields(const EmProto_EInterfaceData_Gre&
            outKey == other.outKey;
 }
 
-void EmProto_EInterfaceData_Gre::SerializeOut(EmProto_EArchive& ar) const
+const EmProto_eHal::ConfigFields<EmProto_EInterfaceData_Gre>& EmProto_EInterfaceData_Gre::Fields()
 {
-    ar << kVersion << source << destination << useChecksum << useSequence << useKey << inKey << outKey;
-}
-
-void EmProto_EInterfaceData_Gre::SerializeIn(EmProto_EArchive& ar)
-{
-    EmProto_EInterfaceItem* keep = owner;
-    *this = EmProto_EInterfaceData_Gre();
-    owner = keep;
-    ReadPartVersion(ar, "EmProto_EInterfaceData_Gre::SerializeIn");
-    ar >> source >> destination >> useChecksum >> useSequence >> useKey >> inKey >> outKey;
+    using R = EmProto_EInterfaceData_Gre;
+    using F = EmProto_eHal::ConfigRows<R>;
+    // A read starts from a new part; the owning item is no row and stays.
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EmProto_EInterfaceData_Gre::SerializeIn", .version = kVersion, .resetBeforeRead = true};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::source>("source").Archived(1),
+        F::Member<&R::destination>("destination").Archived(1),
+        F::Member<&R::useChecksum>("useChecksum").Archived(1),
+        F::Member<&R::useSequence>("useSequence").Archived(1),
+        F::Member<&R::useKey>("useKey").Archived(1),
+        F::Member<&R::inKey>("inKey").Archived(1),
+        F::Member<&R::outKey>("outKey").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 // --- routed ----------------------------------------------------------------------
@@ -267,18 +273,18 @@ bool EmProto_EInterfaceData_Routed::HasSameFields(const EmProto_EInterfaceData_R
     return connectedViaId == other.connectedViaId;
 }
 
-void EmProto_EInterfaceData_Routed::SerializeOut(EmProto_EArchive& ar) const
+const EmProto_eHal::ConfigFields<EmProto_EInterfaceData_Routed>& EmProto_EInterfaceData_Routed::Fields()
 {
-    ar << kVersion << connectedViaId;
-}
-
-void EmProto_EInterfaceData_Routed::SerializeIn(EmProto_EArchive& ar)
-{
-    EmProto_EInterfaceItem* keep = owner;
-    *this = EmProto_EInterfaceData_Routed();
-    owner = keep;
-    ReadPartVersion(ar, "EmProto_EInterfaceData_Routed::SerializeIn");
-    ar >> connectedViaId;
+    using R = EmProto_EInterfaceData_Routed;
+    using F = EmProto_eHal::ConfigRows<R>;
+    // A read starts from a new part; the owning item is no row and stays.
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EmProto_EInterfaceData_Routed::SerializeIn", .version = kVersion, .resetBeforeRead = true};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::connectedViaId>("connectedViaId").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 // --- the item: construction, copy, swap ----------------------------------------------

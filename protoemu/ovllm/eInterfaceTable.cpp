@@ -668,49 +668,50 @@ void EmProto_EInterfaceTable::WriteTlv(std::vector<uint8_t>& buffer, const int& 
 
 EInterfaceFilter& EInterfaceFilter::operator=(const EInterfaceFilter& other)
 {
-    if (this == &other) return *this;
     AssignComponentPart(other);
-    ipMode = other.ipMode;
-    vlanEnabled = other.vlanEnabled;
-    greMode = other.greMode;
-    greChecksum = other.greChecksum;
-    greKey = other.greKey;
-    matchAtmEncapsulation = other.matchAtmEncapsulation;
-    atmEncapsulation = other.atmEncapsulation;
+    Fields().Assign(*this, other);
     return *this;
 }
 
 void EInterfaceFilter::ResetFields()
 {
-    ipMode = kIpModeIPv4;
-    vlanEnabled = false;
-    greMode = kGreModeNone;
-    greChecksum = false;
-    greKey = false;
-    matchAtmEncapsulation = false;
-    atmEncapsulation = static_cast<int>(kDefaultAtmEncapsulation);
+    Fields().Reset(*this);
+}
+
+const EmProto_eHal::ConfigFields<EInterfaceFilter>& EInterfaceFilter::Fields()
+{
+    using R = EInterfaceFilter;
+    using F = EmProto_eHal::ConfigRows<R>;
+    // A version 1 filter carries no GRE checksum and key flags: a read
+    // starts from a new filter's fields (the component prefix is read).
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EInterfaceFilterGroup::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent,
+        .baseFirst = true,
+        .resetBeforeRead = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::greChecksum>("greChecksum").Archived(2),
+        F::Member<&R::greKey>("greKey").Archived(2),
+        F::Member<&R::ipMode>("ipMode").Archived(1),
+        F::Member<&R::vlanEnabled>("vlanEnabled").Archived(1),
+        F::Member<&R::greMode>("greMode").Archived(1),
+        F::Member<&R::matchAtmEncapsulation>("matchAtmEncapsulation").Archived(1),
+        F::Member<&R::atmEncapsulation>("atmEncapsulation").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 void EInterfaceFilter::SerializeOut(EmProto_EArchive& ar) const
 {
-    EmProto_eHal::ConfigComponent::SerializeOut(ar);
-    ar << kVersion << greChecksum << greKey << ipMode << vlanEnabled << greMode << matchAtmEncapsulation
-       << atmEncapsulation;
+    Fields().Write(*this, ar);
 }
 
 void EInterfaceFilter::SerializeIn(EmProto_EArchive& ar)
 {
-    EmProto_eHal::ConfigComponent::SerializeIn(ar);
-    unsigned version = 0;
-    ar >> version;
-    if (version != 1 && version != 2) EMPROTO_SERIALIZE_ERROR("EInterfaceFilterGroup::SerializeIn");
-    if (version == 2) {
-        ar >> greChecksum >> greKey;
-    } else {
-        greChecksum = false;
-        greKey = false;
-    }
-    ar >> ipMode >> vlanEnabled >> greMode >> matchAtmEncapsulation >> atmEncapsulation;
+    Fields().Read(*this, ar);
 }
 
 // The port's IP address table takes one row per usable interface address of

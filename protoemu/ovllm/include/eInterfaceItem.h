@@ -49,10 +49,18 @@ const char* ATMEncapsulationName(unsigned int code);
 constexpr unsigned int kAtmEncapsulationCount = 16;
 constexpr unsigned int kDefaultAtmEncapsulation = 7;  // "LLCB_EthFcs"
 
+// The kind-specific parts below archive from their rows, one walker for all.
+template <class Part>
+struct EmProto_EInterfacePartArchive {
+    void SerializeOut(EmProto_EArchive& ar) const { Part::Fields().Write(static_cast<const Part&>(*this), ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Part::Fields().Read(static_cast<Part&>(*this), ar); }
+};
+
 // The data parts are plain structures. Each holds a back pointer to its
 // item (null in the shared default instances); its setters announce only
 // when it has one, with the item as the announcing object.
-struct EmProto_EInterfaceData_Ethernet {
+
+struct EmProto_EInterfaceData_Ethernet : EmProto_EInterfacePartArchive<EmProto_EInterfaceData_Ethernet> {
     static constexpr int kVersion = 1;
     static constexpr unsigned int kDefaultMtu = 1500;
     static constexpr unsigned int kMinMtu = 68;
@@ -71,11 +79,10 @@ struct EmProto_EInterfaceData_Ethernet {
     void SetVlanSettings(const EmProto_EVLANIPAddressTableItemProperties& value);
     void SetMacFromUid(bool value);
     bool HasSameFields(const EmProto_EInterfaceData_Ethernet& other) const;
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    static const EmProto_eHal::ConfigFields<EmProto_EInterfaceData_Ethernet>& Fields();
 };
 
-struct EmProto_EInterfaceData_Atm {
+struct EmProto_EInterfaceData_Atm : EmProto_EInterfacePartArchive<EmProto_EInterfaceData_Atm> {
     static constexpr int kVersion = 1;
     static constexpr unsigned int kMaxVci = 65535;
     static constexpr unsigned int kMaxUsableVpi = 4095;
@@ -92,11 +99,10 @@ struct EmProto_EInterfaceData_Atm {
     void SetEncapsulation(unsigned int code);
     void SetMode(unsigned int value);
     bool HasSameFields(const EmProto_EInterfaceData_Atm& other) const;
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    static const EmProto_eHal::ConfigFields<EmProto_EInterfaceData_Atm>& Fields();
 };
 
-struct EmProto_EInterfaceData_Ppp {
+struct EmProto_EInterfaceData_Ppp : EmProto_EInterfacePartArchive<EmProto_EInterfaceData_Ppp> {
     static constexpr int kVersion = 1;
 
     EmProto_EInterfaceItem* owner = nullptr;
@@ -106,11 +112,10 @@ struct EmProto_EInterfaceData_Ppp {
     void SetHandle(unsigned int value);
     void SetSession(unsigned int value);
     bool HasSameFields(const EmProto_EInterfaceData_Ppp& other) const;
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    static const EmProto_eHal::ConfigFields<EmProto_EInterfaceData_Ppp>& Fields();
 };
 
-struct EmProto_EInterfaceData_Gre {
+struct EmProto_EInterfaceData_Gre : EmProto_EInterfacePartArchive<EmProto_EInterfaceData_Gre> {
     static constexpr int kVersion = 1;
 
     EmProto_EInterfaceItem* owner = nullptr;
@@ -133,11 +138,10 @@ struct EmProto_EInterfaceData_Gre {
     void SetInKey(unsigned int value);
     void SetOutKey(unsigned int value);
     bool HasSameFields(const EmProto_EInterfaceData_Gre& other) const;
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    static const EmProto_eHal::ConfigFields<EmProto_EInterfaceData_Gre>& Fields();
 };
 
-struct EmProto_EInterfaceData_Routed {
+struct EmProto_EInterfaceData_Routed : EmProto_EInterfacePartArchive<EmProto_EInterfaceData_Routed> {
     static constexpr int kVersion = 1;
 
     EmProto_EInterfaceItem* owner = nullptr;
@@ -146,8 +150,7 @@ struct EmProto_EInterfaceData_Routed {
 
     void SetConnectedViaId(const EmProto_EComponentId& path);
     bool HasSameFields(const EmProto_EInterfaceData_Routed& other) const;
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    static const EmProto_eHal::ConfigFields<EmProto_EInterfaceData_Routed>& Fields();
 };
 
 using EmProto_EIPv6AddressMap = EmProto_EUniqueIDMap<EmProto_EIPv6AddressItem, const EmProto_EInterfaceItem*>;

@@ -237,6 +237,7 @@ public:
     bool matchAtmEncapsulation = false;
     int atmEncapsulation = static_cast<int>(kDefaultAtmEncapsulation);
 
+    static const EmProto_eHal::ConfigFields<EInterfaceFilter>& Fields();
     void SerializeOut(EmProto_EArchive& ar) const;
     void SerializeIn(EmProto_EArchive& ar);
 };

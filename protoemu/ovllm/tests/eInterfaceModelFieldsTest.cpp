@@ -1,5 +1,6 @@
 // The typed suite of the field tables over the interface model's leaf
-// classes: each with every row off its default and the listing of a new
+// classes, the interface item's kind-specific parts and the interface
+// filter: each with every row off its default and the listing of a new
 // object.
 #include <gtest/gtest.h>
 
@@ -144,7 +145,143 @@ struct ConfigFieldsCase<EmProto_EDHCPTLV> {
     static std::set<std::string> Coupled() { return {}; }
 };
 
+template <>
+struct ConfigFieldsCase<EmProto_EInterfaceData_Ethernet> {
+    static EmProto_EInterfaceData_Ethernet Fields()
+    {
+        EmProto_EInterfaceData_Ethernet e;
+        e.mac = Mac("00:10:94:00:00:07");
+        e.vlan.SetEnabled(true);
+        e.mtu = 9000;
+        e.macFromUid = false;
+        return e;
+    }
+    static const char* Defaults()
+    {
+        return "mac = 00:00:00:00:00:00\n"
+               "vlan = [4 0 0 0 1 2164260865]\n"
+               "mtu = 1500\n"
+               "macFromUid = true\n";
+    }
+    static std::set<std::string> Unset() { return {}; }
+    static std::set<std::string> Coupled() { return {}; }
+};
+
+template <>
+struct ConfigFieldsCase<EmProto_EInterfaceData_Atm> {
+    static EmProto_EInterfaceData_Atm Fields()
+    {
+        EmProto_EInterfaceData_Atm a;
+        a.encapsulation = 3;
+        a.mode = 2;
+        a.vpi = 17;
+        a.vci = 4000;
+        return a;
+    }
+    static const char* Defaults()
+    {
+        return "encapsulation = 7\n"
+               "mode = 1\n"
+               "vpi = 0\n"
+               "vci = 32\n";
+    }
+    static std::set<std::string> Unset() { return {}; }
+    static std::set<std::string> Coupled() { return {}; }
+};
+
+template <>
+struct ConfigFieldsCase<EmProto_EInterfaceData_Ppp> {
+    static EmProto_EInterfaceData_Ppp Fields()
+    {
+        EmProto_EInterfaceData_Ppp p;
+        p.handle = 41;
+        p.session = 0x8001;
+        return p;
+    }
+    static const char* Defaults()
+    {
+        return "handle = 0\n"
+               "session = 0\n";
+    }
+    static std::set<std::string> Unset() { return {}; }
+    static std::set<std::string> Coupled() { return {}; }
+};
+
+template <>
+struct ConfigFieldsCase<EmProto_EInterfaceData_Gre> {
+    static EmProto_EInterfaceData_Gre Fields()
+    {
+        EmProto_EInterfaceData_Gre g;
+        g.source = Path({0, 1, 5});
+        g.destination = Ip("10.3.3.3");
+        g.useChecksum = true;
+        g.useSequence = true;
+        g.useKey = true;
+        g.inKey = 11;
+        g.outKey = 12;
+        return g;
+    }
+    static const char* Defaults()
+    {
+        return "source = \n"
+               "destination = 0.0.0.0\n"
+               "useChecksum = false\n"
+               "useSequence = false\n"
+               "useKey = false\n"
+               "inKey = 0\n"
+               "outKey = 0\n";
+    }
+    static std::set<std::string> Unset() { return {}; }
+    static std::set<std::string> Coupled() { return {}; }
+};
+
+template <>
+struct ConfigFieldsCase<EmProto_EInterfaceData_Routed> {
+    static EmProto_EInterfaceData_Routed Fields()
+    {
+        EmProto_EInterfaceData_Routed r;
+        r.connectedViaId = Path({0, 2, 9});
+        return r;
+    }
+    static const char* Defaults()
+    {
+        return "connectedViaId = \n";
+    }
+    static std::set<std::string> Unset() { return {}; }
+    static std::set<std::string> Coupled() { return {}; }
+};
+
+template <>
+struct ConfigFieldsCase<EInterfaceFilter> {
+    static EInterfaceFilter Fields()
+    {
+        EInterfaceFilter f;
+        f.ipMode = EInterfaceFilter::kIpModeIPv6;
+        f.vlanEnabled = true;
+        f.greMode = EInterfaceFilter::kGreModeIPv6;
+        f.greChecksum = true;
+        f.greKey = true;
+        f.matchAtmEncapsulation = true;
+        f.atmEncapsulation = 3;
+        return f;
+    }
+    static const char* Defaults()
+    {
+        return "greChecksum = false\n"
+               "greKey = false\n"
+               "ipMode = 0\n"
+               "vlanEnabled = false\n"
+               "greMode = 0\n"
+               "matchAtmEncapsulation = false\n"
+               "atmEncapsulation = 7\n";
+    }
+    static std::set<std::string> Unset() { return {}; }
+    static std::set<std::string> Coupled() { return {}; }
+};
+
 using InterfaceModelClasses =
     testing::Types<EmProto_EIPv4AddressItem, EmProto_EIPv6AddressItem, EmProto_EDHCPProperties,
-                   EmProto_EDHCPv6Properties, EmProto_EObsoleteGreTunnel, EmProto_EDHCPTLV>;
+                   EmProto_EDHCPv6Properties, EmProto_EObsoleteGreTunnel, EmProto_EDHCPTLV,
+                   EmProto_EInterfaceData_Ethernet, EmProto_EInterfaceData_Atm, EmProto_EInterfaceData_Ppp,
+                   EmProto_EInterfaceData_Gre, EmProto_EInterfaceData_Routed, EInterfaceFilter>;
 INSTANTIATE_TYPED_TEST_SUITE_P(InterfaceModelFields, ConfigFieldsSuite, InterfaceModelClasses);
