@@ -639,3 +639,49 @@ TEST(OSPFMessage, HeaderAccessorsAndBudgets)
     EXPECT_EQ(dr.Decode(r, 0), 36u);
     EXPECT_EQ(dr.requests.size(), 1u);
 }
+
+// Copy and reset of the signalling block, pinned before its plumbing moves:
+// assignment over a block with other contents takes every field of the
+// source (the decode state included) and encodes the same bytes; Reset
+// keeps the validity of the last decode and clears the rest.
+TEST(OSPFLls, AssignmentAndResetGolden)
+{
+    struct Case {
+        bool secured;
+        const char* encoded;
+    };
+    const Case cases[] = {
+        {false, "fff6000300010004""00000001"},
+        {true, "0000000900010004000000010002001400000009"
+               "c318d77cf07e77044d7532e95fcbc70e"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.secured);
+        EOSPFHello sent = HelloWithLls(c.secured);
+        EOSPFHello h = Redecode<EOSPFHello>(EncodeMessage(sent), "llskey");
+        EOspfLls target(HelloWithLls(!c.secured).lls);
+        target.SetValid(!h.lls.IsValid());
+        target = h.lls;
+        target = *&target;
+        EXPECT_EQ(target.GetAuthenticate(), h.lls.GetAuthenticate());
+        EXPECT_EQ(target.GetChecksum(), h.lls.GetChecksum());
+        EXPECT_EQ(target.GetLength(), h.lls.GetLength());
+        EXPECT_EQ(target.IsValid(), h.lls.IsValid());
+        EXPECT_EQ(target.GetTlvs().size(), h.lls.GetTlvs().size());
+        EXPECT_NE(target.GetTlvs()[0].get(), h.lls.GetTlvs()[0].get());
+        EmProto_EBlob a, b;
+        EXPECT_EQ(target.Encode(a, 0), h.lls.Encode(b, 0));
+        EXPECT_EQ(HexOf(a), HexOf(b));
+        EXPECT_EQ(HexOf(a), c.encoded);
+
+        const bool valid = target.IsValid();
+        target.Reset();
+        EXPECT_FALSE(target.GetAuthenticate());
+        EXPECT_EQ(target.GetChecksum(), 0u);
+        EXPECT_EQ(target.GetLength(), 1u);
+        EXPECT_TRUE(target.GetTlvs().empty());
+        EXPECT_EQ(target.IsValid(), valid);
+        EmProto_EBlob empty;
+        EXPECT_EQ(target.Encode(empty, 0), 0u);
+    }
+}
