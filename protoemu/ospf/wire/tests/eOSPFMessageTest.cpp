@@ -685,3 +685,31 @@ TEST(OSPFLls, AssignmentAndResetGolden)
         EXPECT_EQ(target.Encode(empty, 0), 0u);
     }
 }
+
+// Reset of the TLVs of the block, pinned before their plumbing moves: a reset
+// TLV is a fresh one, but the CA TLV keeps the key it was given.
+TEST(OSPFLls, TlvResetGolden)
+{
+    EOspfEOTlv eo;
+    eo.SetLength(12);
+    eo.SetOptions(EOspfEOTlv::kRS);
+    eo.Reset();
+    EXPECT_EQ(eo.GetType(), kOspfLlsExtendedOptions);
+    EXPECT_EQ(eo.GetLength(), 4u);
+    EXPECT_EQ(eo.GetOptions(), EOspfEOTlv::kLR);
+
+    EOspfCATlv ca;
+    const unsigned char data[3] = {1, 2, 3};
+    ca.SetData(data, 3);
+    ca.SetSequence(7);
+    ca.SetLength(20);
+    ca.SetKey("kept");
+    ca.Clear();
+    EXPECT_EQ(ca.GetType(), kOspfLlsCryptoAuth);
+    EXPECT_EQ(ca.GetLength(), 4u);
+    EXPECT_EQ(ca.GetSequence(), 0u);
+    EXPECT_EQ(ca.GetDataSize(), 0u);
+    EXPECT_EQ(ca.GetKey(), "kept");
+    EmProto_EBlob a, b;
+    EXPECT_EQ(HexOf(a, 0, ca.Encode(a, 0)), HexOf(b, 0, EOspfCATlv().Encode(b, 0)));
+}
