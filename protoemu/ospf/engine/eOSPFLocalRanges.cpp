@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 
 #include <cstring>
+#include <tuple>
 
 #include "eOSPFBierTlv.h"
 #include "eOSPFEngineWords.h"
@@ -101,24 +102,23 @@ ERange& ERange::operator=(const ELocalRouteRange& other)
 
 ERange::~ELocalRouteRange() = default;
 
+namespace {
+
+// The fields a route range adds to its local object, named once: the swap
+// walks this list.
+auto RangeFields(ERange& o)
+{
+    return std::tie(o.current, o.summaryLsa, o.externalLsa, o.nssaLsa, o.advertisingRouter, o.range, o.extPrefixLsa,
+                    o.firstOpaqueInstance, o.firstPrefix, o.prefixLength, o.opaqueCount, o.bierOn, o.srOn);
+}
+
+}  // namespace
+
 void ERange::Swap(ELocalRouteRange& o)
 {
     ELocalUserLSA::Swap(o);
-    std::swap(current, o.current);
-    summaryLsa.swap(o.summaryLsa);
-    externalLsa.swap(o.externalLsa);
-    nssaLsa.swap(o.nssaLsa);
-    std::swap(advertisingRouter, o.advertisingRouter);
-    EOSPFRouteRange keep(range);
-    range = o.range;
-    o.range = keep;
-    extPrefixLsa.swap(o.extPrefixLsa);
-    std::swap(firstOpaqueInstance, o.firstOpaqueInstance);
-    std::swap(firstPrefix, o.firstPrefix);
-    std::swap(prefixLength, o.prefixLength);
-    std::swap(opaqueCount, o.opaqueCount);
-    std::swap(bierOn, o.bierOn);
-    std::swap(srOn, o.srOn);
+    auto theirs = RangeFields(o);
+    RangeFields(*this).swap(theirs);
 }
 
 void ERange::BuildLSAs()

@@ -1,5 +1,6 @@
 // Local objects of the link-state database and their event-service and
 // control-plane/data-plane tracking.
+#include <tuple>
 #include <utility>
 
 #include "eOSPFLSDBInterface.h"
@@ -53,20 +54,21 @@ ELocal& ELocal::operator=(const ELocalUserLSA& other)
 
 ELocal::~ELocalUserLSA() = default;
 
+namespace {
+
+// Every field of a local object, named once: the swap walks this list.
+auto Fields(ELocal& o)
+{
+    return std::tie(o.collectionCounter, o.installTime, o.header, o.copy, o.sequence, o.groupId, o.pending, o.flush,
+                    o.sent, o.resent, o.wrapping, o.tracking);
+}
+
+}  // namespace
+
 void ELocal::Swap(ELocalUserLSA& o)
 {
-    std::swap(collectionCounter, o.collectionCounter);
-    std::swap(installTime, o.installTime);
-    header.swap(o.header);
-    copy.swap(o.copy);
-    std::swap(sequence, o.sequence);
-    std::swap(groupId, o.groupId);
-    std::swap(pending, o.pending);
-    std::swap(flush, o.flush);
-    std::swap(sent, o.sent);
-    std::swap(resent, o.resent);
-    std::swap(wrapping, o.wrapping);
-    tracking.swap(o.tracking);
+    auto theirs = Fields(o);
+    Fields(*this).swap(theirs);
 }
 
 void ELocal::Clear()

@@ -80,27 +80,17 @@ EOspfLls::EOspfLls(const EOspfLls& other)
 
 EOspfLls& EOspfLls::operator=(const EOspfLls& other)
 {
-    if (this != &other) {
-        EOspfLls copy(other);
-        std::swap(m_authenticate, copy.m_authenticate);
-        std::swap(m_checksum, copy.m_checksum);
-        std::swap(m_length, copy.m_length);
-        std::swap(m_valid, copy.m_valid);
-        std::swap(m_wellFormed, copy.m_wellFormed);
-        std::swap(m_caDataOffset, copy.m_caDataOffset);
-        m_tlvs.swap(copy.m_tlvs);
-    }
+    // Copy first, then move: the TLVs are deep copies, and a throw leaves this block as it was.
+    if (this != &other) *this = EOspfLls(other);
     return *this;
 }
 
 void EOspfLls::Reset()
 {
-    m_checksum = 0;
-    m_length = 1;
-    m_authenticate = false;
-    m_tlvs.clear();
-    m_wellFormed = false;
-    m_caDataOffset = 0;
+    // A fresh block, but the validity of the last decode stays for the receiver to read.
+    const bool valid = m_valid;
+    *this = EOspfLls();
+    m_valid = valid;
 }
 
 unsigned EOspfLls::AddTlv(const EOspfTlv& tlv)

@@ -851,3 +851,92 @@ TEST(SegmentRouting, OwnLsasFromTheRouterSettings)
     // Its LSAs describe the router as opaque capable (RFC 5250).
     EXPECT_EQ(db.GetOptions() & 0x40, 0x40u);
 }
+
+// Swap, clear and copy of a local object, pinned before their plumbing moves:
+// a swap exchanges every field and owned object, a clear leaves a fresh
+// object, and a copy made from a header stays a search key.
+TEST(LocalObject, SwapClearAndCopyGolden)
+{
+    auto fill = [](ELocal& o, uint32_t n) {
+        o.collectionCounter = n;
+        o.installTime = n + 1;
+        o.sequence = n + 2;
+        o.groupId = n + 3;
+        o.pending = o.sent = (n & 1) != 0;
+        o.flush = o.resent = o.wrapping = (n & 1) == 0;
+        o.tracking = std::make_unique<EOSPFLSDBInterface::ETrackingInfo>();
+    };
+    EOSPFLSAHeader h;
+    h.linkStateId = 0x0a000001;
+    ELocal a(h);
+    a.copy = std::make_unique<EOSPFUserLSA>();
+    fill(a, 11);
+    ELocal b;
+    fill(b, 20);
+    const auto* aHeader = a.header.get();
+    const auto* aCopy = a.copy.get();
+    const auto* aTracking = a.tracking.get();
+    const auto* bTracking = b.tracking.get();
+    a.Swap(b);
+    EXPECT_EQ(b.header.get(), aHeader);
+    EXPECT_EQ(b.copy.get(), aCopy);
+    EXPECT_EQ(b.tracking.get(), aTracking);
+    EXPECT_EQ(a.tracking.get(), bTracking);
+    EXPECT_EQ(a.header, nullptr);
+    EXPECT_EQ(a.copy, nullptr);
+    const auto fields = [](const ELocal& o) {
+        return std::vector<uint32_t>{o.collectionCounter, o.installTime, o.sequence, o.groupId, o.pending,
+                                     o.flush, o.sent, o.resent, o.wrapping};
+    };
+    EXPECT_EQ(fields(b), (std::vector<uint32_t>{11, 12, 13, 14, 1, 0, 1, 0, 0}));
+    EXPECT_EQ(fields(a), (std::vector<uint32_t>{20, 21, 22, 23, 0, 1, 0, 1, 1}));
+
+    ELocal key(b);
+    EXPECT_NE(key.header.get(), b.header.get());
+    EXPECT_EQ(key.header->linkStateId, 0x0a000001u);
+    EXPECT_EQ(key.copy, nullptr);
+    EXPECT_NE(key.tracking.get(), b.tracking.get());
+    EXPECT_EQ(fields(key), fields(b));
+    a = b;
+    EXPECT_EQ(fields(a), fields(b));
+    EXPECT_EQ(a.copy, nullptr);
+    ASSERT_NE(a.header, nullptr);
+
+    b.Clear();
+    EXPECT_EQ(fields(b), (std::vector<uint32_t>{0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(b.header, nullptr);
+    EXPECT_EQ(b.copy, nullptr);
+    EXPECT_EQ(b.tracking, nullptr);
+}
+
+// A route range's swap exchanges its own fields and owned LSAs along with
+// those of the local object beneath.
+TEST(RouteRangeObject, SwapGolden)
+{
+    ERange a(Id("1.1.1.1"), RouteRange("10.0.0.0", 24, 3, EOSPFRouteRange::kOriginSummary), 5);
+    ERange b(Id("2.2.2.2"), RouteRange("20.0.0.0", 16, 2, EOSPFRouteRange::kOriginExternalType1), 9);
+    a.firstOpaqueInstance = 4;
+    a.firstPrefix = 7;
+    a.prefixLength = 24;
+    a.opaqueCount = 2;
+    a.bierOn = true;
+    a.extPrefixLsa = std::make_unique<EOSPFLSAOpaqueArea>();
+    b.srOn = true;
+    const auto own = [](const ERange& r) {
+        return std::vector<uint64_t>{r.advertisingRouter, r.range.GetCount(), r.installTime,
+                                     static_cast<uint64_t>(r.firstOpaqueInstance), r.firstPrefix, r.prefixLength,
+                                     static_cast<uint64_t>(r.opaqueCount), r.bierOn, r.srOn};
+    };
+    const auto ownA = own(a), ownB = own(b);
+    const void* lsas[] = {a.current, a.summaryLsa.get(), a.externalLsa.get(), a.nssaLsa.get(), a.extPrefixLsa.get(),
+                          b.current, b.summaryLsa.get(), b.externalLsa.get(), b.nssaLsa.get(), b.extPrefixLsa.get()};
+    a.Swap(b);
+    EXPECT_EQ(own(a), ownB);
+    EXPECT_EQ(own(b), ownA);
+    const void* swapped[] = {b.current, b.summaryLsa.get(), b.externalLsa.get(), b.nssaLsa.get(), b.extPrefixLsa.get(),
+                             a.current, a.summaryLsa.get(), a.externalLsa.get(), a.nssaLsa.get(), a.extPrefixLsa.get()};
+    for (unsigned i = 0; i < 10; ++i) EXPECT_EQ(swapped[i], lsas[i]) << i;
+    EXPECT_NE(lsas[0], nullptr);
+    EXPECT_NE(lsas[4], nullptr);
+    EXPECT_EQ(b.range.GetCount(), 3u);
+}

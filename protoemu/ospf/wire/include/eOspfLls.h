@@ -53,13 +53,8 @@ public:
     static constexpr uint32_t kLR = 0x1;  // LSDB resynchronisation (RFC 4811)
     static constexpr uint32_t kRS = 0x2;  // restart signal (RFC 4812)
 
-    EOspfEOTlv() { Reset(); }
-    void Reset() override
-    {
-        m_type = kOspfLlsExtendedOptions;
-        m_length = 4;
-        m_options = kLR;
-    }
+    EOspfEOTlv() : EOspfTlv(kOspfLlsExtendedOptions, 4) {}
+    void Reset() override { *this = EOspfEOTlv(); }
     unsigned Encode(EmProto_EBlob& blob, unsigned offset) const override;
     EOspfTlv* Clone() const override { return new EOspfEOTlv(*this); }
     void Assign(const EOspfEOTlv& other) { *this = other; }
@@ -77,14 +72,9 @@ class EOspfCATlv : public EOspfTlv {
 public:
     static constexpr unsigned kDigestLength = 16;
 
-    EOspfCATlv() { Reset(); }
-    void Reset() override
-    {
-        m_type = kOspfLlsCryptoAuth;
-        m_length = 4;
-        m_sequence = 0;
-        m_data.clear();
-    }
+    EOspfCATlv() : EOspfTlv(kOspfLlsCryptoAuth, 4) {}
+    // A fresh TLV that keeps the key it was given.
+    void Reset() override { *this = EOspfCATlv(m_key); }
     void Clear() { Reset(); }
     // Sequence, then the data; the length field is 4 + the data's size.
     unsigned Encode(EmProto_EBlob& blob, unsigned offset) const override;
@@ -106,6 +96,8 @@ public:
     void SetKey(const std::string& key) { m_key = key; }
 
 private:
+    explicit EOspfCATlv(std::string key) : EOspfCATlv() { m_key = std::move(key); }
+
     uint32_t m_sequence = 0;
     std::vector<unsigned char> m_data;
     std::string m_key;  // kept for the sender; the codec does not use it
@@ -116,6 +108,9 @@ public:
     EOspfLls() = default;
     EOspfLls(const EOspfLls& other);
     EOspfLls& operator=(const EOspfLls& other);
+    // A move takes every field, as the deep copy does.
+    EOspfLls(EOspfLls&&) noexcept = default;
+    EOspfLls& operator=(EOspfLls&&) noexcept = default;
     ~EOspfLls() = default;
 
     // Checksum 0, length 1, authenticate off, no TLVs; valid unchanged.

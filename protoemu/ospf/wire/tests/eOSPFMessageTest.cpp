@@ -639,3 +639,77 @@ TEST(OSPFMessage, HeaderAccessorsAndBudgets)
     EXPECT_EQ(dr.Decode(r, 0), 36u);
     EXPECT_EQ(dr.requests.size(), 1u);
 }
+
+// Copy and reset of the signalling block, pinned before its plumbing moves:
+// assignment over a block with other contents takes every field of the
+// source (the decode state included) and encodes the same bytes; Reset
+// keeps the validity of the last decode and clears the rest.
+TEST(OSPFLls, AssignmentAndResetGolden)
+{
+    struct Case {
+        bool secured;
+        const char* encoded;
+    };
+    const Case cases[] = {
+        {false, "fff6000300010004""00000001"},
+        {true, "0000000900010004000000010002001400000009"
+               "c318d77cf07e77044d7532e95fcbc70e"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.secured);
+        EOSPFHello sent = HelloWithLls(c.secured);
+        EOSPFHello h = Redecode<EOSPFHello>(EncodeMessage(sent), "llskey");
+        EOspfLls target(HelloWithLls(!c.secured).lls);
+        target.SetValid(!h.lls.IsValid());
+        target = h.lls;
+        target = *&target;
+        EXPECT_EQ(target.GetAuthenticate(), h.lls.GetAuthenticate());
+        EXPECT_EQ(target.GetChecksum(), h.lls.GetChecksum());
+        EXPECT_EQ(target.GetLength(), h.lls.GetLength());
+        EXPECT_EQ(target.IsValid(), h.lls.IsValid());
+        EXPECT_EQ(target.GetTlvs().size(), h.lls.GetTlvs().size());
+        EXPECT_NE(target.GetTlvs()[0].get(), h.lls.GetTlvs()[0].get());
+        EmProto_EBlob a, b;
+        EXPECT_EQ(target.Encode(a, 0), h.lls.Encode(b, 0));
+        EXPECT_EQ(HexOf(a), HexOf(b));
+        EXPECT_EQ(HexOf(a), c.encoded);
+
+        const bool valid = target.IsValid();
+        target.Reset();
+        EXPECT_FALSE(target.GetAuthenticate());
+        EXPECT_EQ(target.GetChecksum(), 0u);
+        EXPECT_EQ(target.GetLength(), 1u);
+        EXPECT_TRUE(target.GetTlvs().empty());
+        EXPECT_EQ(target.IsValid(), valid);
+        EmProto_EBlob empty;
+        EXPECT_EQ(target.Encode(empty, 0), 0u);
+    }
+}
+
+// Reset of the TLVs of the block, pinned before their plumbing moves: a reset
+// TLV is a fresh one, but the CA TLV keeps the key it was given.
+TEST(OSPFLls, TlvResetGolden)
+{
+    EOspfEOTlv eo;
+    eo.SetLength(12);
+    eo.SetOptions(EOspfEOTlv::kRS);
+    eo.Reset();
+    EXPECT_EQ(eo.GetType(), kOspfLlsExtendedOptions);
+    EXPECT_EQ(eo.GetLength(), 4u);
+    EXPECT_EQ(eo.GetOptions(), EOspfEOTlv::kLR);
+
+    EOspfCATlv ca;
+    const unsigned char data[3] = {1, 2, 3};
+    ca.SetData(data, 3);
+    ca.SetSequence(7);
+    ca.SetLength(20);
+    ca.SetKey("kept");
+    ca.Clear();
+    EXPECT_EQ(ca.GetType(), kOspfLlsCryptoAuth);
+    EXPECT_EQ(ca.GetLength(), 4u);
+    EXPECT_EQ(ca.GetSequence(), 0u);
+    EXPECT_EQ(ca.GetDataSize(), 0u);
+    EXPECT_EQ(ca.GetKey(), "kept");
+    EmProto_EBlob a, b;
+    EXPECT_EQ(HexOf(a, 0, ca.Encode(a, 0)), HexOf(b, 0, EOspfCATlv().Encode(b, 0)));
+}
