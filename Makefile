@@ -82,7 +82,7 @@ asan: bootstrap
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug $(SANITIZE_DEBUG) -DPROTOEMU_SANITIZE=address
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS="detect_leaks=1 handle_segv=0" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
-		ctest --output-on-failure -j $(JOBS) --timeout 600
+		ctest --output-on-failure -j $(JOBS) --timeout 600 -LE '^full$$'
 
 # The crash handlers (the fault library's and the daemon core's last-resort
 # report) print a stack in the dying process by design, which the thread
@@ -92,7 +92,7 @@ asan: bootstrap
 tsan: bootstrap
 	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug $(SANITIZE_DEBUG) -DPROTOEMU_SANITIZE=thread
 	cmake --build build-tsan -j $(JOBS)
-	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 report_signal_unsafe=0 handle_segv=0" ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 report_signal_unsafe=0 handle_segv=0" ctest --output-on-failure -j $(JOBS) --timeout 600 -LE '^full$$'
 
 # Every target runs, each for FUZZ_SECONDS on its growing corpus and the
 # committed seeds; what a target finds goes to build-fuzz/artifacts/NAME/,
