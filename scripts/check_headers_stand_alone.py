@@ -67,6 +67,25 @@ def header_key(keys, job, facts):
     return None if key is None else key + "-" + lang
 
 
+def _keys_of(root, jobs, facts):
+    keys = green_record.Keys(root)
+    return [(job[0], header_key(keys, job, facts)) for job in jobs]
+
+
+def header_keys(root, jobs, facts, workers):
+    """The key of every header, the headers shared out over WORKERS
+    processes by their first library (whose files they mostly reach)."""
+    groups = {}
+    for job in jobs:
+        groups.setdefault(job[1][0][2], []).append(job)
+    shares = [[] for _ in range(max(1, min(workers, len(groups))))]
+    for group in sorted(groups.values(), key=len, reverse=True):
+        min(shares, key=len).extend(group)
+    with concurrent.futures.ProcessPoolExecutor(max_workers=len(shares)) as pool:
+        done = pool.map(_keys_of, [root] * len(shares), shares, [facts] * len(shares))
+        return {header: key for share in done for header, key in share}
+
+
 def compile_one(job, root, work, compilers, launcher):
     """The header, the library it compiles with (or the first that hands it
     out), the compiler's status and its output for that library."""
@@ -123,9 +142,8 @@ def main():
     started = time.monotonic()
     keyed = {}
     if args.record or args.write_record:
-        keys = green_record.Keys(root)
         facts = {lang: green_record.compiler_facts(compilers[lang], lang) for lang in compilers}
-        keyed = {job[0]: header_key(keys, job, facts) for job in jobs}
+        keyed = header_keys(root, jobs, facts, args.jobs)
     green = green_record.read_record(args.record) if args.record else set()
     todo = [job for job in jobs if keyed.get(job[0]) is None or keyed[job[0]] not in green]
     failed = []
