@@ -6,10 +6,18 @@
 // here.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "testsupport/sourceTree.h"
+
+#include "eConfigIPRouteRange.h"
 #include "eInterfaceItem.h"
 #include "eInterfaceTable.h"
 #include "eLDPAdvertisingFecRange.h"
@@ -239,4 +247,107 @@ TEST(LdpCodecFill, SentVcRangesAfterOtherMessages)
             lab.link.frames.clear();
         }
     }
+}
+
+namespace {
+
+void AppendHex(std::string& text, const Bytes& bytes)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        text += kDigits[bytes[i] >> 4];
+        text += kDigits[bytes[i] & 0xF];
+        text += (i + 1) % 32 == 0 || i + 1 == bytes.size() ? '\n' : ' ';
+    }
+}
+
+// What one send wrote: its result, every frame the link took and the lines
+// of the owner's channel.
+void AppendSent(std::string& text, const std::string& name, int result, FillLab& lab)
+{
+    text += "== " + name + "\nresult " + std::to_string(result) + "\n";
+    for (const Bytes& frame : lab.link.frames) {
+        text += "frame " + std::to_string(frame.size()) + "\n";
+        AppendHex(text, frame);
+    }
+    lab.link.frames.clear();
+    // Each line's time stamp left out: the clock's, not the codec's.
+    static const std::regex kStamp("(^|\n) *[0-9]+:[0-9]{2}:[0-9]{2}:");
+    text += "trace:\n" + std::regex_replace(lab.tracer.Take(), kStamp, "$1") + "\n";
+}
+
+std::vector<EmProto_eHal::BasicIPRouteRange> InstallRanges(std::size_t n)
+{
+    std::vector<EmProto_eHal::BasicIPRouteRange> out(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        out[i].SetFirstAddress(Ip("10.0.0.0"));
+        out[i].SetPrefixLength(24);
+        out[i].SetCount(static_cast<unsigned>(i + 1));
+    }
+    return out;
+}
+
+// Every message the codec sends ldpd, whole, with the dumps its senders
+// write: one text, compared with the pinned one.
+std::string EverythingSent(bool inPush)
+{
+    FillLab lab;
+    std::string text;
+    for (const Kind& kind : Kinds(lab)) {
+        Bytes out;
+        const int result = kind.build(lab.codec, out);
+        text += "== build " + std::string(kind.name) + "\nresult " + std::to_string(result) + "\n";
+        AppendHex(text, out);
+    }
+    lab.tracer.Take();
+    std::unique_ptr<ELDPOvOSSendRecvThread::PushScope> push;
+    if (inPush) push = std::make_unique<ELDPOvOSSendRecvThread::PushScope>(&lab.codec);
+    ELDPOvOSSendRecvThread& c = lab.codec;
+    for (const bool enable : {true, false}) {
+        const std::string form = enable ? " enable" : " disable";
+        AppendSent(text, "router" + form, c.OvOSSendRouter(*lab.router, enable), lab);
+        AppendSent(text, "interface" + form, c.OvOSSendInterface(*lab.iface, enable), lab);
+        AppendSent(text, "peer" + form, c.OvOSSendTargetedPeer(*lab.peer, enable), lab);
+        AppendSent(text, "advertising" + form, c.OvOSSendAdvFecRange(*lab.advertising, enable), lab);
+        AppendSent(text, "advertising IPv6" + form, c.OvOSSendAdvFecRange(*lab.advertisingV6, enable), lab);
+        AppendSent(text, "requesting" + form, c.OvOSSendReqFecRange(*lab.requesting, enable), lab);
+        AppendSent(text, "include" + form, c.OvOSSendIncludeIpFecRange(*lab.include, enable), lab);
+        AppendSent(text, "L2 interface range" + form, c.OvOSSendL2InterfaceRange(*lab.l2, enable), lab);
+        AppendSent(text, "leaf" + form, c.OvOSSendMulticastLeafRange(*lab.leaf, enable), lab);
+        AppendSent(text, "VC range" + form, c.OvOSSendL2VCRange(*lab.plain, enable), lab);
+        AppendSent(text, "VC range with texts" + form, c.OvOSSendL2VCRange(*lab.described, enable, &lab.info), lab);
+        AppendSent(text, "VC range, generalized FEC" + form, c.OvOSSendL2VCRange(*lab.fec129, enable, &lab.info), lab);
+    }
+    AppendSent(text, "router L2 parameters", c.OvOSSendRouterL2Params(*lab.router), lab);
+    AppendSent(text, "multi-segments", c.OvOSSendL2VCMultiSegments(*lab.fec129), lab);
+    AppendSent(text, "MAC flush", c.OvOSSendFlushMacs(*lab.plain, nullptr), lab);
+    for (uint8_t subType = 0; subType <= kLdpPortSettingCount; ++subType) {
+        AppendSent(text, "port setting " + std::to_string(subType), c.OvOSSendPortParams(subType), lab);
+    }
+    AppendSent(text, "trace level", c.OvOSSendTraceLevel(6), lab);
+    AppendSent(text, "learned labels", c.OvOSSendGetLearnedLabels(3, 1, 0x11223344), lab);
+    AppendSent(text, "router learned labels", c.OvOSSendGetRouterLearnedLabels(3, 0x80, 0x03, 0x55667788), lab);
+    AppendSent(text, "ATM labels", c.OvOSSendGetAtmLabels(3, 1, 0x99), lab);
+    AppendSent(text, "install labels", c.OvOSSendInstallLabels(3, 1, 0xAA, 0xBB, InstallRanges(221), true), lab);
+    AppendSent(text, "uninstall labels", c.OvOSSendInstallLabels(3, 1, 0xAA, 0xBB, InstallRanges(2), false), lab);
+    return text;
+}
+
+}  // namespace
+
+// The bytes of every message and the lines its sender writes, as ldpd
+// reads them today; within a push scope the same.
+TEST(LdpCodecFill, EverythingSentIsAsPinned)
+{
+    const std::string golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/ldp_daemon_frames.golden");
+    const std::string text = EverythingSent(false);
+    if (const char* out = std::getenv("PROTOEMU_GOLDEN_OUT")) {
+        std::ofstream(out) << text;
+    }
+    std::ifstream in(golden);
+    ASSERT_TRUE(in) << golden;
+    std::stringstream pinned;
+    pinned << in.rdbuf();
+    EXPECT_EQ(text, pinned.str());
+    EXPECT_EQ(EverythingSent(true), pinned.str());
 }
