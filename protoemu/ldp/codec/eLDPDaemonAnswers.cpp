@@ -6,13 +6,13 @@
 #include <iterator>
 #include <string>
 
-#include "eLDPOvOSSendRecvThread.h"
+#include "eLDPDaemonCodec.h"
 #include "eTrace.h"
 #include "eWireBytes.h"
 
 namespace {
 
-using Answer = ELDPOvOSSendRecvThread::Answer;
+using Answer = ELDPDaemonCodec::Answer;
 
 constexpr int kStatusTraceLevel = 6;
 constexpr int kDataTraceLevel = 7;
@@ -131,7 +131,7 @@ bool WithoutPrefix(const Answer& answer) { return answer.body == nullptr || answ
 
 }  // namespace
 
-const char* ELDPOvOSSendRecvThread::StatusText(uint8_t status)
+const char* ELDPDaemonCodec::StatusText(uint8_t status)
 {
     static const char* const kTexts[] = {
         "Successfully Processed\n",      "Message Error\n",
@@ -146,14 +146,14 @@ const char* ELDPOvOSSendRecvThread::StatusText(uint8_t status)
     return status < std::size(kTexts) ? kTexts[status] : nullptr;
 }
 
-const char* ELDPOvOSSendRecvThread::OpText(uint8_t op)
+const char* ELDPDaemonCodec::OpText(uint8_t op)
 {
     static const char* const kTexts[] = {" Op Code Enable, ", " Op Code Disable, ", " Op Code Config, ",
                                          " Op Code Unknown, "};
     return op < std::size(kTexts) ? kTexts[op] : nullptr;
 }
 
-int ELDPOvOSSendRecvThread::HandleStatusResponse(const Answer& answer)
+int ELDPDaemonCodec::HandleStatusResponse(const Answer& answer)
 {
     const StatusRow* row = nullptr;
     for (const StatusRow& r : kStatusRows) {
@@ -198,7 +198,7 @@ int ELDPOvOSSendRecvThread::HandleStatusResponse(const Answer& answer)
     return 0;
 }
 
-int ELDPOvOSSendRecvThread::HandleLearnedLabelResponse(const Answer& answer)
+int ELDPDaemonCodec::HandleLearnedLabelResponse(const Answer& answer)
 {
     if (WithoutPrefix(answer)) {
         Say(kDropTraceLevel, "Learned Label Response of " + std::to_string(answer.length) +
@@ -243,7 +243,7 @@ int ELDPOvOSSendRecvThread::HandleLearnedLabelResponse(const Answer& answer)
     return 0;
 }
 
-int ELDPOvOSSendRecvThread::HandleAtmLabelResponse(const Answer& answer)
+int ELDPDaemonCodec::HandleAtmLabelResponse(const Answer& answer)
 {
     if (WithoutPrefix(answer)) {
         Say(kDropTraceLevel, "ATM Label Response of " + std::to_string(answer.length) +

@@ -18,12 +18,12 @@
 #include "ECPFEmLearnedInfoTableMetadata.h"
 #include "MVValue.h"
 #include "eCPFMessaging.h"
-#include "eLDPOvOSSendRecvThread.h"
+#include "eLDPDaemonCodec.h"
 #include "eWireBytes.h"
 
 namespace {
 
-using Answer = ELDPOvOSSendRecvThread::Answer;
+using Answer = ELDPDaemonCodec::Answer;
 using EmProto_eHal::ECPFEmLearnedInfoColumnDefinition;
 using EmProto_eHal::ECPFEmLearnedInfoDB;
 using EmProto_eHal::ECPFEmLearnedInfoRow;
@@ -512,15 +512,15 @@ class Batch {
 public:
     explicit Batch(const FecKind& kind)
         : m_kind(kind),
-          m_words(ELDPOvOSSendRecvThread::kBatchRecords * (kind.recordBytes / 4)),
-          m_second(ELDPOvOSSendRecvThread::kBatchRecords * kind.secondBytes),
-          m_blocks(kind.blocks ? ELDPOvOSSendRecvThread::kBatchRecords * kOpaqueBlock : 0),
-          m_blockPointers(kind.blocks ? ELDPOvOSSendRecvThread::kBatchRecords : 0)
+          m_words(ELDPDaemonCodec::kBatchRecords * (kind.recordBytes / 4)),
+          m_second(ELDPDaemonCodec::kBatchRecords * kind.secondBytes),
+          m_blocks(kind.blocks ? ELDPDaemonCodec::kBatchRecords * kOpaqueBlock : 0),
+          m_blockPointers(kind.blocks ? ELDPDaemonCodec::kBatchRecords : 0)
     {
         for (std::size_t i = 0; i < m_blockPointers.size(); ++i) m_blockPointers[i] = m_blocks.data() + i * kOpaqueBlock;
     }
 
-    bool Full() const { return m_count == ELDPOvOSSendRecvThread::kBatchRecords; }
+    bool Full() const { return m_count == ELDPDaemonCodec::kBatchRecords; }
     uint32_t Count() const { return m_count; }
 
     void Add(const Head& h, const Entry& e)
@@ -533,7 +533,7 @@ public:
 
     void Send(CPFMessaging& messaging, uint32_t port, const std::vector<uint32_t>& path, const Head& h, bool last)
     {
-        messaging.SendLearnedRecords(port, ELDPOvOSSendRecvThread::kCpfProtocol, path, h.requestId, h.fecType,
+        messaging.SendLearnedRecords(port, ELDPDaemonCodec::kCpfProtocol, path, h.requestId, h.fecType,
                                      last ? 1 : 0, m_count, m_words.data(),
                                      m_kind.secondBytes != 0 ? m_second.data() : nullptr,
                                      m_kind.blocks ? m_blockPointers.data() : nullptr);
@@ -559,7 +559,7 @@ private:
 
 }  // namespace
 
-int ELDPOvOSSendRecvThread::HandleOvLdpCPFLabelResponseMsg(const Answer& answer)
+int ELDPDaemonCodec::HandleOvLdpCPFLabelResponseMsg(const Answer& answer)
 {
     const uint8_t* body = answer.body;
     if (body == nullptr || answer.length < OV_LDP_ANS_ENTRIES || m_handler == nullptr) return 0;
