@@ -40,7 +40,7 @@ constexpr const char* kPwAchPattern = "filter --set-pattern=0x884700000000000001
 LSPOAMProtocolHandler::LSPOAMProtocolHandler(const LSPOAMProtocolHandler& other)
     : LSPOAMHandlerKit(other),
       m_filterSet(other.m_filterSet),
-      m_filterDevice(other.m_filterDevice),
+      m_aisFilter(other.m_aisFilter),
       m_l2HeaderLength(other.m_l2HeaderLength),
       m_portParameterFlags(other.m_portParameterFlags)
 {
@@ -53,12 +53,6 @@ void LSPOAMProtocolHandler::AttachAdapter(std::unique_ptr<LSPOAMOvOSSendRecvThre
 
 // ---- filters ----
 
-void LSPOAMProtocolHandler::CloseFilterDevice()
-{
-    if (m_filterDevice >= 0) EmProto_FilterDevice::Current().close(m_filterDevice);
-    m_filterDevice = -1;
-}
-
 void LSPOAMProtocolHandler::SetFiltersStart()
 {
     EPort* port = GetPort();
@@ -67,59 +61,21 @@ void LSPOAMProtocolHandler::SetFiltersStart()
         TraceText(2, "AIS Filter is not supported.");
         return;
     }
-    const EFilterDeviceOps device = EmProto_FilterDevice::Current();
-    if (m_filterDevice < 0) {
-        m_filterDevice = device.open(EmProto_FilterDevice::Path().c_str());
-        if (m_filterDevice < 0) {
-            m_filterDevice = -1;
-            TraceText(2, "Failed to open dev/filt_app");
-            return;
-        }
-    }
-    auto fail = [&](const char* text) {
-        TraceText(2, text);
-        CloseFilterDevice();
-    };
     const int portNumber = port != nullptr ? static_cast<int>(port->GetPortNumber()) : 0;
-    const bool cpf = port != nullptr && port->IsCPFMode();
-    if (!cpf || EIsMultiNicActive()) {
-        // The device binds to a port number from 1 on; 0 leaves it unbound.
-        int number = portNumber;
-        if (number > 0 && device.request(m_filterDevice, EmProto_FilterRequest::kBindPort, &number) < 0) {
-            return fail("Filter SetPortIdInFilter Failed\n");
-        }
+    // A CPF port's device is bound only while several NICs are active.
+    const bool bind = port == nullptr || !port->IsCPFMode() || EIsMultiNicActive();
+    if (m_aisFilter.Install(portNumber, bind, {2, 7, "Failed to open dev/filt_app"},
+                            [this](int level, const char* text) { TraceText(level, text); })) {
+        m_filterSet = true;
     }
-    uint32_t flags = 0;
-    if (device.request(m_filterDevice, EmProto_FilterRequest::kReadFlags, &flags) < 0) {
-        return fail("Filter kIoctlFilterGetFlags Failed\n");
-    }
-    flags |= kFilterDropAis;
-    if (device.request(m_filterDevice, EmProto_FilterRequest::kWriteFlags, &flags) < 0) {
-        return fail("Filter FILTER_ENABLE_DROP_AIS Failed\n");
-    }
-    if (device.request(m_filterDevice, EmProto_FilterRequest::kReadFlags, &flags) < 0) {
-        return fail("Filter kIoctlFilterGetFlags Failed before set all filter\n");
-    }
-    flags |= kFilterEnableAll;
-    if (device.request(m_filterDevice, EmProto_FilterRequest::kWriteFlags, &flags) < 0) {
-        return fail("Filter FILTER_ENABLE_ALL failed.\n");
-    }
-    m_filterSet = true;
-    TraceText(7, "Filter FILTER_ENABLE_DROP_AIS succeeded\n");
 }
 
 void LSPOAMProtocolHandler::SetFiltersStop()
 {
     EPort* port = GetPort();
     if (port != nullptr) CloseLspOamUdpPorts(port->GetFilterManager());
-    // Descriptor 0 is an open device like any other.
-    if (m_filterDevice >= 0 && m_filterSet) {
-        const EFilterDeviceOps device = EmProto_FilterDevice::Current();
-        uint32_t flags = 0;
-        device.request(m_filterDevice, EmProto_FilterRequest::kReadFlags, &flags);
-        flags &= ~(kFilterDropAis | kFilterEnableAll);
-        device.request(m_filterDevice, EmProto_FilterRequest::kWriteFlags, &flags);
-        CloseFilterDevice();
+    if (m_aisFilter.IsOpen() && m_filterSet) {
+        m_aisFilter.Remove();
         m_filterSet = false;
     }
 }
@@ -188,7 +144,7 @@ int LSPOAMProtocolHandler::EnableInterface(const ConfigLSPOAMInterface& iface, b
     if (!enable) return m_codec.Get()->DisableInterface(iface);
     // Without the hardware AIS filter the port takes the PW-ACH packets
     // through a pattern of its filter command, once.
-    if (!m_filterSet && m_filterDevice < 0) InstallPwAchPattern(iface);
+    if (!m_filterSet && !m_aisFilter.IsOpen()) InstallPwAchPattern(iface);
     const std::string* description = m_codec.Get()->GetInterfaceDescription(iface.GetInterfaceId());
     if (description == nullptr || description->empty()) return kNullPointer;
     return m_codec.Get()->EnableInterface(iface);

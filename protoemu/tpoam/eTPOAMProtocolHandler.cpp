@@ -16,7 +16,6 @@
 #include "eConfigTPOAMServer.h"
 #include "eDaemonTrace.h"
 #include "eEventDataFamily.h"
-#include "eFilterManager.h"
 #include "eInterfaceItem.h"
 #include "eOvOSMultiNicSendRecvThread.h"
 #include "ePort.h"
@@ -92,7 +91,7 @@ TPOAMProtocolHandler::TPOAMProtocolHandler(const TPOAMProtocolHandler& other)
     : TPOAMHandlerKit(other),
       m_filterInstalled(other.m_filterInstalled),
       m_bKernelModuleStarted(other.m_bKernelModuleStarted),
-      m_filterDescriptor(other.m_filterDescriptor),
+      m_aisFilter(other.m_aisFilter),
       m_ethHeaderLength(other.m_ethHeaderLength)
 {
 }
@@ -122,7 +121,7 @@ void TPOAMProtocolHandler::Start()
 void TPOAMProtocolHandler::Stop()
 {
     if (!m_started) return;
-    if (m_filterInstalled && m_filterDescriptor < 0) {
+    if (m_filterInstalled && !m_aisFilter.IsOpen()) {
         // The software filter is in use.
         RunSoftwareFilter(kFilterOff);
         m_filterInstalled = false;
@@ -162,65 +161,23 @@ void TPOAMProtocolHandler::StopKernelModules()
 
 // --- filters ----------------------------------------------------------------------
 
-void TPOAMProtocolHandler::CloseFilterDevice()
-{
-    if (m_filterDescriptor >= 0) EmProto_FilterDevice::Current().close(m_filterDescriptor);
-    m_filterDescriptor = -1;
-}
-
 void TPOAMProtocolHandler::SetFiltersStart()
 {
     const CapabilityQuery query = g_dropAisQuery.load();
     if (query == nullptr || query() == 0) return;
-    const EFilterDeviceOps device = EmProto_FilterDevice::Current();
-    if (m_filterDescriptor < 0) {
-        m_filterDescriptor = device.open(EmProto_FilterDevice::Path().c_str());
-        if (m_filterDescriptor < 0) {
-            m_filterDescriptor = -1;
-            return;
-        }
+    // When the device refuses a step it is not used again: the software
+    // filter takes over at the first interface enable.
+    const int portNumber = GetPort() != nullptr ? static_cast<int>(GetPort()->GetPortNumber()) : 0;
+    if (m_aisFilter.Install(portNumber, true, {kTraceError, kTraceDebug},
+                            [this](int level, const char* text) { Trace(level, text); })) {
+        m_filterInstalled = true;
     }
-    auto fail = [this](const char* text) {
-        Trace(kTraceError, text);
-        CloseFilterDevice();
-    };
-    // The port id goes to the device the handler opened, through the same
-    // device operations as every other request (port 0: nothing to bind).
-    int portNumber = GetPort() != nullptr ? static_cast<int>(GetPort()->GetPortNumber()) : 0;
-    if (portNumber > 0 && device.request(m_filterDescriptor, kFilterSetPortId, &portNumber) < 0) {
-        return fail("Filter SetPortIdInFilter Failed\n");
-    }
-    uint32_t flags = 0;
-    if (device.request(m_filterDescriptor, kIoctlFilterGetFlags, &flags) < 0) {
-        return fail("Filter kIoctlFilterGetFlags Failed\n");
-    }
-    flags |= kFilterEnableDropAis;
-    if (device.request(m_filterDescriptor, kIoctlFilterSetFlags, &flags) < 0) {
-        return fail("Filter FILTER_ENABLE_DROP_AIS Failed\n");
-    }
-    if (device.request(m_filterDescriptor, kIoctlFilterGetFlags, &flags) < 0) {
-        return fail("Filter kIoctlFilterGetFlags Failed before set all filter\n");
-    }
-    flags |= kFilterEnableAll;
-    if (device.request(m_filterDescriptor, kIoctlFilterSetFlags, &flags) < 0) {
-        // The device is not used again: the software filter takes over at
-        // the first interface enable.
-        return fail("Filter FILTER_ENABLE_ALL failed.\n");
-    }
-    m_filterInstalled = true;
-    Trace(kTraceDebug, "Filter FILTER_ENABLE_DROP_AIS succeeded\n");
 }
 
 void TPOAMProtocolHandler::SetFiltersStop()
 {
-    // Descriptor 0 is an open device like any other.
-    if (m_filterDescriptor < 0) return;
-    const EFilterDeviceOps device = EmProto_FilterDevice::Current();
-    uint32_t flags = 0;
-    device.request(m_filterDescriptor, kIoctlFilterGetFlags, &flags);
-    flags &= ~(kFilterEnableAll | kFilterEnableDropAis);
-    device.request(m_filterDescriptor, kIoctlFilterSetFlags, &flags);
-    CloseFilterDevice();
+    if (!m_aisFilter.IsOpen()) return;
+    m_aisFilter.Remove();
     m_filterInstalled = false;
 }
 

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "eAisFilterDevice.h"
 #include "eDaemonHandler.h"
 #include "eLSPOAMOvOSSendRecvThread.h"
 
@@ -59,10 +60,6 @@ public:
         kCommandTraceRoute = 89,
     };
     static constexpr uint32_t kCommandSubType = 4;
-
-    // Flags of the filter device.
-    static constexpr uint32_t kFilterEnableAll = 0x1;
-    static constexpr uint32_t kFilterDropAis = 0x2000000;
 
     enum LearnedInfoKind { kGeneralInfo, kTriggeredPingInfo, kTraceRouteInfo };
 
@@ -134,7 +131,7 @@ public:
     const EmProto_EInterfaceItem* GetInterfaceItem(uint32_t interfaceId);
     uint32_t GetPortParameterFlags() const { return m_portParameterFlags; }
     void SetPortParameterFlags(uint32_t flags) { m_portParameterFlags = flags; }
-    int GetFilterDevice() const { return m_filterDevice; }
+    int GetFilterDevice() const { return m_aisFilter.Descriptor(); }
     bool IsFilterSet() const { return m_filterSet; }
     int GetL2HeaderLength() const { return m_l2HeaderLength; }
     EmProto_EStatList* GetStatistics() const { return GetStatList(); }
@@ -156,7 +153,6 @@ protected:
     bool Push() override { return FlushInitialConfig() == kSuccess; }
 
 private:
-    void CloseFilterDevice();
     // Installs the PW-ACH pattern of the first enabled interface on the port.
     void InstallPwAchPattern(const ConfigLSPOAMInterface& iface);
     static void ReadClientBody(const EmProto_eHal::EmProto_EProtocolMessage& message, EmProto_EArchive& ar);
@@ -164,7 +160,7 @@ private:
     bool RunTrigger(const EmProto_eHal::EmProto_EProtocolMessage& message, Send send);
 
     bool m_filterSet = false;
-    int m_filterDevice = -1;  // "/dev/filt_app", -1 while closed
+    EmProto_DaemonKit::EAisFilterDevice m_aisFilter;  // "/dev/filt_app"
     int m_l2HeaderLength = kEthernetHeaderLength;
     std::mutex m_responderLock;  // guards the two fields below
     bool m_responderRequestActive = false;

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 
+#include "eAisFilterDevice.h"
 #include "eComponentId.h"
 #include "eDaemonHandler.h"
 #include "eTPOAMOvOSMessageHandler.h"
@@ -40,11 +41,6 @@ public:
     static constexpr int kDefaultDaemonPort = 3619;
     static constexpr uint32_t kEthernetHeaderLength = 14;
     static constexpr uint32_t kVlanTagLength = 4;
-    // Requests and flag bits of the filter device.
-    static constexpr unsigned long kIoctlFilterGetFlags = 85;
-    static constexpr unsigned long kIoctlFilterSetFlags = 86;
-    static constexpr uint32_t kFilterEnableAll = 0x1;
-    static constexpr uint32_t kFilterEnableDropAis = 0x2000000;
     // Client commands: 68 learned information, 69 to 83 triggers.
     enum Command : uint32_t {
         kGetCCCVLearnedInfo = 68,
@@ -104,7 +100,7 @@ public:
     ConfigTPOAMServer* GetServer() const;
     bool IsFilterInstalled() const { return m_filterInstalled; }
     bool IsKernelModuleStarted() const { return m_bKernelModuleStarted; }
-    int GetFilterDescriptor() const { return m_filterDescriptor; }
+    int GetFilterDescriptor() const { return m_aisFilter.Descriptor(); }
     uint32_t GetEthernetHeaderLength() const { return m_ethHeaderLength; }
 
     void StartKernelModules();
@@ -147,7 +143,6 @@ public:
     static EOvOSMultiNicSendRecvThread* GetSendRecvThreadIfAny() { return CurrentSendRecvThread(); }
 
 private:
-    void CloseFilterDevice();
     // The "filter" command with the AIS pattern at the stored header length:
     // `action` 6 puts it on the port, 0 takes it off.
     void RunSoftwareFilter(int action);
@@ -160,7 +155,7 @@ private:
 
     bool m_filterInstalled = false;
     bool m_bKernelModuleStarted = false;
-    int m_filterDescriptor = -1;   // the open filter device, -1 when closed
+    EmProto_DaemonKit::EAisFilterDevice m_aisFilter;
     uint32_t m_ethHeaderLength = kEthernetHeaderLength;
 };
 
