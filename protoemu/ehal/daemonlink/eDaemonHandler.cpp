@@ -57,6 +57,7 @@ void EDaemonHandlerBase::Start()
     }
     if (!m_facts.codecBeforeRegister && link != nullptr) MakeCodec(link);
     ResetStatistics();
+    Starting();
     const bool filters = FiltersRun();
     if (filters && m_facts.filtersBeforePush) SetFiltersStart();
     const bool pushed = Push();
@@ -82,6 +83,7 @@ void EDaemonHandlerBase::Start()
 void EDaemonHandlerBase::Stop()
 {
     if (!m_started) return;
+    Stopping();
     LeaveLink();
     // The last stop deleted the link the codec sent through.
     DropCodec();
@@ -89,6 +91,7 @@ void EDaemonHandlerBase::Stop()
     ResetStatistics();
     m_started = false;
     if (FiltersRun()) SetFiltersStop();
+    Unfiltered();
     TraceLine(m_facts.stopped);
 }
 
@@ -98,9 +101,13 @@ void EDaemonHandlerBase::ApplyFilter(const HandlerFacts& facts, EFilterManagerBa
     if (facts.filter == PortFilter::kIpProtocol) {
         const uint8_t protocol = static_cast<uint8_t>(facts.filterValue);
         add ? filters->AddIPProtocols(1, &protocol) : filters->RemoveIPProtocols(1, &protocol);
-    } else if (facts.filter == PortFilter::kUdpPort) {
+    } else if (facts.filter == PortFilter::kUdpPort || facts.filter == PortFilter::kUdpAndTcpPort) {
         const uint16_t udpPort = facts.filterValue;
         add ? filters->AddUDPPorts(1, &udpPort) : filters->RemoveUDPPorts(1, &udpPort);
+    }
+    if (facts.filter == PortFilter::kUdpAndTcpPort) {
+        const uint16_t tcpPort = facts.filterValue;
+        add ? filters->AddTCPPorts(1, &tcpPort) : filters->RemoveTCPPorts(1, &tcpPort);
     }
 }
 

@@ -35,8 +35,10 @@ struct Line {
     const char* text = nullptr;
 };
 
-// The filter the port runs while the handler is started.
-enum class PortFilter { kNone, kIpProtocol, kUdpPort };
+// The filter the port runs while the handler is started: an IP protocol,
+// a UDP port, or a UDP and a TCP port of one number (a protocol that
+// discovers over UDP and holds its sessions over TCP), added in that order.
+enum class PortFilter { kNone, kIpProtocol, kUdpPort, kUdpAndTcpPort };
 
 struct HandlerFacts {
     const char* protocolName;  // the name the handler gives and matches
@@ -108,8 +110,17 @@ protected:
     virtual bool ReadyToStart() { return true; }
     // The configuration to the daemon through the new codec.
     virtual bool Push() = 0;
+    // What a protocol does at start beside the kit, the codec made and the
+    // statistics zeroed, before the filters and the push (load its kernel
+    // modules, say).
+    virtual void Starting() {}
+    // What a started protocol undoes at stop while it is still on the link.
+    virtual void Stopping() {}
     // What the protocol forgets at a stop, the codec gone.
     virtual void Stopped() {}
+    // What a protocol undoes at stop after its filters are off, before the
+    // stop's line.
+    virtual void Unfiltered() {}
     // What the protocol forgets when the daemon did not take the
     // configuration, the codec gone.
     virtual void Abandoned() {}
@@ -177,6 +188,14 @@ public:
         if constexpr (requires(Codec& codec) { codec.SetStatValue(statId, value); }) {
             m_codec.With([&](Codec& codec) { return static_cast<int>(codec.SetStatValue(statId, value)); },
                          Derived::kFacts.noCodec);
+        } else if constexpr (requires(Codec& codec) { codec.SetStatValue(kind, statId, value); }) {
+            // A codec that takes the link's first word too.
+            m_codec.With(
+                [&](Codec& codec) {
+                    codec.SetStatValue(kind, statId, value);
+                    return 0;
+                },
+                0);
         } else {
             EDaemonHandlerBase::SetStatValue(kind, statId, value);
         }

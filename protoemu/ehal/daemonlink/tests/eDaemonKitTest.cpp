@@ -198,7 +198,7 @@ struct KitPort {
 class FilterRecorder : public EFilterManagerBase {
 public:
     void AddUDPPorts(int count, const uint16_t* p) override { Note("add udp", count, p); }
-    void AddTCPPorts(int, const uint16_t*) override {}
+    void AddTCPPorts(int count, const uint16_t* p) override { Note("add tcp", count, p); }
     void AddICMPTypes(int, const uint8_t*) override {}
     void AddICMPv6Types(int, const uint8_t*) override {}
     void AddIPProtocols(int count, const uint8_t* p) override { Note("add ip", count, p); }
@@ -206,7 +206,7 @@ public:
     void AddPIMTypes(int, const uint8_t*) override {}
     void RemovePIMTypes(int, const uint8_t*) override {}
     void RemoveUDPPorts(int count, const uint16_t* p) override { Note("remove udp", count, p); }
-    void RemoveTCPPorts(int, const uint16_t*) override {}
+    void RemoveTCPPorts(int count, const uint16_t* p) override { Note("remove tcp", count, p); }
     void RemoveICMPTypes(int, const uint8_t*) override {}
     void RemoveICMPv6Types(int, const uint8_t*) override {}
     void RemoveIPProtocols(int count, const uint8_t* p) override { Note("remove ip", count, p); }
@@ -377,6 +377,79 @@ TEST_F(DaemonKit, AProtocolThatRunsAfterAFailedPushStaysStartedOnTheLink)
     LooseKitHandler::SetDaemonAddress("127.0.0.1", LooseKitHandler::kFacts.daemonPort);
 }
 
+namespace {
+
+class HookedKitHandler;
+
+// A codec that takes the link's first word of a statistic too.
+struct WordCodec {
+    WordCodec(HookedKitHandler*, EOvOSMultiNicSendRecvThread*) {}
+    void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) { stats.push_back({kind, statId, value}); }
+    std::vector<std::vector<uint32_t>> stats;
+};
+
+// A protocol with work of its own around the kit's start and stop.
+class HookedKitHandler : public EmProto_DaemonKit::EDaemonHandler<HookedKitHandler, WordCodec> {
+public:
+    ~HookedKitHandler() override { Depart(); }
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
+        .protocolName = "HOOKED",
+        .threadName = "HOOKEDMultiNicSendRcvThread",
+        .daemonName = "kitd",
+        .daemonPort = 3997,
+        .startsWithoutLink = true,
+        .runsAfterFailedPush = true,
+        .filtersBeforePush = true,
+        .started = {{kTraceAnnounce, "HOOKED Protocol Handler Started\n"}},
+        .stopped = {kTraceAnnounce, "HOOKED Protocol Handler Stopped\n"}};
+
+    using EDaemonHandler::EDaemonHandler;
+    bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage&,
+                              const EmProto_eHal::EmProto_EClientID&) override
+    {
+        return false;
+    }
+    void SetFiltersStart() override { steps.push_back("filters on"); }
+    void SetFiltersStop() override { steps.push_back(IsStarted() ? "filters off, started" : "filters off"); }
+
+    std::vector<std::string> steps;
+
+protected:
+    bool Push() override
+    {
+        steps.push_back("push");
+        return true;
+    }
+    void Starting() override { steps.push_back(GetAdapter() != nullptr ? "starting, codec" : "starting"); }
+    void Stopping() override { steps.push_back(GetAdapter() != nullptr ? "stopping, codec" : "stopping"); }
+    void Stopped() override { steps.push_back(GetAdapter() != nullptr ? "stopped, codec" : "stopped"); }
+    void Unfiltered() override { steps.push_back("unfiltered"); }
+};
+
+}  // namespace
+
+TEST_F(DaemonKit, AProtocolsOwnStepsComeInTheirPlaces)
+{
+    HookedKitHandler::SetDaemonAddress("127.0.0.1", tcp);
+    KitPort p(7);
+    CreateTrace("HOOKED", p.port.GetTracer())->SetLevel(kTraceLowDebug, false);
+    HookedKitHandler handler(&p.port, &p.stats);
+    handler.Start();
+    ASSERT_TRUE(handler.IsStarted());
+    EXPECT_EQ(handler.steps, (std::vector<std::string>{"starting, codec", "filters on", "push"}));
+    // A statistic reaches a codec that takes the link's first word with it.
+    handler.SetStatValue(5, 62, 3);
+    ASSERT_NE(handler.GetAdapter(), nullptr);
+    EXPECT_EQ(handler.GetAdapter()->stats, (std::vector<std::vector<uint32_t>>{{5, 62, 3}}));
+    handler.steps.clear();
+    handler.Stop();
+    EXPECT_EQ(handler.steps, (std::vector<std::string>{"stopping, codec", "stopped", "filters off", "unfiltered"}));
+    EXPECT_TRUE(p.host.Traced("HOOKED Protocol Handler Stopped\n"));
+    handler.SetStatValue(5, 62, 4);
+    EXPECT_EQ(handler.GetAdapter(), nullptr) << "after the stop no codec takes one";
+    HookedKitHandler::SetDaemonAddress("127.0.0.1", HookedKitHandler::kFacts.daemonPort);
+}
+
 TEST(DaemonKitFilter, TheFactsFilterIsAddedAndRemoved)
 {
     using EmProto_DaemonKit::HandlerFacts;
@@ -388,6 +461,7 @@ TEST(DaemonKitFilter, TheFactsFilterIsAddedAndRemoved)
     };
     const Case cases[] = {{PortFilter::kUdpPort, 4342, {"add udp 4342", "remove udp 4342"}},
                           {PortFilter::kIpProtocol, 88, {"add ip 88", "remove ip 88"}},
+                          {PortFilter::kUdpAndTcpPort, 646, {"add udp 646", "add tcp 646", "remove udp 646", "remove tcp 646"}},
                           {PortFilter::kNone, 0, {}}};
     for (const Case& c : cases) {
         HandlerFacts facts{.protocolName = "KIT", .threadName = "", .daemonName = "", .daemonPort = 0};
