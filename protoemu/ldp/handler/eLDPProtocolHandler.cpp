@@ -1,8 +1,8 @@
 #include "eLDPProtocolHandler.h"
 
+#include "eDaemonTrace.h"
 #include "eDynamicLabelChangePSWrapper.h"
 #include "eEventDataFamily.h"
-#include "eFilterManager.h"
 #include "eLDPProtocol.h"
 #include "eLDPServer.h"
 #include "ePort.h"
@@ -167,34 +167,7 @@ bool ELDPProtocolHandler::SetDaemonTraceLevel()
     EmProto_ETrace* trace = GetTrace();
     ELDPOvOSSendRecvThread* codec = m_codec.Get();
     if (trace == nullptr || codec == nullptr) return true;
-    uint8_t level = 1;
-    for (uint8_t candidate = 8; candidate > 1; --candidate) {
-        if (trace->IsLevelEnabled(candidate)) {
-            level = candidate;
-            break;
-        }
-    }
-    return codec->OvOSSendTraceLevel(level) == 0;
-}
-
-// --- filters ---------------------------------------------------------------------------
-
-void ELDPProtocolHandler::SetFiltersStart()
-{
-    const uint16_t ports[] = {kLdpPort};
-    EPort* port = GetPort();
-    if (port == nullptr || port->GetFilterManager() == nullptr) return;
-    port->GetFilterManager()->AddUDPPorts(1, ports);
-    port->GetFilterManager()->AddTCPPorts(1, ports);
-}
-
-void ELDPProtocolHandler::SetFiltersStop()
-{
-    const uint16_t ports[] = {kLdpPort};
-    EPort* port = GetPort();
-    if (port == nullptr || port->GetFilterManager() == nullptr) return;
-    port->GetFilterManager()->RemoveUDPPorts(1, ports);
-    port->GetFilterManager()->RemoveTCPPorts(1, ports);
+    return codec->OvOSSendTraceLevel(static_cast<uint8_t>(EmProto_DaemonTrace::PickLevel(trace))) == 0;
 }
 
 // --- daemon frames and trace levels ----------------------------------------------------
@@ -210,11 +183,6 @@ int ELDPProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buf
                                      static_cast<std::size_t>(offset));
         },
         0);
-}
-
-void ELDPProtocolHandler::SetStatValue(uint32_t word, uint32_t statId, uint32_t value)
-{
-    m_codec.With([&](ELDPOvOSSendRecvThread& codec) { return codec.SetStatValue(word, statId, value); }, 0);
 }
 
 int ELDPProtocolHandler::SetTraceLevel(EEventData& event)

@@ -4,7 +4,8 @@
 // router with its enabled children, afterwards one message per object a
 // configuration event enables, disables, adds or removes. Its codec
 // (ELDPOvOSSendRecvThread) builds every message and reads every answer.
-// UDP and TCP port 646 are in the port's packet filter while it runs.
+// UDP and TCP port 646 are in the port's packet filter while it runs (the
+// kit's filter row).
 //
 // The link shared by all ports (ELDPMultiNicSendRcvThread), start and
 // stop, the daemon's restart by the last stop and the codec slot are the
@@ -88,6 +89,8 @@ public:
         .daemonName = "ldpd",
         .daemonPort = 3607,
         .cpfDaemonName = "c_ldpd",
+        .filter = EmProto_DaemonKit::PortFilter::kUdpAndTcpPort,
+        .filterValue = kLdpPort,
         .firstStat = kStatTargetedConfigured,
         .lastStat = kStatSessionFlaps,
         .noCodec = 0,
@@ -112,11 +115,7 @@ public:
     // Types 2 to 7 (true); any other type is not handled (false).
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
     int SetTraceLevel(EEventData& event) override;
-    // UDP and TCP 646.
-    void SetFiltersStart() override;
-    void SetFiltersStop() override;
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
-    void SetStatValue(uint32_t word, uint32_t statId, uint32_t value) override;
     void ResetStarted() { ClearStarted(); }
 
     // ---- what the codec asks of its owner.
