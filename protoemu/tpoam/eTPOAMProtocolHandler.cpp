@@ -104,36 +104,13 @@ ConfigTPOAMServer* TPOAMProtocolHandler::GetServer() const
 
 // --- start and stop -------------------------------------------------------------
 
-void TPOAMProtocolHandler::Start()
+void TPOAMProtocolHandler::Stopping()
 {
-    if (m_started) return;
-    // Without a link the adapter has none either: nothing reaches the daemon.
-    MakeCodec(JoinLink());
-    ResetStatistics();
-    StartKernelModules();
-    SetFiltersStart();
-    if (!Push()) Trace(kTraceCritical, "Error Sending Configuration to OvOS TPOAMD\n");
-    // Started also after a failed flush: later events are sent as they come.
-    Trace(kTraceAnnounce, "TPOAM Protocol Handler Started\n");
-    m_started = true;
-}
-
-void TPOAMProtocolHandler::Stop()
-{
-    if (!m_started) return;
     if (m_filterInstalled && !m_aisFilter.IsOpen()) {
         // The software filter is in use.
         RunSoftwareFilter(kFilterOff);
         m_filterInstalled = false;
     }
-    LeaveLink();
-    // The last stop may have deleted the link the adapter sends through.
-    DropCodec();
-    ResetStatistics();
-    m_started = false;
-    SetFiltersStop();
-    StopKernelModules();
-    Trace(kTraceAnnounce, "TPOAM Protocol Handler Stopped\n");
 }
 
 void TPOAMProtocolHandler::SetDropAisCapabilityQuery(CapabilityQuery query)
@@ -244,18 +221,6 @@ void TPOAMProtocolHandler::TraceObjectResult(int level, const std::string& name,
                                              int code)
 {
     EmProto_DaemonTrace::ObjectResult(GetTrace(), level, name, path, code, TPOAMOvOSMessageHandler::ResultTexts());
-}
-
-// --- what the link calls ------------------------------------------------------------
-
-void TPOAMProtocolHandler::SetStatValue(uint32_t kind, uint32_t statId, uint32_t value)
-{
-    m_codec.With(
-        [&](TPOAMOvOSSendRecvThread& adapter) {
-            adapter.SetStatValue(kind, statId, value);
-            return 0;
-        },
-        0);
 }
 
 }  // namespace TPOAM

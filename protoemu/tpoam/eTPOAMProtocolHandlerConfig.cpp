@@ -5,10 +5,10 @@
 #include <exception>
 
 #include "eArchive.h"
+#include "eDaemonHandlerKit.h"
 #include "eConfigEvent.h"
 #include "eConfigTPOAMServer.h"
 #include "eOutgoingMessage.h"
-#include "eOutgoingProtocolMessage.h"
 #include "ePort.h"
 #include "eProtocolName.h"
 #include "eTPOAMOvOSSendRecvThread.h"
@@ -383,29 +383,15 @@ uint32_t TPOAMProtocolHandler::LearnedInfoSubType(uint8_t subCode)
 int TPOAMProtocolHandler::ForwardLearnedInfo(const uint8_t* frame, int payload, int length, uint8_t subCode)
 {
     const uint32_t subType = LearnedInfoSubType(subCode);
-    const int record = static_cast<int>(EmProto_eHal::EmProto_EClientID::kRecordLength);
+    EmProto_eHal::EmProto_EOutgoingMessage answer;
     // Without the whole client record there is nobody to answer.
-    if (frame == nullptr || subType == 0 || payload < 0 || length < record) {
+    if (frame == nullptr || subType == 0 || payload < 0 || length < 0 ||
+        !EmProto_DaemonKit::LearnedAnswer(frame + payload, static_cast<std::size_t>(length), kLearnedInfoType, subType,
+                                          EmProto_eHal::EProtocolName::MPLS_TP(), answer)) {
         TraceResult(kTraceError, "ForwardLearnedInfo", MH::kBadLength);
         return MH::kBadLength;
     }
-    EmProto_eHal::EmProto_EClientID client;
-    client.Decode(frame + payload, static_cast<unsigned>(length), 0);
-    const EmProto_EBlob data(frame + payload + record, static_cast<unsigned>(length - record));
-
-    EmProto_eHal::EmProto_EOutgoingProtocolMessage answer;
-    answer.Set(kLearnedInfoType, data);
-    answer.SetSubType(subType);
-    answer.SetProtocolName(EmProto_eHal::EProtocolName::MPLS_TP());
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeStoring);
-    ar << answer;
-    EmProto_EBlob body;
-    ar.GetBlob(body);
-    EmProto_eHal::EmProto_EOutgoingMessage outgoing;
-    outgoing.Set(EmProto_eHal::EmProto_EOutgoingMessage::kProtocol, body);
-    outgoing.SetClientId(client);
-    if (EPort* port = GetPort()) port->SendEventToHost(outgoing);
+    if (EPort* port = GetPort()) port->SendEventToHost(answer);
     return MH::kOk;
 }
 

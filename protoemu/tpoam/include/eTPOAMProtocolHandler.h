@@ -11,8 +11,9 @@
 // kit's. Per port: host threads call the slots through the protocol server,
 // which serialises them; the link thread calls HandleOvMsg and SetStatValue,
 // which meet the adapter under the codec slot's lock. A start goes on
-// without a link and after a failed flush, with the filters set before the
-// flush: its start and stop are its own.
+// without a link and after a failed flush, with the kernel modules loaded
+// and the filters set before the flush; the stop takes the software filter
+// off while the port is still on the link, and unloads the modules last.
 #pragma once
 
 #include <cstdint>
@@ -71,7 +72,13 @@ public:
         .daemonPort = kDefaultDaemonPort,
         .statIds = kStats,
         .statIdCount = 3,
-        .noCodec = TPOAMOvOSMessageHandler::kNoAdapter};
+        .noCodec = TPOAMOvOSMessageHandler::kNoAdapter,
+        .startsWithoutLink = true,
+        .runsAfterFailedPush = true,
+        .filtersBeforePush = true,
+        .pushFailure = {{kTraceCritical, "Error Sending Configuration to OvOS TPOAMD\n"}},
+        .started = {{kTraceAnnounce, "TPOAM Protocol Handler Started\n"}},
+        .stopped = {kTraceAnnounce, "TPOAM Protocol Handler Stopped\n"}};
 
     TPOAMProtocolHandler(EPort* port, EmProto_EStatList* stats) : TPOAMHandlerKit(port, stats) {}
     // Bound to the same port with the same filter and module state; neither
@@ -82,8 +89,6 @@ public:
     TPOAMProtocolHandler& operator=(const TPOAMProtocolHandler&) = delete;
 
     // --- slots of EProtocolHandler ---------------------------------------------
-    void Start() override;
-    void Stop() override;
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
@@ -91,7 +96,6 @@ public:
     // The hardware AIS filter in the filter device.
     void SetFiltersStart() override;
     void SetFiltersStop() override;
-    void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) override;
     bool Push() override { return StartServer() == TPOAMOvOSMessageHandler::kOk; }
     // Clears the started flag and nothing else: the next Start runs again.
     void ClearStartedFlag() { ClearStarted(); }
@@ -141,6 +145,11 @@ public:
     static void SetDropAisCapabilityQuery(CapabilityQuery query);
     // The process-wide link (null when no port is registered).
     static EOvOSMultiNicSendRecvThread* GetSendRecvThreadIfAny() { return CurrentSendRecvThread(); }
+
+protected:
+    void Starting() override { StartKernelModules(); }
+    void Stopping() override;
+    void Unfiltered() override { StopKernelModules(); }
 
 private:
     // The "filter" command with the AIS pattern at the stored header length:
