@@ -9,6 +9,7 @@
 #include "eOutgoingMessage.h"
 #include "eOutgoingProtocolMessage.h"
 #include "eProtocolName.h"
+#include "eTrace.h"
 #include "ov_wire_frame.h"
 
 namespace EmProto_DaemonKit {
@@ -50,6 +51,12 @@ bool RunSteps(EmProto_ETrace* trace, int level, std::initializer_list<Step> step
         return false;
     }
     return true;
+}
+
+void AnnounceTraceLevel(EmProto_ETrace* trace, uint32_t asked)
+{
+    EmProto_DaemonTrace::Write(trace, kTraceAnnounce,
+                               "Set Trace Message at Level " + std::to_string(asked) + " Sent To daemon\n");
 }
 
 }  // namespace EmProto_DaemonKit

@@ -14,6 +14,7 @@
 // frame meets a codec being freed and none reaches one after the stop.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -179,6 +180,15 @@ public:
         if constexpr (requires(Codec& codec) { codec.HandleOvMsg(applicationId, buffer, offset); }) {
             return m_codec.With([&](Codec& codec) { return codec.HandleOvMsg(applicationId, buffer, offset); },
                                 Derived::kFacts.noCodec);
+        } else if constexpr (requires(Codec& codec, std::size_t n) { codec.HandleOvMsg(applicationId, buffer, n, n); }) {
+            // A codec that reads the frame within the length the link read.
+            if (buffer == nullptr || offset < 0) return Derived::kFacts.noCodec;
+            const std::size_t length = LinkFrameLength(buffer);
+            return m_codec.With(
+                [&](Codec& codec) {
+                    return codec.HandleOvMsg(applicationId, buffer, length, static_cast<std::size_t>(offset));
+                },
+                Derived::kFacts.noCodec);
         } else {
             return EDaemonHandlerBase::HandleOvMsg(applicationId, buffer, offset);
         }

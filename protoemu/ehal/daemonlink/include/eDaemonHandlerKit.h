@@ -2,8 +2,9 @@
 // does alike: its codec (or adapter) made at Start and freed at Stop,
 // swapped under a lock that the link thread's frames take too, so that a
 // frame never meets a codec being freed and a call after Stop finds none;
-// the length of a frame as the link read it; and the start-up sequence of
-// requests, whose first failure is traced and ends it.
+// the length of a frame as the link read it; the start-up sequence of
+// requests, whose first failure is traced and ends it; and the trace level
+// the port server asks a handler to tell its daemon.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,10 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+
+#include "eEventData.h"
 
 class EmProto_ETrace;
 namespace EmProto_eHal {
@@ -74,5 +78,24 @@ struct Step {
 // The steps in order; the first that fails writes its line at `level` and
 // ends the sequence (false).
 bool RunSteps(EmProto_ETrace* trace, int level, std::initializer_list<Step> steps);
+
+// What a set-trace-level event asks: its argument, and the level a daemon
+// is told for it (the argument when 1 to 8, else 0).
+struct AskedLevel {
+    uint32_t asked = 0;
+    int level = 0;
+};
+// The request of a set-trace-level event of the protocol's event data;
+// none for another event or kind.
+template <class EventData>
+std::optional<AskedLevel> AskedTraceLevel(EEventData& event)
+{
+    auto* data = dynamic_cast<EventData*>(&event);
+    if (data == nullptr || data->GetKind() != EventData::kSetTraceLevelEvent) return std::nullopt;
+    const uint32_t asked = data->GetArg();
+    return AskedLevel{asked, asked >= 1 && asked <= 8 ? static_cast<int>(asked) : 0};
+}
+// "Set Trace Message at Level <asked> Sent To daemon\n" at level 5.
+void AnnounceTraceLevel(EmProto_ETrace* trace, uint32_t asked);
 
 }  // namespace EmProto_DaemonKit

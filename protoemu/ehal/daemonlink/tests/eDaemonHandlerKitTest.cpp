@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "eDaemonHandlerKit.h"
+#include "eEventDataFamily.h"
 #include "eTrace.h"
 #include "ov_wire_frame.h"
 #include "recordingTracer.h"
@@ -70,6 +71,35 @@ TEST(DaemonHandlerKit, StepsEndAtTheFirstFailure)
     EXPECT_EQ(ran, (std::vector<std::string>{"open", "flush"}));
     EXPECT_NE(tracer.Take().find("Failed to flush\n"), std::string::npos);
     EXPECT_FALSE(DK::RunSteps(nullptr, kTraceError, {step("open", false)})) << "no channel: no line, same result";
+}
+
+TEST(DaemonHandlerKit, TheTraceLevelAnEventAsks)
+{
+    struct Case {
+        uint32_t asked;
+        int level;
+    };
+    for (const Case& c : {Case{1, 1}, Case{6, 6}, Case{8, 8}, Case{0, 0}, Case{9, 0}}) {
+        EEventDataBFD event(c.asked, EEventDataBFD::kSetTraceLevelEvent);
+        const auto asked = DK::AskedTraceLevel<EEventDataBFD>(event);
+        ASSERT_TRUE(asked.has_value()) << c.asked;
+        EXPECT_EQ(asked->asked, c.asked);
+        EXPECT_EQ(asked->level, c.level);
+    }
+    EEventDataBFD other(3, EEventDataBFD::kUnknownEvent);
+    EXPECT_FALSE(DK::AskedTraceLevel<EEventDataBFD>(other).has_value()) << "another kind";
+    EEventDataLDP ldp(3, EEventDataLDP::kSetTraceLevelEvent);
+    EXPECT_FALSE(DK::AskedTraceLevel<EEventDataBFD>(ldp).has_value()) << "another protocol's event";
+
+    testsupport::RecordingTracer tracer;
+    EmProto_ETrace trace("KIT", &tracer);
+    trace.SetLevel(kTraceAnnounce, false);
+    DK::AnnounceTraceLevel(&trace, 9);
+    EXPECT_NE(tracer.Take().find("KIT Set Trace Message at Level 9 Sent To daemon\n"), std::string::npos);
+    trace.SetLevel(kTraceError, false);
+    DK::AnnounceTraceLevel(&trace, 9);
+    EXPECT_EQ(tracer.Take(), "") << "not at a lower level";
+    DK::AnnounceTraceLevel(nullptr, 9);
 }
 
 }  // namespace daemon_handler_kit_test

@@ -7,6 +7,7 @@
 // and the descriptor the row makes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -385,7 +386,14 @@ class HookedKitHandler;
 struct WordCodec {
     WordCodec(HookedKitHandler*, EOvOSMultiNicSendRecvThread*) {}
     void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) { stats.push_back({kind, statId, value}); }
+    // And reads a frame within the length the link read.
+    int HandleOvMsg(int applicationId, const unsigned char*, std::size_t length, std::size_t offset)
+    {
+        frames.push_back({static_cast<std::size_t>(applicationId), length, offset});
+        return 0;
+    }
     std::vector<std::vector<uint32_t>> stats;
+    std::vector<std::vector<std::size_t>> frames;
 };
 
 // A protocol with work of its own around the kit's start and stop.
@@ -441,6 +449,17 @@ TEST_F(DaemonKit, AProtocolsOwnStepsComeInTheirPlaces)
     handler.SetStatValue(5, 62, 3);
     ASSERT_NE(handler.GetAdapter(), nullptr);
     EXPECT_EQ(handler.GetAdapter()->stats, (std::vector<std::vector<uint32_t>>{{5, 62, 3}}));
+    // A frame reaches it with the length its header states, in host order
+    // as the link leaves it.
+    std::vector<unsigned char> frame(OV_FRAME_HDR_LEN + 9, 0);
+    const uint16_t rest = 9;
+    std::memcpy(frame.data() + OV_FRAME_OFF_LENGTH, &rest, sizeof rest);
+    EXPECT_EQ(handler.HandleOvMsg(21, frame.data(), OV_FRAME_HDR_LEN), 0);
+    EXPECT_EQ(handler.GetAdapter()->frames,
+              (std::vector<std::vector<std::size_t>>{{21, OV_FRAME_HDR_LEN + 9u, OV_FRAME_HDR_LEN}}));
+    EXPECT_EQ(handler.HandleOvMsg(21, nullptr, OV_FRAME_HDR_LEN), HookedKitHandler::kFacts.noCodec);
+    EXPECT_EQ(handler.HandleOvMsg(21, frame.data(), -1), HookedKitHandler::kFacts.noCodec);
+    EXPECT_EQ(handler.GetAdapter()->frames.size(), 1u) << "no frame, or none at a place before it";
     handler.steps.clear();
     handler.Stop();
     EXPECT_EQ(handler.steps, (std::vector<std::string>{"stopping, codec", "stopped", "filters off", "unfiltered"}));
