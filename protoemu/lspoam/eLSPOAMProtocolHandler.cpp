@@ -236,18 +236,13 @@ int LSPOAMProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& 
 
 int LSPOAMProtocolHandler::SetTraceLevel(EEventData& event)
 {
-    auto* data = dynamic_cast<EEventDataLSPOAM*>(&event);
-    if (data == nullptr || data->GetKind() != EEventDataLSPOAM::kSetTraceLevelEvent || m_codec.Get() == nullptr) return 0;
-    const uint32_t asked = data->GetArg();
-    const uint8_t level = asked >= 1 && asked <= 8 ? static_cast<uint8_t>(asked) : 0;
-    const int result = m_codec.Get()->SendTraceLevel(level);
-    if (result != kSuccess) {
-        TraceResult("SetTrace at Level " + std::to_string(level), result, 6);
+    const auto asked = EmProto_DaemonKit::AskedTraceLevel<EEventDataLSPOAM>(event);
+    if (!asked || m_codec.Get() == nullptr) return 0;
+    if (const int result = m_codec.Get()->SendTraceLevel(static_cast<uint8_t>(asked->level)); result != kSuccess) {
+        TraceResult("SetTrace at Level " + std::to_string(asked->level), result, 6);
         return 0;
     }
-    if (IsTraceLevelEnabled(5)) {
-        TraceText(5, "Set Trace Message at Level " + std::to_string(asked) + " Sent To daemon\n");
-    }
+    EmProto_DaemonKit::AnnounceTraceLevel(GetTrace(), asked->asked);
     return 1;
 }
 
@@ -418,20 +413,6 @@ uint32_t LSPOAMProtocolHandler::GetPendingResponderReplies()
 }
 
 // ---- what lspoamd sends ----
-
-int LSPOAMProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
-{
-    if (buffer == nullptr || offset < 0) return kNullPointer;
-    // The link has put the frame header's length into host order.
-    uint16_t body = 0;
-    std::memcpy(&body, buffer + 2, sizeof body);
-    return m_codec.With(
-        [&](LSPOAMOvOSSendRecvThread& adapter) {
-            return adapter.HandleOvMsg(applicationId, buffer, OV_FRAME_HDR_LEN + std::size_t{body},
-                                       static_cast<std::size_t>(offset));
-        },
-        static_cast<int>(kNullPointer));
-}
 
 int LSPOAMProtocolHandler::DeliverLearnedInfo(LearnedInfoKind kind, const uint8_t* buffer, std::size_t length)
 {

@@ -187,23 +187,14 @@ void TPOAMProtocolHandler::InstallSoftwareFilter(const ConfigTPOAMInterface& ifa
 
 int TPOAMProtocolHandler::SetTraceLevel(EEventData& event)
 {
-    auto* data = dynamic_cast<EEventDataTPOAM*>(&event);
+    const auto asked = EmProto_DaemonKit::AskedTraceLevel<EEventDataTPOAM>(event);
     TPOAMOvOSSendRecvThread* adapter = m_codec.Get();
-    if (data == nullptr || GetTrace() == nullptr || adapter == nullptr ||
-        data->GetKind() != EEventDataTPOAM::kSetTraceLevelEvent) {
+    if (!asked || GetTrace() == nullptr || adapter == nullptr) return 0;
+    if (const int result = adapter->ConfigTrace(asked->level); result != TPOAMOvOSMessageHandler::kOk) {
+        TraceResult(kTraceInfo, "SetTrace at Level " + std::to_string(asked->level), result);
         return 0;
     }
-    const uint32_t requested = data->GetArg();
-    const int level = requested >= 1 && requested <= 8 ? static_cast<int>(requested) : 0;
-    const int result = adapter->ConfigTrace(level);
-    if (result != TPOAMOvOSMessageHandler::kOk) {
-        TraceResult(kTraceInfo, "SetTrace at Level " + std::to_string(level), result);
-        return 0;
-    }
-    if (GetTrace()->IsLevelEnabled(kTraceAnnounce)) {
-        GetTrace()->TraceString(kTraceAnnounce,
-                                "Set Trace Message at Level " + std::to_string(requested) + " Sent To daemon\n");
-    }
+    EmProto_DaemonKit::AnnounceTraceLevel(GetTrace(), asked->asked);
     return 1;
 }
 

@@ -187,17 +187,11 @@ int ELDPProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buf
 
 int ELDPProtocolHandler::SetTraceLevel(EEventData& event)
 {
-    auto* data = dynamic_cast<EEventDataLDP*>(&event);
-    EmProto_ETrace* trace = GetTrace();
+    const auto asked = EmProto_DaemonKit::AskedTraceLevel<EEventDataLDP>(event);
     ELDPOvOSSendRecvThread* codec = m_codec.Get();
-    if (data == nullptr || trace == nullptr || codec == nullptr || data->GetKind() != EEventDataLDP::kSetTraceLevelEvent) {
-        return 0;
-    }
-    const uint32_t level = data->GetArg();
-    codec->OvOSSendTraceLevel(static_cast<uint8_t>(level));
-    if (trace->IsLevelEnabled(kTraceLifecycle)) {
-        trace->TraceString(kTraceLifecycle, "Set Trace Message at Level " + std::to_string(level) + " Sent To daemon\n");
-    }
+    if (!asked || GetTrace() == nullptr || codec == nullptr) return 0;
+    codec->OvOSSendTraceLevel(static_cast<uint8_t>(asked->asked));
+    EmProto_DaemonKit::AnnounceTraceLevel(GetTrace(), asked->asked);
     return 1;
 }
 

@@ -96,7 +96,6 @@ public:
     int SetTraceLevel(EEventData& event) override;
     void SetFiltersStart() override;
     void SetFiltersStop() override;
-    int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) override;
 
     // Runs the handler on the given adapter without registering with the
