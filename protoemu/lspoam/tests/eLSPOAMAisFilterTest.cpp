@@ -2,7 +2,7 @@
 // with its UDP ports at start and clears it at stop: every request the
 // device is given, every line traced and the handler's filter state, for
 // each step that fails and for the whole sequence, compared with the
-// pinned text.
+// pinned text; and the software filter's PW-ACH pattern in its place.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,10 +11,16 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "eFakeFilterDevice.h"
+#include "eInterfaceItem.h"
+#include "eInterfaceTable.h"
+#include "eLSPOAMOvOSSendRecvThread.h"
+#include "eLSPOAMProtocol.h"
 #include "eLSPOAMProtocolHandler.h"
 #include "ePort.h"
+#include "eProtocolServer.h"
 #include "eTrace.h"
 #include "lspoamTestSupport.h"
 #include "testsupport/sourceTree.h"
@@ -101,4 +107,65 @@ TEST(LSPOAMAisFilterGolden, EveryStepAsPinned)
     std::stringstream pinned;
     pinned << in.rdbuf();
     EXPECT_EQ(text, pinned.str());
+}
+
+namespace {
+
+// A port with router 1 and its enabled interface 1 on an Ethernet item with
+// `tags` VLAN tags.
+std::unique_ptr<EPort> PatternPort(uint32_t number, unsigned tags)
+{
+    auto port = std::make_unique<EPort>();
+    port->SetPortNumber(number);
+    EmProto_EInterfaceItem eth;
+    eth.SetDescription("eth" + std::to_string(number));
+    eth.SetEncapsulationKind(kInterfaceKindEthernet);
+    if (tags != 0) {
+        EmProto_EVLANIPAddressTableItemProperties vlan(tags, true);
+        for (unsigned i = 0; i < tags; ++i) vlan.AppendTag(0x81000000u | (10 + i));
+        eth.SetVlanSettings(vlan);
+    }
+    port->GetProtocolServer().GetInterfaceTable()->AddInterface(eth);
+    LSPOAM::ConfigLSPOAMServer& server = *GetLSPOAMServer(port->GetProtocolServer());
+    server.SetEnabled(true);
+    server.AddRouter(LSPOAM::ConfigLSPOAMRouter());
+    LSPOAM::ConfigLSPOAMRouter& router = *server.GetRouterList().GetByID(1);
+    router.SetEnabled(true);
+    LSPOAM::ConfigLSPOAMInterface iface;
+    iface.SetInterfaceId(1);
+    router.AddInterface(iface);
+    router.GetInterfaceList().GetByID(1)->SetEnabled(true);
+    return port;
+}
+
+}  // namespace
+
+// Without the device's filter the first interface enabled puts the PW-ACH
+// pattern on the port, at the EtherType after the Ethernet header and its
+// VLAN tags, once; the port number goes with it unless it is 0.
+TEST(LSPOAMAisFilterGolden, ThePwAchPatternAsPinned)
+{
+    TestRoot root;
+    FilterCommand filter{root};
+    std::string text;
+    for (const auto& [number, tags] : {std::pair{3u, 0u}, std::pair{0u, 2u}, std::pair{5u, 1u}}) {
+        auto port = PatternPort(number, tags);
+        LSPOAM::LSPOAMProtocolHandler handler(port.get(), nullptr);
+        handler.AttachAdapter(std::make_unique<LSPOAM::LSPOAMOvOSSendRecvThread>(&handler, nullptr));
+        LSPOAM::ConfigLSPOAMServer& server = *GetLSPOAMServer(port->GetProtocolServer());
+        const LSPOAM::ConfigLSPOAMInterface& iface =
+            *server.GetRouterList().GetByID(1)->GetInterfaceList().GetByID(1);
+        handler.EnableInterface(iface, true);
+        handler.EnableInterface(iface, true);
+        text += "port " + std::to_string(number) + ", tags " + std::to_string(tags) + ": header " +
+                std::to_string(handler.GetL2HeaderLength()) + ", set " + std::to_string(handler.IsFilterSet()) + "\n";
+    }
+    text += filter.Calls();
+    EXPECT_EQ(text,
+              "port 3, tags 0: header 14, set 1\n"
+              "port 0, tags 2: header 22, set 1\n"
+              "port 5, tags 1: header 18, set 1\n"
+              "--port=3 --set-pattern=0x8847000000000000010010/0x0000FFFFFEFFFFFFFEFF00@12:6\n"
+              "--set-pattern=0x8847000000000000010010/0x0000FFFFFEFFFFFFFEFF00@20:6\n"
+              "--port=5 --set-pattern=0x8847000000000000010010/0x0000FFFFFEFFFFFFFEFF00@16:6\n");
 }
