@@ -1,6 +1,5 @@
 #include "eLSPOAMProtocolHandler.h"
 
-#include <cstdio>
 #include <cstring>
 #include <exception>
 
@@ -23,19 +22,6 @@
 #include "eTrace.h"
 
 namespace LSPOAM {
-
-namespace {
-
-// The pattern of the port's filter command: from the EtherType on, MPLS
-// (0x8847), two label stack entries, the second with the bottom-of-stack
-// bit, then the first nibble 1 of an associated channel header (RFC 5586).
-constexpr const char* kPwAchPatternWithPort =
-    "filter --port=%u --set-pattern=0x8847000000000000010010/0x0000FFFFFEFFFFFFFEFF00@%u:6";
-constexpr const char* kPwAchPattern = "filter --set-pattern=0x8847000000000000010010/0x0000FFFFFEFFFFFFFEFF00@%u:6";
-
-
-}  // namespace
-
 
 LSPOAMProtocolHandler::LSPOAMProtocolHandler(const LSPOAMProtocolHandler& other)
     : LSPOAMHandlerKit(other),
@@ -86,17 +72,14 @@ void LSPOAMProtocolHandler::InstallPwAchPattern(const ConfigLSPOAMInterface& ifa
     if (m_codec.Get() == nullptr || GetInterfaceItem(iface.GetInterfaceId()) == nullptr) return;
     const EmProto_EInterfaceItem* carrier = m_codec.Get()->GetCarryingItem(iface.GetInterfaceId());
     if (carrier == nullptr) return;
-    const auto& vlan = carrier->GetVlanSettings();
-    m_l2HeaderLength = kEthernetHeaderLength + (vlan.IsEnabled() ? kVlanTagLength * static_cast<int>(vlan.GetTagCount()) : 0);
-    const unsigned at = static_cast<unsigned>(m_l2HeaderLength - 2);  // the EtherType
+    m_l2HeaderLength = static_cast<int>(EmProto_DaemonKit::EthernetHeaderLength(*carrier));
     const unsigned portNumber = GetPort() != nullptr ? GetPort()->GetPortNumber() : 0;
-    char command[160];
-    if (portNumber != 0) {
-        std::snprintf(command, sizeof command, kPwAchPatternWithPort, portNumber, at);
-    } else {
-        std::snprintf(command, sizeof command, kPwAchPattern, at);
+    std::string command;
+    for (const std::string& argument :
+         EmProto_DaemonKit::PwAchFilterCommand(portNumber, static_cast<uint32_t>(m_l2HeaderLength), 6)) {
+        command += (command.empty() ? "" : " ") + argument;
     }
-    ESystem(command);
+    ESystem(command.c_str());
 }
 
 // ---- configuration ----

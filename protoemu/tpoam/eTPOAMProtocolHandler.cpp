@@ -48,9 +48,6 @@ const char* const kUseKernelModule[] = {"/shared/chassis/arch/use_kernel_module.
 const char* const kDoNotLoadKernelModule[] = {"/shared/chassis/arch/do_not_load_kernel_module.txt",
                                               "/shared/port/do_not_load_kernel_module.txt"};
 
-// EtherType 0x8847 with two label entries, the second at the bottom of the
-// stack, then an associated channel header (first nibble 0001).
-constexpr const char* kAchPattern = "0x8847000000000000010010/0x0000FFFFFEFFFFFFFEFF00";
 constexpr int kFilterOn = 6;
 constexpr int kFilterOff = 0;
 
@@ -161,14 +158,7 @@ void TPOAMProtocolHandler::SetFiltersStop()
 void TPOAMProtocolHandler::RunSoftwareFilter(int action)
 {
     const uint32_t portNumber = GetPort() != nullptr ? GetPort()->GetPortNumber() : 0;
-    // The pattern is matched at the EtherType, two bytes before the end of
-    // the Ethernet header.
-    const uint32_t position = m_ethHeaderLength - 2;
-    std::vector<std::string> arguments{"filter"};
-    if (portNumber != 0) arguments.push_back("--port=" + std::to_string(portNumber));
-    arguments.push_back(std::string("--set-pattern=") + kAchPattern + "@" + std::to_string(position) + ":" +
-                        std::to_string(action));
-    RunCommand(arguments);
+    RunCommand(EmProto_DaemonKit::PwAchFilterCommand(portNumber, m_ethHeaderLength, action));
 }
 
 void TPOAMProtocolHandler::InstallSoftwareFilter(const ConfigTPOAMInterface& iface)
@@ -178,8 +168,7 @@ void TPOAMProtocolHandler::InstallSoftwareFilter(const ConfigTPOAMInterface& ifa
     const ConfigTPOAMServer* server = GetServer();
     const EmProto_EInterfaceItem* item = server != nullptr ? server->FindPortInterface(iface.GetInterfaceId()) : nullptr;
     if (item == nullptr) return;
-    const EmProto_EVLANIPAddressTableItemProperties& vlan = item->GetVlanSettings();
-    m_ethHeaderLength = kEthernetHeaderLength + (vlan.IsEnabled() ? kVlanTagLength * vlan.GetTagCount() : 0);
+    m_ethHeaderLength = EmProto_DaemonKit::EthernetHeaderLength(*item);
     RunSoftwareFilter(kFilterOn);
 }
 

@@ -1,8 +1,17 @@
 #include "eAisFilterDevice.h"
 
 #include "eFilterManager.h"
+#include "eInterfaceItem.h"
 
 namespace EmProto_DaemonKit {
+
+namespace {
+
+constexpr const char* kPwAchPattern = "0x8847000000000000010010/0x0000FFFFFEFFFFFFFEFF00";
+constexpr uint32_t kEthernetHeader = 14;
+constexpr uint32_t kVlanTag = 4;
+
+}  // namespace
 
 void EAisFilterDevice::Close()
 {
@@ -58,6 +67,22 @@ void EAisFilterDevice::Remove()
     flags &= ~(kEnableAll | kDropAis);
     device.request(m_descriptor, EmProto_FilterRequest::kWriteFlags, &flags);
     Close();
+}
+
+std::vector<std::string> PwAchFilterCommand(uint32_t portNumber, uint32_t l2HeaderLength, int action)
+{
+    std::vector<std::string> arguments{"filter"};
+    if (portNumber != 0) arguments.push_back("--port=" + std::to_string(portNumber));
+    // The EtherType is the Ethernet header's last two bytes.
+    arguments.push_back(std::string("--set-pattern=") + kPwAchPattern + "@" + std::to_string(l2HeaderLength - 2) + ":" +
+                        std::to_string(action));
+    return arguments;
+}
+
+uint32_t EthernetHeaderLength(const EmProto_EInterfaceItem& item)
+{
+    const EmProto_EVLANIPAddressTableItemProperties& vlan = item.GetVlanSettings();
+    return kEthernetHeader + (vlan.IsEnabled() ? kVlanTag * vlan.GetTagCount() : 0);
 }
 
 }  // namespace EmProto_DaemonKit

@@ -47,7 +47,6 @@ public:
     static constexpr const char* kProtocolName = "LSPOAM";
     static constexpr int kCpfProtocolId = 20;
     static constexpr int kEthernetHeaderLength = 14;
-    static constexpr int kVlanTagLength = 4;
 
     // Client commands (protocol message types) and the subtype they need.
     enum ClientCommand : uint32_t {

@@ -41,7 +41,6 @@ public:
     static constexpr int32_t kStatCccvDown = 95;
     static constexpr int kDefaultDaemonPort = 3619;
     static constexpr uint32_t kEthernetHeaderLength = 14;
-    static constexpr uint32_t kVlanTagLength = 4;
     // Client commands: 68 learned information, 69 to 83 triggers.
     enum Command : uint32_t {
         kGetCCCVLearnedInfo = 68,

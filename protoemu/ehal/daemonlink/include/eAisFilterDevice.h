@@ -12,6 +12,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
+
+class EmProto_EInterfaceItem;
 
 namespace EmProto_DaemonKit {
 
@@ -42,5 +46,17 @@ public:
 private:
     int m_descriptor = -1;  // the open device, -1 while closed (0 is a device like any other)
 };
+
+// Without the device's filter the port's "filter" command takes the
+// associated channel's packets of pseudowires (RFC 5586): EtherType 0x8847,
+// two label stack entries, the second at the bottom of the stack, then the
+// first nibble 0001 of the channel header. These are its arguments, the
+// command's name first: the pattern matched at the EtherType behind an
+// Ethernet header of `l2HeaderLength` bytes, put on (`action` 6) or taken
+// off (0); port 0 names no port.
+std::vector<std::string> PwAchFilterCommand(uint32_t portNumber, uint32_t l2HeaderLength, int action);
+// The Ethernet header in front of an item's packets: 14 bytes, and 4 for
+// each VLAN tag while its VLANs are enabled.
+uint32_t EthernetHeaderLength(const EmProto_EInterfaceItem& item);
 
 }  // namespace EmProto_DaemonKit

@@ -9,6 +9,7 @@
 
 #include "eAisFilterDevice.h"
 #include "eFakeFilterDevice.h"
+#include "eInterfaceItem.h"
 
 namespace ais_filter_device_test {
 
@@ -87,6 +88,28 @@ TEST(AisFilterDevice, ADeviceThatDoesNotOpen)
     lab.said.clear();
     EXPECT_FALSE(lab.filter.Install(4, true, {2, 7}, lab.say));
     EXPECT_TRUE(lab.said.empty()) << "no line given, none written";
+}
+
+}  // namespace ais_filter_device_test
+
+namespace ais_filter_device_test {
+
+TEST(PwAchFilter, TheCommandAndTheHeaderInFrontOfTheEtherType)
+{
+    const std::string pattern = "--set-pattern=0x8847000000000000010010/0x0000FFFFFEFFFFFFFEFF00";
+    EXPECT_EQ(DK::PwAchFilterCommand(3, 14, 6), (std::vector<std::string>{"filter", "--port=3", pattern + "@12:6"}));
+    EXPECT_EQ(DK::PwAchFilterCommand(0, 22, 0), (std::vector<std::string>{"filter", pattern + "@20:0"}));
+    EmProto_EInterfaceItem item;
+    EXPECT_EQ(DK::EthernetHeaderLength(item), 14u);
+    EmProto_EVLANIPAddressTableItemProperties vlan(2, true);
+    vlan.AppendTag(0x8100000A);
+    vlan.AppendTag(0x8100000B);
+    item.SetVlanSettings(vlan);
+    EXPECT_EQ(DK::EthernetHeaderLength(item), 22u);
+    EmProto_EVLANIPAddressTableItemProperties off(2, false);
+    off.AppendTag(0x8100000A);
+    item.SetVlanSettings(off);
+    EXPECT_EQ(DK::EthernetHeaderLength(item), 14u) << "tags of disabled VLANs do not count";
 }
 
 }  // namespace ais_filter_device_test
