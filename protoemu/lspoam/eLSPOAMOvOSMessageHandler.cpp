@@ -7,6 +7,7 @@
 #include "eClientID.h"
 #include "eDaemonReplyCodes.h"
 #include "eInterfaceItem.h"
+#include "eInterfaceTable.h"
 #include "eIPv4AddressItem.h"
 #include "eLSPOAMLearnedInfo.h"
 #include "eLSPOAMLearnedInfoRecords.h"
@@ -57,6 +58,34 @@ struct LSPOAMOvOSMessageHandler::Reply {
     const uint8_t* payload = nullptr;
     std::size_t present = 0;  // payload bytes in the frame
 };
+
+// ---- the port interfaces the interface message describes ----
+
+const EmProto_EInterfaceItem* LSPOAMOvOSMessageHandler::GetCarryingItem(uint32_t interfaceId)
+{
+    const EmProto_EInterfaceItem* item = m_adapter.GetInterfaceItem(interfaceId);
+    if (item == nullptr || item->IsLinkLayerKind()) return item;
+    const ConfigLSPOAMServer* server = m_adapter.GetServer();
+    const EmProto_EInterfaceTable* table = server != nullptr ? server->GetPortInterfaceTable() : nullptr;
+    if (table == nullptr) return nullptr;
+    const EmProto_EComponentId& carrier = item->GetRoutedIds();
+    const auto& items = table->GetInterfaces();
+    for (auto it = items.Begin(); it != items.End(); ++it) {
+        const EmProto_EInterfaceItem* candidate = items.GetItem(it);
+        if (candidate == nullptr) continue;
+        EmProto_EComponentId path;
+        candidate->GetComponentId(path);
+        if (path == carrier) return candidate;
+    }
+    return nullptr;
+}
+
+uint8_t LSPOAMOvOSMessageHandler::GetInterfaceKindCode(uint32_t interfaceId)
+{
+    const EmProto_EInterfaceItem* item = m_adapter.GetInterfaceItem(interfaceId);
+    if (item == nullptr || item->IsLinkLayerKind()) return kKindLinkLayer;
+    return item->GetEncapsulationKind() == kInterfaceKindGre ? kKindGre : kKindRouted;
+}
 
 const char* ResultText(int code)
 {
@@ -188,12 +217,12 @@ int LSPOAMOvOSMessageHandler::BuildInterfaceMsg(const ConfigLSPOAMInterface& ifa
     p.BE32(OV_LSPOAM_IFP_IFACE, iface.GetLocalId());
     p.BE32(OV_LSPOAM_IFP_INDEX, iface.GetInterfaceId());
     p.Text(OV_LSPOAM_IFP_NAME, m_adapter.GetInterfaceDescription(iface.GetInterfaceId()), OV_LSPOAM_NAME_LEN);
-    if (const EmProto_EInterfaceItem* carrier = m_adapter.GetCarryingItem(iface.GetInterfaceId())) {
+    if (const EmProto_EInterfaceItem* carrier = GetCarryingItem(iface.GetInterfaceId())) {
         p.BE32(OV_LSPOAM_IFP_CON_INDEX, carrier->GetOwnerReference());
         p.Text(OV_LSPOAM_IFP_CON_NAME, &carrier->GetDescription(), OV_LSPOAM_NAME_LEN);
         PutIPv4(p, OV_LSPOAM_IFP_GATEWAY, carrier->GetIPv4Item().GetGateway());
     }
-    p.Byte(OV_LSPOAM_IFP_KIND, m_adapter.GetInterfaceKindCode(iface.GetInterfaceId()));
+    p.Byte(OV_LSPOAM_IFP_KIND, GetInterfaceKindCode(iface.GetInterfaceId()));
     p.Byte(OV_LSPOAM_IFP_FLAGS, static_cast<uint8_t>(iface.GetOamFlags() & ConfigLSPOAMInterface::kFlagMask));
     p.Byte(OV_LSPOAM_IFP_REPLY_MODE, replyMode);
     p.Byte(OV_LSPOAM_IFP_FLAGS2, padReply);

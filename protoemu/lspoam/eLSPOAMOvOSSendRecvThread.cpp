@@ -4,7 +4,6 @@
 
 #include "eDaemonTrace.h"
 #include "eInterfaceItem.h"
-#include "eInterfaceTable.h"
 #include "eLSPOAMProtocolHandler.h"
 #include "eLSPOAMServer.h"
 #include "ePort.h"
@@ -196,32 +195,6 @@ ConfigLSPOAMServer* LSPOAMOvOSSendRecvThread::GetServer() { return m_handler != 
 const EmProto_EInterfaceItem* LSPOAMOvOSSendRecvThread::GetInterfaceItem(uint32_t interfaceId)
 {
     return m_handler != nullptr ? m_handler->GetInterfaceItem(interfaceId) : nullptr;
-}
-
-const EmProto_EInterfaceItem* LSPOAMOvOSSendRecvThread::GetCarryingItem(uint32_t interfaceId)
-{
-    const EmProto_EInterfaceItem* item = GetInterfaceItem(interfaceId);
-    if (item == nullptr || item->IsLinkLayerKind()) return item;
-    const ConfigLSPOAMServer* server = GetServer();
-    const EmProto_EInterfaceTable* table = server != nullptr ? server->GetPortInterfaceTable() : nullptr;
-    if (table == nullptr) return nullptr;
-    const EmProto_EComponentId& carrier = item->GetRoutedIds();
-    const auto& items = table->GetInterfaces();
-    for (auto it = items.Begin(); it != items.End(); ++it) {
-        const EmProto_EInterfaceItem* candidate = items.GetItem(it);
-        if (candidate == nullptr) continue;
-        EmProto_EComponentId path;
-        candidate->GetComponentId(path);
-        if (path == carrier) return candidate;
-    }
-    return nullptr;
-}
-
-uint8_t LSPOAMOvOSSendRecvThread::GetInterfaceKindCode(uint32_t interfaceId)
-{
-    const EmProto_EInterfaceItem* item = GetInterfaceItem(interfaceId);
-    if (item == nullptr || item->IsLinkLayerKind()) return kKindLinkLayer;
-    return item->GetEncapsulationKind() == kInterfaceKindGre ? kKindGre : kKindRouted;
 }
 
 const std::string* LSPOAMOvOSSendRecvThread::GetInterfaceDescription(uint32_t interfaceId)

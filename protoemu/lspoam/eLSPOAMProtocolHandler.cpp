@@ -70,7 +70,7 @@ void LSPOAMProtocolHandler::InstallPwAchPattern(const ConfigLSPOAMInterface& ifa
 {
     m_filterSet = true;
     if (m_codec.Get() == nullptr || GetInterfaceItem(iface.GetInterfaceId()) == nullptr) return;
-    const EmProto_EInterfaceItem* carrier = m_codec.Get()->GetCarryingItem(iface.GetInterfaceId());
+    const EmProto_EInterfaceItem* carrier = m_codec.Get()->GetMessageHandler().GetCarryingItem(iface.GetInterfaceId());
     if (carrier == nullptr) return;
     m_l2HeaderLength = static_cast<int>(EmProto_DaemonKit::EthernetHeaderLength(*carrier));
     const unsigned portNumber = GetPort() != nullptr ? GetPort()->GetPortNumber() : 0;

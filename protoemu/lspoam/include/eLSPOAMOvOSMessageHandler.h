@@ -21,6 +21,7 @@
 #include "ov_wire_lspoam.h"
 
 class EOvOSMultiNicSendRecvThread;
+class EmProto_EInterfaceItem;
 
 namespace EmProto_eHal {
 class EmProto_EClientID;
@@ -172,6 +173,13 @@ public:
     uint16_t GetNextSequence() const { return m_sequence; }
     ELSPOAMLearnedInfo& GetLearnedInfo() { return *m_learnedInfo; }
     LSPOAMOvOSSendRecvThread& GetAdapter() { return m_adapter; }
+
+    // The interface kinds of the interface message.
+    enum InterfaceKind : uint8_t { kKindLinkLayer = 0, kKindRouted = 1, kKindGre = 2 };
+    // The link-layer item that carries a port interface: the item itself, or
+    // the table's item named by its routed IDs; none when there is none.
+    const EmProto_EInterfaceItem* GetCarryingItem(uint32_t interfaceId);
+    uint8_t GetInterfaceKindCode(uint32_t interfaceId);
 
     // The text of a router (or interface) reply's return code.
     static std::string ReturnCodeText(uint8_t code, bool router);

@@ -37,8 +37,6 @@ class LSPOAMOvOSSendRecvThread
                                              LSPOAMOvOSMessageHandler> {
 public:
     static constexpr int kNoHandler = kNullPointer;
-    // The interface kinds of the interface message.
-    enum InterfaceKind : uint8_t { kKindLinkLayer = 0, kKindRouted = 1, kKindGre = 2 };
 
     LSPOAMOvOSSendRecvThread(LSPOAMProtocolHandler* handler, EOvOSMultiNicSendRecvThread* thread);
 
@@ -78,10 +76,6 @@ public:
     // The port's configuration and interface table, through the handler.
     ConfigLSPOAMServer* GetServer();
     const EmProto_EInterfaceItem* GetInterfaceItem(uint32_t interfaceId);
-    // The link-layer item that carries the item: the item itself, or the
-    // table's item named by its routed IDs; none when there is none.
-    const EmProto_EInterfaceItem* GetCarryingItem(uint32_t interfaceId);
-    uint8_t GetInterfaceKindCode(uint32_t interfaceId);
     const std::string* GetInterfaceDescription(uint32_t interfaceId);
     uint8_t PortNumber();
     bool IsCPFMode();
