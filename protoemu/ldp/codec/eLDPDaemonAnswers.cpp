@@ -1,8 +1,9 @@
-// The LDP daemon's answers: the status answers of the configuration
-// messages, which are only traced, and the data answers of the learned-
-// labels and ATM-labels requests, which go to the owner's request book by
-// the request id the daemon echoes. Every field is read within the answer's
-// body; the receive buffer is never written.
+// The LDP daemon's answers: the frames the link read for the port, passed on
+// by message type; the status answers of the configuration messages, which
+// are only traced; the daemon's trace messages; and the data answers of the
+// learned-labels and ATM-labels requests, which go to the owner's request
+// book by the request id the daemon echoes. Every field is read within the
+// answer's body; the receive buffer is never written.
 #include <iterator>
 #include <string>
 
@@ -261,5 +262,69 @@ int ELDPDaemonCodec::HandleAtmLabelResponse(const Answer& answer)
     const auto id = static_cast<int32_t>(requestId);
     m_handler->ServeAtmLabelReply(body + OV_LDP_ANS_ATM_DATA, answer.length - OV_LDP_ANS_ATM_DATA, id);
     if (dbCode == kDbAtmLast) m_handler->CompleteAtmLabelRequest(id);
+    return 0;
+}
+
+namespace {
+
+using AnswerReader = int (ELDPDaemonCodec::*)(const ELDPDaemonCodec::Answer&);
+
+}  // namespace
+
+int ELDPDaemonCodec::HandleOvMsg(uint8_t applicationId, const uint8_t* buffer, std::size_t size, std::size_t offset)
+{
+    if (applicationId != OV_APP_LDP || buffer == nullptr || offset > size || size - offset < OV_LDP_HDR_LEN) {
+        return 0;
+    }
+    const uint8_t* header = buffer + offset;
+    const uint16_t type = EmProto_Wire::Load16(header + (OV_LDP_OFF_MSG_TYPE - OV_FRAME_HDR_LEN));
+    const uint16_t length = EmProto_Wire::Load16(header + (OV_LDP_OFF_LENGTH - OV_FRAME_HDR_LEN));
+    if (length > size - offset - OV_LDP_HDR_LEN) return 0;
+    struct Row {
+        uint16_t type;
+        AnswerReader handle;
+    };
+    static constexpr Row kRows[] = {
+        {kLdpMsgTrace, &ELDPDaemonCodec::HandleOvLdpTraceMsg},
+        {kLdpMsgInstallLabelsReply, &ELDPDaemonCodec::HandleOvLdpInstallLabelsMsg},
+        {kLdpMsgLearnedLabels, &ELDPDaemonCodec::HandleLearnedLabelResponse},
+        {kLdpMsgAtmLabels, &ELDPDaemonCodec::HandleAtmLabelResponse},
+        {kLdpMsgAdvFecRange, &ELDPDaemonCodec::HandleStatusResponse},
+        {kLdpMsgAdvFecRangeV6, &ELDPDaemonCodec::HandleStatusResponse},
+        {kLdpMsgRouter, &ELDPDaemonCodec::HandleStatusResponse},
+        {kLdpMsgInterface, &ELDPDaemonCodec::HandleStatusResponse},
+        {kLdpMsgTargetedPeer, &ELDPDaemonCodec::HandleStatusResponse},
+        {kLdpMsgTargetedPeerV6, &ELDPDaemonCodec::HandleStatusResponse},
+        {kLdpMsgFlushMac, &ELDPDaemonCodec::HandleStatusResponse},
+        {kLdpMsgIncludeIpFecRange, &ELDPDaemonCodec::HandleStatusResponse},
+        {kLdpMsgReqFecRange, &ELDPDaemonCodec::HandleStatusResponse},
+    };
+    const Answer answer{type, header[OV_LDP_OFF_STATUS - OV_FRAME_HDR_LEN], header + OV_LDP_HDR_LEN, length};
+    for (const Row& row : kRows) {
+        if (row.type == type) {
+            (this->*row.handle)(answer);
+            break;
+        }
+    }
+    return 0;
+}
+
+int ELDPDaemonCodec::HandleOvLdpTraceMsg(const Answer& answer)
+{
+    const uint8_t* body = answer.body;
+    const std::size_t length = answer.length;
+    EmProto_Wire::EWireReader in(body, length);
+    uint8_t kind = 0;
+    uint8_t level = 0;
+    uint16_t dataLength = 0;
+    if (!in.U8(kind) || !in.U8(level) || !in.U16(dataLength)) return -1;
+    if (length != static_cast<std::size_t>(dataLength) + OV_LDP_TRACE_DATA) return -1;
+    if (dataLength == 0) return 0;
+    const uint8_t* data = body + OV_LDP_TRACE_DATA;
+    if (kind == kLdpTraceText) {
+        DaemonText(std::string(reinterpret_cast<const char*>(data), dataLength), level);
+    } else if (kind == kLdpTraceHex) {
+        HexDump(data, dataLength, kDaemonDumpLevel);
+    }
     return 0;
 }

@@ -4,7 +4,6 @@
 
 #include "eOvOSSendRecvThread.h"
 #include "eTrace.h"
-#include "eWireBytes.h"
 
 namespace {
 
@@ -194,73 +193,9 @@ int ELDPOvOSSendRecvThread::OvOSSendInstallLabels(uint32_t routerId, uint32_t in
 
 // ---- receiving -----------------------------------------------------------------
 
-namespace {
-
-using Handler = int (ELDPOvOSSendRecvThread::*)(const ELDPOvOSSendRecvThread::Answer&);
-
-}  // namespace
-
-int ELDPOvOSSendRecvThread::HandleOvMsg(uint8_t applicationId, const uint8_t* buffer, std::size_t size,
-                                        std::size_t offset)
+void ELDPOvOSSendRecvThread::DaemonText(const std::string& text, uint8_t level)
 {
-    if (applicationId != OV_APP_LDP || buffer == nullptr || offset > size || size - offset < OV_LDP_HDR_LEN) {
-        return 0;
-    }
-    const uint8_t* header = buffer + offset;
-    const uint16_t type = EmProto_Wire::Load16(header + (OV_LDP_OFF_MSG_TYPE - OV_FRAME_HDR_LEN));
-    const uint16_t length = EmProto_Wire::Load16(header + (OV_LDP_OFF_LENGTH - OV_FRAME_HDR_LEN));
-    if (length > size - offset - OV_LDP_HDR_LEN) return 0;
-    struct Row {
-        uint16_t type;
-        Handler handle;
-    };
-    static constexpr Row kRows[] = {
-        {kLdpMsgTrace, &ELDPOvOSSendRecvThread::HandleOvLdpTraceMsg},
-        {kLdpMsgInstallLabelsReply, &ELDPOvOSSendRecvThread::HandleOvLdpInstallLabelsMsg},
-        {kLdpMsgLearnedLabels, &ELDPOvOSSendRecvThread::HandleLearnedLabelResponse},
-        {kLdpMsgAtmLabels, &ELDPOvOSSendRecvThread::HandleAtmLabelResponse},
-        {kLdpMsgAdvFecRange, &ELDPOvOSSendRecvThread::HandleStatusResponse},
-        {kLdpMsgAdvFecRangeV6, &ELDPOvOSSendRecvThread::HandleStatusResponse},
-        {kLdpMsgRouter, &ELDPOvOSSendRecvThread::HandleStatusResponse},
-        {kLdpMsgInterface, &ELDPOvOSSendRecvThread::HandleStatusResponse},
-        {kLdpMsgTargetedPeer, &ELDPOvOSSendRecvThread::HandleStatusResponse},
-        {kLdpMsgTargetedPeerV6, &ELDPOvOSSendRecvThread::HandleStatusResponse},
-        {kLdpMsgFlushMac, &ELDPOvOSSendRecvThread::HandleStatusResponse},
-        {kLdpMsgIncludeIpFecRange, &ELDPOvOSSendRecvThread::HandleStatusResponse},
-        {kLdpMsgReqFecRange, &ELDPOvOSSendRecvThread::HandleStatusResponse},
-    };
-    const Answer answer{type, header[OV_LDP_OFF_STATUS - OV_FRAME_HDR_LEN], header + OV_LDP_HDR_LEN, length};
-    for (const Row& row : kRows) {
-        if (row.type == type) {
-            (this->*row.handle)(answer);
-            break;
-        }
-    }
-    return 0;
-}
-
-int ELDPOvOSSendRecvThread::HandleOvLdpTraceMsg(const Answer& answer)
-{
-    const uint8_t* body = answer.body;
-    const std::size_t length = answer.length;
-    EmProto_Wire::EWireReader in(body, length);
-    uint8_t kind = 0;
-    uint8_t level = 0;
-    uint16_t dataLength = 0;
-    if (!in.U8(kind) || !in.U8(level) || !in.U16(dataLength)) return -1;
-    if (length != static_cast<std::size_t>(dataLength) + OV_LDP_TRACE_DATA) return -1;
-    if (dataLength == 0) return 0;
-    const uint8_t* data = body + OV_LDP_TRACE_DATA;
-    if (kind == kLdpTraceText) {
-        // Taken by its length: the daemon's text need not end in a zero.
-        if (m_thread != nullptr) {
-            const std::string text(reinterpret_cast<const char*>(data), dataLength);
-            m_thread->Log(text.c_str(), level);
-        }
-    } else if (kind == kLdpTraceHex) {
-        HexDump(data, dataLength, kDaemonDumpLevel);
-    }
-    return 0;
+    if (m_thread != nullptr) m_thread->Log(text.c_str(), level);
 }
 
 int ELDPOvOSSendRecvThread::SetStatValue(uint32_t, uint32_t statId, uint32_t value)

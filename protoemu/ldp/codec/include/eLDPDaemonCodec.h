@@ -1,9 +1,9 @@
 // ELDPDaemonCodec: the messages between one port's LDP handler and the LDP
 // daemon (application 5, layouts in ov_wire_ldp.h): it builds every message
 // the library sends the daemon from the configuration tree, dumps frames on
-// the owner's trace, and reads the daemon's answers for the owner. What
-// hands the frames to the shared link and takes them from it is
-// ELDPOvOSSendRecvThread, which is this codec on a link.
+// the owner's trace, and reads the frames the daemon sends for the owner.
+// What hands the frames to the shared link is ELDPOvOSSendRecvThread, which
+// is this codec on a link.
 //
 // Results of the builders: 0 (the interface and VC range enables and the
 // multi-segment: the size) when the whole frame is in `out`; -1, `out` then
@@ -170,6 +170,12 @@ public:
                            std::vector<Bytes>& out) const;
 
     // ---- the daemon's answers.
+    // One frame the link read for the port: `size` bytes at `buffer` (the
+    // frame header first), the LDP common header at `offset`. Frames of
+    // another application, too short for their headers or whose header
+    // claims more than the frame holds, are ignored; nothing is written
+    // into the buffer. Always 0.
+    int HandleOvMsg(uint8_t applicationId, const uint8_t* buffer, std::size_t size, std::size_t offset);
     // One answer of the daemon: its type, the status of its common header
     // and its body (the `length` bytes after the common header).
     struct Answer {
@@ -230,6 +236,10 @@ protected:
     EmProto_ETrace* Trace() const;
     void Say(int level, const std::string& text) const;
     uint8_t Port() const;
+    // A text the daemon traced (type 4, kind 1), taken by its length: the
+    // daemon's text need not end in a zero. Nowhere unless the codec is on
+    // a link.
+    virtual void DaemonText(const std::string& /*text*/, uint8_t /*level*/) {}
 
     ELDPCodecOwner* m_handler;  // the owner; not owned
 
@@ -239,4 +249,5 @@ private:
     // The owner's IsAtmPort, read once for a push.
     bool AtmPort() const;
     int BuildL2VCRangeEnable(const EVPN::ConfigL2VCRange* range, const VeskVpnIntfInfo_t* info, Bytes& out) const;
+    int HandleOvLdpTraceMsg(const Answer& answer);
 };

@@ -2,8 +2,8 @@
 // port's LDP handler on the process-wide link to the LDP daemon. It keeps
 // its historic name but is no thread: the link is the shared send/receive
 // thread, which this object only borrows. It hands every message the codec
-// builds to the link and dumps it on the handler's trace, and it takes the
-// frames the link reads for the port and passes them on by message type.
+// builds to the link and dumps it on the handler's trace; the frames the
+// link reads for the port go to the codec's HandleOvMsg.
 //
 // Results of the sending operations: 0 means the message was built and the
 // link took it (queued for the daemon, not yet written); -1 means a needed
@@ -75,13 +75,7 @@ public:
     int OvOSSendInstallLabels(uint32_t routerId, uint32_t interfaceId, uint32_t requestA, uint32_t requestB,
                               const std::vector<EmProto_eHal::BasicIPRouteRange>& ranges, bool install);
 
-    // ---- receiving.
-    // One frame the link read for the port: `size` bytes at `buffer` (the
-    // frame header first), the LDP common header at `offset`. Frames of
-    // another application, too short for their headers or whose header
-    // claims more than the frame holds, are ignored; nothing is written
-    // into the buffer. Always 0.
-    int HandleOvMsg(uint8_t applicationId, const uint8_t* buffer, std::size_t size, std::size_t offset);
+    // ---- receiving (HandleOvMsg is the codec's).
     // A statistic of the daemon, handed to the owner; the first word is not
     // looked at.
     int SetStatValue(uint32_t word, uint32_t statId, uint32_t value);
@@ -91,7 +85,8 @@ private:
     // -1 when it failed or the link refused it.
     int Deliver(int built, const Bytes& frame, Hidden hidden = Hidden{0, 0});
     bool SendFrame(const Bytes& frame);
-    int HandleOvLdpTraceMsg(const Answer& answer);
+    // The daemon's texts go to the link's trace.
+    void DaemonText(const std::string& text, uint8_t level) override;
 
     EmProto_eHal::OvOSSendRecvThread* m_thread;  // the shared link; not owned
 };
