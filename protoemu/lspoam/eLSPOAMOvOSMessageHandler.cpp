@@ -550,7 +550,7 @@ int LSPOAMOvOSMessageHandler::HandleInterfaceMsg(const Reply& reply)
                 result = kBadMsgLength;
             }
         } else if (const std::size_t size = fixedRecords(kGeneralRecordLength)) {
-            m_adapter.DeliverGeneralLearnedInfo(reply.payload, size);
+            m_adapter.DeliverLearnedInfo(LSPOAMProtocolHandler::kGeneralInfo, reply.payload, size);
         } else {
             result = kBadMsgLength;
         }
@@ -558,7 +558,7 @@ int LSPOAMOvOSMessageHandler::HandleInterfaceMsg(const Reply& reply)
     }
     case kTriggeredPingInfo:
         if (const std::size_t size = fixedRecords(kTriggeredPingRecordLength)) {
-            m_adapter.DeliverTriggeredPingLearnedInfo(reply.payload, size);
+            m_adapter.DeliverLearnedInfo(LSPOAMProtocolHandler::kTriggeredPingInfo, reply.payload, size);
         } else {
             result = kBadMsgLength;
         }
@@ -578,7 +578,7 @@ int LSPOAMOvOSMessageHandler::HandleInterfaceMsg(const Reply& reply)
             }
         }
         if (whole) {
-            m_adapter.DeliverTraceRouteLearnedInfo(reply.payload, size);
+            m_adapter.DeliverLearnedInfo(LSPOAMProtocolHandler::kTraceRouteInfo, reply.payload, size);
         } else {
             result = kBadMsgLength;
         }

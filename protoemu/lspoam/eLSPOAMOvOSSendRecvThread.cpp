@@ -168,23 +168,11 @@ int LSPOAMOvOSSendRecvThread::SetStatValue(uint32_t kind, uint32_t statId, uint3
     return 1;
 }
 
-int LSPOAMOvOSSendRecvThread::DeliverGeneralLearnedInfo(const uint8_t* buffer, std::size_t length)
-{
-    if (m_handler != nullptr) m_handler->DeliverLearnedInfo(LSPOAMProtocolHandler::kGeneralInfo, buffer, length);
-    return 0;
-}
-
-int LSPOAMOvOSSendRecvThread::DeliverTriggeredPingLearnedInfo(const uint8_t* buffer, std::size_t length)
+int LSPOAMOvOSSendRecvThread::DeliverLearnedInfo(int kind, const uint8_t* buffer, std::size_t length)
 {
     if (m_handler != nullptr) {
-        m_handler->DeliverLearnedInfo(LSPOAMProtocolHandler::kTriggeredPingInfo, buffer, length);
+        m_handler->DeliverLearnedInfo(static_cast<LSPOAMProtocolHandler::LearnedInfoKind>(kind), buffer, length);
     }
-    return 0;
-}
-
-int LSPOAMOvOSSendRecvThread::DeliverTraceRouteLearnedInfo(const uint8_t* buffer, std::size_t length)
-{
-    if (m_handler != nullptr) m_handler->DeliverLearnedInfo(LSPOAMProtocolHandler::kTraceRouteInfo, buffer, length);
     return 0;
 }
 

@@ -80,9 +80,9 @@ public:
     uint8_t PortNumber();
     bool IsCPFMode();
 
-    int DeliverGeneralLearnedInfo(const uint8_t* buffer, std::size_t length);
-    int DeliverTriggeredPingLearnedInfo(const uint8_t* buffer, std::size_t length);
-    int DeliverTraceRouteLearnedInfo(const uint8_t* buffer, std::size_t length);
+    // A learned-information reply of the kind (LSPOAMProtocolHandler::
+    // LearnedInfoKind) to the client it names.
+    int DeliverLearnedInfo(int kind, const uint8_t* buffer, std::size_t length);
 
     void TraceResult(const std::string& text, int code, int level);
     void TraceResultText(const std::string& text, int code, const std::string& codeText, int level);
