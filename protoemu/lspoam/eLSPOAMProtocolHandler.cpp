@@ -8,6 +8,7 @@
 #include "eArchive.h"
 #include "eClientID.h"
 #include "eConfigEvent.h"
+#include "eDaemonTrace.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
 #include "eInterfaceItem.h"
@@ -203,18 +204,10 @@ void LSPOAMProtocolHandler::RemoveComponents(const EmProto_EMultiComponentId& ob
 
 int LSPOAMProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
 {
-    const EmProto_EMultiComponentId& objects = event.GetMultiComponentId();
-    switch (event.GetCommandType()) {
-    case ConfigLSPOAMServer::kCommandEnable: EnableComponents(objects, true); return 1;
-    case ConfigLSPOAMServer::kCommandDisable: EnableComponents(objects, false); return 1;
-    case ConfigLSPOAMServer::kCommandAdd: AddComponents(objects); return 1;
-    case ConfigLSPOAMServer::kCommandRemove: RemoveComponents(objects); return 1;
-    // A changed setting reaches lspoamd with the next enable, add or start
-    // that sends its object.
-    case ConfigLSPOAMServer::kCommandReplace:
-    case ConfigLSPOAMServer::kCommandEdit: return 1;
-    default: return 0;
-    }
+    return EmProto_DaemonKit::ConfigEventToDaemon(
+        event, [this](const EmProto_EMultiComponentId& ids, bool enable) { EnableComponents(ids, enable); },
+        [this](const EmProto_EMultiComponentId& ids) { AddComponents(ids); },
+        [this](const EmProto_EMultiComponentId& ids) { RemoveComponents(ids); });
 }
 
 int LSPOAMProtocolHandler::SetTraceLevel(EEventData& event)
@@ -455,16 +448,14 @@ void LSPOAMProtocolHandler::TraceResult(const std::string& text, int code, int l
 
 void LSPOAMProtocolHandler::TraceResultText(const std::string& text, int code, const std::string& codeText, int level)
 {
-    if (!IsTraceLevelEnabled(level)) return;
-    TraceText(level, text + " Returned " + std::to_string(code) + " (" + codeText + ")\n");
+    EmProto_DaemonTrace::ResultText(GetTrace(), level, text, code, codeText);
 }
 
 void LSPOAMProtocolHandler::TraceObjectResult(const EmProto_EComponentId& object, const std::string& name, int code,
                                               int level)
 {
     if (!IsTraceLevelEnabled(level)) return;
-    TraceText(level, name + " (" + object.ToString() + ") Returned " + std::to_string(code) + " (" +
-                         ResultText(code) + ")\n");
+    EmProto_DaemonTrace::ResultText(GetTrace(), level, name + " (" + object.ToString() + ")", code, ResultText(code));
 }
 
 }  // namespace LSPOAM

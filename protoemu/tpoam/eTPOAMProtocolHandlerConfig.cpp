@@ -213,17 +213,10 @@ int TPOAMProtocolHandler::DisableLSPPWRange(const ConfigTPOAMLspPwRange& range)
 
 int TPOAMProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
 {
-    switch (event.GetCommandType()) {
-    case ConfigTPOAMServer::kCommandEnable: HandleEnableDisable(event.GetMultiComponentId(), true); return 1;
-    case ConfigTPOAMServer::kCommandDisable: HandleEnableDisable(event.GetMultiComponentId(), false); return 1;
-    case ConfigTPOAMServer::kCommandAdd: HandleAdd(event.GetMultiComponentId()); return 1;
-    case ConfigTPOAMServer::kCommandRemove: HandleRemove(event.GetMultiComponentId()); return 1;
-    case ConfigTPOAMServer::kCommandReplace:
-    case ConfigTPOAMServer::kCommandEdit:
-        // Edits reach the daemon with the object's next enable.
-        return 1;
-    default: return 0;
-    }
+    return EmProto_DaemonKit::ConfigEventToDaemon(
+        event, [this](const EmProto_EMultiComponentId& ids, bool enable) { HandleEnableDisable(ids, enable); },
+        [this](const EmProto_EMultiComponentId& ids) { HandleAdd(ids); },
+        [this](const EmProto_EMultiComponentId& ids) { HandleRemove(ids); });
 }
 
 int TPOAMProtocolHandler::HandleEnableDisable(const EmProto_EMultiComponentId& objects, bool enable)

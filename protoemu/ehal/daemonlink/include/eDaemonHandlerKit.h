@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 
+#include "eConfigCommandPath.h"
+#include "eConfigEvent.h"
 #include "eEventData.h"
 
 class EmProto_ETrace;
@@ -97,5 +99,25 @@ std::optional<AskedLevel> AskedTraceLevel(EEventData& event)
 }
 // "Set Trace Message at Level <asked> Sent To daemon\n" at level 5.
 void AnnounceTraceLevel(EmProto_ETrace* trace, uint32_t asked);
+
+// A configuration event for the daemon: the objects it names enabled or
+// disabled (`toggle(ids, enable)`), added or removed; a replace or an edit
+// tells the daemon nothing (the changed object goes with its next enable).
+// 1 for these commands, 0 for another.
+template <class Toggle, class Add, class Remove>
+int ConfigEventToDaemon(const EmProto_eHal::EmProto_ConfigEvent& event, Toggle toggle, Add add, Remove remove)
+{
+    using C = EmProto_eHal::CommandPath::RootCommands;
+    const EmProto_EMultiComponentId& ids = event.GetMultiComponentId();
+    switch (event.GetCommandType()) {
+    case C::kCommandEnable: toggle(ids, true); return 1;
+    case C::kCommandDisable: toggle(ids, false); return 1;
+    case C::kCommandAdd: add(ids); return 1;
+    case C::kCommandRemove: remove(ids); return 1;
+    case C::kCommandReplace:
+    case C::kCommandEdit: return 1;
+    default: return 0;
+    }
+}
 
 }  // namespace EmProto_DaemonKit

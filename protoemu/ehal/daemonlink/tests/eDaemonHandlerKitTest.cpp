@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "eDaemonHandlerKit.h"
+#include "eConfigEvent.h"
 #include "eEventDataFamily.h"
 #include "eTrace.h"
 #include "ov_wire_frame.h"
@@ -100,6 +101,31 @@ TEST(DaemonHandlerKit, TheTraceLevelAnEventAsks)
     DK::AnnounceTraceLevel(&trace, 9);
     EXPECT_EQ(tracer.Take(), "") << "not at a lower level";
     DK::AnnounceTraceLevel(nullptr, 9);
+}
+
+TEST(DaemonHandlerKit, ConfigurationEventsForTheDaemon)
+{
+    std::vector<std::string> calls;
+    auto path = [](const EmProto_EMultiComponentId& ids) { return std::to_string(ids.GetCount()); };
+    auto run = [&](int command) {
+        EmProto_eHal::EmProto_ConfigEvent event;
+        event.SetCommandType(command);
+        EmProto_EMultiComponentId ids;
+        ids.AddComponentId(EmProto_EComponentId(std::vector<uint32_t>{1, 2}));
+        event.SetMultiComponentId(ids);
+        return DK::ConfigEventToDaemon(
+            event,
+            [&](const EmProto_EMultiComponentId& i, bool enable) {
+                calls.push_back((enable ? "enable " : "disable ") + path(i));
+            },
+            [&](const EmProto_EMultiComponentId& i) { calls.push_back("add " + path(i)); },
+            [&](const EmProto_EMultiComponentId& i) { calls.push_back("remove " + path(i)); });
+    };
+    for (int command = 2; command <= 7; ++command) EXPECT_EQ(run(command), 1) << command;
+    EXPECT_EQ(calls, (std::vector<std::string>{"enable 1", "disable 1", "add 1", "remove 1"}));
+    EXPECT_EQ(run(1), 0);
+    EXPECT_EQ(run(8), 0);
+    EXPECT_EQ(calls.size(), 4u) << "nothing for another command";
 }
 
 }  // namespace daemon_handler_kit_test
