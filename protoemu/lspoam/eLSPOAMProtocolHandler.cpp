@@ -1,6 +1,5 @@
 #include "eLSPOAMProtocolHandler.h"
 
-#include <cstring>
 #include <exception>
 
 #include "eLSPOAMProtocol.h"

@@ -3,7 +3,8 @@
 // with the port's LDP tree: at Start the port settings and every enabled
 // router with its enabled children, afterwards one message per object a
 // configuration event enables, disables, adds or removes. Its codec
-// (ELDPOvOSSendRecvThread) builds every message and reads every answer.
+// (ELDPDaemonCodec, on the link as ELDPOvOSSendRecvThread) builds every
+// message and reads every answer.
 // UDP and TCP port 646 are in the port's packet filter while it runs (the
 // kit's filter row).
 //
