@@ -153,60 +153,54 @@ int TPOAMProtocolHandler::SendRangeState(const ConfigTPOAMLspPwRange& range, boo
 
 // --- the configuration hooks --------------------------------------------------------------
 
-int TPOAMProtocolHandler::EnableRouter(const ConfigTPOAMRouter& router)
-{
-    if (GetServer() == nullptr || m_codec.Get() == nullptr) return MH::kNoAdapter;
-    if (!router.IsEnabled()) return MH::kOk;
-    const int result = SendRouterState(router, true);
-    if (result != MH::kOk) TraceObjectResult(kTraceInfo, "EnableRouter", PathOf(router), result);
-    return result;
-}
+namespace {
 
-int TPOAMProtocolHandler::DisableRouter(const ConfigTPOAMRouter& router)
+// One object's enable or disable: nothing for a disabled object, a failure
+// traced under the hook's name.
+template <class Object, class Send>
+int Hook(TPOAMProtocolHandler& handler, const Object& object, const char* name, Send send)
 {
-    if (GetServer() == nullptr || m_codec.Get() == nullptr) return MH::kNoAdapter;
-    if (!router.IsEnabled()) return MH::kOk;
-    const int result = SendRouterState(router, false);
-    if (result != MH::kOk) TraceObjectResult(kTraceInfo, "DisableRouter", PathOf(router), result);
+    if (handler.GetServer() == nullptr || handler.GetAdapter() == nullptr) return MH::kNoAdapter;
+    if (!object.IsEnabled()) return MH::kOk;
+    const int result = send();
+    if (result != MH::kOk) handler.TraceObjectResult(kTraceInfo, name, PathOf(object), result);
     return result;
 }
 
 // An interface or range under a disabled router reaches the daemon with the
 // router's next enable: not a failure.
+int BelowRouter(int result) { return result == MH::kAncestorNotEnabled ? MH::kOk : result; }
+
+}  // namespace
+
+int TPOAMProtocolHandler::EnableRouter(const ConfigTPOAMRouter& router)
+{
+    return Hook(*this, router, "EnableRouter", [&] { return SendRouterState(router, true); });
+}
+
+int TPOAMProtocolHandler::DisableRouter(const ConfigTPOAMRouter& router)
+{
+    return Hook(*this, router, "DisableRouter", [&] { return SendRouterState(router, false); });
+}
+
 int TPOAMProtocolHandler::EnableInterface(const ConfigTPOAMInterface& iface)
 {
-    if (GetServer() == nullptr || m_codec.Get() == nullptr) return MH::kNoAdapter;
-    if (!iface.IsEnabled()) return MH::kOk;
-    const int result = SendInterfaceState(iface, true);
-    if (result != MH::kOk) TraceObjectResult(kTraceInfo, "EnableInterface", PathOf(iface), result);
-    return result == MH::kAncestorNotEnabled ? MH::kOk : result;
+    return BelowRouter(Hook(*this, iface, "EnableInterface", [&] { return SendInterfaceState(iface, true); }));
 }
 
 int TPOAMProtocolHandler::DisableInterface(const ConfigTPOAMInterface& iface)
 {
-    if (GetServer() == nullptr || m_codec.Get() == nullptr) return MH::kNoAdapter;
-    if (!iface.IsEnabled()) return MH::kOk;
-    const int result = SendInterfaceState(iface, false);
-    if (result != MH::kOk) TraceObjectResult(kTraceInfo, "DisableInterface", PathOf(iface), result);
-    return result == MH::kAncestorNotEnabled ? MH::kOk : result;
+    return BelowRouter(Hook(*this, iface, "DisableInterface", [&] { return SendInterfaceState(iface, false); }));
 }
 
 int TPOAMProtocolHandler::EnableLSPPWRange(const ConfigTPOAMLspPwRange& range)
 {
-    if (GetServer() == nullptr || m_codec.Get() == nullptr) return MH::kNoAdapter;
-    if (!range.IsEnabled()) return MH::kOk;
-    const int result = SendRangeState(range, true);
-    if (result != MH::kOk) TraceObjectResult(kTraceInfo, "EnableLSPPWRange", PathOf(range), result);
-    return result == MH::kAncestorNotEnabled ? MH::kOk : result;
+    return BelowRouter(Hook(*this, range, "EnableLSPPWRange", [&] { return SendRangeState(range, true); }));
 }
 
 int TPOAMProtocolHandler::DisableLSPPWRange(const ConfigTPOAMLspPwRange& range)
 {
-    if (GetServer() == nullptr || m_codec.Get() == nullptr) return MH::kNoAdapter;
-    if (!range.IsEnabled()) return MH::kOk;
-    const int result = SendRangeState(range, false);
-    if (result != MH::kOk) TraceObjectResult(kTraceInfo, "DisableLSPPWRange", PathOf(range), result);
-    return result == MH::kAncestorNotEnabled ? MH::kOk : result;
+    return BelowRouter(Hook(*this, range, "DisableLSPPWRange", [&] { return SendRangeState(range, false); }));
 }
 
 // --- configuration events -----------------------------------------------------------------
