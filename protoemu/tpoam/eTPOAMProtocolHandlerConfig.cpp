@@ -209,8 +209,8 @@ int TPOAMProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& e
 {
     return EmProto_DaemonKit::ConfigEventToDaemon(
         event, [this](const EmProto_EMultiComponentId& ids, bool enable) { HandleEnableDisable(ids, enable); },
-        [this](const EmProto_EMultiComponentId& ids) { HandleAdd(ids); },
-        [this](const EmProto_EMultiComponentId& ids) { HandleRemove(ids); });
+        [this](const EmProto_EMultiComponentId& ids) { HandleAddOrRemove(ids, true); },
+        [this](const EmProto_EMultiComponentId& ids) { HandleAddOrRemove(ids, false); });
 }
 
 int TPOAMProtocolHandler::HandleEnableDisable(const EmProto_EMultiComponentId& objects, bool enable)
@@ -246,7 +246,7 @@ int TPOAMProtocolHandler::HandleEnableDisable(const EmProto_EMultiComponentId& o
     return last;
 }
 
-int TPOAMProtocolHandler::HandleAdd(const EmProto_EMultiComponentId& objects)
+int TPOAMProtocolHandler::HandleAddOrRemove(const EmProto_EMultiComponentId& objects, bool add)
 {
     ConfigTPOAMServer* server = GetServer();
     if (server == nullptr) return MH::kNoAdapter;
@@ -256,36 +256,17 @@ int TPOAMProtocolHandler::HandleAdd(const EmProto_EMultiComponentId& objects)
         int result = MH::kOk;
         const char* label = nullptr;
         if (const ConfigTPOAMRouter* router = server->FindRouter(path, ConfigTPOAMServer::kMatchExact)) {
-            result = EnableRouter(*router);
-            label = "AddRouter";
+            result = add ? EnableRouter(*router) : DisableRouter(*router);
+            label = add ? "AddRouter" : "RemoveRouter";
         } else if (const ConfigTPOAMInterface* iface = server->FindInterface(path, ConfigTPOAMServer::kMatchExact)) {
-            result = EnableInterface(*iface);
-            label = "AddInterface";
+            result = add ? EnableInterface(*iface) : DisableInterface(*iface);
+            label = add ? "AddInterface" : "RemoveInterface";
         } else if (const ConfigTPOAMLspPwRange* range = server->FindLspPwRange(path, ConfigTPOAMServer::kMatchExact)) {
-            result = EnableLSPPWRange(*range);
-            label = "AddLSPPWRange";
+            // A range's remove has only its disable's line.
+            result = add ? EnableLSPPWRange(*range) : DisableLSPPWRange(*range);
+            label = add ? "AddLSPPWRange" : nullptr;
         }
         if (label != nullptr && result != MH::kOk) TraceObjectResult(kTraceInfo, label, path, result);
-    }
-    return MH::kOk;
-}
-
-int TPOAMProtocolHandler::HandleRemove(const EmProto_EMultiComponentId& objects)
-{
-    ConfigTPOAMServer* server = GetServer();
-    if (server == nullptr) return MH::kNoAdapter;
-    for (unsigned i = 0; i < objects.GetCount(); ++i) {
-        EmProto_EComponentId path;
-        if (!objects.GetComponentId(i, path)) break;
-        if (const ConfigTPOAMRouter* router = server->FindRouter(path, ConfigTPOAMServer::kMatchExact)) {
-            const int result = DisableRouter(*router);
-            if (result != MH::kOk) TraceObjectResult(kTraceInfo, "RemoveRouter", path, result);
-        } else if (const ConfigTPOAMInterface* iface = server->FindInterface(path, ConfigTPOAMServer::kMatchExact)) {
-            const int result = DisableInterface(*iface);
-            if (result != MH::kOk) TraceObjectResult(kTraceInfo, "RemoveInterface", path, result);
-        } else if (const ConfigTPOAMLspPwRange* range = server->FindLspPwRange(path, ConfigTPOAMServer::kMatchExact)) {
-            DisableLSPPWRange(*range);
-        }
     }
     return MH::kOk;
 }

@@ -158,8 +158,7 @@ private:
     // 8 when the router at element 1 of `path` exists and is not enabled.
     int CheckRouterEnabled(const EmProto_EComponentId& path) const;
     int HandleEnableDisable(const EmProto_EMultiComponentId& objects, bool enable);
-    int HandleAdd(const EmProto_EMultiComponentId& objects);
-    int HandleRemove(const EmProto_EMultiComponentId& objects);
+    int HandleAddOrRemove(const EmProto_EMultiComponentId& objects, bool add);
 
     bool m_filterInstalled = false;
     bool m_bKernelModuleStarted = false;
