@@ -154,30 +154,15 @@ void LSPOAMProtocolHandler::EnableComponents(const EmProto_EMultiComponentId& ob
 
 void LSPOAMProtocolHandler::AddComponents(const EmProto_EMultiComponentId& objects)
 {
-    ConfigLSPOAMServer* server = GetServer();
-    if (server == nullptr || m_codec.Get() == nullptr) return;
-    EmProto_EComponentId path;
-    for (unsigned i = 0; objects.GetComponentId(i, path); ++i) {
-        if (ConfigLSPOAMRouter* router = server->FindRouter(path, ConfigLSPOAMServer::kMatchExact)) {
-            if (!router->IsEnabled()) continue;
-            const int result = EnableRouter(*router, true);
-            if (result != kSuccess) {
-                TraceObjectResult(path, "EnableRouter", result, 6);
-                TraceObjectResult(path, "AddRouter", result, 6);
-            }
-        } else if (ConfigLSPOAMInterface* iface = server->FindInterface(path, ConfigLSPOAMServer::kMatchExact)) {
-            if (!iface->IsEnabled()) continue;
-            const int result = EnableInterface(*iface, true);
-            // An interface of a disabled router goes down with its router.
-            if (result != kSuccess && result != kAncestorNotEnabled) {
-                TraceObjectResult(path, "EnableInterface", result, 6);
-                TraceObjectResult(path, "AddInterface", result, 6);
-            }
-        }
-    }
+    AddOrRemoveComponents(objects, true);
 }
 
 void LSPOAMProtocolHandler::RemoveComponents(const EmProto_EMultiComponentId& objects)
+{
+    AddOrRemoveComponents(objects, false);
+}
+
+void LSPOAMProtocolHandler::AddOrRemoveComponents(const EmProto_EMultiComponentId& objects, bool add)
 {
     ConfigLSPOAMServer* server = GetServer();
     if (server == nullptr || m_codec.Get() == nullptr) return;
@@ -185,17 +170,19 @@ void LSPOAMProtocolHandler::RemoveComponents(const EmProto_EMultiComponentId& ob
     for (unsigned i = 0; objects.GetComponentId(i, path); ++i) {
         if (ConfigLSPOAMRouter* router = server->FindRouter(path, ConfigLSPOAMServer::kMatchExact)) {
             if (!router->IsEnabled()) continue;
-            const int result = EnableRouter(*router, false);
+            const int result = EnableRouter(*router, add);
             if (result != kSuccess) {
-                TraceObjectResult(path, "DisableRouter", result, 6);
-                TraceObjectResult(path, "RemoveRouter", result, 6);
+                TraceObjectResult(path, add ? "EnableRouter" : "DisableRouter", result, 6);
+                TraceObjectResult(path, add ? "AddRouter" : "RemoveRouter", result, 6);
             }
         } else if (ConfigLSPOAMInterface* iface = server->FindInterface(path, ConfigLSPOAMServer::kMatchExact)) {
             if (!iface->IsEnabled()) continue;
-            const int result = EnableInterface(*iface, false);
-            if (result != kSuccess) {
-                TraceObjectResult(path, "DisableInterface", result, 6);
-                TraceObjectResult(path, "RemoveInterface", result, 6);
+            const int result = EnableInterface(*iface, add);
+            // An added interface of a disabled router goes down with its
+            // router.
+            if (result != kSuccess && !(add && result == kAncestorNotEnabled)) {
+                TraceObjectResult(path, add ? "EnableInterface" : "DisableInterface", result, 6);
+                TraceObjectResult(path, add ? "AddInterface" : "RemoveInterface", result, 6);
             }
         }
     }

@@ -151,6 +151,7 @@ protected:
     bool Push() override { return FlushInitialConfig() == kSuccess; }
 
 private:
+    void AddOrRemoveComponents(const EmProto_EMultiComponentId& objects, bool add);
     // Installs the PW-ACH pattern of the first enabled interface on the port.
     void InstallPwAchPattern(const ConfigLSPOAMInterface& iface);
     static void ReadClientBody(const EmProto_eHal::EmProto_EProtocolMessage& message, EmProto_EArchive& ar);
