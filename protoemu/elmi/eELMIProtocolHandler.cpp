@@ -8,7 +8,7 @@
 #include "eComponentId.h"
 #include "eConfigELMIServer.h"
 #include "eConfigEvent.h"
-#include "eDaemonAddress.h"
+#include "eDaemonConfigWalk.h"
 #include "eDaemonTrace.h"
 #include "eELMILearnedInfo.h"
 #include "eELMIOvOSSendRecvThread.h"
@@ -72,17 +72,6 @@ int StateOf(ELMIProtocolHandler& h, ConfigELMIEvcMapEntry& item, bool on) { retu
 int StateOf(ELMIProtocolHandler& h, ConfigELMIBwProfile& item, bool on) { return h.SendBwProfileState(item, on); }
 
 }  // namespace
-
-// The labels of one kind of item in the traces of the event walks.
-struct ELMIProtocolHandler::KindLabels {
-    const char* enable;
-    const char* disable;
-    const char* add;
-    const char* remove;
-    // Below an LMI a disabled ancestor is traced once, by the state
-    // operation's label, and is no failure of the add or remove.
-    bool ancestorIsNoFailure;
-};
 
 EmProto_DaemonKit::EDaemonOwnLink<ELMIOvOSSendRecvThread, ELMIProtocolHandler>& ELMIProtocolHandler::OwnLink()
 {
@@ -241,16 +230,16 @@ int ELMIProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& ev
     switch (event.GetCommandType()) {
     case ConfigELMIServer::kCommandReplace: break;
     case ConfigELMIServer::kCommandEnable:
-        if (hasRoot) WalkEvent(event.GetMultiComponentId(), Walk::kEnable);
+        if (hasRoot) WalkEvent(event.GetMultiComponentId(), EmProto_DaemonKit::WalkStep::kEnable);
         break;
     case ConfigELMIServer::kCommandDisable:
-        if (hasRoot) WalkEvent(event.GetMultiComponentId(), Walk::kDisable);
+        if (hasRoot) WalkEvent(event.GetMultiComponentId(), EmProto_DaemonKit::WalkStep::kDisable);
         break;
     case ConfigELMIServer::kCommandAdd:
-        if (hasRoot) WalkEvent(event.GetMultiComponentId(), Walk::kAdd);
+        if (hasRoot) WalkEvent(event.GetMultiComponentId(), EmProto_DaemonKit::WalkStep::kAdd);
         break;
     case ConfigELMIServer::kCommandRemove:
-        if (hasRoot) WalkEvent(event.GetMultiComponentId(), Walk::kRemove);
+        if (hasRoot) WalkEvent(event.GetMultiComponentId(), EmProto_DaemonKit::WalkStep::kRemove);
         break;
     case ConfigELMIServer::kCommandEdit:
         if (hasRoot) HandleModifyEvent(event);
@@ -260,67 +249,40 @@ int ELMIProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& ev
     return 1;
 }
 
-void ELMIProtocolHandler::WalkEvent(const EmProto_EMultiComponentId& ids, Walk walk)
+void ELMIProtocolHandler::WalkEvent(const EmProto_EMultiComponentId& ids, EmProto_DaemonKit::WalkStep step)
 {
-    static const KindLabels kLmi{"EnableUni", "DisableUni", "AddUni", "RemoveUni", false};
-    static const KindLabels kUni{"EnableUniStatus", "DisableUniStatus", "AddUniStatus", "RemoveUniStatus", true};
-    static const KindLabels kEvc{"EnableEvc", "DisableEvc", "AddEvc", "RemoveEvc", true};
-    static const KindLabels kEntry{"EnableEvcMapEntry", "DisableEvcMapEntry", "AddEvcMapEntry", "RemoveEvcMapEntry",
+    using Labels = EmProto_DaemonKit::WalkLabels;
+    // Below an LMI a disabled ancestor is traced once, by the state
+    // operation's label, and is no failure of the add or remove.
+    static constexpr Labels kLmi{"EnableUni", "DisableUni", "AddUni", "RemoveUni", false};
+    static constexpr Labels kUni{"EnableUniStatus", "DisableUniStatus", "AddUniStatus", "RemoveUniStatus", true};
+    static constexpr Labels kEvc{"EnableEvc", "DisableEvc", "AddEvc", "RemoveEvc", true};
+    static constexpr Labels kEntry{"EnableEvcMapEntry", "DisableEvcMapEntry", "AddEvcMapEntry", "RemoveEvcMapEntry",
                                    true};
-    static const KindLabels kProfile{"EnableBwProfile", "DisableBwProfile", "AddBwProfile", "RemoveBwProfile", true};
-    EmProto_EComponentId path;
-    for (int i = 0; ids.GetComponentId(i, path); ++i) {
-        ConfigELMIServer* root = GetELMIServer();
-        if (root == nullptr) return;
-        // The first kind the path names exactly decides.
-        if (ConfigELMILmi* lmi = root->FindLmi(path)) {
-            WalkItem(*lmi, kLmi, walk);
-        } else if (ConfigELMIUni* uni = root->FindUni(path)) {
-            WalkItem(*uni, kUni, walk);
-        } else if (ConfigELMIEvc* evc = root->FindEvc(path)) {
-            WalkItem(*evc, kEvc, walk);
-        } else if (ConfigELMIEvcMapEntry* entry = root->FindEvcMapEntry(path)) {
-            WalkItem(*entry, kEntry, walk);
-        } else if (ConfigELMIBwProfile* profile = root->FindBwProfile(path)) {
-            WalkItem(*profile, kProfile, walk);
-        }
-    }
-}
-
-template <class Item>
-void ELMIProtocolHandler::WalkItem(Item& item, const KindLabels& labels, Walk walk)
-{
-    int result = kELMISuccess;
-    const char* label = nullptr;
-    switch (walk) {
-    case Walk::kEnable:
-    case Walk::kDisable:
-        // The event's flag holds whatever the item's own flag says.
-        result = StateOf(*this, item, walk == Walk::kEnable);
-        label = walk == Walk::kEnable ? labels.enable : labels.disable;
-        break;
-    case Walk::kAdd:
-        result = ChangeWithParent(item, labels, true);
-        label = labels.add;
-        break;
-    case Walk::kRemove:
-        result = ChangeWithParent(item, labels, false);
-        label = labels.remove;
-        break;
-    }
-    if (result != kELMISuccess) TraceItemResult(label, item, result, kLevelResult);
-}
-
-template <class Item>
-int ELMIProtocolHandler::ChangeWithParent(Item& item, const KindLabels& labels, bool enable)
-{
-    if (GetELMIServer() == nullptr || !m_codec) return kELMINullPointer;
-    // A disabled item is not active in the daemon.
-    if (!item.IsEnabled()) return kELMISuccess;
-    const int result = StateOf(*this, item, enable);
-    if (result == kELMISuccess) return result;
-    TraceItemResult(enable ? labels.enable : labels.disable, item, result, kLevelResult);
-    return labels.ancestorIsNoFailure && result == kELMIAncestorNotEnabled ? kELMISuccess : result;
+    static constexpr Labels kProfile{"EnableBwProfile", "DisableBwProfile", "AddBwProfile", "RemoveBwProfile", true};
+    static constexpr EmProto_DaemonKit::WalkCodes kCodes{kELMISuccess, kELMINullPointer, kELMIAncestorNotEnabled};
+    const auto walk = [&](auto& item, const Labels& labels) {
+        EmProto_DaemonKit::WalkObject(
+            step, GetELMIServer() != nullptr && m_codec, item.IsEnabled(), labels, kCodes,
+            [&](bool on) { return StateOf(*this, item, on); },
+            [&](const char* label, int code) { TraceItemResult(label, item, code, kLevelResult); });
+    };
+    EmProto_DaemonKit::ForEachPath(ids, [this] { return GetELMIServer() != nullptr; },
+                                   [&](const EmProto_EComponentId& path) {
+                                       ConfigELMIServer& root = *GetELMIServer();
+                                       // The first kind the path names exactly decides.
+                                       if (ConfigELMILmi* lmi = root.FindLmi(path)) {
+                                           walk(*lmi, kLmi);
+                                       } else if (ConfigELMIUni* uni = root.FindUni(path)) {
+                                           walk(*uni, kUni);
+                                       } else if (ConfigELMIEvc* evc = root.FindEvc(path)) {
+                                           walk(*evc, kEvc);
+                                       } else if (ConfigELMIEvcMapEntry* entry = root.FindEvcMapEntry(path)) {
+                                           walk(*entry, kEntry);
+                                       } else if (ConfigELMIBwProfile* profile = root.FindBwProfile(path)) {
+                                           walk(*profile, kProfile);
+                                       }
+                                   });
 }
 
 void ELMIProtocolHandler::HandleModifyEvent(const EmProto_eHal::EmProto_ConfigEvent& event)

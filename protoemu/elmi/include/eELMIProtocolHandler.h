@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "eDaemonConfigWalk.h"
 #include "eDaemonHandler.h"
 #include "eDaemonOwnLink.h"
 #include "eELMIOvOSMessageHandler.h"
@@ -110,16 +111,9 @@ protected:
     void LeaveLink() override { OwnLink().Leave(this); }
 
 private:
-    enum class Walk { kEnable, kDisable, kAdd, kRemove };
-    struct KindLabels;
-
     static EmProto_DaemonKit::EDaemonOwnLink<ELMIOvOSSendRecvThread, ELMIProtocolHandler>& OwnLink();
     int FlushInitialConfig();
-    void WalkEvent(const EmProto_EMultiComponentId& ids, Walk walk);
-    template <class Item>
-    void WalkItem(Item& item, const KindLabels& labels, Walk walk);
-    template <class Item>
-    int ChangeWithParent(Item& item, const KindLabels& labels, bool enable);
+    void WalkEvent(const EmProto_EMultiComponentId& ids, EmProto_DaemonKit::WalkStep step);
     void HandleModifyEvent(const EmProto_eHal::EmProto_ConfigEvent& event);
     int RequestLearnedInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,
                            const EmProto_eHal::EmProto_EClientID& client, uint32_t type);
