@@ -5,6 +5,7 @@
 #include "eCFMProtocol.h"
 #include "eComponentId.h"
 #include "eConfigEventCFM.h"
+#include "eDaemonConfigWalk.h"
 #include "eDaemonTrace.h"
 #include "eEventDataFamily.h"
 #include "eInterfaceItem.h"
@@ -22,6 +23,8 @@ constexpr int kLevelFailure = 2;
 constexpr int kLevelAnnounce = 5;
 constexpr int kLevelResult = 6;
 
+using EmProto_DaemonKit::WalkStep;
+
 EmProto_EComponentId HandlerPathOf(const EmProto_eHal::ConfigComponent& object)
 {
     EmProto_EComponentId path;
@@ -30,16 +33,13 @@ EmProto_EComponentId HandlerPathOf(const EmProto_eHal::ConfigComponent& object)
 }
 
 // One kind of object as the events see it: how it is found, its state
-// sender and its log texts.
+// sender and its log texts. Below a disabled bridge a child waits for the
+// bridge's enable: its add or remove is no failure then.
 template <class Item>
 struct KindRow {
     Item* (ConfigCFMServer::*find)(const EmProto_EComponentId&, int);
     int (CFMProtocolHandler::*state)(const Item&, bool);
-    const char* enable;
-    const char* disable;
-    const char* add;
-    const char* remove;
-    bool isBridge;
+    EmProto_DaemonKit::WalkLabels labels;
 };
 
 // The edit groups: (group, fields) of a point or trunk and the setting the
@@ -280,79 +280,64 @@ int CFMProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& eve
     }
 }
 
-void CFMProtocolHandler::OnObjectsAdded(const EmProto_EMultiComponentId& objects) { WalkObjects(objects, Step::kAdd); }
+void CFMProtocolHandler::OnObjectsAdded(const EmProto_EMultiComponentId& objects)
+{
+    WalkObjects(objects, WalkStep::kAdd);
+}
 
 void CFMProtocolHandler::OnObjectsRemoved(const EmProto_EMultiComponentId& objects)
 {
-    WalkObjects(objects, Step::kRemove);
+    WalkObjects(objects, WalkStep::kRemove);
 }
 
 void CFMProtocolHandler::OnObjectsEnabled(const EmProto_EMultiComponentId& objects, bool enable)
 {
-    WalkObjects(objects, enable ? Step::kEnable : Step::kDisable);
+    WalkObjects(objects, enable ? WalkStep::kEnable : WalkStep::kDisable);
 }
 
-void CFMProtocolHandler::WalkObjects(const EmProto_EMultiComponentId& objects, Step step)
+void CFMProtocolHandler::WalkObjects(const EmProto_EMultiComponentId& objects, WalkStep step)
 {
-    static const KindRow<ConfigCFMBridge> kBridge{&ConfigCFMServer::FindBridge, &CFMProtocolHandler::SendBridgeState,
-                                                  "EnableBridge", "DisableBridge", "AddBridge", "RemoveBridge", true};
+    static const KindRow<ConfigCFMBridge> kBridge{
+        &ConfigCFMServer::FindBridge, &CFMProtocolHandler::SendBridgeState,
+        {"EnableBridge", "DisableBridge", "AddBridge", "RemoveBridge", false}};
     static const KindRow<ConfigCFMInterface> kInterface{
-        &ConfigCFMServer::FindInterface, &CFMProtocolHandler::SendInterfaceState, "EnableInterface",
-        "DisableInterface", "AddInterface", "RemoveInterface", false};
-    static const KindRow<ConfigCFMMP> kMP{&ConfigCFMServer::FindMP, &CFMProtocolHandler::SendMPState, "EnableMP",
-                                          "DisableMP", "AddMP", "RemoveMP", false};
+        &ConfigCFMServer::FindInterface, &CFMProtocolHandler::SendInterfaceState,
+        {"EnableInterface", "DisableInterface", "AddInterface", "RemoveInterface", true}};
+    static const KindRow<ConfigCFMMP> kMP{&ConfigCFMServer::FindMP, &CFMProtocolHandler::SendMPState,
+                                          {"EnableMP", "DisableMP", "AddMP", "RemoveMP", true}};
     static const KindRow<ConfigCFMTrunk> kTrunk{&ConfigCFMServer::FindTrunk, &CFMProtocolHandler::SendTrunkState,
-                                                "EnableTrunk", "DisableTrunk", "AddTrunk", "RemoveTrunk", false};
+                                                {"EnableTrunk", "DisableTrunk", "AddTrunk", "RemoveTrunk", true}};
     static const KindRow<ConfigCFMLink> kLink{&ConfigCFMServer::FindLink, &CFMProtocolHandler::SendLinkState,
-                                              "EnableLink", "DisableLink", "AddLink", "RemoveLink", false};
+                                              {"EnableLink", "DisableLink", "AddLink", "RemoveLink", true}};
     static const KindRow<ConfigCFMVlan> kVlan{&ConfigCFMServer::FindVlan, &CFMProtocolHandler::SendVlanState,
-                                              "EnableVlan", "DisableVlan", "AddVlan", "RemoveVlan", false};
+                                              {"EnableVlan", "DisableVlan", "AddVlan", "RemoveVlan", true}};
     static const KindRow<ConfigCFMMultiMDLevel> kMDLevel{
-        &ConfigCFMServer::FindMDLevel, &CFMProtocolHandler::SendMDLevelState, "EnableMDLevel", "DisableMDLevel",
-        "AddMDLevel", "RemoveMDLevel", false};
+        &ConfigCFMServer::FindMDLevel, &CFMProtocolHandler::SendMDLevelState,
+        {"EnableMDLevel", "DisableMDLevel", "AddMDLevel", "RemoveMDLevel", true}};
     static const KindRow<ConfigCustomTLV> kCustomTLV{
-        &ConfigCFMServer::FindCustomTLV, &CFMProtocolHandler::SendCustomTLVState, "EnableCustomTLV",
-        "DisableCustomTLV", "AddCustomTLV", "RemoveCustomTLV", false};
+        &ConfigCFMServer::FindCustomTLV, &CFMProtocolHandler::SendCustomTLVState,
+        {"EnableCustomTLV", "DisableCustomTLV", "AddCustomTLV", "RemoveCustomTLV", true}};
+    static constexpr EmProto_DaemonKit::WalkCodes kCodes{kCFMSuccess, kCFMNullPointer, kCFMAncestorNotEnabled};
 
-    auto apply = [&](const auto& row, const auto& item) {
-        if (step == Step::kEnable || step == Step::kDisable) {
-            // The event's flag holds whatever the object's own flag says.
-            const bool on = step == Step::kEnable;
-            const int result = (this->*row.state)(item, on);
-            if (result != kCFMSuccess) LogObjectResult(on ? row.enable : row.disable, item, result, kLevelResult);
-            return;
-        }
-        const bool add = step == Step::kAdd;
-        int result = kCFMSuccess;
-        if (GetServer() == nullptr || m_codec.Get() == nullptr) {
-            result = kCFMNullPointer;
-        } else if (item.IsEnabled()) {  // a disabled object is not active in the daemon
-            result = (this->*row.state)(item, add);
-            if (result != kCFMSuccess) {
-                LogObjectResult(add ? row.enable : row.disable, item, result, kLevelResult);
-                // Below a disabled bridge the child waits for the bridge's
-                // enable: no failure of the add or remove.
-                if (!row.isBridge && result == kCFMAncestorNotEnabled) result = kCFMSuccess;
-            }
-        }
-        if (result != kCFMSuccess) LogObjectResult(add ? row.add : row.remove, item, result, kLevelResult);
-    };
     auto tryKind = [&](const auto& row, ConfigCFMServer& root, const EmProto_EComponentId& path) {
         auto* item = (root.*row.find)(path, ConfigCFMServer::kMatchExact);
-        if (item != nullptr) apply(row, *item);
-        return item != nullptr;
+        if (item == nullptr) return false;
+        EmProto_DaemonKit::WalkObject(
+            step, GetServer() != nullptr && m_codec.Get() != nullptr, item->IsEnabled(), row.labels, kCodes,
+            [&](bool on) { return (this->*row.state)(*item, on); },
+            [&](const char* label, int code) { LogObjectResult(label, *item, code, kLevelResult); });
+        return true;
     };
-
-    EmProto_EComponentId path;
-    for (unsigned i = 0; objects.GetComponentId(i, path); ++i) {
-        ConfigCFMServer* root = GetServer();
-        if (root == nullptr) return;
-        // The first kind the path names decides; MAC ranges are not the
-        // daemon's objects.
-        (void)(tryKind(kBridge, *root, path) || tryKind(kInterface, *root, path) || tryKind(kMP, *root, path) ||
-               tryKind(kTrunk, *root, path) || tryKind(kLink, *root, path) || tryKind(kVlan, *root, path) ||
-               tryKind(kMDLevel, *root, path) || tryKind(kCustomTLV, *root, path));
-    }
+    EmProto_DaemonKit::ForEachPath(objects, [this] { return GetServer() != nullptr; },
+                                   [&](const EmProto_EComponentId& path) {
+                                       ConfigCFMServer& root = *GetServer();
+                                       // The first kind the path names decides; MAC ranges are not
+                                       // the daemon's objects.
+                                       (void)(tryKind(kBridge, root, path) || tryKind(kInterface, root, path) ||
+                                              tryKind(kMP, root, path) || tryKind(kTrunk, root, path) ||
+                                              tryKind(kLink, root, path) || tryKind(kVlan, root, path) ||
+                                              tryKind(kMDLevel, root, path) || tryKind(kCustomTLV, root, path));
+                                   });
 }
 
 void CFMProtocolHandler::OnObjectsEdited(const EmProto_EMultiComponentId& objects, const std::vector<uint32_t>& editIds)

@@ -8,7 +8,7 @@
 #include "eComponentId.h"
 #include "eConfigELMIServer.h"
 #include "eConfigEvent.h"
-#include "eDaemonAddress.h"
+#include "eDaemonConfigWalk.h"
 #include "eDaemonTrace.h"
 #include "eELMILearnedInfo.h"
 #include "eELMIOvOSSendRecvThread.h"
@@ -29,19 +29,6 @@ constexpr int kLevelError = 1;
 constexpr int kLevelFailure = 2;
 constexpr int kLevelAnnounce = 5;
 constexpr int kLevelResult = 6;
-
-// Where the thread connects: elmid's own port unless the host or a test
-// moves it.
-EDaemonAddress g_elmidAddress(ELMIProtocolHandler::kDaemonName, ELMIProtocolHandler::kDaemonPort);
-
-// The one thread of the process and the lock under which it is made,
-// registered with, unregistered from and deleted.
-ELMIOvOSSendRecvThread* g_thread = nullptr;  // guarded by CreationLock()
-EmProto_ELock& CreationLock()
-{
-    static EmProto_ELock lock;
-    return lock;
-}
 
 // The client commands: the daemon's sub-code of each.
 struct LearnedRequest {
@@ -86,63 +73,28 @@ int StateOf(ELMIProtocolHandler& h, ConfigELMIBwProfile& item, bool on) { return
 
 }  // namespace
 
-// The labels of one kind of item in the traces of the event walks.
-struct ELMIProtocolHandler::KindLabels {
-    const char* enable;
-    const char* disable;
-    const char* add;
-    const char* remove;
-    // Below an LMI a disabled ancestor is traced once, by the state
-    // operation's label, and is no failure of the add or remove.
-    bool ancestorIsNoFailure;
-};
-
-ELMIProtocolHandler::ELMIProtocolHandler(EPort* port, EmProto_EStatList* statistics)
-    : EProtocolHandler(port), m_statistics(statistics)
+EmProto_DaemonKit::EDaemonOwnLink<ELMIOvOSSendRecvThread, ELMIProtocolHandler>& ELMIProtocolHandler::OwnLink()
 {
-    SetPort(port);
+    static EmProto_DaemonKit::EDaemonOwnLink<ELMIOvOSSendRecvThread, ELMIProtocolHandler> link(
+        [](ELMIOvOSSendRecvThread* thread, ELMIProtocolHandler* maker) {
+            thread->SetTrace(maker->GetTrace(), ELMIOvOSSendRecvThread::kThreadName);
+        },
+        // The next port to start meets a fresh daemon.
+        [](ELMIProtocolHandler* last) { RestartDaemon(last, kFacts.daemonName); },
+        // The thread writes on a registered port's channel, never on the
+        // channel of a port that left.
+        [](ELMIOvOSSendRecvThread* thread) {
+            if (ELMIProtocolHandler* other = thread->AnyHandler()) thread->SetTrace(other->GetTrace(), "");
+        });
+    return link;
 }
 
-ELMIProtocolHandler::ELMIProtocolHandler(const ELMIProtocolHandler& other) : EProtocolHandler(other)
+ELMIOvOSSendRecvThread* ELMIProtocolHandler::JoinLink()
 {
-    m_statistics = other.m_statistics;
+    // The codec exists before the thread may hand the port a frame.
+    return OwnLink().Join(this, Address().GetHost(), Address().GetPort(),
+                          [this](ELMIOvOSSendRecvThread* thread) { MakeCodec(thread); });
 }
-
-ELMIProtocolHandler& ELMIProtocolHandler::operator=(const ELMIProtocolHandler& other)
-{
-    if (this != &other) {
-        // A started handler would leave its registration behind.
-        if (m_started) RunStop();
-        EProtocolHandler::operator=(other);
-        m_statistics = other.m_statistics;
-    }
-    return *this;
-}
-
-ELMIProtocolHandler::~ELMIProtocolHandler()
-{
-    if (m_started) RunStop();
-}
-
-EProtocolHandler* ELMIProtocolHandler::Clone() const
-{
-    auto* copy = new ELMIProtocolHandler(nullptr, nullptr);
-    copy->CopyFrom(*this);
-    copy->m_statistics = m_statistics;
-    return copy;
-}
-
-void ELMIProtocolHandler::SetDaemonAddress(const std::string& host, int port) { g_elmidAddress.Set(host, port); }
-
-void ELMIProtocolHandler::ResetDaemonAddress() { g_elmidAddress.Reset(); }
-
-ELMIOvOSSendRecvThread* ELMIProtocolHandler::CurrentSendRecvThread()
-{
-    EmProto_EAutoLock guard(CreationLock());
-    return g_thread;
-}
-
-EmProto_eHal::OvOSDaemonLink* ELMIProtocolHandler::GetSendRecvThread() { return CurrentSendRecvThread(); }
 
 uint8_t ELMIProtocolHandler::GetPortNumber() const
 {
@@ -183,103 +135,23 @@ void ELMIProtocolHandler::TraceItemResult(const std::string& name, const EmProto
 
 void ELMIProtocolHandler::SetDaemonStat(int32_t id, int32_t value)
 {
-    if (m_statistics != nullptr) m_statistics->SetStat(id, value);
-}
-
-void ELMIProtocolHandler::ClearStatistics()
-{
-    if (m_statistics == nullptr) return;
-    for (int32_t id = kFirstStat; id <= kLastStat; ++id) m_statistics->SetStat(id, 0);
+    if (EmProto_EStatList* stats = GetStatList()) stats->SetStat(id, value);
 }
 
 // --- start and stop ----------------------------------------------------------------------
-
-ELMIOvOSSendRecvThread* ELMIProtocolHandler::CreateSendRecvThreadInstance()
-{
-    EmProto_EAutoLock guard(CreationLock());
-    if (g_thread == nullptr) {
-        g_thread = new ELMIOvOSSendRecvThread();
-        g_thread->SetTrace(GetTrace(), ELMIOvOSSendRecvThread::kThreadName);
-    }
-    // The codec exists before the thread may hand the port a frame.
-    m_codec = std::make_unique<ELMIOvOSMessageHandler>(this, g_thread);
-    if (g_thread->AddHandlerToMap(this, g_elmidAddress.GetHost(), g_elmidAddress.GetPort())) return g_thread;
-    // A refused start leaves the port counted: it leaves again at once.
-    if (g_thread->DeleteHandlerFromMap(this)) {
-        delete g_thread;
-        g_thread = nullptr;
-        RestartDaemon(this, kDaemonName);
-    }
-    return nullptr;
-}
-
-void ELMIProtocolHandler::DestroySendRecvThreadInstance()
-{
-    EmProto_EAutoLock guard(CreationLock());
-    if (g_thread == nullptr) return;
-    if (g_thread->DeleteHandlerFromMap(this)) {
-        delete g_thread;
-        g_thread = nullptr;
-        // The next port to start meets a fresh daemon.
-        RestartDaemon(this, kDaemonName);
-        return;
-    }
-    // The thread writes on a registered port's channel, never on the
-    // channel of a port that left.
-    if (ELMIProtocolHandler* other = g_thread->AnyHandler()) g_thread->SetTrace(other->GetTrace(), "");
-}
 
 int ELMIProtocolHandler::FlushInitialConfig()
 {
     ELMIOvOSSendRecvThread* thread = CurrentSendRecvThread();
     if (GetELMIServer() == nullptr || thread == nullptr || !m_codec) return kELMINullPointer;
     thread->SetTrace(GetTrace(), "");
-    const int result = m_codec->SendInitialConfig();
+    const int result = m_codec.Get()->SendInitialConfig();
     if (result == kELMISuccess) {
         Trace(kLevelResult, "Initial Configuration Completed in OvOS ELMID\n");
     } else {
         Trace(kLevelFailure, "Failed to Flush Down Initial Config to OvOS ELMID\n");
     }
     return result;
-}
-
-void ELMIProtocolHandler::Start()
-{
-    if (m_started) return;
-    if (CreateSendRecvThreadInstance() == nullptr) {
-        // Nothing to send through: the handler stays stopped.
-        m_codec.reset();
-        Trace(kLevelError, "Error Sending Configuration to OvOS ELMID\n");
-        return;
-    }
-    ClearStatistics();
-    if (FlushInitialConfig() != kELMISuccess) {
-        Trace(kLevelError, "Error Sending Configuration to OvOS ELMID\n");
-        // A daemon with part of the configuration is not left running it:
-        // the port leaves (the last one restarts the daemon).
-        DestroySendRecvThreadInstance();
-        m_codec.reset();
-        ClearStatistics();
-        return;
-    }
-    Trace(kLevelAnnounce, "ELMI Protocol Handler Started\n");
-    m_started = true;
-    SetFiltersStart();
-}
-
-void ELMIProtocolHandler::Stop()
-{
-    if (m_started) RunStop();
-}
-
-void ELMIProtocolHandler::RunStop()
-{
-    DestroySendRecvThreadInstance();
-    m_codec.reset();
-    ClearStatistics();
-    m_started = false;
-    SetFiltersStop();
-    Trace(kLevelAnnounce, "ELMI Protocol Handler Stopped\n");
 }
 
 void ELMIProtocolHandler::SetFiltersStart()
@@ -298,7 +170,7 @@ void ELMIProtocolHandler::SetFiltersStop()
 int ELMIProtocolHandler::SendUniState(ConfigELMILmi& lmi, bool enable)
 {
     if (!m_codec) return kELMINullPointer;
-    return enable ? m_codec->EnableUni(lmi) : m_codec->DisableUni(lmi);
+    return enable ? m_codec.Get()->EnableUni(lmi) : m_codec.Get()->DisableUni(lmi);
 }
 
 int ELMIProtocolHandler::SendUniStatusState(ConfigELMIUni& uni, bool enable)
@@ -309,7 +181,7 @@ int ELMIProtocolHandler::SendUniStatusState(ConfigELMIUni& uni, bool enable)
         const ConfigELMILmi* lmi = root->FindLmi(ElmiPathOf(uni), ConfigELMIServer::kMatchPrefix);
         if (lmi != nullptr && !lmi->IsEnabled()) return kELMIAncestorNotEnabled;
     }
-    return enable ? m_codec->EnableUniStatus(uni) : m_codec->DisableUniStatus(uni);
+    return enable ? m_codec.Get()->EnableUniStatus(uni) : m_codec.Get()->DisableUniStatus(uni);
 }
 
 int ELMIProtocolHandler::SendEvcState(ConfigELMIEvc& evc, bool enable)
@@ -319,7 +191,7 @@ int ELMIProtocolHandler::SendEvcState(ConfigELMIEvc& evc, bool enable)
     if (root == nullptr || !ElmiEnabled(root->FindLmi(ElmiPathOf(evc), ConfigELMIServer::kMatchPrefix))) {
         return kELMIAncestorNotEnabled;
     }
-    return enable ? m_codec->EnableEvc(evc) : m_codec->DisableEvc(evc);
+    return enable ? m_codec.Get()->EnableEvc(evc) : m_codec.Get()->DisableEvc(evc);
 }
 
 int ELMIProtocolHandler::SendEvcMapEntryState(ConfigELMIEvcMapEntry& entry, bool enable)
@@ -331,7 +203,7 @@ int ELMIProtocolHandler::SendEvcMapEntryState(ConfigELMIEvcMapEntry& entry, bool
         !ElmiEnabled(root->FindEvc(path, ConfigELMIServer::kMatchPrefix))) {
         return kELMIAncestorNotEnabled;
     }
-    return enable ? m_codec->EnableEvcMapEntry(entry) : m_codec->DisableEvcMapEntry(entry);
+    return enable ? m_codec.Get()->EnableEvcMapEntry(entry) : m_codec.Get()->DisableEvcMapEntry(entry);
 }
 
 int ELMIProtocolHandler::SendBwProfileState(ConfigELMIBwProfile& profile, bool enable)
@@ -347,7 +219,7 @@ int ELMIProtocolHandler::SendBwProfileState(ConfigELMIBwProfile& profile, bool e
         !ElmiEnabled(root->FindUni(path, ConfigELMIServer::kMatchPrefix))) {
         return kELMIAncestorNotEnabled;
     }
-    return enable ? m_codec->EnableBwProfile(profile) : m_codec->DisableBwProfile(profile);
+    return enable ? m_codec.Get()->EnableBwProfile(profile) : m_codec.Get()->DisableBwProfile(profile);
 }
 
 // --- configuration events ------------------------------------------------------------------
@@ -358,16 +230,16 @@ int ELMIProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& ev
     switch (event.GetCommandType()) {
     case ConfigELMIServer::kCommandReplace: break;
     case ConfigELMIServer::kCommandEnable:
-        if (hasRoot) WalkEvent(event.GetMultiComponentId(), Walk::kEnable);
+        if (hasRoot) WalkEvent(event.GetMultiComponentId(), EmProto_DaemonKit::WalkStep::kEnable);
         break;
     case ConfigELMIServer::kCommandDisable:
-        if (hasRoot) WalkEvent(event.GetMultiComponentId(), Walk::kDisable);
+        if (hasRoot) WalkEvent(event.GetMultiComponentId(), EmProto_DaemonKit::WalkStep::kDisable);
         break;
     case ConfigELMIServer::kCommandAdd:
-        if (hasRoot) WalkEvent(event.GetMultiComponentId(), Walk::kAdd);
+        if (hasRoot) WalkEvent(event.GetMultiComponentId(), EmProto_DaemonKit::WalkStep::kAdd);
         break;
     case ConfigELMIServer::kCommandRemove:
-        if (hasRoot) WalkEvent(event.GetMultiComponentId(), Walk::kRemove);
+        if (hasRoot) WalkEvent(event.GetMultiComponentId(), EmProto_DaemonKit::WalkStep::kRemove);
         break;
     case ConfigELMIServer::kCommandEdit:
         if (hasRoot) HandleModifyEvent(event);
@@ -377,67 +249,40 @@ int ELMIProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& ev
     return 1;
 }
 
-void ELMIProtocolHandler::WalkEvent(const EmProto_EMultiComponentId& ids, Walk walk)
+void ELMIProtocolHandler::WalkEvent(const EmProto_EMultiComponentId& ids, EmProto_DaemonKit::WalkStep step)
 {
-    static const KindLabels kLmi{"EnableUni", "DisableUni", "AddUni", "RemoveUni", false};
-    static const KindLabels kUni{"EnableUniStatus", "DisableUniStatus", "AddUniStatus", "RemoveUniStatus", true};
-    static const KindLabels kEvc{"EnableEvc", "DisableEvc", "AddEvc", "RemoveEvc", true};
-    static const KindLabels kEntry{"EnableEvcMapEntry", "DisableEvcMapEntry", "AddEvcMapEntry", "RemoveEvcMapEntry",
+    using Labels = EmProto_DaemonKit::WalkLabels;
+    // Below an LMI a disabled ancestor is traced once, by the state
+    // operation's label, and is no failure of the add or remove.
+    static constexpr Labels kLmi{"EnableUni", "DisableUni", "AddUni", "RemoveUni", false};
+    static constexpr Labels kUni{"EnableUniStatus", "DisableUniStatus", "AddUniStatus", "RemoveUniStatus", true};
+    static constexpr Labels kEvc{"EnableEvc", "DisableEvc", "AddEvc", "RemoveEvc", true};
+    static constexpr Labels kEntry{"EnableEvcMapEntry", "DisableEvcMapEntry", "AddEvcMapEntry", "RemoveEvcMapEntry",
                                    true};
-    static const KindLabels kProfile{"EnableBwProfile", "DisableBwProfile", "AddBwProfile", "RemoveBwProfile", true};
-    EmProto_EComponentId path;
-    for (int i = 0; ids.GetComponentId(i, path); ++i) {
-        ConfigELMIServer* root = GetELMIServer();
-        if (root == nullptr) return;
-        // The first kind the path names exactly decides.
-        if (ConfigELMILmi* lmi = root->FindLmi(path)) {
-            WalkItem(*lmi, kLmi, walk);
-        } else if (ConfigELMIUni* uni = root->FindUni(path)) {
-            WalkItem(*uni, kUni, walk);
-        } else if (ConfigELMIEvc* evc = root->FindEvc(path)) {
-            WalkItem(*evc, kEvc, walk);
-        } else if (ConfigELMIEvcMapEntry* entry = root->FindEvcMapEntry(path)) {
-            WalkItem(*entry, kEntry, walk);
-        } else if (ConfigELMIBwProfile* profile = root->FindBwProfile(path)) {
-            WalkItem(*profile, kProfile, walk);
-        }
-    }
-}
-
-template <class Item>
-void ELMIProtocolHandler::WalkItem(Item& item, const KindLabels& labels, Walk walk)
-{
-    int result = kELMISuccess;
-    const char* label = nullptr;
-    switch (walk) {
-    case Walk::kEnable:
-    case Walk::kDisable:
-        // The event's flag holds whatever the item's own flag says.
-        result = StateOf(*this, item, walk == Walk::kEnable);
-        label = walk == Walk::kEnable ? labels.enable : labels.disable;
-        break;
-    case Walk::kAdd:
-        result = ChangeWithParent(item, labels, true);
-        label = labels.add;
-        break;
-    case Walk::kRemove:
-        result = ChangeWithParent(item, labels, false);
-        label = labels.remove;
-        break;
-    }
-    if (result != kELMISuccess) TraceItemResult(label, item, result, kLevelResult);
-}
-
-template <class Item>
-int ELMIProtocolHandler::ChangeWithParent(Item& item, const KindLabels& labels, bool enable)
-{
-    if (GetELMIServer() == nullptr || !m_codec) return kELMINullPointer;
-    // A disabled item is not active in the daemon.
-    if (!item.IsEnabled()) return kELMISuccess;
-    const int result = StateOf(*this, item, enable);
-    if (result == kELMISuccess) return result;
-    TraceItemResult(enable ? labels.enable : labels.disable, item, result, kLevelResult);
-    return labels.ancestorIsNoFailure && result == kELMIAncestorNotEnabled ? kELMISuccess : result;
+    static constexpr Labels kProfile{"EnableBwProfile", "DisableBwProfile", "AddBwProfile", "RemoveBwProfile", true};
+    static constexpr EmProto_DaemonKit::WalkCodes kCodes{kELMISuccess, kELMINullPointer, kELMIAncestorNotEnabled};
+    const auto walk = [&](auto& item, const Labels& labels) {
+        EmProto_DaemonKit::WalkObject(
+            step, GetELMIServer() != nullptr && m_codec, item.IsEnabled(), labels, kCodes,
+            [&](bool on) { return StateOf(*this, item, on); },
+            [&](const char* label, int code) { TraceItemResult(label, item, code, kLevelResult); });
+    };
+    EmProto_DaemonKit::ForEachPath(ids, [this] { return GetELMIServer() != nullptr; },
+                                   [&](const EmProto_EComponentId& path) {
+                                       ConfigELMIServer& root = *GetELMIServer();
+                                       // The first kind the path names exactly decides.
+                                       if (ConfigELMILmi* lmi = root.FindLmi(path)) {
+                                           walk(*lmi, kLmi);
+                                       } else if (ConfigELMIUni* uni = root.FindUni(path)) {
+                                           walk(*uni, kUni);
+                                       } else if (ConfigELMIEvc* evc = root.FindEvc(path)) {
+                                           walk(*evc, kEvc);
+                                       } else if (ConfigELMIEvcMapEntry* entry = root.FindEvcMapEntry(path)) {
+                                           walk(*entry, kEntry);
+                                       } else if (ConfigELMIBwProfile* profile = root.FindBwProfile(path)) {
+                                           walk(*profile, kProfile);
+                                       }
+                                   });
 }
 
 void ELMIProtocolHandler::HandleModifyEvent(const EmProto_eHal::EmProto_ConfigEvent& event)
@@ -453,10 +298,10 @@ void ELMIProtocolHandler::HandleModifyEvent(const EmProto_eHal::EmProto_ConfigEv
         // Exact look-ups: an edit of a profile or map entry below is not
         // the LMI's or the EVC's own.
         if (ConfigELMILmi* lmi = uniUpdate ? root->FindLmi(path) : nullptr) {
-            const int result = m_codec ? m_codec->SendUniUpdate(*lmi) : kELMINullPointer;
+            const int result = m_codec ? m_codec.Get()->SendUniUpdate(*lmi) : kELMINullPointer;
             if (result != kELMISuccess) TraceItemResult("SendUniUpdate", *lmi, result, kLevelResult);
         } else if (ConfigELMIEvc* evc = evcUpdate ? root->FindEvc(path) : nullptr) {
-            const int result = m_codec ? m_codec->SendEvcUpdate(*evc) : kELMINullPointer;
+            const int result = m_codec ? m_codec.Get()->SendEvcUpdate(*evc) : kELMINullPointer;
             if (result != kELMISuccess) TraceItemResult("SendEvcUpdate", *evc, result, kLevelResult);
         }
     }
@@ -494,7 +339,7 @@ int ELMIProtocolHandler::RequestLearnedInfo(const EmProto_eHal::EmProto_EProtoco
     const ConfigELMILmi* lmi = root->FindLmi(path);
     if (lmi == nullptr || !m_codec) return kELMINullPointer;
     for (const LearnedRequest& request : kLearnedRequests) {
-        if (request.type == type) return (m_codec.get()->*request.send)(*lmi, client, request.subCode);
+        if (request.type == type) return (m_codec.Get()->*request.send)(*lmi, client, request.subCode);
     }
     return kELMINullPointer;
 }
@@ -542,7 +387,7 @@ int ELMIProtocolHandler::SetTraceLevel(EEventData& event)
     }
     const uint32_t asked = data->GetArg();
     const int level = asked >= 1 && asked <= 8 ? static_cast<int>(asked) : 0;
-    const int result = m_codec ? m_codec->ConfigTrace(level) : kELMINullPointer;
+    const int result = m_codec ? m_codec.Get()->ConfigTrace(level) : kELMINullPointer;
     if (result == kELMISuccess) return 1;
     TraceResult("SetTrace at Level " + std::to_string(level), result, kLevelResult);
     return 0;

@@ -217,11 +217,17 @@ LISPOvOSMessageHandler::LISPOvOSMessageHandler(EmProto_eHal::OvOSSendRecvThread*
 {
 }
 
+LISPOvOSMessageHandler::LISPOvOSMessageHandler(OfHandler, EProtocolHandler* handler,
+                                               EmProto_eHal::OvOSSendRecvThread* link)
+    : m_handler(handler), m_link(link)
+{
+}
+
 LISPOvOSMessageHandler::~LISPOvOSMessageHandler() = default;
 
 EProtocolHandler* LISPOvOSMessageHandler::Handler() const
 {
-    return m_adapter != nullptr ? m_adapter->GetHandler() : nullptr;
+    return m_adapter != nullptr ? m_adapter->GetHandler() : m_handler;
 }
 
 ELISPServerAccess* LISPOvOSMessageHandler::Server() const
@@ -246,7 +252,7 @@ uint8_t LISPOvOSMessageHandler::PortNumber() const
 int LISPOvOSMessageHandler::Begin(const EmProto_eHal::ConfigComponent& object, int flag, int depth,
                                   Ancestors& out) const
 {
-    if (m_adapter == nullptr) return kNullPointer;
+    if (m_adapter == nullptr && m_handler == nullptr) return kNullPointer;
     if (flag != OV_LISP_SUB_ENABLE && flag != OV_LISP_SUB_DISABLE) return kUnknownMsgSubCode;
     out = Ancestors();
     out.id = object.GetLocalId();
@@ -604,7 +610,7 @@ int LISPOvOSMessageHandler::SendMapServerRecordMsg(const ConfigLISPAcceptPrefix&
 
 int LISPOvOSMessageHandler::SendPortParameters(uint8_t subCode, const BurstWords& words)
 {
-    if (m_adapter == nullptr) return kNullPointer;
+    if (m_adapter == nullptr && m_handler == nullptr) return kNullPointer;
     const LISPMessageRow& row = *LISPMessageRowOf(OV_LISP_MSG_PORT_PARAMS);
     EFrameWriter p = EFrameWriter::Message(kApplicationId, PortNumber(), m_sequence++, row.code, subCode, 0,
                                            OV_FRAME_HEAD_LEN + row.enableLength, row.enableStated);
@@ -614,7 +620,7 @@ int LISPOvOSMessageHandler::SendPortParameters(uint8_t subCode, const BurstWords
 
 int LISPOvOSMessageHandler::SendGlobalControlMsg(uint8_t code, uint8_t value)
 {
-    if (m_adapter == nullptr) return kNullPointer;
+    if (m_adapter == nullptr && m_handler == nullptr) return kNullPointer;
     if (m_sink) {
         // A control frame takes no sequence number of the codec's.
         return Send(
@@ -628,7 +634,7 @@ int LISPOvOSMessageHandler::SendLISPGeneralLearnedRequestMsg(const ConfigLISPRou
                                                              const EmProto_eHal::EmProto_EClientID& client,
                                                              uint8_t subCode, const std::list<uint32_t>& instanceIds)
 {
-    if (m_adapter == nullptr) return kNullPointer;
+    if (m_adapter == nullptr && m_handler == nullptr) return kNullPointer;
     if (Server() == nullptr) return kAncestorNotEnabled;
     // One message for all tables when no instance is named.
     std::vector<uint32_t> asked(instanceIds.begin(), instanceIds.end());
@@ -661,7 +667,7 @@ int LISPOvOSMessageHandler::SendLISPRemoteLearnedRequestMsg(const ConfigLISPRout
                                                             uint8_t subCode,
                                                             const ELISPRemoteEIDRlocLearnedParam& param)
 {
-    if (m_adapter == nullptr) return kNullPointer;
+    if (m_adapter == nullptr && m_handler == nullptr) return kNullPointer;
     if (Server() == nullptr) return kAncestorNotEnabled;
     const std::size_t first = param.data0.GetSize();
     const std::size_t second = param.data1.GetSize();
@@ -693,7 +699,7 @@ int LISPOvOSMessageHandler::SendLISPRemoteLearnedRequestMsg(const ConfigLISPRout
 
 int LISPOvOSMessageHandler::HandleOvMsg(const uint8_t* frame, std::size_t length, std::size_t offset)
 {
-    if (frame == nullptr || m_adapter == nullptr) return kNullPointer;
+    if (frame == nullptr || (m_adapter == nullptr && m_handler == nullptr)) return kNullPointer;
     // Nothing of a header is converted before it is known to be there.
     if (offset > length || length - offset < OV_MSG_HDR_LEN) return kBadOvMsgLength;
     Echo echo;

@@ -62,13 +62,11 @@ using EmProto_DaemonKit::ForEachEnabled;
 }  // namespace
 
 LISPOvOSSendRecvThread::LISPOvOSSendRecvThread(LISPProtocolHandler* handler, EOvOSMultiNicSendRecvThread* link)
-    : SendRecvBase(handler, std::in_place, handler != nullptr ? static_cast<OvOSSendRecvThread*>(this) : nullptr, link)
+    : SendRecvBase(handler, std::in_place, MH::OfHandler{}, handler, link)
 {
 }
 
 LISPOvOSSendRecvThread::~LISPOvOSSendRecvThread() = default;
-
-EProtocolHandler* LISPOvOSSendRecvThread::GetHandler() { return m_handler; }
 
 EmProto_ETrace* LISPOvOSSendRecvThread::GetTraceChannel() const
 {

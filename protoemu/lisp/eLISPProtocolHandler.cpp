@@ -64,20 +64,23 @@ EmProto_EComponentId PathOf(const EmProto_eHal::ConfigComponent& item)
 
 namespace {
 
-// One kind of object of the tree: how a path finds it exactly, its
-// dispatcher, its add and remove operations, and the labels the event walks
-// trace its failures under (null: the operation's own trace is the only
-// one).
+using A = LISPOvOSSendRecvThread;
+
+// One kind of object of the tree: how a path finds it exactly, the
+// adapter's enable (with its cascade) and disable, and the labels the event
+// walks trace its failures under (null: the operation's own trace is the
+// only one). An add's or remove's own failure is traced under its label
+// too, a remove's under `removeTrace` where the kind has one.
 template <class Item>
 struct KindOps {
     Item* (*find)(ConfigLISPServer& root, const std::vector<uint32_t>& path);
-    int (LISPProtocolHandler::*set)(const Item&, bool);
-    int (LISPProtocolHandler::*add)(const Item&);
-    int (LISPProtocolHandler::*remove)(const Item&);
+    int (A::*enable)(const Item&);
+    int (A::*disable)(const Item&);
     const char* enableLabel;
     const char* disableLabel;
     const char* addLabel;
     const char* removeLabel;
+    const char* removeTrace = nullptr;
 };
 
 template <class Item, Item* (ELISPServerAccess::*Finder)(const ELISPServerAccess::Path&, int)>
@@ -91,77 +94,91 @@ ConfigLISPAddressRange* FindSiteRange(ConfigLISPServer& root, const std::vector<
     return root.FindAddressRange(path, ELISPServerAccess::kMatchExact);
 }
 
-using H = LISPProtocolHandler;
-
+// A failing router removal is traced under the disable's name while the
+// walk traces "RemoveLISPRouter": it writes both lines.
 const KindOps<ConfigLISPRouter> kRouterOps{&FindExact<ConfigLISPRouter, &ELISPServerAccess::FindRouter>,
-                                           &H::SetRouterEnabled,
-                                           &H::AddLISPRouter,
-                                           &H::RemoveLISPRouter,
+                                           &A::EnableRouter,
+                                           &A::DisableRouter,
                                            "EnableLISPRouter",
                                            "DisableLISPRouter",
                                            "AddLISPRouter",
-                                           "RemoveLISPRouter"};
+                                           "RemoveLISPRouter",
+                                           "DisableRouter"};
 const KindOps<ConfigLISPAddressRange> kSiteRangeOps{&FindSiteRange,
-                                                    &H::SetSiteEIDRangeEnabled,
-                                                    &H::AddLISPSiteEIDRange,
-                                                    &H::RemoveLISPSiteEIDRange,
+                                                    &A::EnableLISPSiteEIDRange,
+                                                    &A::DisableLISPSiteEIDRange,
                                                     "EnableLISPSiteEIDRange",
                                                     "DisableLISPSiteEIDRange",
                                                     "AddLISPSiteEIDRange",
                                                     "RemoveLISPSiteEIDRange"};
 const KindOps<ConfigLISPEIDTable> kTableOps{&FindExact<ConfigLISPEIDTable, &ELISPServerAccess::FindEIDTable>,
-                                            &H::SetEIDTableEnabled,
-                                            &H::AddEIDTable,
-                                            &H::RemoveEIDTable,
+                                            &A::EnableEIDTable,
+                                            &A::DisableEIDTable,
                                             "EnableEIDTable",
                                             "EnableEIDTable",
                                             "AddEIDTable",
                                             "RemoveEIDTable"};
 const KindOps<ConfigLISPEIDRangeLocal> kLocalOps{
     &FindExact<ConfigLISPEIDRangeLocal, &ELISPServerAccess::FindEIDRangeLocal>,
-    &H::SetEIDRangeLocalEnabled,
-    &H::AddEIDRangeLocal,
-    &H::RemoveEIDRangeLocal,
+    &A::EnableEIDRangeLocal,
+    &A::DisableEIDRangeLocal,
     "EnableEIDRangeLocal",
     "EnableEIDRangeLocal",
     "AddEIDRangeLocal",
     "RemoveEIDRangeLocal"};
 const KindOps<ConfigLISPEIDRangeRemote> kRemoteOps{
     &FindExact<ConfigLISPEIDRangeRemote, &ELISPServerAccess::FindEIDRangeRemote>,
-    &H::SetEIDRangeRemoteEnabled,
-    &H::AddEIDRangeRemote,
-    &H::RemoveEIDRangeRemote,
+    &A::EnableEIDRangeRemote,
+    &A::DisableEIDRangeRemote,
     "EnableEIDRangeRemote",
     "EnableEIDRangeRemote",
     "AddEIDRangeRemote",
     "RemoveEIDRangeRemote"};
 const KindOps<ConfigLISPMAPServerResolverAddress> kAddressOps{
     &FindExact<ConfigLISPMAPServerResolverAddress, &ELISPServerAccess::FindMAPServerResolverAddress>,
-    &H::SetMAPServerResolverAddressEnabled,
-    &H::AddMAPServerResolverAddress,
-    &H::RemoveMAPServerResolverAddress,
+    &A::EnableMAPServerResolverAddress,
+    &A::DisableMAPServerResolverAddress,
     "EnableMAPServerResolverAddress",
     "EnableMAPServerResolverAddress",
     "AddMAPServerResolverAddress",
     "RemoveMAPServerResolverAddress"};
 const KindOps<ConfigLISPAcceptPrefix> kPrefixOps{
     &FindExact<ConfigLISPAcceptPrefix, &ELISPServerAccess::FindAcceptPrefix>,
-    &H::SetAcceptPrefixEnabled,
-    &H::AddAcceptPrefix,
-    &H::RemoveAcceptPrefix,
+    &A::EnableMapServerRecord,
+    &A::DisableMapServerRecord,
     "EnableAcceptPrefix",
     "EnableAcceptPrefix",
     "AddAcceptPrefix",
     "RemoveAcceptPrefix"};
 // A locator's enable and disable are traced by the adapter alone.
 const KindOps<ConfigLISPLocator> kLocatorOps{&FindExact<ConfigLISPLocator, &ELISPServerAccess::FindLocator>,
-                                             &H::SetLocatorEnabled,
-                                             &H::AddLISPLocator,
-                                             &H::RemoveLISPLocator,
+                                             &A::EnableEIDLocator,
+                                             &A::DisableEIDLocator,
                                              nullptr,
                                              nullptr,
                                              "AddLISPLocator",
                                              "RemoveLISPLocator"};
+
+// The adapter's enable or disable of the item; 1 without the adapter.
+template <class Item>
+int SetState(const LISPProtocolHandler& h, const KindOps<Item>& ops, const Item& item, bool enable)
+{
+    LISPOvOSSendRecvThread* a = h.GetAdapter();
+    if (a == nullptr) return kNullPointer;
+    return enable ? (a->*ops.enable)(item) : (a->*ops.disable)(item);
+}
+
+// An add or remove: an enabled item only; its failure traced.
+template <class Item>
+int AddOrRemove(LISPProtocolHandler& h, const KindOps<Item>& ops, const Item& item, bool add)
+{
+    if (h.GetServer() == nullptr || h.GetAdapter() == nullptr) return kNullPointer;
+    if (!item.IsEnabled()) return kSuccess;
+    const int result = SetState(h, ops, item, add);
+    const char* label = add ? ops.addLabel : ops.removeTrace != nullptr ? ops.removeTrace : ops.removeLabel;
+    if (result != kSuccess) h.TraceItemResult(item, label, result, kLevelResult);
+    return result;
+}
 
 }  // namespace
 
@@ -209,59 +226,22 @@ void LISPProtocolHandler::DeliverLearnedInfo(uint32_t subType, const uint8_t* pa
 
 int LISPProtocolHandler::SetRouterEnabled(const ConfigLISPRouter& item, bool enable)
 {
-    LISPOvOSSendRecvThread* a = m_codec.Get();
-    if (a == nullptr) return kNullPointer;
-    return enable ? a->EnableRouter(item) : a->DisableRouter(item);
+    return SetState(*this, kRouterOps, item, enable);
 }
 
 int LISPProtocolHandler::SetSiteEIDRangeEnabled(const ConfigLISPAddressRange& item, bool enable)
 {
-    LISPOvOSSendRecvThread* a = m_codec.Get();
-    if (a == nullptr) return kNullPointer;
-    return enable ? a->EnableLISPSiteEIDRange(item) : a->DisableLISPSiteEIDRange(item);
+    return SetState(*this, kSiteRangeOps, item, enable);
 }
 
 int LISPProtocolHandler::SetEIDTableEnabled(const ConfigLISPEIDTable& item, bool enable)
 {
-    LISPOvOSSendRecvThread* a = m_codec.Get();
-    if (a == nullptr) return kNullPointer;
-    return enable ? a->EnableEIDTable(item) : a->DisableEIDTable(item);
+    return SetState(*this, kTableOps, item, enable);
 }
 
 int LISPProtocolHandler::SetEIDRangeLocalEnabled(const ConfigLISPEIDRangeLocal& item, bool enable)
 {
-    LISPOvOSSendRecvThread* a = m_codec.Get();
-    if (a == nullptr) return kNullPointer;
-    return enable ? a->EnableEIDRangeLocal(item) : a->DisableEIDRangeLocal(item);
-}
-
-int LISPProtocolHandler::SetEIDRangeRemoteEnabled(const ConfigLISPEIDRangeRemote& item, bool enable)
-{
-    LISPOvOSSendRecvThread* a = m_codec.Get();
-    if (a == nullptr) return kNullPointer;
-    return enable ? a->EnableEIDRangeRemote(item) : a->DisableEIDRangeRemote(item);
-}
-
-int LISPProtocolHandler::SetMAPServerResolverAddressEnabled(const ConfigLISPMAPServerResolverAddress& item,
-                                                            bool enable)
-{
-    LISPOvOSSendRecvThread* a = m_codec.Get();
-    if (a == nullptr) return kNullPointer;
-    return enable ? a->EnableMAPServerResolverAddress(item) : a->DisableMAPServerResolverAddress(item);
-}
-
-int LISPProtocolHandler::SetAcceptPrefixEnabled(const ConfigLISPAcceptPrefix& item, bool enable)
-{
-    LISPOvOSSendRecvThread* a = m_codec.Get();
-    if (a == nullptr) return kNullPointer;
-    return enable ? a->EnableMapServerRecord(item) : a->DisableMapServerRecord(item);
-}
-
-int LISPProtocolHandler::SetLocatorEnabled(const ConfigLISPLocator& item, bool enable)
-{
-    LISPOvOSSendRecvThread* a = m_codec.Get();
-    if (a == nullptr) return kNullPointer;
-    return enable ? a->EnableEIDLocator(item) : a->DisableEIDLocator(item);
+    return SetState(*this, kLocalOps, item, enable);
 }
 
 int LISPProtocolHandler::SetInterfaceEnabled(const ConfigLISPInterface& item, bool enable)
@@ -279,89 +259,9 @@ int LISPProtocolHandler::SetInterfaceEnabled(const ConfigLISPInterface& item, bo
     return a->EnableInterface(item);
 }
 
-// --- add and remove ---------------------------------------------------------------------------------
-
-namespace {
-
-// An enabled item only; its failure traced under the operation's label.
-template <class Item>
-int EnabledOnly(LISPProtocolHandler& h, const Item& item, bool enable, const char* label,
-                int (LISPProtocolHandler::*set)(const Item&, bool))
-{
-    if (h.GetServer() == nullptr || h.GetAdapter() == nullptr) return kNullPointer;
-    if (!item.IsEnabled()) return kSuccess;
-    const int result = (h.*set)(item, enable);
-    if (result != kSuccess) h.TraceItemResult(item, label, result, kLevelResult);
-    return result;
-}
-
-}  // namespace
-
 int LISPProtocolHandler::AddLISPRouter(const ConfigLISPRouter& item)
 {
-    return EnabledOnly(*this, item, true, "AddLISPRouter", &H::SetRouterEnabled);
-}
-// Traced under the disable's name while the walk traces "RemoveLISPRouter":
-// a failing router removal writes both lines.
-int LISPProtocolHandler::RemoveLISPRouter(const ConfigLISPRouter& item)
-{
-    return EnabledOnly(*this, item, false, "DisableRouter", &H::SetRouterEnabled);
-}
-int LISPProtocolHandler::AddLISPSiteEIDRange(const ConfigLISPAddressRange& item)
-{
-    return EnabledOnly(*this, item, true, "AddLISPSiteEIDRange", &H::SetSiteEIDRangeEnabled);
-}
-int LISPProtocolHandler::RemoveLISPSiteEIDRange(const ConfigLISPAddressRange& item)
-{
-    return EnabledOnly(*this, item, false, "RemoveLISPSiteEIDRange", &H::SetSiteEIDRangeEnabled);
-}
-int LISPProtocolHandler::AddEIDTable(const ConfigLISPEIDTable& item)
-{
-    return EnabledOnly(*this, item, true, "AddEIDTable", &H::SetEIDTableEnabled);
-}
-int LISPProtocolHandler::RemoveEIDTable(const ConfigLISPEIDTable& item)
-{
-    return EnabledOnly(*this, item, false, "RemoveEIDTable", &H::SetEIDTableEnabled);
-}
-int LISPProtocolHandler::AddEIDRangeLocal(const ConfigLISPEIDRangeLocal& item)
-{
-    return EnabledOnly(*this, item, true, "AddEIDRangeLocal", &H::SetEIDRangeLocalEnabled);
-}
-int LISPProtocolHandler::RemoveEIDRangeLocal(const ConfigLISPEIDRangeLocal& item)
-{
-    return EnabledOnly(*this, item, false, "RemoveEIDRangeLocal", &H::SetEIDRangeLocalEnabled);
-}
-int LISPProtocolHandler::AddEIDRangeRemote(const ConfigLISPEIDRangeRemote& item)
-{
-    return EnabledOnly(*this, item, true, "AddEIDRangeRemote", &H::SetEIDRangeRemoteEnabled);
-}
-int LISPProtocolHandler::RemoveEIDRangeRemote(const ConfigLISPEIDRangeRemote& item)
-{
-    return EnabledOnly(*this, item, false, "RemoveEIDRangeRemote", &H::SetEIDRangeRemoteEnabled);
-}
-int LISPProtocolHandler::AddMAPServerResolverAddress(const ConfigLISPMAPServerResolverAddress& item)
-{
-    return EnabledOnly(*this, item, true, "AddMAPServerResolverAddress", &H::SetMAPServerResolverAddressEnabled);
-}
-int LISPProtocolHandler::RemoveMAPServerResolverAddress(const ConfigLISPMAPServerResolverAddress& item)
-{
-    return EnabledOnly(*this, item, false, "RemoveMAPServerResolverAddress", &H::SetMAPServerResolverAddressEnabled);
-}
-int LISPProtocolHandler::AddAcceptPrefix(const ConfigLISPAcceptPrefix& item)
-{
-    return EnabledOnly(*this, item, true, "AddAcceptPrefix", &H::SetAcceptPrefixEnabled);
-}
-int LISPProtocolHandler::RemoveAcceptPrefix(const ConfigLISPAcceptPrefix& item)
-{
-    return EnabledOnly(*this, item, false, "RemoveAcceptPrefix", &H::SetAcceptPrefixEnabled);
-}
-int LISPProtocolHandler::AddLISPLocator(const ConfigLISPLocator& item)
-{
-    return EnabledOnly(*this, item, true, "AddLISPLocator", &H::SetLocatorEnabled);
-}
-int LISPProtocolHandler::RemoveLISPLocator(const ConfigLISPLocator& item)
-{
-    return EnabledOnly(*this, item, false, "RemoveLISPLocator", &H::SetLocatorEnabled);
+    return AddOrRemove(*this, kRouterOps, item, true);
 }
 
 // --- configuration events ---------------------------------------------------------------------------
@@ -379,15 +279,15 @@ bool WalkKind(LISPProtocolHandler& h, ConfigLISPServer& root, const KindOps<Item
     switch (walk) {
     case kConfigEnable:
     case kConfigDisable:
-        result = (h.*ops.set)(*item, walk == kConfigEnable);
+        result = SetState(h, ops, *item, walk == kConfigEnable);
         label = walk == kConfigEnable ? ops.enableLabel : ops.disableLabel;
         break;
     case kConfigAdd:
-        result = (h.*ops.add)(*item);
+        result = AddOrRemove(h, ops, *item, true);
         label = ops.addLabel;
         break;
     default:
-        result = (h.*ops.remove)(*item);
+        result = AddOrRemove(h, ops, *item, false);
         label = ops.removeLabel;
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "eComponentId.h"
 #include "eDaemonTrace.h"
+#include "eOSPF3Notify.h"
 #include "eOSPF3ProtocolHandler.h"
 #include "eOSPF3Server.h"
 #include "eTrace.h"
@@ -35,30 +36,16 @@ EOSPF3OvOSSendRecvThread::EOSPF3OvOSSendRecvThread(EOSPF3ProtocolHandler* handle
 {
 }
 
-void EOSPF3OvOSSendRecvThread::Announce(const char* name, const EmProto_EComponentId& path)
-{
-    EmProto_ETrace* trace = m_handler != nullptr ? m_handler->GetTrace() : nullptr;
-    if (trace == nullptr || !trace->IsLevelEnabled(kAnnounceLevel)) return;
-    trace->TraceString(kAnnounceLevel, std::string(name) + " (" + path.ToString() + ")\n");
-}
-
 template <class Object>
 void EOSPF3OvOSSendRecvThread::Announce(const char* name, const Object& object)
 {
-    EmProto_ETrace* trace = m_handler != nullptr ? m_handler->GetTrace() : nullptr;
-    // The path is made only for a line that is written.
-    if (trace == nullptr || !trace->IsLevelEnabled(kAnnounceLevel)) return;
-    EmProto_EComponentId path;
-    object.GetIDPath(path);
-    Announce(name, path);
+    TraceConfigObject(m_handler != nullptr ? m_handler->GetTrace() : nullptr, &object, name, kAnnounceLevel);
 }
 
 int EOSPF3OvOSSendRecvThread::SendPortParameters(const EOSPF3Server* server)
 {
     if (m_handler == nullptr || server == nullptr) return MH::kMissing;
-    EmProto_EComponentId path;
-    EOSPF3Server::GetIDPath(path);
-    Announce("PortParameters", path);
+    Announce("PortParameters", *server);
     return m_messages.SendPortParametersMsg(server);
 }
 

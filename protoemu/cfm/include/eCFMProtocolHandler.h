@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "eCFMOvOSSendRecvThread.h"
+#include "eDaemonConfigWalk.h"
 #include "eDaemonHandler.h"
 
 class EmProto_EBlob;
@@ -167,8 +168,7 @@ private:
     int RequestLearnedInfo(uint32_t type, const EmProto_eHal::EmProto_EProtocolMessage& message,
                            const EmProto_eHal::EmProto_EClientID& client);
     int ReplyLearnedInfo(const uint8_t* payload, std::size_t length, uint32_t subType);
-    enum class Step { kAdd, kRemove, kEnable, kDisable };
-    void WalkObjects(const EmProto_EMultiComponentId& objects, Step step);
+    void WalkObjects(const EmProto_EMultiComponentId& objects, EmProto_DaemonKit::WalkStep step);
 };
 
 }  // namespace CFM

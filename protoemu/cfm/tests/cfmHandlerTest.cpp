@@ -619,3 +619,78 @@ TEST_F(CFMHandlerLab, OnACpfPortTheAnswerBecomesATableAndNoClientMessage)
     EXPECT_TRUE(ClientReplies(p).empty());
     handler->Stop();
 }
+
+namespace {
+
+// The result lines of each command over each object of bridge 1 (the
+// bridge, its enabled and disabled points, an MD level it lacks), in order.
+Lines WalkLines(CfmPort& p, CFMProtocolHandler& handler)
+{
+    const std::vector<std::vector<uint32_t>> paths = {
+        {101, 1}, {101, 1, 104, 1}, {101, 1, 104, 2}, {101, 1, 106, 1}};
+    Lines out;
+    for (int command : {3, 4, 5, 6}) {
+        for (const std::vector<uint32_t>& path : paths) {
+            const std::size_t seen = p.host.Traces().size();
+            EmProto_EMultiComponentId objects;
+            objects.AddComponentId(EmProto_EComponentId(path));
+            Event(handler, p.Root(), command, objects);
+            const Lines traces = p.host.Traces();
+            for (std::size_t i = seen; i < traces.size(); ++i) {
+                // Behind the channel's time and name.
+                const std::size_t text = traces[i].find("CFM ");
+                if (traces[i].find(" Returned ") != std::string::npos && text != std::string::npos) {
+                    out.push_back(std::to_string(command) + " " + traces[i].substr(text + 4));
+                }
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(CFMHandlerLab, WalkGoldenWithoutAnAdapter)
+{
+    CfmPort p(6);
+    p.AddBridge(true);
+    auto handler = p.MakeHandler();
+    const Lines lines = WalkLines(p, *handler);
+    const Lines expected = {
+        "3 EnableBridge (101.1) Returned 1 (Failed Null Ptr Check)\n",
+        "3 EnableMP (101.1.104.1) Returned 1 (Failed Null Ptr Check)\n",
+        "3 EnableMP (101.1.104.2) Returned 1 (Failed Null Ptr Check)\n",
+        "4 DisableBridge (101.1) Returned 1 (Failed Null Ptr Check)\n",
+        "4 DisableMP (101.1.104.1) Returned 1 (Failed Null Ptr Check)\n",
+        "4 DisableMP (101.1.104.2) Returned 1 (Failed Null Ptr Check)\n",
+        "5 AddBridge (101.1) Returned 1 (Failed Null Ptr Check)\n",
+        "5 AddMP (101.1.104.1) Returned 1 (Failed Null Ptr Check)\n",
+        "5 AddMP (101.1.104.2) Returned 1 (Failed Null Ptr Check)\n",
+        "6 RemoveBridge (101.1) Returned 1 (Failed Null Ptr Check)\n",
+        "6 RemoveMP (101.1.104.1) Returned 1 (Failed Null Ptr Check)\n",
+        "6 RemoveMP (101.1.104.2) Returned 1 (Failed Null Ptr Check)\n",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(CFMHandlerLab, WalkGoldenUnderADisabledBridge)
+{
+    CfmPort p(7);
+    p.AddBridge(true);
+    auto handler = p.MakeHandler();
+    handler->Start();
+    ASSERT_TRUE(handler->IsStarted());
+    p.Bridge(1).SetEnabled(false);
+    const Lines lines = WalkLines(p, *handler);
+    const Lines expected = {
+        "3 EnableBridge (101.1) Returned 8 (Ancestor Config Item(s) not Enabled)\n",
+        "3 EnableMP (101.1.104.1) Returned 8 (Ancestor Config Item(s) not Enabled)\n",
+        "3 EnableMP (101.1.104.2) Returned 8 (Ancestor Config Item(s) not Enabled)\n",
+        "4 DisableMP (101.1.104.1) Returned 8 (Ancestor Config Item(s) not Enabled)\n",
+        "4 DisableMP (101.1.104.2) Returned 8 (Ancestor Config Item(s) not Enabled)\n",
+        "5 EnableMP (101.1.104.1) Returned 8 (Ancestor Config Item(s) not Enabled)\n",
+        "6 DisableMP (101.1.104.1) Returned 8 (Ancestor Config Item(s) not Enabled)\n",
+    };
+    EXPECT_EQ(lines, expected);
+    handler->Stop();
+}

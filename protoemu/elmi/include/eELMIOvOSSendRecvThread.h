@@ -2,7 +2,9 @@
 // the process to elmid (127.0.0.1:3621). It keeps the handler of each port,
 // counts the registered ports, starts with the first and stops with the
 // last, hands each E-LMI frame to the codec of its port's handler and each
-// statistics record to that handler.
+// statistics record to that handler. It is the kit's multi-port link in
+// type only (the kit's handler joins it through its own-map link); frames
+// of the kinds it does not route are dropped as by any one-protocol link.
 //
 // Locks: the handler-map lock and the process-wide count lock are taken
 // one after the other, never together (registration takes the map lock
@@ -19,14 +21,14 @@
 #include <map>
 #include <string>
 
-#include "eOvOSSendRecvThread.h"
+#include "eOvOSMultiNicSendRecvThread.h"
 #include "ePortable.h"
 
 namespace ELMI {
 
 class ELMIProtocolHandler;
 
-class ELMIOvOSSendRecvThread : public EmProto_eHal::OvOSSendRecvThread {
+class ELMIOvOSSendRecvThread : public EOvOSMultiNicSendRecvThread {
 public:
     static constexpr const char* kThreadName = "ELMIMULTINICSendRcvThread";
     static constexpr int kSendWaitSeconds = 10;
@@ -64,6 +66,14 @@ public:
     {
         SetDaemonStatistic(word, statId, value);
     }
+    int HandleESMsg(int offset) override { return OvOSSendRecvThread::HandleESMsg(offset); }
+    int HandleSessionDataMsg(int offset) override { return OvOSSendRecvThread::HandleSessionDataMsg(offset); }
+    int HandleMsgForPlugin(const unsigned char* payload, std::size_t length) override
+    {
+        return OvOSSendRecvThread::HandleMsgForPlugin(payload, length);
+    }
+    int HandleCpdpUpdateMsg(int offset) override { return OvOSSendRecvThread::HandleCpdpUpdateMsg(offset); }
+    int HandleTrackerMsg(int offset) override { return OvOSSendRecvThread::HandleTrackerMsg(offset); }
 
     int GetRefCount();
     ELMIProtocolHandler* FindHandler(int port);

@@ -7,12 +7,14 @@
 // the client the answer names, sets the daemon's trace level, and keeps
 // the daemon's statistics in the port's E-LMI statistics (96 to 113).
 //
-// Threads: start, stop, configuration events and client requests come from
-// the port's protocol server; frames, statistics and learned answers come
-// on the E-LMI thread, which holds its handler-map lock meanwhile. The
+// The start and stop, the statistics zeroed, the daemon's address and the
+// restart by the last stop are the daemon kit's; the link is E-LMI's own
+// (ELMIOvOSSendRecvThread keeps its map of ports), joined through the kit's
+// own-map link. Start, stop, configuration events and client requests come
+// from the port's protocol server; frames, statistics and learned answers
+// come on the E-LMI thread, which holds its handler-map lock meanwhile. The
 // codec is made before the port is registered and freed after it left, so
-// the thread never meets a codec being made or freed. The thread is made
-// and deleted under the unit's creation lock.
+// the thread never meets a codec being made or freed.
 #pragma once
 
 #include <cstddef>
@@ -20,8 +22,11 @@
 #include <memory>
 #include <string>
 
+#include "eDaemonConfigWalk.h"
+#include "eDaemonHandler.h"
+#include "eDaemonOwnLink.h"
 #include "eELMIOvOSMessageHandler.h"
-#include "eProtocolHandler.h"
+#include "eELMIOvOSSendRecvThread.h"
 
 class EmProto_EComponentId;
 class EmProto_EMultiComponentId;
@@ -33,46 +38,46 @@ class ConfigComponent;
 
 namespace ELMI {
 
-class ELMIOvOSSendRecvThread;
+class ELMIProtocolHandler;
+using ELMIHandlerKit = EmProto_DaemonKit::EDaemonHandler<ELMIProtocolHandler, ELMIOvOSMessageHandler>;
 
-class ELMIProtocolHandler : public EProtocolHandler, public ELMICodecOwner {
+class ELMIProtocolHandler : public ELMIHandlerKit, public ELMICodecOwner {
 public:
     static constexpr const char* kProtocolName = "ELMI";
-    static constexpr const char* kDaemonName = "elmid";
-    static constexpr const char* kDaemonHost = "127.0.0.1";
-    static constexpr int kDaemonPort = ELMIOvOSMessageHandler::kDaemonPort;
     static constexpr int32_t kFirstStat = 96;
     static constexpr int32_t kLastStat = 113;
     // Client commands (protocol message types), all with subtype 4.
     enum ClientCommand : uint32_t { kClientLmiLearned = 91, kClientUniLearned = 92, kClientEvcLearned = 93 };
     static constexpr uint32_t kClientSubType = 4;
 
-    ELMIProtocolHandler(EPort* port, EmProto_EStatList* statistics);
-    ELMIProtocolHandler(const ELMIProtocolHandler& other);
-    ELMIProtocolHandler& operator=(const ELMIProtocolHandler& other);
-    ~ELMIProtocolHandler() override;
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
+        .protocolName = kProtocolName,
+        .threadName = ELMIOvOSSendRecvThread::kThreadName,
+        .daemonName = "elmid",
+        .daemonPort = ELMIOvOSMessageHandler::kDaemonPort,
+        .firstStat = kFirstStat,
+        .lastStat = kLastStat,
+        .noCodec = kELMINullPointer,
+        .codecBeforeRegister = true,
+        .linkFailure = {{1, "Error Sending Configuration to OvOS ELMID\n"}},
+        .pushFailure = {{1, "Error Sending Configuration to OvOS ELMID\n"}},
+        .started = {{5, "ELMI Protocol Handler Started\n"}},
+        .stopped = {5, "ELMI Protocol Handler Stopped\n"}};
 
-    // E-LMI frames are the daemon's.
-    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
-    void Dispatch(const EmProto_EPacket&) override {}
-    EProtocolHandler* Clone() const override;
-    // Registers with the thread and sends the configuration; when either
-    // fails the handler leaves the thread again and stays stopped.
-    void Start() override;
-    void Stop() override;
-    bool MatchesProtocolName(const std::string& name) const override { return name == kProtocolName; }
+    ELMIProtocolHandler(EPort* port, EmProto_EStatList* statistics) : ELMIHandlerKit(port, statistics) {}
+    ELMIProtocolHandler(const ELMIProtocolHandler& other) = default;
+    // Off the link before its own members go (see Depart).
+    ~ELMIProtocolHandler() override { Depart(); }
+
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
     int SetTraceLevel(EEventData& event) override;
-    std::string GetProtocolName() const override { return kProtocolName; }
     void SetFiltersStart() override;
     void SetFiltersStop() override;
-    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
+    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override { return CurrentSendRecvThread(); }
 
-    ELMIOvOSMessageHandler* GetMessageHandler() const { return m_codec.get(); }
-    bool IsStarted() const { return m_started; }
-    void ClearStarted() { m_started = false; }
+    ELMIOvOSMessageHandler* GetMessageHandler() const { return GetAdapter(); }
 
     // --- what the codec asks ---
     uint8_t GetPortNumber() const override;
@@ -97,36 +102,22 @@ public:
     void TraceReply(const std::string& label, int code, const std::string& text, int level);
     void TraceItemResult(const std::string& name, const EmProto_eHal::ConfigComponent& item, int code, int level);
 
-    // Where the thread connects: 127.0.0.1:3621 unless the host (--daemon
-    // elmid=PORT) or a test moves it.
-    static void SetDaemonAddress(const std::string& host, int port);
-    static void ResetDaemonAddress();
     // The process's E-LMI thread; null while no port runs E-LMI.
-    static ELMIOvOSSendRecvThread* CurrentSendRecvThread();
+    static ELMIOvOSSendRecvThread* CurrentSendRecvThread() { return OwnLink().Current(); }
+
+protected:
+    bool Push() override { return FlushInitialConfig() == kELMISuccess; }
+    ELMIOvOSSendRecvThread* JoinLink() override;
+    void LeaveLink() override { OwnLink().Leave(this); }
 
 private:
-    enum class Walk { kEnable, kDisable, kAdd, kRemove };
-    struct KindLabels;
-
-    void CopyState(const ELMIProtocolHandler& other);
-    ELMIOvOSSendRecvThread* CreateSendRecvThreadInstance();
-    void DestroySendRecvThreadInstance();
+    static EmProto_DaemonKit::EDaemonOwnLink<ELMIOvOSSendRecvThread, ELMIProtocolHandler>& OwnLink();
     int FlushInitialConfig();
-    void RunStop();
-    void ClearStatistics();
-    void WalkEvent(const EmProto_EMultiComponentId& ids, Walk walk);
-    template <class Item>
-    void WalkItem(Item& item, const KindLabels& labels, Walk walk);
-    template <class Item>
-    int ChangeWithParent(Item& item, const KindLabels& labels, bool enable);
+    void WalkEvent(const EmProto_EMultiComponentId& ids, EmProto_DaemonKit::WalkStep step);
     void HandleModifyEvent(const EmProto_eHal::EmProto_ConfigEvent& event);
     int RequestLearnedInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,
                            const EmProto_eHal::EmProto_EClientID& client, uint32_t type);
     void ReplyLearnedInfo(const uint8_t* payload, std::size_t length, int subtype);
-
-    std::unique_ptr<ELMIOvOSMessageHandler> m_codec;  // made at Start, freed at Stop
-    bool m_started = false;
-    EmProto_EStatList* m_statistics = nullptr;  // the port's E-LMI list; not owned
 };
 
 }  // namespace ELMI

@@ -2,7 +2,8 @@
 // many ports, the count and the lock traces, detaching one port and
 // stopping with the last, the routing of frames and statistics records by
 // the port byte, frames of another application or a wrong length, and a
-// daemon that never sends the final clear.
+// daemon that never sends the final clear, which holds up no other port's
+// link while a stop waits for it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "eClock.h"
+#include "eEventDataFamily.h"
 #include "elmiDaemonLab.h"
 #include "ov_wire_frame.h"
 #include "testsupport/eventually.h"
@@ -187,6 +189,56 @@ TEST(ELMISendRecvThread, ADaemonThatNeverClearsHoldsAStopAtMostTheBound)
     ASSERT_EQ(stopping.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_FALSE(a.handler->IsStarted());
     EXPECT_EQ(ELMIProtocolHandler::CurrentSendRecvThread()->GetRefCount(), 1);
+    lab.daemon.SetEchoDetach(true);
+    b.handler->Stop();
+    EXPECT_EQ(ELMIProtocolHandler::CurrentSendRecvThread(), nullptr);
+}
+
+TEST(ELMISendRecvThread, AStopWaitingForTheFinalClearHoldsUpNoRunningPort)
+{
+    DaemonLab lab;
+    lab.daemon.SetEchoDetach(false);
+    Port& a = lab.Add(11);
+    Port& b = lab.Add(12);
+    EnabledRoot(a);
+    EnabledRoot(b);
+    a.handler->Start();
+    b.handler->Start();
+    ASSERT_TRUE(lab.Connected());
+    ELMIOvOSSendRecvThread* thread = ELMIProtocolHandler::CurrentSendRecvThread();
+    EmProto_Clock::ScopedManualClock clock;
+    const std::size_t seen = lab.daemon.Frames().size();
+    auto stopping = std::async(std::launch::async, [&] { a.handler->Stop(); });
+    ASSERT_TRUE(testsupport::Eventually([&] {
+        const std::vector<EmProto_Sim::DaemonFrame> frames = lab.daemon.Frames();
+        return std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(std::min(seen, frames.size())), frames.end(),
+                           [](const EmProto_Sim::DaemonFrame& f) { return f.Code() == kOV_MSG_GLOBAL_CLEAR_FINAL; });
+    }));
+    ASSERT_TRUE(clock->WaitForSleepers(1));
+    // The clock stands still, so a's stop waits for good; b keeps its link
+    // and gets its trace level to the daemon meanwhile.
+    auto running = std::async(std::launch::async, [&] {
+        EEventDataELMI level(3, EEventDataELMI::kSetTraceLevelEvent);
+        return ELMIProtocolHandler::CurrentSendRecvThread() == thread && b.handler->GetSendRecvThread() == thread &&
+               b.handler->SetTraceLevel(level) == 1;
+    });
+    const bool answered = running.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(testsupport::Eventually([&] {
+        for (const auto& f : lab.daemon.Frames()) {
+            if (f.app == OV_APP_CONTROL && f.Code() == ELMIOvOSMessageHandler::kControlTraceLevel && f.port == 12 &&
+                f.Option() == 3) {
+                return true;
+            }
+        }
+        return false;
+    }));
+    EXPECT_EQ(stopping.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    clock->Advance(ELMIOvOSSendRecvThread::kFinalClearWaitMs);
+    ASSERT_EQ(stopping.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    if (answered) {
+        EXPECT_TRUE(running.get());
+    }
     lab.daemon.SetEchoDetach(true);
     b.handler->Stop();
     EXPECT_EQ(ELMIProtocolHandler::CurrentSendRecvThread(), nullptr);

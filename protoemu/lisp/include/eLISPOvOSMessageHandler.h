@@ -6,11 +6,11 @@
 // daemon's log texts to the port's trace and hands learned-information
 // replies to the handler. The layouts are those of ov_wire_lisp.h.
 //
-// The codec belongs to the port's LISP thread (the adapter, whose handler
-// gives the port, the trace channel and, as an ELISPHandlerLink, the
-// configuration root and the way back to the client) and sends through the
-// process-wide link of LISP. Without a LISP thread every operation answers
-// 1 and sends nothing.
+// The codec belongs to the port's LISP handler (named outright, or by a
+// send/receive object whose GetHandler names it), which gives the port, the
+// trace channel and, as an ELISPHandlerLink, the configuration root and the
+// way back to the client; it sends through the process-wide link of LISP.
+// Without a handler every operation answers 1 and sends nothing.
 //
 // Senders run on the thread that applies configuration and client commands;
 // the receive side runs on the link's thread. The sequence counter is the
@@ -155,6 +155,9 @@ public:
     // Either may be null: without the adapter every operation answers 1,
     // without the link every send fails.
     LISPOvOSMessageHandler(EmProto_eHal::OvOSSendRecvThread* adapter, EmProto_eHal::OvOSSendRecvThread* link);
+    // The handler named outright (no send/receive object in between).
+    struct OfHandler {};
+    LISPOvOSMessageHandler(OfHandler, EProtocolHandler* handler, EmProto_eHal::OvOSSendRecvThread* link);
     virtual ~LISPOvOSMessageHandler();
     LISPOvOSMessageHandler(const LISPOvOSMessageHandler&) = delete;
     LISPOvOSMessageHandler& operator=(const LISPOvOSMessageHandler&) = delete;
@@ -241,7 +244,8 @@ private:
     int HandleTraceMsg(const Echo& echo);
     void ReportAck(const LISPMessageRow& row, const Echo& echo, bool enable);
 
-    EmProto_eHal::OvOSSendRecvThread* m_adapter;  // not owned; the LISP thread
+    EmProto_eHal::OvOSSendRecvThread* m_adapter = nullptr;  // not owned; names the handler when set
+    EProtocolHandler* m_handler = nullptr;                  // not owned; else the handler itself
     EmProto_eHal::OvOSSendRecvThread* m_link;     // not owned; the shared link
     uint16_t m_sequence = 1;                      // the next message's; wraps at 65535
     FrameSink m_sink;

@@ -1,8 +1,7 @@
-// LISPOvOSSendRecvThread: the LISP thread of one port, the adapter between
-// the port's LISP handler and the process-wide link to locsepd. It is a
-// send/receive thread object that is never started (its socket, buffers and
-// loop stay idle): the codec reads the port, the root and the trace channel
-// through it and sends through the shared link. Every daemon message the
+// LISPOvOSSendRecvThread: the adapter of one port between the port's LISP
+// handler and the process-wide link to locsepd; no thread of its own (the
+// codec reads the port, the root and the trace channel through the handler
+// and sends through the shared link). Every daemon message the
 // handler sends goes through one operation here, which traces a failure
 // under the operation's label; enables cascade down the configuration tree;
 // frames the link routes to the port come back through HandleOvMsg.
@@ -20,7 +19,6 @@
 
 #include "eDaemonSendRecv.h"
 #include "eLISPOvOSMessageHandler.h"
-#include "eOvOSSendRecvThread.h"
 
 class EOvOSMultiNicSendRecvThread;
 class EmProto_ETrace;
@@ -34,10 +32,8 @@ namespace LISP {
 class LISPProtocolHandler;
 class ConfigLISPAddressRange;
 
-// The thread object comes first: the codec is given it as its owner.
 class LISPOvOSSendRecvThread
-    : public EmProto_eHal::OvOSSendRecvThread,
-      public EmProto_DaemonKit::SendRecvBase<LISPOvOSSendRecvThread, LISPProtocolHandler, LISPOvOSMessageHandler> {
+    : public EmProto_DaemonKit::SendRecvBase<LISPOvOSSendRecvThread, LISPProtocolHandler, LISPOvOSMessageHandler> {
 public:
     using MH = LISPOvOSMessageHandler;
     static constexpr int kNoHandler = kNullPointer;
@@ -51,15 +47,9 @@ public:
     // Either may be null: without the handler every operation answers 1,
     // without the link every send fails (11).
     LISPOvOSSendRecvThread(LISPProtocolHandler* handler, EOvOSMultiNicSendRecvThread* link);
-    ~LISPOvOSSendRecvThread() override;
+    ~LISPOvOSSendRecvThread();
 
-    // What the codec reads the port, the root and the trace channel through.
-    EProtocolHandler* GetHandler() override;
     LISPProtocolHandler* GetProtocolHandler() const { return m_handler; }
-    // The daemon's frames go through the handler's HandleOvMsg.
-    int HandleDaemonMsg(int) override { return 0; }
-    // The LISP handler keeps no daemon statistics.
-    void SetStatValue(uint32_t, uint32_t, uint32_t) override {}
 
     // --- one operation per daemon message (0 or the result) -------------------
     // The router, then its enabled EID tables (EnableEIDTable) and its
@@ -117,9 +107,6 @@ public:
 
 private:
     friend SendRecvBase;
-    // The kit's Send for the messages beside the thread's frame Send.
-    using OvOSSendRecvThread::Send;
-    using SendRecvBase::Send;
     void Report(const char* label, int code, int level);
     template <class Item>
     int SendKind(const SendRow<Item>& row, const Item& item, bool enable);

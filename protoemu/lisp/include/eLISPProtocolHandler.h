@@ -71,38 +71,21 @@ public:
 
     ConfigLISPServer* GetServer() const;
 
-    // The per-kind dispatchers: the adapter's enable (with its cascade) or
-    // disable; 1 without the adapter.
+    // The per-kind dispatchers the adapter's cascades use (the event walks
+    // reach every kind through its row): the adapter's enable (with its
+    // cascade) or disable; 1 without the adapter.
     int SetRouterEnabled(const ConfigLISPRouter& item, bool enable);
     int SetSiteEIDRangeEnabled(const ConfigLISPAddressRange& item, bool enable);
     int SetEIDTableEnabled(const ConfigLISPEIDTable& item, bool enable);
     int SetEIDRangeLocalEnabled(const ConfigLISPEIDRangeLocal& item, bool enable);
-    int SetEIDRangeRemoteEnabled(const ConfigLISPEIDRangeRemote& item, bool enable);
-    int SetMAPServerResolverAddressEnabled(const ConfigLISPMAPServerResolverAddress& item, bool enable);
-    int SetAcceptPrefixEnabled(const ConfigLISPAcceptPrefix& item, bool enable);
-    int SetLocatorEnabled(const ConfigLISPLocator& item, bool enable);
     // 8 under a disabled router; an enable needs the interface's port
     // interface with a description (else 1).
     int SetInterfaceEnabled(const ConfigLISPInterface& item, bool enable);
 
-    // Add and remove: 0, nothing sent, for a disabled item; else the
-    // dispatcher, a failure traced under the operation's label.
+    // A router's add: 0, nothing sent, for a disabled router; else the
+    // dispatcher, a failure traced under "AddLISPRouter". The other kinds'
+    // adds and removes are the event walk's, by the same rule.
     int AddLISPRouter(const ConfigLISPRouter& item);
-    int RemoveLISPRouter(const ConfigLISPRouter& item);
-    int AddLISPSiteEIDRange(const ConfigLISPAddressRange& item);
-    int RemoveLISPSiteEIDRange(const ConfigLISPAddressRange& item);
-    int AddEIDTable(const ConfigLISPEIDTable& item);
-    int RemoveEIDTable(const ConfigLISPEIDTable& item);
-    int AddEIDRangeLocal(const ConfigLISPEIDRangeLocal& item);
-    int RemoveEIDRangeLocal(const ConfigLISPEIDRangeLocal& item);
-    int AddEIDRangeRemote(const ConfigLISPEIDRangeRemote& item);
-    int RemoveEIDRangeRemote(const ConfigLISPEIDRangeRemote& item);
-    int AddMAPServerResolverAddress(const ConfigLISPMAPServerResolverAddress& item);
-    int RemoveMAPServerResolverAddress(const ConfigLISPMAPServerResolverAddress& item);
-    int AddAcceptPrefix(const ConfigLISPAcceptPrefix& item);
-    int RemoveAcceptPrefix(const ConfigLISPAcceptPrefix& item);
-    int AddLISPLocator(const ConfigLISPLocator& item);
-    int RemoveLISPLocator(const ConfigLISPLocator& item);
 
     // The adapter's SendInitialConfig, its outcome traced; 1 without root
     // or adapter.

@@ -721,4 +721,151 @@ TEST_F(LiveLispHandlerLocsepd, EveryEnableIsAnsweredZeroTracesComeBackAndRequest
     handler->Stop();
 }
 
+
+// The result lines of each command over each kind of object, in order.
+Lines WalkLines(LispPort& p, LISPProtocolHandler& handler)
+{
+    ConfigLISPEIDTable& table = p.Table();
+    const EmProto_eHal::ConfigComponent* items[] = {&p.Router(1),
+                                                    p.Root().GetAddressRangeList().GetByID(1),
+                                                    &p.Interface(),
+                                                    &table,
+                                                    &p.Local(),
+                                                    table.GetRemoteRangeList().GetByID(1),
+                                                    table.GetMsMrAddressList().GetByID(1),
+                                                    table.GetAcceptPrefixList().GetByID(1),
+                                                    p.Local().GetLocatorList().GetByID(1)};
+    Lines out;
+    for (int command : {3, 4, 5, 6}) {
+        for (const EmProto_eHal::ConfigComponent* item : items) {
+            EmProto_EComponentId path;
+            item->GetIDPath(path);
+            const std::size_t seen = p.host.Traces().size();
+            EmProto_eHal::ConfigEventLISP event;
+            event.SetCommandType(command);
+            EmProto_EMultiComponentId ids;
+            ids.AddComponentId(path);
+            event.SetMultiComponentId(ids);
+            handler.HandleConfigEvent(event);
+            const Lines traces = p.host.Traces();
+            for (std::size_t i = seen; i < traces.size(); ++i) {
+                // Behind the channel's time and name.
+                const std::size_t text = traces[i].find("LISP ");
+                if (traces[i].find(" (" + path.ToString() + ") Returned ") != std::string::npos &&
+                    text != std::string::npos) {
+                    out.push_back(std::to_string(command) + " " + traces[i].substr(text + 5));
+                }
+            }
+        }
+    }
+    return out;
+}
+
+TEST_F(LispHandlerLab, WalkGoldenWithoutAnAdapter)
+{
+    LispPort p(4);
+    auto handler = p.MakeHandler();
+    const Lines lines = WalkLines(p, *handler);
+    const Lines expected = {
+        "3 EnableLISPRouter (101.1) Returned 1 (Failed Null Ptr Check)\n",
+        "3 EnableLISPSiteEIDRange (102.1) Returned 1 (Failed Null Ptr Check)\n",
+        "3 EnableInterface (101.1.104.1) Returned 1 (Failed Null Ptr Check)\n",
+        "3 EnableEIDTable (101.1.105.1) Returned 1 (Failed Null Ptr Check)\n",
+        "3 EnableEIDRangeLocal (101.1.105.1.101.1) Returned 1 (Failed Null Ptr Check)\n",
+        "3 EnableEIDRangeRemote (101.1.105.1.102.1) Returned 1 (Failed Null Ptr Check)\n",
+        "3 EnableMAPServerResolverAddress (101.1.105.1.104.1) Returned 1 (Failed Null Ptr Check)\n",
+        "3 EnableAcceptPrefix (101.1.105.1.105.1) Returned 1 (Failed Null Ptr Check)\n",
+        "4 DisableLISPRouter (101.1) Returned 1 (Failed Null Ptr Check)\n",
+        "4 DisableLISPSiteEIDRange (102.1) Returned 1 (Failed Null Ptr Check)\n",
+        "4 DisableInterface (101.1.104.1) Returned 1 (Failed Null Ptr Check)\n",
+        "4 EnableEIDTable (101.1.105.1) Returned 1 (Failed Null Ptr Check)\n",
+        "4 EnableEIDRangeLocal (101.1.105.1.101.1) Returned 1 (Failed Null Ptr Check)\n",
+        "4 EnableEIDRangeRemote (101.1.105.1.102.1) Returned 1 (Failed Null Ptr Check)\n",
+        "4 EnableMAPServerResolverAddress (101.1.105.1.104.1) Returned 1 (Failed Null Ptr Check)\n",
+        "4 EnableAcceptPrefix (101.1.105.1.105.1) Returned 1 (Failed Null Ptr Check)\n",
+        "5 AddLISPRouter (101.1) Returned 1 (Failed Null Ptr Check)\n",
+        "5 AddLISPSiteEIDRange (102.1) Returned 1 (Failed Null Ptr Check)\n",
+        "5 EnableInterface (101.1.104.1) Returned 1 (Failed Null Ptr Check)\n",
+        "5 AddEIDTable (101.1.105.1) Returned 1 (Failed Null Ptr Check)\n",
+        "5 AddEIDRangeLocal (101.1.105.1.101.1) Returned 1 (Failed Null Ptr Check)\n",
+        "5 AddEIDRangeRemote (101.1.105.1.102.1) Returned 1 (Failed Null Ptr Check)\n",
+        "5 AddMAPServerResolverAddress (101.1.105.1.104.1) Returned 1 (Failed Null Ptr Check)\n",
+        "5 AddAcceptPrefix (101.1.105.1.105.1) Returned 1 (Failed Null Ptr Check)\n",
+        "5 AddLISPLocator (101.1.105.1.101.1.101.1) Returned 1 (Failed Null Ptr Check)\n",
+        "6 RemoveLISPRouter (101.1) Returned 1 (Failed Null Ptr Check)\n",
+        "6 RemoveLISPSiteEIDRange (102.1) Returned 1 (Failed Null Ptr Check)\n",
+        "6 DisableInterface (101.1.104.1) Returned 1 (Failed Null Ptr Check)\n",
+        "6 RemoveEIDTable (101.1.105.1) Returned 1 (Failed Null Ptr Check)\n",
+        "6 RemoveEIDRangeLocal (101.1.105.1.101.1) Returned 1 (Failed Null Ptr Check)\n",
+        "6 RemoveEIDRangeRemote (101.1.105.1.102.1) Returned 1 (Failed Null Ptr Check)\n",
+        "6 RemoveMAPServerResolverAddress (101.1.105.1.104.1) Returned 1 (Failed Null Ptr Check)\n",
+        "6 RemoveAcceptPrefix (101.1.105.1.105.1) Returned 1 (Failed Null Ptr Check)\n",
+        "6 RemoveLISPLocator (101.1.105.1.101.1.101.1) Returned 1 (Failed Null Ptr Check)\n",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(LispHandlerLab, WalkGoldenWhenEverySendIsRefused)
+{
+    LispPort p(5);
+    auto handler = StartedAndHeard(p);
+    ASSERT_TRUE(handler->IsStarted());
+    handler->GetAdapter()->GetMessageHandler().SetFrameSink([](const std::vector<uint8_t>&) { return false; });
+    const Lines lines = WalkLines(p, *handler);
+    const Lines expected = {
+        "3 EnableLISPRouter (101.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "3 EnableLISPSiteEIDRange (102.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "3 EnableInterface (101.1.104.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "3 EnableEIDTable (101.1.105.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "3 EnableEIDRangeLocal (101.1.105.1.101.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "3 EnableEIDRangeRemote (101.1.105.1.102.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "3 EnableMAPServerResolverAddress (101.1.105.1.104.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "3 EnableAcceptPrefix (101.1.105.1.105.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "4 DisableLISPRouter (101.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "4 DisableLISPSiteEIDRange (102.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "4 DisableInterface (101.1.104.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "4 EnableEIDTable (101.1.105.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "4 EnableEIDRangeLocal (101.1.105.1.101.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "4 EnableEIDRangeRemote (101.1.105.1.102.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "4 EnableMAPServerResolverAddress (101.1.105.1.104.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "4 EnableAcceptPrefix (101.1.105.1.105.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "5 AddLISPRouter (101.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "5 AddLISPRouter (101.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "5 AddLISPSiteEIDRange (102.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "5 AddLISPSiteEIDRange (102.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "5 EnableInterface (101.1.104.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "5 AddEIDTable (101.1.105.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "5 AddEIDTable (101.1.105.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "5 AddEIDRangeLocal (101.1.105.1.101.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "5 AddEIDRangeLocal (101.1.105.1.101.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "5 AddEIDRangeRemote (101.1.105.1.102.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "5 AddEIDRangeRemote (101.1.105.1.102.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "5 AddMAPServerResolverAddress (101.1.105.1.104.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "5 AddMAPServerResolverAddress (101.1.105.1.104.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "5 AddAcceptPrefix (101.1.105.1.105.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "5 AddAcceptPrefix (101.1.105.1.105.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "5 AddLISPLocator (101.1.105.1.101.1.101.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "5 AddLISPLocator (101.1.105.1.101.1.101.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "6 DisableRouter (101.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "6 RemoveLISPRouter (101.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "6 RemoveLISPSiteEIDRange (102.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "6 RemoveLISPSiteEIDRange (102.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "6 DisableInterface (101.1.104.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "6 RemoveEIDTable (101.1.105.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "6 RemoveEIDTable (101.1.105.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "6 RemoveEIDRangeLocal (101.1.105.1.101.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "6 RemoveEIDRangeLocal (101.1.105.1.101.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "6 RemoveEIDRangeRemote (101.1.105.1.102.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "6 RemoveEIDRangeRemote (101.1.105.1.102.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "6 RemoveMAPServerResolverAddress (101.1.105.1.104.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "6 RemoveMAPServerResolverAddress (101.1.105.1.104.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "6 RemoveAcceptPrefix (101.1.105.1.105.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "6 RemoveAcceptPrefix (101.1.105.1.105.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "6 RemoveLISPLocator (101.1.105.1.101.1.101.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+        "6 RemoveLISPLocator (101.1.105.1.101.1.101.1) Returned 11 (Failed PH<->Daemon Communication)\n",
+    };
+    EXPECT_EQ(lines, expected);
+    handler->Stop();
+}
+
 }  // namespace lisp_handler_test

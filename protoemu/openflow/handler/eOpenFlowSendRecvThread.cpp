@@ -106,7 +106,8 @@ const char* TriggerTextOf(const TriggerText (&rows)[N], uint8_t kind)
 }  // namespace
 
 OpenFlowSendRecvThread::OpenFlowSendRecvThread(OpenFlowHandlerSide* handler, EOvOSMultiNicSendRecvThread* link)
-    : m_handler(handler), m_link(link), m_messages(handler != nullptr ? this : nullptr)
+    : SendRecvBase(handler, std::in_place, handler != nullptr ? static_cast<OpenFlowMessageOwner*>(this) : nullptr),
+      m_link(link)
 {
 }
 
@@ -142,12 +143,6 @@ int OpenFlowSendRecvThread::CheckedCompletion(int result)
     // A switch's completion carries the session's text too: the daemon's
     // operators read both as one.
     return Checked(result, "ConfigCompleteSession (SendSessionMsg)");
-}
-
-int OpenFlowSendRecvThread::Checked(int result, const char* text)
-{
-    if (result != kResultSuccess) TraceResult(text, result, kResultLevel);
-    return result;
 }
 
 // Every operation answers 1 and sends nothing without a handler: the

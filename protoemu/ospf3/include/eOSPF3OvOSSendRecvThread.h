@@ -75,7 +75,6 @@ private:
     friend SendRecvBase;
     void Report(const char* label, int code, int level);
     // The line "<name> (<path>)\n" at level 6.
-    void Announce(const char* name, const EmProto_EComponentId& path);
     template <class Object>
     void Announce(const char* name, const Object& object);
 };

@@ -766,4 +766,22 @@ TEST_F(OSPF3Codec, RequestsReportTheirResult)
         "Trigger for GracefulRestart, (SendGracefulRestartTriggerMsg) Returned 1 (Failed Null Ptr Check)\n"));
 }
 
+// The adapter's announcement lines as they are written today, the port's
+// parameters included: "<operation> (<dotted path>)\n".
+TEST_F(OSPF3Codec, AnnouncementLinesGolden)
+{
+    EOSPF3Router& router = AddRouter();
+    ASSERT_EQ(adapter.SendPortParameters(&lab.Root()), MH::kOk);
+    ASSERT_EQ(adapter.DisableRouter(&router), MH::kOk);
+    std::vector<std::string> announced;
+    for (const std::string& line : lab.host.Traces()) {
+        const std::size_t text = line.find("OSPF3 ");
+        if (line.find(") Returned ") == std::string::npos && line.find(" (") != std::string::npos &&
+            text != std::string::npos) {
+            announced.push_back(line.substr(text + 6));
+        }
+    }
+    EXPECT_EQ(announced, (std::vector<std::string>{"PortParameters (0)\n", "DisableRouter (0.1.1)\n"}));
+}
+
 }  // namespace ospf3_adapter_test

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "eDaemonSendRecv.h"
 #include "eOpenFlowMessageHandler.h"
 #include "eOpenFlowResult.h"
 
@@ -57,8 +58,13 @@ public:
     virtual int ApplySwitchHostRange(const ConfigOpenFlowSwitchHostRange& hostRange, bool enabled) = 0;
 };
 
-class OpenFlowSendRecvThread : private OpenFlowMessageOwner {
+// The message owner comes first: it exists before the message handler that
+// is given it.
+class OpenFlowSendRecvThread
+    : private OpenFlowMessageOwner,
+      public EmProto_DaemonKit::SendRecvBase<OpenFlowSendRecvThread, OpenFlowHandlerSide, OpenFlowMessageHandler> {
 public:
+    static constexpr int kNoHandler = kResultNullPointer;
     // Failures are traced at this level; a received frame's at kOvMsgLevel.
     static constexpr int kResultLevel = 2;
     static constexpr int kOvMsgLevel = 6;
@@ -70,11 +76,8 @@ public:
     // nothing), `link` too (every message is then refused, 11).
     OpenFlowSendRecvThread(OpenFlowHandlerSide* handler, EOvOSMultiNicSendRecvThread* link);
     virtual ~OpenFlowSendRecvThread();
-    OpenFlowSendRecvThread(const OpenFlowSendRecvThread&) = delete;
-    OpenFlowSendRecvThread& operator=(const OpenFlowSendRecvThread&) = delete;
 
     virtual OpenFlowHandlerSide* GetProtocolHandler() const { return m_handler; }
-    OpenFlowMessageHandler& GetMessageHandler() { return m_messages; }
 
     int DisableDevice(const ConfigOpenFlowDevice& device);
     int DisableInterface(const ConfigOpenFlowInterface& interface);
@@ -209,16 +212,16 @@ public:
     EmProto_ETrace* GetTrace() const override;
 
 private:
+    friend SendRecvBase;
+    void Report(const char* label, int code, int level) { TraceResult(label, code, level); }
     uint8_t GetPortNumber() const override;
     bool SendFrame(const uint8_t* frame, std::size_t length) override;
-    // Traces a non-zero result under `text`; returns it.
-    int Checked(int result, const char* text);
+    // Traces a non-zero result under `text` at the result level; returns it.
+    int Checked(int result, const char* text) { return SendRecvBase::Checked(result, text, kResultLevel); }
     // The same for a session's or a switch's configuration complete.
     int CheckedCompletion(int result);
 
-    OpenFlowHandlerSide* m_handler;      // not owned; may be null
     EOvOSMultiNicSendRecvThread* m_link;  // not owned; may be null
-    OpenFlowMessageHandler m_messages;
 };
 
 }  // namespace OpenFlow
