@@ -204,6 +204,9 @@ TEST_F(EIGRPHandlerFixture, StartFlushesTheEnabledRoutersAndStopUndoesIt)
     auto handler = p.MakeHandler();
     handler->Start();
     ASSERT_TRUE(handler->IsStarted());
+    // The flush is on its way once Start returns; the daemon has it when
+    // its four messages are in.
+    ASSERT_TRUE(WaitForMessages(4));
     EXPECT_EQ(KindsFrom(), (Kinds{{5, 1}, {1, 1}, {2, 1}, {3, 1}}));
     const auto messages = Messages();
     EXPECT_EQ(messages[0].sequence, 1);
