@@ -252,7 +252,7 @@ int BFDOvOSSendRecvThread::SetStatValue(uint32_t statId, uint32_t value)
 {
     if (m_handler == nullptr) return kBFDNullPointer;
     m_handler->SetStat(statId, value);
-    return 1;
+    return kBFDSuccess;
 }
 
 uint8_t BFDOvOSSendRecvThread::GetInterfaceLinkKind(uint32_t id) const

@@ -471,6 +471,19 @@ TEST_F(HandlerFixture, EventTranscriptIsPinned)
     EXPECT_EQ(transcript, expected.str());
 }
 
+// A statistic the daemon sends reaches the port's list and is answered 0;
+// without a handler it reaches nothing and is answered 1.
+TEST(BFDAdapter, AStatisticTakenIsAnsweredZero)
+{
+    Lab lab(3, "BFD");
+    BFDProtocolHandler handler(&lab.port, &lab.stats);
+    BFDOvOSSendRecvThread adapter(&handler, nullptr);
+    EXPECT_EQ(adapter.SetStatValue(BFDProtocolHandler::kStatSessionFlaps, 6), kBFDSuccess);
+    EXPECT_EQ(lab.stats.GetStat(BFDProtocolHandler::kStatSessionFlaps), 6);
+    BFDOvOSSendRecvThread orphan(nullptr, nullptr);
+    EXPECT_EQ(orphan.SetStatValue(BFDProtocolHandler::kStatSessionFlaps, 7), kBFDNullPointer);
+}
+
 // --- learned information ---
 
 namespace {
