@@ -6,16 +6,16 @@
 #include "eClientID.h"
 #include "eConfigEvent.h"
 #include "eConfigOAMServer.h"
+#include "eDaemonHandlerRules.h"
+#include "eDaemonTrace.h"
 #include "eEventDataFamily.h"
 #include "eOAMLearnedParams.h"
 #include "eOAMProtocol.h"
 #include "eOutgoingGlobalMessage.h"
 #include "eOutgoingMessage.h"
-#include "eOutgoingProtocolMessage.h"
 #include "eOvOSMultiNicSendRecvThread.h"
 #include "ePort.h"
 #include "eProtocolServer.h"
-#include "eStatList.h"
 #include "eTrace.h"
 
 namespace OAM {
@@ -43,17 +43,6 @@ EmProto_EComponentId PathOf(const EmProto_eHal::ConfigComponent& component)
     EmProto_EComponentId path;
     component.GetIDPath(path);
     return path;
-}
-
-// Walks the paths an event names.
-template <typename Visit>
-void ForEachPath(const EmProto_eHal::EmProto_ConfigEvent& event, Visit visit)
-{
-    const EmProto_EMultiComponentId& ids = event.GetMultiComponentId();
-    for (unsigned i = 0; i < ids.GetCount(); ++i) {
-        EmProto_EComponentId path;
-        if (ids.GetComponentId(i, path)) visit(path);
-    }
 }
 
 // Triggers: the command type, the line traced when it arrives, the label
@@ -309,19 +298,13 @@ void OAMProtocolHandler::SetConfigRoot(ConfigOAMServer* root)
 
 void OAMProtocolHandler::TraceResult(int level, const std::string& name, int code)
 {
-    EmProto_ETrace* trace = GetTrace();
-    if (trace == nullptr || !trace->IsLevelEnabled(level)) return;
-    trace->TraceString(level, name + " Returned " + std::to_string(code) + " (" +
-                                  OAMOvOSMessageHandler::ResultCodeText(code) + ")\n");
+    EmProto_DaemonTrace::ResultText(GetTrace(), level, name, code, OAMOvOSMessageHandler::ResultCodeText(code));
 }
 
 void OAMProtocolHandler::TraceObjectResult(int level, const std::string& name, const EmProto_EComponentId& path,
                                            int code)
 {
-    EmProto_ETrace* trace = GetTrace();
-    if (trace == nullptr || !trace->IsLevelEnabled(level)) return;
-    trace->TraceString(level, name + " (" + path.ToString() + ") Returned " + std::to_string(code) + " (" +
-                                  OAMOvOSMessageHandler::ResultCodeText(code) + ")\n");
+    TraceResult(level, name + " (" + path.ToString() + ")", code);
 }
 
 // ---- start and stop ----
@@ -351,12 +334,7 @@ void OAMProtocolHandler::Stop()
 
 int OAMProtocolHandler::HandleOvMsg(int, const unsigned char* buffer, int offset)
 {
-    std::size_t length = 0;
-    if (buffer != nullptr) {
-        uint16_t rest;  // the link converted the frame header to host order
-        std::memcpy(&rest, buffer + 2, sizeof rest);
-        length = OV_FRAME_HDR_LEN + static_cast<std::size_t>(rest);
-    }
+    const std::size_t length = EmProto_DaemonKit::LinkFrameLength(buffer);
     // Frames that come between the registration and the adapter are dropped.
     return m_codec.With(
         [&](OAMOvOSSendRecvThread& adapter) {
@@ -369,34 +347,16 @@ int OAMProtocolHandler::HandleOvMsg(int, const unsigned char* buffer, int offset
 
 void OAMProtocolHandler::SetStatValue(uint32_t kind, uint32_t statId, uint32_t value)
 {
-    EmProto_EStatList* stats = GetStatList();
-    if (stats == nullptr) return;
-    const auto id = static_cast<int32_t>(statId);
-    const auto v = static_cast<int32_t>(value);
-    switch (kind) {
-    case kStatSet: stats->SetStat(id, v); break;
-    case kStatSubtract: stats->DecrementStat(id, v); break;
-    case kStatAdd: stats->IncrementStat(id, v); break;
-    default: break;
-    }
+    EmProto_DaemonKit::ApplyStatValue(GetStatList(), kind, statId, value);
 }
 
 int OAMProtocolHandler::ForwardLearned(const uint8_t* payload, std::size_t length, uint32_t type)
 {
-    EmProto_eHal::EmProto_EClientID client;
-    if (client.Decode(payload, static_cast<unsigned>(length), 0) == 0) return Result::kOk;
-    const std::size_t rest = length - OAMOvOSMessageHandler::kClientRecordLength;
-    EmProto_eHal::EmProto_EOutgoingProtocolMessage learned;
-    learned.SetType(type);
-    learned.SetSubType(kLearnedSubType);
-    learned.SetProtocolName(EmProto_eHal::EProtocolName(ConfigOAMServer::GetProtocolName()));
-    learned.SetData(EmProto_EBlob(payload + OAMOvOSMessageHandler::kClientRecordLength, static_cast<unsigned>(rest)));
-    EmProto_EArchive ar = Storing();
-    ar << learned;
     EmProto_eHal::EmProto_EOutgoingMessage message;
-    message.SetType(EmProto_eHal::EmProto_EOutgoingMessage::kProtocol);
-    message.SetData(Written(ar));
-    message.SetClientId(client);
+    if (!EmProto_DaemonKit::LearnedAnswer(payload, length, type, kLearnedSubType,
+                                          EmProto_eHal::EProtocolName(ConfigOAMServer::GetProtocolName()), message)) {
+        return Result::kOk;
+    }
     if (EPort* port = GetPort()) port->SendEventToHost(message);
     return Result::kOk;
 }
@@ -509,89 +469,26 @@ int OAMProtocolHandler::SendInterfaceState(const ConfigOAMInterface& iface, bool
     return m_codec.Get()->SendInterfaceMsg(iface, enable);
 }
 
-int OAMProtocolHandler::EnableLink(const ConfigOAMLink& link)
+// A link and an interface under a disabled link count as added once traced.
+const OAMProtocolHandler::Switch& OAMProtocolHandler::Objects()
 {
-    if (m_codec.Get() == nullptr) return Result::kNullPointer;
-    if (!link.IsEnabled()) return Result::kOk;
-    const int result = SendLinkState(link, true);
-    if (result != Result::kOk) TraceObjectResult(kTraceInfo, "EnableLink", PathOf(link), result);
-    return result == Result::kAncestorNotEnabled ? Result::kOk : result;
-}
-
-int OAMProtocolHandler::DisableLink(const ConfigOAMLink& link)
-{
-    if (m_codec.Get() == nullptr) return Result::kNullPointer;
-    if (!link.IsEnabled()) return Result::kOk;
-    const int result = SendLinkState(link, false);
-    if (result != Result::kOk) TraceObjectResult(kTraceInfo, "DisableLink", PathOf(link), result);
-    return result == Result::kAncestorNotEnabled ? Result::kOk : result;
-}
-
-int OAMProtocolHandler::EnableInterface(const ConfigOAMInterface& iface)
-{
-    if (m_codec.Get() == nullptr) return Result::kNullPointer;
-    if (!iface.IsEnabled()) return Result::kOk;
-    const int result = SendInterfaceState(iface, true);
-    if (result != Result::kOk) TraceObjectResult(kTraceInfo, "EnableInterface", PathOf(iface), result);
-    return result == Result::kAncestorNotEnabled ? Result::kOk : result;
-}
-
-int OAMProtocolHandler::DisableInterface(const ConfigOAMInterface& iface)
-{
-    if (m_codec.Get() == nullptr) return Result::kNullPointer;
-    if (!iface.IsEnabled()) return Result::kOk;
-    const int result = SendInterfaceState(iface, false);
-    if (result != Result::kOk) TraceObjectResult(kTraceInfo, "DisableInterface", PathOf(iface), result);
-    return result == Result::kAncestorNotEnabled ? Result::kOk : result;
-}
-
-void OAMProtocolHandler::HandleEnableDisable(const EmProto_eHal::EmProto_ConfigEvent& event, bool enable)
-{
-    ConfigOAMServer* root = GetConfigRoot();
-    if (root == nullptr) return;
-    ForEachPath(event, [&](const EmProto_EComponentId& path) {
-        if (const ConfigOAMLink* link = root->FindLink(path, ConfigOAMServer::kMatchExact)) {
-            const int result = SendLinkState(*link, enable);
-            if (result != Result::kOk) {
-                TraceObjectResult(kTraceInfo, enable ? "EnableLink" : "DisableLink", path, result);
-            }
-        } else if (const ConfigOAMInterface* iface = root->FindInterface(path, ConfigOAMServer::kMatchExact)) {
-            const int result = SendInterfaceState(*iface, enable);
-            if (result != Result::kOk) {
-                TraceObjectResult(kTraceInfo, enable ? "EnableInterface" : "DisableInterface", path, result);
-            }
-        }
-    });
-}
-
-void OAMProtocolHandler::HandleAdd(const EmProto_eHal::EmProto_ConfigEvent& event)
-{
-    ConfigOAMServer* root = GetConfigRoot();
-    if (root == nullptr) return;
-    ForEachPath(event, [&](const EmProto_EComponentId& path) {
-        if (const ConfigOAMLink* link = root->FindLink(path, ConfigOAMServer::kMatchExact)) {
-            if (const int result = EnableLink(*link)) TraceObjectResult(kTraceInfo, "AddLink", path, result);
-        } else if (const ConfigOAMInterface* iface = root->FindInterface(path, ConfigOAMServer::kMatchExact)) {
-            if (const int result = EnableInterface(*iface)) {
-                TraceObjectResult(kTraceInfo, "AddInterface", path, result);
-            }
-        }
-    });
-}
-
-void OAMProtocolHandler::HandleRemove(const EmProto_eHal::EmProto_ConfigEvent& event)
-{
-    ConfigOAMServer* root = GetConfigRoot();
-    if (root == nullptr) return;
-    ForEachPath(event, [&](const EmProto_EComponentId& path) {
-        if (const ConfigOAMLink* link = root->FindLink(path, ConfigOAMServer::kMatchExact)) {
-            if (const int result = DisableLink(*link)) TraceObjectResult(kTraceInfo, "RemoveLink", path, result);
-        } else if (const ConfigOAMInterface* iface = root->FindInterface(path, ConfigOAMServer::kMatchExact)) {
-            if (const int result = DisableInterface(*iface)) {
-                TraceObjectResult(kTraceInfo, "RemoveInterface", path, result);
-            }
-        }
-    });
+    namespace DK = EmProto_DaemonKit;
+    using H = OAMProtocolHandler;
+    using R = ConfigOAMServer;
+    using Path = EmProto_EComponentId;
+    static constexpr DK::ObjectKind<H, R> kRows[] = {
+        DK::Kind<H, R, ConfigOAMLink, [](R& r, const Path& p) { return r.FindLink(p, R::kMatchExact); },
+                 &H::SendLinkState>("Link", true),
+        DK::Kind<H, R, ConfigOAMInterface, [](R& r, const Path& p) { return r.FindInterface(p, R::kMatchExact); },
+                 &H::SendInterfaceState>("Interface", true),
+    };
+    static const Switch kObjects(kRows, {.ok = Result::kOk,
+                                         .ancestorDisabled = Result::kAncestorNotEnabled,
+                                         .level = kTraceInfo,
+                                         .text = &OAMOvOSMessageHandler::ResultCodeText,
+                                         .ready = [](H& h) { return h.GetAdapter() != nullptr; },
+                                         .notReady = Result::kNullPointer});
+    return kObjects;
 }
 
 void OAMProtocolHandler::HandleTrigger(const EmProto_eHal::EmProto_ConfigEvent& event)
@@ -601,7 +498,7 @@ void OAMProtocolHandler::HandleTrigger(const EmProto_eHal::EmProto_ConfigEvent& 
     Trace(kTraceDebug, trigger->line);
     ConfigOAMServer* root = GetConfigRoot();
     if (root == nullptr) return;
-    ForEachPath(event, [&](const EmProto_EComponentId& path) {
+    Switch::ForEachPath(event, [&](const EmProto_EComponentId& path) {
         const ConfigOAMLink* link = root->FindLink(path, ConfigOAMServer::kMatchExact);
         if (link == nullptr || !link->IsEnabled()) return;
         const int result = m_codec.Get() != nullptr ? trigger->send(*m_codec.Get(), *link) : static_cast<int>(Result::kNullPointer);
@@ -611,18 +508,10 @@ void OAMProtocolHandler::HandleTrigger(const EmProto_eHal::EmProto_ConfigEvent& 
 
 int OAMProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
 {
-    switch (event.GetCommandType()) {
-    case ConfigOAMServer::kCommandReplace:
-    case ConfigOAMServer::kCommandEdit: return 1;
-    case ConfigOAMServer::kCommandEnable: HandleEnableDisable(event, true); return 1;
-    case ConfigOAMServer::kCommandDisable: HandleEnableDisable(event, false); return 1;
-    case ConfigOAMServer::kCommandAdd: HandleAdd(event); return 1;
-    case ConfigOAMServer::kCommandRemove: HandleRemove(event); return 1;
-    default:
-        if (FindTrigger(event.GetCommandType()) == nullptr) return 0;
-        HandleTrigger(event);
-        return 1;
-    }
+    if (Objects().Handle(*this, GetConfigRoot(), event) != 0) return 1;
+    if (FindTrigger(event.GetCommandType()) == nullptr) return 0;
+    HandleTrigger(event);
+    return 1;
 }
 
 // ---- trace level ----
@@ -632,13 +521,11 @@ int OAMProtocolHandler::SetTraceLevel(EEventData& event)
     const auto* data = dynamic_cast<const EEventDataOAM*>(&event);
     if (data == nullptr || data->GetKind() != EEventDataOAM::kSetTraceLevelEvent) return 0;
     if (GetTrace() == nullptr || m_codec.Get() == nullptr) return 0;
-    const uint32_t requested = data->GetArg();
-    // The daemon knows levels 1 to 8; anything else switches it off.
-    const uint8_t level = requested >= 1 && requested <= kTraceLowDebug ? static_cast<uint8_t>(requested) : 0;
-    const int result = m_codec.Get()->ConfigTrace(level);
-    if (result == Result::kOk) return 1;
-    TraceResult(kTraceInfo, "SetTrace at Level " + std::to_string(level), result);
-    return 0;
+    OAMOvOSSendRecvThread* adapter = m_codec.Get();
+    const EmProto_DaemonKit::TraceLevelRules rules{.text = &OAMOvOSMessageHandler::ResultCodeText, .announceLevel = 0};
+    return EmProto_DaemonKit::PushTraceLevel(GetTrace(), data->GetArg(), rules, [adapter](int level) {
+        return adapter->ConfigTrace(static_cast<uint8_t>(level));
+    });
 }
 
 }  // namespace OAM

@@ -23,6 +23,7 @@
 
 #include "eOAMOvOSMessageHandler.h"
 #include "eDaemonHandler.h"
+#include "eDaemonObjectSwitch.h"
 #include "eTrace.h"
 
 class EOvOSMultiNicSendRecvThread;
@@ -169,6 +170,9 @@ public:
     void SetConfigRoot(ConfigOAMServer* root);
 
     int SendLinkState(const ConfigOAMLink& link, bool enable);
+    // Configuration events as object operations.
+    using Switch = EmProto_DaemonKit::ObjectSwitch<OAMProtocolHandler, ConfigOAMServer>;
+    static const Switch& Objects();
     int SendInterfaceState(const ConfigOAMInterface& iface, bool enable);
 
     void TraceResult(int level, const std::string& name, int code);
@@ -184,14 +188,7 @@ protected:
 
 private:
     int FlushInitialConfig();
-    void HandleEnableDisable(const EmProto_eHal::EmProto_ConfigEvent& event, bool enable);
-    void HandleAdd(const EmProto_eHal::EmProto_ConfigEvent& event);
-    void HandleRemove(const EmProto_eHal::EmProto_ConfigEvent& event);
     void HandleTrigger(const EmProto_eHal::EmProto_ConfigEvent& event);
-    int EnableLink(const ConfigOAMLink& link);
-    int DisableLink(const ConfigOAMLink& link);
-    int EnableInterface(const ConfigOAMInterface& iface);
-    int DisableInterface(const ConfigOAMInterface& iface);
     int ForwardLearned(const uint8_t* payload, std::size_t length, uint32_t type);
 
     bool m_rootPinned = false;
