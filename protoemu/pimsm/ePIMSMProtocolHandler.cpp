@@ -4,6 +4,7 @@
 #include "eClientID.h"
 #include "eClientReply.h"
 #include "eConfigEvent.h"
+#include "eDaemonHandlerRules.h"
 #include "eEventDataFamily.h"
 #include "ePIMSMOvOSMessageHandler.h"
 #include "ePIMSMOvOSSendRecvThread.h"
@@ -22,32 +23,6 @@ constexpr int kPhLevelAlways = 1;
 constexpr int kPhLevelFailure = 2;
 constexpr int kPhLevelAnnounce = 5;
 constexpr int kPhLevelResult = 6;
-
-constexpr const char* kReturnTexts[] = {
-    "Success",
-    "Failed Null Ptr Check",
-    "Incorrect PH<->Daemon PIM Msg Length",
-    "Unknown PH<->Daemon PIM Msg Code",
-    "Unknown PH<->Daemon PIM Msg Sub Code",
-    "Unknown PH<->Daemon PIM Msg Return Code",
-    "Unknown Interface",
-    "Unknown GW for Interface",
-    "Ancestor Config Item(s) not Enabled",
-    "Config Item not Enabled",
-    "Config Item Has Invalid Parameter Values",
-    "Failed PH<->Daemon Communication",
-    "Register Range Item Not Found",
-    "Unclassified Error",
-    "Unknown PH<->Daemon Ov Msg Code",
-    "Incorrect PH<->Daemon Ov Msg Length",
-    "Unknown PH<->Daemon PIM Msg Option Code",
-    "Learned SG BitVec Not Found",
-    "Unknown Stat Id",
-    "Unsupported Address Family",
-    "Multicast Group Range Item Not Found",
-    "DATA MDT Range Item Not Found",
-    "C-RP Group Range Item Not Found",
-};
 
 bool PimDescribed(const EPIMSMInterface& iface)
 {
@@ -84,12 +59,6 @@ int PimCheckAncestors(const Range& range)
 }
 
 }  // namespace
-
-const EmProto_DaemonTrace::CodeTexts& ReturnCodeTexts()
-{
-    static const EmProto_DaemonTrace::CodeTexts texts{kReturnTexts, "Unclassified Error"};
-    return texts;
-}
 
 EOvOSMultiNicSendRecvThread* EPIMSMProtocolHandler::MakeLink() { return new EPIMSMOvOSSendRecvThread(); }
 
@@ -227,17 +196,11 @@ int EPIMSMProtocolHandler::SetTraceLevel(EEventData& event)
         messages == nullptr || CurrentSendRecvThread() == nullptr) {
         return 0;
     }
-    const uint32_t asked = data->GetArg();
-    const int level = asked >= 1 && asked <= 8 ? static_cast<int>(asked) : 0;
-    const int code = messages->ConfigTrace(level);
-    if (code != 0) {
-        TraceReturnCode("SetTrace at Level " + std::to_string(level), code, kPhLevelResult);
-        return 0;
-    }
-    if (trace->IsLevelEnabled(kPhLevelAnnounce)) {
-        trace->TraceString(kPhLevelAnnounce, "Set Trace Message at Level " + std::to_string(asked) + " Sent To daemon\n");
-    }
-    return 1;
+    const EmProto_DaemonKit::TraceLevelRules rules{.resultLevel = kPhLevelResult,
+                                                   .text = [](int code) { return ReturnCodeTexts().Text(code); },
+                                                   .announceLevel = kPhLevelAnnounce};
+    return EmProto_DaemonKit::PushTraceLevel(trace, data->GetArg(), rules,
+                                             [messages](int level) { return messages->ConfigTrace(level); });
 }
 
 // --- configuration events ----------------------------------------------------------------
