@@ -8,6 +8,7 @@
 #include "eClientID.h"
 #include "eConfigEvent.h"
 #include "eDaemonHandlerKit.h"
+#include "eDaemonHandlerRules.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
 #include "eInterfaceItem.h"
@@ -464,16 +465,7 @@ int ProtocolHandler::SetTraceLevel(EEventData& event)
 
 void ProtocolHandler::SetStatValue(uint32_t kind, uint32_t statId, uint32_t value)
 {
-    EmProto_EStatList* list = PortStatistics();
-    if (list == nullptr) return;
-    const auto id = static_cast<int32_t>(statId);
-    const auto v = static_cast<int32_t>(value);
-    switch (kind) {
-    case 0: list->SetStat(id, v); break;
-    case 1: list->DecrementStat(id, v); break;
-    case 2: list->IncrementStat(id, v); break;
-    default: break;
-    }
+    EmProto_DaemonKit::ApplyStatValue(PortStatistics(), kind, statId, value);
 }
 
 int ProtocolHandler::HandleGetSummary(const EmProto_eHal::EmProto_EProtocolMessage& message,
