@@ -1,12 +1,11 @@
 #include "eOAMProtocolHandler.h"
 
-#include <cstring>
-
 #include "eArchive.h"
 #include "eClientID.h"
 #include "eConfigEvent.h"
 #include "eConfigOAMServer.h"
 #include "eDaemonHandlerRules.h"
+#include "eDaemonSendRecv.h"
 #include "eDaemonTrace.h"
 #include "eEventDataFamily.h"
 #include "eOAMLearnedParams.h"
@@ -51,42 +50,46 @@ struct Trigger {
     int kind;
     const char* line;
     const char* label;
-    int (*send)(OAMOvOSSendRecvThread&, const ConfigOAMLink&);
+    const char* sendLabel;  // of the codec's failure
+    int (*send)(OAMOvOSMessageHandler&, const ConfigOAMLink&);
 };
 
+using MH = OAMOvOSMessageHandler;
+
 const Trigger kTriggers[] = {
-    {8, "Updated Parameters handling\n", "HandleUpdatedParameters",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendUpdatedParameters(l); }},
+    {8, "Updated Parameters handling\n", "HandleUpdatedParameters", "SendUpdatedParameters",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendUpdatedParameters(l); }},
     {15, "Event PDU Transmission Start handling\n", "HandleEventPDUTransmissionStart",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendEventPDUTransmissionStart(l); }},
-    {16, "Event PDU Transmission Stop handling\n", "HandleEventPDUTransmissionStop",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendEventPDUTransmissionStop(l); }},
-    {17, "Restart Discovery handling\n", "HandleRestartDiscovery",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendRestartDiscovery(l); }},
-    {18, "Org Specific PDU Start handling\n", "HandleOrgSpecificPDUStart",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendOrgSpecificPDUStart(l); }},
-    {19, "Org Specific PDU Stop handling\n", "HandleOrgSpecificPDUStop",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendOrgSpecificPDUStop(l); }},
-    {20, "Enable Loopback PDU start handling\n", "HandleEnableLoopbackPDUPDUStart",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendEnableLoopbackPDUStart(l); }},
-    {21, "Disable Loopback PDU start handling\n", "HandleDisableLoopbackPDUPDUStart",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendDisableLoopbackPDUStart(l); }},
-    {22, "Enable Loopback PDU stop handling\n", "HandleLoopbackPDUPDUStop",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendLoopbackPDUStop(l, true); }},
-    {23, "Disable Loopback PDU stop handling\n", "HandleLoopbackPDUPDUStop",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendLoopbackPDUStop(l, false); }},
-    {24, "Variable Request PDU start handling\n", "HandleVarReqPDUPDUStart",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendVarReqPDUStart(l); }},
-    {25, "Variable Request PDU stop handling\n", "HandleVarReqPDUPDUStop",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendVarReqPDUStop(l); }},
-    {26, "Link Fault Simulation handling\n", "HandleLinkFaultEnableDisable",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendLinkFaultEnableDisable(l, true); }},
-    {27, "Link Fault Recovery handling\n", "HandleLinkFaultEnableDisable",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendLinkFaultEnableDisable(l, false); }},
-    {28, "Start Info PDU handling\n", "HandleStartStopInfoPDU",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendStartStopInfoPDU(l, true); }},
-    {29, "Stop Info PDU handling\n", "HandleStartStopInfoPDU",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendStartStopInfoPDU(l, false); }},
+     "SendEventPDUTransmissionStart",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendLinkEventPDUTransmissionStart(l); }},
+    {16, "Event PDU Transmission Stop handling\n", "HandleEventPDUTransmissionStop", "SendEventPDUTransmissionStop",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendLinkEventPDUTransmissionStop(l); }},
+    {17, "Restart Discovery handling\n", "HandleRestartDiscovery", "SendRestartDiscovery",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendRestartDiscovery(l); }},
+    {18, "Org Specific PDU Start handling\n", "HandleOrgSpecificPDUStart", "SendOrgSpecificPDUStart",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendOrgSpecificPDUStart(l); }},
+    {19, "Org Specific PDU Stop handling\n", "HandleOrgSpecificPDUStop", "SendOrgSpecificPDUStop",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendOrgSpecificPDUStop(l); }},
+    {20, "Enable Loopback PDU start handling\n", "HandleEnableLoopbackPDUPDUStart", "SendEnableLoopbackPDUStart",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendEnableLoopbackPDUStart(l); }},
+    {21, "Disable Loopback PDU start handling\n", "HandleDisableLoopbackPDUPDUStart", "SendDisableLoopbackPDUStart",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendDisableLoopbackPDUStart(l); }},
+    {22, "Enable Loopback PDU stop handling\n", "HandleLoopbackPDUPDUStop", "SendLoopbackPDUStop",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendEnableLoopbackPDUStop(l); }},
+    {23, "Disable Loopback PDU stop handling\n", "HandleLoopbackPDUPDUStop", "SendLoopbackPDUStop",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendDisableLoopbackPDUStop(l); }},
+    {24, "Variable Request PDU start handling\n", "HandleVarReqPDUPDUStart", "SendVarReqPDUStart",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendVarReqPDUStart(l); }},
+    {25, "Variable Request PDU stop handling\n", "HandleVarReqPDUPDUStop", "SendVarReqPDUStop",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendVarReqPDUStop(l); }},
+    {26, "Link Fault Simulation handling\n", "HandleLinkFaultEnableDisable", "SendLinkFaultEnableDisable",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendLinkFaultEnable(l); }},
+    {27, "Link Fault Recovery handling\n", "HandleLinkFaultEnableDisable", "SendLinkFaultEnableDisable",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendLinkFaultDisable(l); }},
+    {28, "Start Info PDU handling\n", "HandleStartStopInfoPDU", "SendStartStopInfoPDU",
+     [](MH& c, const ConfigOAMLink& l) { return c.StartInfoPDU(l); }},
+    {29, "Stop Info PDU handling\n", "HandleStartStopInfoPDU", "SendStartStopInfoPDU",
+     [](MH& c, const ConfigOAMLink& l) { return c.StopInfoPDU(l); }},
 };
 
 const Trigger* FindTrigger(int kind)
@@ -126,16 +129,7 @@ int OAMOvOSSendRecvThread::SendInitialConfig()
     if (m_handler == nullptr) return Result::kNullPointer;
     // The daemon's trace level follows the most detailed level the
     // handler's channel shows.
-    uint8_t level = 1;
-    if (EmProto_ETrace* trace = m_handler->GetTrace()) {
-        for (int l = kTraceLowDebug; l >= kTraceError; --l) {
-            if (trace->IsLevelEnabled(l)) {
-                level = static_cast<uint8_t>(l);
-                break;
-            }
-        }
-    }
-    int result = ConfigTrace(level);
+    const int result = ConfigTrace(static_cast<uint8_t>(EmProto_DaemonTrace::PickLevel(m_handler->GetTrace())));
     if (result != Result::kOk) {
         if (EmProto_ETrace* trace = m_handler->GetTrace()) {
             trace->Trace(kTraceError, "Failed to set up Port Traces in OvOS OAMD\n");
@@ -149,14 +143,8 @@ int OAMOvOSSendRecvThread::SendInitialConfig()
         }
         return Result::kNullPointer;
     }
-    auto& links = root->GetLinkList();
-    for (auto it = links.Begin(); it != links.End(); ++it) {
-        const ConfigOAMLink* link = links.GetItem(it);
-        if (link == nullptr || !link->IsEnabled()) continue;
-        result = m_handler->SendLinkState(*link, true);
-        if (result != Result::kOk) return result;
-    }
-    return Result::kOk;
+    return EmProto_DaemonKit::ForEachEnabled(
+        root->GetLinkList(), [this](const ConfigOAMLink& link) { return m_handler->SendLinkState(link, true); });
 }
 
 int OAMOvOSSendRecvThread::EnableLink(const ConfigOAMLink& link)
@@ -199,80 +187,6 @@ int OAMOvOSSendRecvThread::SendInterfaceMsg(const ConfigOAMInterface& iface, boo
         return Traced(m_messages.SendInterfaceEnable(iface), kTraceError, "EnableInterface (SendInterfaceMsg)");
     }
     return Traced(m_messages.SendInterfaceDisable(iface), kTraceError, "DisableInterface (SendInterfaceMsg)");
-}
-
-#define OAM_ADAPTER_SEND(Operation, call)                                     \
-    int OAMOvOSSendRecvThread::Operation(const ConfigOAMLink& link)           \
-    {                                                                         \
-        if (m_handler == nullptr) return Result::kNullPointer;                \
-        return Traced(m_messages.call(link), kTraceError, #Operation);        \
-    }
-
-OAM_ADAPTER_SEND(SendEventPDUTransmissionStart, SendLinkEventPDUTransmissionStart)
-OAM_ADAPTER_SEND(SendEventPDUTransmissionStop, SendLinkEventPDUTransmissionStop)
-OAM_ADAPTER_SEND(SendUpdatedParameters, SendUpdatedParameters)
-OAM_ADAPTER_SEND(SendRestartDiscovery, SendRestartDiscovery)
-OAM_ADAPTER_SEND(SendOrgSpecificPDUStart, SendOrgSpecificPDUStart)
-OAM_ADAPTER_SEND(SendOrgSpecificPDUStop, SendOrgSpecificPDUStop)
-OAM_ADAPTER_SEND(SendEnableLoopbackPDUStart, SendEnableLoopbackPDUStart)
-OAM_ADAPTER_SEND(SendDisableLoopbackPDUStart, SendDisableLoopbackPDUStart)
-OAM_ADAPTER_SEND(SendVarReqPDUStart, SendVarReqPDUStart)
-OAM_ADAPTER_SEND(SendVarReqPDUStop, SendVarReqPDUStop)
-
-#undef OAM_ADAPTER_SEND
-
-int OAMOvOSSendRecvThread::SendLoopbackPDUStop(const ConfigOAMLink& link, bool enable)
-{
-    if (m_handler == nullptr) return Result::kNullPointer;
-    return Traced(enable ? m_messages.SendEnableLoopbackPDUStop(link) : m_messages.SendDisableLoopbackPDUStop(link),
-                  kTraceError, "SendLoopbackPDUStop");
-}
-
-int OAMOvOSSendRecvThread::SendLinkFaultEnableDisable(const ConfigOAMLink& link, bool enable)
-{
-    if (m_handler == nullptr) return Result::kNullPointer;
-    return Traced(enable ? m_messages.SendLinkFaultEnable(link) : m_messages.SendLinkFaultDisable(link), kTraceError,
-                  "SendLinkFaultEnableDisable");
-}
-
-int OAMOvOSSendRecvThread::SendStartStopInfoPDU(const ConfigOAMLink& link, bool start)
-{
-    if (m_handler == nullptr) return Result::kNullPointer;
-    return Traced(start ? m_messages.StartInfoPDU(link) : m_messages.StopInfoPDU(link), kTraceError,
-                  "SendStartStopInfoPDU");
-}
-
-int OAMOvOSSendRecvThread::SendDiscLearnedMsg(const ConfigOAMLink& link, const EmProto_eHal::EmProto_EClientID& client)
-{
-    if (m_handler == nullptr) return Result::kNullPointer;
-    return Traced(m_messages.SendLinkLearnedMsg(link, client, OAMOvOSMessageHandler::kDiscLearned), kTraceInfo,
-                  "Request for Link Disc Learned-Info, (SendDiscLearnedMsg)");
-}
-
-int OAMOvOSSendRecvThread::SendLoopbackLearnedMsg(const ConfigOAMLink& link,
-                                                  const EmProto_eHal::EmProto_EClientID& client,
-                                                  const EOAMLearnedParams& params)
-{
-    if (m_handler == nullptr) return Result::kNullPointer;
-    return Traced(m_messages.SendLinkLearnedLoopbackMsg(link, client, params), kTraceInfo,
-                  "Request for Link Loopback Learned-Info, (SendLoopbackLearnedMsg)");
-}
-
-int OAMOvOSSendRecvThread::SendEventNotificationLearnedMsg(const ConfigOAMLink& link,
-                                                           const EmProto_eHal::EmProto_EClientID& client)
-{
-    if (m_handler == nullptr) return Result::kNullPointer;
-    return Traced(m_messages.SendLinkLearnedMsg(link, client, OAMOvOSMessageHandler::kEventLearned), kTraceInfo,
-                  "Request for Link Event Learned-Info, (SendEventNotificationLearnedMsg)");
-}
-
-int OAMOvOSSendRecvThread::SendVarRequestLearnedMsg(const ConfigOAMLink& link,
-                                                    const EmProto_eHal::EmProto_EClientID& client,
-                                                    const EOAMLearnedParams& params)
-{
-    if (m_handler == nullptr) return Result::kNullPointer;
-    return Traced(m_messages.SendLinkLearnedVarReqMsg(link, client, params), kTraceInfo,
-                  "Request for Link Var Req Learned-Info, (SendVarRequestLearnedMsg)");
 }
 
 int OAMOvOSSendRecvThread::HandleOvMsg(const uint8_t* frame, std::size_t length, int offset)
@@ -441,12 +355,26 @@ bool OAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProto
     ConfigOAMLink* link = root != nullptr ? root->FindLink(path, ConfigOAMServer::kMatchPrefix) : nullptr;
     if (link == nullptr || m_codec.Get() == nullptr) return false;
     // The client's id travels in the request and comes back with the answer.
+    OAMOvOSSendRecvThread& adapter = *m_codec.Get();
     int result = Result::kOk;
     switch (type) {
-    case kClientDiscLearned: result = m_codec.Get()->SendDiscLearnedMsg(*link, client); break;
-    case kClientLoopbackLearned: result = m_codec.Get()->SendLoopbackLearnedMsg(*link, client, params); break;
-    case kClientEventLearned: result = m_codec.Get()->SendEventNotificationLearnedMsg(*link, client); break;
-    default: result = m_codec.Get()->SendVarRequestLearnedMsg(*link, client, params); break;
+    case kClientDiscLearned:
+        result = adapter.Send("Request for Link Disc Learned-Info, (SendDiscLearnedMsg)", kTraceInfo, [&](MH& c) {
+            return c.SendLinkLearnedMsg(*link, client, MH::kDiscLearned);
+        });
+        break;
+    case kClientLoopbackLearned:
+        result = adapter.Send("Request for Link Loopback Learned-Info, (SendLoopbackLearnedMsg)", kTraceInfo,
+                              [&](MH& c) { return c.SendLinkLearnedLoopbackMsg(*link, client, params); });
+        break;
+    case kClientEventLearned:
+        result = adapter.Send("Request for Link Event Learned-Info, (SendEventNotificationLearnedMsg)", kTraceInfo,
+                              [&](MH& c) { return c.SendLinkLearnedMsg(*link, client, MH::kEventLearned); });
+        break;
+    default:
+        result = adapter.Send("Request for Link Var Req Learned-Info, (SendVarRequestLearnedMsg)", kTraceInfo,
+                              [&](MH& c) { return c.SendLinkLearnedVarReqMsg(*link, client, params); });
+        break;
     }
     return result == Result::kOk;
 }
@@ -501,7 +429,11 @@ void OAMProtocolHandler::HandleTrigger(const EmProto_eHal::EmProto_ConfigEvent& 
     Switch::ForEachPath(event, [&](const EmProto_EComponentId& path) {
         const ConfigOAMLink* link = root->FindLink(path, ConfigOAMServer::kMatchExact);
         if (link == nullptr || !link->IsEnabled()) return;
-        const int result = m_codec.Get() != nullptr ? trigger->send(*m_codec.Get(), *link) : static_cast<int>(Result::kNullPointer);
+        OAMOvOSSendRecvThread* adapter = m_codec.Get();
+        const int result =
+            adapter != nullptr ? adapter->Send(trigger->sendLabel, kTraceError,
+                                               [&](MH& codec) { return trigger->send(codec, *link); })
+                               : static_cast<int>(Result::kNullPointer);
         if (result != Result::kOk) TraceObjectResult(kTraceInfo, trigger->label, path, result);
     });
 }
