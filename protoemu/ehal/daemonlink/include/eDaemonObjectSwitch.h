@@ -42,12 +42,16 @@ struct ObjectKind {
     bool child = false;
     // An add's failure is traced under "Add<Kind>" too.
     bool tracesAdd = true;
+    // What an add or remove of the kind does before the object's own flag
+    // is looked at (a count of objects configured, say); null: nothing.
+    void (*counted)(Handler& handler, bool add) = nullptr;
 };
 
 // The row of a kind whose root finds it by `find` and whose handler tells
 // the daemon by `state`.
 template <class Handler, class Root, class Object, auto Find, auto State>
-constexpr ObjectKind<Handler, Root> Kind(const char* name, bool child = false, bool tracesAdd = true)
+constexpr ObjectKind<Handler, Root> Kind(const char* name, bool child = false, bool tracesAdd = true,
+                                         void (*counted)(Handler&, bool) = nullptr)
 {
     return {name,
             [](Root& root, const EmProto_EComponentId& path) -> const EmProto_eHal::ConfigComponent* {
@@ -56,7 +60,7 @@ constexpr ObjectKind<Handler, Root> Kind(const char* name, bool child = false, b
             [](Handler& handler, const EmProto_eHal::ConfigComponent& object, bool enable) {
                 return (handler.*State)(static_cast<const Object&>(object), enable);
             },
-            child, tracesAdd};
+            child, tracesAdd, counted};
 }
 
 template <class Handler>
@@ -71,6 +75,10 @@ struct ObjectRules {
     // answers `notReady`, before the object's own flag is looked at.
     bool (*ready)(Handler& handler) = nullptr;
     int notReady = 0;
+    // Results of 0 are traced too.
+    bool tracesSuccess = false;
+    // The twin of an add or remove names the object's path in its line.
+    bool twinPath = true;
 };
 
 template <class Handler, class Root>
@@ -109,9 +117,10 @@ public:
     int Sent(Handler& handler, const Row& row, const EmProto_eHal::ConfigComponent& object, bool enable) const
     {
         if (m_rules.ready != nullptr && !m_rules.ready(handler)) return m_rules.notReady;
+        if (row.counted != nullptr) row.counted(handler, enable);
         if (!object.IsEnabled()) return m_rules.ok;
         const int result = row.state(handler, object, enable);
-        Traced(handler, object, enable ? "Enable" : "Disable", row, result);
+        Traced(handler, object, enable ? "Enable" : "Disable", row, result, m_rules.twinPath);
         return row.child && result == m_rules.ancestorDisabled ? m_rules.ok : result;
     }
     // The event's command for each path it names: 1 when the switch takes
@@ -164,14 +173,17 @@ private:
         return nullptr;
     }
     void Traced(Handler& handler, const EmProto_eHal::ConfigComponent& object, const char* verb, const Row& row,
-                int result) const
+                int result, bool withPath = true) const
     {
-        if (result == m_rules.ok) return;
-        EmProto_EComponentId path;
-        object.GetIDPath(path);
+        if (result == m_rules.ok && !m_rules.tracesSuccess) return;
+        std::string label = std::string(verb) + row.name;
+        if (withPath) {
+            EmProto_EComponentId path;
+            object.GetIDPath(path);
+            label += " (" + path.ToString() + ")";
+        }
         const char* text = m_rules.text != nullptr ? m_rules.text(result) : "Unclassified Error";
-        EmProto_DaemonTrace::ResultText(handler.GetTrace(), m_rules.level,
-                                        std::string(verb) + row.name + " (" + path.ToString() + ")", result, text);
+        EmProto_DaemonTrace::ResultText(handler.GetTrace(), m_rules.level, label, result, text);
     }
 
     std::span<const Row> m_rows;

@@ -68,6 +68,9 @@ public:
     bool adapter = true;
     std::vector<std::string> sent;
     static const DK::ObjectSwitch<Handler, Root>& Switch();
+    // Every result traced, the twin without its path, routers counted.
+    static const DK::ObjectSwitch<Handler, Root>& Verbose();
+    int routers = 0;
 
 private:
     int RouterState(const Router& router, bool enable)
@@ -98,6 +101,18 @@ const DK::ObjectSwitch<Handler, Root>& Handler::Switch()
                                         .text = &Text,
                                         .ready = [](Handler& h) { return h.adapter; },
                                         .notReady = kNoAdapter});
+    return kSwitch;
+}
+
+const DK::ObjectSwitch<Handler, Root>& Handler::Verbose()
+{
+    static constexpr DK::ObjectKind<Handler, Root> kRows[] = {
+        DK::Kind<Handler, Root, Router, &Root::FindRouter, &Handler::RouterState>(
+            "Router", false, true, [](Handler& h, bool add) { h.routers += add ? 1 : -1; }),
+        DK::Kind<Handler, Root, Interface, &Root::FindInterface, &Handler::InterfaceState>("Interface", true),
+    };
+    static const DK::ObjectSwitch<Handler, Root> kSwitch(
+        kRows, DK::ObjectRules<Handler>{.text = &Text, .tracesSuccess = true, .twinPath = false});
     return kSwitch;
 }
 
@@ -179,6 +194,25 @@ TEST_F(ObjectSwitchFixture, EditsAndReplacementsAreTakenOthersAreNot)
     EXPECT_TRUE(handler.sent.empty());
     EXPECT_NE(Handler::Switch().RowOf("Interface"), nullptr);
     EXPECT_EQ(Handler::Switch().RowOf("Session"), nullptr);
+}
+
+TEST_F(ObjectSwitchFixture, EveryResultTracedTheTwinWithoutItsPathAndRoutersCounted)
+{
+    const DK::ObjectSwitch<Handler, Root>& verbose = Handler::Verbose();
+    const EmProto_EComponentId routerPath(std::vector<uint32_t>{101, 1});
+    EXPECT_EQ(verbose.AddOrRemove(handler, &root, routerPath, true), kOk);
+    EXPECT_EQ(Plain(tracer.Take()), "EnableRouter Returned 0 (Other)\n"
+                                    "AddRouter (101.1) Returned 0 (Other)\n");
+    router->SetEnabled(false);
+    EXPECT_EQ(verbose.AddOrRemove(handler, &root, routerPath, true), kOk);
+    EXPECT_EQ(handler.routers, 2) << "counted whatever the router's own flag";
+    EXPECT_EQ(Plain(tracer.Take()), "AddRouter (101.1) Returned 0 (Other)\n");
+    EXPECT_EQ(verbose.Switch(handler, &root, EmProto_EComponentId(std::vector<uint32_t>{101, 1, 102, 2}), true),
+              kAncestor);
+    EXPECT_EQ(Plain(tracer.Take()),
+              "EnableInterface (101.1.102.2) Returned 8 (Ancestor Config Item(s) not Enabled)\n");
+    EXPECT_EQ(verbose.AddOrRemove(handler, &root, routerPath, false), kOk);
+    EXPECT_EQ(handler.routers, 1);
 }
 
 }  // namespace daemon_object_switch_test
