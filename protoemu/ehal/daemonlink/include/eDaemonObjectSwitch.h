@@ -17,7 +17,6 @@
 #include <string>
 
 #include "eComponentId.h"
-#include "eConfigComponent.h"
 #include "eConfigEvent.h"
 #include "eDaemonTrace.h"
 
@@ -33,11 +32,16 @@ enum ObjectCommand : int {
     kObjectEdit = 7,
 };
 
+// A row's object is its kind's class, which the row's functions know.
+using AnyObject = void;
+
 template <class Handler, class Root>
 struct ObjectKind {
     const char* name;  // "Router": the labels EnableRouter, DisableRouter, AddRouter, RemoveRouter
-    const EmProto_eHal::ConfigComponent* (*find)(Root& root, const EmProto_EComponentId& path);
-    int (*state)(Handler& handler, const EmProto_eHal::ConfigComponent& object, bool enable);
+    const AnyObject* (*find)(Root& root, const EmProto_EComponentId& path);
+    int (*state)(Handler& handler, const AnyObject* object, bool enable);
+    bool (*enabled)(const AnyObject* object);
+    void (*path)(const AnyObject* object, EmProto_EComponentId& out);
     // An add or remove under a disabled ancestor counts as done once traced.
     bool child = false;
     // An add's failure is traced under "Add<Kind>" too.
@@ -47,18 +51,23 @@ struct ObjectKind {
     void (*counted)(Handler& handler, bool add) = nullptr;
 };
 
-// The row of a kind whose root finds it by `find` and whose handler tells
-// the daemon by `state`.
-template <class Handler, class Root, class Object, auto Find, auto State>
+// The row of a kind whose root finds it by `Find` and whose handler tells
+// the daemon by `State`; `Class` has IsEnabled and GetIDPath.
+template <class Handler, class Root, class Class, auto Find, auto State>
 constexpr ObjectKind<Handler, Root> Kind(const char* name, bool child = false, bool tracesAdd = true,
                                          void (*counted)(Handler&, bool) = nullptr)
 {
     return {name,
-            [](Root& root, const EmProto_EComponentId& path) -> const EmProto_eHal::ConfigComponent* {
-                return Find(root, path);
+            [](Root& root, const EmProto_EComponentId& path) -> const AnyObject* {
+                const Class* found = Find(root, path);
+                return found;
             },
-            [](Handler& handler, const EmProto_eHal::ConfigComponent& object, bool enable) {
-                return (handler.*State)(static_cast<const Object&>(object), enable);
+            [](Handler& handler, const AnyObject* object, bool enable) {
+                return (handler.*State)(*static_cast<const Class*>(object), enable);
+            },
+            [](const AnyObject* object) { return static_cast<const Class*>(object)->IsEnabled(); },
+            [](const AnyObject* object, EmProto_EComponentId& out) {
+                static_cast<const Class*>(object)->GetIDPath(out);
             },
             child, tracesAdd, counted};
 }
@@ -92,11 +101,11 @@ public:
     int Switch(Handler& handler, Root* root, const EmProto_EComponentId& path, bool enable) const
     {
         if (root == nullptr) return m_rules.noRoot;
-        const EmProto_eHal::ConfigComponent* object = nullptr;
+        const AnyObject* object = nullptr;
         const Row* row = Find(*root, path, object);
         if (row == nullptr) return m_rules.notFound;
-        const int result = row->state(handler, *object, enable);
-        Traced(handler, *object, enable ? "Enable" : "Disable", *row, result);
+        const int result = row->state(handler, object, enable);
+        Traced(handler, object, enable ? "Enable" : "Disable", *row, result);
         return result;
     }
     // An added or removed object sent as its twin: enabled only, its
@@ -104,21 +113,21 @@ public:
     int AddOrRemove(Handler& handler, Root* root, const EmProto_EComponentId& path, bool add) const
     {
         if (root == nullptr) return m_rules.noRoot;
-        const EmProto_eHal::ConfigComponent* object = nullptr;
+        const AnyObject* object = nullptr;
         const Row* row = Find(*root, path, object);
         if (row == nullptr) return m_rules.notFound;
-        const int result = Sent(handler, *row, *object, add);
+        const int result = Sent(handler, *row, object, add);
         if (add && !row->tracesAdd) return result;
-        Traced(handler, *object, add ? "Add" : "Remove", *row, result);
+        Traced(handler, object, add ? "Add" : "Remove", *row, result);
         return result;
     }
     // An enabled object sent (enable: its add, else its remove); a failure
     // traced under the enable label.
-    int Sent(Handler& handler, const Row& row, const EmProto_eHal::ConfigComponent& object, bool enable) const
+    int Sent(Handler& handler, const Row& row, const AnyObject* object, bool enable) const
     {
         if (m_rules.ready != nullptr && !m_rules.ready(handler)) return m_rules.notReady;
         if (row.counted != nullptr) row.counted(handler, enable);
-        if (!object.IsEnabled()) return m_rules.ok;
+        if (!row.enabled(object)) return m_rules.ok;
         const int result = row.state(handler, object, enable);
         Traced(handler, object, enable ? "Enable" : "Disable", row, result, m_rules.twinPath);
         return row.child && result == m_rules.ancestorDisabled ? m_rules.ok : result;
@@ -164,7 +173,7 @@ public:
     }
 
 private:
-    const Row* Find(Root& root, const EmProto_EComponentId& path, const EmProto_eHal::ConfigComponent*& object) const
+    const Row* Find(Root& root, const EmProto_EComponentId& path, const AnyObject*& object) const
     {
         for (const Row& row : m_rows) {
             object = row.find(root, path);
@@ -172,14 +181,14 @@ private:
         }
         return nullptr;
     }
-    void Traced(Handler& handler, const EmProto_eHal::ConfigComponent& object, const char* verb, const Row& row,
-                int result, bool withPath = true) const
+    void Traced(Handler& handler, const AnyObject* object, const char* verb, const Row& row, int result,
+                bool withPath = true) const
     {
         if (result == m_rules.ok && !m_rules.tracesSuccess) return;
         std::string label = std::string(verb) + row.name;
         if (withPath) {
             EmProto_EComponentId path;
-            object.GetIDPath(path);
+            row.path(object, path);
             label += " (" + path.ToString() + ")";
         }
         const char* text = m_rules.text != nullptr ? m_rules.text(result) : "Unclassified Error";

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "eConfigComponent.h"
 #include "eConfigEvent.h"
 #include "eDaemonObjectSwitch.h"
 #include "eTrace.h"
