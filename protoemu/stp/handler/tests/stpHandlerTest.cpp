@@ -5,6 +5,8 @@
 // and one link for two ports with the daemon restarted after the last.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +28,7 @@
 #include "stpHandlerTestSupport.h"
 #include "testsupport/eventually.h"
 #include "testsupport/portLab.h"
+#include "testsupport/sourceTree.h"
 #include "testsupport/temporaryRoot.h"
 
 namespace stp_handler_test {
@@ -423,6 +426,49 @@ TEST_F(StpFixture, PerVlanBridgesGoAsSeriesOfSeventySixAtMost)
         EXPECT_EQ(flags, c.flags) << c.vlans;
     }
     handler.Stop();
+}
+
+// The bytes of per-VLAN series, message by message, against a file: an
+// enable and an update of bridges of 77 and 300 VLANs.
+TEST_F(StpFixture, PerVlanSeriesBytesArePinned)
+{
+    Lab lab(3, "STP");
+    lab.Root().SetEnabled(true);
+    ProtocolHandler handler(&lab.port, nullptr);
+    handler.Start();
+    Sent(handler);
+    std::string transcript;
+    for (unsigned vlans : {77u, 300u}) {
+        ConfigBridge bridge;
+        bridge.SetEnabled(true);
+        bridge.SetMode(ConfigBridge::kModePvst);
+        bridge.SetAutoPickBridgeMAC(false);
+        ConfigMultipleSpanningTreeInstances vlan;
+        vlan.SetEnabled(true);
+        for (unsigned i = 0; i < vlans; ++i) bridge.AddVlan(vlan);
+        const uint32_t id = lab.Root().AddBridge(bridge);
+        for (int subType : {kSubEnable, kSubUpdate}) {
+            handler.SendBridge(*lab.Root().GetBridgeList().GetByID(id), subType);
+            transcript += "== " + std::to_string(vlans) + " vlans, sub-type " + std::to_string(subType) + "\n";
+            for (const DaemonFrame& f : Sent(handler)) {
+                if (f.app == OV_APP_CONTROL) continue;
+                transcript += "frame:";
+                for (uint8_t b : f.body) {
+                    char hex[4];
+                    std::snprintf(hex, sizeof hex, " %02x", b);
+                    transcript += hex;
+                }
+                transcript += "\n";
+            }
+        }
+    }
+    handler.Stop();
+    const std::string golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/vlanSeries.txt");
+    if (std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr) std::ofstream(golden) << transcript;
+    std::ifstream in(golden);
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(transcript, expected.str());
 }
 
 TEST_F(StpFixture, TheLimitsOfVlansAndMstisAreTracedAndKept)
