@@ -186,42 +186,18 @@ void ProtocolHandler::SendBridgeWithInterfaces(ConfigBridge& bridge)
     }
 }
 
-// A per-VLAN bridge's enable or update: at most 4094 enabled VLAN items,
-// 76 to a message. The first message carries flag 4, and flag 2 while more
-// than one further full message follows; the rest goes last with flags 0.
+// A per-VLAN bridge's enable or update goes as the codec's series.
 void ProtocolHandler::SendVlanSeries(ConfigBridge& bridge, int subType)
 {
-    const unsigned perMessage = OV_STP_BR_SERIES_ENTRIES;
-    bridge.SetVlanCursor(0);
-    unsigned n = CountEnabledVlans(bridge);
-    if (n > OV_STP_MAX_VLANS) {
-        TraceLine(kTraceError, "STP handler:  VLANs configured " + std::to_string(n) +
+    unsigned dropped = 0;
+    const std::vector<EmProto_EBlob> series =
+        BuildVlanSeries(static_cast<uint8_t>(subType), bridge, PortIndex(), dropped);
+    if (dropped != 0) {
+        TraceLine(kTraceError, "STP handler:  VLANs configured " + std::to_string(OV_STP_MAX_VLANS + dropped) +
                                    " exceeds maximum number of VLANs " + std::to_string(OV_STP_MAX_VLANS) +
-                                   " allowed. Dropping extra " + std::to_string(n - OV_STP_MAX_VLANS) + " VLANs.\n");
-        n = OV_STP_MAX_VLANS;
+                                   " allowed. Dropping extra " + std::to_string(dropped) + " VLANs.\n");
     }
-    if (n == 0) return;
-    EmProto_EBlob message;
-    if (n < perMessage) {
-        bridge.SetFlags(OV_STP_BR_FLAG_FIRST);
-        BuildBridgeMessage(message, static_cast<uint8_t>(subType), bridge, PortIndex(), n);
-        SendMessage(message);
-        return;
-    }
-    const unsigned full = n / perMessage;
-    for (unsigned k = 0; k < full; ++k) {
-        const unsigned after = n - perMessage * (k + 1);
-        uint8_t flags = k == 0 ? OV_STP_BR_FLAG_FIRST : 0;
-        if (after > perMessage) flags |= OV_STP_BR_FLAG_MORE;
-        bridge.SetFlags(flags);
-        BuildBridgeMessage(message, static_cast<uint8_t>(subType), bridge, PortIndex(), perMessage);
-        SendMessage(message);
-    }
-    if (n % perMessage != 0) {
-        bridge.SetFlags(0);
-        BuildBridgeMessage(message, static_cast<uint8_t>(subType), bridge, PortIndex(), n % perMessage);
-        SendMessage(message);
-    }
+    for (const EmProto_EBlob& message : series) SendMessage(message);
 }
 
 void ProtocolHandler::SendBridge(ConfigBridge& bridge, int subType)
