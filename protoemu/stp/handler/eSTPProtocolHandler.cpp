@@ -377,54 +377,12 @@ void ProtocolHandler::Forward(const unsigned char* payload, std::size_t length,
 int ProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
 {
     if (applicationId != kApplicationId || buffer == nullptr || offset < 0) return 0;
-    const std::size_t frame = EmProto_DaemonKit::LinkFrameLength(buffer);
-    const std::size_t at = static_cast<std::size_t>(offset);
-    if (frame < at + OV_STP_HDR_LEN) return 0;
-    const unsigned char* head = buffer + at;
-    const uint8_t type = head[0];
-    const uint8_t subType = head[1];
-    const std::size_t stated = EmProto_Wire::Load16(head + 2);
-    // Every read stays inside what the link read.
-    const std::size_t length = std::min(stated, frame - at - OV_STP_HDR_LEN);
-    const unsigned char* body = head + OV_STP_HDR_LEN;
-    const int whole = static_cast<int>(length + OV_STP_HDR_LEN);
-    if (type == kGlobalMessage) {
-        if (subType != kSubTrace || length == 0) return OV_STP_HDR_LEN;
-        TraceLine(kTraceCritical, std::string(reinterpret_cast<const char*>(body), length));
-        return whole;
-    }
-    if (type != kBridgeMessage && type != kInterfaceMessage) return whole;
-    if (subType != kSubSetLearntInfo && !(type == kBridgeMessage && subType == kSubBridgeLearntWord)) {
-        return OV_STP_HDR_LEN;
-    }
-    EmProto_eHal::EmProto_EClientID client;
-    if (client.Decode(body, static_cast<unsigned>(length), 0) == 0) {
-        TraceLine(kTraceError, "STP handler: learned information reply without its client, dropped\n");
-        return whole;
-    }
-    const unsigned char* data = body + OV_STP_CLIENT_LEN;
-    const std::size_t left = length - OV_STP_CLIENT_LEN;
-    if (type == kBridgeMessage && subType == kSubSetLearntInfo) {
-        Forward(data, left, client);
-        return whole;
-    }
-    if (type == kBridgeMessage) {
-        uint32_t word = 0;
-        if (DecodeBridgeLearnedWord(word, data, left) == 0) {
-            TraceLine(kTraceError, "STP handler: bridge learned word shorter than its record, dropped\n");
-            return whole;
-        }
-        Forward(data, OV_STP_REPLY_WORD_LEN, client);
-        return OV_STP_REPLY_WORD_CONSUMED;
-    }
-    STPBridgeInfo info;
-    const unsigned record = DecodeInterfaceLearnedInfo(info, data, left);
-    if (record == 0) {
-        TraceLine(kTraceError, "STP handler: interface learned information shorter than its records, dropped\n");
-        return whole;
-    }
-    Forward(data, record, client);
-    return static_cast<int>(OV_STP_REPLY_IF_CONSUMED + record);
+    const STPReply reply =
+        ReadReply(buffer, EmProto_DaemonKit::LinkFrameLength(buffer), static_cast<std::size_t>(offset));
+    if (!reply.text.empty()) TraceLine(kTraceCritical, reply.text);
+    if (reply.error != nullptr) TraceLine(kTraceError, reply.error);
+    if (reply.data != nullptr) Forward(reply.data, reply.length, reply.client);
+    return reply.consumed;
 }
 
 // --- trace level, statistics, summaries --------------------------------------------
