@@ -7,6 +7,7 @@
 #include "eBFDServer.h"
 #include "eConfigEvent.h"
 #include "eDaemonHandlerRules.h"
+#include "eDaemonSendRecv.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
 #include "eInterfaceItem.h"
@@ -54,11 +55,7 @@ BFDOvOSSendRecvThread::BFDOvOSSendRecvThread(BFDProtocolHandler* handler, EmProt
 
 BFDOvOSSendRecvThread::~BFDOvOSSendRecvThread() = default;
 
-uint8_t BFDOvOSSendRecvThread::GetPortNumber() const
-{
-    EPort* port = m_handler != nullptr ? m_handler->GetPort() : nullptr;
-    return port != nullptr ? static_cast<uint8_t>(port->GetPortNumber()) : 0;
-}
+uint8_t BFDOvOSSendRecvThread::GetPortNumber() const { return EmProto_DaemonKit::PortNumberOf(m_handler); }
 
 EmProto_ETrace* BFDOvOSSendRecvThread::GetTrace() const
 {
@@ -216,14 +213,9 @@ int BFDOvOSSendRecvThread::FlushInitialConfig()
     }
     result = ConfigPortParameters();
     if (result != kBFDSuccess) return result;
-    const ConfigBFDServer::RouterList& routers = root->GetRouterList();
-    for (auto it = routers.Begin(); it != routers.End(); ++it) {
-        const ConfigBFDRouter* router = routers.GetItem(it);
-        if (router == nullptr || !router->IsEnabled()) continue;
-        result = m_handler->SetRouterState(*router, true);
-        if (result != kBFDSuccess) return result;
-    }
-    return kBFDSuccess;
+    return EmProto_DaemonKit::ForEachEnabled(root->GetRouterList(), [this](const ConfigBFDRouter& router) {
+        return m_handler->SetRouterState(router, true);
+    });
 }
 
 int BFDOvOSSendRecvThread::RequestSessionsLearned(const ConfigBFDRouter& router,
