@@ -339,11 +339,11 @@ const EmProto_eHal::ConfigFields<EIsisGrid>& EIsisGrid::Fields()
         F::Member<&R::m_localId>("localId").Archived(1),
         F::Member<&R::m_enabled>("enabled").Archived(1),
     };
-    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows, [](R& grid, unsigned) { grid.Repoint(); });
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows, [](R& grid, unsigned) { grid.AdoptLists(); });
     return kFields;
 }
 
-void EIsisGrid::Repoint()
+void EIsisGrid::AdoptLists()
 {
     for (auto& r : m_nodeRoutes) r.SetGrid(this);
     for (auto& l : m_outsideLinks) l.SetGrid(this);
@@ -444,19 +444,19 @@ void EIsisGrid::SetLinkAddressRanges(const std::vector<EmProto_EAnyIpRouteRange>
 void EIsisGrid::SetNodeRoutes(const std::vector<EIsisGridNodeRoutes>& routes)
 {
     m_nodeRoutes = routes;
-    Repoint();
+    AdoptLists();
 }
 
 void EIsisGrid::SetOutsideLinks(const std::vector<EIsisGridOutsideLink>& links)
 {
     m_outsideLinks = links;
-    Repoint();
+    AdoptLists();
 }
 
 void EIsisGrid::SetTePaths(const std::vector<EIsisGridTEPath>& paths)
 {
     m_tePaths = paths;
-    Repoint();
+    AdoptLists();
 }
 
 void EIsisGrid::AddLinkAddressRange(const EmProto_EAnyIpRouteRange& range)
@@ -468,19 +468,19 @@ void EIsisGrid::AddLinkAddressRange(const EmProto_EAnyIpRouteRange& range)
 void EIsisGrid::AddNodeRoutes(const EIsisGridNodeRoutes& routes)
 {
     m_nodeRoutes.push_back(routes);
-    Repoint();
+    AdoptLists();
 }
 
 void EIsisGrid::AddOutsideLink(const EIsisGridOutsideLink& link)
 {
     m_outsideLinks.push_back(link);
-    Repoint();
+    AdoptLists();
 }
 
 void EIsisGrid::AddTePath(const EIsisGridTEPath& path)
 {
     m_tePaths.push_back(path);
-    Repoint();
+    AdoptLists();
 }
 
 const EmProto_EAnyIpRouteRange* EIsisGrid::GetLinkAddressRangeAt(size_t i) const
@@ -511,21 +511,21 @@ bool EIsisGrid::RemoveLinkAddressRangeAt(size_t i)
 bool EIsisGrid::RemoveNodeRoutesAt(size_t i)
 {
     const bool removed = RemoveAt(m_nodeRoutes, i);
-    Repoint();
+    AdoptLists();
     return removed;
 }
 
 bool EIsisGrid::RemoveOutsideLinkAt(size_t i)
 {
     const bool removed = RemoveAt(m_outsideLinks, i);
-    Repoint();
+    AdoptLists();
     return removed;
 }
 
 bool EIsisGrid::RemoveTePathAt(size_t i)
 {
     const bool removed = RemoveAt(m_tePaths, i);
-    Repoint();
+    AdoptLists();
     return removed;
 }
 

@@ -18,6 +18,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "eBlob.h"
@@ -293,6 +294,55 @@ protected:
 
 private:
     int32_t m_kind = kKindPlain;
+};
+
+// ---- the kinds of the topology and node data ----
+
+// A kind of topology or node data: the family's part, then the kind's own
+// rows (Self::Fields()), in the archive and in the edits alike. A topology
+// kind reads into its defaults, the family's part included; a node kind
+// reads over what it holds.
+template <class Self, class Family>
+class EISISTopologyDataKind : public Family {
+public:
+    static constexpr bool kReadsIntoDefaults = std::is_same_v<Family, EISISNetworkTopologyData>;
+    static constexpr bool kAdoptsLists = false;
+
+    // The family's fields first; false for an ID neither has.
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
+                     EmProto_EArchive& ar) override
+    {
+        return Family::ProcessEdit(first, last, ar) || Self::Fields().Edit(Me(), first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const override
+    {
+        Family::SerializeOut(ar);
+        Self::Fields().Write(Me(), ar);
+    }
+    void SerializeIn(EmProto_EArchive& ar) override
+    {
+        if constexpr (kReadsIntoDefaults) Me().Reset();
+        Family::SerializeIn(ar);
+        Self::Fields().Read(Me(), ar);
+    }
+    // Every default back, the family's too; the router stays, and a kind
+    // that owns lists (kAdoptsLists) points them back at itself.
+    void Reset()
+        requires kReadsIntoDefaults
+    {
+        this->ResetBase();
+        Self::Fields().Reset(Me());
+        if constexpr (Self::kAdoptsLists) Me().AdoptLists();
+    }
+
+protected:
+    explicit EISISTopologyDataKind(int32_t kind) : Family(kind) {}
+    EISISTopologyDataKind(const EISISTopologyDataKind&) = default;
+    EISISTopologyDataKind& operator=(const EISISTopologyDataKind&) = default;
+
+private:
+    const Self& Me() const { return static_cast<const Self&>(*this); }
+    Self& Me() { return static_cast<Self&>(*this); }
 };
 
 // ---- links ----

@@ -13,6 +13,7 @@
 #include "eComponentId.h"
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eISISFieldRows.h"
 #include "eIPMaskedAddress.h"
 #include "eISISRouteRange.h"
 #include "eIsisLspId.h"
@@ -162,7 +163,7 @@ private:
     const EIsisGrid* m_grid = nullptr;  // not owned
 };
 
-class EIsisGrid : public EmProto_eHal::ConfigComponent2 {
+class EIsisGrid : public EISISFieldRows<EIsisGrid, EmProto_eHal::ConfigComponent2, kRowAllWalks | kRowAdoptsLists> {
 public:
     static constexpr int kVersion = 6;
     static constexpr uint32_t kListIndex = 10;
@@ -198,7 +199,7 @@ public:
 
     EIsisGrid();
     // The router stays unset: the map that takes the copy sets it.
-    EIsisGrid(const EIsisGrid& other) : ConfigComponent2(other) { Assign(other); }
+    EIsisGrid(const EIsisGrid& other) : EISISFieldRows(other) { Assign(other); }
     EIsisGrid& operator=(const EIsisGrid& other) { return Assign(other); }
     ~EIsisGrid() override;
 
@@ -206,16 +207,11 @@ public:
     // of each side name that side's grid.
     EIsisGrid& Assign(const EIsisGrid& other)
     {
-        if (this != &other) Fields().Assign(*this, other), Repoint();
+        if (this != &other) Fields().Assign(*this, other), AdoptLists();
         return *this;
     }
-    void Swap(EIsisGrid& other)
-    {
-        Fields().Swap(*this, other);
-        Repoint();
-        other.Repoint();
-    }
-    void Reset() { Fields().Reset(*this); }
+    // Points the ranges, links and paths at this grid.
+    void AdoptLists();
 
     // Derived values.
     uint32_t GetRows() const;
@@ -310,18 +306,10 @@ public:
     static bool IsGridPath(const EmProto_EComponentId& path);
     static uint32_t GetGridIdFromPath(const EmProto_EComponentId& path);
 
-    // An unknown ID is refused (false) without reading.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EIsisGrid>& Fields();
 
 private:
     uint32_t CapMetric(uint32_t metric) const;
-    void Repoint();
 
     std::vector<EmProto_EAnyIpRouteRange> m_linkAddressRanges;
     uint32_t m_linkType = kPointToPoint;
