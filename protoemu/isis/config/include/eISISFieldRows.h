@@ -19,6 +19,9 @@ enum EISISRowWalk : unsigned {
     kRowEdit = 1u << 3,     // ProcessEdit: the first id selects the row; false for one no row has
     kRowAllWalks = kRowArchive | kRowSwap | kRowReset | kRowEdit,
     kRowAdoptsLists = 1u << 4,  // Swap and Reset then call AdoptLists()
+    // ProcessEdit hands a path whose first ID no row has to the member
+    // EditsBeyondRows() names.
+    kRowEditsBeyondRows = 1u << 5,
 };
 
 // For an item that has no other base.
@@ -54,6 +57,11 @@ public:
     bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
         requires((Walks & kRowEdit) != 0)
     {
+        if constexpr ((Walks & kRowEditsBeyondRows) != 0) {
+            if (first != last && Self::Fields().FindEdit(*first) == nullptr) {
+                return Me().EditsBeyondRows().ProcessEdit(first, last, ar);
+            }
+        }
         return Self::Fields().Edit(Me(), first, last, ar);
     }
 

@@ -93,7 +93,7 @@ private:
 };
 
 class EISISL2GridUnicastMACRange
-    : public EISISFieldRows<EISISL2GridUnicastMACRange, EISISL2GridItem, kRowArchive | kRowSwap | kRowReset> {
+    : public EISISFieldRows<EISISL2GridUnicastMACRange, EISISL2GridItem, kRowAllWalks | kRowEditsBeyondRows> {
 public:
     static constexpr uint32_t kListIndex = 15;
     using Field = EISISL2UnicastMacSteps::Field;
@@ -116,10 +116,8 @@ public:
     static bool IsUnicastMACRangePath(const EmProto_EComponentId& path) { return IsItemPath(path, kListIndex); }
     static uint32_t GetUnicastMACRangeIdFromPath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return m_steps.Edit(first, last, ar);
-    }
+    // Every edit is the steps' (the range's fields, then the node steps).
+    EISISL2UnicastMacSteps& EditsBeyondRows() { return m_steps; }
     static const EmProto_eHal::ConfigFields<EISISL2GridUnicastMACRange>& Fields();
 
 private:
@@ -127,7 +125,7 @@ private:
 };
 
 class EISISL2GridMulticastMACRange
-    : public EISISFieldRows<EISISL2GridMulticastMACRange, EISISL2GridItem, kRowArchive | kRowSwap | kRowReset> {
+    : public EISISFieldRows<EISISL2GridMulticastMACRange, EISISL2GridItem, kRowAllWalks | kRowEditsBeyondRows> {
 public:
     static constexpr uint32_t kListIndex = 16;
     using Field = EISISL2MulticastMacSteps::Field;
@@ -151,10 +149,8 @@ public:
     static bool IsMulticastMACRangePath(const EmProto_EComponentId& path) { return IsItemPath(path, kListIndex); }
     static uint32_t GetMulticastMACRangeIdFromPath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return m_steps.Edit(first, last, ar);
-    }
+    // Every edit is the steps' (the range's fields, then the node steps).
+    EISISL2MulticastMacSteps& EditsBeyondRows() { return m_steps; }
     static const EmProto_eHal::ConfigFields<EISISL2GridMulticastMACRange>& Fields();
 
 private:
@@ -162,7 +158,7 @@ private:
 };
 
 class EISISL2GridMulticastIPGroupRange
-    : public EISISFieldRows<EISISL2GridMulticastIPGroupRange, EISISL2GridItem, kRowArchive | kRowSwap | kRowReset> {
+    : public EISISFieldRows<EISISL2GridMulticastIPGroupRange, EISISL2GridItem, kRowAllWalks | kRowEditsBeyondRows> {
 public:
     static constexpr uint32_t kListIndexIPv4 = 17;
     static constexpr uint32_t kListIndexIPv6 = 18;
@@ -191,10 +187,8 @@ public:
     // Either family.
     static uint32_t GetGroupRangeIdFromPath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return m_steps.Edit(first, last, ar);
-    }
+    // Every edit is the steps' (the range's fields, then the node steps).
+    EISISL2GroupSteps& EditsBeyondRows() { return m_steps; }
     static const EmProto_eHal::ConfigFields<EISISL2GridMulticastIPGroupRange>& Fields();
 
 private:

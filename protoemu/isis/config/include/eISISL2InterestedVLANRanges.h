@@ -86,7 +86,7 @@ private:
 
 // The interested-VLAN range of a topology range of the emulated router.
 class EISISL2InterestedVLANRanges
-    : public EISISFieldRows<EISISL2InterestedVLANRanges, EISISNoRowBase, kRowArchive | kRowSwap | kRowReset> {
+    : public EISISFieldRows<EISISL2InterestedVLANRanges, EISISNoRowBase, kRowAllWalks | kRowEditsBeyondRows> {
 public:
     static constexpr int kVersion = 1;
     static constexpr uint32_t kListIndex = 4;
@@ -150,11 +150,7 @@ public:
 
     // Fields 7 to 12 set bits 1 to 6, 13 the nickname; the other IDs are
     // the VLAN record's.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        if (first != last && Fields().FindEdit(*first) == nullptr) return m_vlanRange.ProcessEdit(first, last, ar);
-        return Fields().Edit(*this, first, last, ar);
-    }
+    EISISL2InterestedVLANRangesBase& EditsBeyondRows() { return m_vlanRange; }
     static const EmProto_eHal::ConfigFields<EISISL2InterestedVLANRanges>& Fields();
 
 private:
@@ -168,7 +164,8 @@ private:
 // The interested-VLAN range of a layer-2 grid's topology range: every node
 // announces it shifted by its node index times the node VLAN step.
 class EISISL2InterestedVLANRangesPerNetworkRange
-    : public EISISFieldRows<EISISL2InterestedVLANRangesPerNetworkRange, EISISNoRowBase, kRowArchive | kRowSwap> {
+    : public EISISFieldRows<EISISL2InterestedVLANRangesPerNetworkRange, EISISNoRowBase,
+                            kRowAllWalks | kRowEditsBeyondRows> {
 public:
     static constexpr int kVersion = 1;
     static constexpr uint32_t kListIndex = 4;
@@ -239,11 +236,7 @@ public:
 
     // Fields 7 to 12 set bits 0 to 5, 13 the node VLAN step; the other IDs
     // are the VLAN record's.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        if (first != last && Fields().FindEdit(*first) == nullptr) return m_vlanRange.ProcessEdit(first, last, ar);
-        return Fields().Edit(*this, first, last, ar);
-    }
+    EISISL2InterestedVLANRangesBase& EditsBeyondRows() { return m_vlanRange; }
     static const EmProto_eHal::ConfigFields<EISISL2InterestedVLANRangesPerNetworkRange>& Fields();
 
 private:

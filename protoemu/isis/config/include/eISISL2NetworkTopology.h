@@ -27,7 +27,7 @@ class EISISL2NodeTopologyRange;
 // starts its VLANs n increments after the start VLAN.
 class EISISL2NodeInterestedVLANRange
     : public EISISFieldRows<EISISL2NodeInterestedVLANRange, EISISComponentObject<EISISL2NodeTopologyRange>,
-                            kRowArchive | kRowSwap> {
+                            kRowAllWalks | kRowEditsBeyondRows> {
 public:
     static constexpr int kVersion = 2;
     static constexpr uint32_t kListIndex = 4;
@@ -82,11 +82,7 @@ public:
 
     // Fields 7 to 12 set bits 0 to 5, 13 the per-node increment, 14 the
     // nickname; the other IDs are the VLAN record's.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        if (first != last && Fields().FindEdit(*first) == nullptr) return m_vlanRange.ProcessEdit(first, last, ar);
-        return Fields().Edit(*this, first, last, ar);
-    }
+    EISISL2InterestedVLANRangesBase& EditsBeyondRows() { return m_vlanRange; }
 
     static const EmProto_eHal::ConfigFields<EISISL2NodeInterestedVLANRange>& Fields();
 
@@ -158,7 +154,7 @@ private:
 // per node.
 class EISISL2NodeMulticastMacRange
     : public EISISFieldRows<EISISL2NodeMulticastMacRange, EISISComponentObject<EISISL2NetworkTopologyData>,
-                            kRowArchive | kRowSwap | kRowReset> {
+                            kRowAllWalks | kRowEditsBeyondRows> {
 public:
     static constexpr int kVersion = 2;
     static constexpr uint32_t kListIndex = 11;
@@ -181,10 +177,8 @@ public:
     static bool IsMulticastMacRangeComponentId(const EmProto_EComponentId& path);
     static uint32_t GetMulticastMacRangeIdFromComponentId(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return m_steps.Edit(first, last, ar);
-    }
+    // Every edit is the steps' (the range's fields, then the node steps).
+    EISISL2MulticastMacSteps& EditsBeyondRows() { return m_steps; }
 
     static const EmProto_eHal::ConfigFields<EISISL2NodeMulticastMacRange>& Fields();
 
@@ -195,7 +189,7 @@ private:
 // A unicast MAC range of the router's kind with a step per node.
 class EISISL2NodeUnicastMacRange
     : public EISISFieldRows<EISISL2NodeUnicastMacRange, EISISComponentObject<EISISL2NetworkTopologyData>,
-                            kRowArchive | kRowSwap | kRowReset> {
+                            kRowAllWalks | kRowEditsBeyondRows> {
 public:
     static constexpr int kVersion = 2;
     static constexpr uint32_t kListIndex = 10;
@@ -215,10 +209,8 @@ public:
     static bool IsUnicastMacRangeComponentId(const EmProto_EComponentId& path);
     static uint32_t GetUnicastMacRangeIdFromComponentId(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return m_steps.Edit(first, last, ar);
-    }
+    // Every edit is the steps' (the range's fields, then the node steps).
+    EISISL2UnicastMacSteps& EditsBeyondRows() { return m_steps; }
 
     static const EmProto_eHal::ConfigFields<EISISL2NodeUnicastMacRange>& Fields();
 
@@ -230,7 +222,7 @@ private:
 // source step per node; its family decides its list (12 IPv4, 13 IPv6).
 class EISISL2NodeMulticastIPGroupRange
     : public EISISFieldRows<EISISL2NodeMulticastIPGroupRange, EISISComponentObject<EISISL2NetworkTopologyData>,
-                            kRowArchive | kRowSwap | kRowReset> {
+                            kRowAllWalks | kRowEditsBeyondRows> {
 public:
     static constexpr int kVersion = 2;
     static constexpr uint32_t kListIndexIPv4 = 12;
@@ -262,10 +254,8 @@ public:
     static uint32_t GetIpv4GroupRangeIdFromComponentId(const EmProto_EComponentId& path);
     static uint32_t GetIpv6GroupRangeIdFromComponentId(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return m_steps.Edit(first, last, ar);
-    }
+    // Every edit is the steps' (the range's fields, then the node steps).
+    EISISL2GroupSteps& EditsBeyondRows() { return m_steps; }
 
     static const EmProto_eHal::ConfigFields<EISISL2NodeMulticastIPGroupRange>& Fields();
 

@@ -16,7 +16,8 @@
 
 class EmProto_EArchive;
 
-struct EISISL2UnicastMacSteps : public EISISFieldRows<EISISL2UnicastMacSteps, EISISNoRowBase, kRowArchive | kRowSwap> {
+struct EISISL2UnicastMacSteps
+    : public EISISFieldRows<EISISL2UnicastMacSteps, EISISNoRowBase, kRowArchive | kRowSwap | kRowEdit> {
     enum Field : uint32_t {
         kFieldEnabled = 1,
         kFieldVlanId = 2,
@@ -28,11 +29,6 @@ struct EISISL2UnicastMacSteps : public EISISFieldRows<EISISL2UnicastMacSteps, EI
 
     EISISL2UnicastMacSteps();
 
-    // False, without reading, for an ID outside 1 to 6.
-    bool Edit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
     void ForNode(uint32_t n, EISISUnicastMacRange& out) const;
     static const EmProto_eHal::ConfigFields<EISISL2UnicastMacSteps>& Fields();
 
@@ -57,15 +53,11 @@ enum EISISL2MulticastStepField : uint32_t {
 };
 
 struct EISISL2MulticastMacSteps
-    : public EISISFieldRows<EISISL2MulticastMacSteps, EISISNoRowBase, kRowArchive | kRowSwap> {
+    : public EISISFieldRows<EISISL2MulticastMacSteps, EISISNoRowBase, kRowArchive | kRowSwap | kRowEdit> {
     using Field = EISISL2MulticastStepField;
 
     EISISL2MulticastMacSteps();
 
-    bool Edit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
     // The range's setters refuse a unicast group and a multicast source, and
     // a source while the range has none: the copied start then stays.
     void ForNode(uint32_t n, EISISMulticastMacRange& out) const;
@@ -76,17 +68,12 @@ struct EISISL2MulticastMacSteps
     EmProto_EMACAddress sourceStep;
 };
 
-struct EISISL2GroupSteps : public EISISFieldRows<EISISL2GroupSteps, EISISNoRowBase, kRowArchive | kRowSwap> {
+struct EISISL2GroupSteps : public EISISFieldRows<EISISL2GroupSteps, EISISNoRowBase, kRowArchive | kRowSwap | kRowEdit> {
     using Field = EISISL2MulticastStepField;
 
     // Steps of 0.0.1.0 (IPv4) or ::10 (IPv6).
     explicit EISISL2GroupSteps(bool ipv6);
 
-    // The step edits take the address as read, family and bytes unchecked.
-    bool Edit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
     void ForNode(uint32_t n, EISISGroupRange& out) const;
     static const EmProto_eHal::ConfigFields<EISISL2GroupSteps>& Fields();
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "eConfigFields.h"
+#include "eISISFieldRows.h"
 #include "eIPMaskedAddress.h"
 #include "eISISNetworkTopology.h"
 #include "eISISRouteRange.h"
@@ -177,7 +178,7 @@ public:
     static constexpr unsigned kMsdCount = 5;
 
     // One SRv6 End.X SID of the link (RFC 9352 8.1).
-    struct SRv6AdjSid {
+    struct SRv6AdjSid : EISISFieldRows<SRv6AdjSid, EISISNoRowBase, kRowArchive> {
         static constexpr uint8_t kFlagB = 0x80;
         static constexpr uint8_t kFlagS = 0x40;
         static constexpr uint8_t kFlagP = 0x20;
@@ -200,8 +201,6 @@ public:
 
         // The flags octet: B, S and P over the other bits as configured.
         uint8_t GetFlags() const;
-        void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-        void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
         static const EmProto_eHal::ConfigFields<SRv6AdjSid>& Fields();
     };
     struct Msd {

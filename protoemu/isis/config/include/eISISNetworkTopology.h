@@ -25,6 +25,7 @@
 #include "eComponentId.h"
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eISISFieldRows.h"
 #include "eIPAddress.h"
 #include "eIsisLspId.h"
 #include "eUniqueIDMap.h"
@@ -349,7 +350,8 @@ private:
 
 // A link from a simulated node to the node whose system ID is
 // `neighborSystemId`.
-class EISISNetworkTopologyLinkNode {
+class EISISNetworkTopologyLinkNode
+    : public EISISFieldRows<EISISNetworkTopologyLinkNode, EISISNoRowBase, kRowArchive | kRowEdit> {
 public:
     enum Field : uint32_t {
         kFieldEnabled = 0,
@@ -394,12 +396,6 @@ public:
     // A null handle keeps the current data.
     void SetData(std::shared_ptr<EISISNetworkTopologyLinkNodeData> data) { m_data.Set(std::move(data)); }
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISNetworkTopologyLinkNode>& Fields();
 
 private:
@@ -437,7 +433,7 @@ private:
 
 // ---- nodes ----
 
-class EISISNetworkTopologyNode {
+class EISISNetworkTopologyNode : public EISISFieldRows<EISISNetworkTopologyNode, EISISNoRowBase, kRowArchive> {
 public:
     using LinkList = EmProto_EUniqueIDMap<EISISNetworkTopologyLinkNode, const EISISNetworkTopologyNode*>;
 
@@ -461,7 +457,7 @@ public:
         bool operator==(const MtId&) const = default;
     };
     // One End SID of an SRv6 locator (RFC 9352 7.2).
-    struct EndSidEntry {
+    struct EndSidEntry : EISISFieldRows<EndSidEntry, EISISNoRowBase, kRowArchive> {
         uint8_t flags = 0;
         uint16_t behavior = 0;
         EmProto_EIPAddress sid;
@@ -470,12 +466,10 @@ public:
         bool structurePresent = false;
         uint8_t structureLengths[kSidStructureLengths] = {};
 
-        void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-        void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
         static const EmProto_eHal::ConfigFields<EndSidEntry>& Fields();
     };
     // One SRv6 locator (RFC 9352 7.1).
-    struct LocatorEntry {
+    struct LocatorEntry : EISISFieldRows<LocatorEntry, EISISNoRowBase, kRowArchive> {
         uint32_t metric = 0;
         uint8_t algorithm = 0;
         bool downFlag = false;
@@ -489,8 +483,6 @@ public:
         uint32_t extraValue3 = 0;
         std::vector<EndSidEntry> endSids;
 
-        void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-        void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
         static const EmProto_eHal::ConfigFields<LocatorEntry>& Fields();
     };
 
@@ -637,10 +629,6 @@ public:
     const std::vector<uint16_t>& GetWorkIds() const { return m_workIds; }
     void SetWorkIds(const std::vector<uint16_t>& ids) { m_workIds = ids; }
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Versions 0 to 15; the segment-routing and SRv6 settings an older
-    // archive lacks keep their defaults.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISNetworkTopologyNode>& Fields();
 
 private:
@@ -699,7 +687,7 @@ private:
 
 // ---- topologies ----
 
-class EISISNetworkTopology {
+class EISISNetworkTopology : public EISISFieldRows<EISISNetworkTopology, EISISNoRowBase, kRowArchive> {
 public:
     using NodeList = EmProto_EUniqueIDMap<EISISNetworkTopologyNode, const EISISNetworkTopology*>;
     using RouterLinkList = EmProto_EUniqueIDMap<EISISNetworkTopologyRtrLink, const EISISNetworkTopology*>;
@@ -780,8 +768,6 @@ public:
     // new one.
     void RenumberSystemIds();
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISNetworkTopology>& Fields();
 
 private:
