@@ -164,7 +164,7 @@ const EmProto_eHal::ConfigFields<EIsisGridTEPath>& EIsisGridTEPath::Fields()
     return kFields;
 }
 
-EIsisGridTEPath::EIsisGridTEPath(const EIsisGridTEPath& other) : EmProto_ETrafficEngineeringData(other)
+EIsisGridTEPath::EIsisGridTEPath(const EIsisGridTEPath& other) : EISISFieldRows(other)
 {
     Fields().Assign(*this, other);
 }
@@ -173,12 +173,6 @@ EIsisGridTEPath& EIsisGridTEPath::operator=(const EIsisGridTEPath& other)
 {
     EmProto_ETrafficEngineeringData::operator=(other);
     return EmProto_eHal::AssignRows(*this, other);
-}
-
-void EIsisGridTEPath::Swap(EIsisGridTEPath& o)
-{
-    EmProto_ETrafficEngineeringData::Swap(o);
-    Fields().Swap(*this, o);
 }
 
 uint32_t EIsisGridTEPath::GetStartRow() const
@@ -233,7 +227,7 @@ const EmProto_eHal::ConfigFields<EIsisGridOutsideLink>& EIsisGridOutsideLink::Fi
     return kFields;
 }
 
-EIsisGridOutsideLink::EIsisGridOutsideLink(const EIsisGridOutsideLink& other) : EmProto_ETrafficEngineeringData(other)
+EIsisGridOutsideLink::EIsisGridOutsideLink(const EIsisGridOutsideLink& other) : EISISFieldRows(other)
 {
     Fields().Assign(*this, other);
 }
@@ -242,12 +236,6 @@ EIsisGridOutsideLink& EIsisGridOutsideLink::operator=(const EIsisGridOutsideLink
 {
     EmProto_ETrafficEngineeringData::operator=(other);
     return EmProto_eHal::AssignRows(*this, other);
-}
-
-void EIsisGridOutsideLink::Swap(EIsisGridOutsideLink& o)
-{
-    EmProto_ETrafficEngineeringData::Swap(o);
-    Fields().Swap(*this, o);
 }
 
 uint32_t EIsisGridOutsideLink::GetRow() const

@@ -24,11 +24,7 @@ public:
     EISISAreaAddressList() = default;
     explicit EISISAreaAddressList(const Addresses& addresses) : m_addresses(addresses) {}
     EISISAreaAddressList(const EISISAreaAddressList& other) = default;
-    EISISAreaAddressList& operator=(const EISISAreaAddressList& other)
-    {
-        Assign(other);
-        return *this;
-    }
+    EISISAreaAddressList& operator=(const EISISAreaAddressList& other) = default;
     virtual ~EISISAreaAddressList() = default;
 
     virtual void Assign(const EISISAreaAddressList& other) { EmProto_eHal::CopyAndSwap(*this, other); }

@@ -19,6 +19,7 @@ enum EISISRowWalk : unsigned {
     kRowEdit = 1u << 3,     // ProcessEdit: the first id selects the row; false for one no row has
     kRowAllWalks = kRowArchive | kRowSwap | kRowReset | kRowEdit,
     kRowAdoptsLists = 1u << 4,  // Swap and Reset then call AdoptLists()
+    kRowSwapsBase = 1u << 6,    // Swap exchanges the base part by the base's own Swap first
     // ProcessEdit hands a path whose first ID no row has to the member
     // EditsBeyondRows() names.
     kRowEditsBeyondRows = 1u << 5,
@@ -45,6 +46,7 @@ public:
     void Swap(Self& other)
         requires((Walks & kRowSwap) != 0)
     {
+        if constexpr ((Walks & kRowSwapsBase) != 0) Base::Swap(other);
         Self::Fields().Swap(Me(), other);
         if constexpr ((Walks & kRowAdoptsLists) != 0) Me().AdoptLists(), other.AdoptLists();
     }

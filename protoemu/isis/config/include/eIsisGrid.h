@@ -67,14 +67,15 @@ private:
 };
 
 // A run of grid links carrying their own TE data.
-class EIsisGridTEPath : public EmProto_ETrafficEngineeringData {
+class EIsisGridTEPath
+    : public EISISFieldRows<EIsisGridTEPath, EmProto_ETrafficEngineeringData,
+                            kRowArchive | kRowSwap | kRowSwapsBase> {
 public:
     static constexpr int kVersion = 1;
 
     EIsisGridTEPath() = default;
     EIsisGridTEPath(const EIsisGridTEPath& other);
     EIsisGridTEPath& operator=(const EIsisGridTEPath& other);
-    void Swap(EIsisGridTEPath& other);
     void Reset() { *this = EIsisGridTEPath(); }
 
     void SetStartRow(uint32_t v) { m_startRow = v; }
@@ -98,7 +99,6 @@ public:
     uint32_t GetColumnStep() const;
     bool GetPathFlag() const { return m_pathFlag; }
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Resets all but the grid, then reads version 1.
     void SerializeIn(EmProto_EArchive& ar)
     {
@@ -119,14 +119,15 @@ private:
 };
 
 // A link from one grid node to a router outside the grid.
-class EIsisGridOutsideLink : public EmProto_ETrafficEngineeringData {
+class EIsisGridOutsideLink
+    : public EISISFieldRows<EIsisGridOutsideLink, EmProto_ETrafficEngineeringData,
+                            kRowArchive | kRowSwap | kRowSwapsBase> {
 public:
     static constexpr int kVersion = 1;
 
     EIsisGridOutsideLink() = default;
     EIsisGridOutsideLink(const EIsisGridOutsideLink& other);
     EIsisGridOutsideLink& operator=(const EIsisGridOutsideLink& other);
-    void Swap(EIsisGridOutsideLink& other);
     void Reset() { *this = EIsisGridOutsideLink(); }
 
     void SetRow(uint32_t v) { m_row = v; }
@@ -146,7 +147,6 @@ public:
     bool SetLinkAddressAt(int index, const EmProto_EIPMaskedAddress& address);
     bool RemoveLinkAddressAt(int index);
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Resets all but the grid, then reads version 1.
     void SerializeIn(EmProto_EArchive& ar)
     {
