@@ -284,7 +284,7 @@ uint32_t EISISL2NodeMulticastIPGroupRange::GetIpv6GroupRangeIdFromComponentId(co
 // ---- the topology's data ----
 
 EISISL2NetworkTopologyData::EISISL2NetworkTopologyData()
-    : EISISNetworkTopologyData(kKindL2),
+    : EISISTopologyDataKind(kKindL2),
       m_topologyRanges(this),
       m_multicastMacRanges(this),
       m_unicastMacRanges(this),
@@ -295,7 +295,7 @@ EISISL2NetworkTopologyData::EISISL2NetworkTopologyData()
 }
 
 EISISL2NetworkTopologyData::EISISL2NetworkTopologyData(const EISISL2NetworkTopologyData& o)
-    : EISISNetworkTopologyData(o),
+    : EISISTopologyDataKind(o),
       m_topologyRanges(o.m_topologyRanges, this),
       m_multicastMacRanges(o.m_multicastMacRanges, this),
       m_unicastMacRanges(o.m_unicastMacRanges, this),
@@ -304,10 +304,10 @@ EISISL2NetworkTopologyData::EISISL2NetworkTopologyData(const EISISL2NetworkTopol
       m_auxFlag(o.m_auxFlag),
       m_topologyIpAddress(o.m_topologyIpAddress)
 {
-    AdoptMaps();
+    AdoptLists();
 }
 
-void EISISL2NetworkTopologyData::AdoptMaps()
+void EISISL2NetworkTopologyData::AdoptLists()
 {
     m_topologyRanges.SetParent(this);
     m_multicastMacRanges.SetParent(this);
@@ -385,10 +385,10 @@ const EmProto_eHal::ConfigFields<EISISL2NetworkTopologyData>& EISISL2NetworkTopo
 
 // ---- TRILL node data ----
 
-EISISTRILLNetworkTopologyNodeData::EISISTRILLNetworkTopologyNodeData() : EISISNetworkTopologyNodeData(kKindTrill) {}
+EISISTRILLNetworkTopologyNodeData::EISISTRILLNetworkTopologyNodeData() : EISISTopologyDataKind(kKindTrill) {}
 
 EISISTRILLNetworkTopologyNodeData::EISISTRILLNetworkTopologyNodeData(const EISISTRILLNetworkTopologyNodeData& o)
-    : EISISNetworkTopologyNodeData(o),
+    : EISISTopologyDataKind(o),
       m_nickname(o.m_nickname),
       m_treeRootPriority(o.m_treeRootPriority),
       m_unicastMacRanges(o.m_unicastMacRanges),

@@ -50,10 +50,10 @@ bool EIsisNetworkTopologyNodeRoutes::RouteRangeForNode(uint32_t n, EISISRouteRan
 
 // ---- topology data ----
 
-EISISL3NetworkTopologyData::EISISL3NetworkTopologyData() : EISISNetworkTopologyData(kKindL3), m_nodeRoutes(this) {}
+EISISL3NetworkTopologyData::EISISL3NetworkTopologyData() : EISISTopologyDataKind(kKindL3), m_nodeRoutes(this) {}
 
 EISISL3NetworkTopologyData::EISISL3NetworkTopologyData(const EISISL3NetworkTopologyData& other)
-    : EISISNetworkTopologyData(other), m_nodeRoutes(other.m_nodeRoutes, this)
+    : EISISTopologyDataKind(other), m_nodeRoutes(other.m_nodeRoutes, this)
 {
 }
 
@@ -109,7 +109,7 @@ EISISL3NetworkTopologyNodeData::RouteBlock::RouteBlock()
     prefix.Reset();
 }
 
-EISISL3NetworkTopologyNodeData::EISISL3NetworkTopologyNodeData() : EISISNetworkTopologyNodeData(kKindL3) {}
+EISISL3NetworkTopologyNodeData::EISISL3NetworkTopologyNodeData() : EISISTopologyDataKind(kKindL3) {}
 
 std::shared_ptr<EISISNetworkTopologyNodeData> EISISL3NetworkTopologyNodeData::Clone() const
 {

@@ -27,7 +27,7 @@ void SetVlanTags(EISISSPBIsidSettings& s, const EmProto_eHal::ConfigVlan& tags)
 
 EISISSPBISidRanges::EISISSPBISidRanges() : m_mac14("00:00:00:00:00:01") {}
 
-EISISSPBISidRanges::EISISSPBISidRanges(const EISISSPBISidRanges& o) : EISISSPBRange(o)
+EISISSPBISidRanges::EISISSPBISidRanges(const EISISSPBISidRanges& o) : EISISFieldRows(o)
 {
     Fields().Assign(*this, o);
 }

@@ -6,12 +6,12 @@
 
 // ---- topology data ----
 
-EISISSPBNetworkTopologyData::EISISSPBNetworkTopologyData() : EISISNetworkTopologyData(kKindSpb), m_nodeTopologyRanges(this)
+EISISSPBNetworkTopologyData::EISISSPBNetworkTopologyData() : EISISTopologyDataKind(kKindSpb), m_nodeTopologyRanges(this)
 {
 }
 
 EISISSPBNetworkTopologyData::EISISSPBNetworkTopologyData(const EISISSPBNetworkTopologyData& other)
-    : EISISNetworkTopologyData(other),
+    : EISISTopologyDataKind(other),
       m_nodeTopologyRanges(other.m_nodeTopologyRanges, this),
       m_isReachabilityMetric(other.m_isReachabilityMetric)
 {
@@ -62,12 +62,12 @@ const EmProto_eHal::ConfigFields<EISISSPBNetworkTopologyData>& EISISSPBNetworkTo
 // ---- node data ----
 
 EISISSPBNetworkTopologyNodeData::EISISSPBNetworkTopologyNodeData()
-    : EISISNetworkTopologyNodeData(kKindSpb), m_nodeTopologyRanges(nullptr)
+    : EISISTopologyDataKind(kKindSpb), m_nodeTopologyRanges(nullptr)
 {
 }
 
 EISISSPBNetworkTopologyNodeData::EISISSPBNetworkTopologyNodeData(const EISISSPBNetworkTopologyNodeData& other)
-    : EISISNetworkTopologyNodeData(other),
+    : EISISTopologyDataKind(other),
       m_spSourceId(other.m_spSourceId),
       m_bridgePriority(other.m_bridgePriority),
       m_nodeTopologyRanges(other.m_nodeTopologyRanges, nullptr)

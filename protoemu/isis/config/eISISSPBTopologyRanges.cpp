@@ -63,19 +63,12 @@ EmProto_EBlob EISISSPBBytes::DefaultCistRootId()
 
 EISISSPBBaseVIDRange::EISISSPBBaseVIDRange() : m_bMac("00:00:00:00:00:01"), m_isidRanges(this) {}
 
-EISISSPBBaseVIDRange::EISISSPBBaseVIDRange(const EISISSPBBaseVIDRange& o) : EISISSPBRange(o), m_isidRanges(this)
+EISISSPBBaseVIDRange::EISISSPBBaseVIDRange(const EISISSPBBaseVIDRange& o) : EISISFieldRows(o), m_isidRanges(this)
 {
     Fields().Assign(*this, o);
 }
 
 EISISSPBBaseVIDRange::~EISISSPBBaseVIDRange() = default;
-
-void EISISSPBBaseVIDRange::Swap(EISISSPBBaseVIDRange& o)
-{
-    Fields().Swap(*this, o);
-    m_isidRanges.SetParent(this);
-    o.m_isidRanges.SetParent(&o);
-}
 
 // The priority edit takes the low 16 bits of its word.
 void EISISSPBBaseVIDRange::SetVlanPriorityWord(EISISSPBBaseVIDRange& r, uint16_t priority)
@@ -164,19 +157,12 @@ EISISSPBTopologyRanges::EISISSPBTopologyRanges()
 }
 
 EISISSPBTopologyRanges::EISISSPBTopologyRanges(const EISISSPBTopologyRanges& o)
-    : EISISSPBRange(o), m_baseVidRanges(this)
+    : EISISFieldRows(o), m_baseVidRanges(this)
 {
     Fields().Assign(*this, o);
 }
 
 EISISSPBTopologyRanges::~EISISSPBTopologyRanges() = default;
-
-void EISISSPBTopologyRanges::Swap(EISISSPBTopologyRanges& o)
-{
-    Fields().Swap(*this, o);
-    m_baseVidRanges.SetParent(this);
-    o.m_baseVidRanges.SetParent(&o);
-}
 
 // The component part (version 4) comes right after the version word;
 // versions 2 and 3 add the local ID. The sub-TLV encoders take the MCID

@@ -164,7 +164,7 @@ const EmProto_eHal::ConfigFields<EIsisGridTEPath>& EIsisGridTEPath::Fields()
     return kFields;
 }
 
-EIsisGridTEPath::EIsisGridTEPath(const EIsisGridTEPath& other) : EmProto_ETrafficEngineeringData(other)
+EIsisGridTEPath::EIsisGridTEPath(const EIsisGridTEPath& other) : EISISFieldRows(other)
 {
     Fields().Assign(*this, other);
 }
@@ -173,12 +173,6 @@ EIsisGridTEPath& EIsisGridTEPath::operator=(const EIsisGridTEPath& other)
 {
     EmProto_ETrafficEngineeringData::operator=(other);
     return EmProto_eHal::AssignRows(*this, other);
-}
-
-void EIsisGridTEPath::Swap(EIsisGridTEPath& o)
-{
-    EmProto_ETrafficEngineeringData::Swap(o);
-    Fields().Swap(*this, o);
 }
 
 uint32_t EIsisGridTEPath::GetStartRow() const
@@ -233,7 +227,7 @@ const EmProto_eHal::ConfigFields<EIsisGridOutsideLink>& EIsisGridOutsideLink::Fi
     return kFields;
 }
 
-EIsisGridOutsideLink::EIsisGridOutsideLink(const EIsisGridOutsideLink& other) : EmProto_ETrafficEngineeringData(other)
+EIsisGridOutsideLink::EIsisGridOutsideLink(const EIsisGridOutsideLink& other) : EISISFieldRows(other)
 {
     Fields().Assign(*this, other);
 }
@@ -242,12 +236,6 @@ EIsisGridOutsideLink& EIsisGridOutsideLink::operator=(const EIsisGridOutsideLink
 {
     EmProto_ETrafficEngineeringData::operator=(other);
     return EmProto_eHal::AssignRows(*this, other);
-}
-
-void EIsisGridOutsideLink::Swap(EIsisGridOutsideLink& o)
-{
-    EmProto_ETrafficEngineeringData::Swap(o);
-    Fields().Swap(*this, o);
 }
 
 uint32_t EIsisGridOutsideLink::GetRow() const
@@ -339,11 +327,11 @@ const EmProto_eHal::ConfigFields<EIsisGrid>& EIsisGrid::Fields()
         F::Member<&R::m_localId>("localId").Archived(1),
         F::Member<&R::m_enabled>("enabled").Archived(1),
     };
-    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows, [](R& grid, unsigned) { grid.Repoint(); });
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows, [](R& grid, unsigned) { grid.AdoptLists(); });
     return kFields;
 }
 
-void EIsisGrid::Repoint()
+void EIsisGrid::AdoptLists()
 {
     for (auto& r : m_nodeRoutes) r.SetGrid(this);
     for (auto& l : m_outsideLinks) l.SetGrid(this);
@@ -444,19 +432,19 @@ void EIsisGrid::SetLinkAddressRanges(const std::vector<EmProto_EAnyIpRouteRange>
 void EIsisGrid::SetNodeRoutes(const std::vector<EIsisGridNodeRoutes>& routes)
 {
     m_nodeRoutes = routes;
-    Repoint();
+    AdoptLists();
 }
 
 void EIsisGrid::SetOutsideLinks(const std::vector<EIsisGridOutsideLink>& links)
 {
     m_outsideLinks = links;
-    Repoint();
+    AdoptLists();
 }
 
 void EIsisGrid::SetTePaths(const std::vector<EIsisGridTEPath>& paths)
 {
     m_tePaths = paths;
-    Repoint();
+    AdoptLists();
 }
 
 void EIsisGrid::AddLinkAddressRange(const EmProto_EAnyIpRouteRange& range)
@@ -468,19 +456,19 @@ void EIsisGrid::AddLinkAddressRange(const EmProto_EAnyIpRouteRange& range)
 void EIsisGrid::AddNodeRoutes(const EIsisGridNodeRoutes& routes)
 {
     m_nodeRoutes.push_back(routes);
-    Repoint();
+    AdoptLists();
 }
 
 void EIsisGrid::AddOutsideLink(const EIsisGridOutsideLink& link)
 {
     m_outsideLinks.push_back(link);
-    Repoint();
+    AdoptLists();
 }
 
 void EIsisGrid::AddTePath(const EIsisGridTEPath& path)
 {
     m_tePaths.push_back(path);
-    Repoint();
+    AdoptLists();
 }
 
 const EmProto_EAnyIpRouteRange* EIsisGrid::GetLinkAddressRangeAt(size_t i) const
@@ -511,21 +499,21 @@ bool EIsisGrid::RemoveLinkAddressRangeAt(size_t i)
 bool EIsisGrid::RemoveNodeRoutesAt(size_t i)
 {
     const bool removed = RemoveAt(m_nodeRoutes, i);
-    Repoint();
+    AdoptLists();
     return removed;
 }
 
 bool EIsisGrid::RemoveOutsideLinkAt(size_t i)
 {
     const bool removed = RemoveAt(m_outsideLinks, i);
-    Repoint();
+    AdoptLists();
     return removed;
 }
 
 bool EIsisGrid::RemoveTePathAt(size_t i)
 {
     const bool removed = RemoveAt(m_tePaths, i);
-    Repoint();
+    AdoptLists();
     return removed;
 }
 

@@ -7,10 +7,12 @@
 
 #include "eBlob.h"
 #include "eConfigFields.h"
+#include "eISISFieldRows.h"
 
 class EmProto_EArchive;
 
-class EISISAreaAddressList {
+class EISISAreaAddressList
+    : public EISISFieldRows<EISISAreaAddressList, EISISNoRowBase, kRowArchive | kRowSwap | kRowReset> {
 public:
     static constexpr int kVersion = 1;
     static constexpr int kVersionLegacy = 0x1101001;  // the same form
@@ -22,18 +24,10 @@ public:
     EISISAreaAddressList() = default;
     explicit EISISAreaAddressList(const Addresses& addresses) : m_addresses(addresses) {}
     EISISAreaAddressList(const EISISAreaAddressList& other) = default;
-    EISISAreaAddressList& operator=(const EISISAreaAddressList& other)
-    {
-        Assign(other);
-        return *this;
-    }
+    EISISAreaAddressList& operator=(const EISISAreaAddressList& other) = default;
     virtual ~EISISAreaAddressList() = default;
 
-    virtual void Reset() { Fields().Reset(*this); }
-    virtual void Swap(EISISAreaAddressList& other) { Fields().Swap(*this, other); }
     virtual void Assign(const EISISAreaAddressList& other) { EmProto_eHal::CopyAndSwap(*this, other); }
-    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISAreaAddressList>& Fields();
 
     void Add(const EmProto_EBlob& address) { m_addresses.push_back(address); }

@@ -10,12 +10,13 @@
 #include "eComponentId.h"
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eISISFieldRows.h"
 #include "eIPAddress.h"
 
 class EmProto_EArchive;
 class EISISRouter;
 
-class EISISGroupRange : public EmProto_eHal::ConfigComponent2 {
+class EISISGroupRange : public EISISFieldRows<EISISGroupRange, EmProto_eHal::ConfigComponent2, kRowArchive | kRowEdit> {
 public:
     static constexpr int kVersion = 0x1101004;
     static constexpr uint32_t kListIndexIPv4 = 33;
@@ -43,7 +44,7 @@ public:
     EISISGroupRange() { SetFamilyDefaults(false); }
     explicit EISISGroupRange(bool ipv6) { SetFamilyDefaults(ipv6); }
     // A copy belongs to no router until its list gives it one.
-    EISISGroupRange(const EISISGroupRange& other) : ConfigComponent2(other) { Fields().Assign(*this, other); }
+    EISISGroupRange(const EISISGroupRange& other) : EISISFieldRows(other) { Fields().Assign(*this, other); }
     EISISGroupRange& operator=(const EISISGroupRange& other)
     {
         Assign(other);
@@ -69,9 +70,6 @@ public:
         if (&other != this) Fields().Assign(*this, other);
         m_router = nullptr;
     }
-    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // An IPv4 range first, then the versions 0x1101001 to 0x1101004.
-    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISGroupRange>& Fields();
 
     bool IsEnabled() const { return m_enabled; }
@@ -125,10 +123,6 @@ public:
     static bool IsIPv4GroupRangePath(const EmProto_EComponentId& path);
     static bool IsIPv6GroupRangePath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
 
 private:
     // The family and the addresses of a new range of that family.

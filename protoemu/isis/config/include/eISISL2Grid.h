@@ -11,6 +11,7 @@
 #include "eComponentId.h"
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eISISFieldRows.h"
 #include "eIPAddress.h"
 #include "eISISL2GridRanges.h"
 #include "eISISL2InterestedVLANRanges.h"
@@ -27,7 +28,8 @@ using EISISL2GridGroupRangeList = EmProto_eHal::EUniqueIDMapComponent2<EISISL2Gr
 using EISISL2GridOutsideLinkList = EmProto_eHal::EUniqueIDMapComponent2<EISISL2GridOutsideLinks>;
 using EISISL2GridTopologyRangeList = EmProto_eHal::EUniqueIDMapComponent2<EISISL2TopologyRangesPerNetworkRange>;
 
-class EISISL2Grid : public EmProto_eHal::ConfigComponent2 {
+class EISISL2Grid
+    : public EISISFieldRows<EISISL2Grid, EmProto_eHal::ConfigComponent2, kRowAllWalks | kRowAdoptsLists> {
 public:
     static constexpr int kVersion = 7;
     static constexpr uint32_t kListIndex = 43;
@@ -58,7 +60,7 @@ public:
 
     EISISL2Grid();
     // The lists of a copy are its own.
-    EISISL2Grid(const EISISL2Grid& other) : ConfigComponent2(other)
+    EISISL2Grid(const EISISL2Grid& other) : EISISFieldRows(other)
     {
         AdoptLists();
         Fields().Assign(*this, other);
@@ -72,19 +74,11 @@ public:
         if (&other != this) Fields().Assign(*this, other), AdoptLists();
         return *this;
     }
-    // Exchanges everything but the router; each side's items keep that
-    // side's grid as their parent.
-    void Swap(EISISL2Grid& other)
-    {
-        Fields().Swap(*this, other);
-        AdoptLists();
-        other.AdoptLists();
-    }
-    void Reset()
-    {
-        Fields().Reset(*this);
-        AdoptLists();
-    }
+    // Swap exchanges everything but the router; each side's items keep
+    // that side's grid as their parent.
+    // Makes this grid the parent of every list but the interested-VLAN
+    // ranges, whose items never learn their grid.
+    void AdoptLists();
 
     // Clamped views the link-state database builds the grid from.
     uint32_t GetRows() const;
@@ -172,20 +166,10 @@ public:
                       m_topologyRanges)
 #undef EISIS_L2GRID_LIST
 
-    // Unknown IDs are refused (false) without reading.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    // An unknown ID is refused (false) without reading.
     static const EmProto_eHal::ConfigFields<EISISL2Grid>& Fields();
 
 private:
-    // Makes this grid the parent of every list but the interested-VLAN
-    // ranges, whose items never learn their grid.
-    void AdoptLists();
-
     uint32_t m_connectedRow = 0;
     uint32_t m_connectedColumn = 0;
     EIsisRouterId m_startSystemId;

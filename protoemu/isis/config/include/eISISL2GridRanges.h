@@ -9,6 +9,7 @@
 #include "eComponentId.h"
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eISISFieldRows.h"
 #include "eIPAddress.h"
 #include "eISISGroupRange.h"
 #include "eISISL2NodeRangeSteps.h"
@@ -59,7 +60,7 @@ protected:
     const EISISL2Grid* m_grid = nullptr;  // not owned; set by the grid's list
 };
 
-class EISISL2GridOutsideLinks : public EISISL2GridItem {
+class EISISL2GridOutsideLinks : public EISISFieldRows<EISISL2GridOutsideLinks, EISISL2GridItem, kRowAllWalks> {
 public:
     static constexpr uint32_t kListIndex = 19;
     enum Field : uint32_t { kFieldRow = 1, kFieldColumn = 2, kFieldNeighborSystemId = 3 };
@@ -70,8 +71,6 @@ public:
     ~EISISL2GridOutsideLinks() override;
 
     void Assign(const EISISL2GridOutsideLinks& other) { *this = other; }
-    void Swap(EISISL2GridOutsideLinks& other) { Fields().Swap(*this, other); }
-    void Reset() { Fields().Reset(*this); }
 
     // 0 reads as 1; within a grid, never past its last row or column.
     uint32_t GetRow() const;
@@ -85,13 +84,6 @@ public:
     static bool IsOutsideLinkPath(const EmProto_EComponentId& path) { return IsItemPath(path, kListIndex); }
     static uint32_t GetOutsideLinkIdFromPath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Resets, then reads versions 1 to 3.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISL2GridOutsideLinks>& Fields();
 
 private:
@@ -100,7 +92,8 @@ private:
     EIsisRouterId m_neighborSystemId;
 };
 
-class EISISL2GridUnicastMACRange : public EISISL2GridItem {
+class EISISL2GridUnicastMACRange
+    : public EISISFieldRows<EISISL2GridUnicastMACRange, EISISL2GridItem, kRowAllWalks | kRowEditsBeyondRows> {
 public:
     static constexpr uint32_t kListIndex = 15;
     using Field = EISISL2UnicastMacSteps::Field;
@@ -111,8 +104,6 @@ public:
     ~EISISL2GridUnicastMACRange() override;
 
     void Assign(const EISISL2GridUnicastMACRange& other) { *this = other; }
-    void Swap(EISISL2GridUnicastMACRange& other) { Fields().Swap(*this, other); }
-    void Reset() { Fields().Reset(*this); }
 
     EISISUnicastMacRange& GetRange() { return m_steps.range; }
     const EISISUnicastMacRange& GetRange() const { return m_steps.range; }
@@ -125,20 +116,16 @@ public:
     static bool IsUnicastMACRangePath(const EmProto_EComponentId& path) { return IsItemPath(path, kListIndex); }
     static uint32_t GetUnicastMACRangeIdFromPath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return m_steps.Edit(first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Resets, then reads versions 1 to 3.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    // Every edit is the steps' (the range's fields, then the node steps).
+    EISISL2UnicastMacSteps& EditsBeyondRows() { return m_steps; }
     static const EmProto_eHal::ConfigFields<EISISL2GridUnicastMACRange>& Fields();
 
 private:
     EISISL2UnicastMacSteps m_steps;
 };
 
-class EISISL2GridMulticastMACRange : public EISISL2GridItem {
+class EISISL2GridMulticastMACRange
+    : public EISISFieldRows<EISISL2GridMulticastMACRange, EISISL2GridItem, kRowAllWalks | kRowEditsBeyondRows> {
 public:
     static constexpr uint32_t kListIndex = 16;
     using Field = EISISL2MulticastMacSteps::Field;
@@ -149,8 +136,6 @@ public:
     ~EISISL2GridMulticastMACRange() override;
 
     void Assign(const EISISL2GridMulticastMACRange& other) { *this = other; }
-    void Swap(EISISL2GridMulticastMACRange& other) { Fields().Swap(*this, other); }
-    void Reset() { Fields().Reset(*this); }
 
     EISISMulticastMacRange& GetRange() { return m_steps.range; }
     const EISISMulticastMacRange& GetRange() const { return m_steps.range; }
@@ -164,20 +149,16 @@ public:
     static bool IsMulticastMACRangePath(const EmProto_EComponentId& path) { return IsItemPath(path, kListIndex); }
     static uint32_t GetMulticastMACRangeIdFromPath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return m_steps.Edit(first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Resets, then reads versions 1 to 3.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    // Every edit is the steps' (the range's fields, then the node steps).
+    EISISL2MulticastMacSteps& EditsBeyondRows() { return m_steps; }
     static const EmProto_eHal::ConfigFields<EISISL2GridMulticastMACRange>& Fields();
 
 private:
     EISISL2MulticastMacSteps m_steps;
 };
 
-class EISISL2GridMulticastIPGroupRange : public EISISL2GridItem {
+class EISISL2GridMulticastIPGroupRange
+    : public EISISFieldRows<EISISL2GridMulticastIPGroupRange, EISISL2GridItem, kRowAllWalks | kRowEditsBeyondRows> {
 public:
     static constexpr uint32_t kListIndexIPv4 = 17;
     static constexpr uint32_t kListIndexIPv6 = 18;
@@ -190,8 +171,6 @@ public:
     ~EISISL2GridMulticastIPGroupRange() override;
 
     void Assign(const EISISL2GridMulticastIPGroupRange& other) { *this = other; }
-    void Swap(EISISL2GridMulticastIPGroupRange& other) { Fields().Swap(*this, other); }
-    void Reset() { Fields().Reset(*this); }
 
     bool IsIPv6() const { return m_ipv6; }
     EISISGroupRange& GetRange() { return m_steps.range; }
@@ -208,13 +187,8 @@ public:
     // Either family.
     static uint32_t GetGroupRangeIdFromPath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return m_steps.Edit(first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Resets, then reads versions 1 to 3.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    // Every edit is the steps' (the range's fields, then the node steps).
+    EISISL2GroupSteps& EditsBeyondRows() { return m_steps; }
     static const EmProto_eHal::ConfigFields<EISISL2GridMulticastIPGroupRange>& Fields();
 
 private:

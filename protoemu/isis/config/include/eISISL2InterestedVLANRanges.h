@@ -10,6 +10,7 @@
 #include "eComponentId.h"
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eISISFieldRows.h"
 #include "eMACAddress.h"
 #include "eUniqueIDMap.h"
 
@@ -41,7 +42,8 @@ public:
 
 // The VLAN record both ranges embed: the interested VLANs and their root
 // bridges. Every value keeps its rule, archived ones too.
-class EISISL2InterestedVLANRangesBase {
+class EISISL2InterestedVLANRangesBase
+    : public EISISFieldRows<EISISL2InterestedVLANRangesBase, EISISNoRowBase, kRowArchive | kRowSwap | kRowReset> {
 public:
     static constexpr int kVersion = 1;
     enum Field : uint32_t {
@@ -56,9 +58,7 @@ public:
     EISISL2InterestedVLANRangesBase(const EISISL2InterestedVLANRangesBase& other) = default;
     EISISL2InterestedVLANRangesBase& operator=(const EISISL2InterestedVLANRangesBase& other) = default;
 
-    void Reset() { Fields().Reset(*this); }
     void Assign(const EISISL2InterestedVLANRangesBase& other) { *this = other; }
-    void Swap(EISISL2InterestedVLANRangesBase& other) { Fields().Swap(*this, other); }
 
     uint32_t GetStartVlan() const { return m_startVlan; }
     uint32_t GetVlanCount() const { return m_vlanCount; }
@@ -74,8 +74,6 @@ public:
 
     // Throws std::runtime_error for an ID it does not know.
     bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISL2InterestedVLANRangesBase>& Fields();
 
 private:
@@ -87,7 +85,8 @@ private:
 };
 
 // The interested-VLAN range of a topology range of the emulated router.
-class EISISL2InterestedVLANRanges {
+class EISISL2InterestedVLANRanges
+    : public EISISFieldRows<EISISL2InterestedVLANRanges, EISISNoRowBase, kRowAllWalks | kRowEditsBeyondRows> {
 public:
     static constexpr int kVersion = 1;
     static constexpr uint32_t kListIndex = 4;
@@ -113,14 +112,11 @@ public:
     }
     virtual ~EISISL2InterestedVLANRanges();
 
-    // The local ID stays; so it does through Swap.
-    void Reset() { Fields().Reset(*this); }
     // An archived nickname beyond 16 bits is cut by a copy.
     void Assign(const EISISL2InterestedVLANRanges& other)
     {
         if (&other != this) Fields().Assign(*this, other), SetNickname(m_nickname);
     }
-    void Swap(EISISL2InterestedVLANRanges& other) { Fields().Swap(*this, other); }
 
     // Bits 0 to 6; another bit throws std::runtime_error.
     EISISL2InterestedVLANRanges& SetBooleanParamsBit(unsigned bit, bool value);
@@ -154,13 +150,7 @@ public:
 
     // Fields 7 to 12 set bits 1 to 6, 13 the nickname; the other IDs are
     // the VLAN record's.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        if (first != last && Fields().FindEdit(*first) == nullptr) return m_vlanRange.ProcessEdit(first, last, ar);
-        return Fields().Edit(*this, first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    EISISL2InterestedVLANRangesBase& EditsBeyondRows() { return m_vlanRange; }
     static const EmProto_eHal::ConfigFields<EISISL2InterestedVLANRanges>& Fields();
 
 private:
@@ -173,7 +163,9 @@ private:
 
 // The interested-VLAN range of a layer-2 grid's topology range: every node
 // announces it shifted by its node index times the node VLAN step.
-class EISISL2InterestedVLANRangesPerNetworkRange {
+class EISISL2InterestedVLANRangesPerNetworkRange
+    : public EISISFieldRows<EISISL2InterestedVLANRangesPerNetworkRange, EISISNoRowBase,
+                            kRowAllWalks | kRowEditsBeyondRows> {
 public:
     static constexpr int kVersion = 1;
     static constexpr uint32_t kListIndex = 4;
@@ -212,7 +204,6 @@ public:
     {
         if (&other != this) Fields().Assign(*this, other);
     }
-    void Swap(EISISL2InterestedVLANRangesPerNetworkRange& other) { Fields().Swap(*this, other); }
 
     // Bits 0 to 5; another bit throws std::runtime_error.
     EISISL2InterestedVLANRangesPerNetworkRange& SetBooleanParamsBit(unsigned bit, bool value);
@@ -245,13 +236,7 @@ public:
 
     // Fields 7 to 12 set bits 0 to 5, 13 the node VLAN step; the other IDs
     // are the VLAN record's.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        if (first != last && Fields().FindEdit(*first) == nullptr) return m_vlanRange.ProcessEdit(first, last, ar);
-        return Fields().Edit(*this, first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    EISISL2InterestedVLANRangesBase& EditsBeyondRows() { return m_vlanRange; }
     static const EmProto_eHal::ConfigFields<EISISL2InterestedVLANRangesPerNetworkRange>& Fields();
 
 private:

@@ -7,6 +7,7 @@
 
 #include "eIPAddress.h"
 #include "eConfigFields.h"
+#include "eISISFieldRows.h"
 #include "eISISComponentObject.h"
 #include "eISISGroupRange.h"
 #include "eISISL2InterestedVLANRanges.h"
@@ -24,7 +25,9 @@ class EISISL2NodeTopologyRange;
 
 // The interested VLANs (RFC 7176, section 2.3.2) of a topology range; node n
 // starts its VLANs n increments after the start VLAN.
-class EISISL2NodeInterestedVLANRange : public EISISComponentObject<EISISL2NodeTopologyRange> {
+class EISISL2NodeInterestedVLANRange
+    : public EISISFieldRows<EISISL2NodeInterestedVLANRange, EISISComponentObject<EISISL2NodeTopologyRange>,
+                            kRowAllWalks | kRowEditsBeyondRows> {
 public:
     static constexpr int kVersion = 2;
     static constexpr uint32_t kListIndex = 4;
@@ -42,7 +45,7 @@ public:
     enum Field : uint32_t { kFieldFirstBit = 7, kFieldLastBit = 12, kFieldIncrement = 13, kFieldNickname = 14 };
 
     EISISL2NodeInterestedVLANRange();
-    EISISL2NodeInterestedVLANRange(const EISISL2NodeInterestedVLANRange& other) : EISISComponentObject(other)
+    EISISL2NodeInterestedVLANRange(const EISISL2NodeInterestedVLANRange& other) : EISISFieldRows(other)
     {
         Fields().Assign(*this, other);
     }
@@ -53,8 +56,6 @@ public:
     }
     virtual ~EISISL2NodeInterestedVLANRange() = default;
 
-    // The settings are exchanged or reset; the ID and parent stay.
-    void Swap(EISISL2NodeInterestedVLANRange& other) { Fields().Swap(*this, other); }
     // The ID stays; the VLAN record takes the router's root bridge, not
     // the grid's a new range has.
     void Reset()
@@ -81,14 +82,8 @@ public:
 
     // Fields 7 to 12 set bits 0 to 5, 13 the per-node increment, 14 the
     // nickname; the other IDs are the VLAN record's.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        if (first != last && Fields().FindEdit(*first) == nullptr) return m_vlanRange.ProcessEdit(first, last, ar);
-        return Fields().Edit(*this, first, last, ar);
-    }
+    EISISL2InterestedVLANRangesBase& EditsBeyondRows() { return m_vlanRange; }
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISL2NodeInterestedVLANRange>& Fields();
 
 private:
@@ -102,7 +97,9 @@ using EISISL2NodeInterestedVLANRangeMap =
     EmProto_EUniqueIDMap<EISISL2NodeInterestedVLANRange, const EISISL2NodeTopologyRange*>;
 
 // A run of VLANs (or a topology) the simulated nodes advertise.
-class EISISL2NodeTopologyRange : public EISISComponentObject<EISISL2NetworkTopologyData> {
+class EISISL2NodeTopologyRange
+    : public EISISFieldRows<EISISL2NodeTopologyRange, EISISComponentObject<EISISL2NetworkTopologyData>,
+                            kRowAllWalks | kRowAdoptsLists> {
 public:
     static constexpr int kVersion = 3;
     static constexpr uint32_t kListIndex = 9;
@@ -110,7 +107,7 @@ public:
     EISISL2NodeTopologyRange();
     // The interested-VLAN ranges of a copy are its own.
     EISISL2NodeTopologyRange(const EISISL2NodeTopologyRange& other)
-        : EISISComponentObject(other), m_interestedVlanRanges(this)
+        : EISISFieldRows(other), m_interestedVlanRanges(this)
     {
         Fields().Assign(*this, other);
     }
@@ -121,15 +118,9 @@ public:
     }
     virtual ~EISISL2NodeTopologyRange() = default;
 
-    // The maps take their owners' values along with the items: each owner
-    // takes its own back.
-    void Swap(EISISL2NodeTopologyRange& other)
-    {
-        Fields().Swap(*this, other);
-        m_interestedVlanRanges.SetParent(this);
-        other.m_interestedVlanRanges.SetParent(&other);
-    }
-    void Reset() { Fields().Reset(*this); }
+    // The maps take their owners' values along with the items through a
+    // swap: each owner takes its own back.
+    void AdoptLists() { m_interestedVlanRanges.SetParent(this); }
 
     bool IsEnabled() const { return m_values.enabled; }
     uint16_t GetVlanId() const { return m_values.topologyId; }
@@ -150,15 +141,8 @@ public:
     static bool IsTopologyRangeComponentId(const EmProto_EComponentId& path);
     static uint32_t GetTopologyRangeIdFromComponentId(const EmProto_EComponentId& path);
 
-    // The value's low 16 bits go to the topology values; an ID outside 1,
-    // 2, 3 and 5 to 9 ends with the "Unknown ID" serialise error.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
-
-    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    // An edit's low 16 bits go to the topology values; an ID outside 1, 2,
+    // 3 and 5 to 9 ends with the "Unknown ID" serialise error.
     static const EmProto_eHal::ConfigFields<EISISL2NodeTopologyRange>& Fields();
 
 private:
@@ -168,7 +152,9 @@ private:
 
 // A multicast MAC range of the router's kind with a group and a source step
 // per node.
-class EISISL2NodeMulticastMacRange : public EISISComponentObject<EISISL2NetworkTopologyData> {
+class EISISL2NodeMulticastMacRange
+    : public EISISFieldRows<EISISL2NodeMulticastMacRange, EISISComponentObject<EISISL2NetworkTopologyData>,
+                            kRowAllWalks | kRowEditsBeyondRows> {
 public:
     static constexpr int kVersion = 2;
     static constexpr uint32_t kListIndex = 11;
@@ -177,8 +163,6 @@ public:
     EISISL2NodeMulticastMacRange(const EISISL2NodeMulticastMacRange& other) = default;
     EISISL2NodeMulticastMacRange& operator=(const EISISL2NodeMulticastMacRange& other) = default;
 
-    void Swap(EISISL2NodeMulticastMacRange& other) { Fields().Swap(*this, other); }
-    void Reset() { Fields().Reset(*this); }
 
     EISISMulticastMacRange& GetRange() { return m_steps.range; }
     const EISISMulticastMacRange& GetRange() const { return m_steps.range; }
@@ -193,13 +177,9 @@ public:
     static bool IsMulticastMacRangeComponentId(const EmProto_EComponentId& path);
     static uint32_t GetMulticastMacRangeIdFromComponentId(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return m_steps.Edit(first, last, ar);
-    }
+    // Every edit is the steps' (the range's fields, then the node steps).
+    EISISL2MulticastMacSteps& EditsBeyondRows() { return m_steps; }
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISL2NodeMulticastMacRange>& Fields();
 
 private:
@@ -207,7 +187,9 @@ private:
 };
 
 // A unicast MAC range of the router's kind with a step per node.
-class EISISL2NodeUnicastMacRange : public EISISComponentObject<EISISL2NetworkTopologyData> {
+class EISISL2NodeUnicastMacRange
+    : public EISISFieldRows<EISISL2NodeUnicastMacRange, EISISComponentObject<EISISL2NetworkTopologyData>,
+                            kRowAllWalks | kRowEditsBeyondRows> {
 public:
     static constexpr int kVersion = 2;
     static constexpr uint32_t kListIndex = 10;
@@ -216,8 +198,6 @@ public:
     EISISL2NodeUnicastMacRange(const EISISL2NodeUnicastMacRange& other) = default;
     EISISL2NodeUnicastMacRange& operator=(const EISISL2NodeUnicastMacRange& other) = default;
 
-    void Swap(EISISL2NodeUnicastMacRange& other) { Fields().Swap(*this, other); }
-    void Reset() { Fields().Reset(*this); }
 
     EISISUnicastMacRange& GetRange() { return m_steps.range; }
     const EISISUnicastMacRange& GetRange() const { return m_steps.range; }
@@ -229,13 +209,9 @@ public:
     static bool IsUnicastMacRangeComponentId(const EmProto_EComponentId& path);
     static uint32_t GetUnicastMacRangeIdFromComponentId(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return m_steps.Edit(first, last, ar);
-    }
+    // Every edit is the steps' (the range's fields, then the node steps).
+    EISISL2UnicastMacSteps& EditsBeyondRows() { return m_steps; }
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISL2NodeUnicastMacRange>& Fields();
 
 private:
@@ -244,7 +220,9 @@ private:
 
 // A multicast IP group range of the router's kind with a group and a
 // source step per node; its family decides its list (12 IPv4, 13 IPv6).
-class EISISL2NodeMulticastIPGroupRange : public EISISComponentObject<EISISL2NetworkTopologyData> {
+class EISISL2NodeMulticastIPGroupRange
+    : public EISISFieldRows<EISISL2NodeMulticastIPGroupRange, EISISComponentObject<EISISL2NetworkTopologyData>,
+                            kRowAllWalks | kRowEditsBeyondRows> {
 public:
     static constexpr int kVersion = 2;
     static constexpr uint32_t kListIndexIPv4 = 12;
@@ -259,9 +237,6 @@ public:
         return *this;
     }
 
-    void Swap(EISISL2NodeMulticastIPGroupRange& other) { Fields().Swap(*this, other); }
-    // An IPv4 range with its defaults.
-    void Reset() { Fields().Reset(*this); }
 
     bool IsIpv6() const { return m_isIpv6; }
     EISISGroupRange& GetRange() { return m_steps.range; }
@@ -279,13 +254,9 @@ public:
     static uint32_t GetIpv4GroupRangeIdFromComponentId(const EmProto_EComponentId& path);
     static uint32_t GetIpv6GroupRangeIdFromComponentId(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return m_steps.Edit(first, last, ar);
-    }
+    // Every edit is the steps' (the range's fields, then the node steps).
+    EISISL2GroupSteps& EditsBeyondRows() { return m_steps; }
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISL2NodeMulticastIPGroupRange>& Fields();
 
 private:
@@ -298,9 +269,11 @@ private:
 template <class Range>
 using EISISL2NodeRangeMap = EmProto_EUniqueIDMap<Range, const EISISL2NetworkTopologyData*>;
 
-class EISISL2NetworkTopologyData : public EISISNetworkTopologyData {
+class EISISL2NetworkTopologyData
+    : public EISISTopologyDataKind<EISISL2NetworkTopologyData, EISISNetworkTopologyData> {
 public:
     static constexpr int kL2Version = 1;
+    static constexpr bool kAdoptsLists = true;
     enum L2Field : uint32_t { kFieldTopologyIpAddress = 7, kFieldAuxFlag = 8 };
 
     EISISL2NetworkTopologyData();
@@ -308,24 +281,7 @@ public:
     ~EISISL2NetworkTopologyData() override = default;
 
     std::shared_ptr<EISISNetworkTopologyData> Clone() const override;
-    // The plain fields, then 7 and 8; false for any other ID.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override
-    {
-        return EISISNetworkTopologyData::ProcessEdit(first, last, ar) || Fields().Edit(*this, first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const override
-    {
-        EISISNetworkTopologyData::SerializeOut(ar);
-        Fields().Write(*this, ar);
-    }
-    void SerializeIn(EmProto_EArchive& ar) override
-    {
-        Reset();
-        EISISNetworkTopologyData::SerializeIn(ar);
-        Fields().Read(*this, ar);
-    }
-    // This kind's part, after the base's.
+    // This kind's part, after the base's: fields 7 and 8.
     static const EmProto_eHal::ConfigFields<EISISL2NetworkTopologyData>& Fields();
 
     // The ranges' swap and reset: every member of this class and the base's.
@@ -333,15 +289,8 @@ public:
     {
         EISISNetworkTopologyData::Swap(other);
         Fields().Swap(*this, other);
-        AdoptMaps();
-        other.AdoptMaps();
-    }
-    // Every default back; the router stays.
-    void Reset()
-    {
-        ResetBase();
-        Fields().Reset(*this);
-        AdoptMaps();
+        AdoptLists();
+        other.AdoptLists();
     }
 
     const EmProto_EIPAddress& GetTopologyIpAddress() const { return m_topologyIpAddress; }
@@ -378,7 +327,8 @@ public:
     uint32_t AddIpv6GroupRange(const EISISL2NodeMulticastIPGroupRange& range);
 
 private:
-    void AdoptMaps();
+    friend class EISISTopologyDataKind<EISISL2NetworkTopologyData, EISISNetworkTopologyData>;
+    void AdoptLists();
 
     EISISL2NodeRangeMap<EISISL2NodeTopologyRange> m_topologyRanges;              // list 9
     EISISL2NodeRangeMap<EISISL2NodeMulticastMacRange> m_multicastMacRanges;      // list 11
@@ -391,7 +341,8 @@ private:
 
 // A simulated TRILL RBridge: its nickname (RFC 7176, section 2.3.2) and its
 // own MAC and group ranges of the router's kinds (lists 17 to 20).
-class EISISTRILLNetworkTopologyNodeData : public EISISNetworkTopologyNodeData {
+class EISISTRILLNetworkTopologyNodeData
+    : public EISISTopologyDataKind<EISISTRILLNetworkTopologyNodeData, EISISNetworkTopologyNodeData> {
 public:
     static constexpr int kTrillVersion = 2;
     static constexpr uint32_t kUnicastMacList = 17;
@@ -405,23 +356,7 @@ public:
     ~EISISTRILLNetworkTopologyNodeData() override = default;
 
     std::shared_ptr<EISISNetworkTopologyNodeData> Clone() const override;
-    // The plain fields, then 2 and 3.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override
-    {
-        return EISISNetworkTopologyNodeData::ProcessEdit(first, last, ar) || Fields().Edit(*this, first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const override
-    {
-        EISISNetworkTopologyNodeData::SerializeOut(ar);
-        Fields().Write(*this, ar);
-    }
-    // Reads over the current values.
-    void SerializeIn(EmProto_EArchive& ar) override
-    {
-        EISISNetworkTopologyNodeData::SerializeIn(ar);
-        Fields().Read(*this, ar);
-    }
+    // This kind's part, after the base's: fields 2 and 3.
     static const EmProto_eHal::ConfigFields<EISISTRILLNetworkTopologyNodeData>& Fields();
 
     uint16_t GetNickname() const { return m_nickname; }

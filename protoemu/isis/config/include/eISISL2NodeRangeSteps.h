@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "eConfigFields.h"
+#include "eISISFieldRows.h"
 #include "eIPAddress.h"
 #include "eISISGroupRange.h"
 #include "eISISMacRange.h"
@@ -15,7 +16,8 @@
 
 class EmProto_EArchive;
 
-struct EISISL2UnicastMacSteps {
+struct EISISL2UnicastMacSteps
+    : public EISISFieldRows<EISISL2UnicastMacSteps, EISISNoRowBase, kRowArchive | kRowSwap | kRowEdit> {
     enum Field : uint32_t {
         kFieldEnabled = 1,
         kFieldVlanId = 2,
@@ -27,16 +29,7 @@ struct EISISL2UnicastMacSteps {
 
     EISISL2UnicastMacSteps();
 
-    // False, without reading, for an ID outside 1 to 6.
-    bool Edit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
     void ForNode(uint32_t n, EISISUnicastMacRange& out) const;
-    void Swap(EISISL2UnicastMacSteps& other) { Fields().Swap(*this, other); }
-    // The range in its own form, then the step.
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISL2UnicastMacSteps>& Fields();
 
     EISISUnicastMacRange range;
@@ -59,21 +52,15 @@ enum EISISL2MulticastStepField : uint32_t {
     kFieldNodeSourceStep = 12,
 };
 
-struct EISISL2MulticastMacSteps {
+struct EISISL2MulticastMacSteps
+    : public EISISFieldRows<EISISL2MulticastMacSteps, EISISNoRowBase, kRowArchive | kRowSwap | kRowEdit> {
     using Field = EISISL2MulticastStepField;
 
     EISISL2MulticastMacSteps();
 
-    bool Edit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
     // The range's setters refuse a unicast group and a multicast source, and
     // a source while the range has none: the copied start then stays.
     void ForNode(uint32_t n, EISISMulticastMacRange& out) const;
-    void Swap(EISISL2MulticastMacSteps& other) { Fields().Swap(*this, other); }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISL2MulticastMacSteps>& Fields();
 
     EISISMulticastMacRange range;
@@ -81,21 +68,13 @@ struct EISISL2MulticastMacSteps {
     EmProto_EMACAddress sourceStep;
 };
 
-struct EISISL2GroupSteps {
+struct EISISL2GroupSteps : public EISISFieldRows<EISISL2GroupSteps, EISISNoRowBase, kRowArchive | kRowSwap | kRowEdit> {
     using Field = EISISL2MulticastStepField;
 
     // Steps of 0.0.1.0 (IPv4) or ::10 (IPv6).
     explicit EISISL2GroupSteps(bool ipv6);
 
-    // The step edits take the address as read, family and bytes unchecked.
-    bool Edit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
     void ForNode(uint32_t n, EISISGroupRange& out) const;
-    void Swap(EISISL2GroupSteps& other) { Fields().Swap(*this, other); }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISL2GroupSteps>& Fields();
 
     EISISGroupRange range;

@@ -11,6 +11,7 @@
 #include "eComponentId.h"
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eISISFieldRows.h"
 #include "eISISL2InterestedVLANRanges.h"
 #include "eISISL2RangeValues.h"
 
@@ -20,7 +21,7 @@ class EISISL2Grid;
 
 // One nickname with its priorities (Nickname sub-TLV, RFC 7176 section
 // 2.3.2).
-class EISISNicknameList {
+class EISISNicknameList : public EISISFieldRows<EISISNicknameList, EISISNoRowBase, kRowArchive> {
 public:
     static constexpr int kVersion = 1;
     // 0xFFC0 to 0xFFFF are reserved (RFC 6325, section 3.7).
@@ -52,9 +53,6 @@ public:
         return m_nickname == o.m_nickname && m_priority == o.m_priority && m_treeRootPriority == o.m_treeRootPriority;
     }
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Archived values are kept as they are.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISNicknameList>& Fields();
 
 private:
@@ -69,7 +67,8 @@ using EISISL2InterestedVLANRangesMap = EUniqueIDMapEx<EISISL2InterestedVLANRange
 using EISISL2GridInterestedVLANRangesMap = EUniqueIDMapEx<EISISL2InterestedVLANRangesPerNetworkRange>;
 
 // Topology ranges of the emulated router.
-class EISISL2TopologyRanges : public EmProto_eHal::ConfigComponent2 {
+class EISISL2TopologyRanges
+    : public EISISFieldRows<EISISL2TopologyRanges, EmProto_eHal::ConfigComponent2, kRowAllWalks | kRowAdoptsLists> {
 public:
     static constexpr int kVersion = 3;
     static constexpr uint32_t kListIndex = 61;
@@ -87,7 +86,7 @@ public:
     explicit EISISL2TopologyRanges(uint32_t topologyId = 1);
     // A copy belongs to no router until its map gives it one; its
     // interested-VLAN ranges are its own.
-    EISISL2TopologyRanges(const EISISL2TopologyRanges& other) : ConfigComponent2(other), m_interestedVlanRanges(this)
+    EISISL2TopologyRanges(const EISISL2TopologyRanges& other) : EISISFieldRows(other), m_interestedVlanRanges(this)
     {
         Fields().Assign(*this, other);
     }
@@ -99,15 +98,9 @@ public:
         if (&other != this) Fields().Assign(*this, other);
         return *this;
     }
-    // The maps take their owners' values along with the items: each owner
-    // takes its own back.
-    void Swap(EISISL2TopologyRanges& other)
-    {
-        Fields().Swap(*this, other);
-        m_interestedVlanRanges.SetParent(this);
-        other.m_interestedVlanRanges.SetParent(&other);
-    }
-    void Reset() { Fields().Reset(*this); }
+    // The maps take their owners' values along with the items through a
+    // swap: each owner takes its own back.
+    void AdoptLists() { m_interestedVlanRanges.SetParent(this); }
 
     // The base topology (0) is always announced: it cannot be disabled.
     void SetEnabled(bool on);
@@ -151,14 +144,6 @@ public:
     static bool IsTopologyRangePath(const EmProto_EComponentId& path);
     static uint32_t GetTopologyRangeIdFromPath(const EmProto_EComponentId& path);
 
-    // An ID outside the table is refused with the "Unknown ID" serialise
-    // error.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISL2TopologyRanges>& Fields();
 
 private:
@@ -180,7 +165,9 @@ private:
 };
 
 // Topology ranges of every node of a layer-2 grid.
-class EISISL2TopologyRangesPerNetworkRange : public EmProto_eHal::ConfigComponent2 {
+class EISISL2TopologyRangesPerNetworkRange
+    : public EISISFieldRows<EISISL2TopologyRangesPerNetworkRange, EmProto_eHal::ConfigComponent2,
+                            kRowAllWalks | kRowAdoptsLists> {
 public:
     static constexpr int kVersion = 4;
     static constexpr uint32_t kListIndex = 24;
@@ -200,7 +187,7 @@ public:
     // A copy belongs to no grid until its map gives it one; its
     // interested-VLAN ranges are its own.
     EISISL2TopologyRangesPerNetworkRange(const EISISL2TopologyRangesPerNetworkRange& other)
-        : ConfigComponent2(other), m_interestedVlanRanges(this)
+        : EISISFieldRows(other), m_interestedVlanRanges(this)
     {
         Fields().Assign(*this, other);
     }
@@ -215,15 +202,9 @@ public:
         if (&other != this) Fields().Assign(*this, other);
         return *this;
     }
-    // The maps take their owners' values along with the items: each owner
-    // takes its own back.
-    void Swap(EISISL2TopologyRangesPerNetworkRange& other)
-    {
-        Fields().Swap(*this, other);
-        m_interestedVlanRanges.SetParent(this);
-        other.m_interestedVlanRanges.SetParent(&other);
-    }
-    void Reset() { Fields().Reset(*this); }
+    // The maps take their owners' values along with the items through a
+    // swap: each owner takes its own back.
+    void AdoptLists() { m_interestedVlanRanges.SetParent(this); }
 
     bool IsEnabled() const { return m_values.enabled; }
     void SetEnabled(bool on) { m_values.SetEnabled(on); }
@@ -271,12 +252,6 @@ public:
     static bool IsGridTopologyRangePath(const EmProto_EComponentId& path);
     static uint32_t GetGridTopologyRangeIdFromPath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISL2TopologyRangesPerNetworkRange>& Fields();
 
 private:

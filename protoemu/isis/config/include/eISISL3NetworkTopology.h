@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "eConfigFields.h"
+#include "eISISFieldRows.h"
 #include "eIPMaskedAddress.h"
 #include "eISISNetworkTopology.h"
 #include "eISISRouteRange.h"
@@ -64,7 +65,8 @@ private:
     const EISISL3NetworkTopologyData* m_topology = nullptr;  // not owned
 };
 
-class EISISL3NetworkTopologyData : public EISISNetworkTopologyData {
+class EISISL3NetworkTopologyData
+    : public EISISTopologyDataKind<EISISL3NetworkTopologyData, EISISNetworkTopologyData> {
 public:
     using NodeRoutesList = EmProto_EUniqueIDMap<EIsisNetworkTopologyNodeRoutes, const EISISL3NetworkTopologyData*>;
     static constexpr int kL3Version = 1;
@@ -83,23 +85,7 @@ public:
     // With another layer-3 object the node routes go along.
     void CopyFrom(const EISISNetworkTopologyData& other) override;
     void Swap(EISISNetworkTopologyData& other) override;
-    void SerializeOut(EmProto_EArchive& ar) const override
-    {
-        EISISNetworkTopologyData::SerializeOut(ar);
-        Fields().Write(*this, ar);
-    }
-    void SerializeIn(EmProto_EArchive& ar) override
-    {
-        Reset();
-        EISISNetworkTopologyData::SerializeIn(ar);
-        Fields().Read(*this, ar);
-    }
-    void Reset()
-    {
-        ResetBase();
-        Fields().Reset(*this);
-    }
-    // This kind's part, after the base's.
+    // This kind's part (no fields of its own to edit), after the base's.
     static const EmProto_eHal::ConfigFields<EISISL3NetworkTopologyData>& Fields();
 
     NodeRoutesList& GetNodeRoutes() { return m_nodeRoutes; }
@@ -110,7 +96,8 @@ private:
     NodeRoutesList m_nodeRoutes;  // parent: this object
 };
 
-class EISISL3NetworkTopologyNodeData : public EISISNetworkTopologyNodeData {
+class EISISL3NetworkTopologyNodeData
+    : public EISISTopologyDataKind<EISISL3NetworkTopologyNodeData, EISISNetworkTopologyNodeData> {
 public:
     static constexpr int kL3Version = 7;
     static constexpr uint32_t kDefaultMetric = 10;
@@ -150,25 +137,9 @@ public:
     ~EISISL3NetworkTopologyNodeData() override = default;
 
     std::shared_ptr<EISISNetworkTopologyNodeData> Clone() const override;
-    // The plain fields, then 12 to 16.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override
-    {
-        return EISISNetworkTopologyNodeData::ProcessEdit(first, last, ar) || Fields().Edit(*this, first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const override
-    {
-        EISISNetworkTopologyNodeData::SerializeOut(ar);
-        Fields().Write(*this, ar);
-    }
-    // The base part read over, this kind's part from its defaults.
-    void SerializeIn(EmProto_EArchive& ar) override
-    {
-        EISISNetworkTopologyNodeData::SerializeIn(ar);
-        Fields().Read(*this, ar);
-    }
     void Swap(EISISL3NetworkTopologyNodeData& other) { Fields().Swap(*this, other); }
     void Reset() { Fields().Reset(*this); }
+    // This kind's part, after the base's: fields 12 to 16.
     static const EmProto_eHal::ConfigFields<EISISL3NetworkTopologyNodeData>& Fields();
 
     // 63 under narrow metrics, at most the 24-bit field under wide ones.
@@ -207,7 +178,7 @@ public:
     static constexpr unsigned kMsdCount = 5;
 
     // One SRv6 End.X SID of the link (RFC 9352 8.1).
-    struct SRv6AdjSid {
+    struct SRv6AdjSid : EISISFieldRows<SRv6AdjSid, EISISNoRowBase, kRowArchive> {
         static constexpr uint8_t kFlagB = 0x80;
         static constexpr uint8_t kFlagS = 0x40;
         static constexpr uint8_t kFlagP = 0x20;
@@ -230,8 +201,6 @@ public:
 
         // The flags octet: B, S and P over the other bits as configured.
         uint8_t GetFlags() const;
-        void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-        void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
         static const EmProto_eHal::ConfigFields<SRv6AdjSid>& Fields();
     };
     struct Msd {

@@ -8,12 +8,13 @@
 #include "eComponentId.h"
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eISISFieldRows.h"
 #include "eMACAddress.h"
 
 class EmProto_EArchive;
 class EISISRouter;
 
-class EISISUnicastMacRange : public EmProto_eHal::ConfigComponent2 {
+class EISISUnicastMacRange : public EISISFieldRows<EISISUnicastMacRange, EmProto_eHal::ConfigComponent2, kRowAllWalks> {
 public:
     static constexpr int kVersion = 2;
     static constexpr uint32_t kListIndex = 12;
@@ -21,7 +22,7 @@ public:
 
     EISISUnicastMacRange() = default;
     // A copy belongs to no router until its list gives it one.
-    EISISUnicastMacRange(const EISISUnicastMacRange& other) : ConfigComponent2(other) { Fields().Assign(*this, other); }
+    EISISUnicastMacRange(const EISISUnicastMacRange& other) : EISISFieldRows(other) { Fields().Assign(*this, other); }
     EISISUnicastMacRange& operator=(const EISISUnicastMacRange& other)
     {
         if (this != &other) EmProto_eHal::CopyAndSwap(*this, other), m_router = nullptr;
@@ -29,8 +30,6 @@ public:
     }
     ~EISISUnicastMacRange() override;
 
-    void Reset() { Fields().Reset(*this); }
-    void Swap(EISISUnicastMacRange& other) { Fields().Swap(*this, other); }
 
     bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool on) { m_enabled = on; }
@@ -62,13 +61,6 @@ public:
     void GetComponentId(EmProto_EComponentId& path) const;
     static bool IsUnicastMacRangePath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Resets the range, then reads versions 1 and 2.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISUnicastMacRange>& Fields();
 
 private:
@@ -82,7 +74,8 @@ private:
     const EISISRouter* m_router = nullptr;  // not owned; set by the router's list
 };
 
-class EISISMulticastMacRange : public EmProto_eHal::ConfigComponent2 {
+class EISISMulticastMacRange
+    : public EISISFieldRows<EISISMulticastMacRange, EmProto_eHal::ConfigComponent2, kRowAllWalks> {
 public:
     static constexpr int kVersion = 4;
     static constexpr uint32_t kListIndex = 11;
@@ -108,7 +101,7 @@ public:
 
     EISISMulticastMacRange() = default;
     // A copy belongs to no router until its list gives it one.
-    EISISMulticastMacRange(const EISISMulticastMacRange& other) : ConfigComponent2(other)
+    EISISMulticastMacRange(const EISISMulticastMacRange& other) : EISISFieldRows(other)
     {
         Fields().Assign(*this, other);
     }
@@ -119,8 +112,6 @@ public:
     }
     ~EISISMulticastMacRange() override;
 
-    void Reset() { Fields().Reset(*this); }
-    void Swap(EISISMulticastMacRange& other) { Fields().Swap(*this, other); }
 
     bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool on) { m_enabled = on; }
@@ -161,13 +152,6 @@ public:
     void GetComponentId(EmProto_EComponentId& path) const;
     static bool IsMulticastMacRangePath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Resets the range, then reads versions 1 to 4.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISMulticastMacRange>& Fields();
 
 private:

@@ -18,12 +18,14 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "eBlob.h"
 #include "eComponentId.h"
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eISISFieldRows.h"
 #include "eIPAddress.h"
 #include "eIsisLspId.h"
 #include "eUniqueIDMap.h"
@@ -295,11 +297,61 @@ private:
     int32_t m_kind = kKindPlain;
 };
 
+// ---- the kinds of the topology and node data ----
+
+// A kind of topology or node data: the family's part, then the kind's own
+// rows (Self::Fields()), in the archive and in the edits alike. A topology
+// kind reads into its defaults, the family's part included; a node kind
+// reads over what it holds.
+template <class Self, class Family>
+class EISISTopologyDataKind : public Family {
+public:
+    static constexpr bool kReadsIntoDefaults = std::is_same_v<Family, EISISNetworkTopologyData>;
+    static constexpr bool kAdoptsLists = false;
+
+    // The family's fields first; false for an ID neither has.
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
+                     EmProto_EArchive& ar) override
+    {
+        return Family::ProcessEdit(first, last, ar) || Self::Fields().Edit(Me(), first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const override
+    {
+        Family::SerializeOut(ar);
+        Self::Fields().Write(Me(), ar);
+    }
+    void SerializeIn(EmProto_EArchive& ar) override
+    {
+        if constexpr (kReadsIntoDefaults) Me().Reset();
+        Family::SerializeIn(ar);
+        Self::Fields().Read(Me(), ar);
+    }
+    // Every default back, the family's too; the router stays, and a kind
+    // that owns lists (kAdoptsLists) points them back at itself.
+    void Reset()
+        requires kReadsIntoDefaults
+    {
+        this->ResetBase();
+        Self::Fields().Reset(Me());
+        if constexpr (Self::kAdoptsLists) Me().AdoptLists();
+    }
+
+protected:
+    explicit EISISTopologyDataKind(int32_t kind) : Family(kind) {}
+    EISISTopologyDataKind(const EISISTopologyDataKind&) = default;
+    EISISTopologyDataKind& operator=(const EISISTopologyDataKind&) = default;
+
+private:
+    const Self& Me() const { return static_cast<const Self&>(*this); }
+    Self& Me() { return static_cast<Self&>(*this); }
+};
+
 // ---- links ----
 
 // A link from a simulated node to the node whose system ID is
 // `neighborSystemId`.
-class EISISNetworkTopologyLinkNode {
+class EISISNetworkTopologyLinkNode
+    : public EISISFieldRows<EISISNetworkTopologyLinkNode, EISISNoRowBase, kRowArchive | kRowEdit> {
 public:
     enum Field : uint32_t {
         kFieldEnabled = 0,
@@ -344,12 +396,6 @@ public:
     // A null handle keeps the current data.
     void SetData(std::shared_ptr<EISISNetworkTopologyLinkNodeData> data) { m_data.Set(std::move(data)); }
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISNetworkTopologyLinkNode>& Fields();
 
 private:
@@ -387,7 +433,7 @@ private:
 
 // ---- nodes ----
 
-class EISISNetworkTopologyNode {
+class EISISNetworkTopologyNode : public EISISFieldRows<EISISNetworkTopologyNode, EISISNoRowBase, kRowArchive> {
 public:
     using LinkList = EmProto_EUniqueIDMap<EISISNetworkTopologyLinkNode, const EISISNetworkTopologyNode*>;
 
@@ -411,7 +457,7 @@ public:
         bool operator==(const MtId&) const = default;
     };
     // One End SID of an SRv6 locator (RFC 9352 7.2).
-    struct EndSidEntry {
+    struct EndSidEntry : EISISFieldRows<EndSidEntry, EISISNoRowBase, kRowArchive> {
         uint8_t flags = 0;
         uint16_t behavior = 0;
         EmProto_EIPAddress sid;
@@ -420,12 +466,10 @@ public:
         bool structurePresent = false;
         uint8_t structureLengths[kSidStructureLengths] = {};
 
-        void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-        void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
         static const EmProto_eHal::ConfigFields<EndSidEntry>& Fields();
     };
     // One SRv6 locator (RFC 9352 7.1).
-    struct LocatorEntry {
+    struct LocatorEntry : EISISFieldRows<LocatorEntry, EISISNoRowBase, kRowArchive> {
         uint32_t metric = 0;
         uint8_t algorithm = 0;
         bool downFlag = false;
@@ -439,8 +483,6 @@ public:
         uint32_t extraValue3 = 0;
         std::vector<EndSidEntry> endSids;
 
-        void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-        void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
         static const EmProto_eHal::ConfigFields<LocatorEntry>& Fields();
     };
 
@@ -587,10 +629,6 @@ public:
     const std::vector<uint16_t>& GetWorkIds() const { return m_workIds; }
     void SetWorkIds(const std::vector<uint16_t>& ids) { m_workIds = ids; }
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Versions 0 to 15; the segment-routing and SRv6 settings an older
-    // archive lacks keep their defaults.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISNetworkTopologyNode>& Fields();
 
 private:
@@ -649,7 +687,7 @@ private:
 
 // ---- topologies ----
 
-class EISISNetworkTopology {
+class EISISNetworkTopology : public EISISFieldRows<EISISNetworkTopology, EISISNoRowBase, kRowArchive> {
 public:
     using NodeList = EmProto_EUniqueIDMap<EISISNetworkTopologyNode, const EISISNetworkTopology*>;
     using RouterLinkList = EmProto_EUniqueIDMap<EISISNetworkTopologyRtrLink, const EISISNetworkTopology*>;
@@ -730,8 +768,6 @@ public:
     // new one.
     void RenumberSystemIds();
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISNetworkTopology>& Fields();
 
 private:

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "eConfigFields.h"
+#include "eISISFieldRows.h"
 #include "eConfigVlan.h"
 #include "eISISSPBRange.h"
 #include "eMACAddress.h"
@@ -17,7 +18,8 @@ class EmProto_EArchive;
 class EISISSPBBaseVIDRange;
 class EISISSPBMNodeBaseVIDRange;
 
-class EISISSPBISidRanges : public EISISSPBRange<EISISSPBBaseVIDRange> {
+class EISISSPBISidRanges
+    : public EISISFieldRows<EISISSPBISidRanges, EISISSPBRange<EISISSPBBaseVIDRange>, kRowAllWalks> {
 public:
     static constexpr int kVersion = 6;
     static constexpr uint32_t kListIndex = 6;
@@ -44,10 +46,7 @@ public:
     EISISSPBISidRanges& operator=(const EISISSPBISidRanges& other) { return EmProto_eHal::CopyAndSwap(*this, other); }
     ~EISISSPBISidRanges() override;
 
-    // The parent stays with each range.
-    void Swap(EISISSPBISidRanges& other) { Fields().Swap(*this, other); }
     void Assign(const EISISSPBISidRanges& other) { *this = other; }
-    void Reset() { Fields().Reset(*this); }
 
     bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool on) { m_enabled = on; }
@@ -75,13 +74,6 @@ public:
     static bool IsIsidRangePath(const EmProto_EComponentId& path);
     static uint32_t GetIsidRangeIdFromPath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Resets, then reads the versions 1 to 6.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISSPBISidRanges>& Fields();
 
 private:
@@ -105,7 +97,8 @@ private:
     EISISSPBIsidSettings m_settings;
 };
 
-class EISISSPBNodeISIDRange : public EISISSPBRange<EISISSPBMNodeBaseVIDRange> {
+class EISISSPBNodeISIDRange
+    : public EISISFieldRows<EISISSPBNodeISIDRange, EISISSPBRange<EISISSPBMNodeBaseVIDRange>, kRowAllWalks> {
 public:
     static constexpr int kVersion = 6;
     static constexpr uint32_t kListIndex = 5;
@@ -119,10 +112,7 @@ public:
     }
     ~EISISSPBNodeISIDRange() override;
 
-    // The parent stays with each range.
-    void Swap(EISISSPBNodeISIDRange& other) { Fields().Swap(*this, other); }
     void Assign(const EISISSPBNodeISIDRange& other) { *this = other; }
-    void Reset() { Fields().Reset(*this); }
 
     bool IsEnabled() const { return m_values.enabled; }
     void SetEnabled(bool on) { m_values.enabled = on; }
@@ -153,13 +143,6 @@ public:
     static bool IsNodeIsidRangePath(const EmProto_EComponentId& path);
     static uint32_t GetNodeIsidRangeIdFromPath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Resets, then reads the versions 1 to 6.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISSPBNodeISIDRange>& Fields();
 
 private:

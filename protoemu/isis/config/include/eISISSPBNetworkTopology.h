@@ -12,7 +12,8 @@
 
 using EISISSPBNodeTopologyRangeMap = EmProto_EUniqueIDMap<EISISSPBNodeTopologyRange, const EISISSPBNetworkTopologyData*>;
 
-class EISISSPBNetworkTopologyData : public EISISNetworkTopologyData {
+class EISISSPBNetworkTopologyData
+    : public EISISTopologyDataKind<EISISSPBNetworkTopologyData, EISISNetworkTopologyData> {
 public:
     static constexpr int kSpbVersion = 1;
     // Narrow metrics are six bits (ISO 10589, section 9.8).
@@ -24,32 +25,8 @@ public:
     ~EISISSPBNetworkTopologyData() override = default;
 
     std::shared_ptr<EISISNetworkTopologyData> Clone() const override;
-    // The plain fields, then 16; false for any other ID.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override
-    {
-        return EISISNetworkTopologyData::ProcessEdit(first, last, ar) || Fields().Edit(*this, first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const override
-    {
-        EISISNetworkTopologyData::SerializeOut(ar);
-        Fields().Write(*this, ar);
-    }
-    void SerializeIn(EmProto_EArchive& ar) override
-    {
-        Reset();
-        EISISNetworkTopologyData::SerializeIn(ar);
-        Fields().Read(*this, ar);
-    }
-    // This kind's part, after the base's.
+    // This kind's part, after the base's: field 16.
     static const EmProto_eHal::ConfigFields<EISISSPBNetworkTopologyData>& Fields();
-
-    // Every default back; the router stays.
-    void Reset()
-    {
-        ResetBase();
-        Fields().Reset(*this);
-    }
 
     uint32_t GetIsReachabilityMetric() const { return m_isReachabilityMetric; }
     void SetIsReachabilityMetric(uint32_t metric);
@@ -63,7 +40,8 @@ private:
     uint32_t m_isReachabilityMetric = 10;
 };
 
-class EISISSPBNetworkTopologyNodeData : public EISISNetworkTopologyNodeData {
+class EISISSPBNetworkTopologyNodeData
+    : public EISISTopologyDataKind<EISISSPBNetworkTopologyNodeData, EISISNetworkTopologyNodeData> {
 public:
     static constexpr int kSpbVersion = 2;
     static constexpr uint32_t kMaxSpSourceId = 0xFFFFF;  // 20 bits
@@ -75,23 +53,8 @@ public:
     ~EISISSPBNetworkTopologyNodeData() override = default;
 
     std::shared_ptr<EISISNetworkTopologyNodeData> Clone() const override;
-    // The plain fields, then 10 and 11.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override
-    {
-        return EISISNetworkTopologyNodeData::ProcessEdit(first, last, ar) || Fields().Edit(*this, first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const override
-    {
-        EISISNetworkTopologyNodeData::SerializeOut(ar);
-        Fields().Write(*this, ar);
-    }
-    // The base part read over; SPSourceID and priority are always read.
-    void SerializeIn(EmProto_EArchive& ar) override
-    {
-        EISISNetworkTopologyNodeData::SerializeIn(ar);
-        Fields().Read(*this, ar);
-    }
+    // This kind's part, after the base's: fields 10 and 11 (SPSourceID and
+    // priority are always read).
     static const EmProto_eHal::ConfigFields<EISISSPBNetworkTopologyNodeData>& Fields();
 
     uint32_t GetSpSourceId() const { return m_spSourceId; }

@@ -8,6 +8,7 @@
 
 #include "eBlob.h"
 #include "eConfigFields.h"
+#include "eISISFieldRows.h"
 #include "eISISSPBISidRanges.h"
 #include "eISISSPBRange.h"
 #include "eMACAddress.h"
@@ -19,7 +20,9 @@ class EISISSPBTopologyRanges;
 
 using EISISSPBISidRangeList = EmProto_eHal::EUniqueIDMapComponent2<EISISSPBISidRanges>;
 
-class EISISSPBBaseVIDRange : public EISISSPBRange<EISISSPBTopologyRanges> {
+class EISISSPBBaseVIDRange
+    : public EISISFieldRows<EISISSPBBaseVIDRange, EISISSPBRange<EISISSPBTopologyRanges>,
+                            kRowAllWalks | kRowAdoptsLists> {
 public:
     static constexpr int kVersion = 6;
     static constexpr uint32_t kListIndex = 14;
@@ -42,10 +45,9 @@ public:
     }
     ~EISISSPBBaseVIDRange() override;
 
-    // The parent stays with each range; the list's items take their
-    // range's.
-    void Swap(EISISSPBBaseVIDRange& other);
-    void Reset() { Fields().Reset(*this); }
+    // Through a swap the parent stays with each range; the list's items
+    // take their range's.
+    void AdoptLists() { m_isidRanges.SetParent(this); }
 
     bool GetEnabled() const { return m_enabled; }
     void SetEnabled(bool on) { m_enabled = on; }
@@ -74,13 +76,6 @@ public:
     static bool IsSPBBaseVidRangePath(const EmProto_EComponentId& path);
     static uint32_t GetSPBBaseVidRangeId(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Resets, then reads the versions 1 to 6.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISSPBBaseVIDRange>& Fields();
 
 private:
@@ -99,7 +94,8 @@ private:
 
 using EISISSPBBaseVIDRangeList = EmProto_eHal::EUniqueIDMapComponent2<EISISSPBBaseVIDRange>;
 
-class EISISSPBTopologyRanges : public EISISSPBRange<EISISRouter> {
+class EISISSPBTopologyRanges
+    : public EISISFieldRows<EISISSPBTopologyRanges, EISISSPBRange<EISISRouter>, kRowAllWalks | kRowAdoptsLists> {
 public:
     static constexpr int kVersion = 4;
     static constexpr uint32_t kListIndex = 64;
@@ -131,10 +127,9 @@ public:
     }
     ~EISISSPBTopologyRanges() override;
 
-    // The parent stays with each range; the list's items take their
-    // range's.
-    void Swap(EISISSPBTopologyRanges& other);
-    void Reset() { Fields().Reset(*this); }
+    // Through a swap the parent stays with each range; the list's items
+    // take their range's.
+    void AdoptLists() { m_baseVidRanges.SetParent(this); }
 
     bool GetEnabled() const { return m_enabled; }
     void SetEnabled(bool on) { m_enabled = on; }
@@ -180,13 +175,6 @@ public:
     static bool IsSPBTopologyRangePath(const EmProto_EComponentId& path);
     static uint32_t GetSPBTopologyRangeId(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Resets, then reads the versions 1 to 4.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISSPBTopologyRanges>& Fields();
 
 private:

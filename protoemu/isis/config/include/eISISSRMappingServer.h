@@ -9,12 +9,14 @@
 #include "eComponentId.h"
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eISISFieldRows.h"
 #include "eIPAddress.h"
 
 class EmProto_EArchive;
 class EISISRouter;
 
-class EISISSRMappingServer : public EmProto_eHal::ConfigComponent2 {
+class EISISSRMappingServer
+    : public EISISFieldRows<EISISSRMappingServer, EmProto_eHal::ConfigComponent2, kRowArchive | kRowSwap> {
 public:
     static constexpr int kVersion = 0x1101002;
     static constexpr uint32_t kIpv4ListIndex = 74;
@@ -29,7 +31,7 @@ public:
 
     EISISSRMappingServer() = default;
     // A copy belongs to no router until its map gives it one.
-    EISISSRMappingServer(const EISISSRMappingServer& other) : ConfigComponent2(other) { Fields().Assign(*this, other); }
+    EISISSRMappingServer(const EISISSRMappingServer& other) : EISISFieldRows(other) { Fields().Assign(*this, other); }
     EISISSRMappingServer& operator=(const EISISSRMappingServer& other)
     {
         Assign(other);
@@ -39,11 +41,7 @@ public:
 
     // Keeps the family of the prefix.
     virtual void Reset();
-    virtual void Swap(EISISSRMappingServer& other) { Fields().Swap(*this, other); }
     virtual void Assign(const EISISSRMappingServer& other) { EmProto_eHal::CopyAndSwap(*this, other); }
-    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Resets, then reads the versions 0x1101001 and 0x1101002.
-    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISSRMappingServer>& Fields();
 
     uint32_t GetLocalId() const { return localId; }

@@ -7,10 +7,11 @@
 
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eISISFieldRows.h"
 
 class EmProto_EArchive;
 
-class EISISTRILLRBChConfig {
+class EISISTRILLRBChConfig : public EISISFieldRows<EISISTRILLRBChConfig, EISISNoRowBase, kRowArchive | kRowEdit> {
 public:
     static constexpr int kVersion = 1;
     static constexpr uint16_t kDefaultEthertype = 0x22F5;  // RBridge channel, RFC 7178
@@ -29,14 +30,7 @@ public:
     uint16_t GetChannelEthertype() const { return channelEthertype; }
     void SetChannelEthertype(uint16_t ethertype) { channelEthertype = ethertype; }
 
-    // Field IDs 0-3; false (nothing read) for an empty path or another ID.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISTRILLRBChConfig>& Fields();
 
     // Echo requests carry a one-word TRILL options area (RFC 7780 section 8).

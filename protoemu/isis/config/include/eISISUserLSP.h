@@ -8,11 +8,13 @@
 #include "eComponentId.h"
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eISISFieldRows.h"
 
 class EmProto_EArchive;
 class EISISRouter;
 
-class EISISUserLSP : public EmProto_eHal::ConfigComponent2 {
+class EISISUserLSP
+    : public EISISFieldRows<EISISUserLSP, EmProto_eHal::ConfigComponent2, kRowArchive | kRowSwap | kRowReset> {
 public:
     static constexpr int kVersion = 0x1101002;
     static constexpr int kVersionNoComponent = 0x1101001;
@@ -20,7 +22,7 @@ public:
 
     EISISUserLSP() = default;
     // The copy belongs to no router until its list gives it one.
-    EISISUserLSP(const EISISUserLSP& other) : EmProto_eHal::ConfigComponent2(other) { Fields().Assign(*this, other); }
+    EISISUserLSP(const EISISUserLSP& other) : EISISFieldRows(other) { Fields().Assign(*this, other); }
     EISISUserLSP& operator=(const EISISUserLSP& other)
     {
         Assign(other);
@@ -28,11 +30,7 @@ public:
     }
     ~EISISUserLSP() override = default;
 
-    virtual void Reset() { Fields().Reset(*this); }
-    virtual void Swap(EISISUserLSP& other) { Fields().Swap(*this, other); }
     virtual void Assign(const EISISUserLSP& other) { EmProto_eHal::CopyAndSwap(*this, other); }
-    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISUserLSP>& Fields();
 
     uint32_t GetId() const { return m_localId; }

@@ -13,6 +13,7 @@
 #include "eComponentId.h"
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eISISFieldRows.h"
 #include "eIPMaskedAddress.h"
 #include "eISISRouteRange.h"
 #include "eIsisLspId.h"
@@ -66,14 +67,15 @@ private:
 };
 
 // A run of grid links carrying their own TE data.
-class EIsisGridTEPath : public EmProto_ETrafficEngineeringData {
+class EIsisGridTEPath
+    : public EISISFieldRows<EIsisGridTEPath, EmProto_ETrafficEngineeringData,
+                            kRowArchive | kRowSwap | kRowSwapsBase> {
 public:
     static constexpr int kVersion = 1;
 
     EIsisGridTEPath() = default;
     EIsisGridTEPath(const EIsisGridTEPath& other);
     EIsisGridTEPath& operator=(const EIsisGridTEPath& other);
-    void Swap(EIsisGridTEPath& other);
     void Reset() { *this = EIsisGridTEPath(); }
 
     void SetStartRow(uint32_t v) { m_startRow = v; }
@@ -97,7 +99,6 @@ public:
     uint32_t GetColumnStep() const;
     bool GetPathFlag() const { return m_pathFlag; }
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Resets all but the grid, then reads version 1.
     void SerializeIn(EmProto_EArchive& ar)
     {
@@ -118,14 +119,15 @@ private:
 };
 
 // A link from one grid node to a router outside the grid.
-class EIsisGridOutsideLink : public EmProto_ETrafficEngineeringData {
+class EIsisGridOutsideLink
+    : public EISISFieldRows<EIsisGridOutsideLink, EmProto_ETrafficEngineeringData,
+                            kRowArchive | kRowSwap | kRowSwapsBase> {
 public:
     static constexpr int kVersion = 1;
 
     EIsisGridOutsideLink() = default;
     EIsisGridOutsideLink(const EIsisGridOutsideLink& other);
     EIsisGridOutsideLink& operator=(const EIsisGridOutsideLink& other);
-    void Swap(EIsisGridOutsideLink& other);
     void Reset() { *this = EIsisGridOutsideLink(); }
 
     void SetRow(uint32_t v) { m_row = v; }
@@ -145,7 +147,6 @@ public:
     bool SetLinkAddressAt(int index, const EmProto_EIPMaskedAddress& address);
     bool RemoveLinkAddressAt(int index);
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Resets all but the grid, then reads version 1.
     void SerializeIn(EmProto_EArchive& ar)
     {
@@ -162,7 +163,7 @@ private:
     const EIsisGrid* m_grid = nullptr;  // not owned
 };
 
-class EIsisGrid : public EmProto_eHal::ConfigComponent2 {
+class EIsisGrid : public EISISFieldRows<EIsisGrid, EmProto_eHal::ConfigComponent2, kRowAllWalks | kRowAdoptsLists> {
 public:
     static constexpr int kVersion = 6;
     static constexpr uint32_t kListIndex = 10;
@@ -198,7 +199,7 @@ public:
 
     EIsisGrid();
     // The router stays unset: the map that takes the copy sets it.
-    EIsisGrid(const EIsisGrid& other) : ConfigComponent2(other) { Assign(other); }
+    EIsisGrid(const EIsisGrid& other) : EISISFieldRows(other) { Assign(other); }
     EIsisGrid& operator=(const EIsisGrid& other) { return Assign(other); }
     ~EIsisGrid() override;
 
@@ -206,16 +207,11 @@ public:
     // of each side name that side's grid.
     EIsisGrid& Assign(const EIsisGrid& other)
     {
-        if (this != &other) Fields().Assign(*this, other), Repoint();
+        if (this != &other) Fields().Assign(*this, other), AdoptLists();
         return *this;
     }
-    void Swap(EIsisGrid& other)
-    {
-        Fields().Swap(*this, other);
-        Repoint();
-        other.Repoint();
-    }
-    void Reset() { Fields().Reset(*this); }
+    // Points the ranges, links and paths at this grid.
+    void AdoptLists();
 
     // Derived values.
     uint32_t GetRows() const;
@@ -310,18 +306,10 @@ public:
     static bool IsGridPath(const EmProto_EComponentId& path);
     static uint32_t GetGridIdFromPath(const EmProto_EComponentId& path);
 
-    // An unknown ID is refused (false) without reading.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EIsisGrid>& Fields();
 
 private:
     uint32_t CapMetric(uint32_t metric) const;
-    void Repoint();
 
     std::vector<EmProto_EAnyIpRouteRange> m_linkAddressRanges;
     uint32_t m_linkType = kPointToPoint;

@@ -103,6 +103,11 @@ ISIS_FIELDS_CASE(EISISNetworkTopologyLinkNode, ISIS_NAMES(), ISIS_NAMES());
 ISIS_FIELDS_CASE(EISISNetworkTopologyNode, ISIS_NAMES(), ISIS_NAMES());
 ISIS_FIELDS_CASE(EIsisNetworkTopologyNodeRoutes, ISIS_NAMES(), ISIS_NAMES());
 ISIS_FIELDS_CASE(EISISSPBNodeTopologyRange, ISIS_NAMES(), ISIS_NAMES());
+// The SPB ranges of the router.
+ISIS_FIELDS_CASE(EISISSPBISidRanges, ISIS_NAMES(), ISIS_NAMES());
+ISIS_FIELDS_CASE(EISISSPBNodeISIDRange, ISIS_NAMES(), ISIS_NAMES());
+ISIS_FIELDS_CASE(EISISSPBBaseVIDRange, ISIS_NAMES(), ISIS_NAMES());
+ISIS_FIELDS_CASE(EISISSPBTopologyRanges, ISIS_NAMES(), ISIS_NAMES());
 
 #undef ISIS_NAMES
 #undef ISIS_FIELDS_CASE
@@ -119,3 +124,7 @@ using ISISFieldClasses =
                    EISISL3NetworkTopologyLinkNodeData, EISISNetworkTopologyLinkNode, EISISNetworkTopologyNode,
                    EIsisNetworkTopologyNodeRoutes, EISISSPBNodeTopologyRange>;
 INSTANTIATE_TYPED_TEST_SUITE_P(ISISFields, ConfigFieldsSuite, ISISFieldClasses);
+
+using ISISSharedWalkClasses =
+    testing::Types<EISISSPBISidRanges, EISISSPBNodeISIDRange, EISISSPBBaseVIDRange, EISISSPBTopologyRanges>;
+INSTANTIATE_TYPED_TEST_SUITE_P(ISISSharedWalks, ConfigFieldsSuite, ISISSharedWalkClasses);
