@@ -6,8 +6,14 @@
 // owner). A channel goes away with its port, so when the owner leaves while
 // other ports stay, the link moves to another registered port's channel.
 // The last port to leave deletes the link; the protocol's last-leave action
-// (its daemon restart) runs then, under the link lock, so the next start
-// meets a fresh daemon.
+// (its daemon restart) runs then, before any other join or leave, so the
+// next start meets a fresh daemon.
+//
+// Joins and leaves go one at a time under the membership lock, which is
+// held across the calls into the link (a leave waits up to seconds for the
+// daemon's echo of the port's detach). The ports that run meanwhile read
+// the link under the state lock alone, which no call into the link holds,
+// so another port's stop never holds them up.
 #pragma once
 
 #include <functional>
@@ -21,10 +27,10 @@ class EProtocolHandler;
 
 class EOvOSSharedLink {
 public:
-    // Runs under the link lock after the last registered handler left.
+    // Runs under the membership lock after the last registered handler left.
     using LastLeave = std::function<void(EProtocolHandler* handler)>;
-    // Runs under the link lock once the link exists, before the handler is
-    // registered: what must exist before the link may hand the port a frame.
+    // Runs under the membership lock once the link exists, before the
+    // handler is registered: what must exist before the link may hand the port a frame.
     using BeforeRegister = std::function<void(EOvOSMultiNicSendRecvThread* link)>;
 
     EOvOSSharedLink(std::string threadName, LastLeave lastLeave);
@@ -64,11 +70,13 @@ public:
 private:
     EOvOSMultiNicSendRecvThread* JoinLocked(EProtocolHandler* handler, const std::string& host, int port,
                                             const BeforeRegister& beforeRegister);
+    // Under m_membership.
     bool LeaveLocked(EProtocolHandler* handler);
 
     const std::string m_threadName;
     const LastLeave m_lastLeave;
-    EmProto_ELock m_lock;                                // guards every field below
+    EmProto_ELock m_membership;                          // one join or leave at a time; taken before m_lock
+    EmProto_ELock m_lock;                                // guards every field below; never held across a call into the link
     std::string m_host;                                  // the daemon's address, for Join without one
     int m_port = 0;
     MakeLink m_makeLink;                                 // null: the multi-port link itself

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -106,6 +107,56 @@ TEST_F(SharedLinkFixture, TheLinkMovesToAnotherPortsChannelWhenItsTraceOwnerLeav
     ASSERT_NE(link.Join(&p3.handler, "127.0.0.1", tcp), nullptr);
     EXPECT_FALSE(link.Leave(&p3.handler));
     EXPECT_EQ(link.TraceOwner(), &p2.handler);
+}
+
+// A port whose stop waits for the daemon's echo of its detach holds up no
+// port that runs on: their look-ups of the link answer at once, while the
+// stop still waits.
+TEST_F(SharedLinkFixture, AStopWaitingForTheDaemonsEchoHoldsUpNoRunningPort)
+{
+    EOvOSMultiNicSendRecvThread* shared = link.Join(&p1.handler, "127.0.0.1", tcp);
+    ASSERT_NE(shared, nullptr);
+    ASSERT_NE(link.Join(&p2.handler, "127.0.0.1", tcp), nullptr);
+    ASSERT_TRUE(daemon.WaitForConnections(1));
+    daemon.SetEchoDetach(false);
+    const std::size_t before = daemon.Frames().size();
+
+    std::atomic<bool> left{false};
+    std::thread stopping([&] {
+        link.Leave(&p1.handler);
+        left = true;
+    });
+    // The detach has reached the daemon: port 1's leave now waits for the echo.
+    std::vector<uint8_t> echo;
+    ASSERT_TRUE(Eventually([&] {
+        const auto frames = daemon.Frames();
+        for (std::size_t i = before; i < frames.size(); ++i) {
+            if (frames[i].Code() != kOV_MSG_GLOBAL_CLEAR_FINAL) continue;
+            echo = EFakeDaemon::Frame(frames[i].app, frames[i].port, frames[i].body);
+            return true;
+        }
+        return false;
+    }));
+
+    std::atomic<bool> answered{false};
+    std::atomic<bool> answeredWhileWaiting{false};
+    std::thread running([&] {
+        EXPECT_EQ(link.Current(), shared);
+        EXPECT_TRUE(link.IsRegistered(&p2.handler));
+        answeredWhileWaiting = !left;
+        answered = true;
+    });
+    EXPECT_TRUE(Eventually([&] { return answered.load(); }));
+    running.join();
+    EXPECT_TRUE(answeredWhileWaiting) << "a running port's look-up waited for another port's stop";
+
+    // The echo ends the leave; port 2 owns the channel from then on (and
+    // its own stop at the end is echoed at once).
+    daemon.SetEchoDetach(true);
+    ASSERT_TRUE(daemon.SendRaw(echo));
+    stopping.join();
+    EXPECT_EQ(link.TraceOwner(), &p2.handler);
+    EXPECT_EQ(link.Current(), shared);
 }
 
 }  // namespace
