@@ -32,8 +32,9 @@ struct ConfigOpenFlowRemoteSwitchOrPortType {
     static constexpr const char* kReadFunction = "OpenFlow::ConfigOpenFlowRemoteSwitchOrPortType::SerializeIn";
 
     bool operator==(const ConfigOpenFlowRemoteSwitchOrPortType&) const = default;
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<ConfigOpenFlowRemoteSwitchOrPortType>& Fields();
 
     EmProto_EComponentId remoteId;
     int type = 0;
@@ -102,8 +103,9 @@ public:
     ConfigOpenFlowSwitch* GetSwitch() const;
 
     // The bitmaps, kinds, flags, values, address, lists, references and the
-    // second MAC range at their defaults; prefixes and other ranges stay.
-    void Reset();
+    // second MAC range at their defaults; prefixes and other ranges (the
+    // rows a reset keeps) stay.
+    void Reset() { Fields().Reset(*this); }
     // Kinds 0 and 1 hold one port; a range holds at most 2048. False, and
     // every range keeping its count, when a range would leave its bounds.
     bool SetCount(uint32_t count);

@@ -222,7 +222,7 @@ public:
         kKindExperimenterMiss = 1u << 15,
     };
 
-    ETableFeatureStatsTriggerAttribute() { Reset(); }
+    ETableFeatureStatsTriggerAttribute() = default;
     ETableFeatureStatsTriggerAttribute(const ETableFeatureStatsTriggerAttribute& other) = default;
     OPENFLOW_CONFIG_ROWS_ASSIGN(ETableFeatureStatsTriggerAttribute)
     virtual ~ETableFeatureStatsTriggerAttribute() = default;
@@ -231,7 +231,8 @@ public:
     virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ETableFeatureStatsTriggerAttribute>& Fields();
-    void Reset();
+    // Every row back to a new attribute's value.
+    void Reset() { Fields().Reset(*this); }
 
     bool HasProperties() const { return (propertyMask & 0xFFFF) != 0; }
     uint32_t GetPropertyMask() const { return propertyMask; }
