@@ -157,7 +157,7 @@ EmProto_EIPAddress ConfigOpenFlowSwitchPort::DefaultAddress()
     return a;
 }
 
-ConfigOpenFlowSwitchPort::ConfigOpenFlowSwitchPort(const ConfigOpenFlowSwitchPort& other) : ConfigComponent(other)
+ConfigOpenFlowSwitchPort::ConfigOpenFlowSwitchPort(const ConfigOpenFlowSwitchPort& other) : RowsComponent(other)
 {
     Fields().Assign(*this, other);
     enabledPortNumbers = other.enabledPortNumbers;

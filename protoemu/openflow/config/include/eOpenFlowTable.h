@@ -28,7 +28,7 @@ class EmProto_EArchive;
 
 namespace OpenFlow {
 
-class EOpenFlowTableModMessageTriggerParam {
+class EOpenFlowTableModMessageTriggerParam : public RowsArchive<EOpenFlowTableModMessageTriggerParam> {
 public:
     static constexpr const char* kReadFunction = "OpenFlow::EOpenFlowTableModMessageTriggerParam::SerializeIn";
     static constexpr uint32_t kDefaultConfig = 3;
@@ -39,8 +39,6 @@ public:
     virtual ~EOpenFlowTableModMessageTriggerParam() = default;
 
     // The flag, then the word; no version word.
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EOpenFlowTableModMessageTriggerParam>& Fields();
     void Reset() { *this = EOpenFlowTableModMessageTriggerParam(); }
 
