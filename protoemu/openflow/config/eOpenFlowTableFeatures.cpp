@@ -187,12 +187,6 @@ OPENFLOW_TABLE_FEATURE_FIELDS(ETableFeaturePropertyNextTable, kNextTable)
 OPENFLOW_TABLE_FEATURE_FIELDS(ETableFeatureStatsTriggerAttribute, kAttribute)
 #undef OPENFLOW_TABLE_FEATURE_FIELDS
 
-void ETableFeaturePropertyInstruction::Reset() { Assign(ETableFeaturePropertyInstruction()); }
-void ETableFeaturePropertyAction::Reset() { Assign(ETableFeaturePropertyAction()); }
-void ETableFeaturePropertyMatch::Reset() { Assign(ETableFeaturePropertyMatch()); }
-void ETableFeaturePropertySetField::Reset() { Assign(ETableFeaturePropertySetField()); }
-void ETableFeaturePropertyExperimenter::Reset() { Assign(ETableFeaturePropertyExperimenter()); }
-
 void ETableFeaturePropertyInstruction::SetBit(unsigned position, bool on)
 {
     if (position < kWidth) instructionBits.set(position, on);

@@ -59,6 +59,19 @@ struct RowsArchive {
     void SerializeIn(EmProto_EArchive& ar) { C::Fields().Read(static_cast<C&>(*this), ar); }
 };
 
+// A value class whose reset is its rows' too: the reset rows take a new
+// object's values.
+template <class C>
+struct RowsValue : RowsArchive<C> {
+    void Reset() { C::Fields().Reset(static_cast<C&>(*this)); }
+};
+
+// Assign by the rows a copy takes.
+template <class C>
+struct RowsAssign {
+    void Assign(const C& other) { C::Fields().Assign(static_cast<C&>(*this), other); }
+};
+
 // A configuration component whose archive is its rows' (the component part
 // where its class row puts it): the bodies every such OpenFlow class shares.
 template <class C>
