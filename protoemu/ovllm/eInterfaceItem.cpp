@@ -923,8 +923,8 @@ const EmProto_eHal::ConfigFields<EmProto_EInterfaceItem>& EmProto_EInterfaceItem
         F::Hook("legacyExplicitMac", &ItemArchive::ReadLegacyExplicitMac).Archived(1, 6),
         F::Hook("legacyName", &ItemArchive::ReadName).Archived(1, 6),
         F::Hook("legacyVlan", &ItemArchive::ReadLegacyVlan).Archived(1, 6),
-        // Given by the host, never archived.
-        F::Member<&R::m_configBrowsingId>("configBrowsingId"),
+        // Given by the host, never archived nor listed.
+        F::Member<&R::m_configBrowsingId>("configBrowsingId").Unlisted(),
         // The edits.
         F::Edited<&R::SetPppHandle>("pppHandle").Edit(2),
         F::Edited<&R::SetPppSession>("pppSession").Edit(3),
