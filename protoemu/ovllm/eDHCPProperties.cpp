@@ -3,7 +3,6 @@
 #include "eArchive.h"
 #include "eConfigFields.h"
 #include "eIgnoreInterfaceTableHooks.h"
-#include "eReplaceAnnounced.h"
 
 EmProto_EDHCPProperties::EmProto_EDHCPProperties(const EmProto_EDHCPProperties& other)
 {
@@ -49,21 +48,6 @@ void EmProto_EDHCPProperties::SetCustomTLVs(const EmProto_EDHCPTLVList& tlvs)
 {
     GetHooks().OnDHCPCustomTLVsChanged(*this, tlvs);
     if (&tlvs != &m_customTlvs) m_customTlvs = tlvs;
-}
-
-void EmProto_EDHCPProperties::Assign(const EmProto_EDHCPProperties& other)
-{
-    EmProto_ReplaceAnnounced(*this, other, &EmProto_EInterfaceTableHooks::OnDHCPReplaced);
-}
-
-void EmProto_EDHCPProperties::Reset()
-{
-    EmProto_ReplaceAnnounced(*this, EmProto_EDHCPProperties(), &EmProto_EInterfaceTableHooks::OnDHCPReplaced);
-}
-
-void EmProto_EDHCPProperties::Swap(EmProto_EDHCPProperties& other)
-{
-    Fields().Swap(*this, other);
 }
 
 bool EmProto_EDHCPProperties::operator!=(const EmProto_EDHCPProperties& other) const
@@ -116,19 +100,4 @@ const EmProto_eHal::ConfigFields<EmProto_EDHCPProperties>& EmProto_EDHCPProperti
     };
     static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
     return kFields;
-}
-
-bool EmProto_EDHCPProperties::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-{
-    return Fields().Edit(*this, first, last, ar);
-}
-
-void EmProto_EDHCPProperties::SerializeOut(EmProto_EArchive& ar) const
-{
-    Fields().Write(*this, ar);
-}
-
-void EmProto_EDHCPProperties::SerializeIn(EmProto_EArchive& ar)
-{
-    Fields().Read(*this, ar);
 }

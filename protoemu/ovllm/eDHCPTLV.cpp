@@ -22,16 +22,6 @@ const EmProto_eHal::ConfigFields<EmProto_EDHCPTLV>& EmProto_EDHCPTLV::Fields()
     return kFields;
 }
 
-void EmProto_EDHCPTLV::SerializeOut(EmProto_EArchive& ar) const
-{
-    Fields().Write(*this, ar);
-}
-
-void EmProto_EDHCPTLV::SerializeIn(EmProto_EArchive& ar)
-{
-    Fields().Read(*this, ar);
-}
-
 void WriteDhcpTlvList(EmProto_EArchive& ar, const EmProto_EDHCPTLVList& tlvs)
 {
     ar << static_cast<unsigned>(tlvs.size());

@@ -3,7 +3,6 @@
 #include "eArchive.h"
 #include "eConfigFields.h"
 #include "eIgnoreInterfaceTableHooks.h"
-#include "eReplaceAnnounced.h"
 
 EmProto_EDHCPv6Properties::EmProto_EDHCPv6Properties(const EmProto_EDHCPv6Properties& other)
 {
@@ -43,21 +42,6 @@ void EmProto_EDHCPv6Properties::SetCustomTLVs(const EmProto_EDHCPTLVList& tlvs)
 {
     GetHooks().OnDHCPv6CustomTLVsChanged(*this, tlvs);
     if (&tlvs != &m_customTlvs) m_customTlvs = tlvs;
-}
-
-void EmProto_EDHCPv6Properties::Assign(const EmProto_EDHCPv6Properties& other)
-{
-    EmProto_ReplaceAnnounced(*this, other, &EmProto_EInterfaceTableHooks::OnDHCPv6Replaced);
-}
-
-void EmProto_EDHCPv6Properties::Reset()
-{
-    EmProto_ReplaceAnnounced(*this, EmProto_EDHCPv6Properties(), &EmProto_EInterfaceTableHooks::OnDHCPv6Replaced);
-}
-
-void EmProto_EDHCPv6Properties::Swap(EmProto_EDHCPv6Properties& other)
-{
-    Fields().Swap(*this, other);
 }
 
 bool EmProto_EDHCPv6Properties::operator!=(const EmProto_EDHCPv6Properties& other) const
@@ -108,19 +92,4 @@ const EmProto_eHal::ConfigFields<EmProto_EDHCPv6Properties>& EmProto_EDHCPv6Prop
     };
     static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
     return kFields;
-}
-
-bool EmProto_EDHCPv6Properties::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-{
-    return Fields().Edit(*this, first, last, ar);
-}
-
-void EmProto_EDHCPv6Properties::SerializeOut(EmProto_EArchive& ar) const
-{
-    Fields().Write(*this, ar);
-}
-
-void EmProto_EDHCPv6Properties::SerializeIn(EmProto_EArchive& ar)
-{
-    Fields().Read(*this, ar);
 }

@@ -88,11 +88,6 @@ void SingleAddressPart::Reset()
     Fields().Reset(*this);
 }
 
-void SingleAddressPart::Swap(SingleAddressPart& other)
-{
-    Fields().Swap(*this, other);
-}
-
 bool SingleAddressPart::operator==(const SingleAddressPart& other) const
 {
     return m_firstAddress == other.m_firstAddress && m_firstValue == other.m_firstValue &&
@@ -125,16 +120,6 @@ const EmProto_eHal::ConfigFields<SingleAddressPart>& SingleAddressPart::Fields()
     return kFields;
 }
 
-void SingleAddressPart::SerializeOut(EmProto_EArchive& ar) const
-{
-    Fields().Write(*this, ar);
-}
-
-void SingleAddressPart::SerializeIn(EmProto_EArchive& ar)
-{
-    Fields().Read(*this, ar);
-}
-
 // --- address-list part -----------------------------------------------------------------
 
 AddressListPart::AddressListPart(const AddressListPart& other)
@@ -151,21 +136,6 @@ AddressListPart& AddressListPart::operator=(const AddressListPart& other)
 EmProto_EDiscoveredTableHooks& AddressListPart::GetHooks() const
 {
     return m_owner != nullptr ? m_owner->GetHooks() : EmProto_EIgnoreDiscoveredTableHooks::Instance();
-}
-
-void AddressListPart::Assign(const AddressListPart& other)
-{
-    EmProto_ReplaceAnnounced(*this, other, &EmProto_EDiscoveredTableHooks::OnAddressListPartReplaced);
-}
-
-void AddressListPart::Reset()
-{
-    EmProto_ReplaceAnnounced(*this, AddressListPart(), &EmProto_EDiscoveredTableHooks::OnAddressListPartReplaced);
-}
-
-void AddressListPart::Swap(AddressListPart& other)
-{
-    Fields().Swap(*this, other);
 }
 
 bool AddressListPart::operator==(const AddressListPart& other) const
@@ -198,16 +168,6 @@ const EmProto_eHal::ConfigFields<AddressListPart>& AddressListPart::Fields()
     };
     static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
     return kFields;
-}
-
-void AddressListPart::SerializeOut(EmProto_EArchive& ar) const
-{
-    Fields().Write(*this, ar);
-}
-
-void AddressListPart::SerializeIn(EmProto_EArchive& ar)
-{
-    Fields().Read(*this, ar);
 }
 
 // --- record -------------------------------------------------------------------------------
@@ -252,11 +212,6 @@ void EmProto_EDiscoveredInfo::Assign(const EmProto_EDiscoveredInfo& other)
 void EmProto_EDiscoveredInfo::Reset()
 {
     Assign(EmProto_EDiscoveredInfo());
-}
-
-void EmProto_EDiscoveredInfo::Swap(EmProto_EDiscoveredInfo& other)
-{
-    Fields().Swap(*this, other);
 }
 
 void EmProto_EDiscoveredInfo::GetIDPath(EmProto_EComponentId& path) const
@@ -331,16 +286,6 @@ const EmProto_eHal::ConfigFields<EmProto_EDiscoveredInfo>& EmProto_EDiscoveredIn
     };
     static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
     return kFields;
-}
-
-void EmProto_EDiscoveredInfo::SerializeOut(EmProto_EArchive& ar) const
-{
-    Fields().Write(*this, ar);
-}
-
-void EmProto_EDiscoveredInfo::SerializeIn(EmProto_EArchive& ar)
-{
-    Fields().Read(*this, ar);
 }
 
 // --- neighbour records ------------------------------------------------------------------------

@@ -23,11 +23,6 @@ EmProto_EObsoleteGreTunnel& EmProto_EObsoleteGreTunnel::operator=(const EmProto_
     return *this;
 }
 
-void EmProto_EObsoleteGreTunnel::Swap(EmProto_EObsoleteGreTunnel& other)
-{
-    Fields().Swap(*this, other);
-}
-
 bool EmProto_EObsoleteGreTunnel::operator!=(const EmProto_EObsoleteGreTunnel& other) const
 {
     return m_enabled != other.m_enabled || m_localId != other.m_localId || m_path != other.m_path ||
@@ -68,20 +63,4 @@ const EmProto_eHal::ConfigFields<EmProto_EObsoleteGreTunnel>& EmProto_EObsoleteG
     };
     static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
     return kFields;
-}
-
-bool EmProto_EObsoleteGreTunnel::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-{
-    return Fields().Edit(*this, first, last, ar);
-}
-
-void EmProto_EObsoleteGreTunnel::SerializeOut(EmProto_EArchive& ar) const
-{
-    Fields().Write(*this, ar);
-}
-
-void EmProto_EObsoleteGreTunnel::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    Fields().Read(*this, ar);
 }

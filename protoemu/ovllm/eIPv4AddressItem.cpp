@@ -5,7 +5,6 @@
 #include "eArchive.h"
 #include "eConfigFields.h"
 #include "eIgnoreInterfaceTableHooks.h"
-#include "eReplaceAnnounced.h"
 
 namespace {
 
@@ -32,21 +31,6 @@ EmProto_EIPv4AddressItem& EmProto_EIPv4AddressItem::operator=(const EmProto_EIPv
 EmProto_EInterfaceTableHooks& EmProto_EIPv4AddressItem::GetHooks() const
 {
     return EmProto_HooksOf(m_owner);
-}
-
-void EmProto_EIPv4AddressItem::Assign(const EmProto_EIPv4AddressItem& other)
-{
-    EmProto_ReplaceAnnounced(*this, other, &EmProto_EInterfaceTableHooks::OnIPv4Replaced);
-}
-
-void EmProto_EIPv4AddressItem::Reset()
-{
-    EmProto_ReplaceAnnounced(*this, EmProto_EIPv4AddressItem(), &EmProto_EInterfaceTableHooks::OnIPv4Replaced);
-}
-
-void EmProto_EIPv4AddressItem::Swap(EmProto_EIPv4AddressItem& other)
-{
-    Fields().Swap(*this, other);
 }
 
 bool EmProto_EIPv4AddressItem::operator!=(const EmProto_EIPv4AddressItem& other) const
@@ -106,21 +90,4 @@ const EmProto_eHal::ConfigFields<EmProto_EIPv4AddressItem>& EmProto_EIPv4Address
     };
     static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
     return kFields;
-}
-
-bool EmProto_EIPv4AddressItem::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-{
-    return Fields().Edit(*this, first, last, ar);
-}
-
-void EmProto_EIPv4AddressItem::SerializeOut(EmProto_EArchive& ar) const
-{
-    Fields().Write(*this, ar);
-}
-
-void EmProto_EIPv4AddressItem::SerializeIn(EmProto_EArchive& ar)
-{
-    // The reset announces the replacement; the read then stores as it reads.
-    Reset();
-    Fields().Read(*this, ar);
 }

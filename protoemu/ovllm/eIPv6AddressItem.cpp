@@ -5,7 +5,6 @@
 #include "eArchive.h"
 #include "eConfigFields.h"
 #include "eIgnoreInterfaceTableHooks.h"
-#include "eReplaceAnnounced.h"
 
 EmProto_EIPv6AddressItem::EmProto_EIPv6AddressItem()
 {
@@ -26,21 +25,6 @@ EmProto_EIPv6AddressItem& EmProto_EIPv6AddressItem::operator=(const EmProto_EIPv
 EmProto_EInterfaceTableHooks& EmProto_EIPv6AddressItem::GetHooks() const
 {
     return EmProto_HooksOf(m_owner);
-}
-
-void EmProto_EIPv6AddressItem::Assign(const EmProto_EIPv6AddressItem& other)
-{
-    EmProto_ReplaceAnnounced(*this, other, &EmProto_EInterfaceTableHooks::OnIPv6Replaced);
-}
-
-void EmProto_EIPv6AddressItem::Reset()
-{
-    EmProto_ReplaceAnnounced(*this, EmProto_EIPv6AddressItem(), &EmProto_EInterfaceTableHooks::OnIPv6Replaced);
-}
-
-void EmProto_EIPv6AddressItem::Swap(EmProto_EIPv6AddressItem& other)
-{
-    Fields().Swap(*this, other);
 }
 
 bool EmProto_EIPv6AddressItem::operator!=(const EmProto_EIPv6AddressItem& other) const
@@ -105,21 +89,4 @@ const EmProto_eHal::ConfigFields<EmProto_EIPv6AddressItem>& EmProto_EIPv6Address
     };
     static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
     return kFields;
-}
-
-bool EmProto_EIPv6AddressItem::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-{
-    return Fields().Edit(*this, first, last, ar);
-}
-
-void EmProto_EIPv6AddressItem::SerializeOut(EmProto_EArchive& ar) const
-{
-    Fields().Write(*this, ar);
-}
-
-void EmProto_EIPv6AddressItem::SerializeIn(EmProto_EArchive& ar)
-{
-    // The reset announces the replacement; the read then stores as it reads.
-    Reset();
-    Fields().Read(*this, ar);
 }

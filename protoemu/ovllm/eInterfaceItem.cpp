@@ -376,24 +376,14 @@ void EmProto_EInterfaceItem::PointPartsHere()
 void EmProto_EInterfaceItem::Swap(EmProto_EInterfaceItem& other)
 {
     if (this == &other) return;
-    std::swap(m_configBrowsingId, other.m_configBrowsingId);
-    std::swap(m_enabled, other.m_enabled);
-    std::swap(m_id, other.m_id);
-    m_ipv4.Swap(other.m_ipv4);
-    m_ipv6.Swap(other.m_ipv6);
-    m_uid.Swap(other.m_uid);
-    m_name.swap(other.m_name);
-    std::swap(m_type, other.m_type);
-    m_layerName.swap(other.m_layerName);
-    std::swap(m_dhcpv4Enabled, other.m_dhcpv4Enabled);
-    std::swap(m_dhcpv6Enabled, other.m_dhcpv6Enabled);
+    Fields().Swap(*this, other);
+    // The parts are held by pointer, which no row carries; each then points
+    // at its new item.
     m_ethernet.swap(other.m_ethernet);
     m_atm.swap(other.m_atm);
     m_ppp.swap(other.m_ppp);
     m_gre.swap(other.m_gre);
     m_routed.swap(other.m_routed);
-    m_dhcp.Swap(other.m_dhcp);
-    m_dhcpv6.Swap(other.m_dhcpv6);
     PointPartsHere();
     other.PointPartsHere();
 }
@@ -766,6 +756,130 @@ bool EditVlan(EmProto_eHal::EditSelection<EmProto_EInterfaceItem> items, EmProto
 
 }  // namespace
 
+// The archive's quirks: the parts, one kind word before each and a 0 after
+// the last, and what versions 1 to 6 carried in their own order, stored
+// through the setters where they now live in a part.
+struct EmProto_EInterfaceItem::ItemArchive {
+    using R = EmProto_EInterfaceItem;
+
+    template <class T>
+    static void Drop(R&, EmProto_EArchive& ar)
+    {
+        T ignored{};
+        ar >> ignored;
+    }
+    static void DropWords(R&, EmProto_EArchive& ar)
+    {
+        for (int i = 0; i < 6; ++i) {
+            unsigned ignored = 0;
+            ar >> ignored;
+        }
+    }
+    static void WriteReserved(const R&, EmProto_EArchive& ar) { ar << 0; }
+    static void ReadComponent(R& r, EmProto_EArchive& ar) { r.EmProto_eHal::ConfigComponent2::SerializeIn(ar); }
+    static void WriteComponent(const R& r, EmProto_EArchive& ar)
+    {
+        r.EmProto_eHal::ConfigComponent2::SerializeOut(ar);
+    }
+    static void ReadName(R& r, EmProto_EArchive& ar) { ar >> r.m_name; }
+    static void ReadUid(R& r, EmProto_EArchive& ar) { ar >> r.m_uid; }
+    static void WriteIPv6(const R& r, EmProto_EArchive& ar) { r.m_ipv6.SerializeOut(ar); }
+    static void ReadIPv6(R& r, EmProto_EArchive& ar) { r.m_ipv6.SerializeIn(ar); }
+
+    static void WriteParts(const R& r, EmProto_EArchive& ar)
+    {
+        if (r.m_ethernet) ar << static_cast<int>(kInterfaceKindEthernet) << *r.m_ethernet;
+        if (r.m_atm) ar << static_cast<int>(kInterfaceKindAtm) << *r.m_atm;
+        if (r.m_ppp) ar << static_cast<int>(kInterfaceKindPpp) << *r.m_ppp;
+        if (r.m_gre) ar << static_cast<int>(kInterfaceKindGre) << *r.m_gre;
+        if (r.m_routed) ar << static_cast<int>(kInterfaceKindRouted) << *r.m_routed;
+        ar << 0;
+    }
+    static void ReadParts(R& r, EmProto_EArchive& ar)
+    {
+        for (;;) {
+            int kind = 0;
+            ar >> kind;
+            switch (kind) {
+            case kInterfaceKindNone:
+                return;
+            case kInterfaceKindEthernet:
+                ar >> r.EnsureEthernet();
+                break;
+            case kInterfaceKindAtm:
+                ar >> r.EnsureAtm();
+                break;
+            case kInterfaceKindPpp:
+                ar >> r.EnsurePpp();
+                break;
+            case kInterfaceKindGre:
+                ar >> r.EnsureGre();
+                break;
+            case kInterfaceKindRouted:
+                ar >> r.EnsureRouted();
+                break;
+            default:
+                EMPROTO_SERIALIZE_ERROR("EmProto_EInterfaceItem::SerializeIn");
+            }
+        }
+    }
+
+    static void ReadLegacyMtu(R& r, EmProto_EArchive& ar)
+    {
+        unsigned mtu = 0;
+        ar >> mtu;
+        if (mtu != r.GetMtu()) r.SetMtu(mtu);
+    }
+    static void ReadLegacyAtm(R& r, EmProto_EArchive& ar)
+    {
+        unsigned code = 0;
+        unsigned mode = 0;
+        unsigned vpi = 0;
+        unsigned vci = 0;
+        ar >> code >> mode >> vpi >> vci;
+        const EmProto_EInterfaceData_Atm& defaults = DefaultAtm();
+        const bool allDefault =
+            code == defaults.encapsulation && mode == defaults.mode && vpi == defaults.vpi && vci == defaults.vci;
+        if (!r.m_atm && allDefault) return;
+        EmProto_EInterfaceData_Atm& atm = r.EnsureAtm();
+        if (code == atm.encapsulation && mode == atm.mode && vpi == atm.vpi && vci == atm.vci) return;
+        r.SetAtmEncapsulation(code);
+        r.SetAtmMode(mode);
+        r.SetVpi(vpi);
+        r.SetVci(vci);
+    }
+    static void ReadLegacyMac(R& r, EmProto_EArchive& ar)
+    {
+        EmProto_EMACAddress mac;
+        ar >> mac;
+        r.EnsureEthernet();
+        r.SetMac(mac);
+    }
+    static void ReadLegacyPpp(R& r, EmProto_EArchive& ar)
+    {
+        unsigned handle = 0;
+        unsigned session = 0;
+        ar >> handle >> session;
+        if (!r.m_ppp && handle == 0 && session == 0) return;
+        EmProto_EInterfaceData_Ppp& ppp = r.EnsurePpp();
+        if (handle == ppp.handle && session == ppp.session) return;
+        r.SetPppHandle(handle);
+        r.SetPppSession(session);
+    }
+    static void ReadLegacyExplicitMac(R& r, EmProto_EArchive& ar)
+    {
+        bool explicitMac = false;
+        ar >> explicitMac;
+        if (explicitMac != r.HasExplicitMac()) r.SetExplicitMac(explicitMac);
+    }
+    static void ReadLegacyVlan(R& r, EmProto_EArchive& ar)
+    {
+        EmProto_EVLANIPAddressTableItemProperties vlan;
+        ar >> vlan;
+        if (vlan != r.GetVlanSettings()) r.SetVlanSettings(vlan);
+    }
+};
+
 // The edits go through the setters, which announce a change to the
 // table's hooks; the IPv4 address and the DHCP settings take a path into
 // themselves, or are replaced whole.
@@ -773,8 +887,45 @@ const EmProto_eHal::ConfigFields<EmProto_EInterfaceItem>& EmProto_EInterfaceItem
 {
     using R = EmProto_EInterfaceItem;
     using F = EmProto_eHal::ConfigRows<R>;
-    static constexpr EmProto_eHal::ConfigClass kClass{.version = kVersion};
+    // A read starts from the announced reset; versions 1 to 13 are read.
+    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = "EmProto_EInterfaceItem::SerializeIn",
+                                                      .version = kVersion};
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        // Versions 1 to 6 each put an addition in front of the older
+        // layout, which carried fields since moved into the parts.
+        F::Hook("legacyMtu", &ItemArchive::ReadLegacyMtu).Archived(6, 6),
+        F::Hook("legacyFlag", &ItemArchive::Drop<bool>).Archived(5, 6),
+        F::Hook("legacyWords", &ItemArchive::DropWords).Archived(4, 6),
+        F::Hook("legacyAtm", &ItemArchive::ReadLegacyAtm).Archived(3, 6),
+        F::Hook("legacyFirstName", &ItemArchive::ReadName).Archived(2, 6),
+        // Versions 7 on, each addition in front: a word nothing reads, the
+        // component prefix, the DHCP settings, the description, the parts.
+        F::Hook("reserved", &ItemArchive::Drop<int>, &ItemArchive::WriteReserved).Archived(13),
+        F::Hook("component", &ItemArchive::ReadComponent, &ItemArchive::WriteComponent).Archived(12),
+        F::Member<&R::m_dhcpv6Enabled>("dhcpv6Enabled").Archived(10),
+        F::Member<&R::m_dhcpv6>("dhcpv6").Archived(10),
+        F::Member<&R::m_dhcpv4Enabled>("dhcpv4Enabled").Archived(9),
+        F::Member<&R::m_dhcp>("dhcp").Archived(9),
+        F::Member<&R::m_layerName>("description").Archived(8),
+        F::Hook("parts", &ItemArchive::ReadParts, &ItemArchive::WriteParts).Archived(7),
+        F::Member<&R::m_enabled>("enabled").Archived(1),
+        F::Member<&R::m_id>("id").Archived(1),
+        F::Hook("legacyMac", &ItemArchive::ReadLegacyMac).Archived(1, 6),
+        F::Hook("legacyUid", &ItemArchive::ReadUid).Archived(1, 6),
+        F::Member<&R::m_ipv4>("ipv4").Archived(1),
+        F::Member<&R::m_ipv6>("ipv6").Through(&ItemArchive::WriteIPv6, &ItemArchive::ReadIPv6).Archived(1),
+        F::Member<&R::m_uid>("uid").Archived(7),
+        F::Member<&R::m_name>("name").Archived(7),
+        F::Member<&R::m_type>("type").Archived(7),
+        F::Hook("legacyWord", &ItemArchive::Drop<unsigned>).Archived(1, 4),
+        F::Hook("legacyPath", &ItemArchive::Drop<EmProto_EComponentId>).Archived(5, 6),
+        F::Hook("legacyPpp", &ItemArchive::ReadLegacyPpp).Archived(1, 6),
+        F::Hook("legacyExplicitMac", &ItemArchive::ReadLegacyExplicitMac).Archived(1, 6),
+        F::Hook("legacyName", &ItemArchive::ReadName).Archived(1, 6),
+        F::Hook("legacyVlan", &ItemArchive::ReadLegacyVlan).Archived(1, 6),
+        // Given by the host, never archived nor listed.
+        F::Member<&R::m_configBrowsingId>("configBrowsingId").Unlisted(),
+        // The edits.
         F::Edited<&R::SetPppHandle>("pppHandle").Edit(2),
         F::Edited<&R::SetPppSession>("pppSession").Edit(3),
         F::Edited<&R::SetRoutedIds>("routedIds").Edit(4),
@@ -814,147 +965,8 @@ bool EmProto_EInterfaceItem::ProcessEdit(EmProto_eHal::FieldIterator first, EmPr
 
 // --- archive ---------------------------------------------------------------------------------------------
 
-void EmProto_EInterfaceItem::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion << 0;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << m_dhcpv6Enabled << m_dhcpv6;
-    ar << m_dhcpv4Enabled << m_dhcp;
-    ar << m_layerName;
-    if (m_ethernet) ar << static_cast<int>(kInterfaceKindEthernet) << *m_ethernet;
-    if (m_atm) ar << static_cast<int>(kInterfaceKindAtm) << *m_atm;
-    if (m_ppp) ar << static_cast<int>(kInterfaceKindPpp) << *m_ppp;
-    if (m_gre) ar << static_cast<int>(kInterfaceKindGre) << *m_gre;
-    if (m_routed) ar << static_cast<int>(kInterfaceKindRouted) << *m_routed;
-    ar << 0;
-    ar << m_enabled << m_id << m_ipv4;
-    m_ipv6.SerializeOut(ar);
-    ar << m_uid << m_name << m_type;
-}
-
-void EmProto_EInterfaceItem::ReadParts(EmProto_EArchive& ar)
-{
-    for (;;) {
-        int kind = 0;
-        ar >> kind;
-        switch (kind) {
-        case kInterfaceKindNone:
-            return;
-        case kInterfaceKindEthernet:
-            ar >> EnsureEthernet();
-            break;
-        case kInterfaceKindAtm:
-            ar >> EnsureAtm();
-            break;
-        case kInterfaceKindPpp:
-            ar >> EnsurePpp();
-            break;
-        case kInterfaceKindGre:
-            ar >> EnsureGre();
-            break;
-        case kInterfaceKindRouted:
-            ar >> EnsureRouted();
-            break;
-        default:
-            EMPROTO_SERIALIZE_ERROR("EmProto_EInterfaceItem::SerializeIn");
-        }
-    }
-}
-
 void EmProto_EInterfaceItem::SerializeIn(EmProto_EArchive& ar)
 {
     Reset();
-    unsigned version = 0;
-    ar >> version;
-    if (version == 0 || version > static_cast<unsigned>(kVersion)) {
-        EMPROTO_SERIALIZE_ERROR("EmProto_EInterfaceItem::SerializeIn");
-    }
-    if (version <= 6) {
-        ReadLegacyTail(ar, version);
-        return;
-    }
-    if (version >= 13) {
-        int ignored = 0;
-        ar >> ignored;
-    }
-    if (version >= 12) EmProto_eHal::ConfigComponent2::SerializeIn(ar);
-    if (version >= 10) ar >> m_dhcpv6Enabled >> m_dhcpv6;
-    if (version >= 9) ar >> m_dhcpv4Enabled >> m_dhcp;
-    if (version >= 8) ar >> m_layerName;
-    ReadParts(ar);
-    ar >> m_enabled >> m_id >> m_ipv4;
-    m_ipv6.SerializeIn(ar);
-    ar >> m_uid >> m_name >> m_type;
-}
-
-// Versions 1 to 6: each version adds fields in front of the older layout.
-void EmProto_EInterfaceItem::ReadLegacyTail(EmProto_EArchive& ar, unsigned version)
-{
-    if (version >= 6) {
-        unsigned mtu = 0;
-        ar >> mtu;
-        if (mtu != GetMtu()) SetMtu(mtu);
-    }
-    if (version >= 5) {
-        bool ignored = false;
-        ar >> ignored;
-    }
-    if (version >= 4) {
-        for (int i = 0; i < 6; ++i) {
-            unsigned ignored = 0;
-            ar >> ignored;
-        }
-    }
-    if (version >= 3) {
-        unsigned code = 0;
-        unsigned mode = 0;
-        unsigned vpi = 0;
-        unsigned vci = 0;
-        ar >> code >> mode >> vpi >> vci;
-        const EmProto_EInterfaceData_Atm& defaults = DefaultAtm();
-        const bool allDefault = code == defaults.encapsulation && mode == defaults.mode && vpi == defaults.vpi &&
-                                vci == defaults.vci;
-        if (m_atm || !allDefault) {
-            EmProto_EInterfaceData_Atm& atm = EnsureAtm();
-            if (!(code == atm.encapsulation && mode == atm.mode && vpi == atm.vpi && vci == atm.vci)) {
-                SetAtmEncapsulation(code);
-                SetAtmMode(mode);
-                SetVpi(vpi);
-                SetVci(vci);
-            }
-        }
-    }
-    if (version >= 2) ar >> m_name;
-
-    ar >> m_enabled >> m_id;
-    EmProto_EMACAddress mac;
-    ar >> mac;
-    EnsureEthernet();
-    SetMac(mac);
-    ar >> m_uid >> m_ipv4;
-    m_ipv6.SerializeIn(ar);
-    if (version <= 4) {
-        unsigned ignored = 0;
-        ar >> ignored;
-    } else {
-        EmProto_EComponentId ignored;
-        ar >> ignored;
-    }
-    unsigned handle = 0;
-    unsigned session = 0;
-    ar >> handle >> session;
-    if (m_ppp || handle != 0 || session != 0) {
-        EmProto_EInterfaceData_Ppp& ppp = EnsurePpp();
-        if (!(handle == ppp.handle && session == ppp.session)) {
-            SetPppHandle(handle);
-            SetPppSession(session);
-        }
-    }
-    bool explicitMac = false;
-    ar >> explicitMac;
-    if (explicitMac != HasExplicitMac()) SetExplicitMac(explicitMac);
-    ar >> m_name;
-    EmProto_EVLANIPAddressTableItemProperties vlan;
-    ar >> vlan;
-    if (vlan != GetVlanSettings()) SetVlanSettings(vlan);
+    Fields().Read(*this, ar);
 }

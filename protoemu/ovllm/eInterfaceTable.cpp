@@ -8,7 +8,6 @@
 #include "eIPAddressTable.h"
 #include "eInterfaceTableTLV.h"
 #include "eMultipleInterfaceTableHooks.h"
-#include "eReplaceAnnounced.h"
 
 namespace {
 
@@ -61,23 +60,6 @@ EmProto_EInterfaceTable& EmProto_EInterfaceTable::operator=(const EmProto_EInter
 }
 
 EmProto_EInterfaceTable::~EmProto_EInterfaceTable() = default;
-
-void EmProto_EInterfaceTable::Assign(const EmProto_EInterfaceTable& other)
-{
-    EmProto_ReplaceAnnounced(*this, other, &EmProto_EInterfaceTableHooks::OnTableReplaced);
-}
-
-void EmProto_EInterfaceTable::Reset()
-{
-    EmProto_ReplaceAnnounced(*this, EmProto_EInterfaceTable(), &EmProto_EInterfaceTableHooks::OnTableReplaced);
-}
-
-void EmProto_EInterfaceTable::Swap(EmProto_EInterfaceTable& other)
-{
-    if (this == &other) return;
-    m_interfaces.Swap(other.m_interfaces);
-    std::swap(m_vpiMaskMode, other.m_vpiMaskMode);
-}
 
 // --- contents and settings ----------------------------------------------------------
 
@@ -150,14 +132,40 @@ void SetInterfaceIds(EmProto_EInterfaceTable& table, const EmProto_EUniqueIDGene
     table.GetInterfaces().SetIDGenerator(ids);
 }
 
+// Version 3 kept the old GRE tunnels as children of the table.
+void DropTunnels(EmProto_EInterfaceTable& table, EmProto_EArchive& ar)
+{
+    EmProto_EUniqueIDMap<EmProto_EObsoleteGreTunnel, const EmProto_EInterfaceTable*> tunnels(&table);
+    tunnels.SerializeIn(ar);
+}
+
 }  // namespace
 
 const EmProto_eHal::ConfigFields<EmProto_EInterfaceTable>& EmProto_EInterfaceTable::Fields()
 {
     using R = EmProto_EInterfaceTable;
     using F = EmProto_eHal::ConfigRows<R>;
-    static constexpr EmProto_eHal::ConfigClass kClass{.version = kVersion};
+    // Version 6 put the component prefix after the version word.
+    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = "EmProto_EInterfaceTable::SerializeIn",
+                                                      .version = kVersion,
+                                                      .base = EmProto_eHal::ConfigBase::kComponent2,
+                                                      .baseSince = 6};
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Hook("greTunnels", &DropTunnels).Archived(3, 3),
+        F::Hook("legacyVpiMaskMode", [](R& r, EmProto_EArchive& ar) { ar >> r.m_vpiMaskMode; }).Archived(2, 4),
+        // The maxima stay through a swap, and so through an assignment.
+        F::Member<&R::m_dhcpv4MaxRequests>("dhcpv4MaxRequests").Archived(5).StaysOnSwap(),
+        F::Member<&R::m_dhcpv6MaxRequests>("dhcpv6MaxRequests").Archived(5).StaysOnSwap(),
+        // Written as a signed token: a mode of 2^31 or more is "-N", which
+        // the unsigned reader does not fold back.
+        F::Member<&R::m_vpiMaskMode>("vpiMaskMode")
+            .Through([](const R& r, EmProto_EArchive& ar) { ar << static_cast<int>(r.m_vpiMaskMode); },
+                     [](R& r, EmProto_EArchive& ar) { r.m_vpiMaskMode = static_cast<unsigned int>(ar.GetSigned()); })
+            .Archived(5),
+        F::Member<&R::m_interfaces>("interfaces")
+            .Through([](const R& r, EmProto_EArchive& ar) { r.m_interfaces.SerializeOut(ar); },
+                     [](R& r, EmProto_EArchive& ar) { r.m_interfaces.SerializeIn(ar); })
+            .Archived(1),
         F::Edited<&R::SetVpiMaskMode>("vpiMaskMode").Edit(2),
         F::Edited<&R::SetDhcpv4MaxRequests>("dhcpv4MaxRequests").Edit(3),
         F::Edited<&R::SetDhcpv6MaxRequests>("dhcpv6MaxRequests").Edit(4),
@@ -165,11 +173,6 @@ const EmProto_eHal::ConfigFields<EmProto_EInterfaceTable>& EmProto_EInterfaceTab
     };
     static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
     return kFields;
-}
-
-bool EmProto_EInterfaceTable::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-{
-    return Fields().Edit(*this, first, last, ar);
 }
 
 // --- hooks --------------------------------------------------------------------------
@@ -617,46 +620,11 @@ bool EmProto_EInterfaceTable::ApplyCommand(const ESingleCommand& command, EmProt
 
 // --- archive ----------------------------------------------------------------------------------
 
-void EmProto_EInterfaceTable::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << m_dhcpv4MaxRequests << m_dhcpv6MaxRequests << static_cast<int>(m_vpiMaskMode);
-    m_interfaces.SerializeOut(ar);
-}
-
 void EmProto_EInterfaceTable::SerializeIn(EmProto_EArchive& ar)
 {
     Reset();
     if (ar.Remaining() <= 1) return;
-    unsigned version = 0;
-    ar >> version;
-    switch (version) {
-    case 1:
-        break;
-    case 2:
-    case 4:
-        ar >> m_vpiMaskMode;
-        break;
-    case 3: {
-        EmProto_EUniqueIDMap<EmProto_EObsoleteGreTunnel, const EmProto_EInterfaceTable*> tunnels(this);
-        tunnels.SerializeIn(ar);
-        ar >> m_vpiMaskMode;
-        break;
-    }
-    case 6:
-        EmProto_eHal::ConfigComponent2::SerializeIn(ar);
-        [[fallthrough]];
-    case 5:
-        // The mode is written as a signed token: a mode of 2^31 or more is
-        // "-N", which the unsigned reader does not fold back.
-        ar >> m_dhcpv4MaxRequests >> m_dhcpv6MaxRequests;
-        m_vpiMaskMode = static_cast<unsigned int>(ar.GetSigned());
-        break;
-    default:
-        EMPROTO_SERIALIZE_ERROR("EmProto_EInterfaceTable::SerializeIn");
-    }
-    m_interfaces.SerializeIn(ar);
+    Fields().Read(*this, ar);
 }
 
 void EmProto_EInterfaceTable::WriteTlv(std::vector<uint8_t>& buffer, const int& keyId) const

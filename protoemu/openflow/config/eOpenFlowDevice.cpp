@@ -115,7 +115,7 @@ ConfigOpenFlowDevice::ConfigOpenFlowDevice()
 }
 
 ConfigOpenFlowDevice::ConfigOpenFlowDevice(const ConfigOpenFlowDevice& other)
-    : ConfigComponent(other),
+    : RowsComponent(other),
       OpenFlowDeviceOwner(other),
       interfaces(this, "InterfaceList", kInterfaceListId, InterfaceList::Map::FactoryHolder(new InterfaceFactory(this)))
 {

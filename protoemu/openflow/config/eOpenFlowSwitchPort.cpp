@@ -10,20 +10,17 @@
 
 namespace OpenFlow {
 
-void ConfigOpenFlowRemoteSwitchOrPortType::SerializeOut(EmProto_EArchive& ar) const
+const EmProto_eHal::ConfigFields<ConfigOpenFlowRemoteSwitchOrPortType>& ConfigOpenFlowRemoteSwitchOrPortType::Fields()
 {
-    ar << kVersion;
-    ar << remoteId;
-    ar << type;
-}
-
-void ConfigOpenFlowRemoteSwitchOrPortType::SerializeIn(EmProto_EArchive& ar)
-{
-    unsigned version = 0;
-    ar >> version;
-    if (version != static_cast<unsigned>(kVersion)) EMPROTO_SERIALIZE_ERROR(kReadFunction);
-    ar >> remoteId;
-    ar >> type;
+    using R = ConfigOpenFlowRemoteSwitchOrPortType;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = kReadFunction, .version = kVersion};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::remoteId>("remoteId").Archived(1),
+        F::Member<&R::type>("type").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 struct SwitchPortRows {
@@ -74,15 +71,15 @@ struct SwitchPortRows {
         return std::to_array<EmProto_eHal::ConfigField<R>>({
             // Archive order: each version put its additions in front.
             F::Member<&R::valueB>("valueB").Archived(11).Edit(R::kFieldValueB),
-            F::Member<&R::secondNamePrefix>("secondNamePrefix").Archived(10).Edit(R::kFieldSecondNamePrefix),
+            F::Member<&R::secondNamePrefix>("secondNamePrefix").NotReset().Archived(10).Edit(R::kFieldSecondNamePrefix),
             F::Member<&R::flagB>("flagB").Archived(9).Edit(R::kFieldFlagB),
             F::Member<&R::hostRanges>("hostRanges").Archived(8).Edit(R::kFieldHostRanges),
             F::Member<&R::secondMacRange>("secondMacRange").Archived(7).Edit(R::kFieldSecondMacRange),
             F::Member<&R::flagA>("flagA").Archived(7).Edit(R::kFieldFlagA),
-            F::Member<&R::secondIpv4Range>("secondIpv4Range").Archived(7).Edit(R::kFieldSecondIpv4Range),
+            F::Member<&R::secondIpv4Range>("secondIpv4Range").NotReset().Archived(7).Edit(R::kFieldSecondIpv4Range),
             F::Member<&R::address>("address").Archived(7).Edit(R::kFieldAddress),
-            F::Member<&R::numberRangeA>("numberRangeA").Archived(6).Edit(R::kFieldNumberRangeA),
-            F::Member<&R::numberRangeB>("numberRangeB").Archived(6).Edit(R::kFieldNumberRangeB),
+            F::Member<&R::numberRangeA>("numberRangeA").NotReset().Archived(6).Edit(R::kFieldNumberRangeA),
+            F::Member<&R::numberRangeB>("numberRangeB").NotReset().Archived(6).Edit(R::kFieldNumberRangeB),
             F::Member<&R::valueA>("valueA").Setter<&R::SetValueA>().Archived(4).Edit(R::kFieldValueA),
             F::Hook("reserved", &ReadReserved, &WriteReserved).Archived(3),
             F::Member<&R::firstRemote>("firstRemote")
@@ -100,19 +97,23 @@ struct SwitchPortRows {
             F::Member<&R::advertisedFeatures>("advertisedFeatures").Archived(1).Edit(R::kFieldFirstBitmap + 3),
             F::Member<&R::supportedFeatures>("supportedFeatures").Archived(1).Edit(R::kFieldFirstBitmap + 4),
             F::Member<&R::peerFeatures>("peerFeatures").Archived(1).Edit(R::kFieldFirstBitmap + 5),
-            F::Member<&R::namePrefix>("namePrefix").Archived(1).Edit(R::kFieldNamePrefix),
+            F::Member<&R::namePrefix>("namePrefix").NotReset().Archived(1).Edit(R::kFieldNamePrefix),
             F::Member<&R::portNumbers>("portNumbers")
                 .Setter<&R::SetPortNumbers>()
                 .Archived(1)
-                .Edit(R::kFieldPortNumbers),
+                .Edit(R::kFieldPortNumbers)
+                .NotReset(),
             F::Hook("reservedRange", &ReadReservedRange, &WriteReservedRange).Archived(1),
-            F::Member<&R::nameNumbers>("nameNumbers").Archived(1).Edit(R::kFieldNameNumbers),
-            F::Member<&R::hardwareAddresses>("hardwareAddresses").Archived(1).Edit(R::kFieldHardwareAddresses),
+            F::Member<&R::nameNumbers>("nameNumbers").NotReset().Archived(1).Edit(R::kFieldNameNumbers),
+            F::Member<&R::hardwareAddresses>("hardwareAddresses")
+                .NotReset()
+                .Archived(1)
+                .Edit(R::kFieldHardwareAddresses),
             F::Member<&R::queues>("queues").Archived(1).Edit(R::kFieldQueues),
             F::Member<&R::portKind>("portKind").Setter<&R::SetPortKind>().Archived(1).Edit(R::kFieldPortKind),
-            F::Member<&R::ipv4Range>("ipv4Range").Archived(1).Edit(R::kFieldIpv4Range),
-            F::Member<&R::numberRangeC>("numberRangeC").Archived(1).Edit(R::kFieldNumberRangeC),
-            F::Member<&R::numberRangeD>("numberRangeD").Archived(1).Edit(R::kFieldNumberRangeD),
+            F::Member<&R::ipv4Range>("ipv4Range").NotReset().Archived(1).Edit(R::kFieldIpv4Range),
+            F::Member<&R::numberRangeC>("numberRangeC").NotReset().Archived(1).Edit(R::kFieldNumberRangeC),
+            F::Member<&R::numberRangeD>("numberRangeD").NotReset().Archived(1).Edit(R::kFieldNumberRangeD),
             // Edits only, and the enable snapshot, which copies take by hand.
             F::Edited<&R::EditCount>("count").Edit(R::kFieldCount),
             BitmapTextRow<I>()...,
@@ -156,7 +157,7 @@ EmProto_EIPAddress ConfigOpenFlowSwitchPort::DefaultAddress()
     return a;
 }
 
-ConfigOpenFlowSwitchPort::ConfigOpenFlowSwitchPort(const ConfigOpenFlowSwitchPort& other) : ConfigComponent(other)
+ConfigOpenFlowSwitchPort::ConfigOpenFlowSwitchPort(const ConfigOpenFlowSwitchPort& other) : RowsComponent(other)
 {
     Fields().Assign(*this, other);
     enabledPortNumbers = other.enabledPortNumbers;
@@ -179,23 +180,6 @@ uint32_t ConfigOpenFlowSwitchPort::FeaturesFromOpenFlow10(uint32_t features)
     // OpenFlow 1.3 put the 40 Gb, 100 Gb, 1 Tb and "other" rates (bits 7
     // to 10) between 10 Gb full duplex and copper.
     return ((features >> 7) << 11) | (features & 0x7F);
-}
-
-void ConfigOpenFlowSwitchPort::Reset()
-{
-    config = 0;
-    state = 0;
-    currentFeatures = advertisedFeatures = supportedFeatures = peerFeatures = 0xFFFF;
-    portKind = kKindRange;
-    valueA = 0;
-    valueB = 1;
-    flagA = flagB = true;
-    address = DefaultAddress();
-    queues.Clear();
-    hostRanges.Clear();
-    firstRemote = ConfigOpenFlowRemoteSwitchOrPortType();
-    secondRemote = ConfigOpenFlowRemoteSwitchOrPortType();
-    secondMacRange = MacRange(1);
 }
 
 bool ConfigOpenFlowSwitchPort::SetCount(uint32_t count)

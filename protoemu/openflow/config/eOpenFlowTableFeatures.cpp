@@ -187,31 +187,6 @@ OPENFLOW_TABLE_FEATURE_FIELDS(ETableFeaturePropertyNextTable, kNextTable)
 OPENFLOW_TABLE_FEATURE_FIELDS(ETableFeatureStatsTriggerAttribute, kAttribute)
 #undef OPENFLOW_TABLE_FEATURE_FIELDS
 
-void ETableFeaturePropertyInstruction::Reset() { Assign(ETableFeaturePropertyInstruction()); }
-void ETableFeaturePropertyAction::Reset() { Assign(ETableFeaturePropertyAction()); }
-void ETableFeaturePropertyMatch::Reset() { Assign(ETableFeaturePropertyMatch()); }
-void ETableFeaturePropertySetField::Reset() { Assign(ETableFeaturePropertySetField()); }
-void ETableFeaturePropertyExperimenter::Reset() { Assign(ETableFeaturePropertyExperimenter()); }
-
-void ETableFeatureStatsTriggerAttribute::Reset()
-{
-    propertyMask = 0;
-    for (auto* p : {&instructions, &instructionsMiss}) p->Reset();
-    for (auto* p : {&nextTables, &nextTablesMiss}) p->Reset();
-    for (auto* p : {&writeActions, &writeActionsMiss, &applyActions, &applyActionsMiss}) p->Reset();
-    for (auto* p : {&match, &wildcards}) p->Reset();
-    for (auto* p : {&applySetField, &applySetFieldMiss, &writeSetField, &writeSetFieldMiss}) p->Reset();
-    for (auto* p : {&experimenter, &experimenterMiss}) p->Reset();
-    requestFlag = false;
-    tableId = 0;
-    timeout = 5000;
-    config = 0;
-    maxEntries = 255;
-    tableName.clear();
-    metadataMatch = 0;
-    metadataWrite = 0;
-}
-
 void ETableFeaturePropertyInstruction::SetBit(unsigned position, bool on)
 {
     if (position < kWidth) instructionBits.set(position, on);

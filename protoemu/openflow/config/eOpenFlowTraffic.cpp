@@ -94,13 +94,15 @@ struct TrafficRows {
         F::Member<&R::thirdPayload>("thirdPayload")
             .Setter<&R::SetThirdPayload>()
             .Archived(4)
-            .Edit(R::kFieldThirdPayload),
+            .Edit(R::kFieldThirdPayload)
+            .NotReset(),
         F::Member<&R::vlanTpid>("vlanTpid").ArchiveAs<int>().Archived(4).Edit(R::kFieldVlanTpid),
         F::Member<&R::rangeCollection>("rangeCollection")
             .Setter<&R::UpdateRanges>()
             .Through(&WriteRanges, &ReadRanges)
             .Archived(4)
-            .Edit(R::kFieldRanges),
+            .Edit(R::kFieldRanges)
+            .NotReset(),
         F::Member<&R::exclusiveFlag>("exclusiveFlag")
             .Setter<&R::SetExclusiveFlag>()
             .Archived(4)
@@ -108,7 +110,11 @@ struct TrafficRows {
         F::Member<&R::valueD>("valueD").Archived(4).Edit(R::kFieldValueD),
         F::Member<&R::valueE>("valueE").Archived(4).Edit(R::kFieldValueE),
         F::Member<&R::stackDepth>("stackDepth").Setter<&R::SetStackDepth>().Archived(4).Edit(R::kFieldStackDepth),
-        F::Member<&R::stackRanges>("stackRanges").Setter<&R::SetStackRanges>().Archived(4).Edit(R::kFieldStackRanges),
+        F::Member<&R::stackRanges>("stackRanges")
+            .Setter<&R::SetStackRanges>()
+            .Archived(4)
+            .Edit(R::kFieldStackRanges)
+            .NotReset(),
         F::Member<&R::limitedValue>("limitedValue")
             .Through(&WriteLimited, &ReadLimited)
             .Archived(4)
@@ -121,34 +127,60 @@ struct TrafficRows {
         F::Member<&R::count>("count").Archived(1),
         F::Member<&R::flagA>("flagA").Setter<&R::SetFlagA>().ReadThroughSetter().Archived(1).Edit(R::kFieldFlagA),
         F::Member<&R::valueB>("valueB").Archived(1).Edit(R::kFieldValueB),
-        F::Member<&R::macRangeA>("macRangeA").Setter<&R::SetMacRangeA>().Archived(1).Edit(R::kFieldMacRangeA),
-        F::Member<&R::macRangeB>("macRangeB").Setter<&R::SetMacRangeB>().Archived(1).Edit(R::kFieldMacRangeB),
+        F::Member<&R::macRangeA>("macRangeA")
+            .Setter<&R::SetMacRangeA>()
+            .Archived(1)
+            .Edit(R::kFieldMacRangeA)
+            .NotReset(),
+        F::Member<&R::macRangeB>("macRangeB")
+            .Setter<&R::SetMacRangeB>()
+            .Archived(1)
+            .Edit(R::kFieldMacRangeB)
+            .NotReset(),
         F::Member<&R::modeB>("modeB").Setter<&R::SetModeB>().Archived(1).Edit(R::kFieldModeB),
-        F::Member<&R::wordRange>("wordRange").Setter<&R::SetWordRange>().Archived(1).Edit(R::kFieldWordRange),
+        F::Member<&R::wordRange>("wordRange")
+            .Setter<&R::SetWordRange>()
+            .Archived(1)
+            .Edit(R::kFieldWordRange)
+            .NotReset(),
         F::Member<&R::payloadLength>("payloadLength")
             .Setter<&R::SetPayloadLength>()
             .Archived(1)
             .Edit(R::kFieldPayloadLength),
-        F::Member<&R::payload>("payload").Setter<&R::SetPayload>().Archived(2).Edit(R::kFieldPayload),
+        F::Member<&R::payload>("payload").Setter<&R::SetPayload>().Archived(2).Edit(R::kFieldPayload).NotReset(),
         F::Hook("payloadRange", &ReadLegacyRange).Archived(1, 1),
         F::Member<&R::flagC>("flagC").Archived(1).Edit(R::kFieldFlagC),
         F::Member<&R::vlanCount>("vlanCount").Setter<&R::SetVlanCount>().Archived(1).Edit(R::kFieldVlanCount),
         F::Member<&R::vlanIdRanges>("vlanIdRanges")
             .Setter<&R::SetVlanIdRanges>()
             .Archived(1)
-            .Edit(R::kFieldVlanIdRanges),
+            .Edit(R::kFieldVlanIdRanges)
+            .NotReset(),
         F::Member<&R::vlanPriorityRanges>("vlanPriorityRanges")
             .Setter<&R::SetVlanPriorityRanges>()
             .Archived(1)
-            .Edit(R::kFieldVlanPriorityRanges),
-        F::Member<&R::ipv4Range>("ipv4Range").Setter<&R::SetIpv4Range>().Archived(1).Edit(R::kFieldIpv4Range),
+            .Edit(R::kFieldVlanPriorityRanges)
+            .NotReset(),
+        F::Member<&R::ipv4Range>("ipv4Range")
+            .Setter<&R::SetIpv4Range>()
+            .Archived(1)
+            .Edit(R::kFieldIpv4Range)
+            .NotReset(),
         F::Member<&R::ipv4PrefixLength>("ipv4PrefixLength")
             .Archived(1)
             .Edit(R::kFieldIpv4PrefixLength)
             .Clamp(R::kPrefixRule),
-        F::Member<&R::sixBitRange>("sixBitRange").Setter<&R::SetSixBitRange>().Archived(1).Edit(R::kFieldSixBitRange),
+        F::Member<&R::sixBitRange>("sixBitRange")
+            .Setter<&R::SetSixBitRange>()
+            .Archived(1)
+            .Edit(R::kFieldSixBitRange)
+            .NotReset(),
         F::Member<&R::valueC>("valueC").Archived(1).Edit(R::kFieldValueC),
-        F::Member<&R::byteRange>("byteRange").Setter<&R::SetByteRange>().Archived(1).Edit(R::kFieldByteRange),
+        F::Member<&R::byteRange>("byteRange")
+            .Setter<&R::SetByteRange>()
+            .Archived(1)
+            .Edit(R::kFieldByteRange)
+            .NotReset(),
         F::Member<&R::secondPayloadLength>("secondPayloadLength")
             .Setter<&R::SetSecondPayloadLength>()
             .Archived(1)
@@ -156,10 +188,19 @@ struct TrafficRows {
         F::Member<&R::secondPayload>("secondPayload")
             .Setter<&R::SetSecondPayload>()
             .Archived(2)
-            .Edit(R::kFieldSecondPayload),
+            .Edit(R::kFieldSecondPayload)
+            .NotReset(),
         F::Hook("secondPayloadRange", &ReadLegacyRange).Archived(1, 1),
-        F::Member<&R::wordRangeB>("wordRangeB").Setter<&R::SetWordRangeB>().Archived(1).Edit(R::kFieldWordRangeB),
-        F::Member<&R::wordRangeC>("wordRangeC").Setter<&R::SetWordRangeC>().Archived(1).Edit(R::kFieldWordRangeC),
+        F::Member<&R::wordRangeB>("wordRangeB")
+            .Setter<&R::SetWordRangeB>()
+            .Archived(1)
+            .Edit(R::kFieldWordRangeB)
+            .NotReset(),
+        F::Member<&R::wordRangeC>("wordRangeC")
+            .Setter<&R::SetWordRangeC>()
+            .Archived(1)
+            .Edit(R::kFieldWordRangeC)
+            .NotReset(),
         // Edits only.
         F::Edited<&R::EditCount>("setCount").Edit(R::kFieldCount),
         F::Hook("rangeStart", nullptr)
@@ -238,29 +279,10 @@ void ConfigOpenFlowTraffic::ApplyRangeDefaults()
 
 void ConfigOpenFlowTraffic::Reset()
 {
-    const ConfigOpenFlowTraffic d;
-    firstValue = d.firstValue;
-    count = d.count;
-    flagA = d.flagA;
-    valueB = d.valueB;
-    modeB = d.modeB;
-    payloadLength = d.payloadLength;
-    flagC = d.flagC;
-    vlanCount = d.vlanCount;
-    ipv4PrefixLength = d.ipv4PrefixLength;
-    valueC = d.valueC;
-    secondPayloadLength = d.secondPayloadLength;
-    thirdPayloadLength = d.thirdPayloadLength;
-    trafficName.clear();
-    exclusiveFlag = d.exclusiveFlag;
-    valueD = d.valueD;
-    valueE = d.valueE;
-    limitedValue = d.limitedValue;
-    stackDepth = d.stackDepth;
-    vlanTpid = d.vlanTpid;
-    payload.SetSize(0);
-    secondPayload.SetSize(0);
-    thirdPayload.SetSize(0);
+    Fields().Reset(*this);
+    // A reset empties the payloads (a new item has them zero-filled) and
+    // keeps the ranges, giving the extra ones their defaults anew.
+    for (EmProto_EBlob* bytes : {&payload, &secondPayload, &thirdPayload}) bytes->SetSize(0);
     ApplyRangeDefaults();
 }
 

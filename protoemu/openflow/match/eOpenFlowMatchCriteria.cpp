@@ -95,8 +95,6 @@ std::string WithoutWhiteSpace(const std::string& text)
 
 }  // namespace
 
-EOpenFlowMatchCriteria::EOpenFlowMatchCriteria() { Reset(); }
-
 bool EOpenFlowMatchCriteria::operator==(const EOpenFlowMatchCriteria& o) const
 {
     return wildcards == o.wildcards && dl_vlan_pcp == o.dl_vlan_pcp && nw_tos == o.nw_tos && nw_proto == o.nw_proto &&
@@ -104,30 +102,37 @@ bool EOpenFlowMatchCriteria::operator==(const EOpenFlowMatchCriteria& o) const
            tp_dst == o.tp_dst && nw_src == o.nw_src && nw_dst == o.nw_dst && dl_src == o.dl_src && dl_dst == o.dl_dst;
 }
 
-void EOpenFlowMatchCriteria::Reset()
+EmProto_EIPAddress EOpenFlowMatchCriteria::ZeroIPv4()
 {
-    wildcards = 0;
-    dl_vlan_pcp = 0;
-    in_port = dl_vlan = dl_type = tp_src = tp_dst = 0;
-    nw_tos = nw_proto = 0;
-    nw_src.FromString("0.0.0.0");
-    nw_dst.FromString("0.0.0.0");
-    dl_src.Reset();
-    dl_dst.Reset();
+    EmProto_EIPAddress zero;
+    zero.FromString("0.0.0.0");
+    return zero;
 }
 
-void EOpenFlowMatchCriteria::SerializeOut(EmProto_EArchive& ar) const
+const EmProto_eHal::ConfigFields<EOpenFlowMatchCriteria>& EOpenFlowMatchCriteria::Fields()
 {
-    ar << wildcards << dl_vlan_pcp << nw_tos << nw_proto;
-    ar << nw_src << nw_dst << dl_src << dl_dst;
-    ar << in_port << dl_vlan << dl_type << tp_src << tp_dst;
-}
-
-void EOpenFlowMatchCriteria::SerializeIn(EmProto_EArchive& ar)
-{
-    ar >> wildcards >> dl_vlan_pcp >> nw_tos >> nw_proto;
-    ar >> nw_src >> nw_dst >> dl_src >> dl_dst;
-    ar >> in_port >> dl_vlan >> dl_type >> tp_src >> tp_dst;
+    using R = EOpenFlowMatchCriteria;
+    using F = EmProto_eHal::ConfigRows<R>;
+    // The archive carries no version word.
+    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = "OpenFlow::EOpenFlowMatchCriteria::SerializeIn",
+                                                      .versioned = false};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::wildcards>("wildcards").Archived(1),
+        F::Member<&R::dl_vlan_pcp>("dl_vlan_pcp").Archived(1),
+        F::Member<&R::nw_tos>("nw_tos").Archived(1),
+        F::Member<&R::nw_proto>("nw_proto").Archived(1),
+        F::Member<&R::nw_src>("nw_src").Archived(1),
+        F::Member<&R::nw_dst>("nw_dst").Archived(1),
+        F::Member<&R::dl_src>("dl_src").Archived(1),
+        F::Member<&R::dl_dst>("dl_dst").Archived(1),
+        F::Member<&R::in_port>("in_port").Archived(1),
+        F::Member<&R::dl_vlan>("dl_vlan").Archived(1),
+        F::Member<&R::dl_type>("dl_type").Archived(1),
+        F::Member<&R::tp_src>("tp_src").Archived(1),
+        F::Member<&R::tp_dst>("tp_dst").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 EmProto_EArchive& operator<<(EmProto_EArchive& ar, const EOpenFlowMatchCriteria& criteria)

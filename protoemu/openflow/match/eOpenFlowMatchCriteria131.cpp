@@ -64,46 +64,12 @@ T ReadNumber(const EOpenFlowMatchCriteria131& c, uint8_t key)
 
 }  // namespace
 
-EOpenFlowMatchCriteria131::EOpenFlowMatchCriteria131() { Reset(); }
-
-EOpenFlowMatchCriteria131::EOpenFlowMatchCriteria131(const EOpenFlowMatchCriteria131& other) { CopyFrom(other); }
-
-EOpenFlowMatchCriteria131& EOpenFlowMatchCriteria131::operator=(const EOpenFlowMatchCriteria131& other)
-{
-    if (this != &other) CopyFrom(other);
-    return *this;
-}
-
-void EOpenFlowMatchCriteria131::CopyFrom(const EOpenFlowMatchCriteria131& other)
-{
-    experimenterHasMask = other.experimenterHasMask;
-    experimenterPayload = other.experimenterPayload;
-    experimenterId = other.experimenterId;
-    experimenterLength = other.experimenterLength;
-    experimenterField = other.experimenterField;
-    cookie = other.cookie;
-    cookieMask = other.cookieMask;
-    fieldWildcards = other.fieldWildcards;
-    if (this != &other) fieldValues = other.fieldValues;
-}
-
 bool EOpenFlowMatchCriteria131::operator==(const EOpenFlowMatchCriteria131& o) const
 {
     return experimenterHasMask == o.experimenterHasMask && experimenterPayload == o.experimenterPayload &&
            experimenterId == o.experimenterId && experimenterLength == o.experimenterLength &&
            experimenterField == o.experimenterField && cookie == o.cookie && cookieMask == o.cookieMask &&
            fieldWildcards == o.fieldWildcards && fieldValues == o.fieldValues;
-}
-
-void EOpenFlowMatchCriteria131::Reset()
-{
-    SetAllWildcards(true);
-    experimenterHasMask = false;
-    experimenterId = experimenterLength = experimenterField = 0;
-    cookie = cookieMask = 0;
-    EmProto_EBlob released;
-    experimenterPayload.Swap(released);
-    fieldValues.clear();
 }
 
 void EOpenFlowMatchCriteria131::SetWildcard(int index, bool on)
@@ -200,41 +166,50 @@ EOpenFlowMatchCriteria131& EOpenFlowMatchCriteria131::ConvertFromOpenFlow10(cons
     return *this;
 }
 
-void EOpenFlowMatchCriteria131::SerializeOut(EmProto_EArchive& ar) const
+const EmProto_eHal::ConfigFields<EOpenFlowMatchCriteria131>& EOpenFlowMatchCriteria131::Fields()
 {
-    ar << static_cast<unsigned>(kMatchFieldCount);
-    for (unsigned i = 0; i < kMatchFieldCount; ++i) ar << static_cast<bool>(fieldWildcards[i]);
-    ar << static_cast<unsigned>(fieldValues.size());
-    for (const auto& [key, blob] : fieldValues) {
-        ar << key;
-        ar << blob;
-    }
-    ar << experimenterHasMask;
-    ar << experimenterPayload;
-    ar << experimenterId << experimenterLength << experimenterField;
-    ar << cookie << cookieMask;
-}
-
-void EOpenFlowMatchCriteria131::SerializeIn(EmProto_EArchive& ar)
-{
-    const unsigned flags = ar.GetCount(kReadFunction);
-    for (unsigned i = 0; i < flags; ++i) {
-        bool on = false;
-        ar >> on;
-        if (i < kMatchFieldCount) fieldWildcards.set(i, on);
-    }
-    const unsigned entries = ar.GetCount(kReadFunction);
-    for (unsigned i = 0; i < entries; ++i) {
-        uint8_t key = 0;
-        EmProto_EBlob blob;
-        ar >> key;
-        ar >> blob;
-        fieldValues.emplace(key, blob);
-    }
-    ar >> experimenterHasMask;
-    ar >> experimenterPayload;
-    ar >> experimenterId >> experimenterLength >> experimenterField;
-    ar >> cookie >> cookieMask;
+    using R = EOpenFlowMatchCriteria131;
+    using F = EmProto_eHal::ConfigRows<R>;
+    // The archive carries no version word.
+    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = kReadFunction, .versioned = false};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        // The count and a flag per field; a read sets the bits it is given
+        // and drops the flags of fields past the last.
+        F::Member<&R::fieldWildcards>("fieldWildcards")
+            .Through([](const R& r, EmProto_EArchive& ar) { ar << r.fieldWildcards; },
+                     [](R& r, EmProto_EArchive& ar) {
+                         const unsigned flags = ar.GetCount(kReadFunction);
+                         for (unsigned i = 0; i < flags; ++i) {
+                             bool on = false;
+                             ar >> on;
+                             if (i < kMatchFieldCount) r.fieldWildcards.set(i, on);
+                         }
+                     })
+            .Archived(1),
+        // The count and each entry in key order; a read adds the entries,
+        // and a key already present keeps its value.
+        F::Member<&R::fieldValues>("fieldValues")
+            .Through([](const R& r, EmProto_EArchive& ar) { ar << r.fieldValues; },
+                     [](R& r, EmProto_EArchive& ar) {
+                         const unsigned entries = ar.GetCount(kReadFunction);
+                         for (unsigned i = 0; i < entries; ++i) {
+                             uint8_t key = 0;
+                             EmProto_EBlob blob;
+                             ar >> key >> blob;
+                             r.fieldValues.emplace(key, blob);
+                         }
+                     })
+            .Archived(1),
+        F::Member<&R::experimenterHasMask>("experimenterHasMask").Archived(1),
+        F::Member<&R::experimenterPayload>("experimenterPayload").Archived(1),
+        F::Member<&R::experimenterId>("experimenterId").Archived(1),
+        F::Member<&R::experimenterLength>("experimenterLength").Archived(1),
+        F::Member<&R::experimenterField>("experimenterField").Archived(1),
+        F::Member<&R::cookie>("cookie").Archived(1),
+        F::Member<&R::cookieMask>("cookieMask").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 EmProto_EArchive& operator<<(EmProto_EArchive& ar, const EOpenFlowMatchCriteria131& criteria)

@@ -10,12 +10,17 @@
 #include "eConfigFields.h"
 #include "eDHCPTLV.h"
 #include "eIPAddress.h"
+#include "eInterfaceModelRows.h"
+#include "eInterfaceTableHooks.h"
 
 class EmProto_EArchive;
 class EmProto_EInterfaceItem;
-class EmProto_EInterfaceTableHooks;
 
-class EmProto_EDHCPProperties {
+class EmProto_EDHCPProperties
+    : public EmProto_ERowsArchive<EmProto_EDHCPProperties>,
+      public EmProto_ERowsSwap<EmProto_EDHCPProperties>,
+      public EmProto_ERowsEdit<EmProto_EDHCPProperties>,
+      public EmProto_ERowsAnnounced<EmProto_EDHCPProperties, &EmProto_EInterfaceTableHooks::OnDHCPReplaced> {
 public:
     static constexpr int kVersion = 2;
 
@@ -42,21 +47,14 @@ public:
     void SetRenewTimer(unsigned int value);
     void SetCustomTLVs(const EmProto_EDHCPTLVList& tlvs);
 
-    // Announces the replacement with the new contents, then takes them; the
-    // owner stays.
-    void Assign(const EmProto_EDHCPProperties& other);
-    void Reset();
-    // Exchanges every field but the owner.
-    void Swap(EmProto_EDHCPProperties& other);
+    // Assign and Reset announce the replacement with the new contents, then
+    // take them; the owner stays. Swap exchanges every field but the owner.
     bool operator!=(const EmProto_EDHCPProperties& other) const;
     bool operator==(const EmProto_EDHCPProperties& other) const { return !(*this != other); }
 
-    // 1 client id, 2 server id, 3 renew timer, 4 vendor id, 5 custom TLVs.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
+    // Edits: 1 client id, 2 server id, 3 renew timer, 4 vendor id, 5 custom
+    // TLVs.
     static const EmProto_eHal::ConfigFields<EmProto_EDHCPProperties>& Fields();
-
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
 
 private:
     const EmProto_EInterfaceItem* m_owner = nullptr;  // not owned, not copied

@@ -7,10 +7,11 @@
 
 #include "eBlob.h"
 #include "eConfigFields.h"
+#include "eInterfaceModelRows.h"
 
 class EmProto_EArchive;
 
-class EmProto_EDHCPTLV {
+class EmProto_EDHCPTLV : public EmProto_ERowsArchive<EmProto_EDHCPTLV> {
 public:
     static constexpr int kVersion = 1;
 
@@ -30,9 +31,6 @@ public:
     void SetType(uint8_t type) { m_type = type; }
     const EmProto_EBlob& GetValue() const { return m_value; }
     void SetValue(const EmProto_EBlob& value) { m_value = value; }
-
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
     static const EmProto_eHal::ConfigFields<EmProto_EDHCPTLV>& Fields();
 
 private:

@@ -5,12 +5,17 @@
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
 #include "eDHCPTLV.h"
+#include "eInterfaceModelRows.h"
+#include "eInterfaceTableHooks.h"
 
 class EmProto_EArchive;
 class EmProto_EInterfaceItem;
-class EmProto_EInterfaceTableHooks;
 
-class EmProto_EDHCPv6Properties {
+class EmProto_EDHCPv6Properties
+    : public EmProto_ERowsArchive<EmProto_EDHCPv6Properties>,
+      public EmProto_ERowsSwap<EmProto_EDHCPv6Properties>,
+      public EmProto_ERowsEdit<EmProto_EDHCPv6Properties>,
+      public EmProto_ERowsAnnounced<EmProto_EDHCPv6Properties, &EmProto_EInterfaceTableHooks::OnDHCPv6Replaced> {
 public:
     static constexpr int kVersion = 1;
 
@@ -33,18 +38,13 @@ public:
     void SetRenewTimer(unsigned int value);
     void SetCustomTLVs(const EmProto_EDHCPTLVList& tlvs);
 
-    void Assign(const EmProto_EDHCPv6Properties& other);
-    void Reset();
-    void Swap(EmProto_EDHCPv6Properties& other);
+    // Assign and Reset announce the replacement (OnDHCPv6Replaced), then
+    // take the new contents; the owner stays.
     bool operator!=(const EmProto_EDHCPv6Properties& other) const;
     bool operator==(const EmProto_EDHCPv6Properties& other) const { return !(*this != other); }
 
     // 1 IA id, 2 IA type, 3 renew timer, 4 custom TLVs.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
     static const EmProto_eHal::ConfigFields<EmProto_EDHCPv6Properties>& Fields();
-
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
 
 private:
     const EmProto_EInterfaceItem* m_owner = nullptr;  // not owned, not copied

@@ -22,6 +22,7 @@
 #include "eConfigFields.h"
 #include "eDHCPTLV.h"
 #include "eIPAddress.h"
+#include "eInterfaceModelRows.h"
 #include "eMACAddress.h"
 #include "eProtocolName.h"
 #include "eUniqueIDMap.h"
@@ -86,7 +87,7 @@ public:
 
 // --- the two parts of a record -------------------------------------------------
 
-class SingleAddressPart {
+class SingleAddressPart : public EmProto_ERowsArchive<SingleAddressPart>, public EmProto_ERowsSwap<SingleAddressPart> {
 public:
     SingleAddressPart() = default;
     // Copies every field but the back link.
@@ -95,7 +96,6 @@ public:
     void Assign(const SingleAddressPart& other);
     // Back to the defaults, not announced.
     void Reset();
-    void Swap(SingleAddressPart& other);
 
     void SetOwner(EmProto_EDiscoveredInfo* owner) { m_owner = owner; }
     EmProto_EDiscoveredTableHooks& GetHooks() const;
@@ -117,8 +117,6 @@ public:
 
     bool operator==(const SingleAddressPart& other) const;
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
     static const EmProto_eHal::ConfigFields<SingleAddressPart>& Fields();
 
 private:
@@ -132,15 +130,15 @@ private:
     EmProto_EDiscoveredInfo* m_owner = nullptr;  // never copied or swapped
 };
 
-class AddressListPart {
+// Assign and Reset (to the defaults) are announced.
+class AddressListPart
+    : public EmProto_ERowsArchive<AddressListPart>,
+      public EmProto_ERowsSwap<AddressListPart>,
+      public EmProto_ERowsAnnounced<AddressListPart, &EmProto_EDiscoveredTableHooks::OnAddressListPartReplaced> {
 public:
     AddressListPart() = default;
     AddressListPart(const AddressListPart& other);
     AddressListPart& operator=(const AddressListPart& other);
-    void Assign(const AddressListPart& other);
-    // Announced like Assign, with the defaults.
-    void Reset();
-    void Swap(AddressListPart& other);
 
     void SetOwner(EmProto_EDiscoveredInfo* owner) { m_owner = owner; }
     EmProto_EDiscoveredTableHooks& GetHooks() const;
@@ -160,8 +158,6 @@ public:
 
     bool operator==(const AddressListPart& other) const;
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
     static const EmProto_eHal::ConfigFields<AddressListPart>& Fields();
 
 private:
@@ -175,7 +171,8 @@ private:
 
 // --- a record ------------------------------------------------------------------------
 
-class EmProto_EDiscoveredInfo {
+class EmProto_EDiscoveredInfo : public EmProto_ERowsArchive<EmProto_EDiscoveredInfo>,
+                                public EmProto_ERowsSwap<EmProto_EDiscoveredInfo> {
 public:
     EmProto_EDiscoveredInfo();
     // Copies everything but the parent.
@@ -189,8 +186,8 @@ public:
     // that ID.
     void Assign(const EmProto_EDiscoveredInfo& other);
     void Reset();
-    // Exchanges local ID, enabled flag, addresses and the parts' contents.
-    void Swap(EmProto_EDiscoveredInfo& other);
+    // Swap exchanges local ID, enabled flag, addresses and the parts'
+    // contents.
 
     const EmProto_EDiscoveredTable* GetParent() const { return m_parent; }
     void SetParent(const EmProto_EDiscoveredTable* parent) { m_parent = parent; }
@@ -221,8 +218,6 @@ public:
     void SetSingleAddressPart(const SingleAddressPart& part) { m_single.Assign(part); }
     void SetAddressListPart(const AddressListPart& part) { m_list.Assign(part); }
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
     static const EmProto_eHal::ConfigFields<EmProto_EDiscoveredInfo>& Fields();
 
 private:

@@ -11,12 +11,17 @@
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
 #include "eIPAddress.h"
+#include "eInterfaceModelRows.h"
 
 class EmProto_EArchive;
 class EmProto_EInterfaceTable;
 class EmProto_EInterfaceTableHooks;
 
-class EmProto_EObsoleteGreTunnel {
+// A read starts from a reset record.
+class EmProto_EObsoleteGreTunnel
+    : public EmProto_ERowsArchive<EmProto_EObsoleteGreTunnel, EmProto_ERowsRead::kAfterReset>,
+      public EmProto_ERowsSwap<EmProto_EObsoleteGreTunnel>,
+      public EmProto_ERowsEdit<EmProto_EObsoleteGreTunnel> {
 public:
     static constexpr int kVersion = 3;
 
@@ -29,8 +34,7 @@ public:
     ~EmProto_EObsoleteGreTunnel() = default;
 
     void Reset() { *this = EmProto_EObsoleteGreTunnel(); }
-    // Exchanges every field but the parent.
-    void Swap(EmProto_EObsoleteGreTunnel& other);
+    // Swap exchanges every field but the parent.
     bool operator!=(const EmProto_EObsoleteGreTunnel& other) const;
     bool operator==(const EmProto_EObsoleteGreTunnel& other) const { return !(*this != other); }
 
@@ -64,11 +68,7 @@ public:
 
     // 1 name, 2 path, 3 address, 4-6 the flags, 7 the value; any other id
     // reads nothing and returns false.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
     static const EmProto_eHal::ConfigFields<EmProto_EObsoleteGreTunnel>& Fields();
-
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
 
 private:
     bool m_enabled = false;

@@ -7,12 +7,17 @@
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
 #include "eIPAddress.h"
+#include "eInterfaceModelRows.h"
+#include "eInterfaceTableHooks.h"
 
 class EmProto_EArchive;
 class EmProto_EInterfaceItem;
-class EmProto_EInterfaceTableHooks;
 
-class EmProto_EIPv4AddressItem {
+class EmProto_EIPv4AddressItem
+    : public EmProto_ERowsArchive<EmProto_EIPv4AddressItem, EmProto_ERowsRead::kAfterReset>,
+      public EmProto_ERowsSwap<EmProto_EIPv4AddressItem>,
+      public EmProto_ERowsEdit<EmProto_EIPv4AddressItem>,
+      public EmProto_ERowsAnnounced<EmProto_EIPv4AddressItem, &EmProto_EInterfaceTableHooks::OnIPv4Replaced> {
 public:
     static constexpr int kVersion = 3;
     static constexpr unsigned int kMaxPrefixLength = 32;
@@ -29,12 +34,9 @@ public:
     const EmProto_EInterfaceItem* GetOwner() const { return m_owner; }
     EmProto_EInterfaceTableHooks& GetHooks() const;
 
-    // Announce the replacement (OnIPv4Replaced) with the new values, then
-    // take them; the owner stays.
-    void Assign(const EmProto_EIPv4AddressItem& other);
-    void Reset();
-    void Swap(EmProto_EIPv4AddressItem& other);
-    // The owner takes no part.
+    // Assign and Reset announce the replacement (OnIPv4Replaced) with the
+    // new values, then take them; the owner stays. A read starts from the
+    // announced Reset. The owner takes no part in a comparison.
     bool operator!=(const EmProto_EIPv4AddressItem& other) const;
     bool operator==(const EmProto_EIPv4AddressItem& other) const { return !(*this != other); }
 
@@ -55,11 +57,7 @@ public:
     bool SetMSS(unsigned int mss);
 
     // 1 gateway, 2 prefix length, 3 address, 4 MSS.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
     static const EmProto_eHal::ConfigFields<EmProto_EIPv4AddressItem>& Fields();
-
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
 
 private:
     const EmProto_EInterfaceItem* m_owner = nullptr;  // not owned, never copied

@@ -7,12 +7,17 @@
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
 #include "eIPAddress.h"
+#include "eInterfaceModelRows.h"
+#include "eInterfaceTableHooks.h"
 
 class EmProto_EArchive;
 class EmProto_EInterfaceItem;
-class EmProto_EInterfaceTableHooks;
 
-class EmProto_EIPv6AddressItem {
+class EmProto_EIPv6AddressItem
+    : public EmProto_ERowsArchive<EmProto_EIPv6AddressItem, EmProto_ERowsRead::kAfterReset>,
+      public EmProto_ERowsSwap<EmProto_EIPv6AddressItem>,
+      public EmProto_ERowsEdit<EmProto_EIPv6AddressItem>,
+      public EmProto_ERowsAnnounced<EmProto_EIPv6AddressItem, &EmProto_EInterfaceTableHooks::OnIPv6Replaced> {
 public:
     static constexpr int kVersion = 3;
     static constexpr unsigned int kMaxPrefixLength = 128;
@@ -34,11 +39,9 @@ public:
     const EmProto_EInterfaceItem* GetOwner() const { return m_owner; }
     EmProto_EInterfaceTableHooks& GetHooks() const;
 
-    // Announce the replacement (OnIPv6Replaced), then take id, prefix
-    // length and address; the owner stays. Reset takes the defaults, id 0.
-    void Assign(const EmProto_EIPv6AddressItem& other);
-    void Reset();
-    void Swap(EmProto_EIPv6AddressItem& other);
+    // Assign and Reset announce the replacement (OnIPv6Replaced), then take
+    // id, prefix length and address; the owner stays. Reset takes the
+    // defaults, id 0; a read starts from it.
     bool operator!=(const EmProto_EIPv6AddressItem& other) const;
     bool operator==(const EmProto_EIPv6AddressItem& other) const { return !(*this != other); }
 
@@ -50,11 +53,7 @@ public:
 
     // 1 address, 2 prefix length; 3 (an address) and 4 (a flag) are read
     // and dropped.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
     static const EmProto_eHal::ConfigFields<EmProto_EIPv6AddressItem>& Fields();
-
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
 
 private:
     uint32_t m_id = 0;

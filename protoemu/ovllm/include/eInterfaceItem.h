@@ -307,7 +307,7 @@ public:
         return ProcessEdit(path.begin(), path.end(), ar);
     }
 
-    void SerializeOut(EmProto_EArchive& ar) const;
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Resets the item (announced), then reads versions 1 to 13.
     void SerializeIn(EmProto_EArchive& ar);
 
@@ -325,8 +325,7 @@ private:
     EmProto_EInterfaceData_Gre& EnsureGre();
     EmProto_EInterfaceData_Routed& EnsureRouted();
     void PointPartsHere();
-    void ReadParts(EmProto_EArchive& ar);
-    void ReadLegacyTail(EmProto_EArchive& ar, unsigned version);
+    struct ItemArchive;
 
     ItemId m_configBrowsingId;           // given by the host; not archived
     bool m_enabled = false;

@@ -27,6 +27,8 @@
 #include "eIPAddress.h"
 #include "eIgnoreInterfaceTableHooks.h"
 #include "eInterfaceItem.h"
+#include "eInterfaceModelRows.h"
+#include "eInterfaceTableHooks.h"
 #include "eProtocolName.h"
 #include "eUniqueIDMap.h"
 #include "eUniqueIDMapComponent.h"
@@ -45,11 +47,7 @@ public:
         : Base(other, parent)
     {
     }
-    EmProto_EInterfaceList& operator=(const EmProto_EInterfaceList& other)
-    {
-        Base::operator=(other);
-        return *this;
-    }
+    EmProto_EInterfaceList& operator=(const EmProto_EInterfaceList& other) = default;
 };
 
 // Receives the event of every applied command.
@@ -61,7 +59,12 @@ public:
 
 class EInterfaceFilter;
 
-class EmProto_EInterfaceTable : public EmProto_eHal::ConfigComponent2, public EmProto_eHal::CommandPath::RootCommands {
+class EmProto_EInterfaceTable
+    : public EmProto_eHal::ConfigComponent2,
+      public EmProto_eHal::CommandPath::RootCommands,
+      public EmProto_ERowsSwap<EmProto_EInterfaceTable>,
+      public EmProto_ERowsEdit<EmProto_EInterfaceTable>,
+      public EmProto_ERowsAnnounced<EmProto_EInterfaceTable, &EmProto_EInterfaceTableHooks::OnTableReplaced> {
 public:
     static constexpr int kVersion = 6;
     // The type id of the interface table's configuration.
@@ -96,13 +99,10 @@ public:
     EmProto_EInterfaceTable& operator=(const EmProto_EInterfaceTable& other);
     ~EmProto_EInterfaceTable() override;
 
-    // Announce OnTableReplaced with the new contents, then take them: the
-    // list and VpiMaskMode; the DHCP maxima and the hooks stay.
-    void Assign(const EmProto_EInterfaceTable& other);
-    void Reset();
+    // Assign and Reset announce OnTableReplaced with the new contents, then
+    // take them: the list and VpiMaskMode; the DHCP maxima and the hooks
+    // stay. Swap exchanges the lists and VpiMaskMode only.
     void Clear() { Reset(); }
-    // Exchanges the lists and VpiMaskMode only.
-    void Swap(EmProto_EInterfaceTable& other);
 
     // --- contents and settings ---------------------------------------------
     EmProto_EInterfaceList& GetInterfaces() { return m_interfaces; }
@@ -128,9 +128,8 @@ public:
     static const EmProto_eHal::EmProto_ETableName& GetTableName();
     static const EmProto_eHal::EProtocolName& GetProtocolName();
 
-    // 2 VpiMaskMode, 3 DHCPv4 maximum, 4 DHCPv6 maximum, 5 the interface
-    // list's id generator.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
+    // Edits: 2 VpiMaskMode, 3 DHCPv4 maximum, 4 DHCPv6 maximum, 5 the
+    // interface list's id generator.
     static const EmProto_eHal::ConfigFields<EmProto_EInterfaceTable>& Fields();
 
     // --- hooks ----------------------------------------------------------------
@@ -192,7 +191,7 @@ public:
     // `created` is emptied, then given the path an add produced.
     bool ApplyCommand(const ESingleCommand& command, EmProto_EMultiComponentId* created = nullptr);
 
-    void SerializeOut(EmProto_EArchive& ar) const;
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Resets the table (announced), then reads versions 1 to 6; one unread
     // byte or none leaves the empty table.
     void SerializeIn(EmProto_EArchive& ar);

@@ -50,6 +50,37 @@ bool EditRowsOrComponent(C& object, EmProto_eHal::FieldIterator first, EmProto_e
     return object.EmProto_eHal::ConfigComponent::ProcessEdit(first, last, ar);
 }
 
+// The archive of a class on rows, its rows' walk: the bodies every such
+// OpenFlow value class shares.
+template <class C>
+struct RowsArchive {
+    bool operator==(const RowsArchive&) const = default;
+    void SerializeOut(EmProto_EArchive& ar) const { C::Fields().Write(static_cast<const C&>(*this), ar); }
+    void SerializeIn(EmProto_EArchive& ar) { C::Fields().Read(static_cast<C&>(*this), ar); }
+};
+
+// A value class whose reset is its rows' too: the reset rows take a new
+// object's values.
+template <class C>
+struct RowsValue : RowsArchive<C> {
+    void Reset() { C::Fields().Reset(static_cast<C&>(*this)); }
+};
+
+// Assign by the rows a copy takes.
+template <class C>
+struct RowsAssign {
+    void Assign(const C& other) { C::Fields().Assign(static_cast<C&>(*this), other); }
+};
+
+// A configuration component whose archive is its rows' (the component part
+// where its class row puts it): the bodies every such OpenFlow class shares.
+template <class C>
+class RowsComponent : public EmProto_eHal::ConfigComponent {
+public:
+    void SerializeOut(EmProto_EArchive& ar) const { C::Fields().Write(static_cast<const C&>(*this), ar); }
+    void SerializeIn(EmProto_EArchive& ar) { C::Fields().Read(static_cast<C&>(*this), ar); }
+};
+
 }  // namespace OpenFlow
 
 // The ProcessEdit of a class whose copy or read has a quirk of its own (so

@@ -25,7 +25,7 @@ namespace OpenFlow {
 
 class ConfigOpenFlowServer;
 
-class ConfigOpenFlowDevice : public EmProto_eHal::ConfigComponent, public OpenFlowDeviceOwner {
+class ConfigOpenFlowDevice : public RowsComponent<ConfigOpenFlowDevice>, public OpenFlowDeviceOwner {
 public:
     static constexpr int kVersion = 6;
     static constexpr const char* kReadFunction = "OpenFlow::ConfigOpenFlowDevice::SerializeIn";
@@ -49,7 +49,6 @@ public:
     void SetEnabled(bool enabled) override;
     // 102 to 111; any other id is the base's (1: the name).
     OPENFLOW_CONFIG_ROWS_EDIT
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 4 to 6 after a reset; each interface is read under the
     // device's role.
     void SerializeIn(EmProto_EArchive& ar);

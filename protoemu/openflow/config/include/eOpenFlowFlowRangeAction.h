@@ -9,6 +9,7 @@
 
 #include "eBlob.h"
 #include "eConfigFields.h"
+#include "eOpenFlowConfigRows.h"
 #include "eIPAddress.h"
 #include "eMACAddress.h"
 
@@ -16,7 +17,7 @@ class EmProto_EArchive;
 
 namespace OpenFlow {
 
-class ConfigOpenFlowFlowRangeAction {
+class ConfigOpenFlowFlowRangeAction : public RowsArchive<ConfigOpenFlowFlowRangeAction> {
 public:
     static constexpr int kVersion = 1;
     static constexpr const char* kReadFunction = "OpenFlow::ConfigOpenFlowFlowRangeAction::SerializeIn";
@@ -52,9 +53,7 @@ public:
     // Ids 0 to 16; above 16 (or none) false. Numbers are read as 32 bits
     // (id 0 as 8) and held to their field's rule.
     bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Version 1; every value is stored as it stands.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowFlowRangeAction>& Fields();
 
     // The OpenFlow 1.0 port of a kind: 1 (a numbered port) for kind 0 and

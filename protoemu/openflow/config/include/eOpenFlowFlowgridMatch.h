@@ -20,7 +20,7 @@ class EmProto_EArchive;
 
 namespace OpenFlow {
 
-class ConfigOpenFlowFlowgridMatch : public EmProto_eHal::ConfigComponent {
+class ConfigOpenFlowFlowgridMatch : public RowsComponent<ConfigOpenFlowFlowgridMatch> {
 public:
     static constexpr int kVersion = 1;
     static constexpr const char* kReadFunction = "OpenFlow::ConfigOpenFlowFlowgridMatch::SerializeIn";
@@ -83,7 +83,7 @@ public:
     using Actions = std::list<ConfigOpenFlowFlowRangeAction>;
 
     ConfigOpenFlowFlowgridMatch();
-    ConfigOpenFlowFlowgridMatch(const ConfigOpenFlowFlowgridMatch& other) : ConfigComponent(other)
+    ConfigOpenFlowFlowgridMatch(const ConfigOpenFlowFlowgridMatch& other) : RowsComponent(other)
     {
         Fields().Assign(*this, other);
     }
@@ -95,9 +95,7 @@ public:
     // succeeds; a 51st action, an action index or removal index past the
     // list do not.
     OPENFLOW_CONFIG_ROWS_EDIT
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Version 1; the actions are taken as they come.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowFlowgridMatch>& Fields();
 
     // At most 1000000 flows (a larger count changes nothing); every

@@ -19,7 +19,7 @@ class EmProto_EArchive;
 
 namespace OpenFlow {
 
-class ConfigOpenFlowInstructionAction : public EmProto_eHal::ConfigComponent {
+class ConfigOpenFlowInstructionAction : public RowsComponent<ConfigOpenFlowInstructionAction> {
 public:
     static constexpr int kVersion = 3;
     static constexpr const char* kReadFunction = "OpenFlow::ConfigOpenFlowInstructionAction::SerializeIn";
@@ -44,7 +44,7 @@ public:
     };
 
     ConfigOpenFlowInstructionAction();
-    ConfigOpenFlowInstructionAction(const ConfigOpenFlowInstructionAction& other) : ConfigComponent(other)
+    ConfigOpenFlowInstructionAction(const ConfigOpenFlowInstructionAction& other) : RowsComponent(other)
     {
         Fields().Assign(*this, other);
     }
@@ -54,9 +54,7 @@ public:
     // 101 to 149; any other id is the base's (1: the name). Values past a
     // limit are capped; a port number outside kind 6 is ignored.
     OPENFLOW_CONFIG_ROWS_EDIT
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 to 3 after a reset; values are stored as read.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowInstructionAction>& Fields();
 
     // The port number of an output-port kind (1.3 reserved ports); kind 6

@@ -24,7 +24,7 @@ namespace OpenFlow {
 class ConfigOpenFlowDevice;
 class ConfigOpenFlowServer;
 
-class ConfigOpenFlowInterface : public EmProto_eHal::ConfigComponent {
+class ConfigOpenFlowInterface : public RowsComponent<ConfigOpenFlowInterface> {
 public:
     static constexpr int kVersion = 6;
     static constexpr const char* kReadFunction = "OpenFlow::ConfigOpenFlowInterface::SerializeIn";
@@ -40,7 +40,6 @@ public:
 
     // Tells the hooks, then stores.
     void SetEnabled(bool enabled) override;
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 to 6 under the role of the device being read (SetReadRole):
     // versions 1 and 2 under a switch-role device hold switches where later
     // ones hold sessions, and a switch-role device's interface allows

@@ -19,7 +19,7 @@ class EmProto_EArchive;
 
 namespace OpenFlow {
 
-class ConfigOpenFlowBand : public EmProto_eHal::ConfigComponent {
+class ConfigOpenFlowBand : public RowsComponent<ConfigOpenFlowBand> {
 public:
     static constexpr int kVersion = 2;
     static constexpr const char* kReadFunction = "OpenFlow::ConfigOpenFlowBand::SerializeIn";
@@ -35,16 +35,14 @@ public:
 
     // Enabled from the start.
     ConfigOpenFlowBand() { ConfigComponent::SetEnabled(true); }
-    ConfigOpenFlowBand(const ConfigOpenFlowBand& other) : ConfigComponent(other) { Fields().Assign(*this, other); }
+    ConfigOpenFlowBand(const ConfigOpenFlowBand& other) : RowsComponent(other) { Fields().Assign(*this, other); }
     OPENFLOW_CONFIG_ROWS_ASSIGN(ConfigOpenFlowBand)
     ~ConfigOpenFlowBand() override = default;
 
     // 101 to 106; any other id is the base's (1: the name).
     OPENFLOW_CONFIG_ROWS_EDIT
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 (only the reserved byte) and 2, the settings from their
     // defaults; values are stored as read.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowBand>& Fields();
 
     uint32_t GetSetting101() const { return setting101; }

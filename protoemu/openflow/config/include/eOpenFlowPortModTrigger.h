@@ -14,6 +14,7 @@
 
 #include "eBlob.h"
 #include "eMACAddress.h"
+#include "eOpenFlowConfigRows.h"
 #include "eOpenFlowInstructionAction.h"
 #include "eOpenFlowTriggerAttributes.h"
 #include "eUniqueIDMapComponent.h"
@@ -87,7 +88,8 @@ public:
 // Element 0 of each mask pair is for the master and equal roles, element 1
 // for the slave role. Set: the six masks go out without the client's
 // identity; get: the client's identity and the timeout.
-class EAsyncConfStatsTriggerAttribute {
+class EAsyncConfStatsTriggerAttribute : public RowsValue<EAsyncConfStatsTriggerAttribute>,
+                                        public RowsAssign<EAsyncConfStatsTriggerAttribute> {
 public:
     static constexpr unsigned kPacketInReasons = 3;
     static constexpr unsigned kPortStatusReasons = 3;
@@ -96,16 +98,8 @@ public:
 
     EAsyncConfStatsTriggerAttribute() = default;
     EAsyncConfStatsTriggerAttribute(const EAsyncConfStatsTriggerAttribute&) = default;
-    EAsyncConfStatsTriggerAttribute& operator=(const EAsyncConfStatsTriggerAttribute& other)
-    {
-        if (this != &other) Assign(other);
-        return *this;
-    }
+    OPENFLOW_CONFIG_ROWS_ASSIGN(EAsyncConfStatsTriggerAttribute)
     virtual ~EAsyncConfStatsTriggerAttribute() = default;
-    virtual void Reset() { Fields().Reset(*this); }
-    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
-    void Assign(const EAsyncConfStatsTriggerAttribute& other) { Fields().Assign(*this, other); }
     static const EmProto_eHal::ConfigFields<EAsyncConfStatsTriggerAttribute>& Fields();
 
     void SetTimeout(unsigned value) { timeout = CappedTimeout(value); }

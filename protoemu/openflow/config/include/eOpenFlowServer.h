@@ -29,7 +29,7 @@ class EmProto_EInterfaceTable;
 
 namespace OpenFlow {
 
-class ConfigOpenFlowServer : public EmProto_eHal::ConfigComponent,
+class ConfigOpenFlowServer : public RowsComponent<ConfigOpenFlowServer>,
                              public OpenFlowHookSource,
                              public EmProto_eHal::CommandPath::RootCommands {
 public:
@@ -60,7 +60,6 @@ public:
     void CollectChildren(std::list<EmProto_eHal::ConfigComponent*>& children) const override;
     // 101 the devices, 102 the statistics flag; any other id is the base's.
     OPENFLOW_CONFIG_ROWS_EDIT
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 to 8; an archive of less than two bytes is the defaults.
     void SerializeIn(EmProto_EArchive& ar);
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowServer>& Fields();

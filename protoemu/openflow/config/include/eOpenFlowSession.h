@@ -24,7 +24,7 @@ class EmProto_EArchive;
 
 namespace OpenFlow {
 
-class ConfigOpenFlowSession : public EmProto_eHal::ConfigComponent {
+class ConfigOpenFlowSession : public RowsComponent<ConfigOpenFlowSession> {
 public:
     static constexpr int kVersion = 13;
     static constexpr const char* kReadFunction = "OpenFlow::ConfigOpenFlowSession::SerializeIn";
@@ -48,7 +48,6 @@ public:
     OPENFLOW_CONFIG_ROWS_COPY_AND_EDIT(ConfigOpenFlowSession)
     virtual ConfigOpenFlowSession& Assign(const ConfigOpenFlowSession& other) { return *this = other; }
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 to 13, after a reset that sets the datapath ID to 1.
     void SerializeIn(EmProto_EArchive& ar);
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowSession>& Fields();

@@ -26,7 +26,7 @@ class EmProto_EArchive;
 
 namespace OpenFlow {
 
-class ConfigOpenFlowSwitch : public EmProto_eHal::ConfigComponent {
+class ConfigOpenFlowSwitch : public RowsComponent<ConfigOpenFlowSwitch> {
 public:
     static constexpr int kVersion = 17;
     static constexpr const char* kReadFunction = "OpenFlow::ConfigOpenFlowSwitch::SerializeIn";
@@ -69,7 +69,6 @@ public:
     OPENFLOW_CONFIG_ROWS_COPY_AND_EDIT(ConfigOpenFlowSwitch)
     virtual ConfigOpenFlowSwitch& Assign(const ConfigOpenFlowSwitch& other) { return *this = other; }
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 to 17; the group features of groupTypes are made sure of
     // after every read.
     void SerializeIn(EmProto_EArchive& ar);

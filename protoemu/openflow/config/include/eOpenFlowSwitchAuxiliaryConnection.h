@@ -15,7 +15,7 @@ class EmProto_EArchive;
 
 namespace OpenFlow {
 
-class ConfigOpenFlowSwitchAuxiliaryConnection : public EmProto_eHal::ConfigComponent {
+class ConfigOpenFlowSwitchAuxiliaryConnection : public RowsComponent<ConfigOpenFlowSwitchAuxiliaryConnection> {
 public:
     static constexpr int kVersion = 2;
     static constexpr const char* kReadFunction = "OpenFlow::ConfigOpenFlowSwitchAuxiliaryConnection::SerializeIn";
@@ -32,7 +32,7 @@ public:
 
     ConfigOpenFlowSwitchAuxiliaryConnection() = default;
     ConfigOpenFlowSwitchAuxiliaryConnection(const ConfigOpenFlowSwitchAuxiliaryConnection& other)
-        : ConfigComponent(other)
+        : RowsComponent(other)
     {
         Fields().Assign(*this, other);
     }
@@ -41,10 +41,8 @@ public:
 
     // 101 to 103; any other id is the base's (1: the name).
     OPENFLOW_CONFIG_ROWS_EDIT
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 and 2, after a reset; values are stored as read (an ID of
     // 0 stays 0, the mode passes no lock).
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchAuxiliaryConnection>& Fields();
 
     uint8_t GetAuxiliaryId() const { return auxiliaryId; }

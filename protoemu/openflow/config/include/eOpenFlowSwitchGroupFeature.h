@@ -29,7 +29,7 @@ inline constexpr GroupTypeName kGroupTypeNames[] = {
     {"FastFailover Group", 8},
 };
 
-class ConfigOpenFlowSwitchGroupFeature : public EmProto_eHal::ConfigComponent {
+class ConfigOpenFlowSwitchGroupFeature : public RowsComponent<ConfigOpenFlowSwitchGroupFeature> {
 public:
     static constexpr int kVersion = 1;
     static constexpr const char* kReadFunction = "OpenFlow::ConfigOpenFlowSwitchGroupFeature::SerializeIn";
@@ -42,7 +42,7 @@ public:
     };
 
     ConfigOpenFlowSwitchGroupFeature() = default;
-    ConfigOpenFlowSwitchGroupFeature(const ConfigOpenFlowSwitchGroupFeature& other) : ConfigComponent(other)
+    ConfigOpenFlowSwitchGroupFeature(const ConfigOpenFlowSwitchGroupFeature& other) : RowsComponent(other)
     {
         Fields().Assign(*this, other);
     }
@@ -52,8 +52,6 @@ public:
     // 101 to 119; any other id is the base's (1: the name).
     OPENFLOW_CONFIG_ROWS_EDIT
     // The mask is not archived: a reader derives it from the flags.
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchGroupFeature>& Fields();
 
     uint8_t GetFeatureFlag(unsigned i) const { return i < kFlagCount ? featureFlags[i] : 0; }

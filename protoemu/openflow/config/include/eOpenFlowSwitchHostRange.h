@@ -17,7 +17,7 @@ class EmProto_EArchive;
 
 namespace OpenFlow {
 
-class ConfigOpenFlowSwitchHostRange : public EmProto_eHal::ConfigComponent {
+class ConfigOpenFlowSwitchHostRange : public RowsComponent<ConfigOpenFlowSwitchHostRange> {
 public:
     static constexpr int kVersion = 2;
     static constexpr const char* kReadFunction = "OpenFlow::ConfigOpenFlowSwitchHostRange::SerializeIn";
@@ -41,7 +41,7 @@ public:
     };
 
     ConfigOpenFlowSwitchHostRange() { ResetRanges(); }
-    ConfigOpenFlowSwitchHostRange(const ConfigOpenFlowSwitchHostRange& other) : ConfigComponent(other)
+    ConfigOpenFlowSwitchHostRange(const ConfigOpenFlowSwitchHostRange& other) : RowsComponent(other)
     {
         Fields().Assign(*this, other);
     }
@@ -51,9 +51,7 @@ public:
     // 101 to 109; any other id is the base's (1: the name). Refused values
     // are dropped and the edit still succeeds.
     OPENFLOW_CONFIG_ROWS_EDIT
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 (no flagC) and 2, always from the defaults.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchHostRange>& Fields();
 
     // The three default ranges, the collection emptied first.

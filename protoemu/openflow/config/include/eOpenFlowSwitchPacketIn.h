@@ -19,7 +19,7 @@ class EmProto_EArchive;
 
 namespace OpenFlow {
 
-class ConfigOpenFlowSwitchPacketIn : public EmProto_eHal::ConfigComponent {
+class ConfigOpenFlowSwitchPacketIn : public RowsComponent<ConfigOpenFlowSwitchPacketIn> {
 public:
     static constexpr int kVersion = 5;
     static constexpr const char* kReadFunction = "OpenFlow::ConfigOpenFlowSwitchPacketIn::SerializeIn";
@@ -37,7 +37,7 @@ public:
     };
 
     ConfigOpenFlowSwitchPacketIn();
-    ConfigOpenFlowSwitchPacketIn(const ConfigOpenFlowSwitchPacketIn& other) : ConfigComponent(other)
+    ConfigOpenFlowSwitchPacketIn(const ConfigOpenFlowSwitchPacketIn& other) : RowsComponent(other)
     {
         Fields().Assign(*this, other);
     }
@@ -47,11 +47,9 @@ public:
     // 101 to 108; any other id is the base's (1: the name). A range that
     // leaves its bounds is not taken and the edit still succeeds.
     OPENFLOW_CONFIG_ROWS_EDIT
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 to 5, over what the object holds; the packet is always
     // replaced. Versions 1 and 2 count range A from the packet's field
     // text 1000.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchPacketIn>& Fields();
 
     const EOpenFlowPacketContent& GetPacket() const { return packet; }

@@ -27,19 +27,18 @@ namespace OpenFlow {
 class ConfigOpenFlowSwitch;
 
 // A reference to a remote switch or port by its ID path, with its kind.
-struct ConfigOpenFlowRemoteSwitchOrPortType {
+struct ConfigOpenFlowRemoteSwitchOrPortType : RowsArchive<ConfigOpenFlowRemoteSwitchOrPortType> {
     static constexpr int kVersion = 1;
     static constexpr const char* kReadFunction = "OpenFlow::ConfigOpenFlowRemoteSwitchOrPortType::SerializeIn";
 
     bool operator==(const ConfigOpenFlowRemoteSwitchOrPortType&) const = default;
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    static const EmProto_eHal::ConfigFields<ConfigOpenFlowRemoteSwitchOrPortType>& Fields();
 
     EmProto_EComponentId remoteId;
     int type = 0;
 };
 
-class ConfigOpenFlowSwitchPort : public EmProto_eHal::ConfigComponent {
+class ConfigOpenFlowSwitchPort : public RowsComponent<ConfigOpenFlowSwitchPort> {
 public:
     static constexpr int kVersion = 11;
     static constexpr const char* kReadFunction = "OpenFlow::ConfigOpenFlowSwitchPort::SerializeIn";
@@ -93,17 +92,16 @@ public:
     // 101 to 135; any other id is the base's (1: the name). Refused values
     // leave the port as it was and the edit still succeeds.
     OPENFLOW_CONFIG_ROWS_EDIT
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 to 11; fields an older version lacks keep their values.
     // Versions below 5 hold the feature maps in the OpenFlow 1.0 layout.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchPort>& Fields();
     // The switch whose port list holds the port; null outside one.
     ConfigOpenFlowSwitch* GetSwitch() const;
 
     // The bitmaps, kinds, flags, values, address, lists, references and the
-    // second MAC range at their defaults; prefixes and other ranges stay.
-    void Reset();
+    // second MAC range at their defaults; prefixes and other ranges (the
+    // rows a reset keeps) stay.
+    void Reset() { Fields().Reset(*this); }
     // Kinds 0 and 1 hold one port; a range holds at most 2048. False, and
     // every range keeping its count, when a range would leave its bounds.
     bool SetCount(uint32_t count);

@@ -9,13 +9,14 @@
 
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eOpenFlowConfigRows.h"
 #include "eMVConfigRange.h"
 
 class EmProto_EArchive;
 
 namespace OpenFlow {
 
-class ConfigOpenFlowSwitchPortQueue : public EmProto_eHal::ConfigComponent {
+class ConfigOpenFlowSwitchPortQueue : public RowsComponent<ConfigOpenFlowSwitchPortQueue> {
 public:
     static constexpr int kVersion = 3;
     static constexpr const char* kReadFunction = "OpenFlow::ConfigOpenFlowSwitchPortQueue::SerializeIn";
@@ -36,7 +37,7 @@ public:
     ConfigOpenFlowSwitchPortQueue() = default;
     // The enabled flag, name and local ID, then the fields; ranges share
     // their value storage with the source's.
-    ConfigOpenFlowSwitchPortQueue(const ConfigOpenFlowSwitchPortQueue& other) : ConfigComponent(other)
+    ConfigOpenFlowSwitchPortQueue(const ConfigOpenFlowSwitchPortQueue& other) : RowsComponent(other)
     {
         Fields().Assign(*this, other);
     }
@@ -56,9 +57,7 @@ public:
     bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
                      EmProto_EArchive& ar) override;
     // The base part is not archived: the queue list stores the ID.
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 to 3; fields an older version lacks keep their values.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchPortQueue>& Fields();
 
     // "No property" (bit 0) never joins other bits on a change: a choice

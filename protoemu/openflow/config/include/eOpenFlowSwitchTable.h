@@ -21,7 +21,7 @@ class EmProto_EArchive;
 
 namespace OpenFlow {
 
-class ConfigOpenFlowSwitchTable : public EmProto_eHal::ConfigComponent {
+class ConfigOpenFlowSwitchTable : public RowsComponent<ConfigOpenFlowSwitchTable> {
 public:
     static constexpr int kVersion = 3;
     static constexpr const char* kReadFunction = "OpenFlow::ConfigOpenFlowSwitchTable::SerializeIn";
@@ -62,7 +62,7 @@ public:
 
     ConfigOpenFlowSwitchTable();
     // Every field; the metadata masks come out eight bytes long.
-    ConfigOpenFlowSwitchTable(const ConfigOpenFlowSwitchTable& other) : ConfigComponent(other)
+    ConfigOpenFlowSwitchTable(const ConfigOpenFlowSwitchTable& other) : RowsComponent(other)
     {
         Fields().Assign(*this, other);
         FitMetadata();
@@ -80,10 +80,8 @@ public:
     // 101 to 150; any other id is the base's (1: the name). Values outside
     // a rule are dropped and the edit still succeeds; masks are clamped.
     OPENFLOW_CONFIG_ROWS_EDIT
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 to 3; fields an older version lacks keep their values.
     // A table read from an archive is enabled.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchTable>& Fields();
 
     // The name prefix and the metadata masks emptied, the masks and sets

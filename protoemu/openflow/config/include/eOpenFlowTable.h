@@ -28,7 +28,7 @@ class EmProto_EArchive;
 
 namespace OpenFlow {
 
-class EOpenFlowTableModMessageTriggerParam {
+class EOpenFlowTableModMessageTriggerParam : public RowsArchive<EOpenFlowTableModMessageTriggerParam> {
 public:
     static constexpr const char* kReadFunction = "OpenFlow::EOpenFlowTableModMessageTriggerParam::SerializeIn";
     static constexpr uint32_t kDefaultConfig = 3;
@@ -39,8 +39,6 @@ public:
     virtual ~EOpenFlowTableModMessageTriggerParam() = default;
 
     // The flag, then the word; no version word.
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EOpenFlowTableModMessageTriggerParam>& Fields();
     void Reset() { *this = EOpenFlowTableModMessageTriggerParam(); }
 
@@ -56,7 +54,7 @@ private:
     uint32_t config = kDefaultConfig;
 };
 
-class ConfigOpenFlowControllerTable : public EmProto_eHal::ConfigComponent {
+class ConfigOpenFlowControllerTable : public RowsComponent<ConfigOpenFlowControllerTable> {
 public:
     static constexpr int kVersion = 4;
     static constexpr const char* kReadFunction = "OpenFlow::ConfigOpenFlowControllerTable::SerializeIn";
@@ -116,7 +114,6 @@ public:
     // 101 to 171; any other id is the base's (1: the name). Values past a
     // cap are capped, never refused.
     OPENFLOW_CONFIG_ROWS_EDIT
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 to 4 after a reset that empties the metadata masks (so an
     // archive before version 4 leaves them empty); the next-table lists and
     // the table-modification parameter keep their values. Stored as read.

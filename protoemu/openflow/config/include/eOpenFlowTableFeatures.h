@@ -30,17 +30,14 @@ void GetMatchFieldNames(std::vector<std::string>& names);
 // Bit sets travel as a text of their width, bit N - 1 first; a text of
 // another character than 0 and 1 among the used ones raises
 // std::invalid_argument out of SerializeIn.
-class ETableFeaturePropertyInstruction {
+class ETableFeaturePropertyInstruction : public RowsValue<ETableFeaturePropertyInstruction>,
+                                         public RowsAssign<ETableFeaturePropertyInstruction> {
 public:
     static constexpr unsigned kWidth = 7;
     ETableFeaturePropertyInstruction() = default;
     ETableFeaturePropertyInstruction(const ETableFeaturePropertyInstruction&) = default;
     OPENFLOW_CONFIG_ROWS_ASSIGN(ETableFeaturePropertyInstruction)
     virtual ~ETableFeaturePropertyInstruction() = default;
-    virtual void Reset();
-    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
-    virtual void Assign(const ETableFeaturePropertyInstruction& other) { Fields().Assign(*this, other); }
     static const EmProto_eHal::ConfigFields<ETableFeaturePropertyInstruction>& Fields();
 
     void SetBit(unsigned position, bool on);
@@ -58,17 +55,14 @@ private:
     uint16_t experimenterDataLength = 0;
 };
 
-class ETableFeaturePropertyAction {
+class ETableFeaturePropertyAction : public RowsValue<ETableFeaturePropertyAction>,
+                                    public RowsAssign<ETableFeaturePropertyAction> {
 public:
     static constexpr unsigned kWidth = 17;
     ETableFeaturePropertyAction() = default;
     ETableFeaturePropertyAction(const ETableFeaturePropertyAction&) = default;
     OPENFLOW_CONFIG_ROWS_ASSIGN(ETableFeaturePropertyAction)
     virtual ~ETableFeaturePropertyAction() = default;
-    virtual void Reset();
-    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
-    virtual void Assign(const ETableFeaturePropertyAction& other) { Fields().Assign(*this, other); }
     static const EmProto_eHal::ConfigFields<ETableFeaturePropertyAction>& Fields();
 
     void SetBit(unsigned position, bool on);
@@ -87,7 +81,8 @@ private:
     uint16_t experimenterDataLength = 0;
 };
 
-class ETableFeaturePropertyMatch {
+class ETableFeaturePropertyMatch : public RowsValue<ETableFeaturePropertyMatch>,
+                                   public RowsAssign<ETableFeaturePropertyMatch> {
 public:
     static constexpr unsigned kWidth = 41;
     static constexpr uint8_t kMaxExperimenterField = 127;
@@ -95,10 +90,6 @@ public:
     ETableFeaturePropertyMatch(const ETableFeaturePropertyMatch&) = default;
     OPENFLOW_CONFIG_ROWS_ASSIGN(ETableFeaturePropertyMatch)
     virtual ~ETableFeaturePropertyMatch() = default;
-    virtual void Reset();
-    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
-    virtual void Assign(const ETableFeaturePropertyMatch& other) { Fields().Assign(*this, other); }
     static const EmProto_eHal::ConfigFields<ETableFeaturePropertyMatch>& Fields();
 
     void SetBit(unsigned position, bool on);
@@ -125,17 +116,14 @@ private:
     uint16_t experimenterDataLength = 0;
 };
 
-class ETableFeaturePropertySetField {
+class ETableFeaturePropertySetField : public RowsValue<ETableFeaturePropertySetField>,
+                                      public RowsAssign<ETableFeaturePropertySetField> {
 public:
     static constexpr unsigned kWidth = 37;
     ETableFeaturePropertySetField() = default;
     ETableFeaturePropertySetField(const ETableFeaturePropertySetField&) = default;
     OPENFLOW_CONFIG_ROWS_ASSIGN(ETableFeaturePropertySetField)
     virtual ~ETableFeaturePropertySetField() = default;
-    virtual void Reset();
-    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
-    virtual void Assign(const ETableFeaturePropertySetField& other) { Fields().Assign(*this, other); }
     static const EmProto_eHal::ConfigFields<ETableFeaturePropertySetField>& Fields();
 
     void SetBit(unsigned position, bool on);
@@ -147,16 +135,13 @@ private:
     std::bitset<kWidth> fieldBits;
 };
 
-class ETableFeaturePropertyExperimenter {
+class ETableFeaturePropertyExperimenter : public RowsValue<ETableFeaturePropertyExperimenter>,
+                                          public RowsAssign<ETableFeaturePropertyExperimenter> {
 public:
     ETableFeaturePropertyExperimenter() = default;
     ETableFeaturePropertyExperimenter(const ETableFeaturePropertyExperimenter&) = default;
     OPENFLOW_CONFIG_ROWS_ASSIGN(ETableFeaturePropertyExperimenter)
     virtual ~ETableFeaturePropertyExperimenter() = default;
-    virtual void Reset();
-    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
-    virtual void Assign(const ETableFeaturePropertyExperimenter& other) { Fields().Assign(*this, other); }
     static const EmProto_eHal::ConfigFields<ETableFeaturePropertyExperimenter>& Fields();
 
     void SetExperimenterData(const EmProto_EBlob& data) { experimenterData = data; }
@@ -172,18 +157,15 @@ private:
     uint16_t experimenterDataLength = 0;
 };
 
-class ETableFeaturePropertyNextTable {
+class ETableFeaturePropertyNextTable : public RowsValue<ETableFeaturePropertyNextTable>,
+                                       public RowsAssign<ETableFeaturePropertyNextTable> {
 public:
     static constexpr unsigned kMaxTableId = 255;
     ETableFeaturePropertyNextTable() = default;
     ETableFeaturePropertyNextTable(const ETableFeaturePropertyNextTable&) = default;
     OPENFLOW_CONFIG_ROWS_ASSIGN(ETableFeaturePropertyNextTable)
     virtual ~ETableFeaturePropertyNextTable() = default;
-    virtual void Reset() { tableIds.clear(); }
     // The count, then the ids in ascending order.
-    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
-    virtual void Assign(const ETableFeaturePropertyNextTable& other) { Fields().Assign(*this, other); }
     static const EmProto_eHal::ConfigFields<ETableFeaturePropertyNextTable>& Fields();
 
     // "1,2,5"; "" for no id.
@@ -198,7 +180,7 @@ private:
     std::set<uint8_t> tableIds;
 };
 
-class ETableFeatureStatsTriggerAttribute {
+class ETableFeatureStatsTriggerAttribute : public RowsArchive<ETableFeatureStatsTriggerAttribute> {
 public:
     static constexpr uint32_t kMaxTimeout = 60000;
     // The property kinds, one bit each, in the order of the properties.
@@ -222,16 +204,15 @@ public:
         kKindExperimenterMiss = 1u << 15,
     };
 
-    ETableFeatureStatsTriggerAttribute() { Reset(); }
+    ETableFeatureStatsTriggerAttribute() = default;
     ETableFeatureStatsTriggerAttribute(const ETableFeatureStatsTriggerAttribute& other) = default;
     OPENFLOW_CONFIG_ROWS_ASSIGN(ETableFeatureStatsTriggerAttribute)
     virtual ~ETableFeatureStatsTriggerAttribute() = default;
 
     // Every property in its own form whatever the mask holds.
-    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ETableFeatureStatsTriggerAttribute>& Fields();
-    void Reset();
+    // Every row back to a new attribute's value.
+    void Reset() { Fields().Reset(*this); }
 
     bool HasProperties() const { return (propertyMask & 0xFFFF) != 0; }
     uint32_t GetPropertyMask() const { return propertyMask; }

@@ -20,7 +20,7 @@ class EmProto_EArchive;
 
 namespace OpenFlow {
 
-class ConfigOpenFlowTraffic : public EmProto_eHal::ConfigComponent {
+class ConfigOpenFlowTraffic : public RowsComponent<ConfigOpenFlowTraffic> {
 public:
     // The address as one big-endian 128-bit number: an IPv4 address in the
     // low half, an IPv6 address's first eight bytes in the high half, 0 for
@@ -82,7 +82,7 @@ public:
     static constexpr EmProto_eHal::FieldClamp kStackDepthRule{.min = 1, .max = kMaxStackDepth};
 
     ConfigOpenFlowTraffic();
-    ConfigOpenFlowTraffic(const ConfigOpenFlowTraffic& other) : ConfigComponent(other)
+    ConfigOpenFlowTraffic(const ConfigOpenFlowTraffic& other) : RowsComponent(other)
     {
         Fields().Assign(*this, other);
     }
@@ -93,10 +93,8 @@ public:
     // break a rule are refused and the edit still succeeds; the range
     // edits 132 to 136 answer false after applying.
     OPENFLOW_CONFIG_ROWS_EDIT
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 1 to 4 over what the object holds; versions 1 and 2 are
     // named " Traffic - <local ID>".
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowTraffic>& Fields();
 
     // The scalar defaults (an empty name), the three payloads emptied and the

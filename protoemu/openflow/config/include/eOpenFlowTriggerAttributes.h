@@ -18,6 +18,7 @@
 #include "eBlob.h"
 #include "eConfigFields.h"
 #include "eMACAddress.h"
+#include "eOpenFlowConfigRows.h"
 
 class EmProto_EArchive;
 
@@ -270,7 +271,7 @@ public:
 };
 
 // One selected session (controller side) or switch (switch side).
-class SessionTriggerItem {
+class SessionTriggerItem : public RowsValue<SessionTriggerItem> {
 public:
     SessionTriggerItem() = default;
     SessionTriggerItem(unsigned number, unsigned key, unsigned long long datapath, unsigned char flag, unsigned port)
@@ -280,9 +281,6 @@ public:
     SessionTriggerItem(const SessionTriggerItem&) = default;
     SessionTriggerItem& operator=(const SessionTriggerItem&) = default;
     virtual ~SessionTriggerItem() = default;
-    void Reset() { Fields().Reset(*this); }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<SessionTriggerItem>& Fields();
 
     uint32_t sessionNumber = 0;
@@ -297,7 +295,7 @@ public:
 
 // The topology request: no session list, the object is the one the
 // command's path names.
-class EOpenFlowTopologyLearnedParam {
+class EOpenFlowTopologyLearnedParam : public RowsValue<EOpenFlowTopologyLearnedParam> {
 public:
     static constexpr const char* kDefaultMac = "01:23:20:00:00:01";
     EOpenFlowTopologyLearnedParam() = default;
@@ -308,9 +306,6 @@ public:
     EOpenFlowTopologyLearnedParam(const EOpenFlowTopologyLearnedParam&) = default;
     EOpenFlowTopologyLearnedParam& operator=(const EOpenFlowTopologyLearnedParam&) = default;
     virtual ~EOpenFlowTopologyLearnedParam() = default;
-    void Reset() { Fields().Reset(*this); }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EOpenFlowTopologyLearnedParam>& Fields();
 
     bool firstOption = false;

@@ -14,6 +14,7 @@
 
 #include "eArchive.h"
 #include "eBlob.h"
+#include "eConfigFields.h"
 
 namespace OpenFlow {
 
@@ -75,24 +76,31 @@ public:
     bool IsRange() const { return values.size() == 2; }
     bool operator==(const Item& other) const = default;
 
-    void SerializeOut(EmProto_EArchive& ar) const
+    // The version word 1, the count and the values.
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<Item>& Fields()
     {
-        ar << kVersion;
-        ar << static_cast<unsigned>(values.size());
-        for (T value : values) ar << value;
-    }
-    void SerializeIn(EmProto_EArchive& ar)
-    {
-        unsigned version = 0;
-        ar >> version;
-        if (version != static_cast<unsigned>(kVersion)) EMPROTO_SERIALIZE_ERROR(kReadFunction);
-        values.clear();
-        const unsigned count = ar.GetCount(kReadFunction);
-        for (unsigned i = 0; i < count; ++i) {
-            T value{};
-            ar >> value;
-            values.push_back(value);
-        }
+        using F = EmProto_eHal::ConfigRows<Item>;
+        static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = kReadFunction, .version = kVersion};
+        static constexpr EmProto_eHal::ConfigField<Item> kRows[] = {
+            // A read replaces the values; a count beyond what is left is
+            // the item's own error.
+            F::template Member<&Item::values>("values")
+                .Through([](const Item& item, EmProto_EArchive& ar) { ar << item.values; },
+                         [](Item& item, EmProto_EArchive& ar) {
+                             item.values.clear();
+                             const unsigned count = ar.GetCount(kReadFunction);
+                             for (unsigned i = 0; i < count; ++i) {
+                                 T value{};
+                                 ar >> value;
+                                 item.values.push_back(value);
+                             }
+                         })
+                .Archived(1),
+        };
+        static constexpr EmProto_eHal::ConfigFields<Item> kFields(kClass, kRows);
+        return kFields;
     }
 
     std::vector<T> values;
@@ -175,43 +183,38 @@ public:
         }
     }
 
-    void SerializeOut(EmProto_EArchive& ar) const
+    // Version 2: the clamp flag, the limits and the items. A read starts
+    // from an empty list without limits; version 1 is read too.
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<ERangeListValue>& Fields()
     {
-        ar << kVersion;
-        ar << clampEnabled;
-        ar << minValue;
-        ar << maxValue;
-        ar << items;
-    }
-
-    void SerializeIn(EmProto_EArchive& ar)
-    {
-        items.clear();
-        maxValue = 0;
-        minValue = 0;
-        clampEnabled = false;
-        unsigned version = 0;
-        ar >> version;
-        if (version == 2) {
-            ar >> clampEnabled;
-            ar >> minValue;
-            ar >> maxValue;
-            ar >> items;
-        } else if (version == 1) {
+        using R = ERangeListValue;
+        using F = EmProto_eHal::ConfigRows<R>;
+        static constexpr EmProto_eHal::ConfigClass kClass{
+            .readFunction = kReadFunction, .version = kVersion, .resetBeforeRead = true};
+        static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+            F::template Member<&R::clampEnabled>("clampEnabled").Archived(2),
+            F::template Member<&R::minValue>("minValue").Archived(2),
+            F::template Member<&R::maxValue>("maxValue").Archived(2),
+            F::template Member<&R::items>("items").Archived(2),
             // The earlier form: a range flag and the 32-bit values. A range
             // needs two values; without them the list stays empty.
-            unsigned char range = 0;
-            ar >> range;
-            std::vector<unsigned> stored;
-            ar >> stored;
-            if (range == 0) {
-                for (unsigned v : stored) items.emplace_back(static_cast<T>(v));
-            } else if (range == 1 && stored.size() >= 2) {
-                items.emplace_back(static_cast<T>(stored[0]), static_cast<T>(stored[1]));
-            }
-        } else {
-            EMPROTO_SERIALIZE_ERROR(kReadFunction);
-        }
+            F::Hook("version1",
+                    [](R& list, EmProto_EArchive& ar) {
+                        unsigned char range = 0;
+                        std::vector<unsigned> stored;
+                        ar >> range >> stored;
+                        if (range == 0) {
+                            for (unsigned v : stored) list.items.emplace_back(static_cast<T>(v));
+                        } else if (range == 1 && stored.size() >= 2) {
+                            list.items.emplace_back(static_cast<T>(stored[0]), static_cast<T>(stored[1]));
+                        }
+                    })
+                .Archived(1, 1),
+        };
+        static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+        return kFields;
     }
 
     std::vector<Item<T>> items;

@@ -176,3 +176,35 @@ TEST(OpenFlowFlowgridMatch, ActionsByEdit)
     EXPECT_EQ(five.GetActions().size(), 3u);
     EXPECT_EQ(ArchiveText(five), ArchiveText(three));
 }
+
+// The action list is the row "actions": a copy, an assignment onto a match
+// with other actions and a read of the archive into one all keep every
+// action with its fields, none dropped and none left over.
+TEST(OpenFlowFlowgridMatch, TheActionsGoWithCopiesAssignmentsAndArchives)
+{
+    Match m = MatchFields();
+    ConfigOpenFlowFlowRangeAction second;
+    second.SetSetting6(1);
+    second.SetData(EmProto_EBlob("abc", 3));
+    ASSERT_TRUE(m.AddAction(second));
+    ASSERT_EQ(m.GetActions().size(), 2u);
+    const std::string archive = ArchiveText(m);
+
+    const Match copy(m);
+    EXPECT_EQ(ArchiveText(copy), archive);
+    Match assigned;
+    ASSERT_TRUE(assigned.AddAction(ConfigOpenFlowFlowRangeAction()));
+    ASSERT_TRUE(assigned.AddAction(ConfigOpenFlowFlowRangeAction()));
+    ASSERT_TRUE(assigned.AddAction(ConfigOpenFlowFlowRangeAction()));
+    assigned = m;
+    EXPECT_EQ(ArchiveText(assigned), archive);
+    EXPECT_EQ(assigned.GetActions().size(), 2u);
+    Match read;
+    ASSERT_TRUE(read.AddAction(second));
+    EmProto_EArchive ar = TestReader(archive);
+    read.SerializeIn(ar);
+    EXPECT_EQ(ar.Remaining(), 0u);
+    EXPECT_EQ(ArchiveText(read), archive);
+    ASSERT_EQ(read.GetActions().size(), 2u);
+    EXPECT_EQ(ArchiveText(read.GetActions().back()), ArchiveText(second));
+}

@@ -323,3 +323,26 @@ TEST(OpenFlowSwitchPort, EachOpenFlow10FeatureTakesItsOpenFlow13Bit)
     }
     EXPECT_EQ(lines, 12u);
 }
+
+// What a Reset gives back and what it keeps, as captured, and the archive
+// of a remote reference: written, read into a filled one, the version
+// words it refuses.
+TEST(OpenFlowPortGolden, ResetAndRemoteReferenceAsCaptured)
+{
+    Port p = ConfigFieldsCase<Port>::Fields();
+    std::string out = ArchiveAndListing("fields", p);
+    p.Reset();
+    out += ArchiveAndListing("reset", p);
+    out += "remote new " + ArchiveText(ConfigOpenFlowRemoteSwitchOrPortType()) + "\n";
+    const std::string remote = ArchiveText(Remote("1.2.3", 4));
+    out += "remote filled " + remote + "\n";
+    ConfigOpenFlowRemoteSwitchOrPortType into = Remote("9.9", 7);
+    EmProto_EArchive ar = TestReader(remote);
+    ar >> into;
+    out += "remote read " + ArchiveText(into) + " left " + std::to_string(ar.Remaining()) + "\n";
+    for (unsigned word : {0u, 2u}) {
+        out += "remote refuses " + std::to_string(word) + " " +
+               SerializeErrorOf([&] { FromArchiveText<ConfigOpenFlowRemoteSwitchOrPortType>(std::to_string(word) + " 1 1 0 0 "); }) + "\n";
+    }
+    ExpectGolden("PortReset.txt", out);
+}

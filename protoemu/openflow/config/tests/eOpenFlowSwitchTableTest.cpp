@@ -257,3 +257,13 @@ TEST(OpenFlowSwitchTable, ArchiveVersionsAndTheEnabledFlag)
     EXPECT_EQ(v1.GetMaxEntriesRange(), t.GetMaxEntriesRange());
     EXPECT_EQ(SerializeErrorOf([&] { ReadBack<Table>(base + "4 "); }), Table::kReadFunction);
 }
+
+// What a Reset gives back and what it keeps, as captured.
+TEST(OpenFlowTableGolden, ResetAsCaptured)
+{
+    Table t = ConfigFieldsCase<Table>::Fields();
+    std::string out = ArchiveAndListing("fields", t);
+    t.Reset();
+    out += ArchiveAndListing("reset", t);
+    ExpectGolden("SwitchTableReset.txt", out);
+}

@@ -332,3 +332,16 @@ using TableFeatureClasses =
                    ETableFeaturePropertySetField, ETableFeaturePropertyExperimenter, ETableFeaturePropertyNextTable,
                    ETableFeatureStatsTriggerAttribute>;
 INSTANTIATE_TYPED_TEST_SUITE_P(OpenFlowTableFeatures, ConfigFieldsSuite, TableFeatureClasses);
+
+// The statistics attribute as made, and what a Reset gives back, as
+// captured.
+TEST(OpenFlowTableFeaturesGolden, NewAndResetAttributeAsCaptured)
+{
+    using Attribute = ETableFeatureStatsTriggerAttribute;
+    std::string out = ArchiveAndListing("new", Attribute());
+    Attribute a = ConfigFieldsCase<Attribute>::Fields();
+    out += ArchiveAndListing("fields", a);
+    a.Reset();
+    out += ArchiveAndListing("reset", a);
+    ExpectGolden("TableFeaturesReset.txt", out);
+}

@@ -316,3 +316,15 @@ TEST(OpenFlowTraffic, VersionsAndTheirNames)
     EXPECT_EQ(ar.Remaining(), 0u);
     EXPECT_EQ(ArchiveText(read), ArchiveText(f));
 }
+
+// What a Reset gives back and what it keeps, as captured: the values as a
+// new traffic item has them, the payloads empty, the ranges as they were
+// and the extra ranges' defaults applied anew.
+TEST(OpenFlowTrafficGolden, ResetAsCaptured)
+{
+    Traffic t = ConfigFieldsCase<Traffic>::Fields();
+    std::string out = ArchiveAndListing("fields", t);
+    t.Reset();
+    out += ArchiveAndListing("reset", t);
+    ExpectGolden("TrafficReset.txt", out);
+}

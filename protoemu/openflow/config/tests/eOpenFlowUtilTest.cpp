@@ -5,6 +5,7 @@
 #include <bitset>
 
 #include "eOpenFlowUtil.h"
+#include "openflowConfigTestSupport.h"
 #include "testArchiveUtil.h"
 
 namespace {
@@ -187,4 +188,53 @@ TEST(OpenFlowText, SplitNumbersAndMasks)
     EXPECT_EQ(text, "1\n3\n");
     OpenFlow::MaskToText(1ull << 63, text);
     EXPECT_EQ(text, "63\n");
+}
+
+namespace openflowutilgolden {
+
+template <typename T>
+std::string Read(const std::string& archive, T into)
+{
+    EmProto_EArchive ar = TestReader(archive);
+    ar >> into;
+    return ArchiveText(into) + " left " + std::to_string(ar.Remaining());
+}
+
+template <typename T>
+std::string Refused(unsigned word)
+{
+    return SerializeErrorOf([&] { FromArchiveText<T>(std::to_string(word) + " 0 0 0 0 0 "); });
+}
+
+}  // namespace openflowutilgolden
+
+// The archives of the range items and lists as captured: written, read
+// into a new object and into a filled one, every version the list reads,
+// the version words both refuse.
+TEST(OpenFlowRangeListGolden, ArchivesAsCaptured)
+{
+    using namespace openflowutilgolden;
+    using List = ERangeListValue<unsigned short>;
+    std::string out;
+    const Item<unsigned short> full(3, 9);
+    out += "item new " + ArchiveText(Item<unsigned short>()) + "\n";
+    out += "item one " + ArchiveText(Item<unsigned short>(5)) + "\n";
+    out += "item range " + ArchiveText(full) + "\n";
+    out += "item read " + Read(ArchiveText(Item<unsigned short>(5)), full) + "\n";
+    out += "item read empty " + Read(ArchiveText(Item<unsigned short>()), full) + "\n";
+    for (unsigned word : {0u, 2u}) out += "item refuses " + std::to_string(word) + " " + Refused<Item<unsigned short>>(word) + "\n";
+
+    List filled = TableList();
+    std::set<unsigned short> values;
+    ASSERT_TRUE(filled.ParseValues("1-3,7,300", values));
+    filled.SetValues(values);
+    out += "list new " + ArchiveText(List()) + "\n";
+    out += "list filled " + ArchiveText(filled) + "\n";
+    out += "list read " + Read(ArchiveText(filled), List()) + "\n";
+    out += "list read new " + Read(ArchiveText(List()), filled) + "\n";
+    const std::vector<std::pair<std::string, std::string>> old = {
+        {"values", "1 0 2 4 5 "}, {"range", "1 1 2 2 8 "}, {"short range", "1 1 1 2 "}, {"other flag", "1 2 2 2 8 "}};
+    for (const auto& [name, archive] : old) out += "list version 1 " + name + " " + Read(archive, filled) + "\n";
+    for (unsigned word : {0u, 3u}) out += "list refuses " + std::to_string(word) + " " + Refused<List>(word) + "\n";
+    openflowconfigtest::ExpectGolden("RangeLists.txt", out);
 }

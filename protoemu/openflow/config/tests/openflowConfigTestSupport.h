@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "eMVConfigRange.h"
 #include "eOpenFlowSession.h"
 #include "testArchiveUtil.h"
+#include "testsupport/sourceTree.h"
 
 namespace openflowconfigtest {
 
@@ -97,6 +102,45 @@ inline OpenFlow::ConfigOpenFlowSession FullSession()
     session.AddMeter(meter);
     session.AddGroup(group);
     return session;
+}
+
+// Bytes as printable text: every byte outside the printable ASCII (and
+// the backslash) as \xNN, but for the line ends of a listing.
+inline std::string GoldenEscaped(const std::string& bytes)
+{
+    std::string out;
+    for (unsigned char c : bytes) {
+        if ((c >= 0x20 && c < 0x7F && c != '\\') || c == '\n') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+// Compares `actual` with the captured text golden/NAME, byte for byte;
+// OPENFLOW_GOLDEN_CAPTURE=1 writes the file instead.
+inline void ExpectGolden(const std::string& name, const std::string& actual)
+{
+    const std::string path = testsupport::SourcePath("protoemu/openflow/config/tests/golden/" + name);
+    if (std::getenv("OPENFLOW_GOLDEN_CAPTURE") != nullptr) {
+        std::ofstream(path, std::ios::binary) << actual;
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(actual, want) << "captured in " << path;
+}
+
+// An object's archive and listing, under a heading.
+template <typename T>
+std::string ArchiveAndListing(const std::string& heading, const T& object)
+{
+    return heading + " archive " + GoldenEscaped(ArchiveText(object)) + "\n" + heading + " listing\n" +
+           GoldenEscaped(T::Fields().List(object));
 }
 
 }  // namespace openflowconfigtest

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "eConfigFields.h"
 #include "eIPAddress.h"
 #include "eMACAddress.h"
 
@@ -46,7 +47,7 @@ public:
     static constexpr uint32_t kMaxNwTos = 63;
     static constexpr uint32_t kMaxDlVlanPcp = 255;
 
-    EOpenFlowMatchCriteria();
+    EOpenFlowMatchCriteria() = default;
     EOpenFlowMatchCriteria(const EOpenFlowMatchCriteria& other) = default;
     EOpenFlowMatchCriteria& operator=(const EOpenFlowMatchCriteria& other) = default;
     virtual ~EOpenFlowMatchCriteria() = default;
@@ -56,8 +57,9 @@ public:
     bool operator!=(const EOpenFlowMatchCriteria& other) const { return !(*this == other); }
 
     // Every number 0 (the wildcard word too: every field compared, against
-    // zero), both IP addresses 0.0.0.0, both MAC addresses zero.
-    void Reset();
+    // zero), both IP addresses 0.0.0.0, both MAC addresses zero: a new
+    // match.
+    void Reset() { Fields().Reset(*this); }
 
     bool IsWildcarded(uint32_t mask) const { return (wildcards & mask) != 0; }
     void SetWildcard(uint32_t mask, bool on) { wildcards = on ? (wildcards | mask) : (wildcards & ~mask); }
@@ -100,8 +102,9 @@ public:
     // Thirteen items without a version word: wildcards, dl_vlan_pcp,
     // nw_tos, nw_proto, nw_src, nw_dst, dl_src, dl_dst, in_port, dl_vlan,
     // dl_type, tp_src, tp_dst. The reader stores what it reads, unclamped.
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EOpenFlowMatchCriteria>& Fields();
 
     // A netmask in host order: 0 for 0, the n top bits set for 1 to 32;
     // every length above 32 is taken as 32.
@@ -144,9 +147,11 @@ private:
     std::string AddressText(const EmProto_EIPAddress& address, uint32_t count) const;
     void SetAddressText(EmProto_EIPAddress& address, unsigned shift, const std::string& text);
 
+    static EmProto_EIPAddress ZeroIPv4();
+
     // The ofp_match field names.
-    EmProto_EIPAddress nw_src;
-    EmProto_EIPAddress nw_dst;
+    EmProto_EIPAddress nw_src = ZeroIPv4();
+    EmProto_EIPAddress nw_dst = ZeroIPv4();
     EmProto_EMACAddress dl_src;
     EmProto_EMACAddress dl_dst;
     uint32_t wildcards = 0;

@@ -20,6 +20,7 @@
 #include <type_traits>
 
 #include "eBlob.h"
+#include "eConfigFields.h"
 #include "eIPAddress.h"
 #include "eMACAddress.h"
 #include "eOpenFlowMatchFields.h"
@@ -37,18 +38,18 @@ public:
     static constexpr uint32_t kMaxExperimenterField = 127;
     static constexpr const char* kReadFunction = "OpenFlow::EOpenFlowMatchCriteria131::SerializeIn";
 
-    EOpenFlowMatchCriteria131();
-    EOpenFlowMatchCriteria131(const EOpenFlowMatchCriteria131& other);
-    EOpenFlowMatchCriteria131& operator=(const EOpenFlowMatchCriteria131& other);
+    EOpenFlowMatchCriteria131() = default;
+    EOpenFlowMatchCriteria131(const EOpenFlowMatchCriteria131& other) = default;
+    EOpenFlowMatchCriteria131& operator=(const EOpenFlowMatchCriteria131& other) = default;
     virtual ~EOpenFlowMatchCriteria131() = default;
-    void CopyFrom(const EOpenFlowMatchCriteria131& other);
+    void CopyFrom(const EOpenFlowMatchCriteria131& other) { *this = other; }
 
     bool operator==(const EOpenFlowMatchCriteria131& other) const;
     bool operator!=(const EOpenFlowMatchCriteria131& other) const { return !(*this == other); }
 
     // Every field wildcarded, no values, experimenter members and cookies
-    // 0, the payload released.
-    void Reset();
+    // 0, no payload: a new match.
+    void Reset() { Fields().Reset(*this); }
     // An index above 40 is ignored.
     void SetWildcard(int index, bool on);
     void SetAllWildcards(bool on);
@@ -163,8 +164,9 @@ public:
     // above 41 has its surplus read and dropped) and adds the entries
     // (a key already present keeps its value); counts are bounded by what
     // is left of the archive.
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EOpenFlowMatchCriteria131>& Fields();
 
     // Typed getters: the entry read back in the getter's type; 0 without
     // one, and for the addresses all ones (IPv6 for the IPv6 fields and
@@ -266,7 +268,8 @@ private:
     uint32_t experimenterField = 0;     // the 7-bit OXM field; at most 127 through its setter
     unsigned long long cookie = 0;
     unsigned long long cookieMask = 0;
-    std::bitset<kMatchFieldCount> fieldWildcards;  // bit i set: field i not matched
+    // Bit i set: field i not matched; a new match matches nothing.
+    std::bitset<kMatchFieldCount> fieldWildcards{(1ull << kMatchFieldCount) - 1};
     FieldValues fieldValues;                        // values under 0-40, masks under 41-81
 };
 
