@@ -691,3 +691,57 @@ TEST(RSVPIntServ, EveryParameterCopiesOnlyItsOwnClassGolden)
         }
     }
 }
+
+// Every copy between the five FLOWSPEC and SENDER_TSPEC classes (and the
+// base of their slots, which takes none), pinned before their plumbing
+// moves: which takes which, and the bytes a copy leaves (the source's, or
+// the target's own when refused).
+TEST(RSVPIntServ, FlowSpecCopyMatrixGolden)
+{
+    auto filled = [](uint32_t n) {
+        std::vector<std::unique_ptr<ObjFlowSpec>> out;
+        auto controlled = std::make_unique<ObjControlledLoadFlowSpec>();
+        controlled->SetMaxPacketSize(1000 + n);
+        out.push_back(std::move(controlled));
+        auto guaranteed = std::make_unique<ObjGuaranteedServiceFlowSpec>();
+        guaranteed->SetSlackTerm(10 + n);
+        out.push_back(std::move(guaranteed));
+        auto tspec = std::make_unique<ObjIntServSenderTSpec>();
+        tspec->SetMinPolicedUnit(64 + n);
+        out.push_back(std::move(tspec));
+        auto cos = std::make_unique<ObjCoSFlowSpec>();
+        cos->SetCoS(static_cast<uint8_t>(2 + n));
+        out.push_back(std::move(cos));
+        auto cosTSpec = std::make_unique<ObjCoSSenderTSpec>();
+        cosTSpec->SetMaximumPacketSize(static_cast<uint16_t>(500 + n));
+        out.push_back(std::move(cosTSpec));
+        return out;
+    };
+    auto bytes = [](const ObjFlowSpec& o) {
+        EmProto_EBlob blob;
+        o.Encode(blob, 0);
+        return Hex(blob);
+    };
+    // Rows: target; columns: source.
+    const bool takes[5][5] = {
+        {true, false, false, false, false},
+        {false, true, false, false, false},
+        {false, false, true, false, false},
+        {false, false, false, true, false},
+        {false, false, false, false, true},
+    };
+    const auto sources = filled(1);
+    for (size_t t = 0; t < sources.size(); ++t) {
+        for (size_t s = 0; s < sources.size(); ++s) {
+            SCOPED_TRACE(std::to_string(t) + " from " + std::to_string(s));
+            auto targets = filled(0);
+            ObjFlowSpec& target = *targets[t];
+            const std::string before = bytes(target);
+            EXPECT_EQ(target.CopyFrom(sources[s].get()), takes[t][s]);
+            EXPECT_EQ(bytes(target), takes[t][s] ? bytes(*sources[s]) : before);
+            EXPECT_FALSE(target.CopyFrom(nullptr));
+        }
+    }
+    ObjControlledLoadFlowSpec plain;
+    EXPECT_FALSE(static_cast<ObjFlowSpec&>(plain).ObjFlowSpec::CopyFrom(sources[0].get()));
+}
