@@ -54,7 +54,7 @@ std::unique_ptr<ObjFlowSpec> ObjFlowSpec::FromSenderTSpec(const Object* object)
 
 // --- IntServ controlled load and guaranteed service (RFC 2210, 2211, 2212) ------------
 
-ObjControlledLoadFlowSpec::ObjControlledLoadFlowSpec() : ObjFlowSpec(2)
+ObjControlledLoadFlowSpec::ObjControlledLoadFlowSpec() : ObjectOf(2)
 {
     ResetBody();
 }
@@ -144,11 +144,6 @@ uint32_t ObjControlledLoadFlowSpec::Decode(const EmProto_EBlob& blob, uint32_t p
     return consumed;
 }
 
-bool ObjControlledLoadFlowSpec::CopyFrom(const Object* other)
-{
-    return CopyFromSameClass(*this, other);
-}
-
 ObjControlledLoadFlowSpec* ObjControlledLoadFlowSpec::Clone() const
 {
     auto* copy = new ObjControlledLoadFlowSpec(*this);
@@ -221,11 +216,6 @@ void ObjGuaranteedServiceFlowSpec::MakeBody()
     AddRSpec();
 }
 
-bool ObjGuaranteedServiceFlowSpec::CopyFrom(const Object* other)
-{
-    return CopyFromKind(*this, other);
-}
-
 void ObjGuaranteedServiceFlowSpec::SetRate(const EIEEFloat& rate)
 {
     if (auto* r = m_block.Find<EIntServ::GuaranteedServiceRSpec>(EIntServ::kParamGuaranteedServiceRSpec)) {
@@ -262,11 +252,6 @@ void ObjIntServSenderTSpec::MakeBody()
     m_block.SetServiceNumber(EIntServ::kServiceGeneral);
 }
 
-bool ObjIntServSenderTSpec::CopyFrom(const Object* other)
-{
-    return CopyFromKind(*this, other);
-}
-
 // --- class of service ------------------------------------------------------------------
 
 uint32_t ObjCoSFlowSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
@@ -287,16 +272,6 @@ uint32_t ObjCoSFlowSpec::Decode(const EmProto_EBlob& blob, uint32_t pos)
 std::string ObjCoSFlowSpec::ToString() const
 {
     return "CoS: " + Wire::Dec(m_cos) + " Maximum Packet Size: " + Wire::Dec(m_maxPacketSize);
-}
-
-bool ObjCoSFlowSpec::CopyFrom(const Object* other)
-{
-    return CopyFromSameClass(*this, other);
-}
-
-bool ObjCoSSenderTSpec::CopyFrom(const Object* other)
-{
-    return CopyFromKind(*this, other);
 }
 
 }  // namespace ERSVP

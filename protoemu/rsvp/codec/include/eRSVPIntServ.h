@@ -100,21 +100,12 @@ private:
 // A parameter class T on Base: a copy takes a parameter of T's own class
 // alone.
 template <class T, class Base>
-class ParameterOf : public Base {
-public:
-    bool CopyFrom(const ERSVP::Object* other) override
-    {
-        return ERSVP::CopyFromSameClass(static_cast<T&>(*this), other);
-    }
-
-protected:
-    using Base::Base;
-};
+using ParameterOf = ERSVP::ObjectOf<T, Base, ERSVP::CopyRule::kSameClass>;
 
 // Parameter 4: the number of IntServ-aware hops (RFC 2215, section 3.1).
 class NumberOfISHops : public ParameterOf<NumberOfISHops, WordParameter> {
 public:
-    NumberOfISHops() : ParameterOf(kParamNumberOfISHops, 0xFFFF) {}
+    NumberOfISHops() : ObjectOf(kParamNumberOfISHops, 0xFFFF) {}
     std::string GetName() const override { return "Number Of IS Hops"; }
     std::string ToString() const override;
     NumberOfISHops* Clone() const override { return new NumberOfISHops(*this); }
@@ -125,7 +116,7 @@ public:
 // Parameter 6: the available path bandwidth (RFC 2215, section 3.2).
 class AvailablePathBW : public ParameterOf<AvailablePathBW, WordParameter> {
 public:
-    AvailablePathBW() : ParameterOf(kParamAvailablePathBW, 0xFFFFFFFF) {}
+    AvailablePathBW() : ObjectOf(kParamAvailablePathBW, 0xFFFFFFFF) {}
     std::string GetName() const override { return "Available Path Bandwith"; }
     std::string ToString() const override;
     AvailablePathBW* Clone() const override { return new AvailablePathBW(*this); }
@@ -136,7 +127,7 @@ public:
 // Parameter 8: the minimum path latency (RFC 2215, section 3.4).
 class MinimumPathLatency : public ParameterOf<MinimumPathLatency, WordParameter> {
 public:
-    MinimumPathLatency() : ParameterOf(kParamMinimumPathLatency, 0xFFFFFFFF) {}
+    MinimumPathLatency() : ObjectOf(kParamMinimumPathLatency, 0xFFFFFFFF) {}
     std::string GetName() const override { return "Minimum Path Latency"; }
     std::string ToString() const override;
     MinimumPathLatency* Clone() const override { return new MinimumPathLatency(*this); }
@@ -147,7 +138,7 @@ public:
 // Parameter 10: the composed path MTU (RFC 2215, section 3.5).
 class ComposedPathMTU : public ParameterOf<ComposedPathMTU, WordParameter> {
 public:
-    ComposedPathMTU() : ParameterOf(kParamComposedPathMTU, 0xFFFF) {}
+    ComposedPathMTU() : ObjectOf(kParamComposedPathMTU, 0xFFFF) {}
     std::string GetName() const override { return "Composed Path MTU"; }
     std::string ToString() const override;
     ComposedPathMTU* Clone() const override { return new ComposedPathMTU(*this); }
@@ -159,7 +150,7 @@ public:
 // service (RFC 2212, section 6).
 class ComposedCtot : public ParameterOf<ComposedCtot, WordParameter> {
 public:
-    ComposedCtot() : ParameterOf(kParamComposedCtot, 0xFFFFFFFF) {}
+    ComposedCtot() : ObjectOf(kParamComposedCtot, 0xFFFFFFFF) {}
     std::string GetName() const override { return "Composed Ctot"; }
     std::string ToString() const override;
     ComposedCtot* Clone() const override { return new ComposedCtot(*this); }
@@ -169,7 +160,7 @@ public:
 
 class ComposedDtot : public ParameterOf<ComposedDtot, WordParameter> {
 public:
-    ComposedDtot() : ParameterOf(kParamComposedDtot, 0xFFFFFFFF) {}
+    ComposedDtot() : ObjectOf(kParamComposedDtot, 0xFFFFFFFF) {}
     std::string GetName() const override { return "Composed Dtot"; }
     std::string ToString() const override;
     ComposedDtot* Clone() const override { return new ComposedDtot(*this); }
@@ -179,7 +170,7 @@ public:
 
 class ComposedCsum : public ParameterOf<ComposedCsum, WordParameter> {
 public:
-    ComposedCsum() : ParameterOf(kParamComposedCsum, 0xFFFFFFFF) {}
+    ComposedCsum() : ObjectOf(kParamComposedCsum, 0xFFFFFFFF) {}
     std::string GetName() const override { return "Composed Csum"; }
     std::string ToString() const override;
     ComposedCsum* Clone() const override { return new ComposedCsum(*this); }
@@ -189,7 +180,7 @@ public:
 
 class ComposedDsum : public ParameterOf<ComposedDsum, WordParameter> {
 public:
-    ComposedDsum() : ParameterOf(kParamComposedDsum, 0xFFFFFFFF) {}
+    ComposedDsum() : ObjectOf(kParamComposedDsum, 0xFFFFFFFF) {}
     std::string GetName() const override { return "Composed Dsum"; }
     std::string ToString() const override;
     ComposedDsum* Clone() const override { return new ComposedDsum(*this); }
@@ -201,7 +192,7 @@ public:
 class TokenBucketTSpec final : public ParameterOf<TokenBucketTSpec, Parameter> {
 public:
     static constexpr uint16_t kWords = 5;
-    TokenBucketTSpec() : ParameterOf(kParamTokenBucketTSpec, kWords) {}
+    TokenBucketTSpec() : ObjectOf(kParamTokenBucketTSpec, kWords) {}
     uint32_t GetLength() const override { return kHeaderLength + kWords * 4; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t pos) override;
@@ -233,7 +224,7 @@ private:
 class GuaranteedServiceRSpec : public ParameterOf<GuaranteedServiceRSpec, Parameter> {
 public:
     static constexpr uint16_t kWords = 2;
-    GuaranteedServiceRSpec() : ParameterOf(kParamGuaranteedServiceRSpec, kWords) {}
+    GuaranteedServiceRSpec() : ObjectOf(kParamGuaranteedServiceRSpec, kWords) {}
     uint32_t GetLength() const override { return kHeaderLength + kWords * 4; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t pos) override;
