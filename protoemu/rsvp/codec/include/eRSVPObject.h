@@ -335,6 +335,10 @@ public:
 
 protected:
     using Base::Base;
+    ObjectOf() = default;
+    // A T made of an object of its base class (a record route of an
+    // explicit one).
+    explicit ObjectOf(const Base& other) : Base(other) {}
 };
 
 // The C-Type of an object, 0 for none.
