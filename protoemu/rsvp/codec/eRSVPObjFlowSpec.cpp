@@ -8,11 +8,6 @@ namespace ERSVP {
 
 // --- FLOWSPEC and SENDER_TSPEC slots ---------------------------------------------------
 
-bool ObjFlowSpec::CopyFrom(const Object*)
-{
-    return false;
-}
-
 uint32_t ObjFlowSpec::Read(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uint32_t bodyLength,
                            std::unique_ptr<Object>& out, EmProto_EStringList* trace)
 {

@@ -18,7 +18,7 @@ class ObjFlowSpec : public Object {
 public:
     explicit ObjFlowSpec(uint8_t cType) : Object(kClassFlowSpec, cType) {}
 
-    bool CopyFrom(const Object* other) override;
+    // Takes no copy itself (Object's CopyFrom); its classes copy their own.
     virtual ObjFlowSpec* Clone() const = 0;
 
     // The FLOWSPEC reader of the object factory: C-Type 2 through the
