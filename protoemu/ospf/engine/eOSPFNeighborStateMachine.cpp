@@ -103,10 +103,7 @@ EOSPFNeighborStateMachine::EOSPFNeighborStateMachine(EOSPFStateMachine* engine, 
 EOSPFNeighborStateMachine::EOSPFNeighborStateMachine(int32_t priority, uint32_t routerId,
                                                      const EmProto_EIPAddress& address, bool declaresDR,
                                                      bool declaresBDR)
-    : m_routerId(routerId),
-      m_address(address),
-      m_priority(priority),
-      m_declaresDR(declaresDR ? 1 : 0),
+    : m_routerId(routerId), m_address(address), m_priority(priority), m_declaresDR(declaresDR ? 1 : 0),
       m_declaresBDR(declaresBDR ? 1 : 0)
 {
 }

@@ -246,10 +246,7 @@ public:
 
 protected:
     ObjRecordRoute(uint8_t classNum, uint8_t cType) : ObjectOf(classNum, cType) {}
-    ObjRecordRoute(const ObjExplicitRoute& route, uint8_t classNum, uint8_t cType)
-        : ObjectOf(route, classNum, cType)
-    {
-    }
+    ObjRecordRoute(const ObjExplicitRoute& route, uint8_t classNum, uint8_t cType) : ObjectOf(route, classNum, cType) {}
 };
 
 class ObjP2MPSERO final : public ObjectOf<ObjP2MPSERO, ObjExplicitRoute, CopyRule::kSameClass> {
@@ -258,10 +255,7 @@ public:
     // The hops of any explicit route. RFC 4875: the route of every sub-LSP
     // after the first travels as a SERO (class 200, C-Type 2), so a plain
     // ERO becomes one; a SERO is copied as it is.
-    explicit ObjP2MPSERO(const ObjExplicitRoute& route)
-        : ObjectOf(route, kClassP2MPSecondaryExplicitRoute, 2)
-    {
-    }
+    explicit ObjP2MPSERO(const ObjExplicitRoute& route) : ObjectOf(route, kClassP2MPSecondaryExplicitRoute, 2) {}
 
     std::string GetName() const override { return "P2MP Secondary Explicit Route Object"; }
     virtual std::string GetClassName() const { return "ObjP2MPSERO"; }

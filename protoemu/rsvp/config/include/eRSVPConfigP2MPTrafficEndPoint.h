@@ -17,8 +17,7 @@ class ERSVPConfigSenderRange;
 class ERSVPConfigDestinationRange;
 
 class ERSVPConfigTrafficEndPoint
-    : public ERSVPConfigRows::Archived<ERSVPConfigTrafficEndPoint,
-                                       EmProto_eHal::ConfigComponent2> {
+    : public ERSVPConfigRows::Archived<ERSVPConfigTrafficEndPoint, EmProto_eHal::ConfigComponent2> {
 public:
     static constexpr int kVersion = 2;
     // What the field edits of both kinds set.
@@ -58,8 +57,7 @@ private:
 };
 
 class ERSVPConfigHeadTrafficEndPoint
-    : public ERSVPConfigRows::Edited<ERSVPConfigHeadTrafficEndPoint,
-                                     ERSVPConfigTrafficEndPoint> {
+    : public ERSVPConfigRows::Edited<ERSVPConfigHeadTrafficEndPoint, ERSVPConfigTrafficEndPoint> {
 public:
     static constexpr int kVersion = 1;
     static constexpr uint32_t kListKind = 54;
@@ -90,8 +88,7 @@ private:
 };
 
 class ERSVPConfigTailTrafficEndPoint
-    : public ERSVPConfigRows::Edited<ERSVPConfigTailTrafficEndPoint,
-                                     ERSVPConfigTrafficEndPoint> {
+    : public ERSVPConfigRows::Edited<ERSVPConfigTailTrafficEndPoint, ERSVPConfigTrafficEndPoint> {
 public:
     static constexpr int kVersion = 1;
     static constexpr uint32_t kListKind = 38;

@@ -22,8 +22,7 @@ namespace ERSVPConfigRows {
 // a host sends, applied whenever they were read).
 template <class T>
 bool Edit(const EmProto_eHal::ConfigFields<T>& table, const std::vector<T*>& objects,
-          const std::vector<uint32_t>& fields, EmProto_EArchive& ar,
-          std::span<const uint32_t> appliedOnceRead = {})
+          const std::vector<uint32_t>& fields, EmProto_EArchive& ar, std::span<const uint32_t> appliedOnceRead = {})
 {
     if (fields.empty()) return false;
     if (!objects.empty() && std::find(objects.begin(), objects.end(), nullptr) == objects.end()) {

@@ -15,8 +15,7 @@
 class ERSVPConfigDestinationRange;
 
 class ERSVPConfigTunnelLeafRange
-    : public ERSVPConfigRows::Edited<ERSVPConfigTunnelLeafRange,
-                                     EmProto_eHal::ConfigComponent2> {
+    : public ERSVPConfigRows::Edited<ERSVPConfigTunnelLeafRange, EmProto_eHal::ConfigComponent2> {
 public:
     static constexpr int kVersion = 3;
     static constexpr uint32_t kListKind = 37;
