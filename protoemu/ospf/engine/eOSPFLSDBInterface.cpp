@@ -13,43 +13,11 @@
 #include "eOSPFHandlerServices.h"
 #include "eOSPFStateMachine.h"
 
-EOSPFLSDBInterface::EOSPFLSDBInterface()
-{
-    Reset();
-}
+EOSPFLSDBInterface::EOSPFLSDBInterface() = default;
 
 EOSPFLSDBInterface::~EOSPFLSDBInterface()
 {
     LeaveOrigin();
-    Reset();
-}
-
-void EOSPFLSDBInterface::Reset()
-{
-    pendingAcks.clear();
-    ackTimer = floodTimer = drFloodTimer = refreshTimer = learnedAgeTimer = routerLsaTimer = nullptr;
-    router.reset();
-    interface.reset();
-    interfaceAddress.Reset(EmProto_EIPAddress::kFamilyIPv4);
-    routerId = 0;
-    drAddress.Reset(EmProto_EIPAddress::kFamilyIPv4);
-    bdrAddress.Reset(EmProto_EIPAddress::kFamilyIPv4);
-    neighborAddress.Reset(EmProto_EIPAddress::kFamilyIPv4);
-    drRouterId = bdrRouterId = neighborRouterId = 0;
-    stateMachine = nullptr;
-    interfaceStateMachine = nullptr;
-    neighborList = nullptr;
-    extraOptions = 0;
-    enableDRouter = false;
-    refreshIntervalSeconds = kDefaultRefreshSeconds;
-    maxAgeSeconds = kDefaultMaxAgeSeconds;
-    routerLsaFlags = 0;
-    ackTimerPending = false;
-    ackMtuLimit = kDefaultMtu;
-    networkLsa.reset();
-    sendCopy.reset();
-    nextOpaqueInstance = 0;
-    extPrefixIndex.clear();
 }
 
 void EOSPFLSDBInterface::Init(EOSPFStateMachine* engine, EOSPFInterfaceStateMachine* ism,

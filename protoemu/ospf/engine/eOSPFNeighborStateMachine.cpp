@@ -96,72 +96,19 @@ const char* EOSPFNeighborStateMachine::ActionName(Action action)
 
 EOSPFNeighborStateMachine::EOSPFNeighborStateMachine(EOSPFStateMachine* engine, EOSPFLSDBInterface* database,
                                                      int32_t index, EOSPFInterfaceStateMachine* ism)
-    : m_engine(engine), m_database(database), m_ism(ism)
+    : m_index(index), m_engine(engine), m_database(database), m_ism(ism)
 {
-    Reset();
-    m_index = index;
 }
 
 EOSPFNeighborStateMachine::EOSPFNeighborStateMachine(int32_t priority, uint32_t routerId,
                                                      const EmProto_EIPAddress& address, bool declaresDR,
                                                      bool declaresBDR)
+    : m_routerId(routerId), m_address(address), m_priority(priority), m_declaresDR(declaresDR ? 1 : 0),
+      m_declaresBDR(declaresBDR ? 1 : 0)
 {
-    Reset();
-    m_priority = priority;
-    m_routerId = routerId;
-    m_address = address;
-    m_declaresDR = declaresDR ? 1 : 0;
-    m_declaresBDR = declaresBDR ? 1 : 0;
-}
-
-EOSPFNeighborStateMachine::EOSPFNeighborStateMachine(const EOSPFNeighborStateMachine& other)
-{
-    Reset();
-    CopyFrom(other);
 }
 
 EOSPFNeighborStateMachine::~EOSPFNeighborStateMachine() = default;
-
-void EOSPFNeighborStateMachine::Reset()
-{
-    m_dbdTimer = m_requestTimer = m_updateTimer = m_resyncTimer = m_graceTimer = nullptr;
-    m_statsEnabled = 0;
-    m_routerId = 0;
-    m_address.Reset(EmProto_EIPAddress::kFamilyIPv4);
-    m_designatedRouter.Reset(EmProto_EIPAddress::kFamilyIPv4);
-    m_backupDesignatedRouter.Reset(EmProto_EIPAddress::kFamilyIPv4);
-    m_priority = 0;
-    m_lastHelloTime = 0;
-    m_index = 0;
-    m_neighborOptions = 0;
-    m_lastReceivedDbd.Reset();
-    m_lastSentDbd.Reset();
-    m_initial = m_more = m_master = 0;
-    m_declaresDR = m_declaresBDR = 0;
-    m_ddSequence = 0;
-    m_resyncPending = m_oobCapable = m_resyncInProgress = m_helperMode = 0;
-    m_gracePeriod = 0;
-    m_restartReason = 0;
-    m_bfdRegistered = 0;
-    m_cryptoSequence = 0;
-    m_cryptoSeen = false;
-}
-
-void EOSPFNeighborStateMachine::CopyFrom(const EOSPFNeighborStateMachine& other)
-{
-    m_state = other.m_state;
-    m_routerId = other.m_routerId;
-    m_address = other.m_address;
-    m_designatedRouter = other.m_designatedRouter;
-    m_backupDesignatedRouter = other.m_backupDesignatedRouter;
-    m_priority = other.m_priority;
-    m_lastHelloTime = other.m_lastHelloTime;
-    m_index = other.m_index;
-    m_declaresDR = other.m_declaresDR;
-    m_declaresBDR = other.m_declaresBDR;
-    m_ddSequence = other.m_ddSequence;
-    m_helperMode = other.m_helperMode;
-}
 
 const char* EOSPFNeighborStateMachine::GetStatisticsText(int32_t state)
 {

@@ -4,14 +4,12 @@
 
 #include "eOSPFMessage.h"
 
+// A new Database Description that keeps the signalling block.
 void EOSPFDatabaseDescription::Reset()
 {
-    EOSPFMessage::Reset();
-    m_mtu = 1500;
-    m_options = 0;
-    m_flags = 0;
-    m_sequence = 0;
-    m_headers.clear();
+    EOspfLls kept = std::move(lls);
+    *this = EOSPFDatabaseDescription();
+    lls = std::move(kept);
 }
 
 bool EOSPFDatabaseDescription::IsSamePacket(const EOSPFDatabaseDescription& other) const

@@ -6,17 +6,12 @@ using EOSPFCodec::EWireReader;
 using EOSPFCodec::EWireWriter;
 using EOSPFCodec::ReadIPv4;
 
+// A new Hello that keeps the signalling block.
 void EOSPFHello::Reset()
 {
-    EOSPFMessage::Reset();
-    m_networkMask.Reset(EmProto_EIPAddress::kFamilyIPv4);
-    m_helloInterval = 10;
-    m_options = 0;
-    m_priority = 0;
-    m_deadInterval = 40;
-    m_designatedRouter.Reset(EmProto_EIPAddress::kFamilyIPv4);
-    m_backupDesignatedRouter.Reset(EmProto_EIPAddress::kFamilyIPv4);
-    m_neighbours.clear();
+    EOspfLls kept = std::move(lls);
+    *this = EOSPFHello();
+    lls = std::move(kept);
 }
 
 void EOSPFHello::SetNetworkMaskFromBlob(const EmProto_EBlob& bytes)

@@ -2,12 +2,6 @@
 // LSAs it acknowledges.
 #include "eOSPFMessage.h"
 
-void EOSPFLinkStateAcknowledge::Reset()
-{
-    EOSPFMessage::Reset();
-    headers.clear();
-}
-
 unsigned EOSPFLinkStateAcknowledge::EncodeVariableBody(EmProto_EBlob& blob, unsigned offset)
 {
     auto w = EOSPFCodec::WriterAt(blob, offset, GetVariableBodyLength());

@@ -4,12 +4,6 @@
 
 #include "eOSPFMessage.h"
 
-void EOSPFLinkStateRequest::Reset()
-{
-    EOSPFMessage::Reset();
-    requests.clear();
-}
-
 unsigned EOSPFLinkStateRequest::EncodeVariableBody(EmProto_EBlob& blob, unsigned offset)
 {
     auto w = EOSPFCodec::WriterAt(blob, offset, GetVariableBodyLength());

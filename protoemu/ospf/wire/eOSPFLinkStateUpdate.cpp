@@ -8,26 +8,6 @@ EOSPFLinkStateUpdate::EOSPFLinkStateUpdate(const EOSPFLinkStateUpdate& other)
     for (const auto& lsa : other.lsas) AddLsa(*lsa);
 }
 
-EOSPFLinkStateUpdate& EOSPFLinkStateUpdate::operator=(const EOSPFLinkStateUpdate& other)
-{
-    if (this != &other) {
-        EOSPFLinkStateUpdate copy(other);
-        EOSPFMessage::operator=(other);
-        lsas.swap(copy.lsas);
-        m_totalLsaLength = copy.m_totalLsaLength;
-        m_malformedLsas = other.m_malformedLsas;
-    }
-    return *this;
-}
-
-void EOSPFLinkStateUpdate::Reset()
-{
-    EOSPFMessage::Reset();
-    lsas.clear();
-    m_totalLsaLength = 0;
-    m_malformedLsas = 0;
-}
-
 bool EOSPFLinkStateUpdate::AddLsa(const EOSPFLSABase& lsa, uint16_t checksum, unsigned sizeLimit)
 {
     // An LSA larger than the limit on its own still goes into an empty update.

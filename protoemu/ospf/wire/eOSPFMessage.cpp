@@ -24,40 +24,6 @@ uint32_t FoldedSum(const EmProto_EBlob& blob, uint64_t start, uint64_t end)
 
 }  // namespace
 
-EOSPFMessage::EOSPFMessage(const EOSPFMessage& other) { CopyHeader(other); }
-
-EOSPFMessage& EOSPFMessage::operator=(const EOSPFMessage& other)
-{
-    if (this != &other) CopyHeader(other);
-    return *this;
-}
-
-void EOSPFMessage::CopyHeader(const EOSPFMessage& other)
-{
-    m_routerId = other.m_routerId;
-    m_areaId = other.m_areaId;
-    m_authType = other.m_authType;
-    std::memcpy(m_authData, other.m_authData, sizeof m_authData);
-    m_packetLength = other.m_packetLength;
-    m_packetType = other.m_packetType;
-    m_valid = other.m_valid;
-    m_key = other.m_key;
-}
-
-void EOSPFMessage::Reset()
-{
-    m_routerId = 0;
-    m_areaId = 0;
-    m_authType = 0;
-    std::memset(m_authData, 0, sizeof m_authData);
-    m_version = 0;
-    m_packetLength = 0;
-    m_packetType = 0;
-    m_valid = true;
-    m_key.clear();
-    std::memset(m_receivedDigest, 0, sizeof m_receivedDigest);
-}
-
 unsigned EOSPFMessage::GetVariableLengthFromHeader() const
 {
     const unsigned fixed = kHeaderLength + GetFixedBodyLength();

@@ -116,21 +116,13 @@ uint32_t WordParameter::Decode(const EmProto_EBlob& blob, uint32_t pos)
 }
 
 std::string NumberOfISHops::ToString() const { return "Hops: " + Wire::Dec(GetHops()); }
-bool NumberOfISHops::CopyFrom(const ERSVP::Object* other) { return ERSVP::CopyFromSameClass(*this, other); }
 std::string AvailablePathBW::ToString() const { return "bandwith: " + GetBandwidth().ToString(); }
-bool AvailablePathBW::CopyFrom(const ERSVP::Object* other) { return ERSVP::CopyFromSameClass(*this, other); }
 std::string MinimumPathLatency::ToString() const { return "Latency: " + IntServSigned(GetLatency()); }
-bool MinimumPathLatency::CopyFrom(const ERSVP::Object* other) { return ERSVP::CopyFromSameClass(*this, other); }
 std::string ComposedPathMTU::ToString() const { return "MTU: " + Wire::Dec(GetMTU()); }
-bool ComposedPathMTU::CopyFrom(const ERSVP::Object* other) { return ERSVP::CopyFromSameClass(*this, other); }
 std::string ComposedCtot::ToString() const { return "Ctot: " + Wire::Dec(GetValue()); }
-bool ComposedCtot::CopyFrom(const ERSVP::Object* other) { return ERSVP::CopyFromSameClass(*this, other); }
 std::string ComposedDtot::ToString() const { return "Dtot: " + Wire::Dec(GetValue()); }
-bool ComposedDtot::CopyFrom(const ERSVP::Object* other) { return ERSVP::CopyFromSameClass(*this, other); }
 std::string ComposedCsum::ToString() const { return "Csum: " + Wire::Dec(GetValue()); }
-bool ComposedCsum::CopyFrom(const ERSVP::Object* other) { return ERSVP::CopyFromSameClass(*this, other); }
 std::string ComposedDsum::ToString() const { return "Dsum: " + Wire::Dec(GetValue()); }
-bool ComposedDsum::CopyFrom(const ERSVP::Object* other) { return ERSVP::CopyFromSameClass(*this, other); }
 
 uint32_t TokenBucketTSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
@@ -163,11 +155,6 @@ std::string TokenBucketTSpec::ToString() const
            ", MaximumPacketSize: " + IntServSigned(m_maxPacketSize);
 }
 
-bool TokenBucketTSpec::CopyFrom(const ERSVP::Object* other)
-{
-    return ERSVP::CopyFromSameClass(*this, other);
-}
-
 uint32_t GuaranteedServiceRSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     Parameter::Encode(blob, pos);
@@ -187,11 +174,6 @@ uint32_t GuaranteedServiceRSpec::Decode(const EmProto_EBlob& blob, uint32_t pos)
 std::string GuaranteedServiceRSpec::ToString() const
 {
     return "Rate: " + m_rate.ToString() + ", Slack Term: " + IntServSigned(m_slackTerm);
-}
-
-bool GuaranteedServiceRSpec::CopyFrom(const ERSVP::Object* other)
-{
-    return ERSVP::CopyFromSameClass(*this, other);
 }
 
 namespace {

@@ -2,7 +2,7 @@
 
 namespace ERSVP {
 
-ObjAdSpec::ObjAdSpec() : Object(kClassAdSpec, 2)
+ObjAdSpec::ObjAdSpec() : ObjectOf(kClassAdSpec, 2)
 {
     // The break bit in every fragment we create, where RFC 2210 sets it only
     // behind a hop that lacks IntServ or the fragment's service.
@@ -52,11 +52,6 @@ std::string ObjAdSpec::ToString() const
     std::string out;
     for (const auto& block : m_blocks) out += "\n" + block.ToString();
     return out;
-}
-
-bool ObjAdSpec::CopyFrom(const Object* other)
-{
-    return CopyFromKind(*this, other);
 }
 
 void ObjAdSpec::SetFragment(uint8_t service, const EIntServ::DataBlock& block)

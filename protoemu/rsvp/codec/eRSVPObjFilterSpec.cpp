@@ -116,13 +116,6 @@ void ObjFilterSpec::CopyFields(const ObjFilterSpec& source)
     m_subGroupId = source.m_subGroupId;
 }
 
-bool ObjFilterSpec::CopyFrom(const Object* other)
-{
-    if (!IsSameClass(other)) return false;
-    CopyFields(*static_cast<const ObjFilterSpec*>(other));
-    return true;
-}
-
 bool ObjFilterSpec::operator<(const ObjFilterSpec& other) const
 {
     if (m_senderAddress != other.m_senderAddress) return m_senderAddress < other.m_senderAddress;
@@ -170,14 +163,6 @@ void ObjFilterSpec::PeekSenderKey(const EmProto_EBlob& blob, uint32_t pos, uint8
     } else {
         subGroupId = 0;
     }
-}
-
-bool ObjSenderTemplate::CopyFrom(const Object* other)
-{
-    const auto* sender = dynamic_cast<const ObjSenderTemplate*>(other);
-    if (sender == nullptr) return false;
-    CopyFields(*sender);
-    return true;
 }
 
 }  // namespace ERSVP

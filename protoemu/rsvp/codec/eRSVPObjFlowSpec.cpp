@@ -8,11 +8,6 @@ namespace ERSVP {
 
 // --- FLOWSPEC and SENDER_TSPEC slots ---------------------------------------------------
 
-bool ObjFlowSpec::CopyFrom(const Object*)
-{
-    return false;
-}
-
 uint32_t ObjFlowSpec::Read(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uint32_t bodyLength,
                            std::unique_ptr<Object>& out, EmProto_EStringList* trace)
 {
@@ -54,7 +49,7 @@ std::unique_ptr<ObjFlowSpec> ObjFlowSpec::FromSenderTSpec(const Object* object)
 
 // --- IntServ controlled load and guaranteed service (RFC 2210, 2211, 2212) ------------
 
-ObjControlledLoadFlowSpec::ObjControlledLoadFlowSpec() : ObjFlowSpec(2)
+ObjControlledLoadFlowSpec::ObjControlledLoadFlowSpec() : ObjectOf(2)
 {
     ResetBody();
 }
@@ -144,11 +139,6 @@ uint32_t ObjControlledLoadFlowSpec::Decode(const EmProto_EBlob& blob, uint32_t p
     return consumed;
 }
 
-bool ObjControlledLoadFlowSpec::CopyFrom(const Object* other)
-{
-    return CopyFromSameClass(*this, other);
-}
-
 ObjControlledLoadFlowSpec* ObjControlledLoadFlowSpec::Clone() const
 {
     auto* copy = new ObjControlledLoadFlowSpec(*this);
@@ -221,11 +211,6 @@ void ObjGuaranteedServiceFlowSpec::MakeBody()
     AddRSpec();
 }
 
-bool ObjGuaranteedServiceFlowSpec::CopyFrom(const Object* other)
-{
-    return CopyFromKind(*this, other);
-}
-
 void ObjGuaranteedServiceFlowSpec::SetRate(const EIEEFloat& rate)
 {
     if (auto* r = m_block.Find<EIntServ::GuaranteedServiceRSpec>(EIntServ::kParamGuaranteedServiceRSpec)) {
@@ -262,11 +247,6 @@ void ObjIntServSenderTSpec::MakeBody()
     m_block.SetServiceNumber(EIntServ::kServiceGeneral);
 }
 
-bool ObjIntServSenderTSpec::CopyFrom(const Object* other)
-{
-    return CopyFromKind(*this, other);
-}
-
 // --- class of service ------------------------------------------------------------------
 
 uint32_t ObjCoSFlowSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
@@ -287,16 +267,6 @@ uint32_t ObjCoSFlowSpec::Decode(const EmProto_EBlob& blob, uint32_t pos)
 std::string ObjCoSFlowSpec::ToString() const
 {
     return "CoS: " + Wire::Dec(m_cos) + " Maximum Packet Size: " + Wire::Dec(m_maxPacketSize);
-}
-
-bool ObjCoSFlowSpec::CopyFrom(const Object* other)
-{
-    return CopyFromSameClass(*this, other);
-}
-
-bool ObjCoSSenderTSpec::CopyFrom(const Object* other)
-{
-    return CopyFromKind(*this, other);
 }
 
 }  // namespace ERSVP

@@ -259,7 +259,7 @@ bool RouteSubobjectAS::AssignFrom(const RouteSubobject* other)
 
 // --- routes ----------------------------------------------------------------------------
 
-ObjExplicitRoute::ObjExplicitRoute(const ObjExplicitRoute& other) : Object(other)
+ObjExplicitRoute::ObjExplicitRoute(const ObjExplicitRoute& other) : ObjectOf(other)
 {
     Assign(other);
 }

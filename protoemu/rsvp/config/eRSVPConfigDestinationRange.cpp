@@ -46,7 +46,7 @@ ERSVPConfigDestinationRange::ERSVPConfigDestinationRange()
 }
 
 ERSVPConfigDestinationRange::ERSVPConfigDestinationRange(const ERSVPConfigDestinationRange& other)
-    : ConfigComponent2(other), m_senderRanges(this), m_leafRanges(this), m_tailEndPoints(this)
+    : Edited(other), m_senderRanges(this), m_leafRanges(this), m_tailEndPoints(this)
 {
     Fields().Assign(*this, other);
 }
@@ -416,10 +416,3 @@ bool ERSVPConfigDestinationRange::EraseSenderRange(uint32_t id)
 }
 
 // --- field edits -----------------------------------------------------------------------------------
-
-// The object lists are applied whenever they were read.
-bool ERSVPConfigDestinationRange::ProcessEdit(const std::vector<ERSVPConfigDestinationRange*>& ranges,
-                                              const std::vector<uint32_t>& fields, EmProto_EArchive& ar)
-{
-    return ERSVPConfigRows::Edit(Fields(), ranges, fields, ar, {32, 33, 34, 35});
-}

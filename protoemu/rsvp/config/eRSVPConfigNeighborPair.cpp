@@ -41,7 +41,7 @@ private:
 ERSVPConfigNeighborPair::ERSVPConfigNeighborPair() : m_tailRanges(this) {}
 
 ERSVPConfigNeighborPair::ERSVPConfigNeighborPair(const ERSVPConfigNeighborPair& other)
-    : ConfigComponent2(other), m_tailRanges(this)
+    : Edited(other), m_tailRanges(this)
 {
     *this = other;
 }
@@ -361,10 +361,3 @@ void ERSVPConfigNeighborPair::SetRestartCycleInterval(uint32_t ms)
 }
 
 // --- field edits ------------------------------------------------------------------------------------
-
-// The custom TLVs are applied whenever they were read.
-bool ERSVPConfigNeighborPair::ProcessEdit(const std::vector<ERSVPConfigNeighborPair*>& pairs,
-                                          const std::vector<uint32_t>& fields, EmProto_EArchive& ar)
-{
-    return ERSVPConfigRows::Edit(Fields(), pairs, fields, ar, {16});
-}

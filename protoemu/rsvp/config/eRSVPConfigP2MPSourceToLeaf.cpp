@@ -202,10 +202,3 @@ const EmProto_eHal::ConfigFields<ERSVPConfigSourceToLeaf>& ERSVPConfigSourceToLe
     static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
     return kFields;
 }
-
-// A sub-object list is applied whenever it was read.
-bool ERSVPConfigSourceToLeaf::ProcessEdit(const std::vector<ERSVPConfigSourceToLeaf*>& entries,
-                                          const std::vector<uint32_t>& fields, EmProto_EArchive& ar)
-{
-    return ERSVPConfigRows::Edit(Fields(), entries, fields, ar, {kEditSubObjects});
-}

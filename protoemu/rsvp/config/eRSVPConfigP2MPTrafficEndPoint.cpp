@@ -105,12 +105,6 @@ const EmProto_eHal::ConfigFields<ERSVPConfigHeadTrafficEndPoint>& ERSVPConfigHea
     return kFields;
 }
 
-bool ERSVPConfigHeadTrafficEndPoint::ProcessEdit(const std::vector<ERSVPConfigHeadTrafficEndPoint*>& endPoints,
-                                                  const std::vector<uint32_t>& fields, EmProto_EArchive& ar)
-{
-    return ERSVPConfigRows::Edit(Fields(), endPoints, fields, ar);
-}
-
 // --- tail end points ----------------------------------------------------------------
 
 void ERSVPConfigTailTrafficEndPoint::SetParent(const EmProto_eHal::ConfigComponent2* parent)
@@ -141,10 +135,4 @@ const EmProto_eHal::ConfigFields<ERSVPConfigTailTrafficEndPoint>& ERSVPConfigTai
     };
     static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
     return kFields;
-}
-
-bool ERSVPConfigTailTrafficEndPoint::ProcessEdit(const std::vector<ERSVPConfigTailTrafficEndPoint*>& endPoints,
-                                                  const std::vector<uint32_t>& fields, EmProto_EArchive& ar)
-{
-    return ERSVPConfigRows::Edit(Fields(), endPoints, fields, ar);
 }

@@ -41,7 +41,7 @@ ERSVPConfigSenderRange::ERSVPConfigSenderRange() : m_sourceToLeafs(this), m_head
 }
 
 ERSVPConfigSenderRange::ERSVPConfigSenderRange(const ERSVPConfigSenderRange& other)
-    : ConfigComponent2(other), m_sourceToLeafs(this), m_headEndPoints(this)
+    : Edited(other), m_sourceToLeafs(this), m_headEndPoints(this)
 {
     Fields().Assign(*this, other);
 }
@@ -293,9 +293,3 @@ EmProto_EBlob ERSVPConfigSenderRange::AffinityBytes(uint32_t mask)
 }
 
 // --- field edits -------------------------------------------------------------------------
-
-bool ERSVPConfigSenderRange::ProcessEdit(const std::vector<ERSVPConfigSenderRange*>& ranges,
-                                         const std::vector<uint32_t>& fields, EmProto_EArchive& ar)
-{
-    return ERSVPConfigRows::Edit(Fields(), ranges, fields, ar);
-}

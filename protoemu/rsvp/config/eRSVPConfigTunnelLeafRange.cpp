@@ -45,9 +45,3 @@ bool ERSVPConfigTunnelLeafRange::GetLeafAddress(uint32_t index, EmProto_EIPAddre
     out = ERSVPConfigRanges::AddressAt(m_leafAddresses, index);
     return true;
 }
-
-bool ERSVPConfigTunnelLeafRange::ProcessEdit(const std::vector<ERSVPConfigTunnelLeafRange*>& ranges,
-                                             const std::vector<uint32_t>& fields, EmProto_EArchive& ar)
-{
-    return ERSVPConfigRows::Edit(Fields(), ranges, fields, ar);
-}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "eArchive.h"
+#include "eConfigFields.h"
 #include "eOutgoingProtocolMessage.h"
 #include "eProtocolMessage.h"
 #include "eRSVPConfigNeighborPair.h"
@@ -45,6 +46,43 @@ EmProto_EArchive LoadingArchive(const EmProto_eHal::EmProto_EProtocolMessage& me
     ar.SetBuffer(message.GetData(), false);
     return ar;
 }
+
+// The body of an Install Labels or Remove Labels request (38/4, 39/4) and
+// of its reply (5/7): the neighbour pair, the client's key, in the reply a
+// flag set when not every range was done, the sender range, and the
+// end-point ranges asked for (in the reply, those left).
+struct InstallLabelsBody {
+    EmProto_EComponentId pair;
+    uint32_t key = 0;
+    uint16_t notDone = 0;
+    EmProto_eHal::BasicIPRouteRange sender;
+    std::vector<EmProto_eHal::BasicIPRouteRange> ranges;
+
+    // The request's rows, or the reply's.
+    static const EmProto_eHal::ConfigFields<InstallLabelsBody>& Fields(bool reply)
+    {
+        using R = InstallLabelsBody;
+        using F = EmProto_eHal::ConfigRows<R>;
+        // Neither form has a version word of its own.
+        static constexpr EmProto_eHal::ConfigClass kClass{.versioned = false};
+        static constexpr EmProto_eHal::ConfigField<R> kRequest[] = {
+            F::Member<&R::pair>("pair").Archived(1),
+            F::Member<&R::key>("key").Archived(1),
+            F::Member<&R::sender>("sender").Archived(1),
+            F::Member<&R::ranges>("ranges").Archived(1),
+        };
+        static constexpr EmProto_eHal::ConfigField<R> kReply[] = {
+            F::Member<&R::pair>("pair").Archived(1),
+            F::Member<&R::key>("key").Archived(1),
+            F::Member<&R::notDone>("notDone").Archived(1),
+            F::Member<&R::sender>("sender").Archived(1),
+            F::Member<&R::ranges>("ranges").Archived(1),
+        };
+        static constexpr EmProto_eHal::ConfigFields<R> kRequestFields(kClass, kRequest);
+        static constexpr EmProto_eHal::ConfigFields<R> kReplyFields(kClass, kReply);
+        return reply ? kReplyFields : kRequestFields;
+    }
+};
 
 EmProto_EComponentId ReadPath(const EmProto_eHal::EmProto_EProtocolMessage& message)
 {
@@ -145,14 +183,12 @@ bool ProtocolHandler::ProcessInstallLabels(const EmProto_eHal::EmProto_EProtocol
                                            const EmProto_eHal::EmProto_EClientID& client, bool install)
 {
     EmProto_EArchive ar = LoadingArchive(message);
-    EmProto_EComponentId pairPath;
-    pairPath.SerializeIn(ar);
-    uint32_t key = 0;
-    ar >> key;
-    EmProto_eHal::BasicIPRouteRange sender;
-    sender.SerializeIn(ar);
-    std::vector<EmProto_eHal::BasicIPRouteRange> endPoints;
-    ar >> endPoints;
+    InstallLabelsBody request;
+    InstallLabelsBody::Fields(false).Read(request, ar);
+    const EmProto_EComponentId& pairPath = request.pair;
+    const uint32_t key = request.key;
+    const EmProto_eHal::BasicIPRouteRange& sender = request.sender;
+    const std::vector<EmProto_eHal::BasicIPRouteRange>& endPoints = request.ranges;
     TraceText(kTraceDebug, "Process Install Labels: Interface ID being requested is " + pairPath.ToString() + "\n");
 
     ERSVPServer* root = GetRSVPServer();
@@ -204,11 +240,7 @@ void ProtocolHandler::SendInstallLabelsReply(const EmProto_eHal::EmProto_EClient
     }
     EmProto_EArchive ar;
     ar.SetMode(EmProto_EArchive::kModeStoring);
-    pair.SerializeOut(ar);
-    ar << key;
-    ar << notDone;
-    sender.SerializeOut(ar);
-    ar << remaining;
+    InstallLabelsBody::Fields(true).Write({pair, key, notDone, sender, remaining}, ar);
     EmProto_EBlob data;
     ar.GetBlob(data);
     SendProtocolMessageToClient(kReplyType, kReplyInstallLabels, GetProtocolName(), data, client);

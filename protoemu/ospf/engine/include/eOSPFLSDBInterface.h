@@ -436,7 +436,6 @@ public:
     virtual ~EOSPFLSDBInterface();
 
     // --- life cycle ------------------------------------------------------------
-    void Reset();
     void Init(EOSPFStateMachine* engine, EOSPFInterfaceStateMachine* ism, EOSPFNeighborStateMachineList* list);
     void SetStateMachine(EOSPFStateMachine* engine) { stateMachine = engine; }
     void ApplyRouterConfig(const EOSPFRouter& routerConfig);
@@ -841,7 +840,9 @@ private:
     EEventIsValidObject* routerLsaTimer = nullptr;
     std::unique_ptr<EOSPFRouter> router;
     std::unique_ptr<EOSPFInterface> interface;
-    EmProto_EIPMaskedAddress interfaceAddress;
+    // None until the interface's configuration comes: IPv4 0.0.0.0 with the
+    // /24 mask that a masked address takes from a plain one.
+    EmProto_EIPMaskedAddress interfaceAddress{EmProto_EIPAddress()};
     uint32_t routerId = 0;
     // Shared with the router's other engines; it outlives the engine.
     std::shared_ptr<EOSPFRouterOrigin> routerOrigin;

@@ -111,11 +111,11 @@ public:
     // This router itself as a candidate of the DR election.
     EOSPFNeighborStateMachine(int32_t priority, uint32_t routerId, const EmProto_EIPAddress& address, bool declaresDR,
                               bool declaresBDR);
-    EOSPFNeighborStateMachine(const EOSPFNeighborStateMachine& other);
+    // A neighbour is one adjacency, with its own timers and lists: never
+    // copied.
+    EOSPFNeighborStateMachine(const EOSPFNeighborStateMachine&) = delete;
     EOSPFNeighborStateMachine& operator=(const EOSPFNeighborStateMachine&) = delete;
     virtual ~EOSPFNeighborStateMachine();
-
-    void CopyFrom(const EOSPFNeighborStateMachine& other);
 
     int32_t GetState() const { return m_state; }
     uint32_t GetRouterId() const { return m_routerId; }
@@ -188,8 +188,6 @@ public:
     bool OnDatabaseChanged(bool endResyncs, bool endHelperModes);
 
 private:
-    // Everything but the state, which starts Down and is the table's.
-    void Reset();
     std::string TracePrefix() const;
     std::string TracePrefix(int32_t state) const;
     std::string Who() const;

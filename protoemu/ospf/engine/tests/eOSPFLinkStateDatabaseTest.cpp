@@ -908,3 +908,38 @@ TEST(NetworkLsa, LastFullNeighbourGoneFlushesIt)
     ASSERT_TRUE(dr.networkLsa);
     EXPECT_GT(dr.networkLsa->GetSequence(), sequence);
 }
+
+// What a database holds before an engine gives it its configuration: the
+// address of its interface (IPv4, none yet, a /24 mask), no designated
+// routers, the default refresh, age and acknowledgement limits, no timers.
+TEST(FreshDatabase, StartsWithItsDefaults)
+{
+    EOSPFLSDBInterface db;
+    EXPECT_FALSE(db.HasConfig());
+    EXPECT_EQ(db.GetRouterId(), 0u);
+    EXPECT_TRUE(db.GetInterfaceMaskedAddress().IsIPv4());
+    EXPECT_EQ(db.GetInterfaceMaskedAddress().GetPrefixLength(), 24u);
+    EXPECT_EQ(db.GetInterfaceAddressWord(), 0u);
+    EXPECT_EQ(db.GetInterfaceMaskWord(), htonl(0xFFFFFF00u));
+    for (const EmProto_EIPAddress* a : {&db.drAddress, &db.bdrAddress, &db.neighborAddress}) {
+        EXPECT_TRUE(a->IsIPv4());
+        EXPECT_EQ(a->GetKind(), 0u);
+        EXPECT_EQ(a->GetAddressBytes()[0] | a->GetAddressBytes()[3], 0);
+    }
+    EXPECT_EQ(db.drRouterId | db.bdrRouterId | db.neighborRouterId | db.extraOptions, 0u);
+    EXPECT_EQ(db.stateMachine, nullptr);
+    EXPECT_EQ(db.interfaceStateMachine, nullptr);
+    EXPECT_EQ(db.neighborList, nullptr);
+    EXPECT_FALSE(db.enableDRouter);
+    EXPECT_FALSE(db.ackTimerPending);
+    EXPECT_EQ(db.GetRefreshIntervalSeconds(), EOSPFLSDBInterface::kDefaultRefreshSeconds);
+    EXPECT_EQ(db.GetMaxAgeSeconds(), EOSPFLSDBInterface::kDefaultMaxAgeSeconds);
+    EXPECT_EQ(db.ackMtuLimit, EOSPFLSDBInterface::kDefaultMtu);
+    EXPECT_EQ(db.routerLsaFlags, 0);
+    EXPECT_EQ(db.nextOpaqueInstance, 0);
+    EXPECT_FALSE(db.networkLsa);
+    EXPECT_FALSE(db.sendCopy);
+    EXPECT_TRUE(db.pendingAcks.empty());
+    EXPECT_TRUE(db.extPrefixIndex.empty());
+    EXPECT_EQ(db.GetRouterOrigin(), nullptr);
+}

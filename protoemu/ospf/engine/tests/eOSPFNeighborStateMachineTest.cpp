@@ -275,3 +275,48 @@ TEST(NeighborStateMachine, FullCountsAndFlapsOnLeavingFull)
     EXPECT_NE(std::find(e.h->posted.begin(), e.h->posted.end(), EOSPFLSDBInterface::kFloodMarkedLSAs),
               e.h->posted.end());
 }
+
+// A neighbour as the list makes it, and this router as a candidate of the
+// election: Down, nothing heard, nothing exchanged, IPv4 addresses of none.
+TEST(NeighborStateMachine, NewNeighboursStartDownWithNothingKnown)
+{
+    const NSM heard(nullptr, nullptr, 3, nullptr);
+    EXPECT_EQ(heard.GetState(), NSM::kDown);
+    EXPECT_EQ(heard.GetIndex(), 3);
+    EXPECT_EQ(heard.GetRouterId(), 0u);
+    EXPECT_EQ(heard.GetPriority(), 0);
+    EXPECT_TRUE(heard.GetAddress().IsIPv4());
+    EXPECT_EQ(heard.GetAddress().GetKind(), 0u);
+    EXPECT_EQ(heard.GetAddress().ToString(), "0.0.0.0");
+    EXPECT_FALSE(heard.DeclaresDR());
+    EXPECT_FALSE(heard.DeclaresBDR());
+    EXPECT_FALSE(heard.IsMaster());
+    EXPECT_FALSE(heard.IsHelperMode());
+    EXPECT_FALSE(heard.IsOOBCapable());
+    EXPECT_FALSE(heard.IsResyncPending());
+    EXPECT_FALSE(heard.IsResyncInProgress());
+    EXPECT_FALSE(heard.IsBfdRegistered());
+    EXPECT_EQ(heard.GetDDSequence(), 0u);
+    EXPECT_EQ(heard.GetGracePeriod(), 0u);
+    EXPECT_EQ(heard.GetRestartReason(), 0u);
+    EXPECT_EQ(heard.GetLastSentDbd().GetSequence(), 0u);
+    EXPECT_EQ(heard.GetLastSentDbd().GetInterfaceMtu(), 1500);
+    EXPECT_EQ(heard.GetLastSentDbd().GetFlags(), 0);
+    EXPECT_TRUE(heard.GetLastSentDbd().GetHeaders().empty());
+    EXPECT_TRUE(heard.GetSummaryList().empty());
+    EXPECT_TRUE(heard.GetPendingRequests().empty());
+    EXPECT_TRUE(heard.GetRetransmissionList().empty());
+    EXPECT_FALSE(heard.IsInactive());
+
+    EmProto_EIPAddress address;
+    address.FromString("10.0.0.1");
+    const NSM self(5, Id("1.1.1.1"), address, true, false);
+    EXPECT_EQ(self.GetState(), NSM::kDown);
+    EXPECT_EQ(self.GetIndex(), 0);
+    EXPECT_EQ(self.GetPriority(), 5);
+    EXPECT_EQ(self.GetRouterId(), Id("1.1.1.1"));
+    EXPECT_EQ(self.GetAddress().ToString(), "10.0.0.1");
+    EXPECT_TRUE(self.DeclaresDR());
+    EXPECT_FALSE(self.DeclaresBDR());
+    EXPECT_EQ(self.GetDDSequence(), 0u);
+}

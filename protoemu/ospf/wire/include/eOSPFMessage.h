@@ -49,12 +49,12 @@ public:
     static constexpr uint8_t kOptionL = 0x10;  // a signalling block follows (RFC 5613)
 
     EOSPFMessage() = default;
-    EOSPFMessage(const EOSPFMessage& other);
-    EOSPFMessage& operator=(const EOSPFMessage& other);
+    EOSPFMessage(const EOSPFMessage& other) = default;
+    EOSPFMessage& operator=(const EOSPFMessage& other) = default;
     virtual ~EOSPFMessage() = default;
 
-    // Header fields back to 0, key empty, valid true.
-    virtual void Reset();
+    // A new packet of the kind: header fields 0, key empty, valid true.
+    virtual void Reset() = 0;
     virtual int GetType() const = 0;
     virtual unsigned GetFixedBodyLength() const = 0;
     virtual unsigned GetVariableBodyLength() const = 0;
@@ -142,8 +142,6 @@ protected:
     uint64_t m_receivedEnd = 0;
 
 private:
-    void CopyHeader(const EOSPFMessage& other);
-
     uint32_t m_routerId = 0;  // wire order
     uint32_t m_areaId = 0;    // wire order
     uint16_t m_authType = 0;
@@ -161,7 +159,7 @@ public:
     static constexpr int kType = kHello;
     static constexpr unsigned kFixedLength = 20;
 
-    EOSPFHello() { Reset(); }
+    EOSPFHello() = default;
     EOSPFHello(const EOSPFHello& other) = default;
     EOSPFHello& operator=(const EOSPFHello& other) = default;
 
@@ -224,7 +222,7 @@ public:
     // Flags (RFC 2328 A.3.3, RFC 4811 for R).
     static constexpr uint8_t kFlagR = 0x08, kFlagI = 0x04, kFlagM = 0x02, kFlagMS = 0x01;
 
-    EOSPFDatabaseDescription() { Reset(); }
+    EOSPFDatabaseDescription() = default;
     EOSPFDatabaseDescription(const EOSPFDatabaseDescription& other) = default;
     EOSPFDatabaseDescription& operator=(const EOSPFDatabaseDescription& other) = default;
 
@@ -295,7 +293,7 @@ public:
     EOSPFLinkStateRequest(const EOSPFLinkStateRequest& other) = default;
     EOSPFLinkStateRequest& operator=(const EOSPFLinkStateRequest& other) = default;
 
-    void Reset() override;
+    void Reset() override { *this = EOSPFLinkStateRequest(); }
     int GetType() const override { return kType; }
     unsigned GetFixedBodyLength() const override { return 0; }
     unsigned GetVariableBodyLength() const override
@@ -316,10 +314,14 @@ public:
     static constexpr int kType = kLinkStateUpdate;
 
     EOSPFLinkStateUpdate() { lsas.reserve(16); }
+    // The copy holds copies of the LSAs; an assignment takes them whole or
+    // not at all.
     EOSPFLinkStateUpdate(const EOSPFLinkStateUpdate& other);
-    EOSPFLinkStateUpdate& operator=(const EOSPFLinkStateUpdate& other);
+    EOSPFLinkStateUpdate(EOSPFLinkStateUpdate&&) = default;
+    EOSPFLinkStateUpdate& operator=(const EOSPFLinkStateUpdate& other) { return *this = EOSPFLinkStateUpdate(other); }
+    EOSPFLinkStateUpdate& operator=(EOSPFLinkStateUpdate&&) = default;
 
-    void Reset() override;
+    void Reset() override { *this = EOSPFLinkStateUpdate(); }
     int GetType() const override { return kType; }
     unsigned GetFixedBodyLength() const override { return 4; }
     unsigned GetVariableBodyLength() const override { return m_totalLsaLength; }
@@ -354,7 +356,7 @@ public:
     EOSPFLinkStateAcknowledge(const EOSPFLinkStateAcknowledge& other) = default;
     EOSPFLinkStateAcknowledge& operator=(const EOSPFLinkStateAcknowledge& other) = default;
 
-    void Reset() override;
+    void Reset() override { *this = EOSPFLinkStateAcknowledge(); }
     int GetType() const override { return kType; }
     unsigned GetFixedBodyLength() const override { return 0; }
     unsigned GetVariableBodyLength() const override

@@ -713,3 +713,94 @@ TEST(OSPFLls, TlvResetGolden)
     EmProto_EBlob a, b;
     EXPECT_EQ(HexOf(a, 0, ca.Encode(a, 0)), HexOf(b, 0, EOspfCATlv().Encode(b, 0)));
 }
+
+// Copy, assignment and reset of every packet kind, pinned before their
+// plumbing moves: a copy, and an assignment over a packet of the kind that
+// held other values, give the fields, the text and the bytes of the
+// source; a reset packet is a new one (the Hello and the Database
+// Description keeping their signalling blocks), whatever it held.
+namespace {
+
+// True when the packet carried a signalling block with TLVs.
+template <class M>
+bool ExpectCopiesAndReset(const EmProto_EBlob& bytes)
+{
+    M decoded;
+    decoded.SetKey("k");
+    decoded.Decode(bytes, 0);
+    M source(decoded);
+    const std::string text = source.ToString();
+    const std::string hex = HexOf(EncodeMessage(source));
+    auto same = [&](M& m) {
+        EXPECT_EQ(m.ToString(), text);
+        EXPECT_EQ(m.GetRouterId(), decoded.GetRouterId());
+        EXPECT_EQ(m.GetAreaId(), decoded.GetAreaId());
+        EXPECT_EQ(m.GetAuthType(), decoded.GetAuthType());
+        EXPECT_TRUE(m.AuthDataEquals(decoded.GetAuthData()));
+        EXPECT_EQ(m.GetKey(), "k");
+        EXPECT_EQ(m.IsValid(), decoded.IsValid());
+        EXPECT_EQ(m.GetDecodedLength(), decoded.GetDecodedLength());
+        EXPECT_EQ(m.GetDecodedType(), decoded.GetDecodedType());
+        EXPECT_EQ(HexOf(EncodeMessage(m)), hex);
+    };
+    M copy(decoded);
+    same(copy);
+    M assigned;
+    assigned.SetRouterId(Id("9.9.9.9"));
+    assigned.SetKey("other");
+    assigned.Decode(bytes, 0);
+    assigned.SetAuthType(7);
+    assigned = decoded;
+    same(assigned);
+    assigned = *&assigned;
+    same(assigned);
+
+    M reset(decoded);
+    reset.Reset();
+    M fresh;
+    if constexpr (requires { decoded.lls; }) {
+        EXPECT_EQ(reset.lls.GetTlvs().size(), decoded.lls.GetTlvs().size());
+        EXPECT_EQ(reset.lls.GetLength(), decoded.lls.GetLength());
+        fresh.lls = decoded.lls;
+    }
+    EXPECT_EQ(reset.ToString(), fresh.ToString());
+    EXPECT_EQ(reset.GetRouterId(), 0u);
+    EXPECT_EQ(reset.GetKey(), "");
+    EXPECT_TRUE(reset.IsValid());
+    EXPECT_EQ(reset.GetVersion(), 0u);
+    EXPECT_EQ(reset.GetDecodedLength(), 0u);
+    EXPECT_EQ(reset.GetDecodedType(), 0u);
+    EXPECT_EQ(HexOf(EncodeMessage(reset)), HexOf(EncodeMessage(fresh)));
+    if constexpr (requires { decoded.lls; }) return !decoded.lls.GetTlvs().empty();
+    return false;
+}
+
+}  // namespace
+
+TEST(OSPFMessage, CopyAssignmentAndResetGolden)
+{
+    std::vector<EmProto_EBlob> packets = Corpus();
+    EOSPFDatabaseDescription withLls;
+    withLls.SetRouterId(Id("1.1.1.1"));
+    withLls.SetOptions(EOSPFMessage::kOptionL);
+    withLls.SetSequence(7);
+    withLls.lls.SetLength(static_cast<uint16_t>(1 + withLls.lls.AddTlv(EOspfEOTlv()) / 4));
+    packets.push_back(EncodeMessage(withLls));
+    unsigned kinds = 0;
+    unsigned blocks = 0;
+    for (const EmProto_EBlob& bytes : packets) {
+        const unsigned type = EOSPFMessage::PeekType(bytes, 0);
+        SCOPED_TRACE(type);
+        kinds |= 1u << type;
+        switch (type) {
+        case EOSPFMessage::kHello: blocks += ExpectCopiesAndReset<EOSPFHello>(bytes); break;
+        case EOSPFMessage::kDatabaseDescription: blocks += ExpectCopiesAndReset<EOSPFDatabaseDescription>(bytes); break;
+        case EOSPFMessage::kLinkStateRequest: ExpectCopiesAndReset<EOSPFLinkStateRequest>(bytes); break;
+        case EOSPFMessage::kLinkStateUpdate: ExpectCopiesAndReset<EOSPFLinkStateUpdate>(bytes); break;
+        case EOSPFMessage::kLinkStateAcknowledge: ExpectCopiesAndReset<EOSPFLinkStateAcknowledge>(bytes); break;
+        default: ADD_FAILURE() << "type " << type;
+        }
+    }
+    EXPECT_EQ(kinds, 0x3Eu);
+    EXPECT_GE(blocks, 2u);
+}

@@ -15,7 +15,9 @@ class EEventDataRSVP : public EEventDataIP {
 public:
     EEventDataRSVP() = default;
     EEventDataRSVP(const EEventDataRSVP& other) = default;
-    EEventDataRSVP& operator=(const EEventDataRSVP& other);
+    // The tail address takes the source's family and bytes, as the setter
+    // gives them: the kind of a tail address is always 0.
+    EEventDataRSVP& operator=(const EEventDataRSVP& other) = default;
     ~EEventDataRSVP() override = default;
 
     EEventData* Clone() const override { return new EEventDataRSVP(*this); }

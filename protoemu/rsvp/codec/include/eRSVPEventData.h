@@ -18,6 +18,7 @@
 #include "eRSVPConfigP2MPSourceToLeaf.h"
 #include "eRSVPConfigSenderRange.h"
 #include "eRSVPConfigTunnelLeafRange.h"
+#include "eRSVPCopiedMembers.h"
 
 // The shape the three configuration payloads share: the object's local id,
 // the copy (none for a removal) and the waiting client.
@@ -25,12 +26,8 @@ template <class Config>
 class ERSVPConfigCopyEventData : public EEventData {
 public:
     ERSVPConfigCopyEventData() = default;
-    ERSVPConfigCopyEventData(const ERSVPConfigCopyEventData& other) { CopyFrom(other); }
-    ERSVPConfigCopyEventData& operator=(const ERSVPConfigCopyEventData& other)
-    {
-        if (this != &other) CopyFrom(other);
-        return *this;
-    }
+    ERSVPConfigCopyEventData(const ERSVPConfigCopyEventData&) = default;
+    ERSVPConfigCopyEventData& operator=(const ERSVPConfigCopyEventData&) = default;
     ~ERSVPConfigCopyEventData() override = default;
 
     uint32_t GetId() const { return m_id; }
@@ -43,21 +40,19 @@ public:
 protected:
     // Drops the copy held so far, then keeps a copy of `config` (none for
     // null).
-    void SetCopy(const Config* config) { m_copy.reset(config != nullptr ? new Config(*config) : nullptr); }
+    void SetCopy(const Config* config) { KeepCopy(m_copy, config); }
     // Owned by the payload.
     Config* GetCopy() const { return m_copy.get(); }
 
 private:
-    void CopyFrom(const ERSVPConfigCopyEventData& other)
+    static void KeepCopy(std::unique_ptr<Config>& to, const Config* from)
     {
-        m_id = other.m_id;
-        m_client = other.m_client;
-        m_hasClient = other.m_hasClient;
-        SetCopy(other.m_copy.get());
+        to.reset(from != nullptr ? new Config(*from) : nullptr);
     }
 
     uint32_t m_id = 0;
-    std::unique_ptr<Config> m_copy;
+    // A copy of the payload holds a copy of the configuration object.
+    ERSVP::CopiedPtr<Config, &ERSVPConfigCopyEventData::KeepCopy> m_copy;
     uint32_t m_client = 0;
     uint8_t m_hasClient = 0;
 };

@@ -97,49 +97,50 @@ private:
     uint32_t m_mask;
 };
 
+// A parameter class T on Base: a copy takes a parameter of T's own class
+// alone.
+template <class T, class Base>
+using ParameterOf = ERSVP::ObjectOf<T, Base, ERSVP::CopyRule::kSameClass>;
+
 // Parameter 4: the number of IntServ-aware hops (RFC 2215, section 3.1).
-class NumberOfISHops : public WordParameter {
+class NumberOfISHops : public ParameterOf<NumberOfISHops, WordParameter> {
 public:
-    NumberOfISHops() : WordParameter(kParamNumberOfISHops, 0xFFFF) {}
+    NumberOfISHops() : ObjectOf(kParamNumberOfISHops, 0xFFFF) {}
     std::string GetName() const override { return "Number Of IS Hops"; }
     std::string ToString() const override;
-    bool CopyFrom(const ERSVP::Object* other) override;
     NumberOfISHops* Clone() const override { return new NumberOfISHops(*this); }
     uint16_t GetHops() const { return static_cast<uint16_t>(Word()); }
     void SetHops(uint16_t hops) { SetWord(hops); }
 };
 
 // Parameter 6: the available path bandwidth (RFC 2215, section 3.2).
-class AvailablePathBW : public WordParameter {
+class AvailablePathBW : public ParameterOf<AvailablePathBW, WordParameter> {
 public:
-    AvailablePathBW() : WordParameter(kParamAvailablePathBW, 0xFFFFFFFF) {}
+    AvailablePathBW() : ObjectOf(kParamAvailablePathBW, 0xFFFFFFFF) {}
     std::string GetName() const override { return "Available Path Bandwith"; }
     std::string ToString() const override;
-    bool CopyFrom(const ERSVP::Object* other) override;
     AvailablePathBW* Clone() const override { return new AvailablePathBW(*this); }
     EIEEFloat GetBandwidth() const { return EIEEFloat::FromBits(Word()); }
     void SetBandwidth(const EIEEFloat& bandwidth) { SetWord(bandwidth.ToBits()); }
 };
 
 // Parameter 8: the minimum path latency (RFC 2215, section 3.4).
-class MinimumPathLatency : public WordParameter {
+class MinimumPathLatency : public ParameterOf<MinimumPathLatency, WordParameter> {
 public:
-    MinimumPathLatency() : WordParameter(kParamMinimumPathLatency, 0xFFFFFFFF) {}
+    MinimumPathLatency() : ObjectOf(kParamMinimumPathLatency, 0xFFFFFFFF) {}
     std::string GetName() const override { return "Minimum Path Latency"; }
     std::string ToString() const override;
-    bool CopyFrom(const ERSVP::Object* other) override;
     MinimumPathLatency* Clone() const override { return new MinimumPathLatency(*this); }
     uint32_t GetLatency() const { return Word(); }
     void SetLatency(uint32_t latency) { SetWord(latency); }
 };
 
 // Parameter 10: the composed path MTU (RFC 2215, section 3.5).
-class ComposedPathMTU : public WordParameter {
+class ComposedPathMTU : public ParameterOf<ComposedPathMTU, WordParameter> {
 public:
-    ComposedPathMTU() : WordParameter(kParamComposedPathMTU, 0xFFFF) {}
+    ComposedPathMTU() : ObjectOf(kParamComposedPathMTU, 0xFFFF) {}
     std::string GetName() const override { return "Composed Path MTU"; }
     std::string ToString() const override;
-    bool CopyFrom(const ERSVP::Object* other) override;
     ComposedPathMTU* Clone() const override { return new ComposedPathMTU(*this); }
     uint16_t GetMTU() const { return static_cast<uint16_t>(Word()); }
     void SetMTU(uint16_t mtu) { SetWord(mtu); }
@@ -147,62 +148,57 @@ public:
 
 // Parameters 133 to 136: the composed error terms of the guaranteed
 // service (RFC 2212, section 6).
-class ComposedCtot : public WordParameter {
+class ComposedCtot : public ParameterOf<ComposedCtot, WordParameter> {
 public:
-    ComposedCtot() : WordParameter(kParamComposedCtot, 0xFFFFFFFF) {}
+    ComposedCtot() : ObjectOf(kParamComposedCtot, 0xFFFFFFFF) {}
     std::string GetName() const override { return "Composed Ctot"; }
     std::string ToString() const override;
-    bool CopyFrom(const ERSVP::Object* other) override;
     ComposedCtot* Clone() const override { return new ComposedCtot(*this); }
     uint32_t GetValue() const { return Word(); }
     void SetValue(uint32_t value) { SetWord(value); }
 };
 
-class ComposedDtot : public WordParameter {
+class ComposedDtot : public ParameterOf<ComposedDtot, WordParameter> {
 public:
-    ComposedDtot() : WordParameter(kParamComposedDtot, 0xFFFFFFFF) {}
+    ComposedDtot() : ObjectOf(kParamComposedDtot, 0xFFFFFFFF) {}
     std::string GetName() const override { return "Composed Dtot"; }
     std::string ToString() const override;
-    bool CopyFrom(const ERSVP::Object* other) override;
     ComposedDtot* Clone() const override { return new ComposedDtot(*this); }
     uint32_t GetValue() const { return Word(); }
     void SetValue(uint32_t value) { SetWord(value); }
 };
 
-class ComposedCsum : public WordParameter {
+class ComposedCsum : public ParameterOf<ComposedCsum, WordParameter> {
 public:
-    ComposedCsum() : WordParameter(kParamComposedCsum, 0xFFFFFFFF) {}
+    ComposedCsum() : ObjectOf(kParamComposedCsum, 0xFFFFFFFF) {}
     std::string GetName() const override { return "Composed Csum"; }
     std::string ToString() const override;
-    bool CopyFrom(const ERSVP::Object* other) override;
     ComposedCsum* Clone() const override { return new ComposedCsum(*this); }
     uint32_t GetValue() const { return Word(); }
     void SetValue(uint32_t value) { SetWord(value); }
 };
 
-class ComposedDsum : public WordParameter {
+class ComposedDsum : public ParameterOf<ComposedDsum, WordParameter> {
 public:
-    ComposedDsum() : WordParameter(kParamComposedDsum, 0xFFFFFFFF) {}
+    ComposedDsum() : ObjectOf(kParamComposedDsum, 0xFFFFFFFF) {}
     std::string GetName() const override { return "Composed Dsum"; }
     std::string ToString() const override;
-    bool CopyFrom(const ERSVP::Object* other) override;
     ComposedDsum* Clone() const override { return new ComposedDsum(*this); }
     uint32_t GetValue() const { return Word(); }
     void SetValue(uint32_t value) { SetWord(value); }
 };
 
 // Parameter 127: the token bucket TSpec (RFC 2210, section 3.1; RFC 2211).
-class TokenBucketTSpec final : public Parameter {
+class TokenBucketTSpec final : public ParameterOf<TokenBucketTSpec, Parameter> {
 public:
     static constexpr uint16_t kWords = 5;
-    TokenBucketTSpec() : Parameter(kParamTokenBucketTSpec, kWords) {}
+    TokenBucketTSpec() : ObjectOf(kParamTokenBucketTSpec, kWords) {}
     uint32_t GetLength() const override { return kHeaderLength + kWords * 4; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t pos) override;
     bool IsLengthValid() const override { return GetWords() == kWords; }
     std::string GetName() const override { return "Token Bucket TSpec"; }
     std::string ToString() const override;
-    bool CopyFrom(const ERSVP::Object* other) override;
     TokenBucketTSpec* Clone() const override { return new TokenBucketTSpec(*this); }
 
     const EIEEFloat& GetTokenBucketRate() const { return m_rate; }
@@ -225,17 +221,16 @@ private:
 };
 
 // Parameter 130: the guaranteed-service RSpec (RFC 2212, section 3).
-class GuaranteedServiceRSpec : public Parameter {
+class GuaranteedServiceRSpec : public ParameterOf<GuaranteedServiceRSpec, Parameter> {
 public:
     static constexpr uint16_t kWords = 2;
-    GuaranteedServiceRSpec() : Parameter(kParamGuaranteedServiceRSpec, kWords) {}
+    GuaranteedServiceRSpec() : ObjectOf(kParamGuaranteedServiceRSpec, kWords) {}
     uint32_t GetLength() const override { return kHeaderLength + kWords * 4; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t pos) override;
     bool IsLengthValid() const override { return GetWords() == kWords; }
     std::string GetName() const override { return "Guaranteed Service RSpec"; }
     std::string ToString() const override;
-    bool CopyFrom(const ERSVP::Object* other) override;
     GuaranteedServiceRSpec* Clone() const override { return new GuaranteedServiceRSpec(*this); }
 
     const EIEEFloat& GetRate() const { return m_rate; }

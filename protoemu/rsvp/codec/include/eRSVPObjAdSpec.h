@@ -10,7 +10,7 @@
 
 namespace ERSVP {
 
-class ObjAdSpec final : public Object {
+class ObjAdSpec final : public ObjectOf<ObjAdSpec, Object> {
 public:
     // The three fragments of RFC 2210 in its order, empty, each with its
     // break bit set.
@@ -23,7 +23,6 @@ public:
     bool IsLengthValid() const override { return true; }
     std::string GetName() const override { return "IntServ AdSpec"; }
     std::string ToString() const override;
-    bool CopyFrom(const Object* other) override;
 
     const EIntServ::DataBlockList& GetBlocks() const { return m_blocks; }
     EIntServ::DataBlockList& GetBlocks() { return m_blocks; }

@@ -28,9 +28,9 @@ private:
     EmProto_EBlob m_data;  // the body, neither padded nor checked
 };
 
-class ObjNull : public Object {
+class ObjNull : public ObjectOf<ObjNull, Object, CopyRule::kSameClass> {
 public:
-    ObjNull() : Object(kClassNull, 1) {}
+    ObjNull() : ObjectOf(kClassNull, 1) {}
 
     uint32_t GetLength() const override { return kHeaderLength + m_data.GetSize(); }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
@@ -38,7 +38,6 @@ public:
     // Objects are whole words (RFC 2205, section 3.1.2).
     bool IsLengthValid() const override { return GetBodyLength() % 4 == 0; }
     std::string GetName() const override { return "Null"; }
-    bool CopyFrom(const Object* other) override { return CopyFromSameClass(*this, other); }
 
     void SetData(const EmProto_EBlob& data) { m_data = data; }
     const EmProto_EBlob& GetData() const { return m_data; }

@@ -10,11 +10,11 @@
 
 namespace ERSVP {
 
-class ObjDetour : public Object {
+class ObjDetour : public ObjectOf<ObjDetour, Object, CopyRule::kSameClass> {
 public:
     static constexpr uint32_t kPairLength = 8;  // two IPv4 addresses
 
-    ObjDetour() : Object(kClassDetour, 7) {}
+    ObjDetour() : ObjectOf(kClassDetour, 7) {}
 
     uint32_t GetLength() const override;
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
@@ -23,7 +23,6 @@ public:
     bool IsLengthValid() const override { return true; }
     std::string GetName() const override { return "Detour"; }
     std::string ToString() const override;
-    bool CopyFrom(const Object* other) override { return CopyFromSameClass(*this, other); }
 
     const ERSVPConfigPLRNodeIDPairList& GetPairs() const { return m_pairs; }
     void SetPairs(const ERSVPConfigPLRNodeIDPairList& pairs) { m_pairs = pairs; }

@@ -94,10 +94,9 @@ private:
 // The error-code classes: each copies from an object of its own class or
 // one derived from it, and clones itself.
 template <class Self, class Base>
-class ErrorSpecOf : public Base {
+class ErrorSpecOf : public ObjectOf<Self, Base> {
 public:
-    using Base::Base;
-    bool CopyFrom(const Object* other) override { return CopyFromKind(static_cast<Self&>(*this), other); }
+    using ObjectOf<Self, Base>::ObjectOf;
     ObjErrorSpec* Clone() const override { return new Self(static_cast<const Self&>(*this)); }
 };
 
@@ -109,15 +108,15 @@ public:
 
 // Admission control failure (RFC 2205 appendix B, code 1): the value holds
 // the ss bits (14-15), the update-local-state bit (13) and a sub-code.
-class ObjErrAdmissionControlFailure : public ObjErrorSpec {
+// A copy only of an object of exactly this class.
+class ObjErrAdmissionControlFailure
+    : public ObjectOf<ObjErrAdmissionControlFailure, ObjErrorSpec, CopyRule::kSameClass> {
 public:
-    ObjErrAdmissionControlFailure() : ObjErrorSpec(kCodeAdmissionControlFailure) {}
+    ObjErrAdmissionControlFailure() : ObjectOf(kCodeAdmissionControlFailure) {}
     ObjErrAdmissionControlFailure(uint8_t ss, bool updateLocalState, uint16_t subcode)
-        : ObjErrorSpec(kCodeAdmissionControlFailure, ComposeValue(ss, updateLocalState, subcode))
+        : ObjectOf(kCodeAdmissionControlFailure, ComposeValue(ss, updateLocalState, subcode))
     {
     }
-    // Only from an object of exactly this class.
-    bool CopyFrom(const Object* other) override { return CopyFromSameClass(*this, other); }
     ObjErrorSpec* Clone() const override { return new ObjErrAdmissionControlFailure(*this); }
     std::string GetErrorName() const override { return "Error Admission Control Failure"; }
     std::string ToString() const override { return SubcodeText(); }
@@ -135,7 +134,7 @@ public:
     }
 
 protected:
-    ObjErrAdmissionControlFailure(uint8_t code, uint16_t value) : ObjErrorSpec(code, value) {}
+    ObjErrAdmissionControlFailure(uint8_t code, uint16_t value) : ObjectOf(code, value) {}
     std::string SubcodeText() const;
     // "SS: Global Subcode: " and the name of a globally defined sub-code,
     // or the sub-code form when the ss bits are not 0.

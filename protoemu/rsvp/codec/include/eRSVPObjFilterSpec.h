@@ -13,7 +13,8 @@
 
 namespace ERSVP {
 
-class ObjFilterSpec : public Object {
+// A copy only of an ObjFilterSpec itself, not of a SENDER_TEMPLATE.
+class ObjFilterSpec : public ObjectOf<ObjFilterSpec, Object, CopyRule::kSameClass> {
 public:
     enum CType : uint8_t {
         kCTypeIPv4 = 1,
@@ -25,8 +26,8 @@ public:
         kCTypeP2MPLspTunnelIPv6 = 13,
     };
 
-    ObjFilterSpec() : Object(kClassFilterSpec, kCTypeIPv4) {}
-    explicit ObjFilterSpec(uint8_t cType) : Object(kClassFilterSpec, cType) {}
+    ObjFilterSpec() : ObjectOf(kClassFilterSpec, kCTypeIPv4) {}
+    explicit ObjFilterSpec(uint8_t cType) : ObjectOf(kClassFilterSpec, cType) {}
 
     uint32_t GetLength() const override;
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
@@ -34,8 +35,6 @@ public:
     bool IsLengthValid() const override;
     std::string GetName() const override;
     std::string ToString() const override;
-    // Only from an ObjFilterSpec itself, not from a SENDER_TEMPLATE.
-    bool CopyFrom(const Object* other) override;
     virtual std::string GetTypeName() const { return "FilterSpec"; }
 
     const EmProto_EIPAddress& GetSenderAddress() const { return m_senderAddress; }
@@ -92,12 +91,11 @@ private:
     uint16_t m_subGroupId = 0;                // C-Types 12, 13
 };
 
-class ObjSenderTemplate final : public ObjFilterSpec {
+class ObjSenderTemplate final : public ObjectOf<ObjSenderTemplate, ObjFilterSpec> {
 public:
     ObjSenderTemplate() { SetClass(kClassSenderTemplate); }
-    explicit ObjSenderTemplate(uint8_t cType) : ObjFilterSpec(cType) { SetClass(kClassSenderTemplate); }
+    explicit ObjSenderTemplate(uint8_t cType) : ObjectOf(cType) { SetClass(kClassSenderTemplate); }
 
-    bool CopyFrom(const Object* other) override;
     std::string GetTypeName() const override { return "SenderTemplate"; }
 
     template <class Slot>

@@ -18,7 +18,7 @@ class ObjFlowSpec : public Object {
 public:
     explicit ObjFlowSpec(uint8_t cType) : Object(kClassFlowSpec, cType) {}
 
-    bool CopyFrom(const Object* other) override;
+    // Takes no copy itself (Object's CopyFrom); its classes copy their own.
     virtual ObjFlowSpec* Clone() const = 0;
 
     // The FLOWSPEC reader of the object factory: C-Type 2 through the
@@ -46,7 +46,7 @@ public:
     static std::unique_ptr<ObjFlowSpec> FromSenderTSpec(const Object* object);
 };
 
-class ObjControlledLoadFlowSpec : public ObjFlowSpec {
+class ObjControlledLoadFlowSpec : public ObjectOf<ObjControlledLoadFlowSpec, ObjFlowSpec, CopyRule::kSameClass> {
 public:
     ObjControlledLoadFlowSpec();
 
@@ -57,8 +57,6 @@ public:
     bool IsLengthValid() const override { return true; }
     std::string GetName() const override { return "Controlled Load Flow Spec"; }
     std::string ToString() const override { return m_block.ToString(); }
-    // Only from an object of exactly this class.
-    bool CopyFrom(const Object* other) override;
     ObjControlledLoadFlowSpec* Clone() const override;
 
     const EIntServ::ServiceBlock& GetServiceBlock() const { return m_block; }
@@ -93,13 +91,12 @@ protected:
     EIntServ::ServiceBlock m_block;
 };
 
-class ObjGuaranteedServiceFlowSpec final : public ObjControlledLoadFlowSpec {
+// Copies from any guaranteed-service flowspec.
+class ObjGuaranteedServiceFlowSpec final : public ObjectOf<ObjGuaranteedServiceFlowSpec, ObjControlledLoadFlowSpec> {
 public:
     ObjGuaranteedServiceFlowSpec();
 
     std::string GetName() const override { return "Guaranteed Service Flow Spec"; }
-    // From any guaranteed-service flowspec.
-    bool CopyFrom(const Object* other) override;
     ObjGuaranteedServiceFlowSpec* Clone() const override { return new ObjGuaranteedServiceFlowSpec(*this); }
 
     // The block's first RSpec; without one the setters change nothing.
@@ -116,12 +113,11 @@ private:
 
 // The IntServ SENDER_TSPEC (class 12, C-Type 2): a service-1 block with
 // one token bucket TSpec (RFC 2210, section 3.1).
-class ObjIntServSenderTSpec final : public ObjControlledLoadFlowSpec {
+class ObjIntServSenderTSpec final : public ObjectOf<ObjIntServSenderTSpec, ObjControlledLoadFlowSpec> {
 public:
     ObjIntServSenderTSpec();
 
     std::string GetName() const override { return "IntServ Sender TSpec"; }
-    bool CopyFrom(const Object* other) override;
     ObjIntServSenderTSpec* Clone() const override { return new ObjIntServSenderTSpec(*this); }
 
 private:
@@ -129,9 +125,9 @@ private:
 };
 
 // The class-of-service FLOWSPEC (class 9, C-Type 3).
-class ObjCoSFlowSpec : public ObjFlowSpec {
+class ObjCoSFlowSpec : public ObjectOf<ObjCoSFlowSpec, ObjFlowSpec, CopyRule::kSameClass> {
 public:
-    ObjCoSFlowSpec() : ObjFlowSpec(3) {}
+    ObjCoSFlowSpec() : ObjectOf(3) {}
 
     uint32_t GetLength() const override { return 8; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
@@ -139,8 +135,6 @@ public:
     bool IsLengthValid() const override { return GetBodyLength() == 4; }
     std::string GetName() const override { return "CoS FlowSpec"; }
     std::string ToString() const override;
-    // Only from an object of exactly this class.
-    bool CopyFrom(const Object* other) override;
     ObjCoSFlowSpec* Clone() const override { return new ObjCoSFlowSpec(*this); }
 
     uint8_t GetCoS() const { return m_cos; }
@@ -154,12 +148,11 @@ private:
 };
 
 // The class-of-service SENDER_TSPEC (class 12, C-Type 3).
-class ObjCoSSenderTSpec final : public ObjCoSFlowSpec {
+class ObjCoSSenderTSpec final : public ObjectOf<ObjCoSSenderTSpec, ObjCoSFlowSpec> {
 public:
     ObjCoSSenderTSpec() { SetClass(kClassSenderTSpec); }
 
     std::string GetName() const override { return "CoS SenderTSpec"; }
-    bool CopyFrom(const Object* other) override;
     ObjCoSSenderTSpec* Clone() const override { return new ObjCoSSenderTSpec(*this); }
 };
 

@@ -9,12 +9,13 @@
 
 namespace ERSVP {
 
-class ObjHello : public Object {
+// A request takes a copy only of a request: an ack is not one.
+class ObjHello : public ObjectOf<ObjHello, Object, CopyRule::kSameClass> {
 public:
     static constexpr uint8_t kCTypeRequest = 1;
     static constexpr uint8_t kCTypeAck = 2;
 
-    ObjHello() : Object(kClassHello, kCTypeRequest) {}
+    ObjHello() : ObjectOf(kClassHello, kCTypeRequest) {}
 
     uint32_t GetLength() const override { return 12; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
@@ -22,8 +23,6 @@ public:
     bool IsLengthValid() const override { return GetBodyLength() == 8; }
     std::string GetName() const override { return "Hello"; }
     std::string ToString() const override;
-    // A request takes only a request: an ack is not one.
-    bool CopyFrom(const Object* other) override { return CopyFromSameClass(*this, other); }
     virtual ObjHello* Clone() const { return new ObjHello(*this); }
 
     uint32_t GetSrcInstance() const { return m_srcInstance; }
@@ -36,12 +35,11 @@ private:
     uint32_t m_dstInstance = 0;
 };
 
-class ObjHelloAck : public ObjHello {
+class ObjHelloAck : public ObjectOf<ObjHelloAck, ObjHello> {
 public:
     ObjHelloAck() { SetCType(kCTypeAck); }
 
     std::string GetName() const override { return "Hello Ack"; }
-    bool CopyFrom(const Object* other) override { return CopyFromKind(*this, other); }
     ObjHelloAck* Clone() const override { return new ObjHelloAck(*this); }
 };
 

@@ -13,10 +13,10 @@
 
 namespace ERSVP {
 
-class ObjNextHop final : public Object {
+class ObjNextHop final : public ObjectOf<ObjNextHop, Object> {
 public:
-    ObjNextHop() : Object(kClassRsvpHop, 1) {}
-    explicit ObjNextHop(uint8_t cType) : Object(kClassRsvpHop, cType) {}
+    ObjNextHop() : ObjectOf(kClassRsvpHop, 1) {}
+    explicit ObjNextHop(uint8_t cType) : ObjectOf(kClassRsvpHop, cType) {}
 
     uint32_t GetLength() const override { return kHeaderLength + m_hopAddress.GetLength() + 4; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
@@ -24,7 +24,6 @@ public:
     bool IsLengthValid() const override { return GetBodyLength() == (GetCType() == 1 ? 8u : 20u); }
     std::string GetName() const override;
     std::string ToString() const override;
-    bool CopyFrom(const Object* other) override { return CopyFromKind(*this, other); }
 
     const EmProto_EIPAddress& GetHopAddress() const { return m_hopAddress; }
     void SetHopAddress(const EmProto_EIPAddress& address) { m_hopAddress = address; }
@@ -42,9 +41,9 @@ private:
     uint32_t m_handle = 0;  // logical interface handle
 };
 
-class ObjTimeValues final : public Object {
+class ObjTimeValues final : public ObjectOf<ObjTimeValues, Object> {
 public:
-    ObjTimeValues() : Object(kClassTimeValues, 1) {}
+    ObjTimeValues() : ObjectOf(kClassTimeValues, 1) {}
 
     uint32_t GetLength() const override { return 8; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
@@ -52,7 +51,6 @@ public:
     bool IsLengthValid() const override { return GetBodyLength() == 4; }
     std::string GetName() const override { return "TimeValues"; }
     std::string ToString() const override;
-    bool CopyFrom(const Object* other) override { return CopyFromKind(*this, other); }
 
     // Milliseconds (RFC 2205, section 3.7).
     uint32_t GetRefreshPeriod() const { return m_refreshPeriod; }
@@ -68,7 +66,7 @@ private:
     uint32_t m_refreshPeriod = 0;
 };
 
-class ObjStyle final : public Object {
+class ObjStyle final : public ObjectOf<ObjStyle, Object> {
 public:
     // Sharing control (option vector bits 3-4) and sender selection (bits 0-2).
     static constexpr uint8_t kSharingDistinct = 1;
@@ -81,7 +79,7 @@ public:
     static constexpr uint8_t kStyleSE = 0x12;
     static constexpr uint32_t kOptionVectorMask = 0xFFFFFF;  // 24 bits on the wire
 
-    ObjStyle() : Object(kClassStyle, 1) {}
+    ObjStyle() : ObjectOf(kClassStyle, 1) {}
 
     uint32_t GetLength() const override { return 8; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
@@ -89,7 +87,6 @@ public:
     bool IsLengthValid() const override { return GetBodyLength() == 4; }
     std::string GetName() const override { return "Style"; }
     std::string ToString() const override;
-    bool CopyFrom(const Object* other) override { return CopyFromKind(*this, other); }
 
     void SetFlags(uint8_t bits) { m_flags |= bits; }
     void ClearFlags(uint8_t bits) { m_flags &= static_cast<uint8_t>(~bits); }
@@ -115,9 +112,9 @@ private:
     uint32_t m_optionVector = 0;
 };
 
-class ObjScope final : public Object {
+class ObjScope final : public ObjectOf<ObjScope, Object> {
 public:
-    explicit ObjScope(uint8_t cType = 1) : Object(kClassScope, cType) {}
+    explicit ObjScope(uint8_t cType = 1) : ObjectOf(kClassScope, cType) {}
 
     uint32_t GetLength() const override;
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
@@ -125,7 +122,6 @@ public:
     bool IsLengthValid() const override;
     std::string GetName() const override;
     std::string ToString() const override;
-    bool CopyFrom(const Object* other) override { return CopyFromKind(*this, other); }
 
     unsigned GetAddressCount() const { return static_cast<unsigned>(m_addresses.size()); }
     void AddAddress(const EmProto_EIPAddress& address) { m_addresses.push_back(address); }

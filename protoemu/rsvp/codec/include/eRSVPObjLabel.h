@@ -9,9 +9,9 @@
 
 namespace ERSVP {
 
-class ObjLabel final : public Object {
+class ObjLabel final : public ObjectOf<ObjLabel, Object> {
 public:
-    ObjLabel() : Object(kClassLabel, 1) {}
+    ObjLabel() : ObjectOf(kClassLabel, 1) {}
 
     uint32_t GetLength() const override { return 8; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
@@ -19,7 +19,6 @@ public:
     bool IsLengthValid() const override { return GetBodyLength() == 4; }
     std::string GetName() const override { return GetClass() == kClassRecoveryLabel ? "Recovery Label" : "Label"; }
     std::string ToString() const override;
-    bool CopyFrom(const Object* other) override { return CopyFromKind(*this, other); }
     virtual ObjLabel* Clone() const { return new ObjLabel(*this); }
 
     uint32_t GetLabel() const { return m_label; }

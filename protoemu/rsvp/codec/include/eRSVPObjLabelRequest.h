@@ -10,11 +10,11 @@
 
 namespace ERSVP {
 
-class ObjLabelRequest : public Object {
+class ObjLabelRequest : public ObjectOf<ObjLabelRequest, Object, CopyRule::kSameClass> {
 public:
     static constexpr uint16_t kL3PIDIPv4 = 0x0800;
 
-    ObjLabelRequest() : Object(kClassLabelRequest, 1) {}
+    ObjLabelRequest() : ObjectOf(kClassLabelRequest, 1) {}
 
     uint32_t GetLength() const override { return 8; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
@@ -22,14 +22,13 @@ public:
     bool IsLengthValid() const override { return GetBodyLength() == 4; }
     std::string GetName() const override { return "Label Request"; }
     std::string ToString() const override;
-    bool CopyFrom(const Object* other) override { return CopyFromSameClass(*this, other); }
     virtual ObjLabelRequest* Clone() const { return new ObjLabelRequest(*this); }
 
     uint16_t GetL3PID() const { return m_l3pid; }
     void SetL3PID(uint16_t l3pid) { m_l3pid = l3pid; }
 
 protected:
-    explicit ObjLabelRequest(uint8_t cType) : Object(kClassLabelRequest, cType) {}
+    explicit ObjLabelRequest(uint8_t cType) : ObjectOf(kClassLabelRequest, cType) {}
     // The words of a label range behind the C-Type 1 part.
     uint32_t EncodeRange(EmProto_EBlob& blob, uint32_t pos, uint32_t minimum, uint32_t maximum) const;
     static void ReadRange(const EmProto_EBlob& blob, uint32_t pos, uint32_t& minimum, uint32_t& maximum);
@@ -38,11 +37,11 @@ private:
     uint16_t m_l3pid = 0;  // an Ethertype
 };
 
-class ObjATMLabelRequest final : public ObjLabelRequest {
+class ObjATMLabelRequest final : public ObjectOf<ObjATMLabelRequest, ObjLabelRequest, CopyRule::kSameClass> {
 public:
     static constexpr uint16_t kVpiMask = 0x0FFF;
 
-    ObjATMLabelRequest() : ObjLabelRequest(2) {}
+    ObjATMLabelRequest() : ObjectOf(2) {}
 
     uint32_t GetLength() const override { return 16; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
@@ -50,7 +49,6 @@ public:
     bool IsLengthValid() const override { return GetBodyLength() == 12; }
     std::string GetName() const override { return "ATM Label Request"; }
     std::string ToString() const override;
-    bool CopyFrom(const Object* other) override { return CopyFromSameClass(*this, other); }
     ObjATMLabelRequest* Clone() const override { return new ObjATMLabelRequest(*this); }
 
     bool IsMergeCapable() const { return m_mergeCapable; }
@@ -72,14 +70,14 @@ private:
     uint16_t m_maxVci = 0;
 };
 
-class ObjFRLabelRequest final : public ObjLabelRequest {
+class ObjFRLabelRequest final : public ObjectOf<ObjFRLabelRequest, ObjLabelRequest, CopyRule::kSameClass> {
 public:
     static constexpr uint8_t kDliMask = 0x03;
     static constexpr uint32_t kDlciMask = 0x7FFFFF;  // 23 bits
     static constexpr uint8_t kDli10Bits = 0;
     static constexpr uint8_t kDli23Bits = 2;
 
-    ObjFRLabelRequest() : ObjLabelRequest(3) {}
+    ObjFRLabelRequest() : ObjectOf(3) {}
 
     uint32_t GetLength() const override { return 16; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
@@ -87,7 +85,6 @@ public:
     bool IsLengthValid() const override { return GetBodyLength() == 12; }
     std::string GetName() const override { return "FR Label Request"; }
     std::string ToString() const override;
-    bool CopyFrom(const Object* other) override { return CopyFromSameClass(*this, other); }
     ObjFRLabelRequest* Clone() const override { return new ObjFRLabelRequest(*this); }
 
     uint8_t GetDLI() const { return m_dli; }

@@ -27,8 +27,8 @@ public:
     bool IsLengthValid() const override { return GetBodyLength() == 8; }
     std::string GetName() const override { return "Message Id"; }
     std::string ToString() const override;
-    // Messages take these objects through TakeFirst and AssignCopy.
-    bool CopyFrom(const Object*) override { return false; }
+    // Takes no copy (Object's CopyFrom): messages take these objects
+    // through TakeFirst and AssignCopy.
 
     uint32_t GetEpoch() const { return m_epoch; }
     void SetEpoch(uint32_t epoch) { m_epoch = epoch; }
@@ -165,7 +165,7 @@ public:
     bool IsLengthValid() const override { return GetBodyLength() >= 4 && GetBodyLength() % 4 == 0; }
     std::string GetName() const override { return "Message Id List"; }
     std::string ToString() const override;
-    bool CopyFrom(const Object*) override { return false; }
+    // Takes no copy (Object's CopyFrom), as a MESSAGE_ID.
 
     uint32_t GetEpoch() const { return m_epoch; }
     void SetEpoch(uint32_t epoch) { m_epoch = epoch; }

@@ -9,9 +9,9 @@
 
 namespace ERSVP {
 
-class ObjRestartCapability : public Object {
+class ObjRestartCapability : public ObjectOf<ObjRestartCapability, Object> {
 public:
-    ObjRestartCapability() : Object(kClassRestartCap, 1) {}
+    ObjRestartCapability() : ObjectOf(kClassRestartCap, 1) {}
 
     uint32_t GetLength() const override { return 12; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
@@ -19,7 +19,6 @@ public:
     bool IsLengthValid() const override { return GetBodyLength() == 8; }
     std::string GetName() const override { return "Restart Capability"; }
     std::string ToString() const override;
-    bool CopyFrom(const Object* other) override { return CopyFromKind(*this, other); }
     virtual ObjRestartCapability* Clone() const { return new ObjRestartCapability(*this); }
 
     uint32_t GetRestartTime() const { return m_restartTime; }

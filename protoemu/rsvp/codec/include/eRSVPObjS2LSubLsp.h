@@ -18,9 +18,10 @@
 
 namespace ERSVP {
 
-class ObjS2LSubLsp : public Object {
+// A copy only of an object of exactly this class.
+class ObjS2LSubLsp : public ObjectOf<ObjS2LSubLsp, Object, CopyRule::kSameClass> {
 public:
-    ObjS2LSubLsp() : Object(kClassS2LSubLsp, 1) {}
+    ObjS2LSubLsp() : ObjectOf(kClassS2LSubLsp, 1) {}
 
     uint32_t GetLength() const override { return kHeaderLength + Wire4or16(); }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
@@ -28,8 +29,6 @@ public:
     bool IsLengthValid() const override { return GetBodyLength() == (GetCType() == 1 ? 4u : 16u); }
     std::string GetName() const override { return GetTitle() + " S2L Sub-Lsp destination address: "; }
     std::string ToString() const override { return m_destination.ToString(); }
-    // Only from an object of exactly this class.
-    bool CopyFrom(const Object* other) override { return CopyFromSameClass(*this, other); }
     virtual std::string GetTitle() const { return "S2L Sub-Lsp: "; }
     virtual ObjS2LSubLsp* Clone() const { return new ObjS2LSubLsp(*this); }
 

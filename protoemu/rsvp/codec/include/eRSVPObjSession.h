@@ -13,7 +13,8 @@
 
 namespace ERSVP {
 
-class ObjSession : public Object {
+// A copy only of an ObjSession itself, not of a tunnel session.
+class ObjSession : public ObjectOf<ObjSession, Object, CopyRule::kSameClass> {
 public:
     enum CType : uint8_t {
         kCTypeIPv4 = 1,
@@ -24,8 +25,8 @@ public:
         kCTypeP2MPLspTunnelIPv6 = 14,
     };
 
-    ObjSession() : Object(kClassSession, kCTypeIPv4) {}
-    explicit ObjSession(uint8_t cType) : Object(kClassSession, cType) {}
+    ObjSession() : ObjectOf(kClassSession, kCTypeIPv4) {}
+    explicit ObjSession(uint8_t cType) : ObjectOf(kClassSession, cType) {}
 
     uint32_t GetLength() const override;
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
@@ -33,8 +34,6 @@ public:
     bool IsLengthValid() const override;
     std::string GetName() const override;
     std::string ToString() const override;
-    // Only from an ObjSession itself, not from a tunnel session.
-    bool CopyFrom(const Object* other) override { return CopyFromSameClass(*this, other); }
     virtual ObjSession* Clone() const { return new ObjSession(*this); }
 
     const EmProto_EIPAddress& GetDestination() const { return m_destination; }
@@ -79,17 +78,16 @@ private:
     uint8_t m_flags = 0;
 };
 
-class ObjLSPTunnelSession final : public ObjSession {
+class ObjLSPTunnelSession final : public ObjectOf<ObjLSPTunnelSession, ObjSession> {
 public:
-    ObjLSPTunnelSession() : ObjSession(kCTypeLspTunnelIPv4) {}
-    explicit ObjLSPTunnelSession(uint8_t cType) : ObjSession(cType) {}
+    ObjLSPTunnelSession() : ObjectOf(kCTypeLspTunnelIPv4) {}
+    explicit ObjLSPTunnelSession(uint8_t cType) : ObjectOf(cType) {}
 
     uint32_t GetLength() const override;
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t pos) override;
     bool IsLengthValid() const override;
     std::string ToString() const override;
-    bool CopyFrom(const Object* other) override { return CopyFromKind(*this, other); }
     ObjLSPTunnelSession* Clone() const override { return new ObjLSPTunnelSession(*this); }
 
     // The tunnel end point, or the P2MP ID of C-Types 13 and 14.

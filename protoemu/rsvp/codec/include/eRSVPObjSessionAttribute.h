@@ -49,7 +49,9 @@ protected:
     uint32_t m_includeAll = 0;
 };
 
-class ObjSessionAttributeLSPTunnel : public Object, public TunnelPriorityFields {
+// A copy only of an object of exactly this class (not of an RA one).
+class ObjSessionAttributeLSPTunnel : public ObjectOf<ObjSessionAttributeLSPTunnel, Object, CopyRule::kSameClass>,
+                                     public TunnelPriorityFields {
 public:
     enum Flag : uint8_t {
         kFlagLocalProtection = 0x01,
@@ -61,7 +63,7 @@ public:
     // All the name length octet can say.
     static constexpr size_t kMaxNameLength = 255;
 
-    ObjSessionAttributeLSPTunnel() : Object(kClassSessionAttribute, 7) {}
+    ObjSessionAttributeLSPTunnel() : ObjectOf(kClassSessionAttribute, 7) {}
 
     uint32_t GetLength() const override { return kHeaderLength + 4 + PaddedNameLength(); }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
@@ -69,8 +71,6 @@ public:
     bool IsLengthValid() const override { return GetBodyLength() >= 4; }
     std::string GetName() const override { return "Session Attribute LSP Tunnel"; }
     std::string ToString() const override;
-    // Only from an object of exactly this class (not from an RA one).
-    bool CopyFrom(const Object* other) override { return CopyFromSameClass(*this, other); }
     virtual ObjSessionAttributeLSPTunnel* Clone() const { return new ObjSessionAttributeLSPTunnel(*this); }
 
     // Names longer than kMaxNameLength are cut.
@@ -91,7 +91,7 @@ public:
     using Object::GetCType;
 
 protected:
-    explicit ObjSessionAttributeLSPTunnel(uint8_t cType) : Object(kClassSessionAttribute, cType) {}
+    explicit ObjSessionAttributeLSPTunnel(uint8_t cType) : ObjectOf(kClassSessionAttribute, cType) {}
     // The name, rounded up to a word with zero bytes.
     uint32_t PaddedNameLength() const { return static_cast<uint32_t>((m_name.size() + 3) & ~size_t{3}); }
     // Priorities, flags, name length and name from `offset` of the body,
@@ -103,9 +103,11 @@ private:
     std::string m_name;
 };
 
-class ObjSessionAttributeLSPTunnelRA final : public ObjSessionAttributeLSPTunnel, public AffinityMaskFields {
+class ObjSessionAttributeLSPTunnelRA final
+    : public ObjectOf<ObjSessionAttributeLSPTunnelRA, ObjSessionAttributeLSPTunnel>,
+      public AffinityMaskFields {
 public:
-    ObjSessionAttributeLSPTunnelRA() : ObjSessionAttributeLSPTunnel(1) {}
+    ObjSessionAttributeLSPTunnelRA() : ObjectOf(1) {}
 
     uint32_t GetLength() const override { return ObjSessionAttributeLSPTunnel::GetLength() + 12; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
@@ -113,18 +115,19 @@ public:
     bool IsLengthValid() const override { return GetBodyLength() >= 16; }
     std::string GetName() const override { return "Session Attribute LSP Tunnel RA"; }
     std::string ToString() const override;
-    bool CopyFrom(const Object* other) override { return CopyFromKind(*this, other); }
     ObjSessionAttributeLSPTunnelRA* Clone() const override { return new ObjSessionAttributeLSPTunnelRA(*this); }
 };
 
-class ObjFastReroute final : public Object, public TunnelPriorityFields, public AffinityMaskFields {
+class ObjFastReroute final : public ObjectOf<ObjFastReroute, Object>,
+                             public TunnelPriorityFields,
+                             public AffinityMaskFields {
 public:
     enum Flag : uint8_t {
         kFlagOneToOneBackup = 0x01,
         kFlagFacilityBackup = 0x02,
     };
 
-    ObjFastReroute() : Object(kClassFastReroute, 1) {}
+    ObjFastReroute() : ObjectOf(kClassFastReroute, 1) {}
 
     uint32_t GetLength() const override { return 24; }
     // The masks go on the wire in RFC 4090's order: include-any,
@@ -134,7 +137,6 @@ public:
     bool IsLengthValid() const override { return GetBodyLength() == 20; }
     std::string GetName() const override { return "Fast Reroute"; }
     std::string ToString() const override;
-    bool CopyFrom(const Object* other) override { return CopyFromKind(*this, other); }
 
     uint8_t GetHopLimit() const { return m_hopLimit; }
     void SetHopLimit(uint8_t limit) { m_hopLimit = limit; }

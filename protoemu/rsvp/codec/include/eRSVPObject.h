@@ -318,6 +318,29 @@ bool CopyFromSameClass(T& self, const Object* other)
     return true;
 }
 
+// Which objects an object class takes a copy of: those of its kind (its
+// class and the classes derived from it, as CopyFromKind), or those of its
+// class alone (CopyFromSameClass).
+enum class CopyRule : uint8_t { kKind, kSameClass };
+
+// An object class T on Base, with the CopyFrom of its rule.
+template <class T, class Base, CopyRule kRule = CopyRule::kKind>
+class ObjectOf : public Base {
+public:
+    bool CopyFrom(const Object* other) override
+    {
+        if constexpr (kRule == CopyRule::kSameClass) return CopyFromSameClass(static_cast<T&>(*this), other);
+        return CopyFromKind(static_cast<T&>(*this), other);
+    }
+
+protected:
+    using Base::Base;
+    ObjectOf() = default;
+    // A T made of an object of its base class (a record route of an
+    // explicit one).
+    explicit ObjectOf(const Base& other) : Base(other) {}
+};
+
 // The C-Type of an object, 0 for none.
 inline uint8_t GetObjectCType(const Object* object) { return object != nullptr ? object->GetCType() : 0; }
 

@@ -32,9 +32,9 @@ namespace ERSVP {
 // POLICY_DATA, C-Type 1: the body as opaque bytes. It is sent padded with
 // zeros to a whole word, so the objects behind it stay aligned (RFC 2205
 // section 3.1.2: every object is a multiple of 4 bytes).
-class ObjPolicyData : public Object {
+class ObjPolicyData : public ObjectOf<ObjPolicyData, Object> {
 public:
-    ObjPolicyData() : Object(kClassPolicyData, 1) {}
+    ObjPolicyData() : ObjectOf(kClassPolicyData, 1) {}
 
     uint32_t GetLength() const override { return kHeaderLength + ((m_data.GetSize() + 3u) & ~3u); }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
@@ -42,7 +42,6 @@ public:
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t pos) override;
     bool IsLengthValid() const override { return true; }
     std::string GetName() const override { return "Policy Data"; }
-    bool CopyFrom(const Object* other) override { return CopyFromKind(*this, other); }
 
     void SetData(const EmProto_EBlob& data) { m_data = data; }
     const EmProto_EBlob& GetData() const { return m_data; }

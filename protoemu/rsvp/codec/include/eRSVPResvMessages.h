@@ -19,10 +19,10 @@
 namespace ERSVP {
 
 // RESV_CONFIRM: the receiver address, C-Type 1 IPv4, 2 IPv6.
-class ObjResvConfirm final : public Object {
+class ObjResvConfirm final : public ObjectOf<ObjResvConfirm, Object> {
 public:
-    ObjResvConfirm() : Object(kClassResvConfirm, 1) {}
-    explicit ObjResvConfirm(uint8_t cType) : Object(kClassResvConfirm, cType) {}
+    ObjResvConfirm() : ObjectOf(kClassResvConfirm, 1) {}
+    explicit ObjResvConfirm(uint8_t cType) : ObjectOf(kClassResvConfirm, cType) {}
 
     uint32_t GetLength() const override { return m_address.GetFamily() == EmProto_EIPAddress::kFamilyIPv4 ? 8 : 20; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
@@ -30,7 +30,6 @@ public:
     bool IsLengthValid() const override { return GetBodyLength() == (GetCType() == 1 ? 4u : 16u); }
     std::string GetName() const override;
     std::string ToString() const override { return "IP: " + m_address.ToString() + " "; }
-    bool CopyFrom(const Object* other) override { return CopyFromKind(*this, other); }
 
     // The C-Type follows the family: 1 IPv4, 2 IPv6.
     void SetAddress(const EmProto_EIPAddress& address);

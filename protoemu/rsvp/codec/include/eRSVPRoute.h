@@ -165,9 +165,10 @@ private:
     uint16_t m_asNumber = 0;
 };
 
-class ObjExplicitRoute : public Object {
+// A copy only of a route of exactly this class.
+class ObjExplicitRoute : public ObjectOf<ObjExplicitRoute, Object, CopyRule::kSameClass> {
 public:
-    ObjExplicitRoute() : Object(kClassExplicitRoute, 1) {}
+    ObjExplicitRoute() : ObjectOf(kClassExplicitRoute, 1) {}
     ObjExplicitRoute(const ObjExplicitRoute& other);
     ObjExplicitRoute& operator=(const ObjExplicitRoute& other);
 
@@ -178,8 +179,6 @@ public:
     bool IsLengthValid() const override { return true; }
     std::string GetName() const override { return "Explicit Route"; }
     std::string ToString() const override;
-    // Only from a route of exactly this class.
-    bool CopyFrom(const Object* other) override { return CopyFromSameClass(*this, other); }
 
     // Header fields, then clones of the other's sub-objects.
     void Assign(const ObjExplicitRoute& other);
@@ -211,7 +210,7 @@ public:
     }
 
 protected:
-    explicit ObjExplicitRoute(uint8_t classNum, uint8_t cType) : Object(classNum, cType) {}
+    explicit ObjExplicitRoute(uint8_t classNum, uint8_t cType) : ObjectOf(classNum, cType) {}
     // A copy of `route` in class `classNum`: a route of that class keeps
     // its header; a route of another class gives only its sub-objects and
     // flags, and the copy takes `cType`.
@@ -229,14 +228,13 @@ private:
     std::vector<ObjectSlot<RouteSubobject, RouteSubobjectIP>> m_subobjects;
 };
 
-class ObjRecordRoute : public ObjExplicitRoute {
+// A copy of any record route, the P2MP secondary one included.
+class ObjRecordRoute : public ObjectOf<ObjRecordRoute, ObjExplicitRoute> {
 public:
-    ObjRecordRoute() : ObjExplicitRoute(kClassRecordRoute, 1) {}
-    explicit ObjRecordRoute(const ObjExplicitRoute& route) : ObjExplicitRoute(route) {}
+    ObjRecordRoute() : ObjectOf(kClassRecordRoute, 1) {}
+    explicit ObjRecordRoute(const ObjExplicitRoute& route) : ObjectOf(route) {}
 
     std::string GetName() const override { return "Record Route"; }
-    // From any record route, the P2MP secondary one included.
-    bool CopyFrom(const Object* other) override { return CopyFromKind(*this, other); }
 
     // Always a record route; class number and the other header fields come
     // from `route`.
@@ -247,26 +245,19 @@ public:
     }
 
 protected:
-    ObjRecordRoute(uint8_t classNum, uint8_t cType) : ObjExplicitRoute(classNum, cType) {}
-    ObjRecordRoute(const ObjExplicitRoute& route, uint8_t classNum, uint8_t cType)
-        : ObjExplicitRoute(route, classNum, cType)
-    {
-    }
+    ObjRecordRoute(uint8_t classNum, uint8_t cType) : ObjectOf(classNum, cType) {}
+    ObjRecordRoute(const ObjExplicitRoute& route, uint8_t classNum, uint8_t cType) : ObjectOf(route, classNum, cType) {}
 };
 
-class ObjP2MPSERO final : public ObjExplicitRoute {
+class ObjP2MPSERO final : public ObjectOf<ObjP2MPSERO, ObjExplicitRoute, CopyRule::kSameClass> {
 public:
-    explicit ObjP2MPSERO(uint8_t cType = 2) : ObjExplicitRoute(kClassP2MPSecondaryExplicitRoute, cType) {}
+    explicit ObjP2MPSERO(uint8_t cType = 2) : ObjectOf(kClassP2MPSecondaryExplicitRoute, cType) {}
     // The hops of any explicit route. RFC 4875: the route of every sub-LSP
     // after the first travels as a SERO (class 200, C-Type 2), so a plain
     // ERO becomes one; a SERO is copied as it is.
-    explicit ObjP2MPSERO(const ObjExplicitRoute& route)
-        : ObjExplicitRoute(route, kClassP2MPSecondaryExplicitRoute, 2)
-    {
-    }
+    explicit ObjP2MPSERO(const ObjExplicitRoute& route) : ObjectOf(route, kClassP2MPSecondaryExplicitRoute, 2) {}
 
     std::string GetName() const override { return "P2MP Secondary Explicit Route Object"; }
-    bool CopyFrom(const Object* other) override { return CopyFromSameClass(*this, other); }
     virtual std::string GetClassName() const { return "ObjP2MPSERO"; }
 
     template <class Slot>
@@ -276,14 +267,13 @@ public:
     }
 };
 
-class ObjP2MPSRRO final : public ObjRecordRoute {
+class ObjP2MPSRRO final : public ObjectOf<ObjP2MPSRRO, ObjRecordRoute> {
 public:
-    explicit ObjP2MPSRRO(uint8_t cType = 2) : ObjRecordRoute(kClassP2MPSecondaryRecordRoute, cType) {}
+    explicit ObjP2MPSRRO(uint8_t cType = 2) : ObjectOf(kClassP2MPSecondaryRecordRoute, cType) {}
     // The same for a sub-LSP's recorded route: an SRRO is class 201.
-    explicit ObjP2MPSRRO(const ObjExplicitRoute& route) : ObjRecordRoute(route, kClassP2MPSecondaryRecordRoute, 2) {}
+    explicit ObjP2MPSRRO(const ObjExplicitRoute& route) : ObjectOf(route, kClassP2MPSecondaryRecordRoute, 2) {}
 
     std::string GetName() const override { return "P2MP Secondary Record Route Object"; }
-    bool CopyFrom(const Object* other) override { return CopyFromKind(*this, other); }
     virtual std::string GetClassName() const { return "ObjP2MPSRRO"; }
 };
 

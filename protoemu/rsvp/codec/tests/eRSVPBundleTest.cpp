@@ -197,6 +197,53 @@ TEST(RSVPEventData, FieldsCopiesAndText)
     EXPECT_EQ(resv.ToString(), EEventDataIP(resv).ToString());
 }
 
+// Assignment of a received message's event data, pinned before its
+// plumbing moves: over data that held other values (an IPv6 tail, other
+// flags), every field of the source, the IP packet's among them.
+TEST(RSVPEventData, AssignmentTakesEveryFieldGolden)
+{
+    EEventDataRSVP source;
+    source.SetData(Bytes("10 01 00 08 00 00 00 00"));
+    source.SetSource(Ip("20.1.1.2"));
+    source.SetDestination(Ip("20.1.1.1"));
+    source.SetTailAddress(Ip("2.2.2.2"));
+    source.SetTunnelId(7);
+    source.SetMessageType(Message::kTypePath);
+    source.SetRefreshReductionFlag(1);
+    source.SetFilterIndexFlag(0);
+    source.SetFilterIndex(3);
+    EEventDataRSVP target;
+    target.SetData(Bytes("FF FF"));
+    target.SetSource(Ip("2001:db8::1"));
+    target.SetTailAddress(Ip("2001:db8::2"));
+    target.SetTunnelId(9);
+    target.SetMessageType(Message::kTypeResv);
+    target.SetFilterIndexFlag(1);
+    target.SetFilterIndex(8);
+    target = source;
+    EXPECT_EQ(Hex(target.GetData()), "10 01 00 08 00 00 00 00");
+    EXPECT_EQ(target.GetSource().ToString(), "20.1.1.2");
+    EXPECT_EQ(target.GetDestination().ToString(), "20.1.1.1");
+    EXPECT_TRUE(target.GetTailAddress().IsIPv4());
+    EXPECT_EQ(target.GetTailAddress().GetFamilyWord(), source.GetTailAddress().GetFamilyWord());
+    EXPECT_EQ(target.GetTailAddress().ToString(), "2.2.2.2");
+    EXPECT_EQ(target.GetTailAddress(), source.GetTailAddress());
+    EXPECT_EQ(target.GetTunnelId(), 7);
+    EXPECT_EQ(target.GetMessageType(), Message::kTypePath);
+    EXPECT_EQ(target.GetRefreshReductionFlag(), 1);
+    EXPECT_EQ(target.GetFilterIndexFlag(), 0);
+    EXPECT_EQ(target.GetFilterIndex(), 3);
+    EXPECT_EQ(target.ToString(), source.ToString());
+    // And back to an IPv6 tail.
+    EEventDataRSVP six;
+    six.SetTailAddress(Ip("2001:db8::2"));
+    target = six;
+    EXPECT_TRUE(target.GetTailAddress().IsIPv6());
+    EXPECT_EQ(target.GetTailAddress().ToString(), six.GetTailAddress().ToString());
+    EXPECT_EQ(target.GetTunnelId(), 0);
+    EXPECT_EQ(Hex(target.GetData()), "");
+}
+
 namespace {
 
 template <class M>

@@ -79,3 +79,77 @@ TEST(RSVPCodePointRows, AClassNumberOrCTypeNoRowTakesIsKeptRaw)
 }
 
 }  // namespace
+
+namespace {
+
+// For each object row, the rows whose sample objects it takes a copy of
+// (its own always), in row order: "name: source, source".
+std::string CopyMatrix()
+{
+    std::string out;
+    for (const ObjectKind& target : ObjectKinds{}) {
+        out += target.name;
+        out += ':';
+        for (const ObjectKind& source : ObjectKinds{}) {
+            std::unique_ptr<Object> to;
+            std::unique_ptr<Object> from;
+            Object::DecodeObject(target.sample.Blob(), 0, to, nullptr);
+            Object::DecodeObject(source.sample.Blob(), 0, from, nullptr);
+            const std::vector<uint8_t> before = RowBytes(*to);
+            const bool took = to->CopyFrom(from.get());
+            EXPECT_EQ(RowBytes(*to), took ? RowBytes(*from) : before) << target.name << " from " << source.name;
+            EXPECT_FALSE(to->CopyFrom(nullptr)) << target.name;
+            if (took) {
+                out += ' ';
+                out += source.name;
+            }
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace
+
+// Which object takes a copy of which, over every pair of rows, pinned
+// before the copy rules move: an object takes only those of its own kind,
+// and a copy leaves the source's bytes (a refused one the target's own).
+TEST(RSVPCodePointRows, WhichObjectsCopyFromWhichGolden)
+{
+    EXPECT_EQ(CopyMatrix(),
+        "NULL: NULL\n"
+        "SESSION: SESSION\n"
+        "LSP_TUNNEL SESSION: LSP_TUNNEL SESSION\n"
+        "RSVP_HOP: RSVP_HOP\n"
+        "TIME_VALUES: TIME_VALUES\n"
+        "ERROR_SPEC: ERROR_SPEC\n"
+        "SCOPE: SCOPE\n"
+        "STYLE: STYLE\n"
+        "FLOWSPEC: FLOWSPEC\n"
+        "FILTER_SPEC: FILTER_SPEC\n"
+        "SENDER_TEMPLATE: SENDER_TEMPLATE\n"
+        "SENDER_TSPEC: SENDER_TSPEC\n"
+        "ADSPEC: ADSPEC\n"
+        "POLICY_DATA: POLICY_DATA\n"
+        "RESV_CONFIRM: RESV_CONFIRM\n"
+        "LABEL: LABEL RECOVERY_LABEL\n"
+        "LABEL_REQUEST: LABEL_REQUEST\n"
+        "ATM LABEL_REQUEST: ATM LABEL_REQUEST\n"
+        "FR LABEL_REQUEST: FR LABEL_REQUEST\n"
+        "EXPLICIT_ROUTE: EXPLICIT_ROUTE\n"
+        "RECORD_ROUTE: RECORD_ROUTE P2MP SECONDARY_RECORD_ROUTE\n"
+        "HELLO REQUEST: HELLO REQUEST\n"
+        "HELLO ACK: HELLO ACK\n"
+        "MESSAGE_ID:\n"
+        "MESSAGE_ID_ACK:\n"
+        "MESSAGE_ID_LIST:\n"
+        "RECOVERY_LABEL: LABEL RECOVERY_LABEL\n"
+        "S2L_SUB_LSP: S2L_SUB_LSP\n"
+        "DETOUR: DETOUR\n"
+        "RESTART_CAP: RESTART_CAP\n"
+        "P2MP SECONDARY_EXPLICIT_ROUTE: P2MP SECONDARY_EXPLICIT_ROUTE\n"
+        "P2MP SECONDARY_RECORD_ROUTE: P2MP SECONDARY_RECORD_ROUTE\n"
+        "FAST_REROUTE: FAST_REROUTE\n"
+        "SESSION_ATTRIBUTE with resource affinities: SESSION_ATTRIBUTE with resource affinities\n"
+        "SESSION_ATTRIBUTE: SESSION_ATTRIBUTE\n");
+}

@@ -625,3 +625,123 @@ TEST(RSVPIntServ, FlowSpecSlots)
     ASSERT_TRUE(slot);
     EXPECT_EQ(typeid(*slot), typeid(ObjControlledLoadFlowSpec));
 }
+
+// The copies between parameters, pinned before their plumbing moves: each
+// of the ten parameter classes takes a filled parameter of its own class
+// whole (its bytes after the copy are the source's) and refuses every other
+// class, leaving its own bytes.
+TEST(RSVPIntServ, EveryParameterCopiesOnlyItsOwnClassGolden)
+{
+    auto filled = [](int n) {
+        std::vector<std::unique_ptr<Parameter>> out;
+        auto hops = std::make_unique<NumberOfISHops>();
+        hops->SetHops(static_cast<uint16_t>(3 + n));
+        out.push_back(std::move(hops));
+        auto bandwidth = std::make_unique<AvailablePathBW>();
+        bandwidth->SetBandwidth(Float(1000 + n));
+        out.push_back(std::move(bandwidth));
+        auto latency = std::make_unique<MinimumPathLatency>();
+        latency->SetLatency(50 + n);
+        out.push_back(std::move(latency));
+        auto mtu = std::make_unique<ComposedPathMTU>();
+        mtu->SetMTU(static_cast<uint16_t>(1500 + n));
+        out.push_back(std::move(mtu));
+        auto ctot = std::make_unique<ComposedCtot>();
+        ctot->SetValue(10 + n);
+        out.push_back(std::move(ctot));
+        auto dtot = std::make_unique<ComposedDtot>();
+        dtot->SetValue(20 + n);
+        out.push_back(std::move(dtot));
+        auto csum = std::make_unique<ComposedCsum>();
+        csum->SetValue(30 + n);
+        out.push_back(std::move(csum));
+        auto dsum = std::make_unique<ComposedDsum>();
+        dsum->SetValue(40 + n);
+        out.push_back(std::move(dsum));
+        auto tspec = std::make_unique<TokenBucketTSpec>();
+        tspec->SetTokenBucketRate(Float(100 + n));
+        tspec->SetTokenBucketSize(Float(200 + n));
+        tspec->SetPeakDataRate(Float(300 + n));
+        tspec->SetMinPolicedUnit(64 + n);
+        tspec->SetMaxPacketSize(1500 + n);
+        out.push_back(std::move(tspec));
+        auto rspec = std::make_unique<GuaranteedServiceRSpec>();
+        rspec->SetRate(Float(400 + n));
+        rspec->SetSlackTerm(5 + n);
+        out.push_back(std::move(rspec));
+        for (auto& p : out) p->SetFlag(n == 0 ? 0x80 : 0);
+        return out;
+    };
+    auto bytes = [](const Parameter& p) {
+        EmProto_EBlob blob;
+        p.Encode(blob, 0);
+        return Hex(blob);
+    };
+    const auto sources = filled(1);
+    for (size_t t = 0; t < sources.size(); ++t) {
+        for (size_t s = 0; s < sources.size(); ++s) {
+            SCOPED_TRACE(std::to_string(t) + " from " + std::to_string(s));
+            auto targets = filled(0);
+            Parameter& target = *targets[t];
+            const std::string before = bytes(target);
+            EXPECT_EQ(target.CopyFrom(sources[s].get()), t == s);
+            EXPECT_EQ(bytes(target), t == s ? bytes(*sources[s]) : before);
+            EXPECT_EQ(target.GetParameterNumber(), sources[t]->GetParameterNumber());
+            EXPECT_FALSE(target.CopyFrom(nullptr));
+        }
+    }
+}
+
+// Every copy between the five FLOWSPEC and SENDER_TSPEC classes (and the
+// base of their slots, which takes none), pinned before their plumbing
+// moves: which takes which, and the bytes a copy leaves (the source's, or
+// the target's own when refused).
+TEST(RSVPIntServ, FlowSpecCopyMatrixGolden)
+{
+    auto filled = [](uint32_t n) {
+        std::vector<std::unique_ptr<ObjFlowSpec>> out;
+        auto controlled = std::make_unique<ObjControlledLoadFlowSpec>();
+        controlled->SetMaxPacketSize(1000 + n);
+        out.push_back(std::move(controlled));
+        auto guaranteed = std::make_unique<ObjGuaranteedServiceFlowSpec>();
+        guaranteed->SetSlackTerm(10 + n);
+        out.push_back(std::move(guaranteed));
+        auto tspec = std::make_unique<ObjIntServSenderTSpec>();
+        tspec->SetMinPolicedUnit(64 + n);
+        out.push_back(std::move(tspec));
+        auto cos = std::make_unique<ObjCoSFlowSpec>();
+        cos->SetCoS(static_cast<uint8_t>(2 + n));
+        out.push_back(std::move(cos));
+        auto cosTSpec = std::make_unique<ObjCoSSenderTSpec>();
+        cosTSpec->SetMaximumPacketSize(static_cast<uint16_t>(500 + n));
+        out.push_back(std::move(cosTSpec));
+        return out;
+    };
+    auto bytes = [](const ObjFlowSpec& o) {
+        EmProto_EBlob blob;
+        o.Encode(blob, 0);
+        return Hex(blob);
+    };
+    // Rows: target; columns: source.
+    const bool takes[5][5] = {
+        {true, false, false, false, false},
+        {false, true, false, false, false},
+        {false, false, true, false, false},
+        {false, false, false, true, false},
+        {false, false, false, false, true},
+    };
+    const auto sources = filled(1);
+    for (size_t t = 0; t < sources.size(); ++t) {
+        for (size_t s = 0; s < sources.size(); ++s) {
+            SCOPED_TRACE(std::to_string(t) + " from " + std::to_string(s));
+            auto targets = filled(0);
+            ObjFlowSpec& target = *targets[t];
+            const std::string before = bytes(target);
+            EXPECT_EQ(target.CopyFrom(sources[s].get()), takes[t][s]);
+            EXPECT_EQ(bytes(target), takes[t][s] ? bytes(*sources[s]) : before);
+            EXPECT_FALSE(target.CopyFrom(nullptr));
+        }
+    }
+    ObjControlledLoadFlowSpec plain;
+    EXPECT_FALSE(static_cast<ObjFlowSpec&>(plain).ObjFlowSpec::CopyFrom(sources[0].get()));
+}

@@ -9,10 +9,11 @@
 
 #include "eBlob.h"
 #include "eConfigFields.h"
+#include "eRSVPConfigRows.h"
 
 namespace ERSVP {
 
-class ConfigCustomTLV {
+class ConfigCustomTLV : public ERSVPConfigRows::Archived<ConfigCustomTLV> {
 public:
     static constexpr int kVersion = 1;
 
@@ -36,8 +37,6 @@ public:
     EmProto_EBlob& GetValue() { return m_value; }
     void SetValue(const EmProto_EBlob& value) { m_value = value; }
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigCustomTLV>& Fields();
 
 private:

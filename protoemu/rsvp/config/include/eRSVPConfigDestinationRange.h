@@ -21,6 +21,7 @@
 #include "eRSVPConfigEROItem.h"
 #include "eRSVPConfigP2MPTrafficEndPoint.h"
 #include "eRSVPConfigRROItem.h"
+#include "eRSVPConfigRows.h"
 #include "eRSVPConfigSenderRange.h"
 #include "eRSVPConfigTunnelLeafRange.h"
 #include "eUniqueIDMapComponent.h"
@@ -28,7 +29,8 @@
 class EmProto_EArchive;
 class ERSVPConfigNeighborPair;
 
-class ERSVPConfigDestinationRange : public EmProto_eHal::ConfigComponent2 {
+class ERSVPConfigDestinationRange
+    : public ERSVPConfigRows::Edited<ERSVPConfigDestinationRange, EmProto_eHal::ConfigComponent2> {
 public:
     static constexpr int kVersion = 13;
     // Older words: 0x23220000 carries only the common block, 0x23220001 also
@@ -234,12 +236,9 @@ public:
     uint32_t GetV9Value() const { return m_v9Value; }
     const std::string& GetV8Text() const { return m_v8Text; }
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ERSVPConfigDestinationRange>& Fields();
-
-    static bool ProcessEdit(const std::vector<ERSVPConfigDestinationRange*>& ranges,
-                            const std::vector<uint32_t>& fields, EmProto_EArchive& ar);
+    // The object lists are applied whenever they were read.
+    static constexpr uint32_t kAppliedOnceRead[] = {32, 33, 34, 35};
 
 private:
     // Sender LSP count of a stored head range (0 for none).

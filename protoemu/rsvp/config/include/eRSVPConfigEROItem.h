@@ -10,6 +10,7 @@
 
 #include "eConfigFields.h"
 #include "eIPAddress.h"
+#include "eRSVPConfigRows.h"
 
 class ERSVPConfigHop {
 public:
@@ -80,12 +81,10 @@ const EmProto_eHal::ConfigFields<Item>& ERSVPConfigHop::HopFields()
     return kFields;
 }
 
-class ERSVPConfigEROItem : public ERSVPConfigHop {
+class ERSVPConfigEROItem : public ERSVPConfigRows::Archived<ERSVPConfigEROItem, ERSVPConfigHop> {
 public:
     static constexpr const char* kReadFunction = "ERSVPConfigEROItem::SerializeIn";
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ERSVPConfigEROItem>& Fields() { return HopFields<ERSVPConfigEROItem>(); }
 };
 

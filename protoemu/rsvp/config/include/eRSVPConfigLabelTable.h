@@ -21,6 +21,7 @@
 #include "eConfigFields.h"
 #include "eIPAddress.h"
 #include "ePortable.h"
+#include "eRSVPConfigRows.h"
 
 namespace ERSVP {
 
@@ -43,7 +44,7 @@ public:
         kStateRecovered = 3,
     };
 
-    class SubLspKey {
+    class SubLspKey : public ERSVPConfigRows::Archived<SubLspKey> {
     public:
         SubLspKey() = default;
         SubLspKey(const EmProto_EIPAddress& destination, const EmProto_EIPAddress& originator, uint16_t subGroupId)
@@ -55,8 +56,6 @@ public:
 
         // Archived without a version word of their own, as the key of a
         // sub-LSP record.
-        void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-        void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
         static const EmProto_eHal::ConfigFields<SubLspKey>& Fields();
 
         const EmProto_EIPAddress& GetS2LDestination() const { return m_s2lDestination; }
@@ -91,7 +90,7 @@ public:
 
     using SubLsps = std::map<SubLspKey, SubLspInfo>;
 
-    class Entry {
+    class Entry : public ERSVPConfigRows::Archived<Entry> {
     public:
         Entry() = default;
         // Copies leave out the head range's text: a copy starts with none,
@@ -125,8 +124,6 @@ public:
         std::string GetText() const;
 
         // Archived after its handle, without a version word of its own.
-        void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-        void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
         static const EmProto_eHal::ConfigFields<Entry>& Fields();
     };
 

@@ -33,7 +33,8 @@ class EPort;
 class ERSVPServer;
 class ERSVPServerHooks;
 
-class ERSVPConfigNeighborPair : public EmProto_eHal::ConfigComponent2 {
+class ERSVPConfigNeighborPair
+    : public ERSVPConfigRows::Edited<ERSVPConfigNeighborPair, EmProto_eHal::ConfigComponent2> {
 public:
     static constexpr int kVersion = 14;
     // The oldest word: the common fields only, without the interface handle.
@@ -203,12 +204,9 @@ public:
     void SetPortContext(void* context) { m_portContext = context; }
     bool statisticsOn = false;  // the engine counts per-neighbour statistics while set
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ERSVPConfigNeighborPair>& Fields();
-
-    static bool ProcessEdit(const std::vector<ERSVPConfigNeighborPair*>& pairs, const std::vector<uint32_t>& fields,
-                            EmProto_EArchive& ar);
+    // The custom TLVs are applied whenever they were read.
+    static constexpr uint32_t kAppliedOnceRead[] = {16};
 
 private:
     const EmProto_EInterfaceTable* Table() const;

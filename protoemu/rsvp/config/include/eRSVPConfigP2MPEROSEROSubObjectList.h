@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "eRSVPConfigEROItem.h"
+#include "eRSVPConfigRows.h"
 
-class ERSVPConfigP2MPEROSEROSubObjectList : public ERSVPConfigHop {
+class ERSVPConfigP2MPEROSEROSubObjectList
+    : public ERSVPConfigRows::Archived<ERSVPConfigP2MPEROSEROSubObjectList, ERSVPConfigHop> {
 public:
     static constexpr const char* kReadFunction = "ERSVPConfigP2MPEROSEROSubObjectList::SerializeIn";
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ERSVPConfigP2MPEROSEROSubObjectList>& Fields()
     {
         return HopFields<ERSVPConfigP2MPEROSEROSubObjectList>();

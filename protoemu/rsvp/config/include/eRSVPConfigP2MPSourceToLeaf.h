@@ -14,9 +14,11 @@
 #include "eConfigFields.h"
 #include "eIPAddress.h"
 #include "eRSVPConfigP2MPEROSEROSubObjectList.h"
+#include "eRSVPConfigRows.h"
 class ERSVPConfigSenderRange;
 
-class ERSVPConfigSourceToLeaf : public EmProto_eHal::ConfigComponent2 {
+class ERSVPConfigSourceToLeaf
+    : public ERSVPConfigRows::Edited<ERSVPConfigSourceToLeaf, EmProto_eHal::ConfigComponent2> {
 public:
     static constexpr int kVersion = 2;
     static constexpr uint32_t kListKind = 53;
@@ -88,12 +90,9 @@ public:
     // Empty when a hop has another type.
     std::string GetSubObjectsText() const;
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ERSVPConfigSourceToLeaf>& Fields();
-
-    static bool ProcessEdit(const std::vector<ERSVPConfigSourceToLeaf*>& entries,
-                            const std::vector<uint32_t>& fields, EmProto_EArchive& ar);
+    // A sub-object list is applied whenever it was read.
+    static constexpr uint32_t kAppliedOnceRead[] = {kEditSubObjects};
 
 private:
     ERSVPConfigP2MPSubObjects m_subObjects;  // the hops between the first and the last

@@ -12,10 +12,12 @@
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
 #include "eIPAddress.h"
+#include "eRSVPConfigRows.h"
 class ERSVPConfigSenderRange;
 class ERSVPConfigDestinationRange;
 
-class ERSVPConfigTrafficEndPoint : public EmProto_eHal::ConfigComponent2 {
+class ERSVPConfigTrafficEndPoint
+    : public ERSVPConfigRows::Archived<ERSVPConfigTrafficEndPoint, EmProto_eHal::ConfigComponent2> {
 public:
     static constexpr int kVersion = 2;
     // What the field edits of both kinds set.
@@ -45,9 +47,8 @@ public:
     // A count of 0 is stored as 1.
     void SetRange(const EmProto_EIPAddressRange& range);
 
-    // The base part: version, the component part, the local ID, the range.
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    // The archive's base part: version, the component part, the local ID,
+    // the range.
     static const EmProto_eHal::ConfigFields<ERSVPConfigTrafficEndPoint>& Fields();
 
 private:
@@ -55,7 +56,8 @@ private:
     EmProto_EIPAddressRange m_range;
 };
 
-class ERSVPConfigHeadTrafficEndPoint : public ERSVPConfigTrafficEndPoint {
+class ERSVPConfigHeadTrafficEndPoint
+    : public ERSVPConfigRows::Edited<ERSVPConfigHeadTrafficEndPoint, ERSVPConfigTrafficEndPoint> {
 public:
     static constexpr int kVersion = 1;
     static constexpr uint32_t kListKind = 54;
@@ -78,19 +80,15 @@ public:
     // head range. Without a parent nothing changes.
     void SetCount(uint32_t count);
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ERSVPConfigHeadTrafficEndPoint>& Fields();
-
-    static bool ProcessEdit(const std::vector<ERSVPConfigHeadTrafficEndPoint*>& endPoints,
-                            const std::vector<uint32_t>& fields, EmProto_EArchive& ar);
 
 private:
     const ERSVPConfigSenderRange* m_parent = nullptr;  // the owning head range; not owned
     bool m_headFlag = false;
 };
 
-class ERSVPConfigTailTrafficEndPoint : public ERSVPConfigTrafficEndPoint {
+class ERSVPConfigTailTrafficEndPoint
+    : public ERSVPConfigRows::Edited<ERSVPConfigTailTrafficEndPoint, ERSVPConfigTrafficEndPoint> {
 public:
     static constexpr int kVersion = 1;
     static constexpr uint32_t kListKind = 38;
@@ -106,12 +104,7 @@ public:
     void SetParent(const EmProto_eHal::ConfigComponent2* parent);
     void GetComponentId(EmProto_EComponentId& path) const;
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ERSVPConfigTailTrafficEndPoint>& Fields();
-
-    static bool ProcessEdit(const std::vector<ERSVPConfigTailTrafficEndPoint*>& endPoints,
-                            const std::vector<uint32_t>& fields, EmProto_EArchive& ar);
 
 private:
     const ERSVPConfigDestinationRange* m_parent = nullptr;  // the owning tail range; not owned

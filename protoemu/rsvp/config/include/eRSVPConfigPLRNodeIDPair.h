@@ -7,8 +7,9 @@
 
 #include "eConfigFields.h"
 #include "eIPAddress.h"
+#include "eRSVPConfigRows.h"
 
-class ERSVPConfigPLRNodeIDPair {
+class ERSVPConfigPLRNodeIDPair : public ERSVPConfigRows::Archived<ERSVPConfigPLRNodeIDPair> {
 public:
     static constexpr int kVersion = 1;
 
@@ -28,8 +29,6 @@ public:
     const EmProto_EIPAddress& GetAvoidNodeId() const { return m_avoidNodeId; }
     void SetAvoidNodeId(const EmProto_EIPAddress& address) { m_avoidNodeId = address; }
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ERSVPConfigPLRNodeIDPair>& Fields();
 
 private:

@@ -9,8 +9,9 @@
 
 #include "eConfigFields.h"
 #include "eIPAddress.h"
+#include "eRSVPConfigRows.h"
 
-class ERSVPConfigRROItem {
+class ERSVPConfigRROItem : public ERSVPConfigRows::Archived<ERSVPConfigRROItem> {
 public:
     static constexpr int kVersion = 1;
     static constexpr int kVersionWithoutProtection = 0x23320000;
@@ -56,8 +57,6 @@ public:
     // flags of an address entry, the global-label flag of a label entry.
     uint8_t GetSubObjectFlags() const;
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ERSVPConfigRROItem>& Fields();
 
 private:

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "eArchive.h"
@@ -22,8 +22,7 @@ namespace ERSVPConfigRows {
 // a host sends, applied whenever they were read).
 template <class T>
 bool Edit(const EmProto_eHal::ConfigFields<T>& table, const std::vector<T*>& objects,
-          const std::vector<uint32_t>& fields, EmProto_EArchive& ar,
-          std::initializer_list<uint32_t> appliedOnceRead = {})
+          const std::vector<uint32_t>& fields, EmProto_EArchive& ar, std::span<const uint32_t> appliedOnceRead = {})
 {
     if (fields.empty()) return false;
     if (!objects.empty() && std::find(objects.begin(), objects.end(), nullptr) == objects.end()) {
@@ -40,6 +39,30 @@ bool Edit(const EmProto_eHal::ConfigFields<T>& table, const std::vector<T*>& obj
     table.Edit(unused, fields.begin(), fields.end(), ar);
     return std::find(appliedOnceRead.begin(), appliedOnceRead.end(), fields.front()) != appliedOnceRead.end();
 }
+
+// What a class on rows takes from its table: its archive is what the table
+// writes and reads. The class derives from this in place of its own base,
+// whose archive members these hide.
+struct NoBase {};
+
+template <class C, class Base = NoBase>
+struct Archived : Base {
+    void SerializeOut(EmProto_EArchive& ar) const { C::Fields().Write(static_cast<const C&>(*this), ar); }
+    void SerializeIn(EmProto_EArchive& ar) { C::Fields().Read(static_cast<C&>(*this), ar); }
+};
+
+// And the edit of a selection of the class's objects, by Edit; a class
+// whose host sends whole lists names their IDs in kAppliedOnceRead.
+template <class C, class Base = NoBase>
+struct Edited : Archived<C, Base> {
+    static bool ProcessEdit(const std::vector<C*>& objects, const std::vector<uint32_t>& fields, EmProto_EArchive& ar)
+    {
+        if constexpr (requires { C::kAppliedOnceRead; }) {
+            return Edit(C::Fields(), objects, fields, ar, C::kAppliedOnceRead);
+        }
+        return Edit(C::Fields(), objects, fields, ar);
+    }
+};
 
 // The ConfigComponent2 part where a class's archive has it after some of
 // its own rows: written with its placeholders, read and dropped.

@@ -21,12 +21,13 @@
 #include "eRSVPConfigP2MPSourceToLeaf.h"
 #include "eRSVPConfigP2MPTrafficEndPoint.h"
 #include "eRSVPConfigPLRNodeIDPair.h"
+#include "eRSVPConfigRows.h"
 #include "eUniqueIDMapComponent.h"
 
 class EmProto_EArchive;
 class ERSVPConfigDestinationRange;
 
-class ERSVPConfigSenderRange : public EmProto_eHal::ConfigComponent2 {
+class ERSVPConfigSenderRange : public ERSVPConfigRows::Edited<ERSVPConfigSenderRange, EmProto_eHal::ConfigComponent2> {
 public:
     static constexpr int kVersion = 12;
     // Older words that carry only the common block.
@@ -228,12 +229,7 @@ public:
     HeadEndPointList& GetHeadEndPoints() { return m_headEndPoints; }
     const HeadEndPointList& GetHeadEndPoints() const { return m_headEndPoints; }
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ERSVPConfigSenderRange>& Fields();
-
-    static bool ProcessEdit(const std::vector<ERSVPConfigSenderRange*>& ranges, const std::vector<uint32_t>& fields,
-                            EmProto_EArchive& ar);
 
 private:
     static EmProto_EBlob AffinityBytes(uint32_t mask);

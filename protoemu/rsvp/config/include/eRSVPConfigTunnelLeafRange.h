@@ -11,9 +11,11 @@
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
 #include "eIPAddress.h"
+#include "eRSVPConfigRows.h"
 class ERSVPConfigDestinationRange;
 
-class ERSVPConfigTunnelLeafRange : public EmProto_eHal::ConfigComponent2 {
+class ERSVPConfigTunnelLeafRange
+    : public ERSVPConfigRows::Edited<ERSVPConfigTunnelLeafRange, EmProto_eHal::ConfigComponent2> {
 public:
     static constexpr int kVersion = 3;
     static constexpr uint32_t kListKind = 37;
@@ -25,7 +27,7 @@ public:
     ERSVPConfigTunnelLeafRange() = default;
     // The parent is the owning list's to set: a copy starts without one, an
     // assignment keeps its own.
-    ERSVPConfigTunnelLeafRange(const ERSVPConfigTunnelLeafRange& other) : ConfigComponent2(other)
+    ERSVPConfigTunnelLeafRange(const ERSVPConfigTunnelLeafRange& other) : Edited(other)
     {
         Fields().Assign(*this, other);
     }
@@ -52,12 +54,7 @@ public:
     // False, and the output unchanged, past the last address.
     bool GetLeafAddress(uint32_t index, EmProto_EIPAddress& out) const;
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ERSVPConfigTunnelLeafRange>& Fields();
-
-    static bool ProcessEdit(const std::vector<ERSVPConfigTunnelLeafRange*>& ranges,
-                            const std::vector<uint32_t>& fields, EmProto_EArchive& ar);
 
 private:
     bool m_enabled = false;  // only enabled leaf ranges give sub-LSPs
