@@ -6,6 +6,8 @@
 #include "eBFDProtocol.h"
 #include "eBFDServer.h"
 #include "eConfigEvent.h"
+#include "eDaemonHandlerRules.h"
+#include "eDaemonSendRecv.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
 #include "eInterfaceItem.h"
@@ -21,7 +23,6 @@ namespace {
 
 constexpr uint16_t kUdpPorts[] = {3784, 3785, 4784};
 constexpr int kTraceLevelCode = OV_BFD_CONTROL_TRACE_LEVEL;
-constexpr uint32_t kMaxTraceLevel = 8;
 
 EmProto_EArchive LoadingArchive(const EmProto_eHal::EmProto_EProtocolMessage& message)
 {
@@ -54,11 +55,7 @@ BFDOvOSSendRecvThread::BFDOvOSSendRecvThread(BFDProtocolHandler* handler, EmProt
 
 BFDOvOSSendRecvThread::~BFDOvOSSendRecvThread() = default;
 
-uint8_t BFDOvOSSendRecvThread::GetPortNumber() const
-{
-    EPort* port = m_handler != nullptr ? m_handler->GetPort() : nullptr;
-    return port != nullptr ? static_cast<uint8_t>(port->GetPortNumber()) : 0;
-}
+uint8_t BFDOvOSSendRecvThread::GetPortNumber() const { return EmProto_DaemonKit::PortNumberOf(m_handler); }
 
 EmProto_ETrace* BFDOvOSSendRecvThread::GetTrace() const
 {
@@ -216,14 +213,9 @@ int BFDOvOSSendRecvThread::FlushInitialConfig()
     }
     result = ConfigPortParameters();
     if (result != kBFDSuccess) return result;
-    const ConfigBFDServer::RouterList& routers = root->GetRouterList();
-    for (auto it = routers.Begin(); it != routers.End(); ++it) {
-        const ConfigBFDRouter* router = routers.GetItem(it);
-        if (router == nullptr || !router->IsEnabled()) continue;
-        result = m_handler->SetRouterState(*router, true);
-        if (result != kBFDSuccess) return result;
-    }
-    return kBFDSuccess;
+    return EmProto_DaemonKit::ForEachEnabled(root->GetRouterList(), [this](const ConfigBFDRouter& router) {
+        return m_handler->SetRouterState(router, true);
+    });
 }
 
 int BFDOvOSSendRecvThread::RequestSessionsLearned(const ConfigBFDRouter& router,
@@ -252,7 +244,7 @@ int BFDOvOSSendRecvThread::SetStatValue(uint32_t statId, uint32_t value)
 {
     if (m_handler == nullptr) return kBFDNullPointer;
     m_handler->SetStat(statId, value);
-    return 1;
+    return kBFDSuccess;
 }
 
 uint8_t BFDOvOSSendRecvThread::GetInterfaceLinkKind(uint32_t id) const
@@ -311,15 +303,6 @@ void BFDProtocolHandler::TraceReturnText(const std::string& label, int code, con
     if (Tracing(GetTrace(), level)) GetTrace()->TraceString(level, BFDResultLine(label, code, text));
 }
 
-void BFDProtocolHandler::TraceObjectResult(EmProto_ETrace* trace, const EmProto_eHal::ConfigComponent& object,
-                                           const std::string& label, int code, int level)
-{
-    if (!Tracing(trace, level)) return;
-    EmProto_EComponentId path;
-    object.GetIDPath(path);
-    trace->TraceString(level, BFDResultLine(label + " (" + path.ToString() + ")", code, BFDResultText(code)));
-}
-
 // --- start and stop -----------------------------------------------------------------------
 
 int BFDProtocolHandler::FlushInitialConfig()
@@ -366,18 +349,8 @@ int BFDProtocolHandler::SetTraceLevel(EEventData& event)
         adapter == nullptr) {
         return 0;
     }
-    const uint32_t asked = data->GetArg();
-    const int level = asked >= 1 && asked <= kMaxTraceLevel ? static_cast<int>(asked) : 0;
-    const int result = adapter->ConfigTrace(level);
-    if (result != kBFDSuccess) {
-        TraceReturnCode("SetTrace at Level " + std::to_string(level), result, kTraceInfo);
-        return 0;
-    }
-    if (Tracing(GetTrace(), kTraceAnnounce)) {
-        GetTrace()->TraceString(kTraceAnnounce,
-                                "Set Trace Message at Level " + std::to_string(asked) + " Sent To daemon\n");
-    }
-    return 1;
+    return EmProto_DaemonKit::PushTraceLevel(GetTrace(), data->GetArg(), {.text = &BFDResultText},
+                                             [adapter](int level) { return adapter->ConfigTrace(level); });
 }
 
 // --- object operations ------------------------------------------------------------------
@@ -413,139 +386,36 @@ int BFDProtocolHandler::SetSessionState(const ConfigBFDSession& session, bool en
     return enable ? adapter->EnableSession(session) : adapter->DisableSession(session);
 }
 
-namespace {
-
-// The add (enable) or remove (disable) of one object: only an object
-// switched on is sent; an 8 of an interface or session counts as done once
-// traced.
-template <class Object>
-int ChangeAdded(BFDProtocolHandler& handler, const Object& object, bool enable, const char* label,
-                bool ancestorIsDone, int (BFDProtocolHandler::*state)(const Object&, bool))
+// The kinds of object the daemon is told of. A session's add is traced
+// once, under its enable.
+const BFDProtocolHandler::Switch& BFDProtocolHandler::Objects()
 {
-    if (handler.GetServer() == nullptr || handler.GetAdapter() == nullptr) return kBFDNullPointer;
-    if (!object.IsEnabled()) return kBFDSuccess;
-    const int result = (handler.*state)(object, enable);
-    if (result == kBFDSuccess) return result;
-    BFDProtocolHandler::TraceObjectResult(handler.GetTrace(), object, label, result, kTraceInfo);
-    return ancestorIsDone && result == kBFDAncestorDisabled ? kBFDSuccess : result;
+    namespace DK = EmProto_DaemonKit;
+    using H = BFDProtocolHandler;
+    using R = ConfigBFDServer;
+    using Path = EmProto_EComponentId;
+    static constexpr DK::ObjectKind<H, R> kRows[] = {
+        DK::Kind<H, R, ConfigBFDRouter, [](R& r, const Path& p) { return r.FindRouter(p); }, &H::SetRouterState>(
+            "Router"),
+        DK::Kind<H, R, ConfigBFDInterface, [](R& r, const Path& p) { return r.FindInterface(p); },
+                 &H::SetInterfaceState>("Interface", true),
+        DK::Kind<H, R, ConfigBFDSession, [](R& r, const Path& p) { return r.FindSession(p); }, &H::SetSessionState>(
+            "Session", true, false),
+    };
+    static const Switch kObjects(
+        kRows, {.ancestorDisabled = kBFDAncestorDisabled,
+                .level = kTraceInfo,
+                .text = &BFDResultText,
+                .ready = [](H& h) { return h.GetServer() != nullptr && h.GetAdapter() != nullptr; },
+                .notReady = kBFDNullPointer});
+    return kObjects;
 }
 
-}  // namespace
-
-int BFDProtocolHandler::EnableRouter(const ConfigBFDRouter& router)
-{
-    return ChangeAdded(*this, router, true, "EnableRouter", false, &BFDProtocolHandler::SetRouterState);
-}
-
-int BFDProtocolHandler::DisableRouter(const ConfigBFDRouter& router)
-{
-    return ChangeAdded(*this, router, false, "DisableRouter", false, &BFDProtocolHandler::SetRouterState);
-}
-
-int BFDProtocolHandler::EnableInterface(const ConfigBFDInterface& iface)
-{
-    return ChangeAdded(*this, iface, true, "EnableInterface", true, &BFDProtocolHandler::SetInterfaceState);
-}
-
-int BFDProtocolHandler::DisableInterface(const ConfigBFDInterface& iface)
-{
-    return ChangeAdded(*this, iface, false, "DisableInterface", true, &BFDProtocolHandler::SetInterfaceState);
-}
-
-int BFDProtocolHandler::EnableSession(const ConfigBFDSession& session)
-{
-    return ChangeAdded(*this, session, true, "EnableSession", true, &BFDProtocolHandler::SetSessionState);
-}
-
-int BFDProtocolHandler::DisableSession(const ConfigBFDSession& session)
-{
-    return ChangeAdded(*this, session, false, "DisableSession", true, &BFDProtocolHandler::SetSessionState);
-}
-
-template <class Visit>
-void BFDProtocolHandler::ForEachPath(const EmProto_EMultiComponentId& ids, Visit visit)
-{
-    EmProto_EComponentId path;
-    for (unsigned i = 0; ids.GetComponentId(i, path); ++i) visit(path);
-}
-
-void BFDProtocolHandler::OnAdd(const EmProto_EMultiComponentId& ids)
-{
-    ConfigBFDServer* root = GetServer();
-    if (root == nullptr) return;
-    ForEachPath(ids, [&](const EmProto_EComponentId& path) {
-        if (const ConfigBFDRouter* router = root->FindRouter(path)) {
-            const int result = EnableRouter(*router);
-            if (result != kBFDSuccess) TraceObjectResult(GetTrace(), *router, "AddRouter", result, kTraceInfo);
-        } else if (const ConfigBFDInterface* iface = root->FindInterface(path)) {
-            const int result = EnableInterface(*iface);
-            if (result != kBFDSuccess) TraceObjectResult(GetTrace(), *iface, "AddInterface", result, kTraceInfo);
-        } else if (const ConfigBFDSession* session = root->FindSession(path)) {
-            EnableSession(*session);
-        }
-    });
-}
-
-void BFDProtocolHandler::OnRemove(const EmProto_EMultiComponentId& ids)
-{
-    ConfigBFDServer* root = GetServer();
-    if (root == nullptr) return;
-    ForEachPath(ids, [&](const EmProto_EComponentId& path) {
-        if (const ConfigBFDRouter* router = root->FindRouter(path)) {
-            const int result = DisableRouter(*router);
-            if (result != kBFDSuccess) TraceObjectResult(GetTrace(), *router, "RemoveRouter", result, kTraceInfo);
-        } else if (const ConfigBFDInterface* iface = root->FindInterface(path)) {
-            const int result = DisableInterface(*iface);
-            if (result != kBFDSuccess) TraceObjectResult(GetTrace(), *iface, "RemoveInterface", result, kTraceInfo);
-        } else if (const ConfigBFDSession* session = root->FindSession(path)) {
-            const int result = DisableSession(*session);
-            if (result != kBFDSuccess) TraceObjectResult(GetTrace(), *session, "RemoveSession", result, kTraceInfo);
-        }
-    });
-}
-
-// Whatever the object's own switch: a client may switch an object in the
-// daemon alone.
-void BFDProtocolHandler::OnEnableChange(const EmProto_EMultiComponentId& ids, bool enable)
-{
-    ConfigBFDServer* root = GetServer();
-    if (root == nullptr) return;
-    ForEachPath(ids, [&](const EmProto_EComponentId& path) {
-        if (const ConfigBFDRouter* router = root->FindRouter(path)) {
-            const int result = SetRouterState(*router, enable);
-            if (result != kBFDSuccess) {
-                TraceObjectResult(GetTrace(), *router, enable ? "EnableRouter" : "DisableRouter", result, kTraceInfo);
-            }
-        } else if (const ConfigBFDInterface* iface = root->FindInterface(path)) {
-            const int result = SetInterfaceState(*iface, enable);
-            if (result != kBFDSuccess) {
-                TraceObjectResult(GetTrace(), *iface, enable ? "EnableInterface" : "DisableInterface", result,
-                                  kTraceInfo);
-            }
-        } else if (const ConfigBFDSession* session = root->FindSession(path)) {
-            const int result = SetSessionState(*session, enable);
-            if (result != kBFDSuccess) {
-                TraceObjectResult(GetTrace(), *session, enable ? "EnableSession" : "DisableSession", result,
-                                  kTraceInfo);
-            }
-        }
-    });
-}
-
-// Edits and replacements are not sent to a running daemon.
+// Edits and replacements are not sent to a running daemon; a client may
+// switch an object in the daemon alone, whatever its own switch.
 int BFDProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
 {
-    const EmProto_EMultiComponentId& ids = event.GetMultiComponentId();
-    switch (event.GetCommandType()) {
-    case ConfigBFDServer::kCommandEnable: OnEnableChange(ids, true); break;
-    case ConfigBFDServer::kCommandDisable: OnEnableChange(ids, false); break;
-    case ConfigBFDServer::kCommandAdd: OnAdd(ids); break;
-    case ConfigBFDServer::kCommandRemove: OnRemove(ids); break;
-    case ConfigBFDServer::kCommandReplace:
-    case ConfigBFDServer::kCommandEdit: break;
-    default: return 0;
-    }
-    return 1;
+    return Objects().Handle(*this, GetServer(), event);
 }
 
 // 35/4 asks for a router's sessions (false once the request went), 57/4
@@ -572,9 +442,7 @@ bool BFDProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProto
             path.SerializeIn(ar);
             bool enable = false;
             ar >> enable;
-            EmProto_EMultiComponentId ids;
-            ids.AddComponentId(path);
-            OnEnableChange(ids, enable);
+            Objects().Switch(*this, GetServer(), path, enable);
             return true;
         }
     } catch (const std::exception&) {

@@ -128,7 +128,7 @@ int EIGRPOvOSSendRecvThread::SetStatValue(uint32_t statId, uint32_t value)
     if (EmProto_EStatList* stats = m_handler->GetStatList()) {
         stats->SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
     }
-    return kNoHandler;
+    return MH::kOk;
 }
 
 int EIGRPOvOSSendRecvThread::SendLearnedToClient(const uint8_t* payload, std::size_t length)

@@ -5,6 +5,7 @@
 
 #include "eArchive.h"
 #include "eConfigEventEigrp.h"
+#include "eDaemonHandlerRules.h"
 #include "eDaemonTrace.h"
 #include "eEigrpProtocol.h"
 #include "eEventDataFamily.h"
@@ -22,19 +23,7 @@ namespace {
 using MH = EIGRPOvOSMessageHandler;
 
 constexpr int kObjectLevel = kTraceInfo;
-constexpr int kConfigEnable = 3, kConfigDisable = 4, kConfigAdd = 5, kConfigRemove = 6, kConfigReplace = 2,
-              kConfigEdit = 7;
-
-// The labels an object's enable and disable results are traced under.
-struct ObjectLabels {
-    const char* enable;
-    const char* disable;
-    const char* add;
-    const char* remove;
-};
-constexpr ObjectLabels kRouterLabels{"EnableRouter", "DisableRouter", "AddRouter", "RemoveRouter"};
-constexpr ObjectLabels kInterfaceLabels{"EnableInterface", "DisableInterface", "AddInterface", "RemoveInterface"};
-constexpr ObjectLabels kRangeLabels{"EnableRouteRange", "DisableRouteRange", "AddRouteRange", "RemoveRouteRange"};
+const char* ResultText(int code) { return MH::ResultTexts().Text(code); }
 
 EmProto_EArchive Loading(const EmProto_EBlob& data)
 {
@@ -96,113 +85,36 @@ int EIGRPProtocolHandler::SetRouteRangeState(const ConfigEigrpRouteRange& range,
     return enable ? adapter->EnableRouteRange(range) : adapter->DisableRouteRange(range);
 }
 
-namespace {
-
-// The twins of the add and delete reactions: an enabled object only, its
-// failure traced under the operation's name; the child forms take 8 (under
-// a disabled router) as nothing to do.
-template <class Object, class Op>
-int EnabledOnly(EIGRPProtocolHandler& handler, const Object& object, const char* label, bool child, Op op)
+// The kinds of object the daemon is told of; an interface or route range
+// under a disabled router counts as added once traced.
+const EIGRPProtocolHandler::Switch& EIGRPProtocolHandler::Objects()
 {
-    if (!object.IsEnabled()) return MH::kOk;
-    const int result = op();
-    if (result != MH::kOk) handler.TraceObjectResult(object, label, result, kObjectLevel);
-    return child && result == MH::kAncestorNotEnabled ? MH::kOk : result;
-}
-
-}  // namespace
-
-int EIGRPProtocolHandler::EnableRouter(const ConfigEigrpRouter& router)
-{
-    return EnabledOnly(*this, router, kRouterLabels.enable, false, [&] { return SetRouterState(router, true); });
-}
-
-int EIGRPProtocolHandler::DisableRouter(const ConfigEigrpRouter& router)
-{
-    return EnabledOnly(*this, router, kRouterLabels.disable, false, [&] { return SetRouterState(router, false); });
-}
-
-int EIGRPProtocolHandler::EnableInterface(const ConfigEigrpInterface& iface)
-{
-    return EnabledOnly(*this, iface, kInterfaceLabels.enable, true, [&] { return SetInterfaceState(iface, true); });
-}
-
-int EIGRPProtocolHandler::DisableInterface(const ConfigEigrpInterface& iface)
-{
-    return EnabledOnly(*this, iface, kInterfaceLabels.disable, true, [&] { return SetInterfaceState(iface, false); });
-}
-
-int EIGRPProtocolHandler::EnableRouteRange(const ConfigEigrpRouteRange& range)
-{
-    return EnabledOnly(*this, range, kRangeLabels.enable, true, [&] { return SetRouteRangeState(range, true); });
-}
-
-int EIGRPProtocolHandler::DisableRouteRange(const ConfigEigrpRouteRange& range)
-{
-    return EnabledOnly(*this, range, kRangeLabels.disable, true,
-                       [&] { return SetRouteRangeState(range, false); });
+    namespace DK = EmProto_DaemonKit;
+    using H = EIGRPProtocolHandler;
+    using R = ConfigEigrpServer;
+    using Path = EmProto_EComponentId;
+    static constexpr DK::ObjectKind<H, R> kRows[] = {
+        DK::Kind<H, R, ConfigEigrpRouter, [](R& r, const Path& p) { return r.FindRouter(p); }, &H::SetRouterState>(
+            "Router"),
+        DK::Kind<H, R, ConfigEigrpInterface, [](R& r, const Path& p) { return r.FindInterface(p); },
+                 &H::SetInterfaceState>("Interface", true),
+        DK::Kind<H, R, ConfigEigrpRouteRange, [](R& r, const Path& p) { return r.FindRouteRange(p); },
+                 &H::SetRouteRangeState>("RouteRange", true),
+    };
+    static const Switch kObjects(kRows, {.ok = MH::kOk,
+                                         .ancestorDisabled = MH::kAncestorNotEnabled,
+                                         .notFound = MH::kNullPointer,
+                                         .noRoot = MH::kNullPointer,
+                                         .level = kObjectLevel,
+                                         .text = &ResultText});
+    return kObjects;
 }
 
 // --- configuration events ------------------------------------------------------------
 
-int EIGRPProtocolHandler::ApplyState(const EmProto_EComponentId& path, bool enable)
-{
-    ConfigEigrpServer* server = GetServer();
-    if (server == nullptr) return MH::kNullPointer;
-    auto traced = [&](const EmProto_eHal::ConfigComponent& object, const ObjectLabels& labels, int result) {
-        if (result != MH::kOk) TraceObjectResult(object, enable ? labels.enable : labels.disable, result, kObjectLevel);
-        return result;
-    };
-    if (const ConfigEigrpRouter* router = server->FindRouter(path)) {
-        return traced(*router, kRouterLabels, SetRouterState(*router, enable));
-    }
-    if (const ConfigEigrpInterface* iface = server->FindInterface(path)) {
-        return traced(*iface, kInterfaceLabels, SetInterfaceState(*iface, enable));
-    }
-    if (const ConfigEigrpRouteRange* range = server->FindRouteRange(path)) {
-        return traced(*range, kRangeLabels, SetRouteRangeState(*range, enable));
-    }
-    return MH::kNullPointer;
-}
-
-int EIGRPProtocolHandler::ApplyAddOrRemove(const EmProto_EComponentId& path, bool add)
-{
-    ConfigEigrpServer* server = GetServer();
-    if (server == nullptr) return MH::kNullPointer;
-    auto traced = [&](const EmProto_eHal::ConfigComponent& object, const ObjectLabels& labels, int result) {
-        if (result != MH::kOk) TraceObjectResult(object, add ? labels.add : labels.remove, result, kObjectLevel);
-        return result;
-    };
-    if (const ConfigEigrpRouter* router = server->FindRouter(path)) {
-        return traced(*router, kRouterLabels, add ? EnableRouter(*router) : DisableRouter(*router));
-    }
-    if (const ConfigEigrpInterface* iface = server->FindInterface(path)) {
-        return traced(*iface, kInterfaceLabels, add ? EnableInterface(*iface) : DisableInterface(*iface));
-    }
-    if (const ConfigEigrpRouteRange* range = server->FindRouteRange(path)) {
-        return traced(*range, kRangeLabels, add ? EnableRouteRange(*range) : DisableRouteRange(*range));
-    }
-    return MH::kNullPointer;
-}
-
 int EIGRPProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
 {
-    const int type = event.GetCommandType();
-    const EmProto_EMultiComponentId& objects = event.GetMultiComponentId();
-    const EmProto_EComponentId parent = objects.GetParentId();
-    switch (type) {
-    case kConfigEnable:
-    case kConfigDisable:
-        for (uint32_t id : objects.GetIds()) ApplyState(parent + id, type == kConfigEnable);
-        return 1;
-    case kConfigAdd:
-    case kConfigRemove:
-        for (uint32_t id : objects.GetIds()) ApplyAddOrRemove(parent + id, type == kConfigAdd);
-        return 1;
-    case kConfigReplace:
-    case kConfigEdit: return 1;
-    default: return 0;
-    }
+    return Objects().Handle(*this, GetServer(), event);
 }
 
 // --- client requests --------------------------------------------------------------------
@@ -246,7 +158,7 @@ bool EIGRPProtocolHandler::ProcessEnableRequest(const EmProto_eHal::EmProto_EPro
         return true;
     }
     // The daemon only: the configuration keeps its flags.
-    ApplyState(path, enable);
+    Objects().Switch(*this, GetServer(), path, enable);
     return true;
 }
 
@@ -274,18 +186,9 @@ int EIGRPProtocolHandler::SetTraceLevel(EEventData& event)
         return 0;
     }
     if (data->GetKind() != EEventDataEIGRP::kSetTraceLevelEvent) return 0;
-    const uint32_t requested = data->GetArg();
-    const int level = requested >= 1 && requested <= 8 ? static_cast<int>(requested) : 0;
-    const int result = adapter->ConfigTrace(level);
-    if (result != MH::kOk) {
-        TraceReturnCode("SetTrace at Level " + std::to_string(level), result, kTraceInfo);
-        return 0;
-    }
-    if (GetTrace()->IsLevelEnabled(kTraceAnnounce)) {
-        GetTrace()->TraceString(kTraceAnnounce,
-                                "Set Trace Message at Level " + std::to_string(requested) + " Sent To daemon\n");
-    }
-    return 1;
+    const EmProto_DaemonKit::TraceLevelRules rules{.ok = MH::kOk, .text = &ResultText};
+    return EmProto_DaemonKit::PushTraceLevel(GetTrace(), data->GetArg(), rules,
+                                             [adapter](int level) { return adapter->ConfigTrace(level); });
 }
 
 // --- traces --------------------------------------------------------------------------------
@@ -293,19 +196,6 @@ int EIGRPProtocolHandler::SetTraceLevel(EEventData& event)
 void EIGRPProtocolHandler::TraceReturnCode(const std::string& label, int code, int level)
 {
     EmProto_DaemonTrace::Result(GetTrace(), level, label, code, MH::ResultTexts());
-}
-
-void EIGRPProtocolHandler::TraceReturnText(const std::string& label, int code, const std::string& text, int level)
-{
-    EmProto_DaemonTrace::ResultText(GetTrace(), level, label, code, text);
-}
-
-void EIGRPProtocolHandler::TraceObjectResult(const EmProto_eHal::ConfigComponent& object, const std::string& label,
-                                             int code, int level)
-{
-    EmProto_EComponentId path;
-    object.GetIDPath(path);
-    EmProto_DaemonTrace::ObjectResult(GetTrace(), level, label, path, code, MH::ResultTexts());
 }
 
 }  // namespace EIGRP

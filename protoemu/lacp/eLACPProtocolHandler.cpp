@@ -4,6 +4,7 @@
 
 #include "eArchive.h"
 #include "eConfigEventLACP.h"
+#include "eDaemonHandlerRules.h"
 #include "eDaemonTrace.h"
 #include "eEventDataFamily.h"
 #include "eLACPProtocol.h"
@@ -138,14 +139,12 @@ int ELACPProtocolHandler::SetTraceLevel(EEventData& event)
         data->GetKind() != EEventDataLACP::kSetTraceLevelEvent) {
         return 0;
     }
-    const uint32_t requested = data->GetArg();
-    const int level = requested >= 1 && requested <= 8 ? static_cast<int>(requested) : 0;
-    const int result = adapter->ConfigTrace(level);
-    if (result != MH::kOk) {
-        ReportResult("SetTrace at Level " + std::to_string(level), result, kResultLevel);
-        return 0;
-    }
-    return 1;
+    const EmProto_DaemonKit::TraceLevelRules rules{.ok = MH::kOk,
+                                                   .resultLevel = kResultLevel,
+                                                   .text = [](int code) { return MH::ResultTexts().Text(code); },
+                                                   .announceLevel = 0};
+    return EmProto_DaemonKit::PushTraceLevel(GetTrace(), data->GetArg(), rules,
+                                             [adapter](int level) { return adapter->ConfigTrace(level); });
 }
 
 void ELACPProtocolHandler::ReportLinkResult(const std::string& title, const ConfigLACPLink& link, int code)

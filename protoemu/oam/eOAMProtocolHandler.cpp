@@ -1,21 +1,20 @@
 #include "eOAMProtocolHandler.h"
 
-#include <cstring>
-
 #include "eArchive.h"
 #include "eClientID.h"
 #include "eConfigEvent.h"
 #include "eConfigOAMServer.h"
+#include "eDaemonHandlerRules.h"
+#include "eDaemonSendRecv.h"
+#include "eDaemonTrace.h"
 #include "eEventDataFamily.h"
 #include "eOAMLearnedParams.h"
 #include "eOAMProtocol.h"
 #include "eOutgoingGlobalMessage.h"
 #include "eOutgoingMessage.h"
-#include "eOutgoingProtocolMessage.h"
 #include "eOvOSMultiNicSendRecvThread.h"
 #include "ePort.h"
 #include "eProtocolServer.h"
-#include "eStatList.h"
 #include "eTrace.h"
 
 namespace OAM {
@@ -45,59 +44,52 @@ EmProto_EComponentId PathOf(const EmProto_eHal::ConfigComponent& component)
     return path;
 }
 
-// Walks the paths an event names.
-template <typename Visit>
-void ForEachPath(const EmProto_eHal::EmProto_ConfigEvent& event, Visit visit)
-{
-    const EmProto_EMultiComponentId& ids = event.GetMultiComponentId();
-    for (unsigned i = 0; i < ids.GetCount(); ++i) {
-        EmProto_EComponentId path;
-        if (ids.GetComponentId(i, path)) visit(path);
-    }
-}
-
 // Triggers: the command type, the line traced when it arrives, the label
 // of a failure and the adapter operation for each enabled link named.
 struct Trigger {
     int kind;
     const char* line;
     const char* label;
-    int (*send)(OAMOvOSSendRecvThread&, const ConfigOAMLink&);
+    const char* sendLabel;  // of the codec's failure
+    int (*send)(OAMOvOSMessageHandler&, const ConfigOAMLink&);
 };
 
+using MH = OAMOvOSMessageHandler;
+
 const Trigger kTriggers[] = {
-    {8, "Updated Parameters handling\n", "HandleUpdatedParameters",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendUpdatedParameters(l); }},
+    {8, "Updated Parameters handling\n", "HandleUpdatedParameters", "SendUpdatedParameters",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendUpdatedParameters(l); }},
     {15, "Event PDU Transmission Start handling\n", "HandleEventPDUTransmissionStart",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendEventPDUTransmissionStart(l); }},
-    {16, "Event PDU Transmission Stop handling\n", "HandleEventPDUTransmissionStop",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendEventPDUTransmissionStop(l); }},
-    {17, "Restart Discovery handling\n", "HandleRestartDiscovery",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendRestartDiscovery(l); }},
-    {18, "Org Specific PDU Start handling\n", "HandleOrgSpecificPDUStart",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendOrgSpecificPDUStart(l); }},
-    {19, "Org Specific PDU Stop handling\n", "HandleOrgSpecificPDUStop",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendOrgSpecificPDUStop(l); }},
-    {20, "Enable Loopback PDU start handling\n", "HandleEnableLoopbackPDUPDUStart",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendEnableLoopbackPDUStart(l); }},
-    {21, "Disable Loopback PDU start handling\n", "HandleDisableLoopbackPDUPDUStart",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendDisableLoopbackPDUStart(l); }},
-    {22, "Enable Loopback PDU stop handling\n", "HandleLoopbackPDUPDUStop",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendLoopbackPDUStop(l, true); }},
-    {23, "Disable Loopback PDU stop handling\n", "HandleLoopbackPDUPDUStop",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendLoopbackPDUStop(l, false); }},
-    {24, "Variable Request PDU start handling\n", "HandleVarReqPDUPDUStart",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendVarReqPDUStart(l); }},
-    {25, "Variable Request PDU stop handling\n", "HandleVarReqPDUPDUStop",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendVarReqPDUStop(l); }},
-    {26, "Link Fault Simulation handling\n", "HandleLinkFaultEnableDisable",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendLinkFaultEnableDisable(l, true); }},
-    {27, "Link Fault Recovery handling\n", "HandleLinkFaultEnableDisable",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendLinkFaultEnableDisable(l, false); }},
-    {28, "Start Info PDU handling\n", "HandleStartStopInfoPDU",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendStartStopInfoPDU(l, true); }},
-    {29, "Stop Info PDU handling\n", "HandleStartStopInfoPDU",
-     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendStartStopInfoPDU(l, false); }},
+     "SendEventPDUTransmissionStart",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendLinkEventPDUTransmissionStart(l); }},
+    {16, "Event PDU Transmission Stop handling\n", "HandleEventPDUTransmissionStop", "SendEventPDUTransmissionStop",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendLinkEventPDUTransmissionStop(l); }},
+    {17, "Restart Discovery handling\n", "HandleRestartDiscovery", "SendRestartDiscovery",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendRestartDiscovery(l); }},
+    {18, "Org Specific PDU Start handling\n", "HandleOrgSpecificPDUStart", "SendOrgSpecificPDUStart",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendOrgSpecificPDUStart(l); }},
+    {19, "Org Specific PDU Stop handling\n", "HandleOrgSpecificPDUStop", "SendOrgSpecificPDUStop",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendOrgSpecificPDUStop(l); }},
+    {20, "Enable Loopback PDU start handling\n", "HandleEnableLoopbackPDUPDUStart", "SendEnableLoopbackPDUStart",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendEnableLoopbackPDUStart(l); }},
+    {21, "Disable Loopback PDU start handling\n", "HandleDisableLoopbackPDUPDUStart", "SendDisableLoopbackPDUStart",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendDisableLoopbackPDUStart(l); }},
+    {22, "Enable Loopback PDU stop handling\n", "HandleLoopbackPDUPDUStop", "SendLoopbackPDUStop",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendEnableLoopbackPDUStop(l); }},
+    {23, "Disable Loopback PDU stop handling\n", "HandleLoopbackPDUPDUStop", "SendLoopbackPDUStop",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendDisableLoopbackPDUStop(l); }},
+    {24, "Variable Request PDU start handling\n", "HandleVarReqPDUPDUStart", "SendVarReqPDUStart",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendVarReqPDUStart(l); }},
+    {25, "Variable Request PDU stop handling\n", "HandleVarReqPDUPDUStop", "SendVarReqPDUStop",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendVarReqPDUStop(l); }},
+    {26, "Link Fault Simulation handling\n", "HandleLinkFaultEnableDisable", "SendLinkFaultEnableDisable",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendLinkFaultEnable(l); }},
+    {27, "Link Fault Recovery handling\n", "HandleLinkFaultEnableDisable", "SendLinkFaultEnableDisable",
+     [](MH& c, const ConfigOAMLink& l) { return c.SendLinkFaultDisable(l); }},
+    {28, "Start Info PDU handling\n", "HandleStartStopInfoPDU", "SendStartStopInfoPDU",
+     [](MH& c, const ConfigOAMLink& l) { return c.StartInfoPDU(l); }},
+    {29, "Stop Info PDU handling\n", "HandleStartStopInfoPDU", "SendStartStopInfoPDU",
+     [](MH& c, const ConfigOAMLink& l) { return c.StopInfoPDU(l); }},
 };
 
 const Trigger* FindTrigger(int kind)
@@ -137,16 +129,7 @@ int OAMOvOSSendRecvThread::SendInitialConfig()
     if (m_handler == nullptr) return Result::kNullPointer;
     // The daemon's trace level follows the most detailed level the
     // handler's channel shows.
-    uint8_t level = 1;
-    if (EmProto_ETrace* trace = m_handler->GetTrace()) {
-        for (int l = kTraceLowDebug; l >= kTraceError; --l) {
-            if (trace->IsLevelEnabled(l)) {
-                level = static_cast<uint8_t>(l);
-                break;
-            }
-        }
-    }
-    int result = ConfigTrace(level);
+    const int result = ConfigTrace(static_cast<uint8_t>(EmProto_DaemonTrace::PickLevel(m_handler->GetTrace())));
     if (result != Result::kOk) {
         if (EmProto_ETrace* trace = m_handler->GetTrace()) {
             trace->Trace(kTraceError, "Failed to set up Port Traces in OvOS OAMD\n");
@@ -160,14 +143,8 @@ int OAMOvOSSendRecvThread::SendInitialConfig()
         }
         return Result::kNullPointer;
     }
-    auto& links = root->GetLinkList();
-    for (auto it = links.Begin(); it != links.End(); ++it) {
-        const ConfigOAMLink* link = links.GetItem(it);
-        if (link == nullptr || !link->IsEnabled()) continue;
-        result = m_handler->SendLinkState(*link, true);
-        if (result != Result::kOk) return result;
-    }
-    return Result::kOk;
+    return EmProto_DaemonKit::ForEachEnabled(
+        root->GetLinkList(), [this](const ConfigOAMLink& link) { return m_handler->SendLinkState(link, true); });
 }
 
 int OAMOvOSSendRecvThread::EnableLink(const ConfigOAMLink& link)
@@ -212,80 +189,6 @@ int OAMOvOSSendRecvThread::SendInterfaceMsg(const ConfigOAMInterface& iface, boo
     return Traced(m_messages.SendInterfaceDisable(iface), kTraceError, "DisableInterface (SendInterfaceMsg)");
 }
 
-#define OAM_ADAPTER_SEND(Operation, call)                                     \
-    int OAMOvOSSendRecvThread::Operation(const ConfigOAMLink& link)           \
-    {                                                                         \
-        if (m_handler == nullptr) return Result::kNullPointer;                \
-        return Traced(m_messages.call(link), kTraceError, #Operation);        \
-    }
-
-OAM_ADAPTER_SEND(SendEventPDUTransmissionStart, SendLinkEventPDUTransmissionStart)
-OAM_ADAPTER_SEND(SendEventPDUTransmissionStop, SendLinkEventPDUTransmissionStop)
-OAM_ADAPTER_SEND(SendUpdatedParameters, SendUpdatedParameters)
-OAM_ADAPTER_SEND(SendRestartDiscovery, SendRestartDiscovery)
-OAM_ADAPTER_SEND(SendOrgSpecificPDUStart, SendOrgSpecificPDUStart)
-OAM_ADAPTER_SEND(SendOrgSpecificPDUStop, SendOrgSpecificPDUStop)
-OAM_ADAPTER_SEND(SendEnableLoopbackPDUStart, SendEnableLoopbackPDUStart)
-OAM_ADAPTER_SEND(SendDisableLoopbackPDUStart, SendDisableLoopbackPDUStart)
-OAM_ADAPTER_SEND(SendVarReqPDUStart, SendVarReqPDUStart)
-OAM_ADAPTER_SEND(SendVarReqPDUStop, SendVarReqPDUStop)
-
-#undef OAM_ADAPTER_SEND
-
-int OAMOvOSSendRecvThread::SendLoopbackPDUStop(const ConfigOAMLink& link, bool enable)
-{
-    if (m_handler == nullptr) return Result::kNullPointer;
-    return Traced(enable ? m_messages.SendEnableLoopbackPDUStop(link) : m_messages.SendDisableLoopbackPDUStop(link),
-                  kTraceError, "SendLoopbackPDUStop");
-}
-
-int OAMOvOSSendRecvThread::SendLinkFaultEnableDisable(const ConfigOAMLink& link, bool enable)
-{
-    if (m_handler == nullptr) return Result::kNullPointer;
-    return Traced(enable ? m_messages.SendLinkFaultEnable(link) : m_messages.SendLinkFaultDisable(link), kTraceError,
-                  "SendLinkFaultEnableDisable");
-}
-
-int OAMOvOSSendRecvThread::SendStartStopInfoPDU(const ConfigOAMLink& link, bool start)
-{
-    if (m_handler == nullptr) return Result::kNullPointer;
-    return Traced(start ? m_messages.StartInfoPDU(link) : m_messages.StopInfoPDU(link), kTraceError,
-                  "SendStartStopInfoPDU");
-}
-
-int OAMOvOSSendRecvThread::SendDiscLearnedMsg(const ConfigOAMLink& link, const EmProto_eHal::EmProto_EClientID& client)
-{
-    if (m_handler == nullptr) return Result::kNullPointer;
-    return Traced(m_messages.SendLinkLearnedMsg(link, client, OAMOvOSMessageHandler::kDiscLearned), kTraceInfo,
-                  "Request for Link Disc Learned-Info, (SendDiscLearnedMsg)");
-}
-
-int OAMOvOSSendRecvThread::SendLoopbackLearnedMsg(const ConfigOAMLink& link,
-                                                  const EmProto_eHal::EmProto_EClientID& client,
-                                                  const EOAMLearnedParams& params)
-{
-    if (m_handler == nullptr) return Result::kNullPointer;
-    return Traced(m_messages.SendLinkLearnedLoopbackMsg(link, client, params), kTraceInfo,
-                  "Request for Link Loopback Learned-Info, (SendLoopbackLearnedMsg)");
-}
-
-int OAMOvOSSendRecvThread::SendEventNotificationLearnedMsg(const ConfigOAMLink& link,
-                                                           const EmProto_eHal::EmProto_EClientID& client)
-{
-    if (m_handler == nullptr) return Result::kNullPointer;
-    return Traced(m_messages.SendLinkLearnedMsg(link, client, OAMOvOSMessageHandler::kEventLearned), kTraceInfo,
-                  "Request for Link Event Learned-Info, (SendEventNotificationLearnedMsg)");
-}
-
-int OAMOvOSSendRecvThread::SendVarRequestLearnedMsg(const ConfigOAMLink& link,
-                                                    const EmProto_eHal::EmProto_EClientID& client,
-                                                    const EOAMLearnedParams& params)
-{
-    if (m_handler == nullptr) return Result::kNullPointer;
-    return Traced(m_messages.SendLinkLearnedVarReqMsg(link, client, params), kTraceInfo,
-                  "Request for Link Var Req Learned-Info, (SendVarRequestLearnedMsg)");
-}
-
 int OAMOvOSSendRecvThread::HandleOvMsg(const uint8_t* frame, std::size_t length, int offset)
 {
     if (m_handler == nullptr) return Result::kNullPointer;
@@ -309,19 +212,13 @@ void OAMProtocolHandler::SetConfigRoot(ConfigOAMServer* root)
 
 void OAMProtocolHandler::TraceResult(int level, const std::string& name, int code)
 {
-    EmProto_ETrace* trace = GetTrace();
-    if (trace == nullptr || !trace->IsLevelEnabled(level)) return;
-    trace->TraceString(level, name + " Returned " + std::to_string(code) + " (" +
-                                  OAMOvOSMessageHandler::ResultCodeText(code) + ")\n");
+    EmProto_DaemonTrace::ResultText(GetTrace(), level, name, code, OAMOvOSMessageHandler::ResultCodeText(code));
 }
 
 void OAMProtocolHandler::TraceObjectResult(int level, const std::string& name, const EmProto_EComponentId& path,
                                            int code)
 {
-    EmProto_ETrace* trace = GetTrace();
-    if (trace == nullptr || !trace->IsLevelEnabled(level)) return;
-    trace->TraceString(level, name + " (" + path.ToString() + ") Returned " + std::to_string(code) + " (" +
-                                  OAMOvOSMessageHandler::ResultCodeText(code) + ")\n");
+    TraceResult(level, name + " (" + path.ToString() + ")", code);
 }
 
 // ---- start and stop ----
@@ -351,12 +248,7 @@ void OAMProtocolHandler::Stop()
 
 int OAMProtocolHandler::HandleOvMsg(int, const unsigned char* buffer, int offset)
 {
-    std::size_t length = 0;
-    if (buffer != nullptr) {
-        uint16_t rest;  // the link converted the frame header to host order
-        std::memcpy(&rest, buffer + 2, sizeof rest);
-        length = OV_FRAME_HDR_LEN + static_cast<std::size_t>(rest);
-    }
+    const std::size_t length = EmProto_DaemonKit::LinkFrameLength(buffer);
     // Frames that come between the registration and the adapter are dropped.
     return m_codec.With(
         [&](OAMOvOSSendRecvThread& adapter) {
@@ -369,34 +261,16 @@ int OAMProtocolHandler::HandleOvMsg(int, const unsigned char* buffer, int offset
 
 void OAMProtocolHandler::SetStatValue(uint32_t kind, uint32_t statId, uint32_t value)
 {
-    EmProto_EStatList* stats = GetStatList();
-    if (stats == nullptr) return;
-    const auto id = static_cast<int32_t>(statId);
-    const auto v = static_cast<int32_t>(value);
-    switch (kind) {
-    case kStatSet: stats->SetStat(id, v); break;
-    case kStatSubtract: stats->DecrementStat(id, v); break;
-    case kStatAdd: stats->IncrementStat(id, v); break;
-    default: break;
-    }
+    EmProto_DaemonKit::ApplyStatValue(GetStatList(), kind, statId, value);
 }
 
 int OAMProtocolHandler::ForwardLearned(const uint8_t* payload, std::size_t length, uint32_t type)
 {
-    EmProto_eHal::EmProto_EClientID client;
-    if (client.Decode(payload, static_cast<unsigned>(length), 0) == 0) return Result::kOk;
-    const std::size_t rest = length - OAMOvOSMessageHandler::kClientRecordLength;
-    EmProto_eHal::EmProto_EOutgoingProtocolMessage learned;
-    learned.SetType(type);
-    learned.SetSubType(kLearnedSubType);
-    learned.SetProtocolName(EmProto_eHal::EProtocolName(ConfigOAMServer::GetProtocolName()));
-    learned.SetData(EmProto_EBlob(payload + OAMOvOSMessageHandler::kClientRecordLength, static_cast<unsigned>(rest)));
-    EmProto_EArchive ar = Storing();
-    ar << learned;
     EmProto_eHal::EmProto_EOutgoingMessage message;
-    message.SetType(EmProto_eHal::EmProto_EOutgoingMessage::kProtocol);
-    message.SetData(Written(ar));
-    message.SetClientId(client);
+    if (!EmProto_DaemonKit::LearnedAnswer(payload, length, type, kLearnedSubType,
+                                          EmProto_eHal::EProtocolName(ConfigOAMServer::GetProtocolName()), message)) {
+        return Result::kOk;
+    }
     if (EPort* port = GetPort()) port->SendEventToHost(message);
     return Result::kOk;
 }
@@ -481,12 +355,26 @@ bool OAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProto
     ConfigOAMLink* link = root != nullptr ? root->FindLink(path, ConfigOAMServer::kMatchPrefix) : nullptr;
     if (link == nullptr || m_codec.Get() == nullptr) return false;
     // The client's id travels in the request and comes back with the answer.
+    OAMOvOSSendRecvThread& adapter = *m_codec.Get();
     int result = Result::kOk;
     switch (type) {
-    case kClientDiscLearned: result = m_codec.Get()->SendDiscLearnedMsg(*link, client); break;
-    case kClientLoopbackLearned: result = m_codec.Get()->SendLoopbackLearnedMsg(*link, client, params); break;
-    case kClientEventLearned: result = m_codec.Get()->SendEventNotificationLearnedMsg(*link, client); break;
-    default: result = m_codec.Get()->SendVarRequestLearnedMsg(*link, client, params); break;
+    case kClientDiscLearned:
+        result = adapter.Send("Request for Link Disc Learned-Info, (SendDiscLearnedMsg)", kTraceInfo, [&](MH& c) {
+            return c.SendLinkLearnedMsg(*link, client, MH::kDiscLearned);
+        });
+        break;
+    case kClientLoopbackLearned:
+        result = adapter.Send("Request for Link Loopback Learned-Info, (SendLoopbackLearnedMsg)", kTraceInfo,
+                              [&](MH& c) { return c.SendLinkLearnedLoopbackMsg(*link, client, params); });
+        break;
+    case kClientEventLearned:
+        result = adapter.Send("Request for Link Event Learned-Info, (SendEventNotificationLearnedMsg)", kTraceInfo,
+                              [&](MH& c) { return c.SendLinkLearnedMsg(*link, client, MH::kEventLearned); });
+        break;
+    default:
+        result = adapter.Send("Request for Link Var Req Learned-Info, (SendVarRequestLearnedMsg)", kTraceInfo,
+                              [&](MH& c) { return c.SendLinkLearnedVarReqMsg(*link, client, params); });
+        break;
     }
     return result == Result::kOk;
 }
@@ -509,89 +397,26 @@ int OAMProtocolHandler::SendInterfaceState(const ConfigOAMInterface& iface, bool
     return m_codec.Get()->SendInterfaceMsg(iface, enable);
 }
 
-int OAMProtocolHandler::EnableLink(const ConfigOAMLink& link)
+// A link and an interface under a disabled link count as added once traced.
+const OAMProtocolHandler::Switch& OAMProtocolHandler::Objects()
 {
-    if (m_codec.Get() == nullptr) return Result::kNullPointer;
-    if (!link.IsEnabled()) return Result::kOk;
-    const int result = SendLinkState(link, true);
-    if (result != Result::kOk) TraceObjectResult(kTraceInfo, "EnableLink", PathOf(link), result);
-    return result == Result::kAncestorNotEnabled ? Result::kOk : result;
-}
-
-int OAMProtocolHandler::DisableLink(const ConfigOAMLink& link)
-{
-    if (m_codec.Get() == nullptr) return Result::kNullPointer;
-    if (!link.IsEnabled()) return Result::kOk;
-    const int result = SendLinkState(link, false);
-    if (result != Result::kOk) TraceObjectResult(kTraceInfo, "DisableLink", PathOf(link), result);
-    return result == Result::kAncestorNotEnabled ? Result::kOk : result;
-}
-
-int OAMProtocolHandler::EnableInterface(const ConfigOAMInterface& iface)
-{
-    if (m_codec.Get() == nullptr) return Result::kNullPointer;
-    if (!iface.IsEnabled()) return Result::kOk;
-    const int result = SendInterfaceState(iface, true);
-    if (result != Result::kOk) TraceObjectResult(kTraceInfo, "EnableInterface", PathOf(iface), result);
-    return result == Result::kAncestorNotEnabled ? Result::kOk : result;
-}
-
-int OAMProtocolHandler::DisableInterface(const ConfigOAMInterface& iface)
-{
-    if (m_codec.Get() == nullptr) return Result::kNullPointer;
-    if (!iface.IsEnabled()) return Result::kOk;
-    const int result = SendInterfaceState(iface, false);
-    if (result != Result::kOk) TraceObjectResult(kTraceInfo, "DisableInterface", PathOf(iface), result);
-    return result == Result::kAncestorNotEnabled ? Result::kOk : result;
-}
-
-void OAMProtocolHandler::HandleEnableDisable(const EmProto_eHal::EmProto_ConfigEvent& event, bool enable)
-{
-    ConfigOAMServer* root = GetConfigRoot();
-    if (root == nullptr) return;
-    ForEachPath(event, [&](const EmProto_EComponentId& path) {
-        if (const ConfigOAMLink* link = root->FindLink(path, ConfigOAMServer::kMatchExact)) {
-            const int result = SendLinkState(*link, enable);
-            if (result != Result::kOk) {
-                TraceObjectResult(kTraceInfo, enable ? "EnableLink" : "DisableLink", path, result);
-            }
-        } else if (const ConfigOAMInterface* iface = root->FindInterface(path, ConfigOAMServer::kMatchExact)) {
-            const int result = SendInterfaceState(*iface, enable);
-            if (result != Result::kOk) {
-                TraceObjectResult(kTraceInfo, enable ? "EnableInterface" : "DisableInterface", path, result);
-            }
-        }
-    });
-}
-
-void OAMProtocolHandler::HandleAdd(const EmProto_eHal::EmProto_ConfigEvent& event)
-{
-    ConfigOAMServer* root = GetConfigRoot();
-    if (root == nullptr) return;
-    ForEachPath(event, [&](const EmProto_EComponentId& path) {
-        if (const ConfigOAMLink* link = root->FindLink(path, ConfigOAMServer::kMatchExact)) {
-            if (const int result = EnableLink(*link)) TraceObjectResult(kTraceInfo, "AddLink", path, result);
-        } else if (const ConfigOAMInterface* iface = root->FindInterface(path, ConfigOAMServer::kMatchExact)) {
-            if (const int result = EnableInterface(*iface)) {
-                TraceObjectResult(kTraceInfo, "AddInterface", path, result);
-            }
-        }
-    });
-}
-
-void OAMProtocolHandler::HandleRemove(const EmProto_eHal::EmProto_ConfigEvent& event)
-{
-    ConfigOAMServer* root = GetConfigRoot();
-    if (root == nullptr) return;
-    ForEachPath(event, [&](const EmProto_EComponentId& path) {
-        if (const ConfigOAMLink* link = root->FindLink(path, ConfigOAMServer::kMatchExact)) {
-            if (const int result = DisableLink(*link)) TraceObjectResult(kTraceInfo, "RemoveLink", path, result);
-        } else if (const ConfigOAMInterface* iface = root->FindInterface(path, ConfigOAMServer::kMatchExact)) {
-            if (const int result = DisableInterface(*iface)) {
-                TraceObjectResult(kTraceInfo, "RemoveInterface", path, result);
-            }
-        }
-    });
+    namespace DK = EmProto_DaemonKit;
+    using H = OAMProtocolHandler;
+    using R = ConfigOAMServer;
+    using Path = EmProto_EComponentId;
+    static constexpr DK::ObjectKind<H, R> kRows[] = {
+        DK::Kind<H, R, ConfigOAMLink, [](R& r, const Path& p) { return r.FindLink(p, R::kMatchExact); },
+                 &H::SendLinkState>("Link", true),
+        DK::Kind<H, R, ConfigOAMInterface, [](R& r, const Path& p) { return r.FindInterface(p, R::kMatchExact); },
+                 &H::SendInterfaceState>("Interface", true),
+    };
+    static const Switch kObjects(kRows, {.ok = Result::kOk,
+                                         .ancestorDisabled = Result::kAncestorNotEnabled,
+                                         .level = kTraceInfo,
+                                         .text = &OAMOvOSMessageHandler::ResultCodeText,
+                                         .ready = [](H& h) { return h.GetAdapter() != nullptr; },
+                                         .notReady = Result::kNullPointer});
+    return kObjects;
 }
 
 void OAMProtocolHandler::HandleTrigger(const EmProto_eHal::EmProto_ConfigEvent& event)
@@ -601,28 +426,24 @@ void OAMProtocolHandler::HandleTrigger(const EmProto_eHal::EmProto_ConfigEvent& 
     Trace(kTraceDebug, trigger->line);
     ConfigOAMServer* root = GetConfigRoot();
     if (root == nullptr) return;
-    ForEachPath(event, [&](const EmProto_EComponentId& path) {
+    Switch::ForEachPath(event, [&](const EmProto_EComponentId& path) {
         const ConfigOAMLink* link = root->FindLink(path, ConfigOAMServer::kMatchExact);
         if (link == nullptr || !link->IsEnabled()) return;
-        const int result = m_codec.Get() != nullptr ? trigger->send(*m_codec.Get(), *link) : static_cast<int>(Result::kNullPointer);
+        OAMOvOSSendRecvThread* adapter = m_codec.Get();
+        const int result =
+            adapter != nullptr ? adapter->Send(trigger->sendLabel, kTraceError,
+                                               [&](MH& codec) { return trigger->send(codec, *link); })
+                               : static_cast<int>(Result::kNullPointer);
         if (result != Result::kOk) TraceObjectResult(kTraceInfo, trigger->label, path, result);
     });
 }
 
 int OAMProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
 {
-    switch (event.GetCommandType()) {
-    case ConfigOAMServer::kCommandReplace:
-    case ConfigOAMServer::kCommandEdit: return 1;
-    case ConfigOAMServer::kCommandEnable: HandleEnableDisable(event, true); return 1;
-    case ConfigOAMServer::kCommandDisable: HandleEnableDisable(event, false); return 1;
-    case ConfigOAMServer::kCommandAdd: HandleAdd(event); return 1;
-    case ConfigOAMServer::kCommandRemove: HandleRemove(event); return 1;
-    default:
-        if (FindTrigger(event.GetCommandType()) == nullptr) return 0;
-        HandleTrigger(event);
-        return 1;
-    }
+    if (Objects().Handle(*this, GetConfigRoot(), event) != 0) return 1;
+    if (FindTrigger(event.GetCommandType()) == nullptr) return 0;
+    HandleTrigger(event);
+    return 1;
 }
 
 // ---- trace level ----
@@ -632,13 +453,11 @@ int OAMProtocolHandler::SetTraceLevel(EEventData& event)
     const auto* data = dynamic_cast<const EEventDataOAM*>(&event);
     if (data == nullptr || data->GetKind() != EEventDataOAM::kSetTraceLevelEvent) return 0;
     if (GetTrace() == nullptr || m_codec.Get() == nullptr) return 0;
-    const uint32_t requested = data->GetArg();
-    // The daemon knows levels 1 to 8; anything else switches it off.
-    const uint8_t level = requested >= 1 && requested <= kTraceLowDebug ? static_cast<uint8_t>(requested) : 0;
-    const int result = m_codec.Get()->ConfigTrace(level);
-    if (result == Result::kOk) return 1;
-    TraceResult(kTraceInfo, "SetTrace at Level " + std::to_string(level), result);
-    return 0;
+    OAMOvOSSendRecvThread* adapter = m_codec.Get();
+    const EmProto_DaemonKit::TraceLevelRules rules{.text = &OAMOvOSMessageHandler::ResultCodeText, .announceLevel = 0};
+    return EmProto_DaemonKit::PushTraceLevel(GetTrace(), data->GetArg(), rules, [adapter](int level) {
+        return adapter->ConfigTrace(static_cast<uint8_t>(level));
+    });
 }
 
 }  // namespace OAM

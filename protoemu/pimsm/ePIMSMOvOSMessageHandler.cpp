@@ -25,6 +25,32 @@ using EmProto_Wire::EWireReader;
 
 namespace {
 
+constexpr const char* kReturnTexts[] = {
+    "Success",
+    "Failed Null Ptr Check",
+    "Incorrect PH<->Daemon PIM Msg Length",
+    "Unknown PH<->Daemon PIM Msg Code",
+    "Unknown PH<->Daemon PIM Msg Sub Code",
+    "Unknown PH<->Daemon PIM Msg Return Code",
+    "Unknown Interface",
+    "Unknown GW for Interface",
+    "Ancestor Config Item(s) not Enabled",
+    "Config Item not Enabled",
+    "Config Item Has Invalid Parameter Values",
+    "Failed PH<->Daemon Communication",
+    "Register Range Item Not Found",
+    "Unclassified Error",
+    "Unknown PH<->Daemon Ov Msg Code",
+    "Incorrect PH<->Daemon Ov Msg Length",
+    "Unknown PH<->Daemon PIM Msg Option Code",
+    "Learned SG BitVec Not Found",
+    "Unknown Stat Id",
+    "Unsupported Address Family",
+    "Multicast Group Range Item Not Found",
+    "DATA MDT Range Item Not Found",
+    "C-RP Group Range Item Not Found",
+};
+
 constexpr int kCodecLevelResult = 6;
 constexpr int kCodecLevelDecode = 7;
 constexpr int kCodecLevelDump = 8;
@@ -145,6 +171,12 @@ constexpr int kFirstOwnCode = 16;
 constexpr int kLastGenericCode = 5;
 
 }  // namespace
+
+const EmProto_DaemonTrace::CodeTexts& ReturnCodeTexts()
+{
+    static const EmProto_DaemonTrace::CodeTexts texts{kReturnTexts, "Unclassified Error"};
+    return texts;
+}
 
 // One kind of reply: what the daemon echoes for an enable (index 0) and a
 // disable (index 1).

@@ -4,6 +4,7 @@
 #include "eClientID.h"
 #include "eClientReply.h"
 #include "eConfigEvent.h"
+#include "eDaemonHandlerRules.h"
 #include "eEventDataFamily.h"
 #include "ePIMSMOvOSMessageHandler.h"
 #include "ePIMSMOvOSSendRecvThread.h"
@@ -22,32 +23,6 @@ constexpr int kPhLevelAlways = 1;
 constexpr int kPhLevelFailure = 2;
 constexpr int kPhLevelAnnounce = 5;
 constexpr int kPhLevelResult = 6;
-
-constexpr const char* kReturnTexts[] = {
-    "Success",
-    "Failed Null Ptr Check",
-    "Incorrect PH<->Daemon PIM Msg Length",
-    "Unknown PH<->Daemon PIM Msg Code",
-    "Unknown PH<->Daemon PIM Msg Sub Code",
-    "Unknown PH<->Daemon PIM Msg Return Code",
-    "Unknown Interface",
-    "Unknown GW for Interface",
-    "Ancestor Config Item(s) not Enabled",
-    "Config Item not Enabled",
-    "Config Item Has Invalid Parameter Values",
-    "Failed PH<->Daemon Communication",
-    "Register Range Item Not Found",
-    "Unclassified Error",
-    "Unknown PH<->Daemon Ov Msg Code",
-    "Incorrect PH<->Daemon Ov Msg Length",
-    "Unknown PH<->Daemon PIM Msg Option Code",
-    "Learned SG BitVec Not Found",
-    "Unknown Stat Id",
-    "Unsupported Address Family",
-    "Multicast Group Range Item Not Found",
-    "DATA MDT Range Item Not Found",
-    "C-RP Group Range Item Not Found",
-};
 
 bool PimDescribed(const EPIMSMInterface& iface)
 {
@@ -85,12 +60,6 @@ int PimCheckAncestors(const Range& range)
 
 }  // namespace
 
-const EmProto_DaemonTrace::CodeTexts& ReturnCodeTexts()
-{
-    static const EmProto_DaemonTrace::CodeTexts texts{kReturnTexts, "Unclassified Error"};
-    return texts;
-}
-
 EOvOSMultiNicSendRecvThread* EPIMSMProtocolHandler::MakeLink() { return new EPIMSMOvOSSendRecvThread(); }
 
 EPIMSMServer* EPIMSMProtocolHandler::GetServer() const
@@ -125,12 +94,6 @@ void EPIMSMProtocolHandler::TraceReturnCode(const std::string& label, int code, 
 void EPIMSMProtocolHandler::TraceReturnText(const std::string& label, int code, const std::string& text, int level)
 {
     EmProto_DaemonTrace::ResultText(GetTrace(), level, label, code, text);
-}
-
-void EPIMSMProtocolHandler::TraceOperationResult(const EmProto_EComponentId& path, const std::string& label, int code,
-                                                 int level)
-{
-    EmProto_DaemonTrace::ObjectResult(GetTrace(), level, label, path, code, ReturnCodeTexts());
 }
 
 void EPIMSMProtocolHandler::SetStat(int32_t id, int32_t value)
@@ -227,144 +190,63 @@ int EPIMSMProtocolHandler::SetTraceLevel(EEventData& event)
         messages == nullptr || CurrentSendRecvThread() == nullptr) {
         return 0;
     }
-    const uint32_t asked = data->GetArg();
-    const int level = asked >= 1 && asked <= 8 ? static_cast<int>(asked) : 0;
-    const int code = messages->ConfigTrace(level);
-    if (code != 0) {
-        TraceReturnCode("SetTrace at Level " + std::to_string(level), code, kPhLevelResult);
-        return 0;
-    }
-    if (trace->IsLevelEnabled(kPhLevelAnnounce)) {
-        trace->TraceString(kPhLevelAnnounce, "Set Trace Message at Level " + std::to_string(asked) + " Sent To daemon\n");
-    }
-    return 1;
+    const EmProto_DaemonKit::TraceLevelRules rules{.resultLevel = kPhLevelResult,
+                                                   .text = [](int code) { return ReturnCodeTexts().Text(code); },
+                                                   .announceLevel = kPhLevelAnnounce};
+    return EmProto_DaemonKit::PushTraceLevel(trace, data->GetArg(), rules,
+                                             [messages](int level) { return messages->ConfigTrace(level); });
 }
 
 // --- configuration events ----------------------------------------------------------------
 
 int EPIMSMProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
 {
-    const EmProto_EMultiComponentId& ids = event.GetMultiComponentId();
-    switch (event.GetCommandType()) {
     // A replaced or edited object reaches the daemon when it is disabled
     // and enabled again.
-    case 2:
-    case 7: return 1;
-    case 3: EnableDisableLoop(ids, true); return 1;
-    case 4: EnableDisableLoop(ids, false); return 1;
-    case 5: AddRemoveLoop(ids, true); return 1;
-    case 6: AddRemoveLoop(ids, false); return 1;
-    default: return 0;
-    }
+    return Objects().Handle(*this, GetServer(), event);
 }
 
-namespace {
-
-template <class Visit>
-void PimForEachPath(const EmProto_EMultiComponentId& ids, Visit visit)
+// Every result is traced; the enable line of an add or remove without the
+// object's path. An object under a disabled ancestor counts as added once
+// traced; a router's add and remove are counted whatever its own switch.
+const EPIMSMProtocolHandler::Switch& EPIMSMProtocolHandler::Objects()
 {
-    for (unsigned i = 0;; ++i) {
-        EmProto_EComponentId path;
-        if (!ids.GetComponentId(i, path)) break;
-        visit(path);
-    }
-}
-
-}  // namespace
-
-template <class Object>
-int EPIMSMProtocolHandler::Wrap(const Object* object, const char* label,
-                                int (EPIMSMProtocolHandler::*operation)(const Object&, bool), bool enable)
-{
-    if (GetServer() == nullptr || m_codec.Get() == nullptr) return kRcNullPtr;
-    if (!object->IsEnabled()) return kRcSuccess;
-    const int code = (this->*operation)(*object, enable);
-    TraceReturnCode(label, code, kPhLevelResult);
-    // A disabled ancestor sends the object with the ancestor's own enable.
-    return code == kRcAncestorDisabled ? kRcSuccess : code;
-}
-
-void EPIMSMProtocolHandler::EnableDisableLoop(const EmProto_EMultiComponentId& ids, bool enable)
-{
-    EPIMSMServer* server = GetServer();
-    if (server == nullptr) return;
-    PimForEachPath(ids, [&](const EmProto_EComponentId& path) {
-        int code = 0;
-        const char* label = nullptr;
-        if (const EPIMSMRouter* router = server->FindRouter(path)) {
-            code = EnableDisableRouter(*router, enable);
-            label = enable ? "EnableRouter" : "DisableRouter";
-        } else if (const EPIMSMInterface* iface = server->FindInterface(path)) {
-            code = EnableDisableInterface(*iface, enable);
-            label = enable ? "EnableInterface" : "DisableInterface";
-        } else if (const EPIMSMMulticastGroupRange* mgr = server->FindMulticastGroupRange(path)) {
-            code = EnableDisableMGR(*mgr, enable);
-            label = enable ? "EnableMGR" : "DisableMGR";
-        } else if (const EPIMSMRegisterRange* rr = server->FindRegisterRange(path)) {
-            code = EnableDisableRR(*rr, enable);
-            label = enable ? "EnableRR" : "DisableRR";
-        } else if (const EPIMSMAssertRange* ar = server->FindAssertRange(path)) {
-            code = EnableDisableAR(*ar, enable);
-            label = enable ? "EnableAR" : "DisableAR";
-        } else if (const EPIMSMDataMDTRange* mdt = server->FindDataMDTRange(path)) {
-            code = EnableDisableMDT(*mdt, enable);
-            label = enable ? "EnableMDT" : "DisableMDT";
-        } else if (const EPIMSMCRPRange* cgr = server->FindCRPRange(path)) {
-            code = EnableDisableCGR(*cgr, enable);
-            label = enable ? "EnableCGR" : "DisableCGR";
-        } else {
-            return;
-        }
-        TraceOperationResult(path, label, code, kPhLevelResult);
-    });
-}
-
-void EPIMSMProtocolHandler::AddRemoveLoop(const EmProto_EMultiComponentId& ids, bool add)
-{
-    EPIMSMServer* server = GetServer();
-    if (server == nullptr) return;
+    namespace DK = EmProto_DaemonKit;
     using H = EPIMSMProtocolHandler;
-    PimForEachPath(ids, [&](const EmProto_EComponentId& path) {
-        int code = 0;
-        const char* label = nullptr;
-        if (const EPIMSMRouter* router = server->FindRouter(path)) {
-            label = add ? "AddRouter" : "RemoveRouter";
-            if (m_codec.Get() == nullptr) {
-                code = kRcNullPtr;
-            } else {
+    using R = EPIMSMServer;
+    using Path = EmProto_EComponentId;
+    static constexpr DK::ObjectKind<H, R> kRows[] = {
+        DK::Kind<H, R, EPIMSMRouter, [](R& r, const Path& p) { return r.FindRouter(p); }, &H::EnableDisableRouter>(
+            "Router", false, true,
+            [](H& h, bool add) {
                 if (add) {
-                    IncrementStat(kStatRoutersConfigured);
+                    h.IncrementStat(kStatRoutersConfigured);
                 } else {
-                    DecrementStat(kStatRoutersConfigured);
+                    h.DecrementStat(kStatRoutersConfigured);
                 }
-                if (router->IsEnabled()) {
-                    code = EnableDisableRouter(*router, add);
-                    TraceReturnCode(add ? "EnableRouter" : "DisableRouter", code, kPhLevelResult);
-                }
-            }
-        } else if (const EPIMSMInterface* iface = server->FindInterface(path)) {
-            label = add ? "AddInterface" : "RemoveInterface";
-            code = Wrap(iface, add ? "EnableInterface" : "DisableInterface", &H::EnableDisableInterface, add);
-        } else if (const EPIMSMMulticastGroupRange* mgr = server->FindMulticastGroupRange(path)) {
-            label = add ? "AddMGR" : "RemoveMGR";
-            code = Wrap(mgr, add ? "EnableMGR" : "DisableMGR", &H::EnableDisableMGR, add);
-        } else if (const EPIMSMRegisterRange* rr = server->FindRegisterRange(path)) {
-            label = add ? "AddRR" : "RemoveRR";
-            code = Wrap(rr, add ? "EnableRR" : "DisableRR", &H::EnableDisableRR, add);
-        } else if (const EPIMSMAssertRange* ar = server->FindAssertRange(path)) {
-            label = add ? "AddAR" : "RemoveAR";
-            code = Wrap(ar, add ? "EnableAR" : "DisableAR", &H::EnableDisableAR, add);
-        } else if (const EPIMSMDataMDTRange* mdt = server->FindDataMDTRange(path)) {
-            label = add ? "AddMDT" : "RemoveMDT";
-            code = Wrap(mdt, add ? "EnableMDT" : "DisableMDT", &H::EnableDisableMDT, add);
-        } else if (const EPIMSMCRPRange* cgr = server->FindCRPRange(path)) {
-            label = add ? "AddCGR" : "RemoveCGR";
-            code = Wrap(cgr, add ? "EnableCGR" : "DisableCGR", &H::EnableDisableCGR, add);
-        } else {
-            return;
-        }
-        TraceOperationResult(path, label, code, kPhLevelResult);
-    });
+            }),
+        DK::Kind<H, R, EPIMSMInterface, [](R& r, const Path& p) { return r.FindInterface(p); },
+                 &H::EnableDisableInterface>("Interface", true),
+        DK::Kind<H, R, EPIMSMMulticastGroupRange, [](R& r, const Path& p) { return r.FindMulticastGroupRange(p); },
+                 &H::EnableDisableMGR>("MGR", true),
+        DK::Kind<H, R, EPIMSMRegisterRange, [](R& r, const Path& p) { return r.FindRegisterRange(p); },
+                 &H::EnableDisableRR>("RR", true),
+        DK::Kind<H, R, EPIMSMAssertRange, [](R& r, const Path& p) { return r.FindAssertRange(p); },
+                 &H::EnableDisableAR>("AR", true),
+        DK::Kind<H, R, EPIMSMDataMDTRange, [](R& r, const Path& p) { return r.FindDataMDTRange(p); },
+                 &H::EnableDisableMDT>("MDT", true),
+        DK::Kind<H, R, EPIMSMCRPRange, [](R& r, const Path& p) { return r.FindCRPRange(p); }, &H::EnableDisableCGR>(
+            "CGR", true),
+    };
+    static const Switch kObjects(kRows, {.ok = kRcSuccess,
+                                         .ancestorDisabled = kRcAncestorDisabled,
+                                         .level = kPhLevelResult,
+                                         .text = [](int code) { return ReturnCodeTexts().Text(code); },
+                                         .ready = [](H& h) { return h.GetMessageHandler() != nullptr; },
+                                         .notReady = kRcNullPtr,
+                                         .tracesSuccess = true,
+                                         .twinPath = false});
+    return kObjects;
 }
 
 int EPIMSMProtocolHandler::EnableDisableRouter(const EPIMSMRouter& router, bool enable)
@@ -476,9 +358,7 @@ bool EPIMSMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EPr
         return false;
     }
     if (type == kClientEnable) {
-        EmProto_EMultiComponentId ids;
-        ids.AddComponentId(path);
-        EnableDisableLoop(ids, flag);
+        Objects().Switch(*this, GetServer(), path, flag);
         return true;
     }
     EPIMSMServer* server = GetServer();

@@ -2,10 +2,13 @@
 // text forms and the client's wrapping.
 #include "eSTPLearnedInfo.h"
 
+#include <algorithm>
+
 #include "eBlob.h"
 #include "eClientReply.h"
 #include "eOutgoingMessage.h"
 #include "eSTPMessages.h"
+#include "eWireBytes.h"
 
 namespace STP {
 
@@ -224,6 +227,64 @@ unsigned DecodeBridgeLearnedWord(uint32_t& word, const unsigned char* buffer, st
 unsigned DecodeInterfaceLearnedInfo(STPBridgeInfo& info, const unsigned char* buffer, std::size_t length)
 {
     return info.Decode(buffer, length);
+}
+
+STPReply ReadReply(const unsigned char* buffer, std::size_t frame, std::size_t at)
+{
+    STPReply reply;
+    if (frame < at + OV_STP_HDR_LEN) return reply;
+    const unsigned char* head = buffer + at;
+    const uint8_t type = head[0];
+    const uint8_t subType = head[1];
+    const std::size_t stated = EmProto_Wire::Load16(head + 2);
+    const std::size_t length = std::min(stated, frame - at - OV_STP_HDR_LEN);
+    const unsigned char* body = head + OV_STP_HDR_LEN;
+    const int whole = static_cast<int>(length + OV_STP_HDR_LEN);
+    reply.consumed = OV_STP_HDR_LEN;
+    if (type == kGlobalMessage) {
+        if (subType != kSubTrace || length == 0) return reply;
+        reply.text.assign(reinterpret_cast<const char*>(body), length);
+        reply.consumed = whole;
+        return reply;
+    }
+    if (type != kBridgeMessage && type != kInterfaceMessage) {
+        reply.consumed = whole;
+        return reply;
+    }
+    if (subType != kSubSetLearntInfo && !(type == kBridgeMessage && subType == kSubBridgeLearntWord)) return reply;
+    reply.consumed = whole;
+    if (reply.client.Decode(body, static_cast<unsigned>(length), 0) == 0) {
+        reply.error = "STP handler: learned information reply without its client, dropped\n";
+        return reply;
+    }
+    const unsigned char* data = body + OV_STP_CLIENT_LEN;
+    const std::size_t left = length - OV_STP_CLIENT_LEN;
+    if (type == kBridgeMessage && subType == kSubSetLearntInfo) {
+        reply.data = data;
+        reply.length = left;
+        return reply;
+    }
+    if (type == kBridgeMessage) {
+        uint32_t word = 0;
+        if (DecodeBridgeLearnedWord(word, data, left) == 0) {
+            reply.error = "STP handler: bridge learned word shorter than its record, dropped\n";
+            return reply;
+        }
+        reply.data = data;
+        reply.length = OV_STP_REPLY_WORD_LEN;
+        reply.consumed = OV_STP_REPLY_WORD_CONSUMED;
+        return reply;
+    }
+    STPBridgeInfo info;
+    const unsigned record = DecodeInterfaceLearnedInfo(info, data, left);
+    if (record == 0) {
+        reply.error = "STP handler: interface learned information shorter than its records, dropped\n";
+        return reply;
+    }
+    reply.data = data;
+    reply.length = record;
+    reply.consumed = static_cast<int>(OV_STP_REPLY_IF_CONSUMED + record);
+    return reply;
 }
 
 }  // namespace STP

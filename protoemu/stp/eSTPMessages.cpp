@@ -526,4 +526,37 @@ unsigned BuildMstiMessage(EmProto_EBlob& blob, uint8_t subType, const ConfigMult
     return blob.GetSize();
 }
 
+std::vector<EmProto_EBlob> BuildVlanSeries(uint8_t subType, ConfigBridge& bridge, uint8_t port, unsigned& dropped)
+{
+    const unsigned perMessage = OV_STP_BR_SERIES_ENTRIES;
+    bridge.SetVlanCursor(0);
+    unsigned n = CountEnabledVlans(bridge);
+    dropped = n > OV_STP_MAX_VLANS ? n - OV_STP_MAX_VLANS : 0;
+    n -= dropped;
+    std::vector<EmProto_EBlob> series;
+    if (n == 0) return series;
+    EmProto_EBlob message;
+    if (n < perMessage) {
+        bridge.SetFlags(OV_STP_BR_FLAG_FIRST);
+        BuildBridgeMessage(message, subType, bridge, port, n);
+        series.push_back(message);
+        return series;
+    }
+    const unsigned full = n / perMessage;
+    for (unsigned k = 0; k < full; ++k) {
+        const unsigned after = n - perMessage * (k + 1);
+        uint8_t flags = k == 0 ? OV_STP_BR_FLAG_FIRST : 0;
+        if (after > perMessage) flags |= OV_STP_BR_FLAG_MORE;
+        bridge.SetFlags(flags);
+        BuildBridgeMessage(message, subType, bridge, port, perMessage);
+        series.push_back(message);
+    }
+    if (n % perMessage != 0) {
+        bridge.SetFlags(0);
+        BuildBridgeMessage(message, subType, bridge, port, n % perMessage);
+        series.push_back(message);
+    }
+    return series;
+}
+
 }  // namespace STP

@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ECPFEmLearnedInfoRow.h"
-#include "ECPFEmLearnedInfoTableMetadata.h"
+#include "eAVBDaemonCodec.h"
 
 class EAVBProtocolHandler;
 class EOvOSMultiNicSendRecvThread;
@@ -27,19 +26,12 @@ public:
     // Results of HandleMessage and HandleTraceMessage.
     enum Result : int { kTraced = 0, kHandled = 1, kEmpty = 2, kUnknownSubCode = 4, kOtherApplication = 7 };
 
-    // A talker or listener database as read from its payload.
-    struct Response {
-        uint32_t index = 0;
-        uint32_t interfaceId = 0;
-        uint16_t count = 0;  // as the head states
-        bool final = false;
-        std::string table;
-        std::vector<EmProto_eHal::ECPFEmLearnedInfoColumnDefinition> columns;
-        std::vector<EmProto_eHal::ECPFEmLearnedInfoRow> rows;  // of the whole entries held
-        std::size_t entries = 0;                                // whole entries read
-    };
-    // False for a code without a table or a payload shorter than its head.
-    static bool ReadResponse(uint8_t code, const unsigned char* payload, std::size_t length, Response& out);
+    // A talker or listener database as read from its payload (the codec's).
+    using Response = AVBDaemonCodec::Response;
+    static bool ReadResponse(uint8_t code, const unsigned char* payload, std::size_t length, Response& out)
+    {
+        return AVBDaemonCodec::ReadResponse(code, payload, length, out);
+    }
 
     EAVBOvOSSendRecvThread(EAVBProtocolHandler* handler, EOvOSMultiNicSendRecvThread* thread)
         : m_handler(handler), m_thread(thread)

@@ -25,6 +25,7 @@
 #include "eClientID.h"
 #include "eComponentId.h"
 #include "eDaemonHandler.h"
+#include "eDaemonObjectSwitch.h"
 #include "eTrace.h"
 #include "eStatList.h"
 
@@ -157,17 +158,9 @@ public:
     int SetRouterState(const ConfigBFDRouter& router, bool enable);
     int SetInterfaceState(const ConfigBFDInterface& iface, bool enable);
     int SetSessionState(const ConfigBFDSession& session, bool enable);
-    // For added (and removed) objects: nothing for an object switched off
-    // (on); the interface's and session's 8 is traced and taken as 0.
-    int EnableRouter(const ConfigBFDRouter& router);
-    int DisableRouter(const ConfigBFDRouter& router);
-    int EnableInterface(const ConfigBFDInterface& iface);
-    int DisableInterface(const ConfigBFDInterface& iface);
-    int EnableSession(const ConfigBFDSession& session);
-    int DisableSession(const ConfigBFDSession& session);
-    void OnAdd(const EmProto_EMultiComponentId& ids);
-    void OnRemove(const EmProto_EMultiComponentId& ids);
-    void OnEnableChange(const EmProto_EMultiComponentId& ids, bool enable);
+    // Configuration events and a client's enable as object operations.
+    using Switch = EmProto_DaemonKit::ObjectSwitch<BFDProtocolHandler, ConfigBFDServer>;
+    static const Switch& Objects();
     int FlushInitialConfig();
 
 protected:
@@ -177,8 +170,6 @@ public:
     // Each writes only when the channel traces the level.
     void TraceReturnCode(const std::string& label, int code, int level);
     void TraceReturnText(const std::string& label, int code, const char* text, int level);
-    static void TraceObjectResult(EmProto_ETrace* trace, const EmProto_eHal::ConfigComponent& object,
-                                  const std::string& label, int code, int level);
     void TraceText(int level, const char* text);
 
     // --- learned information ---
@@ -192,9 +183,6 @@ public:
     void SetCPFClientIds(const EmProto_EComponentId& ids) { m_cpfClientIds = ids; }
 
 private:
-    template <class Visit>
-    static void ForEachPath(const EmProto_EMultiComponentId& ids, Visit visit);
-
     bool m_learnedIPv4 = false;
     EmProto_EComponentId m_cpfClientIds;
 };

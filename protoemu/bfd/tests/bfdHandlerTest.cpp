@@ -6,9 +6,14 @@
 // the learned reply toward the client and as the two CPF tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +31,7 @@
 #include "recordingCPFMessaging.h"
 #include "testsupport/portLab.h"
 #include "testsupport/eventually.h"
+#include "testsupport/sourceTree.h"
 #include "testsupport/temporaryRoot.h"
 
 namespace bfd_handler_test {
@@ -370,6 +376,112 @@ TEST_F(HandlerFixture, TraceLevelsOutsideOneToEightSendZero)
     handler.SetStatValue(0, BFDProtocolHandler::kStatSessionsConfigured, 4);
     EXPECT_EQ(lab.stats.GetStat(BFDProtocolHandler::kStatSessionsConfigured), 0) << "nothing without an adapter";
     EXPECT_EQ(handler.SetTraceLevel(five), 0);
+}
+
+// What every configuration event of every object kind sends the daemon and
+// traces, in each state of its ancestors: the frames byte for byte and the
+// trace lines, step by step. A trace-level request after each step marks
+// where the step's frames end.
+TEST_F(HandlerFixture, EventTranscriptIsPinned)
+{
+    Lab lab(3, "BFD");
+    Fill(lab);
+    ConfigBFDServer& server = lab.Root();
+    BFDProtocolHandler handler(&lab.port, &lab.stats);
+    handler.Start();
+    Next(5);
+    std::size_t traced = lab.host.Traces().size();
+    std::string transcript;
+    const std::regex clock("^ *[0-9]+:[0-9]+:[0-9]+:");  // the time of day a line starts with
+    auto step = [&](const std::string& title, const std::function<int()>& act) {
+        transcript += "== " + title + " -> " + std::to_string(act()) + "\n";
+        EEventDataBFD mark(3, EEventDataBFD::kSetTraceLevelEvent);
+        handler.SetTraceLevel(mark);
+        auto isMark = [](const DaemonFrame& f) {
+            return f.app == OV_APP_CONTROL && f.Code() == OV_BFD_CONTROL_TRACE_LEVEL;
+        };
+        std::vector<DaemonFrame> frames;
+        ASSERT_TRUE(testsupport::Eventually([&] {
+            frames = daemon.Frames();
+            return std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(std::min(seen, frames.size())),
+                               frames.end(), isMark);
+        })) << "no mark after " << title;
+        std::size_t i = seen;
+        for (; !isMark(frames[i]); ++i) {
+            if (frames[i].app == OV_APP_CONTROL) continue;  // the link's own
+            transcript += "frame:";
+            for (uint8_t b : frames[i].body) {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, " %02x", b);
+                transcript += hex;
+            }
+            transcript += "\n";
+        }
+        seen = i + 1;
+        const std::vector<std::string> lines = lab.host.Traces();
+        for (std::size_t n = traced; n < lines.size(); ++n) {
+            if (lines[n].find("Set Trace Message at Level 3") == std::string::npos) {
+                transcript += "trace " + std::regex_replace(lines[n], clock, "");
+            }
+        }
+        traced = lines.size();
+    };
+    auto event = [&](int command, const std::vector<uint32_t>& parent, uint32_t id) {
+        return [&handler, command, parent, id] {
+            EmProto_eHal::ConfigEventBFD e;
+            e.SetCommandType(command);
+            e.SetMultiComponentId(EmProto_EMultiComponentId(parent, std::vector<uint32_t>{id}));
+            return handler.HandleConfigEvent(e);
+        };
+    };
+    struct Object {
+        const char* name;
+        std::vector<uint32_t> parent;
+        uint32_t id;
+    };
+    const Object objects[] = {{"router", {101}, 1},
+                              {"unnamed interface", {101, 1, 102}, 1},
+                              {"interface", {101, 1, 102}, 2},
+                              {"session", {101, 1, 102, 2, 102}, 1},
+                              {"nothing", {101, 1, 102}, 9}};
+    auto all = [&](const std::string& state) {
+        for (const Object& o : objects) {
+            for (int command : {3, 4, 5, 6, 2, 7, 9}) {
+                step(state + ": " + std::to_string(command) + " " + o.name, event(command, o.parent, o.id));
+            }
+        }
+    };
+    all("all enabled");
+    server.GetRouterList().GetByID(1)->SetEnabled(false);
+    all("router off");
+    server.GetRouterList().GetByID(1)->SetEnabled(true);
+    ConfigBFDInterface* iface = server.FindInterface(EmProto_EComponentId(std::vector<uint32_t>{101, 1, 102, 2}));
+    ASSERT_NE(iface, nullptr);
+    iface->SetEnabled(false);
+    all("interface off");
+    iface->SetEnabled(true);
+    server.FindSession(EmProto_EComponentId(std::vector<uint32_t>{101, 1, 102, 2, 102, 1}))->SetEnabled(false);
+    all("session off");
+    handler.Stop();
+    const std::filesystem::path golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/eventTranscript.txt");
+    if (std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr) std::ofstream(golden) << transcript;
+    std::ifstream in(golden);
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(transcript, expected.str());
+}
+
+// A statistic the daemon sends reaches the port's list and is answered 0;
+// without a handler it reaches nothing and is answered 1.
+TEST(BFDAdapter, AStatisticTakenIsAnsweredZero)
+{
+    Lab lab(3, "BFD");
+    BFDProtocolHandler handler(&lab.port, &lab.stats);
+    BFDOvOSSendRecvThread adapter(&handler, nullptr);
+    EXPECT_EQ(adapter.SetStatValue(BFDProtocolHandler::kStatSessionFlaps, 6), kBFDSuccess);
+    EXPECT_EQ(lab.stats.GetStat(BFDProtocolHandler::kStatSessionFlaps), 6);
+    BFDOvOSSendRecvThread orphan(nullptr, nullptr);
+    EXPECT_EQ(orphan.SetStatValue(BFDProtocolHandler::kStatSessionFlaps, 7), kBFDNullPointer);
 }
 
 // --- learned information ---

@@ -16,6 +16,7 @@
 
 #include "eComponentId.h"
 #include "eDaemonHandler.h"
+#include "eDaemonObjectSwitch.h"
 #include "eEigrpOvOSSendRecvThread.h"
 #include "eTrace.h"
 
@@ -75,24 +76,15 @@ public:
     int SetRouterState(const ConfigEigrpRouter& router, bool enable);
     int SetInterfaceState(const ConfigEigrpInterface& iface, bool enable);
     int SetRouteRangeState(const ConfigEigrpRouteRange& range, bool enable);
-    // Only for an enabled object (else 0, nothing sent); a failure is
-    // traced under the operation's name. The interface and route range
-    // forms give 0 for 8.
-    int EnableRouter(const ConfigEigrpRouter& router);
-    int DisableRouter(const ConfigEigrpRouter& router);
-    int EnableInterface(const ConfigEigrpInterface& iface);
-    int DisableInterface(const ConfigEigrpInterface& iface);
-    int EnableRouteRange(const ConfigEigrpRouteRange& range);
-    int DisableRouteRange(const ConfigEigrpRouteRange& range);
+    // Configuration events and a client's enable as object operations.
+    using Switch = EmProto_DaemonKit::ObjectSwitch<EIGRPProtocolHandler, ConfigEigrpServer>;
+    static const Switch& Objects();
     // A route-learned reply: the client record, then the routes, which go
     // to that client as they are. A reply shorter than the record names
     // nobody and is dropped (2).
     int SendLearnedToClient(const uint8_t* payload, std::size_t length);
 
     void TraceReturnCode(const std::string& label, int code, int level);
-    void TraceReturnText(const std::string& label, int code, const std::string& text, int level);
-    void TraceObjectResult(const EmProto_eHal::ConfigComponent& object, const std::string& label, int code,
-                           int level);
 
     static void EigrpFilterStart(EFilterManagerBase* filters) { ApplyFilter(kFacts, filters, true); }
     static void EigrpFilterStop(EFilterManagerBase* filters) { ApplyFilter(kFacts, filters, false); }
@@ -102,10 +94,6 @@ protected:
     bool Push() override;
 
 private:
-    // The object a full path names: a router, else an interface, else a
-    // route range; with the operation of its kind.
-    int ApplyState(const EmProto_EComponentId& path, bool enable);
-    int ApplyAddOrRemove(const EmProto_EComponentId& path, bool add);
     // 8 when the router at the path's second id exists and is disabled.
     int CheckRouter(const EmProto_eHal::ConfigComponent& object) const;
     bool ProcessRouteLearnedRequest(const EmProto_eHal::EmProto_EProtocolMessage& message,

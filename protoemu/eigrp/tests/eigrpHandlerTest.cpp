@@ -3,9 +3,15 @@
 // levels, the port filter, and the restart of the daemon by the last stop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +26,7 @@
 #include "testClient.h"
 #include "testsupport/eventually.h"
 #include "testsupport/portLab.h"
+#include "testsupport/sourceTree.h"
 #include "testsupport/temporaryRoot.h"
 
 using namespace eigrptest;
@@ -197,6 +204,8 @@ TEST_F(EIGRPHandlerFixture, StartFlushesTheEnabledRoutersAndStopUndoesIt)
     auto handler = p.MakeHandler();
     handler->Start();
     ASSERT_TRUE(handler->IsStarted());
+    // The flush is on its way once Start returns; the daemon has it when
+    // its four messages are in.
     ASSERT_TRUE(WaitForMessages(4));
     EXPECT_EQ(KindsFrom(), (Kinds{{5, 1}, {1, 1}, {2, 1}, {3, 1}}));
     const auto messages = Messages();
@@ -385,4 +394,110 @@ TEST_F(EIGRPHandlerFixture, AFailedFlushLeavesTheHandlerStoppedAndOffTheLink)
     EXPECT_EQ(EIGRPProtocolHandler::CurrentSendRecvThread(), nullptr);
     // The link it made for it is gone again, and the daemon restarted.
     EXPECT_EQ(Restarts(), (std::vector<std::string>{"stop", "start"}));
+}
+
+// What every configuration event of every object kind sends the daemon and
+// traces, in each state of its ancestors, and what a client's enable
+// request does: the frames byte for byte and the trace lines, step by step.
+// A trace-level request after each step marks where its frames end.
+TEST_F(EIGRPHandlerFixture, EventTranscriptIsPinned)
+{
+    EigrpPort p(3);
+    p.AddRouter(true);
+    ConfigEigrpInterface unnamed;
+    unnamed.SetEnabled(true);
+    unnamed.SetInterfaceId(77);
+    p.Root().FindRouter(P({101, 1}))->AddInterface(unnamed);
+    auto handler = p.MakeHandler();
+    handler->Start();
+    ConfigEigrpServer& tree = p.Root();
+    auto isMark = [](const EmProto_Sim::DaemonFrame& f) { return f.app == OV_APP_CONTROL && f.Code() == 4; };
+    std::size_t seen = 0;
+    std::size_t traced = 0;
+    std::string transcript;
+    const std::regex clock("^ *[0-9]+:[0-9]+:[0-9]+:");  // the time of day a line starts with
+    auto step = [&](const std::string& title, const std::function<int()>& act) {
+        transcript += "== " + title + " -> " + std::to_string(act()) + "\n";
+        EEventDataEIGRP mark(3, EEventDataEIGRP::kSetTraceLevelEvent);
+        handler->SetTraceLevel(mark);
+        std::vector<EmProto_Sim::DaemonFrame> frames;
+        ASSERT_TRUE(testsupport::Eventually([&] {
+            frames = daemon.Frames();
+            return std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(std::min(seen, frames.size())),
+                               frames.end(), isMark);
+        })) << "no mark after " << title;
+        std::size_t i = seen;
+        for (; !isMark(frames[i]); ++i) {
+            if (frames[i].app == OV_APP_CONTROL) continue;  // the link's own
+            transcript += "frame:";
+            for (uint8_t b : frames[i].body) {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, " %02x", b);
+                transcript += hex;
+            }
+            transcript += "\n";
+        }
+        seen = i + 1;
+        const std::vector<std::string> lines = p.host.Traces();
+        for (std::size_t n = traced; n < lines.size(); ++n) {
+            if (lines[n].find("Set Trace Message at Level 3") == std::string::npos) {
+                transcript += "trace " + std::regex_replace(lines[n], clock, "");
+            }
+        }
+        traced = lines.size();
+    };
+    // Everything up to the first mark is the start's.
+    step("start", [] { return 0; });
+    transcript.clear();
+    auto event = [&](int command, const std::vector<uint32_t>& parent, uint32_t id) {
+        return [&handler, command, parent, id] {
+            EmProto_eHal::ConfigEventEigrp e;
+            e.SetCommandType(command);
+            EmProto_EMultiComponentId objects(parent);
+            objects.SetIds(std::vector<uint32_t>{id});
+            e.SetMultiComponentId(objects);
+            return handler->HandleConfigEvent(e);
+        };
+    };
+    struct Object {
+        const char* name;
+        std::vector<uint32_t> parent;
+        uint32_t id;
+    };
+    const Object objects[] = {{"router", {101}, 1},
+                              {"interface", {101, 1, 101}, 1},
+                              {"unnamed interface", {101, 1, 101}, 2},
+                              {"range", {101, 1, 102}, 1},
+                              {"nothing", {101, 1, 101}, 9}};
+    auto all = [&](const std::string& state) {
+        for (const Object& o : objects) {
+            for (int command : {3, 4, 5, 6, 2, 7, 9}) {
+                step(state + ": " + std::to_string(command) + " " + o.name, event(command, o.parent, o.id));
+            }
+            for (bool enable : {true, false}) {
+                std::vector<uint32_t> path = o.parent;
+                path.push_back(o.id);
+                step(state + ": client " + std::to_string(enable) + " " + o.name, [&, path, enable] {
+                    return static_cast<int>(handler->ProcessClientMessage(ClientMessage(57, P(path), &enable),
+                                                                          testsupport::Client("c", 1)));
+                });
+            }
+        }
+    };
+    all("all enabled");
+    tree.FindRouter(P({101, 1}))->SetEnabled(false);
+    all("router off");
+    tree.FindRouter(P({101, 1}))->SetEnabled(true);
+    tree.FindInterface(P({101, 1, 101, 1}))->SetEnabled(false);
+    all("interface off");
+    tree.FindInterface(P({101, 1, 101, 1}))->SetEnabled(true);
+    tree.FindRouteRange(P({101, 1, 102, 1}))->SetEnabled(false);
+    all("range off");
+    handler->Stop();
+    const std::string golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/eventTranscript.txt");
+    if (std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr) std::ofstream(golden) << transcript;
+    std::ifstream in(golden);
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(transcript, expected.str());
 }

@@ -329,3 +329,14 @@ TEST(EIGRPMessages, LearnedRoutesGoToTheClientTheyName)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(answer.GetData().GetData()), answer.GetData().GetSize()),
               routes);
 }
+
+// A statistic the daemon sends reaches the port's list and is answered 0;
+// without a handler it reaches nothing and is answered 1.
+TEST(EIGRPMessages, AStatisticTakenIsAnsweredZero)
+{
+    CodecLab lab;
+    EXPECT_EQ(lab.adapter.SetStatValue(EIGRPProtocolHandler::kStatRoutersConfigured, 6), 0);
+    EXPECT_EQ(lab.stats.GetStat(EIGRPProtocolHandler::kStatRoutersConfigured), 6);
+    EIGRPOvOSSendRecvThread orphan(nullptr, nullptr);
+    EXPECT_EQ(orphan.SetStatValue(EIGRPProtocolHandler::kStatRoutersConfigured, 7), 1);
+}

@@ -23,6 +23,7 @@
 
 #include "eOAMOvOSMessageHandler.h"
 #include "eDaemonHandler.h"
+#include "eDaemonObjectSwitch.h"
 #include "eTrace.h"
 
 class EOvOSMultiNicSendRecvThread;
@@ -57,25 +58,13 @@ public:
     int EnableLink(const ConfigOAMLink& link);
     int DisableLink(const ConfigOAMLink& link);
     int SendInterfaceMsg(const ConfigOAMInterface& iface, bool enable);
-    int SendEventPDUTransmissionStart(const ConfigOAMLink& link);
-    int SendEventPDUTransmissionStop(const ConfigOAMLink& link);
-    int SendUpdatedParameters(const ConfigOAMLink& link);
-    int SendRestartDiscovery(const ConfigOAMLink& link);
-    int SendOrgSpecificPDUStart(const ConfigOAMLink& link);
-    int SendOrgSpecificPDUStop(const ConfigOAMLink& link);
-    int SendEnableLoopbackPDUStart(const ConfigOAMLink& link);
-    int SendDisableLoopbackPDUStart(const ConfigOAMLink& link);
-    int SendLoopbackPDUStop(const ConfigOAMLink& link, bool enable);
-    int SendVarReqPDUStart(const ConfigOAMLink& link);
-    int SendVarReqPDUStop(const ConfigOAMLink& link);
-    int SendLinkFaultEnableDisable(const ConfigOAMLink& link, bool enable);
-    int SendStartStopInfoPDU(const ConfigOAMLink& link, bool start);
-    int SendDiscLearnedMsg(const ConfigOAMLink& link, const EmProto_eHal::EmProto_EClientID& client);
-    int SendLoopbackLearnedMsg(const ConfigOAMLink& link, const EmProto_eHal::EmProto_EClientID& client,
-                               const EOAMLearnedParams& params);
-    int SendEventNotificationLearnedMsg(const ConfigOAMLink& link, const EmProto_eHal::EmProto_EClientID& client);
-    int SendVarRequestLearnedMsg(const ConfigOAMLink& link, const EmProto_eHal::EmProto_EClientID& client,
-                                 const EOAMLearnedParams& params);
+    // `build(codec)`, traced under `label` at `level` when it fails.
+    template <class Build>
+    int Send(const char* label, int level, Build build)
+    {
+        if (m_handler == nullptr) return OAMOvOSMessageHandler::Result::kNullPointer;
+        return Traced(build(m_messages), level, label);
+    }
 
     // The receive entry: one frame of `length` bytes whose message header
     // starts at `offset`.
@@ -169,6 +158,9 @@ public:
     void SetConfigRoot(ConfigOAMServer* root);
 
     int SendLinkState(const ConfigOAMLink& link, bool enable);
+    // Configuration events as object operations.
+    using Switch = EmProto_DaemonKit::ObjectSwitch<OAMProtocolHandler, ConfigOAMServer>;
+    static const Switch& Objects();
     int SendInterfaceState(const ConfigOAMInterface& iface, bool enable);
 
     void TraceResult(int level, const std::string& name, int code);
@@ -184,14 +176,7 @@ protected:
 
 private:
     int FlushInitialConfig();
-    void HandleEnableDisable(const EmProto_eHal::EmProto_ConfigEvent& event, bool enable);
-    void HandleAdd(const EmProto_eHal::EmProto_ConfigEvent& event);
-    void HandleRemove(const EmProto_eHal::EmProto_ConfigEvent& event);
     void HandleTrigger(const EmProto_eHal::EmProto_ConfigEvent& event);
-    int EnableLink(const ConfigOAMLink& link);
-    int DisableLink(const ConfigOAMLink& link);
-    int EnableInterface(const ConfigOAMInterface& iface);
-    int DisableInterface(const ConfigOAMInterface& iface);
     int ForwardLearned(const uint8_t* payload, std::size_t length, uint32_t type);
 
     bool m_rootPinned = false;

@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "EventTestSupport.h"
@@ -26,6 +29,7 @@
 #include "oamTestSupport.h"
 #include "testClient.h"
 #include "testsupport/eventually.h"
+#include "testsupport/sourceTree.h"
 #include "testsupport/temporaryRoot.h"
 
 using namespace oamtest;
@@ -324,6 +328,70 @@ TEST_F(HandlerFixture, ConfigurationEvents)
     EmProto_eHal::ConfigEventOAM unknown;
     unknown.SetCommandType(9);
     EXPECT_EQ(handler.HandleConfigEvent(unknown), 0);
+}
+
+// What every configuration event and trigger of each object kind sends the
+// daemon and traces, in each state of its ancestors: the frames byte for
+// byte and the trace lines, step by step.
+TEST_F(HandlerFixture, EventTranscriptIsPinned)
+{
+    BuildFullLink(Root());
+    OAMProtocolHandler handler(&harness->port, nullptr);
+    handler.Start();
+    Mark(handler);
+    std::size_t traced = harness->Traces().size();
+    std::string transcript;
+    const std::regex clock("^ *[0-9]+:[0-9]+:[0-9]+:");  // the time of day a line starts with
+    auto step = [&](const std::string& title, int result) {
+        transcript += "== " + title + " -> " + std::to_string(result) + "\n";
+        for (const DaemonFrame& f : Mark(handler)) {
+            transcript += "frame:";
+            for (uint8_t b : f.body) {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, " %02x", b);
+                transcript += hex;
+            }
+            transcript += "\n";
+        }
+        const std::vector<std::string> lines = harness->Traces();
+        for (std::size_t n = traced; n < lines.size(); ++n) {
+            if (lines[n].find("Set Trace Message at Level") == std::string::npos) {
+                transcript += "trace " + std::regex_replace(lines[n], clock, "");
+            }
+        }
+        traced = lines.size();
+    };
+    struct Object {
+        const char* name;
+        std::vector<uint32_t> parent;
+        uint32_t id;
+    };
+    const Object objects[] = {{"link", {101}, 1}, {"interface", {101, 1, 143}, 1}, {"nothing", {101}, 9}};
+    auto all = [&](const std::string& state) {
+        for (const Object& o : objects) {
+            for (int command = 0; command <= 30; ++command) {
+                EmProto_eHal::ConfigEventOAM event;
+                event.SetCommandType(command);
+                event.SetMultiComponentId(EmProto_EMultiComponentId(o.parent, std::vector<uint32_t>{o.id}));
+                const int handled = handler.HandleConfigEvent(event);
+                step(state + ": " + std::to_string(command) + " " + o.name, handled);
+            }
+        }
+    };
+    all("all enabled");
+    Root().GetLinkList().GetByID(1)->SetEnabled(false);
+    all("link off");
+    Root().GetLinkList().GetByID(1)->SetEnabled(true);
+    Root().FindInterface(EmProto_EComponentId(std::vector<uint32_t>{101, 1, 143, 1}), ConfigOAMServer::kMatchExact)
+        ->SetEnabled(false);
+    all("interface off");
+    handler.Stop();
+    const std::string golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/eventTranscript.txt");
+    if (std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr) std::ofstream(golden) << transcript;
+    std::ifstream in(golden);
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(transcript, expected.str());
 }
 
 TEST_F(HandlerFixture, TriggersReachEnabledLinks)

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "eDaemonTrace.h"
 #include "ePIMSMRanges.h"
 
 namespace EmProto_eHal {
@@ -24,6 +25,35 @@ class EmProto_EClientID;
 }  // namespace EmProto_eHal
 
 namespace ePIMSM {
+
+// PIM-SM return codes: of the codec, the handler and the link.
+enum EPIMSMReturnCode : int {
+    kRcSuccess = 0,
+    kRcNullPtr = 1,
+    kRcMsgLength = 2,
+    kRcMsgCode = 3,
+    kRcMsgSubCode = 4,
+    kRcMsgReturnCode = 5,
+    kRcUnknownInterface = 6,
+    kRcUnknownGateway = 7,
+    kRcAncestorDisabled = 8,
+    kRcNotEnabled = 9,
+    kRcInvalidParameter = 10,
+    kRcCommunication = 11,
+    kRcRegisterRangeNotFound = 12,
+    kRcUnclassified = 13,
+    kRcOvMsgCode = 14,
+    kRcOvMsgLength = 15,
+    kRcOptionCode = 16,
+    kRcLearnedNotFound = 17,
+    kRcUnknownStat = 18,
+    kRcAddressFamily = 19,
+    kRcGroupRangeNotFound = 20,
+    kRcDataMdtRangeNotFound = 21,
+    kRcCrpRangeNotFound = 22,
+};
+// The text of each return code.
+const EmProto_DaemonTrace::CodeTexts& ReturnCodeTexts();
 
 class EPIMSMProtocolHandler;
 class EPIMSMRouter;

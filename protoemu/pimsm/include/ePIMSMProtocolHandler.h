@@ -29,6 +29,7 @@
 
 #include "eComponentId.h"
 #include "eDaemonHandler.h"
+#include "eDaemonObjectSwitch.h"
 #include "eDaemonTrace.h"
 #include "ePIMSMBitMatrix.h"
 #include "ePIMSMOvOSMessageHandler.h"
@@ -52,34 +53,6 @@ class EPIMSMRegisterRange;
 class EPIMSMAssertRange;
 class EPIMSMDataMDTRange;
 class EPIMSMCRPRange;
-
-// PIM-SM return codes: of the codec, the handler and the link.
-enum EPIMSMReturnCode : int {
-    kRcSuccess = 0,
-    kRcNullPtr = 1,
-    kRcMsgLength = 2,
-    kRcMsgCode = 3,
-    kRcMsgSubCode = 4,
-    kRcMsgReturnCode = 5,
-    kRcUnknownInterface = 6,
-    kRcUnknownGateway = 7,
-    kRcAncestorDisabled = 8,
-    kRcNotEnabled = 9,
-    kRcInvalidParameter = 10,
-    kRcCommunication = 11,
-    kRcRegisterRangeNotFound = 12,
-    kRcUnclassified = 13,
-    kRcOvMsgCode = 14,
-    kRcOvMsgLength = 15,
-    kRcOptionCode = 16,
-    kRcLearnedNotFound = 17,
-    kRcUnknownStat = 18,
-    kRcAddressFamily = 19,
-    kRcGroupRangeNotFound = 20,
-    kRcDataMdtRangeNotFound = 21,
-    kRcCrpRangeNotFound = 22,
-};
-const EmProto_DaemonTrace::CodeTexts& ReturnCodeTexts();
 
 // What the handler learned of one tracking range: its source and group
 // block, and one bit per (source, group) pair.
@@ -169,11 +142,12 @@ public:
     void InstallMessageHandler(std::unique_ptr<EPIMSMOvOSMessageHandler> messages);
     uint8_t GetPortNumber() const;
 
-    // "<label> Returned <code> (<text>)\n" and the forms with a given text
-    // and with an object's path.
+    // "<label> Returned <code> (<text>)\n" and the form with a given text.
     void TraceReturnCode(const std::string& label, int code, int level);
     void TraceReturnText(const std::string& label, int code, const std::string& text, int level);
-    void TraceOperationResult(const EmProto_EComponentId& path, const std::string& label, int code, int level);
+    // Configuration events and a client's enable as object operations.
+    using Switch = EmProto_DaemonKit::ObjectSwitch<EPIMSMProtocolHandler, EPIMSMServer>;
+    static const Switch& Objects();
 
     int SendInitialConfig();
     int EnableDisableRouter(const EPIMSMRouter& router, bool enable);
@@ -217,11 +191,6 @@ protected:
     void Abandoned() override { ClearLearnedRecords(); }
 
 private:
-    template <class Object>
-    int Wrap(const Object* object, const char* label, int (EPIMSMProtocolHandler::*operation)(const Object&, bool),
-             bool enable);
-    void EnableDisableLoop(const EmProto_EMultiComponentId& ids, bool enable);
-    void AddRemoveLoop(const EmProto_EMultiComponentId& ids, bool add);
     void ForgetInterfaceRecords(const EPIMSMInterface& iface);
     void SendLearnedStatePage(const EPIMSMLearnedRecord* record, const EmProto_eHal::EmProto_EClientID& client,
                               const EmProto_EComponentId& path, const EPIMSMLearnedSGJoinState& page);

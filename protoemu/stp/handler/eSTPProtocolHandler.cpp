@@ -8,6 +8,7 @@
 #include "eClientID.h"
 #include "eConfigEvent.h"
 #include "eDaemonHandlerKit.h"
+#include "eDaemonHandlerRules.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
 #include "eInterfaceItem.h"
@@ -185,42 +186,18 @@ void ProtocolHandler::SendBridgeWithInterfaces(ConfigBridge& bridge)
     }
 }
 
-// A per-VLAN bridge's enable or update: at most 4094 enabled VLAN items,
-// 76 to a message. The first message carries flag 4, and flag 2 while more
-// than one further full message follows; the rest goes last with flags 0.
+// A per-VLAN bridge's enable or update goes as the codec's series.
 void ProtocolHandler::SendVlanSeries(ConfigBridge& bridge, int subType)
 {
-    const unsigned perMessage = OV_STP_BR_SERIES_ENTRIES;
-    bridge.SetVlanCursor(0);
-    unsigned n = CountEnabledVlans(bridge);
-    if (n > OV_STP_MAX_VLANS) {
-        TraceLine(kTraceError, "STP handler:  VLANs configured " + std::to_string(n) +
+    unsigned dropped = 0;
+    const std::vector<EmProto_EBlob> series =
+        BuildVlanSeries(static_cast<uint8_t>(subType), bridge, PortIndex(), dropped);
+    if (dropped != 0) {
+        TraceLine(kTraceError, "STP handler:  VLANs configured " + std::to_string(OV_STP_MAX_VLANS + dropped) +
                                    " exceeds maximum number of VLANs " + std::to_string(OV_STP_MAX_VLANS) +
-                                   " allowed. Dropping extra " + std::to_string(n - OV_STP_MAX_VLANS) + " VLANs.\n");
-        n = OV_STP_MAX_VLANS;
+                                   " allowed. Dropping extra " + std::to_string(dropped) + " VLANs.\n");
     }
-    if (n == 0) return;
-    EmProto_EBlob message;
-    if (n < perMessage) {
-        bridge.SetFlags(OV_STP_BR_FLAG_FIRST);
-        BuildBridgeMessage(message, static_cast<uint8_t>(subType), bridge, PortIndex(), n);
-        SendMessage(message);
-        return;
-    }
-    const unsigned full = n / perMessage;
-    for (unsigned k = 0; k < full; ++k) {
-        const unsigned after = n - perMessage * (k + 1);
-        uint8_t flags = k == 0 ? OV_STP_BR_FLAG_FIRST : 0;
-        if (after > perMessage) flags |= OV_STP_BR_FLAG_MORE;
-        bridge.SetFlags(flags);
-        BuildBridgeMessage(message, static_cast<uint8_t>(subType), bridge, PortIndex(), perMessage);
-        SendMessage(message);
-    }
-    if (n % perMessage != 0) {
-        bridge.SetFlags(0);
-        BuildBridgeMessage(message, static_cast<uint8_t>(subType), bridge, PortIndex(), n % perMessage);
-        SendMessage(message);
-    }
+    for (const EmProto_EBlob& message : series) SendMessage(message);
 }
 
 void ProtocolHandler::SendBridge(ConfigBridge& bridge, int subType)
@@ -400,54 +377,12 @@ void ProtocolHandler::Forward(const unsigned char* payload, std::size_t length,
 int ProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
 {
     if (applicationId != kApplicationId || buffer == nullptr || offset < 0) return 0;
-    const std::size_t frame = EmProto_DaemonKit::LinkFrameLength(buffer);
-    const std::size_t at = static_cast<std::size_t>(offset);
-    if (frame < at + OV_STP_HDR_LEN) return 0;
-    const unsigned char* head = buffer + at;
-    const uint8_t type = head[0];
-    const uint8_t subType = head[1];
-    const std::size_t stated = EmProto_Wire::Load16(head + 2);
-    // Every read stays inside what the link read.
-    const std::size_t length = std::min(stated, frame - at - OV_STP_HDR_LEN);
-    const unsigned char* body = head + OV_STP_HDR_LEN;
-    const int whole = static_cast<int>(length + OV_STP_HDR_LEN);
-    if (type == kGlobalMessage) {
-        if (subType != kSubTrace || length == 0) return OV_STP_HDR_LEN;
-        TraceLine(kTraceCritical, std::string(reinterpret_cast<const char*>(body), length));
-        return whole;
-    }
-    if (type != kBridgeMessage && type != kInterfaceMessage) return whole;
-    if (subType != kSubSetLearntInfo && !(type == kBridgeMessage && subType == kSubBridgeLearntWord)) {
-        return OV_STP_HDR_LEN;
-    }
-    EmProto_eHal::EmProto_EClientID client;
-    if (client.Decode(body, static_cast<unsigned>(length), 0) == 0) {
-        TraceLine(kTraceError, "STP handler: learned information reply without its client, dropped\n");
-        return whole;
-    }
-    const unsigned char* data = body + OV_STP_CLIENT_LEN;
-    const std::size_t left = length - OV_STP_CLIENT_LEN;
-    if (type == kBridgeMessage && subType == kSubSetLearntInfo) {
-        Forward(data, left, client);
-        return whole;
-    }
-    if (type == kBridgeMessage) {
-        uint32_t word = 0;
-        if (DecodeBridgeLearnedWord(word, data, left) == 0) {
-            TraceLine(kTraceError, "STP handler: bridge learned word shorter than its record, dropped\n");
-            return whole;
-        }
-        Forward(data, OV_STP_REPLY_WORD_LEN, client);
-        return OV_STP_REPLY_WORD_CONSUMED;
-    }
-    STPBridgeInfo info;
-    const unsigned record = DecodeInterfaceLearnedInfo(info, data, left);
-    if (record == 0) {
-        TraceLine(kTraceError, "STP handler: interface learned information shorter than its records, dropped\n");
-        return whole;
-    }
-    Forward(data, record, client);
-    return static_cast<int>(OV_STP_REPLY_IF_CONSUMED + record);
+    const STPReply reply =
+        ReadReply(buffer, EmProto_DaemonKit::LinkFrameLength(buffer), static_cast<std::size_t>(offset));
+    if (!reply.text.empty()) TraceLine(kTraceCritical, reply.text);
+    if (reply.error != nullptr) TraceLine(kTraceError, reply.error);
+    if (reply.data != nullptr) Forward(reply.data, reply.length, reply.client);
+    return reply.consumed;
 }
 
 // --- trace level, statistics, summaries --------------------------------------------
@@ -464,16 +399,7 @@ int ProtocolHandler::SetTraceLevel(EEventData& event)
 
 void ProtocolHandler::SetStatValue(uint32_t kind, uint32_t statId, uint32_t value)
 {
-    EmProto_EStatList* list = PortStatistics();
-    if (list == nullptr) return;
-    const auto id = static_cast<int32_t>(statId);
-    const auto v = static_cast<int32_t>(value);
-    switch (kind) {
-    case 0: list->SetStat(id, v); break;
-    case 1: list->DecrementStat(id, v); break;
-    case 2: list->IncrementStat(id, v); break;
-    default: break;
-    }
+    EmProto_DaemonKit::ApplyStatValue(PortStatistics(), kind, statId, value);
 }
 
 int ProtocolHandler::HandleGetSummary(const EmProto_eHal::EmProto_EProtocolMessage& message,

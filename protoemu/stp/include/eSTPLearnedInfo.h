@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 
+#include "eClientID.h"
 #include "eMACAddress.h"
 
 class EmProto_EBlob;
@@ -122,5 +123,19 @@ void ForwardLearnedInfo(EmProto_eHal::EmProto_EOutgoingMessage& out, const EmPro
 // the reply, 0 when it is short.
 unsigned DecodeBridgeLearnedWord(uint32_t& word, const unsigned char* buffer, std::size_t length);
 unsigned DecodeInterfaceLearnedInfo(STPBridgeInfo& info, const unsigned char* buffer, std::size_t length);
+
+// One message of stpd as the link read it: `frame` bytes, the STP header at
+// `at`. Every read stays inside the frame. What the handler does with it:
+// answer the link `consumed`; trace `text` (the daemon's own) or `error`
+// (a reply cut short); hand `data` to the client the reply names.
+struct STPReply {
+    int consumed = 0;
+    std::string text;
+    const char* error = nullptr;
+    const unsigned char* data = nullptr;
+    std::size_t length = 0;
+    EmProto_eHal::EmProto_EClientID client;
+};
+STPReply ReadReply(const unsigned char* buffer, std::size_t frame, std::size_t at);
 
 }  // namespace STP

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "eBlob.h"
 #include "ov_wire_stp.h"
@@ -110,6 +111,13 @@ unsigned BuildInterfaceMessage(EmProto_EBlob& blob, uint8_t subType, const Confi
                                const std::string& description, uint8_t port);
 unsigned BuildMstiMessage(EmProto_EBlob& blob, uint8_t subType, const ConfigMultipleSpanningTreeInstances& msti,
                           uint8_t port);
+
+// A per-VLAN bridge's enable or update as its series of messages: at most
+// OV_STP_MAX_VLANS enabled VLAN items (`dropped` says how many more there
+// are), OV_STP_BR_SERIES_ENTRIES to a message. The first message carries
+// flag 4, and flag 2 while more than one further full message follows; the
+// rest goes last with flags 0. None for a bridge without enabled VLANs.
+std::vector<EmProto_EBlob> BuildVlanSeries(uint8_t subType, ConfigBridge& bridge, uint8_t port, unsigned& dropped);
 
 // The bridge id a body of an object below a bridge begins with: element 1
 // of its id path, 0 when the path is shorter.

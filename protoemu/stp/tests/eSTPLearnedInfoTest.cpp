@@ -13,6 +13,7 @@
 #include "eOutgoingProtocolMessage.h"
 #include "eProtocolName.h"
 #include "eSTPLearnedInfo.h"
+#include "eSTPMessages.h"
 
 using namespace STP;
 
@@ -242,4 +243,36 @@ TEST(STPLearnedInfo, TheClientsAnswerIsTypeFiveSubTypeEightOfKindTwo)
     EXPECT_EQ(message.GetSubType(), 8u);
     EXPECT_EQ(message.GetProtocolName(), "STP");
     EXPECT_EQ(message.GetData(), EmProto_EBlob(bytes, 3));
+}
+
+// A reply read inside its frame: the daemon's trace text, a learned word
+// for the client it names, and a learned reply too short for its record.
+TEST(STPReplies, AReplyIsReadInsideItsFrame)
+{
+    const std::vector<uint8_t> trace = {STP::kGlobalMessage, STP::kSubTrace, 0, 3, 'h', 'i', '!'};
+    STP::STPReply reply = STP::ReadReply(trace.data(), trace.size(), 0);
+    EXPECT_EQ(reply.text, "hi!");
+    EXPECT_EQ(reply.consumed, 7);
+    EXPECT_EQ(reply.data, nullptr);
+
+    std::vector<uint8_t> word = {STP::kBridgeMessage, STP::kSubBridgeLearntWord, 0, OV_STP_CLIENT_LEN + 4};
+    EmProto_eHal::EmProto_EClientID client;
+    client.SetName("gui");
+    client.SetId(4);
+    std::vector<uint8_t> record(OV_STP_CLIENT_LEN, 0);
+    client.Encode(record.data());
+    word.insert(word.end(), record.begin(), record.end());
+    word.insert(word.end(), {0, 0, 0, 9});
+    reply = STP::ReadReply(word.data(), word.size(), 0);
+    EXPECT_EQ(reply.consumed, OV_STP_REPLY_WORD_CONSUMED);
+    ASSERT_NE(reply.data, nullptr);
+    EXPECT_EQ(reply.length, OV_STP_REPLY_WORD_LEN);
+    EXPECT_EQ(reply.data[3], 9);
+    EXPECT_TRUE(reply.client == client);
+
+    // The stated length reaches past the frame: the frame's end holds.
+    reply = STP::ReadReply(word.data(), OV_STP_HDR_LEN + 10, 0);
+    EXPECT_EQ(reply.data, nullptr);
+    EXPECT_NE(reply.error, nullptr);
+    EXPECT_EQ(reply.consumed, OV_STP_HDR_LEN + 10);
 }

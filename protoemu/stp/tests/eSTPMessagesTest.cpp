@@ -257,3 +257,31 @@ TEST(STPMessages, AnInstanceWithoutVlanRangesSendsZeroVlans)
     EXPECT_EQ(Be16(blob, OV_STP_MSTI_ENTRY + OV_STP_EN_STOP_VLAN), 0);
     EXPECT_EQ(Be16(blob, OV_STP_MSTI_ENTRY + OV_STP_EN_ID + 2), 2);
 }
+
+// A series: at most 4094 enabled VLAN items, 76 to a message, the first
+// flagged 4 (and 2 while more than one full message follows), the count of
+// those left out said; none without an enabled item.
+TEST(STPMessages, AVlanSeriesKeepsTheDaemonsLimitAndSaysWhatItLeftOut)
+{
+    MessageTree tree;
+    ConfigBridge& bridge = *tree.bridge;
+    bridge.SetMode(ConfigBridge::kModePvst);
+    bridge.GetVlanList().Clear();
+    unsigned dropped = 7;
+    EXPECT_TRUE(BuildVlanSeries(kSubUpdate, bridge, kPort, dropped).empty());
+    EXPECT_EQ(dropped, 0u);
+    for (uint32_t i = 1; i <= OV_STP_MAX_VLANS + 6; ++i) {
+        ConfigMultipleSpanningTreeInstances vlan = MstiFields();
+        vlan.SetMstiId(i);
+        vlan.SetEnabled(true);
+        bridge.AddVlan(vlan);
+    }
+    const std::vector<EmProto_EBlob> series = BuildVlanSeries(kSubUpdate, bridge, kPort, dropped);
+    EXPECT_EQ(dropped, 6u);
+    ASSERT_EQ(series.size(), OV_STP_MAX_VLANS / 76 + 1);
+    unsigned entries = 0;
+    for (const EmProto_EBlob& message : series) entries += Be16(message, OV_STP_BR_COUNT);
+    EXPECT_EQ(entries, static_cast<unsigned>(OV_STP_MAX_VLANS));
+    EXPECT_EQ(series.front()[OV_STP_BR_FLAGS], OV_STP_BR_FLAG_FIRST | OV_STP_BR_FLAG_MORE);
+    EXPECT_EQ(series.back()[OV_STP_BR_FLAGS], 0);
+}

@@ -5,9 +5,12 @@
 // and one link for two ports with the daemon restarted after the last.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "eArchive.h"
@@ -26,6 +29,7 @@
 #include "stpHandlerTestSupport.h"
 #include "testsupport/eventually.h"
 #include "testsupport/portLab.h"
+#include "testsupport/sourceTree.h"
 #include "testsupport/temporaryRoot.h"
 
 namespace stp_handler_test {
@@ -375,6 +379,70 @@ TEST_F(StpFixture, DaemonRepliesAreCountedAndHandedToTheClientTheyName)
     }
 }
 
+// What each reply of the table above answers the link, hands its client
+// (the message's bytes) and traces, against a file.
+TEST_F(StpFixture, DaemonReplyTranscriptIsPinned)
+{
+    Lab lab(3, "STP");
+    ProtocolHandler handler(&lab.port, nullptr);
+    Bytes bridgeRecord(40, 0);
+    bridgeRecord[3] = 6;
+    Bytes shortRecord = bridgeRecord;
+    shortRecord[7] = 2;
+    const Bytes word = {0, 0, 0, 6};
+    Bytes learned = ClientRecord();
+    learned.insert(learned.end(), {1, 2, 3, 4, 5});
+    auto withRecord = [](const Bytes& rest) {
+        Bytes b = ClientRecord();
+        b.insert(b.end(), rest.begin(), rest.end());
+        return b;
+    };
+    struct Case {
+        const char* what;
+        Bytes frame;
+        int application = OV_STP_APP;
+    };
+    const Case cases[] = {
+        {"empty trace", DaemonMessage(1, 10, {})},
+        {"trace text", DaemonMessage(1, 10, {'s', 't', 'p', 'd', '!'})},
+        {"other global", DaemonMessage(1, 3, {1, 2})},
+        {"bridge learned data", DaemonMessage(2, 12, learned)},
+        {"bridge learned word", DaemonMessage(2, 13, withRecord(word))},
+        {"bridge learned word cut", DaemonMessage(2, 13, withRecord({0, 0}))},
+        {"interface information", DaemonMessage(3, 12, withRecord(bridgeRecord))},
+        {"interface information past the reply", DaemonMessage(3, 12, withRecord(shortRecord))},
+        {"interface other", DaemonMessage(3, 4, withRecord(bridgeRecord))},
+        {"a reply without its client", DaemonMessage(2, 12, {1, 2, 3})},
+        {"a length past the frame", DaemonMessage(1, 10, {'a', 'b'}, 300)},
+        {"bridge other", DaemonMessage(2, 4, {1})},
+        {"statistics", DaemonMessage(4, 1, {1, 2, 3})},
+        {"another application", DaemonMessage(1, 10, {'x'}), 13},
+    };
+    const std::regex clock("^ *[0-9]+:[0-9]+:[0-9]+:");  // the time of day a line starts with
+    std::string transcript;
+    for (const Case& c : cases) {
+        lab.host.Clear();
+        const int consumed = handler.HandleOvMsg(c.application, c.frame.data(), OV_FRAME_HDR_LEN);
+        transcript += "== " + std::string(c.what) + " -> " + std::to_string(consumed) + "\n";
+        for (const auto& event : lab.host.Events()) {
+            transcript += "event " + std::to_string(event.GetType()) + " " + event.GetClientId().GetName() + ":";
+            for (unsigned i = 0; i < event.GetData().GetSize(); ++i) {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, " %02x", event.GetData()[i]);
+                transcript += hex;
+            }
+            transcript += "\n";
+        }
+        for (const std::string& line : lab.host.Traces()) transcript += "trace " + std::regex_replace(line, clock, "");
+    }
+    const std::string golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/replyTranscript.txt");
+    if (std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr) std::ofstream(golden) << transcript;
+    std::ifstream in(golden);
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(transcript, expected.str());
+}
+
 TEST_F(StpFixture, PerVlanBridgesGoAsSeriesOfSeventySixAtMost)
 {
     struct Case {
@@ -423,6 +491,49 @@ TEST_F(StpFixture, PerVlanBridgesGoAsSeriesOfSeventySixAtMost)
         EXPECT_EQ(flags, c.flags) << c.vlans;
     }
     handler.Stop();
+}
+
+// The bytes of per-VLAN series, message by message, against a file: an
+// enable and an update of bridges of 77 and 300 VLANs.
+TEST_F(StpFixture, PerVlanSeriesBytesArePinned)
+{
+    Lab lab(3, "STP");
+    lab.Root().SetEnabled(true);
+    ProtocolHandler handler(&lab.port, nullptr);
+    handler.Start();
+    Sent(handler);
+    std::string transcript;
+    for (unsigned vlans : {77u, 300u}) {
+        ConfigBridge bridge;
+        bridge.SetEnabled(true);
+        bridge.SetMode(ConfigBridge::kModePvst);
+        bridge.SetAutoPickBridgeMAC(false);
+        ConfigMultipleSpanningTreeInstances vlan;
+        vlan.SetEnabled(true);
+        for (unsigned i = 0; i < vlans; ++i) bridge.AddVlan(vlan);
+        const uint32_t id = lab.Root().AddBridge(bridge);
+        for (int subType : {kSubEnable, kSubUpdate}) {
+            handler.SendBridge(*lab.Root().GetBridgeList().GetByID(id), subType);
+            transcript += "== " + std::to_string(vlans) + " vlans, sub-type " + std::to_string(subType) + "\n";
+            for (const DaemonFrame& f : Sent(handler)) {
+                if (f.app == OV_APP_CONTROL) continue;
+                transcript += "frame:";
+                for (uint8_t b : f.body) {
+                    char hex[4];
+                    std::snprintf(hex, sizeof hex, " %02x", b);
+                    transcript += hex;
+                }
+                transcript += "\n";
+            }
+        }
+    }
+    handler.Stop();
+    const std::string golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/vlanSeries.txt");
+    if (std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr) std::ofstream(golden) << transcript;
+    std::ifstream in(golden);
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(transcript, expected.str());
 }
 
 TEST_F(StpFixture, TheLimitsOfVlansAndMstisAreTracedAndKept)

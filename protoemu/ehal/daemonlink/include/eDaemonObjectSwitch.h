@@ -1,0 +1,202 @@
+// The configuration events a daemon-backed handler passes to its daemon, in
+// the one form they take in every such protocol: an enable or disable
+// switches the named object in the daemon whatever its own flag; an add or
+// remove sends an enabled object only. Each failure is traced with the
+// object's path under "Enable<Kind>" or "Disable<Kind>"; an add or remove
+// that still fails is traced again under "Add<Kind>" or "Remove<Kind>".
+// Replacements and edits are taken and not sent to a running daemon.
+//
+// A protocol gives one row per kind of object (how its root finds one, how
+// the daemon is told of it) and its rules (its codes, its texts); whatever
+// else an object needs before it is sent (an enabled ancestor, a name)
+// stays in the row's `state`.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "eComponentId.h"
+#include "eConfigEvent.h"
+#include "eDaemonTrace.h"
+
+namespace EmProto_DaemonKit {
+
+// The command types of a configuration event that the switch takes.
+enum ObjectCommand : int {
+    kObjectReplace = 2,
+    kObjectEnable = 3,
+    kObjectDisable = 4,
+    kObjectAdd = 5,
+    kObjectRemove = 6,
+    kObjectEdit = 7,
+};
+
+// A row's object is its kind's class, which the row's functions know.
+using AnyObject = void;
+
+template <class Handler, class Root>
+struct ObjectKind {
+    const char* name;  // "Router": the labels EnableRouter, DisableRouter, AddRouter, RemoveRouter
+    const AnyObject* (*find)(Root& root, const EmProto_EComponentId& path);
+    int (*state)(Handler& handler, const AnyObject* object, bool enable);
+    bool (*enabled)(const AnyObject* object);
+    void (*path)(const AnyObject* object, EmProto_EComponentId& out);
+    // An add or remove under a disabled ancestor counts as done once traced.
+    bool child = false;
+    // An add's failure is traced under "Add<Kind>" too.
+    bool tracesAdd = true;
+    // What an add or remove of the kind does before the object's own flag
+    // is looked at (a count of objects configured, say); null: nothing.
+    void (*counted)(Handler& handler, bool add) = nullptr;
+};
+
+// The row of a kind whose root finds it by `Find` and whose handler tells
+// the daemon by `State`; `Class` has IsEnabled and GetIDPath.
+template <class Handler, class Root, class Class, auto Find, auto State>
+constexpr ObjectKind<Handler, Root> Kind(const char* name, bool child = false, bool tracesAdd = true,
+                                         void (*counted)(Handler&, bool) = nullptr)
+{
+    return {name,
+            [](Root& root, const EmProto_EComponentId& path) -> const AnyObject* {
+                const Class* found = Find(root, path);
+                return found;
+            },
+            [](Handler& handler, const AnyObject* object, bool enable) {
+                return (handler.*State)(*static_cast<const Class*>(object), enable);
+            },
+            [](const AnyObject* object) { return static_cast<const Class*>(object)->IsEnabled(); },
+            [](const AnyObject* object, EmProto_EComponentId& out) {
+                static_cast<const Class*>(object)->GetIDPath(out);
+            },
+            child, tracesAdd, counted};
+}
+
+template <class Handler>
+struct ObjectRules {
+    int ok = 0;
+    int ancestorDisabled = 8;  // a row's state under a disabled ancestor
+    int notFound = 0;          // a path that names no object
+    int noRoot = 0;            // a handler without its root
+    int level = 6;             // of the result lines
+    const char* (*text)(int code) = nullptr;  // a result code's text
+    // Whether the handler can send at all; an add or remove that cannot
+    // answers `notReady`, before the object's own flag is looked at.
+    bool (*ready)(Handler& handler) = nullptr;
+    int notReady = 0;
+    // Results of 0 are traced too.
+    bool tracesSuccess = false;
+    // The twin of an add or remove names the object's path in its line.
+    bool twinPath = true;
+};
+
+template <class Handler, class Root>
+class ObjectSwitch {
+public:
+    using Row = ObjectKind<Handler, Root>;
+
+    ObjectSwitch(std::span<const Row> rows, const ObjectRules<Handler>& rules) : m_rows(rows), m_rules(rules) {}
+
+    // The object of `path` switched in the daemon, whatever its own flag.
+    int Switch(Handler& handler, Root* root, const EmProto_EComponentId& path, bool enable) const
+    {
+        if (root == nullptr) return m_rules.noRoot;
+        const AnyObject* object = nullptr;
+        const Row* row = Find(*root, path, object);
+        if (row == nullptr) return m_rules.notFound;
+        const int result = row->state(handler, object, enable);
+        Traced(handler, object, enable ? "Enable" : "Disable", *row, result);
+        return result;
+    }
+    // An added or removed object sent as its twin: enabled only, its
+    // failure traced under the enable label and again under the add's.
+    int AddOrRemove(Handler& handler, Root* root, const EmProto_EComponentId& path, bool add) const
+    {
+        if (root == nullptr) return m_rules.noRoot;
+        const AnyObject* object = nullptr;
+        const Row* row = Find(*root, path, object);
+        if (row == nullptr) return m_rules.notFound;
+        const int result = Sent(handler, *row, object, add);
+        if (add && !row->tracesAdd) return result;
+        Traced(handler, object, add ? "Add" : "Remove", *row, result);
+        return result;
+    }
+    // An enabled object sent (enable: its add, else its remove); a failure
+    // traced under the enable label.
+    int Sent(Handler& handler, const Row& row, const AnyObject* object, bool enable) const
+    {
+        if (m_rules.ready != nullptr && !m_rules.ready(handler)) return m_rules.notReady;
+        if (row.counted != nullptr) row.counted(handler, enable);
+        if (!row.enabled(object)) return m_rules.ok;
+        const int result = row.state(handler, object, enable);
+        Traced(handler, object, enable ? "Enable" : "Disable", row, result, m_rules.twinPath);
+        return row.child && result == m_rules.ancestorDisabled ? m_rules.ok : result;
+    }
+    // The event's command for each path it names: 1 when the switch takes
+    // the command, 0 when it is not one of its own.
+    int Handle(Handler& handler, Root* root, const EmProto_eHal::EmProto_ConfigEvent& event) const
+    {
+        const int command = event.GetCommandType();
+        switch (command) {
+        case kObjectEnable:
+        case kObjectDisable:
+            ForEachPath(event, [&](const EmProto_EComponentId& path) {
+                Switch(handler, root, path, command == kObjectEnable);
+            });
+            return 1;
+        case kObjectAdd:
+        case kObjectRemove:
+            ForEachPath(event, [&](const EmProto_EComponentId& path) {
+                AddOrRemove(handler, root, path, command == kObjectAdd);
+            });
+            return 1;
+        case kObjectReplace:
+        case kObjectEdit: return 1;
+        default: return 0;
+        }
+    }
+    // The row of `name`'s kind (null: none).
+    const Row* RowOf(const char* name) const
+    {
+        for (const Row& row : m_rows) {
+            if (std::string(row.name) == name) return &row;
+        }
+        return nullptr;
+    }
+
+    template <class Visit>
+    static void ForEachPath(const EmProto_eHal::EmProto_ConfigEvent& event, Visit visit)
+    {
+        const EmProto_EMultiComponentId& ids = event.GetMultiComponentId();
+        EmProto_EComponentId path;
+        for (unsigned i = 0; ids.GetComponentId(i, path); ++i) visit(path);
+    }
+
+private:
+    const Row* Find(Root& root, const EmProto_EComponentId& path, const AnyObject*& object) const
+    {
+        for (const Row& row : m_rows) {
+            object = row.find(root, path);
+            if (object != nullptr) return &row;
+        }
+        return nullptr;
+    }
+    void Traced(Handler& handler, const AnyObject* object, const char* verb, const Row& row, int result,
+                bool withPath = true) const
+    {
+        if (result == m_rules.ok && !m_rules.tracesSuccess) return;
+        std::string label = std::string(verb) + row.name;
+        if (withPath) {
+            EmProto_EComponentId path;
+            row.path(object, path);
+            label += " (" + path.ToString() + ")";
+        }
+        const char* text = m_rules.text != nullptr ? m_rules.text(result) : "Unclassified Error";
+        EmProto_DaemonTrace::ResultText(handler.GetTrace(), m_rules.level, label, result, text);
+    }
+
+    std::span<const Row> m_rows;
+    ObjectRules<Handler> m_rules;
+};
+
+}  // namespace EmProto_DaemonKit
