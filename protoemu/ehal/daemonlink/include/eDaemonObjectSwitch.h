@@ -103,21 +103,13 @@ public:
     // The object of `path` switched in the daemon, whatever its own flag.
     int Switch(Handler& handler, Root* root, const EmProto_EComponentId& path, bool enable) const
     {
-        if (root == nullptr) return m_rules.noRoot;
-        const AnyObject* object = nullptr;
-        const Row* row = Find(*root, path, object);
-        if (row == nullptr) return m_rules.notFound;
-        return Walked(handler, *row, object, enable ? WalkStep::kEnable : WalkStep::kDisable, true);
+        return Stepped(handler, root, path, enable ? WalkStep::kEnable : WalkStep::kDisable);
     }
     // An added or removed object sent as its twin: enabled only, its
     // failure traced under the enable label and again under the add's.
     int AddOrRemove(Handler& handler, Root* root, const EmProto_EComponentId& path, bool add) const
     {
-        if (root == nullptr) return m_rules.noRoot;
-        const AnyObject* object = nullptr;
-        const Row* row = Find(*root, path, object);
-        if (row == nullptr) return m_rules.notFound;
-        return Walked(handler, *row, object, add ? WalkStep::kAdd : WalkStep::kRemove, true);
+        return Stepped(handler, root, path, add ? WalkStep::kAdd : WalkStep::kRemove);
     }
     // An enabled object sent (enable: its add, else its remove); a failure
     // traced under the enable label.
@@ -171,6 +163,15 @@ private:
             if (object != nullptr) return &row;
         }
         return nullptr;
+    }
+    // The step on the object of `path`, with all its lines.
+    int Stepped(Handler& handler, Root* root, const EmProto_EComponentId& path, WalkStep step) const
+    {
+        if (root == nullptr) return m_rules.noRoot;
+        const AnyObject* object = nullptr;
+        const Row* row = Find(*root, path, object);
+        if (row == nullptr) return m_rules.notFound;
+        return Walked(handler, *row, object, step, true);
     }
     // The walk's step on the row's object, its lines traced with the
     // labels of the row's kind; `stepLine`: the add or remove is traced
