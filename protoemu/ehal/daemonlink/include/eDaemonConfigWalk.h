@@ -32,6 +32,48 @@ struct WalkCodes {
     int ancestorNotEnabled;
 };
 
+// Where the walks of two protocols differ in the lines they write.
+struct WalkOptions {
+    // Every result is written, a success too.
+    bool writesSuccess = false;
+    // An add's failure is written under the add label too (a remove's
+    // always is).
+    bool writesAdd = true;
+};
+
+// The one decision of a step on an object, answering the step's result:
+// `state(on)` sends the object's state and answers the result,
+// `failed(label, code)` writes a result line, `counted(add)` hears of each
+// add or remove made while `ready` holds, whatever the object's own flag.
+template <class State, class Failed, class Counted>
+int WalkObjectStep(WalkStep step, bool ready, bool enabled, const WalkLabels& labels, const WalkCodes& codes,
+                   const WalkOptions& options, State state, Failed failed, Counted counted)
+{
+    const auto written = [&](const char* label, int result) {
+        if (result != codes.success || options.writesSuccess) failed(label, result);
+    };
+    if (step == WalkStep::kEnable || step == WalkStep::kDisable) {
+        const bool on = step == WalkStep::kEnable;
+        const int result = state(on);
+        written(on ? labels.enable : labels.disable, result);
+        return result;
+    }
+    const bool add = step == WalkStep::kAdd;
+    int result = codes.success;
+    if (!ready) {
+        result = codes.noCodec;
+    } else {
+        counted(add);
+        if (enabled) {
+            result = state(add);
+            written(add ? labels.enable : labels.disable, result);
+            if (labels.waitsForAncestor && result == codes.ancestorNotEnabled) result = codes.success;
+        }
+    }
+    if (!add || options.writesAdd) written(add ? labels.add : labels.remove, result);
+    return result;
+}
+
 // One object of the walk: `state(on)` sends its state and answers the
 // result, `failed(label, code)` writes a result line; `ready` says whether
 // the root and the codec are there, `enabled` is the object's own flag.
@@ -39,24 +81,7 @@ template <class State, class Failed>
 void WalkObject(WalkStep step, bool ready, bool enabled, const WalkLabels& labels, const WalkCodes& codes, State state,
                 Failed failed)
 {
-    if (step == WalkStep::kEnable || step == WalkStep::kDisable) {
-        const bool on = step == WalkStep::kEnable;
-        const int result = state(on);
-        if (result != codes.success) failed(on ? labels.enable : labels.disable, result);
-        return;
-    }
-    const bool add = step == WalkStep::kAdd;
-    int result = codes.success;
-    if (!ready) {
-        result = codes.noCodec;
-    } else if (enabled) {
-        result = state(add);
-        if (result != codes.success) {
-            failed(add ? labels.enable : labels.disable, result);
-            if (labels.waitsForAncestor && result == codes.ancestorNotEnabled) result = codes.success;
-        }
-    }
-    if (result != codes.success) failed(add ? labels.add : labels.remove, result);
+    WalkObjectStep(step, ready, enabled, labels, codes, WalkOptions{}, state, failed, [](bool) {});
 }
 
 // Each path of `ids` to `visit(path)`, while `present()` holds (the root

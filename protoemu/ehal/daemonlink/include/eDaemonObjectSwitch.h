@@ -9,7 +9,9 @@
 // A protocol gives one row per kind of object (how its root finds one, how
 // the daemon is told of it) and its rules (its codes, its texts); whatever
 // else an object needs before it is sent (an enabled ancestor, a name)
-// stays in the row's `state`.
+// stays in the row's `state`. What each step sends and which lines it
+// writes is decided by the configuration walk (WalkObjectStep); the switch
+// gives it the row's functions and traces the lines it writes.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,7 @@
 
 #include "eComponentId.h"
 #include "eConfigEvent.h"
+#include "eDaemonConfigWalk.h"
 #include "eDaemonTrace.h"
 
 namespace EmProto_DaemonKit {
@@ -100,37 +103,19 @@ public:
     // The object of `path` switched in the daemon, whatever its own flag.
     int Switch(Handler& handler, Root* root, const EmProto_EComponentId& path, bool enable) const
     {
-        if (root == nullptr) return m_rules.noRoot;
-        const AnyObject* object = nullptr;
-        const Row* row = Find(*root, path, object);
-        if (row == nullptr) return m_rules.notFound;
-        const int result = row->state(handler, object, enable);
-        Traced(handler, object, enable ? "Enable" : "Disable", *row, result);
-        return result;
+        return Stepped(handler, root, path, enable ? WalkStep::kEnable : WalkStep::kDisable);
     }
     // An added or removed object sent as its twin: enabled only, its
     // failure traced under the enable label and again under the add's.
     int AddOrRemove(Handler& handler, Root* root, const EmProto_EComponentId& path, bool add) const
     {
-        if (root == nullptr) return m_rules.noRoot;
-        const AnyObject* object = nullptr;
-        const Row* row = Find(*root, path, object);
-        if (row == nullptr) return m_rules.notFound;
-        const int result = Sent(handler, *row, object, add);
-        if (add && !row->tracesAdd) return result;
-        Traced(handler, object, add ? "Add" : "Remove", *row, result);
-        return result;
+        return Stepped(handler, root, path, add ? WalkStep::kAdd : WalkStep::kRemove);
     }
     // An enabled object sent (enable: its add, else its remove); a failure
     // traced under the enable label.
     int Sent(Handler& handler, const Row& row, const AnyObject* object, bool enable) const
     {
-        if (m_rules.ready != nullptr && !m_rules.ready(handler)) return m_rules.notReady;
-        if (row.counted != nullptr) row.counted(handler, enable);
-        if (!row.enabled(object)) return m_rules.ok;
-        const int result = row.state(handler, object, enable);
-        Traced(handler, object, enable ? "Enable" : "Disable", row, result, m_rules.twinPath);
-        return row.child && result == m_rules.ancestorDisabled ? m_rules.ok : result;
+        return Walked(handler, row, object, enable ? WalkStep::kAdd : WalkStep::kRemove, false);
     }
     // The event's command for each path it names: 1 when the switch takes
     // the command, 0 when it is not one of its own.
@@ -167,9 +152,7 @@ public:
     template <class Visit>
     static void ForEachPath(const EmProto_eHal::EmProto_ConfigEvent& event, Visit visit)
     {
-        const EmProto_EMultiComponentId& ids = event.GetMultiComponentId();
-        EmProto_EComponentId path;
-        for (unsigned i = 0; ids.GetComponentId(i, path); ++i) visit(path);
+        EmProto_DaemonKit::ForEachPath(event.GetMultiComponentId(), [] { return true; }, visit);
     }
 
 private:
@@ -180,6 +163,37 @@ private:
             if (object != nullptr) return &row;
         }
         return nullptr;
+    }
+    // The step on the object of `path`, with all its lines.
+    int Stepped(Handler& handler, Root* root, const EmProto_EComponentId& path, WalkStep step) const
+    {
+        if (root == nullptr) return m_rules.noRoot;
+        const AnyObject* object = nullptr;
+        const Row* row = Find(*root, path, object);
+        if (row == nullptr) return m_rules.notFound;
+        return Walked(handler, *row, object, step, true);
+    }
+    // The walk's step on the row's object, its lines traced with the
+    // labels of the row's kind; `stepLine`: the add or remove is traced
+    // under its own label too.
+    int Walked(Handler& handler, const Row& row, const AnyObject* object, WalkStep step, bool stepLine) const
+    {
+        const WalkLabels labels{"Enable", "Disable", "Add", "Remove", row.child};
+        const WalkCodes codes{m_rules.ok, m_rules.notReady, m_rules.ancestorDisabled};
+        const bool twin = step == WalkStep::kAdd || step == WalkStep::kRemove;
+        const bool ready = !twin || m_rules.ready == nullptr || m_rules.ready(handler);
+        const bool enabled = twin && ready && row.enabled(object);
+        return WalkObjectStep(
+            step, ready, enabled, labels, codes, {.writesSuccess = m_rules.tracesSuccess, .writesAdd = row.tracesAdd},
+            [&](bool on) { return row.state(handler, object, on); },
+            [&](const char* verb, int result) {
+                const bool stateLine = verb == labels.enable || verb == labels.disable;
+                if (!stateLine && !stepLine) return;
+                Traced(handler, object, verb, row, result, !twin || !stateLine || m_rules.twinPath);
+            },
+            [&](bool add) {
+                if (row.counted != nullptr) row.counted(handler, add);
+            });
     }
     void Traced(Handler& handler, const AnyObject* object, const char* verb, const Row& row, int result,
                 bool withPath = true) const

@@ -82,3 +82,45 @@ TEST(DaemonConfigWalk, PathsUntilTheRootGoes)
                                    });
     EXPECT_EQ(seen, (std::vector<std::string>{"101.1", "101.2"}));
 }
+
+TEST(DaemonConfigWalk, TheOptionsWriteSuccessesLeaveTheAddsLineAndCount)
+{
+    struct OptionCase {
+        WalkStep step;
+        bool ready;
+        bool enabled;
+        const EmProto_DaemonKit::WalkLabels* labels;
+        EmProto_DaemonKit::WalkOptions options;
+        int answer;
+        int result;  // what the step answers
+        std::vector<std::string> lines;
+        std::vector<std::string> counted;
+    };
+    const EmProto_DaemonKit::WalkOptions everyLine{.writesSuccess = true};
+    const EmProto_DaemonKit::WalkOptions noAddLine{.writesAdd = false};
+    const OptionCase cases[] = {
+        // Every result written, a success too.
+        {WalkStep::kEnable, true, false, &kTop, everyLine, 0, 0, {"EnableTop 0"}, {}},
+        {WalkStep::kAdd, true, true, &kTop, everyLine, 0, 0, {"EnableTop 0", "AddTop 0"}, {"add"}},
+        {WalkStep::kAdd, true, false, &kTop, everyLine, 0, 0, {"AddTop 0"}, {"add"}},
+        {WalkStep::kRemove, true, true, &kChild, everyLine, 8, 0, {"DisableChild 8", "RemoveChild 0"}, {"remove"}},
+        // Nothing counted without the root or the codec.
+        {WalkStep::kAdd, false, true, &kTop, everyLine, 0, 1, {"AddTop 1"}, {}},
+        // The add's own line left out, the remove's kept.
+        {WalkStep::kAdd, true, true, &kTop, noAddLine, 11, 11, {"EnableTop 11"}, {"add"}},
+        {WalkStep::kAdd, false, true, &kTop, noAddLine, 0, 1, {}, {}},
+        {WalkStep::kRemove, true, true, &kTop, noAddLine, 11, 11, {"DisableTop 11", "RemoveTop 11"}, {"remove"}},
+    };
+    int n = 0;
+    for (const OptionCase& c : cases) {
+        std::vector<std::string> lines, counted;
+        const int result = EmProto_DaemonKit::WalkObjectStep(
+            c.step, c.ready, c.enabled, *c.labels, kCodes, c.options, [&](bool) { return c.answer; },
+            [&](const char* label, int code) { lines.push_back(std::string(label) + " " + std::to_string(code)); },
+            [&](bool add) { counted.push_back(add ? "add" : "remove"); });
+        EXPECT_EQ(result, c.result) << "case " << n;
+        EXPECT_EQ(lines, c.lines) << "case " << n;
+        EXPECT_EQ(counted, c.counted) << "case " << n;
+        ++n;
+    }
+}
