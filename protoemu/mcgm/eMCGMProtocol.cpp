@@ -7,6 +7,7 @@
 #include "eMCGMProtocol.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "eEngineDescriptor.h"
@@ -38,24 +39,25 @@ EProtocolPackages McgmPackages(const char* name, const char* cpfName)
     return packages;
 }
 
-// Both roots take a table message's commands in order themselves.
-template <class Root>
-EProtocolTableApplier McgmApplier()
+// What the IGMPv3 and MLD descriptors share: the root's table name, an
+// applier through which the root takes a table message's commands in order
+// itself, and the trace-level and statistics-clear events of `TraceEvent`.
+template <class Root, class TraceEvent>
+EProtocolDescriptor McgmDescribe(EmProto_EngineKit::EngineRow row)
 {
-    return [](EProtocolServer& server, EProtocolRoot& root, const EmProto_eHal::EmProto_ETableMessage& message,
-              bool dispatch, const EmProto_EESData&) {
+    row.name = Root::TableName().GetName();
+    row.applyTable = [](EProtocolServer& server, EProtocolRoot& root,
+                        const EmProto_eHal::EmProto_ETableMessage& message, bool dispatch, const EmProto_EESData&) {
         if (Root* typed = EmProto_RootOf<Root>(&root)) {
             typed->ApplyCommands(EmProto_TableApply::ReadCommands(Root::kProtocolType, message),
                                  dispatch ? &server : nullptr, typed->GetTableName());
         }
         return 0;
     };
-}
-
-template <class TraceEvent>
-std::unique_ptr<EEventData> McgmEvent(uint32_t argument, int kind)
-{
-    return std::make_unique<TraceEvent>(argument, kind);
+    row.makeEvent = [](uint32_t argument, int kind) -> std::unique_ptr<EEventData> {
+        return std::make_unique<TraceEvent>(argument, kind);
+    };
+    return EmProto_EngineKit::Describe<Root>(std::move(row));
 }
 
 void DescribeIgmpHostSide(EHostProtocolFacts& host)
@@ -88,12 +90,9 @@ void DescribeMldHostSide(EHostProtocolFacts& host)
 
 EProtocolDescriptor EIGMPProtocolDescriptor()
 {
-    return EmProto_EngineKit::Describe<EIGMPv3Server>({
-        .name = EIGMPv3Server::TableName().GetName(),
+    return McgmDescribe<EIGMPv3Server, EEventDataIGMP>({
         .statGroupType = 8,
         .packages = McgmPackages("igmpd", "c_igmpd"),
-        .applyTable = McgmApplier<EIGMPv3Server>(),
-        .makeEvent = &McgmEvent<EEventDataIGMP>,
         .clearStatisticsOrder = 2,
         .globalStatsOrder = 8,
         .globalEventStats = {42, 43},
@@ -103,12 +102,9 @@ EProtocolDescriptor EIGMPProtocolDescriptor()
 
 EProtocolDescriptor EMLDConfigDescriptor()
 {
-    return EmProto_EngineKit::Describe<EMLDServer>({
-        .name = EMLDServer::TableName().GetName(),
+    return McgmDescribe<EMLDServer, EEventDataMLD>({
         .statGroupType = 10,
         .packages = McgmPackages("mldd", "c_mldd"),
-        .applyTable = McgmApplier<EMLDServer>(),
-        .makeEvent = &McgmEvent<EEventDataMLD>,
         .clearStatisticsOrder = 4,
         .globalStatsOrder = 9,
         .globalEventStats = {44, 45},

@@ -28,7 +28,7 @@ enum class StartTexts {
 };
 
 struct EngineRow {
-    std::string name;
+    std::string name{};
     int statGroupType = 0;
     EProtocolPackages packages{};
     StartTexts startTexts = StartTexts::kNamed;
