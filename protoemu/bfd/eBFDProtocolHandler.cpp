@@ -328,31 +328,6 @@ void BFDProtocolHandler::SetFiltersStop()
     if (EPort* port = GetPort()) RemoveBFDPortFilters(port->GetFilterManager());
 }
 
-// --- daemon frames, statistics and trace levels ---------------------------------------
-
-int BFDProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
-{
-    if (buffer == nullptr) return 0;
-    const std::size_t length = EmProto_DaemonKit::LinkFrameLength(buffer);
-    // Frames that come between the registration and the adapter, or after
-    // Stop, are dropped.
-    return m_codec.With(
-        [&](BFDOvOSSendRecvThread& adapter) { return adapter.HandleOvMsg(applicationId, buffer, length, offset); },
-        0);
-}
-
-int BFDProtocolHandler::SetTraceLevel(EEventData& event)
-{
-    auto* data = dynamic_cast<EEventDataBFD*>(&event);
-    BFDOvOSSendRecvThread* adapter = m_codec.Get();
-    if (data == nullptr || data->GetKind() != EEventDataBFD::kSetTraceLevelEvent || GetTrace() == nullptr ||
-        adapter == nullptr) {
-        return 0;
-    }
-    return EmProto_DaemonKit::PushTraceLevel(GetTrace(), data->GetArg(), {.text = &BFDResultText},
-                                             [adapter](int level) { return adapter->ConfigTrace(level); });
-}
-
 // --- object operations ------------------------------------------------------------------
 
 int BFDProtocolHandler::SetRouterState(const ConfigBFDRouter& router, bool enable)
@@ -409,13 +384,6 @@ const BFDProtocolHandler::Switch& BFDProtocolHandler::Objects()
                 .ready = [](H& h) { return h.GetServer() != nullptr && h.GetAdapter() != nullptr; },
                 .notReady = kBFDNullPointer});
     return kObjects;
-}
-
-// Edits and replacements are not sent to a running daemon; a client may
-// switch an object in the daemon alone, whatever its own switch.
-int BFDProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
-{
-    return Objects().Handle(*this, GetServer(), event);
 }
 
 // 35/4 asks for a router's sessions (false once the request went), 57/4

@@ -5,6 +5,7 @@
 #include "eISISProtocol.h"
 
 #include "eConfigEvent.h"
+#include "eEngineDescriptor.h"
 #include "eLSInterfaceRequirements.h"
 #include "eProtocolTableApply.h"
 #include "eStatRegistration.h"
@@ -39,34 +40,23 @@ void DescribeHostSide(EHostProtocolFacts& host)
 
 EProtocolDescriptor EISISProtocolDescriptor()
 {
-    using Rule = EProtocolStartRule;
-    EProtocolDescriptor d;
-    d.name = kName;
-    d.protocolType = kProtocolType;
-    d.statGroupType = kStatGroupType;
-    d.startable = true;
-    d.start.startText = "Starting ISIS Protocol Handler\n";
-    d.start.disabledText = "ISIS Protocol Handler not started because it's not enabled\n";
-    d.start.statsText = "ISIS Protocol Handler could not be started since global stats don't exist\n";
-    d.start.stats = Rule::Stats::kRequired;
-    d.start.passStats = true;
-    d.makeRoot = [] { return EmProto_MakeRoot<EISISServer>(); };
-    d.keepsInterfaceTable = true;
-    d.applyTable = [](EProtocolServer& server, EProtocolRoot& root, const EmProto_eHal::EmProto_ETableMessage& message,
-                      bool dispatch, const EmProto_EESData& request) {
-        EmProto_TableApply::LinkState<EmProto_eHal::ConfigEventLS>(server, message, kProtocolType,
-                                                                   EmProto_RootOf<EISISServer>(&root), root.GetLock(),
-                                                                   kName, dispatch, true, request);
-        return kTableApplied;
-    };
-    d.portStartStop = EProtocolDescriptor::PortStartStop::kAccepted;
-    d.stoppedByStopAll = true;
-    d.engineStatNode = 1;
-    d.globalStatsOrder = 1;
-    d.cpfEventLog = true;
-    d.statPathGroup = {kStatGroupISIS, 52, 2};
-    DescribeHostSide(d.host);
-    return d;
+    return EmProto_EngineKit::Describe<EISISServer>({
+        .name = kName,
+        .statGroupType = kStatGroupType,
+        .applyTable = [](EProtocolServer& server, EProtocolRoot& root,
+                         const EmProto_eHal::EmProto_ETableMessage& message, bool dispatch,
+                         const EmProto_EESData& request) {
+            EmProto_TableApply::LinkState<EmProto_eHal::ConfigEventLS>(
+                server, message, kProtocolType, EmProto_RootOf<EISISServer>(&root), root.GetLock(), kName, dispatch,
+                true, request);
+            return kTableApplied;
+        },
+        .engineStatNode = 1,
+        .globalStatsOrder = 1,
+        .cpfEventLog = true,
+        .statPathGroup = {kStatGroupISIS, 52, 2},
+        .describeHost = &DescribeHostSide,
+    });
 }
 
 void CollectIsisInterfaceRequirements(EISISServer* root, CInterfaceRequirementsList& list)

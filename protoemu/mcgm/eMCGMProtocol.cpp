@@ -7,8 +7,10 @@
 #include "eMCGMProtocol.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "eEngineDescriptor.h"
 #include "eEventDataFamily.h"
 #include "eIgmpServerRecord.h"
 #include "eInterfaceLinkCommands.h"
@@ -27,17 +29,6 @@ enum IgmpCheck : int {
     kIgmpFirstGroupNotMulticast = 4,
 };
 
-EProtocolStartRule McgmStartRule(const char* start, const char* disabled, const char* noStats)
-{
-    EProtocolStartRule rule;
-    rule.startText = start;
-    rule.disabledText = disabled;
-    rule.statsText = noStats;
-    rule.stats = EProtocolStartRule::Stats::kRequired;
-    rule.passStats = true;
-    return rule;
-}
-
 EProtocolPackages McgmPackages(const char* name, const char* cpfName)
 {
     EProtocolPackages packages;
@@ -48,79 +39,77 @@ EProtocolPackages McgmPackages(const char* name, const char* cpfName)
     return packages;
 }
 
+// What the IGMPv3 and MLD descriptors share: the root's table name, an
+// applier through which the root takes a table message's commands in order
+// itself, and the trace-level and statistics-clear events of `TraceEvent`.
 template <class Root, class TraceEvent>
-void McgmDescribe(EProtocolDescriptor& d)
+EProtocolDescriptor McgmDescribe(EmProto_EngineKit::EngineRow row)
 {
-    d.protocolType = Root::kProtocolType;
-    d.startable = true;
-    d.makeRoot = [] { return EmProto_MakeRoot<Root>(); };
-    d.keepsInterfaceTable = true;
-    const int type = d.protocolType;
-    d.applyTable = [type](EProtocolServer& server, EProtocolRoot& root,
-                          const EmProto_eHal::EmProto_ETableMessage& message, bool dispatch, const EmProto_EESData&) {
+    row.name = Root::TableName().GetName();
+    row.applyTable = [](EProtocolServer& server, EProtocolRoot& root,
+                        const EmProto_eHal::EmProto_ETableMessage& message, bool dispatch, const EmProto_EESData&) {
         if (Root* typed = EmProto_RootOf<Root>(&root)) {
-            typed->ApplyCommands(EmProto_TableApply::ReadCommands(type, message), dispatch ? &server : nullptr,
-                                 typed->GetTableName());
+            typed->ApplyCommands(EmProto_TableApply::ReadCommands(Root::kProtocolType, message),
+                                 dispatch ? &server : nullptr, typed->GetTableName());
         }
         return 0;
     };
-    d.portStartStop = EProtocolDescriptor::PortStartStop::kAccepted;
-    d.stoppedByStopAll = true;
-    d.makeEvent = [](uint32_t argument, int kind) -> std::unique_ptr<EEventData> {
+    row.makeEvent = [](uint32_t argument, int kind) -> std::unique_ptr<EEventData> {
         return std::make_unique<TraceEvent>(argument, kind);
     };
+    return EmProto_EngineKit::Describe<Root>(std::move(row));
+}
+
+void DescribeIgmpHostSide(EHostProtocolFacts& host)
+{
+    EmProto_OwnerAndFamily<EIGMPv3Server>(host, 9, 42, 2, {{EHostFilterStep::kIp, {kIpProtocolIgmp}}});
+    host.collector = EmProto_Collector<EIGMPv3Server>(&CollectIgmpInterfaceRequirements);
+    host.multicastReport = true;
+    auto bind = [](EIGMPv3Server* root, int, const CInterfaceRequirementsLink& link, EmProto_ECommandLog& log) {
+        BindIgmpHost(root, link.ids, log, static_cast<uint32_t>(link.interfaceId));
+    };
+    host.binders = {{CInterfaceRequirementsLink::kIgmp, EmProto_Binder<EIGMPv3Server>(bind)}};
+    // The host asks for the port's IGMPv3 settings: the answer holds the
+    // root's record, and stays empty on a port that holds no root.
+    host.records = {{"GetIGMPServer", "GetIGMPServerReturn",
+                     [](ETlvRecordReader&, std::vector<uint8_t>& reply, ProtocolConfig::Owner* owner) {
+                         if (const EIGMPv3Server* root = EmProto_OwnedRoot<EIGMPv3Server>(owner)) {
+                             WriteIgmpServerRecord(reply, *root);
+                         }
+                     }}};
+    host.hostRunsWithoutPortCpu = true;
+}
+
+void DescribeMldHostSide(EHostProtocolFacts& host)
+{
+    EmProto_OwnerAndFamily<EMLDServer>(host, 10, 44, 2, {{EHostFilterStep::kIp, {kIpProtocolIcmpv6}}},
+                                       EHostProtocolFacts::kNoRequirementRecord);
 }
 
 }  // namespace
 
 EProtocolDescriptor EIGMPProtocolDescriptor()
 {
-    EProtocolDescriptor d;
-    d.name = EIGMPv3Server::TableName().GetName();
-    McgmDescribe<EIGMPv3Server, EEventDataIGMP>(d);
-    d.statGroupType = 8;
-    d.packages = McgmPackages("igmpd", "c_igmpd");
-    d.start = McgmStartRule("Starting IGMP Protocol Handler\n",
-                            "IGMP Protocol Handler not started because it's not enabled\n",
-                            "IGMP Protocol Handler could not be started since global stats don't exist\n");
-    d.clearStatisticsOrder = 2;
-    d.globalStatsOrder = 8;
-    d.globalEventStats = {42, 43};
-    EmProto_OwnerAndFamily<EIGMPv3Server>(d.host, 9, 42, 2, {{EHostFilterStep::kIp, {kIpProtocolIgmp}}});
-    d.host.collector = EmProto_Collector<EIGMPv3Server>(&CollectIgmpInterfaceRequirements);
-    d.host.multicastReport = true;
-    auto bind = [](EIGMPv3Server* root, int, const CInterfaceRequirementsLink& link, EmProto_ECommandLog& log) {
-        BindIgmpHost(root, link.ids, log, static_cast<uint32_t>(link.interfaceId));
-    };
-    d.host.binders = {{CInterfaceRequirementsLink::kIgmp, EmProto_Binder<EIGMPv3Server>(bind)}};
-    // The host asks for the port's IGMPv3 settings: the answer holds the
-    // root's record, and stays empty on a port that holds no root.
-    d.host.records = {{"GetIGMPServer", "GetIGMPServerReturn",
-                       [](ETlvRecordReader&, std::vector<uint8_t>& reply, ProtocolConfig::Owner* owner) {
-                           if (const EIGMPv3Server* root = EmProto_OwnedRoot<EIGMPv3Server>(owner)) {
-                               WriteIgmpServerRecord(reply, *root);
-                           }
-                       }}};
-    d.host.hostRunsWithoutPortCpu = true;
-    return d;
+    return McgmDescribe<EIGMPv3Server, EEventDataIGMP>({
+        .statGroupType = 8,
+        .packages = McgmPackages("igmpd", "c_igmpd"),
+        .clearStatisticsOrder = 2,
+        .globalStatsOrder = 8,
+        .globalEventStats = {42, 43},
+        .describeHost = &DescribeIgmpHostSide,
+    });
 }
 
 EProtocolDescriptor EMLDConfigDescriptor()
 {
-    EProtocolDescriptor d;
-    d.name = EMLDServer::TableName().GetName();
-    McgmDescribe<EMLDServer, EEventDataMLD>(d);
-    d.statGroupType = 10;
-    d.packages = McgmPackages("mldd", "c_mldd");
-    d.start = McgmStartRule("Starting MLD Protocol Handler\n",
-                            "MLD Protocol Handler not started because it's not enabled\n",
-                            "MLD Protocol Handler could not be started since global stats don't exist\n");
-    d.clearStatisticsOrder = 4;
-    d.globalStatsOrder = 9;
-    d.globalEventStats = {44, 45};
-    EmProto_OwnerAndFamily<EMLDServer>(d.host, 10, 44, 2, {{EHostFilterStep::kIp, {kIpProtocolIcmpv6}}},
-                                       EHostProtocolFacts::kNoRequirementRecord);
-    return d;
+    return McgmDescribe<EMLDServer, EEventDataMLD>({
+        .statGroupType = 10,
+        .packages = McgmPackages("mldd", "c_mldd"),
+        .clearStatisticsOrder = 4,
+        .globalStatsOrder = 9,
+        .globalEventStats = {44, 45},
+        .describeHost = &DescribeMldHostSide,
+    });
 }
 
 void CollectIgmpInterfaceRequirements(const EIGMPv3Server* root, CInterfaceRequirementsList& list)

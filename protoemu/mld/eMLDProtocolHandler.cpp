@@ -79,19 +79,7 @@ void EMLDProtocolHandler::SetStatValue(uint32_t kind, uint32_t statId, uint32_t 
     }
 }
 
-// --- daemon frames and trace levels --------------------------------------------------
-
-int EMLDProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
-{
-    if (buffer == nullptr) return 0;
-    const std::size_t length = EmProto_DaemonKit::LinkFrameLength(buffer);
-    // Frames between the registration and the codec are dropped.
-    return m_codec.With(
-        [&](EMLDMessageHandler& messages) {
-            return messages.HandleDaemonMessage(applicationId, buffer, length, offset);
-        },
-        0);
-}
+// --- trace levels -----------------------------------------------------------------
 
 int EMLDProtocolHandler::SetTraceLevel(EEventData& event)
 {

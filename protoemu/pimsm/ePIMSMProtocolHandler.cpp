@@ -149,7 +149,7 @@ void EPIMSMProtocolHandler::SetFiltersStop()
     }
 }
 
-// --- daemon frames and trace levels ------------------------------------------------------
+// --- daemon frames -----------------------------------------------------------------------
 
 int EPIMSMProtocolHandler::HandleOvMsg(int, const unsigned char* buffer, int)
 {
@@ -181,34 +181,13 @@ int EPIMSMProtocolHandler::HandleDaemonFrame(const uint8_t* frame, std::size_t s
     return result;
 }
 
-int EPIMSMProtocolHandler::SetTraceLevel(EEventData& event)
-{
-    auto* data = dynamic_cast<EEventDataPIMSM*>(&event);
-    EPIMSMOvOSMessageHandler* messages = m_codec.Get();
-    EmProto_ETrace* trace = GetTrace();
-    if (data == nullptr || data->GetKind() != EEventDataPIMSM::kSetTraceLevelEvent || trace == nullptr ||
-        messages == nullptr || CurrentSendRecvThread() == nullptr) {
-        return 0;
-    }
-    const EmProto_DaemonKit::TraceLevelRules rules{.resultLevel = kPhLevelResult,
-                                                   .text = [](int code) { return ReturnCodeTexts().Text(code); },
-                                                   .announceLevel = kPhLevelAnnounce};
-    return EmProto_DaemonKit::PushTraceLevel(trace, data->GetArg(), rules,
-                                             [messages](int level) { return messages->ConfigTrace(level); });
-}
-
 // --- configuration events ----------------------------------------------------------------
 
-int EPIMSMProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
-{
-    // A replaced or edited object reaches the daemon when it is disabled
-    // and enabled again.
-    return Objects().Handle(*this, GetServer(), event);
-}
-
-// Every result is traced; the enable line of an add or remove without the
-// object's path. An object under a disabled ancestor counts as added once
-// traced; a router's add and remove are counted whatever its own switch.
+// A replaced or edited object reaches the daemon when it is disabled and
+// enabled again. Every result is traced; the enable line of an add or
+// remove without the object's path. An object under a disabled ancestor
+// counts as added once traced; a router's add and remove are counted
+// whatever its own switch.
 const EPIMSMProtocolHandler::Switch& EPIMSMProtocolHandler::Objects()
 {
     namespace DK = EmProto_DaemonKit;

@@ -5,8 +5,11 @@
 // root's lock.
 #include "eRIPProtocol.h"
 
+#include <utility>
+
 #include "eCommandLog.h"
 #include "eConfigEvent.h"
+#include "eEngineDescriptor.h"
 #include "eIPMaskedAddress.h"
 #include "eInterfaceLinkCommands.h"
 #include "ePort.h"
@@ -49,33 +52,31 @@ void DescribeHostSide(EHostProtocolFacts& host)
 
 EProtocolDescriptor ERIPProtocolDescriptor()
 {
-    EProtocolDescriptor d;
-    d.name = ERIPServer::TableName().GetName();
-    d.protocolType = kProtocolType;
-    d.startable = true;
-    d.start.startText = "Starting RIP Protocol Handler\n";
-    d.start.startedText = "RIP Protocol Handler Started\n";
-    d.start.startEvent = [](EProtocolRoot& root) {
+    // Started whether enabled or not, and without global statistics.
+    EProtocolStartRule start;
+    start.startText = "Starting RIP Protocol Handler\n";
+    start.startedText = "RIP Protocol Handler Started\n";
+    start.startEvent = [](EProtocolRoot& root) {
         return EmProto_TableApply::StartEvent<EmProto_eHal::ConfigEventRIP>(EmProto_RootOf<ERIPServer>(&root));
     };
-    d.makeRoot = [] { return EmProto_MakeRoot<ERIPServer>(); };
-    d.lazyRoot = true;
-    d.keepsInterfaceTable = true;
-    d.applyTable = [](EProtocolServer& server, EProtocolRoot& root, const EmProto_eHal::EmProto_ETableMessage& message,
-                      bool dispatch, const EmProto_EESData&) {
-        ERIPServer* rip = EmProto_RootOf<ERIPServer>(&root);
-        rip->SetApplyLock(&root.GetLock());
-        rip->ApplyCommands(EmProto_TableApply::ReadCommands(kProtocolType, message), dispatch ? &server : nullptr);
-        return 0;
-    };
-    d.makeHandler = [](EPort* port, EmProto_EStatList*) -> EProtocolHandler* {
-        return new EmProto_eHal::RIP::ProtocolHandler(port);
-    };
-    d.portStartStop = EProtocolDescriptor::PortStartStop::kAccepted;
-    d.stoppedByStopAll = true;
-    d.engineStatNode = 4;
-    DescribeHostSide(d.host);
-    return d;
+    return EmProto_EngineKit::Describe<ERIPServer>({
+        .name = ERIPServer::TableName().GetName(),
+        .startTexts = EmProto_EngineKit::StartTexts::kOwn,
+        .start = std::move(start),
+        .lazyRoot = true,
+        .applyTable = [](EProtocolServer& server, EProtocolRoot& root,
+                         const EmProto_eHal::EmProto_ETableMessage& message, bool dispatch, const EmProto_EESData&) {
+            ERIPServer* rip = EmProto_RootOf<ERIPServer>(&root);
+            rip->SetApplyLock(&root.GetLock());
+            rip->ApplyCommands(EmProto_TableApply::ReadCommands(kProtocolType, message), dispatch ? &server : nullptr);
+            return 0;
+        },
+        .makeHandler = [](EPort* port, EmProto_EStatList*) -> EProtocolHandler* {
+            return new EmProto_eHal::RIP::ProtocolHandler(port);
+        },
+        .engineStatNode = 4,
+        .describeHost = &DescribeHostSide,
+    });
 }
 
 void CollectRipInterfaceRequirements(const ERIPServer* root, CInterfaceRequirementsList& list)

@@ -6,8 +6,10 @@
 #include "eRSVPProtocol.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "eConfigEvent.h"
+#include "eEngineDescriptor.h"
 #include "eInterfaceLinkCommands.h"
 #include "eProtocolTableApply.h"
 #include "eRSVPConfigRanges.h"
@@ -76,42 +78,32 @@ void DescribeHostSide(EHostProtocolFacts& host)
 
 EProtocolDescriptor ERSVPProtocolDescriptor()
 {
-    using Rule = EProtocolStartRule;
     using Event = EmProto_eHal::ConfigEventRSVP;
-    EProtocolDescriptor d;
-    d.name = kName;
-    d.protocolType = kProtocolType;
-    d.statGroupType = kStatGroupType;
-    d.startable = true;
-    d.start.startText = "Starting RSVP Protocol Handler\n";
-    d.start.disabledText = "RSVP Protocol Handler not started because it's not enabled\n";
-    d.start.statsText = "RSVP Protocol Handler could not be started since global stats don't exist\n";
-    d.start.stats = Rule::Stats::kRequired;
-    d.start.passStats = true;
+    EProtocolStartRule start;
     // A replace of the whole root: the handler takes the whole configuration.
-    d.start.startEvent = [](EProtocolRoot& root) {
+    start.startEvent = [](EProtocolRoot& root) {
         return EmProto_TableApply::StartEvent<Event, ERSVPServer>(EmProto_RootOf<ERSVPServer>(&root));
     };
-    d.makeRoot = [] { return EmProto_MakeRoot<ERSVPServer>(); };
-    d.keepsInterfaceTable = true;
-    d.applyTable = [](EProtocolServer& server, EProtocolRoot& root, const EmProto_eHal::EmProto_ETableMessage& message,
-                      bool dispatch, const EmProto_EESData&) {
-        ERSVPServer* rsvp = EmProto_RootOf<ERSVPServer>(&root);
-        const EmProto_ECommandLog log = EmProto_TableApply::ReadCommands(kProtocolType, message);
-        for (auto it = log.BeginConst(); it != log.EndConst(); ++it) {
-            Event event;
-            if (rsvp->ApplyCommand(*it, event, nullptr) && dispatch) server.DispatchConfigEvent(kName, event);
-        }
-        return 0;
-    };
-    d.portStartStop = EProtocolDescriptor::PortStartStop::kAccepted;
-    d.stoppedByStopAll = true;
-    d.engineStatNode = 3;
-    d.globalStatsOrder = 4;
-    d.cpfEventLog = true;
-    d.statPathGroup = {kStatGroupRSVP, 49, 3};
-    DescribeHostSide(d.host);
-    return d;
+    return EmProto_EngineKit::Describe<ERSVPServer>({
+        .name = kName,
+        .statGroupType = kStatGroupType,
+        .start = std::move(start),
+        .applyTable = [](EProtocolServer& server, EProtocolRoot& root,
+                         const EmProto_eHal::EmProto_ETableMessage& message, bool dispatch, const EmProto_EESData&) {
+            ERSVPServer* rsvp = EmProto_RootOf<ERSVPServer>(&root);
+            const EmProto_ECommandLog log = EmProto_TableApply::ReadCommands(kProtocolType, message);
+            for (auto it = log.BeginConst(); it != log.EndConst(); ++it) {
+                Event event;
+                if (rsvp->ApplyCommand(*it, event, nullptr) && dispatch) server.DispatchConfigEvent(kName, event);
+            }
+            return 0;
+        },
+        .engineStatNode = 3,
+        .globalStatsOrder = 4,
+        .cpfEventLog = true,
+        .statPathGroup = {kStatGroupRSVP, 49, 3},
+        .describeHost = &DescribeHostSide,
+    });
 }
 
 void CollectRsvpInterfaceRequirements(const ERSVPServer* root, CInterfaceRequirementsList& list)

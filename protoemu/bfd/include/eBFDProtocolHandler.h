@@ -24,8 +24,9 @@
 #include "eBFDOvOSMessageHandler.h"
 #include "eClientID.h"
 #include "eComponentId.h"
-#include "eDaemonHandler.h"
+#include "eDaemonCodecHandler.h"
 #include "eDaemonObjectSwitch.h"
+#include "eEventDataFamily.h"
 #include "eTrace.h"
 #include "eStatList.h"
 
@@ -88,7 +89,7 @@ private:
     BFDOvOSMessageHandler m_codec;
 };
 
-using BFDHandlerKit = EmProto_DaemonKit::EDaemonHandler<BFDProtocolHandler, BFDOvOSSendRecvThread>;
+using BFDHandlerKit = EmProto_DaemonKit::EDaemonCodecHandler<BFDProtocolHandler, BFDOvOSSendRecvThread>;
 
 class BFDProtocolHandler : public BFDHandlerKit {
 public:
@@ -124,6 +125,9 @@ public:
         .pushFailure = {{kTraceCritical, "Error Sending Configuration to OvOS BFDD\n"}},
         .started = {{kTraceAnnounce, "BFD Protocol Handler Started\n"}},
         .stopped = {kTraceAnnounce, "BFD Protocol Handler Stopped\n"}};
+    // The trace level goes to bfdd through the kit.
+    using TraceEvent = EEventDataBFD;
+    static constexpr EmProto_DaemonKit::TraceLevelRules kTraceRules{.text = &BFDResultText};
 
     BFDProtocolHandler(EPort* port, EmProto_EStatList* stats) : BFDHandlerKit(port, stats) {}
     BFDProtocolHandler(const BFDProtocolHandler& other) : BFDHandlerKit(other) {}
@@ -133,11 +137,8 @@ public:
 
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
-    int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
-    int SetTraceLevel(EEventData& event) override;
     void SetFiltersStart() override;
     void SetFiltersStop() override;
-    int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     int GetHandlerKind() const { return kHandlerKind; }
 
     // An adapter on `link` in place of the shared one's (none for null),

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "eComponentId.h"
-#include "eDaemonHandler.h"
+#include "eDaemonCodecHandler.h"
 #include "eMLDMessageHandler.h"
 #include "eTrace.h"
 
@@ -26,7 +26,7 @@ class EFilterManagerBase;
 class EMLDServer;
 class EmProto_EStatList;
 class EMLDProtocolHandler;
-using EMLDHandlerKit = EmProto_DaemonKit::EDaemonHandler<EMLDProtocolHandler, EMLDMessageHandler>;
+using EMLDHandlerKit = EmProto_DaemonKit::EDaemonCodecHandler<EMLDProtocolHandler, EMLDMessageHandler>;
 
 class EMLDProtocolHandler : public EMLDHandlerKit {
 public:
@@ -79,7 +79,6 @@ public:
     // nothing (false).
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
     int SetTraceLevel(EEventData& event) override;
-    int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) override;
 
     // The port's MLD configuration; null without a port or root.

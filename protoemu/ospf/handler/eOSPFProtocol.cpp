@@ -4,6 +4,7 @@
 #include "eOSPFProtocol.h"
 
 #include "eConfigEvent.h"
+#include "eEngineDescriptor.h"
 #include "eLSInterfaceRequirements.h"
 #include "eOSPFInterface.h"
 #include "eOSPFProtocolHandler.h"
@@ -37,39 +38,27 @@ void DescribeHostSide(EHostProtocolFacts& host)
 
 EProtocolDescriptor EOSPFProtocolDescriptor()
 {
-    using Rule = EProtocolStartRule;
     const std::string name = EOSPFProtocolHandler::kProtocolName;
-    EProtocolDescriptor d;
-    d.name = name;
-    d.protocolType = kProtocolType;
-    d.statGroupType = kStatGroupType;
-    d.startable = true;
-    d.start.startText = "Starting OSPF Protocol Handler\n";
-    d.start.disabledText = "OSPF Protocol Handler not started because it's not enabled\n";
-    d.start.statsText = "OSPF Protocol Handler could not be started since global stats don't exist\n";
-    d.start.stats = Rule::Stats::kRequired;
-    d.start.passStats = true;
-    d.makeRoot = [] { return EmProto_MakeRoot<EOSPFServer>(); };
-    d.keepsInterfaceTable = true;
-    d.applyTable = [name](EProtocolServer& server, EProtocolRoot& root,
-                          const EmProto_eHal::EmProto_ETableMessage& message, bool dispatch,
-                          const EmProto_EESData& request) {
-        EmProto_TableApply::LinkState<EmProto_eHal::ConfigEventLS>(server, message, kProtocolType,
-                                                                   EmProto_RootOf<EOSPFServer>(&root), root.GetLock(),
-                                                                   name, dispatch, false, request);
-        return 0;
-    };
-    d.makeHandler = [](EPort* port, EmProto_EStatList* stats) -> EProtocolHandler* {
-        return new EOSPFProtocolHandler(port, stats);
-    };
-    d.portStartStop = EProtocolDescriptor::PortStartStop::kAccepted;
-    d.stoppedByStopAll = true;
-    d.engineStatNode = 2;
-    d.globalStatsOrder = 3;
-    d.cpfEventLog = true;
-    d.statPathGroup = {kStatGroupOSPF, 47, 1};
-    DescribeHostSide(d.host);
-    return d;
+    return EmProto_EngineKit::Describe<EOSPFServer>({
+        .name = name,
+        .statGroupType = kStatGroupType,
+        .applyTable = [name](EProtocolServer& server, EProtocolRoot& root,
+                             const EmProto_eHal::EmProto_ETableMessage& message, bool dispatch,
+                             const EmProto_EESData& request) {
+            EmProto_TableApply::LinkState<EmProto_eHal::ConfigEventLS>(
+                server, message, kProtocolType, EmProto_RootOf<EOSPFServer>(&root), root.GetLock(), name, dispatch,
+                false, request);
+            return 0;
+        },
+        .makeHandler = [](EPort* port, EmProto_EStatList* stats) -> EProtocolHandler* {
+            return new EOSPFProtocolHandler(port, stats);
+        },
+        .engineStatNode = 2,
+        .globalStatsOrder = 3,
+        .cpfEventLog = true,
+        .statPathGroup = {kStatGroupOSPF, 47, 1},
+        .describeHost = &DescribeHostSide,
+    });
 }
 
 void CollectOspfInterfaceRequirements(EOSPFServer* root, CInterfaceRequirementsList& list)

@@ -28,9 +28,10 @@
 #include <string>
 
 #include "eComponentId.h"
-#include "eDaemonHandler.h"
+#include "eDaemonCodecHandler.h"
 #include "eDaemonObjectSwitch.h"
 #include "eDaemonTrace.h"
+#include "eEventDataFamily.h"
 #include "ePIMSMBitMatrix.h"
 #include "ePIMSMOvOSMessageHandler.h"
 #include "ePIMSMOvOSSendRecvThread.h"
@@ -62,7 +63,7 @@ struct EPIMSMLearnedRecord {
 };
 
 class EPIMSMProtocolHandler;
-using EPIMSMHandlerKit = EmProto_DaemonKit::EDaemonHandler<EPIMSMProtocolHandler, EPIMSMOvOSMessageHandler>;
+using EPIMSMHandlerKit = EmProto_DaemonKit::EDaemonCodecHandler<EPIMSMProtocolHandler, EPIMSMOvOSMessageHandler>;
 
 class EPIMSMProtocolHandler : public EPIMSMHandlerKit {
 public:
@@ -108,6 +109,11 @@ public:
         .pushFailure = {{1, "Error Sending Configuration to OvOS PIMD\n"}},
         .started = {{5, "PIMSM Protocol Handler Started\n"}},
         .stopped = {5, "PIMSM Protocol Handler Stopped\n"}};
+    // The trace level goes to pimd through the kit, while the link runs.
+    using TraceEvent = EEventDataPIMSM;
+    static constexpr EmProto_DaemonKit::TraceLevelRules kTraceRules{
+        .resultLevel = kTraceInfo, .text = [](int code) { return ReturnCodeTexts().Text(code); }};
+    static constexpr bool kTraceNeedsLink = true;
     // The link of PIM-SM's own class.
     static EOvOSMultiNicSendRecvThread* MakeLink();
 
@@ -120,8 +126,6 @@ public:
 
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
-    int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
-    int SetTraceLevel(EEventData& event) override;
     void SetFiltersStart() override;
     void SetFiltersStop() override;
     // A daemon frame as the link hands it over (its frame length in host

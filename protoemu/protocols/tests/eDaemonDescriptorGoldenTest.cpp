@@ -12,8 +12,16 @@
 
 #include "eConfigEvent.h"
 #include "eEventData.h"
+#include "eISISProtocol.h"
+#include "eISISProtocolHandler.h"
+#include "eMCGMProtocol.h"
+#include "eOSPFProtocol.h"
 #include "eProtocolDescriptor.h"
 #include "eProtocolRoot.h"
+#include "eRIPProtocol.h"
+#include "eRSVPHandlerProtocol.h"
+#include "eRSVPProtocol.h"
+#include "eStaticProtocol.h"
 
 namespace {
 
@@ -95,9 +103,24 @@ std::string Dump(const EProtocolDescriptor& d)
     return out.str();
 }
 
-std::string Golden()
+// The host side's link kinds and record names besides, for the protocols
+// that run in the process.
+std::string DumpWithHostRows(const EProtocolDescriptor& d)
 {
-    std::ifstream in(std::string(PROTOEMU_PROTOCOLS_GOLDEN) + "/daemon_descriptors.txt");
+    std::ostringstream out;
+    out << Dump(d);
+    out << "binds";
+    for (const EHostProtocolFacts::Binder& b : d.host.binders) out << " " << b.serverKind << ":" << (b.bind != nullptr);
+    out << "\n";
+    for (const EHostProtocolFacts::RecordHandler& r : d.host.records) {
+        out << "record " << Text(r.request) << " " << Text(r.answer) << " " << (r.write != nullptr) << "\n";
+    }
+    return out.str();
+}
+
+std::string Golden(const char* file = "daemon_descriptors.txt")
+{
+    std::ifstream in(std::string(PROTOEMU_PROTOCOLS_GOLDEN) + "/" + file);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -115,4 +138,17 @@ TEST(DaemonDescriptors, EachDaemonBackedProtocolIsDescribedAsItsGoldenSays)
     }
     if (const char* out = std::getenv("PROTOEMU_WRITE_GOLDEN")) std::ofstream(out) << all;
     EXPECT_EQ(all, Golden());
+}
+
+TEST(InProcessDescriptors, EachInProcessDescriptorIsAsItsGoldenSays)
+{
+    const EProtocolDescriptor descriptors[] = {
+        EISISProtocolDescriptor(), EISISHandlerProtocolDescriptor(), EOSPFProtocolDescriptor(),
+        ERSVPProtocolDescriptor(), ERSVPHandlerProtocolDescriptor(), ERIPProtocolDescriptor(),
+        EIGMPProtocolDescriptor(), EMLDConfigDescriptor(),           Static::ProtocolDescriptor(),
+    };
+    std::string all;
+    for (const EProtocolDescriptor& d : descriptors) all += DumpWithHostRows(d) + "\n";
+    if (const char* out = std::getenv("PROTOEMU_WRITE_INPROCESS_GOLDEN")) std::ofstream(out) << all;
+    EXPECT_EQ(all, Golden("inprocess_descriptors.txt"));
 }
