@@ -305,9 +305,6 @@ public:
     uint8_t flexAlgoAppCount = 0;   // application entries the database waits for
 
 private:
-    struct Edit;
-    static bool ProcessLevelEdit(const std::vector<EISISInterface*>& interfaces,
-                                 const EmProto_eHal::FieldPath& path, EmProto_EArchive& ar);
     void AdoptLists();
     // The archive forms the rows cannot say.
     static void ReadOlderTE(EISISInterface& i, EmProto_EArchive& ar);
