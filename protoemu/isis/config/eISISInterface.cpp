@@ -157,17 +157,6 @@ void EISISInterface::Swap(ELSInterface& other)
     if (auto* iface = dynamic_cast<EISISInterface*>(&other)) Fields().Swap(*this, *iface);
 }
 
-void EISISInterface::Assign(const ELSInterface& other)
-{
-    if (&other == this) return;
-    if (const auto* iface = dynamic_cast<const EISISInterface*>(&other)) {
-        EISISInterface copy(*iface);
-        EISISInterface::Swap(copy);
-    } else {
-        ELSInterface::Assign(other);
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Accessors with rules
 

@@ -248,17 +248,6 @@ void EISISRouter::Swap(ELSRouter& other)
     std::swap(m_prefixTree, o->m_prefixTree);
 }
 
-void EISISRouter::Assign(const ELSRouter& other)
-{
-    if (&other == this) return;
-    if (const auto* router = dynamic_cast<const EISISRouter*>(&other)) {
-        EISISRouter copy(*router);
-        EISISRouter::Swap(copy);
-    } else {
-        ELSRouter::Assign(other);
-    }
-}
-
 // ---- setters ----
 
 EmProto_EBlob EISISRouter::Sized(const EmProto_EBlob& blob, unsigned size)

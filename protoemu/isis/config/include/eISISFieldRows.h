@@ -40,3 +40,22 @@ public:
         return Item::Fields().Edit(this->Self(), first, last, ar);
     }
 };
+
+namespace EISISItemCopy {
+
+// The assignment of an item from the framework's base class: an item of its
+// own class is copied whole and the copy swapped in (its copy constructor
+// knows what a copy takes), any other item gives its base part only.
+template <class Item, class Direct, class Other>
+void Assign(Item& to, const Other& from)
+{
+    if (&from == &to) return;
+    if (const auto* same = dynamic_cast<const Item*>(&from)) {
+        Item copy(*same);
+        to.Item::Swap(copy);
+    } else {
+        to.Direct::Assign(from);
+    }
+}
+
+}  // namespace EISISItemCopy

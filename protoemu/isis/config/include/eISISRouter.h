@@ -14,10 +14,12 @@
 
 #include "eBlob.h"
 #include "eComponentId.h"
+#include "eConfigFields.h"
 #include "eIPAddress.h"
 #include "eISISAreaAddressList.h"
 #include "eISISBierSubDomain.h"
 #include "eISISCustomTLVs.h"
+#include "eISISFieldRows.h"
 #include "eISISFlexAlgo.h"
 #include "eISISGroupRange.h"
 #include "eISISInterface.h"
@@ -33,7 +35,6 @@
 #include "eISISSRv6.h"
 #include "eISISTRILLOAMPing.h"
 #include "eIsisGrid.h"
-#include "eConfigFields.h"
 #include "eLSRouter.h"
 #include "eUniqueIDMapComponent.h"
 #include "pTree.h"
@@ -117,7 +118,7 @@ public:
 
     void Reset() override;
     void Swap(ELSRouter& other) override;
-    void Assign(const ELSRouter& other) override;
+    void Assign(const ELSRouter& other) override { EISISItemCopy::Assign<EISISRouter, ELSRouter>(*this, other); }
     void SerializeOut(EmProto_EArchive& ar) const override;
     // Resets, then reads the versions 1 to 53 and the framework's two words
     // before them (0x1101001, 0x1101002).
