@@ -21,8 +21,9 @@ struct EISISBierMplsEncapsulation {
 
     // The three octets after Max SI: the BS length above the label.
     uint32_t GetLabelWord() const { return (static_cast<uint32_t>(bitStringLength & 0x0F) << 20) | (label & 0xFFFFF); }
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISBierMplsEncapsulation>& Fields();
 };
 
 class EISISBierSubDomain : public EISISFieldRows<EISISBierSubDomain, EmProto_eHal::ConfigComponent2> {
