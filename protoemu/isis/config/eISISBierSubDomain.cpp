@@ -23,14 +23,19 @@ void ReadComponent(EISISBierSubDomain& d, EmProto_EArchive& ar)
 
 }  // namespace
 
-void EISISBierMplsEncapsulation::SerializeOut(EmProto_EArchive& ar) const
+// An entry of the sub-domain's list: its rows and no version word.
+const EmProto_eHal::ConfigFields<EISISBierMplsEncapsulation>& EISISBierMplsEncapsulation::Fields()
 {
-    ar << bitStringLength << maxSi << label;
-}
-
-void EISISBierMplsEncapsulation::SerializeIn(EmProto_EArchive& ar)
-{
-    ar >> bitStringLength >> maxSi >> label;
+    using E = EISISBierMplsEncapsulation;
+    using F = EmProto_eHal::ConfigRows<E>;
+    static constexpr EmProto_eHal::ConfigClass kClass{.versioned = false};
+    static constexpr EmProto_eHal::ConfigField<E> kRows[] = {
+        F::Member<&E::bitStringLength>("bitStringLength").Archived(1),
+        F::Member<&E::maxSi>("maxSi").Archived(1),
+        F::Member<&E::label>("label").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<E> kFields(kClass, kRows);
+    return kFields;
 }
 
 void EISISBierSubDomain::WriteEncapsulations(const EISISBierSubDomain& d, EmProto_EArchive& ar)

@@ -1,6 +1,9 @@
 #include "eISISInterface.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "eArchive.h"
 #include "eIPAddress.h"
@@ -154,17 +157,6 @@ void EISISInterface::Swap(ELSInterface& other)
     if (auto* iface = dynamic_cast<EISISInterface*>(&other)) Fields().Swap(*this, *iface);
 }
 
-void EISISInterface::Assign(const ELSInterface& other)
-{
-    if (&other == this) return;
-    if (const auto* iface = dynamic_cast<const EISISInterface*>(&other)) {
-        EISISInterface copy(*iface);
-        EISISInterface::Swap(copy);
-    } else {
-        ELSInterface::Assign(other);
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Accessors with rules
 
@@ -269,129 +261,22 @@ void EISISInterface::SetLayer3Preset()
 // ---------------------------------------------------------------------------
 // Field edits
 
-namespace {
-
-EISISInterface* FirstOf(const std::vector<EISISInterface*>& interfaces)
-{
-    for (EISISInterface* iface : interfaces) {
-        if (iface != nullptr) return iface;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 bool EISISInterface::ProcessEdit(const std::vector<EISISInterface*>& interfaces, const EmProto_eHal::FieldPath& path,
                                  EmProto_EArchive& ar)
 {
     if (path.empty()) return false;
     if (path[0] != 0) return ELSInterface::ApplyEdit(interfaces, path, ar);
-    if (path.size() < 2 || path[1] == 0 || path[1] > kFieldAlternateMetric) return false;
-    const uint32_t field = path[1];
-    EISISInterface* first = FirstOf(interfaces);
-    switch (field) {
-    case kFieldLevelInfo: return ProcessLevelEdit(interfaces, path, ar);
-    case kFieldTE:
-        // One interface's TE data at a time.
-        if (first == nullptr) return false;
-        return first->m_teData.ApplyFieldEdit(EmProto_eHal::FieldPath(path.begin() + 2, path.end()), ar);
-    case kFieldAcceptedPasswords: {
-        // The list goes to the first interface only; the change is reported
-        // so that the handler hears of it like of any other edit.
-        std::vector<std::string> passwords;
-        ar >> passwords;
-        if (first == nullptr) return false;
-        first->m_acceptedPasswords = std::move(passwords);
-        return true;
+    std::vector<EISISInterface*> selection;
+    std::copy_if(interfaces.begin(), interfaces.end(), std::back_inserter(selection),
+                 [](const EISISInterface* i) { return i != nullptr; });
+    if (!selection.empty()) return Fields().Edit(selection, path.begin() + 1, path.end(), ar);
+    // No interface takes the value, but it is read all the same; a TE
+    // field is told apart by an interface's TE data only.
+    if (path.size() > 1 && path[1] != kFieldTE) {
+        EISISInterface unused;
+        Fields().Edit(unused, path.begin() + 1, path.end(), ar);
     }
-    default: break;
-    }
-    // The value, read once before any interface is touched.
-    EmProto_EBlob blob;
-    std::string text;
-    uint32_t number = 0;
-    switch (field) {
-    case kFieldMacAddress: ar >> blob; break;
-    case kFieldAuthKey: ar >> text; break;
-    case kFieldMacLength:
-    case kFieldLevel:
-    case kFieldAuthType:
-    case kFieldNeighborHoldTime:
-    case kFieldNetworkType: number = static_cast<uint32_t>(ar.GetSigned()); break;
-    default: number = ar.GetUnsigned(); break;
-    }
-    const auto signedNumber = static_cast<int32_t>(number);
-    const bool flag = number != 0;
-    bool changed = false;
-    for (EISISInterface* i : interfaces) {
-        if (i == nullptr) continue;
-        switch (field) {
-        case kFieldMacAddress: i->SetMacAddress(blob); break;
-        case kFieldMacLength:
-            if (!i->SetMacAddressLength(signedNumber)) continue;
-            break;
-        case kFieldLevel: i->SetLevel(signedNumber); break;
-        case kFieldAutoAdjustMtu: i->m_autoAdjustMtu = flag; break;
-        case kFieldAutoAdjustArea: i->m_autoAdjustArea = flag; break;
-        case kFieldAutoAdjustProtocols: i->m_autoAdjustProtocols = flag; break;
-        case kFieldAuthType: i->m_authType = signedNumber; break;
-        case kFieldAuthKey: i->m_authKey = text; break;
-        case kFieldBfdRegistration: i->m_bfdRegistration = flag; break;
-        case kFieldOverrideHoldTime: i->m_overrideHoldTime = flag; break;
-        case kFieldNeighborHoldTime: i->m_neighborHoldTime = signedNumber; break;
-        case kFieldNetworkType: i->SetNetworkType(signedNumber); break;
-        case kFieldThreeWayHandshake: i->m_threeWayHandshake = flag; break;
-        case kFieldExtendedCircuitId: i->m_extendedCircuitId = number; break;
-        case kFieldAlternateMetric: i->m_alternateMetric = number; break;
-        default: break;
-        }
-        changed = true;
-    }
-    return changed;
-}
-
-// Path element 2 selects the levels (1, 2, or 3 for both); without element
-// 3 a whole level info is read, with it one value of the selected levels.
-bool EISISInterface::ProcessLevelEdit(const std::vector<EISISInterface*>& interfaces,
-                                      const EmProto_eHal::FieldPath& path, EmProto_EArchive& ar)
-{
-    if (path.size() < 3) return false;
-    const uint32_t selector = path[2];
-    const bool level1 = selector == kLevel1 || selector == kLevel12;
-    const bool level2 = selector == kLevel2 || selector == kLevel12;
-    if (path.size() < 4) {
-        if (!level1 && !level2) return false;
-        EISISLevelXInfo info;
-        info.Read(ar);
-        bool changed = false;
-        for (EISISInterface* i : interfaces) {
-            if (i == nullptr) continue;
-            if (level1) i->m_level1 = info;
-            if (level2) i->m_level2 = info;
-            changed = true;
-        }
-        return changed;
-    }
-    const uint32_t valueId = path[3];
-    if (valueId < EISISLevelXInfo::kFieldPriority || valueId > EISISLevelXInfo::kFieldMetric) return false;
-    const uint32_t value =
-        valueId == EISISLevelXInfo::kFieldMetric ? ar.GetUnsigned() : static_cast<uint32_t>(ar.GetSigned());
-    std::vector<EISISLevelXInfo*> infos;
-    for (EISISInterface* i : interfaces) {
-        if (i != nullptr && level1) infos.push_back(&i->m_level1);
-    }
-    for (EISISInterface* i : interfaces) {
-        if (i != nullptr && level2) infos.push_back(&i->m_level2);
-    }
-    for (EISISLevelXInfo* info : infos) {
-        switch (valueId) {
-        case EISISLevelXInfo::kFieldPriority: info->SetPriority(static_cast<int32_t>(value)); break;
-        case EISISLevelXInfo::kFieldHelloInterval: info->SetHelloInterval(static_cast<int32_t>(value)); break;
-        case EISISLevelXInfo::kFieldHoldingTime: info->SetHoldingTime(static_cast<int32_t>(value)); break;
-        default: info->SetMetric(value); break;
-        }
-    }
-    return !infos.empty();
+    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -448,6 +333,77 @@ void ReadInterfaceBase(EISISInterface& i, EmProto_EArchive& ar)
 void WriteInterfaceBase(const EISISInterface& i, EmProto_EArchive& ar)
 {
     i.ELSInterface::SerializeOut(ar);
+}
+
+using InterfaceSelection = EmProto_eHal::EditSelection<EISISInterface>;
+
+// Path element 2 selects the levels (1, 2, or 3 for both); without element
+// 3 a whole level info is read, with it one value of the selected levels.
+bool EditInterfaceLevels(InterfaceSelection interfaces, EmProto_eHal::FieldIterator next,
+                         EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+{
+    if (next == last) return false;
+    const uint32_t selector = *next++;
+    const bool level1 = selector == EISISInterface::kLevel1 || selector == EISISInterface::kLevel12;
+    const bool level2 = selector == EISISInterface::kLevel2 || selector == EISISInterface::kLevel12;
+    if (next == last) {
+        if (!level1 && !level2) return false;
+        EISISLevelXInfo info;
+        info.Read(ar);
+        for (EISISInterface* i : interfaces) {
+            if (level1) i->SetLevel1Info(info);
+            if (level2) i->SetLevel2Info(info);
+        }
+        return true;
+    }
+    const uint32_t valueId = *next;
+    if (valueId < EISISLevelXInfo::kFieldPriority || valueId > EISISLevelXInfo::kFieldMetric) return false;
+    const uint32_t value =
+        valueId == EISISLevelXInfo::kFieldMetric ? ar.GetUnsigned() : static_cast<uint32_t>(ar.GetSigned());
+    std::vector<EISISLevelXInfo*> infos;
+    for (EISISInterface* i : interfaces) {
+        if (level1) infos.push_back(&i->GetLevel1Info());
+    }
+    for (EISISInterface* i : interfaces) {
+        if (level2) infos.push_back(&i->GetLevel2Info());
+    }
+    for (EISISLevelXInfo* info : infos) {
+        switch (valueId) {
+        case EISISLevelXInfo::kFieldPriority: info->SetPriority(static_cast<int32_t>(value)); break;
+        case EISISLevelXInfo::kFieldHelloInterval: info->SetHelloInterval(static_cast<int32_t>(value)); break;
+        case EISISLevelXInfo::kFieldHoldingTime: info->SetHoldingTime(static_cast<int32_t>(value)); break;
+        default: info->SetMetric(value); break;
+        }
+    }
+    return !infos.empty();
+}
+
+// One interface's TE data at a time.
+bool EditInterfaceTe(InterfaceSelection interfaces, EmProto_eHal::FieldIterator next, EmProto_eHal::FieldIterator last,
+                     EmProto_EArchive& ar)
+{
+    return interfaces.front()->GetTEData().ApplyFieldEdit(EmProto_eHal::FieldPath(next, last), ar);
+}
+
+// The list goes to the first interface only; the change is reported so
+// that the handler hears of it like of any other edit.
+bool EditInterfacePasswords(InterfaceSelection interfaces, EmProto_eHal::FieldIterator, EmProto_eHal::FieldIterator,
+                            EmProto_EArchive& ar)
+{
+    std::vector<std::string> passwords;
+    ar >> passwords;
+    interfaces.front()->SetAcceptedPasswords(passwords);
+    return true;
+}
+
+// An interface that refuses the length is left out of the change.
+bool EditInterfaceMacLength(InterfaceSelection interfaces, EmProto_eHal::FieldIterator, EmProto_eHal::FieldIterator,
+                            EmProto_EArchive& ar)
+{
+    const int32_t length = ar.GetSigned();
+    bool changed = false;
+    for (EISISInterface* i : interfaces) changed = i->SetMacAddressLength(length) || changed;
+    return changed;
 }
 
 }  // namespace
@@ -577,29 +533,37 @@ const EmProto_eHal::ConfigFields<EISISInterface>& EISISInterface::Fields()
         F::Member<&R::adjSidLFlag>("adjSidLFlag").Archived(9, kLast).NotReset(),
         F::Member<&R::adjSidSFlag>("adjSidSFlag").Archived(9, kLast).NotReset(),
         F::Member<&R::adjSidWeight>("adjSidWeight").Archived(9, kLast).NotReset(),
-        F::Member<&R::m_alternateMetric>("alternateMetric").Archived(8, kLast),
-        F::Member<&R::m_extendedCircuitId>("extendedCircuitId").Archived(7, kLast),
-        F::Member<&R::m_threeWayHandshake>("threeWayHandshake").Archived(7, kLast),
-        F::Member<&R::m_overrideHoldTime>("overrideHoldTime").Archived(6, kLast),
-        F::Member<&R::m_neighborHoldTime>("neighborHoldTime").Archived(6, kLast),
-        F::Member<&R::m_bfdRegistration>("bfdRegistration").Archived(5, kLast),
-        F::Member<&R::m_authType>("authType").Archived(4, kLast),
-        F::Member<&R::m_acceptedPasswords>("acceptedPasswords").Archived(4, kLast),
-        F::Member<&R::m_authKey>("authKey").Archived(4, kLast),
-        F::Member<&R::m_teData>("teData").Archived(3, kLast),
-        F::Member<&R::m_autoAdjustMtu>("autoAdjustMtu").Archived(3, kLast),
-        F::Member<&R::m_autoAdjustArea>("autoAdjustArea").Archived(3, kLast),
-        F::Member<&R::m_autoAdjustProtocols>("autoAdjustProtocols").Archived(3, kLast),
+        F::Member<&R::m_alternateMetric>("alternateMetric").Archived(8, kLast).Edit(kFieldAlternateMetric),
+        F::Member<&R::m_extendedCircuitId>("extendedCircuitId").Archived(7, kLast).Edit(kFieldExtendedCircuitId),
+        F::Member<&R::m_threeWayHandshake>("threeWayHandshake").Archived(7, kLast).Edit(kFieldThreeWayHandshake),
+        F::Member<&R::m_overrideHoldTime>("overrideHoldTime").Archived(6, kLast).Edit(kFieldOverrideHoldTime),
+        F::Member<&R::m_neighborHoldTime>("neighborHoldTime").Archived(6, kLast).Edit(kFieldNeighborHoldTime),
+        F::Member<&R::m_bfdRegistration>("bfdRegistration").Archived(5, kLast).Edit(kFieldBfdRegistration),
+        F::Member<&R::m_authType>("authType").Archived(4, kLast).Edit(kFieldAuthType),
+        F::Member<&R::m_acceptedPasswords>("acceptedPasswords")
+            .Archived(4, kLast)
+            .Edit(kFieldAcceptedPasswords)
+            .OnEdit(EditInterfacePasswords),
+        F::Member<&R::m_authKey>("authKey").Archived(4, kLast).Edit(kFieldAuthKey),
+        F::Member<&R::m_teData>("teData").Archived(3, kLast).Edit(kFieldTE).OnEdit(EditInterfaceTe),
+        F::Member<&R::m_autoAdjustMtu>("autoAdjustMtu").Archived(3, kLast).Edit(kFieldAutoAdjustMtu),
+        F::Member<&R::m_autoAdjustArea>("autoAdjustArea").Archived(3, kLast).Edit(kFieldAutoAdjustArea),
+        F::Member<&R::m_autoAdjustProtocols>("autoAdjustProtocols")
+            .Archived(3, kLast)
+            .Edit(kFieldAutoAdjustProtocols),
         F::Hook("retiredTeFlag", ReadInterfaceRetiredFlag).Archived(1, 1),
         F::Hook("olderTe", ReadOlderTE).Archived(1, 2),
         F::Hook("olderFormTe", ReadOlderTE).Archived(kInterfaceOlderForm, kInterfaceOlderForm),
         F::Hook("linkState", ReadInterfaceBase, WriteInterfaceBase).Archived(1),
-        F::Member<&R::m_levelMask>("levelMask").Archived(1),
+        F::Member<&R::m_levelMask>("levelMask").Setter<&R::SetLevel>().Archived(1).Edit(kFieldLevel),
+        F::Edited<&R::SetNetworkType>("networkType").Edit(kFieldNetworkType),
         F::Member<&R::m_level1>("level1"),
         F::Member<&R::m_level2>("level2"),
-        F::Hook("levels", ReadLevels, WriteLevels).Archived(1),
-        F::Member<&R::m_macLength>("macLength"),
+        F::Hook("levels", ReadLevels, WriteLevels).Archived(1).Edit(kFieldLevelInfo).OnEdit(EditInterfaceLevels),
+        F::Member<&R::m_macLength>("macLength").Edit(kFieldMacLength).OnEdit(EditInterfaceMacLength),
         F::Member<&R::m_macAddress>("macAddress"),
+        // An edited address is sized to the MAC length; an archive's is kept as read.
+        F::Edited<&R::SetMacAddress>("macAddressEdit").Edit(kFieldMacAddress),
         F::Hook("mac", ReadMac, WriteMac).Archived(1),
     };
     static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows, AfterRead);

@@ -145,17 +145,6 @@ void EISISRouteRange::Swap(EmProto_EAnyIpRouteRange& other)
     ELSRouteRange::Swap(other);
 }
 
-void EISISRouteRange::Assign(const EmProto_EAnyIpRouteRange& other)
-{
-    if (&other == this) return;
-    if (const auto* range = dynamic_cast<const EISISRouteRange*>(&other)) {
-        EISISRouteRange copy(*range);
-        EISISRouteRange::Swap(copy);
-    } else {
-        ELSRouteRange::Assign(other);
-    }
-}
-
 const EISISRouter* EISISRouteRange::GetRouter() const
 {
     return dynamic_cast<const EISISRouter*>(GetParent());

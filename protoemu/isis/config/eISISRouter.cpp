@@ -1,6 +1,7 @@
 #include "eISISRouter.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -18,15 +19,23 @@ constexpr const char* kReaderError = "EmProto_EArchive Router::SerializeError()"
 constexpr uint32_t kVersionOldest = 0x1101001;
 constexpr uint32_t kVersionTe = 0x1101002;
 
-// Archive versions in the order they came: the framework's two oldest
-// words, then 1 to 53; -1 for a word that is none of them.
-int Ordinal(uint32_t version)
+// The version words in the order they came: the framework's two oldest
+// words, then 1 to 52, read as the table's versions 1 to 54; the router
+// writes 53, its version 55.
+constexpr unsigned kVersionOffset = 2;
+constexpr unsigned kSinceOldest = 1;
+constexpr unsigned kSinceTe = 2;
+constexpr unsigned Since(unsigned version)
 {
-    if (version == kVersionOldest) return 0;
-    if (version == kVersionTe) return 1;
-    if (version >= 1 && version <= static_cast<uint32_t>(EISISRouter::kVersion)) return static_cast<int>(version) + 1;
-    return -1;
+    return version + kVersionOffset;
 }
+constexpr auto kOlderWords = [] {
+    std::array<EmProto_eHal::ConfigLegacyWord, EISISRouter::kVersion + 1> words{};
+    words[0] = {kVersionOldest, kSinceOldest};
+    words[1] = {kVersionTe, kSinceTe};
+    for (unsigned v = 1; v < static_cast<unsigned>(EISISRouter::kVersion); ++v) words[v + 1] = {v, Since(v)};
+    return words;
+}();
 
 ELSInterfaceListFactory::Holder InterfaceLists()
 {
@@ -38,94 +47,91 @@ ELSRouteRangeListFactory::Holder RangeLists()
     return ELSRouteRangeListFactory::Holder(new EISISRouteRangeListFactory());
 }
 
-// Writes every row.
-class RowWriter {
-public:
-    explicit RowWriter(EmProto_EArchive& ar) : m_ar(ar) {}
-    void Since(uint32_t) {}
-    template <class T>
-    void operator()(const T& value)
-    {
-        m_ar << value;
-    }
-    // A retired row keeps its place with a fixed value.
-    template <class T>
-    void Obsolete()
-    {
-        m_ar << T{};
-    }
-    void Base(const ELSRouter& router) { router.ELSRouter::SerializeOut(m_ar); }
-    void UserLsps() {}
+// A retired value keeps its place: written as a fixed value, read and
+// dropped.
+template <class T>
+void Drop(EmProto_EArchive& ar)
+{
+    T dropped{};
+    ar >> dropped;
+}
 
-private:
-    EmProto_EArchive& m_ar;
-};
+template <class... T>
+void WriteRetired(const EISISRouter&, EmProto_EArchive& ar)
+{
+    ((ar << T{}), ...);
+}
 
-// Reads the rows of one version: everything from the first row that
-// version carries on to the end, since each version added its rows in front.
-class RowReader {
-public:
-    RowReader(EmProto_EArchive& ar, int ordinal) : m_ar(ar), m_ordinal(ordinal) {}
-    void Since(uint32_t version) { m_present = m_ordinal >= Ordinal(version); }
-    template <class T>
-    void operator()(T& value)
-    {
-        if (m_present) m_ar >> value;
-    }
-    template <class T>
-    void Obsolete()
-    {
-        if (!m_present) return;
-        T dropped{};
-        m_ar >> dropped;
-    }
-    void Base(ELSRouter& router) { router.ELSRouter::SerializeIn(m_ar); }
-    // Routers held user LSPs up to version 1; they are read and dropped.
-    void UserLsps()
-    {
-        if (m_ordinal > Ordinal(1)) return;
-        EmProto_eHal::EUniqueIDMapComponent2<EISISUserLSP> dropped;
-        m_ar >> dropped;
-    }
+template <class... T>
+void ReadRetired(EISISRouter&, EmProto_EArchive& ar)
+{
+    (Drop<T>(ar), ...);
+}
 
-private:
-    EmProto_EArchive& m_ar;
-    int m_ordinal;
-    bool m_present = false;
-};
+void WriteBase(const EISISRouter& r, EmProto_EArchive& ar)
+{
+    r.ELSRouter::SerializeOut(ar);
+}
+
+void ReadBase(EISISRouter& r, EmProto_EArchive& ar)
+{
+    r.ELSRouter::SerializeIn(ar);
+}
+
+// Routers held user LSPs up to version 1; they are read and dropped.
+void ReadUserLsps(EISISRouter&, EmProto_EArchive& ar)
+{
+    Drop<EmProto_eHal::EUniqueIDMapComponent2<EISISUserLSP>>(ar);
+}
 
 }  // namespace
 
 // ---- value entries ----
 
-void EISISRouter::LabelRange::SerializeOut(EmProto_EArchive& ar) const
+namespace {
+
+// An entry of a list the router archives: its rows and no version word.
+template <class E, size_t N>
+constexpr EmProto_eHal::ConfigFields<E> EntryFields(const EmProto_eHal::ConfigField<E> (&rows)[N])
 {
-    ar << firstLabel << size;
+    constexpr EmProto_eHal::ConfigClass kEntry{.versioned = false};
+    return EmProto_eHal::ConfigFields<E>(kEntry, rows);
 }
 
-void EISISRouter::LabelRange::SerializeIn(EmProto_EArchive& ar)
+}  // namespace
+
+const EmProto_eHal::ConfigFields<EISISRouter::LabelRange>& EISISRouter::LabelRange::Fields()
 {
-    ar >> firstLabel >> size;
+    using F = EmProto_eHal::ConfigRows<LabelRange>;
+    static constexpr EmProto_eHal::ConfigField<LabelRange> kRows[] = {
+        F::Member<&LabelRange::firstLabel>("firstLabel").Archived(1),
+        F::Member<&LabelRange::size>("size").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<LabelRange> kFields = EntryFields(kRows);
+    return kFields;
 }
 
-void EISISRouter::TopologyEntry::SerializeOut(EmProto_EArchive& ar) const
+const EmProto_eHal::ConfigFields<EISISRouter::TopologyEntry>& EISISRouter::TopologyEntry::Fields()
 {
-    ar << enabled << mtId;
+    using F = EmProto_eHal::ConfigRows<TopologyEntry>;
+    static constexpr EmProto_eHal::ConfigField<TopologyEntry> kRows[] = {
+        F::Member<&TopologyEntry::enabled>("enabled").Archived(1),
+        F::Member<&TopologyEntry::mtId>("mtId").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<TopologyEntry> kFields = EntryFields(kRows);
+    return kFields;
 }
 
-void EISISRouter::TopologyEntry::SerializeIn(EmProto_EArchive& ar)
+const EmProto_eHal::ConfigFields<EISISRouter::InstanceEntry>& EISISRouter::InstanceEntry::Fields()
 {
-    ar >> enabled >> mtId;
-}
-
-void EISISRouter::InstanceEntry::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << enabled << instanceId << topologyIds;
-}
-
-void EISISRouter::InstanceEntry::SerializeIn(EmProto_EArchive& ar)
-{
-    ar >> enabled >> instanceId >> topologyIds;
+    using F = EmProto_eHal::ConfigRows<InstanceEntry>;
+    static constexpr EmProto_eHal::ConfigField<InstanceEntry> kRows[] = {
+        F::Member<&InstanceEntry::enabled>("enabled").Archived(1),
+        F::Member<&InstanceEntry::instanceId>("instanceId").Archived(1),
+        F::Member<&InstanceEntry::topologyIds>("topologyIds").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<InstanceEntry> kFields = EntryFields(kRows);
+    return kFields;
 }
 
 // ---- construction ----
@@ -240,17 +246,6 @@ void EISISRouter::Swap(ELSRouter& other)
     m_trillOamPing = o->m_trillOamPing;
     o->m_trillOamPing = ping;
     std::swap(m_prefixTree, o->m_prefixTree);
-}
-
-void EISISRouter::Assign(const ELSRouter& other)
-{
-    if (&other == this) return;
-    if (const auto* router = dynamic_cast<const EISISRouter*>(&other)) {
-        EISISRouter copy(*router);
-        EISISRouter::Swap(copy);
-    } else {
-        ELSRouter::Assign(other);
-    }
 }
 
 // ---- setters ----
@@ -379,165 +374,228 @@ uint32_t EISISRouter::AddL2TopologyRange(const EISISL2TopologyRanges& range)
 
 // ---- archive ----
 
-template <class Io, class Router>
-void EISISRouter::Rows(Io& io, Router& r)
+// A value of the settings or of the item lists, as a row of the router.
+template <auto Part, auto M>
+struct EISISRouter::Within {
+    using Value = std::remove_cvref_t<decltype((std::declval<EISISRouter&>().*Part).*M)>;
+    static constexpr bool kStored = true;
+    static constexpr bool kGettable = true;
+    static const Value& Get(const EISISRouter& r) { return (r.*Part).*M; }
+    static Value& Ref(EISISRouter& r) { return (r.*Part).*M; }
+};
+
+template <class Access>
+constexpr auto EISISRouter::RowOf(const char* name)
 {
-    auto& s = r.m_s;
-    auto& l = r.m_lists;
-    io.Since(52);
-    io(s.multiInstance), io(s.instances);
-    io.Since(51);
-    io(s.ipv6TeRouterIdEnabled), io(s.ipv6TeRouterId);
-    io.Since(50);
-    io(s.flexAlgoCount), io(l.flexAlgorithms), io(s.activeFlexAlgorithms);
-    io.Since(49);
-    io(s.srv6NodePrefix), io(s.srv6NodePrefixLength);
-    io.Since(48);
-    io(s.customMultiTopology);
-    io.Since(47);
-    io(s.srv6RouterId), io(s.srv6CapabilityDFlag), io(s.srv6CapabilitySFlag), io(s.nodeMsdEnabled);
-    for (auto& msd : s.nodeMsd) io(msd.enabled), io(msd.value);
-    io(s.srv6Spare), io(l.srv6Locators), io(s.activeSrv6Locators), io(s.multiTopologies);
-    io.Since(46);
-    io(s.networkTopologyEnabled);
-    io.Since(45);
-    io(s.nsmSrExport);
-    io.Since(44);
-    io.template Obsolete<bool>();
-    for (int i = 0; i < 4; ++i) io.template Obsolete<uint32_t>();
-    io.Since(43);
-    io(s.bierPrefixFamily), io(s.bierIpv6Prefix);
-    io.Since(42);
-    io(s.bierEnabled), io(s.bierIpv4Prefix), io(s.bierPrefixDownFlag), io(s.bierAttributeFlags), io(s.bierRFlag);
-    io(s.bierNFlag), io(s.bierSpare), io(l.bierSubDomains), io(s.activeBierSubDomains);
-    io.Since(41);
-    io.template Obsolete<bool>();
-    io(s.srv6OFlag), io(s.srv6Flags);
-    for (int i = 0; i < 6; ++i) io.template Obsolete<bool>(), io.template Obsolete<uint8_t>();
-    io.template Obsolete<uint8_t>();
-    io.template Obsolete<uint16_t>();
-    io.Since(40);
-    io(s.srmsPreferenceEnabled), io(s.srmsPreference), io(s.srlbEnabled), io(s.srlbFlags), io(s.srlbRanges);
-    io.Since(39);
-    io.template Obsolete<EmProto_EIPAddress>();
-    io.template Obsolete<uint32_t>();
-    io.Since(38);
-    io(s.srv6Enabled);
-    io.Since(37);
-    io(s.srAlgorithms);
-    io.Since(36);
-    io(s.mappingServerFlag), io(s.mappingServerValue1), io(s.mappingServerValue2);
-    io(l.firstMappingServers), io(l.secondMappingServers);
-    io(s.activeFirstMappingServers), io(s.activeSecondMappingServers);
-    io.Since(35);
-    io(s.nodeSidEnabled), io(s.nodeSidValue), io(s.nodeSidOption);
-    io.Since(34);
-    io(s.srOption);
-    io.Since(33);
-    io(s.nodePrefixDownFlag);
-    io.Since(32);
-    io(s.nodeSidEFlag), io(s.nodeSidVFlag), io(s.nodeSidLFlag);
-    io.Since(31);
-    io(s.srRouterId), io(s.srCapabilityDFlag), io(s.srCapabilitySFlag);
-    io.Since(30);
-    io(s.srEnabled), io(s.nodePrefix), io(s.nodePrefixLength), io(s.nodeSidRFlag), io(s.nodeSidNFlag);
-    io(s.nodeSidPFlag), io(s.srMplsIpv4), io(s.srMplsIpv6), io(s.srgbRanges);
-    io.Since(29);
-    io(s.csnpInterval);
-    io.Since(28);
-    io(s.trillOam);
-    io.Since(27);
-    io(r.m_trillOamPing);
-    io.Since(26);
-    io(s.mtuProbing), io(s.mtuProbeCount), io(s.mtuProbeSize);
-    io.Since(25);
-    io(l.networkTopologies);
-    io.Since(24);
-    io(l.customTlvs);
-    io.Since(23);
-    io(s.adjacencyOption);
-    io.Since(22);
-    io(l.unicastMacRanges);
-    io.Since(21);
-    io(l.spbTopologyRanges), io(l.spbmNetworkRanges);
-    io.Since(20);
-    io(s.layer2Topology), io(l.l2TopologyRanges);
-    io.Since(19);
-    io(s.helloPadding);
-    io.Since(18);
-    io(s.ipv6MultiTopology), io(s.lspBurstSize), io(s.lspTransmitInterval), io(s.psnpInterval);
-    io(s.lspRetransmitInterval);
-    io.Since(17);
-    io(s.hostName), io(s.hostNameEnabled);
-    io.Since(16);
-    io(l.interestedVlanRanges);
-    io.Since(15);
-    io(l.l2Grids);
-    io.Since(14);
-    io(s.modeFlags);
-    io.Since(13);
-    io(s.layer2RouterId), io(s.layer2Value1), io(s.layer2Value2), io(s.layer2Value3), io(s.layer2Value4);
-    io(s.layer2Flag), io(s.layer2Value5);
-    io.Since(12);
-    io(l.multicastMacRanges), io(l.firstGroupRanges), io(l.secondGroupRanges);
-    io.Since(11);
-    io(s.ignoreReceivedDigest);
-    io.Since(10);
-    io(s.spareValue);
-    io.Since(9);
-    io(s.restartHoldTime);
-    io.Since(8);
-    io(s.gracefulRestart), io(s.restartMode), io(s.restartDraftVersion);
-    io.Since(7);
-    io(s.level2AuthType), io(s.level1AuthType), io(s.level2AcceptedPasswords), io(s.level1AcceptedPasswords);
-    io(s.level2Password), io(s.level1Password);
-    io.Since(6);
-    io(s.teRouterIdPrefix);
-    io.Since(5);
-    io(s.lspMaxSize);
-    io.Since(4);
-    io(s.attachedBit), io(s.partitionRepairBit), io(s.overloadBit), io(s.lspRefreshInterval), io(s.lspLifetime);
-    io.Since(3);
-    io(s.receivedLspOption);
-    io.Since(2);
-    io(l.grids);
-    io.Since(1);
-    io(s.wideMetric);
-    io.Since(kVersionTe);
-    io(s.teEnabled), io(s.teRouterId);
-    io.Since(kVersionOldest);
-    io.Base(r);
-    io(s.systemIdLength), io(s.systemId), io(s.isType), io(s.maxAreaAddresses);
-    io.UserLsps();
-    io(s.areaAddresses);
+    using T = typename Access::Value;
+    EmProto_eHal::ConfigField<EISISRouter> f;
+    f.name = name;
+    f.uses = EmProto_eHal::kFieldStored;
+    return EmProto_eHal::ConfigFieldOf<EISISRouter, Access, T, T>(f);
+}
+
+template <auto M>
+constexpr auto EISISRouter::Setting(const char* name)
+{
+    return RowOf<Within<&EISISRouter::m_s, M>>(name);
+}
+
+template <auto M>
+constexpr auto EISISRouter::Listed(const char* name)
+{
+    return RowOf<Within<&EISISRouter::m_lists, M>>(name);
+}
+
+void EISISRouter::AfterRead(EISISRouter& r, unsigned)
+{
+    Settings& s = r.m_s;
+    // The ID length goes into a PDU field that allows 1 to 8 (ISO 10589,
+    // 9.5), and the IDs built from the system ID take that many bytes.
+    if (s.systemIdLength < 1 || s.systemIdLength > kMaxSystemIdLength) {
+        EMPROTO_SERIALIZE_ERROR_TEXT(kReaderName, kReaderError);
+    }
+    s.systemId.SetSize(static_cast<unsigned>(s.systemIdLength));
+    // One-byte fields of the PDUs: the host name CLV's length, and the
+    // maximum area addresses of the PDU header.
+    if (s.hostName.size() > kMaxHostName) s.hostName.resize(kMaxHostName);
+    r.SetMaxAreaAddresses(s.maxAreaAddresses);
+    if (s.layer2RouterId.GetFamily() == 0) s.layer2RouterId.SetFamily(EmProto_EIPAddress::kFamilyIPv4);
+    r.SetLayer2Value2(s.layer2Value2);
+}
+
+// Every version wrote its new rows in front of the older ones, so a version
+// reads from its own first row to the end.
+const EmProto_eHal::ConfigFields<EISISRouter>& EISISRouter::Fields()
+{
+    using R = EISISRouter;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = kReaderName,
+        .readError = kReaderError,
+        .version = static_cast<int>(Since(kVersion)),
+        .versionWord = kVersion,
+        .legacy = kOlderWords,
+    };
+    // The node MSD entries, a flag and a value each.
+    static constexpr auto kWriteNodeMsd = [](const R& r, EmProto_EArchive& ar) {
+        for (const MsdEntry& msd : r.m_s.nodeMsd) ar << msd.enabled << msd.value;
+    };
+    static constexpr auto kReadNodeMsd = [](R& r, EmProto_EArchive& ar) {
+        for (MsdEntry& msd : r.m_s.nodeMsd) ar >> msd.enabled >> msd.value;
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        Setting<&Settings::multiInstance>("multiInstance").Archived(Since(52)),
+        Setting<&Settings::instances>("instances").Archived(Since(52)),
+        Setting<&Settings::ipv6TeRouterIdEnabled>("ipv6TeRouterIdEnabled").Archived(Since(51)),
+        Setting<&Settings::ipv6TeRouterId>("ipv6TeRouterId").Archived(Since(51)),
+        Setting<&Settings::flexAlgoCount>("flexAlgoCount").Archived(Since(50)),
+        Listed<&Lists::flexAlgorithms>("flexAlgorithms").Archived(Since(50)),
+        Setting<&Settings::activeFlexAlgorithms>("activeFlexAlgorithms").Archived(Since(50)),
+        Setting<&Settings::srv6NodePrefix>("srv6NodePrefix").Archived(Since(49)),
+        Setting<&Settings::srv6NodePrefixLength>("srv6NodePrefixLength").Archived(Since(49)),
+        Setting<&Settings::customMultiTopology>("customMultiTopology").Archived(Since(48)),
+        Setting<&Settings::srv6RouterId>("srv6RouterId").Archived(Since(47)),
+        Setting<&Settings::srv6CapabilityDFlag>("srv6CapabilityDFlag").Archived(Since(47)),
+        Setting<&Settings::srv6CapabilitySFlag>("srv6CapabilitySFlag").Archived(Since(47)),
+        Setting<&Settings::nodeMsdEnabled>("nodeMsdEnabled").Archived(Since(47)),
+        Setting<&Settings::nodeMsd>("nodeMsd").Through(kWriteNodeMsd, kReadNodeMsd).Archived(Since(47)),
+        Setting<&Settings::srv6Spare>("srv6Spare").Archived(Since(47)),
+        Listed<&Lists::srv6Locators>("srv6Locators").Archived(Since(47)),
+        Setting<&Settings::activeSrv6Locators>("activeSrv6Locators").Archived(Since(47)),
+        Setting<&Settings::multiTopologies>("multiTopologies").Archived(Since(47)),
+        Setting<&Settings::networkTopologyEnabled>("networkTopologyEnabled").Archived(Since(46)),
+        Setting<&Settings::nsmSrExport>("nsmSrExport").Archived(Since(45)),
+        F::Hook("retired", ReadRetired<bool, uint32_t, uint32_t, uint32_t, uint32_t>, WriteRetired<bool, uint32_t, uint32_t, uint32_t, uint32_t>).Archived(Since(44)),
+        Setting<&Settings::bierPrefixFamily>("bierPrefixFamily").Archived(Since(43)),
+        Setting<&Settings::bierIpv6Prefix>("bierIpv6Prefix").Archived(Since(43)),
+        Setting<&Settings::bierEnabled>("bierEnabled").Archived(Since(42)),
+        Setting<&Settings::bierIpv4Prefix>("bierIpv4Prefix").Archived(Since(42)),
+        Setting<&Settings::bierPrefixDownFlag>("bierPrefixDownFlag").Archived(Since(42)),
+        Setting<&Settings::bierAttributeFlags>("bierAttributeFlags").Archived(Since(42)),
+        Setting<&Settings::bierRFlag>("bierRFlag").Archived(Since(42)),
+        Setting<&Settings::bierNFlag>("bierNFlag").Archived(Since(42)),
+        Setting<&Settings::bierSpare>("bierSpare").Archived(Since(42)),
+        Listed<&Lists::bierSubDomains>("bierSubDomains").Archived(Since(42)),
+        Setting<&Settings::activeBierSubDomains>("activeBierSubDomains").Archived(Since(42)),
+        F::Hook("retired", ReadRetired<bool>, WriteRetired<bool>).Archived(Since(41)),
+        Setting<&Settings::srv6OFlag>("srv6OFlag").Archived(Since(41)),
+        Setting<&Settings::srv6Flags>("srv6Flags").Archived(Since(41)),
+        F::Hook("retiredSrv6", ReadRetired<bool, uint8_t, bool, uint8_t, bool, uint8_t, bool, uint8_t, bool, uint8_t, bool, uint8_t, uint8_t, uint16_t>, WriteRetired<bool, uint8_t, bool, uint8_t, bool, uint8_t, bool, uint8_t, bool, uint8_t, bool, uint8_t, uint8_t, uint16_t>).Archived(Since(41)),
+        Setting<&Settings::srmsPreferenceEnabled>("srmsPreferenceEnabled").Archived(Since(40)),
+        Setting<&Settings::srmsPreference>("srmsPreference").Archived(Since(40)),
+        Setting<&Settings::srlbEnabled>("srlbEnabled").Archived(Since(40)),
+        Setting<&Settings::srlbFlags>("srlbFlags").Archived(Since(40)),
+        Setting<&Settings::srlbRanges>("srlbRanges").Archived(Since(40)),
+        F::Hook("retired", ReadRetired<EmProto_EIPAddress, uint32_t>, WriteRetired<EmProto_EIPAddress, uint32_t>).Archived(Since(39)),
+        Setting<&Settings::srv6Enabled>("srv6Enabled").Archived(Since(38)),
+        Setting<&Settings::srAlgorithms>("srAlgorithms").Archived(Since(37)),
+        Setting<&Settings::mappingServerFlag>("mappingServerFlag").Archived(Since(36)),
+        Setting<&Settings::mappingServerValue1>("mappingServerValue1").Archived(Since(36)),
+        Setting<&Settings::mappingServerValue2>("mappingServerValue2").Archived(Since(36)),
+        Listed<&Lists::firstMappingServers>("firstMappingServers").Archived(Since(36)),
+        Listed<&Lists::secondMappingServers>("secondMappingServers").Archived(Since(36)),
+        Setting<&Settings::activeFirstMappingServers>("activeFirstMappingServers").Archived(Since(36)),
+        Setting<&Settings::activeSecondMappingServers>("activeSecondMappingServers").Archived(Since(36)),
+        Setting<&Settings::nodeSidEnabled>("nodeSidEnabled").Archived(Since(35)),
+        Setting<&Settings::nodeSidValue>("nodeSidValue").Archived(Since(35)),
+        Setting<&Settings::nodeSidOption>("nodeSidOption").Archived(Since(35)),
+        Setting<&Settings::srOption>("srOption").Archived(Since(34)),
+        Setting<&Settings::nodePrefixDownFlag>("nodePrefixDownFlag").Archived(Since(33)),
+        Setting<&Settings::nodeSidEFlag>("nodeSidEFlag").Archived(Since(32)),
+        Setting<&Settings::nodeSidVFlag>("nodeSidVFlag").Archived(Since(32)),
+        Setting<&Settings::nodeSidLFlag>("nodeSidLFlag").Archived(Since(32)),
+        Setting<&Settings::srRouterId>("srRouterId").Archived(Since(31)),
+        Setting<&Settings::srCapabilityDFlag>("srCapabilityDFlag").Archived(Since(31)),
+        Setting<&Settings::srCapabilitySFlag>("srCapabilitySFlag").Archived(Since(31)),
+        Setting<&Settings::srEnabled>("srEnabled").Archived(Since(30)),
+        Setting<&Settings::nodePrefix>("nodePrefix").Archived(Since(30)),
+        Setting<&Settings::nodePrefixLength>("nodePrefixLength").Archived(Since(30)),
+        Setting<&Settings::nodeSidRFlag>("nodeSidRFlag").Archived(Since(30)),
+        Setting<&Settings::nodeSidNFlag>("nodeSidNFlag").Archived(Since(30)),
+        Setting<&Settings::nodeSidPFlag>("nodeSidPFlag").Archived(Since(30)),
+        Setting<&Settings::srMplsIpv4>("srMplsIpv4").Archived(Since(30)),
+        Setting<&Settings::srMplsIpv6>("srMplsIpv6").Archived(Since(30)),
+        Setting<&Settings::srgbRanges>("srgbRanges").Archived(Since(30)),
+        Setting<&Settings::csnpInterval>("csnpInterval").Archived(Since(29)),
+        Setting<&Settings::trillOam>("trillOam").Archived(Since(28)),
+        F::Member<&R::m_trillOamPing>("trillOamPing").Archived(Since(27)),
+        Setting<&Settings::mtuProbing>("mtuProbing").Archived(Since(26)),
+        Setting<&Settings::mtuProbeCount>("mtuProbeCount").Archived(Since(26)),
+        Setting<&Settings::mtuProbeSize>("mtuProbeSize").Archived(Since(26)),
+        Listed<&Lists::networkTopologies>("networkTopologies").Archived(Since(25)),
+        Listed<&Lists::customTlvs>("customTlvs").Archived(Since(24)),
+        Setting<&Settings::adjacencyOption>("adjacencyOption").Archived(Since(23)),
+        Listed<&Lists::unicastMacRanges>("unicastMacRanges").Archived(Since(22)),
+        Listed<&Lists::spbTopologyRanges>("spbTopologyRanges").Archived(Since(21)),
+        Listed<&Lists::spbmNetworkRanges>("spbmNetworkRanges").Archived(Since(21)),
+        Setting<&Settings::layer2Topology>("layer2Topology").Archived(Since(20)),
+        Listed<&Lists::l2TopologyRanges>("l2TopologyRanges").Archived(Since(20)),
+        Setting<&Settings::helloPadding>("helloPadding").Archived(Since(19)),
+        Setting<&Settings::ipv6MultiTopology>("ipv6MultiTopology").Archived(Since(18)),
+        Setting<&Settings::lspBurstSize>("lspBurstSize").Archived(Since(18)),
+        Setting<&Settings::lspTransmitInterval>("lspTransmitInterval").Archived(Since(18)),
+        Setting<&Settings::psnpInterval>("psnpInterval").Archived(Since(18)),
+        Setting<&Settings::lspRetransmitInterval>("lspRetransmitInterval").Archived(Since(18)),
+        Setting<&Settings::hostName>("hostName").Archived(Since(17)),
+        Setting<&Settings::hostNameEnabled>("hostNameEnabled").Archived(Since(17)),
+        Listed<&Lists::interestedVlanRanges>("interestedVlanRanges").Archived(Since(16)),
+        Listed<&Lists::l2Grids>("l2Grids").Archived(Since(15)),
+        Setting<&Settings::modeFlags>("modeFlags").Archived(Since(14)),
+        Setting<&Settings::layer2RouterId>("layer2RouterId").Archived(Since(13)),
+        Setting<&Settings::layer2Value1>("layer2Value1").Archived(Since(13)),
+        Setting<&Settings::layer2Value2>("layer2Value2").Archived(Since(13)),
+        Setting<&Settings::layer2Value3>("layer2Value3").Archived(Since(13)),
+        Setting<&Settings::layer2Value4>("layer2Value4").Archived(Since(13)),
+        Setting<&Settings::layer2Flag>("layer2Flag").Archived(Since(13)),
+        Setting<&Settings::layer2Value5>("layer2Value5").Archived(Since(13)),
+        Listed<&Lists::multicastMacRanges>("multicastMacRanges").Archived(Since(12)),
+        Listed<&Lists::firstGroupRanges>("firstGroupRanges").Archived(Since(12)),
+        Listed<&Lists::secondGroupRanges>("secondGroupRanges").Archived(Since(12)),
+        Setting<&Settings::ignoreReceivedDigest>("ignoreReceivedDigest").Archived(Since(11)),
+        Setting<&Settings::spareValue>("spareValue").Archived(Since(10)),
+        Setting<&Settings::restartHoldTime>("restartHoldTime").Archived(Since(9)),
+        Setting<&Settings::gracefulRestart>("gracefulRestart").Archived(Since(8)),
+        Setting<&Settings::restartMode>("restartMode").Archived(Since(8)),
+        Setting<&Settings::restartDraftVersion>("restartDraftVersion").Archived(Since(8)),
+        Setting<&Settings::level2AuthType>("level2AuthType").Archived(Since(7)),
+        Setting<&Settings::level1AuthType>("level1AuthType").Archived(Since(7)),
+        Setting<&Settings::level2AcceptedPasswords>("level2AcceptedPasswords").Archived(Since(7)),
+        Setting<&Settings::level1AcceptedPasswords>("level1AcceptedPasswords").Archived(Since(7)),
+        Setting<&Settings::level2Password>("level2Password").Archived(Since(7)),
+        Setting<&Settings::level1Password>("level1Password").Archived(Since(7)),
+        Setting<&Settings::teRouterIdPrefix>("teRouterIdPrefix").Archived(Since(6)),
+        Setting<&Settings::lspMaxSize>("lspMaxSize").Archived(Since(5)),
+        Setting<&Settings::attachedBit>("attachedBit").Archived(Since(4)),
+        Setting<&Settings::partitionRepairBit>("partitionRepairBit").Archived(Since(4)),
+        Setting<&Settings::overloadBit>("overloadBit").Archived(Since(4)),
+        Setting<&Settings::lspRefreshInterval>("lspRefreshInterval").Archived(Since(4)),
+        Setting<&Settings::lspLifetime>("lspLifetime").Archived(Since(4)),
+        Setting<&Settings::receivedLspOption>("receivedLspOption").Archived(Since(3)),
+        Listed<&Lists::grids>("grids").Archived(Since(2)),
+        Setting<&Settings::wideMetric>("wideMetric").Archived(Since(1)),
+        Setting<&Settings::teEnabled>("teEnabled").Archived(kSinceTe),
+        Setting<&Settings::teRouterId>("teRouterId").Archived(kSinceTe),
+        F::Hook("linkState", ReadBase, WriteBase).Archived(kSinceOldest),
+        Setting<&Settings::systemIdLength>("systemIdLength").Archived(kSinceOldest),
+        Setting<&Settings::systemId>("systemId").Archived(kSinceOldest),
+        Setting<&Settings::isType>("isType").Archived(kSinceOldest),
+        Setting<&Settings::maxAreaAddresses>("maxAreaAddresses").Archived(kSinceOldest),
+        F::Hook("userLsps", ReadUserLsps).Archived(kSinceOldest, Since(1)),
+        Setting<&Settings::areaAddresses>("areaAddresses").Archived(kSinceOldest),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows, AfterRead);
+    return kFields;
 }
 
 void EISISRouter::SerializeOut(EmProto_EArchive& ar) const
 {
-    ar << kVersion;
-    RowWriter writer(ar);
-    Rows(writer, *this);
+    Fields().Write(*this, ar);
 }
 
 void EISISRouter::SerializeIn(EmProto_EArchive& ar)
 {
     EISISRouter::Reset();
-    const int ordinal = Ordinal(ar.GetUnsigned());
-    if (ordinal < 0) EMPROTO_SERIALIZE_ERROR_TEXT(kReaderName, kReaderError);
-    RowReader reader(ar, ordinal);
-    Rows(reader, *this);
-    // The ID length goes into a PDU field that allows 1 to 8 (ISO 10589,
-    // 9.5), and the IDs built from the system ID take that many bytes.
-    if (m_s.systemIdLength < 1 || m_s.systemIdLength > kMaxSystemIdLength) {
-        EMPROTO_SERIALIZE_ERROR_TEXT(kReaderName, kReaderError);
-    }
-    m_s.systemId.SetSize(static_cast<unsigned>(m_s.systemIdLength));
-    // One-byte fields of the PDUs: the host name CLV's length, and the
-    // maximum area addresses of the PDU header.
-    if (m_s.hostName.size() > kMaxHostName) m_s.hostName.resize(kMaxHostName);
-    SetMaxAreaAddresses(m_s.maxAreaAddresses);
-    if (m_s.layer2RouterId.GetFamily() == 0) m_s.layer2RouterId.SetFamily(EmProto_EIPAddress::kFamilyIPv4);
-    SetLayer2Value2(m_s.layer2Value2);
+    Fields().Read(*this, ar);
 }
 
 // ---- system ID ----

@@ -30,7 +30,7 @@ EISISSPBMNodeBaseVIDRange::EISISSPBMNodeBaseVIDRange() : m_nodeIsidRanges(this)
 }
 
 EISISSPBMNodeBaseVIDRange::EISISSPBMNodeBaseVIDRange(const EISISSPBMNodeBaseVIDRange& o)
-    : EISISSPBRange(o), m_nodeIsidRanges(this)
+    : EISISEditedFieldRows(o), m_nodeIsidRanges(this)
 {
     Fields().Assign(*this, o);
 }
@@ -123,7 +123,7 @@ EISISSPBMNodeTopologyRange::EISISSPBMNodeTopologyRange()
 }
 
 EISISSPBMNodeTopologyRange::EISISSPBMNodeTopologyRange(const EISISSPBMNodeTopologyRange& o)
-    : EISISSPBRange(o), m_nodeBaseVidRanges(this)
+    : EISISEditedFieldRows(o), m_nodeBaseVidRanges(this)
 {
     Fields().Assign(*this, o);
 }
@@ -362,7 +362,7 @@ uint32_t EISISSPBGridOutsideLinks::GetSPBGridOutsideLinkId(const EmProto_ECompon
 EISISSPBMNetworkRange::EISISSPBMNetworkRange() : m_nodeTopologyRanges(this), m_outsideLinks(this) {}
 
 EISISSPBMNetworkRange::EISISSPBMNetworkRange(const EISISSPBMNetworkRange& o)
-    : EISISSPBRange(o), m_nodeTopologyRanges(this), m_outsideLinks(this)
+    : EISISEditedFieldRows(o), m_nodeTopologyRanges(this), m_outsideLinks(this)
 {
     Fields().Assign(*this, o);
 }

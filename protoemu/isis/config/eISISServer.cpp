@@ -202,17 +202,6 @@ void EISISServer::Swap(ELSServer& other)
     if (auto* server = dynamic_cast<EISISServer*>(&other)) Fields().Swap(*this, *server);
 }
 
-void EISISServer::Assign(const ELSServer& other)
-{
-    if (&other == this) return;
-    if (const auto* server = dynamic_cast<const EISISServer*>(&other)) {
-        EISISServer copy(*server);
-        EISISServer::Swap(copy);
-    } else {
-        ELSServer::Assign(other);
-    }
-}
-
 void EISISServer::SetRateControlCount(uint32_t count)
 {
     m_rateControlCount = std::min(count, kMaxRateControlCount);

@@ -21,26 +21,12 @@ EISISMessage::EISISMessage() { EISISMessage::Reset(); }
 
 EISISMessage::EISISMessage(const EISISMessage& other) : EISISArenaHold() { *this = other; }
 
+// The header part is this class's own, whatever the PDU class.
 EISISMessage& EISISMessage::operator=(const EISISMessage& other)
 {
     if (this != &other) {
-        m_pduLength = other.m_pduLength;
-        m_checksumError = other.m_checksumError;
-        m_clvTotalLength = other.m_clvTotalLength;
-        m_discriminator = other.m_discriminator;
-        m_headerLength = other.m_headerLength;
-        m_version = other.m_version;
-        m_idLength = other.m_idLength;
-        m_pduTypeByte = other.m_pduTypeByte;
-        m_reserved = other.m_reserved;
-        m_maxAreaAddresses = other.m_maxAreaAddresses;
-        m_clvBytesDecoded = other.m_clvBytesDecoded;
-        m_paddingSeen = other.m_paddingSeen;
-        m_clvs = other.m_clvs;
-        m_sourceMac = other.m_sourceMac;
-        m_auth = other.m_auth;
-        m_digestPosition = other.m_digestPosition;
-        m_decodedClvFlags = other.m_decodedClvFlags;
+        EISISMessage::CopyHeader(other);
+        ShareClvs(other);
         CloneClvs();
     }
     return *this;
@@ -77,6 +63,11 @@ void EISISMessage::Reset()
 void EISISMessage::CopyFrom(const EISISMessage& other)
 {
     CopyHeader(other);
+    ShareClvs(other);
+}
+
+void EISISMessage::ShareClvs(const EISISMessage& other)
+{
     m_clvTotalLength = other.m_clvTotalLength;
     m_clvs = other.m_clvs;
     m_auth = other.m_auth;

@@ -1,11 +1,10 @@
 #include "eIsisLspId.h"
 
 #include "eArchive.h"
+#include "eConfigFields.h"
 #include "eWireBytes.h"
 
 namespace {
-
-constexpr const char* kSource = "eIsisLspId";
 
 bool Covers(const EmProto_EBlob& blob, unsigned position, unsigned n)
 {
@@ -24,13 +23,6 @@ std::string Hex(const T& id)
     blob.SetCapacity(T::GetSize(), false);
     id.Encode(blob, 0);
     return blob.ToHexString(true);
-}
-
-void CheckVersion(EmProto_EArchive& ar, const char* function)
-{
-    if (ar.GetSigned() != 1) {
-        EmProto_SerializeError(kSource, __LINE__, function);
-    }
 }
 
 }  // namespace
@@ -55,21 +47,18 @@ unsigned EIsisRouterId::Decode(const EmProto_EBlob& blob, unsigned position)
 
 std::string EIsisRouterId::ToHexString() const { return Hex(*this); }
 
-void EIsisRouterId::SerializeOut(EmProto_EArchive& ar) const
+// Version 1: its parts; a read starts from a new identifier.
+const EmProto_eHal::ConfigFields<EIsisRouterId>& EIsisRouterId::Fields()
 {
-    ar.PutSigned(1);
-    ar.PutUnsigned(m_high);
-    ar.PutUnsigned(m_low);
-}
-
-void EIsisRouterId::SerializeIn(EmProto_EArchive& ar)
-{
-    *this = EIsisRouterId();
-    CheckVersion(ar, "EIsisRouterId::SerializeIn");
-    const uint32_t high = ar.GetUnsigned();
-    const uint16_t low = static_cast<uint16_t>(ar.GetUnsigned());
-    m_high = high;
-    m_low = low;
+    using F = EmProto_eHal::ConfigRows<EIsisRouterId>;
+    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = "EIsisRouterId::SerializeIn",
+                                                      .resetBeforeRead = true};
+    static constexpr EmProto_eHal::ConfigField<EIsisRouterId> kRows[] = {
+        F::Member<&EIsisRouterId::m_high>("high").Archived(1),
+        F::Member<&EIsisRouterId::m_low>("low").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<EIsisRouterId> kFields(kClass, kRows);
+    return kFields;
 }
 
 EmProto_EBlob EIsisRouterId::ToBlob() const
@@ -145,22 +134,18 @@ unsigned EIsisPseudonodeId::Decode(const EmProto_EBlob& blob, unsigned position)
 
 std::string EIsisPseudonodeId::ToHexString() const { return Hex(*this); }
 
-void EIsisPseudonodeId::SerializeOut(EmProto_EArchive& ar) const
+// Version 1: its parts; a read starts from a new identifier.
+const EmProto_eHal::ConfigFields<EIsisPseudonodeId>& EIsisPseudonodeId::Fields()
 {
-    ar.PutSigned(1);
-    m_system.SerializeOut(ar);
-    ar.PutUnsigned(m_circuit);
-}
-
-void EIsisPseudonodeId::SerializeIn(EmProto_EArchive& ar)
-{
-    *this = EIsisPseudonodeId();
-    CheckVersion(ar, "EIsisPseudonodeId::SerializeIn");
-    EIsisRouterId system;
-    system.SerializeIn(ar);
-    const uint8_t circuit = static_cast<uint8_t>(ar.GetUnsigned());
-    m_system = system;
-    m_circuit = circuit;
+    using F = EmProto_eHal::ConfigRows<EIsisPseudonodeId>;
+    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = "EIsisPseudonodeId::SerializeIn",
+                                                      .resetBeforeRead = true};
+    static constexpr EmProto_eHal::ConfigField<EIsisPseudonodeId> kRows[] = {
+        F::Member<&EIsisPseudonodeId::m_system>("system").Archived(1),
+        F::Member<&EIsisPseudonodeId::m_circuit>("circuit").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<EIsisPseudonodeId> kFields(kClass, kRows);
+    return kFields;
 }
 
 void EIsisPseudonodeId::Decrement()
@@ -189,22 +174,18 @@ unsigned EIsisLspId::Decode(const EmProto_EBlob& blob, unsigned position)
 
 std::string EIsisLspId::ToHexString() const { return Hex(*this); }
 
-void EIsisLspId::SerializeOut(EmProto_EArchive& ar) const
+// Version 1: its parts; a read starts from a new identifier.
+const EmProto_eHal::ConfigFields<EIsisLspId>& EIsisLspId::Fields()
 {
-    ar.PutSigned(1);
-    m_node.SerializeOut(ar);
-    ar.PutUnsigned(m_fragment);
-}
-
-void EIsisLspId::SerializeIn(EmProto_EArchive& ar)
-{
-    *this = EIsisLspId();
-    CheckVersion(ar, "EIsisLspId::SerializeIn");
-    EIsisPseudonodeId node;
-    node.SerializeIn(ar);
-    const uint8_t fragment = static_cast<uint8_t>(ar.GetUnsigned());
-    m_node = node;
-    m_fragment = fragment;
+    using F = EmProto_eHal::ConfigRows<EIsisLspId>;
+    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = "EIsisLspId::SerializeIn",
+                                                      .resetBeforeRead = true};
+    static constexpr EmProto_eHal::ConfigField<EIsisLspId> kRows[] = {
+        F::Member<&EIsisLspId::m_node>("node").Archived(1),
+        F::Member<&EIsisLspId::m_fragment>("fragment").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<EIsisLspId> kFields(kClass, kRows);
+    return kFields;
 }
 
 void EIsisLspId::Decrement()

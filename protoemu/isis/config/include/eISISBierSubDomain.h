@@ -9,6 +9,7 @@
 #include "eComponentId.h"
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eISISFieldRows.h"
 
 class EmProto_EArchive;
 class EISISRouter;
@@ -20,18 +21,19 @@ struct EISISBierMplsEncapsulation {
 
     // The three octets after Max SI: the BS length above the label.
     uint32_t GetLabelWord() const { return (static_cast<uint32_t>(bitStringLength & 0x0F) << 20) | (label & 0xFFFFF); }
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISBierMplsEncapsulation>& Fields();
 };
 
-class EISISBierSubDomain : public EmProto_eHal::ConfigComponent2 {
+class EISISBierSubDomain : public EISISFieldRows<EISISBierSubDomain, EmProto_eHal::ConfigComponent2, kRowItemWalks> {
 public:
     static constexpr int kVersion = 0x1101003;
     static constexpr uint32_t kListIndex = 76;
 
     EISISBierSubDomain() = default;
     // A copy belongs to no router until its map gives it one.
-    EISISBierSubDomain(const EISISBierSubDomain& other) : ConfigComponent2(other) { Fields().Assign(*this, other); }
+    EISISBierSubDomain(const EISISBierSubDomain& other) : EISISFieldRows(other) { Fields().Assign(*this, other); }
     EISISBierSubDomain& operator=(const EISISBierSubDomain& other)
     {
         Assign(other);
@@ -39,12 +41,6 @@ public:
     }
     ~EISISBierSubDomain() override;
 
-    virtual void Reset() { Fields().Reset(*this); }
-    virtual void Swap(EISISBierSubDomain& other) { Fields().Swap(*this, other); }
-    virtual void Assign(const EISISBierSubDomain& other) { EmProto_eHal::CopyAndSwap(*this, other); }
-    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Resets, then reads the versions 0x1101001 to 0x1101003.
-    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISBierSubDomain>& Fields();
 
     uint32_t GetLocalId() const { return localId; }

@@ -9,11 +9,12 @@
 #include "eComponentId.h"
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eISISFieldRows.h"
 
 class EmProto_EArchive;
 class EISISRouter;
 
-class EISISCustomTLVsBase {
+class EISISCustomTLVsBase : public EISISFieldRows<EISISCustomTLVsBase, EISISNoRowBase, kRowItemWalks> {
 public:
     static constexpr int kVersion = 1;
     static constexpr uint32_t kMaxLength = 255;  // one length octet
@@ -35,10 +36,6 @@ public:
     }
     virtual ~EISISCustomTLVsBase() = default;
 
-    void Assign(const EISISCustomTLVsBase& other) { EmProto_eHal::CopyAndSwap(*this, other); }
-    void Swap(EISISCustomTLVsBase& other) { Fields().Swap(*this, other); }
-    void Reset() { Fields().Reset(*this); }
-
     // At most 255; the value is cut or padded with zeros to the length.
     void SetLength(uint32_t length);
     // Cut or padded with zeros to the length.
@@ -48,10 +45,6 @@ public:
 
     // Throws std::runtime_error for an ID it does not know.
     bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // The length and value read are brought into the CLV's bounds, as the
-    // setters keep them, so the encoders can rely on them.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISCustomTLVsBase>& Fields();
 
     bool inHellos = false;
@@ -64,14 +57,14 @@ private:
     EmProto_EBlob tlvValue;  // exactly tlvLength octets
 };
 
-class EISISRouterCustomTLVs : public EmProto_eHal::ConfigComponent2 {
+class EISISRouterCustomTLVs : public EISISFieldRows<EISISRouterCustomTLVs, EmProto_eHal::ConfigComponent2, kRowItemWalks> {
 public:
     static constexpr int kVersion = 1;
     static constexpr uint32_t kListIndex = 68;
 
     EISISRouterCustomTLVs() = default;
     // A copy belongs to no router until its map gives it one.
-    EISISRouterCustomTLVs(const EISISRouterCustomTLVs& other) : ConfigComponent2(other) { Fields().Assign(*this, other); }
+    EISISRouterCustomTLVs(const EISISRouterCustomTLVs& other) : EISISFieldRows(other) { Fields().Assign(*this, other); }
     EISISRouterCustomTLVs& operator=(const EISISRouterCustomTLVs& other)
     {
         Assign(other);
@@ -83,9 +76,6 @@ public:
     {
         if (&other != this) Fields().Assign(*this, other);
     }
-    void Swap(EISISRouterCustomTLVs& other) { Fields().Swap(*this, other); }
-    // The local ID stays.
-    void Reset() { Fields().Reset(*this); }
 
     uint32_t GetLocalId() const { return localId; }
     bool SetLocalId(uint32_t id)
@@ -111,8 +101,6 @@ public:
     {
         return first != last && tlv.ProcessEdit(first, last, ar);
     }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISRouterCustomTLVs>& Fields();
 
     uint32_t localId = 0;

@@ -1,5 +1,6 @@
 // The walks an IS-IS configuration item takes whole from its field table
-// (Self::Fields()): the archive, the swap, the reset and the edit. The item
+// (Self::Fields()): the archive, the swap, the reset, the edit and the
+// assignment (a copy swapped in). The item
 // derives from EISISFieldRows<Self, Base, Walks> instead of Base and names
 // in Walks the ones it takes; a walk with a quirk of its own is written in
 // the item itself, which hides the table's. An item that owns lists whose
@@ -23,6 +24,10 @@ enum EISISRowWalk : unsigned {
     // ProcessEdit hands a path whose first ID no row has to the member
     // EditsBeyondRows() names.
     kRowEditsBeyondRows = 1u << 5,
+    kRowAssign = 1u << 7,  // Assign: a copy of the other item (its copy constructor knows what a copy takes) swapped in
+    // An item's whole set but the edit, and with it.
+    kRowItemWalks = kRowArchive | kRowSwap | kRowReset | kRowAssign,
+    kRowEditedItemWalks = kRowItemWalks | kRowEdit,
 };
 
 // For an item that has no other base.
@@ -56,6 +61,11 @@ public:
         Self::Fields().Reset(Me());
         if constexpr ((Walks & kRowAdoptsLists) != 0) Me().AdoptLists();
     }
+    void Assign(const Self& other)
+        requires((Walks & kRowAssign) != 0)
+    {
+        EmProto_eHal::CopyAndSwap(Me(), other);
+    }
     bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
         requires((Walks & kRowEdit) != 0)
     {
@@ -71,3 +81,29 @@ private:
     const Self& Me() const { return static_cast<const Self&>(*this); }
     Self& Me() { return static_cast<Self&>(*this); }
 };
+
+// An item that takes every walk, its field edit among them.
+template <class Self, class Base = EISISNoRowBase>
+class EISISEditedFieldRows : public EISISFieldRows<Self, Base, kRowEditedItemWalks> {
+public:
+    using EISISFieldRows<Self, Base, kRowEditedItemWalks>::EISISFieldRows;
+};
+
+namespace EISISItemCopy {
+
+// The assignment of an item from the framework's base class: an item of its
+// own class is copied whole and the copy swapped in (its copy constructor
+// knows what a copy takes), any other item gives its base part only.
+template <class Item, class Direct, class Other>
+void Assign(Item& to, const Other& from)
+{
+    if (&from == &to) return;
+    if (const auto* same = dynamic_cast<const Item*>(&from)) {
+        Item copy(*same);
+        to.Item::Swap(copy);
+    } else {
+        to.Direct::Assign(from);
+    }
+}
+
+}  // namespace EISISItemCopy

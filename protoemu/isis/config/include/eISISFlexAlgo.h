@@ -9,6 +9,7 @@
 #include "eComponentId.h"
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eISISFieldRows.h"
 #include "eISISFlexAlgoDefinition.h"
 #include "eTrafficEngineeringData.h"
 
@@ -16,14 +17,19 @@ class EmProto_EArchive;
 class EISISInterface;
 class EISISRouter;
 
-class EISISRouterFlexAlgo : public EmProto_eHal::ConfigComponent2, public EISISFlexAlgoDefinition {
+class EISISRouterFlexAlgo : public EISISFieldRows<EISISRouterFlexAlgo, EmProto_eHal::ConfigComponent2, kRowItemWalks>,
+                            public EISISFlexAlgoDefinition {
 public:
+    using EISISFieldRows::Assign;
+    using EISISFieldRows::SerializeIn;
+    using EISISFieldRows::SerializeOut;
+    using EISISFieldRows::Swap;
     static constexpr int kVersion = 2;
     static constexpr uint32_t kListIndex = 78;
 
     EISISRouterFlexAlgo() = default;
     // A copy belongs to no router until its map gives it one.
-    EISISRouterFlexAlgo(const EISISRouterFlexAlgo& other) : ConfigComponent2(other) { Fields().Assign(*this, other); }
+    EISISRouterFlexAlgo(const EISISRouterFlexAlgo& other) : EISISFieldRows(other) { Fields().Assign(*this, other); }
     EISISRouterFlexAlgo& operator=(const EISISRouterFlexAlgo& other)
     {
         Assign(other);
@@ -38,10 +44,6 @@ public:
         Fields().Reset(*this);
         tlvLength = 0;
     }
-    virtual void Swap(EISISRouterFlexAlgo& other) { Fields().Swap(*this, other); }
-    virtual void Assign(const EISISRouterFlexAlgo& other) { EmProto_eHal::CopyAndSwap(*this, other); }
-    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISRouterFlexAlgo>& Fields();
 
     uint32_t GetLocalId() const { return localId; }
@@ -66,14 +68,14 @@ private:
     const EISISRouter* m_router = nullptr;  // not owned; set by the router's map
 };
 
-class EISISInterfaceFlexAlgoApps : public EmProto_eHal::ConfigComponent2 {
+class EISISInterfaceFlexAlgoApps : public EISISFieldRows<EISISInterfaceFlexAlgoApps, EmProto_eHal::ConfigComponent2, kRowItemWalks> {
 public:
     static constexpr int kVersion = 18;
     static constexpr uint32_t kListIndex = 20;
 
     EISISInterfaceFlexAlgoApps() = default;
     // A copy belongs to no interface until its map gives it one.
-    EISISInterfaceFlexAlgoApps(const EISISInterfaceFlexAlgoApps& other) : ConfigComponent2(other)
+    EISISInterfaceFlexAlgoApps(const EISISInterfaceFlexAlgoApps& other) : EISISFieldRows(other)
     {
         Fields().Assign(*this, other);
     }
@@ -84,12 +86,6 @@ public:
     }
     ~EISISInterfaceFlexAlgoApps() override;
 
-    virtual void Reset() { Fields().Reset(*this); }
-    void Swap(EISISInterfaceFlexAlgoApps& other) { Fields().Swap(*this, other); }
-    void Assign(const EISISInterfaceFlexAlgoApps& other) { EmProto_eHal::CopyAndSwap(*this, other); }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Resets, then reads versions 17 and 18.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISInterfaceFlexAlgoApps>& Fields();
 
     uint32_t GetLocalId() const { return localId; }

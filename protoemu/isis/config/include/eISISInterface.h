@@ -19,6 +19,7 @@
 #include "eBlob.h"
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eISISFieldRows.h"
 #include "eISISFlexAlgo.h"
 #include "eISISSRv6.h"
 #include "eLSInterface.h"
@@ -160,7 +161,10 @@ public:
 
     void Reset() override;
     void Swap(ELSInterface& other) override;
-    void Assign(const ELSInterface& other) override;
+    void Assign(const ELSInterface& other) override
+    {
+        EISISItemCopy::Assign<EISISInterface, ELSInterface>(*this, other);
+    }
     void SerializeOut(EmProto_EArchive& ar) const override { Fields().Write(*this, ar); }
     // Resets, then reads the versions 1 to 18 and the two older forms
     // (0x1101001, 0x1101002) that precede version 1.
@@ -305,9 +309,6 @@ public:
     uint8_t flexAlgoAppCount = 0;   // application entries the database waits for
 
 private:
-    struct Edit;
-    static bool ProcessLevelEdit(const std::vector<EISISInterface*>& interfaces,
-                                 const EmProto_eHal::FieldPath& path, EmProto_EArchive& ar);
     void AdoptLists();
     // The archive forms the rows cannot say.
     static void ReadOlderTE(EISISInterface& i, EmProto_EArchive& ar);

@@ -9,6 +9,7 @@
 
 #include "eBlob.h"
 #include "eConfigFields.h"
+#include "eISISFieldRows.h"
 #include "eLSList.h"
 #include "eLSRouteRange.h"
 
@@ -34,7 +35,10 @@ public:
 
     void Reset() override;
     void Swap(EmProto_EAnyIpRouteRange& other) override;
-    void Assign(const EmProto_EAnyIpRouteRange& other) override;
+    void Assign(const EmProto_EAnyIpRouteRange& other) override
+    {
+        EISISItemCopy::Assign<EISISRouteRange, ELSRouteRange>(*this, other);
+    }
     void SerializeOut(EmProto_EArchive& ar) const override { Fields().Write(*this, ar); }
     // Resets, then reads the words 0x1101001 to 0x1101010.
     void SerializeIn(EmProto_EArchive& ar) override

@@ -14,10 +14,12 @@
 
 #include "eBlob.h"
 #include "eComponentId.h"
+#include "eConfigFields.h"
 #include "eIPAddress.h"
 #include "eISISAreaAddressList.h"
 #include "eISISBierSubDomain.h"
 #include "eISISCustomTLVs.h"
+#include "eISISFieldRows.h"
 #include "eISISFlexAlgo.h"
 #include "eISISGroupRange.h"
 #include "eISISInterface.h"
@@ -51,8 +53,9 @@ public:
         uint32_t firstLabel = 0;
         uint32_t size = 0;
         bool operator==(const LabelRange&) const = default;
-        void SerializeOut(EmProto_EArchive& ar) const;
-        void SerializeIn(EmProto_EArchive& ar);
+        void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+        void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+        static const EmProto_eHal::ConfigFields<LabelRange>& Fields();
     };
     // One node maximum-SID-depth entry (RFC 8491).
     struct MsdEntry {
@@ -66,8 +69,9 @@ public:
         bool enabled = false;
         uint16_t mtId = 0;
         bool operator==(const TopologyEntry&) const = default;
-        void SerializeOut(EmProto_EArchive& ar) const;
-        void SerializeIn(EmProto_EArchive& ar);
+        void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+        void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+        static const EmProto_eHal::ConfigFields<TopologyEntry>& Fields();
     };
     // One instance of the instance-identifier TLV (RFC 8202).
     struct InstanceEntry {
@@ -75,8 +79,9 @@ public:
         uint16_t instanceId = 0;
         std::vector<uint16_t> topologyIds;
         bool operator==(const InstanceEntry&) const = default;
-        void SerializeOut(EmProto_EArchive& ar) const;
-        void SerializeIn(EmProto_EArchive& ar);
+        void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+        void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+        static const EmProto_eHal::ConfigFields<InstanceEntry>& Fields();
     };
 
     template <class Item>
@@ -113,9 +118,12 @@ public:
 
     void Reset() override;
     void Swap(ELSRouter& other) override;
-    void Assign(const ELSRouter& other) override;
+    void Assign(const ELSRouter& other) override { EISISItemCopy::Assign<EISISRouter, ELSRouter>(*this, other); }
     void SerializeOut(EmProto_EArchive& ar) const override;
+    // Resets, then reads the versions 1 to 53 and the framework's two words
+    // before them (0x1101001, 0x1101002).
     void SerializeIn(EmProto_EArchive& ar) override;
+    static const EmProto_eHal::ConfigFields<EISISRouter>& Fields();
 
     // ---- identity ----
     int32_t GetIsType() const { return m_s.isType; }
@@ -624,9 +632,16 @@ private:
         return list.GetItem(it);
     }
 
-    // The archive rows, newest first; Io writes or reads each.
-    template <class Io, class Router>
-    static void Rows(Io& io, Router& router);
+    // The archive rows reach the settings and the item lists through these.
+    template <auto Part, auto M>
+    struct Within;
+    template <class Access>
+    static constexpr auto RowOf(const char* name);
+    template <auto M>
+    static constexpr auto Setting(const char* name);
+    template <auto M>
+    static constexpr auto Listed(const char* name);
+    static void AfterRead(EISISRouter& r, unsigned version);
     // The blob right-aligned in exactly `size` bytes.
     static EmProto_EBlob Sized(const EmProto_EBlob& blob, unsigned size);
     void ApplySpbUnicastRule();

@@ -11,6 +11,7 @@
 
 #include "eBlob.h"
 #include "eConfigFields.h"
+#include "eISISFieldRows.h"
 #include "eISISSPBISidRanges.h"
 #include "eISISSPBRange.h"
 #include "eIsisLspId.h"
@@ -24,7 +25,8 @@ class EISISSPBMNodeTopologyRange;
 
 using EISISSPBNodeISIDRangeList = EmProto_eHal::EUniqueIDMapComponent2<EISISSPBNodeISIDRange>;
 
-class EISISSPBMNodeBaseVIDRange : public EISISSPBRange<EISISSPBMNodeTopologyRange> {
+class EISISSPBMNodeBaseVIDRange
+    : public EISISEditedFieldRows<EISISSPBMNodeBaseVIDRange, EISISSPBRange<EISISSPBMNodeTopologyRange>> {
 public:
     static constexpr int kVersion = 5;
     static constexpr uint32_t kListIndex = 1;
@@ -48,8 +50,6 @@ public:
     ~EISISSPBMNodeBaseVIDRange() override;
 
     void Swap(EISISSPBMNodeBaseVIDRange& other);
-    // Defaults, with local ID 1.
-    void Reset() { Fields().Reset(*this); }
 
     bool GetEnabled() const { return m_values.enabled; }
     void SetEnabled(bool on) { m_values.enabled = on; }
@@ -75,13 +75,6 @@ public:
     static bool IsSPBMNodeBaseVidRangePath(const EmProto_EComponentId& path);
     static uint32_t GetSPBMNodeBaseVidRangeId(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Resets, then reads the versions 1 to 5.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISSPBMNodeBaseVIDRange>& Fields();
 
 private:
@@ -94,7 +87,8 @@ private:
 
 using EISISSPBMNodeBaseVIDRangeList = EmProto_eHal::EUniqueIDMapComponent2<EISISSPBMNodeBaseVIDRange>;
 
-class EISISSPBMNodeTopologyRange : public EISISSPBRange<EISISSPBMNetworkRange> {
+class EISISSPBMNodeTopologyRange
+    : public EISISEditedFieldRows<EISISSPBMNodeTopologyRange, EISISSPBRange<EISISSPBMNetworkRange>> {
 public:
     static constexpr int kVersion = 3;
     static constexpr uint32_t kListIndex = 1;
@@ -128,7 +122,6 @@ public:
     ~EISISSPBMNodeTopologyRange() override;
 
     void Swap(EISISSPBMNodeTopologyRange& other);
-    void Reset() { Fields().Reset(*this); }
 
     bool GetEnabled() const { return m_enabled; }
     void SetEnabled(bool on) { m_enabled = on; }
@@ -178,13 +171,6 @@ public:
     static bool IsSPBMNodeTopologyRangePath(const EmProto_EComponentId& path);
     static uint32_t GetSPBMNodeTopologyRangeId(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Resets, then reads the versions 1 to 3.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISSPBMNodeTopologyRange>& Fields();
 
 private:
@@ -207,7 +193,8 @@ private:
     EISISSPBMNodeBaseVIDRangeList m_nodeBaseVidRanges;  // parent: this range
 };
 
-class EISISSPBGridOutsideLinks : public EISISSPBRange<EISISSPBMNetworkRange> {
+class EISISSPBGridOutsideLinks
+    : public EISISEditedFieldRows<EISISSPBGridOutsideLinks, EISISSPBRange<EISISSPBMNetworkRange>> {
 public:
     static constexpr int kVersion = 4;
     static constexpr uint32_t kListIndex = 2;
@@ -220,9 +207,6 @@ public:
         return EmProto_eHal::CopyAndSwap(*this, other);
     }
     ~EISISSPBGridOutsideLinks() override;
-
-    void Swap(EISISSPBGridOutsideLinks& other) { Fields().Swap(*this, other); }
-    void Reset() { Fields().Reset(*this); }
 
     bool IsEnabled() const { return m_enabled; }
     // 0 reads as 1; within a network range, never past its last row or
@@ -238,14 +222,6 @@ public:
     static bool IsSPBGridOutsideLinkPath(const EmProto_EComponentId& path);
     static uint32_t GetSPBGridOutsideLinkId(const EmProto_EComponentId& path);
 
-    // Unknown IDs are refused (false) without reading.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Resets, then reads the versions 1 to 4.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISSPBGridOutsideLinks>& Fields();
 
 private:
@@ -263,7 +239,7 @@ private:
 using EISISSPBMNodeTopologyRangeList = EmProto_eHal::EUniqueIDMapComponent2<EISISSPBMNodeTopologyRange>;
 using EISISSPBGridOutsideLinkList = EmProto_eHal::EUniqueIDMapComponent2<EISISSPBGridOutsideLinks>;
 
-class EISISSPBMNetworkRange : public EISISSPBRange<EISISRouter> {
+class EISISSPBMNetworkRange : public EISISEditedFieldRows<EISISSPBMNetworkRange, EISISSPBRange<EISISRouter>> {
 public:
     static constexpr int kVersion = 5;
     static constexpr uint32_t kListIndex = 66;
@@ -290,7 +266,6 @@ public:
     ~EISISSPBMNetworkRange() override;
 
     void Swap(EISISSPBMNetworkRange& other);
-    void Reset() { Fields().Reset(*this); }
 
     bool GetEnabled() const { return m_enabled; }
     void SetEnabled(bool on) { m_enabled = on; }
@@ -337,13 +312,6 @@ public:
     static bool IsSPBMNetworkRangePath(const EmProto_EComponentId& path);
     static uint32_t GetSPBMNetworkRangeId(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Resets, then reads the versions 1 to 5.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISSPBMNetworkRange>& Fields();
 
 private:

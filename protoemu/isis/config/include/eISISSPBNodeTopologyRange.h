@@ -10,6 +10,7 @@
 #include "eBlob.h"
 #include "eConfigFields.h"
 #include "eISISComponentObject.h"
+#include "eISISFieldRows.h"
 #include "eISISSPBNodeRangeValues.h"
 #include "eMACAddress.h"
 #include "eUniqueIDMap.h"
@@ -125,7 +126,8 @@ private:
 
 using EISISSPBNodeBaseVIDRangeMap = EmProto_EUniqueIDMap<EISISSPBNodeBaseVIDRange, const EISISSPBNodeTopologyRange*>;
 
-class EISISSPBNodeTopologyRange : public EISISComponentObject<EISISSPBNetworkTopologyData> {
+class EISISSPBNodeTopologyRange
+    : public EISISEditedFieldRows<EISISSPBNodeTopologyRange, EISISComponentObject<EISISSPBNetworkTopologyData>> {
 public:
     static constexpr int kVersion = 2;
     static constexpr uint32_t kListIndex = 15;
@@ -137,7 +139,7 @@ public:
     EISISSPBNodeTopologyRange();
     // The base VIDs of a copy are its own.
     EISISSPBNodeTopologyRange(const EISISSPBNodeTopologyRange& other)
-        : EISISComponentObject(other), m_baseVidRanges(this)
+        : EISISEditedFieldRows(other), m_baseVidRanges(this)
     {
         Fields().Assign(*this, other);
     }
@@ -154,8 +156,6 @@ public:
         m_baseVidRanges.SetParent(this);
         other.m_baseVidRanges.SetParent(&other);
     }
-    // Every default back, no base VIDs; the parent stays.
-    void Reset() { Fields().Reset(*this); }
 
     bool IsActive() const { return m_active; }
     void SetActive(bool on) { m_active = on; }
@@ -198,13 +198,6 @@ public:
     static bool IsNodeTopologyRangeComponentId(const EmProto_EComponentId& path);
     static uint32_t GetNodeTopologyRangeIdFromComponentId(const EmProto_EComponentId& path);
 
-    // An ID no row has is the serialise error "Unknown ID".
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-    {
-        return Fields().Edit(*this, first, last, ar);
-    }
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISSPBNodeTopologyRange>& Fields();
 
 private:

@@ -12,6 +12,7 @@
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
 #include "eIPAddress.h"
+#include "eISISFieldRows.h"
 #include "eUniqueIDMapComponent.h"
 
 class EmProto_EArchive;
@@ -43,14 +44,15 @@ struct EISISSRv6SidExtras {
 };
 
 // An End.X SID of an interface (RFC 9352 8.1, 8.2).
-class EISISSRv6AdjSID : public EmProto_eHal::ConfigComponent2, public EISISSRv6SidExtras {
+class EISISSRv6AdjSID : public EISISFieldRows<EISISSRv6AdjSID, EmProto_eHal::ConfigComponent2, kRowItemWalks>,
+                        public EISISSRv6SidExtras {
 public:
     static constexpr int kVersion = 0x1101003;
     static constexpr uint32_t kListIndex = 19;
 
     EISISSRv6AdjSID() = default;
     // A copy belongs to no interface until its map gives it one.
-    EISISSRv6AdjSID(const EISISSRv6AdjSID& other) : ConfigComponent2(other) { Fields().Assign(*this, other); }
+    EISISSRv6AdjSID(const EISISSRv6AdjSID& other) : EISISFieldRows(other) { Fields().Assign(*this, other); }
     EISISSRv6AdjSID& operator=(const EISISSRv6AdjSID& other)
     {
         Assign(other);
@@ -58,12 +60,6 @@ public:
     }
     ~EISISSRv6AdjSID() override;
 
-    virtual void Reset() { Fields().Reset(*this); }
-    virtual void Swap(EISISSRv6AdjSID& other) { Fields().Swap(*this, other); }
-    virtual void Assign(const EISISSRv6AdjSID& other) { EmProto_eHal::CopyAndSwap(*this, other); }
-    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Resets, then reads the versions 0x1101001 to 0x1101003.
-    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISSRv6AdjSID>& Fields();
 
     uint32_t GetLocalId() const { return localId; }
@@ -96,14 +92,15 @@ private:
 };
 
 // An End SID of a locator (RFC 9352 7.2).
-class EISISSRv6EndSID : public EmProto_eHal::ConfigComponent2, public EISISSRv6SidExtras {
+class EISISSRv6EndSID : public EISISFieldRows<EISISSRv6EndSID, EmProto_eHal::ConfigComponent2, kRowItemWalks>,
+                        public EISISSRv6SidExtras {
 public:
     static constexpr int kVersion = 0x1101003;
     static constexpr uint32_t kListIndex = 14;
 
     EISISSRv6EndSID() = default;
     // A copy belongs to no locator until its map gives it one.
-    EISISSRv6EndSID(const EISISSRv6EndSID& other) : ConfigComponent2(other) { Fields().Assign(*this, other); }
+    EISISSRv6EndSID(const EISISSRv6EndSID& other) : EISISFieldRows(other) { Fields().Assign(*this, other); }
     EISISSRv6EndSID& operator=(const EISISSRv6EndSID& other)
     {
         Assign(other);
@@ -111,12 +108,6 @@ public:
     }
     ~EISISSRv6EndSID() override;
 
-    virtual void Reset() { Fields().Reset(*this); }
-    virtual void Swap(EISISSRv6EndSID& other) { Fields().Swap(*this, other); }
-    virtual void Assign(const EISISSRv6EndSID& other) { EmProto_eHal::CopyAndSwap(*this, other); }
-    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Resets, then reads the versions 0x1101001 to 0x1101003.
-    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISSRv6EndSID>& Fields();
 
     uint32_t GetLocalId() const { return localId; }
@@ -143,7 +134,7 @@ private:
 using EISISSRv6EndSIDList = EmProto_eHal::EUniqueIDMapComponent2<EISISSRv6EndSID>;
 
 // A locator of the router with its End SIDs (RFC 9352 7.1).
-class EISISSRv6LocatorEntry : public EmProto_eHal::ConfigComponent2 {
+class EISISSRv6LocatorEntry : public EISISFieldRows<EISISSRv6LocatorEntry, EmProto_eHal::ConfigComponent2, kRowItemWalks> {
 public:
     static constexpr int kVersion = 0x1101002;
     static constexpr uint32_t kListIndex = 77;
@@ -152,7 +143,7 @@ public:
     EISISSRv6LocatorEntry() : m_endSids(this) {}
     // A copy belongs to no router until its map gives it one; its End SIDs
     // are its own, and so are the attached ones.
-    EISISSRv6LocatorEntry(const EISISSRv6LocatorEntry& other) : ConfigComponent2(other), m_endSids(this)
+    EISISSRv6LocatorEntry(const EISISSRv6LocatorEntry& other) : EISISFieldRows(other), m_endSids(this)
     {
         Fields().Assign(*this, other);
         TakeAttached(other);
@@ -175,10 +166,6 @@ public:
         Fields().Swap(*this, other);
         m_attachedEndSids.swap(other.m_attachedEndSids);
     }
-    virtual void Assign(const EISISSRv6LocatorEntry& other) { EmProto_eHal::CopyAndSwap(*this, other); }
-    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Resets, then reads the versions 0x1101001 and 0x1101002.
-    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<EISISSRv6LocatorEntry>& Fields();
 
     uint32_t GetLocalId() const { return localId; }

@@ -17,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "eConfigFields.h"
 #include "eISISBierSubDomain.h"
 #include "eISISCustomTLVs.h"
+#include "eISISFieldRows.h"
 #include "eISISFlexAlgo.h"
 #include "eISISGroupRange.h"
 #include "eISISInterface.h"
@@ -27,8 +29,8 @@
 #include "eISISL2InterestedVLANRanges.h"
 #include "eISISL2NetworkTopology.h"
 #include "eISISL2TopologyRanges.h"
-#include "eISISMacRange.h"
 #include "eISISL3NetworkTopology.h"
+#include "eISISMacRange.h"
 #include "eISISNetworkTopology.h"
 #include "eISISRouteRange.h"
 #include "eISISRouter.h"
@@ -41,7 +43,6 @@
 #include "eISISSRv6.h"
 #include "eISISTRILLOAMPing.h"
 #include "eIsisGrid.h"
-#include "eConfigFields.h"
 #include "eLSServer.h"
 #include "eMACAddress.h"
 
@@ -69,7 +70,7 @@ public:
 
     void Reset() override;
     void Swap(ELSServer& other) override;
-    void Assign(const ELSServer& other) override;
+    void Assign(const ELSServer& other) override { EISISItemCopy::Assign<EISISServer, ELSServer>(*this, other); }
     void SerializeOut(EmProto_EArchive& ar) const override { Fields().Write(*this, ar); }
     // Resets, then reads the words 0x1101001 to 0x110100C; an empty or all
     // but empty archive leaves the defaults.

@@ -61,6 +61,27 @@ ISIS_ROUTER_FIELDS_CASE(EISISServer, ISIS_NAMES("spbHelloMac", "spbIsisMac", "tr
 ISIS_ROUTER_FIELDS_CASE(EISISSPBMNetworkRange, ISIS_NAMES(),
                         ISIS_NAMES("rows", "columns", "connectedRow", "connectedColumn"));
 
+// The golden router keeps these at their defaults. A copy of a layer-3
+// topology's node routes leaves out their IDs and enabled flags (see the
+// IS-IS field suite), so the router is taken without its topologies.
+template <>
+struct ConfigFieldsCase<EISISRouter> {
+    static EISISRouter Fields()
+    {
+        EISISRouter router = isisrouterfields::GoldenFields<EISISRouter>();
+        router.GetNetworkTopologies().Clear();
+        return router;
+    }
+    static const char* Defaults() { return isisrouterfields::GoldenListing<EISISRouter>(); }
+    static std::set<std::string> Unset()
+    {
+        return {"activeBierSubDomains", "activeFirstMappingServers", "activeFlexAlgorithms",
+                "activeSecondMappingServers", "activeSrv6Locators", "bierIpv6Prefix", "ipv6TeRouterId", "nodeMsd",
+                "srlbRanges", "srv6NodePrefix", "srv6RouterId", "systemIdLength", "networkTopologies"};
+    }
+    static std::set<std::string> Coupled() { return {}; }
+};
+
 #undef ISIS_NAMES
 #undef ISIS_ROUTER_FIELDS_CASE
 
@@ -68,5 +89,5 @@ using ISISRouterFieldClasses =
     testing::Types<EISISSPBISidRanges, EISISRouteRange, EISISSPBBaseVIDRange, EISISSPBTopologyRanges,
                    EISISSPBMNodeBaseVIDRange, EISISSPBMNodeTopologyRange, EISISSPBGridOutsideLinks,
                    EISISSPBMNetworkRange, EISISServer, EIsisGridNodeRoutes, EIsisGridTEPath, EIsisGridOutsideLink,
-                   EISISInterface, EISISSPBNodeISIDRange, EISISLevelXInfo>;
+                   EISISInterface, EISISSPBNodeISIDRange, EISISLevelXInfo, EISISRouter>;
 INSTANTIATE_TYPED_TEST_SUITE_P(ISISRouterFields, ConfigFieldsSuite, ISISRouterFieldClasses);

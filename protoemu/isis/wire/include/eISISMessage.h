@@ -243,6 +243,8 @@ private:
     static size_t BlockRoom(const unsigned char* pdu, uint32_t length);
 
     void CloneClvs();
+    // The CLVs, shared, and what the encoder keeps of them.
+    void ShareClvs(const EISISMessage& other);
     // The checksum check and the decode of CreateFromBlob, inside the
     // PDU's block.
     void FillFromBlob(const EISISPduRows::PduRow& row, const EmProto_EBlob& blob, uint32_t position,

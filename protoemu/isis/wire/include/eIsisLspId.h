@@ -8,6 +8,7 @@
 #include <string>
 
 #include "eBlob.h"
+#include "eConfigFields.h"
 #include "eMACAddress.h"
 #include "eWireBytes.h"
 
@@ -29,8 +30,9 @@ public:
     // Each byte as two uppercase hex digits followed by a blank.
     std::string ToHexString() const;
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EIsisRouterId>& Fields();
 
     void ToBytes(unsigned char out[6]) const
     {
@@ -75,8 +77,9 @@ public:
     unsigned Encode(EmProto_EBlob& blob, unsigned position) const;
     unsigned Decode(const EmProto_EBlob& blob, unsigned position);
     std::string ToHexString() const;
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EIsisPseudonodeId>& Fields();
     // The circuit byte down by one; from 0 it wraps and borrows.
     void Decrement();
 
@@ -112,8 +115,9 @@ public:
     unsigned Encode(EmProto_EBlob& blob, unsigned position) const;
     unsigned Decode(const EmProto_EBlob& blob, unsigned position);
     std::string ToHexString() const;
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EIsisLspId>& Fields();
     // The fragment byte down by one; from 0 it wraps and borrows.
     void Decrement();
 
