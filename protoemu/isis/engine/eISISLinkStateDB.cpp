@@ -36,7 +36,8 @@ EISISLinkStateDB::EISISLinkStateDB(ELSProtocolHandler* handler_, EPort* port_, v
                                    EmProto_EStatList* statList_, EmProto_ETrace* logger_,
                                    OvOSSendRecvThread* sendRecvThread_, const std::vector<unsigned>& componentId_,
                                    int level_)
-    : port(port_),
+    : EIsisSimulatedTopologies(*this),
+      port(port_),
       handlerEntry(handlerEntry_),
       statList(statList_),
       logger(logger_),
