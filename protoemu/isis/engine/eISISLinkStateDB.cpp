@@ -37,6 +37,7 @@ EISISLinkStateDB::EISISLinkStateDB(ELSProtocolHandler* handler_, EPort* port_, v
                                    OvOSSendRecvThread* sendRecvThread_, const std::vector<unsigned>& componentId_,
                                    int level_)
     : EIsisSimulatedTopologies(*this),
+      EIsisLayer2Content(*this),
       port(port_),
       handlerEntry(handlerEntry_),
       statList(statList_),
