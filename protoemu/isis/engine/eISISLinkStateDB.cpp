@@ -38,6 +38,7 @@ EISISLinkStateDB::EISISLinkStateDB(ELSProtocolHandler* handler_, EPort* port_, v
                                    int level_)
     : EIsisSimulatedTopologies(*this),
       EIsisLayer2Content(*this),
+      EIsisBgpLsReports(*this),
       port(port_),
       handlerEntry(handlerEntry_),
       statList(statList_),

@@ -39,6 +39,7 @@
 #include "eISISClvRouterCap.h"
 #include "eISISLayer2PortData.h"
 #include "eISISLinkState.h"
+#include "eIsisBgpLsReports.h"
 #include "eIsisLayer2Content.h"
 #include "eIsisSimulatedTopologies.h"
 #include "eIsisBgpLsExport.h"
@@ -214,7 +215,8 @@ struct ProcessedLspContent {
     uint32_t receivedTime = 0;  // tick of the copy's reception
 };
 
-class EISISLinkStateDB : public EEventListener, public EIsisSimulatedTopologies, public EIsisLayer2Content {
+class EISISLinkStateDB : public EEventListener, public EIsisSimulatedTopologies, public EIsisLayer2Content,
+                         public EIsisBgpLsReports {
 public:
     // Event kinds the handler posts to the database.
     enum EventKind : uint16_t {
@@ -986,13 +988,9 @@ public:
     // per level when the circuits serve both levels.
     void AcknowledgeRequest(const EmProto_EComponentId& path, uint32_t sequence, int status, const char* text,
                             bool counted);
-    void ExportBgpLsOnRequest(EEventDataSendResponseToNSM& request);
-    void SendConfiguredTopologyInfoToPCEP(EISISRouter* router, uint32_t threadIndex);
-    void GetLIandSendToPCEP(EISISRouter* router, uint32_t threadIndex);
     // SRv6 prefixes handed over by BGP (the payload of events 50 and 51).
     void AddBgpSrv6Prefixes(EEventData* prefixes);
     void RemoveBgpSrv6Prefixes(EEventData* prefixes);
-    void WithdrawRouterBgpLs(EISISRouter* router);
     // The segment-routing label reply to NSM (message code 86). Virtual: the
     // test harness records replies.
     virtual void SendSRLabelResponseMsg(int32_t requestId, const EmProto_EIPMaskedAddress& prefix, uint32_t label,
@@ -1028,89 +1026,15 @@ public:
     std::set<EIsisRouterId> dceLearnedSwitches;   // counted as learned, until they expire
     std::vector<uint16_t> lastMtTopologyIds;       // of the last received multi-topology CLV
 
-    // --- BGP-LS export to NSM (RFC 7752, RFC 9085, RFC 9514) and PCEP reports -------
-    // How a message goes: answering a request (its kind, id, name and data)
-    // or unsolicited (as bgpLsExport says).
-    enum BgpLsMode : int { kBgpLsAnswer = 1, kBgpLsUnsolicited = 2 };
-    enum BgpLsAction : uint8_t { kBgpLsAdvertise = 1, kBgpLsWithdraw = 2 };
-    // A link as ExportLink exports it.
-    using BgpLsLink = EIsisBgpLsLink;
-    // Unsolicited exports go out only while this holds.
-    bool IsBgpLsExportOn() const;
-    EISISNSMMessageHandler* GetNsmMessageHandler() const;
-    // Sends the context (emptying it) in the given mode.
-    void SendBgpLs(ov_bgp_ls_info_context& context, int mode, const EEventDataSendResponseToNSM* request,
-                   uint8_t action);
-    void ExportPrefix(uint8_t prefixLength, int family, const uint8_t* prefix, const uint8_t systemId[6],
-                      uint8_t action, int mode, const EEventDataSendResponseToNSM* request, const EISISRouter* router);
-    void ExportRangePrefixes(const EISISRouteRange& range, uint32_t count, uint8_t action);
-    void AnswerPrefixRequest(const EISISRouter& router, const EEventDataSendResponseToNSM& request);
-    void ExportLink(const BgpLsLink& link);
-    void ExportSrv6EndXSids(const EISISRouter& router, const EISISInterface& circuit, bool broadcast,
-                            const uint8_t neighbor[6], ov_bgp_ls_info_context& context);
-    void ExportSrv6Locators(const EISISRouter& router);
-    static void ExportTeAttributes(const EmProto_ETrafficEngineeringData& te, ov_bgp_ls_info_context& context);
-    void ExportRouterNode(const EISISRouter& router);
-    void AnswerNodePrefixRequest(const EISISNetworkTopologyNode& node, const EEventDataSendResponseToNSM& request);
-    // The SRv6 locator CLV (27) of a learned LSP; nothing without its
-    // multi-topology CLV (229).
-    void ExportLearnedSrv6Locators(const EISISClvField& locators, const uint8_t systemId[6],
-                                   const EISISClvField* multiTopology);
+    // --- BGP-LS and PCEP reports of received LSPs, under lsdbLock (the rest: eIsisBgpLsReports.h) ---
     // The NLRIs of a processed received LSP, one message each: in the mode
     // and for the request given (unsolicited and none on receipt). The
     // gates and lookups are this database's.
     void ExportLspContents(const EISISBaseLinkState& pdu, int mode, const EEventDataSendResponseToNSM* request,
                            bool onReceipt) EM_REQUIRES(lsdbLock);
-    // Every processed LSP of `walked`, under its lock, in answer to the request.
-    void SendLSDBToBGPLS(EISISLinkStateDB& walked, const EEventDataSendResponseToNSM& request,
-                         const EISISRouter& router);
-    // The node message, node prefix and routes of a range just added.
-    void AnnounceRouteRange(const EISISRouter& router, const EISISRouteRange& range);
-    // The remembered routes of a range gone from the configuration.
-    void WithdrawRemovedRouteRange(const EmProto_EComponentId& path);
-    // The router's own node NLRI with its attributes, in a mode.
-    void SendRouterNodeNlri(const EISISRouter& router, int mode, const EEventDataSendResponseToNSM* request);
-    // Its node prefix: the SRv6 one per enabled topology, else the SR-MPLS one.
-    void SendRouterNodePrefixes(const EISISRouter& router, int mode, const EEventDataSendResponseToNSM* request);
-    // A simulated topology's link, and a node with its prefixes and links.
-    void SendTopologyLink(const EISISNetworkTopologyLinkNode& item, const void* side, int mode,
-                          const EEventDataSendResponseToNSM* request);
-    void SendSimulatedNode(const EISISRouter& router, const EISISNetworkTopologyNode& node,
-                           const EEventDataSendResponseToNSM& request);
-    void SendTopologyRouterLinksToBGPLS(const EISISNetworkTopology& topology, const EISISRouter& router,
-                                        const EEventDataSendResponseToNSM* request, int mode);
-    void SendTopologyNodeLinksToBGPLS(const EISISNetworkTopologyNode& node, const EISISRouter& router,
-                                      const EEventDataSendResponseToNSM& request);
-    // PCEP reports (NSM type 81), filled by the thread that owns them.
-    using PcepReport = EIsisPcepReport;
-    void StartPcepReport(PcepReport& report) const;
-    // Sends what the report holds (more than its header); false when the
-    // handler refused it (one line in the PCEP debug file, named `who`).
-    bool SendPcepReport(PcepReport& report, const char* who, int line);
-    // Makes room for a record group of `size` bytes: sends and restarts a
-    // report it would take past 4095 bytes; false when even an empty
-    // report cannot take it.
-    bool SendMsgToPCEPOnBufferFull(PcepReport& report, uint32_t size);
-    // Appends the group, room made first; false when it was dropped.
-    bool AppendPcepRecords(PcepReport& report, const std::vector<uint8_t>& group);
-    // The report part's record writers and configured label, under the
-    // database's names.
-    static constexpr auto WritePrefixSidRecord = &EIsisPcepReport::WritePrefixSidRecord;
-    static constexpr auto WriteAdjSidRecord = &EIsisPcepReport::WriteAdjSidRecord;
-    // The label of a learned SID: itself with V, else its index in the
-    // capability's ranges (0 beyond them, or without a capability).
-    static uint32_t LearnedSidLabel(uint32_t sid, bool vFlag, const EISISClvRouterCapability* capability);
-    void SendReceivedLSPInfoToPCEP(const EISISBaseLinkState& pdu, const EISISClvRouterCapability* capability,
-                                   PcepReport* into, bool withdraw, uint32_t threadIndex);
     void SendWithdrawnLSPInfoToPCEP(const EISISBaseLinkState& pdu) EM_REQUIRES(lsdbLock);
-    void SendISISNetworkTopologyInfoToPCEP(const EISISNetworkTopology& topology, const EISISRouter& router,
-                                           bool withdraw, PcepReport* into, uint32_t threadIndex);
-    void SendISISNetworkTopologyNodeInfoToPCEP(const EISISNetworkTopologyNode& node, const EISISRouter& router,
-                                               bool withdraw, PcepReport* into, uint32_t threadIndex);
     const EISISClvRouterCapability* FindNeighborRouterCapability(const EIsisRouterId* systemId) const
         EM_REQUIRES(lsdbLock);
-    static constexpr auto ConfiguredSidLabel = &EIsisPcepReport::ConfiguredSidLabel;
-    static constexpr const char* kPcepDebugFile = "/var/log/cpf_logs/pcep_isis.debug";
 
     // The prefix in one topology (RFC 5120): MT IPv6 reachability for a
     // non-zero id, or any id with `zeroAsMt`; else IPv6 reachability.
@@ -1304,6 +1228,7 @@ public:
 protected:
     friend class EIsisSimulatedTopologies;
     friend class EIsisLayer2Content;
+    friend class EIsisBgpLsReports;
     // The port's IS-IS configuration root and its lock; null without one.
     EISISServer* GetServer() const;
     EmProto_ELock* GetServerLock() const;
