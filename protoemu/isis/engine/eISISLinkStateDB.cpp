@@ -39,6 +39,8 @@ EISISLinkStateDB::EISISLinkStateDB(ELSProtocolHandler* handler_, EPort* port_, v
     : EIsisSimulatedTopologies(*this),
       EIsisLayer2Content(*this),
       EIsisBgpLsReports(*this),
+      EIsisNetworkRanges(*this),
+      EIsisRouteRanges(*this),
       port(port_),
       handlerEntry(handlerEntry_),
       statList(statList_),

@@ -39,19 +39,21 @@
 #include "eISISClvRouterCap.h"
 #include "eISISLayer2PortData.h"
 #include "eISISLinkState.h"
-#include "eIsisBgpLsReports.h"
-#include "eIsisLayer2Content.h"
-#include "eIsisSimulatedTopologies.h"
 #include "eIsisBgpLsExport.h"
+#include "eIsisBgpLsReports.h"
 #include "eIsisLSP.h"
+#include "eIsisLayer2Content.h"
 #include "eIsisLspId.h"
 #include "eIsisLspStore.h"
 #include "eIsisLspTimers.h"
+#include "eIsisNetworkRanges.h"
 #include "eIsisOwnFragments.h"
 #include "eIsisOwnLspFwd.h"
 #include "eIsisPcepReport.h"
 #include "eIsisPseudonodeState.h"
 #include "eIsisRestartSync.h"
+#include "eIsisRouteRanges.h"
+#include "eIsisSimulatedTopologies.h"
 #include "eIsisSnpEntry.h"
 #include "eLspTimerQueue.h"
 #include "ePortable.h"
@@ -216,7 +218,9 @@ struct ProcessedLspContent {
 };
 
 class EISISLinkStateDB : public EEventListener, public EIsisSimulatedTopologies, public EIsisLayer2Content,
-                         public EIsisBgpLsReports {
+                         public EIsisBgpLsReports,
+                         public EIsisNetworkRanges,
+                         public EIsisRouteRanges {
 public:
     // Event kinds the handler posts to the database.
     enum EventKind : uint16_t {
@@ -842,103 +846,8 @@ public:
     // Frees the records (their handles go with the fragments).
     void ReleaseInterfaceRecords();
 
-    // Route ranges: their routes in reachability CLVs (RFC 5305 4,
-    // RFC 5308, RFC 5120), with prefix SIDs (RFC 8667 2.1) and BIER info
-    // (RFC 8401), one slice per CLV.
-    int AddRouteRange(const EIsisRouterId& systemId, const EISISRouteRange& range, uint32_t sequence,
-                      bool readvertise);
-    // A CLV of the routes from `index` on while they fit; `index` and
-    // `current` (the route at `index`) advance past them. Empty for a
-    // family other than IPv4 and IPv6. `router` is the database's router
-    // (FindRouter(2)), looked up once for all the CLVs of a range.
-    EISISClvPtr BuildRouteRangeClv(const EISISRouteRange& range, uint32_t& index, uint32_t end, uint16_t family,
-                                   EmProto_EIPMaskedAddress& current, bool multiTopology, const EISISRouter* router);
-    std::vector<RouteRangeRecord*>::iterator FindRouteRangeRecord(const EmProto_EComponentId& key);
-    // The whole range leaves the LSPs: kSuccess, kRouteRangeNotFound, or
-    // kInternalError when a CLV of it also holds another range's routes.
-    int RemoveRouteRange(const EmProto_EComponentId& path, uint32_t sequence);
-    // The range's routes from route 0 on again.
-    int ReadvertiseRouteRange(const EISISRouteRange& range);
-    // Withdraws the first `percent` of the configured `count` routes
-    // (counting the routes withdrawn before); the routes of the front
-    // CLVs go with them, the CLV that keeps some is trimmed.
-    int PartialWithdrawRouteRange(const EmProto_EComponentId& path, uint32_t count, int32_t percent, uint16_t family,
-                                  bool external, uint32_t sequence);
-    int PartialReadvertiseRouteRange(const EISISRouteRange& range, uint32_t sequence);
-    // The slice's CLV keeps its last `keep` entries.
-    void TrimRouteRangeClv(RouteRangeSlice& slice, uint16_t family, bool external, uint32_t keep);
-    // The withdrawn front routes are built again; the CLV that reaches into
-    // the first slice still advertised replaces that slice's CLV.
-    void RestoreWithdrawnRoutes(const EISISRouteRange& range, RouteRangeRecord& record);
-    // A slice of the routes [first, end) in its own CLV of the router's
-    // LSPs; null (nothing kept) when the CLV found no room.
-    RouteRangeSlice* PlaceRouteRangeSlice(RouteRangeRecord& record, uint32_t first, uint32_t end,
-                                          const EIsisPseudonodeId& originator, const EISISClvPtr& clv);
-    // The slice leaves its CLV (withdrawn with its last slice) and is freed.
-    void ReleaseRouteRangeSlice(RouteRangeSlice* slice);
-    void ReleaseRouteRangeRecords();
-    // The circuits the emulation mode floods own LSPs on; 0: nowhere.
-    uint32_t CountFloodTargets();
 
     // --- route-range transmission reports (eISISLinkStateDBRangeReports.cpp) ---
-    // The slice goes into the report list of `pdu` (it stays in one list
-    // only), its next send counting `routes` more routes for the range.
-    void LinkSliceReport(RouteRangeSlice& slice, EISISBaseLinkState* pdu, int32_t routes);
-    // The slice leaves the report list of the LSP that holds it.
-    void UnlinkSliceReport(RouteRangeSlice& slice);
-    // Every slice of the record leaves its report list; the retiring ones
-    // are freed, and a reported operation still waiting is answered now.
-    void SettleRangeReport(RouteRangeRecord& record);
-    // What an engine's send of an LSP reported: time-stamp requests to the
-    // handler, and the answers of requests whose LSPs have all gone out.
-    void ProcessTrackingReport(EISISStateMachine& engine, EISISTrackingReport& report);
-    // Answers, as done, a request whose reply waited for its LSPs.
-    void AcknowledgeTransmitted(const EmProto_EComponentId& path, uint32_t sequence);
-    // The range's dotted id is in the handler's component-tracking table.
-    bool IsRangeTracked(const std::string& dottedId);
-    // Pending tracking records of the LSP encoder; owned.
-    EISISPendingRanges pendingTrackingRanges;
-
-    // --- network ranges, grids and SPBM ranges, SPB edits, layer-2 range removal ---------------
-    // A grid of simulated routers below the router: 1 added, kInternalError
-    // (11) when its component id is there already, kNetworkRangeNotEnabled.
-    int AddNetworkRange(const EISISRouter& router, const EIsisGrid& grid, bool tracked, uint32_t reportValue);
-    void AddNetworkRangeNodes(const EISISRouter& router, const EIsisGrid& grid, NetworkRangeRecord& record);
-    // Indexes 0-based.
-    void AddNetworkRangeNodeLinks(const EIsisGrid& grid, const EIsisRouterId& routerSystemId, uint32_t rowIndex,
-                                  uint32_t columnIndex, NetworkRangeRecord* record);
-    void AddNetworkRangeNodeRoutes(const EIsisGrid& grid, uint32_t rowIndex, uint32_t columnIndex,
-                                   NetworkRangeRecord* record);
-    // The accumulators of eISISGridAccumulators.h; a handle list, when
-    // given, takes the handle of every CLV the call adds.
-    void AddGridNeighbor(const EIsisGrid& grid, const EIsisRouterId& owner, EISISClvExISReachability::NeighborData& entry,
-                         const EIsisPseudonodeId& neighbour, const EmProto_ETrafficEngineeringData& te,
-                         GridNeighborAccumulator& accumulator, NetworkRangeRecord* record);
-    void FlushGridNeighborClvs(GridNeighborAccumulator& accumulator, const EIsisRouterId& owner,
-                               NetworkRangeRecord* record, std::vector<EIsisClvHandle*>* handles);
-    void AddGridPseudonodeLsp(const EIsisGrid& grid, const EIsisPseudonodeId& pseudonode, const EIsisRouterId& other);
-    void AddLinkAddress(const EIsisGrid& grid, GridAddressAccumulator& accumulator, uint32_t metric,
-                        const EIsisRouterId& owner, const EmProto_EIPMaskedAddress& subnet, uint32_t host,
-                        NetworkRangeRecord* record, std::vector<EIsisClvHandle*>* handles);
-    void AddNodeAddress(bool wide, GridAddressAccumulator& accumulator, uint32_t metric, const EIsisRouterId& owner,
-                        const EmProto_EIPAddress& address, uint8_t prefixLength, std::vector<EIsisClvHandle*>* handles,
-                        uint32_t mtMetric, NetworkRangeRecord* record);
-    void FlushNodeAddressClvs(GridAddressAccumulator& accumulator, const EIsisRouterId& owner,
-                              NetworkRangeRecord* record, std::vector<EIsisClvHandle*>* handles);
-    void AddNodeRouteRange(const EIsisGrid& grid, const EIsisRouterId& node, const EISISRouteRange& range,
-                           NetworkRangeRecord* record);
-    // The handle's fragment counts for the range (its PDU reports the
-    // range's sends); not the router's own fragments, nor one linked already.
-    void LinkFragmentToNetworkRange(EIsisClvHandle* handle, NetworkRangeRecord* record);
-    // A CLV in a fresh handle of the owner's LSP, linked to the record when
-    // asked, its handle appended to the list; the handle, null when unplaced.
-    EIsisClvHandle* AddGridClv(const EIsisPseudonodeId& owner, const EISISClvPtr& clv, bool link,
-                               NetworkRangeRecord* record, std::vector<EIsisClvHandle*>* handles);
-    // Event 5 for a grid's path; the rebuild's step for the router's grids.
-    void AddConfiguredNetworkRange(EISISServer* server, const EmProto_EComponentId& path);
-    void AddRouterNetworkRanges(const EISISRouter& router);
-    // The records go with the cleanup (their handles with the fragments).
-    void ReleaseNetworkRangeRecords();
 
     // Segment routing (RFC 8667 2.4), BIER (RFC 8401) and SRv6 (RFC 9352)
     // items of the router's configuration, each a CLV of its own.
@@ -1057,7 +966,6 @@ public:
     bool adjSidSFlag = false;
     bool adjSidPFlag = false;
     uint32_t adjSidWeight = 0;
-    uint32_t prefixSidBase = 0;
     bool srv6Enabled = false;
     // Prepared at construction; the CLVs placed in the LSPs are built anew.
     EISISClvRouterCapability routerCapability;
@@ -1098,7 +1006,6 @@ public:
     std::vector<CircuitNeighborRecord*> circuits;
     std::vector<CircuitNeighborRecord*> mtCircuits;
     std::vector<InterfaceAddressRecord*> interfaceAddressEntries;
-    std::vector<RouteRangeRecord*> routeRangeTable;
     std::vector<uint16_t> topologyIds;
     std::unique_ptr<DCETopologyState*[]> perVlanRecords;  // mode 1: kVlanCount entries
     SpbInstanceRecord* spbInstance = nullptr;             // mode 2; owned
@@ -1220,15 +1127,13 @@ public:
     // The percentage of the last partial withdrawal of each route range,
     // which decides how the range is readvertised (100: in full).
     std::map<EmProto_EComponentId, int32_t> withdrawPercents;
-    // The BFR-id of the next route of the BIER route range being built,
-    // and the step between its routes (RFC 8401 6.1).
-    uint16_t bierBfrIdCounter = 0;
-    uint16_t bierBfrIdStep = 0;
 
 protected:
     friend class EIsisSimulatedTopologies;
     friend class EIsisLayer2Content;
     friend class EIsisBgpLsReports;
+    friend class EIsisRouteRanges;
+    friend class EIsisNetworkRanges;
     // The port's IS-IS configuration root and its lock; null without one.
     EISISServer* GetServer() const;
     EmProto_ELock* GetServerLock() const;
