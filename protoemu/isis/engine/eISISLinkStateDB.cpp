@@ -41,6 +41,8 @@ EISISLinkStateDB::EISISLinkStateDB(ELSProtocolHandler* handler_, EPort* port_, v
       EIsisBgpLsReports(*this),
       EIsisNetworkRanges(*this),
       EIsisRouteRanges(*this),
+      EIsisCustomTlvs(*this),
+      EIsisNeighbours(*this),
       port(port_),
       handlerEntry(handlerEntry_),
       statList(statList_),

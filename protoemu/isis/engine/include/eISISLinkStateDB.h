@@ -41,11 +41,13 @@
 #include "eISISLinkState.h"
 #include "eIsisBgpLsExport.h"
 #include "eIsisBgpLsReports.h"
+#include "eIsisCustomTlvs.h"
 #include "eIsisLSP.h"
 #include "eIsisLayer2Content.h"
 #include "eIsisLspId.h"
 #include "eIsisLspStore.h"
 #include "eIsisLspTimers.h"
+#include "eIsisNeighbours.h"
 #include "eIsisNetworkRanges.h"
 #include "eIsisOwnFragments.h"
 #include "eIsisOwnLspFwd.h"
@@ -146,25 +148,6 @@ struct DCETopologyState;
 struct TRILLState;
 struct L2NicknameEntry;
 struct RBridgeEntry;
-// A custom TLV of the router, with every copy placed (one entry per copy).
-struct CustomTlvRecord {
-    EmProto_EComponentId componentId;
-    uint16_t type = 0;
-    uint16_t length = 0;
-    EmProto_EBlob value;
-    bool inHello = false;
-    bool inOwnLsp = false;
-    bool inGridLsps = false;
-    std::vector<std::pair<EIsisRouterId, EIsisClvHandle*>> placements;
-};
-// The node ids of a grid that takes custom TLVs: start + step x (row x columns + column).
-struct CustomTlvGrid {
-    EIsisRouterId startSystemId;
-    EIsisRouterId systemIdStep;
-    uint32_t rows = 0;
-    uint32_t columns = 0;
-    EmProto_EComponentId componentId;  // of the grid; its entry goes with the grid
-};
 struct TopologyRecord;
 
 // One adjacency as the router's LSPs advertise it; owned by the circuit
@@ -178,20 +161,6 @@ struct CircuitNeighborRecord {
     // with every rebuild of the neighbour CLV, withdrawn with the record.
     EIsisClvHandle* srlgHandle = nullptr;
 };
-
-// What a neighbour entry's builder takes: the router and the circuit's
-// interface (none when the router is gone).
-struct EISISNeighborEntryContext {
-    const EISISRouter* router = nullptr;
-    const class EISISInterface* circuit = nullptr;
-};
-
-// TE data with the CLVs a grid override range shares (released first).
-struct EISISTeHolder {
-    EmProto_ETrafficEngineeringData te;
-    std::vector<EISISClvPtr> sharedClvs;
-};
-
 
 // A system's entry of hostNames.
 struct HostNameRecord {
@@ -220,7 +189,9 @@ struct ProcessedLspContent {
 class EISISLinkStateDB : public EEventListener, public EIsisSimulatedTopologies, public EIsisLayer2Content,
                          public EIsisBgpLsReports,
                          public EIsisNetworkRanges,
-                         public EIsisRouteRanges {
+                         public EIsisRouteRanges,
+                         public EIsisCustomTlvs,
+                         public EIsisNeighbours {
 public:
     // Event kinds the handler posts to the database.
     enum EventKind : uint16_t {
@@ -395,90 +366,6 @@ public:
     void AddAutoAdjustedArea(EISISStateMachine& circuit, const EmProto_EBlob& area);
     // The store for a CSNP, every own entry's encoding brought up to date.
     std::vector<EIsisLSP> SnapshotLspStore(bool isMgroup);
-    // The IS neighbours of the router's LSPs (ISO 10589 9.8; RFC 5305,
-    // 5120): one record per adjacency and circuit, in a table chosen by the
-    // emulation mode and the topology index (mode 0: 0 the base topology,
-    // 1 topology 2; mode 1: the VLAN; modes 2 and 3: their one table);
-    // the records of one CLV rebuild it whenever one of them changes.
-    void AddISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& neighbour, unsigned topology);
-    void DropISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& neighbour, unsigned topology);
-    // Adds `to` when `from` is not there.
-    void ReplaceISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& from, const EIsisPseudonodeId& to,
-                           unsigned topology);
-    void DropCircuitNeighbors(EISISStateMachine& engine);
-    // The neighbour CLV (kind 2, 22 or 222) of some records, in their
-    // order, while the entries fit.
-    EISISClvPtr BuildNeighborClv(int kind, const EIsisRefList<CircuitNeighborRecord*>& records, uint16_t topology);
-    // The SRLG CLVs of the records' point-to-point adjacencies.
-    void AddSrlgClvs(const std::vector<CircuitNeighborRecord*>& records);
-    // The host entry of a point-to-point neighbour with its extended
-    // circuit id (RFC 5303), made when its adjacency takes the neighbour's
-    // identity; erased when the adjacency goes down.
-    void AddPointToPointNeighbor(const EIsisRouterId& systemId, uint32_t circuitId);
-    void RemovePointToPointNeighbor(const EIsisRouterId& systemId);
-    // The pseudonode's neighbour CLVs follow the circuit's neighbours when
-    // their number changed.
-    void RefreshPseudonodeNeighbors(EISISStateMachine& circuit);
-
-    // --- neighbour entries and the CLV builders of own LSPs -------------------------
-    enum NeighborClvKind : int { kNarrowNeighbors = 2, kExtendedNeighbors = 22, kMtNeighbors = 222 };
-    // One neighbour entry of an MT IS reachability CLV (the router's TE
-    // switch), and of an extended IS reachability CLV (the circuit's TE
-    // switch, then link protection and the SPBM link metric).
-    void BuildNeighborEntry(const EISISNeighborEntryContext& context, const CircuitNeighborRecord& record,
-                            const EmProto_ETrafficEngineeringData& te, EISISClvExISReachability::NeighborData& out);
-    void BuildExtendedNeighborEntry(const EISISNeighborEntryContext& context, const CircuitNeighborRecord& record,
-                                    const EmProto_ETrafficEngineeringData& te,
-                                    EISISClvExISReachability::NeighborData& out);
-    void AddIPv6AddressSubClvs(const EISISNeighborEntryContext& context, const CircuitNeighborRecord& record,
-                               EISISClvExISReachability::NeighborData& entry);
-    // The five TE sub-CLVs (RFC 5305 3.1 to 3.7); their encoded sizes are
-    // added to `running`.
-    static void AddTeSubClvs(EISISClvExISReachability::NeighborData& entry, const EmProto_ETrafficEngineeringData& te,
-                             uint32_t& running);
-    // The TE sub-CLVs, then the extended ones of the TE data; the last
-    // application-specific entry without its L flag (RFC 8919 3) encloses
-    // them all.
-    static void AddTeAndUserSubClvs(EISISClvExISReachability::NeighborData& entry,
-                                    const EmProto_ETrafficEngineeringData& te);
-    // The interface (and, unless none, neighbour) addresses of a simulated
-    // link: the network's last byte or-ed with each side's host number.
-    static void AddIPv4AddressSubClvs(EISISClvExISReachability::NeighborData& entry, const EmProto_EIPAddress& network,
-                                      uint32_t ownHost, uint32_t farHost, bool noNeighbour);
-    static void DestroyTeHolder(EISISTeHolder* holder);
-    // Marks, for the grid node at (a, b), the links on the path from
-    // (c, e) to (d, f) (0 lower first, 1 higher second, 2 higher first,
-    // 3 lower second coordinate).
-    static void GridLinkDirections(int a, int b, int c, int d, int e, int f, int g, int h, bool secondFirst,
-                                   bool bothWays, uint8_t out[4]);
-    void AttachLspToTopology(EIsisLSP& lsp, EISISTopologyElement* element);
-    // The pseudonode's neighbour CLV from list position `next` on (0 the
-    // router itself, then the circuit's neighbours), while entries fit;
-    // `next` is left at the first one not listed.
-    EISISClvPtr BuildPseudonodeNeighborClv(const EISISStateMachine& circuit, size_t& next) const;
-    EISISClvPtr BuildMtExtendedIsReachabilityClv(std::vector<CircuitNeighborRecord*>::const_iterator& at,
-                                                 std::vector<CircuitNeighborRecord*>::const_iterator end,
-                                                 uint16_t topology);
-    EISISClvPtr BuildExtendedIsReachabilityClv(std::vector<CircuitNeighborRecord*>::const_iterator& at,
-                                               std::vector<CircuitNeighborRecord*>::const_iterator end);
-    // An IP reachability CLV (128, 135, 236, 237) of interface addresses
-    // while they fit; empty for another type.
-    static EISISClvPtr BuildIpReachabilityClv(uint32_t type, std::vector<InterfaceAddressItem*>::const_iterator& at,
-                                              std::vector<InterfaceAddressItem*>::const_iterator end);
-    static EISISClvPtr BuildIpReachabilityClv(uint32_t type, InterfaceAddressItem* const*& at,
-                                              InterfaceAddressItem* const* end);
-    // The BIER info (RFC 8401) and attribute flags (RFC 7794) sub-CLVs of
-    // a prefix of a BIER route range.
-    static void AddIPv4BierSubClvs(const EISISRouter& router, const class EISISRouteRange& range,
-                                   EISISClvExIPERI::RouteData& entry, uint16_t bfrId);
-    static void AddIPv6BierSubClvs(const EISISRouter& router, const class EISISRouteRange& range,
-                                   EISISClvIPv6Reachability::RouteData& entry, uint16_t bfrId);
-    // One SR capability sub-CLV per SRGB range (RFC 8667 3.1), or one
-    // multi-range one, by the process-wide format.
-    static void AddSrCapabilitySubClvs(EISISClvRouterCapability& capability, const EISISRouter& router, uint8_t flags);
-    // A route range's CLV is divided: the shares of its first `first`
-    // entries go to a new handle.
-    static void SplitRangeShares(EIsisClvHandle* divided, EIsisClvHandle*& newHandle, const EISISClvField& first);
 
     // --- LSP store ----------------------------------------------------------------
     std::vector<EIsisLSP>& GetStore(bool isMgroup) { return lspStore.Of(isMgroup); }
@@ -601,15 +488,6 @@ public:
     // store, floods it and schedules its removal; kind 2 unlinks it from
     // its network range. Returns the copy.
     EISISBaseLinkState* PurgeOwnLsp(EIsisLSP& entry, bool isMgroup, int kind);
-    // Withdraws the pseudonode LSP (pseudonodeLsp) and frees its handle.
-    void RemovePseudonodeLsp();
-    // Originates the pseudonode LSP of a LAN circuit this router is DIS of:
-    // fragment 0 of `pseudonodeId` with the circuit's one neighbour CLV.
-    void CreatePseudonodeLsp(EISISStateMachine& circuit, const EIsisPseudonodeId& pseudonodeId);
-    // The pseudonode's neighbour CLV (22 with wide metrics, else 2): the
-    // router, then the circuit's neighbours while they fit, metric 0.
-    EISISClvPtr BuildPseudonodeClv(const EISISStateMachine& circuit) const;
-    std::vector<EIsisRouterId> PseudonodeMembers(const EISISStateMachine& circuit) const;
     // The circuit stops being this router's DIS circuit: its pseudonode LSP
     // is withdrawn, or (not DIS) the store's LSPs of its LAN ID purged.
     void ResignPseudonode(EISISStateMachine& circuit);
@@ -687,26 +565,12 @@ public:
     void PurgeNetworkRangeFragments(NetworkRangeRecord& record, bool isMgroup, int kind);
     bool ShiftLspFragments(size_t first, size_t last, EIsisClvHandle* handle, const EISISClvPtr& clv, bool isMgroup);
     static void ReleaseCircuitRecords(std::vector<CircuitNeighborRecord*>& table);
-    // The IS-neighbour side (eISISLinkStateDBNeighbours.cpp).
-    struct NeighborTable;
-    NeighborTable SelectNeighborTable(unsigned index, bool adding);
-    void TraceNeighbor(const std::string& text) const;
-    // The handle's CLV becomes `clv` (placed anew when it never was).
-    void ReplaceNeighborClv(EIsisClvHandle& handle, const EISISClvPtr& clv);
-    void ReleaseSrlgClv(CircuitNeighborRecord& record);
     // The records' links as BGP-LS link NLRIs to NSM.
     void AnnounceNeighborLinks(const std::vector<CircuitNeighborRecord*>& records);
     // The SRv6 End.X SIDs and flexible-algorithm links waiting for an
     // adjacency, advertised once one exists.
     void AdvertiseSrv6EndXSidsOnce();
     void AdvertiseFlexAlgoLinksOnce();
-    // The entry builders' common steps; `teOn` the switch of the address
-    // and TE sub-CLVs.
-    void FillNeighborEntry(const EISISNeighborEntryContext& context, const CircuitNeighborRecord& record,
-                           const EmProto_ETrafficEngineeringData& te, bool teOn,
-                           EISISClvExISReachability::NeighborData& entry);
-    // The router and its first interface.
-    EISISNeighborEntryContext NeighborEntryContext() const;
     void RemoveNeighborClv(std::vector<CircuitNeighborRecord*>& table, EIsisClvHandle*& handle);
     void RemoveTableClv(std::map<EmProto_EComponentId, EIsisClvHandle*>& table, const EmProto_EComponentId& id);
 
@@ -918,20 +782,6 @@ public:
     // rebuilt once the change is over, by ApplyDeferredTRILLTreeRoots.
     void LearnTRILLRBridges(const EISISBaseLinkState& pdu) EM_REQUIRES(lsdbLock);
     void ForgetTRILLLsp(const EIsisLspId& id) EM_REQUIRES(lsdbLock);
-    // Custom TLVs of the router in the own LSP and the grid nodes' LSPs.
-    void AddCustomTlv(const EIsisRouterId& owner, const EISISRouterCustomTLVs& object);
-    void AddCustomTlvToLsp(const EIsisRouterId& systemId, CustomTlvRecord& record);
-    void AddCustomTlvToGrids(CustomTlvRecord& record);
-    void AddCustomTlvToGrid(CustomTlvRecord& record, const CustomTlvGrid& grid);
-    // A removed grid's nodes take no further copies.
-    void ForgetCustomTlvGrid(const EmProto_EComponentId& gridId);
-    void RemoveCustomTlv(const EmProto_EComponentId& path);
-    void ForgetCustomTlvCopies(const EIsisRouterId& systemId);
-    void ForgetCustomTlvs();
-    void AddCustomTlvs(const EISISRouter& router, const EIsisRouterId& owner);
-    void AddConfiguredCustomTlv(EISISServer* server, const EmProto_EComponentId& path);
-    void MarkHellosStale();
-    std::vector<CustomTlvGrid> customTlvGrids;
     std::set<EIsisRouterId> dceLearnedSwitches;   // counted as learned, until they expire
     std::vector<uint16_t> lastMtTopologyIds;       // of the last received multi-topology CLV
 
@@ -1014,7 +864,6 @@ public:
     // --- what the TRILL (mode 3) and SPB (mode 2) hellos keep of the port ---
     EISISTRILLPortData trillPortData;
     SpbPortData spbPortData;
-    std::vector<CustomTlvRecord*> customTlvRecords;
     // The router's own fragments of the level, by LSP id; owned.
     EIsisOwnFragments ownFragments;
     std::vector<NetworkRangeRecord*> networkRangeRecords;
@@ -1085,7 +934,6 @@ public:
     int32_t nicknameCount = 0;
     int32_t lspCount = 0;
     int32_t mgroupPduCount = 0;
-    bool mtNeighborSizing = false;
     // The first accepted hello of the level gave its sender's first
     // interface addresses (once).
     bool firstHelloTaken = false;
@@ -1132,6 +980,8 @@ protected:
     friend class EIsisSimulatedTopologies;
     friend class EIsisLayer2Content;
     friend class EIsisBgpLsReports;
+    friend class EIsisNeighbours;
+    friend class EIsisCustomTlvs;
     friend class EIsisRouteRanges;
     friend class EIsisNetworkRanges;
     // The port's IS-IS configuration root and its lock; null without one.
