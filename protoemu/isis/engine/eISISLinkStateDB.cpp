@@ -43,6 +43,8 @@ EISISLinkStateDB::EISISLinkStateDB(ELSProtocolHandler* handler_, EPort* port_, v
       EIsisRouteRanges(*this),
       EIsisCustomTlvs(*this),
       EIsisNeighbours(*this),
+      EIsisSrv6Items(*this),
+      EIsisInterfaceAddresses(*this),
       port(port_),
       handlerEntry(handlerEntry_),
       statList(statList_),

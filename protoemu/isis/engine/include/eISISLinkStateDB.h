@@ -42,6 +42,7 @@
 #include "eIsisBgpLsExport.h"
 #include "eIsisBgpLsReports.h"
 #include "eIsisCustomTlvs.h"
+#include "eIsisInterfaceAddresses.h"
 #include "eIsisLSP.h"
 #include "eIsisLayer2Content.h"
 #include "eIsisLspId.h"
@@ -57,6 +58,7 @@
 #include "eIsisRouteRanges.h"
 #include "eIsisSimulatedTopologies.h"
 #include "eIsisSnpEntry.h"
+#include "eIsisSrv6Items.h"
 #include "eLspTimerQueue.h"
 #include "ePortable.h"
 #include "eThreadSafety.h"
@@ -191,7 +193,9 @@ class EISISLinkStateDB : public EEventListener, public EIsisSimulatedTopologies,
                          public EIsisNetworkRanges,
                          public EIsisRouteRanges,
                          public EIsisCustomTlvs,
-                         public EIsisNeighbours {
+                         public EIsisNeighbours,
+                         public EIsisSrv6Items,
+                         public EIsisInterfaceAddresses {
 public:
     // Event kinds the handler posts to the database.
     enum EventKind : uint16_t {
@@ -356,16 +360,6 @@ public:
     virtual void PruneLspReferences(bool isMgroup);
 
     // --- the engines' calls into the router's LSPs ----------------------------------
-    // An address an engine learned for its interface (the configured
-    // interface; the caller holds the configuration lock) joins the
-    // interface-address records of the router's LSPs.
-    void AddInterfaceAddress(const EIsisRouterId& systemId, const ELSInterface& iface,
-                             const EmProto_EIPAddress& address, uint8_t prefixLength);
-    // An area the circuit adopted from a neighbour (auto-adjust) goes into
-    // the LSP of every system the router originates.
-    void AddAutoAdjustedArea(EISISStateMachine& circuit, const EmProto_EBlob& area);
-    // The store for a CSNP, every own entry's encoding brought up to date.
-    std::vector<EIsisLSP> SnapshotLspStore(bool isMgroup);
 
     // --- LSP store ----------------------------------------------------------------
     std::vector<EIsisLSP>& GetStore(bool isMgroup) { return lspStore.Of(isMgroup); }
@@ -567,10 +561,6 @@ public:
     static void ReleaseCircuitRecords(std::vector<CircuitNeighborRecord*>& table);
     // The records' links as BGP-LS link NLRIs to NSM.
     void AnnounceNeighborLinks(const std::vector<CircuitNeighborRecord*>& records);
-    // The SRv6 End.X SIDs and flexible-algorithm links waiting for an
-    // adjacency, advertised once one exists.
-    void AdvertiseSrv6EndXSidsOnce();
-    void AdvertiseFlexAlgoLinksOnce();
     void RemoveNeighborClv(std::vector<CircuitNeighborRecord*>& table, EIsisClvHandle*& handle);
     void RemoveTableClv(std::map<EmProto_EComponentId, EIsisClvHandle*>& table, const EmProto_EComponentId& id);
 
@@ -668,11 +658,6 @@ public:
     // a handle of its own.
     void PlaceOwnClv(const EISISClvPtr& clv);
     void PlaceClvOf(const EIsisRouterId& systemId, const EISISClvPtr& clv);
-    // An IPv6 prefix in each enabled topology of the router (MT IPv6
-    // reachability, or for topology 0 the plain form unless
-    // `zeroTopologyAsMt`), in the plain form without topologies.
-    void PlaceIpv6Prefix(const EISISRouter& router, const EISISClvIPv6Reachability::RouteData& route,
-                         const EIsisRouterId& systemId, bool zeroTopologyAsMt);
     const EISISRouteRange* FindConfiguredRouteRange(const EmProto_EComponentId& path) const;
     // The steps of the rebuild.
     void AddAreaAddressClvs(const EISISRouter& router);
@@ -685,30 +670,6 @@ public:
     void PlaceTableClv(std::map<EmProto_EComponentId, EIsisClvHandle*>& table, const EmProto_EComponentId& id,
                        const EIsisRouterId& systemId, const EISISClvPtr& clv);
 
-    // The addresses of one IS-IS interface into the router's LSP (its
-    // interface-table item's, else its own).
-    void AddConnectedInterface(const EIsisRouterId& systemId, const ELSInterface* iface);
-    // One address of a record: into an interface-address CLV (132, 232) and
-    // its prefix into a reachability CLV (128, 135, 236, 237), each one with
-    // room or a new one.
-    void AddInterfaceIp(const EIsisRouterId& systemId, InterfaceAddressRecord& record,
-                        const EmProto_EIPAddress& address, uint8_t prefixLength, const ELSInterface& iface);
-    // The interface's engine of this level stops and its addresses leave
-    // the LSPs: kSuccess; kInterfaceNotFound when it advertised none. The
-    // request is answered either way.
-    int RemoveInterface(const EmProto_EComponentId& path);
-    std::vector<InterfaceAddressRecord*>::iterator FindInterfaceRecord(const EmProto_EComponentId& key);
-    // The interface's record, made (and `made` set) when it has none.
-    InterfaceAddressRecord* NewInterfaceRecord(const ELSInterface& iface, bool& made);
-    // The first interface CLV of the type that takes one more entry of
-    // this size (address CLVs, or reachability CLVs); each handle is looked
-    // at once per search.
-    EIsisClvHandle* FindInterfaceClvWithRoom(uint32_t type, uint32_t entrySize, bool reachability);
-    // The item leaves the handle's CLV (rebuilt, or withdrawn with the
-    // handle when it was the last).
-    void ReleaseInterfaceClvRef(EIsisClvHandle*& handle, InterfaceAddressItem* item, bool reachability);
-    // Frees the records (their handles go with the fragments).
-    void ReleaseInterfaceRecords();
 
 
     // --- route-range transmission reports (eISISLinkStateDBRangeReports.cpp) ---
@@ -721,31 +682,6 @@ public:
                                      const EmProto_EComponentId& id);
     void AddBierSubDomain(const EISISRouter& router, const EISISBierSubDomain& subDomain,
                           const EmProto_EComponentId& id);
-    // The locator's prefix as IPv6 reachability, and its locator CLVs once
-    // its End SIDs are all there.
-    void AddSrv6Locator(const EISISRouter& router, const EISISSRv6LocatorEntry& locator);
-    void AddSrv6LocatorEndSids(const EISISSRv6LocatorEntry& locator);
-    // The End.X SIDs and the flexible-algorithm link attributes of the
-    // router as entries for the neighbour of a circuit record.
-    void AddSrv6EndXSidClvs(const EISISRouter& router, const EISISInterface& first,
-                            const CircuitNeighborRecord& record);
-    void AddFlexAlgoLinkClvs(const EISISRouter& router, const EISISInterface& first,
-                             const CircuitNeighborRecord& record);
-    // The locators advertised before a rebuild again: their prefixes, and
-    // the locator TLVs of those whose End SIDs had all arrived.
-    void AddConfiguredSrv6Locators();
-    const EISISInterface* FirstRouterInterface(const EISISRouter& router) const;
-    // The first circuit record with an engine.
-    const CircuitNeighborRecord* FirstCircuitRecord() const;
-    // SRv6 adjacency SIDs, interface flex-algo applications, locators, End
-    // SIDs and flexible algorithms join the lists they wait in (or the LSPs).
-    void AddSrv6OrFlexAlgoItem(EISISServer& server, const EmProto_EComponentId& path, ConfigurationKind kind);
-    // The removed item (and what lies below it) leaves those lists, and the
-    // LSPs are rebuilt without it.
-    void DropSrv6OrFlexAlgoItem(const EmProto_EComponentId& path);
-    // The listed items at or below `path` leave the lists (an interface
-    // removed takes its adjacency SIDs along); true when there were any.
-    bool DropPendingItemsUnder(const EmProto_EComponentId& path);
 
     // --- calls into the rest of the database -------------------------------------
     // Hands an engine's timer to its engine; the database's own go to
@@ -795,10 +731,6 @@ public:
     const EISISClvRouterCapability* FindNeighborRouterCapability(const EIsisRouterId* systemId) const
         EM_REQUIRES(lsdbLock);
 
-    // The prefix in one topology (RFC 5120): MT IPv6 reachability for a
-    // non-zero id, or any id with `zeroAsMt`; else IPv6 reachability.
-    void PlaceIpv6PrefixInTopology(const EIsisRouterId& systemId, const EISISClvIPv6Reachability::RouteData& route,
-                                   uint16_t topologyId, bool zeroAsMt);
     // Purges (lifetime 0, flooded) and frees every own fragment of a
     // simulated router; the topology's record is its owner's to update.
     void PurgeSystemFragments(const EIsisRouterId& systemId, bool isMgroup, int kind);
@@ -963,15 +895,9 @@ public:
     std::list<EISISRouterFlexAlgo*> pendingFlexAlgos;
     std::list<EISISInterfaceFlexAlgoApps*> pendingFlexAlgoApps;
     std::list<EISISInterfaceFlexAlgoApps*>::iterator flexAlgoAppsCursor;
-    bool flexAlgoAppsComplete = false;
     bool flexAlgoLinksAdvertised = false;
     bool srv6EndXSidsAdvertised = false;
     std::list<EISISSRv6LocatorEntry*> completeSrv6Locators;
-    // The locators whose prefixes were advertised on their addition.
-    std::list<const EISISSRv6LocatorEntry*> advertisedSrv6Locators;
-    // The path each item of the lists above was added under: a removed
-    // item is dropped by its path, its object being gone.
-    std::map<const void*, EmProto_EComponentId> pendingItemPaths;
     // The percentage of the last partial withdrawal of each route range,
     // which decides how the range is readvertised (100: in full).
     std::map<EmProto_EComponentId, int32_t> withdrawPercents;
@@ -980,6 +906,8 @@ protected:
     friend class EIsisSimulatedTopologies;
     friend class EIsisLayer2Content;
     friend class EIsisBgpLsReports;
+    friend class EIsisInterfaceAddresses;
+    friend class EIsisSrv6Items;
     friend class EIsisNeighbours;
     friend class EIsisCustomTlvs;
     friend class EIsisRouteRanges;
