@@ -45,6 +45,7 @@ EISISLinkStateDB::EISISLinkStateDB(ELSProtocolHandler* handler_, EPort* port_, v
       EIsisNeighbours(*this),
       EIsisSrv6Items(*this),
       EIsisInterfaceAddresses(*this),
+      EIsisConfiguredContent(*this),
       port(port_),
       handlerEntry(handlerEntry_),
       statList(statList_),

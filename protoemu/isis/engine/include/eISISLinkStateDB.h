@@ -6,6 +6,14 @@
 // through which the handler's dispatcher drives the router's interface
 // engines of that level.
 //
+// The database is made of parts, each a base class in a header of its own
+// with the state only it uses, reaching the rest through the database:
+// eIsisSimulatedTopologies.h, eIsisLayer2Content.h, eIsisBgpLsReports.h,
+// eIsisNetworkRanges.h, eIsisRouteRanges.h, eIsisCustomTlvs.h,
+// eIsisNeighbours.h, eIsisSrv6Items.h, eIsisInterfaceAddresses.h and
+// eIsisConfiguredContent.h (one part calls another through the database as
+// well).
+//
 // Threads: one event at a time arrives through ProcessEvent on a dispatcher
 // thread of the handler's event generator; the engines call back into the
 // database from that same delivery, so the stores and queues carry no lock.
@@ -41,6 +49,7 @@
 #include "eISISLinkState.h"
 #include "eIsisBgpLsExport.h"
 #include "eIsisBgpLsReports.h"
+#include "eIsisConfiguredContent.h"
 #include "eIsisCustomTlvs.h"
 #include "eIsisInterfaceAddresses.h"
 #include "eIsisLSP.h"
@@ -188,14 +197,17 @@ struct ProcessedLspContent {
     uint32_t receivedTime = 0;  // tick of the copy's reception
 };
 
-class EISISLinkStateDB : public EEventListener, public EIsisSimulatedTopologies, public EIsisLayer2Content,
+class EISISLinkStateDB : public EEventListener,
+                         public EIsisSimulatedTopologies,
+                         public EIsisLayer2Content,
                          public EIsisBgpLsReports,
                          public EIsisNetworkRanges,
                          public EIsisRouteRanges,
                          public EIsisCustomTlvs,
                          public EIsisNeighbours,
                          public EIsisSrv6Items,
-                         public EIsisInterfaceAddresses {
+                         public EIsisInterfaceAddresses,
+                         public EIsisConfiguredContent {
 public:
     // Event kinds the handler posts to the database.
     enum EventKind : uint16_t {
@@ -645,43 +657,11 @@ public:
     // The net change of the LSP counts of one configuration event.
     void PublishLspCountChange(int32_t lspsBefore, int32_t mgroupBefore);
 
-    // Everything that came from configuration goes and is built again in
-    // a fixed order (area addresses, the layer-2 or layer-3 contents, the
-    // simulated topologies, custom TLVs); what the router's running
-    // adjacencies and event handovers added is put back.
-    void RebuildOwnLsps(EISISRouter* router);
-    // The router capability CLV (RFC 7981) of the router; the caller owns it.
-    EISISClvRouterCapability* BuildRouterCapabilityClv(const EISISRouter& router);
-    void AddSrv6CapabilitySubClv(EISISClvRouterCapability& capability, const EISISRouter& router);
-    void AddNodeMsdSubClv(EISISClvRouterCapability& capability, const EISISRouter& router);
-    // A CLV of the router's own non-pseudonode LSP (or the system's) with
-    // a handle of its own.
-    void PlaceOwnClv(const EISISClvPtr& clv);
-    void PlaceClvOf(const EIsisRouterId& systemId, const EISISClvPtr& clv);
-    const EISISRouteRange* FindConfiguredRouteRange(const EmProto_EComponentId& path) const;
-    // The steps of the rebuild.
-    void AddAreaAddressClvs(const EISISRouter& router);
-    void AddMultiTopologyClvs(const EISISRouter& router);
-    void AddSegmentRoutingClvs(const EISISRouter& router);
-    void AddLayer3Contents(EISISRouter& router);
-    void AddMappingServerAndBierClvs(const EISISRouter& router);
-    // Places a CLV of the system's LSP and keeps its handle in the table
-    // under `id` (nothing is kept when it could not be placed).
-    void PlaceTableClv(std::map<EmProto_EComponentId, EIsisClvHandle*>& table, const EmProto_EComponentId& id,
-                       const EIsisRouterId& systemId, const EISISClvPtr& clv);
 
 
 
     // --- route-range transmission reports (eISISLinkStateDBRangeReports.cpp) ---
 
-    // Segment routing (RFC 8667 2.4), BIER (RFC 8401) and SRv6 (RFC 9352)
-    // items of the router's configuration, each a CLV of its own.
-    void AddIPv4MappingServerBinding(const EISISRouter& router, const EISISSRMappingServer& entry,
-                                     const EmProto_EComponentId& id);
-    void AddIPv6MappingServerBinding(const EISISRouter& router, const EISISSRMappingServer& entry,
-                                     const EmProto_EComponentId& id);
-    void AddBierSubDomain(const EISISRouter& router, const EISISBierSubDomain& subDomain,
-                          const EmProto_EComponentId& id);
 
     // --- calls into the rest of the database -------------------------------------
     // Hands an engine's timer to its engine; the database's own go to
@@ -697,9 +677,6 @@ public:
     // per level when the circuits serve both levels.
     void AcknowledgeRequest(const EmProto_EComponentId& path, uint32_t sequence, int status, const char* text,
                             bool counted);
-    // SRv6 prefixes handed over by BGP (the payload of events 50 and 51).
-    void AddBgpSrv6Prefixes(EEventData* prefixes);
-    void RemoveBgpSrv6Prefixes(EEventData* prefixes);
     // The segment-routing label reply to NSM (message code 86). Virtual: the
     // test harness records replies.
     virtual void SendSRLabelResponseMsg(int32_t requestId, const EmProto_EIPMaskedAddress& prefix, uint32_t label,
@@ -898,14 +875,12 @@ public:
     bool flexAlgoLinksAdvertised = false;
     bool srv6EndXSidsAdvertised = false;
     std::list<EISISSRv6LocatorEntry*> completeSrv6Locators;
-    // The percentage of the last partial withdrawal of each route range,
-    // which decides how the range is readvertised (100: in full).
-    std::map<EmProto_EComponentId, int32_t> withdrawPercents;
 
 protected:
     friend class EIsisSimulatedTopologies;
     friend class EIsisLayer2Content;
     friend class EIsisBgpLsReports;
+    friend class EIsisConfiguredContent;
     friend class EIsisInterfaceAddresses;
     friend class EIsisSrv6Items;
     friend class EIsisNeighbours;
