@@ -157,29 +157,30 @@ std::vector<std::pair<uint32_t, uint32_t>> SrgbOf(const EISISRouter& router)
 
 }  // namespace
 
-bool EISISLinkStateDB::IsBgpLsExportOn() const
+bool EIsisBgpLsReports::IsBgpLsExportOn() const
 {
-    if (!bgpLsExport.bgpLsExportEnabled) return false;
+    if (!db.bgpLsExport.bgpLsExportEnabled) return false;
     const EISISNSMMessageHandler* nsm = GetNsmMessageHandler();
     return nsm == nullptr || !nsm->IsBgpLsHold();
 }
 
-EISISNSMMessageHandler* EISISLinkStateDB::GetNsmMessageHandler() const
+EISISNSMMessageHandler* EIsisBgpLsReports::GetNsmMessageHandler() const
 {
-    auto* services = dynamic_cast<EISISHandlerServices*>(handler);
+    auto* services = dynamic_cast<EISISHandlerServices*>(db.handler);
     return services != nullptr ? services->GetNSMMessageHandler() : nullptr;
 }
 
-void EISISLinkStateDB::SendBgpLs(ov_bgp_ls_info_context& context, int mode, const EEventDataSendResponseToNSM* request,
-                                 uint8_t action)
+void EIsisBgpLsReports::SendBgpLs(ov_bgp_ls_info_context& context, int mode, const EEventDataSendResponseToNSM* request,
+                                  uint8_t action)
 {
     EISISNSMMessageHandler* nsm = GetNsmMessageHandler();
-    const auto protocol = static_cast<uint8_t>(level);
+    const auto protocol = static_cast<uint8_t>(db.level);
     if (nsm != nullptr && mode == kBgpLsAnswer && request != nullptr) {
         nsm->SendBgpLsData(context, request->GetRequestId(), request->GetName(), request->GetData(),
                            request->GetDataLength(), request->GetFlags(), protocol, action);
     } else if (nsm != nullptr && mode == kBgpLsUnsolicited) {
-        nsm->SendBgpLsData(context, bgpLsExport.bgpLsRequestId, bgpLsExport.bgpLsRequestName, nullptr, 0, bgpLsExport.bgpLsUpdateKind, protocol, action);
+        nsm->SendBgpLsData(context, db.bgpLsExport.bgpLsRequestId, db.bgpLsExport.bgpLsRequestName, nullptr, 0,
+                           db.bgpLsExport.bgpLsUpdateKind, protocol, action);
     }
     context.attributes.clear();
     context.nlris.clear();
@@ -187,13 +188,13 @@ void EISISLinkStateDB::SendBgpLs(ov_bgp_ls_info_context& context, int mode, cons
 
 // --- prefixes and route ranges --------------------------------------------------------
 
-void EISISLinkStateDB::ExportPrefix(uint8_t prefixLength, int family, const uint8_t* prefix,
-                                    const uint8_t systemId[6], uint8_t action, int mode,
-                                    const EEventDataSendResponseToNSM* request, const EISISRouter* router)
+void EIsisBgpLsReports::ExportPrefix(uint8_t prefixLength, int family, const uint8_t* prefix, const uint8_t systemId[6],
+                                     uint8_t action, int mode, const EEventDataSendResponseToNSM* request,
+                                     const EISISRouter* router)
 {
     auto one = [&](int kind, const uint16_t* topology) {
         LsContext c;
-        c.Head(kind, static_cast<uint8_t>(level));
+        c.Head(kind, static_cast<uint8_t>(db.level));
         c.Node(kBgpLsLocalNode, systemId, 6);
         if (topology != nullptr) c.Descriptor(kBgpLsPrefixDescriptor, {263, *topology});
         c.Prefix(prefixLength, prefix);
@@ -215,7 +216,7 @@ void EISISLinkStateDB::ExportPrefix(uint8_t prefixLength, int family, const uint
     if (!sent) one(kBgpLsIPv6PrefixNlri, nullptr);
 }
 
-void EISISLinkStateDB::ExportRangePrefixes(const EISISRouteRange& range, uint32_t count, uint8_t action)
+void EIsisBgpLsReports::ExportRangePrefixes(const EISISRouteRange& range, uint32_t count, uint8_t action)
 {
     const EISISRouter* router = range.GetRouter();
     if (!IsBgpLsExportOn() || router == nullptr) return;
@@ -234,7 +235,7 @@ void EISISLinkStateDB::ExportRangePrefixes(const EISISRouteRange& range, uint32_
     const EmProto_eHal::EmProto_Integer16Byte step6 = isisbgpls::Ipv6Step(range.ipv6Step);
     for (uint32_t i = 0; i < n; ++i) {
         LsContext c;
-        c.Head(ipv4 ? kBgpLsIPv4PrefixNlri : kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(level));
+        c.Head(ipv4 ? kBgpLsIPv4PrefixNlri : kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(db.level));
         c.Node(kBgpLsLocalNode, systemId, 6);
         c.Prefix(static_cast<uint8_t>(prefixLength), current.GetAddressBytes());
         if (action == kBgpLsAdvertise) {
@@ -256,7 +257,7 @@ void EISISLinkStateDB::ExportRangePrefixes(const EISISRouteRange& range, uint32_
     }
 }
 
-void EISISLinkStateDB::AnswerPrefixRequest(const EISISRouter& router, const EEventDataSendResponseToNSM& request)
+void EIsisBgpLsReports::AnswerPrefixRequest(const EISISRouter& router, const EEventDataSendResponseToNSM& request)
 {
     const bool withSids = router.IsSrEnabled() && !router.IsSrv6Enabled();
     uint8_t systemId[6];
@@ -273,7 +274,7 @@ void EISISLinkStateDB::AnswerPrefixRequest(const EISISRouter& router, const EEve
         const EmProto_eHal::EmProto_Integer16Byte step6 = isisbgpls::Ipv6Step(range->ipv6Step);
         for (uint32_t i = 0; i < range->GetCount(); ++i) {
             LsContext c;
-            c.Head(ipv4 ? kBgpLsIPv4PrefixNlri : kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(level));
+            c.Head(ipv4 ? kBgpLsIPv4PrefixNlri : kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(db.level));
             c.Node(kBgpLsLocalNode, systemId, 6);
             c.Prefix(static_cast<uint8_t>(prefixLength), current.GetAddressBytes());
             if (withSids && range->prefixSidEnabled) {
@@ -300,7 +301,7 @@ void EISISLinkStateDB::AnswerPrefixRequest(const EISISRouter& router, const EEve
 
 // --- links ----------------------------------------------------------------------------
 
-void EISISLinkStateDB::ExportLink(const BgpLsLink& link)
+void EIsisBgpLsReports::ExportLink(const BgpLsLink& link)
 {
     static const uint8_t kZero[16] = {};
     const bool v4 = std::memcmp(link.ipv4Interface, kZero, 4) != 0 && std::memcmp(link.ipv4Neighbor, kZero, 4) != 0;
@@ -319,7 +320,7 @@ void EISISLinkStateDB::ExportLink(const BgpLsLink& link)
     const unsigned remoteLength = routerId(link.neighbor, link.neighborKind == 1, remote);
     auto one = [&](bool reversed) {
         LsContext c;
-        c.Head(kBgpLsLinkNlri, static_cast<uint8_t>(level));
+        c.Head(kBgpLsLinkNlri, static_cast<uint8_t>(db.level));
         if (!reversed) {
             c.Node(kBgpLsLocalNode, local, localLength);
             if (link.neighborKind == 0 || link.neighborKind == 1) {
@@ -377,11 +378,11 @@ void EISISLinkStateDB::ExportLink(const BgpLsLink& link)
     if (link.reverse) one(true);
 }
 
-void EISISLinkStateDB::ExportSrv6EndXSids(const EISISRouter&, const EISISInterface& circuit, bool broadcast,
-                                          const uint8_t neighbor[6], ov_bgp_ls_info_context& context)
+void EIsisBgpLsReports::ExportSrv6EndXSids(const EISISRouter&, const EISISInterface& circuit, bool broadcast,
+                                           const uint8_t neighbor[6], ov_bgp_ls_info_context& context)
 {
     int count = 0;
-    for (const EISISSRv6AdjSID* entry : pendingSrv6AdjSids) {
+    for (const EISISSRv6AdjSID* entry : db.pendingSrv6AdjSids) {
         if (entry == nullptr) continue;
         const uint8_t flags =
             static_cast<uint8_t>((entry->flagB ? 0x80 : 0) | (entry->flagS ? 0x40 : 0) | (entry->flagP ? 0x20 : 0));
@@ -398,12 +399,12 @@ void EISISLinkStateDB::ExportSrv6EndXSids(const EISISRouter&, const EISISInterfa
     }
     if (circuit.srv6Enabled && circuit.linkMsdEnabled) {
         uint8_t pairs[16];
-        const int n = GetLinkMsdList(circuit, pairs);
+        const int n = EISISLinkStateDB::GetLinkMsdList(circuit, pairs);
         if (n > 0) ov_nsm_bgp_ls_attrib_prepare(&context, nullptr, 0, count, 267, {n, pairs});
     }
 }
 
-void EISISLinkStateDB::ExportTeAttributes(const EmProto_ETrafficEngineeringData& te, ov_bgp_ls_info_context& context)
+void EIsisBgpLsReports::ExportTeAttributes(const EmProto_ETrafficEngineeringData& te, ov_bgp_ls_info_context& context)
 {
     int count = 0;
     float unreserved[8];
@@ -417,16 +418,16 @@ void EISISLinkStateDB::ExportTeAttributes(const EmProto_ETrafficEngineeringData&
 
 // --- SRv6 locators --------------------------------------------------------------------
 
-void EISISLinkStateDB::ExportSrv6Locators(const EISISRouter& router)
+void EIsisBgpLsReports::ExportSrv6Locators(const EISISRouter& router)
 {
     uint8_t systemId[6];
     SystemIdBytes(router.GetSystemId(), systemId);
     for (const EISISRouter::TopologyEntry& t : router.GetMultiTopologies()) {
         if (!t.enabled) continue;
-        for (const EISISSRv6LocatorEntry* locator : completeSrv6Locators) {
+        for (const EISISSRv6LocatorEntry* locator : db.completeSrv6Locators) {
             if (locator == nullptr) continue;
             LsContext c;
-            c.Head(kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(level));
+            c.Head(kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(db.level));
             c.Node(kBgpLsLocalNode, systemId, 6);
             c.Descriptor(kBgpLsPrefixDescriptor, {263, t.mtId});
             c.Prefix(static_cast<uint8_t>(locator->locatorLength), locator->locator.GetAddressBytes());
@@ -440,7 +441,7 @@ void EISISLinkStateDB::ExportSrv6Locators(const EISISRouter& router)
             for (const EISISSRv6EndSID* end : locator->GetAttachedEndSids()) {
                 if (end == nullptr) continue;
                 LsContext s;
-                s.Head(isisbgpls::kSrv6SidNlri, static_cast<uint8_t>(level));
+                s.Head(isisbgpls::kSrv6SidNlri, static_cast<uint8_t>(db.level));
                 s.Node(kBgpLsLocalNode, systemId, 6);
                 s.Descriptor(kBgpLsSRv6Descriptor, {263, t.mtId});
                 s.Descriptor(kBgpLsSRv6Descriptor, {518, end->sid.GetAddressBytes()});
@@ -451,8 +452,8 @@ void EISISLinkStateDB::ExportSrv6Locators(const EISISRouter& router)
     }
 }
 
-void EISISLinkStateDB::ExportLearnedSrv6Locators(const EISISClvField& locators, const uint8_t systemId[6],
-                                                 const EISISClvField* multiTopology)
+void EIsisBgpLsReports::ExportLearnedSrv6Locators(const EISISClvField& locators, const uint8_t systemId[6],
+                                                  const EISISClvField* multiTopology)
 {
     const auto* clv = dynamic_cast<const EISISClvSRv6LocatorTlv*>(&locators);
     const auto* mt = dynamic_cast<const EISISClvMultiTopology*>(multiTopology);
@@ -465,7 +466,7 @@ void EISISLinkStateDB::ExportLearnedSrv6Locators(const EISISClvField& locators, 
         for (unsigned i = 0; i < mt->GetCount(); ++i) {
             const uint16_t topology = mt->GetTopologyId(i) & 0x0FFF;
             LsContext c;
-            c.Head(kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(level));
+            c.Head(kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(db.level));
             c.Node(kBgpLsLocalNode, systemId, 6);
             c.Descriptor(kBgpLsPrefixDescriptor, {263, topology});
             c.Prefix(std::min<uint8_t>(locator.locatorSize, 128), prefix);
@@ -475,7 +476,7 @@ void EISISLinkStateDB::ExportLearnedSrv6Locators(const EISISClvField& locators, 
             SendBgpLs(c.context, kBgpLsUnsolicited, nullptr, kBgpLsAdvertise);
             for (const EISISSRv6EndSidData& end : locator.endSids) {
                 LsContext s;
-                s.Head(isisbgpls::kSrv6SidNlri, static_cast<uint8_t>(level));
+                s.Head(isisbgpls::kSrv6SidNlri, static_cast<uint8_t>(db.level));
                 s.Node(kBgpLsLocalNode, systemId, 6);
                 s.Descriptor(kBgpLsSRv6Descriptor, {263, topology});
                 s.Descriptor(kBgpLsSRv6Descriptor, {518, static_cast<const void*>(end.sid)});
@@ -488,13 +489,13 @@ void EISISLinkStateDB::ExportLearnedSrv6Locators(const EISISClvField& locators, 
 
 // --- the router's node ----------------------------------------------------------------
 
-void EISISLinkStateDB::SendRouterNodeNlri(const EISISRouter& router, int mode,
-                                          const EEventDataSendResponseToNSM* request)
+void EIsisBgpLsReports::SendRouterNodeNlri(const EISISRouter& router, int mode,
+                                           const EEventDataSendResponseToNSM* request)
 {
     uint8_t systemId[6];
     SystemIdBytes(router.GetSystemId(), systemId);
     LsContext c;
-    c.Head(kBgpLsNodeNlri, static_cast<uint8_t>(level));
+    c.Head(kBgpLsNodeNlri, static_cast<uint8_t>(db.level));
     c.Node(kBgpLsLocalNode, systemId, 6);
     if (router.IsMultiTopologyEnabled()) c.Attribute(263, {2, 0, 2});
     if (router.IsHostNameEnabled()) {
@@ -502,7 +503,7 @@ void EISISLinkStateDB::SendRouterNodeNlri(const EISISRouter& router, int mode,
         c.Attribute(1026, {name.size(), name.data()});
     }
     uint8_t area[4] = {};
-    GetAreaId(router, area);
+    EISISLinkStateDB::GetAreaId(router, area);
     c.Attribute(1027, {4, static_cast<const void*>(area)});
     if (router.IsTEEnabled()) {
         const EmProto_EBlob& te = router.GetTeRouterId();
@@ -523,33 +524,33 @@ void EISISLinkStateDB::SendRouterNodeNlri(const EISISRouter& router, int mode,
             for (const EISISRouter::LabelRange& r : router.GetSrlbRanges()) srlb.emplace_back(r.size, r.firstLabel);
             c.Ranges(1036, router.GetSrlbFlags(), srlb);
         }
-        c.Algorithms(srAlgorithmBytes);
+        c.Algorithms(db.srAlgorithmBytes);
     } else if (router.IsSrv6Enabled()) {
         c.Attribute(1038, {router.GetSrv6OFlag() ? 0x4000 : 0});
         if (router.IsNodeMsdEnabled()) {
             uint8_t pairs[16];
-            const int n = GetNodeMsdList(router, pairs);
+            const int n = EISISLinkStateDB::GetNodeMsdList(router, pairs);
             c.Attribute(266, {n, pairs});
         }
-        c.Algorithms(srAlgorithmBytes);
+        c.Algorithms(db.srAlgorithmBytes);
     }
     SendBgpLs(c.context, mode, request, kBgpLsAdvertise);
 }
 
-void EISISLinkStateDB::ExportRouterNode(const EISISRouter& router)
+void EIsisBgpLsReports::ExportRouterNode(const EISISRouter& router)
 {
     SendRouterNodeNlri(router, kBgpLsUnsolicited, nullptr);
     if (router.IsSrv6Enabled()) ExportSrv6Locators(router);
     SendRouterNodePrefixes(router, kBgpLsUnsolicited, nullptr);
 }
 
-void EISISLinkStateDB::WithdrawRouterBgpLs(EISISRouter* router)
+void EIsisBgpLsReports::WithdrawRouterBgpLs(EISISRouter* router)
 {
     if (router == nullptr || !IsBgpLsExportOn()) return;
     uint8_t systemId[6];
     SystemIdBytes(router->GetSystemId(), systemId);
     LsContext c;
-    c.Head(kBgpLsNodeNlri, static_cast<uint8_t>(level));
+    c.Head(kBgpLsNodeNlri, static_cast<uint8_t>(db.level));
     ov_bgp_ls_tlv* node = ov_nsm_bgp_ls_descriptor_prepare(&c.context, c.nlri, c.count, kBgpLsLocalNode);
     ov_nsm_bgp_ls_descriptor_prepare(&c.context, node, c.count, kBgpLsNodeDescriptor, {515, systemId, 6});
     SendBgpLs(c.context, kBgpLsUnsolicited, nullptr, kBgpLsWithdraw);
@@ -557,11 +558,11 @@ void EISISLinkStateDB::WithdrawRouterBgpLs(EISISRouter* router)
 
 // --- simulated nodes ------------------------------------------------------------------
 
-void EISISLinkStateDB::AnswerNodePrefixRequest(const EISISNetworkTopologyNode& node,
-                                               const EEventDataSendResponseToNSM& request)
+void EIsisBgpLsReports::AnswerNodePrefixRequest(const EISISNetworkTopologyNode& node,
+                                                const EEventDataSendResponseToNSM& request)
 {
     const auto* data = dynamic_cast<const EISISL3NetworkTopologyNodeData*>(node.GetData().get());
-    if (emulationMode != 0 || data == nullptr) return;
+    if (db.emulationMode != 0 || data == nullptr) return;
     uint8_t systemId[6];
     data->GetSystemId().ToBytes(systemId);
     const bool sr = node.GetSrEnabled() && !node.GetSrv6Enabled();
@@ -571,7 +572,7 @@ void EISISLinkStateDB::AnswerNodePrefixRequest(const EISISNetworkTopologyNode& n
         const int prefixLength = static_cast<int>(b.prefix.GetPrefixLength());
         for (uint32_t i = 0; i < b.routeCount; ++i) {
             LsContext c;
-            c.Head(ipv4 ? kBgpLsIPv4PrefixNlri : kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(level));
+            c.Head(ipv4 ? kBgpLsIPv4PrefixNlri : kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(db.level));
             c.Node(kBgpLsLocalNode, systemId, 6);
             c.Prefix(static_cast<uint8_t>(prefixLength), current.GetAddressBytes());
             if (sr && b.prefixSidEnabled) {

@@ -445,8 +445,8 @@ void EISISLinkStateDB::ExportLspContents(const EISISBaseLinkState& pdu, int mode
     ExportLspIpv6Prefixes(*this, e);
 }
 
-void EISISLinkStateDB::SendLSDBToBGPLS(EISISLinkStateDB& walked, const EEventDataSendResponseToNSM& request,
-                                       const EISISRouter&)
+void EIsisBgpLsReports::SendLSDBToBGPLS(EISISLinkStateDB& walked, const EEventDataSendResponseToNSM& request,
+                                        const EISISRouter&)
 {
     // The walked database answers from its own contents, gates and
     // neighbour lookups, all under its own lock.

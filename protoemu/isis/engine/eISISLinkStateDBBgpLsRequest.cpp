@@ -58,8 +58,8 @@ std::vector<std::pair<uint32_t, uint32_t>> LabelRanges(const std::vector<EISISNe
 
 // --- the router's node prefixes -------------------------------------------------------
 
-void EISISLinkStateDB::SendRouterNodePrefixes(const EISISRouter& router, int mode,
-                                              const EEventDataSendResponseToNSM* request)
+void EIsisBgpLsReports::SendRouterNodePrefixes(const EISISRouter& router, int mode,
+                                               const EEventDataSendResponseToNSM* request)
 {
     uint8_t systemId[6];
     SystemIdBytes(router.GetSystemId(), systemId);
@@ -69,7 +69,7 @@ void EISISLinkStateDB::SendRouterNodePrefixes(const EISISRouter& router, int mod
         const auto prefixLength = static_cast<uint8_t>(std::min<uint32_t>(router.GetSrv6NodePrefixLength(), 128));
         auto one = [&](const uint16_t* topology) {
             LsContext c;
-            c.Head(kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(level));
+            c.Head(kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(db.level));
             c.Node(kBgpLsLocalNode, systemId, 6);
             if (topology != nullptr) c.Descriptor(kBgpLsPrefixDescriptor, {263, *topology});
             c.Prefix(prefixLength, prefix.GetAddressBytes());
@@ -88,13 +88,13 @@ void EISISLinkStateDB::SendRouterNodePrefixes(const EISISRouter& router, int mod
     uint8_t prefix[4] = {};
     std::memcpy(prefix, node.GetData(), std::min(node.GetSize(), 4u));
     LsContext c;
-    c.Head(kBgpLsIPv4PrefixNlri, static_cast<uint8_t>(level));
+    c.Head(kBgpLsIPv4PrefixNlri, static_cast<uint8_t>(db.level));
     c.Node(kBgpLsLocalNode, systemId, 6);
     c.Prefix(static_cast<uint8_t>(std::min<uint32_t>(router.GetNodePrefixLength(), 32)), prefix);
     if (router.IsNodeSidEnabled()) {
         c.PrefixSid(PrefixSidFlags(router.GetNodeSidRFlag(), router.GetNodeSidNFlag(), router.GetNodeSidPFlag(),
                                    router.GetNodeSidEFlag(), router.GetNodeSidVFlag(), router.GetNodeSidLFlag()),
-                    srAlgorithmBytes.empty() ? 0 : srAlgorithmBytes.front(), router.GetNodeSidValue());
+                    db.srAlgorithmBytes.empty() ? 0 : db.srAlgorithmBytes.front(), router.GetNodeSidValue());
     }
     c.Attribute(1152, {igpFlags});
     SendBgpLs(c.context, mode, request, kBgpLsAdvertise);
@@ -102,7 +102,7 @@ void EISISLinkStateDB::SendRouterNodePrefixes(const EISISRouter& router, int mod
 
 // --- route ranges ---------------------------------------------------------------------
 
-void EISISLinkStateDB::AnnounceRouteRange(const EISISRouter& router, const EISISRouteRange& range)
+void EIsisBgpLsReports::AnnounceRouteRange(const EISISRouter& router, const EISISRouteRange& range)
 {
     if (!IsBgpLsExportOn()) return;
     SendRouterNodeNlri(router, kBgpLsUnsolicited, nullptr);
@@ -110,38 +110,38 @@ void EISISLinkStateDB::AnnounceRouteRange(const EISISRouter& router, const EISIS
     if (range.IsEnabled()) ExportRangePrefixes(range, range.GetCount(), kBgpLsAdvertise);
 }
 
-void EISISLinkStateDB::WithdrawRemovedRouteRange(const EmProto_EComponentId& path)
+void EIsisBgpLsReports::WithdrawRemovedRouteRange(const EmProto_EComponentId& path)
 {
-    EISISRouter* router = FindRouter(kRequestRouterMatch);
+    EISISRouter* router = db.FindRouter(kRequestRouterMatch);
     if (router == nullptr) return;
-    auto first = routeRangeFirstRoutes.find(path);
-    if (first == routeRangeFirstRoutes.end() || !IsBgpLsExportOn()) return;
+    auto first = db.routeRangeFirstRoutes.find(path);
+    if (first == db.routeRangeFirstRoutes.end() || !IsBgpLsExportOn()) return;
     uint8_t systemId[6];
     SystemIdBytes(router->GetSystemId(), systemId);
     EmProto_EIPMaskedAddress current = first->second;
     const int prefixLength = static_cast<int>(current.GetPrefixLength());
-    const uint32_t n = routeRangeCounts.count(path) != 0 ? routeRangeCounts[path] : 0;
+    const uint32_t n = db.routeRangeCounts.count(path) != 0 ? db.routeRangeCounts[path] : 0;
     auto withdraw = [&](int kind, auto step) {
         for (uint32_t i = 0; i < n; ++i) {
             LsContext c;
-            c.Head(kind, static_cast<uint8_t>(level));
+            c.Head(kind, static_cast<uint8_t>(db.level));
             c.Node(kBgpLsLocalNode, systemId, 6);
             c.Prefix(static_cast<uint8_t>(prefixLength), current.GetAddressBytes());
             SendBgpLs(c.context, kBgpLsUnsolicited, nullptr, kBgpLsWithdraw);
             current.Increment(step, prefixLength);
         }
     };
-    if (auto v4 = routeRangeIPv4Steps.find(path); v4 != routeRangeIPv4Steps.end()) {
+    if (auto v4 = db.routeRangeIPv4Steps.find(path); v4 != db.routeRangeIPv4Steps.end()) {
         withdraw(kBgpLsIPv4PrefixNlri, v4->second);
-        routeRangeIPv4Steps.erase(v4);
+        db.routeRangeIPv4Steps.erase(v4);
     }
-    if (auto v6 = routeRangeIPv6Steps.find(path); v6 != routeRangeIPv6Steps.end()) {
+    if (auto v6 = db.routeRangeIPv6Steps.find(path); v6 != db.routeRangeIPv6Steps.end()) {
         const EmProto_eHal::EmProto_Integer16Byte step = isisbgpls::Ipv6Step(v6->second);
         withdraw(kBgpLsIPv6PrefixNlri, step);
-        routeRangeIPv6Steps.erase(v6);
+        db.routeRangeIPv6Steps.erase(v6);
     }
-    routeRangeFirstRoutes.erase(first);
-    routeRangeCounts.erase(path);
+    db.routeRangeFirstRoutes.erase(first);
+    db.routeRangeCounts.erase(path);
 }
 
 // --- simulated topologies -------------------------------------------------------------
@@ -160,8 +160,8 @@ struct LinkSide {
 
 }  // namespace
 
-void EISISLinkStateDB::SendTopologyLink(const EISISNetworkTopologyLinkNode& item, const void* sideData, int mode,
-                                        const EEventDataSendResponseToNSM* request)
+void EIsisBgpLsReports::SendTopologyLink(const EISISNetworkTopologyLinkNode& item, const void* sideData, int mode,
+                                         const EEventDataSendResponseToNSM* request)
 {
     const LinkSide& side = *static_cast<const LinkSide*>(sideData);
     const auto* data = dynamic_cast<const EISISL3NetworkTopologyLinkNodeData*>(item.GetData().get());
@@ -169,7 +169,7 @@ void EISISLinkStateDB::SendTopologyLink(const EISISNetworkTopologyLinkNode& item
     uint8_t remote[6];
     item.GetNeighborSystemId().ToBytes(remote);
     LsContext c;
-    c.Head(kBgpLsLinkNlri, static_cast<uint8_t>(level));
+    c.Head(kBgpLsLinkNlri, static_cast<uint8_t>(db.level));
     c.Node(kBgpLsLocalNode, side.localId, 6);
     c.Node(kBgpLsRemoteNode, remote, 6);
     // The last address of each family on each end.
@@ -246,8 +246,8 @@ void EISISLinkStateDB::SendTopologyLink(const EISISNetworkTopologyLinkNode& item
     }
 }
 
-void EISISLinkStateDB::SendTopologyRouterLinksToBGPLS(const EISISNetworkTopology& topology, const EISISRouter& router,
-                                                      const EEventDataSendResponseToNSM* request, int mode)
+void EIsisBgpLsReports::SendTopologyRouterLinksToBGPLS(const EISISNetworkTopology& topology, const EISISRouter& router,
+                                                       const EEventDataSendResponseToNSM* request, int mode)
 {
     uint8_t local[6];
     SystemIdBytes(router.GetSystemId(), local);
@@ -259,8 +259,8 @@ void EISISLinkStateDB::SendTopologyRouterLinksToBGPLS(const EISISNetworkTopology
     }
 }
 
-void EISISLinkStateDB::SendTopologyNodeLinksToBGPLS(const EISISNetworkTopologyNode& node, const EISISRouter&,
-                                                    const EEventDataSendResponseToNSM& request)
+void EIsisBgpLsReports::SendTopologyNodeLinksToBGPLS(const EISISNetworkTopologyNode& node, const EISISRouter&,
+                                                     const EEventDataSendResponseToNSM& request)
 {
     const auto* data = dynamic_cast<const EISISL3NetworkTopologyNodeData*>(node.GetData().get());
     if (data == nullptr) return;
@@ -277,8 +277,8 @@ void EISISLinkStateDB::SendTopologyNodeLinksToBGPLS(const EISISNetworkTopologyNo
 
 // --- the request ----------------------------------------------------------------------
 
-void EISISLinkStateDB::SendSimulatedNode(const EISISRouter& router, const EISISNetworkTopologyNode& node,
-                                         const EEventDataSendResponseToNSM& request)
+void EIsisBgpLsReports::SendSimulatedNode(const EISISRouter& router, const EISISNetworkTopologyNode& node,
+                                          const EEventDataSendResponseToNSM& request)
 {
     const auto* data = dynamic_cast<const EISISL3NetworkTopologyNodeData*>(node.GetData().get());
     if (data == nullptr) return;
@@ -290,11 +290,11 @@ void EISISLinkStateDB::SendSimulatedNode(const EISISRouter& router, const EISISN
     const bool srv6 = node.GetSrv6Enabled();
     {
         LsContext c;
-        c.Head(kBgpLsNodeNlri, static_cast<uint8_t>(level));
+        c.Head(kBgpLsNodeNlri, static_cast<uint8_t>(db.level));
         c.Node(kBgpLsLocalNode, systemId, 6);
         if (data->GetIpv6MultiTopology()) c.Attribute(263, {2, 0, 2});
         uint8_t area[4] = {};
-        GetAreaId(router, area);
+        EISISLinkStateDB::GetAreaId(router, area);
         c.Attribute(1027, {4, static_cast<const void*>(area)});
         if (data->GetTrafficEngineering()) c.Attribute(1028, {data->GetTeRouterId()});
         if (sr) {
@@ -327,7 +327,7 @@ void EISISLinkStateDB::SendSimulatedNode(const EISISRouter& router, const EISISN
         uint8_t prefix[4] = {};
         std::memcpy(prefix, blob.GetData(), std::min(blob.GetSize(), 4u));
         LsContext c;
-        c.Head(kBgpLsIPv4PrefixNlri, static_cast<uint8_t>(level));
+        c.Head(kBgpLsIPv4PrefixNlri, static_cast<uint8_t>(db.level));
         c.Node(kBgpLsLocalNode, systemId, 6);
         c.Prefix(static_cast<uint8_t>(std::min<uint32_t>(node.GetNodePrefixLength(), 32)), prefix);
         if (node.GetNodeSidEnabled() && !algorithms.empty()) {
@@ -339,7 +339,7 @@ void EISISLinkStateDB::SendSimulatedNode(const EISISRouter& router, const EISISN
         SendBgpLs(c.context, kBgpLsAnswer, &request, kBgpLsAdvertise);
     } else if (srv6) {
         LsContext c;
-        c.Head(kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(level));
+        c.Head(kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(db.level));
         c.Node(kBgpLsLocalNode, systemId, 6);
         for (const auto& mt : node.GetMtIds()) {
             if (mt.advertised) c.Descriptor(kBgpLsPrefixDescriptor, {263, mt.topologyId});
@@ -352,16 +352,16 @@ void EISISLinkStateDB::SendSimulatedNode(const EISISRouter& router, const EISISN
     SendTopologyNodeLinksToBGPLS(node, router, request);
 }
 
-void EISISLinkStateDB::ExportBgpLsOnRequest(EEventDataSendResponseToNSM& request)
+void EIsisBgpLsReports::ExportBgpLsOnRequest(EEventDataSendResponseToNSM& request)
 {
-    bgpLsExport.Remember(request.GetRequestId(), request.GetName());
-    EISISServer* server = GetServer();
+    db.bgpLsExport.Remember(request.GetRequestId(), request.GetName());
+    EISISServer* server = db.GetServer();
     const std::list<EmProto_EComponentId> ids = request.GetComponentIds();
     EISISRouter* router =
         server != nullptr && !ids.empty() ? server->FindRouter(ids.front(), kRequestRouterMatch) : nullptr;
     if (router == nullptr) {
         // Nothing to answer for: a request naming no router.
-        LogText(kRequestTraceLevel, "BGP-LS request names no router\n");
+        db.LogText(kRequestTraceLevel, "BGP-LS request names no router\n");
         return;
     }
     const EISISInterface* first = FirstRouterIface(*router);
@@ -374,15 +374,15 @@ void EISISLinkStateDB::ExportBgpLsOnRequest(EEventDataSendResponseToNSM& request
     SendRouterNodeNlri(*router, kBgpLsAnswer, &request);
     if (router->IsSrv6Enabled()) ExportSrv6Locators(*router);
 
-    if (!circuits.empty()) {
+    if (!db.circuits.empty()) {
         LsContext c;
-        c.Head(kBgpLsLinkNlri, static_cast<uint8_t>(level));
+        c.Head(kBgpLsLinkNlri, static_cast<uint8_t>(db.level));
         c.Node(kBgpLsLocalNode, systemId, 6);
         uint8_t remote[7];
-        lastNeighborId.GetSystemId().ToBytes(remote);
-        remote[6] = lastNeighborId.GetCircuit();
-        const bool neighborKnown = !(lastNeighborId.GetSystemId() == own);
-        if (lastNeighborId.GetCircuit() != 0) {
+        db.lastNeighborId.GetSystemId().ToBytes(remote);
+        remote[6] = db.lastNeighborId.GetCircuit();
+        const bool neighborKnown = !(db.lastNeighborId.GetSystemId() == own);
+        if (db.lastNeighborId.GetCircuit() != 0) {
             // RFC 7752 3.2.1.4: a pseudonode ends in its own byte.
             c.Node(kBgpLsRemoteNode, remote, 7);
         } else if (neighborKnown) {
@@ -390,18 +390,18 @@ void EISISLinkStateDB::ExportBgpLsOnRequest(EEventDataSendResponseToNSM& request
         } else {
             c.EmptyNode(kBgpLsRemoteNode);
         }
-        const bool self = lastNeighborId.GetSystemId() == routerId;
-        const bool v4 = IsAddressSet(linkIpv4AddressB) && IsAddressSet(linkIpv4AddressA);
-        const bool v6 = IsAddressSet(linkIpv6AddressB) && IsAddressSet(linkIpv6AddressA);
+        const bool self = db.lastNeighborId.GetSystemId() == routerId;
+        const bool v4 = IsAddressSet(db.linkIpv4AddressB) && IsAddressSet(db.linkIpv4AddressA);
+        const bool v6 = IsAddressSet(db.linkIpv6AddressB) && IsAddressSet(db.linkIpv6AddressA);
         if (v4) {
-            c.Descriptor(kBgpLsLinkDescriptor, {259, linkIpv4AddressB.GetAddressBytes()});
+            c.Descriptor(kBgpLsLinkDescriptor, {259, db.linkIpv4AddressB.GetAddressBytes()});
             c.Descriptor(kBgpLsLinkDescriptor,
-                         {260, (self ? linkIpv4AddressB : linkIpv4AddressA).GetAddressBytes()});
+                         {260, (self ? db.linkIpv4AddressB : db.linkIpv4AddressA).GetAddressBytes()});
         }
         if (v6) {
-            c.Descriptor(kBgpLsLinkDescriptor, {261, linkIpv6AddressB.GetAddressBytes()});
+            c.Descriptor(kBgpLsLinkDescriptor, {261, db.linkIpv6AddressB.GetAddressBytes()});
             c.Descriptor(kBgpLsLinkDescriptor,
-                         {262, (self ? linkIpv6AddressB : linkIpv6AddressA).GetAddressBytes()});
+                         {262, (self ? db.linkIpv6AddressB : db.linkIpv6AddressA).GetAddressBytes()});
         }
         if (router->IsTEEnabled() && first != nullptr) ExportTeAttributes(first->GetTEData(), c.context);
         if (first != nullptr && first->linkProtectionEnabled && first->linkProtectionType != 0) {
@@ -427,19 +427,20 @@ void EISISLinkStateDB::ExportBgpLsOnRequest(EEventDataSendResponseToNSM& request
                 if (t.enabled) c.Descriptor(kBgpLsLinkDescriptor, {263, t.mtId});
             }
         }
-        const CircuitNeighborRecord* record = circuits.front();
+        const CircuitNeighborRecord* record = db.circuits.front();
         if (first != nullptr && record != nullptr && record->stateMachine != nullptr &&
             record->stateMachine->networkType == EISISStateMachine::kNetworkPointToPoint) {
             ExportSrv6EndXSids(*router, *first, false, remote, c.context);
         }
         SendBgpLs(c.context, kBgpLsAnswer, &request, kBgpLsAdvertise);
         if (v4) {
-            ExportPrefix(static_cast<uint8_t>(linkIpv4PrefixLength), 1, linkIpv4AddressB.GetAddressBytes(), systemId,
-                         kBgpLsAdvertise, kBgpLsUnsolicited, nullptr, nullptr);
+            ExportPrefix(static_cast<uint8_t>(db.linkIpv4PrefixLength), 1, db.linkIpv4AddressB.GetAddressBytes(),
+                         systemId, kBgpLsAdvertise, kBgpLsUnsolicited, nullptr, nullptr);
         }
         if (v6) {
-            ExportPrefix(static_cast<uint8_t>(linkIpv6PrefixLength), 2, linkIpv6AddressC.GetAddressBytes(), systemId,
-                         kBgpLsAdvertise, kBgpLsUnsolicited, nullptr, router->IsSrv6Enabled() ? router : nullptr);
+            ExportPrefix(static_cast<uint8_t>(db.linkIpv6PrefixLength), 2, db.linkIpv6AddressC.GetAddressBytes(),
+                         systemId, kBgpLsAdvertise, kBgpLsUnsolicited, nullptr,
+                         router->IsSrv6Enabled() ? router : nullptr);
         }
     }
 
@@ -461,12 +462,12 @@ void EISISLinkStateDB::ExportBgpLsOnRequest(EEventDataSendResponseToNSM& request
         }
     }
 
-    if (first == nullptr || server->GetEmulationMode() != 0 || handler == nullptr) return;
+    if (first == nullptr || server->GetEmulationMode() != 0 || db.handler == nullptr) return;
     for (uint32_t suffix : {1001u, 1002u}) {
         EmProto_EComponentId path;
         first->GetComponentId(path);
         path.Append(suffix);
-        if (auto* walked = dynamic_cast<EISISLinkStateDB*>(handler->FindStateMachine(path))) {
+        if (auto* walked = dynamic_cast<EISISLinkStateDB*>(db.handler->FindStateMachine(path))) {
             SendLSDBToBGPLS(*walked, request, *router);
         }
     }

@@ -152,24 +152,24 @@ EISISLinkStateDB::ConfigurationKind EISISLinkStateDB::ClassifyConfigurationPath(
 
 // --- the rebuild ----------------------------------------------------------------------------------
 
-void EISISLinkStateDB::PlaceOwnClv(const EISISClvPtr& clv)
+void EIsisConfiguredContent::PlaceOwnClv(const EISISClvPtr& clv)
 {
-    PlaceClvOf(ownSystemId, clv);
+    PlaceClvOf(db.ownSystemId, clv);
 }
 
-void EISISLinkStateDB::PlaceClvOf(const EIsisRouterId& systemId, const EISISClvPtr& clv)
+void EIsisConfiguredContent::PlaceClvOf(const EIsisRouterId& systemId, const EISISClvPtr& clv)
 {
     auto* handle = new EIsisClvHandle;
-    if (!AddClvToLsp(EIsisPseudonodeId(systemId, 0), handle, clv, false)) delete handle;
+    if (!db.AddClvToLsp(EIsisPseudonodeId(systemId, 0), handle, clv, false)) delete handle;
 }
 
-void EISISLinkStateDB::AddAreaAddressClvs(const EISISRouter& router)
+void EIsisConfiguredContent::AddAreaAddressClvs(const EISISRouter& router)
 {
     const EISISAreaAddressList& list = router.GetAreaAddressList();
     std::unique_ptr<EISISClvAreaAddresses> clv;
     auto place = [&] {
-        configuredClvs.push_back(ShareClv(std::move(clv)));
-        PlaceOwnClv(configuredClvs.back());
+        db.configuredClvs.push_back(ShareClv(std::move(clv)));
+        PlaceOwnClv(db.configuredClvs.back());
     };
     for (auto it = list.Begin(); it != list.End(); ++it) {
         if (!clv) clv = std::make_unique<EISISClvAreaAddresses>();
@@ -181,7 +181,7 @@ void EISISLinkStateDB::AddAreaAddressClvs(const EISISRouter& router)
     if (clv) place();
 }
 
-void EISISLinkStateDB::AddMultiTopologyClvs(const EISISRouter& router)
+void EIsisConfiguredContent::AddMultiTopologyClvs(const EISISRouter& router)
 {
     if (router.IsMultiTopologyEnabled()) {
         std::unique_ptr<EISISClvMultiTopology> clv;
@@ -194,16 +194,16 @@ void EISISLinkStateDB::AddMultiTopologyClvs(const EISISRouter& router)
         if (clv && clv->GetCount() != 0) PlaceOwnClv(ShareClv(std::move(clv)));
         return;
     }
-    if (!multiTopologyEnabled) return;
+    if (!db.multiTopologyEnabled) return;
     auto clv = std::make_unique<EISISClvMultiTopology>();
     clv->AddTopologyId(0);
     clv->AddTopologyId(2);
     PlaceOwnClv(ShareClv(std::move(clv)));
 }
 
-void EISISLinkStateDB::AddSegmentRoutingClvs(const EISISRouter& router)
+void EIsisConfiguredContent::AddSegmentRoutingClvs(const EISISRouter& router)
 {
-    if (srEnabled) {
+    if (db.srEnabled) {
         PlaceOwnClv(EISISClvPtr(BuildRouterCapabilityClv(router)));
         if (!router.GetSrMplsIpv4() && !router.GetSrMplsIpv6()) return;
         // The node prefix with its node SID (RFC 8667 2.1).
@@ -222,7 +222,7 @@ void EISISLinkStateDB::AddSegmentRoutingClvs(const EISISRouter& router)
                 (router.GetNodeSidEFlag() ? EISISPrefixSidValue::kE : 0) |
                 (router.GetNodeSidVFlag() ? EISISPrefixSidValue::kV : 0) |
                 (router.GetNodeSidLFlag() ? EISISPrefixSidValue::kL : 0));
-            value.algorithm = static_cast<uint8_t>(srAlgorithms.empty() ? 0 : srAlgorithms.front());
+            value.algorithm = static_cast<uint8_t>(db.srAlgorithms.empty() ? 0 : db.srAlgorithms.front());
             const bool label = router.GetNodeSidVFlag();
             value.sid = label ? router.GetNodeSidValue() & 0xFFFFF : router.GetNodeSidValue();
             value.valueLength = label ? 3 : 4;
@@ -233,7 +233,7 @@ void EISISLinkStateDB::AddSegmentRoutingClvs(const EISISRouter& router)
         PlaceOwnClv(ShareClv(std::move(clv)));
         return;
     }
-    if (!srv6Enabled) return;
+    if (!db.srv6Enabled) return;
     PlaceOwnClv(EISISClvPtr(BuildRouterCapabilityClv(router)));
     // The SRv6 node prefix, with the N flag of RFC 7794 2.1.
     EISISClvIPv6Reachability::RouteData route;
@@ -243,10 +243,10 @@ void EISISLinkStateDB::AddSegmentRoutingClvs(const EISISRouter& router)
     auto flags = std::make_unique<EISISSubClvIPv6ExtendedReachabilityAttrFlags>();
     flags->flags = 0x20;
     route.AddSubClv(std::move(flags));
-    PlaceIpv6Prefix(router, route, ownSystemId, true);
+    db.PlaceIpv6Prefix(router, route, db.ownSystemId, true);
 }
 
-void EISISLinkStateDB::AddLayer3Contents(EISISRouter& router)
+void EIsisConfiguredContent::AddLayer3Contents(EISISRouter& router)
 {
     const EIsisRouterId systemId = SystemIdOfRouter(&router);
     auto protocols = std::make_unique<EISISClvProtocolSupported>();
@@ -255,10 +255,10 @@ void EISISLinkStateDB::AddLayer3Contents(EISISRouter& router)
     protocols->AddProtocol(kNlpidIpv6);
     PlaceOwnClv(ShareClv(std::move(protocols)));
     AddMultiTopologyClvs(router);
-    if (teEnabled) {
+    if (db.teEnabled) {
         const uint32_t teId = Ipv4OfBlob(router.GetTeRouterId());
         PlaceOwnClv(ShareClv(std::make_unique<EISISClvTERouterId>(teId)));
-        if (teRouterIdRoute) {
+        if (db.teRouterIdRoute) {
             // The TE router id is reachable (RFC 5305 4.3): a /32 prefix.
             auto clv = std::make_unique<EISISClvExIPERI>();
             EISISClvExIPERI::RouteData route;
@@ -275,25 +275,25 @@ void EISISLinkStateDB::AddLayer3Contents(EISISRouter& router)
         auto name = std::make_unique<EISISClvDynamicHostName>();
         name->SetHostName(router.GetHostName());
         PlaceOwnClv(ShareClv(std::move(name)));
-        LogText(6, "Adding host name " + router.GetHostName() + " in LSP\n");
+        db.LogText(6, "Adding host name " + router.GetHostName() + " in LSP\n");
     }
-    if (port == nullptr || !port->IsCPFMode()) {
+    if (db.port == nullptr || !db.port->IsCPFMode()) {
         const ELSInterfaceList& interfaces = router.GetInterfaceList();
         for (auto it = interfaces.Begin(); it != interfaces.End(); ++it) {
-            AddConnectedInterface(systemId, interfaces.GetItem(it));
+            db.AddConnectedInterface(systemId, interfaces.GetItem(it));
         }
     }
     const ELSRouteRangeList& ranges = router.GetRouteRangeList();
     for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
         if (const auto* range = dynamic_cast<const EISISRouteRange*>(ranges.GetItem(it))) {
-            AddRouteRange(systemId, *range, 0, false);
+            db.AddRouteRange(systemId, *range, 0, false);
         }
     }
-    AddRouterNetworkRanges(router);
-    AddRouterCustomTopologies(router);
+    db.AddRouterNetworkRanges(router);
+    db.AddRouterCustomTopologies(router);
 }
 
-void EISISLinkStateDB::RebuildOwnLsps(EISISRouter* router)
+void EIsisConfiguredContent::RebuildOwnLsps(EISISRouter* router)
 {
     if (router == nullptr) return;
     // What the running adjacencies and the engines put in the LSPs is not
@@ -304,9 +304,9 @@ void EISISLinkStateDB::RebuildOwnLsps(EISISRouter* router)
         unsigned topology;
     };
     std::vector<HeldNeighbour> neighbours;
-    if (emulationMode == 0) {
+    if (db.emulationMode == 0) {
         for (unsigned index : {0u, 1u}) {
-            for (const CircuitNeighborRecord* record : index == 0 ? circuits : mtCircuits) {
+            for (const CircuitNeighborRecord* record : index == 0 ? db.circuits : db.mtCircuits) {
                 if (record->stateMachine != nullptr) neighbours.push_back({record->stateMachine, record->neighborId, index});
             }
         }
@@ -317,63 +317,63 @@ void EISISLinkStateDB::RebuildOwnLsps(EISISRouter* router)
         uint8_t prefixLength;
     };
     std::vector<HeldAddress> engineAddresses;
-    const bool cpf = port != nullptr && port->IsCPFMode();
+    const bool cpf = db.port != nullptr && db.port->IsCPFMode();
     if (cpf) {
-        for (const InterfaceAddressRecord* record : interfaceAddressEntries) {
+        for (const InterfaceAddressRecord* record : db.interfaceAddressEntries) {
             for (const InterfaceAddressItem* item : record->items) {
                 engineAddresses.push_back({record->key, item->address, item->prefixLength});
             }
         }
     }
     std::vector<EISISStateMachine*> pseudonodeCircuits;
-    if (pseudonodeLsp.pseudonodeContext != nullptr) {
-        for (auto& engine : stateMachines) {
+    if (db.pseudonodeLsp.pseudonodeContext != nullptr) {
+        for (auto& engine : db.stateMachines) {
             if (engine->isDis) pseudonodeCircuits.push_back(engine.get());
         }
     }
     // The SRv6 prefixes BGP handed over are no configuration either.
     std::vector<std::pair<EmProto_EIPMaskedAddress, EISISClvPtr>> bgpPrefixes;
-    for (const auto& [prefix, handle] : bgpSrv6PrefixHandles) {
+    for (const auto& [prefix, handle] : db.bgpSrv6PrefixHandles) {
         if (handle != nullptr && handle->IsFilled()) bgpPrefixes.emplace_back(prefix, handle->ClvRef());
     }
-    CleanupConfiguredLsps();
+    db.CleanupConfiguredLsps();
 
     AddAreaAddressClvs(*router);
-    if (emulationMode == 0) AddLayer3Contents(*router);
-    if (emulationMode != 0) AddLayer2Contents(*router);
+    if (db.emulationMode == 0) AddLayer3Contents(*router);
+    if (db.emulationMode != 0) db.AddLayer2Contents(*router);
     AddMappingServerAndBierClvs(*router);
-    AddCustomTlvs(*router, ownSystemId);
-    AddConfiguredSrv6Locators();
+    db.AddCustomTlvs(*router, db.ownSystemId);
+    db.AddConfiguredSrv6Locators();
     // The End.X SID and flexible-algorithm link entries went with the
     // cleanup; the first adjacency put back brings them again.
-    srv6EndXSidsAdvertised = false;
-    flexAlgoLinksAdvertised = false;
+    db.srv6EndXSidsAdvertised = false;
+    db.flexAlgoLinksAdvertised = false;
 
-    EISISServer* server = GetServer();
+    EISISServer* server = db.GetServer();
     for (const auto& [prefix, clv] : bgpPrefixes) {
         auto* handle = new EIsisClvHandle;
-        if (AddClvToLsp(EIsisPseudonodeId(ownSystemId, 0), handle, clv, false)) {
-            bgpSrv6PrefixHandles[prefix] = handle;
+        if (db.AddClvToLsp(EIsisPseudonodeId(db.ownSystemId, 0), handle, clv, false)) {
+            db.bgpSrv6PrefixHandles[prefix] = handle;
         } else {
             delete handle;
         }
     }
     for (const HeldAddress& held : engineAddresses) {
         const EISISInterface* iface = server != nullptr ? server->FindInterface(held.key, 2) : nullptr;
-        if (iface != nullptr) AddInterfaceAddress(ownSystemId, *iface, held.address, held.prefixLength);
+        if (iface != nullptr) db.AddInterfaceAddress(db.ownSystemId, *iface, held.address, held.prefixLength);
     }
     for (EISISStateMachine* circuit : pseudonodeCircuits) {
-        CreatePseudonodeLsp(*circuit, circuit->lanId);
+        db.CreatePseudonodeLsp(*circuit, circuit->lanId);
     }
-    for (const HeldNeighbour& held : neighbours) AddISNeighbor(*held.engine, held.neighbour, held.topology);
-    TraceOwnLsps(false);
+    for (const HeldNeighbour& held : neighbours) db.AddISNeighbor(*held.engine, held.neighbour, held.topology);
+    db.TraceOwnLsps(false);
 }
 
-EISISClvRouterCapability* EISISLinkStateDB::BuildRouterCapabilityClv(const EISISRouter& configured)
+EISISClvRouterCapability* EIsisConfiguredContent::BuildRouterCapabilityClv(const EISISRouter& configured)
 {
     // The builder reads a copy: the configuration may change meanwhile.
     const EISISRouter router(configured);
-    EISISClvRouterCapability* capability = NewRouterCapabilityClv(router);
+    EISISClvRouterCapability* capability = EISISLinkStateDB::NewRouterCapabilityClv(router);
     if (router.IsSrv6Enabled()) {
         AddSrv6CapabilitySubClv(*capability, router);
         if (router.IsNodeMsdEnabled()) AddNodeMsdSubClv(*capability, router);
@@ -381,10 +381,10 @@ EISISClvRouterCapability* EISISLinkStateDB::BuildRouterCapabilityClv(const EISIS
         // RFC 8667 3.1: I for MPLS IPv4, V for MPLS IPv6.
         const uint8_t flags = static_cast<uint8_t>((router.GetSrMplsIpv4() ? 0x80 : 0) |
                                                    (router.GetSrMplsIpv6() ? 0x40 : 0));
-        AddSrCapabilitySubClvs(*capability, router, flags);
+        db.AddSrCapabilitySubClvs(*capability, router, flags);
     }
     EISISSubClvSRAlgo algorithms;
-    for (uint32_t algorithm : srAlgorithms) algorithms.algorithms.push_back(static_cast<uint8_t>(algorithm));
+    for (uint32_t algorithm : db.srAlgorithms) algorithms.algorithms.push_back(static_cast<uint8_t>(algorithm));
     capability->srAlgos.push_back(algorithms);
     if (router.IsSrlbEnabled()) {
         EISISSubClvSRLB srlb;
@@ -398,21 +398,21 @@ EISISClvRouterCapability* EISISLinkStateDB::BuildRouterCapabilityClv(const EISIS
     }
     // RFC 9350 5: the definitions once every configured one has arrived.
     if (router.GetFlexAlgoCount() != 0 && router.GetFlexAlgoCount() == router.GetFlexAlgorithms().Size()) {
-        for (const EISISRouterFlexAlgo* algorithm : pendingFlexAlgos) {
+        for (const EISISRouterFlexAlgo* algorithm : db.pendingFlexAlgos) {
             capability->flexAlgos.push_back(static_cast<const EISISFlexAlgoDefinition&>(*algorithm));
         }
     }
     return capability;
 }
 
-void EISISLinkStateDB::AddSrv6CapabilitySubClv(EISISClvRouterCapability& capability, const EISISRouter& router)
+void EIsisConfiguredContent::AddSrv6CapabilitySubClv(EISISClvRouterCapability& capability, const EISISRouter& router)
 {
     // RFC 9352 2: the O flag is bit 1 of the flags word.
     capability.srv6Cap.flags = static_cast<uint16_t>(router.GetSrv6Flags() | (router.GetSrv6OFlag() ? 0x4000 : 0));
     capability.srv6Cap.present = true;
 }
 
-void EISISLinkStateDB::AddNodeMsdSubClv(EISISClvRouterCapability& capability, const EISISRouter& router)
+void EIsisConfiguredContent::AddNodeMsdSubClv(EISISClvRouterCapability& capability, const EISISRouter& router)
 {
     const auto& entries = router.GetNodeMsd();
     bool any = false;
@@ -426,7 +426,7 @@ void EISISLinkStateDB::AddNodeMsdSubClv(EISISClvRouterCapability& capability, co
 
 // --- mapping-server bindings and BIER prefixes ----------------------------------------------------
 
-void EISISLinkStateDB::AddMappingServerAndBierClvs(const EISISRouter& router)
+void EIsisConfiguredContent::AddMappingServerAndBierClvs(const EISISRouter& router)
 {
     for (auto it = router.GetFirstMappingServers().Begin(); it != router.GetFirstMappingServers().End(); ++it) {
         if (const EISISSRMappingServer* entry = router.GetFirstMappingServers().GetItem(it)) {
@@ -445,15 +445,15 @@ void EISISLinkStateDB::AddMappingServerAndBierClvs(const EISISRouter& router)
     }
 }
 
-void EISISLinkStateDB::PlaceTableClv(std::map<EmProto_EComponentId, EIsisClvHandle*>& table,
-                                     const EmProto_EComponentId& id, const EIsisRouterId& systemId,
-                                     const EISISClvPtr& clv)
+void EIsisConfiguredContent::PlaceTableClv(std::map<EmProto_EComponentId, EIsisClvHandle*>& table,
+                                           const EmProto_EComponentId& id, const EIsisRouterId& systemId,
+                                           const EISISClvPtr& clv)
 {
     // An item added again takes the place of its earlier CLV, which would
     // otherwise stay advertised with nothing left to withdraw it.
-    RemoveTableClv(table, id);
+    db.RemoveTableClv(table, id);
     auto* handle = new EIsisClvHandle;
-    if (!AddClvToLsp(EIsisPseudonodeId(systemId, 0), handle, clv, false)) {
+    if (!db.AddClvToLsp(EIsisPseudonodeId(systemId, 0), handle, clv, false)) {
         delete handle;
         return;
     }
@@ -520,36 +520,36 @@ void AddBierPrefixSubClvs(const EISISRouter& router, const EISISBierSubDomain& s
 
 }  // namespace
 
-void EISISLinkStateDB::AddIPv4MappingServerBinding(const EISISRouter& router, const EISISSRMappingServer& entry,
-                                                   const EmProto_EComponentId& id)
+void EIsisConfiguredContent::AddIPv4MappingServerBinding(const EISISRouter& router, const EISISSRMappingServer& entry,
+                                                         const EmProto_EComponentId& id)
 {
     auto clv = std::make_unique<EISISClvSIDLabelBinding>();
     FillBinding(*clv, entry, false);
-    PlaceTableClv(ipv4BindingHandles, id, SystemIdOfRouter(&router), ShareClv(std::move(clv)));
+    PlaceTableClv(db.ipv4BindingHandles, id, SystemIdOfRouter(&router), ShareClv(std::move(clv)));
 }
 
-void EISISLinkStateDB::AddIPv6MappingServerBinding(const EISISRouter& router, const EISISSRMappingServer& entry,
-                                                   const EmProto_EComponentId& id)
+void EIsisConfiguredContent::AddIPv6MappingServerBinding(const EISISRouter& router, const EISISSRMappingServer& entry,
+                                                         const EmProto_EComponentId& id)
 {
-    if (multiTopologyEnabled) {
+    if (db.multiTopologyEnabled) {
         auto clv = std::make_unique<EISISClvMTSIDLabelBinding>();
         FillBinding(*clv, entry, true);
         clv->topology = 2;
-        PlaceTableClv(mtIpv6BindingHandles, id, SystemIdOfRouter(&router), ShareClv(std::move(clv)));
+        PlaceTableClv(db.mtIpv6BindingHandles, id, SystemIdOfRouter(&router), ShareClv(std::move(clv)));
         return;
     }
     auto clv = std::make_unique<EISISClvSIDLabelBinding>();
     FillBinding(*clv, entry, true);
-    PlaceTableClv(ipv6BindingHandles, id, SystemIdOfRouter(&router), ShareClv(std::move(clv)));
+    PlaceTableClv(db.ipv6BindingHandles, id, SystemIdOfRouter(&router), ShareClv(std::move(clv)));
 }
 
-void EISISLinkStateDB::AddBierSubDomain(const EISISRouter& router, const EISISBierSubDomain& subDomain,
-                                        const EmProto_EComponentId& id)
+void EIsisConfiguredContent::AddBierSubDomain(const EISISRouter& router, const EISISBierSubDomain& subDomain,
+                                              const EmProto_EComponentId& id)
 {
     const uint8_t families = router.GetBierPrefixFamily();
     if (!router.IsBierEnabled() || families > 2) return;
     const EIsisRouterId systemId = SystemIdOfRouter(&router);
-    if ((families == 0 || families == 2) && wideMetrics) {
+    if ((families == 0 || families == 2) && db.wideMetrics) {
         const EmProto_EBlob& blob = router.GetBierIpv4Prefix();
         const uint32_t value = Ipv4OfBlob(blob);
         // An all-zero BFR prefix would be the default route: not advertised.
@@ -566,7 +566,7 @@ void EISISLinkStateDB::AddBierSubDomain(const EISISRouter& router, const EISISBi
                                                                                                        route);
             auto clv = std::make_unique<EISISClvExIPERI>();
             clv->AddRoute(route);
-            PlaceTableClv(bierIpv4PrefixHandles, id, systemId, ShareClv(std::move(clv)));
+            PlaceTableClv(db.bierIpv4PrefixHandles, id, systemId, ShareClv(std::move(clv)));
         }
     }
     if (families == 1 || families == 2) {
@@ -580,15 +580,15 @@ void EISISLinkStateDB::AddBierSubDomain(const EISISRouter& router, const EISISBi
             route.SetPrefix(prefix, static_cast<uint8_t>(128 - zeros));
             AddBierPrefixSubClvs<EISISSubClvIPv6BierInfo, EISISSubClvIPv6ExtendedReachabilityAttrFlags>(router, subDomain,
                                                                                                        route);
-            if (multiTopologyEnabled) {
+            if (db.multiTopologyEnabled) {
                 auto clv = std::make_unique<EISISClvMTIPv6Reachability>();
                 clv->SetTopologyId(2);
                 clv->AddRoute(route);
-                PlaceTableClv(bierMtIpv6PrefixHandles, id, systemId, ShareClv(std::move(clv)));
+                PlaceTableClv(db.bierMtIpv6PrefixHandles, id, systemId, ShareClv(std::move(clv)));
             } else {
                 auto clv = std::make_unique<EISISClvIPv6Reachability>();
                 clv->AddRoute(route);
-                PlaceTableClv(bierIpv6PrefixHandles, id, systemId, ShareClv(std::move(clv)));
+                PlaceTableClv(db.bierIpv6PrefixHandles, id, systemId, ShareClv(std::move(clv)));
             }
         }
     }
@@ -860,9 +860,9 @@ void EISISLinkStateDB::ProcessESOperation(EEventDataEventScheduler& request)
     if (result != kSuccess) AcknowledgeRequest(componentId, sequence, -1, ResultText(result), false);
 }
 
-const EISISRouteRange* EISISLinkStateDB::FindConfiguredRouteRange(const EmProto_EComponentId& path) const
+const EISISRouteRange* EIsisConfiguredContent::FindConfiguredRouteRange(const EmProto_EComponentId& path) const
 {
-    const EISISServer* server = GetServer();
+    const EISISServer* server = db.GetServer();
     return server != nullptr ? server->FindRouteRange(path, 2) : nullptr;
 }
 
@@ -896,12 +896,12 @@ EmProto_EIPMaskedAddress BgpSrv6Key(const EmProto_EIPAddress& prefix, unsigned l
 
 }  // namespace
 
-void EISISLinkStateDB::AddBgpSrv6Prefixes(EEventData* data)
+void EIsisConfiguredContent::AddBgpSrv6Prefixes(EEventData* data)
 {
     const auto* sids = dynamic_cast<const EEventDataBgpToIgpSRv6SIDMsg*>(data);
-    const EISISRouter* router = FindRouter(2);
+    const EISISRouter* router = db.FindRouter(2);
     if (sids == nullptr || router == nullptr || !sids->firstPrefix.IsIPv6()) return;
-    const bool multiTopology = router->IsSrv6Enabled() && multiTopologyEnabled;
+    const bool multiTopology = router->IsSrv6Enabled() && db.multiTopologyEnabled;
     const unsigned length = static_cast<unsigned>(std::clamp(sids->prefixLength, 0, 128));
     EmProto_EIPAddress current = sids->firstPrefix;
     for (int i = 0; i < sids->count; ++i) {
@@ -924,37 +924,37 @@ void EISISLinkStateDB::AddBgpSrv6Prefixes(EEventData* data)
         }
         // A prefix handed over again replaces its CLV, which would otherwise
         // stay advertised with nothing left to withdraw it.
-        auto held = bgpSrv6PrefixHandles.find(key);
-        if (held != bgpSrv6PrefixHandles.end()) {
+        auto held = db.bgpSrv6PrefixHandles.find(key);
+        if (held != db.bgpSrv6PrefixHandles.end()) {
             EIsisClvHandle* old = held->second;
-            bgpSrv6PrefixHandles.erase(held);
-            if (old != nullptr && old->IsFilled()) RemoveClv(old, false, false);
+            db.bgpSrv6PrefixHandles.erase(held);
+            if (old != nullptr && old->IsFilled()) db.RemoveClv(old, false, false);
             delete old;
         }
         auto* handle = new EIsisClvHandle;
-        if (!AddClvToLsp(EIsisPseudonodeId(ownSystemId, 0), handle, clv, false)) {
+        if (!db.AddClvToLsp(EIsisPseudonodeId(db.ownSystemId, 0), handle, clv, false)) {
             // Every CLV of the run is as large as this one: none fits.
             delete handle;
             return;
         }
-        bgpSrv6PrefixHandles[key] = handle;
+        db.bgpSrv6PrefixHandles[key] = handle;
         current.Add(sids->step);
     }
 }
 
-void EISISLinkStateDB::RemoveBgpSrv6Prefixes(EEventData* data)
+void EIsisConfiguredContent::RemoveBgpSrv6Prefixes(EEventData* data)
 {
     const auto* sids = dynamic_cast<const EEventDataBgpToIgpSRv6SIDMsg*>(data);
     if (sids == nullptr || !sids->firstPrefix.IsIPv6()) return;
     const unsigned length = static_cast<unsigned>(std::clamp(sids->prefixLength, 0, 128));
     EmProto_EIPAddress current = sids->firstPrefix;
     // Nothing is left to find once the table is empty, however long the run.
-    for (int i = 0; i < sids->count && !bgpSrv6PrefixHandles.empty(); ++i) {
-        auto held = bgpSrv6PrefixHandles.find(BgpSrv6Key(current, length));
-        if (held != bgpSrv6PrefixHandles.end()) {
+    for (int i = 0; i < sids->count && !db.bgpSrv6PrefixHandles.empty(); ++i) {
+        auto held = db.bgpSrv6PrefixHandles.find(BgpSrv6Key(current, length));
+        if (held != db.bgpSrv6PrefixHandles.end()) {
             EIsisClvHandle* handle = held->second;
-            bgpSrv6PrefixHandles.erase(held);
-            if (handle != nullptr && handle->IsFilled()) RemoveClv(handle, false, false);
+            db.bgpSrv6PrefixHandles.erase(held);
+            if (handle != nullptr && handle->IsFilled()) db.RemoveClv(handle, false, false);
             delete handle;
         }
         current.Add(sids->step);

@@ -27,12 +27,12 @@ std::vector<CustomTlvRecord*>::iterator FindCustomTlv(std::vector<CustomTlvRecor
 
 }  // namespace
 
-void EISISLinkStateDB::AddCustomTlv(const EIsisRouterId& owner, const EISISRouterCustomTLVs& object)
+void EIsisCustomTlvs::AddCustomTlv(const EIsisRouterId& owner, const EISISRouterCustomTLVs& object)
 {
     if (!object.IsAdvertised()) return;
     EmProto_EComponentId path;
     object.GetPath(path);
-    LogText(kCustomTlvTraceLevel, "Adding Custom TLV " + path.ToString() + "\n");
+    db.LogText(kCustomTlvTraceLevel, "Adding Custom TLV " + path.ToString() + "\n");
     auto at = FindCustomTlv(customTlvRecords, path);
     if (at != customTlvRecords.end() && (*at)->componentId == path) return;
     auto* record = new CustomTlvRecord;
@@ -49,24 +49,24 @@ void EISISLinkStateDB::AddCustomTlv(const EIsisRouterId& owner, const EISISRoute
     if (record->inHello) MarkHellosStale();
 }
 
-void EISISLinkStateDB::AddCustomTlvToLsp(const EIsisRouterId& systemId, CustomTlvRecord& record)
+void EIsisCustomTlvs::AddCustomTlvToLsp(const EIsisRouterId& systemId, CustomTlvRecord& record)
 {
     auto clv = std::make_unique<EISISClvCustom>();
     clv->typeByte = static_cast<uint8_t>(record.type);
     clv->declaredLength = static_cast<uint16_t>(record.length & 0xFF);
     clv->value = record.value;
-    if (EIsisClvHandle* placement = PlaceNewClv(EIsisPseudonodeId(systemId, 0), ShareClv(std::move(clv)), false)) {
+    if (EIsisClvHandle* placement = db.PlaceNewClv(EIsisPseudonodeId(systemId, 0), ShareClv(std::move(clv)), false)) {
         // One entry per copy: overlapping grids put several copies in one LSP.
         record.placements.emplace_back(systemId, placement);
     }
 }
 
-void EISISLinkStateDB::AddCustomTlvToGrids(CustomTlvRecord& record)
+void EIsisCustomTlvs::AddCustomTlvToGrids(CustomTlvRecord& record)
 {
     for (const CustomTlvGrid& grid : customTlvGrids) AddCustomTlvToGrid(record, grid);
 }
 
-void EISISLinkStateDB::AddCustomTlvToGrid(CustomTlvRecord& record, const CustomTlvGrid& grid)
+void EIsisCustomTlvs::AddCustomTlvToGrid(CustomTlvRecord& record, const CustomTlvGrid& grid)
 {
     for (uint32_t r = 0; r < grid.rows; ++r) {
         for (uint32_t c = 0; c < grid.columns; ++c) {
@@ -78,28 +78,28 @@ void EISISLinkStateDB::AddCustomTlvToGrid(CustomTlvRecord& record, const CustomT
     }
 }
 
-void EISISLinkStateDB::ForgetCustomTlvGrid(const EmProto_EComponentId& gridId)
+void EIsisCustomTlvs::ForgetCustomTlvGrid(const EmProto_EComponentId& gridId)
 {
     customTlvGrids.erase(std::remove_if(customTlvGrids.begin(), customTlvGrids.end(),
                                         [&](const CustomTlvGrid& grid) { return grid.componentId == gridId; }),
                          customTlvGrids.end());
 }
 
-void EISISLinkStateDB::RemoveCustomTlv(const EmProto_EComponentId& path)
+void EIsisCustomTlvs::RemoveCustomTlv(const EmProto_EComponentId& path)
 {
     auto at = FindCustomTlv(customTlvRecords, path);
     if (at == customTlvRecords.end() || !((*at)->componentId == path)) {
-        LogText(kCustomTlvTraceLevel, std::string("Attempted to remove a Custom TLV ") + "that wasn't there\n");
+        db.LogText(kCustomTlvTraceLevel, std::string("Attempted to remove a Custom TLV ") + "that wasn't there\n");
         return;
     }
     CustomTlvRecord* record = *at;
-    for (auto& [system, placement] : record->placements) WithdrawPlacement(placement, false);
+    for (auto& [system, placement] : record->placements) db.WithdrawPlacement(placement, false);
     if (record->inHello) MarkHellosStale();
     delete record;
     customTlvRecords.erase(at);
 }
 
-void EISISLinkStateDB::ForgetCustomTlvCopies(const EIsisRouterId& systemId)
+void EIsisCustomTlvs::ForgetCustomTlvCopies(const EIsisRouterId& systemId)
 {
     for (CustomTlvRecord* record : customTlvRecords) {
         auto& list = record->placements;
@@ -108,13 +108,13 @@ void EISISLinkStateDB::ForgetCustomTlvCopies(const EIsisRouterId& systemId)
     }
 }
 
-void EISISLinkStateDB::ForgetCustomTlvs()
+void EIsisCustomTlvs::ForgetCustomTlvs()
 {
     for (CustomTlvRecord* record : customTlvRecords) delete record;
     customTlvRecords.clear();
 }
 
-void EISISLinkStateDB::AddCustomTlvs(const EISISRouter& router, const EIsisRouterId& owner)
+void EIsisCustomTlvs::AddCustomTlvs(const EISISRouter& router, const EIsisRouterId& owner)
 {
     const EISISRouter::CustomTlvList& list = router.GetCustomTlvs();
     for (auto it = list.Begin(); it != list.End(); ++it) {
@@ -122,12 +122,12 @@ void EISISLinkStateDB::AddCustomTlvs(const EISISRouter& router, const EIsisRoute
     }
 }
 
-void EISISLinkStateDB::AddConfiguredCustomTlv(EISISServer* server, const EmProto_EComponentId& path)
+void EIsisCustomTlvs::AddConfiguredCustomTlv(EISISServer* server, const EmProto_EComponentId& path)
 {
     const EISISRouterCustomTLVs* object = server != nullptr ? server->FindRouterCustomTLVs(path, 2) : nullptr;
     if (object == nullptr || object->GetRouter() == nullptr) {
-        LogText(kCustomTlvTraceLevel,
-                "Internal Error: Tried to add Custom TLV " + path.ToString() + " but couldn't find the data\n");
+        db.LogText(kCustomTlvTraceLevel,
+                   "Internal Error: Tried to add Custom TLV " + path.ToString() + " but couldn't find the data\n");
         return;
     }
     EIsisRouterId owner;
@@ -135,9 +135,9 @@ void EISISLinkStateDB::AddConfiguredCustomTlv(EISISServer* server, const EmProto
     AddCustomTlv(owner, *object);
 }
 
-void EISISLinkStateDB::MarkHellosStale()
+void EIsisCustomTlvs::MarkHellosStale()
 {
-    for (auto& engine : stateMachines) {
+    for (auto& engine : db.stateMachines) {
         if (engine) engine->MarkHelloStale();
     }
 }

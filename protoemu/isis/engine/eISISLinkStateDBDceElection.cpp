@@ -398,15 +398,18 @@ private:
 
 }  // namespace
 
-void EISISLinkStateDB::MarkDCERootClvDue(uint16_t topologyId) { dceRootClvsDue.insert(topologyId); }
+void EIsisLayer2Content::MarkDCERootClvDue(uint16_t topologyId)
+{
+    dceRootClvsDue.insert(topologyId);
+}
 
-void EISISLinkStateDB::ApplyDeferredDCERootClvs()
+void EIsisLayer2Content::ApplyDeferredDCERootClvs()
 {
     std::set<uint16_t> due;
     due.swap(dceRootClvsDue);
-    if (perVlanRecords == nullptr) return;
+    if (db.perVlanRecords == nullptr) return;
     for (uint16_t t : due) {
-        DCETopologyState* r = perVlanRecords[t];
+        DCETopologyState* r = db.perVlanRecords[t];
         if (r == nullptr) continue;
         EIsisClvHandle*& placement = t == 0 ? r->rootClvPlacement : r->mtRootClvPlacement;
         if (!r->broadcastRoot.selfIsRoot) {
@@ -419,15 +422,15 @@ void EISISLinkStateDB::ApplyDeferredDCERootClvs()
     }
 }
 
-void EISISLinkStateDB::TakeDCERootRole(uint16_t topologyId)
+void EIsisLayer2Content::TakeDCERootRole(uint16_t topologyId)
 {
-    perVlanRecords[topologyId]->broadcastRoot.selfIsRoot = true;
+    db.perVlanRecords[topologyId]->broadcastRoot.selfIsRoot = true;
     MarkDCERootClvDue(topologyId);
 }
 
-void EISISLinkStateDB::LeaveDCERootRole(uint16_t topologyId)
+void EIsisLayer2Content::LeaveDCERootRole(uint16_t topologyId)
 {
-    DCETopologyState& r = *perVlanRecords[topologyId];
+    DCETopologyState& r = *db.perVlanRecords[topologyId];
     if (!r.broadcastRoot.selfIsRoot) return;
     r.nextTreeNumber = 1;
     r.ftagTable.clear();
@@ -435,39 +438,39 @@ void EISISLinkStateDB::LeaveDCERootRole(uint16_t topologyId)
     MarkDCERootClvDue(topologyId);
 }
 
-void EISISLinkStateDB::LogElection(const std::string& text) const
+void EIsisLayer2Content::LogElection(const std::string& text) const
 {
-    LogText(kDceLevelElection, text);
+    db.LogText(kDceLevelElection, text);
 }
 
-bool EISISLinkStateDB::ProcessDCELsp(const EISISBaseLinkState& pdu)
+bool EIsisLayer2Content::ProcessDCELsp(const EISISBaseLinkState& pdu)
 {
     DceLspReading reading(pdu);
-    if (perVlanRecords == nullptr || HasLsp(EIsisLspId(reading.sender, 0, 0), false)) return true;
-    lsdbLock.Lock();
-    DceReadClvs(*this, reading);
-    DceForgetUnlistedTopologies(*this, reading);
+    if (db.perVlanRecords == nullptr || db.HasLsp(EIsisLspId(reading.sender, 0, 0), false)) return true;
+    db.lsdbLock.Lock();
+    DceReadClvs(db, reading);
+    DceForgetUnlistedTopologies(db, reading);
     bool result = true;
     for (uint16_t t : reading.met) {
-        if (perVlanRecords[t] == nullptr || DceListed(reading.excluded, t)) continue;
-        if (!DceElection(*this, reading, t).Run()) result = false;
+        if (db.perVlanRecords[t] == nullptr || DceListed(reading.excluded, t)) continue;
+        if (!DceElection(db, reading, t).Run()) result = false;
     }
-    lsdbLock.Unlock();
+    db.lsdbLock.Unlock();
     ApplyDeferredDCERootClvs();
     return result;
 }
 
-void EISISLinkStateDB::ExpireDCESwitch(const EIsisRouterId& systemId)
+void EIsisLayer2Content::ExpireDCESwitch(const EIsisRouterId& systemId)
 {
-    if (perVlanRecords == nullptr) return;
-    lsdbLock.Lock();
+    if (db.perVlanRecords == nullptr) return;
+    db.lsdbLock.Lock();
     const std::string expiredText = systemId.ToHexString();
-    for (unsigned t = 0; t < kVlanCount; ++t) {
-        DCETopologyState* record = perVlanRecords[t];
+    for (unsigned t = 0; t < EISISLinkStateDB::kVlanCount; ++t) {
+        DCETopologyState* record = db.perVlanRecords[t];
         if (record == nullptr) continue;
         if (!record->active) {
             delete record;
-            perVlanRecords[t] = nullptr;
+            db.perVlanRecords[t] = nullptr;
             continue;
         }
         DCETopologyState& r = *record;
@@ -488,7 +491,7 @@ void EISISLinkStateDB::ExpireDCESwitch(const EIsisRouterId& systemId)
         }
         if (!(root.systemId == systemId)) continue;
         // The root expired: the router or the highest remaining switch.
-        const DceCandidate self{ownPriority, ownSystemId};
+        const DceCandidate self{ownPriority, db.ownSystemId};
         DceCandidate next;
         const bool anyLeft = !r.remoteSwitches.empty();
         if (anyLeft) {
@@ -501,11 +504,11 @@ void EISISLinkStateDB::ExpireDCESwitch(const EIsisRouterId& systemId)
             }
         }
         if (!anyLeft || self.priority > next.priority ||
-            (self.priority == next.priority && next.systemId < ownSystemId)) {
+            (self.priority == next.priority && next.systemId < db.ownSystemId)) {
             TakeDCERootRole(topology);
             LogElection("Broadcast root is changing and I'm the Root " + expiredText + " --> Self) due to timeout\n");
             root.priority = ownPriority;
-            root.systemId = ownSystemId;
+            root.systemId = db.ownSystemId;
         } else {
             LogElection("Broadcast root is changing ( " + expiredText + " -->" + next.systemId.ToHexString() +
                         " due to timeout\n");
@@ -516,29 +519,29 @@ void EISISLinkStateDB::ExpireDCESwitch(const EIsisRouterId& systemId)
         }
     }
     // Counted once when its LSP was first met in topology 0.
-    if (dceLearnedSwitches.erase(systemId) != 0) TakeBackLearnedSwitch();
-    lsdbLock.Unlock();
+    if (db.dceLearnedSwitches.erase(systemId) != 0) TakeBackLearnedSwitch();
+    db.lsdbLock.Unlock();
     ApplyDeferredDCERootClvs();
 }
 
-void EISISLinkStateDB::ExpireSPBBridge(const EIsisRouterId& systemId)
+void EIsisLayer2Content::ExpireSPBBridge(const EIsisRouterId& systemId)
 {
-    if (spbInstance == nullptr) return;
-    lsdbLock.Lock();
-    if (spbInstance->remoteBridges.erase(systemId) != 0) TakeBackLearnedSwitch();
-    hostNames.erase(systemId);
-    lsdbLock.Unlock();
+    if (db.spbInstance == nullptr) return;
+    db.lsdbLock.Lock();
+    if (db.spbInstance->remoteBridges.erase(systemId) != 0) TakeBackLearnedSwitch();
+    db.hostNames.erase(systemId);
+    db.lsdbLock.Unlock();
 }
 
-void EISISLinkStateDB::TakeBackLearnedSwitch()
+void EIsisLayer2Content::TakeBackLearnedSwitch()
 {
-    if (nicknameCount > 0) CountLearnedRBridges(-1);
+    if (db.nicknameCount > 0) CountLearnedRBridges(-1);
 }
 
-void EISISLinkStateDB::ExpireLayer2Systems(const std::vector<EIsisRouterId>& systems)
+void EIsisLayer2Content::ExpireLayer2Systems(const std::vector<EIsisRouterId>& systems)
 {
     for (const EIsisRouterId& system : systems) {
-        if (emulationMode == 1) ExpireDCESwitch(system);
-        if (emulationMode == 2) ExpireSPBBridge(system);
+        if (db.emulationMode == 1) ExpireDCESwitch(system);
+        if (db.emulationMode == 2) ExpireSPBBridge(system);
     }
 }

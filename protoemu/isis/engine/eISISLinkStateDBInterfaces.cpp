@@ -112,60 +112,62 @@ EISISClvPtr EISISLinkStateDB::BuildInterfaceAddressClv(uint32_t type, InterfaceA
     return InterfaceAddressesOfItems(type, at, end);
 }
 
-std::vector<InterfaceAddressRecord*>::iterator EISISLinkStateDB::FindInterfaceRecord(const EmProto_EComponentId& key)
+std::vector<InterfaceAddressRecord*>::iterator EIsisInterfaceAddresses::FindInterfaceRecord(
+    const EmProto_EComponentId& key)
 {
-    auto at = std::lower_bound(interfaceAddressEntries.begin(), interfaceAddressEntries.end(), key,
+    auto at = std::lower_bound(db.interfaceAddressEntries.begin(), db.interfaceAddressEntries.end(), key,
                                InterfaceRecordBefore);
-    if (at != interfaceAddressEntries.end() && (*at)->key == key) return at;
-    return interfaceAddressEntries.end();
+    if (at != db.interfaceAddressEntries.end() && (*at)->key == key) return at;
+    return db.interfaceAddressEntries.end();
 }
 
-InterfaceAddressRecord* EISISLinkStateDB::NewInterfaceRecord(const ELSInterface& iface, bool& made)
+InterfaceAddressRecord* EIsisInterfaceAddresses::NewInterfaceRecord(const ELSInterface& iface, bool& made)
 {
     EmProto_EComponentId key;
     iface.GetComponentId(key);
-    auto at = std::lower_bound(interfaceAddressEntries.begin(), interfaceAddressEntries.end(), key,
+    auto at = std::lower_bound(db.interfaceAddressEntries.begin(), db.interfaceAddressEntries.end(), key,
                                InterfaceRecordBefore);
-    made = at == interfaceAddressEntries.end() || !((*at)->key == key);
+    made = at == db.interfaceAddressEntries.end() || !((*at)->key == key);
     if (!made) return *at;
     auto* record = new InterfaceAddressRecord;
     record->key = key;
     record->metric = iface.GetMetric();
     record->clampedMetric = ClampInterfaceMetric(record->metric, iface);
-    interfaceAddressEntries.insert(at, record);
+    db.interfaceAddressEntries.insert(at, record);
     return record;
 }
 
-void EISISLinkStateDB::AddInterfaceAddress(const EIsisRouterId& systemId, const ELSInterface& iface,
-                                           const EmProto_EIPAddress& address, uint8_t prefixLength)
+void EIsisInterfaceAddresses::AddInterfaceAddress(const EIsisRouterId& systemId, const ELSInterface& iface,
+                                                  const EmProto_EIPAddress& address, uint8_t prefixLength)
 {
     bool made = false;
     InterfaceAddressRecord* record = NewInterfaceRecord(iface, made);
     AddInterfaceIp(systemId, *record, address, prefixLength, iface);
 }
 
-EIsisClvHandle* EISISLinkStateDB::FindInterfaceClvWithRoom(uint32_t type, uint32_t entrySize, bool reachability)
+EIsisClvHandle* EIsisInterfaceAddresses::FindInterfaceClvWithRoom(uint32_t type, uint32_t entrySize, bool reachability)
 {
-    ++clvSearchStamp;
-    for (InterfaceAddressRecord* record : interfaceAddressEntries) {
+    ++db.clvSearchStamp;
+    for (InterfaceAddressRecord* record : db.interfaceAddressEntries) {
         for (InterfaceAddressItem* item : record->items) {
             EIsisClvHandle* handle = reachability ? item->reachabilityHandle : item->addressHandle;
-            if (handle == nullptr || !handle->IsFilled() || handle->searchStamp == clvSearchStamp) continue;
+            if (handle == nullptr || !handle->IsFilled() || handle->searchStamp == db.clvSearchStamp) continue;
             const EISISClvField& clv = handle->Clv();
             if (clv.GetType() == type && clv.GetLength() + 2 + entrySize <= kMaxClvTotal) return handle;
-            handle->searchStamp = clvSearchStamp;
+            handle->searchStamp = db.clvSearchStamp;
         }
     }
     return nullptr;
 }
 
-void EISISLinkStateDB::AddInterfaceIp(const EIsisRouterId& systemId, InterfaceAddressRecord& record,
-                                      const EmProto_EIPAddress& address, uint8_t prefixLength, const ELSInterface&)
+void EIsisInterfaceAddresses::AddInterfaceIp(const EIsisRouterId& systemId, InterfaceAddressRecord& record,
+                                             const EmProto_EIPAddress& address, uint8_t prefixLength,
+                                             const ELSInterface&)
 {
-    if (IsLogLevelEnabled(6)) {
+    if (db.IsLogLevelEnabled(6)) {
         std::ostringstream text;
         text << "Adding Interface Ip " << address.ToString() << "/" << static_cast<unsigned>(prefixLength) << "\n";
-        Log(6, text);
+        db.Log(6, text);
     }
     const EIsisPseudonodeId originator(systemId, 0);
     auto* item = new InterfaceAddressItem;
@@ -173,21 +175,26 @@ void EISISLinkStateDB::AddInterfaceIp(const EIsisRouterId& systemId, InterfaceAd
     item->address = address;
     item->prefixLength = prefixLength;
     record.items.push_back(item);
-    const InterfaceClvKinds kinds = KindsOfInterfaceAddress(address, prefixLength, wideMetrics, multiTopologyEnabled);
+    const InterfaceClvKinds kinds =
+        KindsOfInterfaceAddress(address, prefixLength, db.wideMetrics, db.multiTopologyEnabled);
 
     // The interface address CLV: one with room takes it, else a new one.
     if (EIsisClvHandle* handle = FindInterfaceClvWithRoom(kinds.addressType, kinds.addressEntry, false)) {
         InsertInterfaceItemRef(handle->EditRefs().addressRefs, item);
         item->addressHandle = handle;
         auto at = std::as_const(handle->Refs().addressRefs).begin();
-        ReplaceClv(handle, BuildInterfaceAddressClv(kinds.addressType, at, handle->Refs().addressRefs.cend()), false);
+        db.ReplaceClv(
+            handle,
+            EISISLinkStateDB::BuildInterfaceAddressClv(kinds.addressType, at, handle->Refs().addressRefs.cend()),
+            false);
     } else {
         auto* fresh = new EIsisClvHandle;
         fresh->EditRefs().addressRefs.push_back(item);
         item->addressHandle = fresh;
         auto at = std::as_const(fresh->Refs().addressRefs).begin();
-        const EISISClvPtr clv = BuildInterfaceAddressClv(kinds.addressType, at, fresh->Refs().addressRefs.cend());
-        if (!AddClvToLsp(originator, fresh, clv, false)) {
+        const EISISClvPtr clv =
+            EISISLinkStateDB::BuildInterfaceAddressClv(kinds.addressType, at, fresh->Refs().addressRefs.cend());
+        if (!db.AddClvToLsp(originator, fresh, clv, false)) {
             // An unplaced handle names no CLV: nothing may search it.
             delete fresh;
             item->addressHandle = nullptr;
@@ -195,42 +202,44 @@ void EISISLinkStateDB::AddInterfaceIp(const EIsisRouterId& systemId, InterfaceAd
     }
 
     EIsisClvHandle* withRoom = FindInterfaceClvWithRoom(kinds.reachabilityType, kinds.reachabilityEntry, true);
-    const EISISRouter* router = FindRouter(2);
+    const EISISRouter* router = db.FindRouter(2);
     if (router != nullptr && router->IsMultiTopologyEnabled() && address.IsIPv6()) {
         // RFC 5120: the prefix in each enabled topology, untracked (it
         // stays when the interface goes).
         EISISClvIPv6Reachability::RouteData route;
         route.SetPrefix(address, prefixLength);
         route.metric = record.metric;
-        PlaceIpv6Prefix(*router, route, systemId, false);
+        db.PlaceIpv6Prefix(*router, route, systemId, false);
         return;
     }
     if (withRoom != nullptr) {
         InsertInterfaceItemRef(withRoom->EditRefs().addressRefs, item);
         item->reachabilityHandle = withRoom;
         auto at = std::as_const(withRoom->Refs().addressRefs).begin();
-        ReplaceClv(withRoom, BuildIpReachabilityClv(kinds.reachabilityType, at, withRoom->Refs().addressRefs.cend()), false);
+        db.ReplaceClv(withRoom,
+                      db.BuildIpReachabilityClv(kinds.reachabilityType, at, withRoom->Refs().addressRefs.cend()),
+                      false);
         return;
     }
     auto* fresh = new EIsisClvHandle;
     fresh->EditRefs().addressRefs.push_back(item);
     item->reachabilityHandle = fresh;
     auto at = std::as_const(fresh->Refs().addressRefs).begin();
-    const EISISClvPtr clv = BuildIpReachabilityClv(kinds.reachabilityType, at, fresh->Refs().addressRefs.cend());
-    if (!AddClvToLsp(originator, fresh, clv, false)) {
+    const EISISClvPtr clv = db.BuildIpReachabilityClv(kinds.reachabilityType, at, fresh->Refs().addressRefs.cend());
+    if (!db.AddClvToLsp(originator, fresh, clv, false)) {
         delete fresh;
         item->reachabilityHandle = nullptr;
     }
 }
 
-void EISISLinkStateDB::AddConnectedInterface(const EIsisRouterId& systemId, const ELSInterface* iface)
+void EIsisInterfaceAddresses::AddConnectedInterface(const EIsisRouterId& systemId, const ELSInterface* iface)
 {
     if (iface == nullptr || !iface->IsEnabled()) return;
     const EmProto_EInterfaceItem* item = iface->GetInterfaceItem();
     // An interface NSM binds to a system interface has no table item: its
     // configured address is the one it advertises, as its hellos do.
     if (item == nullptr && iface->IsConnected() && iface->GetInterfaceAccessor().IsDefaultKind()) {
-        LogText(6, "Warning: Connected interface wasn't associated with a Protocol Interface.\n");
+        db.LogText(6, "Warning: Connected interface wasn't associated with a Protocol Interface.\n");
         return;
     }
     bool made = false;
@@ -254,106 +263,109 @@ void EISISLinkStateDB::AddConnectedInterface(const EIsisRouterId& systemId, cons
         }
     }
     if (made && record->items.size() == before) {
-        interfaceAddressEntries.erase(FindInterfaceRecord(record->key));
+        db.interfaceAddressEntries.erase(FindInterfaceRecord(record->key));
         delete record;
     }
 }
 
-void EISISLinkStateDB::ReleaseInterfaceClvRef(EIsisClvHandle*& handle, InterfaceAddressItem* item, bool reachability)
+void EIsisInterfaceAddresses::ReleaseInterfaceClvRef(EIsisClvHandle*& handle, InterfaceAddressItem* item,
+                                                     bool reachability)
 {
     if (handle == nullptr) return;
     EraseInterfaceItemRef(handle->EditRefs().addressRefs, item);
     if (handle->Refs().addressRefs.empty()) {
-        if (handle->IsFilled()) RemoveClv(handle, false, false);
+        if (handle->IsFilled()) db.RemoveClv(handle, false, false);
         delete handle;
     } else if (handle->IsFilled()) {
         const uint32_t type = handle->Clv().GetType();
         auto at = std::as_const(handle->Refs().addressRefs).begin();
-        ReplaceClv(handle,
-                   reachability ? BuildIpReachabilityClv(type, at, handle->Refs().addressRefs.cend())
-                                : BuildInterfaceAddressClv(type, at, handle->Refs().addressRefs.cend()),
-                   false);
+        db.ReplaceClv(handle,
+                      reachability
+                          ? db.BuildIpReachabilityClv(type, at, handle->Refs().addressRefs.cend())
+                          : EISISLinkStateDB::BuildInterfaceAddressClv(type, at, handle->Refs().addressRefs.cend()),
+                      false);
     }
     handle = nullptr;
 }
 
-int EISISLinkStateDB::RemoveInterface(const EmProto_EComponentId& path)
+int EIsisInterfaceAddresses::RemoveInterface(const EmProto_EComponentId& path)
 {
     const uint32_t localId = path.GetLength() != 0 ? path.GetId(static_cast<int>(path.GetLength() - 1)) : 0;
     bool counted = false;
-    for (auto it = stateMachines.begin(); it != stateMachines.end(); ++it) {
+    for (auto it = db.stateMachines.begin(); it != db.stateMachines.end(); ++it) {
         if ((*it)->GetInterfaceLocalId() != localId) continue;
         boost::shared_ptr<EISISStateMachine> engine = *it;
-        DropCircuitNeighbors(*engine);
+        db.DropCircuitNeighbors(*engine);
         engine->Stop();
         counted = engine->HasTwin();
-        stateMachines.erase(it);
+        db.stateMachines.erase(it);
         break;
     }
-    if (emulationMode != 0) {
-        AcknowledgeRequest(path, static_cast<uint32_t>(currentEventSequence), 0, nullptr, false);
-        return kSuccess;
+    if (db.emulationMode != 0) {
+        db.AcknowledgeRequest(path, static_cast<uint32_t>(db.currentEventSequence), 0, nullptr, false);
+        return EISISLinkStateDB::kSuccess;
     }
-    EISISServer* server = GetServer();
+    EISISServer* server = db.GetServer();
     const EISISInterface* configured = server != nullptr ? server->FindInterface(path, 2) : nullptr;
     if (configured != nullptr && configured->IsConnected()) {
-        AcknowledgeRequest(path, static_cast<uint32_t>(currentEventSequence), 0, nullptr, counted);
-        return kSuccess;
+        db.AcknowledgeRequest(path, static_cast<uint32_t>(db.currentEventSequence), 0, nullptr, counted);
+        return EISISLinkStateDB::kSuccess;
     }
     auto at = FindInterfaceRecord(path);
-    if (at == interfaceAddressEntries.end()) {
-        LogText(6, "Attempted to remove an Interface that wasn't there\n");
+    if (at == db.interfaceAddressEntries.end()) {
+        db.LogText(6, "Attempted to remove an Interface that wasn't there\n");
         // The request is answered: left waiting it would never end.
-        AcknowledgeRequest(path, static_cast<uint32_t>(currentEventSequence), -1, ResultText(kInterfaceNotFound),
-                           counted);
-        return kInterfaceNotFound;
+        db.AcknowledgeRequest(path, static_cast<uint32_t>(db.currentEventSequence), -1,
+                              EISISLinkStateDB::ResultText(EISISLinkStateDB::kInterfaceNotFound), counted);
+        return EISISLinkStateDB::kInterfaceNotFound;
     }
     InterfaceAddressRecord* record = *at;
-    interfaceAddressEntries.erase(at);
+    db.interfaceAddressEntries.erase(at);
     for (InterfaceAddressItem* item : record->items) {
-        if (IsLogLevelEnabled(6)) {
+        if (db.IsLogLevelEnabled(6)) {
             std::ostringstream text;
             text << "Removing interface ip " << item->address.ToString() << "\n";
-            Log(6, text);
+            db.Log(6, text);
         }
         ReleaseInterfaceClvRef(item->addressHandle, item, false);
         ReleaseInterfaceClvRef(item->reachabilityHandle, item, true);
     }
     delete record;
-    AcknowledgeRequest(path, static_cast<uint32_t>(currentEventSequence), 0, nullptr, false);
-    return kSuccess;
+    db.AcknowledgeRequest(path, static_cast<uint32_t>(db.currentEventSequence), 0, nullptr, false);
+    return EISISLinkStateDB::kSuccess;
 }
 
-void EISISLinkStateDB::ReleaseInterfaceRecords()
+void EIsisInterfaceAddresses::ReleaseInterfaceRecords()
 {
-    for (InterfaceAddressRecord* record : interfaceAddressEntries) delete record;
-    interfaceAddressEntries.clear();
+    for (InterfaceAddressRecord* record : db.interfaceAddressEntries) delete record;
+    db.interfaceAddressEntries.clear();
 }
 
-void EISISLinkStateDB::AddAutoAdjustedArea(EISISStateMachine&, const EmProto_EBlob& area)
+void EIsisInterfaceAddresses::AddAutoAdjustedArea(EISISStateMachine&, const EmProto_EBlob& area)
 {
-    if (ownFragments.ownLsps.empty()) return;
+    if (db.ownFragments.ownLsps.empty()) return;
     std::vector<EIsisRouterId> systems;
-    for (EIsisOwnLsp* fragment : ownFragments.ownLsps) {
+    for (EIsisOwnLsp* fragment : db.ownFragments.ownLsps) {
         const EIsisRouterId system = fragment->GetLspId().GetSystemId();
         if (systems.empty() || !(systems.back() == system)) systems.push_back(system);
     }
     auto clv = std::make_unique<EISISClvAreaAddresses>();
     clv->AddAreaAddress(area);
-    configuredClvs.push_back(ShareClv(std::move(clv)));
+    db.configuredClvs.push_back(ShareClv(std::move(clv)));
     for (const EIsisRouterId& system : systems) {
         auto* handle = new EIsisClvHandle;
-        if (!AddClvToLsp(EIsisPseudonodeId(system, 0), handle, configuredClvs.back(), false)) delete handle;
+        if (!db.AddClvToLsp(EIsisPseudonodeId(system, 0), handle, db.configuredClvs.back(), false)) delete handle;
     }
 }
 
-std::vector<EIsisLSP> EISISLinkStateDB::SnapshotLspStore(bool isMgroup)
+std::vector<EIsisLSP> EIsisInterfaceAddresses::SnapshotLspStore(bool isMgroup)
 {
-    std::vector<EIsisLSP>& store = GetStore(isMgroup);
+    std::vector<EIsisLSP>& store = db.GetStore(isMgroup);
     std::vector<EIsisOwnLsp*>::iterator own;
     for (EIsisLSP& entry : store) {
         // Learned copies are sent as received; only own ones are encoded here.
-        if (!entry.encoded && FindLspInfo(entry.GetLspId(), own, isMgroup)) RegenerateLsp(entry, scratchBlob, isMgroup);
+        if (!entry.encoded && db.FindLspInfo(entry.GetLspId(), own, isMgroup))
+            db.RegenerateLsp(entry, db.scratchBlob, isMgroup);
     }
     return store;
 }

@@ -10,88 +10,88 @@
 #include "eISISRouter.h"
 #include "eISISSpbInstanceRecord.h"
 
-std::vector<CircuitNeighborRecord*>* EISISLinkStateDB::GetLayer2CircuitTable(unsigned index)
+std::vector<CircuitNeighborRecord*>* EIsisLayer2Content::GetLayer2CircuitTable(unsigned index)
 {
-    if (emulationMode == 1 && perVlanRecords != nullptr && index < kVlanCount && perVlanRecords[index] != nullptr) {
-        return &perVlanRecords[index]->circuits;
+    if (db.emulationMode == 1 && db.perVlanRecords != nullptr && index < EISISLinkStateDB::kVlanCount &&
+        db.perVlanRecords[index] != nullptr) {
+        return &db.perVlanRecords[index]->circuits;
     }
-    if (emulationMode == 2 && spbInstance != nullptr) return &spbInstance->spbCircuits;
+    if (db.emulationMode == 2 && db.spbInstance != nullptr) return &db.spbInstance->spbCircuits;
     return nullptr;
 }
 
-void EISISLinkStateDB::CleanupConfiguredMgroupPdus()
+void EIsisLayer2Content::CleanupConfiguredMgroupPdus()
 {
     // The own MGROUP PDUs go with their CLVs and handles, and their store
     // entries with them; the layer-2 records that named the handles start
     // afresh with the LSPs' cleanup.
-    const size_t n = ownFragments.ownMgroupPdus.size();
-    if (logger != nullptr && IsLogLevelEnabled(4)) {
+    const size_t n = db.ownFragments.ownMgroupPdus.size();
+    if (db.logger != nullptr && db.IsLogLevelEnabled(4)) {
         std::ostringstream text;
         text << "Cleaning up configured MGROUP-PDUs (maybe as part of rebuild): L2DB Size will be reduced from "
-             << mgroupPduCount << " by " << n << "\n";
-        Log(4, text);
+             << db.mgroupPduCount << " by " << n << "\n";
+        db.Log(4, text);
     }
-    for (EIsisOwnLsp* fragment : ownFragments.ownMgroupPdus) DropOwnMgroupFragment(fragment);
-    ownFragments.ownMgroupPdus.clear();
-    mgroupPduCount -= static_cast<int32_t>(n);
+    for (EIsisOwnLsp* fragment : db.ownFragments.ownMgroupPdus) DropOwnMgroupFragment(fragment);
+    db.ownFragments.ownMgroupPdus.clear();
+    db.mgroupPduCount -= static_cast<int32_t>(n);
     dceMgroupBuilt = false;
 }
 
-void EISISLinkStateDB::DropOwnMgroupFragment(EIsisOwnLsp* fragment)
+void EIsisLayer2Content::DropOwnMgroupFragment(EIsisOwnLsp* fragment)
 {
     for (EIsisClvHandle* handle : fragment->clvHandles) delete handle;
     fragment->clvHandles.clear();
-    auto at = FindLsp(fragment->GetLspId(), true);
-    if (at != lspStore.mgroupPduList.end()) lspStore.mgroupPduList.erase(at);
+    auto at = db.FindLsp(fragment->GetLspId(), true);
+    if (at != db.lspStore.mgroupPduList.end()) db.lspStore.mgroupPduList.erase(at);
     delete fragment;
 }
 
-void EISISLinkStateDB::DropSystemMgroupPdus(const EIsisRouterId& systemId)
+void EIsisLayer2Content::DropSystemMgroupPdus(const EIsisRouterId& systemId)
 {
-    auto first = std::lower_bound(ownFragments.ownMgroupPdus.begin(), ownFragments.ownMgroupPdus.end(),
+    auto first = std::lower_bound(db.ownFragments.ownMgroupPdus.begin(), db.ownFragments.ownMgroupPdus.end(),
                                   EIsisLspId(systemId, 0, 0),
                                   [](const EIsisOwnLsp* f, const EIsisLspId& id) { return f->GetLspId() < id; });
     auto last = first;
-    while (last != ownFragments.ownMgroupPdus.end() && (*last)->GetLspId().GetSystemId() == systemId) {
+    while (last != db.ownFragments.ownMgroupPdus.end() && (*last)->GetLspId().GetSystemId() == systemId) {
         DropOwnMgroupFragment(*last);
-        --mgroupPduCount;
+        --db.mgroupPduCount;
         ++last;
     }
-    ownFragments.ownMgroupPdus.erase(first, last);
+    db.ownFragments.ownMgroupPdus.erase(first, last);
 }
 
 // The own MGROUP PDU of DCE, when the database is built and when the router
 // is configured again.
-void EISISLinkStateDB::AddProtocolsSupportedClv(EISISRouter* router)
+void EIsisLayer2Content::AddProtocolsSupportedClv(EISISRouter* router)
 {
-    if (router != nullptr && emulationMode == 1) AddDCEMgroupPduAndGrids(*router);
+    if (router != nullptr && db.emulationMode == 1) AddDCEMgroupPduAndGrids(*router);
 }
 
-void EISISLinkStateDB::BuildOwnMgroupPdus(EISISRouter* router)
+void EIsisLayer2Content::BuildOwnMgroupPdus(EISISRouter* router)
 {
-    if (router != nullptr && emulationMode == 1) AddDCEMgroupPduAndGrids(*router);
+    if (router != nullptr && db.emulationMode == 1) AddDCEMgroupPduAndGrids(*router);
 }
 
-void EISISLinkStateDB::ForgetSystemHandles(const EIsisRouterId& systemId)
+void EIsisLayer2Content::ForgetSystemHandles(const EIsisRouterId& systemId)
 {
-    ForgetCustomTlvCopies(systemId);
-    if (spbInstance != nullptr) spbInstance->nodeClvHandles.erase(systemId);
+    db.ForgetCustomTlvCopies(systemId);
+    if (db.spbInstance != nullptr) db.spbInstance->nodeClvHandles.erase(systemId);
 }
 
-
-void EISISLinkStateDB::ClearDCETopologies()
+void EIsisLayer2Content::ClearDCETopologies()
 {
-    if (perVlanRecords == nullptr) return;
-    for (unsigned t = 0; t < kVlanCount; ++t) {
-        if (perVlanRecords[t] == nullptr) continue;
-        ReleaseCircuitRecords(perVlanRecords[t]->circuits);
-        delete perVlanRecords[t];
-        perVlanRecords[t] = nullptr;
+    if (db.perVlanRecords == nullptr) return;
+    for (unsigned t = 0; t < EISISLinkStateDB::kVlanCount; ++t) {
+        if (db.perVlanRecords[t] == nullptr) continue;
+        EISISLinkStateDB::ReleaseCircuitRecords(db.perVlanRecords[t]->circuits);
+        delete db.perVlanRecords[t];
+        db.perVlanRecords[t] = nullptr;
     }
 }
 
-void EISISLinkStateDB::DestroyTRILLState()
+void EIsisLayer2Content::DestroyTRILLState()
 {
-    delete l2TopologyRanges;
-    l2TopologyRanges = nullptr;
+    delete db.l2TopologyRanges;
+    db.l2TopologyRanges = nullptr;
 }

@@ -95,32 +95,32 @@ L2RangeRecord::~L2RangeRecord()
 
 // --- placement helpers ----------------------------------------------------------------------
 
-EIsisClvHandle* EISISLinkStateDB::PlaceNewClv(const EIsisPseudonodeId& lsp, const EISISClvPtr& clv, bool isMgroup)
+EIsisClvHandle* EIsisLayer2Content::PlaceNewClv(const EIsisPseudonodeId& lsp, const EISISClvPtr& clv, bool isMgroup)
 {
     auto* handle = new EIsisClvHandle;
-    if (AddClvToLsp(lsp, handle, clv, isMgroup)) return handle;
+    if (db.AddClvToLsp(lsp, handle, clv, isMgroup)) return handle;
     delete handle;
     return nullptr;
 }
 
-void EISISLinkStateDB::WithdrawPlacement(EIsisClvHandle*& placement, bool isMgroup)
+void EIsisLayer2Content::WithdrawPlacement(EIsisClvHandle*& placement, bool isMgroup)
 {
     if (placement == nullptr) return;
-    if (placement->IsFilled()) RemoveClv(placement, isMgroup, false);
+    if (placement->IsFilled()) db.RemoveClv(placement, isMgroup, false);
     delete placement;
     placement = nullptr;
 }
 
-uint8_t EISISLinkStateDB::Layer2Nlpid() const
+uint8_t EIsisLayer2Content::Layer2Nlpid() const
 {
-    if (const auto* services = dynamic_cast<const EISISHandlerServices*>(handler)) {
+    if (const auto* services = dynamic_cast<const EISISHandlerServices*>(db.handler)) {
         return services->GetGlobalSettings().layer2Nlpid;
     }
-    const EISISServer* server = GetServer();
+    const EISISServer* server = db.GetServer();
     return server != nullptr ? server->GetLayer2Nlpid() : 0;
 }
 
-void EISISLinkStateDB::ForgetLayer2Placements()
+void EIsisLayer2Content::ForgetLayer2Placements()
 {
     // The handles went with the fragments: the records naming them start
     // afresh. The election's outcome is no configuration: a root keeps its
@@ -133,9 +133,9 @@ void EISISLinkStateDB::ForgetLayer2Placements()
         }
         records.clear();
     };
-    if (perVlanRecords != nullptr) {
-        for (unsigned t = 0; t < kVlanCount; ++t) {
-            DCETopologyState* record = perVlanRecords[t];
+    if (db.perVlanRecords != nullptr) {
+        for (unsigned t = 0; t < EISISLinkStateDB::kVlanCount; ++t) {
+            DCETopologyState* record = db.perVlanRecords[t];
             if (record == nullptr) continue;
             record->rootClvPlacement = nullptr;
             record->mtRootClvPlacement = nullptr;
@@ -147,16 +147,16 @@ void EISISLinkStateDB::ForgetLayer2Placements()
             forgetVlanRecords(record->interestedVlanRecords);
         }
     }
-    if (l2TopologyRanges != nullptr) {
-        l2TopologyRanges->treeRootPlacement = nullptr;
-        l2TopologyRanges->capabilityPlacements.clear();
-        forgetVlanRecords(l2TopologyRanges->interestedVlanRecords);
+    if (db.l2TopologyRanges != nullptr) {
+        db.l2TopologyRanges->treeRootPlacement = nullptr;
+        db.l2TopologyRanges->capabilityPlacements.clear();
+        forgetVlanRecords(db.l2TopologyRanges->interestedVlanRecords);
     }
-    if (spbInstance != nullptr) {
-        spbInstance->capabilityClvHandles.clear();
-        spbInstance->nodeClvHandles.clear();
+    if (db.spbInstance != nullptr) {
+        db.spbInstance->capabilityClvHandles.clear();
+        db.spbInstance->nodeClvHandles.clear();
     }
-    mtClvHandles.clear();
+    db.mtClvHandles.clear();
     for (std::vector<L2RangeRecord*>* records :
          {&unicastMacRanges, &multicastMacRanges, &multicastIpv4Ranges, &multicastIpv6Ranges}) {
         for (L2RangeRecord* record : *records) delete record;
@@ -174,25 +174,25 @@ EISISClvRouterCapability* EISISLinkStateDB::NewRouterCapabilityClv()
     return clv;
 }
 
-EISISClvMTAwareCapability* EISISLinkStateDB::NewMTCapabilityClv(uint16_t topologyId)
+EISISClvMTAwareCapability* EIsisLayer2Content::NewMTCapabilityClv(uint16_t topologyId)
 {
     auto* clv = new EISISClvMTAwareCapability;
     clv->topologyId = topologyId & 0xFFF;
     return clv;
 }
 
-void EISISLinkStateDB::RemoveSPBInstanceClvs()
+void EIsisLayer2Content::RemoveSPBInstanceClvs()
 {
-    if (spbInstance == nullptr) return;
-    for (EIsisClvHandle*& placement : spbInstance->capabilityClvHandles) WithdrawPlacement(placement, false);
-    spbInstance->capabilityClvHandles.clear();
+    if (db.spbInstance == nullptr) return;
+    for (EIsisClvHandle*& placement : db.spbInstance->capabilityClvHandles) WithdrawPlacement(placement, false);
+    db.spbInstance->capabilityClvHandles.clear();
 }
 
 // --- DCE broadcast root -----------------------------------------------------------------------
 
-EISISClvField* EISISLinkStateDB::BuildBroadcastRootClv(uint16_t topologyId)
+EISISClvField* EIsisLayer2Content::BuildBroadcastRootClv(uint16_t topologyId)
 {
-    DCETopologyState& r = *perVlanRecords[topologyId];
+    DCETopologyState& r = *db.perVlanRecords[topologyId];
     DCEBroadcastRoot& root = r.broadcastRoot;
     const uint32_t n = r.treeCount;
     r.ftagTable.clear();
@@ -223,7 +223,7 @@ EISISClvField* EISISLinkStateDB::BuildBroadcastRootClv(uint16_t topologyId)
         if (r.ftagEnabled) {
             EISISFTAGRecord entry;
             entry.ftagNumber = r.nextTreeNumber++;
-            entry.systemId = ownSystemId;
+            entry.systemId = db.ownSystemId;
             entry.nickname = c.nickname;
             entry.value = (ftagNumber++ & 0xFFFF) << 16;
             r.ftagTable[c.nickname] = entry;
@@ -234,11 +234,11 @@ EISISClvField* EISISLinkStateDB::BuildBroadcastRootClv(uint16_t topologyId)
     if (!root.nicknames.empty()) take(root.nicknames.front());
     for (size_t i = 1; i < root.nicknames.size() && roots.nicknames.size() < n; ++i) {
         if (!fits(static_cast<uint32_t>(roots.nicknames.size()) + 1)) {
-            if (IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
+            if (db.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
                 std::ostringstream text;
                 text << "Topology " << topologyId << ": " << roots.nicknames.size()
                      << " trees fill the root CLV, the others are not announced\n";
-                Log(IsisLayer2::kLevelLimits, text);
+                db.Log(IsisLayer2::kLevelLimits, text);
             }
             break;
         }
@@ -255,37 +255,37 @@ EISISClvField* EISISLinkStateDB::BuildBroadcastRootClv(uint16_t topologyId)
         }
         return clv;
     }
-    EISISClvRouterCapability* clv = NewRouterCapabilityClv();
+    EISISClvRouterCapability* clv = db.NewRouterCapabilityClv();
     clv->rootIdentifiers.push_back(roots);
     if (r.ftagEnabled) clv->ftags.push_back(ftags);
     return clv;
 }
 
-void EISISLinkStateDB::AssumeBroadcastRoot(uint16_t topologyId)
+void EIsisLayer2Content::AssumeBroadcastRoot(uint16_t topologyId)
 {
-    DCETopologyState& r = *perVlanRecords[topologyId];
+    DCETopologyState& r = *db.perVlanRecords[topologyId];
     const EISISClvPtr clv = ShareClv(std::unique_ptr<EISISClvField>(BuildBroadcastRootClv(topologyId)));
     EIsisClvHandle*& placement = topologyId == 0 ? r.rootClvPlacement : r.mtRootClvPlacement;
     WithdrawPlacement(placement, false);
-    placement = PlaceNewClv(EIsisPseudonodeId(ownSystemId, 0), clv, false);
+    placement = PlaceNewClv(EIsisPseudonodeId(db.ownSystemId, 0), clv, false);
     r.broadcastRoot.selfIsRoot = true;
 }
 
-void EISISLinkStateDB::RefreshBroadcastRootClv(uint16_t topologyId)
+void EIsisLayer2Content::RefreshBroadcastRootClv(uint16_t topologyId)
 {
-    if (perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
-        perVlanRecords[topologyId] == nullptr)
+    if (db.perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
+        db.perVlanRecords[topologyId] == nullptr)
         return;
-    DCETopologyState& r = *perVlanRecords[topologyId];
+    DCETopologyState& r = *db.perVlanRecords[topologyId];
     if (!r.broadcastRoot.selfIsRoot) return;
     EIsisClvHandle* placement = topologyId == 0 ? r.rootClvPlacement : r.mtRootClvPlacement;
     const EISISClvPtr clv = ShareClv(std::unique_ptr<EISISClvField>(BuildBroadcastRootClv(topologyId)));
-    if (placement != nullptr && placement->IsFilled()) ReplaceClv(placement, clv, false);
+    if (placement != nullptr && placement->IsFilled()) db.ReplaceClv(placement, clv, false);
 }
 
-void EISISLinkStateDB::ResignBroadcastRoot(uint16_t topologyId)
+void EIsisLayer2Content::ResignBroadcastRoot(uint16_t topologyId)
 {
-    DCETopologyState& r = *perVlanRecords[topologyId];
+    DCETopologyState& r = *db.perVlanRecords[topologyId];
     if (!r.broadcastRoot.selfIsRoot) return;
     r.nextTreeNumber = 1;
     r.ftagTable.clear();
@@ -293,10 +293,10 @@ void EISISLinkStateDB::ResignBroadcastRoot(uint16_t topologyId)
     r.broadcastRoot.selfIsRoot = false;
 }
 
-void EISISLinkStateDB::RecordSwitchNicknames(std::vector<L2NicknameEntry>& entries, const EIsisRouterId& systemId,
-                                             uint16_t topologyId)
+void EIsisLayer2Content::RecordSwitchNicknames(std::vector<L2NicknameEntry>& entries, const EIsisRouterId& systemId,
+                                               uint16_t topologyId)
 {
-    DCETopologyState& r = *perVlanRecords[topologyId];
+    DCETopologyState& r = *db.perVlanRecords[topologyId];
     for (auto it = r.nicknameOwners.begin(); it != r.nicknameOwners.end();) {
         it = it->second.systemId == systemId ? r.nicknameOwners.erase(it) : std::next(it);
     }
@@ -309,9 +309,9 @@ void EISISLinkStateDB::RecordSwitchNicknames(std::vector<L2NicknameEntry>& entri
     r.switchNicknames[systemId] = entries;
 }
 
-void EISISLinkStateDB::ForgetSwitchNicknames(const EIsisRouterId& systemId, uint16_t topologyId)
+void EIsisLayer2Content::ForgetSwitchNicknames(const EIsisRouterId& systemId, uint16_t topologyId)
 {
-    DCETopologyState& r = *perVlanRecords[topologyId];
+    DCETopologyState& r = *db.perVlanRecords[topologyId];
     auto& candidates = r.broadcastRoot.nicknames;
     candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
                                     [&](const L2NicknameEntry& e) { return e.systemId == systemId; }),
@@ -323,19 +323,19 @@ void EISISLinkStateDB::ForgetSwitchNicknames(const EIsisRouterId& systemId, uint
 
 // --- TRILL topology and tree roots --------------------------------------------------------------
 
-void EISISLinkStateDB::AddTRILLTopology(const EIsisRouterId& systemId, const EISISL2TopologyRanges& range)
+void EIsisLayer2Content::AddTRILLTopology(const EIsisRouterId& systemId, const EISISL2TopologyRanges& range)
 {
     const uint16_t t = static_cast<uint16_t>(range.GetTopologyId());
-    if (l2TopologyRanges != nullptr && l2TopologyRanges->configured) {
-        if (IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
+    if (db.l2TopologyRanges != nullptr && db.l2TopologyRanges->configured) {
+        if (db.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
             std::ostringstream text;
             text << "The Topology Id:" << t << " already present\n";
-            Log(IsisLayer2::kLevelLimits, text);
+            db.Log(IsisLayer2::kLevelLimits, text);
         }
         return;
     }
-    if (l2TopologyRanges == nullptr) l2TopologyRanges = new TRILLState;
-    TRILLState& state = *l2TopologyRanges;
+    if (db.l2TopologyRanges == nullptr) db.l2TopologyRanges = new TRILLState;
+    TRILLState& state = *db.l2TopologyRanges;
     state.topologyId = t;
     for (const EISISNicknameList& configured : range.GetNicknames()) {
         RBridgeEntry entry;
@@ -352,16 +352,16 @@ void EISISLinkStateDB::AddTRILLTopology(const EIsisRouterId& systemId, const EIS
     state.configured = true;
 }
 
-void EISISLinkStateDB::AddRBridge(const RBridgeEntry& entry)
+void EIsisLayer2Content::AddRBridge(const RBridgeEntry& entry)
 {
-    if (emulationMode != 3 || l2TopologyRanges == nullptr) return;
-    l2TopologyRanges->rbridges.insert(entry);
+    if (db.emulationMode != 3 || db.l2TopologyRanges == nullptr) return;
+    db.l2TopologyRanges->rbridges.insert(entry);
 }
 
-void EISISLinkStateDB::UpdateTRILLTreeRootClv()
+void EIsisLayer2Content::UpdateTRILLTreeRootClv()
 {
-    if (l2TopologyRanges == nullptr) return;
-    TRILLState& state = *l2TopologyRanges;
+    if (db.l2TopologyRanges == nullptr) return;
+    TRILLState& state = *db.l2TopologyRanges;
     if (state.rbridges.empty()) {
         // No nickname left to root a tree: the CLV of the last set goes.
         WithdrawPlacement(state.treeRootPlacement, false);
@@ -382,8 +382,8 @@ void EISISLinkStateDB::UpdateTRILLTreeRootClv()
     for (auto it = std::next(state.rbridges.rbegin()); it != state.rbridges.rend(); ++it) {
         if (roots.nicknames.size() >= wanted) break;
         if (roots.nicknames.size() == kMaxRoots) {
-            if (IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
-                LogText(
+            if (db.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
+                db.LogText(
                     IsisLayer2::kLevelLimits,
                     IsisLayer2::Text(kMaxRoots, " tree roots fill the tree-root CLV, the others are not announced\n"));
             }
@@ -391,12 +391,12 @@ void EISISLinkStateDB::UpdateTRILLTreeRootClv()
         }
         roots.nicknames.push_back(it->nickname);
     }
-    EISISClvRouterCapability* capability = NewRouterCapabilityClv();
+    EISISClvRouterCapability* capability = db.NewRouterCapabilityClv();
     capability->rootIdentifiers.push_back(roots);
     const EISISClvPtr clv = ShareClv(std::unique_ptr<EISISClvRouterCapability>(capability));
     if (state.treeRootPlacement != nullptr && state.treeRootPlacement->IsFilled() &&
         state.treeRootSystemId == highest.systemId) {
-        ReplaceClv(state.treeRootPlacement, clv, false);
+        db.ReplaceClv(state.treeRootPlacement, clv, false);
         return;
     }
     WithdrawPlacement(state.treeRootPlacement, false);
@@ -406,20 +406,20 @@ void EISISLinkStateDB::UpdateTRILLTreeRootClv()
 
 // --- multi-topology CLVs and removal of DCE topologies ---------------------------------------
 
-void EISISLinkStateDB::UpdateMultiTopologyClv(const EIsisPseudonodeId& lsp, bool removeFirst)
+void EIsisLayer2Content::UpdateMultiTopologyClv(const EIsisPseudonodeId& lsp, bool removeFirst)
 {
-    if (!multiTopologyEnabled && emulationMode != 2) return;
+    if (!db.multiTopologyEnabled && db.emulationMode != 2) return;
     if (removeFirst) {
-        for (EIsisClvHandle*& placement : mtClvHandles) WithdrawPlacement(placement, false);
-        mtClvHandles.clear();
+        for (EIsisClvHandle*& placement : db.mtClvHandles) WithdrawPlacement(placement, false);
+        db.mtClvHandles.clear();
     }
     std::unique_ptr<EISISClvMultiTopology> clv;
     auto place = [&] {
         if (EIsisClvHandle* placement = PlaceNewClv(lsp, ShareClv(std::move(clv)), false)) {
-            mtClvHandles.push_back(placement);
+            db.mtClvHandles.push_back(placement);
         }
     };
-    for (uint16_t id : topologyIds) {
+    for (uint16_t id : db.topologyIds) {
         if (clv && clv->GetCount() == kMtIdsPerClv) place();
         if (!clv) clv = std::make_unique<EISISClvMultiTopology>();
         clv->AddTopologyId(id);
@@ -427,30 +427,30 @@ void EISISLinkStateDB::UpdateMultiTopologyClv(const EIsisPseudonodeId& lsp, bool
     if (clv) place();
 }
 
-void EISISLinkStateDB::RemoveNicknameCapabilityClv(uint16_t topologyId)
+void EIsisLayer2Content::RemoveNicknameCapabilityClv(uint16_t topologyId)
 {
-    if (perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
-        perVlanRecords[topologyId] == nullptr)
+    if (db.perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
+        db.perVlanRecords[topologyId] == nullptr)
         return;
-    WithdrawPlacement(perVlanRecords[topologyId]->nicknameClvPlacement, false);
+    WithdrawPlacement(db.perVlanRecords[topologyId]->nicknameClvPlacement, false);
 }
 
-void EISISLinkStateDB::RemoveDCETopologyRange(const EIsisPseudonodeId& lsp, const EISISL2TopologyRanges& range)
+void EIsisLayer2Content::RemoveDCETopologyRange(const EIsisPseudonodeId& lsp, const EISISL2TopologyRanges& range)
 {
-    if (perVlanRecords == nullptr) return;
+    if (db.perVlanRecords == nullptr) return;
     for (uint16_t t : RangeTopologyIds(range)) {
-        DCETopologyState* record = perVlanRecords[t];
+        DCETopologyState* record = db.perVlanRecords[t];
         if (record == nullptr) {
-            if (IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
-                LogText(IsisLayer2::kLevelLimits, IsisLayer2::Text("The Topology Id:", t, " Not at all present\n"));
+            if (db.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
+                db.LogText(IsisLayer2::kLevelLimits, IsisLayer2::Text("The Topology Id:", t, " Not at all present\n"));
             }
             continue;
         }
         auto drop = [t](std::vector<uint16_t>& ids) { ids.erase(std::remove(ids.begin(), ids.end(), t), ids.end()); };
-        drop(topologyIds);
-        drop(previousCommonTopologies);
+        drop(db.topologyIds);
+        drop(db.previousCommonTopologies);
         UpdateMultiTopologyClv(lsp, true);
-        if (std::find(receivedTopologies.begin(), receivedTopologies.end(), t) != receivedTopologies.end()) {
+        if (std::find(db.receivedTopologies.begin(), db.receivedTopologies.end(), t) != db.receivedTopologies.end()) {
             RemoveNicknameCapabilityClv(t);
         }
         auto withdrawAll = [this](EISISCapabilityPlacements& list, bool isMgroup) {
@@ -462,33 +462,33 @@ void EISISLinkStateDB::RemoveDCETopologyRange(const EIsisPseudonodeId& lsp, cons
         if (record->broadcastRoot.selfIsRoot) {
             WithdrawPlacement(t == 0 ? record->rootClvPlacement : record->mtRootClvPlacement, false);
         }
-        RemoveVlanNeighborClv(t);
-        ReleaseCircuitRecords(record->circuits);
+        db.RemoveVlanNeighborClv(t);
+        EISISLinkStateDB::ReleaseCircuitRecords(record->circuits);
         delete record;
-        perVlanRecords[t] = nullptr;
+        db.perVlanRecords[t] = nullptr;
     }
 }
 
 // --- SPB (RFC 6329) --------------------------------------------------------------------------------
 
-void EISISLinkStateDB::AddSPBTopologyRange(const EIsisRouterId&, const EISISSPBTopologyRanges& range)
+void EIsisLayer2Content::AddSPBTopologyRange(const EIsisRouterId&, const EISISSPBTopologyRanges& range)
 {
-    topologyIds.push_back(0);
-    if (spbInstance != nullptr && spbInstance->rangeApplied) return;
-    if (spbInstance != nullptr) {
+    db.topologyIds.push_back(0);
+    if (db.spbInstance != nullptr && db.spbInstance->rangeApplied) return;
+    if (db.spbInstance != nullptr) {
         const auto& ranges = range.GetBaseVidRanges();
         for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
-            if (const EISISSPBBaseVIDRange* vid = ranges.GetItem(it)) spbInstance->baseVidRanges.AddCopy(*vid);
+            if (const EISISSPBBaseVIDRange* vid = ranges.GetItem(it)) db.spbInstance->baseVidRanges.AddCopy(*vid);
         }
-        spbInstance->mcidValues = {range.GetMcidName(), range.GetMcidDigest(), range.GetAuxMcidName(),
-                                   range.GetAuxMcidDigest()};
-        spbInstance->rangeApplied = true;
+        db.spbInstance->mcidValues = {range.GetMcidName(), range.GetMcidDigest(), range.GetAuxMcidName(),
+                                      range.GetAuxMcidDigest()};
+        db.spbInstance->rangeApplied = true;
         return;
     }
-    spbInstance =
+    db.spbInstance =
         new SpbInstanceRecord(static_cast<uint16_t>(range.GetTopologyId()), range.GetMcidName(), range.GetMcidDigest(),
                               range.GetAuxMcidName(), range.GetAuxMcidDigest(), range.GetBaseVidRanges());
-    SpbInstanceRecord& spb = *spbInstance;
+    SpbInstanceRecord& spb = *db.spbInstance;
     spb.cistRootId = range.GetCistRootId();
     spb.cistExternalRootPathCost = range.GetCistExternalRootPathCost();
     spb.bridgePriority = static_cast<uint16_t>(range.GetBridgePriority());
@@ -501,40 +501,40 @@ void EISISLinkStateDB::AddSPBTopologyRange(const EIsisRouterId&, const EISISSPBT
         const EISISSPBBaseVIDRange* vid = spb.baseVidRanges.GetItem(it);
         if (vid == nullptr) continue;
         const int32_t index = vid->GetEctAlgorithmIndex();
-        if (index < 0 || static_cast<size_t>(index) >= spbEctAlgorithms.size()) {
+        if (index < 0 || static_cast<size_t>(index) >= db.spbEctAlgorithms.size()) {
             // The 16 ECT algorithms of IEEE 802.1aq 28.12.3; another index
             // names none and the base VID keeps no ECT entry.
-            if (IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
-                LogText(IsisLayer2::kLevelLimits,
-                        IsisLayer2::Text("Base VID ", vid->GetBaseVid(), ": ECT algorithm index ", index,
-                                         " names no ECT algorithm\n"));
+            if (db.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
+                db.LogText(IsisLayer2::kLevelLimits,
+                           IsisLayer2::Text("Base VID ", vid->GetBaseVid(), ": ECT algorithm index ", index,
+                                            " names no ECT algorithm\n"));
             }
             continue;
         }
-        spb.ectByBaseVid[static_cast<uint16_t>(vid->GetBaseVid())] = spbEctAlgorithms[static_cast<size_t>(index)];
+        spb.ectByBaseVid[static_cast<uint16_t>(vid->GetBaseVid())] = db.spbEctAlgorithms[static_cast<size_t>(index)];
     }
 }
 
-void EISISLinkStateDB::AddSPBZerothLspClvs(const EISISRouter& router)
+void EIsisLayer2Content::AddSPBZerothLspClvs(const EISISRouter& router)
 {
-    if (spbInstance == nullptr) return;
-    const EIsisPseudonodeId lsp(ownSystemId, 0);
+    if (db.spbInstance == nullptr) return;
+    const EIsisPseudonodeId lsp(db.ownSystemId, 0);
     PlaceLayer2Protocols(lsp);
     auto topologies = std::make_unique<EISISClvMultiTopology>();
-    topologies->AddTopologyId(spbInstance->mtId);
+    topologies->AddTopologyId(db.spbInstance->mtId);
     PlaceNewClv(lsp, ShareClv(std::move(topologies)), false);
     PlaceHostName(lsp, router);
     AddSPBInstanceClvs(router);
 }
 
-void EISISLinkStateDB::PlaceLayer2Protocols(const EIsisPseudonodeId& lsp)
+void EIsisLayer2Content::PlaceLayer2Protocols(const EIsisPseudonodeId& lsp)
 {
     auto protocols = std::make_unique<EISISClvProtocolSupported>();
     protocols->AddProtocol(Layer2Nlpid());
     PlaceNewClv(lsp, ShareClv(std::move(protocols)), false);
 }
 
-void EISISLinkStateDB::PlaceLspBufferSize(const EIsisPseudonodeId& lsp)
+void EIsisLayer2Content::PlaceLspBufferSize(const EIsisPseudonodeId& lsp)
 {
     if (!advertiseLspBufferSize) return;
     auto size = std::make_unique<EISISLSPBufferSize>();
@@ -542,22 +542,22 @@ void EISISLinkStateDB::PlaceLspBufferSize(const EIsisPseudonodeId& lsp)
     PlaceNewClv(lsp, ShareClv(std::move(size)), false);
 }
 
-void EISISLinkStateDB::PlaceHostName(const EIsisPseudonodeId& lsp, const EISISRouter& router)
+void EIsisLayer2Content::PlaceHostName(const EIsisPseudonodeId& lsp, const EISISRouter& router)
 {
     if (!router.IsHostNameEnabled() || router.GetHostName().empty()) return;
     auto clv = std::make_unique<EISISClvDynamicHostName>();
     clv->SetHostName(router.GetHostName());
-    if (IsLogLevelEnabled(IsisLayer2::kLevelChanges)) {
-        LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text("Adding host name ", router.GetHostName(), " in Lsp\n"));
+    if (db.IsLogLevelEnabled(IsisLayer2::kLevelChanges)) {
+        db.LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text("Adding host name ", router.GetHostName(), " in Lsp\n"));
     }
     PlaceNewClv(lsp, ShareClv(std::move(clv)), false);
 }
 
-void EISISLinkStateDB::AddSPBInstanceClvs(const EISISRouter&)
+void EIsisLayer2Content::AddSPBInstanceClvs(const EISISRouter&)
 {
-    if (spbInstance == nullptr) return;
-    SpbInstanceRecord& spb = *spbInstance;
-    const EIsisPseudonodeId lsp(ownSystemId, 0);
+    if (db.spbInstance == nullptr) return;
+    SpbInstanceRecord& spb = *db.spbInstance;
+    const EIsisPseudonodeId lsp(db.ownSystemId, 0);
     using MtCapability = std::unique_ptr<EISISClvMTAwareCapability>;
     auto place = [&](MtCapability clv) {
         if (EIsisClvHandle* placement = PlaceNewClv(lsp, ShareClv(std::move(clv)), false)) {
@@ -595,13 +595,14 @@ void EISISLinkStateDB::AddSPBInstanceClvs(const EISISRouter&)
         EISISSPBMVlanTuple tuple;
         tuple.uFlag = vid->GetUFlag();
         const int32_t index = vid->GetEctAlgorithmIndex();
-        if (index < 0 || static_cast<size_t>(index) >= spbEctAlgorithms.size()) {
+        if (index < 0 || static_cast<size_t>(index) >= db.spbEctAlgorithms.size()) {
             // No ECT algorithm to announce the base VID with: no tuple.
-            LogText(IsisLayer2::kLevelLimits, IsisLayer2::Text("Base VID ", vid->GetBaseVid(), ": ECT algorithm index ",
-                                                               index, " names no ECT algorithm\n"));
+            db.LogText(IsisLayer2::kLevelLimits,
+                       IsisLayer2::Text("Base VID ", vid->GetBaseVid(), ": ECT algorithm index ", index,
+                                        " names no ECT algorithm\n"));
             continue;
         }
-        tuple.ectAlgorithm = spbEctAlgorithms[static_cast<size_t>(index)];
+        tuple.ectAlgorithm = db.spbEctAlgorithms[static_cast<size_t>(index)];
         tuple.baseVid = static_cast<uint16_t>(vid->GetBaseVid() & 0xFFF);
         current.vlanTuples.push_back(tuple);
     }
@@ -647,30 +648,30 @@ void EISISLinkStateDB::AddSPBInstanceClvs(const EISISRouter&)
 
 // --- DCE topologies of a layer-2 topology range ---------------------------------------------
 
-void EISISLinkStateDB::AddDCETopologyRange(const EIsisPseudonodeId& lsp, const EISISL2TopologyRanges& range,
-                                           bool announce)
+void EIsisLayer2Content::AddDCETopologyRange(const EIsisPseudonodeId& lsp, const EISISL2TopologyRanges& range,
+                                             bool announce)
 {
-    if (perVlanRecords == nullptr) return;
+    if (db.perVlanRecords == nullptr) return;
     const uint32_t last = range.GetTopologyId() + (range.GetTopologyCount() - 1) * range.GetTopologyStep();
     if (range.GetTopologyCount() != 0 && last > IsisLayer2::kHighestTopologyId &&
-        IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
-        LogText(IsisLayer2::kLevelLimits,
-                IsisLayer2::Text("The Topology Ids of the range run past ", IsisLayer2::kHighestTopologyId,
-                                 ": those beyond are not added\n"));
+        db.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
+        db.LogText(IsisLayer2::kLevelLimits,
+                   IsisLayer2::Text("The Topology Ids of the range run past ", IsisLayer2::kHighestTopologyId,
+                                    ": those beyond are not added\n"));
     }
     auto ownEntry = [&](const EISISNicknameList& configured) {
         L2NicknameEntry e;
-        e.systemId = ownSystemId;
+        e.systemId = db.ownSystemId;
         e.treeRootPriority = configured.GetTreeRootPriority();
         e.nicknamePriority = static_cast<uint8_t>(configured.GetPriority());
         e.nickname = NonZero(configured.GetNickname());
         return e;
     };
     for (uint16_t t : RangeTopologyIds(range)) {
-        DCETopologyState*& record = perVlanRecords[t];
+        DCETopologyState*& record = db.perVlanRecords[t];
         if (record != nullptr && record->active) {
-            if (IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
-                LogText(IsisLayer2::kLevelLimits, IsisLayer2::Text("The Topology Id:", t, " already present\n"));
+            if (db.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
+                db.LogText(IsisLayer2::kLevelLimits, IsisLayer2::Text("The Topology Id:", t, " already present\n"));
             }
             continue;
         }
@@ -691,11 +692,11 @@ void EISISLinkStateDB::AddDCETopologyRange(const EIsisPseudonodeId& lsp, const E
         record->ftagEnabled = range.IsFtagEnabled();
         record->active = true;
         record->broadcastRoot = DCEBroadcastRoot();
-        topologyIds.push_back(t);
+        db.topologyIds.push_back(t);
         if (!announce) continue;
-        if (std::find(receivedTopologies.begin(), receivedTopologies.end(), t) != receivedTopologies.end()) {
-            for (auto& engine : stateMachines) {
-                AddISNeighbor(*engine, EIsisPseudonodeId(dceNeighbourSystemId, 0), t);
+        if (std::find(db.receivedTopologies.begin(), db.receivedTopologies.end(), t) != db.receivedTopologies.end()) {
+            for (auto& engine : db.stateMachines) {
+                db.AddISNeighbor(*engine, EIsisPseudonodeId(db.dceNeighbourSystemId, 0), t);
             }
         }
         AddDCENicknameClvs(lsp, t);
@@ -757,23 +758,23 @@ const EISISNickNameRecord kDefaultNickname = NicknameRecord(1, 1, 255);
 
 }  // namespace
 
-void EISISLinkStateDB::AddDCENicknameClvs(const EIsisPseudonodeId& lsp, uint16_t topologyId)
+void EIsisLayer2Content::AddDCENicknameClvs(const EIsisPseudonodeId& lsp, uint16_t topologyId)
 {
-    if (perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
-        perVlanRecords[topologyId] == nullptr)
+    if (db.perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
+        db.perVlanRecords[topologyId] == nullptr)
         return;
-    DCETopologyState& r = *perVlanRecords[topologyId];
+    DCETopologyState& r = *db.perVlanRecords[topologyId];
     // The router announces its own nicknames; those its grid nodes added to
     // the list are theirs to announce.
     std::vector<EISISNickNameRecord> entries;
     for (const L2NicknameEntry& e : r.ownNicknames) {
-        if (e.systemId != ownSystemId) continue;
+        if (e.systemId != db.ownSystemId) continue;
         entries.push_back(NicknameRecord(e.nickname, e.nicknamePriority, e.treeRootPriority));
     }
     if (entries.empty()) entries.push_back(kDefaultNickname);
     if (topologyId == 0) {
         PackNicknames<EISISClvRouterCapability>(
-            entries, r.treeCount, [this] { return NewRouterCapabilityClv(); },
+            entries, r.treeCount, [this] { return db.NewRouterCapabilityClv(); },
             [&](EISISClvRouterCapability* clv) {
                 EIsisClvHandle* placement =
                     PlaceNewClv(lsp, ShareClv(std::unique_ptr<EISISClvRouterCapability>(clv)), false);
@@ -797,15 +798,15 @@ void EISISLinkStateDB::AddDCENicknameClvs(const EIsisPseudonodeId& lsp, uint16_t
     }
 }
 
-void EISISLinkStateDB::AddTRILLNicknameClvs(const EIsisPseudonodeId& lsp)
+void EIsisLayer2Content::AddTRILLNicknameClvs(const EIsisPseudonodeId& lsp)
 {
-    if (l2TopologyRanges == nullptr) return;
-    TRILLState& state = *l2TopologyRanges;
+    if (db.l2TopologyRanges == nullptr) return;
+    TRILLState& state = *db.l2TopologyRanges;
     // Only the router's own entries: grid nodes and learned RBridges
     // announce theirs in their own LSPs.
     std::vector<EISISNickNameRecord> entries;
     for (const RBridgeEntry& e : state.rbridges) {
-        if (e.systemId != ownSystemId) continue;
+        if (e.systemId != db.ownSystemId) continue;
         entries.push_back(NicknameRecord(e.nickname, e.nicknamePriority, e.treeRootPriority));
     }
     if (entries.empty()) entries.push_back(kDefaultNickname);
@@ -813,10 +814,10 @@ void EISISLinkStateDB::AddTRILLNicknameClvs(const EIsisPseudonodeId& lsp)
     PackNicknames<EISISClvRouterCapability>(
         entries, state.treeCount,
         [&] {
-            EISISClvRouterCapability* clv = NewRouterCapabilityClv();
+            EISISClvRouterCapability* clv = db.NewRouterCapabilityClv();
             if (first) {
                 first = false;
-                LogText(IsisLayer2::kLevelChanges, "Adding Trill Version 0\n");
+                db.LogText(IsisLayer2::kLevelChanges, "Adding Trill Version 0\n");
                 AddTrillVersionSubClv(*clv);
             }
             return clv;
@@ -834,68 +835,68 @@ void EISISLinkStateDB::AddTRILLNicknameClvs(const EIsisPseudonodeId& lsp)
     }
 }
 
-void EISISLinkStateDB::AddDCEZerothLspClvs(const EISISRouter& router)
+void EIsisLayer2Content::AddDCEZerothLspClvs(const EISISRouter& router)
 {
-    const EIsisPseudonodeId lsp(ownSystemId, 0);
+    const EIsisPseudonodeId lsp(db.ownSystemId, 0);
     PlaceLayer2Protocols(lsp);
     UpdateMultiTopologyClv(lsp, false);
     PlaceHostName(lsp, router);
-    const std::vector<uint16_t> ids = topologyIds;
+    const std::vector<uint16_t> ids = db.topologyIds;
     for (uint16_t id : ids) AddDCENicknameClvs(lsp, id);
 }
 
-void EISISLinkStateDB::AddTRILLZerothLspClvs(const EISISRouter& router)
+void EIsisLayer2Content::AddTRILLZerothLspClvs(const EISISRouter& router)
 {
-    const EIsisPseudonodeId lsp(ownSystemId, 0);
+    const EIsisPseudonodeId lsp(db.ownSystemId, 0);
     PlaceLayer2Protocols(lsp);
     PlaceHostName(lsp, router);
     PlaceLspBufferSize(lsp);
     AddTRILLNicknameClvs(lsp);
 }
 
-void EISISLinkStateDB::AddLayer2Contents(EISISRouter& router)
+void EIsisLayer2Content::AddLayer2Contents(EISISRouter& router)
 {
-    switch (emulationMode) {
-        case 1:
-            AddDCEZerothLspClvs(router);
-            AddRouterLayer2Grids(router);
-            RestoreDCERootClvs();
-            AddDCEMgroupPduAndGrids(router);
-            break;
-        case 2:
-            AddSPBZerothLspClvs(router);
-            AddRouterLayer2Grids(router);
-            break;
-        case 3: {
-            AddTRILLZerothLspClvs(router);
-            const EIsisPseudonodeId lsp(ownSystemId, 0);
-            const auto& macs = router.GetUnicastMacRanges();
-            for (auto it = macs.Begin(); it != macs.End(); ++it) {
-                if (const EISISUnicastMacRange* range = macs.GetItem(it)) AddUnicastMacRange(lsp, *range);
-            }
-            AddGroupRanges(router, lsp, false);
-            // The grid nodes' nicknames join the RBridges before the tree
-            // roots are chosen.
-            AddRouterLayer2Grids(router);
-            UpdateTRILLTreeRootClv();
-            break;
+    switch (db.emulationMode) {
+    case 1:
+        AddDCEZerothLspClvs(router);
+        AddRouterLayer2Grids(router);
+        RestoreDCERootClvs();
+        AddDCEMgroupPduAndGrids(router);
+        break;
+    case 2:
+        AddSPBZerothLspClvs(router);
+        AddRouterLayer2Grids(router);
+        break;
+    case 3: {
+        AddTRILLZerothLspClvs(router);
+        const EIsisPseudonodeId lsp(db.ownSystemId, 0);
+        const auto& macs = router.GetUnicastMacRanges();
+        for (auto it = macs.Begin(); it != macs.End(); ++it) {
+            if (const EISISUnicastMacRange* range = macs.GetItem(it)) AddUnicastMacRange(lsp, *range);
+        }
+        AddGroupRanges(router, lsp, false);
+        // The grid nodes' nicknames join the RBridges before the tree
+        // roots are chosen.
+        AddRouterLayer2Grids(router);
+        UpdateTRILLTreeRootClv();
+        break;
         }
         default: break;
-    }
+        }
 }
 
-void EISISLinkStateDB::RestoreDCERootClvs()
+void EIsisLayer2Content::RestoreDCERootClvs()
 {
-    if (perVlanRecords == nullptr) return;
-    for (unsigned t = 0; t < kVlanCount; ++t) {
-        DCETopologyState* record = perVlanRecords[t];
+    if (db.perVlanRecords == nullptr) return;
+    for (unsigned t = 0; t < EISISLinkStateDB::kVlanCount; ++t) {
+        DCETopologyState* record = db.perVlanRecords[t];
         if (record == nullptr || !record->broadcastRoot.selfIsRoot) continue;
         const EIsisClvHandle* placement = t == 0 ? record->rootClvPlacement : record->mtRootClvPlacement;
         if (placement == nullptr) AssumeBroadcastRoot(static_cast<uint16_t>(t));
     }
 }
 
-void EISISLinkStateDB::SetLayer2RouterSettings(const EISISRouter& router)
+void EIsisLayer2Content::SetLayer2RouterSettings(const EISISRouter& router)
 {
     const EmProto_EBlob& id = router.GetTeRouterId();
     uint32_t value = 0;

@@ -163,13 +163,13 @@ std::vector<EISISClvPtr> MgroupAreaClvs(const EISISRouter& router)
 
 // --- the own MGROUP PDU of DCE and the router's grids ------------------------------------------
 
-void EISISLinkStateDB::AddDCEMgroupPduAndGrids(const EISISRouter& router)
+void EIsisLayer2Content::AddDCEMgroupPduAndGrids(const EISISRouter& router)
 {
     // The rebuild of the own LSPs makes the PDU with them; a caller that
     // asks again after it adds nothing twice (the grids keep one record
     // each).
     if (!dceMgroupBuilt) {
-        const EIsisPseudonodeId own(ownSystemId, 0);
+        const EIsisPseudonodeId own(db.ownSystemId, 0);
         auto protocols = std::make_unique<EISISClvProtocolSupported>();
         protocols->AddProtocol(Layer2Nlpid());
         PlaceNewClv(own, ShareClv(std::move(protocols)), true);
@@ -184,34 +184,34 @@ void EISISLinkStateDB::AddDCEMgroupPduAndGrids(const EISISRouter& router)
     }
 }
 
-void EISISLinkStateDB::AddRouterLayer2Grids(const EISISRouter& router)
+void EIsisLayer2Content::AddRouterLayer2Grids(const EISISRouter& router)
 {
-    if (emulationMode == 2) {
+    if (db.emulationMode == 2) {
         const EISISRouter::SPBMNetworkRangeList& ranges = router.GetSPBMNetworkRanges();
         for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
             if (const EISISSPBMNetworkRange* range = ranges.GetItem(it)) AddSPBMNetworkRange(router, *range);
         }
         return;
     }
-    if (emulationMode != 1 && emulationMode != 3) return;
+    if (db.emulationMode != 1 && db.emulationMode != 3) return;
     // The grid nodes' MGROUP PDUs take the first area CLV of the own MGROUP
     // PDU, which the build makes only after the LSPs.
-    if (emulationMode == 1) mgroupAreaClvs = MgroupAreaClvs(router);
+    if (db.emulationMode == 1) mgroupAreaClvs = MgroupAreaClvs(router);
     const EISISRouter::L2GridList& grids = router.GetL2Grids();
     for (auto it = grids.Begin(); it != grids.End(); ++it) {
         if (const EISISL2Grid* grid = grids.GetItem(it)) AddL2Grid(router, *grid);
     }
 }
 
-void EISISLinkStateDB::ForgetGridNodeNicknames(const NetworkRangeRecord& record)
+void EIsisLayer2Content::ForgetGridNodeNicknames(const NetworkRangeRecord& record)
 {
-    if (emulationMode != 1 && emulationMode != 3) return;
+    if (db.emulationMode != 1 && db.emulationMode != 3) return;
     std::set<EIsisRouterId> nodes;
     for (uint32_t k = 0; k < record.nodeCount; ++k) nodes.insert(record.NodeSystemId(k));
     if (nodes.empty()) return;
-    if (emulationMode == 1 && perVlanRecords != nullptr) {
-        for (unsigned t = 0; t < kVlanCount; ++t) {
-            DCETopologyState* r = perVlanRecords[t];
+    if (db.emulationMode == 1 && db.perVlanRecords != nullptr) {
+        for (unsigned t = 0; t < EISISLinkStateDB::kVlanCount; ++t) {
+            DCETopologyState* r = db.perVlanRecords[t];
             if (r == nullptr) continue;
             // Every nickname of every node goes, not only each node's first.
             const auto gone = std::remove_if(r->ownNicknames.begin(), r->ownNicknames.end(),
@@ -222,8 +222,8 @@ void EISISLinkStateDB::ForgetGridNodeNicknames(const NetworkRangeRecord& record)
         }
         ApplyDeferredDCERootClvs();
     }
-    if (emulationMode == 3 && l2TopologyRanges != nullptr) {
-        auto& rbridges = l2TopologyRanges->rbridges;
+    if (db.emulationMode == 3 && db.l2TopologyRanges != nullptr) {
+        auto& rbridges = db.l2TopologyRanges->rbridges;
         bool changed = false;
         // A grid node's entries are the emulation's own: no LSP brought them.
         for (auto it = rbridges.begin(); it != rbridges.end();) {
@@ -235,56 +235,55 @@ void EISISLinkStateDB::ForgetGridNodeNicknames(const NetworkRangeRecord& record)
     }
 }
 
-void EISISLinkStateDB::AddConfiguredL2Grid(EISISServer* server, const EmProto_EComponentId& path)
+void EIsisLayer2Content::AddConfiguredL2Grid(EISISServer* server, const EmProto_EComponentId& path)
 {
     const EISISL2Grid* grid = server != nullptr ? server->FindL2Grid(path, 2) : nullptr;
     if (grid == nullptr) {
-        TraceNotFound("Internal Error: Tried to add L2 Network Range ", path);
+        db.TraceNotFound("Internal Error: Tried to add L2 Network Range ", path);
         return;
     }
-    if (emulationMode == 1 || emulationMode == 3) ApplyL2GridChange(*grid);
+    if (db.emulationMode == 1 || db.emulationMode == 3) ApplyL2GridChange(*grid);
 }
 
-void EISISLinkStateDB::ApplyL2GridChange(const EISISL2Grid& grid)
+void EIsisLayer2Content::ApplyL2GridChange(const EISISL2Grid& grid)
 {
     const EISISRouter* router = grid.GetRouter();
     if (router == nullptr) return;
-    const size_t gridsBefore = customTlvGrids.size();
+    const size_t gridsBefore = db.customTlvGrids.size();
     AddL2Grid(*router, grid);
-    if (emulationMode == 3) UpdateTRILLTreeRootClv();
-    if (customTlvGrids.size() == gridsBefore) return;
+    if (db.emulationMode == 3) UpdateTRILLTreeRootClv();
+    if (db.customTlvGrids.size() == gridsBefore) return;
     // Only the new grid's nodes take the custom TLVs: the earlier grids
     // hold their copies already.
-    for (CustomTlvRecord* record : customTlvRecords) {
-        if (record->inGridLsps) AddCustomTlvToGrid(*record, customTlvGrids.back());
+    for (CustomTlvRecord* record : db.customTlvRecords) {
+        if (record->inGridLsps) db.AddCustomTlvToGrid(*record, db.customTlvGrids.back());
     }
 }
 
 // --- adding a grid ---------------------------------------------------------------------------------
 
-void EISISLinkStateDB::AddL2Grid(const EISISRouter& router, const EISISL2Grid& grid)
+void EIsisLayer2Content::AddL2Grid(const EISISRouter& router, const EISISL2Grid& grid)
 {
     if (!grid.IsEnabled()) return;
     EmProto_EComponentId id;
     grid.GetIDPath(id);
-    auto at = std::lower_bound(networkRangeRecords.begin(), networkRangeRecords.end(), id,
-                               [](const NetworkRangeRecord* r, const EmProto_EComponentId& key) {
-                                   return r->componentId < key;
-                               });
-    if (at != networkRangeRecords.end() && (*at)->componentId == id) return;
-    LogText(kGridTraceLevel, "Adding L2 Network Range: " + id.ToString() + "\n");
+    auto at = std::lower_bound(
+        db.networkRangeRecords.begin(), db.networkRangeRecords.end(), id,
+        [](const NetworkRangeRecord* r, const EmProto_EComponentId& key) { return r->componentId < key; });
+    if (at != db.networkRangeRecords.end() && (*at)->componentId == id) return;
+    db.LogText(kGridTraceLevel, "Adding L2 Network Range: " + id.ToString() + "\n");
     bool topologyZero = false;
     ForEachGridTopologyRange(grid, false, [&](const EISISL2TopologyRangesPerNetworkRange& range) {
-        if (IsLogLevelEnabled(kGridTraceLevel)) {
+        if (db.IsLogLevelEnabled(kGridTraceLevel)) {
             std::ostringstream text;
             text << "Grid topology Id: " << range.GetTopologyId() << "\n"
                  << "enabled: " << (range.IsEnabled() ? 1 : 0) << "\n";
-            LogText(kGridTraceLevel, text.str());
+            db.LogText(kGridTraceLevel, text.str());
         }
         if (range.GetTopologyId() == 0) topologyZero = true;
     });
     if (!topologyZero) {
-        LogText(kGridTraceLevel, "Topology Id 0 not Configured for the Grid\n");
+        db.LogText(kGridTraceLevel, "Topology Id 0 not Configured for the Grid\n");
         return;
     }
     std::unique_ptr<NetworkRangeRecord> record(
@@ -303,8 +302,9 @@ void EISISLinkStateDB::AddL2Grid(const EISISRouter& router, const EISISL2Grid& g
     ForEachGridTopologyRange(grid, true, [&](const EISISL2TopologyRangesPerNetworkRange& range) {
         for (uint16_t t : GridTopologyIds(range)) {
             if (refused) return;
-            if (emulationMode == 1) {
-                if (perVlanRecords == nullptr || perVlanRecords[t] == nullptr || !perVlanRecords[t]->active) continue;
+            if (db.emulationMode == 1) {
+                if (db.perVlanRecords == nullptr || db.perVlanRecords[t] == nullptr || !db.perVlanRecords[t]->active)
+                    continue;
                 if (t == 0) {
                     auto clv = std::make_unique<EISISClvExISReachability>();
                     clv->AddNeighbor(entry);
@@ -315,13 +315,13 @@ void EISISLinkStateDB::AddL2Grid(const EISISRouter& router, const EISISL2Grid& g
                     clv->AddNeighbor(entry);
                     placeEntryLink(ShareClv(std::move(clv)));
                 }
-            } else if (emulationMode == 3) {
+            } else if (db.emulationMode == 3) {
                 if (t != 0) {
-                    if (IsLogLevelEnabled(kGridRefusedLevel)) {
+                    if (db.IsLogLevelEnabled(kGridRefusedLevel)) {
                         std::ostringstream text;
                         text << "Unsupported configuration: TRILL network range for Topology id:" << t
                              << " Supporting only Topology id: 0\n";
-                        LogText(kGridRefusedLevel, text.str());
+                        db.LogText(kGridRefusedLevel, text.str());
                     }
                     refused = true;
                     return;
@@ -343,12 +343,12 @@ void EISISLinkStateDB::AddL2Grid(const EISISRouter& router, const EISISL2Grid& g
     nodes.rows = record->rows;
     nodes.columns = record->columns;
     nodes.componentId = id;
-    networkRangeRecords.insert(at, record.release());
-    customTlvGrids.push_back(nodes);
+    db.networkRangeRecords.insert(at, record.release());
+    db.customTlvGrids.push_back(nodes);
     AddL2GridNodes(router, grid);
 }
 
-void EISISLinkStateDB::AddL2GridNodes(const EISISRouter& router, const EISISL2Grid& grid)
+void EIsisLayer2Content::AddL2GridNodes(const EISISRouter& router, const EISISL2Grid& grid)
 {
     const EIsisRouterId routerSystemId = GridRouterIdOf(router);
     const bool hostName = grid.IsHostNameEnabled() && !grid.GetHostNamePrefix().empty();
@@ -362,15 +362,15 @@ void EISISLinkStateDB::AddL2GridNodes(const EISISRouter& router, const EISISL2Gr
                 for (uint16_t t : GridTopologyIds(range)) AddL2GridNodeAdjacencies(grid, routerSystemId, r - 1, c - 1, t);
             });
             AddL2GridNodeMulticastRanges(grid, node, r - 1, c - 1);
-            if (emulationMode == 3) AddGridUnicastMacRanges(grid, node, r - 1, c - 1);
+            if (db.emulationMode == 3) AddGridUnicastMacRanges(grid, node, r - 1, c - 1);
         }
     }
 }
 
 // --- a node's capability CLVs (RFC 7176 2.3) -------------------------------------------------------
 
-void EISISLinkStateDB::AddL2GridNodeCapabilityClvs(const EISISL2Grid& grid, const EIsisLspId& nodeLsp,
-                                                   uint32_t nodeIndex)
+void EIsisLayer2Content::AddL2GridNodeCapabilityClvs(const EISISL2Grid& grid, const EIsisLspId& nodeLsp,
+                                                     uint32_t nodeIndex)
 {
     const EIsisPseudonodeId lsp = nodeLsp.GetPseudonodeId();
     const EIsisRouterId node = nodeLsp.GetSystemId();
@@ -405,7 +405,7 @@ void EISISLinkStateDB::AddL2GridNodeCapabilityClvs(const EISISL2Grid& grid, cons
     });
     if (topologies->GetCount() > 1) PlaceNewClv(lsp, ShareClv(std::move(topologies)), false);
 
-    if (emulationMode == 3) AddTrillVersionSubClv(*first);
+    if (db.emulationMode == 3) AddTrillVersionSubClv(*first);
 
     ForEachGridTopologyRange(grid, true, [&](const EISISL2TopologyRangesPerNetworkRange& range) {
         const uint16_t priority = static_cast<uint16_t>(range.GetNicknamePriority());
@@ -423,8 +423,8 @@ void EISISLinkStateDB::AddL2GridNodeCapabilityClvs(const EISISL2Grid& grid, cons
         const bool zeroKind = range.GetTopologyId() == 0;
         const uint16_t trees = static_cast<uint16_t>(range.GetTreeCount());
         for (uint16_t t : GridTopologyIds(range)) {
-            if (emulationMode == 1 && perVlanRecords != nullptr && perVlanRecords[t] != nullptr) {
-                std::vector<L2NicknameEntry>& own = perVlanRecords[t]->ownNicknames;
+            if (db.emulationMode == 1 && db.perVlanRecords != nullptr && db.perVlanRecords[t] != nullptr) {
+                std::vector<L2NicknameEntry>& own = db.perVlanRecords[t]->ownNicknames;
                 for (const EISISNickNameRecord& e : entries) {
                     const bool known = std::any_of(own.begin(), own.end(),
                                                    [&](const L2NicknameEntry& o) { return o.nickname == e.nickname; });
@@ -437,8 +437,8 @@ void EISISLinkStateDB::AddL2GridNodeCapabilityClvs(const EISISL2Grid& grid, cons
                     own.push_back(added);
                 }
                 std::stable_sort(own.begin(), own.end(), L2NicknameHigher);
-            } else if (emulationMode == 3 && t == 0 && l2TopologyRanges != nullptr) {
-                auto& rbridges = l2TopologyRanges->rbridges;
+            } else if (db.emulationMode == 3 && t == 0 && db.l2TopologyRanges != nullptr) {
+                auto& rbridges = db.l2TopologyRanges->rbridges;
                 for (const EISISNickNameRecord& e : entries) {
                     const bool known = std::any_of(rbridges.begin(), rbridges.end(),
                                                    [&](const RBridgeEntry& o) { return o.nickname == e.nickname; });
@@ -477,8 +477,8 @@ void EISISLinkStateDB::AddL2GridNodeCapabilityClvs(const EISISL2Grid& grid, cons
                 const EISISL2InterestedVLANRangesBase& base = vlans->GetVlanRange();
                 const uint32_t length = 10 + 6 * base.GetRootBridgeCount();
                 if (length > kMaxGridInterestedVlanLength) {
-                    LogText(IsisLayer2::kLevelLimits,
-                            "Cannot add Grid interested VLAN Range because it will not fit in any CLV\n");
+                    db.LogText(IsisLayer2::kLevelLimits,
+                               "Cannot add Grid interested VLAN Range because it will not fit in any CLV\n");
                     continue;
                 }
                 EmProto_EMACAddress rootBridge = base.GetRootBridgeStart();
@@ -521,10 +521,10 @@ void EISISLinkStateDB::AddL2GridNodeCapabilityClvs(const EISISL2Grid& grid, cons
 
 // --- a node's multicast and MAC ranges, shifted by its index ------------------------------------
 
-void EISISLinkStateDB::AddL2GridNodeMulticastRanges(const EISISL2Grid& grid, const EIsisLspId& node,
-                                                    uint32_t rowIndex, uint32_t columnIndex)
+void EIsisLayer2Content::AddL2GridNodeMulticastRanges(const EISISL2Grid& grid, const EIsisLspId& node,
+                                                      uint32_t rowIndex, uint32_t columnIndex)
 {
-    if (emulationMode == 1) {
+    if (db.emulationMode == 1) {
         const EIsisPseudonodeId lsp = node.GetPseudonodeId();
         auto protocols = std::make_unique<EISISClvProtocolSupported>();
         protocols->AddProtocol(Layer2Nlpid());
@@ -556,8 +556,8 @@ void ForEachMovedGridRange(const EISISL2Grid& grid, const List& ranges, uint32_t
 
 }  // namespace
 
-void EISISLinkStateDB::AddGridUnicastMacRanges(const EISISL2Grid& grid, const EIsisLspId& node, uint32_t rowIndex,
-                                               uint32_t columnIndex)
+void EIsisLayer2Content::AddGridUnicastMacRanges(const EISISL2Grid& grid, const EIsisLspId& node, uint32_t rowIndex,
+                                                 uint32_t columnIndex)
 {
     ForEachMovedGridRange<EISISUnicastMacRange>(grid, grid.GetUnicastMacRanges(), rowIndex, columnIndex,
                                                 [&](const EISISUnicastMacRange& moved) {
@@ -565,8 +565,8 @@ void EISISLinkStateDB::AddGridUnicastMacRanges(const EISISL2Grid& grid, const EI
                                                 });
 }
 
-void EISISLinkStateDB::AddGridMulticastMacRanges(const EISISL2Grid& grid, const EIsisLspId& node, uint32_t rowIndex,
-                                                 uint32_t columnIndex)
+void EIsisLayer2Content::AddGridMulticastMacRanges(const EISISL2Grid& grid, const EIsisLspId& node, uint32_t rowIndex,
+                                                   uint32_t columnIndex)
 {
     ForEachMovedGridRange<EISISMulticastMacRange>(grid, grid.GetMulticastMacRanges(), rowIndex, columnIndex,
                                                   [&](const EISISMulticastMacRange& moved) {
@@ -574,8 +574,8 @@ void EISISLinkStateDB::AddGridMulticastMacRanges(const EISISL2Grid& grid, const 
                                                   });
 }
 
-void EISISLinkStateDB::AddGridIPv4GroupRanges(const EISISL2Grid& grid, const EIsisLspId& node, uint32_t rowIndex,
-                                              uint32_t columnIndex)
+void EIsisLayer2Content::AddGridIPv4GroupRanges(const EISISL2Grid& grid, const EIsisLspId& node, uint32_t rowIndex,
+                                                uint32_t columnIndex)
 {
     ForEachMovedGridRange<EISISGroupRange>(grid, grid.GetIPv4GroupRanges(), rowIndex, columnIndex,
                                            [&](const EISISGroupRange& moved) {
@@ -583,8 +583,8 @@ void EISISLinkStateDB::AddGridIPv4GroupRanges(const EISISL2Grid& grid, const EIs
                                            });
 }
 
-void EISISLinkStateDB::AddGridIPv6GroupRanges(const EISISL2Grid& grid, const EIsisLspId& node, uint32_t rowIndex,
-                                              uint32_t columnIndex)
+void EIsisLayer2Content::AddGridIPv6GroupRanges(const EISISL2Grid& grid, const EIsisLspId& node, uint32_t rowIndex,
+                                                uint32_t columnIndex)
 {
     ForEachMovedGridRange<EISISGroupRange>(grid, grid.GetIPv6GroupRanges(), rowIndex, columnIndex,
                                            [&](const EISISGroupRange& moved) {

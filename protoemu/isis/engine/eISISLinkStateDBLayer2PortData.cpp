@@ -28,23 +28,24 @@ void EISISTRILLPortData::EnableVlan(uint16_t vlan)
     if (at == enabledVlans.end() || *at != vlan) enabledVlans.insert(at, vlan);
 }
 
-void EISISLinkStateDB::RefreshOwnSpbBaseVids()
+void EIsisLayer2Content::RefreshOwnSpbBaseVids()
 {
-    if (spbInstance == nullptr) return;
-    spbPortData.ownBaseVids.clear();
-    for (auto it = spbInstance->baseVidRanges.Begin(); it != spbInstance->baseVidRanges.End(); ++it) {
-        const EISISSPBBaseVIDRange* range = spbInstance->baseVidRanges.GetItem(it);
+    if (db.spbInstance == nullptr) return;
+    db.spbPortData.ownBaseVids.clear();
+    for (auto it = db.spbInstance->baseVidRanges.Begin(); it != db.spbInstance->baseVidRanges.End(); ++it) {
+        const EISISSPBBaseVIDRange* range = db.spbInstance->baseVidRanges.GetItem(it);
         if (range == nullptr || !range->GetEnabled()) continue;
         const int32_t index = range->GetEctAlgorithmIndex();
-        const uint32_t ect =
-            index >= 0 && static_cast<size_t>(index) < spbEctAlgorithms.size() ? spbEctAlgorithms[static_cast<size_t>(index)] : 0;
-        spbPortData.ownBaseVids[static_cast<uint16_t>(range->GetBaseVid() & 0xFFF)] = ect;
+        const uint32_t ect = index >= 0 && static_cast<size_t>(index) < db.spbEctAlgorithms.size()
+                                 ? db.spbEctAlgorithms[static_cast<size_t>(index)]
+                                 : 0;
+        db.spbPortData.ownBaseVids[static_cast<uint16_t>(range->GetBaseVid() & 0xFFF)] = ect;
     }
 }
 
-void EISISLinkStateDB::ForgetSpbNeighbour(const EIsisRouterId& systemId)
+void EIsisLayer2Content::ForgetSpbNeighbour(const EIsisRouterId& systemId)
 {
     // What its hellos announced goes; the learned-bridge count belongs to
     // the bridge's record (ProcessSPBLsp, ExpireSPBBridge), taken back once.
-    spbPortData.neighbours.erase(systemId);
+    db.spbPortData.neighbours.erase(systemId);
 }

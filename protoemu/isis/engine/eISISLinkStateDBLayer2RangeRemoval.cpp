@@ -25,20 +25,20 @@ bool L2RangeItemBefore(const L2RangeItem* a, const L2RangeItem* b)
 
 }  // namespace
 
-void EISISLinkStateDB::RemoveL2Range(std::vector<L2RangeRecord*>& table, EIsisL2RefList EIsisClvRefs::*refs,
-                                     const std::vector<uint32_t>& id, bool isMgroup, const char* removing,
-                                     const char* absent)
+void EIsisLayer2Content::RemoveL2Range(std::vector<L2RangeRecord*>& table, EIsisL2RefList EIsisClvRefs::*refs,
+                                       const std::vector<uint32_t>& id, bool isMgroup, const char* removing,
+                                       const char* absent)
 {
     const EmProto_EComponentId key(id);
     auto at = std::lower_bound(table.begin(), table.end(), key, [](const L2RangeRecord* r, const EmProto_EComponentId& k) {
         return r->componentId < k;
     });
     if (at == table.end() || (*at)->componentId != key) {
-        if (logger != nullptr && IsLogLevelEnabled(6)) LogText(6, std::string(absent) + "that wasn't there\n");
+        if (db.logger != nullptr && db.IsLogLevelEnabled(6)) db.LogText(6, std::string(absent) + "that wasn't there\n");
         return;
     }
     L2RangeRecord* record = *at;
-    if (logger != nullptr && IsLogLevelEnabled(6)) LogText(6, std::string(removing) + key.ToString() + "\n");
+    if (db.logger != nullptr && db.IsLogLevelEnabled(6)) db.LogText(6, std::string(removing) + key.ToString() + "\n");
     for (L2RangeItem*& item : record->items) {
         if (EIsisClvHandle* handle = item->placement) {
             EIsisL2RefList& list = handle->EditRefs().*refs;
@@ -51,7 +51,7 @@ void EISISLinkStateDB::RemoveL2Range(std::vector<L2RangeRecord*>& table, EIsisL2
             }
             list.erase(first, last);
             if (list.empty()) {
-                if (handle->IsFilled()) RemoveClv(handle, isMgroup, false);
+                if (handle->IsFilled()) db.RemoveClv(handle, isMgroup, false);
                 delete handle;
             }
         }
@@ -63,7 +63,7 @@ void EISISLinkStateDB::RemoveL2Range(std::vector<L2RangeRecord*>& table, EIsisL2
     delete record;
 }
 
-void EISISLinkStateDB::RemoveUnicastMacRange(const std::vector<uint32_t>& id)
+void EIsisLayer2Content::RemoveUnicastMacRange(const std::vector<uint32_t>& id)
 {
     RemoveL2Range(unicastMacRanges, &EIsisClvRefs::unicastMacRefs, id, false, "Removing Unicast Mac Range ",
                   "Attempted to remove a Unicast Mac Range ");
@@ -71,23 +71,23 @@ void EISISLinkStateDB::RemoveUnicastMacRange(const std::vector<uint32_t>& id)
 
 // Groups live in the MGROUP PDUs but in the TRILL emulation, whose LSPs
 // carry them.
-void EISISLinkStateDB::RemoveMulticastMacRange(const std::vector<uint32_t>& id)
+void EIsisLayer2Content::RemoveMulticastMacRange(const std::vector<uint32_t>& id)
 {
-    const bool isMgroup = emulationMode != 3;
+    const bool isMgroup = db.emulationMode != 3;
     RemoveL2Range(multicastMacRanges, &EIsisClvRefs::multicastMacRefs, id, isMgroup, "Removing Multicast Mac Range ",
                   "Attempted to remove a Multicast Mac Range ");
 }
 
-void EISISLinkStateDB::RemoveMulticastIpv4Range(const std::vector<uint32_t>& id)
+void EIsisLayer2Content::RemoveMulticastIpv4Range(const std::vector<uint32_t>& id)
 {
-    const bool isMgroup = emulationMode != 3;
+    const bool isMgroup = db.emulationMode != 3;
     RemoveL2Range(multicastIpv4Ranges, &EIsisClvRefs::multicastIpv4Refs, id, isMgroup,
                   "Removing Multicast IPv4 Range ", "Attempted to remove a Multicast IPv4 Range ");
 }
 
-void EISISLinkStateDB::RemoveMulticastIpv6Range(const std::vector<uint32_t>& id)
+void EIsisLayer2Content::RemoveMulticastIpv6Range(const std::vector<uint32_t>& id)
 {
-    const bool isMgroup = emulationMode != 3;
+    const bool isMgroup = db.emulationMode != 3;
     RemoveL2Range(multicastIpv6Ranges, &EIsisClvRefs::multicastIpv6Refs, id, isMgroup,
                   "Removing Multicast IPv6 Range ", "Attempted to remove a Multicast IPv6 Range ");
 }

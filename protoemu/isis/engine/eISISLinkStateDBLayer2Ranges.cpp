@@ -211,9 +211,9 @@ L2RangeRecord* FindOrMakeRecord(std::vector<L2RangeRecord*>& records, const EmPr
 
 // --- MAC reachability --------------------------------------------------------------------------
 
-EISISMACReachabilityTLV* EISISLinkStateDB::BuildMacReachabilityClv(const EISISUnicastMacRange& range,
-                                                                   EmProto_EMACAddress& mac, uint32_t& index,
-                                                                   uint32_t count)
+EISISMACReachabilityTLV* EIsisLayer2Content::BuildMacReachabilityClv(const EISISUnicastMacRange& range,
+                                                                     EmProto_EMACAddress& mac, uint32_t& index,
+                                                                     uint32_t count)
 {
     auto* clv = new EISISMACReachabilityTLV;
     clv->confidence = 255;
@@ -229,11 +229,11 @@ EISISMACReachabilityTLV* EISISLinkStateDB::BuildMacReachabilityClv(const EISISUn
     return clv;
 }
 
-void EISISLinkStateDB::AddUnicastMacRange(const EIsisPseudonodeId& lsp, const EISISUnicastMacRange& range)
+void EIsisLayer2Content::AddUnicastMacRange(const EIsisPseudonodeId& lsp, const EISISUnicastMacRange& range)
 {
     if (!range.IsEnabled()) return;
     const EmProto_EComponentId id = IdOf(range);
-    LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text("Adding Unicast MAC Range ", id.ToString(), "\n"));
+    db.LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text("Adding Unicast MAC Range ", id.ToString(), "\n"));
     bool made = false;
     L2RangeRecord* record = FindOrMakeRecord(unicastMacRanges, id, made);
     if (!made) return;
@@ -250,7 +250,7 @@ void EISISLinkStateDB::AddUnicastMacRange(const EIsisPseudonodeId& lsp, const EI
         auto* handle = new EIsisClvHandle;
         handle->EditRefs().unicastMacRefs.push_back(item);
         item->placement = handle;
-        if (AddClvToLsp(lsp, handle, clv, false)) {
+        if (db.AddClvToLsp(lsp, handle, clv, false)) {
             record->items.push_back(item);
         } else {
             delete item;
@@ -259,7 +259,7 @@ void EISISLinkStateDB::AddUnicastMacRange(const EIsisPseudonodeId& lsp, const EI
     }
 }
 
-void EISISLinkStateDB::AddMacReachabilityClvs(const EIsisPseudonodeId& lsp, const EISISUnicastMacRange& range)
+void EIsisLayer2Content::AddMacReachabilityClvs(const EIsisPseudonodeId& lsp, const EISISUnicastMacRange& range)
 {
     EmProto_EMACAddress mac = range.GetStart();
     uint32_t index = 0;
@@ -326,38 +326,38 @@ void AddNodeGroupClvs(EISISLinkStateDB& db, const EIsisPseudonodeId& lsp, const 
 
 }  // namespace
 
-void EISISLinkStateDB::AddMacGroupRange(const EIsisPseudonodeId& lsp, const EISISMulticastMacRange& range,
-                                        bool isMgroup)
+void EIsisLayer2Content::AddMacGroupRange(const EIsisPseudonodeId& lsp, const EISISMulticastMacRange& range,
+                                          bool isMgroup)
 {
-    GroupAdder<MacFamily>{*this, multicastMacRanges, &EIsisClvRefs::multicastMacRefs}.Own(lsp, range, isMgroup);
+    GroupAdder<MacFamily>{db, multicastMacRanges, &EIsisClvRefs::multicastMacRefs}.Own(lsp, range, isMgroup);
 }
 
-void EISISLinkStateDB::AddIPv4GroupRange(const EIsisPseudonodeId& lsp, const EISISGroupRange& range, bool isMgroup)
+void EIsisLayer2Content::AddIPv4GroupRange(const EIsisPseudonodeId& lsp, const EISISGroupRange& range, bool isMgroup)
 {
-    GroupAdder<Ipv4Family>{*this, multicastIpv4Ranges, &EIsisClvRefs::multicastIpv4Refs}.Own(lsp, range, isMgroup);
+    GroupAdder<Ipv4Family>{db, multicastIpv4Ranges, &EIsisClvRefs::multicastIpv4Refs}.Own(lsp, range, isMgroup);
 }
 
-void EISISLinkStateDB::AddIPv6GroupRange(const EIsisPseudonodeId& lsp, const EISISGroupRange& range, bool isMgroup)
+void EIsisLayer2Content::AddIPv6GroupRange(const EIsisPseudonodeId& lsp, const EISISGroupRange& range, bool isMgroup)
 {
-    GroupAdder<Ipv6Family>{*this, multicastIpv6Ranges, &EIsisClvRefs::multicastIpv6Refs}.Own(lsp, range, isMgroup);
+    GroupAdder<Ipv6Family>{db, multicastIpv6Ranges, &EIsisClvRefs::multicastIpv6Refs}.Own(lsp, range, isMgroup);
 }
 
-void EISISLinkStateDB::AddMacGroupAddressClvs(const EIsisPseudonodeId& lsp, const EISISMulticastMacRange& range)
+void EIsisLayer2Content::AddMacGroupAddressClvs(const EIsisPseudonodeId& lsp, const EISISMulticastMacRange& range)
 {
-    AddNodeGroupClvs<MacFamily>(*this, lsp, range, emulationMode != 3);
+    AddNodeGroupClvs<MacFamily>(db, lsp, range, db.emulationMode != 3);
 }
 
-void EISISLinkStateDB::AddIPv4GroupAddressClvs(const EIsisPseudonodeId& lsp, const EISISGroupRange& range)
+void EIsisLayer2Content::AddIPv4GroupAddressClvs(const EIsisPseudonodeId& lsp, const EISISGroupRange& range)
 {
-    AddNodeGroupClvs<Ipv4Family>(*this, lsp, range, emulationMode != 3);
+    AddNodeGroupClvs<Ipv4Family>(db, lsp, range, db.emulationMode != 3);
 }
 
-void EISISLinkStateDB::AddIPv6GroupAddressClvs(const EIsisPseudonodeId& lsp, const EISISGroupRange& range)
+void EIsisLayer2Content::AddIPv6GroupAddressClvs(const EIsisPseudonodeId& lsp, const EISISGroupRange& range)
 {
-    AddNodeGroupClvs<Ipv6Family>(*this, lsp, range, emulationMode != 3);
+    AddNodeGroupClvs<Ipv6Family>(db, lsp, range, db.emulationMode != 3);
 }
 
-void EISISLinkStateDB::AddGroupRanges(const EISISRouter& router, const EIsisPseudonodeId& lsp, bool isMgroup)
+void EIsisLayer2Content::AddGroupRanges(const EISISRouter& router, const EIsisPseudonodeId& lsp, bool isMgroup)
 {
     const auto& macs = router.GetMulticastMacRanges();
     for (auto it = macs.Begin(); it != macs.End(); ++it) {
@@ -393,24 +393,25 @@ std::vector<EISISSubClvInterestedVlan>* InterestedVlansOf(EISISClvField& clv)
 
 }  // namespace
 
-void EISISLinkStateDB::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, const EISISL2InterestedVLANRanges& range,
-                                              uint16_t topologyId)
+void EIsisLayer2Content::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, const EISISL2InterestedVLANRanges& range,
+                                                uint16_t topologyId)
 {
     if (!range.IsEnabled()) return;
-    const bool dce = emulationMode == 1;
+    const bool dce = db.emulationMode == 1;
     DCETopologyState* dceRecord = nullptr;
     if (dce) {
         if (topologyId > IsisLayer2::kHighestTopologyId) {
-            LogText(IsisLayer2::kLevelLimits, IsisLayer2::Text("The Topology Id:", topologyId, " is not a 12-bit id\n"));
+            db.LogText(IsisLayer2::kLevelLimits,
+                       IsisLayer2::Text("The Topology Id:", topologyId, " is not a 12-bit id\n"));
             return;
         }
-        if (perVlanRecords == nullptr || perVlanRecords[topologyId] == nullptr) return;
-        dceRecord = perVlanRecords[topologyId];
-    } else if (emulationMode != 3 || l2TopologyRanges == nullptr) {
+        if (db.perVlanRecords == nullptr || db.perVlanRecords[topologyId] == nullptr) return;
+        dceRecord = db.perVlanRecords[topologyId];
+    } else if (db.emulationMode != 3 || db.l2TopologyRanges == nullptr) {
         return;
     }
     // A copy kept by the topology record names the configured range.
-    const auto& ids = dce ? dceRecord->interestedVlanRangeIds : l2TopologyRanges->interestedVlanRangeIds;
+    const auto& ids = dce ? dceRecord->interestedVlanRangeIds : db.l2TopologyRanges->interestedVlanRangeIds;
     EmProto_EComponentId id;
     if (auto known = ids.find(&range); known != ids.end()) {
         id = known->second;
@@ -420,13 +421,13 @@ void EISISLinkStateDB::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, cons
     const EISISL2InterestedVLANRangesBase& vlans = range.GetVlanRange();
     const uint32_t length = 10 + 6 * vlans.GetRootBridgeCount();
     if (length > kMaxInterestedVlanLength) {
-        LogText(IsisLayer2::kLevelLimits, IsisLayer2::Text("Cannot add interested VLAN Range ", id.ToString(),
-                                                           " because it will not fit in any CLV\n"));
+        db.LogText(IsisLayer2::kLevelLimits, IsisLayer2::Text("Cannot add interested VLAN Range ", id.ToString(),
+                                                              " because it will not fit in any CLV\n"));
         return;
     }
-    LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text("Adding Interested VLAN Range ", id.ToString(), "\n"));
+    db.LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text("Adding Interested VLAN Range ", id.ToString(), "\n"));
     std::vector<InterestedVlanRangeRecord*>& records =
-        dce ? dceRecord->interestedVlanRecords : l2TopologyRanges->interestedVlanRecords;
+        dce ? dceRecord->interestedVlanRecords : db.l2TopologyRanges->interestedVlanRecords;
     auto at = std::lower_bound(
         records.begin(), records.end(), id,
         [](const InterestedVlanRangeRecord* r, const EmProto_EComponentId& key) { return r->componentId < key; });
@@ -438,7 +439,7 @@ void EISISLinkStateDB::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, cons
     const bool mt = dce && topologyId != 0;
     auto addPiece = [&](uint16_t first, uint16_t last, uint32_t vlanIndex, bool isMgroup) {
         EISISCapabilityPlacements& list =
-            !dce ? l2TopologyRanges->capabilityPlacements
+            !dce ? db.l2TopologyRanges->capabilityPlacements
                  : (topologyId == 0
                         ? (isMgroup ? dceRecord->mgroupCapabilityPlacements : dceRecord->lspCapabilityPlacements)
                         : (isMgroup ? dceRecord->mgroupMtCapabilityPlacements : dceRecord->lspMtCapabilityPlacements));
@@ -468,13 +469,13 @@ void EISISLinkStateDB::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, cons
         if (room != nullptr) {
             std::unique_ptr<EISISClvField> copy = CopyCapability(room->Clv());
             InterestedVlansOf(*copy)->push_back(sub);
-            ReplaceClv(room, ShareClv(std::move(copy)), isMgroup);
+            db.ReplaceClv(room, ShareClv(std::move(copy)), isMgroup);
         } else {
             std::unique_ptr<EISISClvField> clv;
             if (mt) {
                 clv.reset(NewMTCapabilityClv(topologyId));
             } else {
-                clv.reset(NewRouterCapabilityClv());
+                clv.reset(db.NewRouterCapabilityClv());
             }
             InterestedVlansOf(*clv)->push_back(sub);
             room = PlaceNewClv(lsp, ShareClv(std::move(clv)), isMgroup);
@@ -505,21 +506,21 @@ void EISISLinkStateDB::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, cons
     for (uint32_t j = 0; j < count; ++j) {
         const uint32_t v = start + j * vlans.GetVlanStep();
         if (v > kHighestVlan) {
-            LogText(IsisLayer2::kLevelRefused,
-                    "Can not add more interested vlans as the vlan would be greater than 4095\n");
+            db.LogText(IsisLayer2::kLevelRefused,
+                       "Can not add more interested vlans as the vlan would be greater than 4095\n");
             return;
         }
         addVlans(static_cast<uint16_t>(v), static_cast<uint16_t>(v), j);
     }
 }
 
-void EISISLinkStateDB::RemoveInterestedVlanPieces(std::vector<InterestedVlanPiece*>& pieces,
-                                                  EISISCapabilityPlacements& list, bool isMgroup)
+void EIsisLayer2Content::RemoveInterestedVlanPieces(std::vector<InterestedVlanPiece*>& pieces,
+                                                    EISISCapabilityPlacements& list, bool isMgroup)
 {
     EIsisClvHandle* current = nullptr;
     std::unique_ptr<EISISClvField> copy;
     auto flush = [&] {
-        if (current != nullptr && copy) ReplaceClv(current, ShareClv(std::move(copy)), isMgroup);
+        if (current != nullptr && copy) db.ReplaceClv(current, ShareClv(std::move(copy)), isMgroup);
         copy.reset();
     };
     for (InterestedVlanPiece* piece : pieces) {
@@ -548,19 +549,19 @@ void EISISLinkStateDB::RemoveInterestedVlanPieces(std::vector<InterestedVlanPiec
     pieces.clear();
 }
 
-void EISISLinkStateDB::RemoveInterestedVlanRange(const EmProto_EComponentId& id, const EISISL2TopologyRanges& range)
+void EIsisLayer2Content::RemoveInterestedVlanRange(const EmProto_EComponentId& id, const EISISL2TopologyRanges& range)
 {
     auto removeFrom = [&](std::vector<InterestedVlanRangeRecord*>& records, EISISCapabilityPlacements& lspPlacements,
                           EISISCapabilityPlacements* mgroupList) {
         auto at = std::find_if(records.begin(), records.end(),
                                [&](const InterestedVlanRangeRecord* r) { return r->componentId == id; });
         if (at == records.end()) {
-            LogText(IsisLayer2::kLevelChanges,
-                    IsisLayer2::Text("Attempted to remove an Interested VLAN Range that wasn't there", id.ToString(),
-                                     "\n"));
+            db.LogText(IsisLayer2::kLevelChanges,
+                       IsisLayer2::Text("Attempted to remove an Interested VLAN Range that wasn't there", id.ToString(),
+                                        "\n"));
             return;
         }
-        LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text("Removing Interested VLAN Range ", id.ToString(), "\n"));
+        db.LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text("Removing Interested VLAN Range ", id.ToString(), "\n"));
         InterestedVlanRangeRecord* record = *at;
         if (!record->lspPieces.empty()) RemoveInterestedVlanPieces(record->lspPieces, lspPlacements, false);
         if (mgroupList != nullptr && !record->mgroupPieces.empty()) {
@@ -572,24 +573,24 @@ void EISISLinkStateDB::RemoveInterestedVlanRange(const EmProto_EComponentId& id,
     uint32_t t = range.GetTopologyId();
     for (uint32_t i = 0; i < range.GetTopologyCount(); ++i, t += range.GetTopologyStep()) {
         if (t > IsisLayer2::kHighestTopologyId) {
-            LogText(IsisLayer2::kLevelLimits, IsisLayer2::Text("The Topology Id:", t, " is not a 12-bit id\n"));
+            db.LogText(IsisLayer2::kLevelLimits, IsisLayer2::Text("The Topology Id:", t, " is not a 12-bit id\n"));
             break;
         }
-        if (emulationMode == 1) {
-            if (perVlanRecords == nullptr || perVlanRecords[t] == nullptr) continue;
-            DCETopologyState& r = *perVlanRecords[t];
+        if (db.emulationMode == 1) {
+            if (db.perVlanRecords == nullptr || db.perVlanRecords[t] == nullptr) continue;
+            DCETopologyState& r = *db.perVlanRecords[t];
             removeFrom(r.interestedVlanRecords, t == 0 ? r.lspCapabilityPlacements : r.lspMtCapabilityPlacements,
                        t == 0 ? &r.mgroupCapabilityPlacements : &r.mgroupMtCapabilityPlacements);
-        } else if (emulationMode == 3 && t == 0 && l2TopologyRanges != nullptr) {
-            removeFrom(l2TopologyRanges->interestedVlanRecords, l2TopologyRanges->capabilityPlacements, nullptr);
+        } else if (db.emulationMode == 3 && t == 0 && db.l2TopologyRanges != nullptr) {
+            removeFrom(db.l2TopologyRanges->interestedVlanRecords, db.l2TopologyRanges->capabilityPlacements, nullptr);
         }
     }
 }
 
 // --- basic node CLVs and capability sub-CLVs ---------------------------------------------------
 
-void EISISLinkStateDB::AddBasicLspClvs(const EIsisPseudonodeId& lsp, uint8_t nlpid, bool hostNameEnabled,
-                                       const std::string& hostName, int firstSuffix, int secondSuffix)
+void EIsisLayer2Content::AddBasicLspClvs(const EIsisPseudonodeId& lsp, uint8_t nlpid, bool hostNameEnabled,
+                                         const std::string& hostName, int firstSuffix, int secondSuffix)
 {
     auto protocols = std::make_unique<EISISClvProtocolSupported>();
     if (nlpid == 0) {
@@ -600,7 +601,7 @@ void EISISLinkStateDB::AddBasicLspClvs(const EIsisPseudonodeId& lsp, uint8_t nlp
     }
     PlaceNewClv(lsp, ShareClv(std::move(protocols)), false);
     // Only the router's first area-address CLV goes to the nodes.
-    for (const EISISClvPtr& clv : configuredClvs) {
+    for (const EISISClvPtr& clv : db.configuredClvs) {
         if (clv->GetType() == EISISClvRows::CodeOf<EISISClvAreaAddresses>()) {
             PlaceNewClv(lsp, clv, false);
             break;
@@ -615,13 +616,13 @@ void EISISLinkStateDB::AddBasicLspClvs(const EIsisPseudonodeId& lsp, uint8_t nlp
         name += suffix;
         auto clv = std::make_unique<EISISClvDynamicHostName>();
         clv->SetHostName(name);
-        LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text("Adding host name ", name, " in Lsp\n"));
+        db.LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text("Adding host name ", name, " in Lsp\n"));
         PlaceNewClv(lsp, ShareClv(std::move(clv)), false);
     }
     PlaceLspBufferSize(lsp);
 }
 
-void EISISLinkStateDB::AddTrillVersionSubClv(EISISClvRouterCapability& capability) const
+void EIsisLayer2Content::AddTrillVersionSubClv(EISISClvRouterCapability& capability) const
 {
     EISISSubClvTrillVersion& version = capability.trillVersion;
     version.maxVersion = 0;
@@ -639,7 +640,7 @@ void EISISLinkStateDB::AddTrillVersionSubClv(EISISClvRouterCapability& capabilit
     version.present = true;
 }
 
-bool EISISLinkStateDB::HasTopologyId(const EISISNetworkTopologyNode& node, uint16_t topologyId)
+bool EIsisLayer2Content::HasTopologyId(const EISISNetworkTopologyNode& node, uint16_t topologyId)
 {
     for (const EISISNetworkTopologyNode::MtId& mt : node.GetMtIds()) {
         if (mt.topologyId == topologyId) return true;
@@ -648,8 +649,8 @@ bool EISISLinkStateDB::HasTopologyId(const EISISNetworkTopologyNode& node, uint1
     return std::find(more.begin(), more.end(), topologyId) != more.end();
 }
 
-void EISISLinkStateDB::SetSRv6CapabilitySubClv(EISISClvRouterCapability& capability,
-                                               const EISISNetworkTopologyNode& node)
+void EIsisLayer2Content::SetSRv6CapabilitySubClv(EISISClvRouterCapability& capability,
+                                                 const EISISNetworkTopologyNode& node)
 {
     // RFC 9352 2: the O flag.
     capability.srv6Cap.flags = static_cast<uint16_t>((node.GetSrv6CapOFlag() ? 0x4000 : 0) | node.GetSrv6CapFlags());
@@ -688,7 +689,7 @@ auto LinkMsd(const EISISL3NetworkTopologyLinkNodeData& link)
 
 }  // namespace
 
-void EISISLinkStateDB::SetNodeMsdSubClv(EISISClvRouterCapability& capability, const EISISNetworkTopologyNode& node)
+void EIsisLayer2Content::SetNodeMsdSubClv(EISISClvRouterCapability& capability, const EISISNetworkTopologyNode& node)
 {
     EISISSubClvNodeMSD msd;
     FillMsd(msd, NodeMsd(node));
@@ -698,21 +699,22 @@ void EISISLinkStateDB::SetNodeMsdSubClv(EISISClvRouterCapability& capability, co
     capability.nodeMsd = msd;
 }
 
-int EISISLinkStateDB::EncodeNodeMsdPairs(const EISISNetworkTopologyNode& node, uint8_t* out)
+int EIsisLayer2Content::EncodeNodeMsdPairs(const EISISNetworkTopologyNode& node, uint8_t* out)
 {
     EISISMsdValues values;
     FillMsd(values, NodeMsd(node));
     return static_cast<int>(values.GetMsdPairs(out));
 }
 
-int EISISLinkStateDB::EncodeLinkMsdPairs(const EISISL3NetworkTopologyLinkNodeData& link, uint8_t* out)
+int EIsisLayer2Content::EncodeLinkMsdPairs(const EISISL3NetworkTopologyLinkNodeData& link, uint8_t* out)
 {
     EISISMsdValues values;
     FillMsd(values, LinkMsd(link));
     return static_cast<int>(values.GetMsdPairs(out));
 }
 
-EISISSubClvLinkMSD* EISISLinkStateDB::NewLinkMsdSubClv(const EISISL3NetworkTopologyLinkNodeData& link, bool& advertised)
+EISISSubClvLinkMSD* EIsisLayer2Content::NewLinkMsdSubClv(const EISISL3NetworkTopologyLinkNodeData& link,
+                                                         bool& advertised)
 {
     auto* msd = new EISISSubClvLinkMSD;
     FillMsd(*msd, LinkMsd(link));

@@ -68,9 +68,9 @@ unsigned ReachabilityEntryCount(const EISISClvField& clv)
 
 // --- neighbour entries ---------------------------------------------------------------------
 
-void EISISLinkStateDB::FillNeighborEntry(const EISISNeighborEntryContext& context, const CircuitNeighborRecord& record,
-                                         const EmProto_ETrafficEngineeringData& te, bool teOn,
-                                         EISISClvExISReachability::NeighborData& entry)
+void EIsisNeighbours::FillNeighborEntry(const EISISNeighborEntryContext& context, const CircuitNeighborRecord& record,
+                                        const EmProto_ETrafficEngineeringData& te, bool teOn,
+                                        EISISClvExISReachability::NeighborData& entry)
 {
     const EISISStateMachine* engine = record.stateMachine;
     entry.neighborId = record.neighborId;
@@ -82,24 +82,24 @@ void EISISLinkStateDB::FillNeighborEntry(const EISISNeighborEntryContext& contex
     // Segment routing: the adjacency SID (RFC 8667 2.2), or with SRv6 the
     // link MSD (RFC 8491 3).
     const bool srv6 = context.router != nullptr && context.router->IsSrv6Enabled();
-    if (!srv6 && srEnabled && adjSidEnabled) {
+    if (!srv6 && db.srEnabled && db.adjSidEnabled) {
         uint8_t flags = record.adjacencyValue != 0 ? EISISSubSClvAdjSid::kF : 0;
-        if (adjSidBFlag) flags |= EISISSubSClvAdjSid::kB;
-        if (adjSidVFlag) flags |= EISISSubSClvAdjSid::kV;
-        if (adjSidLFlag) flags |= EISISSubSClvAdjSid::kL;
-        if (adjSidSFlag) flags |= EISISSubSClvAdjSid::kS;
-        if (adjSidPFlag) flags |= EISISSubSClvAdjSid::kP;
-        const uint32_t sid = adjSidVFlag ? adjSidValue & 0xFFFFF : adjSidValue;
+        if (db.adjSidBFlag) flags |= EISISSubSClvAdjSid::kB;
+        if (db.adjSidVFlag) flags |= EISISSubSClvAdjSid::kV;
+        if (db.adjSidLFlag) flags |= EISISSubSClvAdjSid::kL;
+        if (db.adjSidSFlag) flags |= EISISSubSClvAdjSid::kS;
+        if (db.adjSidPFlag) flags |= EISISSubSClvAdjSid::kP;
+        const uint32_t sid = db.adjSidVFlag ? db.adjSidValue & 0xFFFFF : db.adjSidValue;
         if (pointToPoint) {
             auto adj = std::make_unique<EISISSubSClvAdjSid>();
             adj->flags = flags;
-            adj->weight = static_cast<uint8_t>(adjSidWeight);
+            adj->weight = static_cast<uint8_t>(db.adjSidWeight);
             adj->sids.push_back(sid);
             AppendSubClv(entry, std::move(adj));
         } else {
             auto adj = std::make_unique<EISISSubClvAdjLanSid>();
             adj->flags = flags;
-            adj->weight = static_cast<uint8_t>(adjSidWeight);
+            adj->weight = static_cast<uint8_t>(db.adjSidWeight);
             adj->sids.push_back(sid);
             // The LAN neighbour the adjacency SID leads to (RFC 8667
             // 2.2.2): the head of the circuit's neighbours.
@@ -142,17 +142,17 @@ void EISISLinkStateDB::FillNeighborEntry(const EISISNeighborEntryContext& contex
     AddTeAndUserSubClvs(entry, te);
 }
 
-void EISISLinkStateDB::BuildNeighborEntry(const EISISNeighborEntryContext& context, const CircuitNeighborRecord& record,
-                                          const EmProto_ETrafficEngineeringData& te,
-                                          EISISClvExISReachability::NeighborData& out)
+void EIsisNeighbours::BuildNeighborEntry(const EISISNeighborEntryContext& context, const CircuitNeighborRecord& record,
+                                         const EmProto_ETrafficEngineeringData& te,
+                                         EISISClvExISReachability::NeighborData& out)
 {
     FillNeighborEntry(context, record, te, context.router != nullptr && context.router->IsTEEnabled(), out);
 }
 
-void EISISLinkStateDB::BuildExtendedNeighborEntry(const EISISNeighborEntryContext& context,
-                                                  const CircuitNeighborRecord& record,
-                                                  const EmProto_ETrafficEngineeringData& te,
-                                                  EISISClvExISReachability::NeighborData& out)
+void EIsisNeighbours::BuildExtendedNeighborEntry(const EISISNeighborEntryContext& context,
+                                                 const CircuitNeighborRecord& record,
+                                                 const EmProto_ETrafficEngineeringData& te,
+                                                 EISISClvExISReachability::NeighborData& out)
 {
     const EISISStateMachine* engine = record.stateMachine;
     FillNeighborEntry(context, record, te, engine != nullptr && engine->teEnabled, out);
@@ -162,19 +162,20 @@ void EISISLinkStateDB::BuildExtendedNeighborEntry(const EISISNeighborEntryContex
         protection->capabilities = engine->interfaceConfig.linkProtectionType;
         AppendSubClv(out, std::move(protection));
     }
-    if (emulationMode == 2 && spbInstance != nullptr) {
+    if (db.emulationMode == 2 && db.spbInstance != nullptr) {
         // RFC 6329 13.2: the SPB link metric, the port count and the port.
-        auto sub = MakeSpbLinkMetricSubClv(spbInstance->linkMetric, spbInstance->numberOfPorts, spbInstance->portId);
+        auto sub = EISISLinkStateDB::MakeSpbLinkMetricSubClv(db.spbInstance->linkMetric, db.spbInstance->numberOfPorts,
+                                                             db.spbInstance->portId);
         AppendSubClv(out, std::move(sub));
     }
 }
 
-void EISISLinkStateDB::AddIPv6AddressSubClvs(const EISISNeighborEntryContext&, const CircuitNeighborRecord& record,
-                                             EISISClvExISReachability::NeighborData& entry)
+void EIsisNeighbours::AddIPv6AddressSubClvs(const EISISNeighborEntryContext&, const CircuitNeighborRecord& record,
+                                            EISISClvExISReachability::NeighborData& entry)
 {
     // The router's IPv6 interface addresses as its own LSP lists them.
-    const EIsisPseudonodeId own(ownSystemId, 0);
-    for (EIsisOwnLsp* fragment : ownFragments.ownLsps) {
+    const EIsisPseudonodeId own(db.ownSystemId, 0);
+    for (EIsisOwnLsp* fragment : db.ownFragments.ownLsps) {
         if (fragment->GetLspId().GetPseudonodeId() != own) continue;
         for (const EISISClvPtr& clv : fragment->GetPdu()->GetClvs()) {
             if (clv->GetType() != EISISClvRows::CodeOf<EISISClvIpv6InterfaceAddress>()) continue;
@@ -198,8 +199,8 @@ void EISISLinkStateDB::AddIPv6AddressSubClvs(const EISISNeighborEntryContext&, c
     }
 }
 
-void EISISLinkStateDB::AddTeSubClvs(EISISClvExISReachability::NeighborData& entry,
-                                    const EmProto_ETrafficEngineeringData& te, uint32_t& running)
+void EIsisNeighbours::AddTeSubClvs(EISISClvExISReachability::NeighborData& entry,
+                                   const EmProto_ETrafficEngineeringData& te, uint32_t& running)
 {
     auto group = std::make_unique<ESubClvAdministrativeGroup>();
     group->groupMask = te.GetAdminGroup();
@@ -222,8 +223,8 @@ void EISISLinkStateDB::AddTeSubClvs(EISISClvExISReachability::NeighborData& entr
     AppendSubClv(entry, std::move(metric));
 }
 
-void EISISLinkStateDB::AddTeAndUserSubClvs(EISISClvExISReachability::NeighborData& entry,
-                                           const EmProto_ETrafficEngineeringData& te)
+void EIsisNeighbours::AddTeAndUserSubClvs(EISISClvExISReachability::NeighborData& entry,
+                                          const EmProto_ETrafficEngineeringData& te)
 {
     const unsigned first = static_cast<unsigned>(entry.subClvs.size());
     uint32_t running = 0;
@@ -246,9 +247,9 @@ void EISISLinkStateDB::AddTeAndUserSubClvs(EISISClvExISReachability::NeighborDat
     }
 }
 
-void EISISLinkStateDB::AddIPv4AddressSubClvs(EISISClvExISReachability::NeighborData& entry,
-                                             const EmProto_EIPAddress& network, uint32_t ownHost, uint32_t farHost,
-                                             bool noNeighbour)
+void EIsisNeighbours::AddIPv4AddressSubClvs(EISISClvExISReachability::NeighborData& entry,
+                                            const EmProto_EIPAddress& network, uint32_t ownHost, uint32_t farHost,
+                                            bool noNeighbour)
 {
     if (!network.IsIPv4()) return;
     auto host = [&](uint32_t number) {
@@ -268,7 +269,7 @@ void EISISLinkStateDB::AddIPv4AddressSubClvs(EISISClvExISReachability::NeighborD
     AppendSubClv(entry, std::move(far));
 }
 
-void EISISLinkStateDB::DestroyTeHolder(EISISTeHolder* holder)
+void EIsisNeighbours::DestroyTeHolder(EISISTeHolder* holder)
 {
     if (holder == nullptr) return;
     holder->sharedClvs.clear();
@@ -276,8 +277,8 @@ void EISISLinkStateDB::DestroyTeHolder(EISISTeHolder* holder)
     delete holder;
 }
 
-void EISISLinkStateDB::GridLinkDirections(int a, int b, int c, int d, int e, int f, int g, int h, bool secondFirst,
-                                          bool bothWays, uint8_t out[4])
+void EIsisNeighbours::GridLinkDirections(int a, int b, int c, int d, int e, int f, int g, int h, bool secondFirst,
+                                         bool bothWays, uint8_t out[4])
 {
     std::fill(out, out + 4, 0);
     enum : int { kLowerFirst = 0, kHigherSecond = 1, kHigherFirst = 2, kLowerSecond = 3 };
@@ -312,24 +313,24 @@ void EISISLinkStateDB::GridLinkDirections(int a, int b, int c, int d, int e, int
     }
 }
 
-void EISISLinkStateDB::AttachLspToTopology(EIsisLSP& lsp, EISISTopologyElement* element)
+void EIsisNeighbours::AttachLspToTopology(EIsisLSP& lsp, EISISTopologyElement* element)
 {
     EISISBaseLinkState* pdu = lsp.GetPdu();
     if (element == nullptr || pdu == nullptr || pdu->GetTopologyElement() != nullptr) return;
-    if (pdu->GetLspId().GetSystemId() == ownSystemId) return;
+    if (pdu->GetLspId().GetSystemId() == db.ownSystemId) return;
     pdu->SetTopologyElement(element);
     ++element->useCount;
 }
 
 // --- IS reachability CLVs ---------------------------------------------------------------------
 
-EISISClvPtr EISISLinkStateDB::BuildPseudonodeNeighborClv(const EISISStateMachine& circuit, size_t& next) const
+EISISClvPtr EIsisNeighbours::BuildPseudonodeNeighborClv(const EISISStateMachine& circuit, size_t& next) const
 {
     // ISO 10589 7.2.10: the pseudonode lists the systems of the LAN, the
     // DIS itself first, each at metric 0.
     std::vector<EIsisPseudonodeId> members;
     for (const EIsisRouterId& system : PseudonodeMembers(circuit)) members.emplace_back(system, 0);
-    if (wideMetrics) {
+    if (db.wideMetrics) {
         auto clv = std::make_unique<EISISClvExISReachability>();
         for (; next < members.size(); ++next) {
             EISISClvExISReachability::NeighborData entry;
@@ -345,10 +346,10 @@ EISISClvPtr EISISLinkStateDB::BuildPseudonodeNeighborClv(const EISISStateMachine
     return ShareClv(std::move(clv));
 }
 
-EISISNeighborEntryContext EISISLinkStateDB::NeighborEntryContext() const
+EISISNeighborEntryContext EIsisNeighbours::NeighborEntryContext() const
 {
     EISISNeighborEntryContext context;
-    context.router = FindRouter(2);
+    context.router = db.FindRouter(2);
     if (context.router != nullptr) {
         const ELSInterfaceList& list = context.router->GetInterfaceList();
         for (auto it = list.Begin(); it != list.End() && context.circuit == nullptr; ++it) {
@@ -358,14 +359,14 @@ EISISNeighborEntryContext EISISLinkStateDB::NeighborEntryContext() const
     return context;
 }
 
-EISISClvPtr EISISLinkStateDB::BuildMtExtendedIsReachabilityClv(std::vector<CircuitNeighborRecord*>::const_iterator& at,
-                                                               std::vector<CircuitNeighborRecord*>::const_iterator end,
-                                                               uint16_t topology)
+EISISClvPtr EIsisNeighbours::BuildMtExtendedIsReachabilityClv(std::vector<CircuitNeighborRecord*>::const_iterator& at,
+                                                              std::vector<CircuitNeighborRecord*>::const_iterator end,
+                                                              uint16_t topology)
 {
     auto clv = std::make_unique<EISISClvMTExISReachability>();
     clv->SetTopologyId(topology);
     const EISISNeighborEntryContext context = NeighborEntryContext();
-    if (at != end) lastNeighborId = (*at)->neighborId;
+    if (at != end) db.lastNeighborId = (*at)->neighborId;
     for (; at != end; ++at) {
         EISISClvExISReachability::NeighborData entry;
         const EISISStateMachine* engine = (*at)->stateMachine;
@@ -377,12 +378,12 @@ EISISClvPtr EISISLinkStateDB::BuildMtExtendedIsReachabilityClv(std::vector<Circu
     return ShareClv(std::move(clv));
 }
 
-EISISClvPtr EISISLinkStateDB::BuildExtendedIsReachabilityClv(std::vector<CircuitNeighborRecord*>::const_iterator& at,
-                                                             std::vector<CircuitNeighborRecord*>::const_iterator end)
+EISISClvPtr EIsisNeighbours::BuildExtendedIsReachabilityClv(std::vector<CircuitNeighborRecord*>::const_iterator& at,
+                                                            std::vector<CircuitNeighborRecord*>::const_iterator end)
 {
     auto clv = std::make_unique<EISISClvExISReachability>();
     const EISISNeighborEntryContext context = NeighborEntryContext();
-    if (at != end) lastNeighborId = (*at)->neighborId;
+    if (at != end) db.lastNeighborId = (*at)->neighborId;
     for (; at != end; ++at) {
         EISISClvExISReachability::NeighborData entry;
         const EISISStateMachine* engine = (*at)->stateMachine;
@@ -434,14 +435,15 @@ EISISClvPtr IpReachabilityOfItems(uint32_t type, It& at, It end)
 
 }  // namespace
 
-EISISClvPtr EISISLinkStateDB::BuildIpReachabilityClv(uint32_t type, std::vector<InterfaceAddressItem*>::const_iterator& at,
-                                                     std::vector<InterfaceAddressItem*>::const_iterator end)
+EISISClvPtr EIsisNeighbours::BuildIpReachabilityClv(uint32_t type,
+                                                    std::vector<InterfaceAddressItem*>::const_iterator& at,
+                                                    std::vector<InterfaceAddressItem*>::const_iterator end)
 {
     return IpReachabilityOfItems(type, at, end);
 }
 
-EISISClvPtr EISISLinkStateDB::BuildIpReachabilityClv(uint32_t type, InterfaceAddressItem* const*& at,
-                                                     InterfaceAddressItem* const* end)
+EISISClvPtr EIsisNeighbours::BuildIpReachabilityClv(uint32_t type, InterfaceAddressItem* const*& at,
+                                                    InterfaceAddressItem* const* end)
 {
     return IpReachabilityOfItems(type, at, end);
 }
@@ -475,20 +477,20 @@ void AddBierSubClvsTo(const EISISRouter& router, const EISISRouteRange& range, R
 
 }  // namespace
 
-void EISISLinkStateDB::AddIPv4BierSubClvs(const EISISRouter& router, const EISISRouteRange& range,
-                                          EISISClvExIPERI::RouteData& entry, uint16_t bfrId)
+void EIsisNeighbours::AddIPv4BierSubClvs(const EISISRouter& router, const EISISRouteRange& range,
+                                         EISISClvExIPERI::RouteData& entry, uint16_t bfrId)
 {
     AddBierSubClvsTo<EISISSubClvIPv4BierInfo, EISISSubClvIPv4ExtendedReachabilityAttrFlags>(router, range, entry, bfrId);
 }
 
-void EISISLinkStateDB::AddIPv6BierSubClvs(const EISISRouter& router, const EISISRouteRange& range,
-                                          EISISClvIPv6Reachability::RouteData& entry, uint16_t bfrId)
+void EIsisNeighbours::AddIPv6BierSubClvs(const EISISRouter& router, const EISISRouteRange& range,
+                                         EISISClvIPv6Reachability::RouteData& entry, uint16_t bfrId)
 {
     AddBierSubClvsTo<EISISSubClvIPv6BierInfo, EISISSubClvIPv6ExtendedReachabilityAttrFlags>(router, range, entry, bfrId);
 }
 
-void EISISLinkStateDB::AddSrCapabilitySubClvs(EISISClvRouterCapability& capability, const EISISRouter& router,
-                                              uint8_t flags)
+void EIsisNeighbours::AddSrCapabilitySubClvs(EISISClvRouterCapability& capability, const EISISRouter& router,
+                                             uint8_t flags)
 {
     const std::vector<EISISRouter::LabelRange>& ranges = router.GetSrgbRanges();
     if (ranges.empty()) return;
@@ -509,7 +511,7 @@ void EISISLinkStateDB::AddSrCapabilitySubClvs(EISISClvRouterCapability& capabili
     }
 }
 
-void EISISLinkStateDB::SplitRangeShares(EIsisClvHandle* divided, EIsisClvHandle*& newHandle, const EISISClvField& first)
+void EIsisNeighbours::SplitRangeShares(EIsisClvHandle* divided, EIsisClvHandle*& newHandle, const EISISClvField& first)
 {
     newHandle = nullptr;
     if (divided == nullptr || divided->Refs().rangeSliceRefs.empty()) return;

@@ -65,45 +65,46 @@ void EraseRecord(List& list, const CircuitNeighborRecord* record)
 
 // The circuit table of a topology index with its CLV kind, its topology id
 // and the slot of its owner that remembers the last neighbour CLV.
-struct EISISLinkStateDB::NeighborTable {
+struct EIsisNeighbours::NeighborTable {
     std::vector<CircuitNeighborRecord*>* records = nullptr;
     int kind = kNarrowNeighbors;
     uint16_t topology = 0;
     EIsisClvHandle** ownerHandle = nullptr;
 };
 
-EISISLinkStateDB::NeighborTable EISISLinkStateDB::SelectNeighborTable(unsigned index, bool adding)
+EIsisNeighbours::NeighborTable EIsisNeighbours::SelectNeighborTable(unsigned index, bool adding)
 {
     NeighborTable t;
-    const int plain = wideMetrics ? kExtendedNeighbors : kNarrowNeighbors;
-    switch (emulationMode) {
+    const int plain = db.wideMetrics ? kExtendedNeighbors : kNarrowNeighbors;
+    switch (db.emulationMode) {
     case 0:
         if (index == 0) {
-            t.records = &circuits;
+            t.records = &db.circuits;
             t.kind = plain;
         } else if (index == 1) {
-            t.records = &mtCircuits;
+            t.records = &db.mtCircuits;
             t.kind = kMtNeighbors;
             t.topology = 2;
         }
         break;
     case 1:
-        if (perVlanRecords != nullptr && index < kVlanCount && perVlanRecords[index] != nullptr) {
-            t.records = &perVlanRecords[index]->circuits;
+        if (db.perVlanRecords != nullptr && index < EISISLinkStateDB::kVlanCount &&
+            db.perVlanRecords[index] != nullptr) {
+            t.records = &db.perVlanRecords[index]->circuits;
             t.kind = index == 0 ? kExtendedNeighbors : kMtNeighbors;
             t.topology = static_cast<uint16_t>(index);
-            t.ownerHandle = &perVlanRecords[index]->neighborClvHandle;
+            t.ownerHandle = &db.perVlanRecords[index]->neighborClvHandle;
         }
         break;
     case 2:
-        if (spbInstance != nullptr) {
-            t.records = &spbInstance->spbCircuits;
+        if (db.spbInstance != nullptr) {
+            t.records = &db.spbInstance->spbCircuits;
             t.kind = plain;
-            t.ownerHandle = &spbInstance->neighborClvHandle;
+            t.ownerHandle = &db.spbInstance->neighborClvHandle;
         }
         break;
     case 3:
-        t.records = GetLayer2CircuitTable(index);
+        t.records = db.GetLayer2CircuitTable(index);
         t.kind = adding ? plain : kExtendedNeighbors;
         break;
     default:
@@ -112,19 +113,19 @@ EISISLinkStateDB::NeighborTable EISISLinkStateDB::SelectNeighborTable(unsigned i
     return t;
 }
 
-void EISISLinkStateDB::TraceNeighbor(const std::string& text) const
+void EIsisNeighbours::TraceNeighbor(const std::string& text) const
 {
-    if (logger != nullptr && logger->IsLevelEnabled(kNeighborTraceLevel)) {
-        logger->TraceWithPrefix(kNeighborTraceLevel, traceName.c_str(), text.c_str());
+    if (db.logger != nullptr && db.logger->IsLevelEnabled(kNeighborTraceLevel)) {
+        db.logger->TraceWithPrefix(kNeighborTraceLevel, db.traceName.c_str(), text.c_str());
     }
 }
 
-void EISISLinkStateDB::AddISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& neighbour, unsigned topology)
+void EIsisNeighbours::AddISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& neighbour, unsigned topology)
 {
     NeighborTable table = SelectNeighborTable(topology, true);
     if (table.records == nullptr) return;
-    if (emulationMode == 3) {
-        TraceNeighbor("AddISNeighbor---ClvType=" + std::to_string(wideMetrics ? kNarrowNeighbors : 0) + "\n");
+    if (db.emulationMode == 3) {
+        TraceNeighbor("AddISNeighbor---ClvType=" + std::to_string(db.wideMetrics ? kNarrowNeighbors : 0) + "\n");
     }
     std::vector<CircuitNeighborRecord*>& records = *table.records;
     if (FindCircuitRecord(records, neighbour, &engine) != records.end()) {
@@ -135,17 +136,17 @@ void EISISLinkStateDB::AddISNeighbor(EISISStateMachine& engine, const EIsisPseud
 
     // The first CLV with room for one more entry, in table order.
     const bool mtSized = topology == 1 || mtNeighborSizing;
-    const uint32_t entrySize = mtSized ? (teEnabled ? 82 : 13) : wideMetrics ? (teEnabled ? 80 : 11) : 11;
-    ++clvSearchStamp;
+    const uint32_t entrySize = mtSized ? (db.teEnabled ? 82 : 13) : db.wideMetrics ? (db.teEnabled ? 80 : 11) : 11;
+    ++db.clvSearchStamp;
     EIsisClvHandle* roomy = nullptr;
     for (CircuitNeighborRecord* r : records) {
         EIsisClvHandle* h = r->clvHandle;
-        if (h == nullptr || h->searchStamp == clvSearchStamp) continue;
+        if (h == nullptr || h->searchStamp == db.clvSearchStamp) continue;
         if (h->IsFilled() && h->Clv().GetTotalLength() + entrySize < kNeighborClvLimit) {
             roomy = h;
             break;
         }
-        h->searchStamp = clvSearchStamp;
+        h->searchStamp = db.clvSearchStamp;
     }
 
     auto* record = new CircuitNeighborRecord;
@@ -154,17 +155,18 @@ void EISISLinkStateDB::AddISNeighbor(EISISStateMachine& engine, const EIsisPseud
     record->adjacencyValue = engine.adjSidFFlag;
     InsertSorted(records, record);
 
-    if (emulationMode == 0 && table.records == &circuits && srEnabled && (clientFlags & kLsdbClient) != 0) {
-        GetLIandSendToPCEP(FindRouter(2), 0);
+    if (db.emulationMode == 0 && table.records == &db.circuits && db.srEnabled &&
+        (db.clientFlags & EISISLinkStateDB::kLsdbClient) != 0) {
+        db.GetLIandSendToPCEP(db.FindRouter(2), 0);
     }
 
-    const EIsisPseudonodeId own(ownSystemId, 0);
+    const EIsisPseudonodeId own(db.ownSystemId, 0);
     if (roomy == nullptr) {
         auto* handle = new EIsisClvHandle;
         handle->EditRefs().neighborRefs.push_back(record);
         record->clvHandle = handle;
         EISISClvPtr clv = BuildNeighborClv(table.kind, handle->Refs().neighborRefs, table.topology);
-        AddClvToLsp(own, handle, clv, false);
+        db.AddClvToLsp(own, handle, clv, false);
         if (table.ownerHandle != nullptr) *table.ownerHandle = handle;
     } else {
         record->clvHandle = roomy;
@@ -172,21 +174,21 @@ void EISISLinkStateDB::AddISNeighbor(EISISStateMachine& engine, const EIsisPseud
         ReplaceNeighborClv(*roomy, BuildNeighborClv(table.kind, roomy->Refs().neighborRefs, table.topology));
         if (table.ownerHandle != nullptr) *table.ownerHandle = roomy;
     }
-    AdvertiseSrv6EndXSidsOnce();
-    AdvertiseFlexAlgoLinksOnce();
+    db.AdvertiseSrv6EndXSidsOnce();
+    db.AdvertiseFlexAlgoLinksOnce();
 }
 
-void EISISLinkStateDB::ReplaceNeighborClv(EIsisClvHandle& handle, const EISISClvPtr& clv)
+void EIsisNeighbours::ReplaceNeighborClv(EIsisClvHandle& handle, const EISISClvPtr& clv)
 {
     // A CLV the assembly could not place before gets another try.
     if (!handle.IsFilled()) {
-        AddClvToLsp(EIsisPseudonodeId(ownSystemId, 0), &handle, clv, false);
+        db.AddClvToLsp(EIsisPseudonodeId(db.ownSystemId, 0), &handle, clv, false);
         return;
     }
-    ReplaceClv(&handle, clv, false);
+    db.ReplaceClv(&handle, clv, false);
 }
 
-void EISISLinkStateDB::DropISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& neighbour, unsigned topology)
+void EIsisNeighbours::DropISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& neighbour, unsigned topology)
 {
     NeighborTable table = SelectNeighborTable(topology, false);
     if (table.records == nullptr) return;
@@ -205,22 +207,22 @@ void EISISLinkStateDB::DropISNeighbor(EISISStateMachine& engine, const EIsisPseu
     delete record;
     if (handle == nullptr) return;
     if (handle->Refs().neighborRefs.empty()) {
-        if (handle->IsFilled()) RemoveClv(handle, false, false);
+        if (handle->IsFilled()) db.RemoveClv(handle, false, false);
         if (table.ownerHandle != nullptr && *table.ownerHandle == handle) *table.ownerHandle = nullptr;
         delete handle;
         return;
     }
     EISISClvPtr clv = BuildNeighborClv(table.kind, handle->Refs().neighborRefs, table.topology);
-    flexAlgoAppsCursor = pendingFlexAlgoApps.begin();
+    db.flexAlgoAppsCursor = db.pendingFlexAlgoApps.begin();
     ReplaceNeighborClv(*handle, clv);
 }
 
-void EISISLinkStateDB::ReplaceISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& from,
-                                         const EIsisPseudonodeId& to, unsigned topology)
+void EIsisNeighbours::ReplaceISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& from,
+                                        const EIsisPseudonodeId& to, unsigned topology)
 {
     // The SPB emulation keeps one neighbour per circuit, which the SPB
     // hellos add and remove; it has nothing to replace.
-    if (emulationMode == 2) return;
+    if (db.emulationMode == 2) return;
     NeighborTable table = SelectNeighborTable(topology, false);
     if (table.records == nullptr) return;
     std::vector<CircuitNeighborRecord*>& records = *table.records;
@@ -239,19 +241,20 @@ void EISISLinkStateDB::ReplaceISNeighbor(EISISStateMachine& engine, const EIsisP
         EraseRecord(handle->EditRefs().neighborRefs, record);
         InsertSorted(handle->EditRefs().neighborRefs, record);
         EISISClvPtr clv = BuildNeighborClv(table.kind, handle->Refs().neighborRefs, table.topology);
-        flexAlgoAppsCursor = pendingFlexAlgoApps.begin();
+        db.flexAlgoAppsCursor = db.pendingFlexAlgoApps.begin();
         ReplaceNeighborClv(*handle, clv);
     }
-    if (emulationMode == 0 && table.records == &circuits && srEnabled && (clientFlags & kLsdbClient) != 0) {
-        auto first = std::find_if(circuits.begin(), circuits.end(),
+    if (db.emulationMode == 0 && table.records == &db.circuits && db.srEnabled &&
+        (db.clientFlags & EISISLinkStateDB::kLsdbClient) != 0) {
+        auto first = std::find_if(db.circuits.begin(), db.circuits.end(),
                                   [](const CircuitNeighborRecord* r) { return r->stateMachine != nullptr; });
-        if (first != circuits.end() && (*first)->stateMachine == &engine && (*first)->neighborId == to) {
-            GetLIandSendToPCEP(FindRouter(2), 0);
+        if (first != db.circuits.end() && (*first)->stateMachine == &engine && (*first)->neighborId == to) {
+            db.GetLIandSendToPCEP(db.FindRouter(2), 0);
         }
     }
 }
 
-void EISISLinkStateDB::DropCircuitNeighbors(EISISStateMachine& engine)
+void EIsisNeighbours::DropCircuitNeighbors(EISISStateMachine& engine)
 {
     auto dropAll = [&](unsigned index) {
         NeighborTable table = SelectNeighborTable(index, false);
@@ -262,13 +265,13 @@ void EISISLinkStateDB::DropCircuitNeighbors(EISISStateMachine& engine)
         }
         for (const EIsisPseudonodeId& id : ids) DropISNeighbor(engine, id, index);
     };
-    switch (emulationMode) {
+    switch (db.emulationMode) {
     case 0:
         dropAll(0);
         dropAll(1);
         break;
     case 1:
-        if (!topologyIds.empty()) dropAll(topologyIds.front());
+        if (!db.topologyIds.empty()) dropAll(db.topologyIds.front());
         break;
     default:
         dropAll(0);
@@ -276,15 +279,15 @@ void EISISLinkStateDB::DropCircuitNeighbors(EISISStateMachine& engine)
     }
 }
 
-EISISClvPtr EISISLinkStateDB::BuildNeighborClv(int kind, const EIsisRefList<CircuitNeighborRecord*>& refs,
-                                               uint16_t topology)
+EISISClvPtr EIsisNeighbours::BuildNeighborClv(int kind, const EIsisRefList<CircuitNeighborRecord*>& refs,
+                                              uint16_t topology)
 {
     // The entry builders walk vectors; a neighbour CLV is built only when
     // an adjacency changes, so the copy costs nothing that matters.
     const std::vector<CircuitNeighborRecord*> records(refs.begin(), refs.end());
     const EISISNeighborEntryContext context = NeighborEntryContext();
-    if (!records.empty()) lastNeighborId = records.front()->neighborId;
-    if (bgpLsExport.bgpLsExportEnabled) AnnounceNeighborLinks(records);
+    if (!records.empty()) db.lastNeighborId = records.front()->neighborId;
+    if (db.bgpLsExport.bgpLsExportEnabled) db.AnnounceNeighborLinks(records);
     AddSrlgClvs(records);
 
     auto at = records.cbegin();
@@ -304,7 +307,7 @@ EISISClvPtr EISISLinkStateDB::BuildNeighborClv(int kind, const EIsisRefList<Circ
     return ShareClv(std::move(clv));
 }
 
-void EISISLinkStateDB::AddSrlgClvs(const std::vector<CircuitNeighborRecord*>& records)
+void EIsisNeighbours::AddSrlgClvs(const std::vector<CircuitNeighborRecord*>& records)
 {
     for (CircuitNeighborRecord* record : records) {
         EISISStateMachine* engine = record->stateMachine;
@@ -332,128 +335,128 @@ void EISISLinkStateDB::AddSrlgClvs(const std::vector<CircuitNeighborRecord*>& re
         EISISClvPtr shared = ShareClv(std::move(clv));
         if (record->srlgHandle == nullptr) {
             record->srlgHandle = new EIsisClvHandle;
-            AddClvToLsp(EIsisPseudonodeId(ownSystemId, 0), record->srlgHandle, shared, false);
+            db.AddClvToLsp(EIsisPseudonodeId(db.ownSystemId, 0), record->srlgHandle, shared, false);
         } else {
             ReplaceNeighborClv(*record->srlgHandle, shared);
         }
     }
 }
 
-void EISISLinkStateDB::ReleaseSrlgClv(CircuitNeighborRecord& record)
+void EIsisNeighbours::ReleaseSrlgClv(CircuitNeighborRecord& record)
 {
     EIsisClvHandle* handle = std::exchange(record.srlgHandle, nullptr);
     if (handle == nullptr) return;
-    if (handle->IsFilled()) RemoveClv(handle, false, false);
+    if (handle->IsFilled()) db.RemoveClv(handle, false, false);
     delete handle;
 }
 
-void EISISLinkStateDB::AddPointToPointNeighbor(const EIsisRouterId& systemId, uint32_t circuitId)
+void EIsisNeighbours::AddPointToPointNeighbor(const EIsisRouterId& systemId, uint32_t circuitId)
 {
-    lsdbLock.Lock();
+    db.lsdbLock.Lock();
     // The entry is the adjacency's now: a name learned before waits for
     // the neighbour's next LSP that carries one.
-    HostNameRecord& record = hostNames[systemId];
+    HostNameRecord& record = db.hostNames[systemId];
     record.hostName.clear();
     record.extendedCircuitId = circuitId;
     record.pointToPoint = true;
-    lsdbLock.Unlock();
+    db.lsdbLock.Unlock();
 }
 
-void EISISLinkStateDB::RemovePointToPointNeighbor(const EIsisRouterId& systemId)
+void EIsisNeighbours::RemovePointToPointNeighbor(const EIsisRouterId& systemId)
 {
-    lsdbLock.Lock();
-    hostNames.erase(systemId);
-    lsdbLock.Unlock();
+    db.lsdbLock.Lock();
+    db.hostNames.erase(systemId);
+    db.lsdbLock.Unlock();
 }
 
 // --- the pseudonode's neighbours ---------------------------------------------------------
 
-void EISISLinkStateDB::CreatePseudonodeLsp(EISISStateMachine& circuit, const EIsisPseudonodeId& pseudonodeId)
+void EIsisNeighbours::CreatePseudonodeLsp(EISISStateMachine& circuit, const EIsisPseudonodeId& pseudonodeId)
 {
-    if (IsLogLevelEnabled(traceLevel)) {
+    if (db.IsLogLevelEnabled(db.traceLevel)) {
         std::ostringstream text;
         text << "Creating Pseudo-node LSP " << EIsisLspId(pseudonodeId, 0).ToHexString() << '\n';
-        Log(traceLevel, text);
+        db.Log(db.traceLevel, text);
     }
     // One pseudonode at a time: one still held goes first. Every system on
     // the LAN is listed (ISO 10589 7.2.10): a neighbour list that one CLV
     // cannot hold goes on in further CLVs.
-    if (pseudonodeLsp.pseudonodeContext != nullptr) RemovePseudonodeLsp();
-    pseudonodeLsp.pseudonodeContext = new EIsisClvHandle;
-    pseudonodeLsp.pseudonodeMembers = PseudonodeMembers(circuit);
+    if (db.pseudonodeLsp.pseudonodeContext != nullptr) RemovePseudonodeLsp();
+    db.pseudonodeLsp.pseudonodeContext = new EIsisClvHandle;
+    db.pseudonodeLsp.pseudonodeMembers = PseudonodeMembers(circuit);
     size_t next = 0;
-    AddClvToLsp(pseudonodeId, pseudonodeLsp.pseudonodeContext, BuildPseudonodeNeighborClv(circuit, next), false);
-    while (next < pseudonodeLsp.pseudonodeMembers.size()) {
+    db.AddClvToLsp(pseudonodeId, db.pseudonodeLsp.pseudonodeContext, BuildPseudonodeNeighborClv(circuit, next), false);
+    while (next < db.pseudonodeLsp.pseudonodeMembers.size()) {
         auto* handle = new EIsisClvHandle;
-        pseudonodeLsp.pseudonodeMoreContexts.push_back(handle);
-        AddClvToLsp(pseudonodeId, handle, BuildPseudonodeNeighborClv(circuit, next), false);
+        db.pseudonodeLsp.pseudonodeMoreContexts.push_back(handle);
+        db.AddClvToLsp(pseudonodeId, handle, BuildPseudonodeNeighborClv(circuit, next), false);
     }
 }
 
-std::vector<EIsisRouterId> EISISLinkStateDB::PseudonodeMembers(const EISISStateMachine& circuit) const
+std::vector<EIsisRouterId> EIsisNeighbours::PseudonodeMembers(const EISISStateMachine& circuit) const
 {
     // The systems with which the DIS has an adjacency that is up (ISO 10589
     // 7.3.8): one that does not hear us yet, or no longer, is no member of
     // the LAN's pseudonode for the rest of the area.
-    std::vector<EIsisRouterId> members{ownSystemId};
+    std::vector<EIsisRouterId> members{db.ownSystemId};
     for (const auto& neighbour : circuit.neighbours) {
         if (neighbour->GetState() == EISISNeighbor::kStateUp) members.push_back(neighbour->GetSystemId());
     }
     return members;
 }
 
-EISISClvPtr EISISLinkStateDB::BuildPseudonodeClv(const EISISStateMachine& circuit) const
+EISISClvPtr EIsisNeighbours::BuildPseudonodeClv(const EISISStateMachine& circuit) const
 {
     size_t next = 0;
     return BuildPseudonodeNeighborClv(circuit, next);
 }
 
-void EISISLinkStateDB::RemovePseudonodeLsp()
+void EIsisNeighbours::RemovePseudonodeLsp()
 {
-    for (EIsisClvHandle* handle : pseudonodeLsp.pseudonodeMoreContexts) {
-        if (handle->IsFilled()) RemoveClv(handle, false, false);
+    for (EIsisClvHandle* handle : db.pseudonodeLsp.pseudonodeMoreContexts) {
+        if (handle->IsFilled()) db.RemoveClv(handle, false, false);
         delete handle;
     }
-    pseudonodeLsp.pseudonodeMoreContexts.clear();
-    pseudonodeLsp.pseudonodeMembers.clear();
-    if (pseudonodeLsp.pseudonodeContext == nullptr) return;
-    if (pseudonodeLsp.pseudonodeContext->IsFilled()) RemoveClv(pseudonodeLsp.pseudonodeContext, false, false);
-    delete pseudonodeLsp.pseudonodeContext;
-    pseudonodeLsp.pseudonodeContext = nullptr;
+    db.pseudonodeLsp.pseudonodeMoreContexts.clear();
+    db.pseudonodeLsp.pseudonodeMembers.clear();
+    if (db.pseudonodeLsp.pseudonodeContext == nullptr) return;
+    if (db.pseudonodeLsp.pseudonodeContext->IsFilled()) db.RemoveClv(db.pseudonodeLsp.pseudonodeContext, false, false);
+    delete db.pseudonodeLsp.pseudonodeContext;
+    db.pseudonodeLsp.pseudonodeContext = nullptr;
 }
 
-void EISISLinkStateDB::RefreshPseudonodeNeighbors(EISISStateMachine& circuit)
+void EIsisNeighbours::RefreshPseudonodeNeighbors(EISISStateMachine& circuit)
 {
-    if (pseudonodeLsp.pseudonodeContext == nullptr || !pseudonodeLsp.pseudonodeContext->IsFilled()) return;
+    if (db.pseudonodeLsp.pseudonodeContext == nullptr || !db.pseudonodeLsp.pseudonodeContext->IsFilled()) return;
     // Any change of the LAN's systems, also one that keeps their number,
     // changes the pseudonode LSP (ISO 10589 7.3.7).
     std::vector<EIsisRouterId> members = PseudonodeMembers(circuit);
-    if (members == pseudonodeLsp.pseudonodeMembers) return;
-    pseudonodeLsp.pseudonodeMembers = std::move(members);
-    const EIsisPseudonodeId lan = pseudonodeLsp.pseudonodeContext->fragment->GetLspId().GetPseudonodeId();
+    if (members == db.pseudonodeLsp.pseudonodeMembers) return;
+    db.pseudonodeLsp.pseudonodeMembers = std::move(members);
+    const EIsisPseudonodeId lan = db.pseudonodeLsp.pseudonodeContext->fragment->GetLspId().GetPseudonodeId();
     size_t next = 0;
-    ReplaceClv(pseudonodeLsp.pseudonodeContext, BuildPseudonodeNeighborClv(circuit, next), false);
+    db.ReplaceClv(db.pseudonodeLsp.pseudonodeContext, BuildPseudonodeNeighborClv(circuit, next), false);
     size_t used = 0;
-    while (next < pseudonodeLsp.pseudonodeMembers.size()) {
+    while (next < db.pseudonodeLsp.pseudonodeMembers.size()) {
         EISISClvPtr clv = BuildPseudonodeNeighborClv(circuit, next);
-        if (used < pseudonodeLsp.pseudonodeMoreContexts.size()) {
-            EIsisClvHandle* handle = pseudonodeLsp.pseudonodeMoreContexts[used];
+        if (used < db.pseudonodeLsp.pseudonodeMoreContexts.size()) {
+            EIsisClvHandle* handle = db.pseudonodeLsp.pseudonodeMoreContexts[used];
             if (handle->IsFilled()) {
-                ReplaceClv(handle, clv, false);
+                db.ReplaceClv(handle, clv, false);
             } else {
-                AddClvToLsp(lan, handle, clv, false);
+                db.AddClvToLsp(lan, handle, clv, false);
             }
         } else {
             auto* handle = new EIsisClvHandle;
-            pseudonodeLsp.pseudonodeMoreContexts.push_back(handle);
-            AddClvToLsp(lan, handle, clv, false);
+            db.pseudonodeLsp.pseudonodeMoreContexts.push_back(handle);
+            db.AddClvToLsp(lan, handle, clv, false);
         }
         ++used;
     }
-    while (pseudonodeLsp.pseudonodeMoreContexts.size() > used) {
-        EIsisClvHandle* handle = pseudonodeLsp.pseudonodeMoreContexts.back();
-        pseudonodeLsp.pseudonodeMoreContexts.pop_back();
-        if (handle->IsFilled()) RemoveClv(handle, false, false);
+    while (db.pseudonodeLsp.pseudonodeMoreContexts.size() > used) {
+        EIsisClvHandle* handle = db.pseudonodeLsp.pseudonodeMoreContexts.back();
+        db.pseudonodeLsp.pseudonodeMoreContexts.pop_back();
+        if (handle->IsFilled()) db.RemoveClv(handle, false, false);
         delete handle;
     }
 }

@@ -83,22 +83,22 @@ void FillGridClv(std::unique_ptr<Clv>& slot, AddFn add, FullFn full)
 
 // --- the records -------------------------------------------------------------------------------
 
-void EISISLinkStateDB::LinkFragmentToNetworkRange(EIsisClvHandle* handle, NetworkRangeRecord* record)
+void EIsisNetworkRanges::LinkFragmentToNetworkRange(EIsisClvHandle* handle, NetworkRangeRecord* record)
 {
     if (record == nullptr || handle == nullptr || !handle->IsFilled() || !record->tracking) return;
     EIsisOwnLsp* fragment = handle->fragment;
-    if (fragment->GetLspId().GetSystemId() == ownSystemId) return;
+    if (fragment->GetLspId().GetSystemId() == db.ownSystemId) return;
     EISISBaseLinkState* pdu = fragment->GetPdu();
     if (pdu == nullptr || pdu->GetOwnTracking()) return;
     pdu->SetOwnTracking(record->tracking);
     ++record->tracking->targetCount;
 }
 
-EIsisClvHandle* EISISLinkStateDB::AddGridClv(const EIsisPseudonodeId& owner, const EISISClvPtr& clv, bool link,
-                                             NetworkRangeRecord* record, std::vector<EIsisClvHandle*>* handles)
+EIsisClvHandle* EIsisNetworkRanges::AddGridClv(const EIsisPseudonodeId& owner, const EISISClvPtr& clv, bool link,
+                                               NetworkRangeRecord* record, std::vector<EIsisClvHandle*>* handles)
 {
     auto* handle = new EIsisClvHandle;
-    if (!AddClvToLsp(owner, handle, clv, false)) {
+    if (!db.AddClvToLsp(owner, handle, clv, false)) {
         delete handle;
         return nullptr;
     }
@@ -107,39 +107,38 @@ EIsisClvHandle* EISISLinkStateDB::AddGridClv(const EIsisPseudonodeId& owner, con
     return handle;
 }
 
-void EISISLinkStateDB::ReleaseNetworkRangeRecords()
+void EIsisNetworkRanges::ReleaseNetworkRangeRecords()
 {
     // The handles the records list went with the fragments that held them;
     // the rebuild adds every range, grid and SPBM range again. The MGROUP
     // PDUs of DCE grid nodes go too, unless a cleanup of the MGROUP PDUs
     // took them already: their grids build them again.
-    for (NetworkRangeRecord* record : networkRangeRecords) {
-        if (emulationMode == 1) {
-            for (uint32_t k = 0; k < record->nodeCount; ++k) DropSystemMgroupPdus(record->NodeSystemId(k));
+    for (NetworkRangeRecord* record : db.networkRangeRecords) {
+        if (db.emulationMode == 1) {
+            for (uint32_t k = 0; k < record->nodeCount; ++k) db.DropSystemMgroupPdus(record->NodeSystemId(k));
         }
         delete record;
     }
-    networkRangeRecords.clear();
-    customTlvGrids.clear();
+    db.networkRangeRecords.clear();
+    db.customTlvGrids.clear();
 }
 
 // --- adding a range ------------------------------------------------------------------------------
 
-int EISISLinkStateDB::AddNetworkRange(const EISISRouter& router, const EIsisGrid& configured, bool tracked,
-                                      uint32_t reportValue)
+int EIsisNetworkRanges::AddNetworkRange(const EISISRouter& router, const EIsisGrid& configured, bool tracked,
+                                        uint32_t reportValue)
 {
-    if (!configured.IsEnabled()) return kNetworkRangeNotEnabled;
+    if (!configured.IsEnabled()) return EISISLinkStateDB::kNetworkRangeNotEnabled;
     EmProto_EComponentId id;
     configured.GetComponentId(id);
-    auto at = std::lower_bound(networkRangeRecords.begin(), networkRangeRecords.end(), id,
-                               [](const NetworkRangeRecord* r, const EmProto_EComponentId& key) {
-                                   return r->componentId < key;
-                               });
-    if (at != networkRangeRecords.end() && (*at)->componentId == id) return kInternalError;
-    if (IsLogLevelEnabled(7)) {
+    auto at = std::lower_bound(
+        db.networkRangeRecords.begin(), db.networkRangeRecords.end(), id,
+        [](const NetworkRangeRecord* r, const EmProto_EComponentId& key) { return r->componentId < key; });
+    if (at != db.networkRangeRecords.end() && (*at)->componentId == id) return EISISLinkStateDB::kInternalError;
+    if (db.IsLogLevelEnabled(7)) {
         std::ostringstream text;
         text << "Adding Network Range: " << id.ToString() << "\n";
-        Log(7, text);
+        db.Log(7, text);
     }
     const uint32_t rows = configured.GetRows();
     const uint32_t columns = configured.GetColumns();
@@ -181,7 +180,8 @@ int EISISLinkStateDB::AddNetworkRange(const EISISRouter& router, const EIsisGrid
         EmProto_EIPMaskedAddress subnet;
         if (!range.GetRoute(0, subnet)) continue;
         AddLinkAddress(grid, addresses, grid.GetMetric(), routerId, subnet, 1, record, &record->clvHandles);
-        if (grid.IsTeEnabled()) AddIPv4AddressSubClvs(entry, subnet.GetNetworkAddress(), 1, 2, broadcast);
+        if (grid.IsTeEnabled())
+            EISISLinkStateDB::AddIPv4AddressSubClvs(entry, subnet.GetNetworkAddress(), 1, 2, broadcast);
     }
     AddGridNeighbor(grid, routerId, entry, entryNode,
                     grid.UsesConnectionTeData() ? grid.GetConnectionTeData() : grid.GetLinkTeData(), neighbours,
@@ -189,13 +189,13 @@ int EISISLinkStateDB::AddNetworkRange(const EISISRouter& router, const EIsisGrid
     FlushNodeAddressClvs(addresses, routerId, record, &record->clvHandles);
     FlushGridNeighborClvs(neighbours, routerId, record, &record->clvHandles);
 
-    networkRangeRecords.insert(at, record);
+    db.networkRangeRecords.insert(at, record);
     AddNetworkRangeNodes(router, grid, *record);
-    return kSuccess;
+    return EISISLinkStateDB::kSuccess;
 }
 
-void EISISLinkStateDB::AddNetworkRangeNodes(const EISISRouter& router, const EIsisGrid& grid,
-                                            NetworkRangeRecord& record)
+void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const EIsisGrid& grid,
+                                              NetworkRangeRecord& record)
 {
     const EIsisRouterId routerId = GridRouterSystemId(router);
     // The nodes share the CLVs that are the same for all of them.
@@ -203,7 +203,7 @@ void EISISLinkStateDB::AddNetworkRangeNodes(const EISISRouter& router, const EIs
     for (uint8_t nlpid : kGridNlpids) protocols->AddProtocol(nlpid);
     const EISISClvPtr sharedProtocols = ShareClv(std::move(protocols));
     EISISClvPtr sharedTopologies;
-    if (multiTopologyEnabled) {
+    if (db.multiTopologyEnabled) {
         auto topologies = std::make_unique<EISISClvMultiTopology>();
         topologies->AddTopologyId(0);
         topologies->AddTopologyId(2);
@@ -216,7 +216,7 @@ void EISISLinkStateDB::AddNetworkRangeNodes(const EISISRouter& router, const EIs
         for (uint32_t c = 1; c <= columns; ++c) {
             const EIsisPseudonodeId node(grid.GetNodeSystemId(r, c), 0);
             AddGridClv(node, sharedProtocols, true, &record, nullptr);
-            for (const EISISClvPtr& clv : configuredClvs) AddGridClv(node, clv, true, &record, nullptr);
+            for (const EISISClvPtr& clv : db.configuredClvs) AddGridClv(node, clv, true, &record, nullptr);
             if (sharedTopologies) AddGridClv(node, sharedTopologies, true, &record, nullptr);
             if (grid.IsHostNameEnabled() && !prefix.empty()) {
                 const std::string suffix = "." + std::to_string(r) + "." + std::to_string(c);
@@ -232,8 +232,8 @@ void EISISLinkStateDB::AddNetworkRangeNodes(const EISISRouter& router, const EIs
     }
 }
 
-void EISISLinkStateDB::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const EIsisRouterId& routerSystemId,
-                                                uint32_t rowIndex, uint32_t columnIndex, NetworkRangeRecord* record)
+void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const EIsisRouterId& routerSystemId,
+                                                  uint32_t rowIndex, uint32_t columnIndex, NetworkRangeRecord* record)
 {
     const uint32_t rows = grid.GetRows();
     const uint32_t columns = grid.GetColumns();
@@ -284,11 +284,11 @@ void EISISLinkStateDB::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const EIs
     // TE paths: their data merges into the links they run along.
     for (const EIsisGridTEPath& path : grid.GetTePaths()) {
         uint8_t marks[4];
-        GridLinkDirections(static_cast<int>(rowIndex), static_cast<int>(columnIndex),
-                           static_cast<int>(path.GetStartRow()) - 1, static_cast<int>(path.GetEndRow()) - 1,
-                           static_cast<int>(path.GetStartColumn()) - 1, static_cast<int>(path.GetEndColumn()) - 1,
-                           static_cast<int>(path.GetRowStep()), static_cast<int>(path.GetColumnStep()), true,
-                           path.GetPathFlag(), marks);
+        EISISLinkStateDB::GridLinkDirections(
+            static_cast<int>(rowIndex), static_cast<int>(columnIndex), static_cast<int>(path.GetStartRow()) - 1,
+            static_cast<int>(path.GetEndRow()) - 1, static_cast<int>(path.GetStartColumn()) - 1,
+            static_cast<int>(path.GetEndColumn()) - 1, static_cast<int>(path.GetRowStep()),
+            static_cast<int>(path.GetColumnStep()), true, path.GetPathFlag(), marks);
         const int marked[4] = {kUp, kRight, kDown, kLeft};
         for (int k = 0; k < 4; ++k) {
             if (marks[k] != 0 && directions[marked[k]].exists) directions[marked[k]].te.Merge(path);
@@ -313,8 +313,8 @@ void EISISLinkStateDB::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const EIs
             if (!range.GetRoute(direction.link, subnet)) continue;
             AddLinkAddress(grid, addresses, metric, node, subnet, direction.ownHost, record, nullptr);
             if (grid.IsTeEnabled()) {
-                AddIPv4AddressSubClvs(direction.entry, subnet.GetNetworkAddress(), direction.ownHost,
-                                      direction.farHost, broadcast);
+                EISISLinkStateDB::AddIPv4AddressSubClvs(direction.entry, subnet.GetNetworkAddress(), direction.ownHost,
+                                                        direction.farHost, broadcast);
             }
         }
     }
@@ -331,7 +331,8 @@ void EISISLinkStateDB::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const EIs
         AddGridClv(EIsisPseudonodeId(node, 0), ShareClv(std::make_unique<EISISClvTERouterId>(nodeTeRouterId)), true,
                    record, nullptr);
         // RFC 5305 4.3: the TE router id is reachable as a /32.
-        if (teRouterIdRoute) AddNodeAddress(true, addresses, 0, node, GridIpv4Of(nodeTeRouterId), 32, nullptr, 0, record);
+        if (db.teRouterIdRoute)
+            AddNodeAddress(true, addresses, 0, node, GridIpv4Of(nodeTeRouterId), 32, nullptr, 0, record);
     }
 
     for (const EIsisGridOutsideLink& link : grid.GetOutsideLinks()) {
@@ -343,7 +344,8 @@ void EISISLinkStateDB::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const EIs
         EISISClvExISReachability::NeighborData entry;
         for (const EmProto_EIPMaskedAddress& subnet : link.GetLinkAddresses()) {
             AddLinkAddress(grid, addresses, metric, node, subnet, own, record, nullptr);
-            if (grid.IsTeEnabled()) AddIPv4AddressSubClvs(entry, subnet.GetNetworkAddress(), own, far, false);
+            if (grid.IsTeEnabled())
+                EISISLinkStateDB::AddIPv4AddressSubClvs(entry, subnet.GetNetworkAddress(), own, far, false);
         }
         AddGridNeighbor(grid, node, entry, EIsisPseudonodeId(link.GetNeighborSystemId(), 0), link, neighbours,
                         record);
@@ -353,8 +355,8 @@ void EISISLinkStateDB::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const EIs
     FlushGridNeighborClvs(neighbours, node, record, nullptr);
 }
 
-void EISISLinkStateDB::AddNetworkRangeNodeRoutes(const EIsisGrid& grid, uint32_t rowIndex, uint32_t columnIndex,
-                                                 NetworkRangeRecord* record)
+void EIsisNetworkRanges::AddNetworkRangeNodeRoutes(const EIsisGrid& grid, uint32_t rowIndex, uint32_t columnIndex,
+                                                   NetworkRangeRecord* record)
 {
     const uint32_t index = rowIndex * grid.GetColumns() + columnIndex;
     const EIsisRouterId node = grid.GetNodeSystemId(rowIndex + 1, columnIndex + 1);
@@ -369,10 +371,10 @@ void EISISLinkStateDB::AddNetworkRangeNodeRoutes(const EIsisGrid& grid, uint32_t
 
 // --- the accumulators --------------------------------------------------------------------------
 
-void EISISLinkStateDB::AddGridNeighbor(const EIsisGrid& grid, const EIsisRouterId& owner,
-                                       EISISClvExISReachability::NeighborData& entry,
-                                       const EIsisPseudonodeId& neighbour, const EmProto_ETrafficEngineeringData& te,
-                                       GridNeighborAccumulator& accumulator, NetworkRangeRecord* record)
+void EIsisNetworkRanges::AddGridNeighbor(const EIsisGrid& grid, const EIsisRouterId& owner,
+                                         EISISClvExISReachability::NeighborData& entry,
+                                         const EIsisPseudonodeId& neighbour, const EmProto_ETrafficEngineeringData& te,
+                                         GridNeighborAccumulator& accumulator, NetworkRangeRecord* record)
 {
     const EIsisPseudonodeId lsp(owner, 0);
     const uint32_t metric = grid.GetMetric();
@@ -383,11 +385,11 @@ void EISISLinkStateDB::AddGridNeighbor(const EIsisGrid& grid, const EIsisRouterI
         out.metric = metric;
         if (grid.IsTeEnabled()) {
             uint32_t running = 0;
-            AddTeSubClvs(out, te, running);
+            EISISLinkStateDB::AddTeSubClvs(out, te, running);
         }
         return out;
     };
-    if (multiTopologyEnabled) {
+    if (db.multiTopologyEnabled) {
         const EISISClvExISReachability::NeighborData mt = filled();
         FillGridClv(
             accumulator.mtNeighbors, [&](EISISClvMTExISReachability& clv) { return clv.AddNeighbor(mt); },
@@ -407,8 +409,8 @@ void EISISLinkStateDB::AddGridNeighbor(const EIsisGrid& grid, const EIsisRouterI
         [&](const EISISClvPtr& full) { AddGridClv(lsp, full, true, record, nullptr); });
 }
 
-void EISISLinkStateDB::FlushGridNeighborClvs(GridNeighborAccumulator& accumulator, const EIsisRouterId& owner,
-                                             NetworkRangeRecord* record, std::vector<EIsisClvHandle*>* handles)
+void EIsisNetworkRanges::FlushGridNeighborClvs(GridNeighborAccumulator& accumulator, const EIsisRouterId& owner,
+                                               NetworkRangeRecord* record, std::vector<EIsisClvHandle*>* handles)
 {
     const EIsisPseudonodeId lsp(owner, 0);
     if (accumulator.mtNeighbors) AddGridClv(lsp, ShareClv(std::move(accumulator.mtNeighbors)), false, record, handles);
@@ -418,8 +420,8 @@ void EISISLinkStateDB::FlushGridNeighborClvs(GridNeighborAccumulator& accumulato
     }
 }
 
-void EISISLinkStateDB::AddGridPseudonodeLsp(const EIsisGrid& grid, const EIsisPseudonodeId& pseudonode,
-                                            const EIsisRouterId& other)
+void EIsisNetworkRanges::AddGridPseudonodeLsp(const EIsisGrid& grid, const EIsisPseudonodeId& pseudonode,
+                                              const EIsisRouterId& other)
 {
     // ISO 10589 7.3.8: a pseudonode lists the routers on its LAN at metric 0.
     const EIsisPseudonodeId first(pseudonode.GetSystemId(), 0);
@@ -442,9 +444,10 @@ void EISISLinkStateDB::AddGridPseudonodeLsp(const EIsisGrid& grid, const EIsisPs
     AddGridClv(pseudonode, clv, false, nullptr, nullptr);
 }
 
-void EISISLinkStateDB::AddLinkAddress(const EIsisGrid& grid, GridAddressAccumulator& accumulator, uint32_t metric,
-                                      const EIsisRouterId& owner, const EmProto_EIPMaskedAddress& subnet,
-                                      uint32_t host, NetworkRangeRecord* record, std::vector<EIsisClvHandle*>* handles)
+void EIsisNetworkRanges::AddLinkAddress(const EIsisGrid& grid, GridAddressAccumulator& accumulator, uint32_t metric,
+                                        const EIsisRouterId& owner, const EmProto_EIPMaskedAddress& subnet,
+                                        uint32_t host, NetworkRangeRecord* record,
+                                        std::vector<EIsisClvHandle*>* handles)
 {
     if (!subnet.IsIPv4() && !subnet.IsIPv6()) return;
     const EmProto_EIPAddress address = GridHostOnSubnet(subnet.GetNetworkAddress(), host);
@@ -452,10 +455,10 @@ void EISISLinkStateDB::AddLinkAddress(const EIsisGrid& grid, GridAddressAccumula
                    static_cast<uint8_t>(subnet.GetPrefixLength()), handles, grid.GetMtMetric(), record);
 }
 
-void EISISLinkStateDB::AddNodeAddress(bool wide, GridAddressAccumulator& accumulator, uint32_t metric,
-                                      const EIsisRouterId& owner, const EmProto_EIPAddress& address,
-                                      uint8_t prefixLength, std::vector<EIsisClvHandle*>* handles, uint32_t mtMetric,
-                                      NetworkRangeRecord* record)
+void EIsisNetworkRanges::AddNodeAddress(bool wide, GridAddressAccumulator& accumulator, uint32_t metric,
+                                        const EIsisRouterId& owner, const EmProto_EIPAddress& address,
+                                        uint8_t prefixLength, std::vector<EIsisClvHandle*>* handles, uint32_t mtMetric,
+                                        NetworkRangeRecord* record)
 {
     const EIsisPseudonodeId lsp(owner, 0);
     auto linked = [&](const EISISClvPtr& full) { AddGridClv(lsp, full, true, record, handles); };
@@ -466,7 +469,7 @@ void EISISLinkStateDB::AddNodeAddress(bool wide, GridAddressAccumulator& accumul
             linked);
         EISISClvIPv6Reachability::RouteData route;
         route.SetPrefix(address, prefixLength);
-        if (multiTopologyEnabled) {
+        if (db.multiTopologyEnabled) {
             route.metric = mtMetric;
             FillGridClv(
                 accumulator.mtIpv6Prefixes, [&](EISISClvMTIPv6Reachability& clv) { return clv.AddRoute(route); },
@@ -496,8 +499,8 @@ void EISISLinkStateDB::AddNodeAddress(bool wide, GridAddressAccumulator& accumul
         accumulator.prefixes, [&](EISISClvExIPERI& clv) { return clv.AddRoute(route); }, linked);
 }
 
-void EISISLinkStateDB::FlushNodeAddressClvs(GridAddressAccumulator& accumulator, const EIsisRouterId& owner,
-                                            NetworkRangeRecord* record, std::vector<EIsisClvHandle*>* handles)
+void EIsisNetworkRanges::FlushNodeAddressClvs(GridAddressAccumulator& accumulator, const EIsisRouterId& owner,
+                                              NetworkRangeRecord* record, std::vector<EIsisClvHandle*>* handles)
 {
     const EIsisPseudonodeId lsp(owner, 0);
     auto flush = [&](auto& slot) {
@@ -511,8 +514,8 @@ void EISISLinkStateDB::FlushNodeAddressClvs(GridAddressAccumulator& accumulator,
     flush(accumulator.mtIpv6Prefixes);
 }
 
-void EISISLinkStateDB::AddNodeRouteRange(const EIsisGrid& grid, const EIsisRouterId& node,
-                                         const EISISRouteRange& range, NetworkRangeRecord* record)
+void EIsisNetworkRanges::AddNodeRouteRange(const EIsisGrid& grid, const EIsisRouterId& node,
+                                           const EISISRouteRange& range, NetworkRangeRecord* record)
 {
     const EIsisPseudonodeId lsp(node, 0);
     const uint32_t count = range.GetCount();
@@ -521,7 +524,7 @@ void EISISLinkStateDB::AddNodeRouteRange(const EIsisGrid& grid, const EIsisRoute
     if (first.IsIPv6()) {
         // RFC 5120 7.4 in topology 2 with multi-topology, else RFC 5308.
         auto make = [this]() -> std::unique_ptr<EISISClvIPv6Reachability> {
-            if (multiTopologyEnabled) return std::make_unique<EISISClvMTIPv6Reachability>();
+            if (db.multiTopologyEnabled) return std::make_unique<EISISClvMTIPv6Reachability>();
             return std::make_unique<EISISClvIPv6Reachability>();
         };
         std::unique_ptr<EISISClvIPv6Reachability> clv = make();
@@ -584,27 +587,28 @@ void EISISLinkStateDB::AddNodeRouteRange(const EIsisGrid& grid, const EIsisRoute
 
 // --- configuration -----------------------------------------------------------------------------
 
-void EISISLinkStateDB::AddConfiguredNetworkRange(EISISServer* server, const EmProto_EComponentId& path)
+void EIsisNetworkRanges::AddConfiguredNetworkRange(EISISServer* server, const EmProto_EComponentId& path)
 {
-    FindPendingRequest(path, kRequestNetworkRange);
-    const uint32_t requested = static_cast<uint32_t>(currentEventSequence);
+    db.FindPendingRequest(path, EISISLinkStateDB::kRequestNetworkRange);
+    const uint32_t requested = static_cast<uint32_t>(db.currentEventSequence);
     const EIsisGrid* grid = server != nullptr ? server->FindGrid(path, 2) : nullptr;
     if (grid == nullptr) {
-        TraceNotFound("Internal Error: Tried to add Grid ", path);
-        AcknowledgeRequest(path, requested, -1, "Network range not found\n", false);
+        db.TraceNotFound("Internal Error: Tried to add Grid ", path);
+        db.AcknowledgeRequest(path, requested, -1, "Network range not found\n", false);
         return;
     }
     const EISISRouter* router = grid->GetRouter();
     if (router == nullptr) return;
-    if (esReplyPending && router->HasLevel12Interface()) {
+    if (db.esReplyPending && router->HasLevel12Interface()) {
         // Both levels' databases complete the request.
         ELSProtocolHandler::RequestCounters().AddCount(requested, path, 1);
     }
-    const int result = AddNetworkRange(*router, *grid, esReplyPending, requested);
-    if (result != kSuccess) AcknowledgeRequest(path, requested, -1, ResultText(result), false);
+    const int result = AddNetworkRange(*router, *grid, db.esReplyPending, requested);
+    if (result != EISISLinkStateDB::kSuccess)
+        db.AcknowledgeRequest(path, requested, -1, EISISLinkStateDB::ResultText(result), false);
 }
 
-void EISISLinkStateDB::AddRouterNetworkRanges(const EISISRouter& router)
+void EIsisNetworkRanges::AddRouterNetworkRanges(const EISISRouter& router)
 {
     const EISISRouter::GridList& grids = router.GetGrids();
     for (auto it = grids.Begin(); it != grids.End(); ++it) {

@@ -38,12 +38,12 @@ Srgb RouterSrgb(const EISISRouter& router)
 
 // --- the report buffer ------------------------------------------------------------------
 
-void EISISLinkStateDB::StartPcepReport(PcepReport& report) const
+void EIsisBgpLsReports::StartPcepReport(PcepReport& report) const
 {
-    report.Start(stateMachines.empty() ? 0 : static_cast<uint32_t>(stateMachines.front()->ifIndex));
+    report.Start(db.stateMachines.empty() ? 0 : static_cast<uint32_t>(db.stateMachines.front()->ifIndex));
 }
 
-bool EISISLinkStateDB::SendPcepReport(PcepReport& report, const char* who, int line)
+bool EIsisBgpLsReports::SendPcepReport(PcepReport& report, const char* who, int line)
 {
     if (!report.HasRecords()) return true;
     const int body = report.Seal();
@@ -61,7 +61,7 @@ bool EISISLinkStateDB::SendPcepReport(PcepReport& report, const char* who, int l
     return false;
 }
 
-bool EISISLinkStateDB::SendMsgToPCEPOnBufferFull(PcepReport& report, uint32_t size)
+bool EIsisBgpLsReports::SendMsgToPCEPOnBufferFull(PcepReport& report, uint32_t size)
 {
     if (report.Fits(size)) return true;
     SendPcepReport(report, "SendMsgToPCEPOnBufferFull", __LINE__);
@@ -69,11 +69,11 @@ bool EISISLinkStateDB::SendMsgToPCEPOnBufferFull(PcepReport& report, uint32_t si
     if (report.Fits(size)) return true;
     // Records are never split across messages; a group no message can
     // hold is left out.
-    LogText(kPcepTraceLevel, "PCEP record group of " + std::to_string(size) + " bytes fits no message: dropped\n");
+    db.LogText(kPcepTraceLevel, "PCEP record group of " + std::to_string(size) + " bytes fits no message: dropped\n");
     return false;
 }
 
-bool EISISLinkStateDB::AppendPcepRecords(PcepReport& report, const std::vector<uint8_t>& group)
+bool EIsisBgpLsReports::AppendPcepRecords(PcepReport& report, const std::vector<uint8_t>& group)
 {
     if (group.empty()) return true;
     if (!SendMsgToPCEPOnBufferFull(report, static_cast<uint32_t>(group.size()))) return false;
@@ -83,10 +83,10 @@ bool EISISLinkStateDB::AppendPcepRecords(PcepReport& report, const std::vector<u
 
 // --- labels -----------------------------------------------------------------------------
 
-uint32_t EISISLinkStateDB::LearnedSidLabel(uint32_t sid, bool vFlag, const EISISClvRouterCapability* capability)
+uint32_t EIsisBgpLsReports::LearnedSidLabel(uint32_t sid, bool vFlag, const EISISClvRouterCapability* capability)
 {
     if (vFlag) return sid;
-    return capability != nullptr ? SidIndexToLabel(*capability, sid) : 0;
+    return capability != nullptr ? EISISLinkStateDB::SidIndexToLabel(*capability, sid) : 0;
 }
 
 // --- learned LSPs -----------------------------------------------------------------------
@@ -119,9 +119,9 @@ const EISISClvRouterCapability* EISISLinkStateDB::FindNeighborRouterCapability(c
     return nullptr;
 }
 
-void EISISLinkStateDB::SendReceivedLSPInfoToPCEP(const EISISBaseLinkState& pdu,
-                                                 const EISISClvRouterCapability* capability, PcepReport* into,
-                                                 bool withdraw, uint32_t threadIndex)
+void EIsisBgpLsReports::SendReceivedLSPInfoToPCEP(const EISISBaseLinkState& pdu,
+                                                  const EISISClvRouterCapability* capability, PcepReport* into,
+                                                  bool withdraw, uint32_t threadIndex)
 {
     std::vector<uint8_t> group;
     if (pdu.GetFragmentNumber() == 0) {
@@ -168,7 +168,7 @@ void EISISLinkStateDB::SendReceivedLSPInfoToPCEP(const EISISBaseLinkState& pdu,
             WritePrefixSidRecord(group, sid->value.sid, LearnedSidLabel(sid->value.sid, v, capability), route.prefix);
         }
     }
-    if (!multiTopologyEnabled) {
+    if (!db.multiTopologyEnabled) {
         for (const EISISClvPtr& clv : pdu.GetClvs()) {
             const auto* reach =
                 EISISClvRows::As<EISISClvIPv6Reachability>(clv.Get());
@@ -203,31 +203,32 @@ void EISISLinkStateDB::SendWithdrawnLSPInfoToPCEP(const EISISBaseLinkState& pdu)
     }
 }
 
-void EISISLinkStateDB::GetLIandSendToPCEP(EISISRouter*, uint32_t threadIndex)
+void EIsisBgpLsReports::GetLIandSendToPCEP(EISISRouter*, uint32_t threadIndex)
 {
-    lsdbLock.Lock();
-    const EISISClvRouterCapability* capability = FindNeighborRouterCapability(nullptr);
-    if (capability != nullptr && !stateMachines.empty()) {
+    db.lsdbLock.Lock();
+    const EISISClvRouterCapability* capability = db.FindNeighborRouterCapability(nullptr);
+    if (capability != nullptr && !db.stateMachines.empty()) {
         PcepReport report;
         report.threadIndex = threadIndex;
         StartPcepReport(report);
-        for (const auto& [id, content] : processedLspContents) {
+        for (const auto& [id, content] : db.processedLspContents) {
             if (const EISISBaseLinkState* pdu = content.pdu.Get()) {
                 SendReceivedLSPInfoToPCEP(*pdu, capability, &report, false, threadIndex);
             }
         }
         SendPcepReport(report, "GetLIandSendToPCEP", __LINE__);
     }
-    lsdbLock.Unlock();
+    db.lsdbLock.Unlock();
 }
 
 // --- configured identifiers -------------------------------------------------------------
 
-void EISISLinkStateDB::SendISISNetworkTopologyNodeInfoToPCEP(const EISISNetworkTopologyNode& node,
-                                                             const EISISRouter& router, bool withdraw,
-                                                             PcepReport* into, uint32_t threadIndex)
+void EIsisBgpLsReports::SendISISNetworkTopologyNodeInfoToPCEP(const EISISNetworkTopologyNode& node,
+                                                              const EISISRouter& router, bool withdraw,
+                                                              PcepReport* into, uint32_t threadIndex)
 {
-    if (emulationMode != 0 || (clientFlags & kLsdbClient) == 0 || stateMachines.empty() || !node.GetSrEnabled()) {
+    if (db.emulationMode != 0 || (db.clientFlags & EISISLinkStateDB::kLsdbClient) == 0 || db.stateMachines.empty() ||
+        !node.GetSrEnabled()) {
         return;
     }
     // A node that advertises an SRGB of its own resolves its indexes
@@ -292,11 +293,12 @@ void EISISLinkStateDB::SendISISNetworkTopologyNodeInfoToPCEP(const EISISNetworkT
     if (into == nullptr) SendPcepReport(own, "SendISISNetworkTopologyNodeInfoToPCEP", __LINE__);
 }
 
-void EISISLinkStateDB::SendISISNetworkTopologyInfoToPCEP(const EISISNetworkTopology& topology,
-                                                         const EISISRouter& router, bool withdraw, PcepReport* into,
-                                                         uint32_t threadIndex)
+void EIsisBgpLsReports::SendISISNetworkTopologyInfoToPCEP(const EISISNetworkTopology& topology,
+                                                          const EISISRouter& router, bool withdraw, PcepReport* into,
+                                                          uint32_t threadIndex)
 {
-    if (emulationMode != 0 || (clientFlags & kLsdbClient) == 0 || stateMachines.empty()) return;
+    if (db.emulationMode != 0 || (db.clientFlags & EISISLinkStateDB::kLsdbClient) == 0 || db.stateMachines.empty())
+        return;
     PcepReport own;
     PcepReport* report = into;
     if (report == nullptr) {
@@ -316,9 +318,9 @@ void EISISLinkStateDB::SendISISNetworkTopologyInfoToPCEP(const EISISNetworkTopol
     if (into == nullptr) SendPcepReport(own, "SendISISNetworkTopologyInfoToPCEP", __LINE__);
 }
 
-void EISISLinkStateDB::SendConfiguredTopologyInfoToPCEP(EISISRouter* router, uint32_t threadIndex)
+void EIsisBgpLsReports::SendConfiguredTopologyInfoToPCEP(EISISRouter* router, uint32_t threadIndex)
 {
-    if (router == nullptr || !router->IsSrEnabled() || emulationMode != 0 || stateMachines.empty()) return;
+    if (router == nullptr || !router->IsSrEnabled() || db.emulationMode != 0 || db.stateMachines.empty()) return;
     PcepReport report;
     report.configured = true;
     report.threadIndex = threadIndex;
@@ -341,10 +343,10 @@ void EISISLinkStateDB::SendConfiguredTopologyInfoToPCEP(EISISRouter* router, uin
         return a.IsIPv4() && (b[0] | b[1] | b[2] | b[3]) != 0;
     };
     if (first != nullptr && first->adjSidEnabled && !router->IsSrv6Enabled() && first->adjSidVFlag &&
-        set(linkIpv4AddressB)) {
+        set(db.linkIpv4AddressB)) {
         std::vector<uint8_t> group;
-        WriteAdjSidRecord(group, first->adjSid, linkIpv4AddressB.GetAddressBytes(),
-                          set(linkIpv4AddressA) ? linkIpv4AddressA.GetAddressBytes() : nullptr);
+        WriteAdjSidRecord(group, first->adjSid, db.linkIpv4AddressB.GetAddressBytes(),
+                          set(db.linkIpv4AddressA) ? db.linkIpv4AddressA.GetAddressBytes() : nullptr);
         AppendPcepRecords(report, group);
     }
     const auto& topologies = router->GetNetworkTopologies();

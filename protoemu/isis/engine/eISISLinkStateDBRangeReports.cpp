@@ -30,7 +30,7 @@ void RouteRangeRecord::RetireEntry(EISISRangeTrackingEntry* entry)
     FreeRetiredRouteRangeSlice(slice);
 }
 
-void EISISLinkStateDB::LinkSliceReport(RouteRangeSlice& slice, EISISBaseLinkState* pdu, int32_t routes)
+void EIsisRouteRanges::LinkSliceReport(RouteRangeSlice& slice, EISISBaseLinkState* pdu, int32_t routes)
 {
     if (pdu == nullptr) return;
     if ((slice.flags & RouteRangeSlice::kPending) == 0) {
@@ -42,20 +42,21 @@ void EISISLinkStateDB::LinkSliceReport(RouteRangeSlice& slice, EISISBaseLinkStat
     slice.entryCount += routes;
 }
 
-void EISISLinkStateDB::UnlinkSliceReport(RouteRangeSlice& slice)
+void EIsisRouteRanges::UnlinkSliceReport(RouteRangeSlice& slice)
 {
     if ((slice.flags & RouteRangeSlice::kPending) == 0) return;
     // The list lives in the LSP's current PDU: the store's copy, and the
     // fragment's while it is being changed (the copies carry it along).
-    auto stored = FindLsp(slice.reportLsp, false);
-    if (stored != lspStore.lspList.end() && stored->GetPdu() != nullptr) stored->GetPdu()->RemoveTrackingEntry(&slice);
+    auto stored = db.FindLsp(slice.reportLsp, false);
+    if (stored != db.lspStore.lspList.end() && stored->GetPdu() != nullptr)
+        stored->GetPdu()->RemoveTrackingEntry(&slice);
     std::vector<EIsisOwnLsp*>::iterator own;
-    if (FindLspInfo(slice.reportLsp, own, false)) (*own)->GetPdu()->RemoveTrackingEntry(&slice);
+    if (db.FindLspInfo(slice.reportLsp, own, false)) (*own)->GetPdu()->RemoveTrackingEntry(&slice);
     slice.flags &= static_cast<uint8_t>(~RouteRangeSlice::kPending);
     slice.entryCount = 0;
 }
 
-void EISISLinkStateDB::SettleRangeReport(RouteRangeRecord& record)
+void EIsisRouteRanges::SettleRangeReport(RouteRangeRecord& record)
 {
     for (RouteRangeSlice* slice : record.slices) UnlinkSliceReport(*slice);
     for (RouteRangeSlice* slice : record.retiring) {
@@ -70,32 +71,32 @@ void EISISLinkStateDB::SettleRangeReport(RouteRangeRecord& record)
     record.countdown = 0;
 }
 
-bool EISISLinkStateDB::IsRangeTracked(const std::string& dottedId)
+bool EIsisRouteRanges::IsRangeTracked(const std::string& dottedId)
 {
-    auto* services = dynamic_cast<EISISHandlerServices*>(handler);
+    auto* services = dynamic_cast<EISISHandlerServices*>(db.handler);
     return services != nullptr && services->IsComponentTracked(dottedId);
 }
 
-void EISISLinkStateDB::AcknowledgeTransmitted(const EmProto_EComponentId& path, uint32_t sequence)
+void EIsisRouteRanges::AcknowledgeTransmitted(const EmProto_EComponentId& path, uint32_t sequence)
 {
     // The reply was asked for when the request was processed, whatever
     // the request being processed now wants.
-    const bool current = esReplyPending;
-    esReplyPending = true;
-    AcknowledgeRequest(path, sequence, 0, nullptr, false);
-    esReplyPending = current;
+    const bool current = db.esReplyPending;
+    db.esReplyPending = true;
+    db.AcknowledgeRequest(path, sequence, 0, nullptr, false);
+    db.esReplyPending = current;
 }
 
-void EISISLinkStateDB::ProcessTrackingReport(EISISStateMachine& engine, EISISTrackingReport& report)
+void EIsisRouteRanges::ProcessTrackingReport(EISISStateMachine& engine, EISISTrackingReport& report)
 {
     if (!report.messages.empty()) {
-        if (auto* services = dynamic_cast<EISISHandlerServices*>(handler)) {
+        if (auto* services = dynamic_cast<EISISHandlerServices*>(db.handler)) {
             services->RequestTransmitTimestamps(engine, report.messages);
         }
     }
     for (const EISISTrackingReport::Completion& completion : report.completions) {
         auto* record = dynamic_cast<RouteRangeRecord*>(completion.range);
-        AcknowledgeTransmitted(record != nullptr ? record->key : componentId, completion.tag);
+        AcknowledgeTransmitted(record != nullptr ? record->key : db.componentId, completion.tag);
     }
     // An untracked range kept only for its removal's reply goes now.
     std::vector<RouteRangeRecord*> done;

@@ -69,32 +69,33 @@ ov_bgp_ls_tlv* PrefixNlri(ov_bgp_ls_info_context& context, int level, const EIsi
 
 }  // namespace
 
-bool EISISLinkStateDB::IsSimulatedBgpLsOpen() const
+bool EIsisSimulatedTopologies::IsSimulatedBgpLsOpen() const
 {
-    if (!bgpLsExport.bgpLsExportEnabled || stateMachines.empty()) return false;
-    EISISHandlerServices* services = stateMachines.front()->GetServices();
+    if (!db.bgpLsExport.bgpLsExportEnabled || db.stateMachines.empty()) return false;
+    EISISHandlerServices* services = db.stateMachines.front()->GetServices();
     EISISNSMMessageHandler* nsm = services != nullptr ? services->GetNSMMessageHandler() : nullptr;
     return nsm != nullptr && !nsm->IsBgpLsHold();
 }
 
-void EISISLinkStateDB::SendSimulatedBgpLs(ov_bgp_ls_info_context& context, uint8_t action)
+void EIsisSimulatedTopologies::SendSimulatedBgpLs(ov_bgp_ls_info_context& context, uint8_t action)
 {
-    EISISHandlerServices* services = stateMachines.empty() ? nullptr : stateMachines.front()->GetServices();
+    EISISHandlerServices* services = db.stateMachines.empty() ? nullptr : db.stateMachines.front()->GetServices();
     EISISNSMMessageHandler* nsm = services != nullptr ? services->GetNSMMessageHandler() : nullptr;
     if (nsm == nullptr) return;
     const int bytes = ov_nsm_bgp_ls_data_size(&context);
-    if (nsm->SendBgpLsData(context, bgpLsExport.bgpLsRequestId, bgpLsExport.bgpLsRequestName, nullptr, 0, bgpLsExport.bgpLsUpdateKind,
-                           static_cast<uint8_t>(level), action) == EISISNSMMessageHandler::kRefused &&
-        IsLogLevelEnabled(4)) {
+    if (nsm->SendBgpLsData(context, db.bgpLsExport.bgpLsRequestId, db.bgpLsExport.bgpLsRequestName, nullptr, 0,
+                           db.bgpLsExport.bgpLsUpdateKind, static_cast<uint8_t>(db.level),
+                           action) == EISISNSMMessageHandler::kRefused &&
+        db.IsLogLevelEnabled(4)) {
         std::ostringstream text;
         text << "BGP-LS report of " << bytes << " bytes does not fit one NSM message: not sent\n";
-        Log(4, text);
+        db.Log(4, text);
     }
 }
 
 // --- SRv6 locators of a node ------------------------------------------------------------------------
 
-void EISISLinkStateDB::ExportNodeSRv6Locators(const Node& node)
+void EIsisSimulatedTopologies::ExportNodeSRv6Locators(const Node& node)
 {
     if (!IsSimulatedBgpLsOpen()) return;
     const EIsisRouterId& system = node.GetData()->GetSystemId();
@@ -103,7 +104,7 @@ void EISISLinkStateDB::ExportNodeSRv6Locators(const Node& node)
         if (locator.advertisePrefix) {
             ov_bgp_ls_info_context context;
             int count = 0;
-            ov_bgp_ls_tlv* nlri = PrefixNlri(context, level, system, locator.locator, locatorLength, count);
+            ov_bgp_ls_tlv* nlri = PrefixNlri(context, db.level, system, locator.locator, locatorLength, count);
             ov_nsm_bgp_ls_attrib_prepare(&context, nullptr, 0, count, kPrefixMetric, {locator.prefixMetric});
             for (const Node::MtId& mt : node.GetMtIds()) {
                 if (!mt.advertised) continue;
@@ -115,7 +116,7 @@ void EISISLinkStateDB::ExportNodeSRv6Locators(const Node& node)
         if (node.GetMtCount() == 0) continue;
         ov_bgp_ls_info_context context;
         int count = 0;
-        ov_bgp_ls_tlv* nlri = PrefixNlri(context, level, system, locator.locator, locatorLength, count);
+        ov_bgp_ls_tlv* nlri = PrefixNlri(context, db.level, system, locator.locator, locatorLength, count);
         ov_nsm_bgp_ls_attrib_prepare(&context, nullptr, 0, count, kIgpFlags, {kIgpFlagsDown});
         const uint8_t flags = static_cast<uint8_t>(locator.flags | (locator.downFlag ? kLocatorDown : 0));
         ov_nsm_bgp_ls_attrib_prepare(&context, nullptr, 0, count, kSrv6Locator,
@@ -128,8 +129,8 @@ void EISISLinkStateDB::ExportNodeSRv6Locators(const Node& node)
                 // RFC 9514 6: the SID descriptors directly in the NLRI.
                 ov_bgp_ls_info_context sidContext;
                 int sidCount = 0;
-                ov_bgp_ls_tlv* sidNlri =
-                    ov_nsm_bgp_ls_srv6_nlri_prepare(&sidContext, nullptr, sidCount, 0, static_cast<uint8_t>(level), 0);
+                ov_bgp_ls_tlv* sidNlri = ov_nsm_bgp_ls_srv6_nlri_prepare(&sidContext, nullptr, sidCount, 0,
+                                                                         static_cast<uint8_t>(db.level), 0);
                 AddNodeDescriptors(sidNlri, kBgpLsLocalNode, system, sidCount);
                 const EmProto_EBlob bytes = sid.sid.GetBytes();
                 uint8_t value[16] = {};
@@ -205,18 +206,18 @@ void SendLinkWithdrawal(EISISLinkStateDB& db, const EIsisRouterId& from, const E
 
 }  // namespace
 
-int EISISLinkStateDB::WithdrawTopologyLink(const EISISNetworkTopologyLinkNode& link)
+int EIsisSimulatedTopologies::WithdrawTopologyLink(const EISISNetworkTopologyLinkNode& link)
 {
     const EISISNetworkTopologyNode* node = link.GetNode();
     if (node == nullptr) return 0;
     const EIsisRouterId from = node->GetData()->GetSystemId();
-    if (IsSimulatedBgpLsOpen()) SendLinkWithdrawal(*this, from, link.GetNeighborSystemId(), link);
+    if (IsSimulatedBgpLsOpen()) SendLinkWithdrawal(db, from, link.GetNeighborSystemId(), link);
     return DeleteLink(from, link.GetNeighborSystemId());
 }
 
-void EISISLinkStateDB::WithdrawRouterLink(const EISISNetworkTopologyRtrLink& link)
+void EIsisSimulatedTopologies::WithdrawRouterLink(const EISISNetworkTopologyRtrLink& link)
 {
-    if (IsSimulatedBgpLsOpen()) SendLinkWithdrawal(*this, ownSystemId, link.GetNeighborSystemId(), link);
-    DeleteLink(ownSystemId, link.GetNeighborSystemId());
+    if (IsSimulatedBgpLsOpen()) SendLinkWithdrawal(db, db.ownSystemId, link.GetNeighborSystemId(), link);
+    DeleteLink(db.ownSystemId, link.GetNeighborSystemId());
 }
 

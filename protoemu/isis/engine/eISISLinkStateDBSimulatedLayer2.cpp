@@ -87,13 +87,14 @@ void AppendL2NodeVlanSubClv(const L2NodeVlanRange& range, Clv& capability, uint1
 
 // --- dispatch by emulation mode ----------------------------------------------------------------------
 
-void EISISLinkStateDB::ProcessL2CTNodeEnable(const EISISNetworkTopology& topology, Node& node, SrLabelList* srLabels)
+void EIsisSimulatedTopologies::ProcessL2CTNodeEnable(const EISISNetworkTopology& topology, Node& node,
+                                                     SrLabelList* srLabels)
 {
     const EISISRouter* router = topology.GetRouter();
     if (router == nullptr) return;
     // A disabled node is no router: neither its LSPs nor its links.
     if (!node.IsEnabled() || node.GetData() == nullptr) return;
-    switch (emulationMode) {
+    switch (db.emulationMode) {
     case 1:
     case 3:
         if (const auto* data = dynamic_cast<const EISISL2NetworkTopologyData*>(&topology.GetData())) {
@@ -110,7 +111,7 @@ void EISISLinkStateDB::ProcessL2CTNodeEnable(const EISISNetworkTopology& topolog
             GenerateL3NodeLsps(*router, node, *data, srLabels);
         }
         break;
-    default: LogText(7, "ProcessL2CTNodeEnable: Unknown Emulation Type\n"); break;
+    default: db.LogText(7, "ProcessL2CTNodeEnable: Unknown Emulation Type\n"); break;
     }
     const EIsisRouterId system = node.GetData()->GetSystemId();
     const Node::LinkList& links = node.GetLinks();
@@ -122,14 +123,15 @@ void EISISLinkStateDB::ProcessL2CTNodeEnable(const EISISNetworkTopology& topolog
 
 // --- DCE and TRILL nodes -----------------------------------------------------------------------------
 
-void EISISLinkStateDB::GenerateL2CTNodeLsps(const EISISRouter&, Node& node, const EISISL2NetworkTopologyData& topology)
+void EIsisSimulatedTopologies::GenerateL2CTNodeLsps(const EISISRouter&, Node& node,
+                                                    const EISISL2NetworkTopologyData& topology)
 {
     if (!node.IsEnabled() || node.GetData() == nullptr) return;
     const EISISNetworkTopologyNodeData& data = *node.GetData();
     const EIsisPseudonodeId lsp(data.GetSystemId(), 0);
     const uint32_t n = node.GetID() - 1;
     const bool hostName = topology.GetHostNameEnabled() && !topology.GetHostName().empty();
-    AddBasicLspClvs(lsp, Layer2Nlpid(), hostName, topology.GetHostName(), static_cast<int>(n), 0);
+    db.AddBasicLspClvs(lsp, db.Layer2Nlpid(), hostName, topology.GetHostName(), static_cast<int>(n), 0);
 
     // Topology ids while a CLV has room; a last CLV of a single id is
     // dropped only when it is the only one (the base topology alone).
@@ -142,14 +144,14 @@ void EISISLinkStateDB::GenerateL2CTNodeLsps(const EISISRouter&, Node& node, cons
         uint16_t id = range->GetVlanId();
         for (uint32_t i = 0; i < range->GetVlanCount(); ++i, ++id) {
             if (mt->GetLength() + kL2NodeMtIdLength * 2 > IsisLayer2::kMaxValue) {
-                PlaceNewClv(lsp, ShareClv(std::move(mt)), false);
+                db.PlaceNewClv(lsp, ShareClv(std::move(mt)), false);
                 placedAny = true;
                 mt = std::make_unique<EISISClvMultiTopology>();
             }
             mt->AddTopologyId(id);
         }
     }
-    if (mt->GetCount() > 1 || (mt->GetCount() == 1 && placedAny)) PlaceNewClv(lsp, ShareClv(std::move(mt)), false);
+    if (mt->GetCount() > 1 || (mt->GetCount() == 1 && placedAny)) db.PlaceNewClv(lsp, ShareClv(std::move(mt)), false);
 
     const uint32_t capabilityId = L2NodeIpv4Value(topology.GetTopologyIpAddress());
     for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
@@ -163,17 +165,19 @@ void EISISLinkStateDB::GenerateL2CTNodeLsps(const EISISRouter&, Node& node, cons
     }
     if (!data.IsEnabled()) return;
     AddNodeGroupRanges(node, lsp, topology, n);
-    if (emulationMode == 3) AddNodeUnicastMacRanges(node, lsp, topology, n);
+    if (db.emulationMode == 3) AddNodeUnicastMacRanges(node, lsp, topology, n);
 }
 
-void EISISLinkStateDB::AddInterestedVlanSubClv(const L2NodeVlanRange& range, EISISClvRouterCapability& capability,
-                                               uint16_t vlanStart, uint16_t vlanEnd, EmProto_EMACAddress& rootBridge)
+void EIsisSimulatedTopologies::AddInterestedVlanSubClv(const L2NodeVlanRange& range,
+                                                       EISISClvRouterCapability& capability, uint16_t vlanStart,
+                                                       uint16_t vlanEnd, EmProto_EMACAddress& rootBridge)
 {
     AppendL2NodeVlanSubClv(range, capability, vlanStart, vlanEnd, rootBridge);
 }
 
-void EISISLinkStateDB::AddMtInterestedVlanSubClv(const L2NodeVlanRange& range, EISISClvMTAwareCapability& capability,
-                                                 uint16_t vlanStart, uint16_t vlanEnd, EmProto_EMACAddress& rootBridge)
+void EIsisSimulatedTopologies::AddMtInterestedVlanSubClv(const L2NodeVlanRange& range,
+                                                         EISISClvMTAwareCapability& capability, uint16_t vlanStart,
+                                                         uint16_t vlanEnd, EmProto_EMACAddress& rootBridge)
 {
     AppendL2NodeVlanSubClv(range, capability, vlanStart, vlanEnd, rootBridge);
 }
@@ -281,9 +285,10 @@ void PlaceL2NodeCapability(EISISLinkStateDB& db, const EIsisPseudonodeId& lsp, c
 
 }  // namespace
 
-void EISISLinkStateDB::AddNodeCapabilityClvs(const EIsisPseudonodeId& lsp, const EISISNetworkTopologyNodeData& node,
-                                             const EISISL2NodeTopologyRange& range, uint32_t capabilityRouterId,
-                                             uint32_t n)
+void EIsisSimulatedTopologies::AddNodeCapabilityClvs(const EIsisPseudonodeId& lsp,
+                                                     const EISISNetworkTopologyNodeData& node,
+                                                     const EISISL2NodeTopologyRange& range, uint32_t capabilityRouterId,
+                                                     uint32_t n)
 {
     using Clv = EISISClvRouterCapability;
     auto fresh = [capabilityRouterId] {
@@ -292,21 +297,22 @@ void EISISLinkStateDB::AddNodeCapabilityClvs(const EIsisPseudonodeId& lsp, const
         return clv;
     };
     std::unique_ptr<Clv> c = fresh();
-    if (emulationMode == 3) AddTrillVersionSubClv(*c);
-    PlaceL2NodeCapability(*this, lsp, node, range, n, std::move(c), fresh,
+    if (db.emulationMode == 3) db.AddTrillVersionSubClv(*c);
+    PlaceL2NodeCapability(db, lsp, node, range, n, std::move(c), fresh,
                           [this](const L2NodeVlanRange& v, Clv& clv, uint16_t s, uint16_t e, EmProto_EMACAddress& b) {
                               AddInterestedVlanSubClv(v, clv, s, e, b);
                           });
 }
 
-void EISISLinkStateDB::AddNodeMtCapabilityClvs(const EIsisPseudonodeId& lsp, const EISISNetworkTopologyNodeData& node,
-                                               const EISISL2NodeTopologyRange& range, uint32_t n)
+void EIsisSimulatedTopologies::AddNodeMtCapabilityClvs(const EIsisPseudonodeId& lsp,
+                                                       const EISISNetworkTopologyNodeData& node,
+                                                       const EISISL2NodeTopologyRange& range, uint32_t n)
 {
     using Clv = EISISClvMTAwareCapability;
     uint16_t t = range.GetVlanId();
     for (uint32_t i = 0; i < range.GetVlanCount(); ++i, ++t) {
-        auto fresh = [t] { return std::unique_ptr<Clv>(NewMTCapabilityClv(t)); };
-        PlaceL2NodeCapability(*this, lsp, node, range, n, fresh(), fresh,
+        auto fresh = [t] { return std::unique_ptr<Clv>(EISISLinkStateDB::NewMTCapabilityClv(t)); };
+        PlaceL2NodeCapability(db, lsp, node, range, n, fresh(), fresh,
                               [this](const L2NodeVlanRange& v, Clv& clv, uint16_t s, uint16_t e,
                                      EmProto_EMACAddress& b) { AddMtInterestedVlanSubClv(v, clv, s, e, b); });
     }
@@ -314,8 +320,8 @@ void EISISLinkStateDB::AddNodeMtCapabilityClvs(const EIsisPseudonodeId& lsp, con
 
 // --- group and MAC ranges of a layer-2 node -----------------------------------------------------------
 
-void EISISLinkStateDB::AddNodeGroupRanges(const Node& node, const EIsisPseudonodeId& lsp,
-                                          const EISISL2NetworkTopologyData& topology, uint32_t n)
+void EIsisSimulatedTopologies::AddNodeGroupRanges(const Node& node, const EIsisPseudonodeId& lsp,
+                                                  const EISISL2NetworkTopologyData& topology, uint32_t n)
 {
     AddNodeMulticastMacRanges(node, lsp, topology, n);
     AddNodeIPv4GroupRanges(node, lsp, topology, n);
@@ -372,24 +378,24 @@ void L2NodeIpGroupRanges(const Node& node, const Map& map, bool ipv6, uint32_t n
 
 }  // namespace
 
-void EISISLinkStateDB::AddNodeIPv4GroupRanges(const Node& node, const EIsisPseudonodeId& lsp,
-                                              const EISISL2NetworkTopologyData& topology, uint32_t n)
+void EIsisSimulatedTopologies::AddNodeIPv4GroupRanges(const Node& node, const EIsisPseudonodeId& lsp,
+                                                      const EISISL2NetworkTopologyData& topology, uint32_t n)
 {
     L2NodeIpGroupRanges(node, topology.GetIpv4GroupRanges(), false, n,
-                        [&](const EISISGroupRange& range) { AddIPv4GroupAddressClvs(lsp, range); });
+                        [&](const EISISGroupRange& range) { db.AddIPv4GroupAddressClvs(lsp, range); });
 }
 
-void EISISLinkStateDB::AddNodeIPv6GroupRanges(const Node& node, const EIsisPseudonodeId& lsp,
-                                              const EISISL2NetworkTopologyData& topology, uint32_t n)
+void EIsisSimulatedTopologies::AddNodeIPv6GroupRanges(const Node& node, const EIsisPseudonodeId& lsp,
+                                                      const EISISL2NetworkTopologyData& topology, uint32_t n)
 {
     L2NodeIpGroupRanges(node, topology.GetIpv6GroupRanges(), true, n,
-                        [&](const EISISGroupRange& range) { AddIPv6GroupAddressClvs(lsp, range); });
+                        [&](const EISISGroupRange& range) { db.AddIPv6GroupAddressClvs(lsp, range); });
 }
 
-void EISISLinkStateDB::AddNodeMulticastMacRanges(const Node& node, const EIsisPseudonodeId& lsp,
-                                                 const EISISL2NetworkTopologyData& topology, uint32_t n)
+void EIsisSimulatedTopologies::AddNodeMulticastMacRanges(const Node& node, const EIsisPseudonodeId& lsp,
+                                                         const EISISL2NetworkTopologyData& topology, uint32_t n)
 {
-    const auto add = [&](const EISISMulticastMacRange& range) { AddMacGroupAddressClvs(lsp, range); };
+    const auto add = [&](const EISISMulticastMacRange& range) { db.AddMacGroupAddressClvs(lsp, range); };
     L2NodeTopologyRanges<decltype(topology.GetMulticastMacRanges()), EISISMulticastMacRange>(
         topology.GetMulticastMacRanges(), n, add);
     if (EISISTRILLNetworkTopologyNodeData* trill = L2NodeTrillData(node)) {
@@ -401,10 +407,10 @@ void EISISLinkStateDB::AddNodeMulticastMacRanges(const Node& node, const EIsisPs
     }
 }
 
-void EISISLinkStateDB::AddNodeUnicastMacRanges(const Node& node, const EIsisPseudonodeId& lsp,
-                                               const EISISL2NetworkTopologyData& topology, uint32_t n)
+void EIsisSimulatedTopologies::AddNodeUnicastMacRanges(const Node& node, const EIsisPseudonodeId& lsp,
+                                                       const EISISL2NetworkTopologyData& topology, uint32_t n)
 {
-    const auto add = [&](const EISISUnicastMacRange& range) { AddMacReachabilityClvs(lsp, range); };
+    const auto add = [&](const EISISUnicastMacRange& range) { db.AddMacReachabilityClvs(lsp, range); };
     L2NodeTopologyRanges<decltype(topology.GetUnicastMacRanges()), EISISUnicastMacRange>(topology.GetUnicastMacRanges(),
                                                                                     n, add);
     if (EISISTRILLNetworkTopologyNodeData* trill = L2NodeTrillData(node)) {
@@ -418,7 +424,7 @@ void EISISLinkStateDB::AddNodeUnicastMacRanges(const Node& node, const EIsisPseu
 
 // --- SPB nodes -----------------------------------------------------------------------------------------
 
-void EISISLinkStateDB::GenerateSpbNodeLsps(Node& node, const EISISSPBNetworkTopologyData& topology)
+void EIsisSimulatedTopologies::GenerateSpbNodeLsps(Node& node, const EISISSPBNetworkTopologyData& topology)
 {
     if (!node.IsEnabled() || node.GetData() == nullptr) return;
     const auto& ranges = topology.GetNodeTopologyRanges();
@@ -429,15 +435,15 @@ void EISISLinkStateDB::GenerateSpbNodeLsps(Node& node, const EISISSPBNetworkTopo
     if (first != nullptr) {
         auto mt = std::make_unique<EISISClvMultiTopology>();
         mt->AddTopologyId(first->GetTopologyId());
-        PlaceNewClv(lsp, ShareClv(std::move(mt)), false);
+        db.PlaceNewClv(lsp, ShareClv(std::move(mt)), false);
     }
     const bool hostName = topology.GetHostNameEnabled() && !topology.GetHostName().empty();
-    AddBasicLspClvs(lsp, Layer2Nlpid(), hostName, topology.GetHostName(), static_cast<int>(n), 0);
+    db.AddBasicLspClvs(lsp, db.Layer2Nlpid(), hostName, topology.GetHostName(), static_cast<int>(n), 0);
     if (first != nullptr) AddSpbNodeInstanceClvs(lsp, node, topology, n);
 }
 
-void EISISLinkStateDB::AddSpbNodeInstanceClvs(const EIsisPseudonodeId& lsp, const Node& node,
-                                              const EISISSPBNetworkTopologyData& topology, uint32_t n)
+void EIsisSimulatedTopologies::AddSpbNodeInstanceClvs(const EIsisPseudonodeId& lsp, const Node& node,
+                                                      const EISISSPBNetworkTopologyData& topology, uint32_t n)
 {
     const auto& ranges = topology.GetNodeTopologyRanges();
     if (ranges.Begin() == ranges.End()) return;
@@ -450,7 +456,7 @@ void EISISLinkStateDB::AddSpbNodeInstanceClvs(const EIsisPseudonodeId& lsp, cons
     }
     const uint16_t topologyId = range->GetTopologyId();
     using MtCapability = std::unique_ptr<EISISClvMTAwareCapability>;
-    auto place = [&](MtCapability clv) { PlaceNewClv(lsp, ShareClv(std::move(clv)), false); };
+    auto place = [&](MtCapability clv) { db.PlaceNewClv(lsp, ShareClv(std::move(clv)), false); };
     auto instance = [&] {
         EISISSPBMInstanceSubClv i;
         i.cistRootIdentifier = range->GetCistRootId();
@@ -459,7 +465,7 @@ void EISISLinkStateDB::AddSpbNodeInstanceClvs(const EIsisPseudonodeId& lsp, cons
         i.spSourceId = spb != nullptr ? spb->GetSpSourceId() : 0;
         return i;
     };
-    MtCapability c0(NewMTCapabilityClv(topologyId));
+    MtCapability c0(EISISLinkStateDB::NewMTCapabilityClv(topologyId));
     const auto& vids = range->GetBaseVidRanges();
     EISISSPBMInstanceSubClv current = instance();
     for (auto it = vids.Begin(); it != vids.End(); ++it) {
@@ -468,15 +474,15 @@ void EISISLinkStateDB::AddSpbNodeInstanceClvs(const EIsisPseudonodeId& lsp, cons
         if (c0->GetLength() + 2 + current.GetLength() + 8 > IsisLayer2::kMaxValue) {
             if (!current.vlanTuples.empty()) c0->spbmInstances.push_back(current);
             place(std::move(c0));
-            c0.reset(NewMTCapabilityClv(topologyId));
+            c0.reset(EISISLinkStateDB::NewMTCapabilityClv(topologyId));
             current = instance();
         }
         if (!vid->IsAdvertised()) continue;
         const uint8_t index = vid->GetEctAlgorithmIndex();
-        if (index >= spbEctAlgorithms.size()) continue;
+        if (index >= db.spbEctAlgorithms.size()) continue;
         EISISSPBMVlanTuple tuple;
         tuple.uFlag = vid->GetTupleFlag();
-        tuple.ectAlgorithm = spbEctAlgorithms[index];
+        tuple.ectAlgorithm = db.spbEctAlgorithms[index];
         tuple.baseVid = static_cast<uint16_t>(vid->GetBaseVid() & 0xFFF);
         current.vlanTuples.push_back(tuple);
     }
@@ -492,7 +498,7 @@ void EISISLinkStateDB::AddSpbNodeInstanceClvs(const EIsisPseudonodeId& lsp, cons
     auto target = [&]() -> EISISClvMTAwareCapability& { return p ? *p : *c0; };
     auto next = [&] {
         place(p ? std::move(p) : std::move(c0));
-        p.reset(NewMTCapabilityClv(topologyId));
+        p.reset(EISISLinkStateDB::NewMTCapabilityClv(topologyId));
     };
     const EmProto_EMACAddress bMac = node.GetData()->GetSystemId().ToMACAddress();
     unsigned position = 0;

@@ -52,7 +52,7 @@ void AddToSlot(std::unique_ptr<Clv>& slot, Add add, Flush flush)
 std::unique_ptr<ESubClvExISReachability> AdjacencySidSubClv(const LinkData& data, int32_t networkType,
                                                              const EIsisRouterId& neighbour)
 {
-    const uint8_t flags = EISISLinkStateDB::SimulatedAdjSidFlags(data);
+    const uint8_t flags = EIsisSimulatedTopologies::SimulatedAdjSidFlags(data);
     // The V flag makes the SID a 3-byte label, else a 4-byte index.
     const uint32_t sid = data.GetAdjSidValueFlag() ? data.GetAdjSidValue() & 0xFFFFFF : data.GetAdjSidValue();
     if (networkType == kBroadcast) {
@@ -114,54 +114,56 @@ EmProto_EIPAddress PrefixOf(const EmProto_EIPAddress& address, uint8_t length)
 
 // --- the table of a link's CLVs ----------------------------------------------------------------
 
-void EISISLinkStateDB::AddLinkClv(const EIsisRouterId& from, const EIsisRouterId& to, EIsisClvHandle* placement)
+void EIsisSimulatedTopologies::AddLinkClv(const EIsisRouterId& from, const EIsisRouterId& to, EIsisClvHandle* placement)
 {
     LinkClvList& list = linkClvs[from][to];
     list.push_back(placement);
-    if (!IsLogLevelEnabled(8)) return;
+    if (!db.IsLogLevelEnabled(8)) return;
     std::ostringstream text;
     text << "Link From = " << from.ToHexString() << " To = " << to.ToHexString() << "Adding Clv Type "
          << (placement->IsFilled() ? placement->Clv().GetType() : 0) << " List Size = " << list.size() << '\n';
-    Log(8, text);
+    db.Log(8, text);
 }
 
-int EISISLinkStateDB::DeleteLink(const EIsisRouterId& from, const EIsisRouterId& to)
+int EIsisSimulatedTopologies::DeleteLink(const EIsisRouterId& from, const EIsisRouterId& to)
 {
     LinkClvList& list = linkClvs[from][to];
     while (!list.empty()) {
         EIsisClvHandle* handle = list.front();
         list.pop_front();
-        if (handle->IsFilled()) RemoveClv(handle, false, false);
+        if (handle->IsFilled()) db.RemoveClv(handle, false, false);
         delete handle;
     }
-    if (IsLogLevelEnabled(8)) {
+    if (db.IsLogLevelEnabled(8)) {
         std::ostringstream text;
         text << "Delete Link From = " << from.ToHexString() << " To = " << to.ToHexString()
              << " List Size = " << list.size() << '\n';
-        Log(8, text);
+        db.Log(8, text);
     }
     return 0;
 }
 
-void EISISLinkStateDB::PlaceLinkClv(const EIsisRouterId& from, const EIsisRouterId& to, EISISClvPtr clv)
+void EIsisSimulatedTopologies::PlaceLinkClv(const EIsisRouterId& from, const EIsisRouterId& to, EISISClvPtr clv)
 {
     auto* handle = new EIsisClvHandle;
     // A CLV that found no room is not the link's: the handle stays ours.
-    if (!AddClvToLsp(EIsisPseudonodeId(from, 0), handle, clv, false)) {
+    if (!db.AddClvToLsp(EIsisPseudonodeId(from, 0), handle, clv, false)) {
         delete handle;
         return;
     }
     AddLinkClv(from, to, handle);
 }
 
-void EISISLinkStateDB::CommitLinkIsReachClvs(LinkIsReachClvs& clvs, const EIsisRouterId& from, const EIsisRouterId& to)
+void EIsisSimulatedTopologies::CommitLinkIsReachClvs(LinkIsReachClvs& clvs, const EIsisRouterId& from,
+                                                     const EIsisRouterId& to)
 {
     if (clvs.mtExtended) PlaceLinkClv(from, to, ShareClv(std::move(clvs.mtExtended)));
     if (clvs.extended) PlaceLinkClv(from, to, ShareClv(std::move(clvs.extended)));
     if (clvs.narrow) PlaceLinkClv(from, to, ShareClv(std::move(clvs.narrow)));
 }
 
-void EISISLinkStateDB::CommitLinkAddressClvs(LinkAddressClvs& clvs, const EIsisRouterId& from, const EIsisRouterId& to)
+void EIsisSimulatedTopologies::CommitLinkAddressClvs(LinkAddressClvs& clvs, const EIsisRouterId& from,
+                                                     const EIsisRouterId& to)
 {
     if (clvs.ipv6Addresses) PlaceLinkClv(from, to, ShareClv(std::move(clvs.ipv6Addresses)));
     if (clvs.ipv4Addresses) PlaceLinkClv(from, to, ShareClv(std::move(clvs.ipv4Addresses)));
@@ -173,11 +175,11 @@ void EISISLinkStateDB::CommitLinkAddressClvs(LinkAddressClvs& clvs, const EIsisR
 
 // --- one link's CLVs -----------------------------------------------------------------------------
 
-void EISISLinkStateDB::AddLinkAddressClvs(bool wideMetric, LinkAddressClvs& clvs, uint32_t metric,
-                                          const EIsisRouterId& from, const EmProto_EIPAddress& address,
-                                          uint8_t prefixLength, uint32_t mtIpv6Metric, bool mtIpv6,
-                                          const EIsisRouterId& to, bool linkMtList, const LinkData& data,
-                                          bool routerMt)
+void EIsisSimulatedTopologies::AddLinkAddressClvs(bool wideMetric, LinkAddressClvs& clvs, uint32_t metric,
+                                                  const EIsisRouterId& from, const EmProto_EIPAddress& address,
+                                                  uint8_t prefixLength, uint32_t mtIpv6Metric, bool mtIpv6,
+                                                  const EIsisRouterId& to, bool linkMtList, const LinkData& data,
+                                                  bool routerMt)
 {
     const auto flush = [&](EISISClvPtr clv) { PlaceLinkClv(from, to, std::move(clv)); };
     if (address.IsIPv6()) {
@@ -191,10 +193,10 @@ void EISISLinkStateDB::AddLinkAddressClvs(bool wideMetric, LinkAddressClvs& clvs
             const bool perTopology = linkMtList && !data.GetMtEntries().empty();
             if (perTopology) {
                 for (const LinkData::MtEntry& entry : data.GetMtEntries()) {
-                    if (entry.enabled) PlaceIpv6PrefixInTopology(from, route, entry.mtId, false);
+                    if (entry.enabled) db.PlaceIpv6PrefixInTopology(from, route, entry.mtId, false);
                 }
             } else {
-                PlaceIpv6PrefixInTopology(from, route, 0, false);
+                db.PlaceIpv6PrefixInTopology(from, route, 0, false);
             }
         } else if (mtIpv6) {
             route.metric = mtIpv6Metric;
@@ -218,10 +220,10 @@ void EISISLinkStateDB::AddLinkAddressClvs(bool wideMetric, LinkAddressClvs& clvs
     }
 }
 
-void EISISLinkStateDB::AddLinkIsReach(const EIsisRouterId& from, const EIsisPseudonodeId& to, uint32_t metric,
-                                      NeighborData& entry, LinkIsReachClvs& clvs, const SimulatedLinkSide& side,
-                                      bool multiTopology, bool te, bool wideMetric,
-                                      const EmProto_ETrafficEngineeringData& teData)
+void EIsisSimulatedTopologies::AddLinkIsReach(const EIsisRouterId& from, const EIsisPseudonodeId& to, uint32_t metric,
+                                              NeighborData& entry, LinkIsReachClvs& clvs, const SimulatedLinkSide& side,
+                                              bool multiTopology, bool te, bool wideMetric,
+                                              const EmProto_ETrafficEngineeringData& teData)
 {
     if (side.link == nullptr || side.data == nullptr) return;
     const LinkData& data = *side.data;
@@ -238,7 +240,7 @@ void EISISLinkStateDB::AddLinkIsReach(const EIsisRouterId& from, const EIsisPseu
 
     if (multiTopology && !side.srv6Enabled) {
         if (te) {
-            AddTeSubClvs(entry, teData, running);
+            EISISLinkStateDB::AddTeSubClvs(entry, teData, running);
             teAdded = true;
         }
         if (adjSidOn) {
@@ -248,7 +250,7 @@ void EISISLinkStateDB::AddLinkIsReach(const EIsisRouterId& from, const EIsisPseu
         AddToSlot(clvs.mtExtended, [&](EISISClvMTExISReachability& c) { return c.AddNeighbor(entry); }, flush);
     }
     if (wideMetric) {
-        if (!teAdded && te) AddTeSubClvs(entry, teData, running);
+        if (!teAdded && te) EISISLinkStateDB::AddTeSubClvs(entry, teData, running);
         if (!adjSidAdded && (networkType == kPointToPoint || networkType == kBroadcast)) {
             if (side.srv6Enabled) {
                 if (data.GetSrv6Enabled() && data.GetLinkMsdEnabled()) entry.AddSubClv(LinkMsdSubClv(data));
@@ -284,12 +286,12 @@ void EISISLinkStateDB::AddLinkIsReach(const EIsisRouterId& from, const EIsisPseu
         auto clv = std::make_unique<EISISClvMTExISReachability>();
         clv->SetTopologyId(mt.mtId);
         clv->AddNeighbor(alone);
-        PlaceClvOf(from, ShareClv(std::move(clv)));
+        db.PlaceClvOf(from, ShareClv(std::move(clv)));
     }
 }
 
-void EISISLinkStateDB::AddLinkSRv6EndXSids(const EIsisRouterId& from, bool nodeSrv6, bool extendedIs,
-                                           const SimulatedLinkSide& side)
+void EIsisSimulatedTopologies::AddLinkSRv6EndXSids(const EIsisRouterId& from, bool nodeSrv6, bool extendedIs,
+                                                   const SimulatedLinkSide& side)
 {
     if (side.link == nullptr || side.data == nullptr) return;
     const LinkData& data = *side.data;
@@ -305,7 +307,7 @@ void EISISLinkStateDB::AddLinkSRv6EndXSids(const EIsisRouterId& from, bool nodeS
         if (extendedIs) {
             auto clv = std::make_unique<EISISClvExISReachability>();
             clv->AddNeighbor(entry);
-            PlaceClvOf(from, ShareClv(std::move(clv)));
+            db.PlaceClvOf(from, ShareClv(std::move(clv)));
         }
         if (data.GetMultiTopologyEnabled()) {
             for (const LinkData::MtEntry& mt : data.GetMtEntries()) {
@@ -313,7 +315,7 @@ void EISISLinkStateDB::AddLinkSRv6EndXSids(const EIsisRouterId& from, bool nodeS
                 auto clv = std::make_unique<EISISClvMTExISReachability>();
                 clv->SetTopologyId(mt.mtId);
                 clv->AddNeighbor(entry);
-                PlaceClvOf(from, ShareClv(std::move(clv)));
+                db.PlaceClvOf(from, ShareClv(std::move(clv)));
             }
         }
         entry.subClvs.clear();
@@ -346,7 +348,7 @@ void EISISLinkStateDB::AddLinkSRv6EndXSids(const EIsisRouterId& from, bool nodeS
 
 // --- links by emulation mode ---------------------------------------------------------------------
 
-void EISISLinkStateDB::AddTopologyLinkClvs(const EIsisRouterId& from, const EISISNetworkTopologyLinkNode& link)
+void EIsisSimulatedTopologies::AddTopologyLinkClvs(const EIsisRouterId& from, const EISISNetworkTopologyLinkNode& link)
 {
     if (!link.IsEnabled()) return;
     const EIsisRouterId& to = link.GetNeighborSystemId();
@@ -355,7 +357,7 @@ void EISISLinkStateDB::AddTopologyLinkClvs(const EIsisRouterId& from, const EISI
     const EISISNetworkTopology* topology = node != nullptr ? node->GetTopology() : nullptr;
     if (topology == nullptr) return;
 
-    if (emulationMode == 2) {
+    if (db.emulationMode == 2) {
         const auto* spb = dynamic_cast<const EISISSPBNetworkTopologyData*>(&topology->GetData());
         if (!node->IsEnabled() || spb == nullptr || !spb->IsEnabled()) return;
         uint16_t ports = 0;
@@ -374,7 +376,7 @@ void EISISLinkStateDB::AddTopologyLinkClvs(const EIsisRouterId& from, const EISI
         PlaceLinkClv(from, to, ShareClv(std::move(clv)));
         return;
     }
-    if (emulationMode == 1 || emulationMode == 3) {
+    if (db.emulationMode == 1 || db.emulationMode == 3) {
         const auto* l2 = dynamic_cast<const EISISL2NetworkTopologyData*>(&topology->GetData());
         if (l2 == nullptr || !l2->IsEnabled()) return;
         std::vector<uint16_t> ids;
@@ -417,19 +419,19 @@ void EISISLinkStateDB::AddTopologyLinkClvs(const EIsisRouterId& from, const EISI
     AddLayer3LinkClvs(from, link, owner);
 }
 
-void EISISLinkStateDB::AddRouterLinkClvs(const EIsisRouterId& from, const EISISNetworkTopologyRtrLink& link)
+void EIsisSimulatedTopologies::AddRouterLinkClvs(const EIsisRouterId& from, const EISISNetworkTopologyRtrLink& link)
 {
     if (!link.IsEnabled()) return;
     const EIsisRouterId& to = link.GetNeighborSystemId();
     if (!linkClvs[from][to].empty()) return;
     const EISISNetworkTopology* topology = link.GetTopology();
 
-    if (emulationMode == 2) {
+    if (db.emulationMode == 2) {
         if (topology == nullptr) return;
         const auto* spb = dynamic_cast<const EISISSPBNetworkTopologyData*>(&topology->GetData());
         if (spb == nullptr) return;
-        const uint16_t ports = spbInstance != nullptr ? spbInstance->numberOfPorts & 0xFF : 0;
-        const uint16_t portId = spbInstance != nullptr ? spbInstance->portId : 0;
+        const uint16_t ports = db.spbInstance != nullptr ? db.spbInstance->numberOfPorts & 0xFF : 0;
+        const uint16_t portId = db.spbInstance != nullptr ? db.spbInstance->portId : 0;
         NeighborData entry;
         entry.neighborId = EIsisPseudonodeId(to, 0);
         entry.metric = spb->GetIsReachabilityMetric();
@@ -439,11 +441,11 @@ void EISISLinkStateDB::AddRouterLinkClvs(const EIsisRouterId& from, const EISISN
         PlaceLinkClv(from, to, ShareClv(std::move(clv)));
         return;
     }
-    if (emulationMode == 1 || emulationMode == 3) {
+    if (db.emulationMode == 1 || db.emulationMode == 3) {
         // The router's own topologies; the base one when it has none yet
         // (kept in the list afterwards).
-        if (topologyIds.empty()) topologyIds.push_back(0);
-        for (uint16_t t : topologyIds) {
+        if (db.topologyIds.empty()) db.topologyIds.push_back(0);
+        for (uint16_t t : db.topologyIds) {
             NeighborData entry;
             entry.neighborId = EIsisPseudonodeId(to, 0);
             entry.metric = link.GetMetric();
@@ -463,9 +465,9 @@ void EISISLinkStateDB::AddRouterLinkClvs(const EIsisRouterId& from, const EISISN
     if (topology == nullptr) return;
     const EISISRouter* router = topology->GetRouter();
     SimulatedLinkOwner owner;
-    owner.wideMetric = wideMetrics;
-    owner.te = teEnabled;
-    owner.multiTopology = multiTopologyEnabled;
+    owner.wideMetric = db.wideMetrics;
+    owner.te = db.teEnabled;
+    owner.multiTopology = db.multiTopologyEnabled;
     owner.mtIpv6Metric = link.GetMetric();
     owner.routerMt = router != nullptr && router->IsMultiTopologyEnabled();
     owner.srv6Enabled = router != nullptr && router->IsSrv6Enabled();
@@ -477,8 +479,8 @@ void EISISLinkStateDB::AddRouterLinkClvs(const EIsisRouterId& from, const EISISN
     AddLayer3LinkClvs(from, link, owner);
 }
 
-void EISISLinkStateDB::AddLayer3LinkClvs(const EIsisRouterId& from, const EISISNetworkTopologyLinkNode& link,
-                                         const SimulatedLinkOwner& owner)
+void EIsisSimulatedTopologies::AddLayer3LinkClvs(const EIsisRouterId& from, const EISISNetworkTopologyLinkNode& link,
+                                                 const SimulatedLinkOwner& owner)
 {
     const auto* data = dynamic_cast<const LinkData*>(link.GetData().get());
     if (data == nullptr) return;
@@ -535,7 +537,7 @@ void EISISLinkStateDB::AddLayer3LinkClvs(const EIsisRouterId& from, const EISISN
     AddLinkSRv6EndXSids(from, owner.srv6Enabled, owner.extendedIs, side);
 }
 
-uint8_t EISISLinkStateDB::SimulatedAdjSidFlags(const EISISL3NetworkTopologyLinkNodeData& data)
+uint8_t EIsisSimulatedTopologies::SimulatedAdjSidFlags(const EISISL3NetworkTopologyLinkNodeData& data)
 {
     uint8_t flags = data.GetEffectiveAdjSidFFlag() ? EISISSubSClvAdjSid::kF : 0;
     if (data.GetAdjSidBackupFlag()) flags |= EISISSubSClvAdjSid::kB;

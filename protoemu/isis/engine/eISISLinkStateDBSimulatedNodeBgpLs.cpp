@@ -74,9 +74,9 @@ EmProto_EIPAddress NodeLsIpv4Of(const EmProto_EBlob& blob)
 
 }  // namespace
 
-void EISISLinkStateDB::ExportL3NodeToBgpLs(const Node& node, const L3NodeData& data)
+void EIsisSimulatedTopologies::ExportL3NodeToBgpLs(const Node& node, const L3NodeData& data)
 {
-    if (!IsSimulatedBgpLsOpen() || emulationMode != 0) return;
+    if (!IsSimulatedBgpLsOpen() || db.emulationMode != 0) return;
     const EIsisRouterId system = data.GetSystemId();
     const bool sr = node.GetSrEnabled();
     const bool srv6 = !sr && node.GetSrv6Enabled();
@@ -84,11 +84,11 @@ void EISISLinkStateDB::ExportL3NodeToBgpLs(const Node& node, const L3NodeData& d
     for (uint32_t a : node.GetSrAlgorithms()) algorithms.push_back(static_cast<uint8_t>(a));
     {
         LsContext ls;
-        NodeLsHead(ls, kBgpLsNodeNlri, level, system);
+        NodeLsHead(ls, kBgpLsNodeNlri, db.level, system);
         if (data.GetIpv6MultiTopology()) ls.Attribute(kNodeLsMultiTopologyId, {2});
         if (node.GetTopology() != nullptr && node.GetTopology()->GetRouter() != nullptr) {
             uint8_t area[4] = {};
-            GetAreaId(*node.GetTopology()->GetRouter(), area);
+            EISISLinkStateDB::GetAreaId(*node.GetTopology()->GetRouter(), area);
             ls.Attribute(kNodeLsAreaId, {4, static_cast<const void*>(area)});
         }
         if (data.GetTrafficEngineering()) {
@@ -112,7 +112,7 @@ void EISISLinkStateDB::ExportL3NodeToBgpLs(const Node& node, const L3NodeData& d
             ls.Attribute(kNodeLsSrv6Capabilities, {kNodeLsSrv6CapabilityO});
             if (node.GetNodeMsdEnabled()) {
                 uint8_t pairs[64] = {};
-                const int n = EncodeNodeMsdPairs(node, pairs);
+                const int n = EISISLinkStateDB::EncodeNodeMsdPairs(node, pairs);
                 if (n > 0) ls.Attribute(kNodeLsNodeMsd, {static_cast<const void*>(pairs), static_cast<size_t>(n)});
             }
         }
@@ -121,7 +121,7 @@ void EISISLinkStateDB::ExportL3NodeToBgpLs(const Node& node, const L3NodeData& d
     }
     if (sr) {
         LsContext ls;
-        NodeLsHead(ls, kBgpLsIPv4PrefixNlri, level, system);
+        NodeLsHead(ls, kBgpLsIPv4PrefixNlri, db.level, system);
         NodeLsAddressPrefix(ls, NodeLsIpv4Of(node.GetNodePrefix()), node.GetNodePrefixLength());
         // RFC 8667 2.1.1.1: a label (V) is its low 20 bits.
         if (node.GetNodeSidEnabled() && !algorithms.empty()) {
@@ -133,7 +133,7 @@ void EISISLinkStateDB::ExportL3NodeToBgpLs(const Node& node, const L3NodeData& d
         SendSimulatedBgpLs(ls.context, 1);
     } else if (srv6) {
         LsContext ls;
-        NodeLsHead(ls, kBgpLsIPv6PrefixNlri, level, system);
+        NodeLsHead(ls, kBgpLsIPv6PrefixNlri, db.level, system);
         NodeLsAddressPrefix(ls, node.GetSrv6Prefix(), node.GetSrv6PrefixLength());
         for (const Node::MtId& mt : node.GetMtIds()) {
             if (mt.advertised) ls.Descriptor(kBgpLsPrefixDescriptor, {kNodeLsMultiTopologyId, mt.topologyId});
@@ -149,7 +149,7 @@ void EISISLinkStateDB::ExportL3NodeToBgpLs(const Node& node, const L3NodeData& d
     }
 }
 
-void EISISLinkStateDB::ExportL3RouteBlock(const Node& node, const L3NodeData& data, bool ipv6)
+void EIsisSimulatedTopologies::ExportL3RouteBlock(const Node& node, const L3NodeData& data, bool ipv6)
 {
     const L3NodeData::RouteBlock& block = ipv6 ? data.GetIpv6Routes() : data.GetIpv4Routes();
     if (!block.routesEnabled || block.routeCount == 0) return;
@@ -163,7 +163,7 @@ void EISISLinkStateDB::ExportL3RouteBlock(const Node& node, const L3NodeData& da
             isisbgpls::PrefixSidFlags(block.rFlag, block.nFlag, block.pFlag, block.eFlag, block.vFlag, block.lFlag);
         for (uint32_t i = 0; i < block.routeCount; ++i) {
             LsContext ls;
-            NodeLsHead(ls, kind, level, system);
+            NodeLsHead(ls, kind, db.level, system);
             ls.Prefix(length, prefix.GetAddressBytes());
             if (block.prefixSidEnabled) {
                 ls.PrefixSid(flags, static_cast<uint8_t>(block.algorithm),
@@ -178,7 +178,7 @@ void EISISLinkStateDB::ExportL3RouteBlock(const Node& node, const L3NodeData& da
     }
     // One NLRI with a 265 per prefix, as many as one message holds.
     LsContext ls;
-    NodeLsHead(ls, kind, level, system);
+    NodeLsHead(ls, kind, db.level, system);
     const int entry = 5 + (length + 7) / 8;
     for (uint32_t i = 0; i < block.routeCount; ++i) {
         if (ov_nsm_bgp_ls_data_size(&ls.context) + entry > kNodeLsBgpLsMessageRoom) break;
@@ -190,8 +190,8 @@ void EISISLinkStateDB::ExportL3RouteBlock(const Node& node, const L3NodeData& da
     SendSimulatedBgpLs(ls.context, 1);
 }
 
-void EISISLinkStateDB::ExportL3NodeLink(const Node& node, const L3NodeData& nodeData,
-                                        const EISISNetworkTopologyLinkNode& link)
+void EIsisSimulatedTopologies::ExportL3NodeLink(const Node& node, const L3NodeData& nodeData,
+                                                const EISISNetworkTopologyLinkNode& link)
 {
     const SimulatedLinkExport side{nodeData.GetTrafficEngineering(), nodeData.UsesWideMetrics(), node.GetSrEnabled(),
                                    node.GetSrv6Enabled()};
@@ -210,9 +210,9 @@ void EISISLinkStateDB::ExportL3NodeLink(const Node& node, const L3NodeData& node
     routerLinksExported = false;
 }
 
-void EISISLinkStateDB::ExportSimulatedLink(const EIsisRouterId& local, const EIsisRouterId& remote,
-                                           const EISISNetworkTopologyLinkNode& link, const SimulatedLinkExport& side,
-                                           bool reversed)
+void EIsisSimulatedTopologies::ExportSimulatedLink(const EIsisRouterId& local, const EIsisRouterId& remote,
+                                                   const EISISNetworkTopologyLinkNode& link,
+                                                   const SimulatedLinkExport& side, bool reversed)
 {
     const auto* data = dynamic_cast<const EISISL3NetworkTopologyLinkNodeData*>(link.GetData().get());
     const EmProto_EIPMaskedAddress* ipv4Local = nullptr;
@@ -231,7 +231,7 @@ void EISISLinkStateDB::ExportSimulatedLink(const EIsisRouterId& local, const EIs
     }
     const bool te = side.te;
     LsContext ls;
-    NodeLsHead(ls, kBgpLsLinkNlri, level, local);
+    NodeLsHead(ls, kBgpLsLinkNlri, db.level, local);
     uint8_t far[6];
     remote.ToBytes(far);
     ls.Node(kBgpLsRemoteNode, far, 6);
@@ -242,7 +242,7 @@ void EISISLinkStateDB::ExportSimulatedLink(const EIsisRouterId& local, const EIs
     add(kNodeLsIPv4Neighbor, ipv4Remote);
     add(kNodeLsIPv6Interface, ipv6Local);
     add(kNodeLsIPv6Neighbor, ipv6Remote);
-    if (te && data != nullptr) ExportTeAttributes(data->GetTEData(), ls.context);
+    if (te && data != nullptr) EISISLinkStateDB::ExportTeAttributes(data->GetTEData(), ls.context);
     if (data != nullptr && data->GetLinkProtectionEnabled() && data->GetLinkProtectionType() != 0) {
         ls.Attribute(kNodeLsLinkProtection, {static_cast<uint16_t>(data->GetLinkProtectionType() << 8)});
     }
@@ -261,7 +261,7 @@ void EISISLinkStateDB::ExportSimulatedLink(const EIsisRouterId& local, const EIs
     if (data != nullptr && side.srv6 && data->GetSrv6Enabled()) {
         if (data->GetLinkMsdEnabled()) {
             uint8_t pairs[2 * EISISL3NetworkTopologyLinkNodeData::kMsdCount] = {};
-            const int n = EncodeLinkMsdPairs(*data, pairs);
+            const int n = EISISLinkStateDB::EncodeLinkMsdPairs(*data, pairs);
             if (n > 0) ls.Attribute(kNodeLsLinkMsd, {static_cast<const void*>(pairs), static_cast<size_t>(n)});
         }
         // RFC 9514 4: End.X SIDs of a point-to-point link, LAN End.X SIDs
@@ -290,18 +290,18 @@ void EISISLinkStateDB::ExportSimulatedLink(const EIsisRouterId& local, const EIs
     for (const EmProto_EIPMaskedAddress* subnet : {ipv4Local, ipv6Local}) {
         if (subnet == nullptr) continue;
         LsContext prefix;
-        NodeLsHead(prefix, subnet->IsIPv6() ? kBgpLsIPv6PrefixNlri : kBgpLsIPv4PrefixNlri, level, local);
+        NodeLsHead(prefix, subnet->IsIPv6() ? kBgpLsIPv6PrefixNlri : kBgpLsIPv4PrefixNlri, db.level, local);
         NodeLsAddressPrefix(prefix, *subnet, subnet->GetPrefixLength());
         SendSimulatedBgpLs(prefix.context, 1);
     }
 }
 
-EISISLinkStateDB::SimulatedLinkExport EISISLinkStateDB::RouterLinkExport(const EISISRouter& router)
+EIsisSimulatedTopologies::SimulatedLinkExport EIsisSimulatedTopologies::RouterLinkExport(const EISISRouter& router)
 {
     return {router.IsTEEnabled(), router.IsWideMetricInUse(), router.IsSrEnabled(), router.IsSrv6Enabled()};
 }
 
-void EISISLinkStateDB::ExportRouterLinksToBgpLs(const EISISNetworkTopology& topology, const EISISRouter& router)
+void EIsisSimulatedTopologies::ExportRouterLinksToBgpLs(const EISISNetworkTopology& topology, const EISISRouter& router)
 {
     EIsisRouterId own;
     own.FromBlob(router.GetSystemId());
@@ -316,8 +316,9 @@ void EISISLinkStateDB::ExportRouterLinksToBgpLs(const EISISNetworkTopology& topo
 
 // --- topology route ranges of a node -----------------------------------------------------------------
 
-void EISISLinkStateDB::AddNodeRouteRanges(const EIsisRouterId& system, const EISISL3NetworkTopologyData& topology,
-                                          uint32_t n, const L3NodeData& data)
+void EIsisSimulatedTopologies::AddNodeRouteRanges(const EIsisRouterId& system,
+                                                  const EISISL3NetworkTopologyData& topology, uint32_t n,
+                                                  const L3NodeData& data)
 {
     const EISISL3NetworkTopologyData::NodeRoutesList& ranges = topology.GetNodeRoutes();
     for (auto it = ranges.Begin(); it != ranges.End(); ++it) {

@@ -59,14 +59,14 @@ EmProto_EIPAddress Masked(const EmProto_EIPAddress& address, uint32_t length)
 
 // --- the router capability of a node ----------------------------------------------------------
 
-EISISClvRouterCapability* EISISLinkStateDB::BuildNodeRouterCapability(const Node& node)
+EISISClvRouterCapability* EIsisSimulatedTopologies::BuildNodeRouterCapability(const Node& node)
 {
-    EISISClvRouterCapability* capability = NewNodeRouterCapabilityClv(node);
+    EISISClvRouterCapability* capability = EISISLinkStateDB::NewNodeRouterCapabilityClv(node);
     const uint8_t flags =
         static_cast<uint8_t>((node.GetSrCapIPv4() ? kSrCapabilityI : 0) | (node.GetSrCapIPv6() ? kSrCapabilityV : 0));
     if (node.GetSrv6Enabled()) {
-        SetSRv6CapabilitySubClv(*capability, node);
-        if (node.GetNodeMsdEnabled()) SetNodeMsdSubClv(*capability, node);
+        EISISLinkStateDB::SetSRv6CapabilitySubClv(*capability, node);
+        if (node.GetNodeMsdEnabled()) EISISLinkStateDB::SetNodeMsdSubClv(*capability, node);
     } else {
         AddNodeSRCapability(*capability, node, flags);
     }
@@ -83,7 +83,8 @@ EISISClvRouterCapability* EISISLinkStateDB::BuildNodeRouterCapability(const Node
     return capability;
 }
 
-void EISISLinkStateDB::AddNodeSRCapability(EISISClvRouterCapability& capability, const Node& node, uint8_t flags)
+void EIsisSimulatedTopologies::AddNodeSRCapability(EISISClvRouterCapability& capability, const Node& node,
+                                                   uint8_t flags)
 {
     switch (EISISSubClvCodePoints::Current().srCapabilityForm) {
     case 0:
@@ -107,16 +108,16 @@ void EISISLinkStateDB::AddNodeSRCapability(EISISClvRouterCapability& capability,
     }
 }
 
-uint32_t EISISLinkStateDB::NodeSidLabel(const Node& node, const EISISClvRouterCapability& capability)
+uint32_t EIsisSimulatedTopologies::NodeSidLabel(const Node& node, const EISISClvRouterCapability& capability)
 {
     if (!node.GetNodeSidEnabled()) return 0;
     if (node.GetSidFlagV()) return node.GetNodeSidValue() & 0xFFFFF;
-    return SidIndexToLabel(capability, node.GetNodeSidValue());
+    return EISISLinkStateDB::SidIndexToLabel(capability, node.GetNodeSidValue());
 }
 
-void EISISLinkStateDB::WithdrawTopologySRLabels(const EmProto_EComponentId& path)
+void EIsisSimulatedTopologies::WithdrawTopologySRLabels(const EmProto_EComponentId& path)
 {
-    EISISServer* server = GetServer();
+    EISISServer* server = db.GetServer();
     if (server == nullptr) return;
     EISISNetworkTopology* topology = server->FindNetworkTopologyObject(path, 2);
     if (topology == nullptr || topology->GetRouter() == nullptr || !topology->GetRouter()->IsNetworkTopologyEnabled()) {
@@ -128,8 +129,9 @@ void EISISLinkStateDB::WithdrawTopologySRLabels(const EmProto_EComponentId& path
         Node* node = nodes.GetItem(it);
         if (node == nullptr || !node->IsEnabled() || !node->GetSrEnabled() || !node->GetSidAnnounced()) continue;
         if (node->GetNodePrefixLength() != 32) {
-            if (IsLogLevelEnabled(1)) {
-                LogText(1, "Error in Configuartion, Node Prefix Mask should always be 32 in Simulated Router for "
+            if (db.IsLogLevelEnabled(1)) {
+                db.LogText(1,
+                           "Error in Configuartion, Node Prefix Mask should always be 32 in Simulated Router for "
                            "this scenario");
             }
             continue;
@@ -145,8 +147,8 @@ void EISISLinkStateDB::WithdrawTopologySRLabels(const EmProto_EComponentId& path
         labels.push_back(entry);
         node->SetSidAnnounced(false);
     }
-    if (labels.empty() || stateMachines.empty()) return;
-    EISISStateMachine& first = *stateMachines.front();
+    if (labels.empty() || db.stateMachines.empty()) return;
+    EISISStateMachine& first = *db.stateMachines.front();
     EISISHandlerServices* services = first.GetServices();
     EISISNSMMessageHandler* nsm = services != nullptr ? services->GetNSMMessageHandler() : nullptr;
     // The sender takes the records, 340 to a message.
@@ -157,7 +159,7 @@ void EISISLinkStateDB::WithdrawTopologySRLabels(const EmProto_EComponentId& path
 
 // --- SRv6 locators and route ranges ---------------------------------------------------------------
 
-void EISISLinkStateDB::AddNodeSRv6Locators(const Node& node)
+void EIsisSimulatedTopologies::AddNodeSRv6Locators(const Node& node)
 {
     const EIsisRouterId& system = node.GetData()->GetSystemId();
     for (const Node::LocatorEntry& locator : node.GetLocators()) {
@@ -176,9 +178,9 @@ void EISISLinkStateDB::AddNodeSRv6Locators(const Node& node)
             for (const Node::MtId& mt : node.GetMtIds()) {
                 if (!mt.advertised) continue;
                 any = true;
-                PlaceIpv6PrefixInTopology(system, route, mt.topologyId, false);
+                db.PlaceIpv6PrefixInTopology(system, route, mt.topologyId, false);
             }
-            if (!any) PlaceIpv6PrefixInTopology(system, route, 0, false);
+            if (!any) db.PlaceIpv6PrefixInTopology(system, route, 0, false);
         }
         if (node.GetMtCount() == 0) continue;
 
@@ -199,7 +201,7 @@ void EISISLinkStateDB::AddNodeSRv6Locators(const Node& node)
                 auto tlv = std::make_unique<EISISClvSRv6LocatorTlv>();
                 tlv->topology = Srv6Wire16(mt.topologyId);
                 tlv->locators.push_back(data);
-                PlaceClvOf(system, ShareClv(std::move(tlv)));
+                db.PlaceClvOf(system, ShareClv(std::move(tlv)));
                 data.endSids.clear();
                 room = emptyRoom;
             };
@@ -217,8 +219,8 @@ void EISISLinkStateDB::AddNodeSRv6Locators(const Node& node)
     ExportNodeSRv6Locators(node);
 }
 
-void EISISLinkStateDB::AddRouteRangeReachability(const EIsisRouterId& systemId, const EISISRouteRange& range,
-                                                 const EISISL3NetworkTopologyNodeData& nodeData)
+void EIsisSimulatedTopologies::AddRouteRangeReachability(const EIsisRouterId& systemId, const EISISRouteRange& range,
+                                                         const EISISL3NetworkTopologyNodeData& nodeData)
 {
     const uint32_t count = range.GetCount();
     const auto length = static_cast<uint8_t>(std::max(range.GetMaskStart(), 0));
@@ -229,11 +231,11 @@ void EISISLinkStateDB::AddRouteRangeReachability(const EIsisRouterId& systemId, 
             EmProto_EIPMaskedAddress route;
             if (!range.GetRoute(i, route)) continue;
             if (add(*clv, route)) continue;
-            PlaceClvOf(systemId, ShareClv(std::move(clv)));
+            db.PlaceClvOf(systemId, ShareClv(std::move(clv)));
             clv = std::make_unique<typename decltype(clv)::element_type>();
             add(*clv, route);
         }
-        PlaceClvOf(systemId, ShareClv(std::move(clv)));
+        db.PlaceClvOf(systemId, ShareClv(std::move(clv)));
     };
     if (range.GetAddress().IsIPv6()) {
         const auto add = [&](EISISClvIPv6Reachability& clv, const EmProto_EIPMaskedAddress& route) {

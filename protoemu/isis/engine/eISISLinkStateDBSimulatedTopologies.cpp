@@ -75,25 +75,25 @@ EIsisRouterId SystemIdOf(const EISISRouter& router)
 
 // --- the LSPs of a layer-3 node ---------------------------------------------------------------------
 
-void EISISLinkStateDB::GenerateL3NodeLsps(const EISISRouter& router, Node& node,
-                                          const EISISL3NetworkTopologyData& topology, SrLabelList* srLabels)
+void EIsisSimulatedTopologies::GenerateL3NodeLsps(const EISISRouter& router, Node& node,
+                                                  const EISISL3NetworkTopologyData& topology, SrLabelList* srLabels)
 {
     if (!node.IsEnabled() || node.GetData() == nullptr) return;
     const EIsisRouterId system = node.GetData()->GetSystemId();
     const bool hostName = topology.GetHostNameEnabled() && !topology.GetHostName().empty();
-    AddBasicLspClvs(EIsisPseudonodeId(system, 0), 0, hostName, topology.GetHostName(),
-                    static_cast<int>(node.GetID()) - 1, 0);
+    db.AddBasicLspClvs(EIsisPseudonodeId(system, 0), 0, hostName, topology.GetHostName(),
+                       static_cast<int>(node.GetID()) - 1, 0);
     const auto* data = dynamic_cast<const L3NodeData*>(node.GetData().get());
     if (data == nullptr) return;
     AddL3NodeMultiTopologyClvs(node);
     if (data->GetTrafficEngineering()) {
-        PlaceClvOf(system, ShareClv(std::make_unique<EISISClvTERouterId>(data->GetTeRouterId())));
+        db.PlaceClvOf(system, ShareClv(std::make_unique<EISISClvTERouterId>(data->GetTeRouterId())));
         EISISClvExIPERI::RouteData route;
         route.metric = 0;
         route.SetPrefix(Ipv4Of(data->GetTeRouterId()), 32);
         auto clv = std::make_unique<EISISClvExIPERI>();
         clv->AddRoute(route);
-        PlaceClvOf(system, ShareClv(std::move(clv)));
+        db.PlaceClvOf(system, ShareClv(std::move(clv)));
     }
     if (data->IsEnabled()) AddNodeRouteRanges(system, topology, node.GetID() - 1, *data);
     ExportL3NodeToBgpLs(node, *data);
@@ -103,7 +103,7 @@ void EISISLinkStateDB::GenerateL3NodeLsps(const EISISRouter& router, Node& node,
     AddNodeSRv6Locators(node);
 }
 
-void EISISLinkStateDB::AddL3NodeMultiTopologyClvs(Node& node)
+void EIsisSimulatedTopologies::AddL3NodeMultiTopologyClvs(Node& node)
 {
     if (node.GetSrv6Enabled()) {
         std::vector<uint16_t> extra = node.GetWorkIds();
@@ -114,7 +114,7 @@ void EISISLinkStateDB::AddL3NodeMultiTopologyClvs(Node& node)
             const auto* linkData = dynamic_cast<const EISISL3NetworkTopologyLinkNodeData*>(link->GetData().get());
             if (linkData == nullptr) continue;
             for (const EISISL3NetworkTopologyLinkNodeData::MtEntry& mt : linkData->GetMtEntries()) {
-                if (!mt.enabled || HasTopologyId(node, mt.mtId)) continue;
+                if (!mt.enabled || EISISLinkStateDB::HasTopologyId(node, mt.mtId)) continue;
                 extra.push_back(mt.mtId);
                 node.SetWorkIds(extra);
             }
@@ -127,9 +127,9 @@ void EISISLinkStateDB::AddL3NodeMultiTopologyClvs(Node& node)
         for (uint16_t id : ids) {
             if (clv == nullptr) clv = std::make_unique<EISISClvMultiTopology>();
             clv->AddTopologyId(id);
-            if (clv->GetCount() == kTopologyIdsPerClv) PlaceClvOf(system, ShareClv(std::move(clv)));
+            if (clv->GetCount() == kTopologyIdsPerClv) db.PlaceClvOf(system, ShareClv(std::move(clv)));
         }
-        if (clv != nullptr) PlaceClvOf(system, ShareClv(std::move(clv)));
+        if (clv != nullptr) db.PlaceClvOf(system, ShareClv(std::move(clv)));
     };
     std::vector<uint16_t> own;
     for (const Node::MtId& mt : node.GetMtIds()) {
@@ -139,13 +139,13 @@ void EISISLinkStateDB::AddL3NodeMultiTopologyClvs(Node& node)
     place(node.GetWorkIds());
 }
 
-void EISISLinkStateDB::AddL3NodePrefix(const EISISRouter& router, Node& node, SrLabelList* srLabels)
+void EIsisSimulatedTopologies::AddL3NodePrefix(const EISISRouter& router, Node& node, SrLabelList* srLabels)
 {
     const EIsisRouterId system = node.GetData()->GetSystemId();
     if (node.GetSrEnabled()) {
         std::unique_ptr<EISISClvRouterCapability> capability(BuildNodeRouterCapability(node));
         const uint32_t label = NodeSidLabel(node, *capability);
-        PlaceClvOf(system, EISISClvPtr(capability.release()));
+        db.PlaceClvOf(system, EISISClvPtr(capability.release()));
         EISISClvExIPERI::RouteData route;
         route.metric = kNodePrefixMetric;
         route.upDown = node.GetPrefixDownFlag();
@@ -163,13 +163,13 @@ void EISISLinkStateDB::AddL3NodePrefix(const EISISRouter& router, Node& node, Sr
         route.AddSubClv(std::move(attributes));
         auto clv = std::make_unique<EISISClvExIPERI>();
         clv->AddRoute(route);
-        PlaceClvOf(system, ShareClv(std::move(clv)));
-        if (srLabels == nullptr || !router.IsNetworkTopologyEnabled() || emulationMode != 0 ||
+        db.PlaceClvOf(system, ShareClv(std::move(clv)));
+        if (srLabels == nullptr || !router.IsNetworkTopologyEnabled() || db.emulationMode != 0 ||
             node.GetSidAnnounced()) {
             return;
         }
         if (node.GetNodePrefixLength() != 32) {
-            LogText(1, kPrefixMaskError);
+            db.LogText(1, kPrefixMaskError);
             return;
         }
         EISISSRPrefixEntry entry;
@@ -181,7 +181,7 @@ void EISISLinkStateDB::AddL3NodePrefix(const EISISRouter& router, Node& node, Sr
         return;
     }
     if (!node.GetSrv6Enabled()) return;
-    PlaceClvOf(system, EISISClvPtr(BuildNodeRouterCapability(node)));
+    db.PlaceClvOf(system, EISISClvPtr(BuildNodeRouterCapability(node)));
     EISISClvIPv6Reachability::RouteData route;
     route.metric = kNodePrefixMetric;
     route.SetPrefix(node.GetSrv6Prefix(), static_cast<uint8_t>(std::min<uint32_t>(node.GetSrv6PrefixLength(), 128)));
@@ -195,16 +195,16 @@ void EISISLinkStateDB::AddL3NodePrefix(const EISISRouter& router, Node& node, Sr
         auto clv = std::make_unique<EISISClvMTIPv6Reachability>();
         clv->SetTopologyId(mt.topologyId);
         clv->AddRoute(route);
-        PlaceClvOf(system, ShareClv(std::move(clv)));
+        db.PlaceClvOf(system, ShareClv(std::move(clv)));
     }
     if (!any) {
         auto clv = std::make_unique<EISISClvIPv6Reachability>();
         clv->AddRoute(route);
-        PlaceClvOf(system, ShareClv(std::move(clv)));
+        db.PlaceClvOf(system, ShareClv(std::move(clv)));
     }
 }
 
-void EISISLinkStateDB::AddL3NodeRouteBlock(const Node& node, const L3NodeData& data, bool ipv6)
+void EIsisSimulatedTopologies::AddL3NodeRouteBlock(const Node& node, const L3NodeData& data, bool ipv6)
 {
     const L3NodeData::RouteBlock& block = ipv6 ? data.GetIpv6Routes() : data.GetIpv4Routes();
     if (!block.routesEnabled || block.routeCount == 0) return;
@@ -219,13 +219,13 @@ void EISISLinkStateDB::AddL3NodeRouteBlock(const Node& node, const L3NodeData& d
         EmProto_EIPAddress prefix = block.prefix.GetNetworkAddress();
         for (uint32_t i = 0; i < block.routeCount; ++i) {
             if (!add(*clv, prefix, i)) {
-                PlaceClvOf(system, ShareClv(std::move(clv)));
+                db.PlaceClvOf(system, ShareClv(std::move(clv)));
                 clv = std::make_unique<typename decltype(clv)::element_type>();
                 add(*clv, prefix, i);
             }
             prefix.Increment(1, length);
         }
-        PlaceClvOf(system, ShareClv(std::move(clv)));
+        db.PlaceClvOf(system, ShareClv(std::move(clv)));
     };
     if (ipv6) {
         const auto add = [&](EISISClvIPv6Reachability& clv, const EmProto_EIPAddress& prefix, uint32_t i) {
@@ -273,13 +273,13 @@ void EISISLinkStateDB::AddL3NodeRouteBlock(const Node& node, const L3NodeData& d
 
 // --- enabling nodes and adding topologies ------------------------------------------------------------
 
-TopologyRecord* EISISLinkStateDB::FindTopologyRecord(const EmProto_EComponentId& id) const
+TopologyRecord* EIsisSimulatedTopologies::FindTopologyRecord(const EmProto_EComponentId& id) const
 {
     const auto at = topologyNodeIndex.find(id);
     return at == topologyNodeIndex.end() ? nullptr : at->second;
 }
 
-TopologyRecord& EISISLinkStateDB::MakeTopologyRecord(const EmProto_EComponentId& id)
+TopologyRecord& EIsisSimulatedTopologies::MakeTopologyRecord(const EmProto_EComponentId& id)
 {
     TopologyRecord*& slot = topologyNodeIndex[id];
     if (slot == nullptr) {
@@ -289,20 +289,20 @@ TopologyRecord& EISISLinkStateDB::MakeTopologyRecord(const EmProto_EComponentId&
     return *slot;
 }
 
-void EISISLinkStateDB::SendSimulatedSrLabels(SrLabelList& labels, uint8_t type)
+void EIsisSimulatedTopologies::SendSimulatedSrLabels(SrLabelList& labels, uint8_t type)
 {
-    if (labels.empty() || stateMachines.empty()) return;
-    EISISStateMachine& first = *stateMachines.front();
+    if (labels.empty() || db.stateMachines.empty()) return;
+    EISISStateMachine& first = *db.stateMachines.front();
     EISISHandlerServices* services = first.GetServices();
     EISISNSMMessageHandler* nsm = services != nullptr ? services->GetNSMMessageHandler() : nullptr;
     if (nsm != nullptr) nsm->SendSRPrefixList(static_cast<uint32_t>(first.ifIndex), labels, type);
 }
 
-void EISISLinkStateDB::AddCustomTopology(const EISISRouter& router, EISISNetworkTopology& topology)
+void EIsisSimulatedTopologies::AddCustomTopology(const EISISRouter& router, EISISNetworkTopology& topology)
 {
     EmProto_EComponentId id;
     topology.GetComponentId(id);
-    if (IsLogLevelEnabled(6)) LogText(6, "Adding Custom Top " + id.ToString() + "\n");
+    if (db.IsLogLevelEnabled(6)) db.LogText(6, "Adding Custom Top " + id.ToString() + "\n");
     if (!topology.GetData().IsEnabled() || FindTopologyRecord(id) != nullptr) return;
     TopologyRecord& record = MakeTopologyRecord(id);
     SrLabelList labels;
@@ -318,7 +318,7 @@ void EISISLinkStateDB::AddCustomTopology(const EISISRouter& router, EISISNetwork
     SendSimulatedSrLabels(labels, EISISNSMMessageHandler::kSrPrefixInstall);
     const EIsisRouterId routerId = SystemIdOf(router);
     routerLinksExported = false;
-    if (IsSimulatedBgpLsOpen() && emulationMode == 0) {
+    if (IsSimulatedBgpLsOpen() && db.emulationMode == 0) {
         ExportRouterLinksToBgpLs(topology, router);
         routerLinksExported = true;
     }
@@ -329,11 +329,11 @@ void EISISLinkStateDB::AddCustomTopology(const EISISRouter& router, EISISNetwork
         AddRouterLinkClvs(routerId, *link);
         record.routerLinkNeighbors.insert(link->GetNeighborSystemId());
     }
-    if (emulationMode == 3) UpdateTRILLTreeRootClv();
-    SendISISNetworkTopologyInfoToPCEP(topology, router, false, nullptr, 0);
+    if (db.emulationMode == 3) db.UpdateTRILLTreeRootClv();
+    db.SendISISNetworkTopologyInfoToPCEP(topology, router, false, nullptr, 0);
 }
 
-void EISISLinkStateDB::AddRouterCustomTopologies(EISISRouter& router)
+void EIsisSimulatedTopologies::AddRouterCustomTopologies(EISISRouter& router)
 {
     // The LSPs the records named went with the old fragments.
     ClearSimulatedTopologies();
@@ -343,20 +343,20 @@ void EISISLinkStateDB::AddRouterCustomTopologies(EISISRouter& router)
     }
 }
 
-bool EISISLinkStateDB::IsNodeTopologyUsable(const EISISNetworkTopology* topology) const
+bool EIsisSimulatedTopologies::IsNodeTopologyUsable(const EISISNetworkTopology* topology) const
 {
     if (topology == nullptr) {
-        LogText(7, "Network Topology Is NULL\n");
+        db.LogText(7, "Network Topology Is NULL\n");
         return false;
     }
     if (!topology->GetData().IsEnabled()) {
-        LogText(7, "Network Topology Data Is Not Enabled\n");
+        db.LogText(7, "Network Topology Data Is Not Enabled\n");
         return false;
     }
     return true;
 }
 
-void EISISLinkStateDB::EnableTopologyNode(Node& node)
+void EIsisSimulatedTopologies::EnableTopologyNode(Node& node)
 {
     const EISISNetworkTopology* topology = node.GetTopology();
     if (!IsNodeTopologyUsable(topology)) return;
@@ -366,7 +366,7 @@ void EISISLinkStateDB::EnableTopologyNode(Node& node)
     topology->GetComponentId(id);
     const TopologyRecord* found = FindTopologyRecord(id);
     if (found != nullptr && found->nodeSystemIds.count(system) != 0) {
-        LogText(7, "Trying to Enable Node That is already Enabled\n");
+        db.LogText(7, "Trying to Enable Node That is already Enabled\n");
         return;
     }
     SrLabelList labels;
@@ -378,15 +378,15 @@ void EISISLinkStateDB::EnableTopologyNode(Node& node)
     TopologyRecord& record = MakeTopologyRecord(id);
     record.nodeSystemIds.insert(system);
     if (topology->GetRouter() != nullptr) {
-        SendISISNetworkTopologyNodeInfoToPCEP(node, *topology->GetRouter(), false, nullptr, 0);
+        db.SendISISNetworkTopologyNodeInfoToPCEP(node, *topology->GetRouter(), false, nullptr, 0);
     }
-    if (emulationMode == 3) UpdateTRILLTreeRootClv();
+    if (db.emulationMode == 3) db.UpdateTRILLTreeRootClv();
     const EISISNetworkTopology::NodeList& nodes = topology->GetNodes();
     for (auto it = nodes.Begin(); it != nodes.End(); ++it) {
         const Node* other = nodes.GetItem(it);
         if (other == nullptr || !other->IsEnabled() || other->GetData() == nullptr) continue;
         const EIsisRouterId& from = other->GetData()->GetSystemId();
-        if (from == ownSystemId) continue;
+        if (from == db.ownSystemId) continue;
         const Node::LinkList& links = other->GetLinks();
         for (auto l = links.Begin(); l != links.End(); ++l) {
             const EISISNetworkTopologyLinkNode* link = links.GetItem(l);
@@ -399,33 +399,33 @@ void EISISLinkStateDB::EnableTopologyNode(Node& node)
     for (auto it = routerLinks.Begin(); it != routerLinks.End(); ++it) {
         const EISISNetworkTopologyRtrLink* link = routerLinks.GetItem(it);
         if (link == nullptr || link->GetNeighborSystemId() != system) continue;
-        AddRouterLinkClvs(ownSystemId, *link);
+        AddRouterLinkClvs(db.ownSystemId, *link);
         record.routerLinkNeighbors.insert(system);
     }
 }
 
 // --- links added later -------------------------------------------------------------------------------
 
-void EISISLinkStateDB::ProcessTopologyLinkAdd(const Node& node, const EISISNetworkTopologyLinkNode& link)
+void EIsisSimulatedTopologies::ProcessTopologyLinkAdd(const Node& node, const EISISNetworkTopologyLinkNode& link)
 {
     if (node.GetData() == nullptr) return;
     // A disabled link is not exported: nothing would withdraw it.
     const auto* data = dynamic_cast<const L3NodeData*>(node.GetData().get());
-    if (data != nullptr && link.IsEnabled() && IsSimulatedBgpLsOpen() && emulationMode == 0) {
+    if (data != nullptr && link.IsEnabled() && IsSimulatedBgpLsOpen() && db.emulationMode == 0) {
         ExportL3NodeLink(node, *data, link);
     }
     AddTopologyLinkClvs(node.GetData()->GetSystemId(), link);
 }
 
-void EISISLinkStateDB::ProcessRouterLinkAdd(EISISNetworkTopologyRtrLink& link)
+void EIsisSimulatedTopologies::ProcessRouterLinkAdd(EISISNetworkTopologyRtrLink& link)
 {
     const EISISNetworkTopology* topology = link.GetTopology();
     const EISISRouter* router = topology != nullptr ? topology->GetRouter() : nullptr;
     // As a node link: a disabled one is not exported.
-    if (router != nullptr && link.IsEnabled() && IsSimulatedBgpLsOpen() && emulationMode == 0) {
-        ExportSimulatedLink(ownSystemId, link.GetNeighborSystemId(), link, RouterLinkExport(*router), false);
+    if (router != nullptr && link.IsEnabled() && IsSimulatedBgpLsOpen() && db.emulationMode == 0) {
+        ExportSimulatedLink(db.ownSystemId, link.GetNeighborSystemId(), link, RouterLinkExport(*router), false);
     }
-    AddRouterLinkClvs(ownSystemId, link);
+    AddRouterLinkClvs(db.ownSystemId, link);
     if (topology == nullptr || !link.IsEnabled()) return;
     EmProto_EComponentId id;
     topology->GetComponentId(id);
@@ -434,25 +434,25 @@ void EISISLinkStateDB::ProcessRouterLinkAdd(EISISNetworkTopologyRtrLink& link)
 
 // --- removal -----------------------------------------------------------------------------------------
 
-void EISISLinkStateDB::RemoveSimulatedNodeLsps(const EIsisRouterId& systemId)
+void EIsisSimulatedTopologies::RemoveSimulatedNodeLsps(const EIsisRouterId& systemId)
 {
-    if (emulationMode == 3 && l2TopologyRanges != nullptr) {
-        auto& rbridges = l2TopologyRanges->rbridges;
+    if (db.emulationMode == 3 && db.l2TopologyRanges != nullptr) {
+        auto& rbridges = db.l2TopologyRanges->rbridges;
         for (auto it = rbridges.begin(); it != rbridges.end();) {
             it = it->systemId == systemId ? rbridges.erase(it) : std::next(it);
         }
     }
-    PurgeSystemFragments(systemId, false, 1);
+    db.PurgeSystemFragments(systemId, false, 1);
     linkClvs.erase(systemId);
     RemoveNodeMgroupPdus(systemId);
 }
 
-void EISISLinkStateDB::RemoveNodeMgroupPdus(const EIsisRouterId& systemId)
+void EIsisSimulatedTopologies::RemoveNodeMgroupPdus(const EIsisRouterId& systemId)
 {
-    PurgeSystemFragments(systemId, true, 1);
+    db.PurgeSystemFragments(systemId, true, 1);
 }
 
-void EISISLinkStateDB::ClearSimulatedTopologies()
+void EIsisSimulatedTopologies::ClearSimulatedTopologies()
 {
     for (auto& entry : topologyNodeIndex) delete entry.second;
     topologyNodeIndex.clear();
@@ -460,21 +460,21 @@ void EISISLinkStateDB::ClearSimulatedTopologies()
     linkClvs.clear();
 }
 
-void EISISLinkStateDB::RemoveNetworkTopology(const EmProto_EComponentId& path)
+void EIsisSimulatedTopologies::RemoveNetworkTopology(const EmProto_EComponentId& path)
 {
     TopologyRecord* record = FindTopologyRecord(path);
     if (record == nullptr) return;
     for (const EIsisRouterId& id : record->nodeSystemIds) RemoveSimulatedNodeLsps(id);
     WithdrawTopologySRLabels(path);
-    for (const EIsisRouterId& id : record->routerLinkNeighbors) DeleteLink(ownSystemId, id);
+    for (const EIsisRouterId& id : record->routerLinkNeighbors) DeleteLink(db.ownSystemId, id);
     topologyNodeIndex.erase(path);
     delete record;
-    if (emulationMode == 3) UpdateTRILLTreeRootClv();
+    if (db.emulationMode == 3) db.UpdateTRILLTreeRootClv();
 }
 
-void EISISLinkStateDB::RemoveTopologyNode(const EmProto_EComponentId& path)
+void EIsisSimulatedTopologies::RemoveTopologyNode(const EmProto_EComponentId& path)
 {
-    EISISServer* server = GetServer();
+    EISISServer* server = db.GetServer();
     Node* node = server != nullptr ? server->FindNetworkTopologyNode(path, 2) : nullptr;
     if (node == nullptr) return;
     const EISISNetworkTopology* topology = node->GetTopology();
@@ -484,7 +484,7 @@ void EISISLinkStateDB::RemoveTopologyNode(const EmProto_EComponentId& path)
     TopologyRecord* record = FindTopologyRecord(id);
     if (record == nullptr || node->GetData() == nullptr) return;
     const EISISRouter* router = topology->GetRouter();
-    if (router != nullptr) SendISISNetworkTopologyNodeInfoToPCEP(*node, *router, true, nullptr, 0);
+    if (router != nullptr) db.SendISISNetworkTopologyNodeInfoToPCEP(*node, *router, true, nullptr, 0);
     const EIsisRouterId system = node->GetData()->GetSystemId();
     if (record->nodeSystemIds.count(system) != 0) {
         RemoveSimulatedNodeLsps(system);
@@ -494,8 +494,8 @@ void EISISLinkStateDB::RemoveTopologyNode(const EmProto_EComponentId& path)
             if (link != nullptr && link->IsEnabled()) DeleteLink(link->GetNeighborSystemId(), system);
         }
         // The router's own links toward the node go with it.
-        if (record->routerLinkNeighbors.erase(system) != 0) DeleteLink(ownSystemId, system);
-        if (emulationMode == 3) UpdateTRILLTreeRootClv();
+        if (record->routerLinkNeighbors.erase(system) != 0) DeleteLink(db.ownSystemId, system);
+        if (db.emulationMode == 3) db.UpdateTRILLTreeRootClv();
         record->nodeSystemIds.erase(system);
     }
     if (router == nullptr || !router->IsNetworkTopologyEnabled() || !node->GetSrEnabled() ||
@@ -503,7 +503,7 @@ void EISISLinkStateDB::RemoveTopologyNode(const EmProto_EComponentId& path)
         return;
     }
     if (node->GetNodePrefixLength() != 32) {
-        LogText(1, kPrefixMaskError);
+        db.LogText(1, kPrefixMaskError);
         return;
     }
     const std::unique_ptr<EISISClvRouterCapability> capability(BuildNodeRouterCapability(*node));
@@ -512,28 +512,29 @@ void EISISLinkStateDB::RemoveTopologyNode(const EmProto_EComponentId& path)
     entry.prefix = Ipv4Of(node->GetNodePrefix());
     entry.value = node->GetID();
     SrLabelList labels{entry};
-    if (stateMachines.empty()) return;
+    if (db.stateMachines.empty()) return;
     SendSimulatedSrLabels(labels, EISISNSMMessageHandler::kSrPrefixWithdraw);
     node->SetSidAnnounced(false);
 }
 
 // --- configuration events ----------------------------------------------------------------------------
 
-void EISISLinkStateDB::AddSimulatedTopologyObject(EISISServer& server, const EmProto_EComponentId& path, int kind)
+void EIsisSimulatedTopologies::AddSimulatedTopologyObject(EISISServer& server, const EmProto_EComponentId& path,
+                                                          int kind)
 {
     switch (kind) {
-    case kKindNetworkTopology: {
+    case EISISLinkStateDB::kKindNetworkTopology: {
         EISISNetworkTopology* topology = server.FindNetworkTopologyObject(path, 2);
         if (topology != nullptr && topology->GetRouter() != nullptr) AddCustomTopology(*topology->GetRouter(), *topology);
         return;
     }
-    case kKindTopologyNode:
+    case EISISLinkStateDB::kKindTopologyNode:
         if (Node* node = server.FindNetworkTopologyNode(path, 2)) EnableTopologyNode(*node);
         return;
-    case kKindRouterLink:
+    case EISISLinkStateDB::kKindRouterLink:
         if (EISISNetworkTopologyRtrLink* link = server.FindNetworkTopologyRtrLink(path, 2)) ProcessRouterLinkAdd(*link);
         return;
-    case kKindNodeLink: {
+    case EISISLinkStateDB::kKindNodeLink: {
         const EISISNetworkTopologyLinkNode* link = server.FindNetworkTopologyLinkNode(path, 2);
         const Node* node = link != nullptr ? link->GetNode() : nullptr;
         if (node != nullptr) ProcessTopologyLinkAdd(*node, *link);
@@ -543,8 +544,8 @@ void EISISLinkStateDB::AddSimulatedTopologyObject(EISISServer& server, const EmP
     }
 }
 
-void EISISLinkStateDB::RemoveSimulatedTopologyObject(const EmProto_EComponentId& path, int kind)
+void EIsisSimulatedTopologies::RemoveSimulatedTopologyObject(const EmProto_EComponentId& path, int kind)
 {
-    if (kind == kKindNetworkTopology) RemoveNetworkTopology(path);
-    if (kind == kKindTopologyNode) RemoveTopologyNode(path);
+    if (kind == EISISLinkStateDB::kKindNetworkTopology) RemoveNetworkTopology(path);
+    if (kind == EISISLinkStateDB::kKindTopologyNode) RemoveTopologyNode(path);
 }

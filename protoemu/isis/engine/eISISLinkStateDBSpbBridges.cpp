@@ -33,15 +33,15 @@ bool SpbMetricTowards(const EISISClvExISReachability::NeighborData& entry, const
 
 }  // namespace
 
-bool EISISLinkStateDB::ProcessSPBLsp(const EISISBaseLinkState& pdu)
+bool EIsisLayer2Content::ProcessSPBLsp(const EISISBaseLinkState& pdu)
 {
     const uint32_t now = static_cast<uint32_t>(EGetTickCount());
     const EIsisRouterId sender = pdu.GetLspId().GetSystemId();
-    if (spbInstance == nullptr || HasLsp(EIsisLspId(sender, 0, 0), false)) return true;
-    lsdbLock.Lock();
-    auto found = spbInstance->remoteBridges.find(sender);
-    if (found == spbInstance->remoteBridges.end()) {
-        found = spbInstance->remoteBridges.emplace(sender, SpbRemoteBridge()).first;
+    if (db.spbInstance == nullptr || db.HasLsp(EIsisLspId(sender, 0, 0), false)) return true;
+    db.lsdbLock.Lock();
+    auto found = db.spbInstance->remoteBridges.find(sender);
+    if (found == db.spbInstance->remoteBridges.end()) {
+        found = db.spbInstance->remoteBridges.emplace(sender, SpbRemoteBridge()).first;
         // Counted once when made; ExpireSPBBridge takes it back.
         CountLearnedRBridges(1);
     } else if (pdu.GetSequenceNumber() == 0) {
@@ -55,7 +55,7 @@ bool EISISLinkStateDB::ProcessSPBLsp(const EISISBaseLinkState& pdu)
         const auto* capability = dynamic_cast<const EISISClvMTAwareCapability*>(clv.Get());
         if (capability == nullptr) continue;
         for (const EISISSPBMInstanceSubClv& instance : capability->spbmInstances) {
-            LogText(kSpbBridgeTraceLevel, std::string(" Updating Bridge priority") + "\n");
+            db.LogText(kSpbBridgeTraceLevel, std::string(" Updating Bridge priority") + "\n");
             bridge.bridgePriority = instance.bridgePriority;
             for (const EISISSPBMVlanTuple& tuple : instance.vlanTuples) {
                 SpbBaseVidEntry& entry = bridge.baseVids[tuple.baseVid & 0xFFF];
@@ -80,10 +80,10 @@ bool EISISLinkStateDB::ProcessSPBLsp(const EISISBaseLinkState& pdu)
             EISISClvExISReachability::NeighborData entry;
             if (!reach->GetNeighbor(i, entry)) continue;
             uint32_t metric = 0;
-            done = SpbMetricTowards(entry, ownSystemId, metric);
+            done = SpbMetricTowards(entry, db.ownSystemId, metric);
             bridge.spbMetric = metric;
         }
     }
-    lsdbLock.Unlock();
+    db.lsdbLock.Unlock();
     return true;
 }

@@ -46,16 +46,16 @@ bool OneOf(uint32_t field, std::initializer_list<uint32_t> fields)
 
 }  // namespace
 
-void EISISLinkStateDB::ProcessSpbEdit(EEventDataCommand& command)
+void EIsisLayer2Content::ProcessSpbEdit(EEventDataCommand& command)
 {
     EmProto_EComponentId path;
     command.GetTarget(path);
     ApplySpbEdit(path);
 }
 
-void EISISLinkStateDB::ApplySpbEdit(const EmProto_EComponentId& path)
+void EIsisLayer2Content::ApplySpbEdit(const EmProto_EComponentId& path)
 {
-    EISISServer* server = GetServer();
+    EISISServer* server = db.GetServer();
     if (server == nullptr || path.GetLength() < 2) return;
     const uint32_t field = path.GetLastId();
     // The first object found in this order that is enabled decides; a
@@ -131,120 +131,121 @@ void EISISLinkStateDB::ApplySpbEdit(const EmProto_EComponentId& path)
     }
 }
 
-void EISISLinkStateDB::RebuildSpbTopologyNodes(const EISISSPBNodeBaseVIDRange&, EISISNetworkTopology& topology)
+void EIsisLayer2Content::RebuildSpbTopologyNodes(const EISISSPBNodeBaseVIDRange&, EISISNetworkTopology& topology)
 {
     if (!topology.GetData().IsEnabled()) return;
     auto& nodes = topology.GetNodes();
     for (auto it = nodes.Begin(); it != nodes.End(); ++it) {
         EISISNetworkTopologyNode* node = nodes.GetItem(it);
         if (node == nullptr || node->GetData() == nullptr) continue;
-        RemoveSimulatedNodeLsps(node->GetData()->GetSystemId());
+        db.RemoveSimulatedNodeLsps(node->GetData()->GetSystemId());
         // The enable path builds the node's LSPs and its links again.
-        ProcessL2CTNodeEnable(topology, *node, nullptr);
+        db.ProcessL2CTNodeEnable(topology, *node, nullptr);
     }
 }
 
-void EISISLinkStateDB::UpdateSpbIsidRanges(const EISISSPBISidRanges& range)
+void EIsisLayer2Content::UpdateSpbIsidRanges(const EISISSPBISidRanges& range)
 {
     if (const EISISSPBBaseVIDRange* base = range.GetParent()) RebuildSpbBaseVids(*base);
 }
 
-void EISISLinkStateDB::OnSpbConfigChange(const EmProto_EComponentId& path, int kind)
+void EIsisLayer2Content::OnSpbConfigChange(const EmProto_EComponentId& path, int kind)
 {
     if (kind != 5 && kind != 6 && kind != 28) return;
-    EISISServer* server = GetServer();
+    EISISServer* server = db.GetServer();
     // A removed I-SID range is gone from the tree already: its base-VID
     // range is the object containing the path.
     const EISISSPBBaseVIDRange* base = server != nullptr ? server->FindSPBBaseVIDRange(path, kContaining) : nullptr;
     if (base != nullptr) RebuildSpbBaseVids(*base);
 }
 
-void EISISLinkStateDB::RebuildSpbBaseVids(const EISISSPBBaseVIDRange& range)
+void EIsisLayer2Content::RebuildSpbBaseVids(const EISISSPBBaseVIDRange& range)
 {
     const EISISSPBTopologyRanges* topology = range.GetParent();
     if (!range.GetEnabled() || topology == nullptr || !topology->GetEnabled()) return;
     const EISISRouter* router = topology->GetRouter();
-    if (router == nullptr || spbInstance == nullptr) return;
-    spbInstance->baseVidRanges.Clear();
+    if (router == nullptr || db.spbInstance == nullptr) return;
+    db.spbInstance->baseVidRanges.Clear();
     const auto& ranges = topology->GetBaseVidRanges();
     for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
-        if (const EISISSPBBaseVIDRange* base = ranges.GetItem(it)) spbInstance->baseVidRanges.AddCopy(*base);
+        if (const EISISSPBBaseVIDRange* base = ranges.GetItem(it)) db.spbInstance->baseVidRanges.AddCopy(*base);
     }
     RemoveSPBInstanceClvs();
     AddSPBInstanceClvs(*router);
-    TraceOwnLsps(false);
+    db.TraceOwnLsps(false);
 }
 
-void EISISLinkStateDB::RebuildSpbEct(const EISISSPBBaseVIDRange& range)
+void EIsisLayer2Content::RebuildSpbEct(const EISISSPBBaseVIDRange& range)
 {
     const EISISSPBTopologyRanges* topology = range.GetParent();
     if (topology == nullptr || !topology->GetEnabled() || topology->GetRouter() == nullptr) return;
-    if (spbInstance == nullptr) return;
-    spbInstance->baseVidRanges.Clear();
-    spbInstance->ectByBaseVid.clear();
+    if (db.spbInstance == nullptr) return;
+    db.spbInstance->baseVidRanges.Clear();
+    db.spbInstance->ectByBaseVid.clear();
     const auto& ranges = topology->GetBaseVidRanges();
     for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
         const EISISSPBBaseVIDRange* base = ranges.GetItem(it);
         if (base == nullptr) continue;
-        spbInstance->baseVidRanges.AddCopy(*base);
+        db.spbInstance->baseVidRanges.AddCopy(*base);
         const auto index = static_cast<uint32_t>(base->GetEctAlgorithmIndex());
-        spbInstance->ectByBaseVid[static_cast<uint16_t>(base->GetBaseVid())] =
-            index < spbEctAlgorithms.size() ? spbEctAlgorithms[index] : 0;
+        db.spbInstance->ectByBaseVid[static_cast<uint16_t>(base->GetBaseVid())] =
+            index < db.spbEctAlgorithms.size() ? db.spbEctAlgorithms[index] : 0;
     }
     // The ECT algorithms reach the network through the hellos.
-    for (auto& engine : stateMachines) engine->MarkHelloStale();
+    for (auto& engine : db.stateMachines) engine->MarkHelloStale();
 }
 
-void EISISLinkStateDB::ApplySpbBridgePriority(const EISISSPBTopologyRanges& range)
+void EIsisLayer2Content::ApplySpbBridgePriority(const EISISSPBTopologyRanges& range)
 {
-    if (spbInstance == nullptr) return;
+    if (db.spbInstance == nullptr) return;
     const auto priority = static_cast<uint16_t>(range.GetBridgePriority());
-    if (priority == spbInstance->bridgePriority) return;
-    spbInstance->bridgePriority = priority;
+    if (priority == db.spbInstance->bridgePriority) return;
+    db.spbInstance->bridgePriority = priority;
     const EISISRouter* router = range.GetRouter();
     if (router == nullptr) return;
     RemoveSPBInstanceClvs();
     AddSPBInstanceClvs(*router);
-    TraceOwnLsps(false);
+    db.TraceOwnLsps(false);
 }
 
-void EISISLinkStateDB::ApplySpbLinkMetric(const EISISSPBTopologyRanges& range)
+void EIsisLayer2Content::ApplySpbLinkMetric(const EISISSPBTopologyRanges& range)
 {
-    if (spbInstance == nullptr || range.GetLinkMetric() == spbInstance->linkMetric) return;
-    spbInstance->linkMetric = range.GetLinkMetric();
+    if (db.spbInstance == nullptr || range.GetLinkMetric() == db.spbInstance->linkMetric) return;
+    db.spbInstance->linkMetric = range.GetLinkMetric();
     // The router's SPB adjacencies, when it has any, with the new metric.
-    if (!spbInstance->spbCircuits.empty() && spbInstance->spbCircuits.front()->clvHandle != nullptr) {
-        EIsisClvHandle* handle = spbInstance->spbCircuits.front()->clvHandle;
+    if (!db.spbInstance->spbCircuits.empty() && db.spbInstance->spbCircuits.front()->clvHandle != nullptr) {
+        EIsisClvHandle* handle = db.spbInstance->spbCircuits.front()->clvHandle;
         if (handle->IsFilled()) {
-            const EISISClvPtr clv =
-                BuildNeighborClv(wideMetrics ? kExtendedNeighbors : kNarrowNeighbors, handle->Refs().neighborRefs, 0);
-            if (clv) ReplaceClv(handle, clv, false);
+            const EISISClvPtr clv = db.BuildNeighborClv(
+                db.wideMetrics ? EISISLinkStateDB::kExtendedNeighbors : EISISLinkStateDB::kNarrowNeighbors,
+                handle->Refs().neighborRefs, 0);
+            if (clv) db.ReplaceClv(handle, clv, false);
         }
-        flexAlgoAppsCursor = pendingFlexAlgoApps.begin();
+        db.flexAlgoAppsCursor = db.pendingFlexAlgoApps.begin();
     }
     // The router's own link to each SPBM range's entry node.
-    EISISServer* server = GetServer();
-    for (NetworkRangeRecord* record : networkRangeRecords) {
+    EISISServer* server = db.GetServer();
+    for (NetworkRangeRecord* record : db.networkRangeRecords) {
         const EISISSPBMNetworkRange* network =
             server != nullptr ? server->FindSPBMNetworkRange(record->componentId, kExact) : nullptr;
         if (network == nullptr) continue;
         EIsisRouterId routerId;
         if (const EISISRouter* owner = network->GetRouter()) routerId.FromBlob(owner->GetSystemId());
         for (EIsisClvHandle* handle : record->clvHandles) {
-            if (handle->IsFilled()) RemoveClv(handle, false, false);
+            if (handle->IsFilled()) db.RemoveClv(handle, false, false);
             delete handle;
         }
         record->clvHandles.clear();
         AddSpbmRouterLink(*network, routerId, record->clvHandles);
     }
-    TraceOwnLsps(false);
+    db.TraceOwnLsps(false);
 }
 
-void EISISLinkStateDB::RebuildSpbmNodes(const EISISSPBMNodeTopologyRange& topology, bool adjacencies)
+void EIsisLayer2Content::RebuildSpbmNodes(const EISISSPBMNodeTopologyRange& topology, bool adjacencies)
 {
     const EISISSPBMNetworkRange* network = topology.GetParent();
     if (!topology.GetEnabled() || network == nullptr || !network->GetEnabled() || network->GetRouter() == nullptr ||
-        network->GetRows() < 1 || spbInstance == nullptr) {
+        network->GetRows() < 1 || db.spbInstance == nullptr) {
         return;
     }
     EIsisRouterId routerId;
@@ -252,10 +253,10 @@ void EISISLinkStateDB::RebuildSpbmNodes(const EISISSPBMNodeTopologyRange& topolo
     for (uint32_t r = 1; r <= network->GetRows(); ++r) {
         for (uint32_t c = 1; c <= network->GetColumns(); ++c) {
             const EIsisRouterId node = network->GetNodeSystemId(r, c);
-            auto& lists = spbInstance->nodeClvHandles[node];
+            auto& lists = db.spbInstance->nodeClvHandles[node];
             std::list<EIsisClvHandle*>& handles = adjacencies ? lists.first : lists.second;
             for (EIsisClvHandle* handle : handles) {
-                if (handle->IsFilled()) RemoveClv(handle, false, false);
+                if (handle->IsFilled()) db.RemoveClv(handle, false, false);
                 delete handle;
             }
             handles.clear();

@@ -53,9 +53,9 @@ bool IsEntryNode(const Grid& grid, uint32_t row, uint32_t column)
 
 }  // namespace
 
-std::unique_ptr<ESubClvExISReachability> EISISLinkStateDB::MakeSpbLinkMetricSubClv(uint32_t metric,
-                                                                                   uint32_t numberOfPorts,
-                                                                                   uint32_t portId)
+std::unique_ptr<ESubClvExISReachability> EIsisLayer2Content::MakeSpbLinkMetricSubClv(uint32_t metric,
+                                                                                     uint32_t numberOfPorts,
+                                                                                     uint32_t portId)
 {
     EISISSPBMLinkMetric value;
     value.spbLinkMetric = metric & 0xFFFFFF;
@@ -73,10 +73,10 @@ std::unique_ptr<ESubClvExISReachability> EISISLinkStateDB::MakeSpbLinkMetricSubC
 
 // --- SPBM network ranges -------------------------------------------------------------------------
 
-void EISISLinkStateDB::AddSpbmGridNeighbor(const EISISSPBMNetworkRange& range, const EIsisRouterId& owner,
-                                           EISISClvExISReachability::NeighborData& entry,
-                                           const EIsisPseudonodeId& neighbour, GridNeighborAccumulator& accumulator,
-                                           int row, int column, bool ownLink)
+void EIsisLayer2Content::AddSpbmGridNeighbor(const EISISSPBMNetworkRange& range, const EIsisRouterId& owner,
+                                             EISISClvExISReachability::NeighborData& entry,
+                                             const EIsisPseudonodeId& neighbour, GridNeighborAccumulator& accumulator,
+                                             int row, int column, bool ownLink)
 {
     if (!accumulator.neighbors) accumulator.neighbors = std::make_unique<EISISClvExISReachability>();
     entry.neighborId = neighbour;
@@ -85,11 +85,11 @@ void EISISLinkStateDB::AddSpbmGridNeighbor(const EISISSPBMNetworkRange& range, c
     const EISISSPBMNodeTopologyRange* first = nullptr;
     for (auto it = topologies.Begin(); it != topologies.End() && first == nullptr; ++it) first = topologies.GetItem(it);
     if (first == nullptr) {
-        LogText(2, "No Topology Added to the GRID: Dropping the Grid\n");
+        db.LogText(2, "No Topology Added to the GRID: Dropping the Grid\n");
         return;
     }
     if (ownLink) {
-        const SpbInstanceRecord* spb = spbInstance;
+        const SpbInstanceRecord* spb = db.spbInstance;
         entry.AddSubClv(MakeSpbLinkMetricSubClv(spb != nullptr ? spb->linkMetric : 0,
                                                 spb != nullptr ? spb->numberOfPorts : 0,
                                                 spb != nullptr ? spb->portId : 0));
@@ -102,23 +102,23 @@ void EISISLinkStateDB::AddSpbmGridNeighbor(const EISISSPBMNetworkRange& range, c
     if (accumulator.neighbors->AddNeighbor(entry)) return;
     if (kNeighbourEntryFixed + entry.subClvLength > accumulator.neighbors->GetMaxLength()) {
         // Not even an empty CLV takes it: refused, the CLV filled so far kept.
-        if (IsLogLevelEnabled(6)) {
+        if (db.IsLogLevelEnabled(6)) {
             std::ostringstream text;
             text << "Failed to add Clv type 22 size " << 2 + kNeighbourEntryFixed + entry.subClvLength << '\n';
-            Log(6, text);
+            db.Log(6, text);
         }
         return;
     }
     EIsisClvHandle* handle =
-        AddGridClv(EIsisPseudonodeId(owner, 0), ShareClv(std::move(accumulator.neighbors)), false, nullptr, nullptr);
-    if (handle != nullptr && spbInstance != nullptr) spbInstance->nodeClvHandles[owner].first.push_back(handle);
+        db.AddGridClv(EIsisPseudonodeId(owner, 0), ShareClv(std::move(accumulator.neighbors)), false, nullptr, nullptr);
+    if (handle != nullptr && db.spbInstance != nullptr) db.spbInstance->nodeClvHandles[owner].first.push_back(handle);
     accumulator.neighbors = std::make_unique<EISISClvExISReachability>();
     accumulator.neighbors->AddNeighbor(entry);
 }
 
-void EISISLinkStateDB::AddSpbmGridNodeAdjacencies(const EISISSPBMNetworkRange& range,
-                                                  const EIsisRouterId& routerSystemId, uint32_t rowIndex,
-                                                  uint32_t columnIndex)
+void EIsisLayer2Content::AddSpbmGridNodeAdjacencies(const EISISSPBMNetworkRange& range,
+                                                    const EIsisRouterId& routerSystemId, uint32_t rowIndex,
+                                                    uint32_t columnIndex)
 {
     const uint32_t row = rowIndex + 1;
     const uint32_t column = columnIndex + 1;
@@ -140,21 +140,24 @@ void EISISLinkStateDB::AddSpbmGridNodeAdjacencies(const EISISSPBMNetworkRange& r
     }
     if (!accumulator.neighbors) return;
     EIsisClvHandle* handle =
-        AddGridClv(EIsisPseudonodeId(node, 0), ShareClv(std::move(accumulator.neighbors)), false, nullptr, nullptr);
-    if (handle != nullptr && spbInstance != nullptr) spbInstance->nodeClvHandles[node].first.push_back(handle);
+        db.AddGridClv(EIsisPseudonodeId(node, 0), ShareClv(std::move(accumulator.neighbors)), false, nullptr, nullptr);
+    if (handle != nullptr && db.spbInstance != nullptr) db.spbInstance->nodeClvHandles[node].first.push_back(handle);
 }
 
-void EISISLinkStateDB::AddSpbmGridNodeCapabilities(const EISISSPBMNetworkRange& range, const EIsisLspId& nodeLsp,
-                                                   uint32_t rowIndex, uint32_t columnIndex)
+void EIsisLayer2Content::AddSpbmGridNodeCapabilities(const EISISSPBMNetworkRange& range, const EIsisLspId& nodeLsp,
+                                                     uint32_t rowIndex, uint32_t columnIndex)
 {
     const EIsisRouterId node = nodeLsp.GetSystemId();
     const EIsisPseudonodeId owner(node, 0);
     const uint32_t index = range.GetNodeIndex(rowIndex + 1, columnIndex + 1);
     auto place = [&](std::unique_ptr<EISISClvMTAwareCapability> clv) {
-        EIsisClvHandle* handle = AddGridClv(owner, ShareClv(std::move(clv)), false, nullptr, nullptr);
-        if (handle != nullptr && spbInstance != nullptr) spbInstance->nodeClvHandles[node].second.push_back(handle);
+        EIsisClvHandle* handle = db.AddGridClv(owner, ShareClv(std::move(clv)), false, nullptr, nullptr);
+        if (handle != nullptr && db.spbInstance != nullptr)
+            db.spbInstance->nodeClvHandles[node].second.push_back(handle);
     };
-    auto ect = [this](uint32_t position) { return position < spbEctAlgorithms.size() ? spbEctAlgorithms[position] : 0; };
+    auto ect = [this](uint32_t position) {
+        return position < db.spbEctAlgorithms.size() ? db.spbEctAlgorithms[position] : 0;
+    };
     const auto& topologies = range.GetNodeTopologyRanges();
     for (auto it = topologies.Begin(); it != topologies.End(); ++it) {
         const EISISSPBMNodeTopologyRange* topology = topologies.GetItem(it);
@@ -214,10 +217,10 @@ void EISISLinkStateDB::AddSpbmGridNodeCapabilities(const EISISSPBMNetworkRange& 
 
 // --- L2 grids ------------------------------------------------------------------------------------
 
-void EISISLinkStateDB::AddL2GridNeighbor(const EISISL2Grid& grid, const EIsisRouterId& node,
-                                         EISISClvExISReachability::NeighborData& entry,
-                                         const EIsisPseudonodeId& neighbour, GridNeighborAccumulator& accumulator,
-                                         uint16_t topologyId)
+void EIsisLayer2Content::AddL2GridNeighbor(const EISISL2Grid& grid, const EIsisRouterId& node,
+                                           EISISClvExISReachability::NeighborData& entry,
+                                           const EIsisPseudonodeId& neighbour, GridNeighborAccumulator& accumulator,
+                                           uint16_t topologyId)
 {
     entry.neighborId = neighbour;
     entry.metric = grid.GetMetric();
@@ -230,20 +233,20 @@ void EISISLinkStateDB::AddL2GridNeighbor(const EISISL2Grid& grid, const EIsisRou
         };
         if (!accumulator.mtNeighbors) accumulator.mtNeighbors = fresh();
         if (accumulator.mtNeighbors->AddNeighbor(entry)) return;
-        AddGridClv(owner, ShareClv(std::move(accumulator.mtNeighbors)), false, nullptr, nullptr);
+        db.AddGridClv(owner, ShareClv(std::move(accumulator.mtNeighbors)), false, nullptr, nullptr);
         accumulator.mtNeighbors = fresh();
         accumulator.mtNeighbors->AddNeighbor(entry);
         return;
     }
     if (!accumulator.neighbors) accumulator.neighbors = std::make_unique<EISISClvExISReachability>();
     if (accumulator.neighbors->AddNeighbor(entry)) return;
-    AddGridClv(owner, ShareClv(std::move(accumulator.neighbors)), false, nullptr, nullptr);
+    db.AddGridClv(owner, ShareClv(std::move(accumulator.neighbors)), false, nullptr, nullptr);
     accumulator.neighbors = std::make_unique<EISISClvExISReachability>();
     accumulator.neighbors->AddNeighbor(entry);
 }
 
-void EISISLinkStateDB::AddL2GridNodeAdjacencies(const EISISL2Grid& grid, const EIsisRouterId& routerSystemId,
-                                                uint32_t rowIndex, uint32_t columnIndex, uint16_t topologyId)
+void EIsisLayer2Content::AddL2GridNodeAdjacencies(const EISISL2Grid& grid, const EIsisRouterId& routerSystemId,
+                                                  uint32_t rowIndex, uint32_t columnIndex, uint16_t topologyId)
 {
     const uint32_t row = rowIndex + 1;
     const uint32_t column = columnIndex + 1;
@@ -251,9 +254,9 @@ void EISISLinkStateDB::AddL2GridNodeAdjacencies(const EISISL2Grid& grid, const E
     std::vector<EIsisPseudonodeId> neighbours = GridNeighbours(grid, row, column);
     // The router is the entry node's neighbour in a topology it runs.
     const bool routerTopology =
-        (emulationMode == 1 && perVlanRecords != nullptr && topologyId < kVlanCount &&
-         perVlanRecords[topologyId] != nullptr) ||
-        (emulationMode == 3 && l2TopologyRanges != nullptr);
+        (db.emulationMode == 1 && db.perVlanRecords != nullptr && topologyId < EISISLinkStateDB::kVlanCount &&
+         db.perVlanRecords[topologyId] != nullptr) ||
+        (db.emulationMode == 3 && db.l2TopologyRanges != nullptr);
     if (routerTopology && IsEntryNode(grid, row, column)) neighbours.emplace_back(routerSystemId, 0);
     const auto& links = grid.GetOutsideLinks();
     for (auto it = links.Begin(); it != links.End(); ++it) {
@@ -269,9 +272,9 @@ void EISISLinkStateDB::AddL2GridNodeAdjacencies(const EISISL2Grid& grid, const E
     }
     const EIsisPseudonodeId owner(node, 0);
     if (topologyId != 0 && accumulator.mtNeighbors) {
-        AddGridClv(owner, ShareClv(std::move(accumulator.mtNeighbors)), false, nullptr, nullptr);
+        db.AddGridClv(owner, ShareClv(std::move(accumulator.mtNeighbors)), false, nullptr, nullptr);
     } else if (topologyId == 0 && accumulator.neighbors) {
-        AddGridClv(owner, ShareClv(std::move(accumulator.neighbors)), false, nullptr, nullptr);
+        db.AddGridClv(owner, ShareClv(std::move(accumulator.neighbors)), false, nullptr, nullptr);
     }
 }
 
@@ -290,8 +293,8 @@ std::vector<NetworkRangeRecord*>::iterator FindSpbmRangeRecord(std::vector<Netwo
 
 }  // namespace
 
-void EISISLinkStateDB::AddSpbmRouterLink(const EISISSPBMNetworkRange& range, const EIsisRouterId& routerSystemId,
-                                         std::vector<EIsisClvHandle*>& handles)
+void EIsisLayer2Content::AddSpbmRouterLink(const EISISSPBMNetworkRange& range, const EIsisRouterId& routerSystemId,
+                                           std::vector<EIsisClvHandle*>& handles)
 {
     const uint32_t row = range.GetConnectedRow();
     const uint32_t column = range.GetConnectedColumn();
@@ -301,34 +304,34 @@ void EISISLinkStateDB::AddSpbmRouterLink(const EISISSPBMNetworkRange& range, con
     AddSpbmGridNeighbor(range, routerSystemId, entry, entryNode, accumulator, static_cast<int>(row),
                         static_cast<int>(column), true);
     if (accumulator.neighbors) {
-        AddGridClv(EIsisPseudonodeId(routerSystemId, 0), ShareClv(std::move(accumulator.neighbors)), false, nullptr,
-                   &handles);
+        db.AddGridClv(EIsisPseudonodeId(routerSystemId, 0), ShareClv(std::move(accumulator.neighbors)), false, nullptr,
+                      &handles);
     }
 }
 
-void EISISLinkStateDB::AddSPBMNetworkRange(const EISISRouter& router, const EISISSPBMNetworkRange& range)
+void EIsisLayer2Content::AddSPBMNetworkRange(const EISISRouter& router, const EISISSPBMNetworkRange& range)
 {
     if (!range.GetEnabled()) return;
     EmProto_EComponentId id;
     range.GetIDPath(id);
-    auto at = FindSpbmRangeRecord(networkRangeRecords, id);
-    if (at != networkRangeRecords.end() && (*at)->componentId == id) return;
-    if (IsLogLevelEnabled(7)) {
+    auto at = FindSpbmRangeRecord(db.networkRangeRecords, id);
+    if (at != db.networkRangeRecords.end() && (*at)->componentId == id) return;
+    if (db.IsLogLevelEnabled(7)) {
         std::ostringstream text;
         text << "Adding SPBM Network Range: " << id.ToString() << "\n";
-        Log(7, text);
+        db.Log(7, text);
     }
     NetworkRangeRecord* record = NetworkRangeRecord::ForGrid(id, range.GetStartSystemId(), range.GetSystemIdStep(),
                                                              range.GetRows(), range.GetColumns());
     EIsisRouterId routerSystemId;
     routerSystemId.FromBlob(router.GetSystemId());
     AddSpbmRouterLink(range, routerSystemId, record->clvHandles);
-    networkRangeRecords.insert(at, record);
+    db.networkRangeRecords.insert(at, record);
     AddSPBMGridNodeLsps(router, range);
-    TraceOwnLsps(false);
+    db.TraceOwnLsps(false);
 }
 
-void EISISLinkStateDB::AddSPBMGridNodeLsps(const EISISRouter& router, const EISISSPBMNetworkRange& range)
+void EIsisLayer2Content::AddSPBMGridNodeLsps(const EISISRouter& router, const EISISSPBMNetworkRange& range)
 {
     EIsisRouterId routerSystemId;
     routerSystemId.FromBlob(router.GetSystemId());
@@ -355,12 +358,12 @@ void EISISLinkStateDB::AddSPBMGridNodeLsps(const EISISRouter& router, const EISI
     }
 }
 
-void EISISLinkStateDB::AddConfiguredSpbmNetworkRange(EISISServer* server, const EmProto_EComponentId& path)
+void EIsisLayer2Content::AddConfiguredSpbmNetworkRange(EISISServer* server, const EmProto_EComponentId& path)
 {
     const EISISSPBMNetworkRange* range = server != nullptr ? server->FindSPBMNetworkRange(path, 2) : nullptr;
     if (range == nullptr) {
-        TraceNotFound("Internal Error: Tried to add SPBM Network Range ", path);
+        db.TraceNotFound("Internal Error: Tried to add SPBM Network Range ", path);
         return;
     }
-    if (emulationMode == 2 && range->GetRouter() != nullptr) AddSPBMNetworkRange(*range->GetRouter(), *range);
+    if (db.emulationMode == 2 && range->GetRouter() != nullptr) AddSPBMNetworkRange(*range->GetRouter(), *range);
 }

@@ -38,7 +38,7 @@ constexpr uint32_t kLocatorTlvRoom = 245;
 
 }  // namespace
 
-void EISISLinkStateDB::AddSrv6Locator(const EISISRouter& router, const EISISSRv6LocatorEntry& locator)
+void EIsisSrv6Items::AddSrv6Locator(const EISISRouter& router, const EISISSRv6LocatorEntry& locator)
 {
     if (!locator.advertisePrefix) return;
     EISISClvIPv6Reachability::RouteData route;
@@ -46,11 +46,11 @@ void EISISLinkStateDB::AddSrv6Locator(const EISISRouter& router, const EISISSRv6
     route.upDown = locator.prefixUpDown != 0;
     route.external = locator.prefixExternal != 0;
     route.SetPrefix(locator.locator, static_cast<uint8_t>(std::min<uint32_t>(locator.prefixLength, 128)));
-    PlaceIpv6Prefix(router, route, ownSystemId, false);
+    PlaceIpv6Prefix(router, route, db.ownSystemId, false);
 }
 
-void EISISLinkStateDB::PlaceIpv6Prefix(const EISISRouter& router, const EISISClvIPv6Reachability::RouteData& route,
-                                       const EIsisRouterId& systemId, bool zeroTopologyAsMt)
+void EIsisSrv6Items::PlaceIpv6Prefix(const EISISRouter& router, const EISISClvIPv6Reachability::RouteData& route,
+                                     const EIsisRouterId& systemId, bool zeroTopologyAsMt)
 {
     // RFC 5120: the prefix once per enabled topology; the base topology's
     // form without topologies.
@@ -63,23 +63,23 @@ void EISISLinkStateDB::PlaceIpv6Prefix(const EISISRouter& router, const EISISClv
     if (!any) PlaceIpv6PrefixInTopology(systemId, route, 0, false);
 }
 
-void EISISLinkStateDB::PlaceIpv6PrefixInTopology(const EIsisRouterId& systemId,
-                                                 const EISISClvIPv6Reachability::RouteData& route,
-                                                 uint16_t topologyId, bool zeroAsMt)
+void EIsisSrv6Items::PlaceIpv6PrefixInTopology(const EIsisRouterId& systemId,
+                                               const EISISClvIPv6Reachability::RouteData& route, uint16_t topologyId,
+                                               bool zeroAsMt)
 {
     if (topologyId != 0 || zeroAsMt) {
         auto clv = std::make_unique<EISISClvMTIPv6Reachability>();
         clv->SetTopologyId(topologyId);
         clv->AddRoute(route);
-        PlaceClvOf(systemId, ShareClv(std::move(clv)));
+        db.PlaceClvOf(systemId, ShareClv(std::move(clv)));
         return;
     }
     auto clv = std::make_unique<EISISClvIPv6Reachability>();
     clv->AddRoute(route);
-    PlaceClvOf(systemId, ShareClv(std::move(clv)));
+    db.PlaceClvOf(systemId, ShareClv(std::move(clv)));
 }
 
-void EISISLinkStateDB::AddSrv6LocatorEndSids(const EISISSRv6LocatorEntry& locator)
+void EIsisSrv6Items::AddSrv6LocatorEndSids(const EISISSRv6LocatorEntry& locator)
 {
     const EISISRouter* router = locator.GetRouter();
     if (router == nullptr || router->GetMultiTopologies().empty()) return;
@@ -99,7 +99,7 @@ void EISISLinkStateDB::AddSrv6LocatorEndSids(const EISISSRv6LocatorEntry& locato
             auto tlv = std::make_unique<EISISClvSRv6LocatorTlv>();
             tlv->topology = Srv6Wire16(entry.mtId);
             tlv->locators.push_back(data);
-            PlaceOwnClv(ShareClv(std::move(tlv)));
+            db.PlaceOwnClv(ShareClv(std::move(tlv)));
             data.endSids.clear();
             room = emptyRoom;
         };
@@ -113,7 +113,7 @@ void EISISLinkStateDB::AddSrv6LocatorEndSids(const EISISSRv6LocatorEntry& locato
                 auto alone = std::make_unique<EISISClvSRv6LocatorTlv>();
                 alone->locators.push_back(base);
                 alone->locators.back().endSids.push_back(endSid);
-                TraceAddFailure(*alone);
+                db.TraceAddFailure(*alone);
                 continue;
             }
             if (size > room) flush();
@@ -124,17 +124,17 @@ void EISISLinkStateDB::AddSrv6LocatorEndSids(const EISISSRv6LocatorEntry& locato
     }
 }
 
-void EISISLinkStateDB::AddConfiguredSrv6Locators()
+void EIsisSrv6Items::AddConfiguredSrv6Locators()
 {
     for (const EISISSRv6LocatorEntry* locator : advertisedSrv6Locators) {
         if (locator->GetRouter() != nullptr) AddSrv6Locator(*locator->GetRouter(), *locator);
     }
-    for (const EISISSRv6LocatorEntry* locator : completeSrv6Locators) AddSrv6LocatorEndSids(*locator);
+    for (const EISISSRv6LocatorEntry* locator : db.completeSrv6Locators) AddSrv6LocatorEndSids(*locator);
 }
 
 // --- the adjacency-driven SRv6 and flexible-algorithm link entries --------------------------------
 
-const EISISInterface* EISISLinkStateDB::FirstRouterInterface(const EISISRouter& router) const
+const EISISInterface* EIsisSrv6Items::FirstRouterInterface(const EISISRouter& router) const
 {
     const ELSInterfaceList& list = router.GetInterfaceList();
     for (auto it = list.Begin(); it != list.End(); ++it) {
@@ -143,27 +143,27 @@ const EISISInterface* EISISLinkStateDB::FirstRouterInterface(const EISISRouter& 
     return nullptr;
 }
 
-const CircuitNeighborRecord* EISISLinkStateDB::FirstCircuitRecord() const
+const CircuitNeighborRecord* EIsisSrv6Items::FirstCircuitRecord() const
 {
-    for (const CircuitNeighborRecord* record : circuits) {
+    for (const CircuitNeighborRecord* record : db.circuits) {
         if (record->stateMachine != nullptr) return record;
     }
     return nullptr;
 }
 
-void EISISLinkStateDB::AdvertiseSrv6EndXSidsOnce()
+void EIsisSrv6Items::AdvertiseSrv6EndXSidsOnce()
 {
-    const EISISRouter* router = FindRouter(2);
+    const EISISRouter* router = db.FindRouter(2);
     const EISISInterface* first = router != nullptr ? FirstRouterInterface(*router) : nullptr;
     const CircuitNeighborRecord* record = FirstCircuitRecord();
     if (first == nullptr || record == nullptr || !router->IsSrv6Enabled() || !first->srv6Enabled) return;
-    if (srv6EndXSidsAdvertised) return;
+    if (db.srv6EndXSidsAdvertised) return;
     AddSrv6EndXSidClvs(*router, *first, *record);
-    srv6EndXSidsAdvertised = true;
+    db.srv6EndXSidsAdvertised = true;
 }
 
-void EISISLinkStateDB::AddSrv6EndXSidClvs(const EISISRouter& router, const EISISInterface&,
-                                          const CircuitNeighborRecord& record)
+void EIsisSrv6Items::AddSrv6EndXSidClvs(const EISISRouter& router, const EISISInterface&,
+                                        const CircuitNeighborRecord& record)
 {
     const EISISStateMachine& circuit = *record.stateMachine;
     const bool pointToPoint = circuit.networkType == EISISStateMachine::kNetworkPointToPoint;
@@ -179,10 +179,10 @@ void EISISLinkStateDB::AddSrv6EndXSidClvs(const EISISRouter& router, const EISIS
     EISISClvExISReachability::NeighborData entry = fresh();
     unsigned inEntry = 0;
     auto flush = [&] {
-        if (wideMetrics) {
+        if (db.wideMetrics) {
             auto clv = std::make_unique<EISISClvExISReachability>();
             clv->AddNeighbor(entry);
-            PlaceOwnClv(ShareClv(std::move(clv)));
+            db.PlaceOwnClv(ShareClv(std::move(clv)));
         }
         // Multi-topology for SRv6 is the router's topology setting here:
         // the interface has no switch of its own.
@@ -192,13 +192,13 @@ void EISISLinkStateDB::AddSrv6EndXSidClvs(const EISISRouter& router, const EISIS
                 auto clv = std::make_unique<EISISClvMTExISReachability>();
                 clv->SetTopologyId(topology.mtId);
                 clv->AddNeighbor(entry);
-                PlaceOwnClv(ShareClv(std::move(clv)));
+                db.PlaceOwnClv(ShareClv(std::move(clv)));
             }
         }
         entry = fresh();
         inEntry = 0;
     };
-    for (const EISISSRv6AdjSID* sid : pendingSrv6AdjSids) {
+    for (const EISISSRv6AdjSID* sid : db.pendingSrv6AdjSids) {
         std::unique_ptr<EISISSubClvSRv6EndXSID> sub;
         if (pointToPoint) {
             sub = std::make_unique<EISISSubClvSRv6EndXSID>();
@@ -218,69 +218,68 @@ void EISISLinkStateDB::AddSrv6EndXSidClvs(const EISISRouter& router, const EISIS
     if (inEntry != 0) flush();
 }
 
-void EISISLinkStateDB::AdvertiseFlexAlgoLinksOnce()
+void EIsisSrv6Items::AdvertiseFlexAlgoLinksOnce()
 {
-    const EISISRouter* router = FindRouter(2);
+    const EISISRouter* router = db.FindRouter(2);
     const EISISInterface* first = router != nullptr ? FirstRouterInterface(*router) : nullptr;
     const CircuitNeighborRecord* record = FirstCircuitRecord();
-    if (first == nullptr || record == nullptr || flexAlgoLinksAdvertised) return;
-    if (pendingFlexAlgoApps.size() != first->flexAlgoAppCount) return;
+    if (first == nullptr || record == nullptr || db.flexAlgoLinksAdvertised) return;
+    if (db.pendingFlexAlgoApps.size() != first->flexAlgoAppCount) return;
     AddFlexAlgoLinkClvs(*router, *first, *record);
-    flexAlgoLinksAdvertised = true;
+    db.flexAlgoLinksAdvertised = true;
 }
 
-void EISISLinkStateDB::AddFlexAlgoLinkClvs(const EISISRouter& router, const EISISInterface&,
-                                           const CircuitNeighborRecord& record)
+void EIsisSrv6Items::AddFlexAlgoLinkClvs(const EISISRouter& router, const EISISInterface&,
+                                         const CircuitNeighborRecord& record)
 {
-    const EISISNeighborEntryContext context = NeighborEntryContext();
-    for (const EISISInterfaceFlexAlgoApps* item : pendingFlexAlgoApps) {
+    const EISISNeighborEntryContext context = db.NeighborEntryContext();
+    for (const EISISInterfaceFlexAlgoApps* item : db.pendingFlexAlgoApps) {
         if (router.IsTEEnabled()) {
             EISISClvExISReachability::NeighborData entry;
-            BuildNeighborEntry(context, record, item->teData, entry);
+            db.BuildNeighborEntry(context, record, item->teData, entry);
             auto clv = std::make_unique<EISISClvExISReachability>();
             clv->AddNeighbor(entry);
-            PlaceOwnClv(ShareClv(std::move(clv)));
+            db.PlaceOwnClv(ShareClv(std::move(clv)));
         }
         if (!router.IsMultiTopologyEnabled()) continue;
         // An item names no topology: it applies to every one.
         for (const EISISRouter::TopologyEntry& topology : router.GetMultiTopologies()) {
             if (!topology.enabled || topology.mtId == 0) continue;
             EISISClvExISReachability::NeighborData entry;
-            BuildNeighborEntry(context, record, item->teData, entry);
+            db.BuildNeighborEntry(context, record, item->teData, entry);
             auto clv = std::make_unique<EISISClvMTExISReachability>();
             clv->SetTopologyId(topology.mtId);
             clv->AddNeighbor(entry);
-            PlaceOwnClv(ShareClv(std::move(clv)));
+            db.PlaceOwnClv(ShareClv(std::move(clv)));
         }
     }
 }
 
 // --- configuration additions of the SRv6 and flexible-algorithm items -----------------------------
 
-void EISISLinkStateDB::AddSrv6OrFlexAlgoItem(EISISServer& server, const EmProto_EComponentId& path,
-                                             ConfigurationKind kind)
+void EIsisSrv6Items::AddSrv6OrFlexAlgoItem(EISISServer& server, const EmProto_EComponentId& path, int kind)
 {
     switch (kind) {
-    case kKindSrv6AdjSid: {
+    case EISISLinkStateDB::kKindSrv6AdjSid: {
         EISISSRv6AdjSID* sid = server.FindSRv6AdjSID(path, 2);
         if (sid == nullptr || sid->GetInterface() == nullptr) return;
-        pendingSrv6AdjSids.push_back(sid);
+        db.pendingSrv6AdjSids.push_back(sid);
         pendingItemPaths[sid] = path;
         return;
     }
-    case kKindInterfaceFlexAlgoApps: {
+    case EISISLinkStateDB::kKindInterfaceFlexAlgoApps: {
         EISISInterfaceFlexAlgoApps* item = server.FindInterfaceFlexAlgoApps(path, 2);
         const EISISInterface* owner = item != nullptr ? item->GetInterface() : nullptr;
         if (owner == nullptr) return;
-        pendingFlexAlgoApps.push_back(item);
+        db.pendingFlexAlgoApps.push_back(item);
         pendingItemPaths[item] = path;
-        if (pendingFlexAlgoApps.size() == owner->flexAlgoAppCount) {
+        if (db.pendingFlexAlgoApps.size() == owner->flexAlgoAppCount) {
             flexAlgoAppsComplete = true;
-            flexAlgoAppsCursor = pendingFlexAlgoApps.begin();
+            db.flexAlgoAppsCursor = db.pendingFlexAlgoApps.begin();
         }
         return;
     }
-    case kKindSrv6Locator: {
+    case EISISLinkStateDB::kKindSrv6Locator: {
         const EISISSRv6LocatorEntry* locator = server.FindSRv6Locator(path, 2);
         if (locator == nullptr || locator->GetRouter() == nullptr) return;
         AddSrv6Locator(*locator->GetRouter(), *locator);
@@ -288,7 +287,7 @@ void EISISLinkStateDB::AddSrv6OrFlexAlgoItem(EISISServer& server, const EmProto_
         pendingItemPaths[locator] = path;
         return;
     }
-    case kKindSrv6EndSid: {
+    case EISISLinkStateDB::kKindSrv6EndSid: {
         const EISISSRv6EndSID* sid = server.FindSRv6EndSID(path, 2);
         EmProto_EComponentId locatorPath;
         for (unsigned i = 0; i < 5 && i < path.GetLength(); ++i) locatorPath.Append(path.GetId(static_cast<int>(i)));
@@ -297,20 +296,20 @@ void EISISLinkStateDB::AddSrv6OrFlexAlgoItem(EISISServer& server, const EmProto_
         locator->AttachEndSid(sid);
         if (locator->GetAttachedEndSids().size() == locator->endSidCount) {
             AddSrv6LocatorEndSids(*locator);
-            completeSrv6Locators.push_back(locator);
+            db.completeSrv6Locators.push_back(locator);
             pendingItemPaths[locator] = locatorPath;
         }
         return;
     }
-    case kKindFlexAlgorithm: {
+    case EISISLinkStateDB::kKindFlexAlgorithm: {
         EISISRouterFlexAlgo* algorithm = server.FindRouterFlexAlgo(path, 2);
         if (algorithm == nullptr || algorithm->GetRouter() == nullptr) return;
-        pendingFlexAlgos.push_back(algorithm);
+        db.pendingFlexAlgos.push_back(algorithm);
         pendingItemPaths[algorithm] = path;
-        EISISRouter* router = FindRouter(2);
+        EISISRouter* router = db.FindRouter(2);
         if (router != nullptr && router == algorithm->GetRouter() &&
             router->GetFlexAlgorithms().Size() == router->GetFlexAlgoCount()) {
-            RebuildOwnLsps(router);
+            db.RebuildOwnLsps(router);
         }
         return;
     }
@@ -318,7 +317,7 @@ void EISISLinkStateDB::AddSrv6OrFlexAlgoItem(EISISServer& server, const EmProto_
     }
 }
 
-bool EISISLinkStateDB::DropPendingItemsUnder(const EmProto_EComponentId& path)
+bool EIsisSrv6Items::DropPendingItemsUnder(const EmProto_EComponentId& path)
 {
     // The configuration has freed the objects already: they are known by
     // the paths they were added under, never looked at.
@@ -337,17 +336,17 @@ bool EISISLinkStateDB::DropPendingItemsUnder(const EmProto_EComponentId& path)
     auto dropFrom = [&gone](auto& list) {
         list.remove_if([&gone](const auto* item) { return gone.count(item) != 0; });
     };
-    dropFrom(pendingSrv6AdjSids);
-    dropFrom(pendingFlexAlgos);
-    dropFrom(pendingFlexAlgoApps);
-    dropFrom(completeSrv6Locators);
+    dropFrom(db.pendingSrv6AdjSids);
+    dropFrom(db.pendingFlexAlgos);
+    dropFrom(db.pendingFlexAlgoApps);
+    dropFrom(db.completeSrv6Locators);
     dropFrom(advertisedSrv6Locators);
-    flexAlgoAppsCursor = pendingFlexAlgoApps.begin();
+    db.flexAlgoAppsCursor = db.pendingFlexAlgoApps.begin();
     return true;
 }
 
-void EISISLinkStateDB::DropSrv6OrFlexAlgoItem(const EmProto_EComponentId& path)
+void EIsisSrv6Items::DropSrv6OrFlexAlgoItem(const EmProto_EComponentId& path)
 {
     DropPendingItemsUnder(path);
-    if (EISISRouter* router = FindRouter(2)) RebuildOwnLsps(router);
+    if (EISISRouter* router = db.FindRouter(2)) db.RebuildOwnLsps(router);
 }

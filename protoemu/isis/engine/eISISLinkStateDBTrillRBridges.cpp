@@ -22,24 +22,25 @@ constexpr int kConflictTraceLevel = 7;
 
 }  // namespace
 
-void EISISLinkStateDB::CountLearnedRBridges(int32_t delta)
+void EIsisLayer2Content::CountLearnedRBridges(int32_t delta)
 {
-    if (port != nullptr) {
-        IsisPortStatsNode& node = IsisPortStatsNode::ForPort(port->GetPortNumber());
+    if (db.port != nullptr) {
+        IsisPortStatsNode& node = IsisPortStatsNode::ForPort(db.port->GetPortNumber());
         if (node.IsEnabled() && node.HasNode()) node.AddToCounter(IsisPortStatsNode::kRBridgesLearned, delta);
     }
-    if (routerStatsEnabled && routerStatsNode && routerStatsNode->HasNode() && routerStatsNode->GetLevel() == 1) {
-        routerStatsNode->AddToCounter(IsisRouterStatsNode::kRBridgesLearned, delta);
+    if (db.routerStatsEnabled && db.routerStatsNode && db.routerStatsNode->HasNode() &&
+        db.routerStatsNode->GetLevel() == 1) {
+        db.routerStatsNode->AddToCounter(IsisRouterStatsNode::kRBridgesLearned, delta);
     }
-    if (statList != nullptr) {
+    if (db.statList != nullptr) {
         if (delta > 0) {
-            statList->IncrementStat(kStatRBridgesLearned, delta);
+            db.statList->IncrementStat(kStatRBridgesLearned, delta);
         } else {
-            statList->DecrementStat(kStatRBridgesLearned, -delta);
+            db.statList->DecrementStat(kStatRBridgesLearned, -delta);
         }
     }
-    for (auto& engine : stateMachines) engine->AddToStatistic(kEngineStatRBridgesLearned, delta);
-    nicknameCount += delta;
+    for (auto& engine : db.stateMachines) engine->AddToStatistic(kEngineStatRBridgesLearned, delta);
+    db.nicknameCount += delta;
 }
 
 void EISISLinkStateDB::LearnTRILLRBridges(const EISISBaseLinkState& pdu)
@@ -100,7 +101,7 @@ void EISISLinkStateDB::ForgetTRILLLsp(const EIsisLspId& id)
     if (state.knownRBridges.erase(id.GetSystemId()) != 0) CountLearnedRBridges(-1);
 }
 
-void EISISLinkStateDB::ApplyDeferredTRILLTreeRoots()
+void EIsisLayer2Content::ApplyDeferredTRILLTreeRoots()
 {
     if (!trillTreeRootsDue) return;
     trillTreeRootsDue = false;

@@ -6,6 +6,14 @@
 // through which the handler's dispatcher drives the router's interface
 // engines of that level.
 //
+// The database is made of parts, each a base class in a header of its own
+// with the state only it uses, reaching the rest through the database:
+// eIsisSimulatedTopologies.h, eIsisLayer2Content.h, eIsisBgpLsReports.h,
+// eIsisNetworkRanges.h, eIsisRouteRanges.h, eIsisCustomTlvs.h,
+// eIsisNeighbours.h, eIsisSrv6Items.h, eIsisInterfaceAddresses.h and
+// eIsisConfiguredContent.h (one part calls another through the database as
+// well).
+//
 // Threads: one event at a time arrives through ProcessEvent on a dispatcher
 // thread of the handler's event generator; the engines call back into the
 // database from that same delivery, so the stores and queues carry no lock.
@@ -40,16 +48,26 @@
 #include "eISISLayer2PortData.h"
 #include "eISISLinkState.h"
 #include "eIsisBgpLsExport.h"
+#include "eIsisBgpLsReports.h"
+#include "eIsisConfiguredContent.h"
+#include "eIsisCustomTlvs.h"
+#include "eIsisInterfaceAddresses.h"
 #include "eIsisLSP.h"
+#include "eIsisLayer2Content.h"
 #include "eIsisLspId.h"
 #include "eIsisLspStore.h"
 #include "eIsisLspTimers.h"
+#include "eIsisNeighbours.h"
+#include "eIsisNetworkRanges.h"
 #include "eIsisOwnFragments.h"
 #include "eIsisOwnLspFwd.h"
 #include "eIsisPcepReport.h"
 #include "eIsisPseudonodeState.h"
 #include "eIsisRestartSync.h"
+#include "eIsisRouteRanges.h"
+#include "eIsisSimulatedTopologies.h"
 #include "eIsisSnpEntry.h"
+#include "eIsisSrv6Items.h"
 #include "eLspTimerQueue.h"
 #include "ePortable.h"
 #include "eThreadSafety.h"
@@ -141,25 +159,6 @@ struct DCETopologyState;
 struct TRILLState;
 struct L2NicknameEntry;
 struct RBridgeEntry;
-// A custom TLV of the router, with every copy placed (one entry per copy).
-struct CustomTlvRecord {
-    EmProto_EComponentId componentId;
-    uint16_t type = 0;
-    uint16_t length = 0;
-    EmProto_EBlob value;
-    bool inHello = false;
-    bool inOwnLsp = false;
-    bool inGridLsps = false;
-    std::vector<std::pair<EIsisRouterId, EIsisClvHandle*>> placements;
-};
-// The node ids of a grid that takes custom TLVs: start + step x (row x columns + column).
-struct CustomTlvGrid {
-    EIsisRouterId startSystemId;
-    EIsisRouterId systemIdStep;
-    uint32_t rows = 0;
-    uint32_t columns = 0;
-    EmProto_EComponentId componentId;  // of the grid; its entry goes with the grid
-};
 struct TopologyRecord;
 
 // One adjacency as the router's LSPs advertise it; owned by the circuit
@@ -173,20 +172,6 @@ struct CircuitNeighborRecord {
     // with every rebuild of the neighbour CLV, withdrawn with the record.
     EIsisClvHandle* srlgHandle = nullptr;
 };
-
-// What a neighbour entry's builder takes: the router and the circuit's
-// interface (none when the router is gone).
-struct EISISNeighborEntryContext {
-    const EISISRouter* router = nullptr;
-    const class EISISInterface* circuit = nullptr;
-};
-
-// TE data with the CLVs a grid override range shares (released first).
-struct EISISTeHolder {
-    EmProto_ETrafficEngineeringData te;
-    std::vector<EISISClvPtr> sharedClvs;
-};
-
 
 // A system's entry of hostNames.
 struct HostNameRecord {
@@ -212,7 +197,17 @@ struct ProcessedLspContent {
     uint32_t receivedTime = 0;  // tick of the copy's reception
 };
 
-class EISISLinkStateDB : public EEventListener {
+class EISISLinkStateDB : public EEventListener,
+                         public EIsisSimulatedTopologies,
+                         public EIsisLayer2Content,
+                         public EIsisBgpLsReports,
+                         public EIsisNetworkRanges,
+                         public EIsisRouteRanges,
+                         public EIsisCustomTlvs,
+                         public EIsisNeighbours,
+                         public EIsisSrv6Items,
+                         public EIsisInterfaceAddresses,
+                         public EIsisConfiguredContent {
 public:
     // Event kinds the handler posts to the database.
     enum EventKind : uint16_t {
@@ -359,16 +354,6 @@ public:
     virtual void ProcessCsnpEntries(EISISStateMachine& engine, const EIsisLspId& start, const EIsisLspId& end,
                                     const std::vector<SnpEntry>& entries, bool isMgroup);
     virtual void ProcessPsnpEntries(EISISStateMachine& engine, const std::vector<SnpEntry>& entries, bool isMgroup);
-    // The layer-2 emulations' reading of a received LSP with lifetime left:
-    // true when it may be stored (DCE, SPB).
-    bool ProcessDCELsp(const EISISBaseLinkState& pdu);
-    bool ProcessSPBLsp(const EISISBaseLinkState& pdu);
-    // The SPB data learned of a system go (its LSP was purged, or its
-    // hello refused), with its place among the learned bridges.
-    void ForgetSpbNeighbour(const EIsisRouterId& systemId);
-    // The own base VIDs of the SPB hellos' agreement, from the SPB
-    // instance when there is one.
-    void RefreshOwnSpbBaseVids();
 
     // The flags the database sets and clears on a circuit (ISO 10589
     // 7.3.15). Every flag change of the database goes through ChangeFlag;
@@ -387,100 +372,6 @@ public:
     virtual void PruneLspReferences(bool isMgroup);
 
     // --- the engines' calls into the router's LSPs ----------------------------------
-    // An address an engine learned for its interface (the configured
-    // interface; the caller holds the configuration lock) joins the
-    // interface-address records of the router's LSPs.
-    void AddInterfaceAddress(const EIsisRouterId& systemId, const ELSInterface& iface,
-                             const EmProto_EIPAddress& address, uint8_t prefixLength);
-    // An area the circuit adopted from a neighbour (auto-adjust) goes into
-    // the LSP of every system the router originates.
-    void AddAutoAdjustedArea(EISISStateMachine& circuit, const EmProto_EBlob& area);
-    // The store for a CSNP, every own entry's encoding brought up to date.
-    std::vector<EIsisLSP> SnapshotLspStore(bool isMgroup);
-    // The IS neighbours of the router's LSPs (ISO 10589 9.8; RFC 5305,
-    // 5120): one record per adjacency and circuit, in a table chosen by the
-    // emulation mode and the topology index (mode 0: 0 the base topology,
-    // 1 topology 2; mode 1: the VLAN; modes 2 and 3: their one table);
-    // the records of one CLV rebuild it whenever one of them changes.
-    void AddISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& neighbour, unsigned topology);
-    void DropISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& neighbour, unsigned topology);
-    // Adds `to` when `from` is not there.
-    void ReplaceISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& from, const EIsisPseudonodeId& to,
-                           unsigned topology);
-    void DropCircuitNeighbors(EISISStateMachine& engine);
-    // The neighbour CLV (kind 2, 22 or 222) of some records, in their
-    // order, while the entries fit.
-    EISISClvPtr BuildNeighborClv(int kind, const EIsisRefList<CircuitNeighborRecord*>& records, uint16_t topology);
-    // The SRLG CLVs of the records' point-to-point adjacencies.
-    void AddSrlgClvs(const std::vector<CircuitNeighborRecord*>& records);
-    // The host entry of a point-to-point neighbour with its extended
-    // circuit id (RFC 5303), made when its adjacency takes the neighbour's
-    // identity; erased when the adjacency goes down.
-    void AddPointToPointNeighbor(const EIsisRouterId& systemId, uint32_t circuitId);
-    void RemovePointToPointNeighbor(const EIsisRouterId& systemId);
-    // The pseudonode's neighbour CLVs follow the circuit's neighbours when
-    // their number changed.
-    void RefreshPseudonodeNeighbors(EISISStateMachine& circuit);
-
-    // --- neighbour entries and the CLV builders of own LSPs -------------------------
-    enum NeighborClvKind : int { kNarrowNeighbors = 2, kExtendedNeighbors = 22, kMtNeighbors = 222 };
-    // One neighbour entry of an MT IS reachability CLV (the router's TE
-    // switch), and of an extended IS reachability CLV (the circuit's TE
-    // switch, then link protection and the SPBM link metric).
-    void BuildNeighborEntry(const EISISNeighborEntryContext& context, const CircuitNeighborRecord& record,
-                            const EmProto_ETrafficEngineeringData& te, EISISClvExISReachability::NeighborData& out);
-    void BuildExtendedNeighborEntry(const EISISNeighborEntryContext& context, const CircuitNeighborRecord& record,
-                                    const EmProto_ETrafficEngineeringData& te,
-                                    EISISClvExISReachability::NeighborData& out);
-    void AddIPv6AddressSubClvs(const EISISNeighborEntryContext& context, const CircuitNeighborRecord& record,
-                               EISISClvExISReachability::NeighborData& entry);
-    // The five TE sub-CLVs (RFC 5305 3.1 to 3.7); their encoded sizes are
-    // added to `running`.
-    static void AddTeSubClvs(EISISClvExISReachability::NeighborData& entry, const EmProto_ETrafficEngineeringData& te,
-                             uint32_t& running);
-    // The TE sub-CLVs, then the extended ones of the TE data; the last
-    // application-specific entry without its L flag (RFC 8919 3) encloses
-    // them all.
-    static void AddTeAndUserSubClvs(EISISClvExISReachability::NeighborData& entry,
-                                    const EmProto_ETrafficEngineeringData& te);
-    // The interface (and, unless none, neighbour) addresses of a simulated
-    // link: the network's last byte or-ed with each side's host number.
-    static void AddIPv4AddressSubClvs(EISISClvExISReachability::NeighborData& entry, const EmProto_EIPAddress& network,
-                                      uint32_t ownHost, uint32_t farHost, bool noNeighbour);
-    static void DestroyTeHolder(EISISTeHolder* holder);
-    // Marks, for the grid node at (a, b), the links on the path from
-    // (c, e) to (d, f) (0 lower first, 1 higher second, 2 higher first,
-    // 3 lower second coordinate).
-    static void GridLinkDirections(int a, int b, int c, int d, int e, int f, int g, int h, bool secondFirst,
-                                   bool bothWays, uint8_t out[4]);
-    void AttachLspToTopology(EIsisLSP& lsp, EISISTopologyElement* element);
-    // The pseudonode's neighbour CLV from list position `next` on (0 the
-    // router itself, then the circuit's neighbours), while entries fit;
-    // `next` is left at the first one not listed.
-    EISISClvPtr BuildPseudonodeNeighborClv(const EISISStateMachine& circuit, size_t& next) const;
-    EISISClvPtr BuildMtExtendedIsReachabilityClv(std::vector<CircuitNeighborRecord*>::const_iterator& at,
-                                                 std::vector<CircuitNeighborRecord*>::const_iterator end,
-                                                 uint16_t topology);
-    EISISClvPtr BuildExtendedIsReachabilityClv(std::vector<CircuitNeighborRecord*>::const_iterator& at,
-                                               std::vector<CircuitNeighborRecord*>::const_iterator end);
-    // An IP reachability CLV (128, 135, 236, 237) of interface addresses
-    // while they fit; empty for another type.
-    static EISISClvPtr BuildIpReachabilityClv(uint32_t type, std::vector<InterfaceAddressItem*>::const_iterator& at,
-                                              std::vector<InterfaceAddressItem*>::const_iterator end);
-    static EISISClvPtr BuildIpReachabilityClv(uint32_t type, InterfaceAddressItem* const*& at,
-                                              InterfaceAddressItem* const* end);
-    // The BIER info (RFC 8401) and attribute flags (RFC 7794) sub-CLVs of
-    // a prefix of a BIER route range.
-    static void AddIPv4BierSubClvs(const EISISRouter& router, const class EISISRouteRange& range,
-                                   EISISClvExIPERI::RouteData& entry, uint16_t bfrId);
-    static void AddIPv6BierSubClvs(const EISISRouter& router, const class EISISRouteRange& range,
-                                   EISISClvIPv6Reachability::RouteData& entry, uint16_t bfrId);
-    // One SR capability sub-CLV per SRGB range (RFC 8667 3.1), or one
-    // multi-range one, by the process-wide format.
-    static void AddSrCapabilitySubClvs(EISISClvRouterCapability& capability, const EISISRouter& router, uint8_t flags);
-    // A route range's CLV is divided: the shares of its first `first`
-    // entries go to a new handle.
-    static void SplitRangeShares(EIsisClvHandle* divided, EIsisClvHandle*& newHandle, const EISISClvField& first);
 
     // --- LSP store ----------------------------------------------------------------
     std::vector<EIsisLSP>& GetStore(bool isMgroup) { return lspStore.Of(isMgroup); }
@@ -603,15 +494,6 @@ public:
     // store, floods it and schedules its removal; kind 2 unlinks it from
     // its network range. Returns the copy.
     EISISBaseLinkState* PurgeOwnLsp(EIsisLSP& entry, bool isMgroup, int kind);
-    // Withdraws the pseudonode LSP (pseudonodeLsp) and frees its handle.
-    void RemovePseudonodeLsp();
-    // Originates the pseudonode LSP of a LAN circuit this router is DIS of:
-    // fragment 0 of `pseudonodeId` with the circuit's one neighbour CLV.
-    void CreatePseudonodeLsp(EISISStateMachine& circuit, const EIsisPseudonodeId& pseudonodeId);
-    // The pseudonode's neighbour CLV (22 with wide metrics, else 2): the
-    // router, then the circuit's neighbours while they fit, metric 0.
-    EISISClvPtr BuildPseudonodeClv(const EISISStateMachine& circuit) const;
-    std::vector<EIsisRouterId> PseudonodeMembers(const EISISStateMachine& circuit) const;
     // The circuit stops being this router's DIS circuit: its pseudonode LSP
     // is withdrawn, or (not DIS) the store's LSPs of its LAN ID purged.
     void ResignPseudonode(EISISStateMachine& circuit);
@@ -689,26 +571,8 @@ public:
     void PurgeNetworkRangeFragments(NetworkRangeRecord& record, bool isMgroup, int kind);
     bool ShiftLspFragments(size_t first, size_t last, EIsisClvHandle* handle, const EISISClvPtr& clv, bool isMgroup);
     static void ReleaseCircuitRecords(std::vector<CircuitNeighborRecord*>& table);
-    // The IS-neighbour side (eISISLinkStateDBNeighbours.cpp).
-    struct NeighborTable;
-    NeighborTable SelectNeighborTable(unsigned index, bool adding);
-    void TraceNeighbor(const std::string& text) const;
-    // The handle's CLV becomes `clv` (placed anew when it never was).
-    void ReplaceNeighborClv(EIsisClvHandle& handle, const EISISClvPtr& clv);
-    void ReleaseSrlgClv(CircuitNeighborRecord& record);
     // The records' links as BGP-LS link NLRIs to NSM.
     void AnnounceNeighborLinks(const std::vector<CircuitNeighborRecord*>& records);
-    // The SRv6 End.X SIDs and flexible-algorithm links waiting for an
-    // adjacency, advertised once one exists.
-    void AdvertiseSrv6EndXSidsOnce();
-    void AdvertiseFlexAlgoLinksOnce();
-    // The entry builders' common steps; `teOn` the switch of the address
-    // and TE sub-CLVs.
-    void FillNeighborEntry(const EISISNeighborEntryContext& context, const CircuitNeighborRecord& record,
-                           const EmProto_ETrafficEngineeringData& te, bool teOn,
-                           EISISClvExISReachability::NeighborData& entry);
-    // The router and its first interface.
-    EISISNeighborEntryContext NeighborEntryContext() const;
     void RemoveNeighborClv(std::vector<CircuitNeighborRecord*>& table, EIsisClvHandle*& handle);
     void RemoveTableClv(std::map<EmProto_EComponentId, EIsisClvHandle*>& table, const EmProto_EComponentId& id);
 
@@ -793,233 +657,11 @@ public:
     // The net change of the LSP counts of one configuration event.
     void PublishLspCountChange(int32_t lspsBefore, int32_t mgroupBefore);
 
-    // Everything that came from configuration goes and is built again in
-    // a fixed order (area addresses, the layer-2 or layer-3 contents, the
-    // simulated topologies, custom TLVs); what the router's running
-    // adjacencies and event handovers added is put back.
-    void RebuildOwnLsps(EISISRouter* router);
-    // The router capability CLV (RFC 7981) of the router; the caller owns it.
-    EISISClvRouterCapability* BuildRouterCapabilityClv(const EISISRouter& router);
-    void AddSrv6CapabilitySubClv(EISISClvRouterCapability& capability, const EISISRouter& router);
-    void AddNodeMsdSubClv(EISISClvRouterCapability& capability, const EISISRouter& router);
-    // A CLV of the router's own non-pseudonode LSP (or the system's) with
-    // a handle of its own.
-    void PlaceOwnClv(const EISISClvPtr& clv);
-    void PlaceClvOf(const EIsisRouterId& systemId, const EISISClvPtr& clv);
-    // An IPv6 prefix in each enabled topology of the router (MT IPv6
-    // reachability, or for topology 0 the plain form unless
-    // `zeroTopologyAsMt`), in the plain form without topologies.
-    void PlaceIpv6Prefix(const EISISRouter& router, const EISISClvIPv6Reachability::RouteData& route,
-                         const EIsisRouterId& systemId, bool zeroTopologyAsMt);
-    const EISISRouteRange* FindConfiguredRouteRange(const EmProto_EComponentId& path) const;
-    // The steps of the rebuild.
-    void AddAreaAddressClvs(const EISISRouter& router);
-    void AddMultiTopologyClvs(const EISISRouter& router);
-    void AddSegmentRoutingClvs(const EISISRouter& router);
-    void AddLayer3Contents(EISISRouter& router);
-    void AddMappingServerAndBierClvs(const EISISRouter& router);
-    // Places a CLV of the system's LSP and keeps its handle in the table
-    // under `id` (nothing is kept when it could not be placed).
-    void PlaceTableClv(std::map<EmProto_EComponentId, EIsisClvHandle*>& table, const EmProto_EComponentId& id,
-                       const EIsisRouterId& systemId, const EISISClvPtr& clv);
 
-    // The addresses of one IS-IS interface into the router's LSP (its
-    // interface-table item's, else its own).
-    void AddConnectedInterface(const EIsisRouterId& systemId, const ELSInterface* iface);
-    // One address of a record: into an interface-address CLV (132, 232) and
-    // its prefix into a reachability CLV (128, 135, 236, 237), each one with
-    // room or a new one.
-    void AddInterfaceIp(const EIsisRouterId& systemId, InterfaceAddressRecord& record,
-                        const EmProto_EIPAddress& address, uint8_t prefixLength, const ELSInterface& iface);
-    // The interface's engine of this level stops and its addresses leave
-    // the LSPs: kSuccess; kInterfaceNotFound when it advertised none. The
-    // request is answered either way.
-    int RemoveInterface(const EmProto_EComponentId& path);
-    std::vector<InterfaceAddressRecord*>::iterator FindInterfaceRecord(const EmProto_EComponentId& key);
-    // The interface's record, made (and `made` set) when it has none.
-    InterfaceAddressRecord* NewInterfaceRecord(const ELSInterface& iface, bool& made);
-    // The first interface CLV of the type that takes one more entry of
-    // this size (address CLVs, or reachability CLVs); each handle is looked
-    // at once per search.
-    EIsisClvHandle* FindInterfaceClvWithRoom(uint32_t type, uint32_t entrySize, bool reachability);
-    // The item leaves the handle's CLV (rebuilt, or withdrawn with the
-    // handle when it was the last).
-    void ReleaseInterfaceClvRef(EIsisClvHandle*& handle, InterfaceAddressItem* item, bool reachability);
-    // Frees the records (their handles go with the fragments).
-    void ReleaseInterfaceRecords();
 
-    // Route ranges: their routes in reachability CLVs (RFC 5305 4,
-    // RFC 5308, RFC 5120), with prefix SIDs (RFC 8667 2.1) and BIER info
-    // (RFC 8401), one slice per CLV.
-    int AddRouteRange(const EIsisRouterId& systemId, const EISISRouteRange& range, uint32_t sequence,
-                      bool readvertise);
-    // A CLV of the routes from `index` on while they fit; `index` and
-    // `current` (the route at `index`) advance past them. Empty for a
-    // family other than IPv4 and IPv6. `router` is the database's router
-    // (FindRouter(2)), looked up once for all the CLVs of a range.
-    EISISClvPtr BuildRouteRangeClv(const EISISRouteRange& range, uint32_t& index, uint32_t end, uint16_t family,
-                                   EmProto_EIPMaskedAddress& current, bool multiTopology, const EISISRouter* router);
-    std::vector<RouteRangeRecord*>::iterator FindRouteRangeRecord(const EmProto_EComponentId& key);
-    // The whole range leaves the LSPs: kSuccess, kRouteRangeNotFound, or
-    // kInternalError when a CLV of it also holds another range's routes.
-    int RemoveRouteRange(const EmProto_EComponentId& path, uint32_t sequence);
-    // The range's routes from route 0 on again.
-    int ReadvertiseRouteRange(const EISISRouteRange& range);
-    // Withdraws the first `percent` of the configured `count` routes
-    // (counting the routes withdrawn before); the routes of the front
-    // CLVs go with them, the CLV that keeps some is trimmed.
-    int PartialWithdrawRouteRange(const EmProto_EComponentId& path, uint32_t count, int32_t percent, uint16_t family,
-                                  bool external, uint32_t sequence);
-    int PartialReadvertiseRouteRange(const EISISRouteRange& range, uint32_t sequence);
-    // The slice's CLV keeps its last `keep` entries.
-    void TrimRouteRangeClv(RouteRangeSlice& slice, uint16_t family, bool external, uint32_t keep);
-    // The withdrawn front routes are built again; the CLV that reaches into
-    // the first slice still advertised replaces that slice's CLV.
-    void RestoreWithdrawnRoutes(const EISISRouteRange& range, RouteRangeRecord& record);
-    // A slice of the routes [first, end) in its own CLV of the router's
-    // LSPs; null (nothing kept) when the CLV found no room.
-    RouteRangeSlice* PlaceRouteRangeSlice(RouteRangeRecord& record, uint32_t first, uint32_t end,
-                                          const EIsisPseudonodeId& originator, const EISISClvPtr& clv);
-    // The slice leaves its CLV (withdrawn with its last slice) and is freed.
-    void ReleaseRouteRangeSlice(RouteRangeSlice* slice);
-    void ReleaseRouteRangeRecords();
-    // The circuits the emulation mode floods own LSPs on; 0: nowhere.
-    uint32_t CountFloodTargets();
 
     // --- route-range transmission reports (eISISLinkStateDBRangeReports.cpp) ---
-    // The slice goes into the report list of `pdu` (it stays in one list
-    // only), its next send counting `routes` more routes for the range.
-    void LinkSliceReport(RouteRangeSlice& slice, EISISBaseLinkState* pdu, int32_t routes);
-    // The slice leaves the report list of the LSP that holds it.
-    void UnlinkSliceReport(RouteRangeSlice& slice);
-    // Every slice of the record leaves its report list; the retiring ones
-    // are freed, and a reported operation still waiting is answered now.
-    void SettleRangeReport(RouteRangeRecord& record);
-    // What an engine's send of an LSP reported: time-stamp requests to the
-    // handler, and the answers of requests whose LSPs have all gone out.
-    void ProcessTrackingReport(EISISStateMachine& engine, EISISTrackingReport& report);
-    // Answers, as done, a request whose reply waited for its LSPs.
-    void AcknowledgeTransmitted(const EmProto_EComponentId& path, uint32_t sequence);
-    // The range's dotted id is in the handler's component-tracking table.
-    bool IsRangeTracked(const std::string& dottedId);
-    // Pending tracking records of the LSP encoder; owned.
-    EISISPendingRanges pendingTrackingRanges;
 
-    // --- network ranges, grids and SPBM ranges, SPB edits, layer-2 range removal ---------------
-    // A grid of simulated routers below the router: 1 added, kInternalError
-    // (11) when its component id is there already, kNetworkRangeNotEnabled.
-    int AddNetworkRange(const EISISRouter& router, const EIsisGrid& grid, bool tracked, uint32_t reportValue);
-    void AddNetworkRangeNodes(const EISISRouter& router, const EIsisGrid& grid, NetworkRangeRecord& record);
-    // Indexes 0-based.
-    void AddNetworkRangeNodeLinks(const EIsisGrid& grid, const EIsisRouterId& routerSystemId, uint32_t rowIndex,
-                                  uint32_t columnIndex, NetworkRangeRecord* record);
-    void AddNetworkRangeNodeRoutes(const EIsisGrid& grid, uint32_t rowIndex, uint32_t columnIndex,
-                                   NetworkRangeRecord* record);
-    // The accumulators of eISISGridAccumulators.h; a handle list, when
-    // given, takes the handle of every CLV the call adds.
-    void AddGridNeighbor(const EIsisGrid& grid, const EIsisRouterId& owner, EISISClvExISReachability::NeighborData& entry,
-                         const EIsisPseudonodeId& neighbour, const EmProto_ETrafficEngineeringData& te,
-                         GridNeighborAccumulator& accumulator, NetworkRangeRecord* record);
-    void FlushGridNeighborClvs(GridNeighborAccumulator& accumulator, const EIsisRouterId& owner,
-                               NetworkRangeRecord* record, std::vector<EIsisClvHandle*>* handles);
-    void AddGridPseudonodeLsp(const EIsisGrid& grid, const EIsisPseudonodeId& pseudonode, const EIsisRouterId& other);
-    void AddLinkAddress(const EIsisGrid& grid, GridAddressAccumulator& accumulator, uint32_t metric,
-                        const EIsisRouterId& owner, const EmProto_EIPMaskedAddress& subnet, uint32_t host,
-                        NetworkRangeRecord* record, std::vector<EIsisClvHandle*>* handles);
-    void AddNodeAddress(bool wide, GridAddressAccumulator& accumulator, uint32_t metric, const EIsisRouterId& owner,
-                        const EmProto_EIPAddress& address, uint8_t prefixLength, std::vector<EIsisClvHandle*>* handles,
-                        uint32_t mtMetric, NetworkRangeRecord* record);
-    void FlushNodeAddressClvs(GridAddressAccumulator& accumulator, const EIsisRouterId& owner,
-                              NetworkRangeRecord* record, std::vector<EIsisClvHandle*>* handles);
-    void AddNodeRouteRange(const EIsisGrid& grid, const EIsisRouterId& node, const EISISRouteRange& range,
-                           NetworkRangeRecord* record);
-    // The handle's fragment counts for the range (its PDU reports the
-    // range's sends); not the router's own fragments, nor one linked already.
-    void LinkFragmentToNetworkRange(EIsisClvHandle* handle, NetworkRangeRecord* record);
-    // A CLV in a fresh handle of the owner's LSP, linked to the record when
-    // asked, its handle appended to the list; the handle, null when unplaced.
-    EIsisClvHandle* AddGridClv(const EIsisPseudonodeId& owner, const EISISClvPtr& clv, bool link,
-                               NetworkRangeRecord* record, std::vector<EIsisClvHandle*>* handles);
-    // Event 5 for a grid's path; the rebuild's step for the router's grids.
-    void AddConfiguredNetworkRange(EISISServer* server, const EmProto_EComponentId& path);
-    void AddRouterNetworkRanges(const EISISRouter& router);
-    // The records go with the cleanup (their handles with the fragments).
-    void ReleaseNetworkRangeRecords();
-    // SPBM ranges and L2 grids: one node's adjacencies (RFC 6329 13.2 link
-    // metric per entry) and MT-aware capability CLVs (RFC 6329 13.1, 13.3).
-    void AddSpbmGridNeighbor(const EISISSPBMNetworkRange& range, const EIsisRouterId& owner,
-                             EISISClvExISReachability::NeighborData& entry, const EIsisPseudonodeId& neighbour,
-                             GridNeighborAccumulator& accumulator, int row, int column, bool ownLink);
-    void AddSpbmGridNodeAdjacencies(const EISISSPBMNetworkRange& range, const EIsisRouterId& routerSystemId,
-                                    uint32_t rowIndex, uint32_t columnIndex);
-    void AddSpbmGridNodeCapabilities(const EISISSPBMNetworkRange& range, const EIsisLspId& nodeLsp, uint32_t rowIndex,
-                                     uint32_t columnIndex);
-    void AddL2GridNeighbor(const EISISL2Grid& grid, const EIsisRouterId& node,
-                           EISISClvExISReachability::NeighborData& entry, const EIsisPseudonodeId& neighbour,
-                           GridNeighborAccumulator& accumulator, uint16_t topologyId);
-    void AddL2GridNodeAdjacencies(const EISISL2Grid& grid, const EIsisRouterId& routerSystemId, uint32_t rowIndex,
-                                  uint32_t columnIndex, uint16_t topologyId);
-    // The SPB link-metric sub-CLV (RFC 6329 13.2) of an IS reachability entry.
-    static std::unique_ptr<ESubClvExISReachability> MakeSpbLinkMetricSubClv(uint32_t metric, uint32_t numberOfPorts,
-                                                                           uint32_t portId);
-    // The SPB edits of event 28 (emulation mode 2).
-    void ApplySpbEdit(const EmProto_EComponentId& path);
-    void RebuildSpbBaseVids(const EISISSPBBaseVIDRange& range);
-    void RebuildSpbEct(const EISISSPBBaseVIDRange& range);
-    void ApplySpbBridgePriority(const EISISSPBTopologyRanges& range);
-    void ApplySpbLinkMetric(const EISISSPBTopologyRanges& range);
-    void RebuildSpbmNodes(const EISISSPBMNodeTopologyRange& range, bool adjacencies);
-    // An I-SID range of the router's SPB topology added or removed: the
-    // instance CLVs again from its base-VID range.
-    void UpdateSpbIsidRanges(const EISISSPBISidRanges& range);
-    // Change kinds 5 (add), 6 (remove) and 28 (edit) below a base-VID
-    // range rebuild the router's SPB instance; other kinds change nothing.
-    void OnSpbConfigChange(const EmProto_EComponentId& path, int kind);
-    // A simulated SPB topology's nodes after an edit of one of their ranges:
-    // each node's LSPs are purged and built again, in node order.
-    void RebuildSpbTopologyNodes(const EISISSPBNodeBaseVIDRange& range, EISISNetworkTopology& topology);
-    // Layer-2 ranges leave the own LSPs (unicast MAC) or, but in the TRILL
-    // emulation, the own MGROUP PDUs (the multicast ones).
-    void RemoveUnicastMacRange(const std::vector<uint32_t>& id);
-    void RemoveMulticastMacRange(const std::vector<uint32_t>& id);
-    void RemoveMulticastIpv4Range(const std::vector<uint32_t>& id);
-    void RemoveMulticastIpv6Range(const std::vector<uint32_t>& id);
-    void RemoveL2Range(std::vector<L2RangeRecord*>& table, EIsisL2RefList EIsisClvRefs::*refs,
-                       const std::vector<uint32_t>& id, bool isMgroup, const char* removing, const char* absent);
-
-    // Segment routing (RFC 8667 2.4), BIER (RFC 8401) and SRv6 (RFC 9352)
-    // items of the router's configuration, each a CLV of its own.
-    void AddIPv4MappingServerBinding(const EISISRouter& router, const EISISSRMappingServer& entry,
-                                     const EmProto_EComponentId& id);
-    void AddIPv6MappingServerBinding(const EISISRouter& router, const EISISSRMappingServer& entry,
-                                     const EmProto_EComponentId& id);
-    void AddBierSubDomain(const EISISRouter& router, const EISISBierSubDomain& subDomain,
-                          const EmProto_EComponentId& id);
-    // The locator's prefix as IPv6 reachability, and its locator CLVs once
-    // its End SIDs are all there.
-    void AddSrv6Locator(const EISISRouter& router, const EISISSRv6LocatorEntry& locator);
-    void AddSrv6LocatorEndSids(const EISISSRv6LocatorEntry& locator);
-    // The End.X SIDs and the flexible-algorithm link attributes of the
-    // router as entries for the neighbour of a circuit record.
-    void AddSrv6EndXSidClvs(const EISISRouter& router, const EISISInterface& first,
-                            const CircuitNeighborRecord& record);
-    void AddFlexAlgoLinkClvs(const EISISRouter& router, const EISISInterface& first,
-                             const CircuitNeighborRecord& record);
-    // The locators advertised before a rebuild again: their prefixes, and
-    // the locator TLVs of those whose End SIDs had all arrived.
-    void AddConfiguredSrv6Locators();
-    const EISISInterface* FirstRouterInterface(const EISISRouter& router) const;
-    // The first circuit record with an engine.
-    const CircuitNeighborRecord* FirstCircuitRecord() const;
-    // SRv6 adjacency SIDs, interface flex-algo applications, locators, End
-    // SIDs and flexible algorithms join the lists they wait in (or the LSPs).
-    void AddSrv6OrFlexAlgoItem(EISISServer& server, const EmProto_EComponentId& path, ConfigurationKind kind);
-    // The removed item (and what lies below it) leaves those lists, and the
-    // LSPs are rebuilt without it.
-    void DropSrv6OrFlexAlgoItem(const EmProto_EComponentId& path);
-    // The listed items at or below `path` leave the lists (an interface
-    // removed takes its adjacency SIDs along); true when there were any.
-    bool DropPendingItemsUnder(const EmProto_EComponentId& path);
 
     // --- calls into the rest of the database -------------------------------------
     // Hands an engine's timer to its engine; the database's own go to
@@ -1030,64 +672,22 @@ public:
     // (a missing or foreign payload is traced).
     void ProcessConfigurationAdd(EEventDataCommand* command);
     void ProcessConfigurationRemove(EEventDataCommand* command);
-    void ProcessSpbEdit(EEventDataCommand& command);
     void ProcessESOperation(EEventDataEventScheduler& request);
     // Answers the request being handled (status 0 done, -1 failed): once
     // per level when the circuits serve both levels.
     void AcknowledgeRequest(const EmProto_EComponentId& path, uint32_t sequence, int status, const char* text,
                             bool counted);
-    void ExportBgpLsOnRequest(EEventDataSendResponseToNSM& request);
-    void SendConfiguredTopologyInfoToPCEP(EISISRouter* router, uint32_t threadIndex);
-    void GetLIandSendToPCEP(EISISRouter* router, uint32_t threadIndex);
-    // SRv6 prefixes handed over by BGP (the payload of events 50 and 51).
-    void AddBgpSrv6Prefixes(EEventData* prefixes);
-    void RemoveBgpSrv6Prefixes(EEventData* prefixes);
-    void WithdrawRouterBgpLs(EISISRouter* router);
     // The segment-routing label reply to NSM (message code 86). Virtual: the
     // test harness records replies.
     virtual void SendSRLabelResponseMsg(int32_t requestId, const EmProto_EIPMaskedAddress& prefix, uint32_t label,
                                         bool found, uint32_t code);
     void DeregisterPcep();
-    // Layer-2 and simulated-topology state.
-    // The circuit table of a layer-2 mode: mode 1 the per-VLAN record of the
-    // index, mode 2 the circuits of spbInstance, mode 3 those of
-    // l2TopologyRanges; null while the record does not exist.
-    std::vector<CircuitNeighborRecord*>* GetLayer2CircuitTable(unsigned index);
-    void CleanupConfiguredMgroupPdus();
-    // An own MGROUP PDU fragment goes with its handles and store entry, not
-    // purged: the one given, or every one of a simulated system.
-    void DropOwnMgroupFragment(EIsisOwnLsp* fragment);
-    void DropSystemMgroupPdus(const EIsisRouterId& systemId);
-    void AddProtocolsSupportedClv(EISISRouter* router);
-    void BuildOwnMgroupPdus(EISISRouter* router);
-    void ClearSimulatedTopologies();
-    void ClearDCETopologies();
-    void DestroyTRILLState();
     void ReleaseProcessedContents();
 
-    // --- layer-2 own LSP content: DCE, SPB and TRILL (eISISLinkStateDBLayer2*.cpp) ---------
-    // New capability CLVs of the router: router capability with the Router
-    // ID of routerCapabilityId and flags 0 (RFC 7981), MT-aware capability
-    // of a topology (RFC 7176 2.3); the caller owns them.
+    // --- layer-2 state the receiving side shares (the own content: eIsisLayer2Content.h) ---
+    // A new router capability CLV with the Router ID of routerCapabilityId
+    // and flags 0 (RFC 7981); the caller owns it.
     EISISClvRouterCapability* NewRouterCapabilityClv();
-    static EISISClvMTAwareCapability* NewMTCapabilityClv(uint16_t topologyId);
-    // The SPB instance CLVs of spbInstance leave the LSPs.
-    void RemoveSPBInstanceClvs();
-    // DCE broadcast root of a topology: the root CLV with the tree roots
-    // and FTAGs, placed, rewritten and withdrawn; the switches' nicknames
-    // the tree roots are chosen from.
-    EISISClvField* BuildBroadcastRootClv(uint16_t topologyId);
-    void AssumeBroadcastRoot(uint16_t topologyId);
-    void RefreshBroadcastRootClv(uint16_t topologyId);
-    void ResignBroadcastRoot(uint16_t topologyId);
-    void RecordSwitchNicknames(std::vector<L2NicknameEntry>& entries, const EIsisRouterId& systemId,
-                               uint16_t topologyId);
-    void ForgetSwitchNicknames(const EIsisRouterId& systemId, uint16_t topologyId);
-    // TRILL: the topology range's state, the RBridge table and the
-    // tree-root identifiers CLV (RFC 7176 2.3.4) of the broadcast root.
-    void AddTRILLTopology(const EIsisRouterId& systemId, const EISISL2TopologyRanges& range);
-    void AddRBridge(const RBridgeEntry& entry);
-    void UpdateTRILLTreeRootClv();
     // The RBridges and nicknames a received LSP announces (the caller holds
     // lsdbLock); what a removed or purged LSP announced goes.
     // Both run while the store is being changed (the received copy not yet
@@ -1095,394 +695,22 @@ public:
     // rebuilt once the change is over, by ApplyDeferredTRILLTreeRoots.
     void LearnTRILLRBridges(const EISISBaseLinkState& pdu) EM_REQUIRES(lsdbLock);
     void ForgetTRILLLsp(const EIsisLspId& id) EM_REQUIRES(lsdbLock);
-    void ApplyDeferredTRILLTreeRoots();
-    bool trillTreeRootsDue = false;
-    // Custom TLVs of the router in the own LSP and the grid nodes' LSPs.
-    void AddCustomTlv(const EIsisRouterId& owner, const EISISRouterCustomTLVs& object);
-    void AddCustomTlvToLsp(const EIsisRouterId& systemId, CustomTlvRecord& record);
-    void AddCustomTlvToGrids(CustomTlvRecord& record);
-    void AddCustomTlvToGrid(CustomTlvRecord& record, const CustomTlvGrid& grid);
-    // A removed grid's nodes take no further copies.
-    void ForgetCustomTlvGrid(const EmProto_EComponentId& gridId);
-    void RemoveCustomTlv(const EmProto_EComponentId& path);
-    void ForgetCustomTlvCopies(const EIsisRouterId& systemId);
-    void ForgetCustomTlvs();
-    void AddCustomTlvs(const EISISRouter& router, const EIsisRouterId& owner);
-    void AddConfiguredCustomTlv(EISISServer* server, const EmProto_EComponentId& path);
-    void MarkHellosStale();
-    std::vector<CustomTlvGrid> customTlvGrids;
-    // The records that name handles of a simulated system's fragments
-    // (custom TLV copies, SPBM node CLVs) forget them as the fragments go.
-    void ForgetSystemHandles(const EIsisRouterId& systemId);
-    // --- SPBM network ranges and layer-2 grids (eISISLinkStateDBSpbmGrids.cpp,
-    // eISISLinkStateDBLayer2Grids.cpp); their records are networkRangeRecords ---
-    void AddSPBMNetworkRange(const EISISRouter& router, const EISISSPBMNetworkRange& range);
-    void AddSPBMGridNodeLsps(const EISISRouter& router, const EISISSPBMNetworkRange& range);
-    // The router's link to the range's entry node (RFC 6329 13.2 metric of
-    // the SPB instance) in its own LSP, the CLV's handle in `handles`.
-    void AddSpbmRouterLink(const EISISSPBMNetworkRange& range, const EIsisRouterId& routerSystemId,
-                           std::vector<EIsisClvHandle*>& handles);
-    void AddConfiguredSpbmNetworkRange(EISISServer* server, const EmProto_EComponentId& path);
-    void AddConfiguredL2Grid(EISISServer* server, const EmProto_EComponentId& path);
-    // The rebuild's step: every SPBM range (SPB) or layer-2 grid (DCE, TRILL).
-    void AddRouterLayer2Grids(const EISISRouter& router);
-    void AddDCEMgroupPduAndGrids(const EISISRouter& router);
-    void ApplyL2GridChange(const EISISL2Grid& grid);
-    void AddL2Grid(const EISISRouter& router, const EISISL2Grid& grid);
-    void AddL2GridNodes(const EISISRouter& router, const EISISL2Grid& grid);
-    void AddL2GridNodeCapabilityClvs(const EISISL2Grid& grid, const EIsisLspId& node, uint32_t nodeIndex);
-    void AddL2GridNodeMulticastRanges(const EISISL2Grid& grid, const EIsisLspId& node, uint32_t rowIndex,
-                                      uint32_t columnIndex);
-    void AddGridUnicastMacRanges(const EISISL2Grid& grid, const EIsisLspId& node, uint32_t rowIndex,
-                                 uint32_t columnIndex);
-    void AddGridMulticastMacRanges(const EISISL2Grid& grid, const EIsisLspId& node, uint32_t rowIndex,
-                                   uint32_t columnIndex);
-    void AddGridIPv4GroupRanges(const EISISL2Grid& grid, const EIsisLspId& node, uint32_t rowIndex,
-                                uint32_t columnIndex);
-    void AddGridIPv6GroupRanges(const EISISL2Grid& grid, const EIsisLspId& node, uint32_t rowIndex,
-                                uint32_t columnIndex);
-    // The area-address CLVs of the own MGROUP PDU; a grid node's MGROUP PDU
-    // takes the first.
-    std::vector<EISISClvPtr> mgroupAreaClvs;
-    // Set while the own MGROUP PDU of DCE holds its configured contents
-    // (protocols, areas, group ranges); its cleanup clears it.
-    bool dceMgroupBuilt = false;
-    // A removed grid's node nicknames leave the DCE topologies' own
-    // nicknames and the TRILL RBridge table, and what was chosen from them
-    // (broadcast-root and tree-root CLVs) is chosen again.
-    void ForgetGridNodeNicknames(const NetworkRangeRecord& record);
-    // A DCE root role the rebuild kept: its root CLV is placed again.
-    void RestoreDCERootClvs();
-    // DCE broadcast-root election on received LSPs, expiry of DCE switches and SPB bridges.
-    void ExpireDCESwitch(const EIsisRouterId& systemId);
-    void ExpireSPBBridge(const EIsisRouterId& systemId);
-    void ExpireLayer2Systems(const std::vector<EIsisRouterId>& systems);
-    void MarkDCERootClvDue(uint16_t topologyId);
-    void ApplyDeferredDCERootClvs();
-    void TakeDCERootRole(uint16_t topologyId);
-    void LeaveDCERootRole(uint16_t topologyId);
-    void LogElection(const std::string& text) const;
-    void TakeBackLearnedSwitch();
-    std::set<uint16_t> dceRootClvsDue;
     std::set<EIsisRouterId> dceLearnedSwitches;   // counted as learned, until they expire
     std::vector<uint16_t> lastMtTopologyIds;       // of the last received multi-topology CLV
-    // The learned-RBridge counters: the port's and the router's nodes,
-    // statistic 10, the engines' statistic 32 and nicknameCount.
-    void CountLearnedRBridges(int32_t delta);
-    // Multi-topology CLVs (229) of topologyIds; the topologies of a DCE
-    // range with every CLV the router originated for them.
-    void UpdateMultiTopologyClv(const EIsisPseudonodeId& lsp, bool removeFirst);
-    void RemoveDCETopologyRange(const EIsisPseudonodeId& lsp, const EISISL2TopologyRanges& range);
-    void RemoveNicknameCapabilityClv(uint16_t topologyId);
-    // SPB (RFC 6329): the state of the first SPB topology range and the
-    // zeroth LSP's CLVs with the SPB instance.
-    void AddSPBTopologyRange(const EIsisRouterId& systemId, const EISISSPBTopologyRanges& range);
-    void AddSPBZerothLspClvs(const EISISRouter& router);
-    void AddSPBInstanceClvs(const EISISRouter& router);
-    // DCE topologies of a layer-2 topology range, announced at once or not.
-    void AddDCETopologyRange(const EIsisPseudonodeId& lsp, const EISISL2TopologyRanges& range, bool announce);
-    // Nickname and tree sub-CLVs of the own capability CLVs and the
-    // layer-2 CLVs of the zeroth LSP.
-    void AddDCENicknameClvs(const EIsisPseudonodeId& lsp, uint16_t topologyId);
-    void AddDCEZerothLspClvs(const EISISRouter& router);
-    void AddTRILLNicknameClvs(const EIsisPseudonodeId& lsp);
-    void AddTRILLZerothLspClvs(const EISISRouter& router);
-    // Interested-VLAN sub-CLVs (RFC 7176 2.3.6) of a range in the own
-    // capability CLVs, and their removal.
-    void AddInterestedVlanRange(const EIsisPseudonodeId& lsp, const EISISL2InterestedVLANRanges& range,
-                                uint16_t topologyId);
-    void RemoveInterestedVlanRange(const EmProto_EComponentId& id, const EISISL2TopologyRanges& range);
-    // A record's pieces leave their CLVs, which are replaced (or withdrawn
-    // with their last sub-CLV).
-    void RemoveInterestedVlanPieces(std::vector<InterestedVlanPiece*>& pieces, EISISCapabilityPlacements& list,
-                                    bool isMgroup);
-    // MAC reachability CLVs (147, RFC 6165) of unicast MAC ranges.
-    void AddUnicastMacRange(const EIsisPseudonodeId& lsp, const EISISUnicastMacRange& range);
-    EISISMACReachabilityTLV* BuildMacReachabilityClv(const EISISUnicastMacRange& range, EmProto_EMACAddress& mac,
-                                                     uint32_t& index, uint32_t count);
-    void AddMacReachabilityClvs(const EIsisPseudonodeId& lsp, const EISISUnicastMacRange& range);
-    // Group address CLVs (142, RFC 7176 2.1) of MAC, IPv4 and IPv6 group
-    // ranges: the router's own with their records, simulated nodes' without.
-    void AddGroupRanges(const EISISRouter& router, const EIsisPseudonodeId& lsp, bool isMgroup);
-    void AddMacGroupRange(const EIsisPseudonodeId& lsp, const EISISMulticastMacRange& range, bool isMgroup);
-    void AddIPv4GroupRange(const EIsisPseudonodeId& lsp, const EISISGroupRange& range, bool isMgroup);
-    void AddIPv6GroupRange(const EIsisPseudonodeId& lsp, const EISISGroupRange& range, bool isMgroup);
-    void AddMacGroupAddressClvs(const EIsisPseudonodeId& lsp, const EISISMulticastMacRange& range);
-    void AddIPv4GroupAddressClvs(const EIsisPseudonodeId& lsp, const EISISGroupRange& range);
-    void AddIPv6GroupAddressClvs(const EIsisPseudonodeId& lsp, const EISISGroupRange& range);
-    // The first CLVs of every simulated node's LSP: protocols, area, host
-    // name with its node suffixes, LSP buffer size.
-    void AddBasicLspClvs(const EIsisPseudonodeId& lsp, uint8_t nlpid, bool hostNameEnabled,
-                         const std::string& hostName, int firstSuffix, int secondSuffix);
-    // The TRILL version sub-CLV (RFC 7176 2.3.1), with the RBridge channel
-    // sub-CLV under the TRILL option.
-    void AddTrillVersionSubClv(EISISClvRouterCapability& capability) const;
-    static bool HasTopologyId(const EISISNetworkTopologyNode& node, uint16_t topologyId);
-    static void SetSRv6CapabilitySubClv(EISISClvRouterCapability& capability, const EISISNetworkTopologyNode& node);
-    static void SetNodeMsdSubClv(EISISClvRouterCapability& capability, const EISISNetworkTopologyNode& node);
-    static int EncodeNodeMsdPairs(const EISISNetworkTopologyNode& node, uint8_t* out);
-    static int EncodeLinkMsdPairs(const EISISL3NetworkTopologyLinkNodeData& link, uint8_t* out);
-    static EISISSubClvLinkMSD* NewLinkMsdSubClv(const EISISL3NetworkTopologyLinkNodeData& link, bool& advertised);
-    // The NLPID the layer-2 emulations advertise (the handler's copy of the
-    // port setting, else the server's).
-    uint8_t Layer2Nlpid() const;
-    // A new zero-filled handle for a CLV of the own LSPs; freed again when
-    // the CLV could not be placed (null then).
-    EIsisClvHandle* PlaceNewClv(const EIsisPseudonodeId& lsp, const EISISClvPtr& clv, bool isMgroup);
-    void WithdrawPlacement(EIsisClvHandle*& placement, bool isMgroup);
-    // The handles of the layer-2 records went with the own fragments.
-    void ForgetLayer2Placements();
-    // The dynamic host name CLV (RFC 5301) of the router, when it has one;
-    // the protocols supported of the layer-2 NLPID; the LSP buffer size
-    // when it is advertised.
-    void PlaceHostName(const EIsisPseudonodeId& lsp, const EISISRouter& router);
-    void PlaceLayer2Protocols(const EIsisPseudonodeId& lsp);
-    void PlaceLspBufferSize(const EIsisPseudonodeId& lsp);
-    // The layer-2 content of the own LSPs in modes 1 to 3.
-    void AddLayer2Contents(EISISRouter& router);
-    void SetLayer2RouterSettings(const EISISRouter& router);
-    // The Router ID of the router's capability CLVs (its TE router id).
-    uint32_t routerCapabilityId = 0;
-    // The router's TRILL option: option flags and an RBridge channel
-    // sub-CLV with the TRILL version.
-    bool trillOptionFlag = false;
 
-    // --- BGP-LS export to NSM (RFC 7752, RFC 9085, RFC 9514) and PCEP reports -------
-    // How a message goes: answering a request (its kind, id, name and data)
-    // or unsolicited (as bgpLsExport says).
-    enum BgpLsMode : int { kBgpLsAnswer = 1, kBgpLsUnsolicited = 2 };
-    enum BgpLsAction : uint8_t { kBgpLsAdvertise = 1, kBgpLsWithdraw = 2 };
-    // A link as ExportLink exports it.
-    using BgpLsLink = EIsisBgpLsLink;
-    // Unsolicited exports go out only while this holds.
-    bool IsBgpLsExportOn() const;
-    EISISNSMMessageHandler* GetNsmMessageHandler() const;
-    // Sends the context (emptying it) in the given mode.
-    void SendBgpLs(ov_bgp_ls_info_context& context, int mode, const EEventDataSendResponseToNSM* request,
-                   uint8_t action);
-    void ExportPrefix(uint8_t prefixLength, int family, const uint8_t* prefix, const uint8_t systemId[6],
-                      uint8_t action, int mode, const EEventDataSendResponseToNSM* request, const EISISRouter* router);
-    void ExportRangePrefixes(const EISISRouteRange& range, uint32_t count, uint8_t action);
-    void AnswerPrefixRequest(const EISISRouter& router, const EEventDataSendResponseToNSM& request);
-    void ExportLink(const BgpLsLink& link);
-    void ExportSrv6EndXSids(const EISISRouter& router, const EISISInterface& circuit, bool broadcast,
-                            const uint8_t neighbor[6], ov_bgp_ls_info_context& context);
-    void ExportSrv6Locators(const EISISRouter& router);
-    static void ExportTeAttributes(const EmProto_ETrafficEngineeringData& te, ov_bgp_ls_info_context& context);
-    void ExportRouterNode(const EISISRouter& router);
-    void AnswerNodePrefixRequest(const EISISNetworkTopologyNode& node, const EEventDataSendResponseToNSM& request);
-    // The SRv6 locator CLV (27) of a learned LSP; nothing without its
-    // multi-topology CLV (229).
-    void ExportLearnedSrv6Locators(const EISISClvField& locators, const uint8_t systemId[6],
-                                   const EISISClvField* multiTopology);
+    // --- BGP-LS and PCEP reports of received LSPs, under lsdbLock (the rest: eIsisBgpLsReports.h) ---
     // The NLRIs of a processed received LSP, one message each: in the mode
     // and for the request given (unsolicited and none on receipt). The
     // gates and lookups are this database's.
     void ExportLspContents(const EISISBaseLinkState& pdu, int mode, const EEventDataSendResponseToNSM* request,
                            bool onReceipt) EM_REQUIRES(lsdbLock);
-    // Every processed LSP of `walked`, under its lock, in answer to the request.
-    void SendLSDBToBGPLS(EISISLinkStateDB& walked, const EEventDataSendResponseToNSM& request,
-                         const EISISRouter& router);
-    // The node message, node prefix and routes of a range just added.
-    void AnnounceRouteRange(const EISISRouter& router, const EISISRouteRange& range);
-    // The remembered routes of a range gone from the configuration.
-    void WithdrawRemovedRouteRange(const EmProto_EComponentId& path);
-    // The router's own node NLRI with its attributes, in a mode.
-    void SendRouterNodeNlri(const EISISRouter& router, int mode, const EEventDataSendResponseToNSM* request);
-    // Its node prefix: the SRv6 one per enabled topology, else the SR-MPLS one.
-    void SendRouterNodePrefixes(const EISISRouter& router, int mode, const EEventDataSendResponseToNSM* request);
-    // A simulated topology's link, and a node with its prefixes and links.
-    void SendTopologyLink(const EISISNetworkTopologyLinkNode& item, const void* side, int mode,
-                          const EEventDataSendResponseToNSM* request);
-    void SendSimulatedNode(const EISISRouter& router, const EISISNetworkTopologyNode& node,
-                           const EEventDataSendResponseToNSM& request);
-    void SendTopologyRouterLinksToBGPLS(const EISISNetworkTopology& topology, const EISISRouter& router,
-                                        const EEventDataSendResponseToNSM* request, int mode);
-    void SendTopologyNodeLinksToBGPLS(const EISISNetworkTopologyNode& node, const EISISRouter& router,
-                                      const EEventDataSendResponseToNSM& request);
-    // PCEP reports (NSM type 81), filled by the thread that owns them.
-    using PcepReport = EIsisPcepReport;
-    void StartPcepReport(PcepReport& report) const;
-    // Sends what the report holds (more than its header); false when the
-    // handler refused it (one line in the PCEP debug file, named `who`).
-    bool SendPcepReport(PcepReport& report, const char* who, int line);
-    // Makes room for a record group of `size` bytes: sends and restarts a
-    // report it would take past 4095 bytes; false when even an empty
-    // report cannot take it.
-    bool SendMsgToPCEPOnBufferFull(PcepReport& report, uint32_t size);
-    // Appends the group, room made first; false when it was dropped.
-    bool AppendPcepRecords(PcepReport& report, const std::vector<uint8_t>& group);
-    // The report part's record writers and configured label, under the
-    // database's names.
-    static constexpr auto WritePrefixSidRecord = &EIsisPcepReport::WritePrefixSidRecord;
-    static constexpr auto WriteAdjSidRecord = &EIsisPcepReport::WriteAdjSidRecord;
-    // The label of a learned SID: itself with V, else its index in the
-    // capability's ranges (0 beyond them, or without a capability).
-    static uint32_t LearnedSidLabel(uint32_t sid, bool vFlag, const EISISClvRouterCapability* capability);
-    void SendReceivedLSPInfoToPCEP(const EISISBaseLinkState& pdu, const EISISClvRouterCapability* capability,
-                                   PcepReport* into, bool withdraw, uint32_t threadIndex);
     void SendWithdrawnLSPInfoToPCEP(const EISISBaseLinkState& pdu) EM_REQUIRES(lsdbLock);
-    void SendISISNetworkTopologyInfoToPCEP(const EISISNetworkTopology& topology, const EISISRouter& router,
-                                           bool withdraw, PcepReport* into, uint32_t threadIndex);
-    void SendISISNetworkTopologyNodeInfoToPCEP(const EISISNetworkTopologyNode& node, const EISISRouter& router,
-                                               bool withdraw, PcepReport* into, uint32_t threadIndex);
     const EISISClvRouterCapability* FindNeighborRouterCapability(const EIsisRouterId* systemId) const
         EM_REQUIRES(lsdbLock);
-    static constexpr auto ConfiguredSidLabel = &EIsisPcepReport::ConfiguredSidLabel;
-    static constexpr const char* kPcepDebugFile = "/var/log/cpf_logs/pcep_isis.debug";
 
-    // --- simulated topology links, node segment routing, SRv6 and BGP-LS form ---
-    // The CLVs placed for each directed link of a simulated topology (near
-    // end, far end), in the order placed; the handles of a node's LSPs go
-    // with its fragments, so the table is emptied whenever they do.
-    using LinkClvList = std::list<EIsisClvHandle*>;
-    std::map<EIsisRouterId, std::map<EIsisRouterId, LinkClvList>> linkClvs;
-    void AddLinkClv(const EIsisRouterId& from, const EIsisRouterId& to, EIsisClvHandle* placement);
-    // Takes the link's CLVs out of the LSPs; 0.
-    int DeleteLink(const EIsisRouterId& from, const EIsisRouterId& to);
-    void CommitLinkIsReachClvs(LinkIsReachClvs& clvs, const EIsisRouterId& from, const EIsisRouterId& to);
-    void CommitLinkAddressClvs(LinkAddressClvs& clvs, const EIsisRouterId& from, const EIsisRouterId& to);
-    // One interface address of a link and its connected prefix.
-    void AddLinkAddressClvs(bool wideMetric, LinkAddressClvs& clvs, uint32_t metric, const EIsisRouterId& from,
-                            const EmProto_EIPAddress& address, uint8_t prefixLength, uint32_t mtIpv6Metric,
-                            bool mtIpv6, const EIsisRouterId& to, bool linkMtList,
-                            const EISISL3NetworkTopologyLinkNodeData& data, bool routerMt);
-    // The neighbour entry of a link with its TE, adjacency-SID, link-MSD
-    // and protection sub-CLVs (RFC 5305, 8667, 8491); `entry` keeps what
-    // it holds and what is added.
-    void AddLinkIsReach(const EIsisRouterId& from, const EIsisPseudonodeId& to, uint32_t metric,
-                        EISISClvExISReachability::NeighborData& entry, LinkIsReachClvs& clvs,
-                        const SimulatedLinkSide& side, bool multiTopology, bool te, bool wideMetric,
-                        const EmProto_ETrafficEngineeringData& teData);
-    // The link's End.X SIDs (RFC 9352 8), five to a neighbour entry.
-    void AddLinkSRv6EndXSids(const EIsisRouterId& from, bool nodeSrv6, bool extendedIs, const SimulatedLinkSide& side);
-    // A link of a simulated node, and one from the emulated router into a
-    // topology, advertised once by the emulation mode.
-    void AddTopologyLinkClvs(const EIsisRouterId& from, const EISISNetworkTopologyLinkNode& link);
-    void AddRouterLinkClvs(const EIsisRouterId& from, const EISISNetworkTopologyRtrLink& link);
-    void AddLayer3LinkClvs(const EIsisRouterId& from, const EISISNetworkTopologyLinkNode& link,
-                           const SimulatedLinkOwner& owner);
-    // The prefix in one topology (RFC 5120): MT IPv6 reachability for a
-    // non-zero id, or any id with `zeroAsMt`; else IPv6 reachability.
-    void PlaceIpv6PrefixInTopology(const EIsisRouterId& systemId, const EISISClvIPv6Reachability::RouteData& route,
-                                   uint16_t topologyId, bool zeroAsMt);
-    // Places the CLV in the near end's LSPs and records it for the link.
-    void PlaceLinkClv(const EIsisRouterId& from, const EIsisRouterId& to, EISISClvPtr clv);
-    // The router capability CLV of a simulated node (RFC 7981) with its SR
-    // (RFC 8667 3) or SRv6 (RFC 9352 2) sub-CLVs; the caller owns it.
-    EISISClvRouterCapability* BuildNodeRouterCapability(const EISISNetworkTopologyNode& node);
-    void AddNodeSRCapability(EISISClvRouterCapability& capability, const EISISNetworkTopologyNode& node,
-                             uint8_t flags);
-    // The label of the node's node SID: 0 when disabled, the SID's low 20
-    // bits with the V flag, else the SID index through the capability's
-    // SRGB ranges.
-    static uint32_t NodeSidLabel(const EISISNetworkTopologyNode& node, const EISISClvRouterCapability& capability);
-    // The node labels reported to NSM for the topology's enabled SR nodes
-    // are withdrawn (message 40).
-    void WithdrawTopologySRLabels(const EmProto_EComponentId& path);
-    // A simulated node's SRv6 locators (RFC 9352 7) with their prefixes and
-    // BGP-LS reports, and one route range's reachability CLVs.
-    void AddNodeSRv6Locators(const EISISNetworkTopologyNode& node);
-    void AddRouteRangeReachability(const EIsisRouterId& systemId, const EISISRouteRange& range,
-                                   const EISISL3NetworkTopologyNodeData& nodeData);
-    // BGP-LS reports of simulated topologies (RFC 7752, RFC 9514): a node's
-    // SRv6 locators with their End SIDs, and the withdrawal of a link
-    // between nodes or from the router (its CLVs go in every case).
-    void ExportNodeSRv6Locators(const EISISNetworkTopologyNode& node);
-    int WithdrawTopologyLink(const EISISNetworkTopologyLinkNode& link);
-    void WithdrawRouterLink(const EISISNetworkTopologyRtrLink& link);
-    // Simulated-topology reports go out only while NSM does not hold them
-    // and the database has its BGP-LS parameters.
-    bool IsSimulatedBgpLsOpen() const;
-    void SendSimulatedBgpLs(ov_bgp_ls_info_context& context, uint8_t action);
-    // --- simulated topologies: node LSPs, topology add, node enable, link add, removal ---
-    using SrLabelList = std::list<EISISSRPrefixEntry>;
-    void GenerateL3NodeLsps(const EISISRouter& router, EISISNetworkTopologyNode& node,
-                            const EISISL3NetworkTopologyData& topology, SrLabelList* srLabels);
-    void AddL3NodeMultiTopologyClvs(EISISNetworkTopologyNode& node);
-    void AddL3NodePrefix(const EISISRouter& router, EISISNetworkTopologyNode& node, SrLabelList* srLabels);
-    void AddL3NodeRouteBlock(const EISISNetworkTopologyNode& node, const EISISL3NetworkTopologyNodeData& data,
-                             bool ipv6);
-    void ProcessL2CTNodeEnable(const EISISNetworkTopology& topology, EISISNetworkTopologyNode& node,
-                               SrLabelList* srLabels);
-    void AddCustomTopology(const EISISRouter& router, EISISNetworkTopology& topology);
-    void EnableTopologyNode(EISISNetworkTopologyNode& node);
-    // A node's topology that exists and whose data is enabled; else traced.
-    bool IsNodeTopologyUsable(const EISISNetworkTopology* topology) const;
-    // The router's topologies as its own LSPs are built anew.
-    void AddRouterCustomTopologies(EISISRouter& router);
-    TopologyRecord* FindTopologyRecord(const EmProto_EComponentId& id) const;
-    TopologyRecord& MakeTopologyRecord(const EmProto_EComponentId& id);
-    void SendSimulatedSrLabels(SrLabelList& labels, uint8_t type);
-    void AddSimulatedTopologyObject(EISISServer& server, const EmProto_EComponentId& path, int kind);
     // Purges (lifetime 0, flooded) and frees every own fragment of a
     // simulated router; the topology's record is its owner's to update.
     void PurgeSystemFragments(const EIsisRouterId& systemId, bool isMgroup, int kind);
-    void RemoveSimulatedNodeLsps(const EIsisRouterId& systemId);
-    void RemoveNodeMgroupPdus(const EIsisRouterId& systemId);
-    void ProcessTopologyLinkAdd(const EISISNetworkTopologyNode& node, const EISISNetworkTopologyLinkNode& link);
-    void ProcessRouterLinkAdd(EISISNetworkTopologyRtrLink& link);
-    void RemoveNetworkTopology(const EmProto_EComponentId& path);
-    void RemoveTopologyNode(const EmProto_EComponentId& path);
-    void RemoveSimulatedTopologyObject(const EmProto_EComponentId& path, int kind);
-    // BGP-LS reports of a layer-3 node (RFC 7752 3.2, RFC 9085, RFC 9514)
-    // and the topology's route ranges shifted to node n.
-    void ExportL3NodeToBgpLs(const EISISNetworkTopologyNode& node, const EISISL3NetworkTopologyNodeData& data);
-    void ExportL3RouteBlock(const EISISNetworkTopologyNode& node, const EISISL3NetworkTopologyNodeData& data,
-                            bool ipv6);
-    // The link NLRI of a node's link with its TE, protection, metric, SRLG
-    // and adjacency-SID attributes, then the link's subnets as prefixes.
-    void ExportL3NodeLink(const EISISNetworkTopologyNode& node, const EISISL3NetworkTopologyNodeData& data,
-                          const EISISNetworkTopologyLinkNode& link);
-    // One link NLRI between two simulated (or our) routers, the link's
-    // attributes as the near end's settings give them; the reverse form
-    // swaps the link's address lists and reports no subnets. The router's
-    // links of a topology go from our router.
-    struct SimulatedLinkExport {
-        bool te = false;
-        bool wide = false;
-        bool sr = false;
-        bool srv6 = false;
-    };
-    void ExportSimulatedLink(const EIsisRouterId& local, const EIsisRouterId& remote,
-                             const EISISNetworkTopologyLinkNode& link, const SimulatedLinkExport& side, bool reversed);
-    static SimulatedLinkExport RouterLinkExport(const EISISRouter& router);
-    void ExportRouterLinksToBgpLs(const EISISNetworkTopology& topology, const EISISRouter& router);
-    // Set once a topology's router links went out: the next node link
-    // toward our router sends no reverse link.
-    bool routerLinksExported = false;
-    // The flags byte of a simulated link's adjacency SID (RFC 8667 2.2.1).
-    static uint8_t SimulatedAdjSidFlags(const EISISL3NetworkTopologyLinkNodeData& data);
-    void AddNodeRouteRanges(const EIsisRouterId& system, const EISISL3NetworkTopologyData& topology, uint32_t n,
-                            const EISISL3NetworkTopologyNodeData& data);
-    // Layer-2 simulated nodes (RFC 7176 TRILL and DCE, RFC 6329 SPB): the
-    // LSPs of a node of a DCE or TRILL topology, its capability CLVs with
-    // nickname, trees and interested VLANs (the MGROUP PDU's share too),
-    // its MAC and group ranges shifted by the node number n, and the SPB
-    // instance with its service identifiers.
-    void GenerateL2CTNodeLsps(const EISISRouter& router, EISISNetworkTopologyNode& node,
-                              const EISISL2NetworkTopologyData& topology);
-    void AddNodeCapabilityClvs(const EIsisPseudonodeId& lsp, const EISISNetworkTopologyNodeData& node,
-                               const EISISL2NodeTopologyRange& range, uint32_t capabilityRouterId, uint32_t n);
-    void AddNodeMtCapabilityClvs(const EIsisPseudonodeId& lsp, const EISISNetworkTopologyNodeData& node,
-                                 const EISISL2NodeTopologyRange& range, uint32_t n);
-    void AddInterestedVlanSubClv(const EISISL2NodeInterestedVLANRange& range, EISISClvRouterCapability& capability,
-                                 uint16_t vlanStart, uint16_t vlanEnd, EmProto_EMACAddress& rootBridge);
-    void AddMtInterestedVlanSubClv(const EISISL2NodeInterestedVLANRange& range, EISISClvMTAwareCapability& capability,
-                                   uint16_t vlanStart, uint16_t vlanEnd, EmProto_EMACAddress& rootBridge);
-    void AddNodeGroupRanges(const EISISNetworkTopologyNode& node, const EIsisPseudonodeId& lsp,
-                            const EISISL2NetworkTopologyData& topology, uint32_t n);
-    void AddNodeIPv4GroupRanges(const EISISNetworkTopologyNode& node, const EIsisPseudonodeId& lsp,
-                                const EISISL2NetworkTopologyData& topology, uint32_t n);
-    void AddNodeIPv6GroupRanges(const EISISNetworkTopologyNode& node, const EIsisPseudonodeId& lsp,
-                                const EISISL2NetworkTopologyData& topology, uint32_t n);
-    void AddNodeMulticastMacRanges(const EISISNetworkTopologyNode& node, const EIsisPseudonodeId& lsp,
-                                   const EISISL2NetworkTopologyData& topology, uint32_t n);
-    void AddNodeUnicastMacRanges(const EISISNetworkTopologyNode& node, const EIsisPseudonodeId& lsp,
-                                 const EISISL2NetworkTopologyData& topology, uint32_t n);
-    void GenerateSpbNodeLsps(EISISNetworkTopologyNode& node, const EISISSPBNetworkTopologyData& topology);
-    void AddSpbNodeInstanceClvs(const EIsisPseudonodeId& lsp, const EISISNetworkTopologyNode& node,
-                                const EISISSPBNetworkTopologyData& topology, uint32_t n);
 
     // --- members -------------------------------------------------------------------
     bool srEnabled = false;
@@ -1497,7 +725,6 @@ public:
     bool adjSidSFlag = false;
     bool adjSidPFlag = false;
     uint32_t adjSidWeight = 0;
-    uint32_t prefixSidBase = 0;
     bool srv6Enabled = false;
     // Prepared at construction; the CLVs placed in the LSPs are built anew.
     EISISClvRouterCapability routerCapability;
@@ -1538,7 +765,6 @@ public:
     std::vector<CircuitNeighborRecord*> circuits;
     std::vector<CircuitNeighborRecord*> mtCircuits;
     std::vector<InterfaceAddressRecord*> interfaceAddressEntries;
-    std::vector<RouteRangeRecord*> routeRangeTable;
     std::vector<uint16_t> topologyIds;
     std::unique_ptr<DCETopologyState*[]> perVlanRecords;  // mode 1: kVlanCount entries
     SpbInstanceRecord* spbInstance = nullptr;             // mode 2; owned
@@ -1547,13 +773,6 @@ public:
     // --- what the TRILL (mode 3) and SPB (mode 2) hellos keep of the port ---
     EISISTRILLPortData trillPortData;
     SpbPortData spbPortData;
-    std::vector<CustomTlvRecord*> customTlvRecords;
-    std::vector<TopologyRecord*> topologyNodeRecords;
-    std::map<EmProto_EComponentId, TopologyRecord*> topologyNodeIndex;
-    std::vector<L2RangeRecord*> unicastMacRanges;
-    std::vector<L2RangeRecord*> multicastMacRanges;
-    std::vector<L2RangeRecord*> multicastIpv4Ranges;
-    std::vector<L2RangeRecord*> multicastIpv6Ranges;
     // The router's own fragments of the level, by LSP id; owned.
     EIsisOwnFragments ownFragments;
     std::vector<NetworkRangeRecord*> networkRangeRecords;
@@ -1624,7 +843,6 @@ public:
     int32_t nicknameCount = 0;
     int32_t lspCount = 0;
     int32_t mgroupPduCount = 0;
-    bool mtNeighborSizing = false;
     // The first accepted hello of the level gave its sender's first
     // interface addresses (once).
     bool firstHelloTaken = false;
@@ -1647,8 +865,6 @@ public:
     uint8_t emulationMode = 0;
     bool multiTopologyEnabled = false;
     bool lsdbStarted = false;
-    bool advertiseLspBufferSize = false;
-    uint16_t lspBufferSize = 0;
     bool countLspsInStatistics = true;
     uint32_t clientFlags = 0;
     std::map<EmProto_EIPMaskedAddress, EIsisClvHandle*, EIsisMaskedAddressLess> bgpSrv6PrefixHandles;
@@ -1656,24 +872,21 @@ public:
     std::list<EISISRouterFlexAlgo*> pendingFlexAlgos;
     std::list<EISISInterfaceFlexAlgoApps*> pendingFlexAlgoApps;
     std::list<EISISInterfaceFlexAlgoApps*>::iterator flexAlgoAppsCursor;
-    bool flexAlgoAppsComplete = false;
     bool flexAlgoLinksAdvertised = false;
     bool srv6EndXSidsAdvertised = false;
     std::list<EISISSRv6LocatorEntry*> completeSrv6Locators;
-    // The locators whose prefixes were advertised on their addition.
-    std::list<const EISISSRv6LocatorEntry*> advertisedSrv6Locators;
-    // The path each item of the lists above was added under: a removed
-    // item is dropped by its path, its object being gone.
-    std::map<const void*, EmProto_EComponentId> pendingItemPaths;
-    // The percentage of the last partial withdrawal of each route range,
-    // which decides how the range is readvertised (100: in full).
-    std::map<EmProto_EComponentId, int32_t> withdrawPercents;
-    // The BFR-id of the next route of the BIER route range being built,
-    // and the step between its routes (RFC 8401 6.1).
-    uint16_t bierBfrIdCounter = 0;
-    uint16_t bierBfrIdStep = 0;
 
 protected:
+    friend class EIsisSimulatedTopologies;
+    friend class EIsisLayer2Content;
+    friend class EIsisBgpLsReports;
+    friend class EIsisConfiguredContent;
+    friend class EIsisInterfaceAddresses;
+    friend class EIsisSrv6Items;
+    friend class EIsisNeighbours;
+    friend class EIsisCustomTlvs;
+    friend class EIsisRouteRanges;
+    friend class EIsisNetworkRanges;
     // The port's IS-IS configuration root and its lock; null without one.
     EISISServer* GetServer() const;
     EmProto_ELock* GetServerLock() const;
