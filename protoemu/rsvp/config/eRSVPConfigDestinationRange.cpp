@@ -46,7 +46,7 @@ ERSVPConfigDestinationRange::ERSVPConfigDestinationRange()
 }
 
 ERSVPConfigDestinationRange::ERSVPConfigDestinationRange(const ERSVPConfigDestinationRange& other)
-    : Edited(other), m_senderRanges(this), m_leafRanges(this), m_tailEndPoints(this)
+    : EditedRows(other), m_senderRanges(this), m_leafRanges(this), m_tailEndPoints(this)
 {
     Fields().Assign(*this, other);
 }

@@ -41,7 +41,7 @@ private:
 ERSVPConfigNeighborPair::ERSVPConfigNeighborPair() : m_tailRanges(this) {}
 
 ERSVPConfigNeighborPair::ERSVPConfigNeighborPair(const ERSVPConfigNeighborPair& other)
-    : Edited(other), m_tailRanges(this)
+    : EditedRows(other), m_tailRanges(this)
 {
     *this = other;
 }

@@ -41,7 +41,7 @@ ERSVPConfigSenderRange::ERSVPConfigSenderRange() : m_sourceToLeafs(this), m_head
 }
 
 ERSVPConfigSenderRange::ERSVPConfigSenderRange(const ERSVPConfigSenderRange& other)
-    : Edited(other), m_sourceToLeafs(this), m_headEndPoints(this)
+    : EditedRows(other), m_sourceToLeafs(this), m_headEndPoints(this)
 {
     Fields().Assign(*this, other);
 }

@@ -13,7 +13,7 @@
 
 namespace ERSVP {
 
-class ConfigCustomTLV : public ERSVPConfigRows::Archived<ConfigCustomTLV> {
+class ConfigCustomTLV : public ERSVPConfigRows::ArchivedRows<ConfigCustomTLV> {
 public:
     static constexpr int kVersion = 1;
 

@@ -30,7 +30,7 @@ class EmProto_EArchive;
 class ERSVPConfigNeighborPair;
 
 class ERSVPConfigDestinationRange
-    : public ERSVPConfigRows::Edited<ERSVPConfigDestinationRange, EmProto_eHal::ConfigComponent2> {
+    : public ERSVPConfigRows::EditedRows<ERSVPConfigDestinationRange, EmProto_eHal::ConfigComponent2> {
 public:
     static constexpr int kVersion = 13;
     // Older words: 0x23220000 carries only the common block, 0x23220001 also

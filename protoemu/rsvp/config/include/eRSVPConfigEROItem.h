@@ -81,7 +81,7 @@ const EmProto_eHal::ConfigFields<Item>& ERSVPConfigHop::HopFields()
     return kFields;
 }
 
-class ERSVPConfigEROItem : public ERSVPConfigRows::Archived<ERSVPConfigEROItem, ERSVPConfigHop> {
+class ERSVPConfigEROItem : public ERSVPConfigRows::ArchivedRows<ERSVPConfigEROItem, ERSVPConfigHop> {
 public:
     static constexpr const char* kReadFunction = "ERSVPConfigEROItem::SerializeIn";
 

@@ -44,7 +44,7 @@ public:
         kStateRecovered = 3,
     };
 
-    class SubLspKey : public ERSVPConfigRows::Archived<SubLspKey> {
+    class SubLspKey : public ERSVPConfigRows::ArchivedRows<SubLspKey> {
     public:
         SubLspKey() = default;
         SubLspKey(const EmProto_EIPAddress& destination, const EmProto_EIPAddress& originator, uint16_t subGroupId)
@@ -90,7 +90,7 @@ public:
 
     using SubLsps = std::map<SubLspKey, SubLspInfo>;
 
-    class Entry : public ERSVPConfigRows::Archived<Entry> {
+    class Entry : public ERSVPConfigRows::ArchivedRows<Entry> {
     public:
         Entry() = default;
         // Copies leave out the head range's text: a copy starts with none,

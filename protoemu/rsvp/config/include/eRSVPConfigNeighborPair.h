@@ -34,7 +34,7 @@ class ERSVPServer;
 class ERSVPServerHooks;
 
 class ERSVPConfigNeighborPair
-    : public ERSVPConfigRows::Edited<ERSVPConfigNeighborPair, EmProto_eHal::ConfigComponent2> {
+    : public ERSVPConfigRows::EditedRows<ERSVPConfigNeighborPair, EmProto_eHal::ConfigComponent2> {
 public:
     static constexpr int kVersion = 14;
     // The oldest word: the common fields only, without the interface handle.

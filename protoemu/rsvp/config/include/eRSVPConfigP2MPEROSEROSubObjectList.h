@@ -9,7 +9,7 @@
 #include "eRSVPConfigRows.h"
 
 class ERSVPConfigP2MPEROSEROSubObjectList
-    : public ERSVPConfigRows::Archived<ERSVPConfigP2MPEROSEROSubObjectList, ERSVPConfigHop> {
+    : public ERSVPConfigRows::ArchivedRows<ERSVPConfigP2MPEROSEROSubObjectList, ERSVPConfigHop> {
 public:
     static constexpr const char* kReadFunction = "ERSVPConfigP2MPEROSEROSubObjectList::SerializeIn";
 

@@ -18,7 +18,7 @@
 class ERSVPConfigSenderRange;
 
 class ERSVPConfigSourceToLeaf
-    : public ERSVPConfigRows::Edited<ERSVPConfigSourceToLeaf, EmProto_eHal::ConfigComponent2> {
+    : public ERSVPConfigRows::EditedRows<ERSVPConfigSourceToLeaf, EmProto_eHal::ConfigComponent2> {
 public:
     static constexpr int kVersion = 2;
     static constexpr uint32_t kListKind = 53;

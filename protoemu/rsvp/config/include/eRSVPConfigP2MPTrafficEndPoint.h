@@ -17,7 +17,7 @@ class ERSVPConfigSenderRange;
 class ERSVPConfigDestinationRange;
 
 class ERSVPConfigTrafficEndPoint
-    : public ERSVPConfigRows::Archived<ERSVPConfigTrafficEndPoint, EmProto_eHal::ConfigComponent2> {
+    : public ERSVPConfigRows::ArchivedRows<ERSVPConfigTrafficEndPoint, EmProto_eHal::ConfigComponent2> {
 public:
     static constexpr int kVersion = 2;
     // What the field edits of both kinds set.
@@ -57,7 +57,7 @@ private:
 };
 
 class ERSVPConfigHeadTrafficEndPoint
-    : public ERSVPConfigRows::Edited<ERSVPConfigHeadTrafficEndPoint, ERSVPConfigTrafficEndPoint> {
+    : public ERSVPConfigRows::EditedRows<ERSVPConfigHeadTrafficEndPoint, ERSVPConfigTrafficEndPoint> {
 public:
     static constexpr int kVersion = 1;
     static constexpr uint32_t kListKind = 54;
@@ -88,7 +88,7 @@ private:
 };
 
 class ERSVPConfigTailTrafficEndPoint
-    : public ERSVPConfigRows::Edited<ERSVPConfigTailTrafficEndPoint, ERSVPConfigTrafficEndPoint> {
+    : public ERSVPConfigRows::EditedRows<ERSVPConfigTailTrafficEndPoint, ERSVPConfigTrafficEndPoint> {
 public:
     static constexpr int kVersion = 1;
     static constexpr uint32_t kListKind = 38;

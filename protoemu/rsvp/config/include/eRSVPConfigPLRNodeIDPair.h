@@ -9,7 +9,7 @@
 #include "eIPAddress.h"
 #include "eRSVPConfigRows.h"
 
-class ERSVPConfigPLRNodeIDPair : public ERSVPConfigRows::Archived<ERSVPConfigPLRNodeIDPair> {
+class ERSVPConfigPLRNodeIDPair : public ERSVPConfigRows::ArchivedRows<ERSVPConfigPLRNodeIDPair> {
 public:
     static constexpr int kVersion = 1;
 

@@ -11,7 +11,7 @@
 #include "eIPAddress.h"
 #include "eRSVPConfigRows.h"
 
-class ERSVPConfigRROItem : public ERSVPConfigRows::Archived<ERSVPConfigRROItem> {
+class ERSVPConfigRROItem : public ERSVPConfigRows::ArchivedRows<ERSVPConfigRROItem> {
 public:
     static constexpr int kVersion = 1;
     static constexpr int kVersionWithoutProtection = 0x23320000;

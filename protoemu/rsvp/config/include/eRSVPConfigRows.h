@@ -46,7 +46,7 @@ bool Edit(const EmProto_eHal::ConfigFields<T>& table, const std::vector<T*>& obj
 struct NoBase {};
 
 template <class C, class Base = NoBase>
-struct Archived : Base {
+struct ArchivedRows : Base {
     void SerializeOut(EmProto_EArchive& ar) const { C::Fields().Write(static_cast<const C&>(*this), ar); }
     void SerializeIn(EmProto_EArchive& ar) { C::Fields().Read(static_cast<C&>(*this), ar); }
 };
@@ -54,7 +54,7 @@ struct Archived : Base {
 // And the edit of a selection of the class's objects, by Edit; a class
 // whose host sends whole lists names their IDs in kAppliedOnceRead.
 template <class C, class Base = NoBase>
-struct Edited : Archived<C, Base> {
+struct EditedRows : ArchivedRows<C, Base> {
     static bool ProcessEdit(const std::vector<C*>& objects, const std::vector<uint32_t>& fields, EmProto_EArchive& ar)
     {
         if constexpr (requires { C::kAppliedOnceRead; }) {

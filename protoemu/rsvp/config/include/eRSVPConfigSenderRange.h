@@ -27,7 +27,7 @@
 class EmProto_EArchive;
 class ERSVPConfigDestinationRange;
 
-class ERSVPConfigSenderRange : public ERSVPConfigRows::Edited<ERSVPConfigSenderRange, EmProto_eHal::ConfigComponent2> {
+class ERSVPConfigSenderRange : public ERSVPConfigRows::EditedRows<ERSVPConfigSenderRange, EmProto_eHal::ConfigComponent2> {
 public:
     static constexpr int kVersion = 12;
     // Older words that carry only the common block.

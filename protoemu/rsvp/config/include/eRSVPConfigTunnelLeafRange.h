@@ -15,7 +15,7 @@
 class ERSVPConfigDestinationRange;
 
 class ERSVPConfigTunnelLeafRange
-    : public ERSVPConfigRows::Edited<ERSVPConfigTunnelLeafRange, EmProto_eHal::ConfigComponent2> {
+    : public ERSVPConfigRows::EditedRows<ERSVPConfigTunnelLeafRange, EmProto_eHal::ConfigComponent2> {
 public:
     static constexpr int kVersion = 3;
     static constexpr uint32_t kListKind = 37;
@@ -27,7 +27,7 @@ public:
     ERSVPConfigTunnelLeafRange() = default;
     // The parent is the owning list's to set: a copy starts without one, an
     // assignment keeps its own.
-    ERSVPConfigTunnelLeafRange(const ERSVPConfigTunnelLeafRange& other) : Edited(other)
+    ERSVPConfigTunnelLeafRange(const ERSVPConfigTunnelLeafRange& other) : EditedRows(other)
     {
         Fields().Assign(*this, other);
     }
