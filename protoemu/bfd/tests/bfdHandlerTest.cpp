@@ -420,7 +420,11 @@ TEST_F(HandlerFixture, EventTranscriptIsPinned)
         seen = i + 1;
         const std::vector<std::string> lines = lab.host.Traces();
         for (std::size_t n = traced; n < lines.size(); ++n) {
-            if (lines[n].find("Set Trace Message at Level 3") == std::string::npos) {
+            // The link's own state lines come from its thread whenever it
+            // connects, before or after the first event: they are the
+            // link's (its own tests pin them), not the event's.
+            if (lines[n].find("Set Trace Message at Level 3") == std::string::npos &&
+                lines[n].find(" daemon link: ") == std::string::npos) {
                 transcript += "trace " + std::regex_replace(lines[n], clock, "");
             }
         }

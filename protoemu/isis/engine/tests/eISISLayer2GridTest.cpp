@@ -478,13 +478,17 @@ TEST_F(L2RangeRemoval, GroupsComeOutOfTheMgroupPdusButInTheTrillEmulation)
         struct Kind {
             std::vector<L2RangeRecord*>* table;
             EIsisL2RefList EIsisClvRefs::*refs;
-            void (EISISLinkStateDB::*remove)(const std::vector<uint32_t>&);
-        } kinds[] = {{&db.multicastMacRanges, &EIsisClvRefs::multicastMacRefs, &EISISLinkStateDB::RemoveMulticastMacRange},
-                     {&db.multicastIpv4Ranges, &EIsisClvRefs::multicastIpv4Refs, &EISISLinkStateDB::RemoveMulticastIpv4Range},
-                     {&db.multicastIpv6Ranges, &EIsisClvRefs::multicastIpv6Refs, &EISISLinkStateDB::RemoveMulticastIpv6Range}};
+            void (*remove)(EISISLinkStateDB& db, const std::vector<uint32_t>& path);
+        } kinds[] = {
+            {&db.multicastMacRanges, &EIsisClvRefs::multicastMacRefs,
+             [](EISISLinkStateDB& d, const std::vector<uint32_t>& p) { d.RemoveMulticastMacRange(p); }},
+            {&db.multicastIpv4Ranges, &EIsisClvRefs::multicastIpv4Refs,
+             [](EISISLinkStateDB& d, const std::vector<uint32_t>& p) { d.RemoveMulticastIpv4Range(p); }},
+            {&db.multicastIpv6Ranges, &EIsisClvRefs::multicastIpv6Refs,
+             [](EISISLinkStateDB& d, const std::vector<uint32_t>& p) { d.RemoveMulticastIpv6Range(p); }}};
         for (const Kind& k : kinds) {
             AddRange(*k.table, k.refs, 4, {Place(c.fromMgroup)});
-            (db.*k.remove)({0, 1, 1, 12, 4});
+            k.remove(db, {0, 1, 1, 12, 4});
             EXPECT_TRUE(k.table->empty());
             EXPECT_EQ(lsps, ClvCount(db.ownFragments.ownLsps)) << int(c.mode);
             EXPECT_EQ(mgroups, ClvCount(db.ownFragments.ownMgroupPdus)) << int(c.mode);
