@@ -50,6 +50,7 @@ EISISLinkStateDB::EISISLinkStateDB(ELSProtocolHandler* handler_, EPort* port_, v
       EIsisSnps(*this),
       EIsisReception(*this),
       EIsisLearnedLabels(*this),
+      EIsisOperations(*this),
       port(port_),
       handlerEntry(handlerEntry_),
       statList(statList_),

@@ -11,9 +11,9 @@
 // eIsisSimulatedTopologies.h, eIsisLayer2Content.h, eIsisBgpLsReports.h,
 // eIsisNetworkRanges.h, eIsisRouteRanges.h, eIsisCustomTlvs.h,
 // eIsisNeighbours.h, eIsisSrv6Items.h, eIsisInterfaceAddresses.h,
-// eIsisConfiguredContent.h, eIsisOwnPdus.h, eIsisSnps.h, eIsisReception.h
-// and eIsisLearnedLabels.h (one part calls another through the database as
-// well).
+// eIsisConfiguredContent.h, eIsisOwnPdus.h, eIsisSnps.h, eIsisReception.h,
+// eIsisLearnedLabels.h and eIsisOperations.h (one part calls another through
+// the database as well).
 //
 // Threads: one event at a time arrives through ProcessEvent on a dispatcher
 // thread of the handler's event generator; the engines call back into the
@@ -63,6 +63,7 @@
 #include "eIsisNetworkRanges.h"
 #include "eIsisOwnFragments.h"
 #include "eIsisOwnLspFwd.h"
+#include "eIsisOperations.h"
 #include "eIsisOwnPdus.h"
 #include "eIsisPcepReport.h"
 #include "eIsisPseudonodeState.h"
@@ -216,7 +217,8 @@ class EISISLinkStateDB : public EEventListener,
                          public EIsisOwnPdus,
                          public EIsisSnps,
                          public EIsisReception,
-                         public EIsisLearnedLabels {
+                         public EIsisLearnedLabels,
+                         public EIsisOperations {
 public:
     // Event kinds the handler posts to the database.
     enum EventKind : uint16_t {
@@ -345,13 +347,6 @@ public:
     void DeleteExpectedLsp(const EIsisLspId& id);
     void ExpectedLspTimerExpiry();
     void ClearExpectedLsps();
-
-    // --- operations on request ----------------------------------------------------------
-    // Results as in Result: kSuccess (replied here), or the reason.
-    int SetOverloadBit(bool on);
-    int RestartOnTheFly();
-    int StopHello();
-    int ResumeHello();
 
     // --- what the engines hand over (ISO 10589 7.3.15) --------------------------------
     // The flags the database sets and clears on a circuit (FloodFlag of
@@ -856,6 +851,7 @@ protected:
     friend class EIsisSnps;
     friend class EIsisReception;
     friend class EIsisLearnedLabels;
+    friend class EIsisOperations;
     // The port's IS-IS configuration root and its lock; null without one.
     EISISServer* GetServer() const;
     EmProto_ELock* GetServerLock() const;
@@ -901,11 +897,6 @@ private:
     // LSP 0's store copy is replaced by a copy with the overload bit set
     // or cleared as asked (or left) and flooded with a fresh lifetime.
     void RefloodZerothLspCopy(EIsisLSP& stored, bool setOverload, bool clearOverload);
-    // StopHello and ResumeHello: every engine's hellos stopped or resumed
-    // (the resumed ones send one at once).
-    int ChangeHellos(bool stop);
-    // The success reply of an operation on request.
-    void ReplyRequestDone();
     // Learning from a received LSP (ISO 10589 9.8 dynamic host names,
     // RFC 8667 prefix SIDs, group records); called before the store takes it.
     void ProcessReceivedLspContents(EIsisLSP& received);
