@@ -94,7 +94,7 @@ void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
     lsdbLock.Unlock();
 }
 
-bool EISISLinkStateDB::LearnPrefixLabels(EISISRouter& router, EISISBaseLinkState& pdu)
+bool EIsisLearnedLabels::LearnPrefixLabels(EISISRouter& router, EISISBaseLinkState& pdu)
 {
     bool updateDue = false;
     auto learnIpv6 = [&](const EISISClvIPv6Reachability& clv) {
@@ -131,13 +131,13 @@ bool EISISLinkStateDB::LearnPrefixLabels(EISISRouter& router, EISISBaseLinkState
             updateDue |= LearnLabel(router, pdu, prefix, sid->value.sid, sid->value.flags);
         }
     }
-    if (!multiTopologyEnabled) {
+    if (!db.multiTopologyEnabled) {
         for (const EISISClvPtr& clv : pdu.GetClvs()) {
             if (clv->GetType() != EISISClvRows::CodeOf<EISISClvIPv6Reachability>()) continue;
             if (const auto* reach = dynamic_cast<const EISISClvIPv6Reachability*>(clv.Get())) learnIpv6(*reach);
         }
     }
-    if (dutIpv6MtState == kIpv6MtSupported) {
+    if (db.dutIpv6MtState == EISISLinkStateDB::kIpv6MtSupported) {
         for (const EISISClvPtr& clv : pdu.GetClvs()) {
             if (clv->GetType() != EISISClvRows::CodeOf<EISISClvMTIPv6Reachability>()) continue;
             if (const auto* reach = dynamic_cast<const EISISClvIPv6Reachability*>(clv.Get())) learnIpv6(*reach);
@@ -146,8 +146,8 @@ bool EISISLinkStateDB::LearnPrefixLabels(EISISRouter& router, EISISBaseLinkState
     return updateDue;
 }
 
-bool EISISLinkStateDB::LearnLabel(EISISRouter& router, EISISBaseLinkState& pdu, const EmProto_EIPMaskedAddress& prefix,
-                                  uint32_t sid, uint8_t flags)
+bool EIsisLearnedLabels::LearnLabel(EISISRouter& router, EISISBaseLinkState& pdu,
+                                    const EmProto_EIPMaskedAddress& prefix, uint32_t sid, uint8_t flags)
 {
     const EIsisRouterId system = pdu.GetLspId().GetSystemId();
     const auto* own = pdu.Find<EISISClvRouterCapability>();
@@ -182,10 +182,10 @@ bool EISISLinkStateDB::LearnLabel(EISISRouter& router, EISISBaseLinkState& pdu, 
     return table.GetCount() == 1;
 }
 
-void EISISLinkStateDB::SendSrUpdate()
+void EIsisLearnedLabels::SendSrUpdate()
 {
-    if (stateMachines.empty()) return;
-    EISISStateMachine& engine = *stateMachines.front();
+    if (db.stateMachines.empty()) return;
+    EISISStateMachine& engine = *db.stateMachines.front();
     EISISHandlerServices* services = engine.GetServices();
     EISISNSMMessageHandler* nsm = services != nullptr ? services->GetNSMMessageHandler() : nullptr;
     if (nsm == nullptr) return;

@@ -99,15 +99,15 @@ EISISClvPtr InterfaceAddressesOfItems(uint32_t type, It& at, It end)
 
 }  // namespace
 
-EISISClvPtr EISISLinkStateDB::BuildInterfaceAddressClv(uint32_t type,
-                                                       std::vector<InterfaceAddressItem*>::const_iterator& at,
-                                                       std::vector<InterfaceAddressItem*>::const_iterator end)
+EISISClvPtr EIsisOwnPdus::BuildInterfaceAddressClv(uint32_t type,
+                                                   std::vector<InterfaceAddressItem*>::const_iterator& at,
+                                                   std::vector<InterfaceAddressItem*>::const_iterator end)
 {
     return InterfaceAddressesOfItems(type, at, end);
 }
 
-EISISClvPtr EISISLinkStateDB::BuildInterfaceAddressClv(uint32_t type, InterfaceAddressItem* const*& at,
-                                                       InterfaceAddressItem* const* end)
+EISISClvPtr EIsisOwnPdus::BuildInterfaceAddressClv(uint32_t type, InterfaceAddressItem* const*& at,
+                                                   InterfaceAddressItem* const* end)
 {
     return InterfaceAddressesOfItems(type, at, end);
 }

@@ -17,68 +17,70 @@ constexpr int32_t kOperationStarting = 2;
 
 }  // namespace
 
-void EISISLinkStateDB::ReplyRequestDone()
+void EIsisOperations::ReplyRequestDone()
 {
-    AcknowledgeRequest(GetRouterPath(), static_cast<uint32_t>(currentEventSequence), 0, nullptr, false);
+    db.AcknowledgeRequest(db.GetRouterPath(), static_cast<uint32_t>(db.currentEventSequence), 0, nullptr, false);
 }
 
-int EISISLinkStateDB::SetOverloadBit(bool on)
+int EIsisOperations::SetOverloadBit(bool on)
 {
-    if (on == overloadBit) return kOverloadAsDesired;
+    if (on == db.overloadBit) return EISISLinkStateDB::kOverloadAsDesired;
     // New fragments take the bit from here on; of the present ones only
     // LSP 0 carries it.
-    overloadBit = on;
-    const EIsisLspId zeroth(ownSystemId, 0, 0);
-    if (IsLogLevelEnabled(kTraceOperation)) {
+    db.overloadBit = on;
+    const EIsisLspId zeroth(db.ownSystemId, 0, 0);
+    if (db.IsLogLevelEnabled(kTraceOperation)) {
         std::ostringstream text;
         text << "Changing Overload bit on LSP " << zeroth.ToHexString() << "\n";
-        Log(kTraceOperation, text);
+        db.Log(kTraceOperation, text);
     }
     std::vector<EIsisOwnLsp*>::iterator own;
-    if (FindLspInfo(zeroth, own, false)) {
-        EISISBaseLinkState* copy = ReplaceLspPdu(*own, false);
-        copy->SetOverload(overloadBit);
-        InstallOwnLsp(*own, static_cast<uint16_t>(lspLifetime), false);
+    if (db.FindLspInfo(zeroth, own, false)) {
+        EISISBaseLinkState* copy = db.ReplaceLspPdu(*own, false);
+        copy->SetOverload(db.overloadBit);
+        db.InstallOwnLsp(*own, static_cast<uint16_t>(db.lspLifetime), false);
     }
     ReplyRequestDone();
-    return kSuccess;
+    return EISISLinkStateDB::kSuccess;
 }
 
-int EISISLinkStateDB::RestartOnTheFly()
+int EIsisOperations::RestartOnTheFly()
 {
-    if (!gracefulRestart || circuits.empty()) return kGracefulRestartNotEnabled;
-    if (IsLogLevelEnabled(kTraceOperation)) {
+    if (!db.gracefulRestart || db.circuits.empty()) return EISISLinkStateDB::kGracefulRestartNotEnabled;
+    if (db.IsLogLevelEnabled(kTraceOperation)) {
         std::ostringstream text;
-        text << "Restarting router " << ownSystemId.ToHexString() << "on the fly\n";
-        Log(kTraceOperation, text);
+        text << "Restarting router " << db.ownSystemId.ToHexString() << "on the fly\n";
+        db.Log(kTraceOperation, text);
     }
-    lsdbSynchronized = false;
+    db.lsdbSynchronized = false;
     // The database waits for its LSPs as it does after a start with a
     // restart configured; without T2 it would never synchronise again.
-    if (restartMode == kOperationRestarting || restartMode == kOperationStarting) StartRestartTimers();
-    for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(circuits)) {
+    if (db.restartMode == kOperationRestarting || db.restartMode == kOperationStarting) db.StartRestartTimers();
+    for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(db.circuits)) {
         if (record != nullptr && record->stateMachine != nullptr) record->stateMachine->RestartRouter();
     }
     ReplyRequestDone();
-    return kSuccess;
+    return EISISLinkStateDB::kSuccess;
 }
 
-int EISISLinkStateDB::StopHello() { return ChangeHellos(true); }
+int EIsisOperations::StopHello() { return ChangeHellos(true); }
 
-int EISISLinkStateDB::ResumeHello() { return ChangeHellos(false); }
+int EIsisOperations::ResumeHello() { return ChangeHellos(false); }
 
-int EISISLinkStateDB::ChangeHellos(bool stop)
+int EIsisOperations::ChangeHellos(bool stop)
 {
-    if (stateMachines.empty()) return kSuccess;
-    if (stateMachines.front()->suppressHellos == stop) return stop ? kHelloAlreadyPaused : kHelloAlreadyRunning;
+    if (db.stateMachines.empty()) return EISISLinkStateDB::kSuccess;
+    if (db.stateMachines.front()->suppressHellos == stop) {
+        return stop ? EISISLinkStateDB::kHelloAlreadyPaused : EISISLinkStateDB::kHelloAlreadyRunning;
+    }
     // One answer for the request: an engine already as asked is left as
     // it is.
-    for (auto& engine : std::vector<boost::shared_ptr<EISISStateMachine>>(stateMachines)) {
+    for (auto& engine : std::vector<boost::shared_ptr<EISISStateMachine>>(db.stateMachines)) {
         if (engine->suppressHellos == stop) continue;
-        if (IsLogLevelEnabled(kTraceOperation)) {
+        if (db.IsLogLevelEnabled(kTraceOperation)) {
             std::ostringstream text;
-            text << (stop ? "Stopping" : "Resuming") << " hello for router " << ownSystemId.ToHexString() << "\n";
-            Log(kTraceOperation, text);
+            text << (stop ? "Stopping" : "Resuming") << " hello for router " << db.ownSystemId.ToHexString() << "\n";
+            db.Log(kTraceOperation, text);
         }
         engine->suppressHellos = stop;
         if (stop) {
@@ -88,5 +90,5 @@ int EISISLinkStateDB::ChangeHellos(bool stop)
         }
     }
     ReplyRequestDone();
-    return kSuccess;
+    return EISISLinkStateDB::kSuccess;
 }

@@ -12,21 +12,21 @@
 #include "eISISRouter.h"
 #include "eISISSubClvCodePoints.h"
 
-EISISBaseLinkState* EISISLinkStateDB::NewLspPdu(bool mgroup)
+EISISBaseLinkState* EIsisOwnPdus::NewLspPdu(bool mgroup)
 {
     EISISBaseLinkState* pdu = nullptr;
     if (mgroup) {
         pdu = new EISISMGroupPduL1;
-    } else if (level == 1) {
+    } else if (db.level == 1) {
         pdu = new EISISLinkStateL1;
-    } else if (level == 2) {
+    } else if (db.level == 2) {
         pdu = new EISISLinkStateL2;
     } else {
         return nullptr;
     }
     if (!mgroup) {
-        const int32_t type = level == 1 ? l1AuthType : l2AuthType;
-        const std::string& key = level == 1 ? l1AuthKey : l2AuthKey;
+        const int32_t type = db.level == 1 ? db.l1AuthType : db.l2AuthType;
+        const std::string& key = db.level == 1 ? db.l1AuthKey : db.l2AuthKey;
         if (type == EISISAuthSettings::kClearText || type == EISISAuthSettings::kHmacMd5) {
             pdu->SetAuthType(static_cast<uint32_t>(type));
             if (!key.empty()) pdu->SetAuthKey(key);
@@ -34,23 +34,23 @@ EISISBaseLinkState* EISISLinkStateDB::NewLspPdu(bool mgroup)
     }
     // A level-1-only router, and every layer-2 emulation, sends level-1
     // LSPs; the attached bit means nothing there (ISO 10589 7.3.9).
-    if (routerIsType == 1 || emulationMode != 0) {
+    if (db.routerIsType == 1 || db.emulationMode != 0) {
         pdu->SetISType(1);
         pdu->SetAttachedDefault(false);
-        attachedBit = false;
+        db.attachedBit = false;
     } else {
         pdu->SetISType(3);
         // The attached bit tells level-1 routers of the area that this
         // level-1-2 router reaches other areas: level-1 LSPs only (ISO 10589
         // 7.2.9.1); a pseudonode LSP clears it again (CreateLspFragment).
-        pdu->SetAttachedDefault(attachedBit && level == 1);
+        pdu->SetAttachedDefault(db.attachedBit && db.level == 1);
     }
-    pdu->SetPartitionRepair(partitionRepairBit);
-    pdu->SetOverload(overloadBit);
+    pdu->SetPartitionRepair(db.partitionRepairBit);
+    pdu->SetOverload(db.overloadBit);
     return pdu;
 }
 
-EISISBaseLinkState* EISISLinkStateDB::ClonePdu(const EISISBaseLinkState* pdu)
+EISISBaseLinkState* EIsisOwnPdus::ClonePdu(const EISISBaseLinkState* pdu)
 {
     if (const auto* l1 = dynamic_cast<const EISISLinkStateL1*>(pdu)) return new EISISLinkStateL1(*l1);
     if (const auto* l2 = dynamic_cast<const EISISLinkStateL2*>(pdu)) return new EISISLinkStateL2(*l2);
@@ -98,10 +98,10 @@ void EncodeImage(EISISBaseLinkState& pdu, EmProto_EBlob& buffer)
 
 }  // namespace
 
-void EISISLinkStateDB::RegenerateLsp(EIsisLSP& lsp, EmProto_EBlob& buffer, bool mgroup)
+void EIsisOwnPdus::RegenerateLsp(EIsisLSP& lsp, EmProto_EBlob& buffer, bool mgroup)
 {
-    auto at = FindLsp(lsp.GetLspId(), mgroup);
-    if (at != GetStore(mgroup).end()) at->encoded = true;
+    auto at = db.FindLsp(lsp.GetLspId(), mgroup);
+    if (at != db.GetStore(mgroup).end()) at->encoded = true;
     EISISBaseLinkState* pdu = lsp.GetPdu();
     // A changed LSP goes out with the next number (ISO 10589 7.3.16.1), and
     // the checksum is computed over that number: the entry is what every
@@ -111,7 +111,7 @@ void EISISLinkStateDB::RegenerateLsp(EIsisLSP& lsp, EmProto_EBlob& buffer, bool 
     pdu->SetSequenceNumber(sequence + 1);
     EncodeImage(*pdu, buffer);
     std::vector<EIsisOwnLsp*>::iterator own;
-    if (!FindLspInfo(lsp.GetLspId(), own, mgroup)) return;
+    if (!db.FindLspInfo(lsp.GetLspId(), own, mgroup)) return;
     EIsisOwnLsp& fragment = **own;
     const uint64_t digest = ContentDigest(buffer);
     if (fragment.imageKnown && fragment.imageSequence == sequence && fragment.imageDigest == digest) {
@@ -130,7 +130,7 @@ void EISISLinkStateDB::RegenerateLsp(EIsisLSP& lsp, EmProto_EBlob& buffer, bool 
     fragment.imageChecksum = static_cast<uint16_t>(pdu->GetChecksum());
 }
 
-void EISISLinkStateDB::RegenerateLspIfStale(EIsisLSP& lsp, EmProto_EBlob& buffer, bool mgroup)
+void EIsisOwnPdus::RegenerateLspIfStale(EIsisLSP& lsp, EmProto_EBlob& buffer, bool mgroup)
 {
     if (!lsp.encoded) RegenerateLsp(lsp, buffer, mgroup);
 }
@@ -166,7 +166,7 @@ int MsdPairs(const Entries& entries, bool fromOne, uint8_t* out)
 
 }  // namespace
 
-EISISClvRouterCapability* EISISLinkStateDB::NewRouterCapabilityClv(const EISISRouter& router)
+EISISClvRouterCapability* EIsisOwnPdus::NewRouterCapabilityClv(const EISISRouter& router)
 {
     // RFC 7981 2: the router's own IPv4 router ID, 0.0.0.0 only for a
     // router without one. The one the router's SRv6 or SR-MPLS settings
@@ -192,7 +192,7 @@ EISISClvRouterCapability* EISISLinkStateDB::NewRouterCapabilityClv(const EISISRo
     return clv;
 }
 
-EISISClvRouterCapability* EISISLinkStateDB::NewNodeRouterCapabilityClv(const EISISNetworkTopologyNode& node)
+EISISClvRouterCapability* EIsisOwnPdus::NewNodeRouterCapabilityClv(const EISISNetworkTopologyNode& node)
 {
     // A simulated node's router ID: its TE router ID, else its IPv4 node
     // prefix, the address that stands for the node (RFC 7981 2).
@@ -203,9 +203,8 @@ EISISClvRouterCapability* EISISLinkStateDB::NewNodeRouterCapabilityClv(const EIS
     return clv;
 }
 
-EISISClvPtr EISISLinkStateDB::BuildInterfaceAddressClv(uint32_t type,
-                                                       std::vector<EmProto_EIPAddress>::const_iterator& at,
-                                                       std::vector<EmProto_EIPAddress>::const_iterator end)
+EISISClvPtr EIsisOwnPdus::BuildInterfaceAddressClv(uint32_t type, std::vector<EmProto_EIPAddress>::const_iterator& at,
+                                                   std::vector<EmProto_EIPAddress>::const_iterator end)
 {
     auto fill = [&](auto clv) {
         while (at != end && clv->AddAddress(*at)) ++at;
@@ -220,17 +219,17 @@ EISISClvPtr EISISLinkStateDB::BuildInterfaceAddressClv(uint32_t type,
     return EISISClvPtr();
 }
 
-int EISISLinkStateDB::GetNodeMsdList(const EISISRouter& router, uint8_t* out)
+int EIsisOwnPdus::GetNodeMsdList(const EISISRouter& router, uint8_t* out)
 {
     return MsdPairs(router.GetNodeMsd(), false, out);
 }
 
-int EISISLinkStateDB::GetLinkMsdList(const EISISInterface& circuit, uint8_t* out)
+int EIsisOwnPdus::GetLinkMsdList(const EISISInterface& circuit, uint8_t* out)
 {
     return MsdPairs(circuit.msd, true, out);
 }
 
-uint8_t* EISISLinkStateDB::GetAreaId(const EISISRouter& router, uint8_t* out)
+uint8_t* EIsisOwnPdus::GetAreaId(const EISISRouter& router, uint8_t* out)
 {
     const EISISAreaAddressList& list = router.GetAreaAddressList();
     if (list.Begin() == list.End()) return out;
@@ -241,7 +240,7 @@ uint8_t* EISISLinkStateDB::GetAreaId(const EISISRouter& router, uint8_t* out)
     return out;
 }
 
-uint32_t EISISLinkStateDB::SidIndexToLabel(const EISISClvRouterCapability& capability, uint32_t index)
+uint32_t EIsisOwnPdus::SidIndexToLabel(const EISISClvRouterCapability& capability, uint32_t index)
 {
     bool found = false;
     switch (EISISSubClvCodePoints::Current().srCapabilityForm) {

@@ -9,41 +9,41 @@
 #include "eISISOwnLsp.h"
 #include "eISISStateMachine.h"
 
-void EISISLinkStateDB::CompareSnpEntry(EISISStateMachine& engine, const SnpEntry& entry, EIsisLSP& stored,
-                                       bool isMgroup, FloodFlag answer)
+void EIsisSnps::CompareSnpEntry(EISISStateMachine& engine, const SnpEntry& entry, EIsisLSP& stored, bool isMgroup,
+                                FloodFlag answer)
 {
     const uint32_t s = stored.GetSequenceNumber();
     if (entry.sequenceNumber < s) {
-        ChangeFlag(engine, kClearSsn, stored, isMgroup);
-        ChangeFlag(engine, answer, stored, isMgroup);
+        db.ChangeFlag(engine, kClearSsn, stored, isMgroup);
+        db.ChangeFlag(engine, answer, stored, isMgroup);
         return;
     }
     if (entry.sequenceNumber > s) {
-        ChangeFlag(engine, kSetSsn, stored, isMgroup);
-        if (IsPointToPoint(engine)) ChangeFlag(engine, kClearSrm, stored, isMgroup);
+        db.ChangeFlag(engine, kSetSsn, stored, isMgroup);
+        if (db.IsPointToPoint(engine)) db.ChangeFlag(engine, kClearSrm, stored, isMgroup);
         return;
     }
     if (entry.checksum != 0 && entry.checksum != stored.GetChecksum()) {
         // Same number, other contents: an own LSP goes out again above it,
         // any other is purged network-wide.
         std::vector<EIsisOwnLsp*>::iterator own;
-        if (FindLspInfo(stored.GetLspId(), own, isMgroup)) {
+        if (db.FindLspInfo(stored.GetLspId(), own, isMgroup)) {
             (*own)->imageKnown = false;
-            InstallOwnLsp(*own, static_cast<uint16_t>(lspLifetime), isMgroup);
+            db.InstallOwnLsp(*own, static_cast<uint16_t>(db.lspLifetime), isMgroup);
         } else {
-            PurgeOwnLsp(stored, isMgroup, 1);
+            db.PurgeOwnLsp(stored, isMgroup, 1);
         }
         return;
     }
     // The entry acknowledges the stored copy.
-    if (IsPointToPoint(engine)) ChangeFlag(engine, kClearSrm, stored, isMgroup);
+    if (db.IsPointToPoint(engine)) db.ChangeFlag(engine, kClearSrm, stored, isMgroup);
 }
 
-bool EISISLinkStateDB::AddSnpPlaceholder(const SnpEntry& entry, std::vector<EIsisLSP>& added, bool isMgroup)
+bool EIsisSnps::AddSnpPlaceholder(const SnpEntry& entry, std::vector<EIsisLSP>& added, bool isMgroup)
 {
     if (entry.remainingLifetime == 0 || entry.sequenceNumber == 0) return false;
-    EISISBaseLinkState* pdu = NewLspPdu(isMgroup);
-    pdu->SetMaxAreaAddresses(maxAreaAddresses);
+    EISISBaseLinkState* pdu = db.NewLspPdu(isMgroup);
+    pdu->SetMaxAreaAddresses(db.maxAreaAddresses);
     pdu->SetLspId(entry.lspId);
     pdu->SetRemainingLifetime(entry.remainingLifetime);
     pdu->SetChecksum(entry.checksum);
@@ -58,12 +58,12 @@ bool EISISLinkStateDB::AddSnpPlaceholder(const SnpEntry& entry, std::vector<EIsi
     return true;
 }
 
-void EISISLinkStateDB::ProcessCsnpEntries(EISISStateMachine& engine, const EIsisLspId& start, const EIsisLspId& end,
-                                          const std::vector<SnpEntry>& entries, bool isMgroup)
+void EIsisSnps::ProcessCsnpEntries(EISISStateMachine& engine, const EIsisLspId& start, const EIsisLspId& end,
+                                   const std::vector<SnpEntry>& entries, bool isMgroup)
 {
-    std::vector<EIsisLSP>& store = GetStore(isMgroup);
-    auto firstIt = LowerBoundByLspId(store.begin(), store.end(), start);
-    auto lastIt = UpperBoundByLspId(firstIt, store.end(), end);
+    std::vector<EIsisLSP>& store = db.GetStore(isMgroup);
+    auto firstIt = EISISLinkStateDB::LowerBoundByLspId(store.begin(), store.end(), start);
+    auto lastIt = EISISLinkStateDB::UpperBoundByLspId(firstIt, store.end(), end);
     const size_t first = static_cast<size_t>(firstIt - store.begin());
     const size_t last = static_cast<size_t>(lastIt - store.begin());
     std::vector<EIsisLSP> added;
@@ -72,7 +72,7 @@ void EISISLinkStateDB::ProcessCsnpEntries(EISISStateMachine& engine, const EIsis
     while (p < last || q != entries.end()) {
         if (q == entries.end() || (p < last && store[p].IsBeforeLspId(q->lspId))) {
             // Within the range but not listed: the neighbour lacks it.
-            ChangeFlag(engine, kSetSrm, store[p], isMgroup);
+            db.ChangeFlag(engine, kSetSrm, store[p], isMgroup);
             ++p;
             continue;
         }
@@ -85,11 +85,11 @@ void EISISLinkStateDB::ProcessCsnpEntries(EISISStateMachine& engine, const EIsis
         // A listed copy of the same number with another checksum shows the
         // stored contents to be corrupt. An entry with checksum 0 says
         // nothing about them.
-        if (!storeHeadersOnly && q->sequenceNumber == stored.GetSequenceNumber() && q->checksum != 0 &&
+        if (!db.storeHeadersOnly && q->sequenceNumber == stored.GetSequenceNumber() && q->checksum != 0 &&
             q->checksum != stored.GetChecksum()) {
-            ForgetLspContents(stored);
+            db.ForgetLspContents(stored);
         }
-        if (!stored.encoded) RegenerateLsp(stored, scratchBlob, isMgroup);
+        if (!stored.encoded) db.RegenerateLsp(stored, db.scratchBlob, isMgroup);
         // ISO 10589 7.3.15.2 b 3: the neighbour's copy is older; ours goes
         // to it, whoever originated it.
         CompareSnpEntry(engine, *q, stored, isMgroup, kAnswerSrm);
@@ -99,28 +99,27 @@ void EISISLinkStateDB::ProcessCsnpEntries(EISISStateMachine& engine, const EIsis
     MergeSnpPlaceholders(engine, first, last, added, isMgroup);
 }
 
-void EISISLinkStateDB::ProcessPsnpEntries(EISISStateMachine& engine, const std::vector<SnpEntry>& entries,
-                                          bool isMgroup)
+void EIsisSnps::ProcessPsnpEntries(EISISStateMachine& engine, const std::vector<SnpEntry>& entries, bool isMgroup)
 {
     if (entries.empty()) return;
-    std::vector<EIsisLSP>& store = GetStore(isMgroup);
-    auto firstIt = LowerBoundByLspId(store.begin(), store.end(), entries.front().lspId);
-    auto lastIt = UpperBoundByLspId(firstIt, store.end(), entries.back().lspId);
+    std::vector<EIsisLSP>& store = db.GetStore(isMgroup);
+    auto firstIt = EISISLinkStateDB::LowerBoundByLspId(store.begin(), store.end(), entries.front().lspId);
+    auto lastIt = EISISLinkStateDB::UpperBoundByLspId(firstIt, store.end(), entries.back().lspId);
     const size_t first = static_cast<size_t>(firstIt - store.begin());
     const size_t last = static_cast<size_t>(lastIt - store.begin());
     std::vector<EIsisLSP> added;
     // ISO 10589 7.3.17: on a LAN the designated IS answers what a PSNP asks
     // for, the LSPs of every system; the others leave the answer to it and
     // send only what they originate themselves.
-    const FloodFlag answer = IsPointToPoint(engine) || engine.isDis ? kAnswerSrm : kSetSrm;
+    const FloodFlag answer = db.IsPointToPoint(engine) || engine.isDis ? kAnswerSrm : kSetSrm;
     size_t p = first;
     for (const SnpEntry& q : entries) {
-        p = static_cast<size_t>(
-            LowerBoundByLspId(store.begin() + static_cast<std::ptrdiff_t>(p),
-                              store.begin() + static_cast<std::ptrdiff_t>(last), q.lspId) -
-            store.begin());
+        p = static_cast<size_t>(EISISLinkStateDB::LowerBoundByLspId(store.begin() + static_cast<std::ptrdiff_t>(p),
+                                                                    store.begin() + static_cast<std::ptrdiff_t>(last),
+                                                                    q.lspId) -
+                                store.begin());
         if (p < last && store[p].EqualsLspId(q.lspId)) {
-            if (!store[p].encoded) RegenerateLsp(store[p], scratchBlob, isMgroup);
+            if (!store[p].encoded) db.RegenerateLsp(store[p], db.scratchBlob, isMgroup);
             CompareSnpEntry(engine, q, store[p], isMgroup, answer);
         } else {
             AddSnpPlaceholder(q, added, isMgroup);
@@ -129,13 +128,13 @@ void EISISLinkStateDB::ProcessPsnpEntries(EISISStateMachine& engine, const std::
     MergeSnpPlaceholders(engine, first, last, added, isMgroup);
 }
 
-void EISISLinkStateDB::MergeSnpPlaceholders(EISISStateMachine& engine, size_t first, size_t last,
-                                            std::vector<EIsisLSP>& added, bool isMgroup)
+void EIsisSnps::MergeSnpPlaceholders(EISISStateMachine& engine, size_t first, size_t last, std::vector<EIsisLSP>& added,
+                                     bool isMgroup)
 {
     const size_t n = added.size();
     if (n == 0) return;
-    CountStoreChange(isMgroup, static_cast<int32_t>(n));
-    std::vector<EIsisLSP>& store = GetStore(isMgroup);
+    db.CountStoreChange(isMgroup, static_cast<int32_t>(n));
+    std::vector<EIsisLSP>& store = db.GetStore(isMgroup);
     const auto at = store.begin() + static_cast<std::ptrdiff_t>(last);
     store.insert(at, added.begin(), added.end());
     // Both runs are ordered and share no id.
@@ -145,8 +144,8 @@ void EISISLinkStateDB::MergeSnpPlaceholders(EISISStateMachine& engine, size_t fi
                        [](const EIsisLSP& a, const EIsisLSP& b) { return a.GetLspId() < b.GetLspId(); });
     for (EIsisLSP& placeholder : added) {
         // The store's entry of the id is the one requested.
-        auto stored = FindLsp(placeholder.GetLspId(), isMgroup);
-        ChangeFlag(engine, kSetSsn, stored != store.end() ? *stored : placeholder, isMgroup);
+        auto stored = db.FindLsp(placeholder.GetLspId(), isMgroup);
+        db.ChangeFlag(engine, kSetSsn, stored != store.end() ? *stored : placeholder, isMgroup);
     }
     added.clear();
 }

@@ -10,9 +10,10 @@
 // with the state only it uses, reaching the rest through the database:
 // eIsisSimulatedTopologies.h, eIsisLayer2Content.h, eIsisBgpLsReports.h,
 // eIsisNetworkRanges.h, eIsisRouteRanges.h, eIsisCustomTlvs.h,
-// eIsisNeighbours.h, eIsisSrv6Items.h, eIsisInterfaceAddresses.h and
-// eIsisConfiguredContent.h (one part calls another through the database as
-// well).
+// eIsisNeighbours.h, eIsisSrv6Items.h, eIsisInterfaceAddresses.h,
+// eIsisConfiguredContent.h, eIsisOwnPdus.h, eIsisSnps.h, eIsisReception.h,
+// eIsisLearnedLabels.h and eIsisOperations.h (one part calls another through
+// the database as well).
 //
 // Threads: one event at a time arrives through ProcessEvent on a dispatcher
 // thread of the handler's event generator; the engines call back into the
@@ -54,6 +55,7 @@
 #include "eIsisInterfaceAddresses.h"
 #include "eIsisLSP.h"
 #include "eIsisLayer2Content.h"
+#include "eIsisLearnedLabels.h"
 #include "eIsisLspId.h"
 #include "eIsisLspStore.h"
 #include "eIsisLspTimers.h"
@@ -61,12 +63,16 @@
 #include "eIsisNetworkRanges.h"
 #include "eIsisOwnFragments.h"
 #include "eIsisOwnLspFwd.h"
+#include "eIsisOperations.h"
+#include "eIsisOwnPdus.h"
 #include "eIsisPcepReport.h"
 #include "eIsisPseudonodeState.h"
+#include "eIsisReception.h"
 #include "eIsisRestartSync.h"
 #include "eIsisRouteRanges.h"
 #include "eIsisSimulatedTopologies.h"
 #include "eIsisSnpEntry.h"
+#include "eIsisSnps.h"
 #include "eIsisSrv6Items.h"
 #include "eLspTimerQueue.h"
 #include "ePortable.h"
@@ -207,7 +213,12 @@ class EISISLinkStateDB : public EEventListener,
                          public EIsisNeighbours,
                          public EIsisSrv6Items,
                          public EIsisInterfaceAddresses,
-                         public EIsisConfiguredContent {
+                         public EIsisConfiguredContent,
+                         public EIsisOwnPdus,
+                         public EIsisSnps,
+                         public EIsisReception,
+                         public EIsisLearnedLabels,
+                         public EIsisOperations {
 public:
     // Event kinds the handler posts to the database.
     enum EventKind : uint16_t {
@@ -337,31 +348,10 @@ public:
     void ExpectedLspTimerExpiry();
     void ClearExpectedLsps();
 
-    // --- operations on request ----------------------------------------------------------
-    // Results as in Result: kSuccess (replied here), or the reason.
-    int SetOverloadBit(bool on);
-    int RestartOnTheFly();
-    int StopHello();
-    int ResumeHello();
-
     // --- what the engines hand over (ISO 10589 7.3.15) --------------------------------
-    // An LSP (or MGROUP PDU) an engine accepted; `received` refers to the
-    // received PDU, encoded and no placeholder. Virtual: the engine's tests
-    // record what reaches the database.
-    virtual void ReceiveLSP(EISISStateMachine& engine, EIsisLSP& received, bool mgroupPdu);
-    // The entries of an accepted CSNP with its range, and of a PSNP; in PDU
-    // order, strictly ascending by LSP identifier.
-    virtual void ProcessCsnpEntries(EISISStateMachine& engine, const EIsisLspId& start, const EIsisLspId& end,
-                                    const std::vector<SnpEntry>& entries, bool isMgroup);
-    virtual void ProcessPsnpEntries(EISISStateMachine& engine, const std::vector<SnpEntry>& entries, bool isMgroup);
-
-    // The flags the database sets and clears on a circuit (ISO 10589
-    // 7.3.15). Every flag change of the database goes through ChangeFlag;
-    // virtual: the tests record them. kAnswerSrm sets SRM on the circuit
-    // whose neighbour showed that it lacks the stored copy (an older LSP,
-    // an older or missing SNP entry): an answer to that neighbour, which
-    // the router gives also for LSPs it does not flood.
-    enum FloodFlag : int { kSetSrm, kClearSrm, kSetSsn, kClearSsn, kAnswerSrm };
+    // The flags the database sets and clears on a circuit (FloodFlag of
+    // eIsisSnps.h). Every flag change of the database goes through
+    // ChangeFlag; virtual: the tests record them.
     virtual void ChangeFlag(EISISStateMachine& engine, FloodFlag flag, EIsisLSP& lsp, bool isMgroup);
     // What was learned from the LSP of the entry's id is withdrawn (the LSP
     // left the database, or a CSNP showed its copy to be corrupt).
@@ -523,36 +513,6 @@ public:
     void CleanupConfiguredLsps();
     // Frees the record of spbInstance.
     void DestroySpbInstance();
-    // Own PDUs and CLV builders (eISISLinkStateDBOwnPdus.cpp).
-    // A new empty own PDU (an MGROUP PDU, or an LSP of the level) with its
-    // header bits and authentication; the caller owns it.
-    EISISBaseLinkState* NewLspPdu(bool mgroup);
-    // A copy of an LSP or MGROUP PDU in a new object of its class.
-    static EISISBaseLinkState* ClonePdu(const EISISBaseLinkState* pdu);
-    // Encodes an own LSP into `blob`, its sequence number advanced unless
-    // its fragment's contents are those of its last image under that
-    // number.
-    void RegenerateLsp(EIsisLSP& lsp, EmProto_EBlob& blob, bool isMgroup);
-    void RegenerateLspIfStale(EIsisLSP& lsp, EmProto_EBlob& blob, bool isMgroup);
-    static EISISClvRouterCapability* NewRouterCapabilityClv(const EISISRouter& router);
-    // The same for a simulated topology node: its TE router id, its D and
-    // S flags.
-    static EISISClvRouterCapability* NewNodeRouterCapabilityClv(const EISISNetworkTopologyNode& node);
-    // An interface address CLV (132 or 232) holding the addresses from `at`
-    // on until it is full; `at` advances past them. Empty for other types.
-    static EISISClvPtr BuildInterfaceAddressClv(uint32_t type, std::vector<InterfaceAddressItem*>::const_iterator& at,
-                                                std::vector<InterfaceAddressItem*>::const_iterator end);
-    static EISISClvPtr BuildInterfaceAddressClv(uint32_t type, InterfaceAddressItem* const*& at,
-                                                InterfaceAddressItem* const* end);
-    static EISISClvPtr BuildInterfaceAddressClv(uint32_t type, std::vector<EmProto_EIPAddress>::const_iterator& at,
-                                                std::vector<EmProto_EIPAddress>::const_iterator end);
-    // The (type, value) MSD pairs of the enabled kinds; their byte count.
-    static int GetNodeMsdList(const EISISRouter& router, uint8_t* out);
-    static int GetLinkMsdList(const class EISISInterface& circuit, uint8_t* out);
-    // The router's first area address right-aligned in 4 bytes.
-    static uint8_t* GetAreaId(const EISISRouter& router, uint8_t* out);
-    // The label the SR capability ranges give a SID index; 0 for none.
-    static uint32_t SidIndexToLabel(const EISISClvRouterCapability& capability, uint32_t index);
     // The steps the assembly is made of.
     friend class EIsisOwnLspRun;
     void InstallLspEntry(EIsisLSP& entry, uint16_t lifetime, bool isMgroup);
@@ -688,6 +648,7 @@ public:
     // A new router capability CLV with the Router ID of routerCapabilityId
     // and flags 0 (RFC 7981); the caller owns it.
     EISISClvRouterCapability* NewRouterCapabilityClv();
+    using EIsisOwnPdus::NewRouterCapabilityClv;
     // The RBridges and nicknames a received LSP announces (the caller holds
     // lsdbLock); what a removed or purged LSP announced goes.
     // Both run while the store is being changed (the received copy not yet
@@ -757,7 +718,6 @@ public:
     EEventIsValidObject* expectedLspTimer = nullptr;
     EEventIsValidObject* lspTimerTick = nullptr;
     std::map<EIsisRouterId, HostNameRecord> hostNames EM_GUARDED_BY(lsdbLock);
-    std::map<EIsisRouterId, std::unique_ptr<EISISClvRouterCapability>> routerCapabilityCache;
     std::vector<boost::shared_ptr<EISISStateMachine>> stateMachines;
     std::string traceName;
     int32_t traceLevel = 7;
@@ -887,6 +847,11 @@ protected:
     friend class EIsisCustomTlvs;
     friend class EIsisRouteRanges;
     friend class EIsisNetworkRanges;
+    friend class EIsisOwnPdus;
+    friend class EIsisSnps;
+    friend class EIsisReception;
+    friend class EIsisLearnedLabels;
+    friend class EIsisOperations;
     // The port's IS-IS configuration root and its lock; null without one.
     EISISServer* GetServer() const;
     EmProto_ELock* GetServerLock() const;
@@ -922,21 +887,7 @@ private:
     void CountStoreChange(bool isMgroup, int32_t delta);
     EIsisLSP TransmitLookup(const EIsisLspId& id, bool isMgroup);
 
-    // LSP reception (eISISLinkStateDBReception.cpp).
-    // Synchronised: no restart or start (RFC 5306) is waiting for its LSPs.
-    bool IsSynchronized() const;
-    bool IsPointToPoint(const EISISStateMachine& engine) const;
-    void ReceiveOwnSystemLsp(EISISStateMachine& engine, EIsisLSP& received, bool mgroupPdu);
-    void ReceiveOtherLsp(EISISStateMachine& engine, EIsisLSP& received, bool mgroupPdu);
-    // The newer received copy goes into the store entry at `target`.
-    void InstallReceivedLsp(EISISStateMachine& engine, EIsisLSP& received, size_t target, bool mgroupPdu);
-    // A received copy of an own fragment with a higher sequence number (or
-    // another checksum) is taken over above it (ISO 10589 7.3.16.1).
-    // Purges a copy of an own system's LSP the router does not originate
-    // (PurgeOwnLsp) and sends the purge back on the receiving circuit.
-    void PurgeReceivedOwnLsp(EISISStateMachine& engine, EIsisLSP& received, bool mgroupPdu);
-    void TakeOverOwnLsp(EIsisOwnLsp* fragment, EIsisLSP& stored, uint32_t sequence, bool mgroupPdu);
-    void HandleSelfOriginatedLSPs(EISISStateMachine& engine, EIsisLSP& received);
+    // Restart bookkeeping of the update process.
     // With nothing expected any more and every handshake done, the engines
     // get "LSDB Sync" and the restart or start finishes; true when it did.
     bool CompleteSynchronization(const std::vector<CircuitNeighborRecord*>& engines, const char* text);
@@ -946,34 +897,12 @@ private:
     // LSP 0's store copy is replaced by a copy with the overload bit set
     // or cleared as asked (or left) and flooded with a fresh lifetime.
     void RefloodZerothLspCopy(EIsisLSP& stored, bool setOverload, bool clearOverload);
-    // StopHello and ResumeHello: every engine's hellos stopped or resumed
-    // (the resumed ones send one at once).
-    int ChangeHellos(bool stop);
-    // The success reply of an operation on request.
-    void ReplyRequestDone();
     // Learning from a received LSP (ISO 10589 9.8 dynamic host names,
     // RFC 8667 prefix SIDs, group records); called before the store takes it.
     void ProcessReceivedLspContents(EIsisLSP& received);
     // The withdrawal of what the indexed copy of an LSP id contributed;
     // the caller holds lsdbLock.
     void WithdrawIndexedContents(const EIsisLspId& id) EM_REQUIRES(lsdbLock);
-    // The prefix SIDs of CLVs 135, 236 and 237 as labels of the router's
-    // learned-label table; true when the table got its first prefix.
-    bool LearnPrefixLabels(EISISRouter& router, EISISBaseLinkState& pdu);
-    bool LearnLabel(EISISRouter& router, EISISBaseLinkState& pdu, const EmProto_EIPMaskedAddress& prefix,
-                    uint32_t sid, uint8_t flags);
-    void SendSrUpdate();
-
-    // Sequence-number PDUs (eISISLinkStateDBSnp.cpp).
-    // `answer`: the flag that sends the stored copy when it is newer
-    // (kAnswerSrm where the neighbour's SNP is answered, else kSetSrm).
-    void CompareSnpEntry(EISISStateMachine& engine, const SnpEntry& entry, EIsisLSP& stored, bool isMgroup,
-                         FloodFlag answer);
-    bool AddSnpPlaceholder(const SnpEntry& entry, std::vector<EIsisLSP>& added, bool isMgroup);
-    // The placeholders join the store after the compared range
-    // [first, last) and are requested on the receiving circuit.
-    void MergeSnpPlaceholders(EISISStateMachine& engine, size_t first, size_t last, std::vector<EIsisLSP>& added,
-                              bool isMgroup);
 
     // The tick (eISISLinkStateDBTimers.cpp).
     void RunTick();

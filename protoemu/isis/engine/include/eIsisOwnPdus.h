@@ -1,0 +1,67 @@
+// EIsisOwnPdus: the router's own PDUs in one level's database and the small
+// CLVs the assembly places in them: a new empty fragment with its header
+// bits and authentication, a copy of a PDU, the wire image of an own LSP,
+// the router capability (RFC 7981) and interface address CLVs, the MSD
+// lists (RFC 8491) and the SID-to-label mapping of the SR capability ranges
+// (RFC 8667 2.1). It is a part the database is made of; the settings the
+// header bits come from, the store and the own fragments are the
+// database's.
+//
+// Threads: the dispatcher thread of the database only; no lock of its own.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "eIPAddress.h"
+#include "eISISClv.h"
+#include "eIsisOwnLspFwd.h"
+
+class EISISBaseLinkState;
+class EISISClvRouterCapability;
+class EISISInterface;
+class EISISLinkStateDB;
+class EISISNetworkTopologyNode;
+class EISISRouter;
+class EIsisLSP;
+class EmProto_EBlob;
+
+class EIsisOwnPdus {
+public:
+    explicit EIsisOwnPdus(EISISLinkStateDB& database) : db(database) {}
+    EIsisOwnPdus(const EIsisOwnPdus&) = delete;
+    EIsisOwnPdus& operator=(const EIsisOwnPdus&) = delete;
+
+    // A new empty own PDU (an MGROUP PDU, or an LSP of the level) with its
+    // header bits and authentication; the caller owns it.
+    EISISBaseLinkState* NewLspPdu(bool mgroup);
+    // A copy of an LSP or MGROUP PDU in a new object of its class.
+    static EISISBaseLinkState* ClonePdu(const EISISBaseLinkState* pdu);
+    // Encodes an own LSP into `blob`, its sequence number advanced unless
+    // its fragment's contents are those of its last image under that
+    // number.
+    void RegenerateLsp(EIsisLSP& lsp, EmProto_EBlob& blob, bool isMgroup);
+    void RegenerateLspIfStale(EIsisLSP& lsp, EmProto_EBlob& blob, bool isMgroup);
+    static EISISClvRouterCapability* NewRouterCapabilityClv(const EISISRouter& router);
+    // The same for a simulated topology node: its TE router id, its D and
+    // S flags.
+    static EISISClvRouterCapability* NewNodeRouterCapabilityClv(const EISISNetworkTopologyNode& node);
+    // An interface address CLV (132 or 232) holding the addresses from `at`
+    // on until it is full; `at` advances past them. Empty for other types.
+    static EISISClvPtr BuildInterfaceAddressClv(uint32_t type, std::vector<InterfaceAddressItem*>::const_iterator& at,
+                                                std::vector<InterfaceAddressItem*>::const_iterator end);
+    static EISISClvPtr BuildInterfaceAddressClv(uint32_t type, InterfaceAddressItem* const*& at,
+                                                InterfaceAddressItem* const* end);
+    static EISISClvPtr BuildInterfaceAddressClv(uint32_t type, std::vector<EmProto_EIPAddress>::const_iterator& at,
+                                                std::vector<EmProto_EIPAddress>::const_iterator end);
+    // The (type, value) MSD pairs of the enabled kinds; their byte count.
+    static int GetNodeMsdList(const EISISRouter& router, uint8_t* out);
+    static int GetLinkMsdList(const EISISInterface& circuit, uint8_t* out);
+    // The router's first area address right-aligned in 4 bytes.
+    static uint8_t* GetAreaId(const EISISRouter& router, uint8_t* out);
+    // The label the SR capability ranges give a SID index; 0 for none.
+    static uint32_t SidIndexToLabel(const EISISClvRouterCapability& capability, uint32_t index);
+
+private:
+    EISISLinkStateDB& db;
+};
