@@ -4,6 +4,7 @@
 #include <string>
 
 #include "eArchive.h"
+#include "eISISVersionedRows.h"
 
 // ---- VLAN tags of an I-SID range ----
 
@@ -111,26 +112,49 @@ bool EISISSPBNodeIsidValues::Edit(uint32_t id, EmProto_EArchive& ar)
     }
 }
 
+namespace {
+
+using IsidRow = EISISVersionedRows::Row<EISISSPBNodeIsidValues>;
+template <auto... M>
+constexpr IsidRow IsidField(int since)
+{
+    return EISISVersionedRows::Field<EISISSPBNodeIsidValues, M...>(since);
+}
+
+constexpr IsidRow kIsidRows[] = {
+    IsidField<&EISISSPBNodeIsidValues::mac23>(5),
+    IsidField<&EISISSPBNodeIsidValues::mac22>(4),
+    IsidField<&EISISSPBNodeIsidValues::settings, &EISISSPBIsidSettings::vlanEnabled>(3),
+    IsidField<&EISISSPBNodeIsidValues::settings, &EISISSPBIsidSettings::vlanTags>(3),
+    EISISVersionedRows::LocalId<EISISSPBNodeIsidValues>(2),
+    IsidField<&EISISSPBNodeIsidValues::enabled>(1),
+    IsidField<&EISISSPBNodeIsidValues::tBit>(1),
+    IsidField<&EISISSPBNodeIsidValues::rBit>(1),
+    IsidField<&EISISSPBNodeIsidValues::isid>(1),
+    IsidField<&EISISSPBNodeIsidValues::isid2>(1),
+    IsidField<&EISISSPBNodeIsidValues::vlanId7>(1),
+    IsidField<&EISISSPBNodeIsidValues::vlanId8>(1),
+    IsidField<&EISISSPBNodeIsidValues::vlanId9>(1),
+    IsidField<&EISISSPBNodeIsidValues::vlanId10>(1),
+    IsidField<&EISISSPBNodeIsidValues::vlanId11>(1),
+    IsidField<&EISISSPBNodeIsidValues::vlanId12>(1),
+    IsidField<&EISISSPBNodeIsidValues::vlanId15>(1),
+    IsidField<&EISISSPBNodeIsidValues::mac13>(1),
+    IsidField<&EISISSPBNodeIsidValues::mac14>(1),
+    IsidField<&EISISSPBNodeIsidValues::trMode>(1),
+    IsidField<&EISISSPBNodeIsidValues::byte6>(1),
+};
+
+}  // namespace
+
 void EISISSPBNodeIsidValues::Write(EmProto_EArchive& ar, uint32_t localId) const
 {
-    ar << mac23 << mac22 << settings.vlanEnabled << settings.vlanTags << localId << enabled << tBit << rBit << isid
-       << isid2 << vlanId7 << vlanId8 << vlanId9 << vlanId10 << vlanId11 << vlanId12 << vlanId15 << mac13 << mac14
-       << trMode << byte6;
+    EISISVersionedRows::Write<EISISSPBNodeIsidValues>(kIsidRows, *this, localId, ar);
 }
 
 bool EISISSPBNodeIsidValues::Read(EmProto_EArchive& ar, int version, uint32_t& localId)
 {
-    switch (version) {
-    case 5: ar >> mac23; [[fallthrough]];
-    case 4: ar >> mac22; [[fallthrough]];
-    case 3: ar >> settings.vlanEnabled >> settings.vlanTags; [[fallthrough]];
-    case 2: ar >> localId; [[fallthrough]];
-    case 1: break;
-    default: return false;
-    }
-    ar >> enabled >> tBit >> rBit >> isid >> isid2 >> vlanId7 >> vlanId8 >> vlanId9 >> vlanId10 >> vlanId11 >>
-        vlanId12 >> vlanId15 >> mac13 >> mac14 >> trMode >> byte6;
-    return true;
+    return EISISVersionedRows::Read<EISISSPBNodeIsidValues>(kIsidRows, kVersion, *this, version, localId, ar);
 }
 
 // ---- base VID values ----
@@ -154,22 +178,36 @@ bool EISISSPBNodeBaseVidValues::Edit(uint32_t id, EmProto_EArchive& ar)
     }
 }
 
+namespace {
+
+using BaseVidRow = EISISVersionedRows::Row<EISISSPBNodeBaseVidValues>;
+template <auto M>
+constexpr BaseVidRow BaseVidField(int since)
+{
+    return EISISVersionedRows::Field<EISISSPBNodeBaseVidValues, M>(since);
+}
+
+constexpr BaseVidRow kBaseVidRows[] = {
+    BaseVidField<&EISISSPBNodeBaseVidValues::vlanTag>(4),
+    BaseVidField<&EISISSPBNodeBaseVidValues::nextIsid>(3),
+    EISISVersionedRows::LocalId<EISISSPBNodeBaseVidValues>(2),
+    BaseVidField<&EISISSPBNodeBaseVidValues::enabled>(1),
+    BaseVidField<&EISISSPBNodeBaseVidValues::uFlag>(1),
+    BaseVidField<&EISISSPBNodeBaseVidValues::mac>(1),
+    BaseVidField<&EISISSPBNodeBaseVidValues::ectAlgorithmIndex>(1),
+    BaseVidField<&EISISSPBNodeBaseVidValues::baseVid>(1),
+};
+
+}  // namespace
+
 void EISISSPBNodeBaseVidValues::Write(EmProto_EArchive& ar, uint32_t localId) const
 {
-    ar << vlanTag << nextIsid << localId << enabled << uFlag << mac << ectAlgorithmIndex << baseVid;
+    EISISVersionedRows::Write<EISISSPBNodeBaseVidValues>(kBaseVidRows, *this, localId, ar);
 }
 
 bool EISISSPBNodeBaseVidValues::Read(EmProto_EArchive& ar, int version, uint32_t& localId)
 {
-    switch (version) {
-    case 4: ar >> vlanTag; [[fallthrough]];
-    case 3: ar >> nextIsid; [[fallthrough]];
-    case 2: ar >> localId; [[fallthrough]];
-    case 1: break;
-    default: return false;
-    }
-    ar >> enabled >> uFlag >> mac >> ectAlgorithmIndex >> baseVid;
-    return true;
+    return EISISVersionedRows::Read<EISISSPBNodeBaseVidValues>(kBaseVidRows, kVersion, *this, version, localId, ar);
 }
 
 // ---- MCID texts ----

@@ -1,0 +1,58 @@
+// Rows of a value struct whose version word its owner reads: each row is a
+// word of the archive and the first version that carries it. Archive order
+// is row order, so a struct whose newer versions put their additions in
+// front lists them first. The owner's local ID travels beside the struct
+// and has a row of its own.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "eArchive.h"
+
+namespace EISISVersionedRows {
+
+template <class V>
+struct Row {
+    int since = 1;
+    void (*write)(const V&, uint32_t localId, EmProto_EArchive&) = nullptr;
+    void (*read)(V&, uint32_t& localId, EmProto_EArchive&) = nullptr;
+};
+
+// A member of the struct, or a member of its member: `M` walks from the
+// struct to the word.
+template <class V, auto... M>
+constexpr Row<V> Field(int since)
+{
+    return {since, [](const V& v, uint32_t, EmProto_EArchive& ar) { ar << (v .* ... .* M); },
+            [](V& v, uint32_t&, EmProto_EArchive& ar) { ar >> (v .* ... .* M); }};
+}
+
+// The owner's local ID.
+template <class V>
+constexpr Row<V> LocalId(int since)
+{
+    return {since, [](const V&, uint32_t localId, EmProto_EArchive& ar) { ar << localId; },
+            [](V&, uint32_t& localId, EmProto_EArchive& ar) { ar >> localId; }};
+}
+
+// Every row, in order.
+template <class V>
+void Write(std::span<const Row<V>> rows, const V& v, uint32_t localId, EmProto_EArchive& ar)
+{
+    for (const Row<V>& row : rows) row.write(v, localId, ar);
+}
+
+// The rows `version` carries; false, before reading anything, for a version
+// outside 1 to `newest`.
+template <class V>
+bool Read(std::span<const Row<V>> rows, int newest, V& v, int version, uint32_t& localId, EmProto_EArchive& ar)
+{
+    if (version < 1 || version > newest) return false;
+    for (const Row<V>& row : rows) {
+        if (row.since <= version) row.read(v, localId, ar);
+    }
+    return true;
+}
+
+}  // namespace EISISVersionedRows
