@@ -84,17 +84,51 @@ constexpr EmProto_eHal::ConfigField<C> RetiredRow(const char* name, unsigned fir
     return EmProto_eHal::ConfigRows<C>::Hook(name, ReadRetired<C, T...>, WriteRetired<C, T...>).Archived(first, last);
 }
 
+// An item's parts in turn; with no parts named, the item itself.
+template <auto... Parts, class T>
+void WriteItem(EmProto_EArchive& ar, const T& item)
+{
+    if constexpr (sizeof...(Parts) == 0) {
+        ar << item;
+    } else {
+        ((ar << item.*Parts), ...);
+    }
+}
+
+template <auto... Parts, class T>
+void ReadItem(EmProto_EArchive& ar, T& item)
+{
+    if constexpr (sizeof...(Parts) == 0) {
+        ar >> item;
+    } else {
+        ((ar >> item.*Parts), ...);
+    }
+}
+
 // Each element of the array member `Array`, its parts in turn.
 template <class C, auto Array, auto... Parts>
 void WriteEach(const C& c, EmProto_EArchive& ar)
 {
-    for (const auto& item : c.*Array) ((ar << item.*Parts), ...);
+    for (const auto& item : c.*Array) WriteItem<Parts...>(ar, item);
 }
 
 template <class C, auto Array, auto... Parts>
 void ReadEach(C& c, EmProto_EArchive& ar)
 {
-    for (auto& item : c.*Array) ((ar >> item.*Parts), ...);
+    for (auto& item : c.*Array) ReadItem<Parts...>(ar, item);
+}
+
+// The same for the array member `Array` of the member object `Block`.
+template <class C, auto Block, auto Array, auto... Parts>
+void WriteEachIn(const C& c, EmProto_EArchive& ar)
+{
+    for (const auto& item : (c.*Block).*Array) WriteItem<Parts...>(ar, item);
+}
+
+template <class C, auto Block, auto Array, auto... Parts>
+void ReadEachIn(C& c, EmProto_EArchive& ar)
+{
+    for (auto& item : (c.*Block).*Array) ReadItem<Parts...>(ar, item);
 }
 
 template <class C, auto Array, auto... Parts>
