@@ -85,33 +85,6 @@ void EISISSPBNodeIsidValues::SetTrMode(uint32_t mode)
     tBit = rBit = trMode == 1;
 }
 
-bool EISISSPBNodeIsidValues::Edit(uint32_t id, EmProto_EArchive& ar)
-{
-    if (VlanField(id) != nullptr) {
-        SetVlanId(id, ar.GetUnsigned());
-        return true;
-    }
-    switch (id) {
-    case 0: ar >> enabled; return true;
-    case 1: SetIsid(ar.GetUnsigned()); return true;
-    case 2: SetIsid2(ar.GetUnsigned()); return true;
-    case 3: SetTrMode(ar.GetUnsigned()); return true;
-    case 4: ar >> tBit; return true;
-    case 5: ar >> rBit; return true;
-    case 6: byte6 = static_cast<uint8_t>(ar.GetUnsigned()); return true;
-    case 13: ar >> mac13; return true;
-    case 14: ar >> mac14; return true;
-    case 17: ar >> settings.vlanEnabled; return true;
-    case 18:
-    case 19:
-    case 20:
-    case 21: return settings.EditTag(id, ar.GetUnsigned());
-    case 22: ar >> mac22; return true;
-    case 23: ar >> mac23; return true;
-    default: return false;
-    }
-}
-
 namespace {
 
 using IsidRow = EISISVersionedRows::Row<EISISSPBNodeIsidValues>;
@@ -122,14 +95,14 @@ constexpr IsidRow IsidField(int since)
 }
 
 constexpr IsidRow kIsidRows[] = {
-    IsidField<&EISISSPBNodeIsidValues::mac23>(5),
-    IsidField<&EISISSPBNodeIsidValues::mac22>(4),
-    IsidField<&EISISSPBNodeIsidValues::settings, &EISISSPBIsidSettings::vlanEnabled>(3),
+    IsidField<&EISISSPBNodeIsidValues::mac23>(5).Edit(23),
+    IsidField<&EISISSPBNodeIsidValues::mac22>(4).Edit(22),
+    IsidField<&EISISSPBNodeIsidValues::settings, &EISISSPBIsidSettings::vlanEnabled>(3).Edit(17),
     IsidField<&EISISSPBNodeIsidValues::settings, &EISISSPBIsidSettings::vlanTags>(3),
     EISISVersionedRows::LocalId<EISISSPBNodeIsidValues>(2),
-    IsidField<&EISISSPBNodeIsidValues::enabled>(1),
-    IsidField<&EISISSPBNodeIsidValues::tBit>(1),
-    IsidField<&EISISSPBNodeIsidValues::rBit>(1),
+    IsidField<&EISISSPBNodeIsidValues::enabled>(1).Edit(0),
+    IsidField<&EISISSPBNodeIsidValues::tBit>(1).Edit(4),
+    IsidField<&EISISSPBNodeIsidValues::rBit>(1).Edit(5),
     IsidField<&EISISSPBNodeIsidValues::isid>(1),
     IsidField<&EISISSPBNodeIsidValues::isid2>(1),
     IsidField<&EISISSPBNodeIsidValues::vlanId7>(1),
@@ -139,13 +112,32 @@ constexpr IsidRow kIsidRows[] = {
     IsidField<&EISISSPBNodeIsidValues::vlanId11>(1),
     IsidField<&EISISSPBNodeIsidValues::vlanId12>(1),
     IsidField<&EISISSPBNodeIsidValues::vlanId15>(1),
-    IsidField<&EISISSPBNodeIsidValues::mac13>(1),
-    IsidField<&EISISSPBNodeIsidValues::mac14>(1),
+    IsidField<&EISISSPBNodeIsidValues::mac13>(1).Edit(13),
+    IsidField<&EISISSPBNodeIsidValues::mac14>(1).Edit(14),
     IsidField<&EISISSPBNodeIsidValues::trMode>(1),
     IsidField<&EISISSPBNodeIsidValues::byte6>(1),
 };
 
 }  // namespace
+
+bool EISISSPBNodeIsidValues::Edit(uint32_t id, EmProto_EArchive& ar)
+{
+    if (VlanField(id) != nullptr) {
+        SetVlanId(id, ar.GetUnsigned());
+        return true;
+    }
+    switch (id) {
+    case 1: SetIsid(ar.GetUnsigned()); return true;
+    case 2: SetIsid2(ar.GetUnsigned()); return true;
+    case 3: SetTrMode(ar.GetUnsigned()); return true;
+    case 6: byte6 = static_cast<uint8_t>(ar.GetUnsigned()); return true;
+    case 18:
+    case 19:
+    case 20:
+    case 21: return settings.EditTag(id, ar.GetUnsigned());
+    default: return EISISVersionedRows::Edit<EISISSPBNodeIsidValues>(kIsidRows, *this, id, ar);
+    }
+}
 
 void EISISSPBNodeIsidValues::Write(EmProto_EArchive& ar, uint32_t localId) const
 {
@@ -165,19 +157,6 @@ uint32_t EISISSPBNodeBaseVidValues::NumberIsid(uint32_t isid)
     return std::min(nextIsid++, EISISSPBNodeIsidValues::kMaxIsid);
 }
 
-bool EISISSPBNodeBaseVidValues::Edit(uint32_t id, EmProto_EArchive& ar)
-{
-    switch (id) {
-    case 1: SetBaseVid(static_cast<uint16_t>(ar.GetUnsigned())); return true;
-    case 2: ectAlgorithmIndex = static_cast<uint8_t>(ar.GetUnsigned()); return true;
-    case 3: ar >> mac; return true;
-    case 4: ar >> uFlag; return true;
-    case 6: vlanTag = EISISSPBTag::WithPriority(vlanTag, static_cast<uint16_t>(ar.GetUnsigned())); return true;
-    case 7: vlanTag = EISISSPBTag::WithTpid(vlanTag, ar.GetUnsigned()); return true;
-    default: return false;
-    }
-}
-
 namespace {
 
 using BaseVidRow = EISISVersionedRows::Row<EISISSPBNodeBaseVidValues>;
@@ -192,13 +171,24 @@ constexpr BaseVidRow kBaseVidRows[] = {
     BaseVidField<&EISISSPBNodeBaseVidValues::nextIsid>(3),
     EISISVersionedRows::LocalId<EISISSPBNodeBaseVidValues>(2),
     BaseVidField<&EISISSPBNodeBaseVidValues::enabled>(1),
-    BaseVidField<&EISISSPBNodeBaseVidValues::uFlag>(1),
-    BaseVidField<&EISISSPBNodeBaseVidValues::mac>(1),
+    BaseVidField<&EISISSPBNodeBaseVidValues::uFlag>(1).Edit(4),
+    BaseVidField<&EISISSPBNodeBaseVidValues::mac>(1).Edit(3),
     BaseVidField<&EISISSPBNodeBaseVidValues::ectAlgorithmIndex>(1),
     BaseVidField<&EISISSPBNodeBaseVidValues::baseVid>(1),
 };
 
 }  // namespace
+
+bool EISISSPBNodeBaseVidValues::Edit(uint32_t id, EmProto_EArchive& ar)
+{
+    switch (id) {
+    case 1: SetBaseVid(static_cast<uint16_t>(ar.GetUnsigned())); return true;
+    case 2: ectAlgorithmIndex = static_cast<uint8_t>(ar.GetUnsigned()); return true;
+    case 6: vlanTag = EISISSPBTag::WithPriority(vlanTag, static_cast<uint16_t>(ar.GetUnsigned())); return true;
+    case 7: vlanTag = EISISSPBTag::WithTpid(vlanTag, ar.GetUnsigned()); return true;
+    default: return EISISVersionedRows::Edit<EISISSPBNodeBaseVidValues>(kBaseVidRows, *this, id, ar);
+    }
+}
 
 void EISISSPBNodeBaseVidValues::Write(EmProto_EArchive& ar, uint32_t localId) const
 {

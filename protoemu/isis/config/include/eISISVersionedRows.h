@@ -2,7 +2,8 @@
 // word of the archive and the first version that carries it. Archive order
 // is row order, so a struct whose newer versions put their additions in
 // front lists them first. The owner's local ID travels beside the struct
-// and has a row of its own.
+// and has a row of its own. A row that names an edit ID reads its word for
+// that edit too.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,14 @@ struct Row {
     int since = 1;
     void (*write)(const V&, uint32_t localId, EmProto_EArchive&) = nullptr;
     void (*read)(V&, uint32_t& localId, EmProto_EArchive&) = nullptr;
+    int editId = -1;
+
+    constexpr Row Edit(int id) const
+    {
+        Row row = *this;
+        row.editId = id;
+        return row;
+    }
 };
 
 // A member of the struct, or a member of its member: `M` walks from the
@@ -53,6 +62,21 @@ bool Read(std::span<const Row<V>> rows, int newest, V& v, int version, uint32_t&
         if (row.since <= version) row.read(v, localId, ar);
     }
     return true;
+}
+
+// The edit `id` read into the row that names it; false, without reading,
+// when no row does.
+template <class V>
+bool Edit(std::span<const Row<V>> rows, V& v, uint32_t id, EmProto_EArchive& ar)
+{
+    for (const Row<V>& row : rows) {
+        if (row.editId >= 0 && static_cast<uint32_t>(row.editId) == id) {
+            uint32_t unused = 0;
+            row.read(v, unused, ar);
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace EISISVersionedRows
