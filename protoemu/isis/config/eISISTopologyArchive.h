@@ -105,6 +105,21 @@ void ReadItem(EmProto_EArchive& ar, T& item)
     }
 }
 
+// A part list named once, for its writer and its reader.
+template <auto... Parts>
+struct PartList {
+    template <class T>
+    static void Write(EmProto_EArchive& ar, const T& item)
+    {
+        WriteItem<Parts...>(ar, item);
+    }
+    template <class T>
+    static void Read(EmProto_EArchive& ar, T& item)
+    {
+        ReadItem<Parts...>(ar, item);
+    }
+};
+
 // Each element of the array member `Array`, its parts in turn.
 template <class C, auto Array, auto... Parts>
 void WriteEach(const C& c, EmProto_EArchive& ar)
