@@ -48,26 +48,13 @@ ELSRouteRangeListFactory::Holder RangeLists()
     return ELSRouteRangeListFactory::Holder(new EISISRouteRangeListFactory());
 }
 
-// A retired value keeps its place: written as a fixed value, read and
+// A retired value keeps its place: written as a zero value, read and
 // dropped.
-template <class T>
-void Drop(EmProto_EArchive& ar)
-{
-    T dropped{};
-    ar >> dropped;
-}
+template <class... T>
+constexpr auto* WriteRetired = &EISISTopologyArchive::WriteRetired<EISISRouter, T...>;
 
 template <class... T>
-void WriteRetired(const EISISRouter&, EmProto_EArchive& ar)
-{
-    ((ar << T{}), ...);
-}
-
-template <class... T>
-void ReadRetired(EISISRouter&, EmProto_EArchive& ar)
-{
-    (Drop<T>(ar), ...);
-}
+constexpr auto* ReadRetired = &EISISTopologyArchive::ReadRetired<EISISRouter, T...>;
 
 void WriteBase(const EISISRouter& r, EmProto_EArchive& ar)
 {
@@ -82,7 +69,7 @@ void ReadBase(EISISRouter& r, EmProto_EArchive& ar)
 // Routers held user LSPs up to version 1; they are read and dropped.
 void ReadUserLsps(EISISRouter&, EmProto_EArchive& ar)
 {
-    Drop<EmProto_eHal::EUniqueIDMapComponent2<EISISUserLSP>>(ar);
+    EISISTopologyArchive::Skip<EmProto_eHal::EUniqueIDMapComponent2<EISISUserLSP>>(ar);
 }
 
 }  // namespace
