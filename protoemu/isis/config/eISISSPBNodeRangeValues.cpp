@@ -4,6 +4,7 @@
 #include <string>
 
 #include "eArchive.h"
+#include "eISISArchiveParts.h"
 #include "eISISVersionedRows.h"
 
 // ---- VLAN tags of an I-SID range ----
@@ -213,15 +214,22 @@ void EISISSPBMcidTexts::Edit(unsigned index, EmProto_EArchive& ar)
     }
 }
 
+namespace {
+
+using McidParts = EISISArchiveParts::PartList<&EISISSPBMcidTexts::name, &EISISSPBMcidTexts::digest,
+                                              &EISISSPBMcidTexts::auxName, &EISISSPBMcidTexts::auxDigest>;
+
+}  // namespace
+
 void EISISSPBMcidTexts::Write(EmProto_EArchive& ar) const
 {
-    ar << name << digest << auxName << auxDigest;
+    McidParts::Write(ar, *this);
 }
 
 void EISISSPBMcidTexts::Read(EmProto_EArchive& ar, bool cut)
 {
     if (!cut) {
-        ar >> name >> digest >> auxName >> auxDigest;
+        McidParts::Read(ar, *this);
         return;
     }
     for (unsigned index = 0; index < 4; ++index) Edit(index, ar);
