@@ -142,12 +142,12 @@ bool EISISSPBNodeIsidValues::Edit(uint32_t id, EmProto_EArchive& ar)
 
 void EISISSPBNodeIsidValues::Write(EmProto_EArchive& ar, uint32_t localId) const
 {
-    EISISVersionedRows::Write<EISISSPBNodeIsidValues>(kIsidRows, *this, localId, ar);
+    EISISVersionedRows::Write<EISISSPBNodeIsidValues>(kIsidRows, kVersion, *this, localId, ar);
 }
 
-bool EISISSPBNodeIsidValues::Read(EmProto_EArchive& ar, int version, uint32_t& localId)
+bool EISISSPBNodeIsidValues::Read(EmProto_EArchive& ar, uint32_t& localId)
 {
-    return EISISVersionedRows::Read<EISISSPBNodeIsidValues>(kIsidRows, kVersion, *this, version, localId, ar);
+    return EISISVersionedRows::Read<EISISSPBNodeIsidValues>(kIsidRows, kVersion, *this, localId, ar);
 }
 
 // ---- base VID values ----
@@ -193,12 +193,12 @@ bool EISISSPBNodeBaseVidValues::Edit(uint32_t id, EmProto_EArchive& ar)
 
 void EISISSPBNodeBaseVidValues::Write(EmProto_EArchive& ar, uint32_t localId) const
 {
-    EISISVersionedRows::Write<EISISSPBNodeBaseVidValues>(kBaseVidRows, *this, localId, ar);
+    EISISVersionedRows::Write<EISISSPBNodeBaseVidValues>(kBaseVidRows, kVersion, *this, localId, ar);
 }
 
-bool EISISSPBNodeBaseVidValues::Read(EmProto_EArchive& ar, int version, uint32_t& localId)
+bool EISISSPBNodeBaseVidValues::Read(EmProto_EArchive& ar, uint32_t& localId)
 {
-    return EISISVersionedRows::Read<EISISSPBNodeBaseVidValues>(kBaseVidRows, kVersion, *this, version, localId, ar);
+    return EISISVersionedRows::Read<EISISSPBNodeBaseVidValues>(kBaseVidRows, kVersion, *this, localId, ar);
 }
 
 // ---- MCID texts ----

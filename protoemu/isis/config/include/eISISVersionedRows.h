@@ -1,5 +1,6 @@
-// Rows of a value struct whose version word its owner reads: each row is a
-// word of the archive and the first version that carries it. Archive order
+// Rows of a value struct that its owner archives with a version word of its
+// own: each row is a word of the archive and the first version that
+// carries it. Archive order
 // is row order, so a struct whose newer versions put their additions in
 // front lists them first. The owner's local ID travels beside the struct
 // and has a row of its own. A row that names an edit ID reads its word for
@@ -45,18 +46,20 @@ constexpr Row<V> LocalId(int since)
             [](V&, uint32_t& localId, EmProto_EArchive& ar) { ar >> localId; }};
 }
 
-// Every row, in order.
+// The version word `newest` (a signed token), then every row, in order.
 template <class V>
-void Write(std::span<const Row<V>> rows, const V& v, uint32_t localId, EmProto_EArchive& ar)
+void Write(std::span<const Row<V>> rows, int newest, const V& v, uint32_t localId, EmProto_EArchive& ar)
 {
+    ar << newest;
     for (const Row<V>& row : rows) row.write(v, localId, ar);
 }
 
-// The rows `version` carries; false, before reading anything, for a version
-// outside 1 to `newest`.
+// The version word, then the rows its version carries; false, before
+// reading anything else, for a version outside 1 to `newest`.
 template <class V>
-bool Read(std::span<const Row<V>> rows, int newest, V& v, int version, uint32_t& localId, EmProto_EArchive& ar)
+bool Read(std::span<const Row<V>> rows, int newest, V& v, uint32_t& localId, EmProto_EArchive& ar)
 {
+    const int version = ar.GetSigned();
     if (version < 1 || version > newest) return false;
     for (const Row<V>& row : rows) {
         if (row.since <= version) row.read(v, localId, ar);
