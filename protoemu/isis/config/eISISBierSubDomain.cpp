@@ -3,6 +3,7 @@
 
 
 #include "eArchive.h"
+#include "eISISArchiveParts.h"
 #include "eISISRouter.h"
 
 namespace {
@@ -49,7 +50,7 @@ void EISISBierSubDomain::ReadEncapsulations(EISISBierSubDomain& d, EmProto_EArch
     const unsigned count = ar.GetCount(kReader);
     if (count > ar.Remaining() / 6) EMPROTO_SERIALIZE_ERROR(kReader);
     d.m_encapsulations.resize(count);
-    for (auto& e : d.m_encapsulations) ar >> e;
+    EISISArchiveParts::ReadEach<EISISBierSubDomain, &EISISBierSubDomain::m_encapsulations>(d, ar);
 }
 
 const EmProto_eHal::ConfigFields<EISISBierSubDomain>& EISISBierSubDomain::Fields()

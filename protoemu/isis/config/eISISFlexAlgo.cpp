@@ -3,6 +3,7 @@
 
 
 #include "eArchive.h"
+#include "eISISArchiveParts.h"
 #include "eISISInterface.h"
 #include "eISISRouter.h"
 
@@ -18,7 +19,7 @@ constexpr const char* kFlexError = "EmProto_EArchive::Flex SerializeError()";
 void EISISRouterFlexAlgo::WriteSubTlvs(const EISISRouterFlexAlgo& f, EmProto_EArchive& ar)
 {
     ar << static_cast<uint8_t>(f.subTlvs.size());
-    for (const auto& s : f.subTlvs) ar << s;
+    EISISArchiveParts::WriteEach<EISISRouterFlexAlgo, &EISISRouterFlexAlgo::subTlvs>(f, ar);
 }
 
 // The sub-TLVs grow tlvLength as they are added; the archive's own value,

@@ -10,6 +10,7 @@
 #include "eISISRouter.h"
 #include "eISISServer.h"
 #include "eISISConfigFields.h"
+#include "eISISTopologyArchive.h"
 #include "eInterfaceItem.h"
 
 // ---------------------------------------------------------------------------
@@ -408,16 +409,6 @@ bool EditInterfaceMacLength(InterfaceSelection interfaces, EmProto_eHal::FieldIt
 
 }  // namespace
 
-void EISISInterface::WriteMsds(const EISISInterface& i, EmProto_EArchive& ar)
-{
-    for (const MsdEntry& entry : i.msd) ar << entry.enabled << entry.value;
-}
-
-void EISISInterface::ReadMsds(EISISInterface& i, EmProto_EArchive& ar)
-{
-    for (MsdEntry& entry : i.msd) ar >> entry.enabled >> entry.value;
-}
-
 // The count, then as many values (0 for those the list lacks).
 void EISISInterface::WriteSrlgs(const EISISInterface& i, EmProto_EArchive& ar)
 {
@@ -509,7 +500,11 @@ const EmProto_eHal::ConfigFields<EISISInterface>& EISISInterface::Fields()
             .NotReset(),
         F::Member<&R::linkMsdEnabled>("linkMsdEnabled").Archived(16, kLast),
         // The entries have no listing form; the archive shows them.
-        F::Member<&R::msd>("msd").Through(WriteMsds, ReadMsds).Archived(16, kLast).Unlisted(),
+        F::Member<&R::msd>("msd")
+            .Through(EISISTopologyArchive::WriteEach<R, &R::msd, &MsdEntry::enabled, &MsdEntry::value>,
+                     EISISTopologyArchive::ReadEach<R, &R::msd, &MsdEntry::enabled, &MsdEntry::value>)
+            .Archived(16, kLast)
+            .Unlisted(),
         F::Member<&R::m_srv6AdjSids>("srv6AdjSids")
             .Through(WriteOwnedList<R, &R::m_srv6AdjSids>, ReadOwnedList<R, &R::m_srv6AdjSids>)
             .Archived(16, kLast)

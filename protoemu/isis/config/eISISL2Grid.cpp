@@ -6,6 +6,7 @@
 #include "eArchive.h"
 #include "eISISRouter.h"
 #include "eISISConfigFields.h"
+#include "eISISTopologyArchive.h"
 
 namespace {
 
@@ -22,17 +23,10 @@ EmProto_EIPAddress AsIPv4WhenUnset(const EmProto_EIPAddress& address)
 }
 
 template <class T>
-void WriteRetired(const EISISL2Grid&, EmProto_EArchive& ar)
-{
-    ar << T{};
-}
+constexpr auto* WriteRetired = &EISISTopologyArchive::WriteRetired<EISISL2Grid, T>;
 
 template <class T>
-void ReadRetired(EISISL2Grid&, EmProto_EArchive& ar)
-{
-    T retired{};
-    ar >> retired;
-}
+constexpr auto* ReadRetired = &EISISTopologyArchive::ReadRetired<EISISL2Grid, T>;
 
 uint16_t Word(uint32_t value, uint32_t max)
 {

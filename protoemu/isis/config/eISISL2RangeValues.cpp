@@ -5,6 +5,7 @@
 #include <string>
 
 #include "eArchive.h"
+#include "eISISTopologyArchive.h"
 
 namespace {
 
@@ -51,14 +52,24 @@ void EISISL2TopologyRangeValues::SetValue9(uint32_t value)
     value9 = OneToMax(value, kMax16);
 }
 
+namespace {
+
+using Values = EISISL2TopologyRangeValues;
+// The archived members, in order.
+using ArchivedParts = EISISTopologyArchive::PartList<&Values::enabled, &Values::topologyId, &Values::count,
+                                                     &Values::value5, &Values::value6, &Values::value7, &Values::value8,
+                                                     &Values::value9>;
+
+}  // namespace
+
 void EISISL2TopologyRangeValues::SerializeOut(EmProto_EArchive& ar) const
 {
-    ar << enabled << topologyId << count << value5 << value6 << value7 << value8 << value9;
+    ArchivedParts::Write(ar, *this);
 }
 
 void EISISL2TopologyRangeValues::SerializeIn(EmProto_EArchive& ar)
 {
-    ar >> enabled >> topologyId >> count >> value5 >> value6 >> value7 >> value8 >> value9;
+    ArchivedParts::Read(ar, *this);
 }
 
 void EISISL2BooleanParams::Set(uint32_t& params, unsigned bit, bool value, unsigned highest, const char* function)

@@ -282,7 +282,7 @@ const EmProto_eHal::ConfigFields<EISISL3NetworkTopologyLinkNodeData>& EISISL3Net
                  const unsigned mts = ar.GetCount(kReader);
                  for (unsigned i = 0; i < mts; ++i) {
                      MtEntry mt;
-                     ar >> mt.enabled >> mt.mtId;
+                     ReadItem<&MtEntry::enabled, &MtEntry::mtId>(ar, mt);
                      data.m_mtEntries.push_back(mt);
                  }
                  for (unsigned i = 0; i < sids; ++i) {
@@ -294,7 +294,7 @@ const EmProto_eHal::ConfigFields<EISISL3NetworkTopologyLinkNodeData>& EISISL3Net
              },
              [](const R& data, EmProto_EArchive& ar) {
                  ar << static_cast<uint32_t>(data.m_srv6AdjSids.size()) << static_cast<uint32_t>(data.m_mtEntries.size());
-                 for (const MtEntry& mt : data.m_mtEntries) ar << mt.enabled << mt.mtId;
+                 for (const MtEntry& mt : data.m_mtEntries) WriteItem<&MtEntry::enabled, &MtEntry::mtId>(ar, mt);
                  for (const SRv6AdjSid& sid : data.m_srv6AdjSids) sid.SerializeOut(ar);
              })
             .Archived(10),
@@ -310,7 +310,7 @@ const EmProto_eHal::ConfigFields<EISISL3NetworkTopologyLinkNodeData>& EISISL3Net
             .Through(
                 [](const R& data, EmProto_EArchive& ar) {
                     ar << static_cast<uint32_t>(data.m_srlgs.size());
-                    for (uint32_t srlg : data.m_srlgs) ar << srlg;
+                    WriteEach<R, &R::m_srlgs>(data, ar);
                 },
                 [](R& data, EmProto_EArchive& ar) {
                     const unsigned count = ar.GetCount(kReader);

@@ -33,12 +33,17 @@ void ReadCounted(EmProto_EArchive& ar, std::vector<Item>& items, ReadItem read)
 
 void WriteLabelRanges(EmProto_EArchive& ar, const std::vector<EISISNetworkTopologyNode::LabelRange>& ranges)
 {
-    WriteCounted(ar, ranges, [&](const auto& r) { ar << r.firstLabel << r.rangeSize; });
+    using Range = EISISNetworkTopologyNode::LabelRange;
+    WriteCounted(ar, ranges, [&](const Range& r) {
+        EISISTopologyArchive::WriteItem<&Range::firstLabel, &Range::rangeSize>(ar, r);
+    });
 }
 
 void ReadLabelRanges(EmProto_EArchive& ar, std::vector<EISISNetworkTopologyNode::LabelRange>& ranges)
 {
-    ReadCounted(ar, ranges, [&](auto& r) { ar >> r.firstLabel >> r.rangeSize; });
+    using Range = EISISNetworkTopologyNode::LabelRange;
+    ReadCounted(ar, ranges,
+                [&](Range& r) { EISISTopologyArchive::ReadItem<&Range::firstLabel, &Range::rangeSize>(ar, r); });
 }
 
 }  // namespace
@@ -61,14 +66,7 @@ const EmProto_eHal::ConfigFields<EISISNetworkTopologyNode::EndSidEntry>& EISISNe
                      [](R& e, EmProto_EArchive& ar) { ReadOctets(ar, e.byteList, kNodeReader); })
             .Archived(1),
         F::Member<&R::structurePresent>("structurePresent").Archived(1),
-        F::Hook(
-             "structureLengths",
-             [](R& e, EmProto_EArchive& ar) {
-                 for (uint8_t& length : e.structureLengths) ar >> length;
-             },
-             [](const R& e, EmProto_EArchive& ar) {
-                 for (uint8_t length : e.structureLengths) ar << length;
-             })
+        F::Hook("structureLengths", ReadEach<R, &R::structureLengths>, WriteEach<R, &R::structureLengths>)
             .Archived(1),
     };
     static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
@@ -163,15 +161,17 @@ const EmProto_eHal::ConfigFields<EISISNetworkTopologyNode>& EISISNetworkTopology
         PartsRow<R, &R::m_sr, &S::srv6Prefix, &S::srv6PrefixLength>("srv6Prefix", 15),
         PartsRow<R, &R::m_sr, &S::srv6Bytes, &S::linkProtectionEnabled, &S::linkProtectionType, &S::nodeMsdEnabled>(
             "linkProtection", 14),
+        F::Hook("nodeMsd", ReadEachIn<R, &R::m_sr, &S::nodeMsd, &Msd::present, &Msd::value>,
+                WriteEachIn<R, &R::m_sr, &S::nodeMsd, &Msd::present, &Msd::value>)
+            .Archived(14),
         // The locators' count comes before the MT entries, their entries
         // after; the count is checked again when they are read.
         F::Hook(
-             "nodeMsdMtIdsLocators",
+             "mtIdsLocators",
              [](R& node, EmProto_EArchive& ar) {
                  S& s = node.m_sr;
-                 for (Msd& msd : s.nodeMsd) ar >> msd.present >> msd.value;
                  const unsigned locators = ar.GetCount(kNodeReader);
-                 ReadCounted(ar, s.mtIds, [&](MtId& mt) { ar >> mt.advertised >> mt.topologyId; });
+                 ReadCounted(ar, s.mtIds, [&](MtId& mt) { ReadItem<&MtId::advertised, &MtId::topologyId>(ar, mt); });
                  for (unsigned i = 0; i < locators; ++i) {
                      if (ar.AtEnd()) EMPROTO_SERIALIZE_ERROR(kNodeReader);
                      LocatorEntry locator;
@@ -181,9 +181,9 @@ const EmProto_eHal::ConfigFields<EISISNetworkTopologyNode>& EISISNetworkTopology
              },
              [](const R& node, EmProto_EArchive& ar) {
                  const S& s = node.m_sr;
-                 for (const Msd& msd : s.nodeMsd) ar << msd.present << msd.value;
                  ar << static_cast<uint32_t>(s.locators.size());
-                 WriteCounted(ar, s.mtIds, [&](const MtId& mt) { ar << mt.advertised << mt.topologyId; });
+                 WriteCounted(ar, s.mtIds,
+                              [&](const MtId& mt) { WriteItem<&MtId::advertised, &MtId::topologyId>(ar, mt); });
                  for (const LocatorEntry& locator : s.locators) locator.SerializeOut(ar);
              })
             .Archived(14),

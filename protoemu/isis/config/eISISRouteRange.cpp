@@ -3,6 +3,7 @@
 #include "eArchive.h"
 #include "eIPAddress.h"
 #include "eISISRouter.h"
+#include "eISISTopologyArchive.h"
 
 namespace {
 
@@ -27,17 +28,10 @@ void WriteRouteRangeRetiredList(const EISISRouteRange&, EmProto_EArchive& ar)
 }
 
 template <class T>
-void ReadRouteRangeRetired(EISISRouteRange&, EmProto_EArchive& ar)
-{
-    T discard{};
-    ar >> discard;
-}
+constexpr auto* ReadRouteRangeRetired = &EISISTopologyArchive::ReadRetired<EISISRouteRange, T>;
 
 template <class T>
-void WriteRouteRangeRetired(const EISISRouteRange&, EmProto_EArchive& ar)
-{
-    ar << T{};
-}
+constexpr auto* WriteRouteRangeRetired = &EISISTopologyArchive::WriteRetired<EISISRouteRange, T>;
 
 // An address, a flag, a byte and a 16-bit word.
 void ReadRouteRangeRetiredAddresses(EISISRouteRange& r, EmProto_EArchive& ar)

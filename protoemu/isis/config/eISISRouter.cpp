@@ -8,6 +8,7 @@
 
 #include "eArchive.h"
 #include "eISISServer.h"
+#include "eISISTopologyArchive.h"
 #include "eISISUserLSP.h"
 #include "eMACAddress.h"
 
@@ -47,26 +48,13 @@ ELSRouteRangeListFactory::Holder RangeLists()
     return ELSRouteRangeListFactory::Holder(new EISISRouteRangeListFactory());
 }
 
-// A retired value keeps its place: written as a fixed value, read and
+// A retired value keeps its place: written as a zero value, read and
 // dropped.
-template <class T>
-void Drop(EmProto_EArchive& ar)
-{
-    T dropped{};
-    ar >> dropped;
-}
+template <class... T>
+constexpr auto* WriteRetired = &EISISTopologyArchive::WriteRetired<EISISRouter, T...>;
 
 template <class... T>
-void WriteRetired(const EISISRouter&, EmProto_EArchive& ar)
-{
-    ((ar << T{}), ...);
-}
-
-template <class... T>
-void ReadRetired(EISISRouter&, EmProto_EArchive& ar)
-{
-    (Drop<T>(ar), ...);
-}
+constexpr auto* ReadRetired = &EISISTopologyArchive::ReadRetired<EISISRouter, T...>;
 
 void WriteBase(const EISISRouter& r, EmProto_EArchive& ar)
 {
@@ -81,7 +69,7 @@ void ReadBase(EISISRouter& r, EmProto_EArchive& ar)
 // Routers held user LSPs up to version 1; they are read and dropped.
 void ReadUserLsps(EISISRouter&, EmProto_EArchive& ar)
 {
-    Drop<EmProto_eHal::EUniqueIDMapComponent2<EISISUserLSP>>(ar);
+    EISISTopologyArchive::Skip<EmProto_eHal::EUniqueIDMapComponent2<EISISUserLSP>>(ar);
 }
 
 }  // namespace
@@ -436,13 +424,6 @@ const EmProto_eHal::ConfigFields<EISISRouter>& EISISRouter::Fields()
         .versionWord = kVersion,
         .legacy = kOlderWords,
     };
-    // The node MSD entries, a flag and a value each.
-    static constexpr auto kWriteNodeMsd = [](const R& r, EmProto_EArchive& ar) {
-        for (const MsdEntry& msd : r.m_s.nodeMsd) ar << msd.enabled << msd.value;
-    };
-    static constexpr auto kReadNodeMsd = [](R& r, EmProto_EArchive& ar) {
-        for (MsdEntry& msd : r.m_s.nodeMsd) ar >> msd.enabled >> msd.value;
-    };
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
         Setting<&Settings::multiInstance>("multiInstance").Archived(Since(52)),
         Setting<&Settings::instances>("instances").Archived(Since(52)),
@@ -458,7 +439,11 @@ const EmProto_eHal::ConfigFields<EISISRouter>& EISISRouter::Fields()
         Setting<&Settings::srv6CapabilityDFlag>("srv6CapabilityDFlag").Archived(Since(47)),
         Setting<&Settings::srv6CapabilitySFlag>("srv6CapabilitySFlag").Archived(Since(47)),
         Setting<&Settings::nodeMsdEnabled>("nodeMsdEnabled").Archived(Since(47)),
-        Setting<&Settings::nodeMsd>("nodeMsd").Through(kWriteNodeMsd, kReadNodeMsd).Archived(Since(47)),
+        Setting<&Settings::nodeMsd>("nodeMsd")
+            .Through(
+                EISISTopologyArchive::WriteEachIn<R, &R::m_s, &Settings::nodeMsd, &MsdEntry::enabled, &MsdEntry::value>,
+                EISISTopologyArchive::ReadEachIn<R, &R::m_s, &Settings::nodeMsd, &MsdEntry::enabled, &MsdEntry::value>)
+            .Archived(Since(47)),
         Setting<&Settings::srv6Spare>("srv6Spare").Archived(Since(47)),
         Listed<&Lists::srv6Locators>("srv6Locators").Archived(Since(47)),
         Setting<&Settings::activeSrv6Locators>("activeSrv6Locators").Archived(Since(47)),

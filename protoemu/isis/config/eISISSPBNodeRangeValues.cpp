@@ -4,6 +4,8 @@
 #include <string>
 
 #include "eArchive.h"
+#include "eISISArchiveParts.h"
+#include "eISISVersionedRows.h"
 
 // ---- VLAN tags of an I-SID range ----
 
@@ -84,6 +86,41 @@ void EISISSPBNodeIsidValues::SetTrMode(uint32_t mode)
     tBit = rBit = trMode == 1;
 }
 
+namespace {
+
+using IsidRow = EISISVersionedRows::Row<EISISSPBNodeIsidValues>;
+template <auto... M>
+constexpr IsidRow IsidField(int since)
+{
+    return EISISVersionedRows::Field<EISISSPBNodeIsidValues, M...>(since);
+}
+
+constexpr IsidRow kIsidRows[] = {
+    IsidField<&EISISSPBNodeIsidValues::mac23>(5).Edit(23),
+    IsidField<&EISISSPBNodeIsidValues::mac22>(4).Edit(22),
+    IsidField<&EISISSPBNodeIsidValues::settings, &EISISSPBIsidSettings::vlanEnabled>(3).Edit(17),
+    IsidField<&EISISSPBNodeIsidValues::settings, &EISISSPBIsidSettings::vlanTags>(3),
+    EISISVersionedRows::LocalId<EISISSPBNodeIsidValues>(2),
+    IsidField<&EISISSPBNodeIsidValues::enabled>(1).Edit(0),
+    IsidField<&EISISSPBNodeIsidValues::tBit>(1).Edit(4),
+    IsidField<&EISISSPBNodeIsidValues::rBit>(1).Edit(5),
+    IsidField<&EISISSPBNodeIsidValues::isid>(1),
+    IsidField<&EISISSPBNodeIsidValues::isid2>(1),
+    IsidField<&EISISSPBNodeIsidValues::vlanId7>(1),
+    IsidField<&EISISSPBNodeIsidValues::vlanId8>(1),
+    IsidField<&EISISSPBNodeIsidValues::vlanId9>(1),
+    IsidField<&EISISSPBNodeIsidValues::vlanId10>(1),
+    IsidField<&EISISSPBNodeIsidValues::vlanId11>(1),
+    IsidField<&EISISSPBNodeIsidValues::vlanId12>(1),
+    IsidField<&EISISSPBNodeIsidValues::vlanId15>(1),
+    IsidField<&EISISSPBNodeIsidValues::mac13>(1).Edit(13),
+    IsidField<&EISISSPBNodeIsidValues::mac14>(1).Edit(14),
+    IsidField<&EISISSPBNodeIsidValues::trMode>(1),
+    IsidField<&EISISSPBNodeIsidValues::byte6>(1),
+};
+
+}  // namespace
+
 bool EISISSPBNodeIsidValues::Edit(uint32_t id, EmProto_EArchive& ar)
 {
     if (VlanField(id) != nullptr) {
@@ -91,46 +128,26 @@ bool EISISSPBNodeIsidValues::Edit(uint32_t id, EmProto_EArchive& ar)
         return true;
     }
     switch (id) {
-    case 0: ar >> enabled; return true;
     case 1: SetIsid(ar.GetUnsigned()); return true;
     case 2: SetIsid2(ar.GetUnsigned()); return true;
     case 3: SetTrMode(ar.GetUnsigned()); return true;
-    case 4: ar >> tBit; return true;
-    case 5: ar >> rBit; return true;
     case 6: byte6 = static_cast<uint8_t>(ar.GetUnsigned()); return true;
-    case 13: ar >> mac13; return true;
-    case 14: ar >> mac14; return true;
-    case 17: ar >> settings.vlanEnabled; return true;
     case 18:
     case 19:
     case 20:
     case 21: return settings.EditTag(id, ar.GetUnsigned());
-    case 22: ar >> mac22; return true;
-    case 23: ar >> mac23; return true;
-    default: return false;
+    default: return EISISVersionedRows::Edit<EISISSPBNodeIsidValues>(kIsidRows, *this, id, ar);
     }
 }
 
 void EISISSPBNodeIsidValues::Write(EmProto_EArchive& ar, uint32_t localId) const
 {
-    ar << mac23 << mac22 << settings.vlanEnabled << settings.vlanTags << localId << enabled << tBit << rBit << isid
-       << isid2 << vlanId7 << vlanId8 << vlanId9 << vlanId10 << vlanId11 << vlanId12 << vlanId15 << mac13 << mac14
-       << trMode << byte6;
+    EISISVersionedRows::Write<EISISSPBNodeIsidValues>(kIsidRows, kVersion, *this, localId, ar);
 }
 
-bool EISISSPBNodeIsidValues::Read(EmProto_EArchive& ar, int version, uint32_t& localId)
+bool EISISSPBNodeIsidValues::Read(EmProto_EArchive& ar, uint32_t& localId)
 {
-    switch (version) {
-    case 5: ar >> mac23; [[fallthrough]];
-    case 4: ar >> mac22; [[fallthrough]];
-    case 3: ar >> settings.vlanEnabled >> settings.vlanTags; [[fallthrough]];
-    case 2: ar >> localId; [[fallthrough]];
-    case 1: break;
-    default: return false;
-    }
-    ar >> enabled >> tBit >> rBit >> isid >> isid2 >> vlanId7 >> vlanId8 >> vlanId9 >> vlanId10 >> vlanId11 >>
-        vlanId12 >> vlanId15 >> mac13 >> mac14 >> trMode >> byte6;
-    return true;
+    return EISISVersionedRows::Read<EISISSPBNodeIsidValues>(kIsidRows, kVersion, *this, localId, ar);
 }
 
 // ---- base VID values ----
@@ -141,35 +158,47 @@ uint32_t EISISSPBNodeBaseVidValues::NumberIsid(uint32_t isid)
     return std::min(nextIsid++, EISISSPBNodeIsidValues::kMaxIsid);
 }
 
+namespace {
+
+using BaseVidRow = EISISVersionedRows::Row<EISISSPBNodeBaseVidValues>;
+template <auto M>
+constexpr BaseVidRow BaseVidField(int since)
+{
+    return EISISVersionedRows::Field<EISISSPBNodeBaseVidValues, M>(since);
+}
+
+constexpr BaseVidRow kBaseVidRows[] = {
+    BaseVidField<&EISISSPBNodeBaseVidValues::vlanTag>(4),
+    BaseVidField<&EISISSPBNodeBaseVidValues::nextIsid>(3),
+    EISISVersionedRows::LocalId<EISISSPBNodeBaseVidValues>(2),
+    BaseVidField<&EISISSPBNodeBaseVidValues::enabled>(1),
+    BaseVidField<&EISISSPBNodeBaseVidValues::uFlag>(1).Edit(4),
+    BaseVidField<&EISISSPBNodeBaseVidValues::mac>(1).Edit(3),
+    BaseVidField<&EISISSPBNodeBaseVidValues::ectAlgorithmIndex>(1),
+    BaseVidField<&EISISSPBNodeBaseVidValues::baseVid>(1),
+};
+
+}  // namespace
+
 bool EISISSPBNodeBaseVidValues::Edit(uint32_t id, EmProto_EArchive& ar)
 {
     switch (id) {
     case 1: SetBaseVid(static_cast<uint16_t>(ar.GetUnsigned())); return true;
     case 2: ectAlgorithmIndex = static_cast<uint8_t>(ar.GetUnsigned()); return true;
-    case 3: ar >> mac; return true;
-    case 4: ar >> uFlag; return true;
     case 6: vlanTag = EISISSPBTag::WithPriority(vlanTag, static_cast<uint16_t>(ar.GetUnsigned())); return true;
     case 7: vlanTag = EISISSPBTag::WithTpid(vlanTag, ar.GetUnsigned()); return true;
-    default: return false;
+    default: return EISISVersionedRows::Edit<EISISSPBNodeBaseVidValues>(kBaseVidRows, *this, id, ar);
     }
 }
 
 void EISISSPBNodeBaseVidValues::Write(EmProto_EArchive& ar, uint32_t localId) const
 {
-    ar << vlanTag << nextIsid << localId << enabled << uFlag << mac << ectAlgorithmIndex << baseVid;
+    EISISVersionedRows::Write<EISISSPBNodeBaseVidValues>(kBaseVidRows, kVersion, *this, localId, ar);
 }
 
-bool EISISSPBNodeBaseVidValues::Read(EmProto_EArchive& ar, int version, uint32_t& localId)
+bool EISISSPBNodeBaseVidValues::Read(EmProto_EArchive& ar, uint32_t& localId)
 {
-    switch (version) {
-    case 4: ar >> vlanTag; [[fallthrough]];
-    case 3: ar >> nextIsid; [[fallthrough]];
-    case 2: ar >> localId; [[fallthrough]];
-    case 1: break;
-    default: return false;
-    }
-    ar >> enabled >> uFlag >> mac >> ectAlgorithmIndex >> baseVid;
-    return true;
+    return EISISVersionedRows::Read<EISISSPBNodeBaseVidValues>(kBaseVidRows, kVersion, *this, localId, ar);
 }
 
 // ---- MCID texts ----
@@ -185,15 +214,22 @@ void EISISSPBMcidTexts::Edit(unsigned index, EmProto_EArchive& ar)
     }
 }
 
+namespace {
+
+using McidParts = EISISArchiveParts::PartList<&EISISSPBMcidTexts::name, &EISISSPBMcidTexts::digest,
+                                              &EISISSPBMcidTexts::auxName, &EISISSPBMcidTexts::auxDigest>;
+
+}  // namespace
+
 void EISISSPBMcidTexts::Write(EmProto_EArchive& ar) const
 {
-    ar << name << digest << auxName << auxDigest;
+    McidParts::Write(ar, *this);
 }
 
 void EISISSPBMcidTexts::Read(EmProto_EArchive& ar, bool cut)
 {
     if (!cut) {
-        ar >> name >> digest >> auxName >> auxDigest;
+        McidParts::Read(ar, *this);
         return;
     }
     for (unsigned index = 0; index < 4; ++index) Edit(index, ar);

@@ -74,14 +74,13 @@ bool EISISSPBMNodeISIDRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmPr
 
 void EISISSPBMNodeISIDRange::SerializeOut(EmProto_EArchive& ar) const
 {
-    ar << kVersion;
     m_values.Write(ar, m_id);
 }
 
 void EISISSPBMNodeISIDRange::SerializeIn(EmProto_EArchive& ar)
 {
     Reset();
-    if (!m_values.Read(ar, ar.GetSigned(), m_id)) EMPROTO_SERIALIZE_ERROR("EISISSPBMNodeISIDRange::SerializeIn");
+    if (!m_values.Read(ar, m_id)) EMPROTO_SERIALIZE_ERROR("EISISSPBMNodeISIDRange::SerializeIn");
 }
 
 // ---- base VID ranges ----
@@ -156,7 +155,6 @@ bool EISISSPBNodeBaseVIDRange::ProcessEdit(EmProto_eHal::FieldIterator first, Em
 
 void EISISSPBNodeBaseVIDRange::SerializeOut(EmProto_EArchive& ar) const
 {
-    ar << kVersion;
     m_values.Write(ar, m_id);
     m_isidRanges.SerializeOut(ar);
 }
@@ -164,7 +162,7 @@ void EISISSPBNodeBaseVIDRange::SerializeOut(EmProto_EArchive& ar) const
 void EISISSPBNodeBaseVIDRange::SerializeIn(EmProto_EArchive& ar)
 {
     Reset();
-    if (!m_values.Read(ar, ar.GetSigned(), m_id)) EMPROTO_SERIALIZE_ERROR("EISISSPBNodeBaseVIDRange::SerializeIn");
+    if (!m_values.Read(ar, m_id)) EMPROTO_SERIALIZE_ERROR("EISISSPBNodeBaseVIDRange::SerializeIn");
     m_isidRanges.SerializeIn(ar);
     m_isidRanges.SetParent(this);
 }

@@ -6,6 +6,7 @@
 #include "eArchive.h"
 #include "eISISInterface.h"
 #include "eISISRouter.h"
+#include "eISISTopologyArchive.h"
 
 namespace {
 
@@ -57,20 +58,10 @@ void EISISSRv6SidExtras::SwapExtras(EISISSRv6SidExtras& o)
     std::swap(static_cast<EISISSRv6SidExtras&>(*this), o);
 }
 
-void EISISSRv6SidExtras::WriteStructure(EmProto_EArchive& ar) const
-{
-    ar << sidStructureEnabled << locatorBlockLength << locatorNodeLength << functionLength << argumentLength;
-}
-
-void EISISSRv6SidExtras::ReadStructure(EmProto_EArchive& ar)
-{
-    ar >> sidStructureEnabled >> locatorBlockLength >> locatorNodeLength >> functionLength >> argumentLength;
-}
-
 void EISISSRv6SidExtras::WriteCustomBytes(EmProto_EArchive& ar) const
 {
     ar << customSubTlvLength;
-    for (uint8_t b : customSubTlvBytes) ar << b;
+    EISISTopologyArchive::WriteEach<EISISSRv6SidExtras, &EISISSRv6SidExtras::customSubTlvBytes>(*this, ar);
 }
 
 void EISISSRv6SidExtras::ReadCustomBytes(EmProto_EArchive& ar, const char* function)
@@ -78,7 +69,7 @@ void EISISSRv6SidExtras::ReadCustomBytes(EmProto_EArchive& ar, const char* funct
     const unsigned count = ar.GetCount(function);
     if (count > kMaxCustomBytes) EMPROTO_SERIALIZE_ERROR(function);
     customSubTlvBytes.resize(count);
-    for (uint8_t& b : customSubTlvBytes) ar >> b;
+    EISISTopologyArchive::ReadEach<EISISSRv6SidExtras, &EISISSRv6SidExtras::customSubTlvBytes>(*this, ar);
     customSubTlvLength = static_cast<uint8_t>(count);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "eArchive.h"
+#include "eISISArchiveParts.h"
 #include "eISISConfigFields.h"
 #include "eISISRouterList.h"
 
@@ -70,16 +71,6 @@ void SetServerExtraType(Types& t, uint8_t type)
     t.extraTypes[I] = type;
 }
 
-void WriteServerMsdTypes(const EISISServer& server, EmProto_EArchive& ar)
-{
-    for (uint8_t type : server.GetTypeCodes().msdTypes) ar << type;
-}
-
-void ReadServerMsdTypes(EISISServer& server, EmProto_EArchive& ar)
-{
-    for (uint8_t& type : server.GetTypeCodes().msdTypes) ar >> type;
-}
-
 void WriteServerReservedWords(const EISISServer&, EmProto_EArchive& ar)
 {
     for (unsigned i = 0; i < kReservedWords; ++i) ar << 1u;
@@ -138,7 +129,8 @@ const EmProto_eHal::ConfigFields<EISISServer>& EISISServer::Fields()
         F::Inner<&R::m_types, &Types::nodeMsdType, StoreAs<&Types::nodeMsdType>::Set>("nodeMsdType").Archived(10),
         F::Inner<&R::m_types, &Types::linkMsdType, StoreAs<&Types::linkMsdType>::Set>("linkMsdType").Archived(10),
         F::Inner<&R::m_types, &Types::msdTypes, StoreAs<&Types::msdTypes>::Set>("msdTypes")
-            .Through(WriteServerMsdTypes, ReadServerMsdTypes)
+            .Through(EISISArchiveParts::WriteEachIn<R, &R::m_types, &Types::msdTypes>,
+                     EISISArchiveParts::ReadEachIn<R, &R::m_types, &Types::msdTypes>)
             .Archived(10),
         F::Inner<&R::m_types, &Types::srv6LocatorType, StoreAs<&Types::srv6LocatorType>::Set>("srv6LocatorType")
             .Archived(10),

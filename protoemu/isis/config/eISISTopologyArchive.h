@@ -10,6 +10,7 @@
 
 #include "eArchive.h"
 #include "eConfigFields.h"
+#include "eISISArchiveParts.h"
 
 namespace EISISTopologyArchive {
 
@@ -84,18 +85,14 @@ constexpr EmProto_eHal::ConfigField<C> RetiredRow(const char* name, unsigned fir
     return EmProto_eHal::ConfigRows<C>::Hook(name, ReadRetired<C, T...>, WriteRetired<C, T...>).Archived(first, last);
 }
 
-// Each element of the array member `Array`, its parts in turn.
-template <class C, auto Array, auto... Parts>
-void WriteEach(const C& c, EmProto_EArchive& ar)
-{
-    for (const auto& item : c.*Array) ((ar << item.*Parts), ...);
-}
-
-template <class C, auto Array, auto... Parts>
-void ReadEach(C& c, EmProto_EArchive& ar)
-{
-    for (auto& item : c.*Array) ((ar >> item.*Parts), ...);
-}
+// Items archived part by part, and arrays of them.
+using EISISArchiveParts::PartList;
+using EISISArchiveParts::ReadEach;
+using EISISArchiveParts::ReadEachIn;
+using EISISArchiveParts::ReadItem;
+using EISISArchiveParts::WriteEach;
+using EISISArchiveParts::WriteEachIn;
+using EISISArchiveParts::WriteItem;
 
 template <class C, auto Array, auto... Parts>
 constexpr EmProto_eHal::ConfigField<C> EachRow(const char* name, unsigned since)

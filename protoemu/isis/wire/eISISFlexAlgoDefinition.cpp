@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "eArchive.h"
+#include "eISISArchiveParts.h"
 #include "eISISClvSupport.h"
 
 using namespace EISISCodec;
@@ -105,11 +106,19 @@ unsigned FlexAgSubTlvData::Decode(const EmProto_EBlob& blob, unsigned position, 
     return 2u + wire;
 }
 
+namespace {
+
+// What follows the version word, the flag and the component part.
+using SubTlvParts = EISISArchiveParts::PartList<&FlexAgSubTlvData::type, &FlexAgSubTlvData::length,
+                                                &FlexAgSubTlvData::doubleSizeFlag, &FlexAgSubTlvData::value>;
+
+}  // namespace
+
 void FlexAgSubTlvData::SerializeOut(EmProto_EArchive& ar) const
 {
     ar << kVersion << mFlag;
     EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << type << length << doubleSizeFlag << value;
+    SubTlvParts::Write(ar, *this);
 }
 
 void FlexAgSubTlvData::SerializeIn(EmProto_EArchive& ar)
@@ -122,7 +131,7 @@ void FlexAgSubTlvData::SerializeIn(EmProto_EArchive& ar)
     default:
         EMPROTO_SERIALIZE_ERROR_TEXT("ELSRouter::Flex AG SerializeIn", "EmProto_EArchive::Flex AG SerializeError()");
     }
-    ar >> type >> length >> doubleSizeFlag >> value;
+    SubTlvParts::Read(ar, *this);
 }
 
 // ---- FAD ----

@@ -1,6 +1,7 @@
 #include "eISISLearnedRoutes.h"
 
 #include "eArchive.h"
+#include "eISISArchiveParts.h"
 
 namespace {
 
@@ -26,17 +27,15 @@ void ReadList(EmProto_EArchive& ar, std::vector<T>& items, bool asSigned, const 
     }
 }
 
+// The count unsigned, or signed, then the items.
 template <class T>
-void WriteList(EmProto_EArchive& ar, const std::vector<T>& items)
+void WriteList(EmProto_EArchive& ar, const std::vector<T>& items, bool asSigned)
 {
-    ar.PutUnsigned(static_cast<unsigned>(items.size()));
-    for (const T& item : items) ar << item;
-}
-
-template <class T>
-void WriteCounted(EmProto_EArchive& ar, const std::vector<T>& items)
-{
-    ar.PutSigned(static_cast<int>(items.size()));
+    if (asSigned) {
+        ar.PutSigned(static_cast<int>(items.size()));
+    } else {
+        ar.PutUnsigned(static_cast<unsigned>(items.size()));
+    }
     for (const T& item : items) ar << item;
 }
 
@@ -52,11 +51,7 @@ void Append(std::vector<T>& to, const std::vector<T>& from)
 template <class C, auto M, bool SignedOut, bool SignedIn>
 void WriteListRow(const C& c, EmProto_EArchive& ar)
 {
-    if constexpr (SignedOut) {
-        WriteCounted(ar, c.*M);
-    } else {
-        WriteList(ar, c.*M);
-    }
+    WriteList(ar, c.*M, SignedOut);
 }
 
 template <class C, auto M, bool SignedOut, bool SignedIn>
@@ -75,21 +70,10 @@ constexpr EmProto_eHal::ConfigField<C> ListRow(const char* name)
 
 // A fixed array: its elements in turn.
 template <class C, auto M>
-void WriteArray(const C& c, EmProto_EArchive& ar)
-{
-    for (const auto& v : c.*M) ar << v;
-}
-
-template <class C, auto M>
-void ReadArray(C& c, EmProto_EArchive& ar)
-{
-    for (auto& v : c.*M) ar >> v;
-}
-
-template <class C, auto M>
 constexpr EmProto_eHal::ConfigField<C> ArrayRow(const char* name)
 {
-    return EmProto_eHal::ConfigRows<C>::Hook(name, ReadArray<C, M>, WriteArray<C, M>).Archived(1);
+    return EmProto_eHal::ConfigRows<C>::Hook(name, EISISArchiveParts::ReadEach<C, M>, EISISArchiveParts::WriteEach<C, M>)
+        .Archived(1);
 }
 
 // A record without a version word, read from its defaults.

@@ -318,8 +318,6 @@ private:
     static void WriteMac(const EISISInterface& i, EmProto_EArchive& ar);
     static void ReadSrlgs(EISISInterface& i, EmProto_EArchive& ar);
     static void WriteSrlgs(const EISISInterface& i, EmProto_EArchive& ar);
-    static void WriteMsds(const EISISInterface& i, EmProto_EArchive& ar);
-    static void ReadMsds(EISISInterface& i, EmProto_EArchive& ar);
     static void AfterRead(EISISInterface& i, unsigned version);
     // The server's emulation mode, kModeIsis when the interface is not
     // under an IS-IS router of an IS-IS server.

@@ -64,11 +64,11 @@ struct EISISSPBNodeIsidValues {
 
     // Edits 0 to 15, 17 to 23; false, without reading, for any other ID.
     bool Edit(uint32_t id, EmProto_EArchive& ar);
-    // Everything after the version word; each version adds its group in
+    // The version word and the values; each version adds its group in
     // front of the older ones.
     void Write(EmProto_EArchive& ar, uint32_t localId) const;
-    // False for a version outside 1 to 5, before reading anything.
-    bool Read(EmProto_EArchive& ar, int version, uint32_t& localId);
+    // False for a version outside 1 to 5, before reading past it.
+    bool Read(EmProto_EArchive& ar, uint32_t& localId);
 
     bool enabled = true;
     bool tBit = false;
@@ -98,9 +98,9 @@ struct EISISSPBNodeBaseVidValues {
 
     // Edits 1 to 4, 6 and 7; false, without reading, for any other ID.
     bool Edit(uint32_t id, EmProto_EArchive& ar);
-    // Everything after the version word but the I-SID ranges, newest first.
+    // The version word and everything but the I-SID ranges, newest first.
     void Write(EmProto_EArchive& ar, uint32_t localId) const;
-    bool Read(EmProto_EArchive& ar, int version, uint32_t& localId);
+    bool Read(EmProto_EArchive& ar, uint32_t& localId);
 
     uint32_t vlanTag = kDefaultVlanTag;
     uint32_t nextIsid = 1;

@@ -36,8 +36,6 @@ struct EISISSRv6SidExtras {
 
     void SetCustomSubTlvBytes(const std::vector<uint8_t>& bytes);
     void SwapExtras(EISISSRv6SidExtras& other);
-    void WriteStructure(EmProto_EArchive& ar) const;
-    void ReadStructure(EmProto_EArchive& ar);
     void WriteCustomBytes(EmProto_EArchive& ar) const;
     // The count must fit in one octet and in what is left of the archive.
     void ReadCustomBytes(EmProto_EArchive& ar, const char* function);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "lsTestSupport.h"
+#include "isisConfigTestSupport.h"
 #include "eISISBierSubDomain.h"
 #include "eISISRouter.h"
 
 using namespace lstest;
+using isisconfigtest::ReadWhole;
 
 TEST(ISISBierSubDomainArchive, DefaultFormAndVersions)
 {
@@ -24,10 +26,8 @@ TEST(ISISBierSubDomainArchive, DefaultFormAndVersions)
     };
     for (const auto& c : cases) {
         EISISBierSubDomain r;
-        EmProto_EArchive ar = Reader(c.archive);
-        ar >> r;
         SCOPED_TRACE(c.archive.substr(0, 9));
-        EXPECT_TRUE(ar.AtEnd());
+        EXPECT_TRUE(ReadWhole(r, c.archive));
         EXPECT_EQ(r.ipa, c.ipa);
         EXPECT_EQ(r.subDomainId, 3);
         EXPECT_EQ(r.bar, 1);

@@ -13,6 +13,7 @@ using isisconfigtest::Blob;
 namespace {
 
 using isisconfigtest::Path;
+using isisconfigtest::ReadWhole;
 
 
 std::string ErrorTextOf(const std::string& archive, bool subTlv)
@@ -52,9 +53,7 @@ TEST(ISISRouterFlexAlgoArchive, DefaultFormsAndVersions)
                 {"2 " + subTail, false}};
     for (const auto& s : subs) {
         FlexAgSubTlvData read;
-        EmProto_EArchive ar = Reader(s.archive);
-        ar >> read;
-        EXPECT_TRUE(ar.AtEnd());
+        EXPECT_TRUE(ReadWhole(read, s.archive));
         EXPECT_EQ(read.mFlag, s.mFlag);
         EXPECT_EQ(read.type, 1);
         EXPECT_EQ(read.length, 1);
@@ -64,9 +63,7 @@ TEST(ISISRouterFlexAlgoArchive, DefaultFormsAndVersions)
     const std::string body = "1 26 9 128 0 1 100 10 1 " + subs[0].archive + "5 ";
     for (const std::string& archive : {"2 " + Bytes(kComponent) + body, "1 " + body}) {
         EISISRouterFlexAlgo read;
-        EmProto_EArchive ar = Reader(archive);
-        ar >> read;
-        EXPECT_TRUE(ar.AtEnd());
+        EXPECT_TRUE(ReadWhole(read, archive));
         EXPECT_TRUE(read.spareFlag);
         EXPECT_EQ(read.tlvType, 26);
         EXPECT_EQ(read.receivedLength, 9);

@@ -12,6 +12,7 @@ using namespace lstest;
 namespace {
 
 using isisconfigtest::Edit;
+using isisconfigtest::ReadWhole;
 
 
 // spareByte10 ... sourceStart of a range with distinct values, localId 9.
@@ -54,9 +55,7 @@ TEST(ISISGroupRangeArchive, VersionsAndTheirFields)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archive.substr(0, 9));
         EISISGroupRange r(true);
-        EmProto_EArchive ar = Reader(c.archive);
-        ar >> r;
-        EXPECT_TRUE(ar.AtEnd());
+        EXPECT_TRUE(ReadWhole(r, c.archive));
         EXPECT_EQ(r.GetSpareByte10(), c.spare);
         EXPECT_EQ(r.GetTopologyId(), c.topology);
         EXPECT_EQ(r.GetLocalId(), c.localId);

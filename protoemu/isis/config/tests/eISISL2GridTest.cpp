@@ -60,9 +60,7 @@ TEST(ISISL2GridArchive, EachVersionAddsItsGroupInFront)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
         EISISL2Grid g;
-        EmProto_EArchive ar = Reader(c.archive);
-        ar >> g;
-        EXPECT_TRUE(ar.AtEnd());
+        EXPECT_TRUE(ReadWhole(g, c.archive));
         EXPECT_EQ(g.GetUnicastMacRanges().Size(), c.version >= 6 ? 1u : 0u);
         EXPECT_EQ(g.GetSpareFlag23(), c.version >= 5);
         EXPECT_EQ(g.GetTopologyRanges().Size(), c.version >= 5 ? 1u : 0u);
@@ -322,9 +320,7 @@ TEST(ISISL2GridItems, DefaultFormsAndVersions)
     } links[] = {{head + "6 " + linkTail, 6}, {"2 6 " + linkTail, 6}, {"1 " + linkTail, 0}};
     for (const auto& c : links) {
         EISISL2GridOutsideLinks l;
-        EmProto_EArchive ar = Reader(c.archive);
-        ar >> l;
-        EXPECT_TRUE(ar.AtEnd());
+        EXPECT_TRUE(ReadWhole(l, c.archive));
         EXPECT_EQ(l.GetLocalId(), c.localId);
         EXPECT_EQ(l.GetRow(), 9u);
         EXPECT_EQ(l.GetNeighborSystemId(), EIsisRouterId(3, 4));

@@ -197,9 +197,7 @@ TEST(ISISL2TopologyRangesArchive, DefaultFormAndVersions)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archive.substr(0, 3));
         EISISL2TopologyRanges t;
-        EmProto_EArchive ar = Reader(c.archive);
-        ar >> t;
-        EXPECT_TRUE(ar.AtEnd());
+        EXPECT_TRUE(ReadWhole(t, c.archive));
         EXPECT_EQ(t.GetLocalId(), c.localId);
         EXPECT_TRUE(t.IsEnabled());
         EXPECT_EQ(t.GetTopologyId(), 4u);
@@ -405,9 +403,7 @@ TEST(ISISL2GridTopologyRanges, DefaultsVersionsEditsAndNodeNicknames)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archive.substr(0, 2));
         EISISL2TopologyRangesPerNetworkRange r;
-        EmProto_EArchive ar = Reader(c.archive);
-        ar >> r;
-        EXPECT_TRUE(ar.AtEnd());
+        EXPECT_TRUE(ReadWhole(r, c.archive));
         EXPECT_EQ(r.GetLocalId(), c.localId);
         EXPECT_EQ(r.GetInterestedVlanRanges().Size(), c.vlans);
         EXPECT_TRUE(r.IsEnabled());

@@ -13,6 +13,7 @@ namespace {
 using isisconfigtest::Mac;
 using isisconfigtest::Num;
 using isisconfigtest::Path;
+using isisconfigtest::ReadWhole;
 
 
 // Applies one edit; returns whether it was taken and checks the archive was
@@ -47,9 +48,7 @@ TEST(ISISMacRangeArchive, UnicastVersions)
     const std::string fields = "7 300 1 20 5 " + Bytes(Mac("00:00:00:00:01:00")) + Bytes(Mac("02:00:00:00:00:09"));
     for (const std::string& archive : {"2 " + Bytes(kComponent) + fields, "1 " + fields}) {
         EISISUnicastMacRange r;
-        EmProto_EArchive ar = Reader(archive);
-        ar >> r;
-        EXPECT_TRUE(ar.AtEnd());
+        EXPECT_TRUE(ReadWhole(r, archive));
         EXPECT_EQ(r.GetLocalId(), 7u);
         EXPECT_EQ(r.GetTopologyId(), 300u);
         EXPECT_TRUE(r.IsEnabled());
@@ -74,10 +73,8 @@ TEST(ISISMacRangeArchive, MulticastVersionsEnterWhereTheirFieldsBegin)
     const std::string heads[] = {"4 " + Bytes(kComponent) + "200 900 6 ", "3 200 900 6 ", "2 6 ", "1 "};
     for (uint32_t v = 4; v >= 1; --v) {
         EISISMulticastMacRange r;
-        EmProto_EArchive ar = Reader(heads[4 - v] + common);
-        ar >> r;
         SCOPED_TRACE(v);
-        EXPECT_TRUE(ar.AtEnd());
+        EXPECT_TRUE(ReadWhole(r, heads[4 - v] + common));
         EXPECT_EQ(r.GetByteOption(), v >= 3 ? 200u : 0u);
         EXPECT_EQ(r.GetTopologyId(), v >= 3 ? 900u : 0u);
         EXPECT_EQ(r.GetLocalId(), v >= 2 ? 6u : 0u);

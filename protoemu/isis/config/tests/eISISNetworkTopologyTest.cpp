@@ -98,9 +98,7 @@ TEST(ISISNetworkTopologyNodeArchive, EveryVersionReadsItsSegmentsAndKeepsTheRest
     for (int v = 0; v <= 15; ++v) {
         SCOPED_TRACE(v);
         TopoNode n;
-        EmProto_EArchive ar = Reader(archive(v));
-        ar >> n;
-        EXPECT_TRUE(ar.AtEnd());
+        EXPECT_TRUE(ReadWhole(n, archive(v)));
         EXPECT_EQ(n.GetID(), 5u);
         EXPECT_TRUE(n.IsEnabled());
         EXPECT_EQ(n.GetData()->GetSystemId(), TopoSystemId(0, 9));

@@ -13,6 +13,7 @@
 
 using namespace lstest;
 using isisconfigtest::Blob;
+using isisconfigtest::ReadWhole;
 
 namespace {
 
@@ -72,10 +73,8 @@ TEST(ISISRouteRangeArchive, EachVersionEntersWhereItsFieldsBegin)
         }
         archive += isisconfigtest::ArchivedAs<ELSRouteRange>(base);
         EISISRouteRange r;
-        EmProto_EArchive ar = Reader(archive);
-        ar >> r;
         SCOPED_TRACE(v);
-        EXPECT_TRUE(ar.AtEnd());
+        EXPECT_TRUE(ReadWhole(r, archive));
         EXPECT_EQ(r.bierEnabled, v >= 0xF);
         EXPECT_EQ(r.bierIpa, v >= 0xE ? 5 : 0);
         EXPECT_EQ(r.bierSubDomainId, v >= 0xB ? 2 : 0);

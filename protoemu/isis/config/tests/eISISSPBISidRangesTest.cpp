@@ -49,9 +49,7 @@ TEST(ISISSPBISidRangesArchive, DefaultFormAndVersions)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
         EISISSPBISidRanges r;
-        EmProto_EArchive ar = Reader(c.archive);
-        ar >> r;
-        EXPECT_TRUE(ar.AtEnd());
+        EXPECT_TRUE(ReadWhole(r, c.archive));
         EXPECT_EQ(r.GetMacAddress22(), c.version >= 5 ? Mac("00:00:00:00:00:22") : Mac("00:00:00:00:00:00"));
         EXPECT_EQ(r.IsVlanEnabled(), c.version < 4);
         EXPECT_EQ(r.GetVlanTags().GetFirstTag(), c.version >= 4 ? 0x88A8E005u : 1u);
@@ -101,9 +99,7 @@ TEST(ISISSPBISidRangesArchive, NodeRangeDefaultFormAndVersions)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
         EISISSPBNodeISIDRange r;
-        EmProto_EArchive ar = Reader(c.archive);
-        ar >> r;
-        EXPECT_TRUE(ar.AtEnd());
+        EXPECT_TRUE(ReadWhole(r, c.archive));
         EXPECT_EQ(r.GetMacAddress23(), c.version >= 5 ? Mac("00:00:00:00:00:23") : Mac("00:00:00:00:00:00"));
         EXPECT_EQ(r.GetMacAddress22(), c.version >= 4 ? Mac("00:00:00:00:00:22") : Mac("00:00:00:00:00:01"));
         EXPECT_EQ(r.IsVlanEnabled(), c.version < 3);

@@ -37,9 +37,7 @@ TEST(ISISSPBMNetworkRangeArchive, DefaultFormAndVersions)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
         EISISSPBMNetworkRange r;
-        EmProto_EArchive ar = Reader(c.archive);
-        ar >> r;
-        EXPECT_TRUE(ar.AtEnd());
+        EXPECT_TRUE(ReadWhole(r, c.archive));
         EXPECT_EQ(r.GetOutsideLinks().Size(), c.version >= 4 ? 1u : 0u);
         EXPECT_EQ(r.GetConfiguredMetric(), c.version >= 3 ? 20u : 10u);
         EXPECT_EQ(r.GetLocalId(), c.version >= 2 ? 6u : 0u);
@@ -124,9 +122,7 @@ TEST(ISISSPBGridOutsideLinks, FormsClampsAndEdits)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archive.substr(0, 4));
         EISISSPBGridOutsideLinks l;
-        EmProto_EArchive ar = Reader(c.archive);
-        ar >> l;
-        EXPECT_TRUE(ar.AtEnd());
+        EXPECT_TRUE(ReadWhole(l, c.archive));
         EXPECT_EQ(l.GetLocalId(), c.localId);
         EXPECT_EQ(l.IsEnabled(), c.enabled);
         EXPECT_EQ(l.GetRow(), 7u);
@@ -176,9 +172,7 @@ TEST(ISISSPBMNodeTopologyRange, FormsEditsAndNodeValues)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archive.substr(0, 2));
         EISISSPBMNodeTopologyRange r;
-        EmProto_EArchive ar = Reader(c.archive);
-        ar >> r;
-        EXPECT_TRUE(ar.AtEnd());
+        EXPECT_TRUE(ReadWhole(r, c.archive));
         EXPECT_EQ(r.GetLocalId(), c.localId);
         EXPECT_FALSE(r.GetEnabled());
         EXPECT_FALSE(r.GetVFlag());
@@ -259,9 +253,7 @@ TEST(ISISSPBMNodeBaseVIDRange, FormsEditsAndNumbering)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
         EISISSPBMNodeBaseVIDRange r;
-        EmProto_EArchive ar = Reader(c.archive);
-        ar >> r;
-        EXPECT_TRUE(ar.AtEnd());
+        EXPECT_TRUE(ReadWhole(r, c.archive));
         EXPECT_EQ(r.GetVlanTag(), c.version >= 4 ? 0x89000001u : 0x81000001u);
         EXPECT_EQ(r.GetIsidCounter(), c.version >= 3 ? 9u : 1u);
         EXPECT_EQ(r.GetLocalId(), c.version >= 2 ? 4u : 1u);

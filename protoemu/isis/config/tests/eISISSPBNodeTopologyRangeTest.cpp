@@ -46,9 +46,7 @@ TEST(ISISSPBNodeTopologyRangeArchive, IsidRangeVersions)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
         EISISSPBMNodeISIDRange r;
-        EmProto_EArchive ar = Reader(c.archive);
-        ar >> r;
-        EXPECT_TRUE(ar.AtEnd());
+        EXPECT_TRUE(ReadWhole(r, c.archive));
         EXPECT_EQ(r.GetMac(4), c.version >= 5 ? Mac("00:00:00:00:00:23") : Mac("00:00:00:00:00:00"));
         EXPECT_EQ(r.GetMac(3), c.version >= 4 ? Mac("00:00:00:00:00:22") : Mac("00:00:00:00:00:01"));
         EXPECT_EQ(r.IsVlanEnabled(), c.version < 3);
@@ -90,9 +88,7 @@ TEST(ISISSPBNodeTopologyRangeArchive, BaseVidRangeVersions)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
         EISISSPBNodeBaseVIDRange r;
-        EmProto_EArchive ar = Reader(c.archive);
-        ar >> r;
-        EXPECT_TRUE(ar.AtEnd());
+        EXPECT_TRUE(ReadWhole(r, c.archive));
         EXPECT_EQ(r.GetVlanTag(), c.version >= 4 ? 0x90002001u : 0x81000001u);
         EXPECT_EQ(r.GetNextIsid(), c.version >= 3 ? 9u : 1u);
         EXPECT_EQ(r.GetId(), c.version >= 2 ? 7u : 1u);

@@ -54,9 +54,7 @@ TEST(ISISSPBTopologyRangesArchive, DefaultFormAndVersions)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archive.substr(0, 2));
         EISISSPBTopologyRanges r;
-        EmProto_EArchive ar = Reader(c.archive);
-        ar >> r;
-        EXPECT_TRUE(ar.AtEnd());
+        EXPECT_TRUE(ReadWhole(r, c.archive));
         EXPECT_EQ(r.GetLocalId(), c.localId);
         EXPECT_FALSE(r.GetEnabled());
         EXPECT_EQ(r.GetTopologyId(), 12u);
@@ -155,9 +153,7 @@ TEST(ISISSPBBaseVIDRangeArchive, DefaultFormAndVersions)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
         EISISSPBBaseVIDRange r;
-        EmProto_EArchive ar = Reader(c.archive);
-        ar >> r;
-        EXPECT_TRUE(ar.AtEnd());
+        EXPECT_TRUE(ReadWhole(r, c.archive));
         EXPECT_EQ(r.GetSpareFlag3(), c.version < 5);
         EXPECT_EQ(r.GetVlanTag(), c.version >= 4 ? 0x89000001u : 0x81000001u);
         EXPECT_EQ(r.GetIsidCounter(), c.version >= 3 ? 9u : 1u);

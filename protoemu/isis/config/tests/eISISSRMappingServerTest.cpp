@@ -12,6 +12,7 @@ using namespace lstest;
 namespace {
 
 using isisconfigtest::Path;
+using isisconfigtest::ReadWhole;
 
 
 }  // namespace
@@ -26,9 +27,7 @@ TEST(ISISSRMappingServerArchive, DefaultFormAndVersions)
     const std::string fields = "1 " + Bytes(Ip("2001:db8::")) + "64 10 16000 1 0 1 0 1 7 1 0 0 0 1 0 9 ";
     for (const std::string& archive : {"17829890 " + Bytes(kComponent) + fields, "17829889 " + fields}) {
         EISISSRMappingServer r;
-        EmProto_EArchive ar = Reader(archive);
-        ar >> r;
-        EXPECT_TRUE(ar.AtEnd());
+        EXPECT_TRUE(ReadWhole(r, archive));
         EXPECT_TRUE(r.spareFlag);
         EXPECT_EQ(r.prefix, Ip("2001:db8::"));
         EXPECT_EQ(r.prefixLength, 64u);

@@ -15,6 +15,7 @@ namespace {
 
 using isisconfigtest::Edit;
 using isisconfigtest::Path;
+using isisconfigtest::ReadWhole;
 
 
 
@@ -68,10 +69,8 @@ TEST(IsisGridArchive, EachVersionEntersWhereItsFieldsBegin)
         }
         archive += tail;
         EIsisGrid g;
-        EmProto_EArchive ar = Reader(archive);
-        ar >> g;
         SCOPED_TRACE(v);
-        EXPECT_TRUE(ar.AtEnd());
+        EXPECT_TRUE(ReadWhole(g, archive));
         EXPECT_EQ(g.GetStoredMtMetric(), v >= 5 ? 20u : 10u);
         EXPECT_EQ(g.GetHostNamePrefix(), v >= 4 ? "node" : "");
         EXPECT_EQ(g.IsHostNameEnabled(), v >= 4);

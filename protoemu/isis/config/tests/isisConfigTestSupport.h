@@ -55,6 +55,16 @@ std::string Archived(const T& item)
     return WrittenBytes(ar);
 }
 
+// Reads `item` from the archive text `bytes`; true when the read took
+// every byte of it.
+template <typename T>
+bool ReadWhole(T& item, const std::string& bytes)
+{
+    EmProto_EArchive ar = lstest::Reader(bytes);
+    ar >> item;
+    return ar.AtEnd();
+}
+
 // What the SerializeOut of the item's base class `Base` alone writes.
 template <typename Base, typename T>
 std::string ArchivedAs(const T& item)
