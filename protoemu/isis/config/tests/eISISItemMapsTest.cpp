@@ -214,7 +214,14 @@ class ISISItemOwnParent : public testing::Test {};
 
 using OwnParentItems = testing::Types<EISISUserLSP, EISISRouterCustomTLVs, EISISSRMappingServer, EISISSRv6AdjSID,
                                       EISISSRv6EndSID, EISISRouterFlexAlgo, EISISInterfaceFlexAlgoApps,
-                                      EISISBierSubDomain>;
+                                      EISISBierSubDomain, EISISL2GridUnicastMACRange, EISISL2GridMulticastMACRange,
+                                      EISISL2GridMulticastIPGroupRange, EISISL2GridOutsideLinks, EISISSPBBaseVIDRange,
+                                      EISISSPBISidRanges, EISISSPBMNodeTopologyRange, EISISSPBGridOutsideLinks,
+                                      EISISSPBMNodeBaseVIDRange, EISISSPBNodeISIDRange, EISISSPBMNetworkRange,
+                                      EISISSPBTopologyRanges, EISISL2NodeTopologyRange, EISISL2NodeUnicastMacRange,
+                                      EISISL2NodeMulticastMacRange, EISISL2NodeMulticastIPGroupRange,
+                                      EISISL2NodeInterestedVLANRange, EISISSPBNodeTopologyRange,
+                                      EISISSPBNodeBaseVIDRange, EISISSPBMNodeISIDRange>;
 TYPED_TEST_SUITE(ISISItemOwnParent, OwnParentItems);
 
 TYPED_TEST(ISISItemOwnParent, ParentStaysWithItsObject)
@@ -245,9 +252,11 @@ TYPED_TEST(ISISItemOwnParent, ParentStaysWithItsObject)
     a = alias;
     EXPECT_EQ(B::ParentOf(a), &first);
 
-    a.Swap(b);
-    EXPECT_EQ(B::ParentOf(a), &first);
-    EXPECT_EQ(B::ParentOf(b), &second);
+    if constexpr (requires { a.Swap(b); }) {
+        a.Swap(b);
+        EXPECT_EQ(B::ParentOf(a), &first);
+        EXPECT_EQ(B::ParentOf(b), &second);
+    }
 }
 
 TYPED_TEST(ISISItemMap, NewParentValues)
