@@ -9,6 +9,7 @@
 
 #include "eComponentId.h"
 #include "eConfigChildRef.h"
+#include "eISISParentRef.h"
 
 template <class Parent>
 class EISISComponentObject {
@@ -27,12 +28,8 @@ protected:
     explicit EISISComponentObject(uint32_t id) : m_id(id) {}
     // A copy takes the ID, never the parent: the list that holds the copy
     // gives it its own.
-    EISISComponentObject(const EISISComponentObject& other) : m_id(other.m_id) {}
-    EISISComponentObject& operator=(const EISISComponentObject& other)
-    {
-        m_id = other.m_id;
-        return *this;
-    }
+    EISISComponentObject(const EISISComponentObject& other) = default;
+    EISISComponentObject& operator=(const EISISComponentObject& other) = default;
     ~EISISComponentObject() = default;
 
     // Without a parent the path holds only the list code and the ID.
@@ -42,7 +39,7 @@ protected:
     }
 
     uint32_t m_id = 0;
-    const Parent* m_parent = nullptr;  // not owned; set by the owning list
+    EISISParentRef<Parent> m_parent;  // set by the owning list
 };
 
 namespace EISISComponentPath {

@@ -10,6 +10,7 @@
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
 #include "eISISFieldRows.h"
+#include "eISISParentRef.h"
 
 class EmProto_EArchive;
 class EISISRouter;
@@ -64,12 +65,8 @@ public:
 
     EISISRouterCustomTLVs() = default;
     // A copy belongs to no router until its map gives it one.
-    EISISRouterCustomTLVs(const EISISRouterCustomTLVs& other) : EISISFieldRows(other) { Fields().Assign(*this, other); }
-    EISISRouterCustomTLVs& operator=(const EISISRouterCustomTLVs& other)
-    {
-        Assign(other);
-        return *this;
-    }
+    EISISRouterCustomTLVs(const EISISRouterCustomTLVs& other) = default;
+    EISISRouterCustomTLVs& operator=(const EISISRouterCustomTLVs& other) = default;
     ~EISISRouterCustomTLVs() override;
 
     void Assign(const EISISRouterCustomTLVs& other)
@@ -108,5 +105,5 @@ public:
     bool enabled = false;
 
 private:
-    const EISISRouter* m_router = nullptr;  // not owned; set by the router's map
+    EISISParentRef<EISISRouter> m_router;  // set by the router's map
 };

@@ -10,6 +10,7 @@
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
 #include "eISISFieldRows.h"
+#include "eISISParentRef.h"
 #include "eIPAddress.h"
 #include "eISISGroupRange.h"
 #include "eISISL2NodeRangeSteps.h"
@@ -40,14 +41,8 @@ public:
 protected:
     EISISL2GridItem() = default;
     // Copies never take the grid.
-    EISISL2GridItem(const EISISL2GridItem& other) : EmProto_eHal::ConfigComponent2(other), m_localId(other.m_localId)
-    {
-    }
-    EISISL2GridItem& operator=(const EISISL2GridItem& other)
-    {
-        m_localId = other.m_localId;
-        return *this;
-    }
+    EISISL2GridItem(const EISISL2GridItem& other) = default;
+    EISISL2GridItem& operator=(const EISISL2GridItem& other) = default;
 
     void ItemPath(uint32_t list, EmProto_EComponentId& path) const;
     // server, router list, router, 43, grid, list, local ID
@@ -57,7 +52,7 @@ protected:
 
 
     uint32_t m_localId = 0;
-    const EISISL2Grid* m_grid = nullptr;  // not owned; set by the grid's list
+    EISISParentRef<EISISL2Grid> m_grid;  // set by the grid's list
 };
 
 class EISISL2GridOutsideLinks : public EISISFieldRows<EISISL2GridOutsideLinks, EISISL2GridItem, kRowAllWalks> {

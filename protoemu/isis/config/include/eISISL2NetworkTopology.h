@@ -45,15 +45,8 @@ public:
     enum Field : uint32_t { kFieldFirstBit = 7, kFieldLastBit = 12, kFieldIncrement = 13, kFieldNickname = 14 };
 
     EISISL2NodeInterestedVLANRange();
-    EISISL2NodeInterestedVLANRange(const EISISL2NodeInterestedVLANRange& other) : EISISFieldRows(other)
-    {
-        Fields().Assign(*this, other);
-    }
-    EISISL2NodeInterestedVLANRange& operator=(const EISISL2NodeInterestedVLANRange& other)
-    {
-        if (this != &other) EISISComponentObject::operator=(other), Fields().Assign(*this, other);
-        return *this;
-    }
+    EISISL2NodeInterestedVLANRange(const EISISL2NodeInterestedVLANRange& other) = default;
+    EISISL2NodeInterestedVLANRange& operator=(const EISISL2NodeInterestedVLANRange& other) = default;
     virtual ~EISISL2NodeInterestedVLANRange() = default;
 
     // The ID stays; the VLAN record takes the router's root bridge, not

@@ -8,6 +8,7 @@
 #include "eComponentId.h"
 #include "eConfigChildRef.h"
 #include "eConfigComponent.h"
+#include "eISISParentRef.h"
 #include "eISISSPBNodeRangeValues.h"
 
 template <class Parent>
@@ -31,12 +32,8 @@ public:
 protected:
     EISISSPBRange() = default;
     // Copies never take the parent.
-    EISISSPBRange(const EISISSPBRange& other) : EmProto_eHal::ConfigComponent2(other), m_localId(other.m_localId) {}
-    EISISSPBRange& operator=(const EISISSPBRange& other)
-    {
-        m_localId = other.m_localId;
-        return *this;
-    }
+    EISISSPBRange(const EISISSPBRange& other) = default;
+    EISISSPBRange& operator=(const EISISSPBRange& other) = default;
 
     // The parent's path (none without a parent), the list and the ID.
     void ItemPath(uint32_t list, EmProto_EComponentId& path) const
@@ -45,5 +42,5 @@ protected:
     }
 
     uint32_t m_localId = 0;
-    const Parent* m_parent = nullptr;  // not owned; set by the parent's list
+    EISISParentRef<Parent> m_parent;  // set by the parent's list
 };

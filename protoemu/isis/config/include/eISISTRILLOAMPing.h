@@ -10,6 +10,7 @@
 #include "eComponentId.h"
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eISISParentRef.h"
 #include "eISISTRILLRBChConfig.h"
 
 class EmProto_EArchive;
@@ -25,12 +26,8 @@ public:
 
     EISISTRILLOAMPing() = default;
     // Takes the component part and every setting; never the router.
-    EISISTRILLOAMPing(const EISISTRILLOAMPing& other) : ConfigComponent(other) { Fields().Assign(*this, other); }
-    EISISTRILLOAMPing& operator=(const EISISTRILLOAMPing& other)
-    {
-        if (&other != this) AssignComponentPart(other), Fields().Assign(*this, other);
-        return *this;
-    }
+    EISISTRILLOAMPing(const EISISTRILLOAMPing& other) = default;
+    EISISTRILLOAMPing& operator=(const EISISTRILLOAMPing& other) = default;
     ~EISISTRILLOAMPing() override;
 
     void GetIDPath(EmProto_EComponentId& path) const override;
@@ -68,5 +65,5 @@ public:
     EISISTRILLRBChConfig rbChannel;
 
 private:
-    const EISISRouter* m_router = nullptr;  // not owned; set by the router
+    EISISParentRef<EISISRouter> m_router;  // set by the router
 };

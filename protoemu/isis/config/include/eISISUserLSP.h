@@ -9,6 +9,7 @@
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
 #include "eISISFieldRows.h"
+#include "eISISParentRef.h"
 
 class EmProto_EArchive;
 class EISISRouter;
@@ -22,12 +23,8 @@ public:
 
     EISISUserLSP() = default;
     // The copy belongs to no router until its list gives it one.
-    EISISUserLSP(const EISISUserLSP& other) : EISISFieldRows(other) { Fields().Assign(*this, other); }
-    EISISUserLSP& operator=(const EISISUserLSP& other)
-    {
-        Assign(other);
-        return *this;
-    }
+    EISISUserLSP(const EISISUserLSP& other) = default;
+    EISISUserLSP& operator=(const EISISUserLSP& other) = default;
     ~EISISUserLSP() override = default;
 
     virtual void Assign(const EISISUserLSP& other) { EmProto_eHal::CopyAndSwap(*this, other); }
@@ -52,5 +49,5 @@ public:
 private:
     uint32_t m_localId = 0;
     bool m_enabled = false;
-    const EISISRouter* m_router = nullptr;  // not owned
+    EISISParentRef<EISISRouter> m_router;
 };

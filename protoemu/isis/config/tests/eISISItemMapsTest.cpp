@@ -206,6 +206,59 @@ TYPED_TEST(ISISItemMap, IdAndParentThroughAddCopySwapAndRead)
     EXPECT_EQ(map->GetByID(9), nullptr);
 }
 
+// Items whose parent is theirs alone: a copy (by construction or by move)
+// starts with none, an assignment (of a copy, a moved object or itself)
+// and a swap leave each side the parent it had.
+template <typename T>
+class ISISItemOwnParent : public testing::Test {};
+
+using OwnParentItems = testing::Types<EISISUserLSP, EISISRouterCustomTLVs, EISISSRMappingServer, EISISSRv6AdjSID,
+                                      EISISSRv6EndSID, EISISRouterFlexAlgo, EISISInterfaceFlexAlgoApps,
+                                      EISISBierSubDomain, EISISL2GridUnicastMACRange, EISISL2GridMulticastMACRange,
+                                      EISISL2GridMulticastIPGroupRange, EISISL2GridOutsideLinks, EISISSPBBaseVIDRange,
+                                      EISISSPBISidRanges, EISISSPBMNodeTopologyRange, EISISSPBGridOutsideLinks,
+                                      EISISSPBMNodeBaseVIDRange, EISISSPBNodeISIDRange, EISISSPBMNetworkRange,
+                                      EISISSPBTopologyRanges, EISISL2NodeTopologyRange, EISISL2NodeUnicastMacRange,
+                                      EISISL2NodeMulticastMacRange, EISISL2NodeMulticastIPGroupRange,
+                                      EISISL2NodeInterestedVLANRange, EISISSPBNodeTopologyRange,
+                                      EISISSPBNodeBaseVIDRange, EISISSPBMNodeISIDRange>;
+TYPED_TEST_SUITE(ISISItemOwnParent, OwnParentItems);
+
+TYPED_TEST(ISISItemOwnParent, ParentStaysWithItsObject)
+{
+    using L = Live<TypeParam>;
+    using B = Binding<TypeParam>;
+    typename L::Owner first, second;
+    TypeParam a;
+    a.SetParent(L::Of(first));
+    TypeParam b;
+    b.SetParent(L::Of(second));
+    ASSERT_EQ(B::ParentOf(a), &first);
+    ASSERT_EQ(B::ParentOf(b), &second);
+
+    const TypeParam copy(a);
+    EXPECT_EQ(B::ParentOf(copy), nullptr);
+    TypeParam source(a);
+    const TypeParam moved(std::move(source));
+    EXPECT_EQ(B::ParentOf(moved), nullptr);
+
+    b = a;
+    EXPECT_EQ(B::ParentOf(b), &second);
+    EXPECT_EQ(Bytes(b), Bytes(a));
+    b = TypeParam();
+    EXPECT_EQ(B::ParentOf(b), &second);
+    EXPECT_EQ(Bytes(b), Bytes(TypeParam()));
+    TypeParam& alias = a;
+    a = alias;
+    EXPECT_EQ(B::ParentOf(a), &first);
+
+    if constexpr (requires { a.Swap(b); }) {
+        a.Swap(b);
+        EXPECT_EQ(B::ParentOf(a), &first);
+        EXPECT_EQ(B::ParentOf(b), &second);
+    }
+}
+
 TYPED_TEST(ISISItemMap, NewParentValues)
 {
     using L = Live<TypeParam>;

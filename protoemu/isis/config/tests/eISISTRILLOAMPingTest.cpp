@@ -120,3 +120,34 @@ TEST(ISISTRILLOAMPing, CopiesAndPaths)
     EXPECT_EQ(4u, EISISTRILLOAMPing::GetTRILLOAMPingId(EmProto_EComponentId("1.1.3.72.4")));
     EXPECT_EQ(0u, EISISTRILLOAMPing::GetTRILLOAMPingId(EmProto_EComponentId("1.1.3.71.4")));
 }
+
+TEST(ISISTRILLOAMPing, AssignmentsKeepEachSideItsRouter)
+{
+    EISISRouter first;
+    EISISRouter second;
+    EISISTRILLOAMPing ping;
+    ping.SetRouter(&first);
+    ping.hopCount = 9;
+    ping.SetLocalId(3);
+    ping.SetEnabled(true);
+    EISISTRILLOAMPing other;
+    other.SetRouter(&second);
+    other = ping;
+    EXPECT_EQ(&second, other.GetRouter());
+    EXPECT_EQ(Bytes(ping), Bytes(other));
+    EXPECT_EQ(3u, other.GetLocalId());
+    EXPECT_TRUE(other.IsEnabled());
+    other = EISISTRILLOAMPing();
+    EXPECT_EQ(&second, other.GetRouter());
+    EXPECT_EQ(Bytes(EISISTRILLOAMPing()), Bytes(other));
+    EISISTRILLOAMPing& alias = ping;
+    ping = alias;
+    EXPECT_EQ(&first, ping.GetRouter());
+    EXPECT_EQ(9, ping.hopCount);
+    EXPECT_EQ(3u, ping.GetLocalId());
+    EISISTRILLOAMPing source(ping);
+    source.SetRouter(&first);
+    const EISISTRILLOAMPing moved(std::move(source));
+    EXPECT_EQ(nullptr, moved.GetRouter());
+    EXPECT_EQ(Bytes(ping), Bytes(moved));
+}

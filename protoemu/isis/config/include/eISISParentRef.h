@@ -1,0 +1,32 @@
+// The parent pointer of a configuration item, which belongs to the object
+// alone: a copy (made or moved) starts without one, and an assignment (by
+// copy or by move) leaves the object the parent it had, so a swap that goes
+// through moves leaves each side its own too. An item holding one can take
+// the default copy operations; its owner's map gives copies their parent.
+#pragma once
+
+#include <string>
+
+template <class Parent>
+class EISISParentRef {
+public:
+    EISISParentRef() = default;
+    EISISParentRef(const EISISParentRef&) noexcept {}
+    EISISParentRef& operator=(const EISISParentRef&) noexcept { return *this; }
+    ~EISISParentRef() = default;
+
+    EISISParentRef& operator=(const Parent* parent) noexcept
+    {
+        m_parent = parent;
+        return *this;
+    }
+
+    operator const Parent*() const noexcept { return m_parent; }
+    const Parent* operator->() const noexcept { return m_parent; }
+
+    // The listing's form of a pointer.
+    std::string ToString() const { return m_parent != nullptr ? "set" : "null"; }
+
+private:
+    const Parent* m_parent = nullptr;  // not owned
+};
