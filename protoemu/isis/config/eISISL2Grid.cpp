@@ -23,10 +23,10 @@ EmProto_EIPAddress AsIPv4WhenUnset(const EmProto_EIPAddress& address)
 }
 
 template <class T>
-constexpr auto* WriteRetired = &EISISTopologyArchive::WriteRetired<EISISL2Grid, T>;
+constexpr auto* WriteGridRetired = &EISISTopologyArchive::WriteRetired<EISISL2Grid, T>;
 
 template <class T>
-constexpr auto* ReadRetired = &EISISTopologyArchive::ReadRetired<EISISL2Grid, T>;
+constexpr auto* ReadGridRetired = &EISISTopologyArchive::ReadRetired<EISISL2Grid, T>;
 
 uint16_t Word(uint32_t value, uint32_t max)
 {
@@ -98,8 +98,8 @@ const EmProto_eHal::ConfigFields<EISISL2Grid>& EISISL2Grid::Fields()
         F::Member<&R::m_spareWord13>("spareWord13").Setter<&R::SetSpareWord13>().Archived(1).Edit(kFieldSpareWord13),
         F::Member<&R::m_spareWord14>("spareWord14").Setter<&R::SetSpareWord14>().Archived(1).Edit(kFieldSpareWord14),
         // Two retired settings keep their places in the form.
-        F::Hook("retiredFlag", ReadRetired<bool>, WriteRetired<bool>).Archived(1),
-        F::Hook("retiredWord", ReadRetired<uint16_t>, WriteRetired<uint16_t>).Archived(1),
+        F::Hook("retiredFlag", ReadGridRetired<bool>, WriteGridRetired<bool>).Archived(1),
+        F::Hook("retiredWord", ReadGridRetired<uint16_t>, WriteGridRetired<uint16_t>).Archived(1),
         F::Member<&R::m_connectedRow>("connectedRow").Archived(1).Edit(kFieldConnectedRow),
         F::Member<&R::m_connectedColumn>("connectedColumn").Archived(1).Edit(kFieldConnectedColumn),
         F::Member<&R::m_startSystemId>("startSystemId").Archived(1).Edit(kFieldStartSystemId),

@@ -51,10 +51,10 @@ ELSRouteRangeListFactory::Holder RangeLists()
 // A retired value keeps its place: written as a zero value, read and
 // dropped.
 template <class... T>
-constexpr auto* WriteRetired = &EISISTopologyArchive::WriteRetired<EISISRouter, T...>;
+constexpr auto* WriteRouterRetired = &EISISTopologyArchive::WriteRetired<EISISRouter, T...>;
 
 template <class... T>
-constexpr auto* ReadRetired = &EISISTopologyArchive::ReadRetired<EISISRouter, T...>;
+constexpr auto* ReadRouterRetired = &EISISTopologyArchive::ReadRetired<EISISRouter, T...>;
 
 void WriteBase(const EISISRouter& r, EmProto_EArchive& ar)
 {
@@ -450,7 +450,7 @@ const EmProto_eHal::ConfigFields<EISISRouter>& EISISRouter::Fields()
         Setting<&Settings::multiTopologies>("multiTopologies").Archived(Since(47)),
         Setting<&Settings::networkTopologyEnabled>("networkTopologyEnabled").Archived(Since(46)),
         Setting<&Settings::nsmSrExport>("nsmSrExport").Archived(Since(45)),
-        F::Hook("retired", ReadRetired<bool, uint32_t, uint32_t, uint32_t, uint32_t>, WriteRetired<bool, uint32_t, uint32_t, uint32_t, uint32_t>).Archived(Since(44)),
+        F::Hook("retired", ReadRouterRetired<bool, uint32_t, uint32_t, uint32_t, uint32_t>, WriteRouterRetired<bool, uint32_t, uint32_t, uint32_t, uint32_t>).Archived(Since(44)),
         Setting<&Settings::bierPrefixFamily>("bierPrefixFamily").Archived(Since(43)),
         Setting<&Settings::bierIpv6Prefix>("bierIpv6Prefix").Archived(Since(43)),
         Setting<&Settings::bierEnabled>("bierEnabled").Archived(Since(42)),
@@ -462,16 +462,16 @@ const EmProto_eHal::ConfigFields<EISISRouter>& EISISRouter::Fields()
         Setting<&Settings::bierSpare>("bierSpare").Archived(Since(42)),
         Listed<&Lists::bierSubDomains>("bierSubDomains").Archived(Since(42)),
         Setting<&Settings::activeBierSubDomains>("activeBierSubDomains").Archived(Since(42)),
-        F::Hook("retired", ReadRetired<bool>, WriteRetired<bool>).Archived(Since(41)),
+        F::Hook("retired", ReadRouterRetired<bool>, WriteRouterRetired<bool>).Archived(Since(41)),
         Setting<&Settings::srv6OFlag>("srv6OFlag").Archived(Since(41)),
         Setting<&Settings::srv6Flags>("srv6Flags").Archived(Since(41)),
-        F::Hook("retiredSrv6", ReadRetired<bool, uint8_t, bool, uint8_t, bool, uint8_t, bool, uint8_t, bool, uint8_t, bool, uint8_t, uint8_t, uint16_t>, WriteRetired<bool, uint8_t, bool, uint8_t, bool, uint8_t, bool, uint8_t, bool, uint8_t, bool, uint8_t, uint8_t, uint16_t>).Archived(Since(41)),
+        F::Hook("retiredSrv6", ReadRouterRetired<bool, uint8_t, bool, uint8_t, bool, uint8_t, bool, uint8_t, bool, uint8_t, bool, uint8_t, uint8_t, uint16_t>, WriteRouterRetired<bool, uint8_t, bool, uint8_t, bool, uint8_t, bool, uint8_t, bool, uint8_t, bool, uint8_t, uint8_t, uint16_t>).Archived(Since(41)),
         Setting<&Settings::srmsPreferenceEnabled>("srmsPreferenceEnabled").Archived(Since(40)),
         Setting<&Settings::srmsPreference>("srmsPreference").Archived(Since(40)),
         Setting<&Settings::srlbEnabled>("srlbEnabled").Archived(Since(40)),
         Setting<&Settings::srlbFlags>("srlbFlags").Archived(Since(40)),
         Setting<&Settings::srlbRanges>("srlbRanges").Archived(Since(40)),
-        F::Hook("retired", ReadRetired<EmProto_EIPAddress, uint32_t>, WriteRetired<EmProto_EIPAddress, uint32_t>).Archived(Since(39)),
+        F::Hook("retired", ReadRouterRetired<EmProto_EIPAddress, uint32_t>, WriteRouterRetired<EmProto_EIPAddress, uint32_t>).Archived(Since(39)),
         Setting<&Settings::srv6Enabled>("srv6Enabled").Archived(Since(38)),
         Setting<&Settings::srAlgorithms>("srAlgorithms").Archived(Since(37)),
         Setting<&Settings::mappingServerFlag>("mappingServerFlag").Archived(Since(36)),
