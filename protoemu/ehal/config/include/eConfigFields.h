@@ -36,6 +36,7 @@
 #include <utility>
 
 #include "eArchive.h"
+#include "eArchiveCounts.h"
 #include "eConfigComponent.h"
 
 namespace EmProto_eHal {
@@ -664,6 +665,92 @@ struct ConfigRows {
         f.read = read;
         f.write = write;
         return f;
+    }
+};
+
+// Archive forms of a row that its member's own form does not say, for
+// Through and Hook.
+
+// The count word of a counted list: an unsigned 32-bit count (read with
+// the archive's size check) or a signed one (a count of zero or less
+// reads as none).
+enum class ConfigCountWord : uint8_t { kUnsigned32, kSigned32 };
+// A read adds the items to those held, or replaces them once the whole
+// list is read.
+enum class ConfigListRead : uint8_t { kAppend, kReplace };
+
+// A list member written as its count and its items. `Error` names the
+// text a damaged count fails with; `Add`, when given, is the class's own
+// way to take one item read (for kAppend).
+template <class C, auto List, ConfigCountWord Word, const char* const* Error,
+          ConfigListRead Read = ConfigListRead::kAppend, auto Add = nullptr>
+struct ConfigCountedList {
+    static void Write(const C& c, EmProto_EArchive& ar)
+    {
+        const auto& items = c.*List;
+        if constexpr (Word == ConfigCountWord::kSigned32)
+            ar << static_cast<int32_t>(items.size());
+        else
+            ar << static_cast<uint32_t>(items.size());
+        for (const auto& item : items) ar << item;
+    }
+    static void ReadItems(C& c, EmProto_EArchive& ar)
+    {
+        using Items = std::remove_cvref_t<decltype(c.*List)>;
+        const unsigned count =
+            Word == ConfigCountWord::kSigned32 ? EmProto_GetSignedCount(ar, *Error) : ar.GetCount(*Error);
+        Items fresh;
+        Items& into = Read == ConfigListRead::kReplace ? fresh : c.*List;
+        for (unsigned i = 0; i < count; ++i) {
+            typename Items::value_type item{};
+            ar >> item;
+            if constexpr (Read == ConfigListRead::kAppend && !std::is_null_pointer_v<decltype(Add)>)
+                (c.*Add)(item);
+            else
+                into.push_back(std::move(item));
+        }
+        if constexpr (Read == ConfigListRead::kReplace) (c.*List).swap(fresh);
+    }
+};
+
+// A word the archive still carries but nothing reads: skipped on a read,
+// written as zero.
+enum class ConfigPlaceholderWord : uint8_t { kSigned, kUnsigned };
+template <class C, ConfigPlaceholderWord Word>
+struct ConfigPlaceholder {
+    static void Skip(C&, EmProto_EArchive& ar)
+    {
+        if constexpr (Word == ConfigPlaceholderWord::kSigned)
+            ar.GetSigned();
+        else
+            ar.GetUnsigned();
+    }
+    static void Zero(const C&, EmProto_EArchive& ar)
+    {
+        if constexpr (Word == ConfigPlaceholderWord::kSigned)
+            ar.PutSigned(0);
+        else
+            ar.PutUnsigned(0);
+    }
+};
+
+// A value stored as a signed type word and its bytes (with their length):
+// `Get(c)` gives the type and the bytes written, `Set(c, type, bytes)`
+// takes what is read.
+template <class C, auto Get, auto Set>
+struct ConfigTypedBytes {
+    static void Write(const C& c, EmProto_EArchive& ar)
+    {
+        const auto [type, bytes] = Get(c);
+        ar << static_cast<int32_t>(type);
+        ar << bytes;
+    }
+    static void ReadBytes(C& c, EmProto_EArchive& ar)
+    {
+        const int32_t type = ar.GetSigned();
+        EmProto_EBlob bytes;
+        ar >> bytes;
+        Set(c, type, bytes);
     }
 };
 

@@ -635,3 +635,135 @@ TEST(ConfigFields, AnUnversionedClassWritesOnlyItsRows)
     EXPECT_EQ(read.m_a, 1u) << "the low 16 bits";
     EXPECT_EQ(read.m_b, 12u);
 }
+
+namespace configfieldstest {
+
+// A holder of the forms below: two lists, one taking its items through
+// its own adder, and a value stored as a type and its bytes.
+struct Forms {
+    std::vector<int> m_items;
+    std::vector<int> m_added;
+    int m_addCalls = 0;
+    int32_t m_type = 0;
+    EmProto_EBlob m_bytes;
+
+    void Add(const int& item)
+    {
+        ++m_addCalls;
+        m_added.push_back(item);
+    }
+    static std::pair<int32_t, EmProto_EBlob> Typed(const Forms& f) { return {f.m_type, f.m_bytes}; }
+    static void SetTyped(Forms& f, int32_t type, const EmProto_EBlob& bytes)
+    {
+        f.m_type = type;
+        f.m_bytes = bytes;
+    }
+};
+
+constexpr const char* kFormsFn = "Forms::SerializeIn";
+
+using EmProto_eHal::ConfigCountWord;
+using EmProto_eHal::ConfigListRead;
+using Appended = EmProto_eHal::ConfigCountedList<Forms, &Forms::m_items, ConfigCountWord::kUnsigned32, &kFormsFn>;
+using Replaced = EmProto_eHal::ConfigCountedList<Forms, &Forms::m_items, ConfigCountWord::kUnsigned32, &kFormsFn,
+                                                 ConfigListRead::kReplace>;
+using SignedAdded = EmProto_eHal::ConfigCountedList<Forms, &Forms::m_added, ConfigCountWord::kSigned32, &kFormsFn,
+                                                    ConfigListRead::kAppend, &Forms::Add>;
+
+template <class Write>
+std::string Written(const Forms& f, Write write)
+{
+    EmProto_EArchive ar = TestWriter();
+    write(f, ar);
+    return ar.ToText();
+}
+
+}  // namespace configfieldstest
+
+TEST(ConfigFieldForms, ACountedListWritesItsCountAndItems)
+{
+    Forms f;
+    f.m_items = {7, -2};
+    f.m_added = {5};
+    EXPECT_EQ(Written(f, Appended::Write), "2 7 -2 ");
+    EXPECT_EQ(Written(f, SignedAdded::Write), "1 5 ");
+    EXPECT_EQ(Written(Forms(), Appended::Write), "0 ");
+}
+
+TEST(ConfigFieldForms, ACountedListAppendsOrReplaces)
+{
+    Forms appended;
+    appended.m_items = {1};
+    EmProto_EArchive a = TestReader("2 7 8 ");
+    Appended::ReadItems(appended, a);
+    EXPECT_EQ(appended.m_items, (std::vector<int>{1, 7, 8}));
+
+    Forms replaced;
+    replaced.m_items = {1};
+    EmProto_EArchive r = TestReader("2 7 8 ");
+    Replaced::ReadItems(replaced, r);
+    EXPECT_EQ(replaced.m_items, (std::vector<int>{7, 8}));
+
+    Forms added;
+    EmProto_EArchive s = TestReader("2 3 4 ");
+    SignedAdded::ReadItems(added, s);
+    EXPECT_EQ(added.m_added, (std::vector<int>{3, 4}));
+    EXPECT_EQ(added.m_addCalls, 2) << "each item through the class's adder";
+}
+
+TEST(ConfigFieldForms, ACountedListsCountIsCheckedWithTheClassText)
+{
+    Forms f;
+    f.m_items = {1};
+    EXPECT_EQ(SerializeErrorOf([&] {
+                  EmProto_EArchive ar = TestReader("9 1 ");
+                  Replaced::ReadItems(f, ar);
+              }),
+              "Forms::SerializeIn");
+    EXPECT_EQ(f.m_items, (std::vector<int>{1})) << "a failed replace keeps what was held";
+    EXPECT_EQ(SerializeErrorOf([&] {
+                  EmProto_EArchive ar = TestReader("9 1 ");
+                  SignedAdded::ReadItems(f, ar);
+              }),
+              "Forms::SerializeIn");
+    // A signed count of zero or less is no items.
+    Forms none;
+    EmProto_EArchive ar = TestReader("-3 ");
+    SignedAdded::ReadItems(none, ar);
+    EXPECT_TRUE(none.m_added.empty());
+    EXPECT_EQ(ar.Remaining(), 0u);
+}
+
+TEST(ConfigFieldForms, APlaceholderWordIsSkippedAndWrittenAsZero)
+{
+    using Signed = EmProto_eHal::ConfigPlaceholder<Forms, EmProto_eHal::ConfigPlaceholderWord::kSigned>;
+    using Unsigned = EmProto_eHal::ConfigPlaceholder<Forms, EmProto_eHal::ConfigPlaceholderWord::kUnsigned>;
+    Forms f;
+    f.m_items = {4};
+    EXPECT_EQ(Written(f, Signed::Zero), ArchiveText(0));
+    EXPECT_EQ(Written(f, Unsigned::Zero), ArchiveText(false));
+    EmProto_EArchive ar = TestReader("-5 9 ");
+    Signed::Skip(f, ar);
+    Unsigned::Skip(f, ar);
+    EXPECT_EQ(ar.Remaining(), 0u);
+    EXPECT_EQ(f.m_items, (std::vector<int>{4})) << "nothing held changes";
+}
+
+TEST(ConfigFieldForms, TypedBytesRoundTripAsTheTypeAndTheBytes)
+{
+    using Typed = EmProto_eHal::ConfigTypedBytes<Forms, Forms::Typed, Forms::SetTyped>;
+    Forms f;
+    f.m_type = 5;
+    const unsigned char octets[] = {1, 2, 3};
+    f.m_bytes = EmProto_EBlob(octets, 3);
+    EmProto_EArchive expected = TestWriter();
+    expected << int32_t{5} << f.m_bytes;
+    const std::string bytes = Written(f, Typed::Write);
+    EXPECT_EQ(bytes, expected.ToText());
+    Forms back;
+    EmProto_EArchive ar = TestReader(bytes);
+    Typed::ReadBytes(back, ar);
+    EXPECT_EQ(back.m_type, 5);
+    EXPECT_TRUE(back.m_bytes == f.m_bytes);
+    EXPECT_EQ(ar.Remaining(), 0u);
+}
