@@ -679,7 +679,8 @@ enum class ConfigCountWord : uint8_t { kUnsigned32, kSigned32 };
 // list is read.
 enum class ConfigListRead : uint8_t { kAppend, kReplace };
 
-// A list member written as its count and its items. `Error` names the
+// A list member (or a map: each key, then its value) written as its
+// count and its items. `Error` names the
 // text a damaged count fails with; `Add`, when given, is the class's own
 // way to take one item read (for kAppend).
 template <class C, auto List, ConfigCountWord Word, const char* const* Error,
@@ -692,7 +693,11 @@ struct ConfigCountedList {
             ar << static_cast<int32_t>(items.size());
         else
             ar << static_cast<uint32_t>(items.size());
-        for (const auto& item : items) ar << item;
+        if constexpr (requires { typename std::remove_cvref_t<decltype(items)>::mapped_type; }) {
+            for (const auto& [key, value] : items) ar << key << value;
+        } else {
+            for (const auto& item : items) ar << item;
+        }
     }
     static void ReadItems(C& c, EmProto_EArchive& ar)
     {
@@ -702,12 +707,20 @@ struct ConfigCountedList {
         Items fresh;
         Items& into = Read == ConfigListRead::kReplace ? fresh : c.*List;
         for (unsigned i = 0; i < count; ++i) {
-            typename Items::value_type item{};
-            ar >> item;
-            if constexpr (Read == ConfigListRead::kAppend && !std::is_null_pointer_v<decltype(Add)>)
-                (c.*Add)(item);
-            else
-                into.push_back(std::move(item));
+            if constexpr (requires { typename Items::mapped_type; }) {
+                // A map: each key and its value; a key read twice keeps the later value.
+                typename Items::key_type key{};
+                typename Items::mapped_type value;
+                ar >> key >> value;
+                into[key] = value;
+            } else {
+                typename Items::value_type item{};
+                ar >> item;
+                if constexpr (Read == ConfigListRead::kAppend && !std::is_null_pointer_v<decltype(Add)>)
+                    (c.*Add)(item);
+                else
+                    into.push_back(std::move(item));
+            }
         }
         if constexpr (Read == ConfigListRead::kReplace) (c.*List).swap(fresh);
     }
@@ -751,6 +764,37 @@ struct ConfigTypedBytes {
         EmProto_EBlob bytes;
         ar >> bytes;
         Set(c, type, bytes);
+    }
+};
+
+// A list of typed bytes: a count, then each item's type word and bytes.
+// `Get(item)` gives those of an item written; `Add(c, type, bytes)` takes
+// each one read (and may skip it), after what is held.
+template <class C, auto List, ConfigCountWord Word, const char* const* Error, auto Get, auto Add>
+struct ConfigTypedBytesList {
+    static void Write(const C& c, EmProto_EArchive& ar)
+    {
+        const auto& items = c.*List;
+        if constexpr (Word == ConfigCountWord::kSigned32)
+            ar << static_cast<int32_t>(items.size());
+        else
+            ar << static_cast<uint32_t>(items.size());
+        for (const auto& item : items) {
+            const auto [type, bytes] = Get(item);
+            ar << static_cast<int32_t>(type);
+            ar << bytes;
+        }
+    }
+    static void ReadItems(C& c, EmProto_EArchive& ar)
+    {
+        const unsigned count =
+            Word == ConfigCountWord::kSigned32 ? EmProto_GetSignedCount(ar, *Error) : ar.GetCount(*Error);
+        for (unsigned i = 0; i < count; ++i) {
+            const int32_t type = ar.GetSigned();
+            EmProto_EBlob bytes;
+            ar >> bytes;
+            Add(c, type, bytes);
+        }
     }
 };
 

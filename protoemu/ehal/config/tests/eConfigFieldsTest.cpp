@@ -7,7 +7,9 @@
 // the rows' flags say, and the listing.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "eConfigFields.h"
@@ -646,6 +648,8 @@ struct Forms {
     int m_addCalls = 0;
     int32_t m_type = 0;
     EmProto_EBlob m_bytes;
+    std::map<int, std::string> m_names;
+    std::vector<std::pair<int32_t, EmProto_EBlob>> m_typed;
 
     void Add(const int& item)
     {
@@ -658,6 +662,12 @@ struct Forms {
         f.m_type = type;
         f.m_bytes = bytes;
     }
+    static std::pair<int32_t, EmProto_EBlob> TypedItem(const std::pair<int32_t, EmProto_EBlob>& item) { return item; }
+    // Type 0 is read and skipped.
+    static void AddTyped(Forms& f, int32_t type, const EmProto_EBlob& bytes)
+    {
+        if (type != 0) f.m_typed.emplace_back(type, bytes);
+    }
 };
 
 constexpr const char* kFormsFn = "Forms::SerializeIn";
@@ -667,6 +677,10 @@ using EmProto_eHal::ConfigListRead;
 using Appended = EmProto_eHal::ConfigCountedList<Forms, &Forms::m_items, ConfigCountWord::kUnsigned32, &kFormsFn>;
 using Replaced = EmProto_eHal::ConfigCountedList<Forms, &Forms::m_items, ConfigCountWord::kUnsigned32, &kFormsFn,
                                                  ConfigListRead::kReplace>;
+using Names = EmProto_eHal::ConfigCountedList<Forms, &Forms::m_names, ConfigCountWord::kUnsigned32, &kFormsFn,
+                                              ConfigListRead::kReplace>;
+using TypedList = EmProto_eHal::ConfigTypedBytesList<Forms, &Forms::m_typed, ConfigCountWord::kSigned32, &kFormsFn,
+                                                     Forms::TypedItem, Forms::AddTyped>;
 using SignedAdded = EmProto_eHal::ConfigCountedList<Forms, &Forms::m_added, ConfigCountWord::kSigned32, &kFormsFn,
                                                     ConfigListRead::kAppend, &Forms::Add>;
 
@@ -766,4 +780,46 @@ TEST(ConfigFieldForms, TypedBytesRoundTripAsTheTypeAndTheBytes)
     EXPECT_EQ(back.m_type, 5);
     EXPECT_TRUE(back.m_bytes == f.m_bytes);
     EXPECT_EQ(ar.Remaining(), 0u);
+}
+
+TEST(ConfigFieldForms, ACountedMapWritesKeysAndValuesAndKeepsTheLaterOfTwice)
+{
+    Forms f;
+    f.m_names = {{2, "b"}, {1, "a"}};
+    EmProto_EArchive expected = TestWriter();
+    expected << 2u << 1 << std::string("a") << 2 << std::string("b");
+    EXPECT_EQ(Written(f, Names::Write), expected.ToText());
+
+    EmProto_EArchive twice = TestWriter();
+    twice << 2u << 5 << std::string("x") << 5 << std::string("y");
+    Forms back;
+    back.m_names = {{9, "gone"}};
+    EmProto_EArchive ar = TestReader(twice.ToText());
+    Names::ReadItems(back, ar);
+    EXPECT_EQ(back.m_names, (std::map<int, std::string>{{5, "y"}}));
+}
+
+TEST(ConfigFieldForms, ATypedBytesListAppendsWhatItsAdderTakes)
+{
+    const unsigned char one[] = {7};
+    Forms f;
+    f.m_typed = {{3, EmProto_EBlob(one, 1)}, {0, EmProto_EBlob()}};
+    EmProto_EArchive expected = TestWriter();
+    expected << 2 << 3 << EmProto_EBlob(one, 1) << 0 << EmProto_EBlob();
+    const std::string bytes = Written(f, TypedList::Write);
+    EXPECT_EQ(bytes, expected.ToText());
+
+    Forms back;
+    back.m_typed = {{9, EmProto_EBlob()}};
+    EmProto_EArchive ar = TestReader(bytes);
+    TypedList::ReadItems(back, ar);
+    ASSERT_EQ(back.m_typed.size(), 2u) << "the held one and type 3; type 0 skipped";
+    EXPECT_EQ(back.m_typed[1].first, 3);
+    EXPECT_TRUE(back.m_typed[1].second == EmProto_EBlob(one, 1));
+    EXPECT_EQ(ar.Remaining(), 0u);
+    EXPECT_EQ(SerializeErrorOf([&] {
+                  EmProto_EArchive bad = TestReader("5 ");
+                  TypedList::ReadItems(back, bad);
+              }),
+              "Forms::SerializeIn");
 }
