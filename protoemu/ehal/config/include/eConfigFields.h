@@ -682,7 +682,8 @@ enum class ConfigListRead : uint8_t { kAppend, kReplace };
 // A list member (or a map: each key, then its value) written as its
 // count and its items. `Error` names the
 // text a damaged count fails with; `Add`, when given, is the class's own
-// way to take one item read (for kAppend).
+// way to take one item read (for kAppend): Add(item), or Add(index, item)
+// for a list whose items go to their positions.
 template <class C, auto List, ConfigCountWord Word, const char* const* Error,
           ConfigListRead Read = ConfigListRead::kAppend, auto Add = nullptr>
 struct ConfigCountedList {
@@ -716,7 +717,9 @@ struct ConfigCountedList {
             } else {
                 typename Items::value_type item{};
                 ar >> item;
-                if constexpr (Read == ConfigListRead::kAppend && !std::is_null_pointer_v<decltype(Add)>)
+                if constexpr (std::is_invocable_v<decltype(Add), C&, int, const decltype(item)&>)
+                    (c.*Add)(static_cast<int>(i), item);  // placed at its position
+                else if constexpr (Read == ConfigListRead::kAppend && !std::is_null_pointer_v<decltype(Add)>)
                     (c.*Add)(item);
                 else
                     into.push_back(std::move(item));

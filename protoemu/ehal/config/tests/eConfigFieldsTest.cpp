@@ -651,6 +651,12 @@ struct Forms {
     std::map<int, std::string> m_names;
     std::vector<std::pair<int32_t, EmProto_EBlob>> m_typed;
 
+    bool Place(int index, const int& item)
+    {
+        if (index < 0 || static_cast<size_t>(index) >= m_items.size()) return false;
+        m_items[static_cast<size_t>(index)] = item;
+        return true;
+    }
     void Add(const int& item)
     {
         ++m_addCalls;
@@ -681,6 +687,8 @@ using Names = EmProto_eHal::ConfigCountedList<Forms, &Forms::m_names, ConfigCoun
                                               ConfigListRead::kReplace>;
 using TypedList = EmProto_eHal::ConfigTypedBytesList<Forms, &Forms::m_typed, ConfigCountWord::kSigned32, &kFormsFn,
                                                      Forms::TypedItem, Forms::AddTyped>;
+using Placed = EmProto_eHal::ConfigCountedList<Forms, &Forms::m_items, ConfigCountWord::kSigned32, &kFormsFn,
+                                               ConfigListRead::kAppend, &Forms::Place>;
 using SignedAdded = EmProto_eHal::ConfigCountedList<Forms, &Forms::m_added, ConfigCountWord::kSigned32, &kFormsFn,
                                                     ConfigListRead::kAppend, &Forms::Add>;
 
@@ -822,4 +830,16 @@ TEST(ConfigFieldForms, ATypedBytesListAppendsWhatItsAdderTakes)
                   TypedList::ReadItems(back, bad);
               }),
               "Forms::SerializeIn");
+}
+
+TEST(ConfigFieldForms, AnIndexedAdderPlacesEachItemAtItsPosition)
+{
+    Forms f;
+    f.m_items = {0, 0};
+    EXPECT_EQ(Written(f, Placed::Write), "2 0 0 ");
+    // A longer list is read whole; what has no position is dropped.
+    EmProto_EArchive ar = TestReader("3 4 5 6 ");
+    Placed::ReadItems(f, ar);
+    EXPECT_EQ(f.m_items, (std::vector<int>{4, 5}));
+    EXPECT_EQ(ar.Remaining(), 0u);
 }
