@@ -68,7 +68,9 @@ const EmProto_eHal::ConfigFields<EOSPFBierSubDomain>& EOSPFBierSubDomain::Fields
         F::Member<&R::SubDomainId>("subDomainId").Archived(1),
         F::Member<&R::BAR>("bar").Archived(1),
         F::Member<&R::BFRId>("bfrId").Archived(1),
-        F::Member<&R::Encapsulations>("encapsulations").Through(EncapsulationList::Write, EncapsulationList::ReadItems).Archived(1),
+        F::Member<&R::Encapsulations>("encapsulations")
+            .Through(EncapsulationList::Write, EncapsulationList::ReadItems)
+            .Archived(1),
         F::Member<&R::EncapsulationCount>("encapsulationCount"),
         F::Member<&R::LocalId>("localId").Archived(1),
     };

@@ -25,8 +25,8 @@ ELSRouteRangeListFactory::Holder RangeLists()
 // A list of the router written as a 32-bit count and its items; a read
 // adds them to the ones held.
 template <auto List>
-using Counted = EmProto_eHal::ConfigCountedList<EOSPFRouter, List, EmProto_eHal::ConfigCountWord::kUnsigned32,
-                                                &kRouterFn>;
+using Counted =
+    EmProto_eHal::ConfigCountedList<EOSPFRouter, List, EmProto_eHal::ConfigCountWord::kUnsigned32, &kRouterFn>;
 
 }  // namespace
 

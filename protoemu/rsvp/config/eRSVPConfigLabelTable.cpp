@@ -90,9 +90,8 @@ const EmProto_eHal::ConfigFields<ConfigLabelTable::Entry>& ConfigLabelTable::Ent
         F::Member<&R::status>("status").Archived(1),
         F::Member<&R::setupTime>("setupTime").Archived(1),
         F::Member<&R::upTimeStamp>("upTimeStamp").Archived(1),
-        F::Member<&R::subLsps>("subLsps")
-            .Archived(1)
-            .Through(MapForm<R, &R::subLsps>::Write, MapForm<R, &R::subLsps>::ReadItems),
+        F::Member<&R::subLsps>("subLsps").Archived(1).Through(MapForm<R, &R::subLsps>::Write,
+                                                              MapForm<R, &R::subLsps>::ReadItems),
         F::Member<&R::sourceExtraA>("sourceExtraA"),
         F::Member<&R::sourceExtraB>("sourceExtraB"),
         // A copy starts without it, an assignment keeps its own.
@@ -157,9 +156,8 @@ const EmProto_eHal::ConfigFields<ConfigLabelTable>& ConfigLabelTable::Fields()
             .Archived(1),
         F::Member<&R::m_name>("name").Archived(1),
         F::Member<&R::m_componentId>("componentId").Archived(1),
-        F::Member<&R::m_entries>("entries")
-            .Archived(1)
-            .Through(MapForm<R, &R::m_entries>::Write, MapForm<R, &R::m_entries>::ReadItems),
+        F::Member<&R::m_entries>("entries").Archived(1).Through(MapForm<R, &R::m_entries>::Write,
+                                                                MapForm<R, &R::m_entries>::ReadItems),
         // A read leaves it: allocations go on from the table's own count.
         F::Member<&R::m_nextHandle>("nextHandle").StaysOnSwap(),
     };
