@@ -770,6 +770,20 @@ struct ConfigTypedBytes {
     }
 };
 
+// A value kept in the archive form of another type T: `Give(c)` gives the
+// T written, `Take(c, value)` takes the T read (for a form only read, the
+// writer is not used).
+template <class C, class T, auto Give, auto Take>
+struct ConfigStoredAs {
+    static void Write(const C& c, EmProto_EArchive& ar) { ar << Give(c); }
+    static void ReadValue(C& c, EmProto_EArchive& ar)
+    {
+        T value{};
+        ar >> value;
+        Take(c, value);
+    }
+};
+
 // A list of typed bytes: a count, then each item's type word and bytes.
 // `Get(item)` gives those of an item written; `Add(c, type, bytes)` takes
 // each one read (and may skip it), after what is held.

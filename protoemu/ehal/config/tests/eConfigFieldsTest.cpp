@@ -843,3 +843,34 @@ TEST(ConfigFieldForms, AnIndexedAdderPlacesEachItemAtItsPosition)
     EXPECT_EQ(f.m_items, (std::vector<int>{4, 5}));
     EXPECT_EQ(ar.Remaining(), 0u);
 }
+
+namespace configfieldstest {
+
+// A count kept in a word of the archive's string form.
+struct Named {
+    int m_count = 0;
+    static std::string Give(const Named& n) { return std::to_string(n.m_count); }
+    static void Take(Named& n, const std::string& text) { n.m_count = std::stoi(text); }
+};
+
+}  // namespace configfieldstest
+
+TEST(ConfigFieldForms, AValueStoredAsAnotherTypeIsWrittenAndTakenInThatForm)
+{
+    using AsText = EmProto_eHal::ConfigStoredAs<Named, std::string, Named::Give, Named::Take>;
+    using ReadOnly = EmProto_eHal::ConfigStoredAs<Named, std::string, nullptr, Named::Take>;
+    Named n;
+    n.m_count = 42;
+    EmProto_EArchive ar = TestWriter();
+    AsText::Write(n, ar);
+    EXPECT_EQ(ar.ToText(), ArchiveText(std::string("42")));
+    Named back;
+    EmProto_EArchive in = TestReader(ar.ToText());
+    AsText::ReadValue(back, in);
+    EXPECT_EQ(back.m_count, 42);
+    Named older;
+    EmProto_EArchive again = TestReader(ar.ToText());
+    ReadOnly::ReadValue(older, again);
+    EXPECT_EQ(older.m_count, 42);
+    EXPECT_EQ(again.Remaining(), 0u);
+}
