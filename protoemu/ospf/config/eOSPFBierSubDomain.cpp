@@ -38,22 +38,12 @@ namespace {
 
 constexpr const char* kBierFn = "EOSPFBierSubDomain::SerializeIn";
 
-// The count written is the list's, so writer and list never disagree.
-void WriteEncapsulations(const EOSPFBierSubDomain& d, EmProto_EArchive& ar)
-{
-    ar << static_cast<int32_t>(d.Encapsulations.size());
-    for (const EBierMPLSEncapsulation& e : d.Encapsulations) ar << e;
-}
-
-void ReadEncapsulations(EOSPFBierSubDomain& d, EmProto_EArchive& ar)
-{
-    const unsigned count = EmProto_GetSignedCount(ar, kBierFn);
-    for (unsigned i = 0; i < count; ++i) {
-        EBierMPLSEncapsulation e;
-        ar >> e;
-        d.AddEncapsulation(e);
-    }
-}
+// The count written is the list's, so writer and list never disagree; a
+// read adds each through AddEncapsulation.
+using EncapsulationList =
+    EmProto_eHal::ConfigCountedList<EOSPFBierSubDomain, &EOSPFBierSubDomain::Encapsulations,
+                                    EmProto_eHal::ConfigCountWord::kSigned32, &kBierFn,
+                                    EmProto_eHal::ConfigListRead::kAppend, &EOSPFBierSubDomain::AddEncapsulation>;
 
 }  // namespace
 
@@ -78,7 +68,9 @@ const EmProto_eHal::ConfigFields<EOSPFBierSubDomain>& EOSPFBierSubDomain::Fields
         F::Member<&R::SubDomainId>("subDomainId").Archived(1),
         F::Member<&R::BAR>("bar").Archived(1),
         F::Member<&R::BFRId>("bfrId").Archived(1),
-        F::Member<&R::Encapsulations>("encapsulations").Through(WriteEncapsulations, ReadEncapsulations).Archived(1),
+        F::Member<&R::Encapsulations>("encapsulations")
+            .Through(EncapsulationList::Write, EncapsulationList::ReadItems)
+            .Archived(1),
         F::Member<&R::EncapsulationCount>("encapsulationCount"),
         F::Member<&R::LocalId>("localId").Archived(1),
     };

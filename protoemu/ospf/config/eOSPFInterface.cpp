@@ -103,10 +103,8 @@ uint32_t EOSPFInterface::AddSRMappingServerMapping(const EOSPFSRMappingServerMap
 
 // The TE settings of the archives before version 7, taken into the newer
 // form.
-void EOSPFInterface::ReadOlderTE(EOSPFInterface& i, EmProto_EArchive& ar)
+void EOSPFInterface::TakeOlderTE(EOSPFInterface& i, const EOSPFTrafficEngineering& older)
 {
-    EOSPFTrafficEngineering older;
-    ar >> older;
     EmProto_ETrafficEngineeringData data;
     older.CopyTo(data);
     i.m_teEnabled = older.IsEnabled();
@@ -118,6 +116,7 @@ const EmProto_eHal::ConfigFields<EOSPFInterface>& EOSPFInterface::Fields()
 {
     using R = EOSPFInterface;
     using F = EmProto_eHal::ConfigRows<R>;
+    using OlderTE = EmProto_eHal::ConfigStoredAs<R, EOSPFTrafficEngineering, nullptr, TakeOlderTE>;
     // The versions of the rows in the order the archives grew: the older
     // words 0x1101001 to 0x1101006 are 1 to 6 (the newer word 2 is read as
     // 0x1101006), then 1 (6 with a word in front of the neighbour's ID)
@@ -188,7 +187,7 @@ const EmProto_eHal::ConfigFields<EOSPFInterface>& EOSPFInterface::Fields()
             .Archived(5)
             .Edit(kFieldValidateMTU),
         F::Member<&R::m_te>("te").Archived(12),
-        F::Hook("olderTe", ReadOlderTE).Archived(4, 11),
+        F::Hook("olderTe", OlderTE::ReadValue).Archived(4, 11),
         F::Member<&R::m_advertiseNetworkRange>("advertiseNetworkRange")
             .Setter<&R::SetAdvertiseNetworkRange>()
             .Archived(3)

@@ -37,38 +37,34 @@ void EOSPFLearnedConfig::Swap(EOSPFLearnedConfig& other)
     Fields().Swap(*this, other);
 }
 
-void EOSPFLearnedConfig::WriteLSAs(const EOSPFLearnedConfig& set, EmProto_EArchive& ar)
+namespace {
+constexpr const char* kLearnedFn = "EOSPFLearnedConfig::SerializeIn";
+}  // namespace
+
+std::pair<int32_t, EmProto_EBlob> EOSPFLearnedConfig::LSABytes(const std::unique_ptr<EOSPFLSABase>& lsa)
 {
-    ar << static_cast<int>(set.m_lsas.size());
-    for (const auto& lsa : set.m_lsas) {
-        ar << static_cast<int>(lsa->GetLSType());
-        EmProto_EBlob bytes;
-        bytes.SetCapacity(lsa->GetTotalLength(), false);
-        // Encoding a copy leaves the set's LSA as it was.
-        std::unique_ptr<EOSPFLSABase> copy(lsa->Clone());
-        copy->Encode(bytes, 0);
-        ar << bytes;
-    }
+    EmProto_EBlob bytes;
+    bytes.SetCapacity(lsa->GetTotalLength(), false);
+    // Encoding a copy leaves the set's LSA as it was.
+    std::unique_ptr<EOSPFLSABase> copy(lsa->Clone());
+    copy->Encode(bytes, 0);
+    return {static_cast<int32_t>(lsa->GetLSType()), bytes};
 }
 
-void EOSPFLearnedConfig::ReadLSAs(EOSPFLearnedConfig& set, EmProto_EArchive& ar)
+void EOSPFLearnedConfig::AddArchivedLSA(EOSPFLearnedConfig& set, int32_t type, const EmProto_EBlob& bytes)
 {
-    const unsigned count = EmProto_GetSignedCount(ar, "EOSPFLearnedConfig::SerializeIn");
-    for (unsigned i = 0; i < count; ++i) {
-        const int type = ar.GetSigned();
-        EmProto_EBlob bytes;
-        ar >> bytes;
-        std::unique_ptr<EOSPFLSABase> lsa(EOSPFLSABase::Create(static_cast<unsigned>(type)));
-        if (!lsa) continue;  // a type without a class is read and skipped
-        lsa->Decode(bytes, 0);
-        set.m_lsas.push_back(std::move(lsa));
-    }
+    std::unique_ptr<EOSPFLSABase> lsa(EOSPFLSABase::Create(static_cast<unsigned>(type)));
+    if (!lsa) return;  // a type without a class is read and skipped
+    lsa->Decode(bytes, 0);
+    set.m_lsas.push_back(std::move(lsa));
 }
 
 const EmProto_eHal::ConfigFields<EOSPFLearnedConfig>& EOSPFLearnedConfig::Fields()
 {
     using R = EOSPFLearnedConfig;
     using F = EmProto_eHal::ConfigRows<R>;
+    using LSAList = EmProto_eHal::ConfigTypedBytesList<R, &R::m_lsas, EmProto_eHal::ConfigCountWord::kSigned32,
+                                                       &kLearnedFn, LSABytes, AddArchivedLSA>;
     static constexpr EmProto_eHal::ConfigLegacyWord kOlderWords[] = {{kVersionNoTotals, 1}};
     static constexpr EmProto_eHal::ConfigClass kClass{
         .readFunction = "EOSPFLearnedConfig::SerializeIn",
@@ -79,7 +75,7 @@ const EmProto_eHal::ConfigFields<EOSPFLearnedConfig>& EOSPFLearnedConfig::Fields
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
         F::Member<&R::m_total>("total").Archived(2),
         F::Member<&R::m_offset>("offset").Archived(2),
-        F::Hook("lsas", ReadLSAs, WriteLSAs).Archived(1),
+        F::Hook("lsas", LSAList::ReadItems, LSAList::Write).Archived(1),
         // Counted from the LSAs kept, never archived.
         F::Member<&R::m_counters>("counters"),
     };

@@ -400,22 +400,33 @@ EOSPFNetworkRange::LSAObject EOSPFNetworkRange::GetLSAObject(uint32_t k) const
     return {};
 }
 
-void EOSPFNetworkRange::WriteFirstRouterId(const EOSPFNetworkRange& range, EmProto_EArchive& ar)
+EOSPFRouterId EOSPFNetworkRange::FirstRouterIdOf(const EOSPFNetworkRange& range)
 {
-    ar << EOSPFRouterId(range.m_firstRouterId);
+    return EOSPFRouterId(range.m_firstRouterId);
 }
 
-void EOSPFNetworkRange::ReadFirstRouterId(EOSPFNetworkRange& range, EmProto_EArchive& ar)
+void EOSPFNetworkRange::TakeFirstRouterId(EOSPFNetworkRange& range, const EOSPFRouterId& id)
 {
-    EOSPFRouterId id;
-    ar >> id;
     range.m_firstRouterId = id.GetWireWord();
+}
+
+// The TE settings of the archives before version 5, taken into the newer
+// form.
+void EOSPFNetworkRange::TakeOlderTE(EOSPFNetworkRange& r, const EOSPFTrafficEngineering& older)
+{
+    EmProto_ETrafficEngineeringData data;
+    older.CopyTo(data);
+    r.m_teEnabled = older.IsEnabled();
+    r.m_te = data;
+    r.m_teLegacyValue = older.GetLegacyValue();
 }
 
 const EmProto_eHal::ConfigFields<EOSPFNetworkRange>& EOSPFNetworkRange::Fields()
 {
     using R = EOSPFNetworkRange;
     using F = EmProto_eHal::ConfigRows<R>;
+    using FirstId = EmProto_eHal::ConfigStoredAs<R, EOSPFRouterId, FirstRouterIdOf, TakeFirstRouterId>;
+    using OlderTE = EmProto_eHal::ConfigStoredAs<R, EOSPFTrafficEngineering, nullptr, TakeOlderTE>;
     // The words 0x1101001 to 0x1101003 and 1 are versions 1 to 4 of the
     // rows, the current word 2 is version 5.
     static constexpr EmProto_eHal::ConfigLegacyWord kOlderWords[] = {
@@ -435,20 +446,12 @@ const EmProto_eHal::ConfigFields<EOSPFNetworkRange>& EOSPFNetworkRange::Fields()
         F::Member<&R::m_linkMetric>("linkMetric").Archived(3),
         F::Member<&R::m_pointToPoint>("pointToPoint").Archived(3),
         F::Member<&R::m_te>("te").Archived(5),
-        F::Hook("olderTe", [](R& r, EmProto_EArchive& ar) {
-            EOSPFTrafficEngineering older;
-            ar >> older;
-            EmProto_ETrafficEngineeringData data;
-            older.CopyTo(data);
-            r.m_teEnabled = older.IsEnabled();
-            r.m_te = data;
-            r.m_teLegacyValue = older.GetLegacyValue();
-        }).Archived(2, 4),
+        F::Hook("olderTe", OlderTE::ReadValue).Archived(2, 4),
         F::Member<&R::m_rows>("rows").Archived(1),
         F::Member<&R::m_cols>("cols").Archived(1),
         F::Member<&R::m_entryRow>("entryRow").Archived(1),
         F::Member<&R::m_entryColumn>("entryColumn").Archived(1),
-        F::Member<&R::m_firstRouterId>("firstRouterId").Through(WriteFirstRouterId, ReadFirstRouterId).Archived(1),
+        F::Member<&R::m_firstRouterId>("firstRouterId").Through(FirstId::Write, FirstId::ReadValue).Archived(1),
         F::Member<&R::m_routerIdIncrement>("routerIdIncrement").Archived(1),
         F::Member<&R::m_firstSubnet>("firstSubnet").Archived(1),
         F::Member<&R::m_addressIncrement>("addressIncrement").Archived(1),

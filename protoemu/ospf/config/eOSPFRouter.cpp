@@ -25,22 +25,8 @@ ELSRouteRangeListFactory::Holder RangeLists()
 // A list of the router written as a 32-bit count and its items; a read
 // adds them to the ones held.
 template <auto List>
-void WriteCounted(const EOSPFRouter& r, EmProto_EArchive& ar)
-{
-    ar << static_cast<uint32_t>((r.*List).size());
-    for (const auto& item : r.*List) ar << item;
-}
-
-template <auto List>
-void ReadCounted(EOSPFRouter& r, EmProto_EArchive& ar)
-{
-    const unsigned count = ar.GetCount(kRouterFn);
-    for (unsigned i = 0; i < count; ++i) {
-        typename std::remove_reference_t<decltype(r.*List)>::value_type item{};
-        ar >> item;
-        (r.*List).push_back(item);
-    }
-}
+using Counted =
+    EmProto_eHal::ConfigCountedList<EOSPFRouter, List, EmProto_eHal::ConfigCountWord::kUnsigned32, &kRouterFn>;
 
 }  // namespace
 
@@ -119,6 +105,7 @@ const EmProto_eHal::ConfigFields<EOSPFRouter>& EOSPFRouter::Fields()
 {
     using R = EOSPFRouter;
     using F = EmProto_eHal::ConfigRows<R>;
+    using RetiredWord = EmProto_eHal::ConfigPlaceholder<R, EmProto_eHal::ConfigPlaceholderWord::kSigned>;
     // Versions count up from 0x1101001 as 1.
     static constexpr EmProto_eHal::ConfigLegacyWord kOlderWords[] = {
         {0x1101001, 1}, {0x1101002, 2}, {0x1101003, 3},  {0x1101004, 4},  {0x1101005, 5},
@@ -139,7 +126,7 @@ const EmProto_eHal::ConfigFields<EOSPFRouter>& EOSPFRouter::Fields()
         F::Member<&R::AdvertiseSrmsPreference>("advertiseSrmsPreference").Archived(15).When(HasSegmentRouting),
         F::Member<&R::SrmsPreference>("srmsPreference").Archived(15).When(HasSegmentRouting),
         F::Member<&R::SrlbRanges>("srlbRanges")
-            .Through(WriteCounted<&R::SrlbRanges>, ReadCounted<&R::SrlbRanges>)
+            .Through(Counted<&R::SrlbRanges>::Write, Counted<&R::SrlbRanges>::ReadItems)
             .Archived(15)
             .When(HasSegmentRouting),
         F::Member<&R::m_receivedLSAFlag>("receivedLSAFlag").Archived(14),
@@ -151,7 +138,7 @@ const EmProto_eHal::ConfigFields<EOSPFRouter>& EOSPFRouter::Fields()
         F::Member<&R::BierPrefixNodeFlag>("bierPrefixNodeFlag").Archived(13),
         F::Member<&R::BierEnabled>("bierEnabled").Archived(13),
         F::Member<&R::SrAlgorithms>("srAlgorithms")
-            .Through(WriteCounted<&R::SrAlgorithms>, ReadCounted<&R::SrAlgorithms>)
+            .Through(Counted<&R::SrAlgorithms>::Write, Counted<&R::SrAlgorithms>::ReadItems)
             .Archived(12),
         F::Member<&R::SegmentRoutingEnabled>("segmentRoutingEnabled").Archived(11),
         F::Member<&R::AdvertiseNodeSid>("advertiseNodeSid").Archived(11).When(HasSegmentRouting),
@@ -163,7 +150,7 @@ const EmProto_eHal::ConfigFields<EOSPFRouter>& EOSPFRouter::Fields()
         F::Member<&R::NodeSidFlagV>("nodeSidFlagV").Archived(11).When(HasSegmentRouting),
         F::Member<&R::NodeSidFlagL>("nodeSidFlagL").Archived(11).When(HasSegmentRouting),
         F::Member<&R::SrgbRanges>("srgbRanges")
-            .Through(WriteCounted<&R::SrgbRanges>, ReadCounted<&R::SrgbRanges>)
+            .Through(Counted<&R::SrgbRanges>::Write, Counted<&R::SrgbRanges>::ReadItems)
             .Archived(11)
             .When(HasSegmentRouting),
         F::Member<&R::m_maxFloodPerBurst>("maxFloodLSUpdatesPerBurst")
@@ -196,10 +183,7 @@ const EmProto_eHal::ConfigFields<EOSPFRouter>& EOSPFRouter::Fields()
             .Edit(kFieldDiscardLearned),
         F::Member<&R::m_lsaMaxAge>("lsaMaxAgeMinutes").Archived(4).Edit(kFieldLSAMaxAge),
         F::Member<&R::m_maxLSAsPerUpdate>("maxLSAsPerUpdatePacket").Archived(3).Edit(kFieldMaxLSAsPerUpdate),
-        F::Hook(
-            "retiredWord", [](R&, EmProto_EArchive& ar) { ar.GetSigned(); },
-            [](const R&, EmProto_EArchive& ar) { ar << 0; })
-            .Archived(3),
+        F::Hook("retiredWord", RetiredWord::Skip, RetiredWord::Zero).Archived(3),
         F::Member<&R::m_generateRouterLSA>("generateRouterLSA").Archived(2).Edit(kFieldGenerateRouterLSA),
         F::Member<&R::m_routerId>("routerId").Setter<&R::SetRouterId>().Archived(1).Edit(kFieldRouterId),
         F::Member<&R::m_groups>("userLSAGroups").Archived(1),

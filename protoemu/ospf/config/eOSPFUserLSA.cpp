@@ -286,20 +286,16 @@ uint32_t EOSPFUserLSA::GetUserLSAIdFromPath(const EmProto_EComponentId& path)
 }
 
 // The LSA as its LS type and its octets.
-void EOSPFUserLSA::WriteLSA(const EOSPFUserLSA& u, EmProto_EArchive& ar)
+std::pair<int32_t, EmProto_EBlob> EOSPFUserLSA::LSABytes(const EOSPFUserLSA& u)
 {
     LSA& lsa = u.GetLSA();
-    ar << static_cast<int32_t>(lsa.GetLSType());
     EmProto_EBlob octets;
     lsa.Encode(octets, 0);
-    ar << octets;
+    return {static_cast<int32_t>(lsa.GetLSType()), octets};
 }
 
-void EOSPFUserLSA::ReadLSA(EOSPFUserLSA& u, EmProto_EArchive& ar)
+void EOSPFUserLSA::SetLSABytes(EOSPFUserLSA& u, int32_t type, const EmProto_EBlob& octets)
 {
-    const int32_t type = ar.GetSigned();
-    EmProto_EBlob octets;
-    ar >> octets;
     std::unique_ptr<LSA> lsa = CreateLSA(static_cast<uint32_t>(type));
     if (!lsa) return;
     // The octets as the class of the given type decodes them.
@@ -312,6 +308,8 @@ const EmProto_eHal::ConfigFields<EOSPFUserLSA>& EOSPFUserLSA::Fields()
 {
     using R = EOSPFUserLSA;
     using F = EmProto_eHal::ConfigRows<R>;
+    using ReservedOctet = EmProto_eHal::ConfigPlaceholder<R, EmProto_eHal::ConfigPlaceholderWord::kUnsigned>;
+    using LSAForm = EmProto_eHal::ConfigTypedBytes<R, LSABytes, SetLSABytes>;
     static constexpr EmProto_eHal::ConfigLegacyWord kOlderWords[] = {
         {0x1101001, 1}, {0x1101002, 2}, {0x1101003, 3}};
     static constexpr EmProto_eHal::ConfigClass kClass{
@@ -325,10 +323,9 @@ const EmProto_eHal::ConfigFields<EOSPFUserLSA>& EOSPFUserLSA::Fields()
     // Each version put what it added in front.
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
         F::Member<&R::m_parent>("parent").Kept(),
-        F::Hook("reservedOctet", [](R&, EmProto_EArchive& ar) { ar.GetUnsigned(); },
-                [](const R&, EmProto_EArchive& ar) { ar << false; }).Archived(3),
+        F::Hook("reservedOctet", ReservedOctet::Skip, ReservedOctet::Zero).Archived(3),
         F::Member<&R::m_localId>("localId").Archived(2),
-        F::Hook("lsa", ReadLSA, WriteLSA).Archived(1),
+        F::Hook("lsa", LSAForm::ReadBytes, LSAForm::Write).Archived(1),
         F::Member<&R::m_enabled>("enabled").Archived(1),
         F::Member<&R::m_increment>("increment").Archived(1),
         F::Member<&R::m_numberOfLSAs>("numberOfLSAs").Archived(1),

@@ -503,24 +503,6 @@ namespace {
 
 constexpr const char* kTrafficEngineeringFn = "EOSPFTrafficEngineering::SerializeIn";
 
-// The writer always gives eight priorities; any other count is read whole
-// and the list kept at eight.
-void WriteUnreserved(const EOSPFTrafficEngineering& te, EmProto_EArchive& ar)
-{
-    ar << static_cast<int>(te.GetUnreservedBandwidths().size());
-    for (const EIEEFloat& f : te.GetUnreservedBandwidths()) ar << f;
-}
-
-void ReadUnreserved(EOSPFTrafficEngineering& te, EmProto_EArchive& ar)
-{
-    const unsigned count = EmProto_GetSignedCount(ar, kTrafficEngineeringFn);
-    for (unsigned i = 0; i < count; ++i) {
-        EIEEFloat f;
-        ar >> f;
-        te.SetUnreservedBandwidth(static_cast<int>(i), f);
-    }
-}
-
 // The octet form: the switches first, then the two bandwidths as the octets
 // of the float.
 void ReadOctetForm(EOSPFTrafficEngineering& te, EmProto_EArchive& ar)
@@ -548,6 +530,12 @@ const EmProto_eHal::ConfigFields<EOSPFTrafficEngineering>& EOSPFTrafficEngineeri
 {
     using R = EOSPFTrafficEngineering;
     using F = EmProto_eHal::ConfigRows<R>;
+    // The writer always gives eight priorities; any other count is read
+    // whole and the list kept at eight.
+    using UnreservedList =
+        EmProto_eHal::ConfigCountedList<R, &R::m_unreserved, EmProto_eHal::ConfigCountWord::kSigned32,
+                                        &kTrafficEngineeringFn, EmProto_eHal::ConfigListRead::kAppend,
+                                        &R::SetUnreservedBandwidth>;
     // Version 1 of the rows is the word of the octet form, 2 the first
     // float form; the current word 1 repeats the float form as version 3.
     static constexpr EmProto_eHal::ConfigLegacyWord kOlderWords[] = {{kVersionBlobs, 1}, {kVersionFloats, 2}};
@@ -562,7 +550,7 @@ const EmProto_eHal::ConfigFields<EOSPFTrafficEngineering>& EOSPFTrafficEngineeri
         F::Hook("octetForm", ReadOctetForm).Archived(1, 1),
         F::Member<&R::m_maxBandwidth>("maxBandwidth").Archived(2),
         F::Member<&R::m_maxReservableBandwidth>("maxReservableBandwidth").Archived(2),
-        F::Member<&R::m_unreserved>("unreserved").Through(WriteUnreserved, ReadUnreserved).Archived(2),
+        F::Member<&R::m_unreserved>("unreserved").Through(UnreservedList::Write, UnreservedList::ReadItems).Archived(2),
         F::Member<&R::m_enabled>("enabled").Archived(2),
         F::Member<&R::m_legacy>("legacy").Archived(2),
         F::Member<&R::m_metric>("metric").Archived(2),

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "eArchive.h"
+#include "eConfigFields.h"
 
 namespace ERSVP {
 
@@ -13,29 +14,10 @@ constexpr const char* kReader = "ERSVP::ConfigLabelTable::SerializeIn";
 // A map as a count, then each key and value: the form of the entries by
 // handle and of an entry's sub-LSPs, whose reader names the table's in the
 // error of a count past the archive's end. A key that occurs twice keeps
-// the later value.
+// the later value; the map is replaced once it is read whole.
 template <class C, auto Items>
-void WriteMap(const C& c, EmProto_EArchive& ar)
-{
-    const auto& items = c.*Items;
-    ar.PutUnsigned(static_cast<unsigned>(items.size()));
-    for (const auto& [key, value] : items) ar << key << value;
-}
-
-template <class C, auto Items>
-void ReadMap(C& c, EmProto_EArchive& ar)
-{
-    using Map = std::decay_t<decltype(c.*Items)>;
-    Map read;
-    const unsigned count = ar.GetCount(kReader);
-    for (unsigned i = 0; i < count; ++i) {
-        typename Map::key_type key{};
-        typename Map::mapped_type value;
-        ar >> key >> value;
-        read[key] = value;
-    }
-    (c.*Items).swap(read);
-}
+using MapForm = EmProto_eHal::ConfigCountedList<C, Items, EmProto_eHal::ConfigCountWord::kUnsigned32, &kReader,
+                                                EmProto_eHal::ConfigListRead::kReplace>;
 
 // The first sub-LSP of an entry, where the entry-level times and the
 // inactive mark are mirrored; null without sub-LSPs.
@@ -108,7 +90,8 @@ const EmProto_eHal::ConfigFields<ConfigLabelTable::Entry>& ConfigLabelTable::Ent
         F::Member<&R::status>("status").Archived(1),
         F::Member<&R::setupTime>("setupTime").Archived(1),
         F::Member<&R::upTimeStamp>("upTimeStamp").Archived(1),
-        F::Member<&R::subLsps>("subLsps").Archived(1).Through(WriteMap<R, &R::subLsps>, ReadMap<R, &R::subLsps>),
+        F::Member<&R::subLsps>("subLsps").Archived(1).Through(MapForm<R, &R::subLsps>::Write,
+                                                              MapForm<R, &R::subLsps>::ReadItems),
         F::Member<&R::sourceExtraA>("sourceExtraA"),
         F::Member<&R::sourceExtraB>("sourceExtraB"),
         // A copy starts without it, an assignment keeps its own.
@@ -173,9 +156,8 @@ const EmProto_eHal::ConfigFields<ConfigLabelTable>& ConfigLabelTable::Fields()
             .Archived(1),
         F::Member<&R::m_name>("name").Archived(1),
         F::Member<&R::m_componentId>("componentId").Archived(1),
-        F::Member<&R::m_entries>("entries")
-            .Archived(1)
-            .Through(WriteMap<R, &R::m_entries>, ReadMap<R, &R::m_entries>),
+        F::Member<&R::m_entries>("entries").Archived(1).Through(MapForm<R, &R::m_entries>::Write,
+                                                                MapForm<R, &R::m_entries>::ReadItems),
         // A read leaves it: allocations go on from the table's own count.
         F::Member<&R::m_nextHandle>("nextHandle").StaysOnSwap(),
     };

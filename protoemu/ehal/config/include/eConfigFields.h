@@ -36,6 +36,7 @@
 #include <utility>
 
 #include "eArchive.h"
+#include "eArchiveCounts.h"
 #include "eConfigComponent.h"
 
 namespace EmProto_eHal {
@@ -664,6 +665,153 @@ struct ConfigRows {
         f.read = read;
         f.write = write;
         return f;
+    }
+};
+
+// Archive forms of a row that its member's own form does not say, for
+// Through and Hook.
+
+// The count word of a counted list: an unsigned 32-bit count (read with
+// the archive's size check) or a signed one (a count of zero or less
+// reads as none).
+enum class ConfigCountWord : uint8_t { kUnsigned32, kSigned32 };
+// A read adds the items to those held, or replaces them once the whole
+// list is read.
+enum class ConfigListRead : uint8_t { kAppend, kReplace };
+
+// A list member (or a map: each key, then its value) written as its
+// count and its items. `Error` names the
+// text a damaged count fails with; `Add`, when given, is the class's own
+// way to take one item read (for kAppend): Add(item), or Add(index, item)
+// for a list whose items go to their positions.
+template <class C, auto List, ConfigCountWord Word, const char* const* Error,
+          ConfigListRead Read = ConfigListRead::kAppend, auto Add = nullptr>
+struct ConfigCountedList {
+    static void Write(const C& c, EmProto_EArchive& ar)
+    {
+        const auto& items = c.*List;
+        if constexpr (Word == ConfigCountWord::kSigned32)
+            ar << static_cast<int32_t>(items.size());
+        else
+            ar << static_cast<uint32_t>(items.size());
+        if constexpr (requires { typename std::remove_cvref_t<decltype(items)>::mapped_type; }) {
+            for (const auto& [key, value] : items) ar << key << value;
+        } else {
+            for (const auto& item : items) ar << item;
+        }
+    }
+    static void ReadItems(C& c, EmProto_EArchive& ar)
+    {
+        using Items = std::remove_cvref_t<decltype(c.*List)>;
+        const unsigned count =
+            Word == ConfigCountWord::kSigned32 ? EmProto_GetSignedCount(ar, *Error) : ar.GetCount(*Error);
+        Items fresh;
+        Items& into = Read == ConfigListRead::kReplace ? fresh : c.*List;
+        for (unsigned i = 0; i < count; ++i) {
+            if constexpr (requires { typename Items::mapped_type; }) {
+                // A map: each key and its value; a key read twice keeps the later value.
+                typename Items::key_type key{};
+                typename Items::mapped_type value;
+                ar >> key >> value;
+                into[key] = value;
+            } else {
+                typename Items::value_type item{};
+                ar >> item;
+                if constexpr (std::is_invocable_v<decltype(Add), C&, int, const decltype(item)&>)
+                    (c.*Add)(static_cast<int>(i), item);  // placed at its position
+                else if constexpr (Read == ConfigListRead::kAppend && !std::is_null_pointer_v<decltype(Add)>)
+                    (c.*Add)(item);
+                else
+                    into.push_back(std::move(item));
+            }
+        }
+        if constexpr (Read == ConfigListRead::kReplace) (c.*List).swap(fresh);
+    }
+};
+
+// A word the archive still carries but nothing reads: skipped on a read,
+// written as zero.
+enum class ConfigPlaceholderWord : uint8_t { kSigned, kUnsigned };
+template <class C, ConfigPlaceholderWord Word>
+struct ConfigPlaceholder {
+    static void Skip(C&, EmProto_EArchive& ar)
+    {
+        if constexpr (Word == ConfigPlaceholderWord::kSigned)
+            ar.GetSigned();
+        else
+            ar.GetUnsigned();
+    }
+    static void Zero(const C&, EmProto_EArchive& ar)
+    {
+        if constexpr (Word == ConfigPlaceholderWord::kSigned)
+            ar.PutSigned(0);
+        else
+            ar.PutUnsigned(0);
+    }
+};
+
+// A value stored as a signed type word and its bytes (with their length):
+// `Get(c)` gives the type and the bytes written, `Set(c, type, bytes)`
+// takes what is read.
+template <class C, auto Get, auto Set>
+struct ConfigTypedBytes {
+    static void Write(const C& c, EmProto_EArchive& ar)
+    {
+        const auto [type, bytes] = Get(c);
+        ar << static_cast<int32_t>(type);
+        ar << bytes;
+    }
+    static void ReadBytes(C& c, EmProto_EArchive& ar)
+    {
+        const int32_t type = ar.GetSigned();
+        EmProto_EBlob bytes;
+        ar >> bytes;
+        Set(c, type, bytes);
+    }
+};
+
+// A value kept in the archive form of another type T: `Give(c)` gives the
+// T written, `Take(c, value)` takes the T read (for a form only read, the
+// writer is not used).
+template <class C, class T, auto Give, auto Take>
+struct ConfigStoredAs {
+    static void Write(const C& c, EmProto_EArchive& ar) { ar << Give(c); }
+    static void ReadValue(C& c, EmProto_EArchive& ar)
+    {
+        T value{};
+        ar >> value;
+        Take(c, value);
+    }
+};
+
+// A list of typed bytes: a count, then each item's type word and bytes.
+// `Get(item)` gives those of an item written; `Add(c, type, bytes)` takes
+// each one read (and may skip it), after what is held.
+template <class C, auto List, ConfigCountWord Word, const char* const* Error, auto Get, auto Add>
+struct ConfigTypedBytesList {
+    static void Write(const C& c, EmProto_EArchive& ar)
+    {
+        const auto& items = c.*List;
+        if constexpr (Word == ConfigCountWord::kSigned32)
+            ar << static_cast<int32_t>(items.size());
+        else
+            ar << static_cast<uint32_t>(items.size());
+        for (const auto& item : items) {
+            const auto [type, bytes] = Get(item);
+            ar << static_cast<int32_t>(type);
+            ar << bytes;
+        }
+    }
+    static void ReadItems(C& c, EmProto_EArchive& ar)
+    {
+        const unsigned count =
+            Word == ConfigCountWord::kSigned32 ? EmProto_GetSignedCount(ar, *Error) : ar.GetCount(*Error);
+        for (unsigned i = 0; i < count; ++i) {
+            const int32_t type = ar.GetSigned();
+            EmProto_EBlob bytes;
+            ar >> bytes;
+            Add(c, type, bytes);
+        }
     }
 };
 

@@ -7,7 +7,9 @@
 // the rows' flags say, and the listing.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "eConfigFields.h"
@@ -634,4 +636,241 @@ TEST(ConfigFields, AnUnversionedClassWritesOnlyItsRows)
     EXPECT_EQ(ReadLeft(read, "65537 12 "), 0u);
     EXPECT_EQ(read.m_a, 1u) << "the low 16 bits";
     EXPECT_EQ(read.m_b, 12u);
+}
+
+namespace configfieldstest {
+
+// A holder of the forms below: two lists, one taking its items through
+// its own adder, and a value stored as a type and its bytes.
+struct Forms {
+    std::vector<int> m_items;
+    std::vector<int> m_added;
+    int m_addCalls = 0;
+    int32_t m_type = 0;
+    EmProto_EBlob m_bytes;
+    std::map<int, std::string> m_names;
+    std::vector<std::pair<int32_t, EmProto_EBlob>> m_typed;
+
+    bool Place(int index, const int& item)
+    {
+        if (index < 0 || static_cast<size_t>(index) >= m_items.size()) return false;
+        m_items[static_cast<size_t>(index)] = item;
+        return true;
+    }
+    void Add(const int& item)
+    {
+        ++m_addCalls;
+        m_added.push_back(item);
+    }
+    static std::pair<int32_t, EmProto_EBlob> Typed(const Forms& f) { return {f.m_type, f.m_bytes}; }
+    static void SetTyped(Forms& f, int32_t type, const EmProto_EBlob& bytes)
+    {
+        f.m_type = type;
+        f.m_bytes = bytes;
+    }
+    static std::pair<int32_t, EmProto_EBlob> TypedItem(const std::pair<int32_t, EmProto_EBlob>& item) { return item; }
+    // Type 0 is read and skipped.
+    static void AddTyped(Forms& f, int32_t type, const EmProto_EBlob& bytes)
+    {
+        if (type != 0) f.m_typed.emplace_back(type, bytes);
+    }
+};
+
+constexpr const char* kFormsFn = "Forms::SerializeIn";
+
+using EmProto_eHal::ConfigCountWord;
+using EmProto_eHal::ConfigListRead;
+using Appended = EmProto_eHal::ConfigCountedList<Forms, &Forms::m_items, ConfigCountWord::kUnsigned32, &kFormsFn>;
+using Replaced = EmProto_eHal::ConfigCountedList<Forms, &Forms::m_items, ConfigCountWord::kUnsigned32, &kFormsFn,
+                                                 ConfigListRead::kReplace>;
+using Names = EmProto_eHal::ConfigCountedList<Forms, &Forms::m_names, ConfigCountWord::kUnsigned32, &kFormsFn,
+                                              ConfigListRead::kReplace>;
+using TypedList = EmProto_eHal::ConfigTypedBytesList<Forms, &Forms::m_typed, ConfigCountWord::kSigned32, &kFormsFn,
+                                                     Forms::TypedItem, Forms::AddTyped>;
+using Placed = EmProto_eHal::ConfigCountedList<Forms, &Forms::m_items, ConfigCountWord::kSigned32, &kFormsFn,
+                                               ConfigListRead::kAppend, &Forms::Place>;
+using SignedAdded = EmProto_eHal::ConfigCountedList<Forms, &Forms::m_added, ConfigCountWord::kSigned32, &kFormsFn,
+                                                    ConfigListRead::kAppend, &Forms::Add>;
+
+template <class Write>
+std::string Written(const Forms& f, Write write)
+{
+    EmProto_EArchive ar = TestWriter();
+    write(f, ar);
+    return ar.ToText();
+}
+
+}  // namespace configfieldstest
+
+TEST(ConfigFieldForms, ACountedListWritesItsCountAndItems)
+{
+    Forms f;
+    f.m_items = {7, -2};
+    f.m_added = {5};
+    EXPECT_EQ(Written(f, Appended::Write), "2 7 -2 ");
+    EXPECT_EQ(Written(f, SignedAdded::Write), "1 5 ");
+    EXPECT_EQ(Written(Forms(), Appended::Write), "0 ");
+}
+
+TEST(ConfigFieldForms, ACountedListAppendsOrReplaces)
+{
+    Forms appended;
+    appended.m_items = {1};
+    EmProto_EArchive a = TestReader("2 7 8 ");
+    Appended::ReadItems(appended, a);
+    EXPECT_EQ(appended.m_items, (std::vector<int>{1, 7, 8}));
+
+    Forms replaced;
+    replaced.m_items = {1};
+    EmProto_EArchive r = TestReader("2 7 8 ");
+    Replaced::ReadItems(replaced, r);
+    EXPECT_EQ(replaced.m_items, (std::vector<int>{7, 8}));
+
+    Forms added;
+    EmProto_EArchive s = TestReader("2 3 4 ");
+    SignedAdded::ReadItems(added, s);
+    EXPECT_EQ(added.m_added, (std::vector<int>{3, 4}));
+    EXPECT_EQ(added.m_addCalls, 2) << "each item through the class's adder";
+}
+
+TEST(ConfigFieldForms, ACountedListsCountIsCheckedWithTheClassText)
+{
+    Forms f;
+    f.m_items = {1};
+    EXPECT_EQ(SerializeErrorOf([&] {
+                  EmProto_EArchive ar = TestReader("9 1 ");
+                  Replaced::ReadItems(f, ar);
+              }),
+              "Forms::SerializeIn");
+    EXPECT_EQ(f.m_items, (std::vector<int>{1})) << "a failed replace keeps what was held";
+    EXPECT_EQ(SerializeErrorOf([&] {
+                  EmProto_EArchive ar = TestReader("9 1 ");
+                  SignedAdded::ReadItems(f, ar);
+              }),
+              "Forms::SerializeIn");
+    // A signed count of zero or less is no items.
+    Forms none;
+    EmProto_EArchive ar = TestReader("-3 ");
+    SignedAdded::ReadItems(none, ar);
+    EXPECT_TRUE(none.m_added.empty());
+    EXPECT_EQ(ar.Remaining(), 0u);
+}
+
+TEST(ConfigFieldForms, APlaceholderWordIsSkippedAndWrittenAsZero)
+{
+    using Signed = EmProto_eHal::ConfigPlaceholder<Forms, EmProto_eHal::ConfigPlaceholderWord::kSigned>;
+    using Unsigned = EmProto_eHal::ConfigPlaceholder<Forms, EmProto_eHal::ConfigPlaceholderWord::kUnsigned>;
+    Forms f;
+    f.m_items = {4};
+    EXPECT_EQ(Written(f, Signed::Zero), ArchiveText(0));
+    EXPECT_EQ(Written(f, Unsigned::Zero), ArchiveText(false));
+    EmProto_EArchive ar = TestReader("-5 9 ");
+    Signed::Skip(f, ar);
+    Unsigned::Skip(f, ar);
+    EXPECT_EQ(ar.Remaining(), 0u);
+    EXPECT_EQ(f.m_items, (std::vector<int>{4})) << "nothing held changes";
+}
+
+TEST(ConfigFieldForms, TypedBytesRoundTripAsTheTypeAndTheBytes)
+{
+    using Typed = EmProto_eHal::ConfigTypedBytes<Forms, Forms::Typed, Forms::SetTyped>;
+    Forms f;
+    f.m_type = 5;
+    const unsigned char octets[] = {1, 2, 3};
+    f.m_bytes = EmProto_EBlob(octets, 3);
+    EmProto_EArchive expected = TestWriter();
+    expected << int32_t{5} << f.m_bytes;
+    const std::string bytes = Written(f, Typed::Write);
+    EXPECT_EQ(bytes, expected.ToText());
+    Forms back;
+    EmProto_EArchive ar = TestReader(bytes);
+    Typed::ReadBytes(back, ar);
+    EXPECT_EQ(back.m_type, 5);
+    EXPECT_TRUE(back.m_bytes == f.m_bytes);
+    EXPECT_EQ(ar.Remaining(), 0u);
+}
+
+TEST(ConfigFieldForms, ACountedMapWritesKeysAndValuesAndKeepsTheLaterOfTwice)
+{
+    Forms f;
+    f.m_names = {{2, "b"}, {1, "a"}};
+    EmProto_EArchive expected = TestWriter();
+    expected << 2u << 1 << std::string("a") << 2 << std::string("b");
+    EXPECT_EQ(Written(f, Names::Write), expected.ToText());
+
+    EmProto_EArchive twice = TestWriter();
+    twice << 2u << 5 << std::string("x") << 5 << std::string("y");
+    Forms back;
+    back.m_names = {{9, "gone"}};
+    EmProto_EArchive ar = TestReader(twice.ToText());
+    Names::ReadItems(back, ar);
+    EXPECT_EQ(back.m_names, (std::map<int, std::string>{{5, "y"}}));
+}
+
+TEST(ConfigFieldForms, ATypedBytesListAppendsWhatItsAdderTakes)
+{
+    const unsigned char one[] = {7};
+    Forms f;
+    f.m_typed = {{3, EmProto_EBlob(one, 1)}, {0, EmProto_EBlob()}};
+    EmProto_EArchive expected = TestWriter();
+    expected << 2 << 3 << EmProto_EBlob(one, 1) << 0 << EmProto_EBlob();
+    const std::string bytes = Written(f, TypedList::Write);
+    EXPECT_EQ(bytes, expected.ToText());
+
+    Forms back;
+    back.m_typed = {{9, EmProto_EBlob()}};
+    EmProto_EArchive ar = TestReader(bytes);
+    TypedList::ReadItems(back, ar);
+    ASSERT_EQ(back.m_typed.size(), 2u) << "the held one and type 3; type 0 skipped";
+    EXPECT_EQ(back.m_typed[1].first, 3);
+    EXPECT_TRUE(back.m_typed[1].second == EmProto_EBlob(one, 1));
+    EXPECT_EQ(ar.Remaining(), 0u);
+    EXPECT_EQ(SerializeErrorOf([&] {
+                  EmProto_EArchive bad = TestReader("5 ");
+                  TypedList::ReadItems(back, bad);
+              }),
+              "Forms::SerializeIn");
+}
+
+TEST(ConfigFieldForms, AnIndexedAdderPlacesEachItemAtItsPosition)
+{
+    Forms f;
+    f.m_items = {0, 0};
+    EXPECT_EQ(Written(f, Placed::Write), "2 0 0 ");
+    // A longer list is read whole; what has no position is dropped.
+    EmProto_EArchive ar = TestReader("3 4 5 6 ");
+    Placed::ReadItems(f, ar);
+    EXPECT_EQ(f.m_items, (std::vector<int>{4, 5}));
+    EXPECT_EQ(ar.Remaining(), 0u);
+}
+
+namespace configfieldstest {
+
+// A count kept in a word of the archive's string form.
+struct Named {
+    int m_count = 0;
+    static std::string Give(const Named& n) { return std::to_string(n.m_count); }
+    static void Take(Named& n, const std::string& text) { n.m_count = std::stoi(text); }
+};
+
+}  // namespace configfieldstest
+
+TEST(ConfigFieldForms, AValueStoredAsAnotherTypeIsWrittenAndTakenInThatForm)
+{
+    using AsText = EmProto_eHal::ConfigStoredAs<Named, std::string, Named::Give, Named::Take>;
+    using ReadOnly = EmProto_eHal::ConfigStoredAs<Named, std::string, nullptr, Named::Take>;
+    Named n;
+    n.m_count = 42;
+    EmProto_EArchive ar = TestWriter();
+    AsText::Write(n, ar);
+    EXPECT_EQ(ar.ToText(), ArchiveText(std::string("42")));
+    Named back;
+    EmProto_EArchive in = TestReader(ar.ToText());
+    AsText::ReadValue(back, in);
+    EXPECT_EQ(back.m_count, 42);
+    Named older;
+    EmProto_EArchive again = TestReader(ar.ToText());
+    ReadOnly::ReadValue(older, again);
+    EXPECT_EQ(older.m_count, 42);
+    EXPECT_EQ(again.Remaining(), 0u);
 }

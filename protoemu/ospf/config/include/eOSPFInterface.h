@@ -156,7 +156,7 @@ public:
 
 private:
     static EmProto_EIPAddress NoIPv4Address();
-    static void ReadOlderTE(EOSPFInterface& i, EmProto_EArchive& ar);
+    static void TakeOlderTE(EOSPFInterface& i, const EOSPFTrafficEngineering& older);
 
     bool m_fastHello = false;
     bool m_suppressHello = false;

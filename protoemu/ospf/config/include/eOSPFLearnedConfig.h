@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "eConfigFields.h"
@@ -49,8 +50,8 @@ public:
     static const EmProto_eHal::ConfigFields<EOSPFLearnedConfig>& Fields();
 
 private:
-    static void WriteLSAs(const EOSPFLearnedConfig& set, EmProto_EArchive& ar);
-    static void ReadLSAs(EOSPFLearnedConfig& set, EmProto_EArchive& ar);
+    static std::pair<int32_t, EmProto_EBlob> LSABytes(const std::unique_ptr<EOSPFLSABase>& lsa);
+    static void AddArchivedLSA(EOSPFLearnedConfig& set, int32_t type, const EmProto_EBlob& bytes);
 
     std::vector<uint32_t> m_counters = std::vector<uint32_t>(kCounters);
     std::vector<std::unique_ptr<EOSPFLSABase>> m_lsas;

@@ -17,6 +17,8 @@
 #include "eTrafficEngineeringData.h"
 
 class EmProto_EArchive;
+class EOSPFRouterId;
+class EOSPFTrafficEngineering;
 
 class EOSPFNetworkRange {
 public:
@@ -175,8 +177,9 @@ private:
     static uint32_t FirstRouterIdDefault();
     static EmProto_EIPMaskedAddress FirstSubnetDefault();
     static EmProto_EIPAddress NoIPv4Address();
-    static void WriteFirstRouterId(const EOSPFNetworkRange& range, EmProto_EArchive& ar);
-    static void ReadFirstRouterId(EOSPFNetworkRange& range, EmProto_EArchive& ar);
+    static EOSPFRouterId FirstRouterIdOf(const EOSPFNetworkRange& range);
+    static void TakeFirstRouterId(EOSPFNetworkRange& range, const EOSPFRouterId& id);
+    static void TakeOlderTE(EOSPFNetworkRange& r, const EOSPFTrafficEngineering& older);
 
     int32_t m_cols = 1;
     int32_t m_rows = 1;

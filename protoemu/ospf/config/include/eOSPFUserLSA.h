@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "eBlob.h"
@@ -113,8 +114,8 @@ public:
     static const EmProto_eHal::ConfigFields<EOSPFUserLSA>& Fields();
 
 private:
-    static void WriteLSA(const EOSPFUserLSA& u, EmProto_EArchive& ar);
-    static void ReadLSA(EOSPFUserLSA& u, EmProto_EArchive& ar);
+    static std::pair<int32_t, EmProto_EBlob> LSABytes(const EOSPFUserLSA& u);
+    static void SetLSABytes(EOSPFUserLSA& u, int32_t type, const EmProto_EBlob& octets);
 
     const EOSPFUserLSAGroup* m_parent = nullptr;  // not owned
     mutable EOSPFLSAFactory m_factory;

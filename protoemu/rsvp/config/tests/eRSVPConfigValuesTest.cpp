@@ -40,11 +40,9 @@ TEST(RsvpCustomTlv, ListsArchiveInOrderAndAnEmptyListReadsEmpty)
 {
     ERSVP::ConfigCustomTLVList list{ERSVP::ConfigCustomTLV(1, 2, BlobOf({9})), ERSVP::ConfigCustomTLV(3, 4, {})};
     ERSVP::ConfigCustomTLVList back{ERSVP::ConfigCustomTLV(7, 7, {})};
-    EmProto_EArchive ar = Reader(Bytes(list));
-    ar >> back;
+    ReadInto(back, Bytes(list));
     EXPECT_EQ(back, list);
-    EmProto_EArchive none = Reader("0 ");
-    none >> back;
+    ReadInto(back, "0 ");
     EXPECT_TRUE(back.empty());
 }
 
@@ -75,8 +73,7 @@ TEST(RsvpPlrPair, FamiliesSurviveAndListsReplaceTheirContents)
     const std::string bytes = Bytes(three);
     EXPECT_EQ(bytes.substr(0, 2), "3 ");
     ERSVPConfigPLRNodeIDPairList list{ERSVPConfigPLRNodeIDPair(Ip("1.1.1.1"), Ip("2.2.2.2"))};
-    EmProto_EArchive ar = Reader(bytes);
-    ar >> list;
+    ReadInto(list, bytes);
     EXPECT_EQ(list, three);
     EXPECT_EQ(SerializeErrorOf([] {
                   ERSVPConfigPLRNodeIDPair p;

@@ -46,6 +46,15 @@ void ReadBack(T& object, const std::string& bytes)
     object.SerializeIn(ar);
 }
 
+// `bytes` read into what `value` holds with the archive's operator (a
+// list read over the items it had).
+template <typename T>
+void ReadInto(T& value, const std::string& bytes)
+{
+    EmProto_EArchive ar = Reader(bytes);
+    ar >> value;
+}
+
 // A copy of the object read back from its own archive.
 template <typename T>
 T RoundTrip(const T& object)
