@@ -228,7 +228,10 @@ TEST_P(LiveLocsepdPeerMapCache, RemoteEidsNoMapReplyAnsweredAreListedUnresolved)
         Learned(learned);
         return learned.GetResolvedCount() == 1 && learned.GetNegativeCount() == 1;
     })) << lisp_peer::Summary(record);
-    EXPECT_GE(lisp_peer::Value(record, "ecm_map_request_received"), 4) << "each EID was asked";
+    // The requests of the two unanswered EIDs may still be on their way
+    // when the answered ones are in.
+    EXPECT_TRUE(PumpUntil([&] { return lisp_peer::Value(record, "ecm_map_request_received") >= 4; }))
+        << "each EID was asked\n" << lisp_peer::Summary(record);
     EXPECT_EQ(learned.GetRecordCount(), 4u);
     EXPECT_EQ(learned.GetUnresolvedCount(), 2u);
     const struct {
