@@ -22,6 +22,7 @@
 #include "configCommandTestSupport.h"
 #include "eBFDProtocolHandler.h"
 #include "eEventDataFamily.h"
+#include "eDaemonTranscript.h"
 #include "eFakeDaemon.h"
 #include "eFakeFilterDevice.h"
 #include "eOutgoingMessage.h"
@@ -392,7 +393,6 @@ TEST_F(HandlerFixture, EventTranscriptIsPinned)
     Next(5);
     std::size_t traced = lab.host.Traces().size();
     std::string transcript;
-    const std::regex clock("^ *[0-9]+:[0-9]+:[0-9]+:");  // the time of day a line starts with
     auto step = [&](const std::string& title, const std::function<int()>& act) {
         transcript += "== " + title + " -> " + std::to_string(act()) + "\n";
         EEventDataBFD mark(3, EEventDataBFD::kSetTraceLevelEvent);
@@ -406,28 +406,15 @@ TEST_F(HandlerFixture, EventTranscriptIsPinned)
             return std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(std::min(seen, frames.size())),
                                frames.end(), isMark);
         })) << "no mark after " << title;
+        std::vector<EmProto_Sim::DaemonFrame> sent;
         std::size_t i = seen;
         for (; !isMark(frames[i]); ++i) {
-            if (frames[i].app == OV_APP_CONTROL) continue;  // the link's own
-            transcript += "frame:";
-            for (uint8_t b : frames[i].body) {
-                char hex[4];
-                std::snprintf(hex, sizeof hex, " %02x", b);
-                transcript += hex;
-            }
-            transcript += "\n";
+            if (frames[i].app != OV_APP_CONTROL) sent.push_back(frames[i]);  // a control frame is the link's own
         }
         seen = i + 1;
+        transcript += EmProto_Sim::FrameLines(sent);
         const std::vector<std::string> lines = lab.host.Traces();
-        for (std::size_t n = traced; n < lines.size(); ++n) {
-            // The link's own state lines come from its thread whenever it
-            // connects, before or after the first event: they are the
-            // link's (its own tests pin them), not the event's.
-            if (lines[n].find("Set Trace Message at Level 3") == std::string::npos &&
-                lines[n].find(" daemon link: ") == std::string::npos) {
-                transcript += "trace " + std::regex_replace(lines[n], clock, "");
-            }
-        }
+        transcript += EmProto_Sim::TraceLines(lines, traced, "Set Trace Message at Level 3");
         traced = lines.size();
     };
     auto event = [&](int command, const std::vector<uint32_t>& parent, uint32_t id) {

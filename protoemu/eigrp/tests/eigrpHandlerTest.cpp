@@ -18,6 +18,7 @@
 #include "eArchive.h"
 #include "eEigrpProtocolHandler.h"
 #include "eEventDataFamily.h"
+#include "eDaemonTranscript.h"
 #include "eFakeDaemon.h"
 #include "eFilterManager.h"
 #include "eProtocolMessage.h"
@@ -415,7 +416,6 @@ TEST_F(EIGRPHandlerFixture, EventTranscriptIsPinned)
     std::size_t seen = 0;
     std::size_t traced = 0;
     std::string transcript;
-    const std::regex clock("^ *[0-9]+:[0-9]+:[0-9]+:");  // the time of day a line starts with
     auto step = [&](const std::string& title, const std::function<int()>& act) {
         transcript += "== " + title + " -> " + std::to_string(act()) + "\n";
         EEventDataEIGRP mark(3, EEventDataEIGRP::kSetTraceLevelEvent);
@@ -426,28 +426,15 @@ TEST_F(EIGRPHandlerFixture, EventTranscriptIsPinned)
             return std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(std::min(seen, frames.size())),
                                frames.end(), isMark);
         })) << "no mark after " << title;
+        std::vector<EmProto_Sim::DaemonFrame> sent;
         std::size_t i = seen;
         for (; !isMark(frames[i]); ++i) {
-            if (frames[i].app == OV_APP_CONTROL) continue;  // the link's own
-            transcript += "frame:";
-            for (uint8_t b : frames[i].body) {
-                char hex[4];
-                std::snprintf(hex, sizeof hex, " %02x", b);
-                transcript += hex;
-            }
-            transcript += "\n";
+            if (frames[i].app != OV_APP_CONTROL) sent.push_back(frames[i]);  // a control frame is the link's own
         }
         seen = i + 1;
+        transcript += EmProto_Sim::FrameLines(sent);
         const std::vector<std::string> lines = p.host.Traces();
-        for (std::size_t n = traced; n < lines.size(); ++n) {
-            // The link's own state lines come from its thread whenever it
-            // connects, before or after the first event: they are the
-            // link's (its own tests pin them), not the event's.
-            if (lines[n].find("Set Trace Message at Level 3") == std::string::npos &&
-                lines[n].find(" daemon link: ") == std::string::npos) {
-                transcript += "trace " + std::regex_replace(lines[n], clock, "");
-            }
-        }
+        transcript += EmProto_Sim::TraceLines(lines, traced, "Set Trace Message at Level 3");
         traced = lines.size();
     };
     // Everything up to the first mark is the start's.

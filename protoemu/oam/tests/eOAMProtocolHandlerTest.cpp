@@ -14,6 +14,7 @@
 #include "eArchive.h"
 #include "eClientID.h"
 #include "eEventDataFamily.h"
+#include "eDaemonTranscript.h"
 #include "eFakeDaemon.h"
 #include "eGlobalMessage.h"
 #include "eOAMLearnedParams.h"
@@ -341,28 +342,11 @@ TEST_F(HandlerFixture, EventTranscriptIsPinned)
     Mark(handler);
     std::size_t traced = harness->Traces().size();
     std::string transcript;
-    const std::regex clock("^ *[0-9]+:[0-9]+:[0-9]+:");  // the time of day a line starts with
     auto step = [&](const std::string& title, int result) {
         transcript += "== " + title + " -> " + std::to_string(result) + "\n";
-        for (const DaemonFrame& f : Mark(handler)) {
-            transcript += "frame:";
-            for (uint8_t b : f.body) {
-                char hex[4];
-                std::snprintf(hex, sizeof hex, " %02x", b);
-                transcript += hex;
-            }
-            transcript += "\n";
-        }
+        transcript += EmProto_Sim::FrameLines(Mark(handler));
         const std::vector<std::string> lines = harness->Traces();
-        for (std::size_t n = traced; n < lines.size(); ++n) {
-            // The link's own state lines come from its thread whenever it
-            // connects, before or after the first event: they are the
-            // link's (its own tests pin them), not the event's.
-            if (lines[n].find("Set Trace Message at Level") == std::string::npos &&
-                lines[n].find(" daemon link: ") == std::string::npos) {
-                transcript += "trace " + std::regex_replace(lines[n], clock, "");
-            }
-        }
+        transcript += EmProto_Sim::TraceLines(lines, traced, "Set Trace Message at Level");
         traced = lines.size();
     };
     struct Object {

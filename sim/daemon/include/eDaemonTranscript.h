@@ -1,0 +1,48 @@
+// The lines of a handler test's transcript: what a handler sent its daemon
+// and what it traced, step by step, to be compared with a golden file.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "eFakeDaemon.h"
+
+namespace EmProto_Sim {
+
+// One "frame:" line of hex bytes a frame's body.
+inline std::string FrameLines(const std::vector<DaemonFrame>& frames)
+{
+    std::string out;
+    for (const DaemonFrame& f : frames) {
+        out += "frame:";
+        for (uint8_t b : f.body) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, " %02x", b);
+            out += hex;
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+// The trace lines from `from` on, each as "trace " and the line without the
+// time of day it starts with. Left out: the lines of the test's own marks
+// (those holding `markText`) and the daemon link's own state lines, which
+// its thread writes whenever it connects, before or after the first event
+// (the link's own tests pin them).
+inline std::string TraceLines(const std::vector<std::string>& lines, std::size_t from, const std::string& markText)
+{
+    static const std::regex clock("^ *[0-9]+:[0-9]+:[0-9]+:");
+    std::string out;
+    for (std::size_t n = from; n < lines.size(); ++n) {
+        if (lines[n].find(markText) == std::string::npos && lines[n].find(" daemon link: ") == std::string::npos) {
+            out += "trace " + std::regex_replace(lines[n], clock, "");
+        }
+    }
+    return out;
+}
+
+}  // namespace EmProto_Sim
