@@ -24,8 +24,8 @@
 #include "eISISRouter.h"
 #include "eISISSRv6.h"
 #include "eISISServer.h"
-#include "eISISStateMachine.h"
 #include "eISISSubClvCodePoints.h"
+#include "eLSProtocolHandler.h"
 
 using isisbgpls::LsContext;
 

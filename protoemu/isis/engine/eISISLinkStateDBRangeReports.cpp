@@ -9,7 +9,7 @@
 #include "eISISLinkStateDB.h"
 #include "eISISOwnLsp.h"
 #include "eISISRouteRangeRecord.h"
-#include "eISISStateMachine.h"
+#include "eLSProtocolHandler.h"
 
 void FreeRetiredRouteRangeSlice(RouteRangeSlice* slice)
 {

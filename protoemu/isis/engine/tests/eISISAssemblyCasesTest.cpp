@@ -8,7 +8,6 @@
 #include "eISISLayer2State.h"
 #include "eISISNetworkRangeRecord.h"
 #include "eISISSpbInstanceRecord.h"
-#include "eISISStateMachine.h"
 #include "eIsisAssemblyRuns.h"
 #include "isisAssemblyTestSupport.h"
 #include "isisEngineTestSupport.h"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "eISISCustomTLVs.h"
-#include "eISISStateMachine.h"
 #include "isisLayer2TestSupport.h"
 
 using namespace isisengine_test;
