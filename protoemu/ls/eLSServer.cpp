@@ -156,7 +156,44 @@ bool ELSServer::ModifyRouter(uint32_t id, const ELSRouter& router)
 
 // --- path steps ---------------------------------------------------------------
 
+namespace {
+
+// The steps as one form for the tree and for a const tree: a list step
+// consumes its list's index below the owner, an item step the item's ID.
+template <class Owner, class GetList>
+auto StepList(Owner* owner, uint32_t index, const EmProto_EComponentId& path, unsigned& cursor, GetList get)
+    -> decltype(&get(*owner))
+{
+    if (owner == nullptr || cursor >= path.GetLength() || path.GetId(static_cast<int>(cursor)) != index) {
+        return nullptr;
+    }
+    ++cursor;
+    return &get(*owner);
+}
+
+template <class List>
+auto StepItem(List* list, const EmProto_EComponentId& path, unsigned& cursor) -> decltype(list->GetByID(0))
+{
+    if (list == nullptr || cursor >= path.GetLength()) return nullptr;
+    auto* item = list->GetByID(path.GetId(static_cast<int>(cursor)));
+    if (item) ++cursor;
+    return item;
+}
+
+constexpr auto kRoutersOf = [](auto& server) -> auto& { return server.GetRouterList(); };
+constexpr auto kInterfacesOf = [](auto& router) -> auto& { return router.GetInterfaceList(); };
+constexpr auto kRangesOf = [](auto& router) -> auto& { return router.GetRouteRangeList(); };
+
+}  // namespace
+
 ELSServer* ELSServer::StepRoot(const Path& path, unsigned& cursor)
+{
+    if (cursor >= path.GetLength() || path.GetId(static_cast<int>(cursor)) != kRootId) return nullptr;
+    ++cursor;
+    return this;
+}
+
+const ELSServer* ELSServer::StepRoot(const Path& path, unsigned& cursor) const
 {
     if (cursor >= path.GetLength() || path.GetId(static_cast<int>(cursor)) != kRootId) return nullptr;
     ++cursor;
@@ -165,55 +202,63 @@ ELSServer* ELSServer::StepRoot(const Path& path, unsigned& cursor)
 
 ELSRouterList* ELSServer::StepRouterList(ELSServer* server, const Path& path, unsigned& cursor)
 {
-    if (server == nullptr || cursor >= path.GetLength() || path.GetId(static_cast<int>(cursor)) != kRouterList) {
-        return nullptr;
-    }
-    ++cursor;
-    return &server->GetRouterList();
+    return StepList(server, kRouterList, path, cursor, kRoutersOf);
+}
+
+const ELSRouterList* ELSServer::StepRouterList(const ELSServer* server, const Path& path, unsigned& cursor) const
+{
+    return StepList(server, kRouterList, path, cursor, kRoutersOf);
 }
 
 ELSRouter* ELSServer::StepRouter(ELSRouterList* list, const Path& path, unsigned& cursor)
 {
-    if (list == nullptr || cursor >= path.GetLength()) return nullptr;
-    ELSRouter* router = list->GetByID(path.GetId(static_cast<int>(cursor)));
-    if (router) ++cursor;
-    return router;
+    return StepItem(list, path, cursor);
+}
+
+const ELSRouter* ELSServer::StepRouter(const ELSRouterList* list, const Path& path, unsigned& cursor) const
+{
+    return StepItem(list, path, cursor);
 }
 
 ELSInterfaceList* ELSServer::StepInterfaceList(ELSRouter* router, const Path& path, unsigned& cursor)
 {
-    if (router == nullptr || cursor >= path.GetLength() ||
-        path.GetId(static_cast<int>(cursor)) != ELSRouter::kInterfaceList) {
-        return nullptr;
-    }
-    ++cursor;
-    return &router->GetInterfaceList();
+    return StepList(router, ELSRouter::kInterfaceList, path, cursor, kInterfacesOf);
+}
+
+const ELSInterfaceList* ELSServer::StepInterfaceList(const ELSRouter* router, const Path& path, unsigned& cursor) const
+{
+    return StepList(router, ELSRouter::kInterfaceList, path, cursor, kInterfacesOf);
 }
 
 ELSRouteRangeList* ELSServer::StepRouteRangeList(ELSRouter* router, const Path& path, unsigned& cursor)
 {
-    if (router == nullptr || cursor >= path.GetLength() ||
-        path.GetId(static_cast<int>(cursor)) != ELSRouter::kRouteRangeList) {
-        return nullptr;
-    }
-    ++cursor;
-    return &router->GetRouteRangeList();
+    return StepList(router, ELSRouter::kRouteRangeList, path, cursor, kRangesOf);
+}
+
+const ELSRouteRangeList* ELSServer::StepRouteRangeList(const ELSRouter* router, const Path& path,
+                                                       unsigned& cursor) const
+{
+    return StepList(router, ELSRouter::kRouteRangeList, path, cursor, kRangesOf);
 }
 
 ELSInterface* ELSServer::StepInterface(ELSInterfaceList* list, const Path& path, unsigned& cursor)
 {
-    if (list == nullptr || cursor >= path.GetLength()) return nullptr;
-    ELSInterface* iface = list->GetByID(path.GetId(static_cast<int>(cursor)));
-    if (iface) ++cursor;
-    return iface;
+    return StepItem(list, path, cursor);
+}
+
+const ELSInterface* ELSServer::StepInterface(const ELSInterfaceList* list, const Path& path, unsigned& cursor) const
+{
+    return StepItem(list, path, cursor);
 }
 
 ELSRouteRange* ELSServer::StepRouteRange(ELSRouteRangeList* list, const Path& path, unsigned& cursor)
 {
-    if (list == nullptr || cursor >= path.GetLength()) return nullptr;
-    ELSRouteRange* range = list->GetByID(path.GetId(static_cast<int>(cursor)));
-    if (range) ++cursor;
-    return range;
+    return StepItem(list, path, cursor);
+}
+
+const ELSRouteRange* ELSServer::StepRouteRange(const ELSRouteRangeList* list, const Path& path, unsigned& cursor) const
+{
+    return StepItem(list, path, cursor);
 }
 
 template <typename T>
@@ -251,6 +296,29 @@ ELSRouteRangeList* ELSServer::FindRouteRangeList(const Path& path, int mode)
     unsigned cursor = 0;
     ELSRouter* router = StepRouter(StepRouterList(StepRoot(path, cursor), path, cursor), path, cursor);
     ELSRouteRangeList* list = StepRouteRangeList(router, path, cursor);
+    return Finish(list, path, cursor, mode);
+}
+
+const ELSRouterList* ELSServer::FindRouterList(const Path& path, int mode) const
+{
+    unsigned cursor = 0;
+    const ELSRouterList* list = StepRouterList(StepRoot(path, cursor), path, cursor);
+    return Finish(list, path, cursor, mode);
+}
+
+const ELSInterfaceList* ELSServer::FindInterfaceList(const Path& path, int mode) const
+{
+    unsigned cursor = 0;
+    const ELSRouter* router = StepRouter(StepRouterList(StepRoot(path, cursor), path, cursor), path, cursor);
+    const ELSInterfaceList* list = StepInterfaceList(router, path, cursor);
+    return Finish(list, path, cursor, mode);
+}
+
+const ELSRouteRangeList* ELSServer::FindRouteRangeList(const Path& path, int mode) const
+{
+    unsigned cursor = 0;
+    const ELSRouter* router = StepRouter(StepRouterList(StepRoot(path, cursor), path, cursor), path, cursor);
+    const ELSRouteRangeList* list = StepRouteRangeList(router, path, cursor);
     return Finish(list, path, cursor, mode);
 }
 

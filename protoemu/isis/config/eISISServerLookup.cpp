@@ -6,39 +6,65 @@
 
 namespace EISISServerLookup {
 
-Hit<EISISRouter> RouterAt(EISISServer& server, const Path& path)
+namespace {
+
+template <class Server>
+Hit<Like<Server, EISISRouter>> RouterOf(Server& server, const Path& path)
 {
     unsigned cursor = 0;
-    ELSServer* root = server.StepRoot(path, cursor);
-    ELSRouterList* list = server.StepRouterList(root, path, cursor);
-    auto* router = dynamic_cast<EISISRouter*>(server.StepRouter(list, path, cursor));
+    auto* root = server.StepRoot(path, cursor);
+    auto* list = server.StepRouterList(root, path, cursor);
+    auto* router = dynamic_cast<Like<Server, EISISRouter>*>(server.StepRouter(list, path, cursor));
     return {router, cursor};
 }
 
 // A router's interface or route range: its list step, then its item step.
-template <class T, class List, class Item>
-Hit<T> RouterChildAt(EISISServer& server, const Path& path,
-                     List* (ELSServer::*stepList)(ELSRouter*, const Path&, unsigned&),
-                     Item* (ELSServer::*stepItem)(List*, const Path&, unsigned&))
+template <class T, class Server, class StepList, class StepItem>
+Hit<Like<Server, T>> RouterChildOf(Server& server, const Path& path, StepList stepList, StepItem stepItem)
 {
-    Hit<EISISRouter> router = RouterAt(server, path);
+    Hit<Like<Server, EISISRouter>> router = RouterOf(server, path);
     unsigned cursor = router.cursor;
-    List* list = (server.*stepList)(router.object, path, cursor);
-    auto* item = dynamic_cast<T*>((server.*stepItem)(list, path, cursor));
+    auto* list = stepList(server, router.object, path, cursor);
+    auto* item = dynamic_cast<Like<Server, T>*>(stepItem(server, list, path, cursor));
     return {item, cursor};
 }
 
-Hit<EISISInterface> InterfaceAt(EISISServer& server, const Path& path)
+template <class Server>
+Hit<Like<Server, EISISInterface>> InterfaceOf(Server& server, const Path& path)
 {
-    return RouterChildAt<EISISInterface>(server, path, &ELSServer::StepInterfaceList, &ELSServer::StepInterface);
+    return RouterChildOf<EISISInterface>(
+        server, path,
+        [](auto& s, auto* router, const Path& p, unsigned& c) { return s.StepInterfaceList(router, p, c); },
+        [](auto& s, auto* list, const Path& p, unsigned& c) { return s.StepInterface(list, p, c); });
 }
 
-Hit<EISISRouteRange> RouteRangeAt(EISISServer& server, const Path& path)
+template <class Server>
+Hit<Like<Server, EISISRouteRange>> RouteRangeOf(Server& server, const Path& path)
 {
-    return RouterChildAt<EISISRouteRange>(server, path, &ELSServer::StepRouteRangeList, &ELSServer::StepRouteRange);
+    return RouterChildOf<EISISRouteRange>(
+        server, path,
+        [](auto& s, auto* router, const Path& p, unsigned& c) { return s.StepRouteRangeList(router, p, c); },
+        [](auto& s, auto* list, const Path& p, unsigned& c) { return s.StepRouteRange(list, p, c); });
+}
+
+}  // namespace
+
+Hit<EISISRouter> RouterAt(EISISServer& server, const Path& path) { return RouterOf(server, path); }
+Hit<const EISISRouter> RouterAt(const EISISServer& server, const Path& path) { return RouterOf(server, path); }
+Hit<EISISInterface> InterfaceAt(EISISServer& server, const Path& path) { return InterfaceOf(server, path); }
+Hit<const EISISInterface> InterfaceAt(const EISISServer& server, const Path& path) { return InterfaceOf(server, path); }
+Hit<EISISRouteRange> RouteRangeAt(EISISServer& server, const Path& path) { return RouteRangeOf(server, path); }
+Hit<const EISISRouteRange> RouteRangeAt(const EISISServer& server, const Path& path)
+{
+    return RouteRangeOf(server, path);
 }
 
 Hit<EISISL3NetworkTopologyData> L3TopologyDataAt(EISISServer& server, const Path& path)
+{
+    return TopologyDataAt<EISISL3NetworkTopologyData>(server, path);
+}
+
+Hit<const EISISL3NetworkTopologyData> L3TopologyDataAt(const EISISServer& server, const Path& path)
 {
     return TopologyDataAt<EISISL3NetworkTopologyData>(server, path);
 }
@@ -47,48 +73,51 @@ Hit<EISISL3NetworkTopologyData> L3TopologyDataAt(EISISServer& server, const Path
 
 using namespace EISISServerLookup;
 
-EISISRouter* EISISServer::FindRouter(const Path& path, int mode) { return Done(RouterAt(*this, path), path, mode); }
+// Each lookup in its two forms, for the tree and for a const tree.
+#define EISIS_SERVER_BOTH(Type, Function, ...)                                              \
+    Type* EISISServer::Function(const Path& path, int mode) { return __VA_ARGS__; }         \
+    const Type* EISISServer::Function(const Path& path, int mode) const { return __VA_ARGS__; }
 
-EISISInterface* EISISServer::FindInterface(const Path& path, int mode)
+EISIS_SERVER_BOTH(EISISRouter, FindRouter, Done(RouterAt(*this, path), path, mode))
+EISIS_SERVER_BOTH(EISISInterface, FindInterface, Done(InterfaceAt(*this, path), path, mode))
+EISIS_SERVER_BOTH(EISISRouteRange, FindRouteRange, Done(RouteRangeAt(*this, path), path, mode))
+
+namespace {
+
+// The IS-IS list behind a list the base's lookup found.
+template <class T, class List>
+Like<List, T>* IsisList(List* list)
 {
-    return Done(InterfaceAt(*this, path), path, mode);
+    return dynamic_cast<Like<List, T>*>(list);
 }
 
-EISISRouteRange* EISISServer::FindRouteRange(const Path& path, int mode)
-{
-    return Done(RouteRangeAt(*this, path), path, mode);
-}
+}  // namespace
 
-EISISRouterList* EISISServer::FindRouterList(const Path& path, int mode)
-{
-    return dynamic_cast<EISISRouterList*>(ELSServer::FindRouterList(path, mode));
-}
+EISIS_SERVER_BOTH(EISISRouterList, FindRouterList, IsisList<EISISRouterList>(ELSServer::FindRouterList(path, mode)))
+EISIS_SERVER_BOTH(EISISInterfaceList, FindInterfaceList,
+                  IsisList<EISISInterfaceList>(ELSServer::FindInterfaceList(path, mode)))
+EISIS_SERVER_BOTH(EISISRouteRangeList, FindRouteRangeList,
+                  IsisList<EISISRouteRangeList>(ELSServer::FindRouteRangeList(path, mode)))
 
-EISISInterfaceList* EISISServer::FindInterfaceList(const Path& path, int mode)
-{
-    return dynamic_cast<EISISInterfaceList*>(ELSServer::FindInterfaceList(path, mode));
-}
-
-EISISRouteRangeList* EISISServer::FindRouteRangeList(const Path& path, int mode)
-{
-    return dynamic_cast<EISISRouteRangeList*>(ELSServer::FindRouteRangeList(path, mode));
-}
+namespace {
 
 // The ping is the router's own object: any two IDs after the router reach
 // it (the dispatch checks the list index before asking).
-EISISTRILLOAMPing* EISISServer::FindTrillOamPing(const Path& path, int mode)
+template <class Server>
+Like<Server, EISISTRILLOAMPing>* TrillOamPingOf(Server& server, const Path& path, int mode)
 {
-    Hit<EISISRouter> router = RouterAt(*this, path);
+    Hit<Like<Server, EISISRouter>> router = RouterAt(server, path);
     if (router.object == nullptr || router.cursor >= path.GetLength()) return nullptr;
-    return Done(Hit<EISISTRILLOAMPing>{&router.object->GetTrillOamPing(), router.cursor + 2}, path, mode);
+    return Done(Hit<Like<Server, EISISTRILLOAMPing>>{&router.object->GetTrillOamPing(), router.cursor + 2}, path, mode);
 }
 
+}  // namespace
+
+EISIS_SERVER_BOTH(EISISTRILLOAMPing, FindTrillOamPing, TrillOamPingOf(*this, path, mode))
+
 #define EISIS_SERVER_LOOKUP(Name, Plural, Type, ListType, Kind)                                            \
-    Type* EISISServer::Find##Name(const Path& path, int mode) { return Done(Kind.Item(*this, path), path, mode); } \
-    ListType* EISISServer::Find##Name##List(const Path& path, int mode)                                   \
-    {                                                                                                     \
-        return Done(Kind.List(*this, path), path, mode);                                                  \
-    }                                                                                                     \
+    EISIS_SERVER_BOTH(Type, Find##Name, Done(Kind.Item(*this, path), path, mode))                          \
+    EISIS_SERVER_BOTH(ListType, Find##Name##List, Done(Kind.List(*this, path), path, mode))               \
     bool EISISServer::FindAll##Plural(const EmProto_EMultiComponentId& ids, std::list<Type*>& out)        \
     {                                                                                                     \
         return CollectAll(Find##Name##List(ids.GetParentId(), kMatchExact), ids, out);                     \
@@ -155,7 +184,7 @@ EISIS_SERVER_LOOKUP(SPBMNodeISIDRange, SPBMNodeISIDRanges, EISISSPBMNodeISIDRang
 #undef EISIS_SERVER_LOOKUP
 
 #define EISIS_SERVER_SINGLE(Name, Type, Kind) \
-    Type* EISISServer::Find##Name(const Path& path, int mode) { return Done(Kind.Item(*this, path), path, mode); }
+    EISIS_SERVER_BOTH(Type, Find##Name, Done(Kind.Item(*this, path), path, mode))
 EISIS_SERVER_SINGLE(NetworkTopologyNodeRoutes, EIsisNetworkTopologyNodeRoutes, kNetworkTopologyNodeRoutes)
 EISIS_SERVER_SINGLE(FirstSRMappingServer, EISISSRMappingServer, kFirstSRMappingServer)
 EISIS_SERVER_SINGLE(SecondSRMappingServer, EISISSRMappingServer, kSecondSRMappingServer)
@@ -167,7 +196,6 @@ EISIS_SERVER_SINGLE(InterfaceFlexAlgoApps, EISISInterfaceFlexAlgoApps, kInterfac
 EISIS_SERVER_SINGLE(SRv6EndSID, EISISSRv6EndSID, kSRv6EndSID)
 #undef EISIS_SERVER_SINGLE
 
-EISISL3NetworkTopologyData::NodeRoutesList* EISISServer::FindNetworkTopologyNodeRoutesList(const Path& path, int mode)
-{
-    return Done(kNetworkTopologyNodeRoutes.List(*this, path), path, mode);
-}
+EISIS_SERVER_BOTH(EISISL3NetworkTopologyData::NodeRoutesList, FindNetworkTopologyNodeRoutesList,
+                  Done(kNetworkTopologyNodeRoutes.List(*this, path), path, mode))
+#undef EISIS_SERVER_BOTH

@@ -23,11 +23,21 @@ struct Hit {
     unsigned cursor = 0;
 };
 
+// `T`, const when the tree a walk goes through is.
+template <class Server, class T>
+using Like = std::conditional_t<std::is_const_v<Server>, const T, T>;
+
+// Each walk has a form for the tree and one for a const tree (the const
+// lookups); the two take the same steps.
 Hit<EISISRouter> RouterAt(EISISServer& server, const Path& path);
+Hit<const EISISRouter> RouterAt(const EISISServer& server, const Path& path);
 Hit<EISISInterface> InterfaceAt(EISISServer& server, const Path& path);
+Hit<const EISISInterface> InterfaceAt(const EISISServer& server, const Path& path);
 Hit<EISISRouteRange> RouteRangeAt(EISISServer& server, const Path& path);
+Hit<const EISISRouteRange> RouteRangeAt(const EISISServer& server, const Path& path);
 // The data object of the topology a path reaches, when it is layer-3 data.
 Hit<EISISL3NetworkTopologyData> L3TopologyDataAt(EISISServer& server, const Path& path);
+Hit<const EISISL3NetworkTopologyData> L3TopologyDataAt(const EISISServer& server, const Path& path);
 
 // Mode 2 wants the path to end at the object; any other mode lets it go on.
 template <class T>
@@ -43,9 +53,14 @@ struct Kind {
     uint32_t index;
     Get get;
 
-    auto ParentAt(EISISServer& server, const Path& path) const { return parent(server, path); }
+    template <class Server>
+    auto ParentAt(Server& server, const Path& path) const
+    {
+        return parent(server, path);
+    }
 
-    auto List(EISISServer& server, const Path& path) const
+    template <class Server>
+    auto List(Server& server, const Path& path) const
     {
         auto owner = parent(server, path);
         using Map = std::remove_reference_t<decltype(get(*owner.object))>;
@@ -56,7 +71,8 @@ struct Kind {
         return Hit<Map>{&get(*owner.object), owner.cursor + 1};
     }
 
-    auto Item(EISISServer& server, const Path& path) const
+    template <class Server>
+    auto Item(Server& server, const Path& path) const
     {
         auto list = List(server, path);
         using Item = std::remove_pointer_t<decltype(list.object->GetByID(0))>;
@@ -66,7 +82,11 @@ struct Kind {
     }
 
     // A kind holds the kinds below it.
-    auto operator()(EISISServer& server, const Path& path) const { return Item(server, path); }
+    template <class Server>
+    auto operator()(Server& server, const Path& path) const
+    {
+        return Item(server, path);
+    }
 };
 
 template <class ParentFn, class Get>
@@ -74,10 +94,8 @@ Kind(ParentFn, uint32_t, Get) -> Kind<ParentFn, Get>;
 
 #define EISIS_LIST(getter) [](auto& owner) -> auto& { return owner.getter(); }
 
-using RouterFn = Hit<EISISRouter> (*)(EISISServer&, const Path&);
-using InterfaceFn = Hit<EISISInterface> (*)(EISISServer&, const Path&);
-inline const RouterFn kRouter = &RouterAt;
-inline const InterfaceFn kInterface = &InterfaceAt;
+inline constexpr auto kRouter = [](auto& server, const Path& path) { return RouterAt(server, path); };
+inline constexpr auto kInterface = [](auto& server, const Path& path) { return InterfaceAt(server, path); };
 
 inline const Kind kGrid{kRouter, 10u, EISIS_LIST(GetGrids)};
 inline const Kind kMulticastMacRange{kRouter, 11u, EISIS_LIST(GetMulticastMacRanges)};
@@ -94,25 +112,31 @@ inline const Kind kNetworkTopologyLinkNode{kNetworkTopologyNode, EISISNetworkTop
 
 // The data object of the topology, or of the node, a path reaches, when it
 // is of class `Data`; the kinds of data hold different lists at one index.
-template <class Data>
-Hit<Data> TopologyDataAt(EISISServer& server, const Path& path)
+template <class Data, class Server>
+Hit<Like<Server, Data>> TopologyDataAt(Server& server, const Path& path)
 {
-    Hit<EISISNetworkTopology> topology = kNetworkTopology.Item(server, path);
+    Hit<Like<Server, EISISNetworkTopology>> topology = kNetworkTopology.Item(server, path);
     if (topology.object == nullptr) return {};
-    return {dynamic_cast<Data*>(&topology.object->GetData()), topology.cursor};
+    return {dynamic_cast<Like<Server, Data>*>(&topology.object->GetData()), topology.cursor};
 }
 
-template <class Data>
-Hit<Data> NodeDataAt(EISISServer& server, const Path& path)
+template <class Data, class Server>
+Hit<Like<Server, Data>> NodeDataAt(Server& server, const Path& path)
 {
-    Hit<EISISNetworkTopologyNode> node = kNetworkTopologyNode.Item(server, path);
+    Hit<Like<Server, EISISNetworkTopologyNode>> node = kNetworkTopologyNode.Item(server, path);
     if (node.object == nullptr) return {};
-    return {dynamic_cast<Data*>(node.object->GetData().get()), node.cursor};
+    return {dynamic_cast<Like<Server, Data>*>(node.object->GetData().get()), node.cursor};
 }
 
-inline const auto kL2TopologyData = &TopologyDataAt<EISISL2NetworkTopologyData>;
-inline const auto kSPBTopologyData = &TopologyDataAt<EISISSPBNetworkTopologyData>;
-inline const auto kTRILLNodeData = &NodeDataAt<EISISTRILLNetworkTopologyNodeData>;
+inline constexpr auto kL2TopologyData = [](auto& server, const Path& path) {
+    return TopologyDataAt<EISISL2NetworkTopologyData>(server, path);
+};
+inline constexpr auto kSPBTopologyData = [](auto& server, const Path& path) {
+    return TopologyDataAt<EISISSPBNetworkTopologyData>(server, path);
+};
+inline constexpr auto kTRILLNodeData = [](auto& server, const Path& path) {
+    return NodeDataAt<EISISTRILLNetworkTopologyNodeData>(server, path);
+};
 inline const Kind kL2NodeTopologyRange{kL2TopologyData, EISISL2NodeTopologyRange::kListIndex,
                                        EISIS_LIST(GetTopologyRanges)};
 inline const Kind kL2NodeInterestedVLANRange{kL2NodeTopologyRange, EISISL2NodeInterestedVLANRange::kListIndex,
@@ -139,8 +163,7 @@ inline const Kind kTRILLNodeGroupRange{kTRILLNodeData, EISISTRILLNetworkTopology
                                        EISIS_LIST(GetGroupRanges)};
 inline const Kind kTRILLNodeSecondGroupRange{kTRILLNodeData, EISISTRILLNetworkTopologyNodeData::kSecondGroupList,
                                              EISIS_LIST(GetSecondGroupRanges)};
-using L3TopologyDataFn = Hit<EISISL3NetworkTopologyData> (*)(EISISServer&, const Path&);
-inline const L3TopologyDataFn kL3TopologyData = &L3TopologyDataAt;
+inline constexpr auto kL3TopologyData = [](auto& server, const Path& path) { return L3TopologyDataAt(server, path); };
 inline const Kind kNetworkTopologyNodeRoutes{kL3TopologyData, EISISL3NetworkTopologyData::kNodeRoutesList,
                                              EISIS_LIST(GetNodeRoutes)};
 inline const Kind kL2TopologyRanges{kRouter, 61u, EISIS_LIST(GetL2TopologyRanges)};

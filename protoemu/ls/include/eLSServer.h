@@ -90,6 +90,11 @@ public:
     ELSRouter* FindRouter(const Path& path, int mode);
     ELSInterfaceList* FindInterfaceList(const Path& path, int mode);
     ELSRouteRangeList* FindRouteRangeList(const Path& path, int mode);
+    // The list lookups for a reader of a const tree; they find what the
+    // forms above find.
+    const ELSRouterList* FindRouterList(const Path& path, int mode) const;
+    const ELSInterfaceList* FindInterfaceList(const Path& path, int mode) const;
+    const ELSRouteRangeList* FindRouteRangeList(const Path& path, int mode) const;
     ELSInterface* FindInterface(const Path& path, int mode);
     ELSRouteRange* FindRouteRange(const Path& path, int mode);
 
@@ -107,6 +112,14 @@ public:
     ELSRouteRangeList* StepRouteRangeList(ELSRouter* router, const Path& path, unsigned& cursor);
     ELSInterface* StepInterface(ELSInterfaceList* list, const Path& path, unsigned& cursor);
     ELSRouteRange* StepRouteRange(ELSRouteRangeList* list, const Path& path, unsigned& cursor);
+    // The same steps through a const tree.
+    const ELSServer* StepRoot(const Path& path, unsigned& cursor) const;
+    const ELSRouterList* StepRouterList(const ELSServer* server, const Path& path, unsigned& cursor) const;
+    const ELSRouter* StepRouter(const ELSRouterList* list, const Path& path, unsigned& cursor) const;
+    const ELSInterfaceList* StepInterfaceList(const ELSRouter* router, const Path& path, unsigned& cursor) const;
+    const ELSRouteRangeList* StepRouteRangeList(const ELSRouter* router, const Path& path, unsigned& cursor) const;
+    const ELSInterface* StepInterface(const ELSInterfaceList* list, const Path& path, unsigned& cursor) const;
+    const ELSRouteRange* StepRouteRange(const ELSRouteRangeList* list, const Path& path, unsigned& cursor) const;
 
     // One applier per command type, called by ApplyConfigEvent; a protocol's
     // server overrides those it applies its own way and falls back on these.

@@ -239,6 +239,43 @@ TEST(LSLookups, ExactAndPrefixModes)
     EXPECT_FALSE(t.server.FindAllInterfaces(EmProto_EMultiComponentId(V{0, 1, 5, 1, 2}, V{1}), found));
 }
 
+// A reader of a const tree takes the same steps and finds the same lists.
+TEST(LSLookups, ConstFormsFindWhatTheOthersFind)
+{
+    Tree t;
+    const ELSServer& reader = t.server;
+    const EmProto_EComponentId routers(V{0, 1});
+    const EmProto_EComponentId interfaces(V{0, 1, 5, 1});
+    const EmProto_EComponentId ranges(V{0, 1, 5, 2});
+    for (int mode : {ELSServer::kMatchExact, ELSServer::kMatchPrefix}) {
+        EXPECT_EQ(reader.FindRouterList(routers, mode), t.server.FindRouterList(routers, mode));
+        EXPECT_EQ(reader.FindInterfaceList(interfaces, mode), t.server.FindInterfaceList(interfaces, mode));
+        EXPECT_EQ(reader.FindRouteRangeList(ranges, mode), t.server.FindRouteRangeList(ranges, mode));
+    }
+    EXPECT_EQ(reader.FindInterfaceList(interfaces, ELSServer::kMatchExact), &t.Router(5).GetInterfaceList());
+    EXPECT_EQ(reader.FindRouteRangeList(EmProto_EComponentId(V{0, 1, 5, 2, 2}), ELSServer::kMatchExact), nullptr);
+    EXPECT_EQ(reader.FindRouteRangeList(EmProto_EComponentId(V{0, 1, 5, 2, 2}), ELSServer::kMatchPrefix),
+              &t.Router(5).GetRouteRangeList());
+    EXPECT_EQ(reader.FindRouterList(EmProto_EComponentId(V{1, 1}), ELSServer::kMatchPrefix), nullptr);
+
+    // Step by step to an interface and a route range, each step moving the
+    // cursor by one; a step that fails leaves it.
+    const EmProto_EComponentId deep(V{0, 1, 5, 1, 3});
+    unsigned cursor = 0;
+    const ELSRouter* router = reader.StepRouter(reader.StepRouterList(reader.StepRoot(deep, cursor), deep, cursor),
+                                                deep, cursor);
+    EXPECT_EQ(router, &t.Router(5));
+    EXPECT_EQ(reader.StepInterface(reader.StepInterfaceList(router, deep, cursor), deep, cursor), &t.Interface(3));
+    EXPECT_EQ(cursor, 5u);
+    const EmProto_EComponentId range(V{0, 1, 5, 2, 2});
+    cursor = 3;
+    EXPECT_EQ(reader.StepRouteRange(reader.StepRouteRangeList(router, range, cursor), range, cursor),
+              t.Router(5).GetRouteRangeList().GetByID(2));
+    cursor = 3;
+    EXPECT_EQ(reader.StepRouteRangeList(router, deep, cursor), nullptr);
+    EXPECT_EQ(cursor, 3u);
+}
+
 TEST(LSCommands, ApplyConfigEventsReportsAnyChange)
 {
     Tree t;

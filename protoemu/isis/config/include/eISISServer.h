@@ -147,10 +147,10 @@ public:
 
     // ---- lookups (mode kMatchPrefix or kMatchExact) ----
     // Each single and list lookup has a const form that behaves the same:
-    // the lookups only read the tree, so the const form runs the other one.
+    // it takes the same steps through the const tree.
 #define EISIS_SERVER_CONST_LOOKUP(Type, Function)                                                \
     Type* Function(const Path& path, int mode);                                                  \
-    const Type* Function(const Path& path, int mode) const { return Reader().Function(path, mode); }
+    const Type* Function(const Path& path, int mode) const;
     EISIS_SERVER_CONST_LOOKUP(EISISRouter, FindRouter)
     EISIS_SERVER_CONST_LOOKUP(EISISRouterList, FindRouterList)
     EISIS_SERVER_CONST_LOOKUP(EISISInterface, FindInterface)
@@ -258,8 +258,6 @@ public:
     bool ApplyServerFieldEdit(const std::vector<uint32_t>& fields, EmProto_EArchive& ar);
 
 private:
-    // The object as the non-const lookups take it; they change nothing.
-    EISISServer& Reader() const { return const_cast<EISISServer&>(*this); }
     // The target of a field edit by the shape of its path, else the
     // interface accessor that contains it.
     bool ApplyItemFieldEdit(const ESingleCommand& command);
