@@ -28,6 +28,7 @@
 #include <string>
 
 #include "eComponentId.h"
+#include "eDaemonClientCommands.h"
 #include "eDaemonCodecHandler.h"
 #include "eDaemonObjectSwitch.h"
 #include "eDaemonTrace.h"
@@ -175,9 +176,9 @@ public:
     void RemoveLearnedRecord(const EmProto_EComponentId& path);
     void ClearLearnedRecords();
     std::size_t GetLearnedRecordCount();
-    // Client messages 18 and 25: the range's states in pages.
-    bool SendLearnedStatePages(const EmProto_eHal::EmProto_EProtocolMessage& request,
-                               const EmProto_eHal::EmProto_EClientID& client);
+    // Client messages 18 and 25: the range's states in pages; a request
+    // without a readable path is traced and answered false.
+    bool SendLearnedStatePages(EmProto_EArchive& request, const EmProto_eHal::EmProto_EClientID& client);
     // The daemon's learned MDT and C-RP answers: the client's record, then
     // the answer. Both 0.
     int SendLearnedReplyToClient(const uint8_t* buffer, std::size_t length);
@@ -199,6 +200,7 @@ private:
     void SendLearnedStatePage(const EPIMSMLearnedRecord* record, const EmProto_eHal::EmProto_EClientID& client,
                               const EmProto_EComponentId& path, const EPIMSMLearnedSGJoinState& page);
     void SendToClient(uint32_t subType, const EmProto_EBlob& data, const EmProto_eHal::EmProto_EClientID& client);
+    static const EmProto_DaemonKit::ClientCommand<EPIMSMProtocolHandler> kClientCommands[];
 
     EmProto_ELock m_learnedLock;                // guards m_learned
     std::map<EmProto_EComponentId, std::unique_ptr<EPIMSMLearnedRecord>> m_learned;
