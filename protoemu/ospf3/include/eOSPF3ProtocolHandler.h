@@ -19,6 +19,7 @@
 #include "eComponentId.h"
 #include "eDaemonClientCommands.h"
 #include "eDaemonCodecHandler.h"
+#include "eDaemonFactsRow.h"
 #include "eDaemonObjectSwitch.h"
 #include "eEventDataFamily.h"
 #include "eOSPF3DaemonCodec.h"
@@ -53,21 +54,13 @@ public:
     static constexpr uint32_t kLearnedReplyType = 5;
     static constexpr uint32_t kLearnedReplySubType = 13;
 
-    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
-        .protocolName = kProtocolName,
-        .threadName = "EOSPF3MultiNicSendRcvThread",
-        .daemonName = "ospf6d",
-        .daemonPort = 3606,
-        .cpfDaemonName = "c_ospf6d",
-        .cpfProtocolId = kCpfProtocolId,
-        .firstStat = kStatSessionsConfigured,
-        .lastStat = kStatSessionFlaps,
-        .noCodec = EOSPF3OvOSMessageHandler::kMissing,
-        .linkFailure = {kTraceCritical, "Error Sending Configuration to OvOS OSPF6D\n"},
-        .pushFailure = {{kTraceCritical, "Error Sending Configuration to OvOS OSPF6D\n"}},
-        .started = {{kTraceInfo, "Initial Configuration Completed in OvOS OSPF6D\n"},
-                    {kTraceAnnounce, "OSPFv3 Protocol Handler Started\n"}},
-        .stopped = {kTraceAnnounce, "OSPFv3 Protocol Handler Stopped\n"}};
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts = EmProto_DaemonKit::RowFacts(
+        {kProtocolName, "EOSPF3MultiNicSendRcvThread", "ospf6d", 3606, "c_ospf6d", kCpfProtocolId,
+         kStatSessionsConfigured, kStatSessionFlaps, EOSPF3OvOSMessageHandler::kMissing},
+        {{{kTraceCritical, "Error Sending Configuration to OvOS OSPF6D\n"}},
+         {{kTraceCritical, "Error Sending Configuration to OvOS OSPF6D\n"}},
+         {{kTraceInfo, "Initial Configuration Completed in OvOS OSPF6D\n"}, {kTraceAnnounce, "OSPFv3 Protocol Handler Started\n"}},
+         {kTraceAnnounce, "OSPFv3 Protocol Handler Stopped\n"}});
     // The link names the daemon's session data and statistics.
     static EOvOSMultiNicSendRecvThread* MakeLink() { return new eOSPF3OvOSMultiNicSendRecvThread(); }
     using TraceEvent = EEventDataOSPF3;

@@ -30,6 +30,7 @@
 #include "eComponentId.h"
 #include "eDaemonClientCommands.h"
 #include "eDaemonCodecHandler.h"
+#include "eDaemonFactsRow.h"
 #include "eDaemonObjectSwitch.h"
 #include "eDaemonTrace.h"
 #include "eEventDataFamily.h"
@@ -94,22 +95,14 @@ public:
     // The codec exists before the link may hand the port a frame; the
     // "Failed to Flush" line is the push's own, for a port without its
     // root fails the push without it.
-    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
-        .protocolName = kProtocolName,
-        .threadName = "PIMSMMULTINICSendRcvThread",
-        .daemonName = "pimd",
-        .daemonPort = 3610,
-        .cpfDaemonName = "c_pimd",
-        .cpfProtocolId = kCpfProtocolId,
-        .firstStat = kStatRoutersConfigured,
-        .lastStat = kStatSessionFlaps,
-        .noCodec = kRcNullPtr,
-        .codecBeforeRegister = true,
-        .linkFailure = {{2, EPIMSMOvOSSendRecvThread::kStartFailed},
-                        {1, "Error Sending Configuration to OvOS PIMD\n"}},
-        .pushFailure = {{1, "Error Sending Configuration to OvOS PIMD\n"}},
-        .started = {{5, "PIMSM Protocol Handler Started\n"}},
-        .stopped = {5, "PIMSM Protocol Handler Stopped\n"}};
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts = EmProto_DaemonKit::RowFacts(
+        {kProtocolName, "PIMSMMULTINICSendRcvThread", "pimd", 3610, "c_pimd", kCpfProtocolId, kStatRoutersConfigured,
+         kStatSessionFlaps, kRcNullPtr},
+        {{{2, EPIMSMOvOSSendRecvThread::kStartFailed}, {1, "Error Sending Configuration to OvOS PIMD\n"}},
+         {{1, "Error Sending Configuration to OvOS PIMD\n"}},
+         {{5, "PIMSM Protocol Handler Started\n"}},
+         {5, "PIMSM Protocol Handler Stopped\n"}},
+        true);
     // The trace level goes to pimd through the kit, while the link runs.
     using TraceEvent = EEventDataPIMSM;
     static constexpr EmProto_DaemonKit::TraceLevelRules kTraceRules{
