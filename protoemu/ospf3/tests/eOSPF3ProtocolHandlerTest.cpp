@@ -491,11 +491,7 @@ TEST_F(OSPF3Handler, EventTranscriptIsPinned)
     handler->Stop();
     transcript += "== stop\n" + Traced();
     const std::string golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/eventTranscript.txt");
-    if (std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr) std::ofstream(golden) << transcript;
-    std::ifstream in(golden);
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(transcript, expected.str());
+    EXPECT_EQ(transcript, EmProto_Sim::Golden(transcript, golden));
 }
 
 TEST(OSPF3SessionData, TheLinkNamesTheStateValues)

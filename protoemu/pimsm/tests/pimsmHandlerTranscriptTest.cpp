@@ -16,6 +16,7 @@
 #include "ePIMSMConfigEvent.h"
 #include "eProtocolMessage.h"
 #include "pimsmDaemonLab.h"
+#include "eDaemonTranscript.h"
 #include "testsupport/sourceTree.h"
 
 namespace pimsm_transcript_test {
@@ -109,11 +110,7 @@ TEST(PIMSMHandlerTranscript, EveryEventOfEveryObjectIsPinned)
     lab.handler->InstallMessageHandler(nullptr);
     all("no codec");
     const std::string golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/eventTranscript.txt");
-    if (std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr) std::ofstream(golden) << transcript;
-    std::ifstream in(golden);
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(transcript, expected.str());
+    EXPECT_EQ(transcript, EmProto_Sim::Golden(transcript, golden));
 }
 
 // What every client command sends pimd, traces and answers the host, for
@@ -196,11 +193,7 @@ TEST(PIMSMHandlerTranscript, EveryClientCommandIsPinned)
     lab.handler->InstallMessageHandler(nullptr);
     all("no codec");
     const std::string golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/clientTranscript.txt");
-    if (std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr) std::ofstream(golden) << transcript;
-    std::ifstream in(golden);
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(transcript, expected.str());
+    EXPECT_EQ(transcript, EmProto_Sim::Golden(transcript, golden));
 }
 
 }  // namespace pimsm_transcript_test

@@ -15,6 +15,7 @@
 #include "eBGPOvOSReports.h"
 #include "eConfigIPRouteRange.h"
 #include "hostReplies.h"
+#include "eDaemonTranscript.h"
 #include "testsupport/sourceTree.h"
 
 using namespace bgp_handler_test;
@@ -139,11 +140,7 @@ TEST(BgpReports, EveryMessageKindIsPinned)
         }
     }
     const std::string golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/reportTranscript.txt");
-    if (std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr) std::ofstream(golden) << transcript;
-    std::ifstream in(golden);
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(transcript, expected.str());
+    EXPECT_EQ(transcript, EmProto_Sim::Golden(transcript, golden));
 }
 
 // A trace text of L bytes is traced as one text at level 4 and consumes
