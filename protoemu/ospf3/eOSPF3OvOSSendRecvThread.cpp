@@ -56,26 +56,16 @@ int EOSPF3OvOSSendRecvThread::SendPortParameters(const EOSPF3Server* server)
 
 int EOSPF3OvOSSendRecvThread::EnableRouter(const EOSPF3Router* router)
 {
-    if (const int code = Toggle("Router", router, true, &MH::SendRouterMsg); code != MH::kOk) return code;
+    int code = Toggle("Router", router, true, &MH::SendRouterMsg);
     using EmProto_DaemonKit::ForEachEnabled;
-    if (const int code = ForEachEnabled(router->GetRouteRangeList(),
-                                        Through([&](const EOSPF3RouteRange* range) { return EnableRouteRange(range); }));
-        code != MH::kOk) {
-        return code;
-    }
-    if (const int code = ForEachEnabled(
-            router->GetNetworkRangeList(),
-            Through([&](const EOSPF3NetworkRange* range) { return EnableNetworkRange(range); }));
-        code != MH::kOk) {
-        return code;
-    }
-    if (const int code = ForEachEnabled(
-            router->GetUserLSAGroupList(),
-            Through([&](const EOSPF3UserLSAGroup* group) { return EnableUserLSAGroup(group); }));
-        code != MH::kOk) {
-        return code;
-    }
+    auto ranges = Through([&](const EOSPF3RouteRange* range) { return EnableRouteRange(range); });
+    auto networks = Through([&](const EOSPF3NetworkRange* range) { return EnableNetworkRange(range); });
+    auto groups = Through([&](const EOSPF3UserLSAGroup* group) { return EnableUserLSAGroup(group); });
+    if (code == MH::kOk) code = ForEachEnabled(router->GetRouteRangeList(), ranges);
+    if (code == MH::kOk) code = ForEachEnabled(router->GetNetworkRangeList(), networks);
+    if (code == MH::kOk) code = ForEachEnabled(router->GetUserLSAGroupList(), groups);
     // An interface without a port interface name waits for one.
+    if (code != MH::kOk) return code;
     return ForEachEnabled(router->GetInterfaceList(), [&](const EOSPF3Interface& iface) {
         return HasPortName(iface) ? EnableInterface(&iface) : static_cast<int>(MH::kOk);
     });

@@ -84,7 +84,7 @@ EPIMSMOvOSSendRecvThread* EPIMSMProtocolHandler::CurrentSendRecvThread()
     return static_cast<EPIMSMOvOSSendRecvThread*>(EPIMSMHandlerKit::CurrentSendRecvThread());
 }
 
-// --- traces and statistics ---------------------------------------------------------------
+// --- traces ---------------------------------------------------------------
 
 void EPIMSMProtocolHandler::TraceReturnCode(const std::string& label, int code, int level)
 {
@@ -94,26 +94,6 @@ void EPIMSMProtocolHandler::TraceReturnCode(const std::string& label, int code, 
 void EPIMSMProtocolHandler::TraceReturnText(const std::string& label, int code, const std::string& text, int level)
 {
     EmProto_DaemonTrace::ResultText(GetTrace(), level, label, code, text);
-}
-
-void EPIMSMProtocolHandler::SetStat(int32_t id, int32_t value)
-{
-    if (EmProto_EStatList* stats = GetStatList()) stats->SetStat(id, value);
-}
-
-void EPIMSMProtocolHandler::IncrementStat(int32_t id, int32_t amount)
-{
-    if (EmProto_EStatList* stats = GetStatList()) stats->IncrementStat(id, amount);
-}
-
-void EPIMSMProtocolHandler::DecrementStat(int32_t id, int32_t amount)
-{
-    if (EmProto_EStatList* stats = GetStatList()) stats->DecrementStat(id, amount);
-}
-
-void EPIMSMProtocolHandler::SetStatValue(uint32_t, uint32_t statId, uint32_t value)
-{
-    SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
 }
 
 // --- start and stop ----------------------------------------------------------------------

@@ -125,7 +125,10 @@ public:
     // A daemon frame as the link hands it over (its frame length in host
     // order); the result of HandleDaemonFrame.
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
-    void SetStatValue(uint32_t word, uint32_t statId, uint32_t value) override;
+    void SetStatValue(uint32_t, uint32_t statId, uint32_t value) override
+    {
+        EmProto_DaemonKit::ApplyStatValue(GetStatList(), EmProto_DaemonKit::kStatSet, statId, value);
+    }
 
     // The `size` bytes of one frame, its frame length in host order: 14 for
     // another application, 15 when the length is not what arrived, else
@@ -156,9 +159,9 @@ public:
     int EnableDisableMDT(const EPIMSMDataMDTRange& range, bool enable);
     int EnableDisableCGR(const EPIMSMCRPRange& range, bool enable);
 
-    void SetStat(int32_t id, int32_t value);
-    void IncrementStat(int32_t id, int32_t amount = 1);
-    void DecrementStat(int32_t id, int32_t amount = 1);
+    // The port's statistics, as the daemon's records change them.
+    void IncrementStat(int32_t id, int32_t amount = 1) { Apply(EmProto_DaemonKit::kStatAdd, id, amount); }
+    void DecrementStat(int32_t id, int32_t amount = 1) { Apply(EmProto_DaemonKit::kStatSubtract, id, amount); }
 
     // Learned records, by the range's ID path. The first three with the
     // learned-state lock held.
@@ -189,6 +192,10 @@ protected:
     void Abandoned() override { ClearLearnedRecords(); }
 
 private:
+    void Apply(uint32_t kind, int32_t id, int32_t amount)
+    {
+        EmProto_DaemonKit::ApplyStatValue(GetStatList(), kind, static_cast<uint32_t>(id), static_cast<uint32_t>(amount));
+    }
     void ForgetInterfaceRecords(const EPIMSMInterface& iface);
     void SendLearnedStatePage(const EPIMSMLearnedRecord* record, const EmProto_eHal::EmProto_EClientID& client,
                               const EmProto_EComponentId& path, const EPIMSMLearnedSGJoinState& page);
