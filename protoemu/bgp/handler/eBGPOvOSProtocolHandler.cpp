@@ -11,6 +11,7 @@
 #include "eBGPServer.h"
 #include "eConfigEventBGP.h"
 #include "eDaemonHandlerKit.h"
+#include "eDaemonLearnedRelay.h"
 #include "eDynamicLabelChangePSWrapper.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
@@ -258,15 +259,10 @@ void OvOSProtocolHandler::HandleSummaryStatsMsg(const uint8_t* record, std::size
 {
     TraceLine(kTraceSummaryLevel, "Handling Summary stats message\n");
     SummaryStatsReport report;
-    if (!report.Decode(record, size)) return;
-    EmProto_ETrace* trace = GetTrace();
-    if (trace != nullptr && trace->IsLevelEnabled(kTraceSummaryLevel)) {
-        trace->TraceString(kTraceSummaryLevel, report.ToString() + "\nRawPacket: " +
-                                                   EmProto_EBlob(record, OV_BGP_SUM_LEN).ToHexString(true) + "\n");
-    }
-    EmProto_eHal::EmProto_EOutgoingMessage out;
-    report.BuildReply(out, GetProtocolName());
-    if (EPort* port = GetPort(); port != nullptr) port->SendEventToHost(out);
+    EmProto_DaemonKit::RelayReport(
+        *this, report.Decode(record, size), {.dumpLevel = kTraceSummaryLevel},
+        [&] { return report.ToString() + "\nRawPacket: " + EmProto_EBlob(record, OV_BGP_SUM_LEN).ToHexString(true) + "\n"; },
+        [&](EmProto_eHal::EmProto_EOutgoingMessage& out) { report.BuildReply(out, GetProtocolName()); });
 }
 
 void OvOSProtocolHandler::HandleRouteReportMsg(const uint8_t* report, std::size_t size)
@@ -274,38 +270,28 @@ void OvOSProtocolHandler::HandleRouteReportMsg(const uint8_t* report, std::size_
     TraceLine(kTraceSummaryLevel, "Handling route report message\n");
     EPort* port = GetPort();
     if (port == nullptr) return;
+    const char* dropped = "BGP::OvOSProtocolHandler: route report does not fit its message, dropped\n";
     if (port->IsCPFMode()) {
         // On a CPF port a route report is a client's learned information.
-        if (!m_learned.HandleLearnedInfoMsg(report, size)) {
-            TraceLine(kTraceError, "BGP::OvOSProtocolHandler: route report does not fit its message, dropped\n");
-        }
+        if (!m_learned.HandleLearnedInfoMsg(report, size)) TraceLine(kTraceError, dropped);
         return;
     }
     RouteReport routes;
-    if (!routes.Decode(report, size)) {
-        TraceLine(kTraceError, "BGP::OvOSProtocolHandler: route report does not fit its message, dropped\n");
-        return;
-    }
-    EmProto_ETrace* trace = GetTrace();
-    if (trace != nullptr && trace->IsLevelEnabled(kTraceDumpLevel)) {
-        trace->TraceString(kTraceDumpLevel, routes.ToString() + "\n");
-    }
-    EmProto_eHal::EmProto_EOutgoingMessage out;
-    routes.BuildReply(out, GetProtocolName());
-    port->SendEventToHost(out);
+    EmProto_DaemonKit::RelayReport(
+        *this, routes.Decode(report, size), {.dropped = dropped, .dumpLevel = kTraceDumpLevel},
+        [&] { return routes.ToString() + "\n"; },
+        [&](EmProto_eHal::EmProto_EOutgoingMessage& out) { routes.BuildReply(out, GetProtocolName()); });
 }
 
 void OvOSProtocolHandler::HandleLabelInstallStatusMsg(const uint8_t* report, std::size_t size)
 {
     TraceLine(kTraceSummaryLevel, "Handling label install status message\n");
     OvOSLabelInstallStatus status;
-    if (!status.Decode(report, size)) {
-        TraceLine(kTraceError, "BGP::OvOSProtocolHandler: label install status does not fit its message, dropped\n");
-        return;
-    }
-    EmProto_eHal::EmProto_EOutgoingMessage out;
-    status.ToHostReply(out, GetProtocolName());
-    if (EPort* port = GetPort(); port != nullptr) port->SendEventToHost(out);
+    EmProto_DaemonKit::RelayReport(
+        *this, status.Decode(report, size),
+        {.dropped = "BGP::OvOSProtocolHandler: label install status does not fit its message, dropped\n"},
+        [] { return std::string(); },
+        [&](EmProto_eHal::EmProto_EOutgoingMessage& out) { status.ToHostReply(out, GetProtocolName()); });
 }
 
 int OvOSProtocolHandler::SetTraceLevel(EEventData& event)
