@@ -1,10 +1,10 @@
 #include "eEigrpProtocolHandler.h"
 
-#include <exception>
 #include <memory>
 
 #include "eArchive.h"
 #include "eConfigEventEigrp.h"
+#include "eDaemonClientCommands.h"
 #include "eDaemonHandlerRules.h"
 #include "eDaemonTrace.h"
 #include "eEigrpProtocol.h"
@@ -24,14 +24,6 @@ using MH = EIGRPOvOSMessageHandler;
 
 constexpr int kObjectLevel = kTraceInfo;
 const char* ResultText(int code) { return MH::ResultTexts().Text(code); }
-
-EmProto_EArchive Loading(const EmProto_EBlob& data)
-{
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeLoading);
-    ar.SetBuffer(data, false);
-    return ar;
-}
 
 }  // namespace
 
@@ -119,47 +111,44 @@ int EIGRPProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& e
 
 // --- client requests --------------------------------------------------------------------
 
-bool EIGRPProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
-                                                const EmProto_eHal::EmProto_EClientID& client)
-{
-    Trace(kTraceAnnounce, "ProtocolHandler Received Protocol Msg From Client\n");
-    if (message.GetSubType() != kClientSubType) return false;
-    if (message.GetType() == kRouteLearnedRequest) return ProcessRouteLearnedRequest(message, client);
-    if (message.GetType() == kEnableRequest) return ProcessEnableRequest(message);
-    return false;
-}
+namespace {
 
-bool EIGRPProtocolHandler::ProcessRouteLearnedRequest(const EmProto_eHal::EmProto_EProtocolMessage& message,
-                                                      const EmProto_eHal::EmProto_EClientID& client)
+using H = EIGRPProtocolHandler;
+
+bool RouteLearned(H& handler, EmProto_EArchive& request, const EmProto_eHal::EmProto_EClientID& client)
 {
-    ConfigEigrpServer* server = GetServer();
-    EIGRPOvOSSendRecvThread* adapter = m_codec.Get();
-    if (server == nullptr || adapter == nullptr) return true;
     EmProto_EComponentId path;
-    try {
-        EmProto_EArchive ar = Loading(message.GetData());
-        ar >> path;
-    } catch (const std::exception&) {
-        return true;
-    }
-    const ConfigEigrpRouter* router = server->FindRouter(path);
-    if (router == nullptr) return true;
+    request >> path;
+    ConfigEigrpServer* server = handler.GetServer();
+    EIGRPOvOSSendRecvThread* adapter = handler.GetAdapter();
+    const ConfigEigrpRouter* router = server != nullptr ? server->FindRouter(path) : nullptr;
+    if (router == nullptr || adapter == nullptr) return true;
     return adapter->RequestRouteLearned(*router, client) != MH::kOk;
 }
 
-bool EIGRPProtocolHandler::ProcessEnableRequest(const EmProto_eHal::EmProto_EProtocolMessage& message)
+// The daemon only: the configuration keeps its flags.
+bool EnableObject(H& handler, EmProto_EArchive& request, const EmProto_eHal::EmProto_EClientID&)
 {
     EmProto_EComponentId path;
     bool enable = false;
-    try {
-        EmProto_EArchive ar = Loading(message.GetData());
-        ar >> path >> enable;
-    } catch (const std::exception&) {
-        return true;
-    }
-    // The daemon only: the configuration keeps its flags.
-    Objects().Switch(*this, GetServer(), path, enable);
+    request >> path >> enable;
+    H::Objects().Switch(handler, handler.GetServer(), path, enable);
     return true;
+}
+
+constexpr EmProto_DaemonKit::ClientCommand<H> kClientCommands[] = {
+    {H::kRouteLearnedRequest, H::kClientSubType, RouteLearned}, {H::kEnableRequest, H::kClientSubType, EnableObject}};
+
+}  // namespace
+
+bool EIGRPProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                                                const EmProto_eHal::EmProto_EClientID& client)
+{
+    return EmProto_DaemonKit::RunClientCommand<H>(*this, kClientCommands,
+                                                  {.receivedLevel = kTraceAnnounce,
+                                                   .received = "ProtocolHandler Received Protocol Msg From Client\n",
+                                                   .unreadableAnswer = true},
+                                                  message, client);
 }
 
 int EIGRPProtocolHandler::SendLearnedToClient(const uint8_t* payload, std::size_t length)

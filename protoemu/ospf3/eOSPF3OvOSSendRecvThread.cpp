@@ -5,6 +5,7 @@
 #include "eOSPF3Notify.h"
 #include "eOSPF3ProtocolHandler.h"
 #include "eOSPF3Server.h"
+#include "eStatList.h"
 #include "eTrace.h"
 #include "ov_wire_ospf3.h"
 
@@ -37,42 +38,34 @@ EOSPF3OvOSSendRecvThread::EOSPF3OvOSSendRecvThread(EOSPF3ProtocolHandler* handle
 }
 
 template <class Object>
-void EOSPF3OvOSSendRecvThread::Announce(const char* name, const Object& object)
+int EOSPF3OvOSSendRecvThread::Toggle(const char* kind, const Object* object, bool enable,
+                                     int (MH::*message)(const Object*, int), bool placed)
 {
-    TraceConfigObject(m_handler != nullptr ? m_handler->GetTrace() : nullptr, &object, name, kAnnounceLevel);
+    if (m_handler == nullptr || object == nullptr || !placed) return MH::kMissing;
+    TraceConfigObject(m_handler->GetTrace(), object, (std::string(enable ? "Enable" : "Disable") + kind).c_str(),
+                      kAnnounceLevel);
+    return (m_messages.*message)(object, enable ? MH::kEnable : MH::kDisable);
 }
 
 int EOSPF3OvOSSendRecvThread::SendPortParameters(const EOSPF3Server* server)
 {
     if (m_handler == nullptr || server == nullptr) return MH::kMissing;
-    Announce("PortParameters", *server);
+    TraceConfigObject(m_handler->GetTrace(), server, "PortParameters", kAnnounceLevel);
     return m_messages.SendPortParametersMsg(server);
 }
 
 int EOSPF3OvOSSendRecvThread::EnableRouter(const EOSPF3Router* router)
 {
-    if (m_handler == nullptr || router == nullptr) return MH::kMissing;
-    Announce("EnableRouter", *router);
-    if (const int code = m_messages.SendRouterMsg(router, MH::kEnable); code != MH::kOk) return code;
+    int code = Toggle("Router", router, true, &MH::SendRouterMsg);
     using EmProto_DaemonKit::ForEachEnabled;
-    if (const int code = ForEachEnabled(router->GetRouteRangeList(),
-                                        Through([&](const EOSPF3RouteRange* range) { return EnableRouteRange(range); }));
-        code != MH::kOk) {
-        return code;
-    }
-    if (const int code = ForEachEnabled(
-            router->GetNetworkRangeList(),
-            Through([&](const EOSPF3NetworkRange* range) { return EnableNetworkRange(range); }));
-        code != MH::kOk) {
-        return code;
-    }
-    if (const int code = ForEachEnabled(
-            router->GetUserLSAGroupList(),
-            Through([&](const EOSPF3UserLSAGroup* group) { return EnableUserLSAGroup(group); }));
-        code != MH::kOk) {
-        return code;
-    }
+    auto ranges = Through([&](const EOSPF3RouteRange* range) { return EnableRouteRange(range); });
+    auto networks = Through([&](const EOSPF3NetworkRange* range) { return EnableNetworkRange(range); });
+    auto groups = Through([&](const EOSPF3UserLSAGroup* group) { return EnableUserLSAGroup(group); });
+    if (code == MH::kOk) code = ForEachEnabled(router->GetRouteRangeList(), ranges);
+    if (code == MH::kOk) code = ForEachEnabled(router->GetNetworkRangeList(), networks);
+    if (code == MH::kOk) code = ForEachEnabled(router->GetUserLSAGroupList(), groups);
     // An interface without a port interface name waits for one.
+    if (code != MH::kOk) return code;
     return ForEachEnabled(router->GetInterfaceList(), [&](const EOSPF3Interface& iface) {
         return HasPortName(iface) ? EnableInterface(&iface) : static_cast<int>(MH::kOk);
     });
@@ -80,81 +73,59 @@ int EOSPF3OvOSSendRecvThread::EnableRouter(const EOSPF3Router* router)
 
 int EOSPF3OvOSSendRecvThread::DisableRouter(const EOSPF3Router* router)
 {
-    if (m_handler == nullptr || router == nullptr) return MH::kMissing;
-    Announce("DisableRouter", *router);
-    return m_messages.SendRouterMsg(router, MH::kDisable);
+    return Toggle("Router", router, false, &MH::SendRouterMsg);
 }
 
 int EOSPF3OvOSSendRecvThread::EnableInterface(const EOSPF3Interface* iface)
 {
-    if (m_handler == nullptr || iface == nullptr) return MH::kMissing;
-    Announce("EnableInterface", *iface);
-    return m_messages.SendInterfaceMsg(iface, MH::kEnable);
+    return Toggle("Interface", iface, true, &MH::SendInterfaceMsg);
 }
 
 int EOSPF3OvOSSendRecvThread::DisableInterface(const EOSPF3Interface* iface)
 {
-    if (m_handler == nullptr || iface == nullptr) return MH::kMissing;
-    Announce("DisableInterface", *iface);
-    return m_messages.SendInterfaceMsg(iface, MH::kDisable);
+    return Toggle("Interface", iface, false, &MH::SendInterfaceMsg);
 }
 
 int EOSPF3OvOSSendRecvThread::EnableRouteRange(const EOSPF3RouteRange* range)
 {
-    if (m_handler == nullptr || range == nullptr || range->GetRouter() == nullptr) return MH::kMissing;
-    Announce("EnableRouteRange", *range);
-    return m_messages.SendRouteRangeMsg(range, MH::kEnable);
+    return Toggle("RouteRange", range, true, &MH::SendRouteRangeMsg, range && range->GetRouter());
 }
 
 int EOSPF3OvOSSendRecvThread::DisableRouteRange(const EOSPF3RouteRange* range)
 {
-    if (m_handler == nullptr || range == nullptr || range->GetRouter() == nullptr) return MH::kMissing;
-    Announce("DisableRouteRange", *range);
-    return m_messages.SendRouteRangeMsg(range, MH::kDisable);
+    return Toggle("RouteRange", range, false, &MH::SendRouteRangeMsg, range && range->GetRouter());
 }
 
 int EOSPF3OvOSSendRecvThread::EnableNetworkRange(const EOSPF3NetworkRange* range)
 {
-    if (m_handler == nullptr || range == nullptr || range->GetParent() == nullptr) return MH::kMissing;
-    Announce("EnableNetworkRange", *range);
-    return m_messages.SendNetworkRangeMsg(range, MH::kEnable);
+    return Toggle("NetworkRange", range, true, &MH::SendNetworkRangeMsg, range && range->GetParent());
 }
 
 int EOSPF3OvOSSendRecvThread::DisableNetworkRange(const EOSPF3NetworkRange* range)
 {
-    if (m_handler == nullptr || range == nullptr || range->GetParent() == nullptr) return MH::kMissing;
-    Announce("DisableNetworkRange", *range);
-    return m_messages.SendNetworkRangeMsg(range, MH::kDisable);
+    return Toggle("NetworkRange", range, false, &MH::SendNetworkRangeMsg, range && range->GetParent());
 }
 
 int EOSPF3OvOSSendRecvThread::EnableUserLSAGroup(const EOSPF3UserLSAGroup* group)
 {
-    if (m_handler == nullptr || group == nullptr) return MH::kMissing;
-    Announce("EnableUserLSAGroup", *group);
-    if (const int code = m_messages.SendUserLSAGroupMsg(group, MH::kEnable); code != MH::kOk) return code;
+    if (const int code = Toggle("UserLSAGroup", group, true, &MH::SendUserLSAGroupMsg); code != MH::kOk) return code;
     return EmProto_DaemonKit::ForEachEnabled(group->GetUserLSAs(),
                                              Through([&](const EOSPF3UserLSA* lsa) { return EnableUserLSA(lsa); }));
 }
 
 int EOSPF3OvOSSendRecvThread::DisableUserLSAGroup(const EOSPF3UserLSAGroup* group)
 {
-    if (m_handler == nullptr || group == nullptr) return MH::kMissing;
-    Announce("DisableUserLSAGroup", *group);
-    return m_messages.SendUserLSAGroupMsg(group, MH::kDisable);
+    return Toggle("UserLSAGroup", group, false, &MH::SendUserLSAGroupMsg);
 }
 
 int EOSPF3OvOSSendRecvThread::EnableUserLSA(const EOSPF3UserLSA* lsa)
 {
-    if (m_handler == nullptr || lsa == nullptr) return MH::kMissing;
-    Announce("EnableUserLSA", *lsa);
-    return m_messages.SendUserLSAMsg(lsa, MH::kEnable);
+    return Toggle("UserLSA", lsa, true, &MH::SendUserLSAMsg);
 }
 
 int EOSPF3OvOSSendRecvThread::DisableUserLSA(const EOSPF3UserLSA* lsa)
 {
-    if (m_handler == nullptr || lsa == nullptr) return MH::kMissing;
-    Announce("DisableUserLSA", *lsa);
-    return m_messages.SendUserLSAMsg(lsa, MH::kDisable);
+    return Toggle("UserLSA", lsa, false, &MH::SendUserLSAMsg);
 }
 
 int EOSPF3OvOSSendRecvThread::SendRouteLearnedMsg(const EOSPF3Router* router,
@@ -175,7 +146,7 @@ int EOSPF3OvOSSendRecvThread::SendGracefulRestartTriggerMsg(const EOSPF3Router* 
     return code;
 }
 
-int EOSPF3OvOSSendRecvThread::SendTraceLevel(int level)
+int EOSPF3OvOSSendRecvThread::ConfigTrace(int level)
 {
     if (m_handler == nullptr) return MH::kMissing;
     return m_messages.SendTraceLevel(level);
@@ -185,7 +156,7 @@ int EOSPF3OvOSSendRecvThread::SendCurrentTraceLevel()
 {
     if (m_handler == nullptr) return MH::kMissing;
     EmProto_ETrace* trace = m_handler->GetTrace();
-    return SendTraceLevel(trace != nullptr ? EmProto_DaemonTrace::PickLevel(trace) : 0);
+    return ConfigTrace(trace != nullptr ? EmProto_DaemonTrace::PickLevel(trace) : 0);
 }
 
 int EOSPF3OvOSSendRecvThread::FlushInitialConfig()
@@ -216,19 +187,11 @@ int EOSPF3OvOSSendRecvThread::LearnedRoutes(const uint8_t* payload, std::size_t 
     return MH::kOk;
 }
 
-void EOSPF3OvOSSendRecvThread::SetStat(int32_t id, int32_t value)
+int EOSPF3OvOSSendRecvThread::SetStatValue(uint32_t statId, uint32_t value)
 {
-    if (m_handler != nullptr) m_handler->SetStat(id, value);
-}
-
-void EOSPF3OvOSSendRecvThread::IncrementStat(int32_t id, int32_t value)
-{
-    if (m_handler != nullptr) m_handler->IncrementStat(id, value);
-}
-
-void EOSPF3OvOSSendRecvThread::DecrementStat(int32_t id, int32_t value)
-{
-    if (m_handler != nullptr) m_handler->DecrementStat(id, value);
+    EmProto_EStatList* statistics = m_handler != nullptr ? m_handler->GetStatList() : nullptr;
+    if (statistics != nullptr) statistics->SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
+    return 0;
 }
 
 void EOSPF3OvOSSendRecvThread::ReportResult(const std::string& text, int code, int level)

@@ -189,15 +189,12 @@ std::size_t EPIMSMProtocolHandler::GetLearnedRecordCount()
 
 // --- pages -------------------------------------------------------------------------------
 
-bool EPIMSMProtocolHandler::SendLearnedStatePages(const EmProto_eHal::EmProto_EProtocolMessage& request,
+bool EPIMSMProtocolHandler::SendLearnedStatePages(EmProto_EArchive& request,
                                                   const EmProto_eHal::EmProto_EClientID& client)
 {
     EmProto_EComponentId path;
     try {
-        EmProto_EArchive ar;
-        ar.SetMode(EmProto_EArchive::kModeLoading);
-        ar.SetBuffer(request.GetData(), false);
-        path.SerializeIn(ar);
+        path.SerializeIn(request);
     } catch (const EmProto_ESerializeError&) {
         Trace(5, "Unreadable PIM-SM learned state request dropped\n");
         return false;

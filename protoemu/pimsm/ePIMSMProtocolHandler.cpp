@@ -84,7 +84,7 @@ EPIMSMOvOSSendRecvThread* EPIMSMProtocolHandler::CurrentSendRecvThread()
     return static_cast<EPIMSMOvOSSendRecvThread*>(EPIMSMHandlerKit::CurrentSendRecvThread());
 }
 
-// --- traces and statistics ---------------------------------------------------------------
+// --- traces ---------------------------------------------------------------
 
 void EPIMSMProtocolHandler::TraceReturnCode(const std::string& label, int code, int level)
 {
@@ -94,26 +94,6 @@ void EPIMSMProtocolHandler::TraceReturnCode(const std::string& label, int code, 
 void EPIMSMProtocolHandler::TraceReturnText(const std::string& label, int code, const std::string& text, int level)
 {
     EmProto_DaemonTrace::ResultText(GetTrace(), level, label, code, text);
-}
-
-void EPIMSMProtocolHandler::SetStat(int32_t id, int32_t value)
-{
-    if (EmProto_EStatList* stats = GetStatList()) stats->SetStat(id, value);
-}
-
-void EPIMSMProtocolHandler::IncrementStat(int32_t id, int32_t amount)
-{
-    if (EmProto_EStatList* stats = GetStatList()) stats->IncrementStat(id, amount);
-}
-
-void EPIMSMProtocolHandler::DecrementStat(int32_t id, int32_t amount)
-{
-    if (EmProto_EStatList* stats = GetStatList()) stats->DecrementStat(id, amount);
-}
-
-void EPIMSMProtocolHandler::SetStatValue(uint32_t, uint32_t statId, uint32_t value)
-{
-    SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
 }
 
 // --- start and stop ----------------------------------------------------------------------
@@ -316,39 +296,61 @@ int EPIMSMProtocolHandler::EnableDisableCGR(const EPIMSMCRPRange& range, bool en
 
 // --- client commands ---------------------------------------------------------------------
 
+namespace {
+
+using H = EPIMSMProtocolHandler;
+
+bool StatePages(H& handler, EmProto_EArchive& request, const EmProto_eHal::EmProto_EClientID& client)
+{
+    return handler.SendLearnedStatePages(request, client);
+}
+
+// An interface's learned MDT (C-RP) information: the daemon's answer goes
+// to the client; only a request that did not go out is answered here (true).
+template <bool kCrp>
+bool InterfaceRequest(H& handler, EmProto_EArchive& request, const EmProto_eHal::EmProto_EClientID& client)
+{
+    EmProto_EComponentId path;
+    bool flag = false;
+    path.SerializeIn(request);
+    if (kCrp) request >> flag;
+    EPIMSMServer* server = handler.GetServer();
+    const EPIMSMInterface* iface = server != nullptr ? server->FindInterface(path) : nullptr;
+    EPIMSMOvOSMessageHandler* messages = handler.GetMessageHandler();
+    if (iface == nullptr || messages == nullptr) return true;
+    const int code = kCrp ? messages->RequestInterfaceCrp(*iface, client, flag) : messages->RequestInterfaceMdt(*iface, client);
+    return code != 0;
+}
+
+bool EnableObject(H& handler, EmProto_EArchive& request, const EmProto_eHal::EmProto_EClientID&)
+{
+    EmProto_EComponentId path;
+    bool flag = false;
+    path.SerializeIn(request);
+    request >> flag;
+    H::Objects().Switch(handler, handler.GetServer(), path, flag);
+    return true;
+}
+
+}  // namespace
+
+const EmProto_DaemonKit::ClientCommand<EPIMSMProtocolHandler> EPIMSMProtocolHandler::kClientCommands[] = {
+    {kClientJoinStates, kClientSubType, StatePages},
+    {kClientRegisterStates, kClientSubType, StatePages},
+    {kClientInterfaceMdt, kClientSubType, InterfaceRequest<false>},
+    {kClientInterfaceCrp, kClientSubType, InterfaceRequest<true>},
+    {kClientEnable, kClientSubType, EnableObject}};
+
 bool EPIMSMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                                                  const EmProto_eHal::EmProto_EClientID& client)
 {
-    Trace(kPhLevelAnnounce, "ProtocolHandler Received Protocol Msg From Client\n");
-    const uint32_t type = message.GetType();
-    if (message.GetSubType() != kClientSubType) return false;
-    if (type == kClientJoinStates || type == kClientRegisterStates) return SendLearnedStatePages(message, client);
-    if (type != kClientInterfaceMdt && type != kClientInterfaceCrp && type != kClientEnable) return false;
-    EmProto_EComponentId path;
-    bool flag = false;
-    try {
-        EmProto_EArchive ar;
-        ar.SetMode(EmProto_EArchive::kModeLoading);
-        ar.SetBuffer(message.GetData(), false);
-        path.SerializeIn(ar);
-        if (type != kClientInterfaceMdt) ar >> flag;
-    } catch (const EmProto_ESerializeError&) {
-        Trace(kPhLevelAnnounce, "Unreadable PIM-SM client request dropped\n");
-        return false;
-    }
-    if (type == kClientEnable) {
-        Objects().Switch(*this, GetServer(), path, flag);
-        return true;
-    }
-    EPIMSMServer* server = GetServer();
-    const EPIMSMInterface* iface = server != nullptr ? server->FindInterface(path) : nullptr;
-    EPIMSMOvOSMessageHandler* messages = m_codec.Get();
-    if (iface == nullptr || messages == nullptr) return true;
-    const int code = type == kClientInterfaceMdt ? messages->RequestInterfaceMdt(*iface, client)
-                                                 : messages->RequestInterfaceCrp(*iface, client, flag);
-    // The daemon's answer goes to the client; only a request that did not
-    // go out is answered here (true).
-    return code != 0;
+    return EmProto_DaemonKit::RunClientCommand<H>(
+        *this, kClientCommands,
+        {.receivedLevel = kPhLevelAnnounce,
+         .received = "ProtocolHandler Received Protocol Msg From Client\n",
+         .unreadableLevel = kPhLevelAnnounce,
+         .unreadable = "Unreadable PIM-SM client request dropped\n"},
+        message, client);
 }
 
 }  // namespace ePIMSM

@@ -96,9 +96,6 @@ protected:
 private:
     // 8 when the router at the path's second id exists and is disabled.
     int CheckRouter(const EmProto_eHal::ConfigComponent& object) const;
-    bool ProcessRouteLearnedRequest(const EmProto_eHal::EmProto_EProtocolMessage& message,
-                                    const EmProto_eHal::EmProto_EClientID& client);
-    bool ProcessEnableRequest(const EmProto_eHal::EmProto_EProtocolMessage& message);
 };
 
 }  // namespace EIGRP

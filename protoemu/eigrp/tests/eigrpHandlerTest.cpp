@@ -492,3 +492,63 @@ TEST_F(EIGRPHandlerFixture, EventTranscriptIsPinned)
     expected << in.rdbuf();
     EXPECT_EQ(transcript, expected.str());
 }
+
+// What every client request sends eigrpd, traces and answers, for each
+// object, with a whole, a short and an empty request and another subtype,
+// pinned as one file.
+TEST_F(EIGRPHandlerFixture, ClientTranscriptIsPinned)
+{
+    EigrpPort p(3);
+    p.AddRouter(true);
+    auto handler = p.MakeHandler();
+    handler->Start();
+    auto isMark = [](const EmProto_Sim::DaemonFrame& f) { return f.app == OV_APP_CONTROL && f.Code() == 4; };
+    std::size_t seen = 0;
+    std::size_t traced = 0;
+    std::string transcript;
+    auto step = [&](const std::string& title, const std::function<int()>& act) {
+        transcript += "== " + title + " -> " + std::to_string(act()) + "\n";
+        EEventDataEIGRP mark(3, EEventDataEIGRP::kSetTraceLevelEvent);
+        handler->SetTraceLevel(mark);
+        std::vector<EmProto_Sim::DaemonFrame> frames;
+        ASSERT_TRUE(testsupport::Eventually([&] {
+            frames = daemon.Frames();
+            return std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(std::min(seen, frames.size())),
+                               frames.end(), isMark);
+        })) << "no mark after " << title;
+        std::vector<EmProto_Sim::DaemonFrame> sent;
+        std::size_t i = seen;
+        for (; !isMark(frames[i]); ++i) {
+            if (frames[i].app != OV_APP_CONTROL) sent.push_back(frames[i]);
+        }
+        seen = i + 1;
+        transcript += EmProto_Sim::FrameLines(sent);
+        const std::vector<std::string> lines = p.host.Traces();
+        transcript += EmProto_Sim::TraceLines(lines, traced, "Set Trace Message at Level 3");
+        traced = lines.size();
+    };
+    step("start", [] { return 0; });
+    transcript.clear();
+    const std::vector<std::vector<uint32_t>> paths = {{101, 1}, {101, 1, 101, 1}, {101, 1, 102, 1}, {101, 9}};
+    for (const std::vector<uint32_t>& path : paths) {
+        const std::string name = P(path).ToString();
+        for (uint32_t type : {33u, 57u, 34u}) {
+            for (int body = 0; body < 3; ++body) {
+                step(std::to_string(type) + " body " + std::to_string(body) + " " + name, [&] {
+                    const bool on = false;
+                    EmProto_eHal::EmProto_EProtocolMessage message = ClientMessage(type, P(path), body == 0 ? &on : nullptr);
+                    if (body == 2) message.SetData(EmProto_EBlob());
+                    return static_cast<int>(handler->ProcessClientMessage(message, testsupport::Client("c", 1)));
+                });
+            }
+            step(std::to_string(type) + " subtype 5 " + name, [&] {
+                EmProto_eHal::EmProto_EProtocolMessage message = ClientMessage(type, P(path));
+                message.SetSubType(5);
+                return static_cast<int>(handler->ProcessClientMessage(message, testsupport::Client("c", 1)));
+            });
+        }
+    }
+    handler->Stop();
+    const std::string golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/clientTranscript.txt");
+    EXPECT_EQ(transcript, EmProto_Sim::Golden(transcript, golden));
+}

@@ -170,20 +170,7 @@ bool ELDPProtocolHandler::SetDaemonTraceLevel()
     return codec->OvOSSendTraceLevel(static_cast<uint8_t>(EmProto_DaemonTrace::PickLevel(trace))) == 0;
 }
 
-// --- daemon frames and trace levels ----------------------------------------------------
-
-int ELDPProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
-{
-    if (buffer == nullptr || offset < 0 || applicationId < 0 || applicationId > 0xff) return 0;
-    const std::size_t length = EmProto_DaemonKit::LinkFrameLength(buffer);
-    // Frames that come between the registration and the codec are dropped.
-    return m_codec.With(
-        [&](ELDPOvOSSendRecvThread& codec) {
-            return codec.HandleOvMsg(static_cast<uint8_t>(applicationId), buffer, length,
-                                     static_cast<std::size_t>(offset));
-        },
-        0);
-}
+// --- trace levels ----------------------------------------------------
 
 int ELDPProtocolHandler::SetTraceLevel(EEventData& event)
 {

@@ -53,7 +53,7 @@ public:
     int SendRouteLearnedMsg(const EOSPF3Router* router, const EmProto_eHal::EmProto_EClientID& client);
     int SendGracefulRestartTriggerMsg(const EOSPF3Router* router, const EmProto_eHal::EmProto_EClientID& client,
                                       bool restart, uint16_t value1, uint16_t value2, uint16_t value3);
-    int SendTraceLevel(int level);
+    int ConfigTrace(int level);
     // The highest of 8 down to 2 the handler's channel has, else 1; 0
     // without a channel.
     int SendCurrentTraceLevel();
@@ -66,15 +66,17 @@ public:
     // A learned-routes reply's payload, for the handler's decoder.
     int LearnedRoutes(const uint8_t* payload, std::size_t length);
 
-    void SetStat(int32_t id, int32_t value);
-    void IncrementStat(int32_t id, int32_t value);
-    void DecrementStat(int32_t id, int32_t value);
+    // A statistic ospf6d reports, set on the handler's list.
+    int SetStatValue(uint32_t statId, uint32_t value);
     void ReportResult(const std::string& text, int code, int level);
 
 private:
     friend SendRecvBase;
     void Report(const char* label, int code, int level);
-    // The line "<name> (<path>)\n" at level 6.
+    // The line "<Enable|Disable><kind> (<path>)\n" at level 6, then the
+    // object's message; kMissing without a handler or object, or for an
+    // object not yet in place.
     template <class Object>
-    void Announce(const char* name, const Object& object);
+    int Toggle(const char* kind, const Object* object, bool enable, int (MH::*message)(const Object*, int),
+               bool placed = true);
 };

@@ -8,43 +8,31 @@
 //
 // The link shared by all ports ("EOSPF3MultiNicSendRcvThread",
 // 127.0.0.1:3606), start and stop and the daemon's restart by the last stop
-// are the daemon kit's; the learned state (SRGBs, request path), read on
-// the link's thread, has its own lock.
+// are the daemon kit's; the learned state (SRGBs, request path) is the
+// codec's.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <map>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "eComponentId.h"
-#include "eDaemonHandler.h"
-#include "eDaemonTrace.h"
+#include "eDaemonClientCommands.h"
+#include "eDaemonCodecHandler.h"
+#include "eDaemonFactsRow.h"
+#include "eDaemonObjectSwitch.h"
+#include "eEventDataFamily.h"
+#include "eOSPF3DaemonCodec.h"
 #include "eOSPF3OvOSSendRecvThread.h"
-#include "eOvOSMultiNicSendRecvThread.h"
 #include "eTrace.h"
 
 class EmProto_EStatList;
 class EOSPF3Server;
 
-// The shared link of OSPFv3: it names the per-session state values ospf6d
-// reports.
-class eOSPF3OvOSMultiNicSendRecvThread : public EOvOSMultiNicSendRecvThread {
-public:
-    ~eOSPF3OvOSMultiNicSendRecvThread() override = default;
-    std::string GetSessionDataName(int kind) override;
-    const char* GetStatName(int selector) override;
-};
-
 class EOSPF3ProtocolHandler;
-using EOSPF3HandlerKit = EmProto_DaemonKit::EDaemonHandler<EOSPF3ProtocolHandler, EOSPF3OvOSSendRecvThread>;
+using EOSPF3HandlerKit = EmProto_DaemonKit::EDaemonCodecHandler<EOSPF3ProtocolHandler, EOSPF3OvOSSendRecvThread>;
 
-class EOSPF3ProtocolHandler : public EOSPF3HandlerKit {
+class EOSPF3ProtocolHandler : public EOSPF3HandlerKit, public EOSPF3LearnedReplies {
 public:
     // Off the link before its own members go (see Depart).
     ~EOSPF3ProtocolHandler() override { Depart(); }
@@ -57,8 +45,6 @@ public:
     // Results beside those of the codec.
     static constexpr int kResultAncestorDisabled = 7;
     static constexpr int kResultForeignApplication = 12;
-    // The texts of the results 0 to 19.
-    static const EmProto_DaemonTrace::CodeTexts& ResultTexts();
 
     // Client commands (type, subtype).
     enum ClientCommand : uint32_t { kClientRouteLearned = 34, kClientEnable = 57, kClientGracefulRestart = 94 };
@@ -68,22 +54,18 @@ public:
     static constexpr uint32_t kLearnedReplyType = 5;
     static constexpr uint32_t kLearnedReplySubType = 13;
 
-    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
-        .protocolName = kProtocolName,
-        .threadName = "EOSPF3MultiNicSendRcvThread",
-        .daemonName = "ospf6d",
-        .daemonPort = 3606,
-        .cpfDaemonName = "c_ospf6d",
-        .cpfProtocolId = kCpfProtocolId,
-        .firstStat = kStatSessionsConfigured,
-        .lastStat = kStatSessionFlaps,
-        .linkFailure = {kTraceCritical, "Error Sending Configuration to OvOS OSPF6D\n"},
-        .pushFailure = {{kTraceCritical, "Error Sending Configuration to OvOS OSPF6D\n"}},
-        .started = {{kTraceInfo, "Initial Configuration Completed in OvOS OSPF6D\n"},
-                    {kTraceAnnounce, "OSPFv3 Protocol Handler Started\n"}},
-        .stopped = {kTraceAnnounce, "OSPFv3 Protocol Handler Stopped\n"}};
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts = EmProto_DaemonKit::RowFacts(
+        {kProtocolName, "EOSPF3MultiNicSendRcvThread", "ospf6d", 3606, "c_ospf6d", kCpfProtocolId,
+         kStatSessionsConfigured, kStatSessionFlaps, EOSPF3OvOSMessageHandler::kMissing},
+        {{{kTraceCritical, "Error Sending Configuration to OvOS OSPF6D\n"}},
+         {{kTraceCritical, "Error Sending Configuration to OvOS OSPF6D\n"}},
+         {{kTraceInfo, "Initial Configuration Completed in OvOS OSPF6D\n"}, {kTraceAnnounce, "OSPFv3 Protocol Handler Started\n"}},
+         {kTraceAnnounce, "OSPFv3 Protocol Handler Stopped\n"}});
     // The link names the daemon's session data and statistics.
     static EOvOSMultiNicSendRecvThread* MakeLink() { return new eOSPF3OvOSMultiNicSendRecvThread(); }
+    using TraceEvent = EEventDataOSPF3;
+    static constexpr EmProto_DaemonKit::TraceLevelRules kTraceRules{
+        .resultLevel = kTraceInfo, .text = [](int code) { return ResultTexts().Text(code); }};
 
     EOSPF3ProtocolHandler(EPort* port, EmProto_EStatList* statistics) : EOSPF3HandlerKit(port, statistics) {}
     // The same port, listeners, channel and statistics list; nothing learned.
@@ -92,80 +74,43 @@ public:
 
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
-    int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
-    int SetTraceLevel(EEventData& event) override;
     // The port's second filter manager, which OSPFv2 shares.
     void SetFiltersStart() override;
     void SetFiltersStop() override;
-    int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
-    void SetStatValue(uint32_t word, uint32_t statId, uint32_t value) override;
+    // The frame within the length the link read; no frame: kMissing.
+    int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override
+    {
+        return EmProto_DaemonKit::EDaemonHandler<EOSPF3ProtocolHandler, EOSPF3OvOSSendRecvThread>::HandleOvMsg(
+            applicationId, buffer, offset);
+    }
 
-    bool RequestRouteLearned(const EmProto_eHal::EmProto_EProtocolMessage& message,
-                             const EmProto_eHal::EmProto_EClientID& client);
-    bool TriggerGracefulRestart(const EmProto_eHal::EmProto_EProtocolMessage& message,
-                                const EmProto_eHal::EmProto_EClientID& client);
     EOSPF3OvOSSendRecvThread* GetOSPF3SendRecvThread() const { return m_codec.Get(); }
     void ClearStartedFlag() { ClearStarted(); }
 
     // The port's OSPFv3 root; null without a port or root.
     EOSPF3Server* GetServer() const;
-    void SetStat(int32_t id, int32_t value);
-    void IncrementStat(int32_t id, int32_t value);
-    void DecrementStat(int32_t id, int32_t value);
     // "<label> Returned <code> (<text>)\n" at the level, also for 0.
     void TraceReturnCode(const std::string& label, int code, int level);
-    // "<label> (<path>) Returned <code> (<text>)\n" at the level, not for 0.
-    void TraceOperationResult(const EmProto_EComponentId& path, const std::string& label, int code, int level);
 
-    // Each object of the ids, found in the root by kind (router, interface,
-    // route range, network range, group, user LSA), enabled or disabled in
-    // the daemon whatever its own flag says.
-    void SetObjectsEnabled(const EmProto_EMultiComponentId& ids, bool enable);
-    // The Enable (Disable) wrapper of each object: only objects whose own
-    // flag is on are sent.
-    void EnableAddedObjects(const EmProto_EMultiComponentId& ids);
-    void DisableRemovedObjects(const EmProto_EMultiComponentId& ids);
+    // Configuration events and a client's enable as object operations:
+    // router, interface, route range, network range, group, user LSA.
+    using Switch = EmProto_DaemonKit::ObjectSwitch<EOSPF3ProtocolHandler, EOSPF3Server>;
+    static const Switch& Objects();
+    int EnableDisableRouter(const EOSPF3Router& router, bool enable);
+    int EnableDisableInterface(const EOSPF3Interface& iface, bool enable);
+    int EnableDisableRouteRange(const EOSPF3RouteRange& range, bool enable);
+    int EnableDisableNetworkRange(const EOSPF3NetworkRange& range, bool enable);
+    int EnableDisableUserLSAGroup(const EOSPF3UserLSAGroup& group, bool enable);
+    int EnableDisableUserLSA(const EOSPF3UserLSA& lsa, bool enable);
 
     // A learned-routes reply: the requesting client's record, then ospf6d's
     // learned-LSA block, which goes to that client. A reply shorter than the
     // record has nobody to go to and is dropped.
     void ProcessLearnedInfoReply(const uint8_t* payload, std::size_t length);
 
-    // The SRGBs learned from router-information LSAs, by advertising router.
-    using SrgbRanges = std::vector<std::pair<uint32_t, uint32_t>>;
-    void AddSrgbRange(uint32_t advertisingRouter, uint32_t firstLabel, uint32_t rangeSize);
-    // A copy of the router's ranges; false when none are registered.
-    bool FindSrgbRanges(uint32_t advertisingRouter, SrgbRanges& out) const;
-    void ClearSrgbRanges();
-    // The path the CPF tables of the next answers go under; a learned
-    // request sets its router's.
-    void SetRequestPath(const EmProto_EComponentId& path);
-    void SetPerTypeLsaTables(bool on) { m_perTypeLsaTables = on; }
-    // Where the tables by kind are also written as XML (under the path
-    // root); the host or a test may move it.
-    static constexpr const char* kLearnedTablesFile = "/shared/port/ospf3_li.log";
-    static std::string LearnedTablesFile();
-    static void SetLearnedTablesFile(const std::string& path);
-    void SetPrefixExport(bool on) { m_prefixExport = on; }
-
 protected:
     bool Push() override;
 
 private:
-    enum class Kind { kNone, kRouter, kInterface, kRouteRange, kNetworkRange, kGroup, kUserLSA };
-    struct Found;
-    Found Resolve(EOSPF3Server& server, const EmProto_EComponentId& path) const;
-    int EnableDisable(const Found& found, bool enable);
-    // The Enable or Disable wrapper of one object.
-    int Wrapper(const Found& found, bool enable);
-    template <class Visit>
-    void EachObject(const EmProto_EMultiComponentId& ids, Visit visit);
-    EmProto_EComponentId m_requestPath;  // guarded by m_learnedLock
-    std::atomic<bool> m_perTypeLsaTables{false};  // read on the link thread
-    std::atomic<bool> m_prefixExport{false};  // read on the link thread
-    uint32_t m_exportContext = 0;            // passed with every prefix batch; nothing sets it
-    // Guards m_learnedSrgbRanges and m_requestPath: the link thread reads
-    // them while the host's thread clears and sets them.
-    mutable std::mutex m_learnedLock;
-    std::map<uint32_t, SrgbRanges> m_learnedSrgbRanges;
+    static const EmProto_DaemonKit::ClientCommand<EOSPF3ProtocolHandler> kClientCommands[];
 };

@@ -5,6 +5,7 @@
 // link's names of the session data.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "eArchive.h"
 #include "eClientID.h"
 #include "eConfigEventOSPF3.h"
+#include "eDaemonTranscript.h"
 #include "eEventDataFamily.h"
 #include "eFakeDaemon.h"
 #include "eFakeFilterDevice.h"
@@ -25,6 +27,7 @@
 #include "eWireBytes.h"
 #include "ov_wire_ospf3.h"
 #include "testsupport/portLab.h"
+#include "testsupport/sourceTree.h"
 #include "testsupport/temporaryRoot.h"
 
 using EmProto_Sim::EFakeDaemon;
@@ -359,6 +362,136 @@ TEST_F(OSPF3Handler, TraceLevelsOutsideOneToEightAreSentAsZero)
     EXPECT_EQ(levels, (std::vector<uint8_t>{8, kMarkLevel, 0, 0, 5, kMarkLevel}));
     EEventDataOSPF3 other(3, EEventDataOSPF3::kUnknownEvent);
     EXPECT_EQ(handler.SetTraceLevel(other), 0);
+}
+
+// Every frame the handler sends ospf6d and every line it traces, for each
+// configuration event on each kind of object in several states, the client
+// commands, the trace levels, the start and the stop, pinned as one file.
+TEST_F(OSPF3Handler, EventTranscriptIsPinned)
+{
+    BuildTree(*first);
+    EOSPF3Server& tree = first->Root();
+    EOSPF3Router& r1 = *tree.GetRouterByID(1);
+    EOSPF3Router& r2 = *tree.GetRouterByID(2);
+    EOSPF3RouteRange below;
+    below.SetEnabled(true);
+    r2.AddRouteRange(below);
+    auto handler = std::make_unique<EOSPF3ProtocolHandler>(&first->port, &first->stats);
+    std::size_t traced = 0;
+    std::string transcript;
+    // The lines since the last call, but the link thread's own (it writes
+    // them whenever it connects or the daemon answers the detach).
+    auto Traced = [&] {
+        std::vector<std::string> lines = first->host.Traces();
+        std::vector<std::string> own;
+        for (std::size_t n = traced; n < lines.size(); ++n) {
+            if (lines[n].find(EOSPF3ProtocolHandler::kThreadName) == std::string::npos) own.push_back(lines[n]);
+        }
+        traced = lines.size();
+        return EmProto_Sim::TraceLines(own, 0, "Set Trace Message at Level 3");
+    };
+    auto step = [&](const std::string& title, const std::function<int()>& act) {
+        transcript += "== " + title + " -> " + std::to_string(act()) + "\n";
+        EEventDataOSPF3 level(kMarkLevel, EEventDataOSPF3::kSetTraceLevelEvent);
+        handler->SetTraceLevel(level);
+        std::vector<EmProto_Sim::DaemonFrame> before;
+        ASSERT_TRUE(daemon.FramesBeforeMark(seen, kMarkLevel, before)) << "no mark after " << title;
+        std::vector<EmProto_Sim::DaemonFrame> sent;
+        for (const EmProto_Sim::DaemonFrame& frame : before) {
+            if (frame.app != OV_APP_CONTROL) sent.push_back(frame);  // a control frame is the link's own
+        }
+        transcript += EmProto_Sim::FrameLines(sent);
+        transcript += Traced();
+    };
+    step("start", [&] {
+        handler->Start();
+        return static_cast<int>(handler->IsStarted());
+    });
+    struct Object {
+        const char* name;
+        EmProto_EComponentId path;
+    };
+    EmProto_EComponentId nothing = PathOf(r1);
+    nothing.Append(99);
+    const Object objects[] = {{"router", PathOf(r1)},
+                              {"interface", PathOf(*r1.GetInterfaceAt(0))},
+                              {"range", PathOf(*r1.GetRouteRangeAt(0))},
+                              {"range off", PathOf(*r1.GetRouteRangeAt(1))},
+                              {"network range", PathOf(*r1.GetNetworkRangeAt(0))},
+                              {"group", PathOf(*r1.GetUserLSAGroupAt(0))},
+                              {"lsa off", PathOf(*r1.GetUserLSAGroupAt(0)->GetUserLSAAt(0))},
+                              {"lsa", PathOf(*r1.GetUserLSAGroupAt(0)->GetUserLSAAt(1))},
+                              {"router off", PathOf(r2)},
+                              {"range below off router", PathOf(*r2.GetRouteRangeAt(0))},
+                              {"nothing", nothing}};
+    EmProto_eHal::EmProto_EClientID client;
+    client.SetName("viewer");
+    client.SetId(7);
+    auto all = [&](const std::string& state) {
+        for (const Object& o : objects) {
+            for (int command : {3, 4, 5, 6, 2, 7, 9}) {
+                step(state + ": " + std::to_string(command) + " " + o.name,
+                     [&, command] { return Event(*handler, command, One(o.path)); });
+            }
+            for (bool enable : {true, false}) {
+                step(state + ": client enable " + std::to_string(enable) + " " + o.name, [&, enable] {
+                    return static_cast<int>(handler->ProcessClientMessage(ClientMessage(57, 4, [&](EmProto_EArchive& ar) {
+                                                                              o.path.SerializeOut(ar);
+                                                                              ar << enable;
+                                                                          }),
+                                                                          client));
+                });
+            }
+            step(state + ": client learned " + o.name, [&] {
+                return static_cast<int>(handler->ProcessClientMessage(
+                    ClientMessage(34, 4, [&](EmProto_EArchive& ar) { o.path.SerializeOut(ar); }), client));
+            });
+        }
+        for (bool withParameters : {true, false}) {
+            step(state + ": graceful restart " + std::to_string(withParameters), [&, withParameters] {
+                EmProto_EMultiComponentId routers = One(PathOf(r1));
+                routers.AddComponentId(PathOf(r2));
+                routers.AddComponentId(nothing);
+                return static_cast<int>(handler->ProcessClientMessage(ClientMessage(94, 11, [&](EmProto_EArchive& ar) {
+                                                                          routers.SerializeOut(ar);
+                                                                          ar << withParameters;
+                                                                          if (withParameters) {
+                                                                              ar << static_cast<unsigned short>(10)
+                                                                                 << static_cast<unsigned short>(20)
+                                                                                 << static_cast<unsigned short>(30);
+                                                                          }
+                                                                      }),
+                                                                      client));
+            });
+        }
+        step(state + ": unknown client command", [&] {
+            return static_cast<int>(handler->ProcessClientMessage(
+                ClientMessage(34, 5, [&](EmProto_EArchive& ar) { PathOf(r1).SerializeOut(ar); }), client));
+        });
+        step(state + ": unreadable client command", [&] {
+            return static_cast<int>(
+                handler->ProcessClientMessage(ClientMessage(57, 4, [](EmProto_EArchive&) {}), client));
+        });
+        for (uint32_t level : {0u, 5u, 9u}) {
+            step(state + ": trace level " + std::to_string(level), [&, level] {
+                EEventDataOSPF3 event(level, EEventDataOSPF3::kSetTraceLevelEvent);
+                return handler->SetTraceLevel(event);
+            });
+        }
+    };
+    all("tree");
+    r1.GetUserLSAGroupAt(0)->SetEnabled(false);
+    all("group off");
+    r1.GetUserLSAGroupAt(0)->SetEnabled(true);
+    r1.SetEnabled(false);
+    all("router 1 off");
+    r1.SetEnabled(true);
+    r1.GetInterfaceAt(0)->SetInterfaceId(first->AddPortInterface(""));
+    all("interface unnamed");
+    handler->Stop();
+    transcript += "== stop\n" + Traced();
+    const std::string golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/eventTranscript.txt");
+    EXPECT_EQ(transcript, EmProto_Sim::Golden(transcript, golden));
 }
 
 TEST(OSPF3SessionData, TheLinkNamesTheStateValues)

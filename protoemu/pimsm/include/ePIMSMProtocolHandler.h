@@ -28,7 +28,9 @@
 #include <string>
 
 #include "eComponentId.h"
+#include "eDaemonClientCommands.h"
 #include "eDaemonCodecHandler.h"
+#include "eDaemonFactsRow.h"
 #include "eDaemonObjectSwitch.h"
 #include "eDaemonTrace.h"
 #include "eEventDataFamily.h"
@@ -93,22 +95,14 @@ public:
     // The codec exists before the link may hand the port a frame; the
     // "Failed to Flush" line is the push's own, for a port without its
     // root fails the push without it.
-    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
-        .protocolName = kProtocolName,
-        .threadName = "PIMSMMULTINICSendRcvThread",
-        .daemonName = "pimd",
-        .daemonPort = 3610,
-        .cpfDaemonName = "c_pimd",
-        .cpfProtocolId = kCpfProtocolId,
-        .firstStat = kStatRoutersConfigured,
-        .lastStat = kStatSessionFlaps,
-        .noCodec = kRcNullPtr,
-        .codecBeforeRegister = true,
-        .linkFailure = {{2, EPIMSMOvOSSendRecvThread::kStartFailed},
-                        {1, "Error Sending Configuration to OvOS PIMD\n"}},
-        .pushFailure = {{1, "Error Sending Configuration to OvOS PIMD\n"}},
-        .started = {{5, "PIMSM Protocol Handler Started\n"}},
-        .stopped = {5, "PIMSM Protocol Handler Stopped\n"}};
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts = EmProto_DaemonKit::RowFacts(
+        {kProtocolName, "PIMSMMULTINICSendRcvThread", "pimd", 3610, "c_pimd", kCpfProtocolId, kStatRoutersConfigured,
+         kStatSessionFlaps, kRcNullPtr},
+        {{{2, EPIMSMOvOSSendRecvThread::kStartFailed}, {1, "Error Sending Configuration to OvOS PIMD\n"}},
+         {{1, "Error Sending Configuration to OvOS PIMD\n"}},
+         {{5, "PIMSM Protocol Handler Started\n"}},
+         {5, "PIMSM Protocol Handler Stopped\n"}},
+        true);
     // The trace level goes to pimd through the kit, while the link runs.
     using TraceEvent = EEventDataPIMSM;
     static constexpr EmProto_DaemonKit::TraceLevelRules kTraceRules{
@@ -131,7 +125,10 @@ public:
     // A daemon frame as the link hands it over (its frame length in host
     // order); the result of HandleDaemonFrame.
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
-    void SetStatValue(uint32_t word, uint32_t statId, uint32_t value) override;
+    void SetStatValue(uint32_t, uint32_t statId, uint32_t value) override
+    {
+        EmProto_DaemonKit::ApplyStatValue(GetStatList(), EmProto_DaemonKit::kStatSet, statId, value);
+    }
 
     // The `size` bytes of one frame, its frame length in host order: 14 for
     // another application, 15 when the length is not what arrived, else
@@ -162,9 +159,9 @@ public:
     int EnableDisableMDT(const EPIMSMDataMDTRange& range, bool enable);
     int EnableDisableCGR(const EPIMSMCRPRange& range, bool enable);
 
-    void SetStat(int32_t id, int32_t value);
-    void IncrementStat(int32_t id, int32_t amount = 1);
-    void DecrementStat(int32_t id, int32_t amount = 1);
+    // The port's statistics, as the daemon's records change them.
+    void IncrementStat(int32_t id, int32_t amount = 1) { Apply(EmProto_DaemonKit::kStatAdd, id, amount); }
+    void DecrementStat(int32_t id, int32_t amount = 1) { Apply(EmProto_DaemonKit::kStatSubtract, id, amount); }
 
     // Learned records, by the range's ID path. The first three with the
     // learned-state lock held.
@@ -175,9 +172,9 @@ public:
     void RemoveLearnedRecord(const EmProto_EComponentId& path);
     void ClearLearnedRecords();
     std::size_t GetLearnedRecordCount();
-    // Client messages 18 and 25: the range's states in pages.
-    bool SendLearnedStatePages(const EmProto_eHal::EmProto_EProtocolMessage& request,
-                               const EmProto_eHal::EmProto_EClientID& client);
+    // Client messages 18 and 25: the range's states in pages; a request
+    // without a readable path is traced and answered false.
+    bool SendLearnedStatePages(EmProto_EArchive& request, const EmProto_eHal::EmProto_EClientID& client);
     // The daemon's learned MDT and C-RP answers: the client's record, then
     // the answer. Both 0.
     int SendLearnedReplyToClient(const uint8_t* buffer, std::size_t length);
@@ -195,10 +192,15 @@ protected:
     void Abandoned() override { ClearLearnedRecords(); }
 
 private:
+    void Apply(uint32_t kind, int32_t id, int32_t amount)
+    {
+        EmProto_DaemonKit::ApplyStatValue(GetStatList(), kind, static_cast<uint32_t>(id), static_cast<uint32_t>(amount));
+    }
     void ForgetInterfaceRecords(const EPIMSMInterface& iface);
     void SendLearnedStatePage(const EPIMSMLearnedRecord* record, const EmProto_eHal::EmProto_EClientID& client,
                               const EmProto_EComponentId& path, const EPIMSMLearnedSGJoinState& page);
     void SendToClient(uint32_t subType, const EmProto_EBlob& data, const EmProto_eHal::EmProto_EClientID& client);
+    static const EmProto_DaemonKit::ClientCommand<EPIMSMProtocolHandler> kClientCommands[];
 
     EmProto_ELock m_learnedLock;                // guards m_learned
     std::map<EmProto_EComponentId, std::unique_ptr<EPIMSMLearnedRecord>> m_learned;

@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,17 @@ inline std::string TraceLines(const std::vector<std::string>& lines, std::size_t
         }
     }
     return out;
+}
+
+// The golden file's text, to compare the transcript with; with
+// PROTOEMU_WRITE_GOLDEN set the transcript is written to it first.
+inline std::string Golden(const std::string& transcript, const std::string& path)
+{
+    if (std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr) std::ofstream(path) << transcript;
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 }  // namespace EmProto_Sim

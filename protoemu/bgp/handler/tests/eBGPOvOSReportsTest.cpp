@@ -3,12 +3,20 @@
 // text.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
 
 #include "bgpHandlerLab.h"
 #include "eBGPOvOSReports.h"
 #include "eConfigIPRouteRange.h"
 #include "hostReplies.h"
+#include "eDaemonTranscript.h"
+#include "testsupport/sourceTree.h"
 
 using namespace bgp_handler_test;
 
@@ -65,6 +73,74 @@ TEST(BgpReports, EachTypeConsumesItsShare)
     EBGP::OvOSSendRecv& receiver = handler.GetOvOSSendRecv();
     EXPECT_EQ(&receiver.GetHandler(), &handler);
     EXPECT_EQ(receiver.HandleMessage(OV_APP_BGP, f.data(), 4), 64) << "the handler's receiver reads its frames";
+}
+
+// What the handler does with every kind of daemon message, whole, cut and
+// longer than stated, on a port and on a CPF port: the bytes it consumes,
+// the lines it traces and what it answers the host, against a file.
+TEST(BgpReports, EveryMessageKindIsPinned)
+{
+    std::string transcript;
+    auto hex = [](const uint8_t* bytes, std::size_t size) {
+        std::string out;
+        for (std::size_t i = 0; i < size; ++i) {
+            char text[4];
+            std::snprintf(text, sizeof text, " %02x", bytes[i]);
+            out += text;
+        }
+        return out + "\n";
+    };
+    static const std::regex clock("^ *[0-9]+:[0-9]+:[0-9]+:");
+    for (bool cpf : {false, true}) {
+        BgpPort p(3);
+        if (cpf) p.port.SetCPFMode();
+        OvOSProtocolHandler handler(&p.port, &p.stats);
+        std::size_t traced = p.host.Traces().size();
+        std::size_t events = p.host.Events().size();
+        const uint16_t types[] = {OV_BGP_REPORT_SUMMARY_STATS, OV_BGP_REPORT_PEER_STATE_CHANGE,
+                                  OV_BGP_REPORT_RECEIVED_ROUTES, OV_BGP_TRACE,
+                                  OV_BGP_REPORT_INTERFACES, OV_BGP_LABEL_INSTALL_STATUS,
+                                  OV_BGP_CPF_LEARNED_INFO, OV_BGP_REPORT_GLOBAL_STATS, 77};
+        for (uint16_t type : types) {
+            for (std::size_t size : {std::size_t{4}, std::size_t{13}, std::size_t{40}, std::size_t{200},
+                                     std::size_t{836}, std::size_t{900}}) {
+                for (uint16_t stated : {static_cast<uint16_t>(size - 4), static_cast<uint16_t>(size),
+                                        static_cast<uint16_t>(size + 8)}) {
+                    auto f = Frame(type, stated, size);
+                    // A fill of its own for each message, the trace text's
+                    // length in the word at 8.
+                    for (std::size_t i = 8; i < f.size(); ++i) f[i] = static_cast<uint8_t>(i * 7 + type + size);
+                    if (type == OV_BGP_TRACE && size >= 16) {
+                        const auto text = static_cast<uint32_t>(size >= 40 ? 20 : size);
+                        f[12] = f[13] = f[14] = 0;
+                        f[15] = static_cast<uint8_t>(text);
+                        for (std::size_t i = 16; i < f.size(); ++i) f[i] = static_cast<uint8_t>('a' + i % 26);
+                    }
+                    const int consumed = handler.HandleOvMsg(OV_APP_BGP, f.data(), 4);
+                    transcript += "== " + std::string(cpf ? "cpf " : "") + "type " + std::to_string(type) + " size " +
+                                  std::to_string(size) + " stated " + std::to_string(stated) + " -> " +
+                                  std::to_string(consumed) + "\n";
+                    const std::vector<std::string> lines = p.host.Traces();
+                    for (std::size_t n = traced; n < lines.size(); ++n) {
+                        transcript += "trace " + std::regex_replace(lines[n], clock, "");
+                    }
+                    traced = lines.size();
+                    const std::vector<EmProto_eHal::EmProto_EOutgoingMessage> sent = p.host.Events();
+                    for (std::size_t n = events; n < sent.size(); ++n) {
+                        EmProto_EArchive ar;
+                        ar.SetMode(EmProto_EArchive::kModeStoring);
+                        sent[n].SerializeOut(ar);
+                        EmProto_EBlob data;
+                        ar.GetBlob(data);
+                        transcript += "host:" + hex(data.GetData(), data.GetSize());
+                    }
+                    events = sent.size();
+                }
+            }
+        }
+    }
+    const std::string golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/reportTranscript.txt");
+    EXPECT_EQ(transcript, EmProto_Sim::Golden(transcript, golden));
 }
 
 // A trace text of L bytes is traced as one text at level 4 and consumes

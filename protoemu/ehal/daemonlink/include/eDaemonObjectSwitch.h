@@ -91,6 +91,8 @@ struct ObjectRules {
     bool tracesSuccess = false;
     // The twin of an add or remove names the object's path in its line.
     bool twinPath = true;
+    // An add or remove that still fails is traced under its own label too.
+    bool stepLines = true;
 };
 
 template <class Handler, class Root>
@@ -171,7 +173,7 @@ private:
         const AnyObject* object = nullptr;
         const Row* row = Find(*root, path, object);
         if (row == nullptr) return m_rules.notFound;
-        return Walked(handler, *row, object, step, true);
+        return Walked(handler, *row, object, step, m_rules.stepLines);
     }
     // The walk's step on the row's object, its lines traced with the
     // labels of the row's kind; `stepLine`: the add or remove is traced

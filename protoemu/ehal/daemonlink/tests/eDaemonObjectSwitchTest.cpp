@@ -71,6 +71,8 @@ public:
     static const DK::ObjectSwitch<Handler, Root>& Switch();
     // Every result traced, the twin without its path, routers counted.
     static const DK::ObjectSwitch<Handler, Root>& Verbose();
+    // Adds and removes traced under the enable and disable labels only.
+    static const DK::ObjectSwitch<Handler, Root>& Quiet();
     int routers = 0;
 
 private:
@@ -114,6 +116,20 @@ const DK::ObjectSwitch<Handler, Root>& Handler::Verbose()
     };
     static const DK::ObjectSwitch<Handler, Root> kSwitch(
         kRows, DK::ObjectRules<Handler>{.text = &Text, .tracesSuccess = true, .twinPath = false});
+    return kSwitch;
+}
+
+const DK::ObjectSwitch<Handler, Root>& Handler::Quiet()
+{
+    static constexpr DK::ObjectKind<Handler, Root> kRows[] = {
+        DK::Kind<Handler, Root, Router, &Root::FindRouter, &Handler::RouterState>("Router"),
+        DK::Kind<Handler, Root, Interface, &Root::FindInterface, &Handler::InterfaceState>("Interface", true),
+    };
+    static const DK::ObjectSwitch<Handler, Root> kSwitch(
+        kRows, DK::ObjectRules<Handler>{.text = &Text,
+                                        .ready = [](Handler& h) { return h.adapter; },
+                                        .notReady = kNoAdapter,
+                                        .stepLines = false});
     return kSwitch;
 }
 
@@ -214,6 +230,24 @@ TEST_F(ObjectSwitchFixture, EveryResultTracedTheTwinWithoutItsPathAndRoutersCoun
               "EnableInterface (101.1.102.2) Returned 8 (Ancestor Config Item(s) not Enabled)\n");
     EXPECT_EQ(verbose.AddOrRemove(handler, &root, routerPath, false), kOk);
     EXPECT_EQ(handler.routers, 1);
+}
+
+TEST_F(ObjectSwitchFixture, WithoutStepLinesAnAddOrRemoveIsTracedUnderTheStateLabelOnly)
+{
+    const DK::ObjectSwitch<Handler, Root>& quiet = Handler::Quiet();
+    const EmProto_EComponentId ifacePath(std::vector<uint32_t>{101, 1, 102, 2});
+    router->SetEnabled(false);
+    EXPECT_EQ(quiet.AddOrRemove(handler, &root, EmProto_EComponentId(std::vector<uint32_t>{101, 1}), true), kOk);
+    EXPECT_EQ(quiet.AddOrRemove(handler, &root, ifacePath, false), kOk);
+    EXPECT_EQ(Plain(tracer.Take()),
+              "DisableInterface (101.1.102.2) Returned 8 (Ancestor Config Item(s) not Enabled)\n");
+    EXPECT_EQ(quiet.Switch(handler, &root, ifacePath, true), kAncestor);
+    EXPECT_EQ(Plain(tracer.Take()),
+              "EnableInterface (101.1.102.2) Returned 8 (Ancestor Config Item(s) not Enabled)\n");
+    // No adapter: answered so, and nothing traced.
+    handler.adapter = false;
+    EXPECT_EQ(quiet.AddOrRemove(handler, &root, ifacePath, false), kNoAdapter);
+    EXPECT_EQ(Plain(tracer.Take()), "");
 }
 
 }  // namespace daemon_object_switch_test

@@ -176,6 +176,13 @@ public:
     // claims more than the frame holds, are ignored; nothing is written
     // into the buffer. Always 0.
     int HandleOvMsg(uint8_t applicationId, const uint8_t* buffer, std::size_t size, std::size_t offset);
+    // The same as the link hands a frame over: an application number
+    // outside 0-255 is no LDP frame.
+    int HandleOvMsg(int applicationId, const uint8_t* buffer, std::size_t size, std::size_t offset)
+    {
+        if (applicationId < 0 || applicationId > 0xff) return 0;
+        return HandleOvMsg(static_cast<uint8_t>(applicationId), buffer, size, offset);
+    }
     // One answer of the daemon: its type, the status of its common header
     // and its body (the `length` bytes after the common header).
     struct Answer {

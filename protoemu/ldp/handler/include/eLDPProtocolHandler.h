@@ -116,7 +116,6 @@ public:
     // Types 2 to 7 (true); any other type is not handled (false).
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
     int SetTraceLevel(EEventData& event) override;
-    int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     void ResetStarted() { ClearStarted(); }
 
     // ---- what the codec asks of its owner.

@@ -1,0 +1,114 @@
+// The client-command table of a handler made here: the row of a message's
+// type and subtype reads its request and answers the host; an unreadable
+// request is traced and answered by the rules, as is a message no row takes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "eComponentId.h"
+#include "eDaemonClientCommands.h"
+#include "eTrace.h"
+#include "recordingTracer.h"
+
+namespace daemon_client_commands_test {
+
+namespace DK = EmProto_DaemonKit;
+
+class Handler {
+public:
+    explicit Handler(EmProto_ETrace* trace) : m_trace(trace) {}
+    EmProto_ETrace* GetTrace() const { return m_trace; }
+    std::vector<std::string> done;
+
+private:
+    EmProto_ETrace* m_trace;
+};
+
+bool Enable(Handler& handler, EmProto_EArchive& request, const EmProto_eHal::EmProto_EClientID& client)
+{
+    EmProto_EComponentId path;
+    bool on = false;
+    path.SerializeIn(request);
+    request >> on;
+    handler.done.push_back((on ? "+" : "-") + path.ToString() + " for " + client.GetName());
+    return false;
+}
+
+bool Refuse(Handler& handler, EmProto_EArchive&, const EmProto_eHal::EmProto_EClientID&)
+{
+    handler.done.push_back("refused");
+    return true;
+}
+
+constexpr DK::ClientCommand<Handler> kRows[] = {{57, 4, Enable}, {34, 4, Refuse}};
+
+EmProto_eHal::EmProto_EProtocolMessage Message(uint32_t type, uint32_t subType, bool withBody)
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    if (withBody) {
+        EmProto_EComponentId(std::vector<uint32_t>{101, 9}).SerializeOut(ar);
+        ar << true;
+    }
+    EmProto_eHal::EmProto_EProtocolMessage message;
+    message.SetType(type);
+    message.SetSubType(subType);
+    message.SetData(ar.GetBuffer());
+    return message;
+}
+
+// The lines the tracer took, without the time and channel name.
+std::string Plain(const std::string& taken)
+{
+    std::string out;
+    std::size_t at = 0;
+    while (at < taken.size()) {
+        std::size_t end = taken.find('\n', at);
+        end = end == std::string::npos ? taken.size() : end + 1;
+        const std::string line = taken.substr(at, end - at);
+        const std::size_t name = line.find("KIT ");
+        out += name != std::string::npos ? line.substr(name + 4) : line;
+        at = end;
+    }
+    return out;
+}
+
+struct ClientCommandsFixture : ::testing::Test {
+    testsupport::RecordingTracer tracer;
+    EmProto_ETrace trace{"KIT", &tracer};
+    Handler handler{&trace};
+    EmProto_eHal::EmProto_EClientID client;
+    void SetUp() override
+    {
+        trace.SetLevel(kTraceLowDebug, false);
+        client.SetName("viewer");
+    }
+};
+
+TEST_F(ClientCommandsFixture, TheRowOfTheTypeAndSubtypeRunsOnTheRequest)
+{
+    const DK::ClientCommandRules rules{};
+    EXPECT_FALSE(DK::RunClientCommand<Handler>(handler, kRows, rules, Message(57, 4, true), client));
+    EXPECT_TRUE(DK::RunClientCommand<Handler>(handler, kRows, rules, Message(34, 4, false), client));
+    // Another subtype, another type: no row, the rules' answer.
+    EXPECT_FALSE(DK::RunClientCommand<Handler>(handler, kRows, rules, Message(57, 5, true), client));
+    EXPECT_TRUE(DK::RunClientCommand<Handler>(handler, kRows, {.otherAnswer = true}, Message(99, 4, true), client));
+    EXPECT_EQ(handler.done, (std::vector<std::string>{"+101.9 for viewer", "refused"}));
+    EXPECT_EQ(Plain(tracer.Take()), "");
+}
+
+TEST_F(ClientCommandsFixture, EveryMessageToldAndAnUnreadableRequestTracedAndAnswered)
+{
+    const DK::ClientCommandRules rules{.receivedLevel = kTraceAnnounce,
+                                       .received = "Received\n",
+                                       .unreadable = "Unreadable\n",
+                                       .unreadableAnswer = true};
+    EXPECT_TRUE(DK::RunClientCommand<Handler>(handler, kRows, rules, Message(57, 4, false), client));
+    EXPECT_TRUE(handler.done.empty());
+    EXPECT_EQ(Plain(tracer.Take()), "Received\nUnreadable\n");
+    EXPECT_FALSE(DK::RunClientCommand<Handler>(handler, kRows, rules, Message(7, 1, false), client));
+    EXPECT_EQ(Plain(tracer.Take()), "Received\n");
+}
+
+}  // namespace daemon_client_commands_test
