@@ -212,6 +212,22 @@ void BM_ResvDecodeAndRead(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The decode's first step alone: the header checked, the message object
+// made and its body indexed, then dropped, with no object read. What every
+// received message costs before the engine reads anything of it.
+void IndexOnly(benchmark::State& state, const EmProto_EBlob& bytes)
+{
+    for (auto _ : state) {
+        std::unique_ptr<ERSVP::Message> m;
+        ERSVP::Message::DecodeMessage(bytes, 0, m, nullptr);
+        benchmark::DoNotOptimize(m.get());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_PathIndexOnly(benchmark::State& state) { IndexOnly(state, PathBytes()); }
+void BM_ResvIndexOnly(benchmark::State& state) { IndexOnly(state, ResvBytes()); }
+
 // What any decode of the message does at least: its checksum, and one walk
 // over its object headers (length, class, C-Type of each).
 void Floor(benchmark::State& state, const EmProto_EBlob& bytes)
@@ -268,6 +284,8 @@ BENCHMARK(BM_PathFloor);
 BENCHMARK(BM_PathEncodeFloor);
 BENCHMARK(BM_ResvEncodeFloor);
 BENCHMARK(BM_ResvFloor);
+BENCHMARK(BM_PathIndexOnly);
+BENCHMARK(BM_ResvIndexOnly);
 
 PROTOEMU_RATIO("encode of a full Path", "BM_PathEncode", "BM_MemcpyPath", 20);
 PROTOEMU_RATIO("encode of an SE Resv of two senders", "BM_ResvEncode", "BM_MemcpyResv", 20);
@@ -285,5 +303,11 @@ PROTOEMU_RATIO("floor: the Path's bytes written and summed", "BM_PathEncodeFloor
 PROTOEMU_RATIO("floor: the Resv's bytes written and summed", "BM_ResvEncodeFloor", "BM_MemcpyResv");
 PROTOEMU_RATIO("floor: checksum and one walk of the Path's objects", "BM_PathFloor", "BM_MemcpyPath");
 PROTOEMU_RATIO("floor: checksum and one walk of the Resv's objects", "BM_ResvFloor", "BM_MemcpyResv");
+// How much of a decode is the message object and its index before any
+// object is read, beside the floor and beside the whole decode.
+PROTOEMU_RATIO("the Path's message object and index alone / the floor", "BM_PathIndexOnly", "BM_PathFloor");
+PROTOEMU_RATIO("the Resv's message object and index alone / the floor", "BM_ResvIndexOnly", "BM_ResvFloor");
+PROTOEMU_RATIO("decode of the Path / its message object and index alone", "BM_PathDecodeAndRead", "BM_PathIndexOnly");
+PROTOEMU_RATIO("decode of the Resv / its message object and index alone", "BM_ResvDecodeAndRead", "BM_ResvIndexOnly");
 
 PROTOEMU_BENCH_MAIN()
