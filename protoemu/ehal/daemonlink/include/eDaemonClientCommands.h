@@ -2,10 +2,12 @@
 // names a command (its type and subtype) and what the handler does with
 // the request's archive, answering the host. A message no row takes is
 // answered `otherAnswer`; a request whose archive cannot be read is
-// answered `unreadableAnswer` after its line.
+// answered `unreadableAnswer` after its line (an archive cut short, or a
+// count the reader cannot hold).
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <span>
 
 #include "eArchive.h"
@@ -48,7 +50,7 @@ bool RunClientCommand(Handler& handler, std::span<const ClientCommand<Handler>> 
             request.SetMode(EmProto_EArchive::kModeLoading);
             request.SetBuffer(message.GetData(), false);
             return row.run(handler, request, client);
-        } catch (const EmProto_ESerializeError&) {
+        } catch (const std::exception&) {
             if (rules.unreadable != nullptr && trace != nullptr) trace->Trace(rules.unreadableLevel, rules.unreadable);
             return rules.unreadableAnswer;
         }

@@ -3,6 +3,7 @@
 // request is traced and answered by the rules, as is a message no row takes.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,14 @@ bool Refuse(Handler& handler, EmProto_EArchive&, const EmProto_eHal::EmProto_ECl
     return true;
 }
 
-constexpr DK::ClientCommand<Handler> kRows[] = {{57, 4, Enable}, {34, 4, Refuse}};
+// A request whose count asks for more than can be held: the reader gives up
+// with the library's error, not the archive's.
+bool Oversized(Handler&, EmProto_EArchive&, const EmProto_eHal::EmProto_EClientID&)
+{
+    throw std::length_error("vector::reserve");
+}
+
+constexpr DK::ClientCommand<Handler> kRows[] = {{57, 4, Enable}, {34, 4, Refuse}, {58, 4, Oversized}};
 
 EmProto_eHal::EmProto_EProtocolMessage Message(uint32_t type, uint32_t subType, bool withBody)
 {
@@ -109,6 +117,10 @@ TEST_F(ClientCommandsFixture, EveryMessageToldAndAnUnreadableRequestTracedAndAns
     EXPECT_EQ(Plain(tracer.Take()), "Received\nUnreadable\n");
     EXPECT_FALSE(DK::RunClientCommand<Handler>(handler, kRows, rules, Message(7, 1, false), client));
     EXPECT_EQ(Plain(tracer.Take()), "Received\n");
+    // Any failure to read a request is an unreadable request, never an
+    // exception out of the port's dispatcher.
+    EXPECT_TRUE(DK::RunClientCommand<Handler>(handler, kRows, rules, Message(58, 4, true), client));
+    EXPECT_EQ(Plain(tracer.Take()), "Received\nUnreadable\n");
 }
 
 }  // namespace daemon_client_commands_test
