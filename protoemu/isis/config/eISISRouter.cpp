@@ -173,23 +173,12 @@ EISISRouter::Lists::Lists(const Lists& o, const EISISRouter* owner)
 
 void EISISRouter::Lists::Swap(Lists& o)
 {
-    grids.Swap(o.grids);
-    multicastMacRanges.Swap(o.multicastMacRanges);
-    firstGroupRanges.Swap(o.firstGroupRanges);
-    secondGroupRanges.Swap(o.secondGroupRanges);
-    l2Grids.Swap(o.l2Grids);
-    l2TopologyRanges.Swap(o.l2TopologyRanges);
-    spbTopologyRanges.Swap(o.spbTopologyRanges);
-    spbmNetworkRanges.Swap(o.spbmNetworkRanges);
-    unicastMacRanges.Swap(o.unicastMacRanges);
-    firstMappingServers.Swap(o.firstMappingServers);
-    secondMappingServers.Swap(o.secondMappingServers);
-    srv6Locators.Swap(o.srv6Locators);
-    flexAlgorithms.Swap(o.flexAlgorithms);
-    bierSubDomains.Swap(o.bierSubDomains);
-    networkTopologies.Swap(o.networkTopologies);
-    customTlvs.Swap(o.customTlvs);
-    interestedVlanRanges.Swap(o.interestedVlanRanges);
+    const auto swap = [&](auto... lists) { ((this->*lists).Swap(o.*lists), ...); };
+    swap(&Lists::grids, &Lists::multicastMacRanges, &Lists::firstGroupRanges, &Lists::secondGroupRanges,
+         &Lists::l2Grids, &Lists::l2TopologyRanges, &Lists::spbTopologyRanges, &Lists::spbmNetworkRanges,
+         &Lists::unicastMacRanges, &Lists::firstMappingServers, &Lists::secondMappingServers, &Lists::srv6Locators,
+         &Lists::flexAlgorithms, &Lists::bierSubDomains, &Lists::networkTopologies, &Lists::customTlvs,
+         &Lists::interestedVlanRanges);
 }
 
 EISISRouter::EISISRouter() : ELSRouter(InterfaceLists(), RangeLists()), m_lists(this)
@@ -230,9 +219,8 @@ void EISISRouter::Swap(ELSRouter& other)
     std::swap(m_s, o->m_s);
     // Each list keeps its parent: the items take their new holder's router.
     m_lists.Swap(o->m_lists);
-    EISISTRILLOAMPing ping(m_trillOamPing);
-    m_trillOamPing = o->m_trillOamPing;
-    o->m_trillOamPing = ping;
+    // The channel settings go over; each ping keeps its router.
+    std::swap(m_trillOamPing, o->m_trillOamPing);
     std::swap(m_prefixTree, o->m_prefixTree);
 }
 

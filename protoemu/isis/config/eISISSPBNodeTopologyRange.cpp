@@ -95,13 +95,7 @@ EISISSPBNodeBaseVIDRange::EISISSPBNodeBaseVIDRange(const EISISSPBNodeBaseVIDRang
 
 EISISSPBNodeBaseVIDRange& EISISSPBNodeBaseVIDRange::operator=(const EISISSPBNodeBaseVIDRange& o)
 {
-    if (this != &o) {
-        EISISComponentObject::operator=(o);
-        m_isidRanges = o.m_isidRanges;
-        m_isidRanges.SetParent(this);
-        m_values = o.m_values;
-    }
-    return *this;
+    return EmProto_eHal::CopyAndSwap(*this, o);
 }
 
 void EISISSPBNodeBaseVIDRange::Swap(EISISSPBNodeBaseVIDRange& o)

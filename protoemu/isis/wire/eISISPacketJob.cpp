@@ -5,13 +5,11 @@ EISISPacketJob::EISISPacketJob(const EISISPacketJob& other) : ECountedPtrBase(),
     if (m_block != nullptr) AddCount(m_block);
 }
 
+// The copy takes the job held so far with it.
 EISISPacketJob& EISISPacketJob::operator=(const EISISPacketJob& other)
 {
-    if (this != &other) {
-        EISISPacketJob copy(other);
-        Release();
-        std::swap(m_block, copy.m_block);
-    }
+    EISISPacketJob copy(other);
+    std::swap(m_block, copy.m_block);
     return *this;
 }
 

@@ -34,11 +34,7 @@ public:
     EISISBierSubDomain() = default;
     // A copy belongs to no router until its map gives it one.
     EISISBierSubDomain(const EISISBierSubDomain& other) : EISISFieldRows(other) { Fields().Assign(*this, other); }
-    EISISBierSubDomain& operator=(const EISISBierSubDomain& other)
-    {
-        Assign(other);
-        return *this;
-    }
+    EISISBierSubDomain& operator=(const EISISBierSubDomain& other) { return EISISItemCopy::Assigned(*this, other); }
     ~EISISBierSubDomain() override;
 
     static const EmProto_eHal::ConfigFields<EISISBierSubDomain>& Fields();

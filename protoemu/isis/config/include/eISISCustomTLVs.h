@@ -30,11 +30,7 @@ public:
 
     EISISCustomTLVsBase() = default;
     EISISCustomTLVsBase(const EISISCustomTLVsBase& other) = default;
-    EISISCustomTLVsBase& operator=(const EISISCustomTLVsBase& other)
-    {
-        Assign(other);
-        return *this;
-    }
+    EISISCustomTLVsBase& operator=(const EISISCustomTLVsBase& other) { return EISISItemCopy::Assigned(*this, other); }
     virtual ~EISISCustomTLVsBase() = default;
 
     // At most 255; the value is cut or padded with zeros to the length.

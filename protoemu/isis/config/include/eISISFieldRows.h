@@ -106,4 +106,13 @@ void Assign(Item& to, const Other& from)
     }
 }
 
+// A copy assignment that is the item's Assign (its own, or an override of
+// the framework's).
+template <class Item, class Other>
+Item& Assigned(Item& to, const Other& from)
+{
+    to.Assign(from);
+    return to;
+}
+
 }  // namespace EISISItemCopy

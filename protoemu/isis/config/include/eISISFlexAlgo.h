@@ -30,11 +30,7 @@ public:
     EISISRouterFlexAlgo() = default;
     // A copy belongs to no router until its map gives it one.
     EISISRouterFlexAlgo(const EISISRouterFlexAlgo& other) : EISISFieldRows(other) { Fields().Assign(*this, other); }
-    EISISRouterFlexAlgo& operator=(const EISISRouterFlexAlgo& other)
-    {
-        Assign(other);
-        return *this;
-    }
+    EISISRouterFlexAlgo& operator=(const EISISRouterFlexAlgo& other) { return EISISItemCopy::Assigned(*this, other); }
     ~EISISRouterFlexAlgo() override;
 
     // Every field 0, tlvLength included (a new definition has 4); no

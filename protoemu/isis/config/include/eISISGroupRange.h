@@ -45,11 +45,7 @@ public:
     explicit EISISGroupRange(bool ipv6) { SetFamilyDefaults(ipv6); }
     // A copy belongs to no router until its list gives it one.
     EISISGroupRange(const EISISGroupRange& other) : EISISFieldRows(other) { Fields().Assign(*this, other); }
-    EISISGroupRange& operator=(const EISISGroupRange& other)
-    {
-        Assign(other);
-        return *this;
-    }
+    EISISGroupRange& operator=(const EISISGroupRange& other) { return EISISItemCopy::Assigned(*this, other); }
     ~EISISGroupRange() override;
 
     virtual void Reset(bool ipv6)

@@ -147,16 +147,8 @@ public:
     // Defaults, then Assign: an IS-IS source is copied whole, another one
     // gives its link-state part only.
     explicit EISISInterface(const ELSInterface& other);
-    EISISInterface& operator=(const EISISInterface& other)
-    {
-        Assign(other);
-        return *this;
-    }
-    EISISInterface& operator=(const ELSInterface& other)
-    {
-        Assign(other);
-        return *this;
-    }
+    EISISInterface& operator=(const EISISInterface& other) { return EISISItemCopy::Assigned(*this, other); }
+    EISISInterface& operator=(const ELSInterface& other) { return EISISItemCopy::Assigned(*this, other); }
     ~EISISInterface() override;
 
     void Reset() override;

@@ -191,10 +191,7 @@ public:
     {
         Fields().Assign(*this, other);
     }
-    EISISL2TopologyRangesPerNetworkRange& operator=(const EISISL2TopologyRangesPerNetworkRange& other)
-    {
-        return Assign(other);
-    }
+    EISISL2TopologyRangesPerNetworkRange& operator=(const EISISL2TopologyRangesPerNetworkRange& o) { return Assign(o); }
     ~EISISL2TopologyRangesPerNetworkRange() override;
 
     EISISL2TopologyRangesPerNetworkRange& Assign(const EISISL2TopologyRangesPerNetworkRange& other)

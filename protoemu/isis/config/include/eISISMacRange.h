@@ -9,6 +9,7 @@
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
 #include "eISISFieldRows.h"
+#include "eISISParentRef.h"
 #include "eMACAddress.h"
 
 class EmProto_EArchive;
@@ -22,12 +23,10 @@ public:
 
     EISISUnicastMacRange() = default;
     // A copy belongs to no router until its list gives it one.
-    EISISUnicastMacRange(const EISISUnicastMacRange& other) : EISISFieldRows(other) { Fields().Assign(*this, other); }
-    EISISUnicastMacRange& operator=(const EISISUnicastMacRange& other)
-    {
-        if (this != &other) EmProto_eHal::CopyAndSwap(*this, other), m_router = nullptr;
-        return *this;
-    }
+    EISISUnicastMacRange(const EISISUnicastMacRange& other) = default;
+    // An assignment leaves the range without a router until its list gives
+    // it one again.
+    EISISUnicastMacRange& operator=(const EISISUnicastMacRange& other) = default;
     ~EISISUnicastMacRange() override;
 
 
@@ -71,7 +70,7 @@ private:
     EmProto_EMACAddress m_start{"00:00:00:00:00:01"};
     EmProto_EMACAddress m_step{"00:00:00:00:00:01"};
     uint32_t m_localId = 0;
-    const EISISRouter* m_router = nullptr;  // not owned; set by the router's list
+    EISISParentRef<EISISRouter, EISISOnAssign::kClearParent> m_router;  // set by the router's list
 };
 
 class EISISMulticastMacRange
@@ -101,15 +100,10 @@ public:
 
     EISISMulticastMacRange() = default;
     // A copy belongs to no router until its list gives it one.
-    EISISMulticastMacRange(const EISISMulticastMacRange& other) : EISISFieldRows(other)
-    {
-        Fields().Assign(*this, other);
-    }
-    EISISMulticastMacRange& operator=(const EISISMulticastMacRange& other)
-    {
-        if (this != &other) EmProto_eHal::CopyAndSwap(*this, other), m_router = nullptr;
-        return *this;
-    }
+    EISISMulticastMacRange(const EISISMulticastMacRange& other) = default;
+    // An assignment leaves the range without a router until its list gives
+    // it one again.
+    EISISMulticastMacRange& operator=(const EISISMulticastMacRange& other) = default;
     ~EISISMulticastMacRange() override;
 
 
@@ -166,7 +160,7 @@ private:
     EmProto_EMACAddress m_sourceStep{"00:00:00:00:00:01"};
     EmProto_EMACAddress m_groupSourceStep{"00:00:00:00:00:00"};
     uint32_t m_localId = 0;
-    const EISISRouter* m_router = nullptr;  // not owned; set by the router's list
+    EISISParentRef<EISISRouter, EISISOnAssign::kClearParent> m_router;  // set by the router's list
     uint32_t m_byteOption = 0;
     uint32_t m_topologyId = 0;
 };

@@ -3,16 +3,26 @@
 // copy or by move) leaves the object the parent it had, so a swap that goes
 // through moves leaves each side its own too. An item holding one can take
 // the default copy operations; its owner's map gives copies their parent.
+// An item whose assignment from another object leaves it without a parent
+// (until its owner's map gives it one again) holds a
+// EISISParentRef<Parent, EISISOnAssign::kClearParent>: an assignment from
+// itself still keeps the parent.
 #pragma once
 
 #include <string>
 
-template <class Parent>
+enum class EISISOnAssign { kKeepParent, kClearParent };
+
+template <class Parent, EISISOnAssign OnAssign = EISISOnAssign::kKeepParent>
 class EISISParentRef {
 public:
     EISISParentRef() = default;
     EISISParentRef(const EISISParentRef&) noexcept {}
-    EISISParentRef& operator=(const EISISParentRef&) noexcept { return *this; }
+    EISISParentRef& operator=(const EISISParentRef& other) noexcept
+    {
+        if (OnAssign == EISISOnAssign::kClearParent && &other != this) m_parent = nullptr;
+        return *this;
+    }
     ~EISISParentRef() = default;
 
     EISISParentRef& operator=(const Parent* parent) noexcept

@@ -26,11 +26,7 @@ public:
 
     EISISRouteRange();
     EISISRouteRange(const EISISRouteRange& other);
-    EISISRouteRange& operator=(const EISISRouteRange& other)
-    {
-        Assign(other);
-        return *this;
-    }
+    EISISRouteRange& operator=(const EISISRouteRange& other) { return EISISItemCopy::Assigned(*this, other); }
     ~EISISRouteRange() override;
 
     void Reset() override;

@@ -109,11 +109,7 @@ public:
     EISISRouter(const EISISRouter& other);
     // Defaults, then Assign: a plain link-state router gives its base part.
     explicit EISISRouter(const ELSRouter* other);
-    EISISRouter& operator=(const EISISRouter& other)
-    {
-        Assign(other);
-        return *this;
-    }
+    EISISRouter& operator=(const EISISRouter& other) { return EISISItemCopy::Assigned(*this, other); }
     ~EISISRouter() override;
 
     void Reset() override;

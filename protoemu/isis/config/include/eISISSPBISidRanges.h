@@ -106,10 +106,7 @@ public:
 
     EISISSPBNodeISIDRange() = default;
     EISISSPBNodeISIDRange(const EISISSPBNodeISIDRange& other) = default;
-    EISISSPBNodeISIDRange& operator=(const EISISSPBNodeISIDRange& other)
-    {
-        return EmProto_eHal::AssignRows(*this, other);
-    }
+    EISISSPBNodeISIDRange& operator=(const EISISSPBNodeISIDRange& o) { return EmProto_eHal::AssignRows(*this, o); }
     ~EISISSPBNodeISIDRange() override;
 
     void Assign(const EISISSPBNodeISIDRange& other) { *this = other; }

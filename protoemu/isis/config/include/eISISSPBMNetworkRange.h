@@ -259,10 +259,7 @@ public:
 
     EISISSPBMNetworkRange();
     EISISSPBMNetworkRange(const EISISSPBMNetworkRange& other);
-    EISISSPBMNetworkRange& operator=(const EISISSPBMNetworkRange& other)
-    {
-        return EmProto_eHal::CopyAndSwap(*this, other);
-    }
+    EISISSPBMNetworkRange& operator=(const EISISSPBMNetworkRange& o) { return EmProto_eHal::CopyAndSwap(*this, o); }
     ~EISISSPBMNetworkRange() override;
 
     void Swap(EISISSPBMNetworkRange& other);

@@ -39,10 +39,7 @@ public:
 
     EISISSPBBaseVIDRange();
     EISISSPBBaseVIDRange(const EISISSPBBaseVIDRange& other);
-    EISISSPBBaseVIDRange& operator=(const EISISSPBBaseVIDRange& other)
-    {
-        return EmProto_eHal::CopyAndSwap(*this, other);
-    }
+    EISISSPBBaseVIDRange& operator=(const EISISSPBBaseVIDRange& o) { return EmProto_eHal::CopyAndSwap(*this, o); }
     ~EISISSPBBaseVIDRange() override;
 
     // Through a swap the parent stays with each range; the list's items
@@ -121,10 +118,7 @@ public:
 
     EISISSPBTopologyRanges();
     EISISSPBTopologyRanges(const EISISSPBTopologyRanges& other);
-    EISISSPBTopologyRanges& operator=(const EISISSPBTopologyRanges& other)
-    {
-        return EmProto_eHal::CopyAndSwap(*this, other);
-    }
+    EISISSPBTopologyRanges& operator=(const EISISSPBTopologyRanges& o) { return EmProto_eHal::CopyAndSwap(*this, o); }
     ~EISISSPBTopologyRanges() override;
 
     // Through a swap the parent stays with each range; the list's items

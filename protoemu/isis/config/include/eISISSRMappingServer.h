@@ -32,11 +32,7 @@ public:
     EISISSRMappingServer() = default;
     // A copy belongs to no router until its map gives it one.
     EISISSRMappingServer(const EISISSRMappingServer& other) : EISISFieldRows(other) { Fields().Assign(*this, other); }
-    EISISSRMappingServer& operator=(const EISISSRMappingServer& other)
-    {
-        Assign(other);
-        return *this;
-    }
+    EISISSRMappingServer& operator=(const EISISSRMappingServer& other) { return EISISItemCopy::Assigned(*this, other); }
     ~EISISSRMappingServer() override;
 
     // Keeps the family of the prefix.

@@ -51,11 +51,7 @@ public:
     EISISSRv6AdjSID() = default;
     // A copy belongs to no interface until its map gives it one.
     EISISSRv6AdjSID(const EISISSRv6AdjSID& other) : EISISFieldRows(other) { Fields().Assign(*this, other); }
-    EISISSRv6AdjSID& operator=(const EISISSRv6AdjSID& other)
-    {
-        Assign(other);
-        return *this;
-    }
+    EISISSRv6AdjSID& operator=(const EISISSRv6AdjSID& other) { return EISISItemCopy::Assigned(*this, other); }
     ~EISISSRv6AdjSID() override;
 
     static const EmProto_eHal::ConfigFields<EISISSRv6AdjSID>& Fields();
@@ -99,11 +95,7 @@ public:
     EISISSRv6EndSID() = default;
     // A copy belongs to no locator until its map gives it one.
     EISISSRv6EndSID(const EISISSRv6EndSID& other) : EISISFieldRows(other) { Fields().Assign(*this, other); }
-    EISISSRv6EndSID& operator=(const EISISSRv6EndSID& other)
-    {
-        Assign(other);
-        return *this;
-    }
+    EISISSRv6EndSID& operator=(const EISISSRv6EndSID& other) { return EISISItemCopy::Assigned(*this, other); }
     ~EISISSRv6EndSID() override;
 
     static const EmProto_eHal::ConfigFields<EISISSRv6EndSID>& Fields();
@@ -146,11 +138,7 @@ public:
         Fields().Assign(*this, other);
         TakeAttached(other);
     }
-    EISISSRv6LocatorEntry& operator=(const EISISSRv6LocatorEntry& other)
-    {
-        Assign(other);
-        return *this;
-    }
+    EISISSRv6LocatorEntry& operator=(const EISISSRv6LocatorEntry& o) { return EISISItemCopy::Assigned(*this, o); }
     ~EISISSRv6LocatorEntry() override;
 
     virtual void Reset()

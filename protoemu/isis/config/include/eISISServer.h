@@ -61,11 +61,7 @@ public:
 
     EISISServer();
     EISISServer(const EISISServer& other);
-    EISISServer& operator=(const EISISServer& other)
-    {
-        Assign(other);
-        return *this;
-    }
+    EISISServer& operator=(const EISISServer& other) { return EISISItemCopy::Assigned(*this, other); }
     ~EISISServer() override;
 
     void Reset() override;

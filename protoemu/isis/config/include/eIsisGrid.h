@@ -29,11 +29,7 @@ public:
 
     EIsisGridNodeRoutes() = default;
     EIsisGridNodeRoutes(const EIsisGridNodeRoutes& other);
-    EIsisGridNodeRoutes& operator=(const EIsisGridNodeRoutes& other)
-    {
-        Assign(other);
-        return *this;
-    }
+    EIsisGridNodeRoutes& operator=(const EIsisGridNodeRoutes& other) { return EISISItemCopy::Assigned(*this, other); }
     ~EIsisGridNodeRoutes() override;
 
     void Reset() override;

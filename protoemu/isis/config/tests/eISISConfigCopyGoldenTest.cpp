@@ -120,7 +120,12 @@ using CopiedClasses =
                    EISISNetworkTopologyNodeData, EISISTRILLNetworkTopologyNodeData, EISISSPBNetworkTopologyNodeData,
                    EISISL3NetworkTopologyNodeData, EISISNetworkTopologyLinkNodeData,
                    EISISL3NetworkTopologyLinkNodeData, EISISNetworkTopologyLinkNode, EISISNetworkTopologyRtrLink,
-                   EISISNetworkTopologyNode, EISISNetworkTopology>;
+                   EISISNetworkTopologyNode, EISISNetworkTopology, EISISBierSubDomain, EISISCustomTLVsBase,
+                   EISISRouterCustomTLVs, EISISRouterFlexAlgo, EISISInterfaceFlexAlgoApps, EISISSRv6AdjSID,
+                   EISISSRv6EndSID, EISISSRv6LocatorEntry, EISISSPBMNodeBaseVIDRange, EISISSPBMNodeTopologyRange,
+                   EISISSPBGridOutsideLinks, EISISSPBMNetworkRange, EISISSPBMNodeISIDRange, EISISSPBNodeBaseVIDRange,
+                   EISISSPBNodeTopologyRange, EISISLevelXInfo, EISISInterface, EISISRouteRange, EISISRouter,
+                   EISISServer>;
 TYPED_TEST_SUITE(ISISCopyGolden, CopiedClasses);
 
 TYPED_TEST(ISISCopyGolden, CopiesSwapsAndResetsKeepWhatWasCaptured)

@@ -259,6 +259,75 @@ TYPED_TEST(ISISItemOwnParent, ParentStaysWithItsObject)
     }
 }
 
+// The items whose parent a copy, an assignment or a swap treats otherwise:
+// what each leaves of the two sides' parents ("first" and "second" are the
+// owners a and b had, "null" none), in the order copy, moved copy, a
+// assigned to b, a new item assigned to b, a assigned to itself, then a
+// and b after a swap of the two.
+template <typename T>
+std::string ParentFate()
+{
+    using L = Live<T>;
+    using B = Binding<T>;
+    typename L::Owner first, second;
+    const auto name = [&](const T& item) -> std::string {
+        const void* parent = B::ParentOf(item);
+        return parent == nullptr ? "null" : parent == &first ? "first" : parent == &second ? "second" : "other";
+    };
+    std::string out;
+    const auto made = [&](T& a, T& b) {
+        a.SetParent(L::Of(first));
+        b.SetParent(L::Of(second));
+    };
+    {
+        T a, b;
+        made(a, b);
+        const T copy(a);
+        out += name(copy);
+        T source(a);
+        const T moved(std::move(source));
+        out += ' ' + name(moved);
+    }
+    {
+        T a, b;
+        made(a, b);
+        b = a;
+        out += ' ' + name(b);
+        b.SetParent(L::Of(second));
+        b = T();
+        out += ' ' + name(b);
+        T& alias = a;
+        a = alias;
+        out += ' ' + name(a);
+    }
+    if constexpr (requires(T& a, T& b) { a.Swap(b); }) {
+        T a, b;
+        made(a, b);
+        a.Swap(b);
+        out += ' ' + name(a) + ' ' + name(b);
+    }
+    return out;
+}
+
+TEST(ISISItemMaps, ParentFateOfCopiesAssignmentsAndSwaps)
+{
+    EXPECT_EQ(ParentFate<EIsisGrid>(), "null null second second first first second");
+    EXPECT_EQ(ParentFate<EISISUnicastMacRange>(), "null null null null first first second");
+    EXPECT_EQ(ParentFate<EISISMulticastMacRange>(), "null null null null first first second");
+    EXPECT_EQ(ParentFate<EISISGroupRange>(), "null null null null null null second");
+    EXPECT_EQ(ParentFate<EISISL2Grid>(), "null null second second first first second");
+    EXPECT_EQ(ParentFate<EISISL2TopologyRanges>(), "null null second second first first second");
+    EXPECT_EQ(ParentFate<EISISSRv6LocatorEntry>(), "null null second second first first second");
+    EXPECT_EQ(ParentFate<EISISNetworkTopology>(), "null null second second first first second");
+    EXPECT_EQ(ParentFate<EISISL2TopologyRangesPerNetworkRange>(), "null null second second first first second");
+    EXPECT_EQ(ParentFate<EISISL2InterestedVLANRanges>(), "null null second second first first second");
+    EXPECT_EQ(ParentFate<EISISL2InterestedVLANRangesPerNetworkRange>(), "null null second second first first second");
+    EXPECT_EQ(ParentFate<EISISNetworkTopologyNode>(), "null null second second first first second");
+    EXPECT_EQ(ParentFate<EISISNetworkTopologyRtrLink>(), "null null second second first");
+    EXPECT_EQ(ParentFate<EISISNetworkTopologyLinkNode>(), "null null second second first");
+    EXPECT_EQ(ParentFate<EIsisNetworkTopologyNodeRoutes>(), "null null second second first first second");
+}
+
 TYPED_TEST(ISISItemMap, NewParentValues)
 {
     using L = Live<TypeParam>;

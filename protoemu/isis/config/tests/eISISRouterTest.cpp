@@ -391,3 +391,32 @@ TEST(ISISRouter, ItemListsAndTheirPaths)
     EXPECT_EQ(path.AsVector(), (std::vector<uint32_t>{0, 1, 2, 44, 1}));
     EXPECT_FALSE(r.HasLevel12Interface());
 }
+
+// A swap of two routers leaves each its own TRILL OAM ping, which takes the
+// other's settings, and the items of each list name the router that holds
+// them now; a reset leaves the router its ping.
+TEST(ISISRouter, SwapLeavesEachSideItsPingAndItsItems)
+{
+    EISISRouter a;
+    EISISRouter b;
+    a.AddGrid(EIsisGrid());
+    a.AddCustomTlvs(EISISRouterCustomTLVs());
+    b.AddNetworkTopology(EISISNetworkTopology());
+    a.GetTrillOamPing().SetTimeout(1234);
+    a.Swap(b);
+    EXPECT_EQ(a.GetTrillOamPing().GetRouter(), &a);
+    EXPECT_EQ(b.GetTrillOamPing().GetRouter(), &b);
+    EXPECT_EQ(b.GetTrillOamPing().timeoutMs, 1234);
+    EXPECT_NE(a.GetTrillOamPing().timeoutMs, 1234);
+    ASSERT_NE(b.GetGridAt(0), nullptr);
+    EXPECT_EQ(b.GetGridAt(0)->GetRouter(), &b);
+    ASSERT_NE(b.GetCustomTlvsAt(0), nullptr);
+    EXPECT_EQ(b.GetCustomTlvsAt(0)->GetRouter(), &b);
+    ASSERT_NE(a.GetNetworkTopologyAt(0), nullptr);
+    EXPECT_EQ(a.GetNetworkTopologyAt(0)->GetRouter(), &a);
+    EXPECT_EQ(a.GetGridAt(0), nullptr);
+    b.Reset();
+    EXPECT_EQ(b.GetTrillOamPing().GetRouter(), &b);
+    EXPECT_NE(b.GetTrillOamPing().timeoutMs, 1234);
+    EXPECT_EQ(b.GetGridAt(0), nullptr);
+}

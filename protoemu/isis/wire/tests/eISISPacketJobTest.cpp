@@ -49,3 +49,32 @@ TEST(ISISPacketJob, JobSurvivesUntilItsLastHandle)
     second.Release();
     EXPECT_EQ(0, live);
 }
+
+// An assignment shares the other job and lets go of the one it held; an
+// assignment from itself keeps the job and its count.
+TEST(ISISPacketJob, AssignmentSharesTheOtherJobAndDropsItsOwn)
+{
+    int live = 0;
+    EISISPacketJob first;
+    first.CreateReceive(nullptr, "eth1", EIsisRouterId(1, 1), nullptr, nullptr,
+                        EISISReceivedFrameRef(new CountedFrame(live)));
+    EISISPacketJob second;
+    second.CreateReceive(nullptr, "eth2", EIsisRouterId(2, 2), nullptr, nullptr,
+                         EISISReceivedFrameRef(new CountedFrame(live)));
+    ASSERT_EQ(2, live);
+    second = first;
+    EXPECT_EQ(1, live);
+    EXPECT_EQ(2, first.GetCount());
+    EXPECT_EQ(first.Get(), second.Get());
+    EXPECT_EQ("eth1", second.Get()->interfaceName);
+    EISISPacketJob& alias = second;
+    second = alias;
+    EXPECT_EQ(2, second.GetCount());
+    EXPECT_EQ(1, live);
+    EISISPacketJob empty;
+    first = empty;
+    EXPECT_TRUE(first.IsEmpty());
+    EXPECT_EQ(1, second.GetCount());
+    second = empty;
+    EXPECT_EQ(0, live);
+}
