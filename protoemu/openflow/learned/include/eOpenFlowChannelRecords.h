@@ -97,19 +97,16 @@ class OpenFlowOFTopologyLearnedInfoMessage : public OFStateMessageBase {
 public:
     OpenFlowOFTopologyLearnedInfoMessage() = default;
     // The header flag alone: indices 0, no links.
-    OpenFlowOFTopologyLearnedInfoMessage(const OpenFlowOFTopologyLearnedInfoMessage& other)
-        : OFStateMessageBase(other)
-    {
-    }
+    OpenFlowOFTopologyLearnedInfoMessage(const OpenFlowOFTopologyLearnedInfoMessage& other) = default;
     // The header flag; the links emptied, the indices kept.
-    OpenFlowOFTopologyLearnedInfoMessage& operator=(const OpenFlowOFTopologyLearnedInfoMessage& other);
+    OpenFlowOFTopologyLearnedInfoMessage& operator=(const OpenFlowOFTopologyLearnedInfoMessage& other) = default;
 
     // The header and its count of links, appended; 0 after an exception,
     // every link dropped.
     int Decode(uint8_t* payload, size_t length) override;
     void Clear() override;
 
-    std::list<OpenFlowOFTopologyLearnedInfoRecord> links;
+    DroppedOnCopy<std::list<OpenFlowOFTopologyLearnedInfoRecord>> links;
 };
 
 class OpenFlowAuxConnectionLearnedInfoRecord {
