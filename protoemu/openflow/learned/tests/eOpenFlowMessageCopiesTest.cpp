@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "eOpenFlowChannelRecords.h"
@@ -266,6 +267,71 @@ TEST(OpenFlowMessageCopies, ASwitchChannelCopiesAsAValue)
     expected.resize(15);
     for (uint32_t w : std::vector<uint32_t>{101, 300, 102, 301}) expected.push_back(w);
     EXPECT_EQ(Values(cleared), expected);
+}
+
+// A channel message with a channel per key, each record's fields from
+// its key.
+OpenFlowOFChannelLearnedInfoMessage Channels(bool flag, uint32_t device, std::vector<uint32_t> keys)
+{
+    OpenFlowOFChannelLearnedInfoMessage m;
+    m.headerFlag = flag;
+    m.deviceIndex = device;
+    m.interfaceIndex = device + 1;
+    for (uint32_t k : keys) {
+        auto r = std::make_unique<OpenFlowOFChannelLearnedInfoRecord>();
+        r->sessionId = k;
+        r->channelNumber = k + 1;
+        r->auxiliaryCount = static_cast<uint16_t>(k + 2);
+        r->detailByte = static_cast<uint16_t>(k + 3);
+        auto port = std::make_unique<OpenFlowPortsLearnedInfoRecord>();
+        port->portNumber = k + 4;
+        r->ports.push_back(std::move(port));
+        m.channels.emplace(OpenFlowOFChannelLearnedInfoMessage::ChannelKey{k, 0, k}, std::move(r));
+    }
+    return m;
+}
+
+// Per channel: key, session, channel number, auxiliary count, detail byte,
+// its ports' numbers.
+std::vector<uint64_t> ChannelValues(const OpenFlowOFChannelLearnedInfoMessage& m)
+{
+    std::vector<uint64_t> v;
+    for (const auto& [key, r] : m.channels) {
+        v.insert(v.end(), {std::get<0>(key), r->sessionId, r->channelNumber, r->auxiliaryCount, r->detailByte});
+        for (const auto& p : r->ports) v.push_back(p->portNumber);
+    }
+    return v;
+}
+
+TEST(OpenFlowMessageCopies, AChannelMessageCopyOwnsCopiesOfItsChannels)
+{
+    const OpenFlowOFChannelLearnedInfoMessage source = Channels(true, 5, {10, 20});
+    // A channel's copy leaves its auxiliary count and detail byte behind.
+    const std::vector<uint64_t> copied{10, 10, 11, 0, 0, 14, 20, 20, 21, 0, 0, 24};
+    const OpenFlowOFChannelLearnedInfoMessage copy(source);
+    EXPECT_TRUE(copy.headerFlag);
+    EXPECT_EQ(copy.deviceIndex, 0u);
+    EXPECT_EQ(ChannelValues(copy), copied);
+    EXPECT_NE(copy.channels.begin()->second.get(), source.channels.begin()->second.get());
+    EXPECT_NE(copy.channels.begin()->second->ports.front().get(),
+              source.channels.begin()->second->ports.front().get());
+
+    OpenFlowOFChannelLearnedInfoMessage target = Channels(false, 8, {1, 2, 3});
+    target = source;
+    EXPECT_TRUE(target.headerFlag);
+    EXPECT_EQ(target.deviceIndex, 8u);
+    EXPECT_EQ(target.interfaceIndex, 9u);
+    EXPECT_EQ(ChannelValues(target), copied);
+    EXPECT_NE(target.channels.begin()->second.get(), source.channels.begin()->second.get());
+    EXPECT_EQ(ChannelValues(source), (std::vector<uint64_t>{10, 10, 11, 12, 13, 14, 20, 20, 21, 22, 23, 24}));
+
+    OpenFlowOFChannelLearnedInfoMessage self = Channels(true, 3, {7});
+    const void* channel = self.channels.begin()->second.get();
+    const OpenFlowOFChannelLearnedInfoMessage& same = self;
+    self = same;
+    EXPECT_EQ(ChannelValues(self), (std::vector<uint64_t>{7, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(self.channels.begin()->second.get(), channel);
+    EXPECT_EQ(self.deviceIndex, 3u);
 }
 
 }  // namespace message_copies_test
