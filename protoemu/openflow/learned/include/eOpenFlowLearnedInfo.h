@@ -161,6 +161,24 @@ public:
     ~DroppedOnCopy() = default;
 };
 
+// The records a message owns by key; a copy holds copies of them.
+template <class K, class T>
+class OwnedMap : public std::map<K, std::unique_ptr<T>> {
+    using Base = std::map<K, std::unique_ptr<T>>;
+
+public:
+    OwnedMap() = default;
+    OwnedMap(const OwnedMap& other) : Base()
+    {
+        for (const auto& [key, e] : other) this->emplace(key, std::make_unique<T>(*e));
+    }
+    OwnedMap(OwnedMap&& other) noexcept = default;
+    // A self-assignment keeps the records.
+    OwnedMap& operator=(const OwnedMap& other) { return this == &other ? *this : *this = OwnedMap(other); }
+    OwnedMap& operator=(OwnedMap&& other) noexcept = default;
+    ~OwnedMap() = default;
+};
+
 // A copy of a list of sub-records.
 template <class T>
 OwnedList<T> CopyOwned(const std::list<std::unique_ptr<T>>& from)
