@@ -129,15 +129,6 @@ ConfigOAMLink::ConfigOAMLink()
     ResetEventTLVs();
 }
 
-ConfigOAMLink& ConfigOAMLink::operator=(const ConfigOAMLink& other)
-{
-    if (this != &other) {
-        Fields().Assign(*this, other);
-        Adopt();
-    }
-    return *this;
-}
-
 ConfigOAMLink::~ConfigOAMLink() = default;
 
 const EmProto_eHal::ConfigFields<ConfigOAMLink>& ConfigOAMLink::Fields()

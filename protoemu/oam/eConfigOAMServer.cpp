@@ -31,15 +31,6 @@ ConfigOAMServer::ConfigOAMServer()
     AdoptList();
 }
 
-ConfigOAMServer& ConfigOAMServer::operator=(const ConfigOAMServer& other)
-{
-    if (this != &other) {
-        Fields().Assign(*this, other);
-        AdoptList();
-    }
-    return *this;
-}
-
 ConfigOAMServer::~ConfigOAMServer() = default;
 
 const EmProto_eHal::ConfigFields<ConfigOAMServer>& ConfigOAMServer::Fields()

@@ -31,15 +31,6 @@ const EmProto_eHal::ConfigFields<ConfigVarReqLearnedParams>& ConfigVarReqLearned
 
 EOAMLearnedParams::EOAMLearnedParams() { AdoptList(); }
 
-EOAMLearnedParams& EOAMLearnedParams::operator=(const EOAMLearnedParams& other)
-{
-    if (this != &other) {
-        Fields().Assign(*this, other);
-        AdoptList();
-    }
-    return *this;
-}
-
 EOAMLearnedParams::~EOAMLearnedParams() = default;
 
 const EmProto_eHal::ConfigFields<EOAMLearnedParams>& EOAMLearnedParams::Fields()

@@ -93,7 +93,10 @@ public:
     // Everything but the variable request branch and leaf, which start at 0.
     ConfigOAMLink(const ConfigOAMLink& other) : ConfigOAMLink() { *this = other; }
     // Everything but the variable request branch and leaf, which stay.
-    ConfigOAMLink& operator=(const ConfigOAMLink& other);
+    ConfigOAMLink& operator=(const ConfigOAMLink& other)
+    {
+        return EmProto_eHal::AssignRows(*this, other, &ConfigOAMLink::Adopt);
+    }
     ~ConfigOAMLink() override;
 
     bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,

@@ -49,7 +49,10 @@ public:
     // Everything but the port's interface table.
     ConfigOAMServer(const ConfigOAMServer& other) : ConfigOAMServer() { *this = other; }
     // The link list keeps its own name and number.
-    ConfigOAMServer& operator=(const ConfigOAMServer& other);
+    ConfigOAMServer& operator=(const ConfigOAMServer& other)
+    {
+        return EmProto_eHal::AssignRows(*this, other, &ConfigOAMServer::AdoptList);
+    }
     ~ConfigOAMServer() override;
 
     void GetIDPath(EmProto_EComponentId& path) const override { path.Clear(); }

@@ -51,7 +51,10 @@ public:
 
     EOAMLearnedParams();
     EOAMLearnedParams(const EOAMLearnedParams& other) : EOAMLearnedParams() { *this = other; }
-    EOAMLearnedParams& operator=(const EOAMLearnedParams& other);
+    EOAMLearnedParams& operator=(const EOAMLearnedParams& other)
+    {
+        return EmProto_eHal::AssignRows(*this, other, &EOAMLearnedParams::AdoptList);
+    }
     ~EOAMLearnedParams() override;
 
     bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,

@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <list>
 #include <string>
 
 #include "oamGoldenCases.h"
@@ -71,6 +72,56 @@ TYPED_TEST(OAMGolden, OtherVersionsAreRefusedWithTheClassText)
 TYPED_TEST(OAMGolden, EveryFieldEditGivesTheCapturedObject)
 {
     EXPECT_EQ(EditResults<TypeParam>(), this->File("edits"));
+}
+
+// The tree below a component: each child's name and local ID, whether its
+// parent is the component it was collected from, and its own children.
+std::string Wiring(const EmProto_eHal::ConfigComponent& node)
+{
+    std::list<EmProto_eHal::ConfigComponent*> children;
+    node.CollectChildren(children);
+    std::string out = "(";
+    for (const EmProto_eHal::ConfigComponent* child : children) {
+        out += child->GetName() + "#" + std::to_string(child->GetLocalId());
+        out += child->GetParent() == &node ? " owned " : " stray ";
+        out += Wiring(*child);
+    }
+    return out + ")";
+}
+
+TYPED_TEST(OAMGolden, CopiesAndAssignmentsWriteTheCapturedArchives)
+{
+    const TypeParam source = Case<TypeParam>::Fields();
+    // A copy's embedded parts take their fixed names back.
+    const TypeParam copy(source);
+    EXPECT_EQ(Archived(copy), this->File("copy"));
+    TypeParam assigned;
+    assigned = source;
+    EXPECT_EQ(Archived(assigned), this->File("copy"));
+    TypeParam emptied = Case<TypeParam>::Fields();
+    emptied = TypeParam();
+    EXPECT_EQ(Archived(emptied), this->File("defaults"));
+    TypeParam self = Case<TypeParam>::Fields();
+    const TypeParam& same = self;
+    self = same;
+    EXPECT_EQ(Archived(self), this->File("fields"));
+    EXPECT_EQ(Archived(source), this->File("fields"));
+}
+
+TYPED_TEST(OAMGolden, CopiesAndAssignmentsOwnTheirChildren)
+{
+    const TypeParam source = Case<TypeParam>::Fields();
+    const std::string wiring = Wiring(source);
+    EXPECT_EQ(wiring.find("stray"), std::string::npos) << wiring;
+    const TypeParam copy(source);
+    EXPECT_EQ(Wiring(copy), wiring);
+    TypeParam assigned;
+    assigned = source;
+    EXPECT_EQ(Wiring(assigned), wiring);
+    TypeParam emptied = Case<TypeParam>::Fields();
+    emptied = TypeParam();
+    EXPECT_EQ(Wiring(emptied), Wiring(TypeParam()));
+    EXPECT_EQ(Wiring(source), wiring);
 }
 
 }  // namespace oamgolden

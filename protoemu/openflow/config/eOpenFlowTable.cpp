@@ -222,11 +222,7 @@ ConfigOpenFlowControllerTable::ConfigOpenFlowControllerTable(const ConfigOpenFlo
 
 ConfigOpenFlowControllerTable& ConfigOpenFlowControllerTable::operator=(const ConfigOpenFlowControllerTable& other)
 {
-    if (this != &other) {
-        Fields().Assign(*this, other);
-        FitMetadata();
-    }
-    return *this;
+    return EmProto_eHal::AssignRows(*this, other, &ConfigOpenFlowControllerTable::FitMetadata);
 }
 
 void ConfigOpenFlowControllerTable::CopyWithoutFlowRanges(const ConfigOpenFlowControllerTable& other)

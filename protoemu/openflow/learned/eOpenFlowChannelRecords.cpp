@@ -99,16 +99,6 @@ int OpenFlowOFTopologyLearnedInfoRecord::Decode(uint8_t* data, size_t length)
     return static_cast<int>(kSize);
 }
 
-OpenFlowOFTopologyLearnedInfoMessage& OpenFlowOFTopologyLearnedInfoMessage::operator=(
-    const OpenFlowOFTopologyLearnedInfoMessage& other)
-{
-    if (this != &other) {
-        OFStateMessageBase::operator=(other);
-        links.clear();
-    }
-    return *this;
-}
-
 void OpenFlowOFTopologyLearnedInfoMessage::Clear()
 {
     OFStateMessageBase::Clear();

@@ -67,36 +67,6 @@ uint64_t HostWord64(const uint8_t* at)
     return v;
 }
 
-SessionLearnedInfoRecordBase::SessionLearnedInfoRecordBase(const SessionLearnedInfoRecordBase& other)
-    : LearnedInfoRecordBase(other),
-      componentPath(other.componentPath),
-      headerValue2(other.headerValue2),
-      sessionNumber(other.sessionNumber),
-      sessionId(other.sessionId),
-      headerValue1(other.headerValue1),
-      errorType(other.errorType),
-      errorCode(other.errorCode),
-      replyStatus(other.replyStatus),
-      version(other.version)
-{
-}
-
-SessionLearnedInfoRecordBase& SessionLearnedInfoRecordBase::operator=(const SessionLearnedInfoRecordBase& other)
-{
-    if (this == &other) return *this;
-    ClearEntries();
-    componentPath = other.componentPath;
-    headerValue2 = other.headerValue2;
-    sessionNumber = other.sessionNumber;
-    sessionId = other.sessionId;
-    headerValue1 = other.headerValue1;
-    errorType = other.errorType;
-    errorCode = other.errorCode;
-    replyStatus = other.replyStatus;
-    version = other.version;
-    return *this;
-}
-
 void SessionLearnedInfoRecordBase::Clear()
 {
     headerValue2 = 0;

@@ -90,41 +90,6 @@ int OpenFlowSwitchSessionPeersLearnedInfoRecord::Decode(uint8_t* entry, size_t l
     return static_cast<int>(at);
 }
 
-OpenFlowSwitchOFChannelLearnedInfoRecord::OpenFlowSwitchOFChannelLearnedInfoRecord(
-    const OpenFlowSwitchOFChannelLearnedInfoRecord& other)
-{
-    CopyFields(other);
-}
-
-OpenFlowSwitchOFChannelLearnedInfoRecord& OpenFlowSwitchOFChannelLearnedInfoRecord::operator=(
-    const OpenFlowSwitchOFChannelLearnedInfoRecord& other)
-{
-    if (this != &other) CopyFields(other);
-    return *this;
-}
-
-void OpenFlowSwitchOFChannelLearnedInfoRecord::CopyFields(const OpenFlowSwitchOFChannelLearnedInfoRecord& o)
-{
-    ports = CopyOwned(o.ports);
-    peers = CopyOwned(o.peers);
-    componentPath = o.componentPath;
-    sessionId = o.sessionId;
-    featureValue2 = o.featureValue2;
-    featureByte = o.featureByte;
-    capabilities = o.capabilities;
-    actions = o.actions;
-    featureValue1 = o.featureValue1;
-    sessionNumber = o.sessionNumber;
-    fragmentHandling = o.fragmentHandling;
-    errorPresent = o.errorPresent;
-    errorType = o.errorType;
-    errorCode = o.errorCode;
-    featureValue3 = o.featureValue3;
-    peerOrigin = o.peerOrigin;
-    version = o.version;
-    switchId = o.switchId;
-}
-
 void OpenFlowSwitchOFChannelLearnedInfoRecord::Clear()
 {
     const EmProto_EComponentId path = componentPath;
@@ -230,17 +195,6 @@ int SwitchHostSimulationLearnedInfoRecord::Decode(uint8_t* data, size_t length)
         hops.push_back(std::move(hop));
     }
     return static_cast<int>(at);
-}
-
-SwitchHostSimulationLearnedInfoMessage& SwitchHostSimulationLearnedInfoMessage::operator=(
-    const SwitchHostSimulationLearnedInfoMessage& other)
-{
-    if (this != &other) {
-        carriedValue = other.carriedValue;
-        lastHostValue = other.lastHostValue;
-        results.clear();
-    }
-    return *this;
 }
 
 int SwitchHostSimulationLearnedInfoMessage::Decode(uint8_t* data, size_t length)

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <tuple>
 
+#include "eConfigFields.h"
 #include "eOSPFBierTlv.h"
 #include "eOSPFEngineWords.h"
 #include "eOSPFLSDBInterface.h"
@@ -93,11 +94,7 @@ ERange::ELocalRouteRange(const ELocalRouteRange& o)
 
 ERange& ERange::operator=(const ELocalRouteRange& other)
 {
-    if (this != &other) {
-        ELocalRouteRange copyOf(other);
-        Swap(copyOf);
-    }
-    return *this;
+    return EmProto_eHal::CopyAndSwap(*this, other);
 }
 
 ERange::~ELocalRouteRange() = default;

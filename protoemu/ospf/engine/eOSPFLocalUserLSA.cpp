@@ -3,6 +3,7 @@
 #include <tuple>
 #include <utility>
 
+#include "eConfigFields.h"
 #include "eOSPFLSDBInterface.h"
 
 using ELocal = EOSPFLSDBInterface::ELocalUserLSA;
@@ -45,11 +46,7 @@ ELocal::ELocalUserLSA(const ELocalUserLSA& other)
 
 ELocal& ELocal::operator=(const ELocalUserLSA& other)
 {
-    if (this != &other) {
-        ELocalUserLSA copyOf(other);
-        Swap(copyOf);
-    }
-    return *this;
+    return EmProto_eHal::CopyAndSwap(*this, other);
 }
 
 ELocal::~ELocalUserLSA() = default;

@@ -1047,6 +1047,19 @@ C& AssignRows(C& to, const C& from)
     return to;
 }
 
+// Assignment by the rows a copy takes, then the class's `adopt` (which
+// names, numbers and parents the parts it embeds); nothing on
+// self-assignment.
+template <class C>
+C& AssignRows(C& to, const C& from, void (C::*adopt)())
+{
+    if (&to != &from) {
+        C::Fields().Assign(to, from);
+        (to.*adopt)();
+    }
+    return to;
+}
+
 // Assignment by copy and swap; nothing on self-assignment.
 template <class C>
 C& CopyAndSwap(C& to, const C& from)

@@ -69,11 +69,7 @@ public:
     }
     ConfigOpenFlowSwitchTable& operator=(const ConfigOpenFlowSwitchTable& other)
     {
-        if (this != &other) {
-            Fields().Assign(*this, other);
-            FitMetadata();
-        }
-        return *this;
+        return EmProto_eHal::AssignRows(*this, other, &ConfigOpenFlowSwitchTable::FitMetadata);
     }
     ~ConfigOpenFlowSwitchTable() override = default;
 

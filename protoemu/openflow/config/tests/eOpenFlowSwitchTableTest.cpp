@@ -267,3 +267,28 @@ TEST(OpenFlowTableGolden, ResetAsCaptured)
     out += ArchiveAndListing("reset", t);
     ExpectGolden("SwitchTableReset.txt", out);
 }
+
+TEST(OpenFlowSwitchTable, AnAssignmentTakesEveryFieldAndFitsTheMasks)
+{
+    const Table source = TableFields();
+    Table target;
+    EXPECT_TRUE(Edit(target, Table::kFieldMetadataMatch, BlobToken("\x01\x02")));
+    target.SetName("other");
+    target = source;
+    EXPECT_EQ(ArchiveText(target), ArchiveText(source));
+    EXPECT_EQ(ArchiveText(target), ArchiveText(Table(source)));
+
+    // Masks a reset emptied come out eight bytes long, as in a copy.
+    Table emptied = TableFields();
+    emptied.Reset();
+    Table assigned = TableFields();
+    assigned = emptied;
+    EXPECT_EQ(Bytes(assigned.GetMetadataMatch()), std::vector<uint8_t>(8, 0));
+    EXPECT_EQ(Bytes(assigned.GetMetadataWrite()), std::vector<uint8_t>(8, 0));
+    EXPECT_EQ(ArchiveText(assigned), ArchiveText(Table(emptied)));
+
+    // A self-assignment keeps the empty masks.
+    const Table& same = emptied;
+    emptied = same;
+    EXPECT_EQ(emptied.GetMetadataMatch().GetSize(), 0u);
+}

@@ -359,3 +359,33 @@ TEST(OpenFlowTableModParam, ArchiveForm)
 
 using TableClasses = testing::Types<CTable, CParam>;
 INSTANTIATE_TYPED_TEST_SUITE_P(OpenFlowControllerTable, ConfigFieldsSuite, TableClasses);
+
+TEST(OpenFlowControllerTable, AnAssignmentTakesEveryFieldAndFitsTheMasks)
+{
+    CTable source = ControllerTableFields();
+    source.AddFlowRange(ConfigOpenFlowControllerTableFlowRange());
+    CTable target;
+    target.SetMetadataWrite(TableBlob({1, 2}));
+    target.AddFlowRange(ConfigOpenFlowControllerTableFlowRange());
+    target.AddFlowRange(ConfigOpenFlowControllerTableFlowRange());
+    target = source;
+    EXPECT_EQ(ArchiveText(target), ArchiveText(source));
+    EXPECT_EQ(ArchiveText(target), ArchiveText(CTable(source)));
+    EXPECT_EQ(target.GetFlowRanges().GetCount(), source.GetFlowRanges().GetCount());
+    EXPECT_EQ(target.GetFlowRanges().GetParent(), &target);
+
+    // A new table over a filled one.
+    const CTable fresh;
+    CTable assigned = ControllerTableFields();
+    assigned = fresh;
+    EXPECT_EQ(ArchiveText(assigned), ArchiveText(fresh));
+    EXPECT_EQ(assigned.GetMetadataMatch().GetSize(), 8u);
+    EXPECT_EQ(assigned.GetFlowRanges().GetCount(), 0u);
+
+    // A self-assignment keeps the object as it was.
+    const std::string before = ArchiveText(source);
+    const CTable& same = source;
+    source = same;
+    EXPECT_EQ(ArchiveText(source), before);
+    EXPECT_EQ(source.GetFlowRanges().GetCount(), 2u);
+}

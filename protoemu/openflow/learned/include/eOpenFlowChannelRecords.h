@@ -97,19 +97,16 @@ class OpenFlowOFTopologyLearnedInfoMessage : public OFStateMessageBase {
 public:
     OpenFlowOFTopologyLearnedInfoMessage() = default;
     // The header flag alone: indices 0, no links.
-    OpenFlowOFTopologyLearnedInfoMessage(const OpenFlowOFTopologyLearnedInfoMessage& other)
-        : OFStateMessageBase(other)
-    {
-    }
+    OpenFlowOFTopologyLearnedInfoMessage(const OpenFlowOFTopologyLearnedInfoMessage& other) = default;
     // The header flag; the links emptied, the indices kept.
-    OpenFlowOFTopologyLearnedInfoMessage& operator=(const OpenFlowOFTopologyLearnedInfoMessage& other);
+    OpenFlowOFTopologyLearnedInfoMessage& operator=(const OpenFlowOFTopologyLearnedInfoMessage& other) = default;
 
     // The header and its count of links, appended; 0 after an exception,
     // every link dropped.
     int Decode(uint8_t* payload, size_t length) override;
     void Clear() override;
 
-    std::list<OpenFlowOFTopologyLearnedInfoRecord> links;
+    DroppedOnCopy<std::list<OpenFlowOFTopologyLearnedInfoRecord>> links;
 };
 
 class OpenFlowAuxConnectionLearnedInfoRecord {
@@ -275,24 +272,13 @@ public:
     // Session number, then the second and first halves of the session
     // identifier's eight bytes as received.
     using ChannelKey = std::tuple<uint32_t, uint32_t, uint32_t>;
-    using Channels = std::map<ChannelKey, std::unique_ptr<Record>>;
+    using Channels = OwnedMap<ChannelKey, Record>;
 
     OFChannelMessage() = default;
     // The header flag, as for the topology message, and copies of the
     // channel records, which the copy owns.
-    OFChannelMessage(const OFChannelMessage& other) : OFStateMessageBase(other)
-    {
-        for (const auto& [key, record] : other.channels) channels.emplace(key, std::make_unique<Record>(*record));
-    }
-    OFChannelMessage& operator=(const OFChannelMessage& other)
-    {
-        if (this != &other) {
-            OFChannelMessage copy(other);
-            OFStateMessageBase::operator=(other);
-            channels.swap(copy.channels);
-        }
-        return *this;
-    }
+    OFChannelMessage(const OFChannelMessage& other) = default;
+    OFChannelMessage& operator=(const OFChannelMessage& other) = default;
 
     // A first part makes a channel (a key already held keeps its record);
     // a continuation completes the held channel, or is read and dropped

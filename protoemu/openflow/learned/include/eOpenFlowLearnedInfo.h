@@ -139,9 +139,44 @@ public:
         for (const auto& e : other) this->push_back(std::make_unique<T>(*e));
     }
     OwnedList(OwnedList&& other) noexcept = default;
-    OwnedList& operator=(const OwnedList& other) { return *this = OwnedList(other); }
+    // A self-assignment keeps the records.
+    OwnedList& operator=(const OwnedList& other) { return this == &other ? *this : *this = OwnedList(other); }
     OwnedList& operator=(OwnedList&& other) noexcept = default;
     ~OwnedList() = default;
+};
+
+// What a copy of its holder does not take: a copy starts empty, an
+// assignment empties the target's (a self-assignment keeps it). The
+// records a message or a session decoded, which its copies leave behind.
+template <class T>
+class DroppedOnCopy : public T {
+public:
+    DroppedOnCopy() = default;
+    DroppedOnCopy(const DroppedOnCopy&) : T() {}
+    DroppedOnCopy& operator=(const DroppedOnCopy& other)
+    {
+        if (this != &other) this->clear();
+        return *this;
+    }
+    ~DroppedOnCopy() = default;
+};
+
+// The records a message owns by key; a copy holds copies of them.
+template <class K, class T>
+class OwnedMap : public std::map<K, std::unique_ptr<T>> {
+    using Base = std::map<K, std::unique_ptr<T>>;
+
+public:
+    OwnedMap() = default;
+    OwnedMap(const OwnedMap& other) : Base()
+    {
+        for (const auto& [key, e] : other) this->emplace(key, std::make_unique<T>(*e));
+    }
+    OwnedMap(OwnedMap&& other) noexcept = default;
+    // A self-assignment keeps the records.
+    OwnedMap& operator=(const OwnedMap& other) { return this == &other ? *this : *this = OwnedMap(other); }
+    OwnedMap& operator=(OwnedMap&& other) noexcept = default;
+    ~OwnedMap() = default;
 };
 
 // A copy of a list of sub-records.
@@ -178,9 +213,9 @@ public:
 
     SessionLearnedInfoRecordBase() = default;
     // The path and every field; the copy has no entries.
-    SessionLearnedInfoRecordBase(const SessionLearnedInfoRecordBase& other);
+    SessionLearnedInfoRecordBase(const SessionLearnedInfoRecordBase& other) = default;
     // Releases the entries the target held.
-    SessionLearnedInfoRecordBase& operator=(const SessionLearnedInfoRecordBase& other);
+    SessionLearnedInfoRecordBase& operator=(const SessionLearnedInfoRecordBase& other) = default;
     ~SessionLearnedInfoRecordBase() override = default;
 
     // Every number 0, version 1, no entries; the path stays.
@@ -202,7 +237,7 @@ public:
     std::string GetErrorTypeText() const;
     std::string GetErrorCodeText() const;
 
-    std::list<std::unique_ptr<LearnedInfoRecordBase>> entries;
+    DroppedOnCopy<std::list<std::unique_ptr<LearnedInfoRecordBase>>> entries;
     EmProto_EComponentId componentPath;
     uint32_t headerValue2 = 0;
     uint32_t sessionNumber = 0;

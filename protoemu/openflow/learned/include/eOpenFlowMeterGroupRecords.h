@@ -210,13 +210,9 @@ template <class Entry, const StatSessionLayout& Layout, int (*DecodeOne)(Entry&,
 class MergedStatSessionRecord : public StatSessionRecord<Entry, Layout> {
 public:
     MergedStatSessionRecord() = default;
-    // A copy starts with an empty index.
-    MergedStatSessionRecord(const MergedStatSessionRecord& o) : StatSessionRecord<Entry, Layout>(o) {}
-    MergedStatSessionRecord& operator=(const MergedStatSessionRecord& o)
-    {
-        StatSessionRecord<Entry, Layout>::operator=(o);
-        return *this;
-    }
+    // A copy starts with an empty index; an assignment empties it.
+    MergedStatSessionRecord(const MergedStatSessionRecord& o) = default;
+    MergedStatSessionRecord& operator=(const MergedStatSessionRecord& o) = default;
 
     int Decode(uint8_t* data, size_t length, const EmProto_EComponentId& path, const uint8_t* descriptor)
     {
@@ -246,7 +242,7 @@ public:
         StatSessionRecord<Entry, Layout>::ClearEntries();
     }
 
-    std::map<uint32_t, Entry*> entryIndex;
+    DroppedOnCopy<std::map<uint32_t, Entry*>> entryIndex;
 
 private:
     void File(std::unique_ptr<Entry> entry)

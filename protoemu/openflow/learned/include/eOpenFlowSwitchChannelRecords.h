@@ -64,8 +64,8 @@ public:
     static constexpr size_t kFeaturesSize = 40;
 
     OpenFlowSwitchOFChannelLearnedInfoRecord() = default;
-    OpenFlowSwitchOFChannelLearnedInfoRecord(const OpenFlowSwitchOFChannelLearnedInfoRecord& other);
-    OpenFlowSwitchOFChannelLearnedInfoRecord& operator=(const OpenFlowSwitchOFChannelLearnedInfoRecord& other);
+    OpenFlowSwitchOFChannelLearnedInfoRecord(const OpenFlowSwitchOFChannelLearnedInfoRecord& other) = default;
+    OpenFlowSwitchOFChannelLearnedInfoRecord& operator=(const OpenFlowSwitchOFChannelLearnedInfoRecord& other) = default;
     virtual ~OpenFlowSwitchOFChannelLearnedInfoRecord() = default;
 
     // The data after a (converted) channel block: the features block of a
@@ -89,8 +89,8 @@ public:
     static std::string ErrorTypeText13(uint16_t type);
     static std::string ErrorCodeText13(uint16_t type, uint16_t code);
 
-    std::list<std::unique_ptr<OpenFlowSwitchPortsLearnedInfoRecord>> ports;
-    std::list<std::unique_ptr<OpenFlowSwitchSessionPeersLearnedInfoRecord>> peers;
+    OwnedList<OpenFlowSwitchPortsLearnedInfoRecord> ports;
+    OwnedList<OpenFlowSwitchSessionPeersLearnedInfoRecord> peers;
     EmProto_EComponentId componentPath;
     uint64_t sessionId = 0;
     uint32_t featureValue2 = 0;
@@ -109,7 +109,6 @@ public:
     uint64_t switchId = 0;
 
 private:
-    void CopyFields(const OpenFlowSwitchOFChannelLearnedInfoRecord& other);
     void AddPeer(std::unique_ptr<OpenFlowSwitchSessionPeersLearnedInfoRecord> peer);
 };
 
@@ -163,12 +162,9 @@ class SwitchHostSimulationLearnedInfoMessage {
 public:
     SwitchHostSimulationLearnedInfoMessage() = default;
     // The two values; the copy holds no results.
-    SwitchHostSimulationLearnedInfoMessage(const SwitchHostSimulationLearnedInfoMessage& other)
-        : carriedValue(other.carriedValue), lastHostValue(other.lastHostValue)
-    {
-    }
+    SwitchHostSimulationLearnedInfoMessage(const SwitchHostSimulationLearnedInfoMessage& other) = default;
     // The two values; the target's results are released.
-    SwitchHostSimulationLearnedInfoMessage& operator=(const SwitchHostSimulationLearnedInfoMessage& other);
+    SwitchHostSimulationLearnedInfoMessage& operator=(const SwitchHostSimulationLearnedInfoMessage& other) = default;
     virtual ~SwitchHostSimulationLearnedInfoMessage() = default;
 
     // One result (no reply header precedes it), appended: the bytes it
@@ -179,7 +175,7 @@ public:
 
     uint32_t carriedValue = 0;
     uint32_t lastHostValue = 0;
-    std::list<std::unique_ptr<SwitchHostSimulationLearnedInfoRecord>> results;
+    DroppedOnCopy<std::list<std::unique_ptr<SwitchHostSimulationLearnedInfoRecord>>> results;
 };
 
 }  // namespace OpenFlow

@@ -940,3 +940,47 @@ TEST(RouteRangeObject, SwapGolden)
     EXPECT_NE(lsas[4], nullptr);
     EXPECT_EQ(b.range.GetCount(), 3u);
 }
+
+// An assignment of a local object or a route range leaves a copy that owns
+// its LSAs (the current one among them); a self-assignment keeps them.
+TEST(RouteRangeObject, AssignmentGolden)
+{
+    ERange a(Id("1.1.1.1"), RouteRange("10.0.0.0", 24, 3, EOSPFRouteRange::kOriginSummary), 5);
+    ERange b(Id("2.2.2.2"), RouteRange("20.0.0.0", 16, 2, EOSPFRouteRange::kOriginExternalType1), 9);
+    b.firstOpaqueInstance = 4;
+    b.firstPrefix = 7;
+    b.prefixLength = 16;
+    b.opaqueCount = 2;
+    b.srOn = true;
+    b.extPrefixLsa = std::make_unique<EOSPFLSAOpaqueArea>();
+    const auto own = [](const ERange& r) {
+        return std::vector<uint64_t>{r.advertisingRouter, r.range.GetCount(), r.installTime,
+                                     static_cast<uint64_t>(r.firstOpaqueInstance), r.firstPrefix, r.prefixLength,
+                                     static_cast<uint64_t>(r.opaqueCount), r.bierOn, r.srOn,
+                                     r.summaryLsa != nullptr, r.externalLsa != nullptr, r.nssaLsa != nullptr,
+                                     r.extPrefixLsa != nullptr, r.current != nullptr};
+    };
+    a = b;
+    EXPECT_EQ(own(a), own(b));
+    EXPECT_NE(a.current, b.current);
+    EXPECT_TRUE(a.current == a.summaryLsa.get() || a.current == a.externalLsa.get() || a.current == a.nssaLsa.get());
+    EXPECT_NE(a.extPrefixLsa.get(), b.extPrefixLsa.get());
+
+    const auto before = own(a);
+    const void* current = a.current;
+    const void* prefix = a.extPrefixLsa.get();
+    const ERange& same = a;
+    a = same;
+    EXPECT_EQ(own(a), before);
+    EXPECT_EQ(a.current, current);
+    EXPECT_EQ(a.extPrefixLsa.get(), prefix);
+
+    ELocal local;
+    local.sequence = 3;
+    local.tracking = std::make_unique<EOSPFLSDBInterface::ETrackingInfo>();
+    const void* tracking = local.tracking.get();
+    const ELocal& itself = local;
+    local = itself;
+    EXPECT_EQ(local.sequence, 3u);
+    EXPECT_EQ(local.tracking.get(), tracking);
+}
