@@ -13,44 +13,44 @@ constexpr int kExpectedLspRearmMs = 1000;
 
 }  // namespace
 
-void EISISLinkStateDB::AddExpectedLsp(const EIsisLspId& id, uint32_t sequenceNumber, uint16_t remainingLifetime)
+void EIsisRestartProcess::AddExpectedLsp(const EIsisLspId& id, uint32_t sequenceNumber, uint16_t remainingLifetime)
 {
     EmProto_EAutoLock held(restartSync.expectedLspLock);
     // A second announcement keeps the first one's expiry.
     if (restartSync.IsExpected(id)) return;
     // An LSP already here is not waited for, unless it is one of the
     // router's own systems': their copies must come back from the network.
-    if (!HasLsp(id, false) && FindLsp(id, false) != lspStore.lspList.end()) return;
+    if (!db.HasLsp(id, false) && db.FindLsp(id, false) != db.lspStore.lspList.end()) return;
     const uint32_t due = static_cast<uint32_t>(EGetTickCount()) + static_cast<uint32_t>(remainingLifetime) * 1000u;
     restartSync.Expect(id, sequenceNumber, due);
-    if (IsLogLevelEnabled(kTraceExpected)) {
+    if (db.IsLogLevelEnabled(kTraceExpected)) {
         std::ostringstream text;
         text << " Adding LSPID :  " << id.ToHexString() << " into Expected LSP Table" << "\n";
-        Log(kTraceExpected, text);
+        db.Log(kTraceExpected, text);
     }
 }
 
-void EISISLinkStateDB::DeleteExpectedLsp(const EIsisLspId& id)
+void EIsisRestartProcess::DeleteExpectedLsp(const EIsisLspId& id)
 {
     EmProto_EAutoLock held(restartSync.expectedLspLock);
     if (!restartSync.Forget(id)) return;
-    if (IsLogLevelEnabled(kTraceExpected)) {
+    if (db.IsLogLevelEnabled(kTraceExpected)) {
         std::ostringstream text;
         text << " Deleting LSPID :  " << id.ToHexString() << " from  Expected LSP Table" << "\n";
-        Log(kTraceExpected, text);
+        db.Log(kTraceExpected, text);
     }
 }
 
-void EISISLinkStateDB::ExpectedLspTimerExpiry()
+void EIsisRestartProcess::ExpectedLspTimerExpiry()
 {
     {
         EmProto_EAutoLock held(restartSync.expectedLspLock);
         restartSync.ForgetDue(static_cast<uint32_t>(EGetTickCount()));
     }
-    StartTimer(expectedLspTimer, kTimerExpectedLsp, kExpectedLspRearmMs, nullptr, 1);
+    db.StartTimer(expectedLspTimer, EISISLinkStateDB::kTimerExpectedLsp, kExpectedLspRearmMs, nullptr, 1);
 }
 
-void EISISLinkStateDB::ClearExpectedLsps()
+void EIsisRestartProcess::ClearExpectedLsps()
 {
     EmProto_EAutoLock held(restartSync.expectedLspLock);
     restartSync.ForgetAll();
