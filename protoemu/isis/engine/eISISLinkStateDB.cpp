@@ -68,6 +68,26 @@ EISISLinkStateDB::EISISLinkStateDB(ELSProtocolHandler* handler_, EPort* port_, v
     Construct();
 }
 
+EIsisDatabaseView ViewOf(EISISLinkStateDB& database)
+{
+    return EIsisDatabaseView{database,
+                             database,
+                             database,
+                             database,
+                             database,
+                             database,
+                             database.handler,
+                             database.componentId,
+                             database,
+                             database.level,
+                             database.emulationMode,
+                             database.ownSystemId,
+                             database.stateMachines,
+                             database.spbInstance,
+                             database.spbPortData,
+                             database.spbEctAlgorithms};
+}
+
 EmProto_EComponentId EISISLinkStateDB::GetRouterPath() const
 {
     std::vector<uint32_t> ids;

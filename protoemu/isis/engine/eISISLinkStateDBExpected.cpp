@@ -4,7 +4,8 @@
 // synchronised only once the table is empty.
 #include <sstream>
 
-#include "eISISLinkStateDB.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisRestartProcess.h"
 
 namespace {
 
@@ -20,13 +21,13 @@ void EIsisRestartProcess::AddExpectedLsp(const EIsisLspId& id, uint32_t sequence
     if (restartSync.IsExpected(id)) return;
     // An LSP already here is not waited for, unless it is one of the
     // router's own systems': their copies must come back from the network.
-    if (!db.HasLsp(id, false) && db.FindLsp(id, false) != db.lspStore.lspList.end()) return;
+    if (!ViewOf(db).store.HasLsp(id, false) && ViewOf(db).store.FindLsp(id, false) != ViewOf(db).store.lspStore.lspList.end()) return;
     const uint32_t due = static_cast<uint32_t>(EGetTickCount()) + static_cast<uint32_t>(remainingLifetime) * 1000u;
     restartSync.Expect(id, sequenceNumber, due);
-    if (db.IsLogLevelEnabled(kTraceExpected)) {
+    if (ViewOf(db).traces.IsLogLevelEnabled(kTraceExpected)) {
         std::ostringstream text;
         text << " Adding LSPID :  " << id.ToHexString() << " into Expected LSP Table" << "\n";
-        db.Log(kTraceExpected, text);
+        ViewOf(db).traces.Log(kTraceExpected, text);
     }
 }
 
@@ -34,10 +35,10 @@ void EIsisRestartProcess::DeleteExpectedLsp(const EIsisLspId& id)
 {
     EmProto_EAutoLock held(restartSync.expectedLspLock);
     if (!restartSync.Forget(id)) return;
-    if (db.IsLogLevelEnabled(kTraceExpected)) {
+    if (ViewOf(db).traces.IsLogLevelEnabled(kTraceExpected)) {
         std::ostringstream text;
         text << " Deleting LSPID :  " << id.ToHexString() << " from  Expected LSP Table" << "\n";
-        db.Log(kTraceExpected, text);
+        ViewOf(db).traces.Log(kTraceExpected, text);
     }
 }
 
@@ -47,7 +48,7 @@ void EIsisRestartProcess::ExpectedLspTimerExpiry()
         EmProto_EAutoLock held(restartSync.expectedLspLock);
         restartSync.ForgetDue(static_cast<uint32_t>(EGetTickCount()));
     }
-    db.StartTimer(expectedLspTimer, EISISLinkStateDB::kTimerExpectedLsp, kExpectedLspRearmMs, nullptr, 1);
+    ViewOf(db).timers.StartTimer(expectedLspTimer, EIsisEventDispatch::kTimerExpectedLsp, kExpectedLspRearmMs, nullptr, 1);
 }
 
 void EIsisRestartProcess::ClearExpectedLsps()

@@ -8,19 +8,24 @@
 //
 // The database is made of parts, each a base class in a header of its own
 // with the state only it uses, reaching the rest through the database:
+// eIsisRouterSettings.h, eIsisStoredLsps.h (the store and its timers), eIsisRestartProcess.h,
+// eIsisDatabaseTraces.h, eIsisEventDispatch.h, eIsisOwnLspAssembly.h,
 // eIsisSimulatedTopologies.h, eIsisLayer2Content.h, eIsisBgpLsReports.h,
 // eIsisNetworkRanges.h, eIsisRouteRanges.h, eIsisCustomTlvs.h,
 // eIsisNeighbours.h, eIsisSrv6Items.h, eIsisInterfaceAddresses.h,
 // eIsisConfiguredContent.h, eIsisOwnPdus.h, eIsisSnps.h, eIsisReception.h,
 // eIsisLearnedLabels.h and eIsisOperations.h (one part calls another through
-// the database as well).
+// the database as well). What stays here is shared by several parts: the
+// router's settings, the engines and their circuit tables, the layer-2
+// state, and the calls the test harness replaces.
 //
 // Threads: one event at a time arrives through ProcessEvent on a dispatcher
 // thread of the handler's event generator; the engines call back into the
 // database from that same delivery, so the stores and queues carry no lock.
-// lsdbLock guards what the handler's report threads read (hostNames,
-// processedLspContents and the layer-2 tables); it is not re-entrant. Lock
-// order: restartSync.t3Lock before floodLock.
+// The locks belong to the parts whose state they guard: lsdbLock
+// (eIsisStoredLsps.h) guards what the handler's report threads read;
+// restartSync's locks and floodLock are the restart process's
+// (eIsisRestartProcess.h). Lock order: restartSync.t3Lock before floodLock.
 #pragma once
 
 #include <array>
@@ -72,6 +77,8 @@
 #include "eIsisStoredLsps.h"
 #include "eIsisEventDispatch.h"
 #include "eIsisDatabaseTraces.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisRouterSettings.h"
 #include "eIsisOwnLspAssembly.h"
 #include "eIsisCircuitNeighborRecord.h"
 #include "eIsisRouteRanges.h"
@@ -90,98 +97,21 @@ class EmProto_EStatList;
 class EmProto_ETrace;
 class OvOSSendRecvThread;
 class EISISRouter;
-class EISISRouterCustomTLVs;
 class EISISServer;
-class EISISNetworkTopologyNode;
-class EISISL3NetworkTopologyLinkNodeData;
-class EISISNetworkTopologyNodeData;
-class EISISL2NetworkTopologyData;
-class EISISL2NodeTopologyRange;
-class EISISL2NodeInterestedVLANRange;
-class EISISSPBNetworkTopologyData;
-class EISISNetworkTopology;
-class EISISNetworkTopologyLinkNode;
-class EISISClvMTAwareCapability;
-class EmProto_EMACAddress;
-class EISISUnicastMacRange;
-class EISISMulticastMacRange;
-class EISISGroupRange;
-class EISISL2InterestedVLANRanges;
 class EISISStateMachine;
 class IsisRouterStatsNode;
-class EISISSRv6AdjSID;
-class EISISRouterFlexAlgo;
-class EISISInterfaceFlexAlgoApps;
-class EISISSRv6LocatorEntry;
-class EEventDataCommand;
-class EEventDataISIS;
-class EEventDataISISInterface;
-class EEventDataBFDLinkDown;
-class EEventDataEventScheduler;
 class EEventDataSendResponseToNSM;
-class EEventDataLSDBClientRegisterEvent;
-class EEventSRLabelRequest;
-class EGenericTlvField;
-class EISISL2TopologyRanges;
-class EISISSPBTopologyRanges;
-class ELSInterface;
-class EISISInterface;
-class EISISRouteRange;
-class EISISSRMappingServer;
-class EISISBierSubDomain;
-class EISISNSMMessageHandler;
-class EISISNetworkTopology;
-class EISISNetworkTopologyLinkNode;
-class EISISNetworkTopologyRtrLink;
-class EISISL3NetworkTopologyLinkNodeData;
-class EISISL3NetworkTopologyNodeData;
-// Simulated topologies: the topology data of layer 3 and the SR labels reported to NSM.
-class EISISL3NetworkTopologyData;
-struct EISISSRPrefixEntry;
-struct LinkIsReachClvs;
-struct LinkAddressClvs;
-struct SimulatedLinkSide;
-struct SimulatedLinkOwner;
-struct ov_bgp_ls_info_context;
-
-// Own fragments and the tickets by which callers own their CLVs are named
-// in eIsisOwnLspFwd.h, defined in eISISOwnLsp.h.
 // The records by which the database remembers which CLVs carry which
-// configured or learned thing.
+// configured thing, and the layer-2 state (eISISLayer2State.h).
 struct InterfaceAddressRecord;
-struct InterfaceAddressItem;
-struct RouteRangeRecord;
-struct RouteRangeSlice;
 struct NetworkRangeRecord;
-struct L2RangeRecord;
-struct L2RangeItem;
 struct SpbInstanceRecord;
-struct GridNeighborAccumulator;
-struct GridAddressAccumulator;
-class EIsisGrid;
-class EISISL2Grid;
-class EISISSPBMNetworkRange;
-class EISISSPBMNodeTopologyRange;
-class EISISSPBBaseVIDRange;
-class EISISSPBISidRanges;
-class EISISSPBNodeBaseVIDRange;
-// Layer-2 and simulated-topology state (eISISLayer2State.h).
 struct DCETopologyState;
 struct TRILLState;
-struct L2NicknameEntry;
-struct RBridgeEntry;
-struct TopologyRecord;
-
-// Prefixes ordered by address, then prefix length.
-struct EIsisMaskedAddressLess {
-    bool operator()(const EmProto_EIPMaskedAddress& a, const EmProto_EIPMaskedAddress& b) const
-    {
-        if (a < b || b < a) return a < b;
-        return a.GetPrefixLength() < b.GetPrefixLength();
-    }
-};
 
 class EISISLinkStateDB : public EEventListener,
+                         public EIsisDatabaseTimers,
+                         public EIsisRouterSettings,
                          public EIsisStoredLsps,
                          public EIsisRestartProcess,
                          public EIsisDatabaseTraces,
@@ -230,9 +160,9 @@ public:
     // --- timers -----------------------------------------------------------------
     // Arms a timer that posts event 8 with `kind` as its value after `ms`;
     // the handle is filled. Virtual: the test harness keeps timers itself.
-    virtual void StartTimer(EEventIsValidObject*& handle, uint32_t kind, int ms, EEventData* data,
-                            int32_t priority);
-    virtual void CancelTimer(EEventIsValidObject*& handle);
+    void StartTimer(EEventIsValidObject*& handle, uint32_t kind, int ms, EEventData* data,
+                    int32_t priority) override;
+    void CancelTimer(EEventIsValidObject*& handle) override;
     void CancelAllTimers();
     // Lets every engine go: each cancels its timers and forgets the
     // database (an engine still held elsewhere outlives it safely).
@@ -307,43 +237,8 @@ public:
 
 
     // --- members -------------------------------------------------------------------
-    bool srEnabled = false;
-    std::vector<uint32_t> srAlgorithms;
-    std::vector<uint8_t> srAlgorithmBytes;
-    uint32_t srAlgorithmCount = 0;
-    bool adjSidEnabled = false;
-    uint32_t adjSidValue = 9001;  // a 20-bit label with the V flag, else an index
-    bool adjSidBFlag = false;
-    bool adjSidVFlag = false;
-    bool adjSidLFlag = false;
-    bool adjSidSFlag = false;
-    bool adjSidPFlag = false;
-    uint32_t adjSidWeight = 0;
-    bool srv6Enabled = false;
     // Prepared at construction; the CLVs placed in the LSPs are built anew.
     EISISClvRouterCapability routerCapability;
-    int32_t firstInterfaceNetworkType = 0;
-    // The last BGP-LS request, which unsolicited exports answer to, and the
-    // list the link export is handed.
-    EIsisBgpLsExport bgpLsExport;
-    EmProto_EIPAddress linkIpv4AddressA;
-    EmProto_EIPAddress linkIpv6AddressA;
-    EmProto_EIPAddress linkIpv4AddressB;
-    EmProto_EIPAddress linkIpv6AddressB;
-    EmProto_EIPAddress linkIpv6AddressC;
-    int32_t linkIpv4PrefixLength = 0;
-    int32_t linkIpv6PrefixLength = 0;
-    EIsisPseudonodeId lastNeighborId;
-    std::map<EmProto_EComponentId, EmProto_EIPMaskedAddress> routeRangeFirstRoutes;
-    std::map<EmProto_EComponentId, uint32_t> routeRangeCounts;
-    std::map<EmProto_EComponentId, uint32_t> routeRangeIPv4Steps;
-    std::map<EmProto_EComponentId, EmProto_EBlob> routeRangeIPv6Steps;
-    std::map<EmProto_EComponentId, EIsisClvHandle*> ipv4BindingHandles;
-    std::map<EmProto_EComponentId, EIsisClvHandle*> ipv6BindingHandles;
-    std::map<EmProto_EComponentId, EIsisClvHandle*> mtIpv6BindingHandles;
-    std::map<EmProto_EComponentId, EIsisClvHandle*> bierIpv4PrefixHandles;
-    std::map<EmProto_EComponentId, EIsisClvHandle*> bierIpv6PrefixHandles;
-    std::map<EmProto_EComponentId, EIsisClvHandle*> bierMtIpv6PrefixHandles;
     std::list<EIsisClvHandle*> mtClvHandles;
     std::vector<boost::shared_ptr<EISISStateMachine>> stateMachines;
     uint32_t clvSearchStamp = 0;
@@ -368,22 +263,9 @@ public:
     OvOSSendRecvThread* sendRecvThread;
     ELSProtocolHandler* handler;
     EmProto_EComponentId componentId;
-    bool wideMetrics = false;
-    bool teEnabled = false;
-    EmProto_EBlob teRouterId;
     EIsisRouterId ownSystemId;
     EmProto_EBlob scratchBlob;
     int32_t level;
-    int32_t routerIsType = 0;
-    bool attachedBit = true;
-    bool partitionRepairBit = false;
-    bool overloadBit = false;
-    bool teRouterIdRoute = true;
-    int32_t l1AuthType = 0;
-    int32_t l2AuthType = 0;
-    std::string l1AuthKey;
-    std::string l2AuthKey;
-    EmProto_EComponentId firstInterfaceId;
     // The router's statistics node of the level, kept while the port's
     // IS-IS node is; routerStatsEnabled says it exists.
     bool routerStatsEnabled = false;
@@ -401,24 +283,7 @@ public:
     std::vector<uint16_t> receivedTopologies;
     std::vector<uint16_t> commonTopologies;
     std::vector<uint16_t> previousCommonTopologies;
-    // The Adj-SID F flag from the first interface: given, or by family.
-    bool adjSidFFlagOverride = false;
-    bool adjSidFFlagValue = false;
     int32_t dutIpv6MtState = 1;
-    // Learned-information labels of SR indexes come from the SRGB of the
-    // neighbour (set) or of each LSP's originator.
-    bool useNeighborSrgb = true;
-    uint8_t maxAreaAddresses = 0;
-    uint8_t emulationMode = 0;
-    bool multiTopologyEnabled = false;
-    std::map<EmProto_EIPMaskedAddress, EIsisClvHandle*, EIsisMaskedAddressLess> bgpSrv6PrefixHandles;
-    std::list<EISISSRv6AdjSID*> pendingSrv6AdjSids;
-    std::list<EISISRouterFlexAlgo*> pendingFlexAlgos;
-    std::list<EISISInterfaceFlexAlgoApps*> pendingFlexAlgoApps;
-    std::list<EISISInterfaceFlexAlgoApps*>::iterator flexAlgoAppsCursor;
-    bool flexAlgoLinksAdvertised = false;
-    bool srv6EndXSidsAdvertised = false;
-    std::list<EISISSRv6LocatorEntry*> completeSrv6Locators;
 
 protected:
     friend class EIsisStoredLsps;
