@@ -166,7 +166,7 @@ private:
 // --- helpers of the assembly ----------------------------------------------------------
 
 void EIsisOwnLspAssembly::TraceClvChange(const char* what, uint32_t type, const char* preposition, const EIsisLspId& id,
-                                      bool isMgroup)
+                                         bool isMgroup)
 {
     if (!db.IsLogLevelEnabled(db.traceLevel)) return;
     std::ostringstream text;
@@ -183,7 +183,7 @@ void EIsisOwnLspAssembly::TraceLspEvent(const char* what, const EIsisLspId& id, 
 }
 
 void EIsisOwnLspAssembly::LinkClv(EIsisOwnLsp* fragment, EIsisClvHandleList::iterator handleBefore,
-                               EISISMessage::Iterator before, EIsisClvHandle* handle, const EISISClvPtr& clv)
+                                  EISISMessage::Iterator before, EIsisClvHandle* handle, const EISISClvPtr& clv)
 {
     fragment->GetPdu()->InsertClv(before, clv);
     fragment->clvHandles.insert(handleBefore, handle);
@@ -204,7 +204,7 @@ void EIsisOwnLspAssembly::UnlinkClv(EIsisClvHandle* handle)
 // --- placement ---------------------------------------------------------------------------
 
 bool EIsisOwnLspAssembly::AddClvToLsp(const EIsisPseudonodeId& originator, EIsisClvHandle* handle,
-                                   const EISISClvPtr& clv, bool isMgroup)
+                                      const EISISClvPtr& clv, bool isMgroup)
 {
     // Own LSPs are of the database's level, 1 or 2.
     if (!clv || handle == nullptr || (!isMgroup && db.level != 1 && db.level != 2)) return false;
@@ -227,7 +227,7 @@ void EIsisOwnLspAssembly::TraceAddFailure(const EISISClvField& clv)
 }
 
 bool EIsisOwnLspAssembly::SplitIntoRun(EIsisOwnLspRun& run, size_t first, size_t last, EIsisClvHandle* handle,
-                                    const EISISClvPtr& clv, bool isMgroup)
+                                       const EISISClvPtr& clv, bool isMgroup)
 {
     // The earlier candidate with the most room takes the first part.
     size_t best = first;
@@ -271,7 +271,7 @@ bool EIsisOwnLspAssembly::SplitIntoRun(EIsisOwnLspRun& run, size_t first, size_t
 }
 
 size_t EIsisOwnLspAssembly::CreateLspFragment(size_t position, const EIsisLspId& id, EIsisClvHandle* handle,
-                                           const EISISClvPtr& clv, bool isMgroup)
+                                              const EISISClvPtr& clv, bool isMgroup)
 {
     TraceLspEvent("Creating new ", id, isMgroup);
     auto* fragment = new EIsisOwnLsp;
@@ -366,7 +366,7 @@ EISISBaseLinkState* EIsisOwnLspAssembly::ReplaceLspPdu(EIsisOwnLsp* fragment, bo
 // --- compaction at the fragment limit ----------------------------------------------------
 
 bool EIsisOwnLspAssembly::CompactLspFragments(size_t first, size_t last, const EIsisPseudonodeId& originator,
-                                           EIsisClvHandle* handle, const EISISClvPtr& clv, bool isMgroup)
+                                              EIsisClvHandle* handle, const EISISClvPtr& clv, bool isMgroup)
 {
     const bool placed = ShiftLspFragments(first, last, handle, clv, isMgroup);
     // Shifting may have moved every CLV out of a fragment; a fragment never
@@ -379,7 +379,7 @@ bool EIsisOwnLspAssembly::CompactLspFragments(size_t first, size_t last, const E
 }
 
 bool EIsisOwnLspAssembly::ShiftLspFragments(size_t first, size_t last, EIsisClvHandle* handle, const EISISClvPtr& clv,
-                                         bool isMgroup)
+                                            bool isMgroup)
 {
     std::vector<EIsisOwnLsp*>& list = db.GetOwnList(isMgroup);
     const int64_t maxSize = maxLspSize;
@@ -464,7 +464,7 @@ bool EIsisOwnLspAssembly::ShiftLspFragments(size_t first, size_t last, EIsisClvH
 }
 
 void EIsisOwnLspAssembly::InsertByRank(EIsisOwnLsp* fragment, EIsisClvHandle* handle, const EISISClvPtr& clv,
-                                    bool beforeEqual)
+                                       bool beforeEqual)
 {
     const uint32_t rank = clv->GetOrderRank();
     auto before = std::find_if(fragment->clvHandles.begin(), fragment->clvHandles.end(), [&](const EIsisClvHandle* h) {
@@ -554,7 +554,8 @@ void EIsisOwnLspAssembly::ResignPseudonode(EISISStateMachine& circuit)
 
 void EIsisOwnLspAssembly::RemoveVlanNeighborClv(unsigned vlan)
 {
-    if (db.perVlanRecords == nullptr || vlan >= EISISLinkStateDB::kVlanCount || db.perVlanRecords[vlan] == nullptr) return;
+    if (db.perVlanRecords == nullptr || vlan >= EISISLinkStateDB::kVlanCount || db.perVlanRecords[vlan] == nullptr)
+        return;
     RemoveNeighborClv(db.perVlanRecords[vlan]->circuits, db.perVlanRecords[vlan]->neighborClvHandle);
 }
 
@@ -574,7 +575,7 @@ void EIsisOwnLspAssembly::RemoveNeighborClv(std::vector<CircuitNeighborRecord*>&
 }
 
 void EIsisOwnLspAssembly::RemoveTableClv(std::map<EmProto_EComponentId, EIsisClvHandle*>& table,
-                                      const EmProto_EComponentId& id)
+                                         const EmProto_EComponentId& id)
 {
     auto it = table.find(id);
     if (it == table.end()) return;
@@ -607,10 +608,9 @@ void EIsisOwnLspAssembly::RemoveBierSubDomain(const EmProto_EComponentId& id)
 
 int EIsisOwnLspAssembly::RemoveNetworkRange(const EmProto_EComponentId& id, bool keepRecord, uint32_t reportValue)
 {
-    auto at = std::lower_bound(db.networkRangeRecords.begin(), db.networkRangeRecords.end(), id,
-                               [](const NetworkRangeRecord* r, const EmProto_EComponentId& key) {
-                                   return r->componentId < key;
-                               });
+    auto at = std::lower_bound(
+        db.networkRangeRecords.begin(), db.networkRangeRecords.end(), id,
+        [](const NetworkRangeRecord* r, const EmProto_EComponentId& key) { return r->componentId < key; });
     if (at == db.networkRangeRecords.end() || !((*at)->componentId == id)) return 5;
     NetworkRangeRecord* record = *at;
     db.ForgetCustomTlvGrid(id);
@@ -765,7 +765,7 @@ unsigned NeighborEntryCount(const EISISClvField& clv)
 }  // namespace
 
 void EIsisOwnLspAssembly::SplitNeighborRefs(EIsisClvHandle* handle, EIsisClvHandle*& newHandle, uint32_t,
-                                         const EISISClvField& first)
+                                            const EISISClvField& first)
 {
     newHandle = new EIsisClvHandle;
     const size_t n = std::min<size_t>(NeighborEntryCount(first), handle->Refs().neighborRefs.size());
@@ -786,7 +786,7 @@ void EIsisOwnLspAssembly::SplitAddressRefs(EIsisClvHandle*, EIsisClvHandle*& new
 }
 
 void EIsisOwnLspAssembly::SplitRangeSliceRefs(EIsisClvHandle* handle, EIsisClvHandle*& newHandle, uint32_t,
-                                           const EISISClvField& first)
+                                              const EISISClvField& first)
 {
     db.SplitRangeShares(handle, newHandle, first);
 }
@@ -827,7 +827,8 @@ void EIsisOwnLspAssembly::CleanupConfiguredLsps()
     switch (db.emulationMode) {
     case 1:
         for (unsigned vlan = 0; vlan < EISISLinkStateDB::kVlanCount; ++vlan) {
-            if (std::vector<CircuitNeighborRecord*>* table = db.GetLayer2CircuitTable(vlan)) ReleaseCircuitRecords(*table);
+            if (std::vector<CircuitNeighborRecord*>* table = db.GetLayer2CircuitTable(vlan))
+                ReleaseCircuitRecords(*table);
         }
         break;
     case 2:
@@ -842,7 +843,8 @@ void EIsisOwnLspAssembly::CleanupConfiguredLsps()
 
     // The pseudonode's handles the assembly could not place are the
     // database's own to free; placed ones go with their fragments.
-    if (db.pseudonodeLsp.pseudonodeContext != nullptr && !db.pseudonodeLsp.pseudonodeContext->IsFilled()) delete db.pseudonodeLsp.pseudonodeContext;
+    if (db.pseudonodeLsp.pseudonodeContext != nullptr && !db.pseudonodeLsp.pseudonodeContext->IsFilled())
+        delete db.pseudonodeLsp.pseudonodeContext;
     for (EIsisClvHandle* handle : db.pseudonodeLsp.pseudonodeMoreContexts) {
         if (!handle->IsFilled()) delete handle;
     }

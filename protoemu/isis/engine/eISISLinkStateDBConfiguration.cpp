@@ -837,8 +837,9 @@ void EIsisEventDispatch::ProcessESOperation(EEventDataEventScheduler& request)
                 EmProto_EComponentId key;
                 range->GetComponentId(key);
                 db.withdrawPercents[key] = percent;
-                result = db.PartialWithdrawRouteRange(target, range->GetCount(), percent, range->GetAddress().GetFamily(),
-                                                   range->GetExternalBit(), sequence);
+                result =
+                    db.PartialWithdrawRouteRange(target, range->GetCount(), percent, range->GetAddress().GetFamily(),
+                                                 range->GetExternalBit(), sequence);
             }
         }
         break;
@@ -867,7 +868,7 @@ const EISISRouteRange* EIsisConfiguredContent::FindConfiguredRouteRange(const Em
 }
 
 void EIsisEventDispatch::AcknowledgeRequest(const EmProto_EComponentId& path, uint32_t sequence, int status,
-                                          const char* text, bool counted)
+                                            const char* text, bool counted)
 {
     if (status == -1 && text != nullptr && db.IsLogLevelEnabled(4)) db.LogText(4, text);
     if (!esReplyPending || db.handler == nullptr) return;

@@ -8,12 +8,12 @@
 
 #include "eISISClv.h"
 #include "eISISCustomTLVs.h"
-#include "eIsisCustomTlvs.h"
-#include "eIsisDatabaseView.h"
-#include "eIsisClvHandle.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
 #include "eISISStateMachine.h"
+#include "eIsisClvHandle.h"
+#include "eIsisCustomTlvs.h"
+#include "eIsisDatabaseView.h"
 
 namespace {
 
@@ -56,7 +56,8 @@ void EIsisCustomTlvs::AddCustomTlvToLsp(const EIsisRouterId& systemId, CustomTlv
     clv->typeByte = static_cast<uint8_t>(record.type);
     clv->declaredLength = static_cast<uint16_t>(record.length & 0xFF);
     clv->value = record.value;
-    if (EIsisClvHandle* placement = ViewOf(db).layer2.PlaceNewClv(EIsisPseudonodeId(systemId, 0), ShareClv(std::move(clv)), false)) {
+    if (EIsisClvHandle* placement =
+            ViewOf(db).layer2.PlaceNewClv(EIsisPseudonodeId(systemId, 0), ShareClv(std::move(clv)), false)) {
         // One entry per copy: overlapping grids put several copies in one LSP.
         record.placements.emplace_back(systemId, placement);
     }
@@ -90,7 +91,8 @@ void EIsisCustomTlvs::RemoveCustomTlv(const EmProto_EComponentId& path)
 {
     auto at = FindCustomTlv(customTlvRecords, path);
     if (at == customTlvRecords.end() || !((*at)->componentId == path)) {
-        ViewOf(db).traces.LogText(kCustomTlvTraceLevel, std::string("Attempted to remove a Custom TLV ") + "that wasn't there\n");
+        ViewOf(db).traces.LogText(kCustomTlvTraceLevel,
+                                  std::string("Attempted to remove a Custom TLV ") + "that wasn't there\n");
         return;
     }
     CustomTlvRecord* record = *at;
@@ -127,8 +129,8 @@ void EIsisCustomTlvs::AddConfiguredCustomTlv(EISISServer* server, const EmProto_
 {
     const EISISRouterCustomTLVs* object = server != nullptr ? server->FindRouterCustomTLVs(path, 2) : nullptr;
     if (object == nullptr || object->GetRouter() == nullptr) {
-        ViewOf(db).traces.LogText(kCustomTlvTraceLevel,
-                   "Internal Error: Tried to add Custom TLV " + path.ToString() + " but couldn't find the data\n");
+        ViewOf(db).traces.LogText(kCustomTlvTraceLevel, "Internal Error: Tried to add Custom TLV " + path.ToString() +
+                                                            " but couldn't find the data\n");
         return;
     }
     EIsisRouterId owner;

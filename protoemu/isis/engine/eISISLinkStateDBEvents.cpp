@@ -181,8 +181,8 @@ void EIsisEventDispatch::OnReceivedPdu(const EEventDataISIS& payload)
 void EIsisEventDispatch::AcknowledgeInterfaceRequest()
 {
     uint32_t sequence = 0;
-    esReplyPending =
-        db.handler != nullptr && db.handler->FindClientByObject(db.firstInterfaceId, kRequestInterface, sequence, kExactMatch);
+    esReplyPending = db.handler != nullptr &&
+                     db.handler->FindClientByObject(db.firstInterfaceId, kRequestInterface, sequence, kExactMatch);
     if (esReplyPending) {
         AcknowledgeRequest(db.firstInterfaceId, sequence, 0, nullptr, false);
     }

@@ -21,7 +21,9 @@ void EIsisRestartProcess::AddExpectedLsp(const EIsisLspId& id, uint32_t sequence
     if (restartSync.IsExpected(id)) return;
     // An LSP already here is not waited for, unless it is one of the
     // router's own systems': their copies must come back from the network.
-    if (!ViewOf(db).store.HasLsp(id, false) && ViewOf(db).store.FindLsp(id, false) != ViewOf(db).store.lspStore.lspList.end()) return;
+    if (!ViewOf(db).store.HasLsp(id, false) &&
+        ViewOf(db).store.FindLsp(id, false) != ViewOf(db).store.lspStore.lspList.end())
+        return;
     const uint32_t due = static_cast<uint32_t>(EGetTickCount()) + static_cast<uint32_t>(remainingLifetime) * 1000u;
     restartSync.Expect(id, sequenceNumber, due);
     if (ViewOf(db).traces.IsLogLevelEnabled(kTraceExpected)) {
@@ -48,7 +50,8 @@ void EIsisRestartProcess::ExpectedLspTimerExpiry()
         EmProto_EAutoLock held(restartSync.expectedLspLock);
         restartSync.ForgetDue(static_cast<uint32_t>(EGetTickCount()));
     }
-    ViewOf(db).timers.StartTimer(expectedLspTimer, EIsisEventDispatch::kTimerExpectedLsp, kExpectedLspRearmMs, nullptr, 1);
+    ViewOf(db).timers.StartTimer(expectedLspTimer, EIsisEventDispatch::kTimerExpectedLsp, kExpectedLspRearmMs, nullptr,
+                                 1);
 }
 
 void EIsisRestartProcess::ClearExpectedLsps()

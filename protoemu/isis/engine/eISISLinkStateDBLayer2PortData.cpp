@@ -3,9 +3,9 @@
 // against, and what a neighbour bridge's hellos announced.
 #include <algorithm>
 
-#include "eIsisDatabaseView.h"
 #include "eISISLayer2PortData.h"
 #include "eISISSpbInstanceRecord.h"
+#include "eIsisDatabaseView.h"
 
 uint16_t EISISTRILLPortData::OwnNickname(const EIsisRouterId& systemId) const
 {
@@ -33,7 +33,8 @@ void EIsisLayer2Content::RefreshOwnSpbBaseVids()
 {
     if (ViewOf(db).spbInstance == nullptr) return;
     ViewOf(db).spbPortData.ownBaseVids.clear();
-    for (auto it = ViewOf(db).spbInstance->baseVidRanges.Begin(); it != ViewOf(db).spbInstance->baseVidRanges.End(); ++it) {
+    for (auto it = ViewOf(db).spbInstance->baseVidRanges.Begin(); it != ViewOf(db).spbInstance->baseVidRanges.End();
+         ++it) {
         const EISISSPBBaseVIDRange* range = ViewOf(db).spbInstance->baseVidRanges.GetItem(it);
         if (range == nullptr || !range->GetEnabled()) continue;
         const int32_t index = range->GetEctAlgorithmIndex();

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "eISISLayer2State.h"
-#include "eIsisDatabaseView.h"
 #include "eIsisClvHandle.h"
+#include "eIsisDatabaseView.h"
 
 namespace {
 
@@ -34,11 +34,13 @@ void EIsisLayer2Content::RemoveL2Range(std::vector<L2RangeRecord*>& table, EIsis
         return r->componentId < k;
     });
     if (at == table.end() || (*at)->componentId != key) {
-        if (ViewOf(db).traces.logger != nullptr && ViewOf(db).traces.IsLogLevelEnabled(6)) ViewOf(db).traces.LogText(6, std::string(absent) + "that wasn't there\n");
+        if (ViewOf(db).traces.logger != nullptr && ViewOf(db).traces.IsLogLevelEnabled(6))
+            ViewOf(db).traces.LogText(6, std::string(absent) + "that wasn't there\n");
         return;
     }
     L2RangeRecord* record = *at;
-    if (ViewOf(db).traces.logger != nullptr && ViewOf(db).traces.IsLogLevelEnabled(6)) ViewOf(db).traces.LogText(6, std::string(removing) + key.ToString() + "\n");
+    if (ViewOf(db).traces.logger != nullptr && ViewOf(db).traces.IsLogLevelEnabled(6))
+        ViewOf(db).traces.LogText(6, std::string(removing) + key.ToString() + "\n");
     for (L2RangeItem*& item : record->items) {
         if (EIsisClvHandle* handle = item->placement) {
             EIsisL2RefList& list = handle->EditRefs().*refs;

@@ -3,10 +3,10 @@
 // PDU, the wire image of an own LSP, the router capability (RFC 7981) and
 // interface address CLVs, the MSD lists (RFC 8491) and the SID-to-label
 // mapping of the SR capability ranges (RFC 8667 2.1).
+#include "eISISClvRouterCap.h"
 #include "eISISLayer2State.h"
 #include "eIsisDatabaseView.h"
 #include "eIsisOwnPdus.h"
-#include "eISISClvRouterCap.h"
 
 #include "eISISInterface.h"
 #include "eISISNetworkTopology.h"

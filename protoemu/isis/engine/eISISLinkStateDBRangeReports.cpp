@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "eISISHandlerServices.h"
-#include "eIsisDatabaseView.h"
-#include "eIsisRouteRanges.h"
 #include "eISISOwnLsp.h"
 #include "eISISRouteRangeRecord.h"
 #include "eISISStateMachine.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisRouteRanges.h"
 
 void FreeRetiredRouteRangeSlice(RouteRangeSlice* slice)
 {

@@ -6,9 +6,9 @@
 
 #include "eISISClvIsReach.h"
 #include "eISISLayer2Clv.h"
-#include "eIsisDatabaseView.h"
 #include "eISISSpbInstanceRecord.h"
 #include "eISISSubClvRows.h"
+#include "eIsisDatabaseView.h"
 #include "ePortable.h"
 
 namespace {

@@ -46,15 +46,15 @@ void ForEachItem(const List& list, Fn fn)
 }  // namespace
 
 std::vector<EIsisLSP>::iterator EIsisStoredLsps::LowerBoundByLspId(std::vector<EIsisLSP>::iterator first,
-                                                                    std::vector<EIsisLSP>::iterator last,
-                                                                    const EIsisLspId& id)
+                                                                   std::vector<EIsisLSP>::iterator last,
+                                                                   const EIsisLspId& id)
 {
     return EIsisLspStore::LowerBound(first, last, id);
 }
 
 std::vector<EIsisLSP>::iterator EIsisStoredLsps::UpperBoundByLspId(std::vector<EIsisLSP>::iterator first,
-                                                                    std::vector<EIsisLSP>::iterator last,
-                                                                    const EIsisLspId& id)
+                                                                   std::vector<EIsisLSP>::iterator last,
+                                                                   const EIsisLspId& id)
 {
     return EIsisLspStore::UpperBound(first, last, id);
 }
@@ -139,9 +139,15 @@ EIsisLSP EIsisStoredLsps::TransmitLookup(const EIsisLspId& id, bool isMgroup)
     return *it;
 }
 
-EIsisLSP EIsisStoredLsps::GetLspForTransmit(const EIsisLspId& id) { return TransmitLookup(id, false); }
+EIsisLSP EIsisStoredLsps::GetLspForTransmit(const EIsisLspId& id)
+{
+    return TransmitLookup(id, false);
+}
 
-EIsisLSP EIsisStoredLsps::GetMgroupLspForTransmit(const EIsisLspId& id) { return TransmitLookup(id, true); }
+EIsisLSP EIsisStoredLsps::GetMgroupLspForTransmit(const EIsisLspId& id)
+{
+    return TransmitLookup(id, true);
+}
 
 void EIsisStoredLsps::ReadConfiguredSystems()
 {
@@ -195,7 +201,8 @@ void EIsisStoredLsps::FloodLsp(EIsisLSP& lsp, bool isMgroup)
     const EIsisPseudonodeId originator = lsp.GetLspId().GetPseudonodeId();
     if (isMgroup || originator.GetCircuit() == 0 || originator.GetSystemId() != db.ownSystemId) return;
     for (auto& engine : db.stateMachines) {
-        if (engine != nullptr && engine->lanId == originator) db.ChangeFlag(*engine, EISISLinkStateDB::kSetSrm, lsp, isMgroup);
+        if (engine != nullptr && engine->lanId == originator)
+            db.ChangeFlag(*engine, EISISLinkStateDB::kSetSrm, lsp, isMgroup);
     }
 }
 
@@ -224,13 +231,15 @@ bool EIsisStoredLsps::IsLspListOrdered(bool isMgroup)
 
 void EIsisStoredLsps::UpdateLspStatistics(int32_t delta)
 {
-    AddToIsisStatList(db.statList, db.level == 1 ? EISISLinkStateDB::kStatL1Lsps : EISISLinkStateDB::kStatL2Lsps, delta);
+    AddToIsisStatList(db.statList, db.level == 1 ? EISISLinkStateDB::kStatL1Lsps : EISISLinkStateDB::kStatL2Lsps,
+                      delta);
     if (db.stateMachines.empty()) {
         (db.level == 1 ? pendingL1LspCount : pendingL2LspCount) += delta;
         return;
     }
     for (auto& engine : db.stateMachines) {
-        engine->AddToStatistic(db.level == 1 ? EISISLinkStateDB::kEngineStatL1Lsps : EISISLinkStateDB::kEngineStatL2Lsps, delta);
+        engine->AddToStatistic(
+            db.level == 1 ? EISISLinkStateDB::kEngineStatL1Lsps : EISISLinkStateDB::kEngineStatL2Lsps, delta);
     }
 }
 

@@ -116,7 +116,8 @@ void EIsisStoredLsps::RunTick()
         }
     }
     // The next tick in 1000 to 2000 ms.
-    db.StartTimer(lspTimerTick, EISISLinkStateDB::kTimerLspTick, static_cast<int>((4000u + ERandomRange(4000, 0)) / 4u), nullptr, 1);
+    db.StartTimer(lspTimerTick, EISISLinkStateDB::kTimerLspTick, static_cast<int>((4000u + ERandomRange(4000, 0)) / 4u),
+                  nullptr, 1);
 }
 
 void EIsisStoredLsps::RemoveDueLsps(ELspTimerQueue& queue, uint32_t now, bool isMgroup)
@@ -235,8 +236,7 @@ void EIsisEventDispatch::Stop()
 
 // --- timer queues ---------------------------------------------------------------------
 
-void EIsisStoredLsps::ScheduleIn(ELspTimerQueue& queue, uint32_t due, EIsisLSP& lsp, const char* text,
-                                  const char* what)
+void EIsisStoredLsps::ScheduleIn(ELspTimerQueue& queue, uint32_t due, EIsisLSP& lsp, const char* text, const char* what)
 {
     const EIsisLspId id = lsp.GetLspId();
     if (db.IsLogLevelEnabled(db.traceLevel)) {

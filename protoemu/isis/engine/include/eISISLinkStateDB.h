@@ -55,8 +55,12 @@
 #include "eISISLinkState.h"
 #include "eIsisBgpLsExport.h"
 #include "eIsisBgpLsReports.h"
+#include "eIsisCircuitNeighborRecord.h"
 #include "eIsisConfiguredContent.h"
 #include "eIsisCustomTlvs.h"
+#include "eIsisDatabaseTraces.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisEventDispatch.h"
 #include "eIsisInterfaceAddresses.h"
 #include "eIsisLSP.h"
 #include "eIsisLayer2Content.h"
@@ -66,26 +70,22 @@
 #include "eIsisLspTimers.h"
 #include "eIsisNeighbours.h"
 #include "eIsisNetworkRanges.h"
-#include "eIsisOwnFragments.h"
-#include "eIsisOwnLspFwd.h"
 #include "eIsisOperations.h"
+#include "eIsisOwnFragments.h"
+#include "eIsisOwnLspAssembly.h"
+#include "eIsisOwnLspFwd.h"
 #include "eIsisOwnPdus.h"
 #include "eIsisPcepReport.h"
 #include "eIsisPseudonodeState.h"
 #include "eIsisReception.h"
 #include "eIsisRestartProcess.h"
-#include "eIsisStoredLsps.h"
-#include "eIsisEventDispatch.h"
-#include "eIsisDatabaseTraces.h"
-#include "eIsisDatabaseView.h"
-#include "eIsisRouterSettings.h"
-#include "eIsisOwnLspAssembly.h"
-#include "eIsisCircuitNeighborRecord.h"
 #include "eIsisRouteRanges.h"
+#include "eIsisRouterSettings.h"
 #include "eIsisSimulatedTopologies.h"
 #include "eIsisSnpEntry.h"
 #include "eIsisSnps.h"
 #include "eIsisSrv6Items.h"
+#include "eIsisStoredLsps.h"
 #include "eLspTimerQueue.h"
 #include "ePortable.h"
 #include "eThreadSafety.h"
@@ -160,8 +160,7 @@ public:
     // --- timers -----------------------------------------------------------------
     // Arms a timer that posts event 8 with `kind` as its value after `ms`;
     // the handle is filled. Virtual: the test harness keeps timers itself.
-    void StartTimer(EEventIsValidObject*& handle, uint32_t kind, int ms, EEventData* data,
-                    int32_t priority) override;
+    void StartTimer(EEventIsValidObject*& handle, uint32_t kind, int ms, EEventData* data, int32_t priority) override;
     void CancelTimer(EEventIsValidObject*& handle) override;
     void CancelAllTimers();
     // Lets every engine go: each cancels its timers and forgets the
@@ -190,10 +189,6 @@ public:
 
     // The records' links as BGP-LS link NLRIs to NSM.
     void AnnounceNeighborLinks(const std::vector<CircuitNeighborRecord*>& records);
-
-
-
-
 
     // --- route-range transmission reports (eISISLinkStateDBRangeReports.cpp) ---
 
@@ -234,7 +229,6 @@ public:
     void SendWithdrawnLSPInfoToPCEP(const EISISBaseLinkState& pdu) EM_REQUIRES(lsdbLock);
     const EISISClvRouterCapability* FindNeighborRouterCapability(const EIsisRouterId* systemId) const
         EM_REQUIRES(lsdbLock);
-
 
     // --- members -------------------------------------------------------------------
     // Prepared at construction; the CLVs placed in the LSPs are built anew.

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "eComponentId.h"
-#include "eIsisBgpLsExport.h"
-#include "eIsisPcepReport.h"
 #include "eIPAddress.h"
+#include "eIsisBgpLsExport.h"
 #include "eIsisLspId.h"
+#include "eIsisPcepReport.h"
 
 class EISISLinkStateDB;
 class EISISRouter;

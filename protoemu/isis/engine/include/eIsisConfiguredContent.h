@@ -14,11 +14,11 @@
 #include <map>
 
 #include "eComponentId.h"
+#include "eIPMaskedAddress.h"
 #include "eISISClv.h"
 #include "eISISClvPrefix.h"
 #include "eIsisLspId.h"
 #include "eIsisOwnLspFwd.h"
-#include "eIPMaskedAddress.h"
 
 class EEventData;
 class EISISBierSubDomain;

@@ -15,9 +15,7 @@ class EmProto_ETrace;
 
 class EIsisDatabaseTraces {
 public:
-    EIsisDatabaseTraces(EISISLinkStateDB& database, EmProto_ETrace* traceLogger) : logger(traceLogger), db(database)
-    {
-    }
+    EIsisDatabaseTraces(EISISLinkStateDB& database, EmProto_ETrace* traceLogger) : logger(traceLogger), db(database) {}
     EIsisDatabaseTraces(const EIsisDatabaseTraces&) = delete;
     EIsisDatabaseTraces& operator=(const EIsisDatabaseTraces&) = delete;
     virtual ~EIsisDatabaseTraces() = default;

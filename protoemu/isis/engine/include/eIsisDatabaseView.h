@@ -15,10 +15,10 @@
 #include <boost/shared_ptr.hpp>
 
 #include "eComponentId.h"
-#include "eIsisLspId.h"
 #include "eIsisDatabaseTraces.h"
 #include "eIsisEventDispatch.h"
 #include "eIsisLayer2Content.h"
+#include "eIsisLspId.h"
 #include "eIsisOwnLspAssembly.h"
 #include "eIsisRouterSettings.h"
 #include "eIsisStoredLsps.h"

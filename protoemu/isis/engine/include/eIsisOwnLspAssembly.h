@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "eComponentId.h"
+#include "eISISClv.h"
 #include "eISISLinkState.h"
 #include "eIsisCircuitNeighborRecord.h"
 #include "eIsisLSP.h"
 #include "eIsisLspId.h"
-#include "eISISClv.h"
 #include "eIsisOwnLspFwd.h"
 
 class EISISLinkStateDB;
@@ -111,8 +111,8 @@ public:
                  EISISMessage::Iterator before, EIsisClvHandle* handle, const EISISClvPtr& clv);
     void UnlinkClv(EIsisClvHandle* handle);
     void InsertByRank(EIsisOwnLsp* fragment, EIsisClvHandle* handle, const EISISClvPtr& clv, bool beforeEqual);
-    bool SplitIntoRun(EIsisOwnLspRun& run, size_t first, size_t last, EIsisClvHandle* handle,
-                      const EISISClvPtr& clv, bool isMgroup);
+    bool SplitIntoRun(EIsisOwnLspRun& run, size_t first, size_t last, EIsisClvHandle* handle, const EISISClvPtr& clv,
+                      bool isMgroup);
     void AddInstanceIdentifierClvs(EIsisOwnLsp* fragment);
     void DropUnplacedHandle(EIsisClvHandle* handle, const EISISClvPtr& clv);
     EISISBaseLinkState* DestroyEmptyFragment(EIsisOwnLsp* fragment, bool isMgroup, bool keepFragment);
