@@ -15,7 +15,6 @@
 #include "eISISDirectDrive.h"
 #include "eISISHello.h"
 #include "eISISLinkState.h"
-#include "eISISLinkStateDB.h"
 #include "eISISProtocol.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
@@ -63,8 +62,8 @@ struct BenchCircuit {
         lsdb = std::make_unique<EISISDirectDatabase>(handler, port, path, 1);
         engine.reset(new EISISStateMachine(&port, lsdb.get(),
                                            EmProto_EComponentId(std::vector<uint32_t>(path.begin(), path.end())), 1));
-        EStateMachineEvent add(EISISLinkStateDB::kEventEngineAdd, lsdb.get(), lsdb.get(), 0,
-                               new EISISLinkStateDB::EEventDataISISSMAdd(engine), 1);
+        EStateMachineEvent add(EISISDirectDatabase::kEventEngineAdd, lsdb.get(), lsdb.get(), 0,
+                               new EISISDirectDatabase::EEventDataISISSMAdd(engine), 1);
         lsdb->ProcessEvent(add);
         auto* neighbour = new EISISNeighbor(engine.get());
         neighbour->SetNeighbor(kBenchNeighbourId, kBenchNeighbourMac, 30, 64);

@@ -11,7 +11,6 @@
 
 #include "benchRatio.h"
 #include "eISISDirectDrive.h"
-#include "eISISLinkStateDB.h"
 #include "eISISOwnLsp.h"
 #include "eISISProtocol.h"
 #include "eISISRouteRange.h"

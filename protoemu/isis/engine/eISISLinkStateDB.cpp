@@ -36,7 +36,12 @@ EISISLinkStateDB::EISISLinkStateDB(ELSProtocolHandler* handler_, EPort* port_, v
                                    EmProto_EStatList* statList_, EmProto_ETrace* logger_,
                                    OvOSSendRecvThread* sendRecvThread_, const std::vector<unsigned>& componentId_,
                                    int level_)
-    : EIsisSimulatedTopologies(*this),
+    : EIsisStoredLsps(*this),
+      EIsisRestartProcess(*this),
+      EIsisDatabaseTraces(*this, logger_),
+      EIsisEventDispatch(*this),
+      EIsisOwnLspAssembly(*this),
+      EIsisSimulatedTopologies(*this),
       EIsisLayer2Content(*this),
       EIsisBgpLsReports(*this),
       EIsisNetworkRanges(*this),
@@ -54,7 +59,6 @@ EISISLinkStateDB::EISISLinkStateDB(ELSProtocolHandler* handler_, EPort* port_, v
       port(port_),
       handlerEntry(handlerEntry_),
       statList(statList_),
-      logger(logger_),
       sendRecvThread(sendRecvThread_),
       handler(handler_),
       componentId(std::vector<uint32_t>(componentId_.begin(), componentId_.end())),
@@ -62,6 +66,26 @@ EISISLinkStateDB::EISISLinkStateDB(ELSProtocolHandler* handler_, EPort* port_, v
 {
     flexAlgoAppsCursor = pendingFlexAlgoApps.end();
     Construct();
+}
+
+EIsisDatabaseView ViewOf(EISISLinkStateDB& database)
+{
+    return EIsisDatabaseView{database,
+                             database,
+                             database,
+                             database,
+                             database,
+                             database,
+                             database.handler,
+                             database.componentId,
+                             database,
+                             database.level,
+                             database.emulationMode,
+                             database.ownSystemId,
+                             database.stateMachines,
+                             database.spbInstance,
+                             database.spbPortData,
+                             database.spbEctAlgorithms};
 }
 
 EmProto_EComponentId EISISLinkStateDB::GetRouterPath() const

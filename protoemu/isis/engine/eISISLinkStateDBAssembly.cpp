@@ -165,25 +165,25 @@ private:
 
 // --- helpers of the assembly ----------------------------------------------------------
 
-void EISISLinkStateDB::TraceClvChange(const char* what, uint32_t type, const char* preposition, const EIsisLspId& id,
-                                      bool isMgroup)
+void EIsisOwnLspAssembly::TraceClvChange(const char* what, uint32_t type, const char* preposition, const EIsisLspId& id,
+                                         bool isMgroup)
 {
-    if (!IsLogLevelEnabled(traceLevel)) return;
+    if (!db.IsLogLevelEnabled(db.traceLevel)) return;
     std::ostringstream text;
     text << what << type << preposition << KindWord(isMgroup) << ' ' << id.ToHexString() << '\n';
-    Log(traceLevel, text);
+    db.Log(db.traceLevel, text);
 }
 
-void EISISLinkStateDB::TraceLspEvent(const char* what, const EIsisLspId& id, bool isMgroup)
+void EIsisOwnLspAssembly::TraceLspEvent(const char* what, const EIsisLspId& id, bool isMgroup)
 {
-    if (!IsLogLevelEnabled(traceLevel)) return;
+    if (!db.IsLogLevelEnabled(db.traceLevel)) return;
     std::ostringstream text;
     text << what << KindWord(isMgroup) << ' ' << id.ToHexString() << '\n';
-    Log(traceLevel, text);
+    db.Log(db.traceLevel, text);
 }
 
-void EISISLinkStateDB::LinkClv(EIsisOwnLsp* fragment, EIsisClvHandleList::iterator handleBefore,
-                               EISISMessage::Iterator before, EIsisClvHandle* handle, const EISISClvPtr& clv)
+void EIsisOwnLspAssembly::LinkClv(EIsisOwnLsp* fragment, EIsisClvHandleList::iterator handleBefore,
+                                  EISISMessage::Iterator before, EIsisClvHandle* handle, const EISISClvPtr& clv)
 {
     fragment->GetPdu()->InsertClv(before, clv);
     fragment->clvHandles.insert(handleBefore, handle);
@@ -192,7 +192,7 @@ void EISISLinkStateDB::LinkClv(EIsisOwnLsp* fragment, EIsisClvHandleList::iterat
     fragment->RebindClvPositions();
 }
 
-void EISISLinkStateDB::UnlinkClv(EIsisClvHandle* handle)
+void EIsisOwnLspAssembly::UnlinkClv(EIsisClvHandle* handle)
 {
     EIsisOwnLsp* fragment = handle->fragment;
     fragment->GetPdu()->RemoveClv(handle->clvPosition);
@@ -203,12 +203,12 @@ void EISISLinkStateDB::UnlinkClv(EIsisClvHandle* handle)
 
 // --- placement ---------------------------------------------------------------------------
 
-bool EISISLinkStateDB::AddClvToLsp(const EIsisPseudonodeId& originator, EIsisClvHandle* handle,
-                                   const EISISClvPtr& clv, bool isMgroup)
+bool EIsisOwnLspAssembly::AddClvToLsp(const EIsisPseudonodeId& originator, EIsisClvHandle* handle,
+                                      const EISISClvPtr& clv, bool isMgroup)
 {
     // Own LSPs are of the database's level, 1 or 2.
-    if (!clv || handle == nullptr || (!isMgroup && level != 1 && level != 2)) return false;
-    EIsisOwnLspRun run(*this, originator, isMgroup);
+    if (!clv || handle == nullptr || (!isMgroup && db.level != 1 && db.level != 2)) return false;
+    EIsisOwnLspRun run(db, originator, isMgroup);
     // A CLV that an empty fragment cannot hold would only ever go out as an
     // LSP above the size limit: refuse it.
     if (run.EmptySize() + clv->GetTotalLength() > static_cast<uint32_t>(maxLspSize)) {
@@ -218,16 +218,16 @@ bool EISISLinkStateDB::AddClvToLsp(const EIsisPseudonodeId& originator, EIsisClv
     return IsisAssembly::Place(run, EIsisOwnLspRun::Item{clv, handle});
 }
 
-void EISISLinkStateDB::TraceAddFailure(const EISISClvField& clv)
+void EIsisOwnLspAssembly::TraceAddFailure(const EISISClvField& clv)
 {
-    if (!IsLogLevelEnabled(6)) return;
+    if (!db.IsLogLevelEnabled(6)) return;
     std::ostringstream text;
     text << "Failed to add Clv type " << clv.GetType() << " size " << clv.GetTotalLength() << '\n';
-    Log(6, text);
+    db.Log(6, text);
 }
 
-bool EISISLinkStateDB::SplitIntoRun(EIsisOwnLspRun& run, size_t first, size_t last, EIsisClvHandle* handle,
-                                    const EISISClvPtr& clv, bool isMgroup)
+bool EIsisOwnLspAssembly::SplitIntoRun(EIsisOwnLspRun& run, size_t first, size_t last, EIsisClvHandle* handle,
+                                       const EISISClvPtr& clv, bool isMgroup)
 {
     // The earlier candidate with the most room takes the first part.
     size_t best = first;
@@ -265,96 +265,96 @@ bool EISISLinkStateDB::SplitIntoRun(EIsisOwnLspRun& run, size_t first, size_t la
     ReplaceLspPdu(fragment, isMgroup);
     LinkClv(fragment, fragment->clvHandles.end(), fragment->GetPdu()->ClvEnd(), firstHandle,
             ShareClv(std::move(firstPart)));
-    InstallOwnLsp(fragment, static_cast<uint16_t>(lspLifetime), isMgroup);
+    InstallOwnLsp(fragment, static_cast<uint16_t>(db.lspLifetime), isMgroup);
     EIsisPseudonodeId originator = fragment->GetLspId().GetPseudonodeId();
     return AddClvToLsp(originator, handle, ShareClv(std::move(rest)), isMgroup);
 }
 
-size_t EISISLinkStateDB::CreateLspFragment(size_t position, const EIsisLspId& id, EIsisClvHandle* handle,
-                                           const EISISClvPtr& clv, bool isMgroup)
+size_t EIsisOwnLspAssembly::CreateLspFragment(size_t position, const EIsisLspId& id, EIsisClvHandle* handle,
+                                              const EISISClvPtr& clv, bool isMgroup)
 {
     TraceLspEvent("Creating new ", id, isMgroup);
     auto* fragment = new EIsisOwnLsp;
-    fragment->pdu = EmProto_ECountedRef<EISISBaseLinkState>(NewLspPdu(isMgroup));
-    fragment->GetPdu()->SetMaxAreaAddresses(maxAreaAddresses);
+    fragment->pdu = EmProto_ECountedRef<EISISBaseLinkState>(db.NewLspPdu(isMgroup));
+    fragment->GetPdu()->SetMaxAreaAddresses(db.maxAreaAddresses);
     fragment->GetPdu()->SetLspId(id);
     // A pseudonode LSP is no router's own: no attached bit (ISO 10589 9.9).
     if (id.GetCircuit() != 0) fragment->GetPdu()->SetAttachedDefault(false);
     AddInstanceIdentifierClvs(fragment);
     LinkClv(fragment, fragment->clvHandles.end(), fragment->GetPdu()->ClvEnd(), handle, clv);
     TraceClvChange("Adding Clv Type ", clv->GetType(), " to ", id, isMgroup);
-    std::vector<EIsisOwnLsp*>& list = GetOwnList(isMgroup);
+    std::vector<EIsisOwnLsp*>& list = db.GetOwnList(isMgroup);
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(position), fragment);
 
     // A purge copy still in the store lends its sequence number, so the
     // new fragment supersedes it everywhere (ISO 10589 7.3.16.1); the
     // install then makes the store entry refer to the new PDU.
-    std::vector<EIsisLSP>& store = GetStore(isMgroup);
-    auto at = FindLsp(id, isMgroup);
+    std::vector<EIsisLSP>& store = db.GetStore(isMgroup);
+    auto at = db.FindLsp(id, isMgroup);
     fragment->GetPdu()->SetSequenceNumber(at != store.end() ? at->GetSequenceNumber() : 0);
-    InstallOwnLsp(fragment, static_cast<uint16_t>(lspLifetime), isMgroup);
+    InstallOwnLsp(fragment, static_cast<uint16_t>(db.lspLifetime), isMgroup);
 
     // The refresh comes between 0.75 and 1 refresh interval from now, so the
     // fragments of one rebuild do not all refresh at once.
-    const uint32_t r = static_cast<uint32_t>(lspRefreshInterval);
+    const uint32_t r = static_cast<uint32_t>(db.lspRefreshInterval);
     const uint32_t jitter = ERandomScaled(r * 1000u) - 1u;
     const uint32_t due = static_cast<uint32_t>(EGetTickCount()) + (r * 3000u + jitter) / 4u;
     if (isMgroup) {
-        CancelMgroupPduPurge(*fragment);
-        CancelPurgedMgroupPduRemoval(*fragment);
-        ScheduleMgroupPduRefresh(due, *fragment);
+        db.CancelMgroupPduPurge(*fragment);
+        db.CancelPurgedMgroupPduRemoval(*fragment);
+        db.ScheduleMgroupPduRefresh(due, *fragment);
     } else {
-        CancelLspPurge(*fragment);
-        CancelPurgedLspRemoval(*fragment);
-        ScheduleLspRefresh(due, *fragment);
+        db.CancelLspPurge(*fragment);
+        db.CancelPurgedLspRemoval(*fragment);
+        db.ScheduleLspRefresh(due, *fragment);
     }
     return position;
 }
 
-EIsisLSP& EISISLinkStateDB::LspEntryOf(EIsisOwnLsp* fragment)
+EIsisLSP& EIsisOwnLspAssembly::LspEntryOf(EIsisOwnLsp* fragment)
 {
     return *fragment;
 }
 
-void EISISLinkStateDB::InstallOwnLsp(EIsisOwnLsp* fragment, uint16_t lifetime, bool isMgroup)
+void EIsisOwnLspAssembly::InstallOwnLsp(EIsisOwnLsp* fragment, uint16_t lifetime, bool isMgroup)
 {
     InstallLspEntry(*fragment, lifetime, isMgroup);
 }
 
-void EISISLinkStateDB::InstallLspEntry(EIsisLSP& entry, uint16_t lifetime, bool isMgroup)
+void EIsisOwnLspAssembly::InstallLspEntry(EIsisLSP& entry, uint16_t lifetime, bool isMgroup)
 {
     entry.encoded = false;
     entry.GetPdu()->SetRemainingLifetime(lifetime);
     // The store shares the PDU and takes the flags (a store entry installed
     // itself stays as it is).
-    auto at = FindLsp(entry.GetLspId(), isMgroup);
+    auto at = db.FindLsp(entry.GetLspId(), isMgroup);
     // A store copy of its own (LSP 0 reflooded with or without the overload
     // bit) advanced its number as it went out; the fragment goes on above
     // it, or neighbours holding that number would take the change for the
     // copy they have (ISO 10589 7.3.16.1).
-    if (at != GetStore(isMgroup).end() && &*at != &entry && at->GetPdu() != entry.GetPdu() &&
+    if (at != db.GetStore(isMgroup).end() && &*at != &entry && at->GetPdu() != entry.GetPdu() &&
         at->GetSequenceNumber() > entry.GetSequenceNumber()) {
         entry.GetPdu()->SetSequenceNumber(at->GetSequenceNumber());
     }
-    if (at == GetStore(isMgroup).end() || &*at != &entry) {
+    if (at == db.GetStore(isMgroup).end() || &*at != &entry) {
         EIsisLSP copy;
         copy.pdu = entry.pdu;
         copy.encoded = entry.encoded;
         copy.placeholder = entry.placeholder;
         // The entry found takes the copy in place; without one it goes in.
-        if (at != GetStore(isMgroup).end()) {
+        if (at != db.GetStore(isMgroup).end()) {
             *at = copy;
         } else {
-            InsertLsp(copy, isMgroup);
+            db.InsertLsp(copy, isMgroup);
         }
     }
-    FloodLsp(entry, isMgroup);
+    db.FloodLsp(entry, isMgroup);
 }
 
-EISISBaseLinkState* EISISLinkStateDB::ReplaceLspPdu(EIsisOwnLsp* fragment, bool isMgroup)
+EISISBaseLinkState* EIsisOwnLspAssembly::ReplaceLspPdu(EIsisOwnLsp* fragment, bool isMgroup)
 {
-    EISISBaseLinkState* copy = NewLspPdu(isMgroup);
-    copy->SetMaxAreaAddresses(maxAreaAddresses);
+    EISISBaseLinkState* copy = db.NewLspPdu(isMgroup);
+    copy->SetMaxAreaAddresses(db.maxAreaAddresses);
     copy->CopyFrom(*fragment->GetPdu());
     fragment->pdu = EmProto_ECountedRef<EISISBaseLinkState>(copy);
     fragment->RebindClvPositions();
@@ -365,27 +365,27 @@ EISISBaseLinkState* EISISLinkStateDB::ReplaceLspPdu(EIsisOwnLsp* fragment, bool 
 
 // --- compaction at the fragment limit ----------------------------------------------------
 
-bool EISISLinkStateDB::CompactLspFragments(size_t first, size_t last, const EIsisPseudonodeId& originator,
-                                           EIsisClvHandle* handle, const EISISClvPtr& clv, bool isMgroup)
+bool EIsisOwnLspAssembly::CompactLspFragments(size_t first, size_t last, const EIsisPseudonodeId& originator,
+                                              EIsisClvHandle* handle, const EISISClvPtr& clv, bool isMgroup)
 {
     const bool placed = ShiftLspFragments(first, last, handle, clv, isMgroup);
     // Shifting may have moved every CLV out of a fragment; a fragment never
     // stays without CLVs, it is purged.
-    EIsisOwnLspRun run(*this, originator, isMgroup);
+    EIsisOwnLspRun run(db, originator, isMgroup);
     for (size_t i = run.Count(); i-- > 0;) {
         if (run.At(i)->clvHandles.empty()) DestroyEmptyFragment(run.At(i), isMgroup, false);
     }
     return placed;
 }
 
-bool EISISLinkStateDB::ShiftLspFragments(size_t first, size_t last, EIsisClvHandle* handle, const EISISClvPtr& clv,
-                                         bool isMgroup)
+bool EIsisOwnLspAssembly::ShiftLspFragments(size_t first, size_t last, EIsisClvHandle* handle, const EISISClvPtr& clv,
+                                            bool isMgroup)
 {
-    std::vector<EIsisOwnLsp*>& list = GetOwnList(isMgroup);
+    std::vector<EIsisOwnLsp*>& list = db.GetOwnList(isMgroup);
     const int64_t maxSize = maxLspSize;
     const uint32_t rank = clv->GetOrderRank();
     const int64_t length = clv->GetTotalLength();
-    const uint16_t lifetime = static_cast<uint16_t>(lspLifetime);
+    const uint16_t lifetime = static_cast<uint16_t>(db.lspLifetime);
     bool gapAllowed = true;
     size_t x = first;
     while (x < last) {
@@ -463,8 +463,8 @@ bool EISISLinkStateDB::ShiftLspFragments(size_t first, size_t last, EIsisClvHand
     return true;
 }
 
-void EISISLinkStateDB::InsertByRank(EIsisOwnLsp* fragment, EIsisClvHandle* handle, const EISISClvPtr& clv,
-                                    bool beforeEqual)
+void EIsisOwnLspAssembly::InsertByRank(EIsisOwnLsp* fragment, EIsisClvHandle* handle, const EISISClvPtr& clv,
+                                       bool beforeEqual)
 {
     const uint32_t rank = clv->GetOrderRank();
     auto before = std::find_if(fragment->clvHandles.begin(), fragment->clvHandles.end(), [&](const EIsisClvHandle* h) {
@@ -478,7 +478,7 @@ void EISISLinkStateDB::InsertByRank(EIsisOwnLsp* fragment, EIsisClvHandle* handl
 
 // --- removal and purge ----------------------------------------------------------------------
 
-EISISBaseLinkState* EISISLinkStateDB::RemoveClv(EIsisClvHandle* handle, bool isMgroup, bool keepFragment)
+EISISBaseLinkState* EIsisOwnLspAssembly::RemoveClv(EIsisClvHandle* handle, bool isMgroup, bool keepFragment)
 {
     EIsisOwnLsp* fragment = handle->fragment;
     const EIsisLspId id = fragment->GetLspId();
@@ -486,31 +486,31 @@ EISISBaseLinkState* EISISLinkStateDB::RemoveClv(EIsisClvHandle* handle, bool isM
     ReplaceLspPdu(fragment, isMgroup);
     UnlinkClv(handle);
     if (!fragment->clvHandles.empty()) {
-        InstallOwnLsp(fragment, static_cast<uint16_t>(lspLifetime), isMgroup);
+        InstallOwnLsp(fragment, static_cast<uint16_t>(db.lspLifetime), isMgroup);
         return fragment->GetPdu();
     }
     return DestroyEmptyFragment(fragment, isMgroup, keepFragment);
 }
 
-EISISBaseLinkState* EISISLinkStateDB::DestroyEmptyFragment(EIsisOwnLsp* fragment, bool isMgroup, bool keepFragment)
+EISISBaseLinkState* EIsisOwnLspAssembly::DestroyEmptyFragment(EIsisOwnLsp* fragment, bool isMgroup, bool keepFragment)
 {
     const EIsisLspId id = fragment->GetLspId();
     TraceLspEvent("Destroying Empty ", id, isMgroup);
     EISISBaseLinkState* purge = PurgeOwnLsp(*fragment, isMgroup, 1);
-    lspTimers.Refresh(isMgroup).Cancel(id);
-    std::vector<EIsisOwnLsp*>& list = GetOwnList(isMgroup);
+    db.lspTimers.Refresh(isMgroup).Cancel(id);
+    std::vector<EIsisOwnLsp*>& list = db.GetOwnList(isMgroup);
     const size_t at = LowerBoundOwn(list, id);
     if (at < list.size() && list[at] == fragment) list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
     if (!keepFragment) delete fragment;
     return purge;
 }
 
-EISISBaseLinkState* EISISLinkStateDB::PurgeOwnLsp(EIsisLSP& entry, bool isMgroup, int kind)
+EISISBaseLinkState* EIsisOwnLspAssembly::PurgeOwnLsp(EIsisLSP& entry, bool isMgroup, int kind)
 {
-    EISISBaseLinkState* purge = NewLspPdu(isMgroup);
+    EISISBaseLinkState* purge = db.NewLspPdu(isMgroup);
     const EIsisLspId id = entry.GetLspId();
-    auto at = FindLsp(id, isMgroup);
-    if (at != GetStore(isMgroup).end()) {
+    auto at = db.FindLsp(id, isMgroup);
+    if (at != db.GetStore(isMgroup).end()) {
         purge->CopyHeader(*at->GetPdu());
         at->pdu = EmProto_ECountedRef<EISISBaseLinkState>(purge);
         at->encoded = false;
@@ -519,52 +519,53 @@ EISISBaseLinkState* EISISLinkStateDB::PurgeOwnLsp(EIsisLSP& entry, bool isMgroup
         at->headersOnly = false;
     } else {
         purge->CopyHeader(*entry.GetPdu());
-        at = InsertLsp(EIsisLSP(purge), isMgroup);
+        at = db.InsertLsp(EIsisLSP(purge), isMgroup);
     }
     if (kind == 2) purge->SetOwnTracking({});
     // A purge of an LSP that never went out, or that has aged out anyway,
     // is kept only for the zero-age lifetime (ISO 10589 7.3.16.4).
-    const int hold = entry.GetPdu()->GetRemainingLifetime() > 0 ? lspLifetime : zeroAgeLifetime;
+    const int hold = entry.GetPdu()->GetRemainingLifetime() > 0 ? db.lspLifetime : db.zeroAgeLifetime;
     InstallLspEntry(*at, 0, isMgroup);
     const uint32_t due = static_cast<uint32_t>(EGetTickCount()) + static_cast<uint32_t>(hold) * 1000u;
     if (isMgroup) {
-        ScheduleMgroupPduRemoval(due, *at);
+        db.ScheduleMgroupPduRemoval(due, *at);
     } else {
-        ScheduleLspRemoval(due, *at);
+        db.ScheduleLspRemoval(due, *at);
     }
     return purge;
 }
 
-void EISISLinkStateDB::ResignPseudonode(EISISStateMachine& circuit)
+void EIsisOwnLspAssembly::ResignPseudonode(EISISStateMachine& circuit)
 {
     if (circuit.isDis) {
-        RemovePseudonodeLsp();
+        db.RemovePseudonodeLsp();
         return;
     }
     // Another system is DIS: its pseudonode LSPs in the store are purged,
     // fragment 0 first.
     const EIsisPseudonodeId lan = circuit.lanId;
     for (auto i = static_cast<size_t>(
-             LowerBoundByLspId(lspStore.lspList.begin(), lspStore.lspList.end(), EIsisLspId(lan, 0)) -
-             lspStore.lspList.begin());
-         i < lspStore.lspList.size() && lspStore.lspList[i].GetLspId().GetPseudonodeId() == lan; ++i) {
-        PurgeOwnLsp(lspStore.lspList[i], false, 1);
+             db.LowerBoundByLspId(db.lspStore.lspList.begin(), db.lspStore.lspList.end(), EIsisLspId(lan, 0)) -
+             db.lspStore.lspList.begin());
+         i < db.lspStore.lspList.size() && db.lspStore.lspList[i].GetLspId().GetPseudonodeId() == lan; ++i) {
+        PurgeOwnLsp(db.lspStore.lspList[i], false, 1);
     }
 }
 
-void EISISLinkStateDB::RemoveVlanNeighborClv(unsigned vlan)
+void EIsisOwnLspAssembly::RemoveVlanNeighborClv(unsigned vlan)
 {
-    if (perVlanRecords == nullptr || vlan >= kVlanCount || perVlanRecords[vlan] == nullptr) return;
-    RemoveNeighborClv(perVlanRecords[vlan]->circuits, perVlanRecords[vlan]->neighborClvHandle);
+    if (db.perVlanRecords == nullptr || vlan >= EISISLinkStateDB::kVlanCount || db.perVlanRecords[vlan] == nullptr)
+        return;
+    RemoveNeighborClv(db.perVlanRecords[vlan]->circuits, db.perVlanRecords[vlan]->neighborClvHandle);
 }
 
-void EISISLinkStateDB::RemoveSpbNeighborClv()
+void EIsisOwnLspAssembly::RemoveSpbNeighborClv()
 {
-    if (spbInstance == nullptr) return;
-    RemoveNeighborClv(spbInstance->spbCircuits, spbInstance->neighborClvHandle);
+    if (db.spbInstance == nullptr) return;
+    RemoveNeighborClv(db.spbInstance->spbCircuits, db.spbInstance->neighborClvHandle);
 }
 
-void EISISLinkStateDB::RemoveNeighborClv(std::vector<CircuitNeighborRecord*>& table, EIsisClvHandle*& handle)
+void EIsisOwnLspAssembly::RemoveNeighborClv(std::vector<CircuitNeighborRecord*>& table, EIsisClvHandle*& handle)
 {
     if (handle == nullptr) return;
     ReleaseCircuitRecords(table);
@@ -573,8 +574,8 @@ void EISISLinkStateDB::RemoveNeighborClv(std::vector<CircuitNeighborRecord*>& ta
     handle = nullptr;
 }
 
-void EISISLinkStateDB::RemoveTableClv(std::map<EmProto_EComponentId, EIsisClvHandle*>& table,
-                                      const EmProto_EComponentId& id)
+void EIsisOwnLspAssembly::RemoveTableClv(std::map<EmProto_EComponentId, EIsisClvHandle*>& table,
+                                         const EmProto_EComponentId& id)
 {
     auto it = table.find(id);
     if (it == table.end()) return;
@@ -586,34 +587,33 @@ void EISISLinkStateDB::RemoveTableClv(std::map<EmProto_EComponentId, EIsisClvHan
     delete handle;
 }
 
-void EISISLinkStateDB::RemoveIPv4MappingServerBinding(const EmProto_EComponentId& id)
+void EIsisOwnLspAssembly::RemoveIPv4MappingServerBinding(const EmProto_EComponentId& id)
 {
-    RemoveTableClv(ipv4BindingHandles, id);
+    RemoveTableClv(db.ipv4BindingHandles, id);
 }
 
-void EISISLinkStateDB::RemoveIPv6MappingServerBinding(const EmProto_EComponentId& id)
+void EIsisOwnLspAssembly::RemoveIPv6MappingServerBinding(const EmProto_EComponentId& id)
 {
-    RemoveTableClv(multiTopologyEnabled ? mtIpv6BindingHandles : ipv6BindingHandles, id);
+    RemoveTableClv(db.multiTopologyEnabled ? db.mtIpv6BindingHandles : db.ipv6BindingHandles, id);
 }
 
-void EISISLinkStateDB::RemoveBierSubDomain(const EmProto_EComponentId& id)
+void EIsisOwnLspAssembly::RemoveBierSubDomain(const EmProto_EComponentId& id)
 {
-    RemoveTableClv(bierIpv4PrefixHandles, id);
-    RemoveTableClv(bierIpv6PrefixHandles, id);
-    RemoveTableClv(bierMtIpv6PrefixHandles, id);
+    RemoveTableClv(db.bierIpv4PrefixHandles, id);
+    RemoveTableClv(db.bierIpv6PrefixHandles, id);
+    RemoveTableClv(db.bierMtIpv6PrefixHandles, id);
 }
 
 // --- network ranges --------------------------------------------------------------------------
 
-int EISISLinkStateDB::RemoveNetworkRange(const EmProto_EComponentId& id, bool keepRecord, uint32_t reportValue)
+int EIsisOwnLspAssembly::RemoveNetworkRange(const EmProto_EComponentId& id, bool keepRecord, uint32_t reportValue)
 {
-    auto at = std::lower_bound(networkRangeRecords.begin(), networkRangeRecords.end(), id,
-                               [](const NetworkRangeRecord* r, const EmProto_EComponentId& key) {
-                                   return r->componentId < key;
-                               });
-    if (at == networkRangeRecords.end() || !((*at)->componentId == id)) return 5;
+    auto at = std::lower_bound(
+        db.networkRangeRecords.begin(), db.networkRangeRecords.end(), id,
+        [](const NetworkRangeRecord* r, const EmProto_EComponentId& key) { return r->componentId < key; });
+    if (at == db.networkRangeRecords.end() || !((*at)->componentId == id)) return 5;
     NetworkRangeRecord* record = *at;
-    ForgetCustomTlvGrid(id);
+    db.ForgetCustomTlvGrid(id);
     if (record->tracking) {
         record->tracking->sendCount = 0;
         if (keepRecord) {
@@ -623,7 +623,7 @@ int EISISLinkStateDB::RemoveNetworkRange(const EmProto_EComponentId& id, bool ke
             record->tracking->tag = reportValue;
         }
     }
-    ForgetGridNodeNicknames(*record);
+    db.ForgetGridNodeNicknames(*record);
     PurgeNetworkRangeLsps(*record, keepRecord);
     PurgeNetworkRangeMgroupPdus(*record);
     for (EIsisClvHandle*& slot : record->clvHandles) {
@@ -632,32 +632,32 @@ int EISISLinkStateDB::RemoveNetworkRange(const EmProto_EComponentId& id, bool ke
         if (handle->IsFilled()) RemoveClv(handle, false, false);
         delete handle;
     }
-    networkRangeRecords.erase(at);
+    db.networkRangeRecords.erase(at);
     // The tracking record lives on in the purge copies that still count
     // their sends for it.
     delete record;
     return 1;
 }
 
-void EISISLinkStateDB::PurgeNetworkRangeLsps(NetworkRangeRecord& record, bool keepRecord)
+void EIsisOwnLspAssembly::PurgeNetworkRangeLsps(NetworkRangeRecord& record, bool keepRecord)
 {
     PurgeNetworkRangeFragments(record, false, keepRecord ? 1 : 2);
 }
 
-void EISISLinkStateDB::PurgeNetworkRangeMgroupPdus(NetworkRangeRecord& record)
+void EIsisOwnLspAssembly::PurgeNetworkRangeMgroupPdus(NetworkRangeRecord& record)
 {
     PurgeNetworkRangeFragments(record, true, 1);
 }
 
-void EISISLinkStateDB::PurgeNetworkRangeFragments(NetworkRangeRecord& record, bool isMgroup, int kind)
+void EIsisOwnLspAssembly::PurgeNetworkRangeFragments(NetworkRangeRecord& record, bool isMgroup, int kind)
 {
     for (uint32_t k = 0; k < record.nodeCount; ++k) PurgeSystemFragments(record.NodeSystemId(k), isMgroup, kind);
 }
 
-void EISISLinkStateDB::PurgeSystemFragments(const EIsisRouterId& systemId, bool isMgroup, int kind)
+void EIsisOwnLspAssembly::PurgeSystemFragments(const EIsisRouterId& systemId, bool isMgroup, int kind)
 {
-    std::vector<EIsisOwnLsp*>& list = GetOwnList(isMgroup);
-    ELspTimerQueue& refresh = lspTimers.Refresh(isMgroup);
+    std::vector<EIsisOwnLsp*>& list = db.GetOwnList(isMgroup);
+    ELspTimerQueue& refresh = db.lspTimers.Refresh(isMgroup);
     const size_t first = LowerBoundOwn(list, EIsisLspId(systemId, 0, 0));
     size_t last = first;
     while (last < list.size() && list[last]->GetLspId().GetSystemId() == systemId) ++last;
@@ -668,7 +668,7 @@ void EISISLinkStateDB::PurgeSystemFragments(const EIsisRouterId& systemId, bool 
         refresh.Cancel(fragment->GetLspId());
     }
     // The handles of a simulated router's fragments belong to them.
-    if (!isMgroup && first != last) ForgetSystemHandles(systemId);
+    if (!isMgroup && first != last) db.ForgetSystemHandles(systemId);
     for (size_t i = first; i < last; ++i) {
         for (EIsisClvHandle* handle : list[i]->clvHandles) delete handle;
         delete list[i];
@@ -678,22 +678,22 @@ void EISISLinkStateDB::PurgeSystemFragments(const EIsisRouterId& systemId, bool 
 
 // --- replacement -------------------------------------------------------------------------------
 
-bool EISISLinkStateDB::ReplaceClv(EIsisClvHandle* handle, const EISISClvPtr& newClv, bool isMgroup)
+bool EIsisOwnLspAssembly::ReplaceClv(EIsisClvHandle* handle, const EISISClvPtr& newClv, bool isMgroup)
 {
     EIsisOwnLsp* fragment = handle->fragment;
     const int64_t size =
         static_cast<int64_t>(fragment->GetSize()) + newClv->GetTotalLength() - handle->Clv().GetTotalLength();
     if (size <= maxLspSize) {
-        if (IsLogLevelEnabled(traceLevel)) {
+        if (db.IsLogLevelEnabled(db.traceLevel)) {
             std::ostringstream text;
             text << "Replacing Clv Type " << handle->Clv().GetType() << (isMgroup ? " in MGroup-Pdu " : " in Lsp ")
                  << fragment->GetLspId().ToHexString() << '\n';
-            Log(traceLevel, text);
+            db.Log(db.traceLevel, text);
         }
         ReplaceLspPdu(fragment, isMgroup);
         fragment->GetPdu()->ReplaceClv(handle->clvPosition, newClv);
         handle->clvRank = newClv->GetOrderRank();
-        InstallOwnLsp(fragment, static_cast<uint16_t>(lspLifetime), isMgroup);
+        InstallOwnLsp(fragment, static_cast<uint16_t>(db.lspLifetime), isMgroup);
         return true;
     }
     const EIsisPseudonodeId originator = fragment->GetLspId().GetPseudonodeId();
@@ -706,11 +706,11 @@ bool EISISLinkStateDB::ReplaceClv(EIsisClvHandle* handle, const EISISClvPtr& new
 
 // --- instance identifiers, dropped CLVs, split back-references ------------------------------
 
-void EISISLinkStateDB::AddInstanceIdentifierClvs(EIsisOwnLsp* fragment)
+void EIsisOwnLspAssembly::AddInstanceIdentifierClvs(EIsisOwnLsp* fragment)
 {
     // RFC 8202 4: every LSP of a non-zero instance carries its IID-TLV.
-    if (emulationMode != 0) return;
-    const EISISRouter* router = FindRouter(2);
+    if (db.emulationMode != 0) return;
+    const EISISRouter* router = db.FindRouter(2);
     if (router == nullptr || !router->IsMultiInstance()) return;
     for (const EISISRouter::InstanceEntry& entry : router->GetInstances()) {
         auto clv = std::make_unique<EISISClvInstanceIdentifier>();
@@ -723,28 +723,28 @@ void EISISLinkStateDB::AddInstanceIdentifierClvs(EIsisOwnLsp* fragment)
     }
 }
 
-void EISISLinkStateDB::DropUnplacedHandle(EIsisClvHandle* handle, const EISISClvPtr& clv)
+void EIsisOwnLspAssembly::DropUnplacedHandle(EIsisClvHandle* handle, const EISISClvPtr& clv)
 {
     TraceAddFailure(*clv);
     // The neighbours of a CLV that is no longer advertised leave their
     // circuit table with it.
     std::vector<CircuitNeighborRecord*>* table = nullptr;
-    switch (emulationMode) {
+    switch (db.emulationMode) {
     case 0:
-        table = clv->GetType() == EISISClvRows::CodeOf<EISISClvMTExISReachability>() ? &mtCircuits : &circuits;
+        table = clv->GetType() == EISISClvRows::CodeOf<EISISClvMTExISReachability>() ? &db.mtCircuits : &db.circuits;
         break;
-    case 2: table = spbInstance != nullptr ? &spbInstance->spbCircuits : nullptr; break;
+    case 2: table = db.spbInstance != nullptr ? &db.spbInstance->spbCircuits : nullptr; break;
     default: break;
     }
     for (CircuitNeighborRecord* record : handle->Refs().neighborRefs) {
         std::vector<CircuitNeighborRecord*>* holder = table;
-        if (emulationMode == 1) {
-            for (unsigned vlan = 0; vlan < kVlanCount && holder == nullptr; ++vlan) {
-                std::vector<CircuitNeighborRecord*>* t = GetLayer2CircuitTable(vlan);
+        if (db.emulationMode == 1) {
+            for (unsigned vlan = 0; vlan < EISISLinkStateDB::kVlanCount && holder == nullptr; ++vlan) {
+                std::vector<CircuitNeighborRecord*>* t = db.GetLayer2CircuitTable(vlan);
                 if (t != nullptr && std::find(t->begin(), t->end(), record) != t->end()) holder = t;
             }
-        } else if (emulationMode == 3) {
-            holder = GetLayer2CircuitTable(0);
+        } else if (db.emulationMode == 3) {
+            holder = db.GetLayer2CircuitTable(0);
         }
         if (holder != nullptr) holder->erase(std::remove(holder->begin(), holder->end(), record), holder->end());
         delete record;
@@ -764,8 +764,8 @@ unsigned NeighborEntryCount(const EISISClvField& clv)
 
 }  // namespace
 
-void EISISLinkStateDB::SplitNeighborRefs(EIsisClvHandle* handle, EIsisClvHandle*& newHandle, uint32_t,
-                                         const EISISClvField& first)
+void EIsisOwnLspAssembly::SplitNeighborRefs(EIsisClvHandle* handle, EIsisClvHandle*& newHandle, uint32_t,
+                                            const EISISClvField& first)
 {
     newHandle = new EIsisClvHandle;
     const size_t n = std::min<size_t>(NeighborEntryCount(first), handle->Refs().neighborRefs.size());
@@ -780,26 +780,26 @@ void EISISLinkStateDB::SplitNeighborRefs(EIsisClvHandle* handle, EIsisClvHandle*
 // The interface address items belong to the interface-address records;
 // until those records exist no first part gets a handle, so such CLVs are
 // not split.
-void EISISLinkStateDB::SplitAddressRefs(EIsisClvHandle*, EIsisClvHandle*& newHandle, uint32_t, const EISISClvField&)
+void EIsisOwnLspAssembly::SplitAddressRefs(EIsisClvHandle*, EIsisClvHandle*& newHandle, uint32_t, const EISISClvField&)
 {
     newHandle = nullptr;
 }
 
-void EISISLinkStateDB::SplitRangeSliceRefs(EIsisClvHandle* handle, EIsisClvHandle*& newHandle, uint32_t,
-                                           const EISISClvField& first)
+void EIsisOwnLspAssembly::SplitRangeSliceRefs(EIsisClvHandle* handle, EIsisClvHandle*& newHandle, uint32_t,
+                                              const EISISClvField& first)
 {
-    SplitRangeShares(handle, newHandle, first);
+    db.SplitRangeShares(handle, newHandle, first);
 }
 
-void EISISLinkStateDB::DestroySpbInstance()
+void EIsisOwnLspAssembly::DestroySpbInstance()
 {
-    delete spbInstance;
-    spbInstance = nullptr;
+    delete db.spbInstance;
+    db.spbInstance = nullptr;
 }
 
 // --- cleanup ------------------------------------------------------------------------------------
 
-void EISISLinkStateDB::ReleaseCircuitRecords(std::vector<CircuitNeighborRecord*>& table)
+void EIsisOwnLspAssembly::ReleaseCircuitRecords(std::vector<CircuitNeighborRecord*>& table)
 {
     // Placed handles go with their fragments; one the assembly could not
     // place belongs to the records alone.
@@ -814,27 +814,28 @@ void EISISLinkStateDB::ReleaseCircuitRecords(std::vector<CircuitNeighborRecord*>
     table.clear();
 }
 
-void EISISLinkStateDB::CleanupConfiguredLsps()
+void EIsisOwnLspAssembly::CleanupConfiguredLsps()
 {
     // DCE keeps group ranges, interested VLANs and grid contents in the own
     // MGROUP PDUs, whose records the layer-2 cleanup below forgets: the
     // PDUs go with them, whichever rebuild asked, and are built again with
     // the LSPs.
-    if (emulationMode == 1 && !ownFragments.ownMgroupPdus.empty()) CleanupConfiguredMgroupPdus();
-    const size_t n = ownFragments.ownLsps.size();
-    ReleaseCircuitRecords(circuits);
-    ReleaseCircuitRecords(mtCircuits);
-    switch (emulationMode) {
+    if (db.emulationMode == 1 && !db.ownFragments.ownMgroupPdus.empty()) db.CleanupConfiguredMgroupPdus();
+    const size_t n = db.ownFragments.ownLsps.size();
+    ReleaseCircuitRecords(db.circuits);
+    ReleaseCircuitRecords(db.mtCircuits);
+    switch (db.emulationMode) {
     case 1:
-        for (unsigned vlan = 0; vlan < kVlanCount; ++vlan) {
-            if (std::vector<CircuitNeighborRecord*>* table = GetLayer2CircuitTable(vlan)) ReleaseCircuitRecords(*table);
+        for (unsigned vlan = 0; vlan < EISISLinkStateDB::kVlanCount; ++vlan) {
+            if (std::vector<CircuitNeighborRecord*>* table = db.GetLayer2CircuitTable(vlan))
+                ReleaseCircuitRecords(*table);
         }
         break;
     case 2:
-        if (spbInstance != nullptr) ReleaseCircuitRecords(spbInstance->spbCircuits);
+        if (db.spbInstance != nullptr) ReleaseCircuitRecords(db.spbInstance->spbCircuits);
         break;
     case 3:
-        if (std::vector<CircuitNeighborRecord*>* table = GetLayer2CircuitTable(0)) ReleaseCircuitRecords(*table);
+        if (std::vector<CircuitNeighborRecord*>* table = db.GetLayer2CircuitTable(0)) ReleaseCircuitRecords(*table);
         break;
     default:
         break;
@@ -842,48 +843,49 @@ void EISISLinkStateDB::CleanupConfiguredLsps()
 
     // The pseudonode's handles the assembly could not place are the
     // database's own to free; placed ones go with their fragments.
-    if (pseudonodeLsp.pseudonodeContext != nullptr && !pseudonodeLsp.pseudonodeContext->IsFilled()) delete pseudonodeLsp.pseudonodeContext;
-    for (EIsisClvHandle* handle : pseudonodeLsp.pseudonodeMoreContexts) {
+    if (db.pseudonodeLsp.pseudonodeContext != nullptr && !db.pseudonodeLsp.pseudonodeContext->IsFilled())
+        delete db.pseudonodeLsp.pseudonodeContext;
+    for (EIsisClvHandle* handle : db.pseudonodeLsp.pseudonodeMoreContexts) {
         if (!handle->IsFilled()) delete handle;
     }
     // The simulated links' handles go with the fragments below.
-    linkClvs.clear();
-    const bool storeIsOwn = n == lspStore.lspList.size();
-    if (storeIsOwn) lspStore.lspList.clear();
-    for (EIsisOwnLsp* fragment : ownFragments.ownLsps) {
+    db.linkClvs.clear();
+    const bool storeIsOwn = n == db.lspStore.lspList.size();
+    if (storeIsOwn) db.lspStore.lspList.clear();
+    for (EIsisOwnLsp* fragment : db.ownFragments.ownLsps) {
         for (EIsisClvHandle* handle : fragment->clvHandles) delete handle;
         fragment->clvHandles.clear();
         if (!storeIsOwn) {
-            auto at = FindLsp(fragment->GetLspId(), false);
-            if (at != lspStore.lspList.end()) lspStore.lspList.erase(at);
+            auto at = db.FindLsp(fragment->GetLspId(), false);
+            if (at != db.lspStore.lspList.end()) db.lspStore.lspList.erase(at);
         }
         delete fragment;
     }
-    configuredClvs.clear();
-    ReleaseInterfaceRecords();
-    ReleaseRouteRangeRecords();
-    ReleaseNetworkRangeRecords();
-    ForgetLayer2Placements();
-    ForgetCustomTlvs();
+    db.configuredClvs.clear();
+    db.ReleaseInterfaceRecords();
+    db.ReleaseRouteRangeRecords();
+    db.ReleaseNetworkRangeRecords();
+    db.ForgetLayer2Placements();
+    db.ForgetCustomTlvs();
     // Every handle into the freed fragments is gone; the tables that named
     // them must not be used again (their owners advertise them anew).
-    pseudonodeLsp.pseudonodeContext = nullptr;
-    pseudonodeLsp.pseudonodeMoreContexts.clear();
-    ipv4BindingHandles.clear();
-    ipv6BindingHandles.clear();
-    mtIpv6BindingHandles.clear();
-    bierIpv4PrefixHandles.clear();
-    bierIpv6PrefixHandles.clear();
-    bierMtIpv6PrefixHandles.clear();
-    bgpSrv6PrefixHandles.clear();
+    db.pseudonodeLsp.pseudonodeContext = nullptr;
+    db.pseudonodeLsp.pseudonodeMoreContexts.clear();
+    db.ipv4BindingHandles.clear();
+    db.ipv6BindingHandles.clear();
+    db.mtIpv6BindingHandles.clear();
+    db.bierIpv4PrefixHandles.clear();
+    db.bierIpv6PrefixHandles.clear();
+    db.bierMtIpv6PrefixHandles.clear();
+    db.bgpSrv6PrefixHandles.clear();
 
-    if (logger != nullptr && IsLogLevelEnabled(4)) {
+    if (db.logger != nullptr && db.IsLogLevelEnabled(4)) {
         std::ostringstream text;
-        text << "Cleaning up configured LSPs (maybe as part of rebuild): L2DB Size will be reduced from " << lspCount
+        text << "Cleaning up configured LSPs (maybe as part of rebuild): L2DB Size will be reduced from " << db.lspCount
              << " ( includes Learned LSPs ) by " << n << " (this routers's number of LSPs). \n";
-        Log(4, text);
+        db.Log(4, text);
     }
-    ownFragments.ownLsps.clear();
-    if (countLspsInStatistics && n != 0) UpdateLspStatistics(-static_cast<int>(n));
-    lspCount -= static_cast<int>(n);
+    db.ownFragments.ownLsps.clear();
+    if (db.countLspsInStatistics && n != 0) db.UpdateLspStatistics(-static_cast<int>(n));
+    db.lspCount -= static_cast<int>(n);
 }

@@ -97,7 +97,7 @@ EmProto_EComponentId RouterItemPath(const Item& item, uint32_t listIndex)
 
 }  // namespace
 
-const char* EISISLinkStateDB::ResultText(int result)
+const char* EIsisEventDispatch::ResultText(int result)
 {
     if (result < 1 || result > static_cast<int>(std::size(kResultTexts))) return nullptr;
     return kResultTexts[result - 1];
@@ -105,7 +105,7 @@ const char* EISISLinkStateDB::ResultText(int result)
 
 // --- the classification of configuration paths ---------------------------------------------------
 
-EISISLinkStateDB::ConfigurationKind EISISLinkStateDB::ClassifyConfigurationPath(const EmProto_EComponentId& path)
+EISISLinkStateDB::ConfigurationKind EIsisEventDispatch::ClassifyConfigurationPath(const EmProto_EComponentId& path)
 {
     const unsigned length = path.GetLength();
     if (length < 2) return kKindNone;
@@ -596,44 +596,44 @@ void EIsisConfiguredContent::AddBierSubDomain(const EISISRouter& router, const E
 
 // --- configuration additions and removals ---------------------------------------------------------
 
-void EISISLinkStateDB::TraceNotFound(const char* what, const EmProto_EComponentId& path)
+void EIsisEventDispatch::TraceNotFound(const char* what, const EmProto_EComponentId& path)
 {
-    if (!IsLogLevelEnabled(6)) return;
+    if (!db.IsLogLevelEnabled(6)) return;
     std::ostringstream text;
     text << what << path.ToString() << " but couldn't find the data\n";
-    Log(6, text);
+    db.Log(6, text);
 }
 
 namespace {
 constexpr int kExactPathMatch = 2;
 }  // namespace
 
-void EISISLinkStateDB::FindPendingRequest(const EmProto_EComponentId& path, uint32_t kind)
+void EIsisEventDispatch::FindPendingRequest(const EmProto_EComponentId& path, uint32_t kind)
 {
     uint32_t sequence = 0;
-    esReplyPending = handler != nullptr && handler->FindClientByObject(path, kind, sequence, kExactPathMatch);
+    esReplyPending = db.handler != nullptr && db.handler->FindClientByObject(path, kind, sequence, kExactPathMatch);
     currentEventSequence = static_cast<int32_t>(sequence);
 }
 
-void EISISLinkStateDB::ProcessConfigurationAdd(EEventDataCommand* command)
+void EIsisEventDispatch::ProcessConfigurationAdd(EEventDataCommand* command)
 {
-    countLspsInStatistics = false;
-    const int32_t lspsBefore = lspCount;
-    const int32_t mgroupBefore = mgroupPduCount;
+    db.countLspsInStatistics = false;
+    const int32_t lspsBefore = db.lspCount;
+    const int32_t mgroupBefore = db.mgroupPduCount;
     {
-        IsisConfigReadLock held(port);
+        IsisConfigReadLock held(db.port);
         if (command == nullptr) {
-            LogText(6, "Internal Error: Add request without a Component Id\n");
+            db.LogText(6, "Internal Error: Add request without a Component Id\n");
         } else {
             EmProto_EComponentId path;
             command->GetTarget(path);
-            AddConfiguredObject(GetServer(), path);
+            AddConfiguredObject(db.GetServer(), path);
         }
     }
     PublishLspCountChange(lspsBefore, mgroupBefore);
 }
 
-void EISISLinkStateDB::AddConfiguredObject(EISISServer* server, const EmProto_EComponentId& path)
+void EIsisEventDispatch::AddConfiguredObject(EISISServer* server, const EmProto_EComponentId& path)
 {
     switch (ClassifyConfigurationPath(path)) {
     case kKindInterface: {
@@ -645,24 +645,24 @@ void EISISLinkStateDB::AddConfiguredObject(EISISServer* server, const EmProto_EC
                                false);
             return;
         }
-        if (emulationMode == 0) AddConnectedInterface(SystemIdOfRouter(OwnerRouterOf(*iface)), iface);
+        if (db.emulationMode == 0) db.AddConnectedInterface(SystemIdOfRouter(OwnerRouterOf(*iface)), iface);
         AcknowledgeRequest(path, static_cast<uint32_t>(currentEventSequence), 0, nullptr, false);
         return;
     }
-    case kKindNetworkRange: AddConfiguredNetworkRange(server, path); return;
-    case kKindL2NetworkRange: AddConfiguredL2Grid(server, path); return;
-    case kKindSpbmNetworkRange: AddConfiguredSpbmNetworkRange(server, path); return;
-    case kKindCustomTlv: AddConfiguredCustomTlv(server, path); return;
+    case kKindNetworkRange: db.AddConfiguredNetworkRange(server, path); return;
+    case kKindL2NetworkRange: db.AddConfiguredL2Grid(server, path); return;
+    case kKindSpbmNetworkRange: db.AddConfiguredSpbmNetworkRange(server, path); return;
+    case kKindCustomTlv: db.AddConfiguredCustomTlv(server, path); return;
     case kKindSpbIsidRange: {
         const EISISSPBISidRanges* range = server != nullptr ? server->FindSPBISidRanges(path, 2) : nullptr;
-        if (range != nullptr && range->IsEnabled()) UpdateSpbIsidRanges(*range);
+        if (range != nullptr && range->IsEnabled()) db.UpdateSpbIsidRanges(*range);
         return;
     }
     case kKindNetworkTopology:
     case kKindTopologyNode:
     case kKindRouterLink:
     case kKindNodeLink:
-        if (server != nullptr) AddSimulatedTopologyObject(*server, path, ClassifyConfigurationPath(path));
+        if (server != nullptr) db.AddSimulatedTopologyObject(*server, path, ClassifyConfigurationPath(path));
         return;
     case kKindRouteRange: {
         FindPendingRequest(path, kRequestRouteRange);
@@ -679,7 +679,7 @@ void EISISLinkStateDB::AddConfiguredObject(EISISServer* server, const EmProto_EC
             // for the second.
             ELSProtocolHandler::RequestCounters().AddCount(requested, path, 1);
         }
-        const int result = AddRouteRange(SystemIdOfRouter(router), *range, requested, false);
+        const int result = db.AddRouteRange(SystemIdOfRouter(router), *range, requested, false);
         // A request that failed is answered as failed, with its reason.
         if (result != kSuccess) AcknowledgeRequest(path, requested, -1, ResultText(result), false);
         return;
@@ -693,16 +693,16 @@ void EISISLinkStateDB::AddConfiguredObject(EISISServer* server, const EmProto_EC
         const EISISRouter* router = entry != nullptr ? entry->GetRouter() : nullptr;
         if (router == nullptr) return;
         if (ipv4) {
-            AddIPv4MappingServerBinding(*router, *entry, path);
+            db.AddIPv4MappingServerBinding(*router, *entry, path);
         } else {
-            AddIPv6MappingServerBinding(*router, *entry, path);
+            db.AddIPv6MappingServerBinding(*router, *entry, path);
         }
         return;
     }
     case kKindBierSubDomain: {
         const EISISBierSubDomain* subDomain = server != nullptr ? server->FindBierSubDomain(path, 2) : nullptr;
         const EISISRouter* router = subDomain != nullptr ? subDomain->GetRouter() : nullptr;
-        if (router != nullptr) AddBierSubDomain(*router, *subDomain, path);
+        if (router != nullptr) db.AddBierSubDomain(*router, *subDomain, path);
         return;
     }
     case kKindSrv6AdjSid:
@@ -710,32 +710,32 @@ void EISISLinkStateDB::AddConfiguredObject(EISISServer* server, const EmProto_EC
     case kKindSrv6Locator:
     case kKindSrv6EndSid:
     case kKindFlexAlgorithm:
-        if (server != nullptr) AddSrv6OrFlexAlgoItem(*server, path, ClassifyConfigurationPath(path));
+        if (server != nullptr) db.AddSrv6OrFlexAlgoItem(*server, path, ClassifyConfigurationPath(path));
         return;
     case kKindNone:
-        if (IsLogLevelEnabled(6)) {
+        if (db.IsLogLevelEnabled(6)) {
             std::ostringstream text;
             text << "Internal Error: Add request with invalid Component Id " << path.ToString() << "\n";
-            Log(6, text);
+            db.Log(6, text);
         }
         return;
     default: return;
     }
 }
 
-void EISISLinkStateDB::ProcessConfigurationRemove(EEventDataCommand* command)
+void EIsisEventDispatch::ProcessConfigurationRemove(EEventDataCommand* command)
 {
-    countLspsInStatistics = false;
-    const int32_t lspsBefore = lspCount;
-    const int32_t mgroupBefore = mgroupPduCount;
+    db.countLspsInStatistics = false;
+    const int32_t lspsBefore = db.lspCount;
+    const int32_t mgroupBefore = db.mgroupPduCount;
     // No client waits on a configuration removal: what the last
     // event-service request left in the reply state is not this one's.
     esReplyPending = false;
     currentEventSequence = 0;
     {
-        IsisConfigReadLock held(port);
+        IsisConfigReadLock held(db.port);
         if (command == nullptr) {
-            LogText(6, "Internal Error: Remove request without a Component Id\n");
+            db.LogText(6, "Internal Error: Remove request without a Component Id\n");
         } else {
             EmProto_EComponentId path;
             command->GetTarget(path);
@@ -745,56 +745,56 @@ void EISISLinkStateDB::ProcessConfigurationRemove(EEventDataCommand* command)
     PublishLspCountChange(lspsBefore, mgroupBefore);
 }
 
-void EISISLinkStateDB::RemoveConfiguredObject(const EmProto_EComponentId& path)
+void EIsisEventDispatch::RemoveConfiguredObject(const EmProto_EComponentId& path)
 {
     const ConfigurationKind kind = ClassifyConfigurationPath(path);
     // What waits in the lists below a removed object is gone with it.
     if (kind != kKindSrv6Locator && kind != kKindSrv6EndSid && kind != kKindSrv6AdjSid && kind != kKindFlexAlgorithm) {
-        DropPendingItemsUnder(path);
+        db.DropPendingItemsUnder(path);
     }
     switch (kind) {
-    case kKindInterface: RemoveInterface(path); return;
-    case kKindRouteRange: RemoveRouteRange(path, 0); return;
+    case kKindInterface: db.RemoveInterface(path); return;
+    case kKindRouteRange: db.RemoveRouteRange(path, 0); return;
     case kKindNetworkTopology:
-    case kKindTopologyNode: RemoveSimulatedTopologyObject(path, kind); return;
-    case kKindIpv4MappingServer: RemoveIPv4MappingServerBinding(path); return;
-    case kKindIpv6MappingServer: RemoveIPv6MappingServerBinding(path); return;
-    case kKindBierSubDomain: RemoveBierSubDomain(path); return;
-    case kKindCustomTlv: RemoveCustomTlv(path); return;
-    case kKindSpbIsidRange: OnSpbConfigChange(path, 6); return;
+    case kKindTopologyNode: db.RemoveSimulatedTopologyObject(path, kind); return;
+    case kKindIpv4MappingServer: db.RemoveIPv4MappingServerBinding(path); return;
+    case kKindIpv6MappingServer: db.RemoveIPv6MappingServerBinding(path); return;
+    case kKindBierSubDomain: db.RemoveBierSubDomain(path); return;
+    case kKindCustomTlv: db.RemoveCustomTlv(path); return;
+    case kKindSpbIsidRange: db.OnSpbConfigChange(path, 6); return;
     case kKindNetworkRange:
     case kKindL2NetworkRange:
-    case kKindSpbmNetworkRange: RemoveNetworkRange(path, false, 0); return;
-    case kKindUnicastMacRange: RemoveUnicastMacRange(path.AsVector()); return;
-    case kKindMulticastMacRange: RemoveMulticastMacRange(path.AsVector()); return;
-    case kKindIpv4GroupRange: RemoveMulticastIpv4Range(path.AsVector()); return;
-    case kKindIpv6GroupRange: RemoveMulticastIpv6Range(path.AsVector()); return;
+    case kKindSpbmNetworkRange: db.RemoveNetworkRange(path, false, 0); return;
+    case kKindUnicastMacRange: db.RemoveUnicastMacRange(path.AsVector()); return;
+    case kKindMulticastMacRange: db.RemoveMulticastMacRange(path.AsVector()); return;
+    case kKindIpv4GroupRange: db.RemoveMulticastIpv4Range(path.AsVector()); return;
+    case kKindIpv6GroupRange: db.RemoveMulticastIpv6Range(path.AsVector()); return;
     case kKindSrv6Locator:
     case kKindSrv6EndSid:
     case kKindSrv6AdjSid:
-    case kKindFlexAlgorithm: DropSrv6OrFlexAlgoItem(path); return;
+    case kKindFlexAlgorithm: db.DropSrv6OrFlexAlgoItem(path); return;
     case kKindNone:
-        if (IsLogLevelEnabled(6)) {
+        if (db.IsLogLevelEnabled(6)) {
             std::ostringstream text;
             text << "Internal Error: Remove request with invalid Component Id " << path.ToString() << "\n";
-            Log(6, text);
+            db.Log(6, text);
         }
         return;
     default: return;
     }
 }
 
-void EISISLinkStateDB::PublishLspCountChange(int32_t lspsBefore, int32_t mgroupBefore)
+void EIsisEventDispatch::PublishLspCountChange(int32_t lspsBefore, int32_t mgroupBefore)
 {
-    countLspsInStatistics = true;
-    if (lspCount != lspsBefore) UpdateLspStatistics(lspCount - lspsBefore);
-    if (mgroupPduCount != mgroupBefore) UpdateLspStatistics(mgroupPduCount - mgroupBefore);
+    db.countLspsInStatistics = true;
+    if (db.lspCount != lspsBefore) db.UpdateLspStatistics(db.lspCount - lspsBefore);
+    if (db.mgroupPduCount != mgroupBefore) db.UpdateLspStatistics(db.mgroupPduCount - mgroupBefore);
 }
 
 
 // --- event-service operations ---------------------------------------------------------------------
 
-void EISISLinkStateDB::ProcessESOperation(EEventDataEventScheduler& request)
+void EIsisEventDispatch::ProcessESOperation(EEventDataEventScheduler& request)
 {
     currentEventSequence = static_cast<int32_t>(request.request.instance);
     esReplyPending = ((request.request.flag >> 1) & 1) != 0;
@@ -803,22 +803,22 @@ void EISISLinkStateDB::ProcessESOperation(EEventDataEventScheduler& request)
     int result = kSuccess;
     switch (request.request.event) {
     case kESReadvertise: {
-        IsisConfigReadLock held(port);
-        const EISISRouteRange* range = FindConfiguredRouteRange(target);
+        IsisConfigReadLock held(db.port);
+        const EISISRouteRange* range = db.FindConfiguredRouteRange(target);
         if (range == nullptr) {
             result = kRouteRangeNotFound;
         } else if (range->GetAddress().IsIPv4() || range->GetAddress().IsIPv6()) {
             EmProto_EComponentId key;
             range->GetComponentId(key);
-            auto last = withdrawPercents.find(key);
-            const bool whole = last == withdrawPercents.end() || last->second == 100;
-            result = whole ? ReadvertiseRouteRange(*range) : PartialReadvertiseRouteRange(*range, sequence);
+            auto last = db.withdrawPercents.find(key);
+            const bool whole = last == db.withdrawPercents.end() || last->second == 100;
+            result = whole ? db.ReadvertiseRouteRange(*range) : db.PartialReadvertiseRouteRange(*range, sequence);
         }
         break;
     }
     case kESPartialWithdraw: {
-        IsisConfigReadLock held(port);
-        const EISISRouteRange* range = FindConfiguredRouteRange(target);
+        IsisConfigReadLock held(db.port);
+        const EISISRouteRange* range = db.FindConfiguredRouteRange(target);
         if (range == nullptr) {
             result = kRouteRangeNotFound;
         } else {
@@ -836,28 +836,29 @@ void EISISLinkStateDB::ProcessESOperation(EEventDataEventScheduler& request)
                 const int32_t percent = pair.GetValueInt32();
                 EmProto_EComponentId key;
                 range->GetComponentId(key);
-                withdrawPercents[key] = percent;
-                result = PartialWithdrawRouteRange(target, range->GetCount(), percent, range->GetAddress().GetFamily(),
-                                                   range->GetExternalBit(), sequence);
+                db.withdrawPercents[key] = percent;
+                result =
+                    db.PartialWithdrawRouteRange(target, range->GetCount(), percent, range->GetAddress().GetFamily(),
+                                                 range->GetExternalBit(), sequence);
             }
         }
         break;
     }
-    case kESOverloadClear: result = SetOverloadBit(false); break;
-    case kESOverloadSet: result = SetOverloadBit(true); break;
-    case kESRestartOnTheFly: result = RestartOnTheFly(); break;
-    case kESResumeHello: result = ResumeHello(); break;
-    case kESStopHello: result = StopHello(); break;
+    case kESOverloadClear: result = db.SetOverloadBit(false); break;
+    case kESOverloadSet: result = db.SetOverloadBit(true); break;
+    case kESRestartOnTheFly: result = db.RestartOnTheFly(); break;
+    case kESResumeHello: result = db.ResumeHello(); break;
+    case kESStopHello: result = db.StopHello(); break;
     case kESRemoveInterface:
         // Answered by the removal itself, whatever its outcome.
-        RemoveInterface(target);
+        db.RemoveInterface(target);
         return;
-    case kESRemoveRouteRange: result = RemoveRouteRange(target, sequence); break;
-    case kESRemoveNetworkRange: result = RemoveNetworkRange(target, esReplyPending, sequence); break;
+    case kESRemoveRouteRange: result = db.RemoveRouteRange(target, sequence); break;
+    case kESRemoveNetworkRange: result = db.RemoveNetworkRange(target, esReplyPending, sequence); break;
     default: return;
     }
     // A failed operation is answered as failed, with its reason.
-    if (result != kSuccess) AcknowledgeRequest(componentId, sequence, -1, ResultText(result), false);
+    if (result != kSuccess) AcknowledgeRequest(db.componentId, sequence, -1, ResultText(result), false);
 }
 
 const EISISRouteRange* EIsisConfiguredContent::FindConfiguredRouteRange(const EmProto_EComponentId& path) const
@@ -866,17 +867,17 @@ const EISISRouteRange* EIsisConfiguredContent::FindConfiguredRouteRange(const Em
     return server != nullptr ? server->FindRouteRange(path, 2) : nullptr;
 }
 
-void EISISLinkStateDB::AcknowledgeRequest(const EmProto_EComponentId& path, uint32_t sequence, int status,
-                                          const char* text, bool counted)
+void EIsisEventDispatch::AcknowledgeRequest(const EmProto_EComponentId& path, uint32_t sequence, int status,
+                                            const char* text, bool counted)
 {
-    if (status == -1 && text != nullptr && IsLogLevelEnabled(4)) LogText(4, text);
-    if (!esReplyPending || handler == nullptr) return;
+    if (status == -1 && text != nullptr && db.IsLogLevelEnabled(4)) db.LogText(4, text);
+    if (!esReplyPending || db.handler == nullptr) return;
     // Circuits that serve both levels: the request is the two databases'.
-    for (auto& engine : stateMachines) counted = engine->HasTwin();
+    for (auto& engine : db.stateMachines) counted = engine->HasTwin();
     if (counted) {
-        handler->CompleteESRequest(path, sequence, status, text);
+        db.handler->CompleteESRequest(path, sequence, status, text);
     } else {
-        handler->SendESReply(sequence, status, text != nullptr ? text : "");
+        db.handler->SendESReply(sequence, status, text != nullptr ? text : "");
     }
 }
 

@@ -8,11 +8,12 @@
 
 #include "eISISClv.h"
 #include "eISISCustomTLVs.h"
-#include "eISISLinkStateDB.h"
-#include "eIsisClvHandle.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
 #include "eISISStateMachine.h"
+#include "eIsisClvHandle.h"
+#include "eIsisCustomTlvs.h"
+#include "eIsisDatabaseView.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void EIsisCustomTlvs::AddCustomTlv(const EIsisRouterId& owner, const EISISRouter
     if (!object.IsAdvertised()) return;
     EmProto_EComponentId path;
     object.GetPath(path);
-    db.LogText(kCustomTlvTraceLevel, "Adding Custom TLV " + path.ToString() + "\n");
+    ViewOf(db).traces.LogText(kCustomTlvTraceLevel, "Adding Custom TLV " + path.ToString() + "\n");
     auto at = FindCustomTlv(customTlvRecords, path);
     if (at != customTlvRecords.end() && (*at)->componentId == path) return;
     auto* record = new CustomTlvRecord;
@@ -55,7 +56,8 @@ void EIsisCustomTlvs::AddCustomTlvToLsp(const EIsisRouterId& systemId, CustomTlv
     clv->typeByte = static_cast<uint8_t>(record.type);
     clv->declaredLength = static_cast<uint16_t>(record.length & 0xFF);
     clv->value = record.value;
-    if (EIsisClvHandle* placement = db.PlaceNewClv(EIsisPseudonodeId(systemId, 0), ShareClv(std::move(clv)), false)) {
+    if (EIsisClvHandle* placement =
+            ViewOf(db).layer2.PlaceNewClv(EIsisPseudonodeId(systemId, 0), ShareClv(std::move(clv)), false)) {
         // One entry per copy: overlapping grids put several copies in one LSP.
         record.placements.emplace_back(systemId, placement);
     }
@@ -89,11 +91,12 @@ void EIsisCustomTlvs::RemoveCustomTlv(const EmProto_EComponentId& path)
 {
     auto at = FindCustomTlv(customTlvRecords, path);
     if (at == customTlvRecords.end() || !((*at)->componentId == path)) {
-        db.LogText(kCustomTlvTraceLevel, std::string("Attempted to remove a Custom TLV ") + "that wasn't there\n");
+        ViewOf(db).traces.LogText(kCustomTlvTraceLevel,
+                                  std::string("Attempted to remove a Custom TLV ") + "that wasn't there\n");
         return;
     }
     CustomTlvRecord* record = *at;
-    for (auto& [system, placement] : record->placements) db.WithdrawPlacement(placement, false);
+    for (auto& [system, placement] : record->placements) ViewOf(db).layer2.WithdrawPlacement(placement, false);
     if (record->inHello) MarkHellosStale();
     delete record;
     customTlvRecords.erase(at);
@@ -126,8 +129,8 @@ void EIsisCustomTlvs::AddConfiguredCustomTlv(EISISServer* server, const EmProto_
 {
     const EISISRouterCustomTLVs* object = server != nullptr ? server->FindRouterCustomTLVs(path, 2) : nullptr;
     if (object == nullptr || object->GetRouter() == nullptr) {
-        db.LogText(kCustomTlvTraceLevel,
-                   "Internal Error: Tried to add Custom TLV " + path.ToString() + " but couldn't find the data\n");
+        ViewOf(db).traces.LogText(kCustomTlvTraceLevel, "Internal Error: Tried to add Custom TLV " + path.ToString() +
+                                                            " but couldn't find the data\n");
         return;
     }
     EIsisRouterId owner;
@@ -137,7 +140,7 @@ void EIsisCustomTlvs::AddConfiguredCustomTlv(EISISServer* server, const EmProto_
 
 void EIsisCustomTlvs::MarkHellosStale()
 {
-    for (auto& engine : db.stateMachines) {
+    for (auto& engine : ViewOf(db).stateMachines) {
         if (engine) engine->MarkHelloStale();
     }
 }

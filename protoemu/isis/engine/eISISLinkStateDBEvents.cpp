@@ -132,45 +132,45 @@ bool EISISLinkStateDB::ProcessEvent(EStateMachineEvent& event)
     return true;
 }
 
-void EISISLinkStateDB::OnStart()
+void EIsisEventDispatch::OnStart()
 {
-    LogText(kTraceStart, "Start\n");
+    db.LogText(kTraceStart, "Start\n");
     // The tick that works the LSP timer queues; its events come back as 8.
-    StartTimer(lspTimerTick, kTimerLspTick, 1000, nullptr, 1);
+    db.StartTimer(db.lspTimerTick, kTimerLspTick, 1000, nullptr, 1);
     lsdbStarted = true;
 }
 
-bool EISISLinkStateDB::OnDestroy()
+bool EIsisEventDispatch::OnDestroy()
 {
-    LogText(kTraceStart, "Destroy\n");
+    db.LogText(kTraceStart, "Destroy\n");
     Stop();
     esReplyPending = false;
     currentEventSequence = 0;
-    const EmProto_EComponentId routerPath = GetRouterPath();
+    const EmProto_EComponentId routerPath = db.GetRouterPath();
     uint32_t sequence = 0;
-    if (handler != nullptr) {
-        esReplyPending = handler->FindClientByObject(routerPath, kRequestRouter, sequence, kExactMatch);
+    if (db.handler != nullptr) {
+        esReplyPending = db.handler->FindClientByObject(routerPath, kRequestRouter, sequence, kExactMatch);
         if (esReplyPending) {
             currentEventSequence = static_cast<int32_t>(sequence);
         }
     }
-    for (auto& engine : stateMachines) {
+    for (auto& engine : db.stateMachines) {
         engine->Stop();
     }
     if (esReplyPending) {
         AcknowledgeRequest(routerPath, sequence, 0, nullptr, false);
     }
     // Events still queued for this listener are dropped by the generator.
-    GetToken()->Invalidate();
+    db.GetToken()->Invalidate();
     return false;
 }
 
-void EISISLinkStateDB::OnReceivedPdu(const EEventDataISIS& payload)
+void EIsisEventDispatch::OnReceivedPdu(const EEventDataISIS& payload)
 {
     const uint32_t interfaceId = static_cast<uint32_t>(payload.GetValue());
-    for (std::size_t i = 0; i < stateMachines.size(); ++i) {
+    for (std::size_t i = 0; i < db.stateMachines.size(); ++i) {
         // The reference keeps the engine while it handles the PDU.
-        boost::shared_ptr<EISISStateMachine> engine = stateMachines[i];
+        boost::shared_ptr<EISISStateMachine> engine = db.stateMachines[i];
         if (engine->GetInterfaceLocalId() == interfaceId && engine->running) {
             engine->ReceivePacket(payload);
             return;
@@ -178,85 +178,85 @@ void EISISLinkStateDB::OnReceivedPdu(const EEventDataISIS& payload)
     }
 }
 
-void EISISLinkStateDB::AcknowledgeInterfaceRequest()
+void EIsisEventDispatch::AcknowledgeInterfaceRequest()
 {
     uint32_t sequence = 0;
-    esReplyPending =
-        handler != nullptr && handler->FindClientByObject(firstInterfaceId, kRequestInterface, sequence, kExactMatch);
+    esReplyPending = db.handler != nullptr &&
+                     db.handler->FindClientByObject(db.firstInterfaceId, kRequestInterface, sequence, kExactMatch);
     if (esReplyPending) {
-        AcknowledgeRequest(firstInterfaceId, sequence, 0, nullptr, false);
+        AcknowledgeRequest(db.firstInterfaceId, sequence, 0, nullptr, false);
     }
 }
 
-void EISISLinkStateDB::OnInterfaceUp(const EEventDataISISInterface& payload)
+void EIsisEventDispatch::OnInterfaceUp(const EEventDataISISInterface& payload)
 {
     const uint32_t mtu = static_cast<uint32_t>(payload.GetLinkValue());
-    for (std::size_t i = 0; i < stateMachines.size(); ++i) {
-        boost::shared_ptr<EISISStateMachine> engine = stateMachines[i];
+    for (std::size_t i = 0; i < db.stateMachines.size(); ++i) {
+        boost::shared_ptr<EISISStateMachine> engine = db.stateMachines[i];
         engine->OnInterfaceUp(payload.GetName(), mtu, payload.GetSystemIndex(), payload.GetFlags(),
                               payload.GetAddress());
         AcknowledgeInterfaceRequest();
     }
-    if (IsLogLevelEnabled(traceLevel)) {
+    if (db.IsLogLevelEnabled(db.traceLevel)) {
         std::ostringstream text;
         text << "Interface up received with mtu = " << mtu << "\n";
-        Log(traceLevel, text);
+        db.Log(db.traceLevel, text);
     }
     // A larger MTU never enlarges the LSPs: only a smaller one rebuilds them.
     // One that cannot carry an LSP header (a notice without a known MTU)
     // says nothing about the size and is not taken.
     const int64_t size = static_cast<int64_t>(mtu) - kLlcHeaderLength;
-    if (size >= maxLspSize || size < kLspHeaderLength) {
+    if (size >= db.maxLspSize || size < kLspHeaderLength) {
         return;
     }
-    maxLspSize = static_cast<int32_t>(size);
-    IsisConfigReadLock held(port);
-    EISISRouter* router = FindRouter(kExactMatch);
-    if (IsLogLevelEnabled(traceLevel)) {
+    db.maxLspSize = static_cast<int32_t>(size);
+    IsisConfigReadLock held(db.port);
+    EISISRouter* router = db.FindRouter(kExactMatch);
+    if (db.IsLogLevelEnabled(db.traceLevel)) {
         std::ostringstream text;
-        text << "Rebuilding all LSPs with mtu " << maxLspSize << "\n ";
-        Log(traceLevel, text);
+        text << "Rebuilding all LSPs with mtu " << db.maxLspSize << "\n ";
+        db.Log(db.traceLevel, text);
     }
     if (router != nullptr) {
         EIsisRouterId systemId;
         systemId.FromBlob(router->GetSystemId());
         // The layer-2 state goes with the old LSPs; the configured topology
         // ranges build it again.
-        if (emulationMode == 1) {
-            ClearDCETopologies();
-            CleanupConfiguredMgroupPdus();
-        } else if (emulationMode == 2) {
-            DestroySpbInstance();
-        } else if (emulationMode == 3) {
-            DestroyTRILLState();
+        if (db.emulationMode == 1) {
+            db.ClearDCETopologies();
+            db.CleanupConfiguredMgroupPdus();
+        } else if (db.emulationMode == 2) {
+            db.DestroySpbInstance();
+        } else if (db.emulationMode == 3) {
+            db.DestroyTRILLState();
         }
-        AddConfiguredTopologyRanges(*router, systemId);
-        RebuildOwnLsps(router);
-        if (emulationMode == 1) {
-            AddProtocolsSupportedClv(router);
+        db.AddConfiguredTopologyRanges(*router, systemId);
+        db.RebuildOwnLsps(router);
+        if (db.emulationMode == 1) {
+            db.AddProtocolsSupportedClv(router);
         }
     }
 }
 
-void EISISLinkStateDB::OnBfdLinkDown(EStateMachineEvent& event, const EEventDataBFDLinkDown& payload)
+void EIsisEventDispatch::OnBfdLinkDown(EStateMachineEvent& event, const EEventDataBFDLinkDown& payload)
 {
-    if (IsLogLevelEnabled(kTraceEvent)) {
+    if (db.IsLogLevelEnabled(kTraceEvent)) {
         std::ostringstream text;
         text << "Received Event [" << event.GetType() << ": " << payload.ToString() << "]\n";
-        Log(kTraceEvent, text);
+        db.Log(kTraceEvent, text);
     }
     const EmProto_EIPAddress peer = payload.GetPeerAddress();
-    for (std::size_t i = 0; i < stateMachines.size(); ++i) {
-        boost::shared_ptr<EISISStateMachine> engine = stateMachines[i];
+    for (std::size_t i = 0; i < db.stateMachines.size(); ++i) {
+        boost::shared_ptr<EISISStateMachine> engine = db.stateMachines[i];
         if (EISISNeighbor* adjacency = engine->FindAdjacencyByAddress(peer)) {
             engine->AdjacencyDown(adjacency, 0);
         }
     }
 }
 
-void EISISLinkStateDB::OnEdit(EEventDataCommand* command)
+void EIsisEventDispatch::OnEdit(EEventDataCommand* command)
 {
-    IsisConfigReadLock held(port);
+    IsisConfigReadLock held(db.port);
     EmProto_EComponentId path;
     if (command != nullptr) {
         command->GetTarget(path);
@@ -266,58 +266,58 @@ void EISISLinkStateDB::OnEdit(EEventDataCommand* command)
     if (command != nullptr && path.GetLength() >= 2 && path.GetId(0) == 0) {
         if (path.GetId(1) == kEditOverload) {
             OnOverloadEdit();
-        } else if (emulationMode == 2) {
-            ProcessSpbEdit(*command);
+        } else if (db.emulationMode == 2) {
+            db.ProcessSpbEdit(*command);
         }
     }
 }
 
-void EISISLinkStateDB::OnOverloadEdit()
+void EIsisEventDispatch::OnOverloadEdit()
 {
-    EISISRouter* router = FindRouter(kExactMatch);
-    if (router == nullptr || router->GetOverloadBit() == overloadBit) {
+    EISISRouter* router = db.FindRouter(kExactMatch);
+    if (router == nullptr || router->GetOverloadBit() == db.overloadBit) {
         return;
     }
-    overloadBit = router->GetOverloadBit();
+    db.overloadBit = router->GetOverloadBit();
     // Only the zeroth LSP carries the overload bit that counts (ISO 10589
     // 7.3.4.1); the fragment goes out again with a new sequence number.
-    const EIsisLspId zeroth(ownSystemId, 0, 0);
+    const EIsisLspId zeroth(db.ownSystemId, 0, 0);
     std::vector<EIsisOwnLsp*>::iterator it;
-    if (!FindLspInfo(zeroth, it, false)) {
+    if (!db.FindLspInfo(zeroth, it, false)) {
         return;
     }
-    if (IsLogLevelEnabled(traceLevel)) {
+    if (db.IsLogLevelEnabled(db.traceLevel)) {
         std::ostringstream text;
         text << "Setting Overload on LSP " << zeroth.ToHexString() << "\n";
-        Log(traceLevel, text);
+        db.Log(db.traceLevel, text);
     }
     EIsisOwnLsp* fragment = *it;
-    EISISBaseLinkState* pdu = ReplaceLspPdu(fragment, false);
+    EISISBaseLinkState* pdu = db.ReplaceLspPdu(fragment, false);
     if (pdu != nullptr) {
-        pdu->SetOverload(overloadBit);
+        pdu->SetOverload(db.overloadBit);
     }
-    InstallOwnLsp(fragment, static_cast<uint16_t>(lspLifetime), false);
+    db.InstallOwnLsp(fragment, static_cast<uint16_t>(db.lspLifetime), false);
 }
 
-void EISISLinkStateDB::OnClientRegister(const EEventDataLSDBClientRegisterEvent& payload)
+void EIsisEventDispatch::OnClientRegister(const EEventDataLSDBClientRegisterEvent& payload)
 {
-    EISISRouter* router = FindRouter(kContainingMatch);
+    EISISRouter* router = db.FindRouter(kContainingMatch);
     if (router == nullptr) {
         return;
     }
     clientFlags |= kLsdbClient;
     lsdbClientActive = true;
     const uint32_t threadIndex = static_cast<uint32_t>(payload.GetThreadIndex());
-    SendConfiguredTopologyInfoToPCEP(router, threadIndex);
-    GetLIandSendToPCEP(router, threadIndex);
+    db.SendConfiguredTopologyInfoToPCEP(router, threadIndex);
+    db.GetLIandSendToPCEP(router, threadIndex);
 }
 
-void EISISLinkStateDB::OnSrLabelRequest(const EEventSRLabelRequest& payload)
+void EIsisEventDispatch::OnSrLabelRequest(const EEventSRLabelRequest& payload)
 {
-    if (IsLogLevelEnabled(kTraceEvent)) {
+    if (db.IsLogLevelEnabled(kTraceEvent)) {
         std::ostringstream text;
         text << "Received Event [" << kEventSrLabelRequest << "]\n";
-        Log(kTraceEvent, text);
+        db.Log(kTraceEvent, text);
     }
     // Labels are learned for host prefixes: an IPv4 request is looked up as
     // its /32.
@@ -329,28 +329,28 @@ void EISISLinkStateDB::OnSrLabelRequest(const EEventSRLabelRequest& payload)
     bool found = false;
     // A router removed meanwhile has learned nothing: the answer is "not
     // found" rather than no answer.
-    if (EISISRouter* router = FindRouter(kContainingMatch)) {
+    if (EISISRouter* router = db.FindRouter(kContainingMatch)) {
         if (const EmProto_eHal::PTreeNode* node = router->GetPrefixTree().FindExact(prefix)) {
             label = static_cast<uint32_t>(node->GetData());
             found = true;
         }
     }
-    SendSRLabelResponseMsg(payload.GetValue(), prefix, label, found, kSrLabelReply);
+    db.SendSRLabelResponseMsg(payload.GetValue(), prefix, label, found, kSrLabelReply);
 }
 
-void EISISLinkStateDB::OnEngineAdd(const EEventDataISISSMAdd& payload)
+void EIsisEventDispatch::OnEngineAdd(const EEventDataISISSMAdd& payload)
 {
     if (payload.stateMachine) {
         const boost::shared_ptr<EISISStateMachine>& engine = payload.stateMachine;
         engine->listed = true;
-        stateMachines.push_back(engine);
+        db.stateMachines.push_back(engine);
         engine->Start();
         engine->OnStarted();
         // What was counted while no engine was attached.
-        if (level == 1) {
-            engine->AddToStatistic(kEngineStatL1Lsps, pendingL1LspCount);
+        if (db.level == 1) {
+            engine->AddToStatistic(EISISLinkStateDB::kEngineStatL1Lsps, db.pendingL1LspCount);
         } else {
-            engine->AddToStatistic(kEngineStatL2Lsps, pendingL2LspCount);
+            engine->AddToStatistic(EISISLinkStateDB::kEngineStatL2Lsps, db.pendingL2LspCount);
         }
     }
     AcknowledgeInterfaceRequest();

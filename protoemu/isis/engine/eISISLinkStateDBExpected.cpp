@@ -4,7 +4,8 @@
 // synchronised only once the table is empty.
 #include <sstream>
 
-#include "eISISLinkStateDB.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisRestartProcess.h"
 
 namespace {
 
@@ -13,44 +14,47 @@ constexpr int kExpectedLspRearmMs = 1000;
 
 }  // namespace
 
-void EISISLinkStateDB::AddExpectedLsp(const EIsisLspId& id, uint32_t sequenceNumber, uint16_t remainingLifetime)
+void EIsisRestartProcess::AddExpectedLsp(const EIsisLspId& id, uint32_t sequenceNumber, uint16_t remainingLifetime)
 {
     EmProto_EAutoLock held(restartSync.expectedLspLock);
     // A second announcement keeps the first one's expiry.
     if (restartSync.IsExpected(id)) return;
     // An LSP already here is not waited for, unless it is one of the
     // router's own systems': their copies must come back from the network.
-    if (!HasLsp(id, false) && FindLsp(id, false) != lspStore.lspList.end()) return;
+    if (!ViewOf(db).store.HasLsp(id, false) &&
+        ViewOf(db).store.FindLsp(id, false) != ViewOf(db).store.lspStore.lspList.end())
+        return;
     const uint32_t due = static_cast<uint32_t>(EGetTickCount()) + static_cast<uint32_t>(remainingLifetime) * 1000u;
     restartSync.Expect(id, sequenceNumber, due);
-    if (IsLogLevelEnabled(kTraceExpected)) {
+    if (ViewOf(db).traces.IsLogLevelEnabled(kTraceExpected)) {
         std::ostringstream text;
         text << " Adding LSPID :  " << id.ToHexString() << " into Expected LSP Table" << "\n";
-        Log(kTraceExpected, text);
+        ViewOf(db).traces.Log(kTraceExpected, text);
     }
 }
 
-void EISISLinkStateDB::DeleteExpectedLsp(const EIsisLspId& id)
+void EIsisRestartProcess::DeleteExpectedLsp(const EIsisLspId& id)
 {
     EmProto_EAutoLock held(restartSync.expectedLspLock);
     if (!restartSync.Forget(id)) return;
-    if (IsLogLevelEnabled(kTraceExpected)) {
+    if (ViewOf(db).traces.IsLogLevelEnabled(kTraceExpected)) {
         std::ostringstream text;
         text << " Deleting LSPID :  " << id.ToHexString() << " from  Expected LSP Table" << "\n";
-        Log(kTraceExpected, text);
+        ViewOf(db).traces.Log(kTraceExpected, text);
     }
 }
 
-void EISISLinkStateDB::ExpectedLspTimerExpiry()
+void EIsisRestartProcess::ExpectedLspTimerExpiry()
 {
     {
         EmProto_EAutoLock held(restartSync.expectedLspLock);
         restartSync.ForgetDue(static_cast<uint32_t>(EGetTickCount()));
     }
-    StartTimer(expectedLspTimer, kTimerExpectedLsp, kExpectedLspRearmMs, nullptr, 1);
+    ViewOf(db).timers.StartTimer(expectedLspTimer, EIsisEventDispatch::kTimerExpectedLsp, kExpectedLspRearmMs, nullptr,
+                                 1);
 }
 
-void EISISLinkStateDB::ClearExpectedLsps()
+void EIsisRestartProcess::ClearExpectedLsps()
 {
     EmProto_EAutoLock held(restartSync.expectedLspLock);
     restartSync.ForgetAll();

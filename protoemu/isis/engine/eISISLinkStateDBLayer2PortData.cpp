@@ -3,8 +3,9 @@
 // against, and what a neighbour bridge's hellos announced.
 #include <algorithm>
 
-#include "eISISLinkStateDB.h"
+#include "eISISLayer2PortData.h"
 #include "eISISSpbInstanceRecord.h"
+#include "eIsisDatabaseView.h"
 
 uint16_t EISISTRILLPortData::OwnNickname(const EIsisRouterId& systemId) const
 {
@@ -30,16 +31,17 @@ void EISISTRILLPortData::EnableVlan(uint16_t vlan)
 
 void EIsisLayer2Content::RefreshOwnSpbBaseVids()
 {
-    if (db.spbInstance == nullptr) return;
-    db.spbPortData.ownBaseVids.clear();
-    for (auto it = db.spbInstance->baseVidRanges.Begin(); it != db.spbInstance->baseVidRanges.End(); ++it) {
-        const EISISSPBBaseVIDRange* range = db.spbInstance->baseVidRanges.GetItem(it);
+    if (ViewOf(db).spbInstance == nullptr) return;
+    ViewOf(db).spbPortData.ownBaseVids.clear();
+    for (auto it = ViewOf(db).spbInstance->baseVidRanges.Begin(); it != ViewOf(db).spbInstance->baseVidRanges.End();
+         ++it) {
+        const EISISSPBBaseVIDRange* range = ViewOf(db).spbInstance->baseVidRanges.GetItem(it);
         if (range == nullptr || !range->GetEnabled()) continue;
         const int32_t index = range->GetEctAlgorithmIndex();
-        const uint32_t ect = index >= 0 && static_cast<size_t>(index) < db.spbEctAlgorithms.size()
-                                 ? db.spbEctAlgorithms[static_cast<size_t>(index)]
+        const uint32_t ect = index >= 0 && static_cast<size_t>(index) < ViewOf(db).spbEctAlgorithms.size()
+                                 ? ViewOf(db).spbEctAlgorithms[static_cast<size_t>(index)]
                                  : 0;
-        db.spbPortData.ownBaseVids[static_cast<uint16_t>(range->GetBaseVid() & 0xFFF)] = ect;
+        ViewOf(db).spbPortData.ownBaseVids[static_cast<uint16_t>(range->GetBaseVid() & 0xFFF)] = ect;
     }
 }
 
@@ -47,5 +49,5 @@ void EIsisLayer2Content::ForgetSpbNeighbour(const EIsisRouterId& systemId)
 {
     // What its hellos announced goes; the learned-bridge count belongs to
     // the bridge's record (ProcessSPBLsp, ExpireSPBBridge), taken back once.
-    db.spbPortData.neighbours.erase(systemId);
+    ViewOf(db).spbPortData.neighbours.erase(systemId);
 }

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "eISISLayer2State.h"
-#include "eISISLinkStateDB.h"
 #include "eIsisClvHandle.h"
+#include "eIsisDatabaseView.h"
 
 namespace {
 
@@ -34,11 +34,13 @@ void EIsisLayer2Content::RemoveL2Range(std::vector<L2RangeRecord*>& table, EIsis
         return r->componentId < k;
     });
     if (at == table.end() || (*at)->componentId != key) {
-        if (db.logger != nullptr && db.IsLogLevelEnabled(6)) db.LogText(6, std::string(absent) + "that wasn't there\n");
+        if (ViewOf(db).traces.logger != nullptr && ViewOf(db).traces.IsLogLevelEnabled(6))
+            ViewOf(db).traces.LogText(6, std::string(absent) + "that wasn't there\n");
         return;
     }
     L2RangeRecord* record = *at;
-    if (db.logger != nullptr && db.IsLogLevelEnabled(6)) db.LogText(6, std::string(removing) + key.ToString() + "\n");
+    if (ViewOf(db).traces.logger != nullptr && ViewOf(db).traces.IsLogLevelEnabled(6))
+        ViewOf(db).traces.LogText(6, std::string(removing) + key.ToString() + "\n");
     for (L2RangeItem*& item : record->items) {
         if (EIsisClvHandle* handle = item->placement) {
             EIsisL2RefList& list = handle->EditRefs().*refs;
@@ -51,7 +53,7 @@ void EIsisLayer2Content::RemoveL2Range(std::vector<L2RangeRecord*>& table, EIsis
             }
             list.erase(first, last);
             if (list.empty()) {
-                if (handle->IsFilled()) db.RemoveClv(handle, isMgroup, false);
+                if (handle->IsFilled()) ViewOf(db).assembly.RemoveClv(handle, isMgroup, false);
                 delete handle;
             }
         }
@@ -73,21 +75,21 @@ void EIsisLayer2Content::RemoveUnicastMacRange(const std::vector<uint32_t>& id)
 // carry them.
 void EIsisLayer2Content::RemoveMulticastMacRange(const std::vector<uint32_t>& id)
 {
-    const bool isMgroup = db.emulationMode != 3;
+    const bool isMgroup = ViewOf(db).emulationMode != 3;
     RemoveL2Range(multicastMacRanges, &EIsisClvRefs::multicastMacRefs, id, isMgroup, "Removing Multicast Mac Range ",
                   "Attempted to remove a Multicast Mac Range ");
 }
 
 void EIsisLayer2Content::RemoveMulticastIpv4Range(const std::vector<uint32_t>& id)
 {
-    const bool isMgroup = db.emulationMode != 3;
+    const bool isMgroup = ViewOf(db).emulationMode != 3;
     RemoveL2Range(multicastIpv4Ranges, &EIsisClvRefs::multicastIpv4Refs, id, isMgroup,
                   "Removing Multicast IPv4 Range ", "Attempted to remove a Multicast IPv4 Range ");
 }
 
 void EIsisLayer2Content::RemoveMulticastIpv6Range(const std::vector<uint32_t>& id)
 {
-    const bool isMgroup = db.emulationMode != 3;
+    const bool isMgroup = ViewOf(db).emulationMode != 3;
     RemoveL2Range(multicastIpv6Ranges, &EIsisClvRefs::multicastIpv6Refs, id, isMgroup,
                   "Removing Multicast IPv6 Range ", "Attempted to remove a Multicast IPv6 Range ");
 }

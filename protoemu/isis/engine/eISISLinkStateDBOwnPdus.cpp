@@ -3,8 +3,10 @@
 // PDU, the wire image of an own LSP, the router capability (RFC 7981) and
 // interface address CLVs, the MSD lists (RFC 8491) and the SID-to-label
 // mapping of the SR capability ranges (RFC 8667 2.1).
+#include "eISISClvRouterCap.h"
 #include "eISISLayer2State.h"
-#include "eISISLinkStateDB.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisOwnPdus.h"
 
 #include "eISISInterface.h"
 #include "eISISNetworkTopology.h"
@@ -14,19 +16,20 @@
 
 EISISBaseLinkState* EIsisOwnPdus::NewLspPdu(bool mgroup)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     EISISBaseLinkState* pdu = nullptr;
     if (mgroup) {
         pdu = new EISISMGroupPduL1;
-    } else if (db.level == 1) {
+    } else if (view.level == 1) {
         pdu = new EISISLinkStateL1;
-    } else if (db.level == 2) {
+    } else if (view.level == 2) {
         pdu = new EISISLinkStateL2;
     } else {
         return nullptr;
     }
     if (!mgroup) {
-        const int32_t type = db.level == 1 ? db.l1AuthType : db.l2AuthType;
-        const std::string& key = db.level == 1 ? db.l1AuthKey : db.l2AuthKey;
+        const int32_t type = view.level == 1 ? view.settings.l1AuthType : view.settings.l2AuthType;
+        const std::string& key = view.level == 1 ? view.settings.l1AuthKey : view.settings.l2AuthKey;
         if (type == EISISAuthSettings::kClearText || type == EISISAuthSettings::kHmacMd5) {
             pdu->SetAuthType(static_cast<uint32_t>(type));
             if (!key.empty()) pdu->SetAuthKey(key);
@@ -34,19 +37,19 @@ EISISBaseLinkState* EIsisOwnPdus::NewLspPdu(bool mgroup)
     }
     // A level-1-only router, and every layer-2 emulation, sends level-1
     // LSPs; the attached bit means nothing there (ISO 10589 7.3.9).
-    if (db.routerIsType == 1 || db.emulationMode != 0) {
+    if (view.settings.routerIsType == 1 || view.emulationMode != 0) {
         pdu->SetISType(1);
         pdu->SetAttachedDefault(false);
-        db.attachedBit = false;
+        view.settings.attachedBit = false;
     } else {
         pdu->SetISType(3);
         // The attached bit tells level-1 routers of the area that this
         // level-1-2 router reaches other areas: level-1 LSPs only (ISO 10589
         // 7.2.9.1); a pseudonode LSP clears it again (CreateLspFragment).
-        pdu->SetAttachedDefault(db.attachedBit && db.level == 1);
+        pdu->SetAttachedDefault(view.settings.attachedBit && view.level == 1);
     }
-    pdu->SetPartitionRepair(db.partitionRepairBit);
-    pdu->SetOverload(db.overloadBit);
+    pdu->SetPartitionRepair(view.settings.partitionRepairBit);
+    pdu->SetOverload(view.settings.overloadBit);
     return pdu;
 }
 
@@ -100,8 +103,8 @@ void EncodeImage(EISISBaseLinkState& pdu, EmProto_EBlob& buffer)
 
 void EIsisOwnPdus::RegenerateLsp(EIsisLSP& lsp, EmProto_EBlob& buffer, bool mgroup)
 {
-    auto at = db.FindLsp(lsp.GetLspId(), mgroup);
-    if (at != db.GetStore(mgroup).end()) at->encoded = true;
+    auto at = ViewOf(db).store.FindLsp(lsp.GetLspId(), mgroup);
+    if (at != ViewOf(db).store.GetStore(mgroup).end()) at->encoded = true;
     EISISBaseLinkState* pdu = lsp.GetPdu();
     // A changed LSP goes out with the next number (ISO 10589 7.3.16.1), and
     // the checksum is computed over that number: the entry is what every
@@ -111,7 +114,7 @@ void EIsisOwnPdus::RegenerateLsp(EIsisLSP& lsp, EmProto_EBlob& buffer, bool mgro
     pdu->SetSequenceNumber(sequence + 1);
     EncodeImage(*pdu, buffer);
     std::vector<EIsisOwnLsp*>::iterator own;
-    if (!db.FindLspInfo(lsp.GetLspId(), own, mgroup)) return;
+    if (!ViewOf(db).store.FindLspInfo(lsp.GetLspId(), own, mgroup)) return;
     EIsisOwnLsp& fragment = **own;
     const uint64_t digest = ContentDigest(buffer);
     if (fragment.imageKnown && fragment.imageSequence == sequence && fragment.imageDigest == digest) {

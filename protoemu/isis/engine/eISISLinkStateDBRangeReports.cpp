@@ -6,9 +6,10 @@
 #include <algorithm>
 
 #include "eISISHandlerServices.h"
-#include "eISISLinkStateDB.h"
 #include "eISISOwnLsp.h"
 #include "eISISRouteRangeRecord.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisRouteRanges.h"
 #include "eLSProtocolHandler.h"
 
 void FreeRetiredRouteRangeSlice(RouteRangeSlice* slice)
@@ -47,11 +48,11 @@ void EIsisRouteRanges::UnlinkSliceReport(RouteRangeSlice& slice)
     if ((slice.flags & RouteRangeSlice::kPending) == 0) return;
     // The list lives in the LSP's current PDU: the store's copy, and the
     // fragment's while it is being changed (the copies carry it along).
-    auto stored = db.FindLsp(slice.reportLsp, false);
-    if (stored != db.lspStore.lspList.end() && stored->GetPdu() != nullptr)
+    auto stored = ViewOf(db).store.FindLsp(slice.reportLsp, false);
+    if (stored != ViewOf(db).store.lspStore.lspList.end() && stored->GetPdu() != nullptr)
         stored->GetPdu()->RemoveTrackingEntry(&slice);
     std::vector<EIsisOwnLsp*>::iterator own;
-    if (db.FindLspInfo(slice.reportLsp, own, false)) (*own)->GetPdu()->RemoveTrackingEntry(&slice);
+    if (ViewOf(db).store.FindLspInfo(slice.reportLsp, own, false)) (*own)->GetPdu()->RemoveTrackingEntry(&slice);
     slice.flags &= static_cast<uint8_t>(~RouteRangeSlice::kPending);
     slice.entryCount = 0;
 }
@@ -73,7 +74,7 @@ void EIsisRouteRanges::SettleRangeReport(RouteRangeRecord& record)
 
 bool EIsisRouteRanges::IsRangeTracked(const std::string& dottedId)
 {
-    auto* services = dynamic_cast<EISISHandlerServices*>(db.handler);
+    auto* services = dynamic_cast<EISISHandlerServices*>(ViewOf(db).handler);
     return services != nullptr && services->IsComponentTracked(dottedId);
 }
 
@@ -81,22 +82,22 @@ void EIsisRouteRanges::AcknowledgeTransmitted(const EmProto_EComponentId& path, 
 {
     // The reply was asked for when the request was processed, whatever
     // the request being processed now wants.
-    const bool current = db.esReplyPending;
-    db.esReplyPending = true;
-    db.AcknowledgeRequest(path, sequence, 0, nullptr, false);
-    db.esReplyPending = current;
+    const bool current = ViewOf(db).events.esReplyPending;
+    ViewOf(db).events.esReplyPending = true;
+    ViewOf(db).events.AcknowledgeRequest(path, sequence, 0, nullptr, false);
+    ViewOf(db).events.esReplyPending = current;
 }
 
 void EIsisRouteRanges::ProcessTrackingReport(EISISStateMachine& engine, EISISTrackingReport& report)
 {
     if (!report.messages.empty()) {
-        if (auto* services = dynamic_cast<EISISHandlerServices*>(db.handler)) {
+        if (auto* services = dynamic_cast<EISISHandlerServices*>(ViewOf(db).handler)) {
             services->RequestTransmitTimestamps(engine, report.messages);
         }
     }
     for (const EISISTrackingReport::Completion& completion : report.completions) {
         auto* record = dynamic_cast<RouteRangeRecord*>(completion.range);
-        AcknowledgeTransmitted(record != nullptr ? record->key : db.componentId, completion.tag);
+        AcknowledgeTransmitted(record != nullptr ? record->key : ViewOf(db).componentId, completion.tag);
     }
     // An untracked range kept only for its removal's reply goes now.
     std::vector<RouteRangeRecord*> done;

@@ -26,7 +26,7 @@ bool IsZerothLsp(const EIsisLspId& id, const EIsisRouterId& ownSystemId)
 
 }  // namespace
 
-void EISISLinkStateDB::SendRestartEvent(EISISStateMachine& engine, int restartEvent, int startEvent)
+void EIsisRestartProcess::SendRestartEvent(EISISStateMachine& engine, int restartEvent, int startEvent)
 {
     if (restartMode == kRestartModeRestarting) {
         engine.RestartEvent(restartEvent);
@@ -35,68 +35,68 @@ void EISISLinkStateDB::SendRestartEvent(EISISStateMachine& engine, int restartEv
     }
 }
 
-void EISISLinkStateDB::T2Expiry()
+void EIsisRestartProcess::T2Expiry()
 {
-    for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(circuits)) {
+    for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(db.circuits)) {
         if (record == nullptr || record->stateMachine == nullptr) continue;
-        LogText(kTraceRestart, " Generating T2 timer expiry event : \n");
+        db.LogText(kTraceRestart, " Generating T2 timer expiry event : \n");
         SendRestartEvent(*record->stateMachine, kRestartT2Expiry, kStartT2Expiry);
     }
     {
         EmProto_EAutoLock held(restartSync.t3Lock);
-        CancelTimer(t3Timer);
+        db.CancelTimer(t3Timer);
         restartSync.StopT3();
     }
     lsdbSynchronized = true;
     ClearExpectedLsps();
-    CancelTimer(expectedLspTimer);
+    db.CancelTimer(expectedLspTimer);
     // The engines learn of the synchronisation through T2 itself.
-    LogText(kTraceRestart, " Generating LSDBSync event from T2Expiry: \n");
+    db.LogText(kTraceRestart, " Generating LSDBSync event from T2Expiry: \n");
     FloodNonOverloadedSelfOriginatedLSPs();
 }
 
-void EISISLinkStateDB::T3Expiry()
+void EIsisRestartProcess::T3Expiry()
 {
     EmProto_EAutoLock held(restartSync.t3Lock);
     restartSync.StopT3();
-    for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(circuits)) {
+    for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(db.circuits)) {
         if (record == nullptr || record->stateMachine == nullptr) continue;
-        LogText(kTraceRestart, " Generating T3 timer expiry event : \n");
+        db.LogText(kTraceRestart, " Generating T3 timer expiry event : \n");
         record->stateMachine->RestartEvent(kRestartT3Expiry);
     }
     overloadInZerothLsp = true;
     FloodZerothLsp();
 }
 
-void EISISLinkStateDB::UpdateT3(uint16_t seconds)
+void EIsisRestartProcess::UpdateT3(uint16_t seconds)
 {
     EmProto_EAutoLock held(restartSync.t3Lock);
     const uint32_t ms = static_cast<uint32_t>(seconds) * 1000u;
     if (restartSync.AdvanceT3(static_cast<uint32_t>(EGetTickCount()) + ms)) {
-        StartTimer(t3Timer, kTimerT3, static_cast<int>(ms), nullptr, 1);
+        db.StartTimer(t3Timer, EISISLinkStateDB::kTimerT3, static_cast<int>(ms), nullptr, 1);
     }
 }
 
-void EISISLinkStateDB::FinishStart()
+void EIsisRestartProcess::FinishStart()
 {
     lsdbSynchronized = true;
     overloadInZerothLsp = false;
-    CancelTimer(t2Timer);
-    CancelTimer(expectedLspTimer);
+    db.CancelTimer(t2Timer);
+    db.CancelTimer(expectedLspTimer);
     FloodNonOverloadedSelfOriginatedLSPs();
 }
 
-void EISISLinkStateDB::FinishRestart()
+void EIsisRestartProcess::FinishRestart()
 {
     lsdbSynchronized = true;
     overloadInZerothLsp = false;
-    CancelTimer(t2Timer);
+    db.CancelTimer(t2Timer);
     {
         EmProto_EAutoLock held(restartSync.t3Lock);
-        CancelTimer(t3Timer);
+        db.CancelTimer(t3Timer);
         restartSync.StopT3();
     }
-    CancelTimer(expectedLspTimer);
+    db.CancelTimer(expectedLspTimer);
     FloodNonOverloadedSelfOriginatedLSPs();
 }
 
@@ -111,16 +111,16 @@ bool EISISLinkStateDB::AllRestartHandshakesDone()
     return true;
 }
 
-bool EISISLinkStateDB::CompleteSynchronization(const std::vector<CircuitNeighborRecord*>& engines, const char* text)
+bool EIsisRestartProcess::CompleteSynchronization(const std::vector<CircuitNeighborRecord*>& engines, const char* text)
 {
     {
         EmProto_EAutoLock held(restartSync.expectedLspLock);
         if (!restartSync.NothingExpected()) return false;
     }
-    if (!AllRestartHandshakesDone()) return false;
+    if (!db.AllRestartHandshakesDone()) return false;
     for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(engines)) {
         if (record == nullptr || record->stateMachine == nullptr) continue;
-        LogText(kTraceRestart, text);
+        db.LogText(kTraceRestart, text);
         SendRestartEvent(*record->stateMachine, kLsdbSync, kLsdbSync);
     }
     if (restartMode == kRestartModeRestarting) {
@@ -131,25 +131,25 @@ bool EISISLinkStateDB::CompleteSynchronization(const std::vector<CircuitNeighbor
     return true;
 }
 
-void EISISLinkStateDB::FloodZerothLsp()
+void EIsisRestartProcess::FloodZerothLsp()
 {
-    if (ownFragments.ownLsps.empty()) return;
-    LogText(kTraceRestart, " In FloodZerothLsp \n");
+    if (db.ownFragments.ownLsps.empty()) return;
+    db.LogText(kTraceRestart, " In FloodZerothLsp \n");
     std::vector<EIsisOwnLsp*>::iterator own;
-    const EIsisLspId zeroth(ownSystemId, 0, 0);
-    if (!FindLspInfo(zeroth, own, false)) return;
-    auto stored = FindLsp(zeroth, false);
-    if (stored == lspStore.lspList.end()) return;
+    const EIsisLspId zeroth(db.ownSystemId, 0, 0);
+    if (!db.FindLspInfo(zeroth, own, false)) return;
+    auto stored = db.FindLsp(zeroth, false);
+    if (stored == db.lspStore.lspList.end()) return;
     RefloodZerothLspCopy(*stored, overloadInZerothLsp, false);
 }
 
-void EISISLinkStateDB::RefloodZerothLspCopy(EIsisLSP& stored, bool setOverload, bool clearOverload)
+void EIsisRestartProcess::RefloodZerothLspCopy(EIsisLSP& stored, bool setOverload, bool clearOverload)
 {
     {
         EmProto_EAutoLock held(floodLock);
         // Only the store copy changes; the own fragment keeps its PDU, so
         // the next change of LSP 0 goes out as configured.
-        EISISBaseLinkState* copy = ClonePdu(stored.GetPdu());
+        EISISBaseLinkState* copy = db.ClonePdu(stored.GetPdu());
         if (copy == nullptr) return;
         if (setOverload) copy->SetOverload(true);
         if (clearOverload) copy->SetOverload(false);
@@ -157,23 +157,23 @@ void EISISLinkStateDB::RefloodZerothLspCopy(EIsisLSP& stored, bool setOverload, 
         stored.encoded = false;
         stored.placeholder = false;
     }
-    InstallLspEntry(stored, static_cast<uint16_t>(lspLifetime), false);
+    db.InstallLspEntry(stored, static_cast<uint16_t>(db.lspLifetime), false);
 }
 
-void EISISLinkStateDB::FloodNonOverloadedSelfOriginatedLSPs()
+void EIsisRestartProcess::FloodNonOverloadedSelfOriginatedLSPs()
 {
-    LogText(kTraceRestart, " In FloodNonOverloadedSelfOriginatedLSPs \n");
-    for (EIsisOwnLsp* fragment : std::vector<EIsisOwnLsp*>(ownFragments.ownLsps)) {
+    db.LogText(kTraceRestart, " In FloodNonOverloadedSelfOriginatedLSPs \n");
+    for (EIsisOwnLsp* fragment : std::vector<EIsisOwnLsp*>(db.ownFragments.ownLsps)) {
         const EIsisLspId id = fragment->GetLspId();
-        if (!IsZerothLsp(id, ownSystemId)) {
-            FloodLsp(*fragment, false);
+        if (!IsZerothLsp(id, db.ownSystemId)) {
+            db.FloodLsp(*fragment, false);
             continue;
         }
-        auto stored = FindLsp(id, false);
-        if (stored != lspStore.lspList.end()) RefloodZerothLspCopy(*stored, false, true);
+        auto stored = db.FindLsp(id, false);
+        if (stored != db.lspStore.lspList.end()) RefloodZerothLspCopy(*stored, false, true);
     }
     // The copies of own-system LSPs no longer originated that arrived while
     // the database waited are purged now (RFC 5306 3.4).
     std::map<EIsisLspId, EIsisLSP> stale = restartSync.TakeStale();
-    for (auto& [id, entry] : stale) PurgeOwnLsp(entry, false, 1);
+    for (auto& [id, entry] : stale) db.PurgeOwnLsp(entry, false, 1);
 }

@@ -6,9 +6,9 @@
 
 #include "eISISClvIsReach.h"
 #include "eISISLayer2Clv.h"
-#include "eISISLinkStateDB.h"
 #include "eISISSpbInstanceRecord.h"
 #include "eISISSubClvRows.h"
+#include "eIsisDatabaseView.h"
 #include "ePortable.h"
 
 namespace {
@@ -37,11 +37,13 @@ bool EIsisLayer2Content::ProcessSPBLsp(const EISISBaseLinkState& pdu)
 {
     const uint32_t now = static_cast<uint32_t>(EGetTickCount());
     const EIsisRouterId sender = pdu.GetLspId().GetSystemId();
-    if (db.spbInstance == nullptr || db.HasLsp(EIsisLspId(sender, 0, 0), false)) return true;
-    db.lsdbLock.Lock();
-    auto found = db.spbInstance->remoteBridges.find(sender);
-    if (found == db.spbInstance->remoteBridges.end()) {
-        found = db.spbInstance->remoteBridges.emplace(sender, SpbRemoteBridge()).first;
+    const EIsisDatabaseView view = ViewOf(db);
+    EIsisStoredLsps& store = view.store;
+    if (view.spbInstance == nullptr || store.HasLsp(EIsisLspId(sender, 0, 0), false)) return true;
+    store.LockLsdb();
+    auto found = view.spbInstance->remoteBridges.find(sender);
+    if (found == view.spbInstance->remoteBridges.end()) {
+        found = view.spbInstance->remoteBridges.emplace(sender, SpbRemoteBridge()).first;
         // Counted once when made; ExpireSPBBridge takes it back.
         CountLearnedRBridges(1);
     } else if (pdu.GetSequenceNumber() == 0) {
@@ -55,7 +57,7 @@ bool EIsisLayer2Content::ProcessSPBLsp(const EISISBaseLinkState& pdu)
         const auto* capability = dynamic_cast<const EISISClvMTAwareCapability*>(clv.Get());
         if (capability == nullptr) continue;
         for (const EISISSPBMInstanceSubClv& instance : capability->spbmInstances) {
-            db.LogText(kSpbBridgeTraceLevel, std::string(" Updating Bridge priority") + "\n");
+            view.traces.LogText(kSpbBridgeTraceLevel, std::string(" Updating Bridge priority") + "\n");
             bridge.bridgePriority = instance.bridgePriority;
             for (const EISISSPBMVlanTuple& tuple : instance.vlanTuples) {
                 SpbBaseVidEntry& entry = bridge.baseVids[tuple.baseVid & 0xFFF];
@@ -80,10 +82,10 @@ bool EIsisLayer2Content::ProcessSPBLsp(const EISISBaseLinkState& pdu)
             EISISClvExISReachability::NeighborData entry;
             if (!reach->GetNeighbor(i, entry)) continue;
             uint32_t metric = 0;
-            done = SpbMetricTowards(entry, db.ownSystemId, metric);
+            done = SpbMetricTowards(entry, view.ownSystemId, metric);
             bridge.spbMetric = metric;
         }
     }
-    db.lsdbLock.Unlock();
+    store.UnlockLsdb();
     return true;
 }

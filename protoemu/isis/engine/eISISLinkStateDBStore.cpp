@@ -45,36 +45,36 @@ void ForEachItem(const List& list, Fn fn)
 
 }  // namespace
 
-std::vector<EIsisLSP>::iterator EISISLinkStateDB::LowerBoundByLspId(std::vector<EIsisLSP>::iterator first,
-                                                                    std::vector<EIsisLSP>::iterator last,
-                                                                    const EIsisLspId& id)
+std::vector<EIsisLSP>::iterator EIsisStoredLsps::LowerBoundByLspId(std::vector<EIsisLSP>::iterator first,
+                                                                   std::vector<EIsisLSP>::iterator last,
+                                                                   const EIsisLspId& id)
 {
     return EIsisLspStore::LowerBound(first, last, id);
 }
 
-std::vector<EIsisLSP>::iterator EISISLinkStateDB::UpperBoundByLspId(std::vector<EIsisLSP>::iterator first,
-                                                                    std::vector<EIsisLSP>::iterator last,
-                                                                    const EIsisLspId& id)
+std::vector<EIsisLSP>::iterator EIsisStoredLsps::UpperBoundByLspId(std::vector<EIsisLSP>::iterator first,
+                                                                   std::vector<EIsisLSP>::iterator last,
+                                                                   const EIsisLspId& id)
 {
     return EIsisLspStore::UpperBound(first, last, id);
 }
 
-std::vector<EIsisLSP>::iterator EISISLinkStateDB::FindLsp(const EIsisLspId& id, bool isMgroup)
+std::vector<EIsisLSP>::iterator EIsisStoredLsps::FindLsp(const EIsisLspId& id, bool isMgroup)
 {
     return lspStore.Find(id, isMgroup);
 }
 
-bool EISISLinkStateDB::HasLsp(const EIsisLspId& id, bool isMgroup)
+bool EIsisStoredLsps::HasLsp(const EIsisLspId& id, bool isMgroup)
 {
     return ownFragments.HasSystem(id, isMgroup);
 }
 
-bool EISISLinkStateDB::FindLspInfo(const EIsisLspId& id, std::vector<EIsisOwnLsp*>::iterator& out, bool isMgroup)
+bool EIsisStoredLsps::FindLspInfo(const EIsisLspId& id, std::vector<EIsisOwnLsp*>::iterator& out, bool isMgroup)
 {
     return ownFragments.Find(id, out, isMgroup);
 }
 
-std::vector<EIsisLSP>::iterator EISISLinkStateDB::InsertLsp(const EIsisLSP& entry, bool isMgroup)
+std::vector<EIsisLSP>::iterator EIsisStoredLsps::InsertLsp(const EIsisLSP& entry, bool isMgroup)
 {
     std::vector<EIsisLSP>& store = GetStore(isMgroup);
     const EIsisLspId& id = entry.GetLspId();
@@ -88,7 +88,7 @@ std::vector<EIsisLSP>::iterator EISISLinkStateDB::InsertLsp(const EIsisLSP& entr
     return it;
 }
 
-bool EISISLinkStateDB::RemoveLsp(const EIsisLspId& id, bool isMgroup)
+bool EIsisStoredLsps::RemoveLsp(const EIsisLspId& id, bool isMgroup)
 {
     std::vector<EIsisLSP>& store = GetStore(isMgroup);
     auto it = FindLsp(id, isMgroup);
@@ -100,7 +100,7 @@ bool EISISLinkStateDB::RemoveLsp(const EIsisLspId& id, bool isMgroup)
     return true;
 }
 
-void EISISLinkStateDB::CountStoreChange(bool isMgroup, int32_t delta)
+void EIsisStoredLsps::CountStoreChange(bool isMgroup, int32_t delta)
 {
     int32_t& count = isMgroup ? mgroupPduCount : lspCount;
     // Counted always; a configuration event publishes its net change once.
@@ -108,7 +108,7 @@ void EISISLinkStateDB::CountStoreChange(bool isMgroup, int32_t delta)
     if (countLspsInStatistics) UpdateLspStatistics(delta);
 }
 
-int EISISLinkStateDB::CompareLsp(const EIsisLSP& a, const EIsisLSP& b)
+int EIsisStoredLsps::CompareLsp(const EIsisLSP& a, const EIsisLSP& b)
 {
     // ISO 10589 7.3.16.1: the higher sequence number is newer; with equal
     // numbers a copy whose lifetime has run out (a purge) is newer.
@@ -125,7 +125,7 @@ int EISISLinkStateDB::CompareLsp(const EIsisLSP& a, const EIsisLSP& b)
     return aPurged ? kFirstNewer : kSecondNewer;
 }
 
-EIsisLSP EISISLinkStateDB::TransmitLookup(const EIsisLspId& id, bool isMgroup)
+EIsisLSP EIsisStoredLsps::TransmitLookup(const EIsisLspId& id, bool isMgroup)
 {
     auto it = FindLsp(id, isMgroup);
     if (it == GetStore(isMgroup).end()) {
@@ -134,21 +134,27 @@ EIsisLSP EISISLinkStateDB::TransmitLookup(const EIsisLspId& id, bool isMgroup)
     // An own LSP changed since its last transmission goes out with the next
     // sequence number (ISO 10589 7.3.16.2).
     if (!it->encoded) {
-        RegenerateLsp(*it, scratchBlob, isMgroup);
+        db.RegenerateLsp(*it, db.scratchBlob, isMgroup);
     }
     return *it;
 }
 
-EIsisLSP EISISLinkStateDB::GetLspForTransmit(const EIsisLspId& id) { return TransmitLookup(id, false); }
+EIsisLSP EIsisStoredLsps::GetLspForTransmit(const EIsisLspId& id)
+{
+    return TransmitLookup(id, false);
+}
 
-EIsisLSP EISISLinkStateDB::GetMgroupLspForTransmit(const EIsisLspId& id) { return TransmitLookup(id, true); }
+EIsisLSP EIsisStoredLsps::GetMgroupLspForTransmit(const EIsisLspId& id)
+{
+    return TransmitLookup(id, true);
+}
 
-void EISISLinkStateDB::ReadConfiguredSystems()
+void EIsisStoredLsps::ReadConfiguredSystems()
 {
     configuredSystems.clear();
-    configuredSystems.insert(ownSystemId);
-    IsisConfigReadLock guard(port);
-    if (const EISISRouter* router = FindRouter(2)) {
+    configuredSystems.insert(db.ownSystemId);
+    IsisConfigReadLock guard(db.port);
+    if (const EISISRouter* router = db.FindRouter(2)) {
         ForEachItem(router->GetNetworkTopologies(), [&](const EISISNetworkTopology& topology) {
             ForEachItem(topology.GetNodes(), [&](const EISISNetworkTopologyNode& node) {
                 if (node.GetData() != nullptr) configuredSystems.insert(node.GetData()->GetSystemId());
@@ -162,29 +168,29 @@ void EISISLinkStateDB::ReadConfiguredSystems()
     configuredSystemsRead = true;
 }
 
-bool EISISLinkStateDB::IsOwnSystem(const EIsisLspId& id, bool isMgroup, bool mayRead)
+bool EIsisStoredLsps::IsOwnSystem(const EIsisLspId& id, bool isMgroup, bool mayRead)
 {
     if (HasLsp(id, isMgroup)) return true;
     if (!configuredSystemsRead && mayRead) ReadConfiguredSystems();
     return configuredSystems.count(id.GetSystemId()) != 0;
 }
 
-std::vector<CircuitNeighborRecord*>* EISISLinkStateDB::GetCircuitTable(unsigned index)
+std::vector<CircuitNeighborRecord*>* EIsisStoredLsps::GetCircuitTable(unsigned index)
 {
-    if (emulationMode == 0) {
-        return index == 0 ? &circuits : index == 1 ? &mtCircuits : nullptr;
+    if (db.emulationMode == 0) {
+        return index == 0 ? &db.circuits : index == 1 ? &db.mtCircuits : nullptr;
     }
-    return GetLayer2CircuitTable(index);
+    return db.GetLayer2CircuitTable(index);
 }
 
-void EISISLinkStateDB::FloodLsp(EIsisLSP& lsp, bool isMgroup)
+void EIsisStoredLsps::FloodLsp(EIsisLSP& lsp, bool isMgroup)
 {
     // Flooding to every circuit of the level (ISO 10589 7.3.15.1); the
     // layer-2 modes flood on the circuits of their base topology.
     if (std::vector<CircuitNeighborRecord*>* table = GetCircuitTable(0)) {
         for (CircuitNeighborRecord* record : *table) {
             if (record != nullptr && record->stateMachine != nullptr) {
-                ChangeFlag(*record->stateMachine, kSetSrm, lsp, isMgroup);
+                db.ChangeFlag(*record->stateMachine, EISISLinkStateDB::kSetSrm, lsp, isMgroup);
             }
         }
     }
@@ -193,23 +199,24 @@ void EISISLinkStateDB::FloodLsp(EIsisLSP& lsp, bool isMgroup)
     // elected before the router's own LSP names the LAN, and it is that
     // entry that puts the circuit into them (ISO 10589 7.3.8).
     const EIsisPseudonodeId originator = lsp.GetLspId().GetPseudonodeId();
-    if (isMgroup || originator.GetCircuit() == 0 || originator.GetSystemId() != ownSystemId) return;
-    for (auto& engine : stateMachines) {
-        if (engine != nullptr && engine->lanId == originator) ChangeFlag(*engine, kSetSrm, lsp, isMgroup);
+    if (isMgroup || originator.GetCircuit() == 0 || originator.GetSystemId() != db.ownSystemId) return;
+    for (auto& engine : db.stateMachines) {
+        if (engine != nullptr && engine->lanId == originator)
+            db.ChangeFlag(*engine, EISISLinkStateDB::kSetSrm, lsp, isMgroup);
     }
 }
 
-void EISISLinkStateDB::FloodAllLsps()
+void EIsisStoredLsps::FloodAllLsps()
 {
     for (EIsisLSP& lsp : lspStore.lspList) {
         FloodLsp(lsp, false);
     }
 }
 
-bool EISISLinkStateDB::IsLspListOrdered(bool isMgroup)
+bool EIsisStoredLsps::IsLspListOrdered(bool isMgroup)
 {
     for (EIsisOwnLsp* fragment : GetOwnList(isMgroup)) {
-        const EISISBaseLinkState* pdu = LspEntryOf(fragment).GetPdu();
+        const EISISBaseLinkState* pdu = db.LspEntryOf(fragment).GetPdu();
         if (pdu == nullptr) continue;
         const auto& clvs = pdu->GetClvs();
         const auto unordered = std::adjacent_find(clvs.begin(), clvs.end(), [](const EISISClvPtr& a, const EISISClvPtr& b) {
@@ -222,28 +229,30 @@ bool EISISLinkStateDB::IsLspListOrdered(bool isMgroup)
     return true;
 }
 
-void EISISLinkStateDB::UpdateLspStatistics(int32_t delta)
+void EIsisStoredLsps::UpdateLspStatistics(int32_t delta)
 {
-    AddToIsisStatList(statList, level == 1 ? kStatL1Lsps : kStatL2Lsps, delta);
-    if (stateMachines.empty()) {
-        (level == 1 ? pendingL1LspCount : pendingL2LspCount) += delta;
+    AddToIsisStatList(db.statList, db.level == 1 ? EISISLinkStateDB::kStatL1Lsps : EISISLinkStateDB::kStatL2Lsps,
+                      delta);
+    if (db.stateMachines.empty()) {
+        (db.level == 1 ? pendingL1LspCount : pendingL2LspCount) += delta;
         return;
     }
-    for (auto& engine : stateMachines) {
-        engine->AddToStatistic(level == 1 ? kEngineStatL1Lsps : kEngineStatL2Lsps, delta);
+    for (auto& engine : db.stateMachines) {
+        engine->AddToStatistic(
+            db.level == 1 ? EISISLinkStateDB::kEngineStatL1Lsps : EISISLinkStateDB::kEngineStatL2Lsps, delta);
     }
 }
 
-void EISISLinkStateDB::UpdateGroupStatistics(const EISISBaseLinkState& pdu, int kind)
+void EIsisStoredLsps::UpdateGroupStatistics(const EISISBaseLinkState& pdu, int kind)
 {
     // The counts are 8 bits wide: a PDU contributes its counts modulo 256,
     // the same when it is counted and when it is uncounted.
-    const EISISGroupRecordCounts counts = CountGroupRecords(pdu, emulationMode == 3);
+    const EISISGroupRecordCounts counts = CountGroupRecords(pdu, db.emulationMode == 3);
     const int32_t sign = kind == 1 ? 1 : -1;
-    AddToIsisStatList(statList, kStatMacGroups, sign * counts.macGroups);
-    AddToIsisStatList(statList, kStatIpv4Groups, sign * counts.ipv4Groups);
-    AddToIsisStatList(statList, kStatIpv6Groups, sign * counts.ipv6Groups);
-    for (auto& engine : stateMachines) {
+    AddToIsisStatList(db.statList, kStatMacGroups, sign * counts.macGroups);
+    AddToIsisStatList(db.statList, kStatIpv4Groups, sign * counts.ipv4Groups);
+    AddToIsisStatList(db.statList, kStatIpv6Groups, sign * counts.ipv6Groups);
+    for (auto& engine : db.stateMachines) {
         engine->AddToStatistic(kEngineStatUnicastMacs, sign * counts.unicastMacs);
         engine->AddToStatistic(kEngineStatMacGroups, sign * counts.macGroups);
         engine->AddToStatistic(kEngineStatIpv4Groups, sign * counts.ipv4Groups);

@@ -96,37 +96,38 @@ void EISISLinkStateDB::OnDatabaseTimer(EStateMachineEvent& event)
 
 void EISISLinkStateDB::PruneLspReferences(bool) {}
 
-void EISISLinkStateDB::RunTick()
+void EIsisStoredLsps::RunTick()
 {
     const uint32_t now = static_cast<uint32_t>(EGetTickCount());
     RemoveDueLsps(lspTimers.lspRemovalQueue, now, false);
-    if (emulationMode == 1) RemoveDueLsps(lspTimers.mgroupRemovalQueue, now, true);
+    if (db.emulationMode == 1) RemoveDueLsps(lspTimers.mgroupRemovalQueue, now, true);
     AgeDueLsps(lspTimers.lspAgingQueue, now, false);
-    if (emulationMode == 1) AgeDueLsps(lspTimers.mgroupAgingQueue, now, true);
+    if (db.emulationMode == 1) AgeDueLsps(lspTimers.mgroupAgingQueue, now, true);
     RefreshDueLsps(lspTimers.lspRefreshQueue, now, false);
-    if (++lspTimers.lspRefreshTicks % kPruneTicks == 0) {
+    if (++lspTimers.lspRefreshTicks % EISISLinkStateDB::kPruneTicks == 0) {
         lspTimers.lspRefreshTicks = 0;
-        PruneLspReferences(false);
+        db.PruneLspReferences(false);
     }
-    if (emulationMode == 1) {
+    if (db.emulationMode == 1) {
         RefreshDueLsps(lspTimers.mgroupRefreshQueue, now, true);
-        if (++lspTimers.mgroupRefreshTicks % kPruneTicks == 0) {
+        if (++lspTimers.mgroupRefreshTicks % EISISLinkStateDB::kPruneTicks == 0) {
             lspTimers.mgroupRefreshTicks = 0;
-            PruneLspReferences(true);
+            db.PruneLspReferences(true);
         }
     }
     // The next tick in 1000 to 2000 ms.
-    StartTimer(lspTimerTick, kTimerLspTick, static_cast<int>((4000u + ERandomRange(4000, 0)) / 4u), nullptr, 1);
+    db.StartTimer(lspTimerTick, EISISLinkStateDB::kTimerLspTick, static_cast<int>((4000u + ERandomRange(4000, 0)) / 4u),
+                  nullptr, 1);
 }
 
-void EISISLinkStateDB::RemoveDueLsps(ELspTimerQueue& queue, uint32_t now, bool isMgroup)
+void EIsisStoredLsps::RemoveDueLsps(ELspTimerQueue& queue, uint32_t now, bool isMgroup)
 {
     std::vector<EIsisLspId> due;
     queue.PopDue(now, due);
     if (due.empty()) return;
     std::sort(due.begin(), due.end());
     std::vector<EIsisLSP>& store = GetStore(isMgroup);
-    const bool forget = !storeHeadersOnly && (isMgroup || emulationMode != 1);
+    const bool forget = !storeHeadersOnly && (isMgroup || db.emulationMode != 1);
     // One pass over the part of the store up to the last due id: kept
     // entries close up behind the removed ones, the store shrinks once.
     size_t read = static_cast<size_t>(LowerBoundByLspId(store.begin(), store.end(), due.front()) - store.begin());
@@ -140,11 +141,11 @@ void EISISLinkStateDB::RemoveDueLsps(ELspTimerQueue& queue, uint32_t now, bool i
             ++read;
         }
         if (read == store.size() || !store[read].EqualsLspId(id)) continue;
-        if (forget) ForgetLspContents(store[read]);
-        if (IsLogLevelEnabled(kTraceTick)) {
+        if (forget) db.ForgetLspContents(store[read]);
+        if (db.IsLogLevelEnabled(kTraceTick)) {
             std::ostringstream line;
             line << (isMgroup ? "Removed MGROUP-PDU " : "Removed LSP ") << id.ToHexString() << " from the LSDB\n";
-            Log(kTraceTick, line);
+            db.Log(kTraceTick, line);
         }
         if (!isMgroup) expired.push_back(id.GetSystemId());
         ++read;
@@ -154,45 +155,45 @@ void EISISLinkStateDB::RemoveDueLsps(ELspTimerQueue& queue, uint32_t now, bool i
     while (read < store.size()) store[write++] = std::move(store[read++]);
     store.resize(write);
     CountStoreChange(isMgroup, -static_cast<int32_t>(removed));
-    ExpireLayer2Systems(expired);
+    db.ExpireLayer2Systems(expired);
 }
 
-void EISISLinkStateDB::AgeDueLsps(ELspTimerQueue& queue, uint32_t now, bool isMgroup)
+void EIsisStoredLsps::AgeDueLsps(ELspTimerQueue& queue, uint32_t now, bool isMgroup)
 {
     std::vector<EIsisLspId> due;
     queue.PopDue(now, due);
     for (const EIsisLspId& id : due) {
         auto at = FindLsp(id, isMgroup);
         if (at == GetStore(isMgroup).end()) continue;
-        if (IsLogLevelEnabled(kTraceTick)) {
+        if (db.IsLogLevelEnabled(kTraceTick)) {
             std::ostringstream line;
             line << (isMgroup ? "Aging out MGROUP-PDU " : "Aging out LSP ") << id.ToHexString() << "\n";
-            Log(kTraceTick, line);
+            db.Log(kTraceTick, line);
         }
         // An LSP's contents are forgotten at its removal.
-        if (isMgroup && !storeHeadersOnly) ForgetLspContents(*at);
-        PurgeOwnLsp(*at, isMgroup, 1);
+        if (isMgroup && !storeHeadersOnly) db.ForgetLspContents(*at);
+        db.PurgeOwnLsp(*at, isMgroup, 1);
     }
 }
 
-void EISISLinkStateDB::RefreshDueLsps(ELspTimerQueue& queue, uint32_t now, bool isMgroup)
+void EIsisStoredLsps::RefreshDueLsps(ELspTimerQueue& queue, uint32_t now, bool isMgroup)
 {
     std::vector<EIsisLspId> due;
     queue.PopDue(now, due);
     for (const EIsisLspId& id : due) {
         if (FindLsp(id, isMgroup) == GetStore(isMgroup).end()) continue;
-        if (IsLogLevelEnabled(kTraceTick)) {
+        if (db.IsLogLevelEnabled(kTraceTick)) {
             std::ostringstream line;
             line << (isMgroup ? "Refreshing MGROUP-PDU " : "Refreshing LSP ") << id.ToHexString() << "\n";
-            Log(kTraceTick, line);
+            db.Log(kTraceTick, line);
         }
         std::vector<EIsisOwnLsp*>::iterator own;
         if (!FindLspInfo(id, own, isMgroup)) continue;
         EIsisOwnLsp* fragment = *own;
-        ReplaceLspPdu(fragment, isMgroup);
+        db.ReplaceLspPdu(fragment, isMgroup);
         // A refresh goes out under a new number (ISO 10589 7.3.16.3).
         fragment->imageKnown = false;
-        InstallOwnLsp(fragment, static_cast<uint16_t>(lspLifetime), isMgroup);
+        db.InstallOwnLsp(fragment, static_cast<uint16_t>(lspLifetime), isMgroup);
         // ISO 10589 7.3.16.3 jitter: 0.75 to 1.0 of the refresh interval.
         const uint32_t r = static_cast<uint32_t>(lspRefreshInterval);
         const uint32_t delay = (3000u * r + ERandomScaled(1000u * r)) >> 2;
@@ -212,130 +213,129 @@ void EISISLinkStateDB::CancelAllTimers()
     CancelTimer(lspTimerTick);
 }
 
-void EISISLinkStateDB::Stop()
+void EIsisEventDispatch::Stop()
 {
     if (!lsdbStarted) {
         return;
     }
-    LogText(kTraceStop, "Stoping...ISIS Link State DB\n");
-    CancelAllTimers();
+    db.LogText(kTraceStop, "Stoping...ISIS Link State DB\n");
+    db.CancelAllTimers();
     lsdbStarted = false;
-    if (bgpLsExport.bgpLsExportEnabled) {
-        if (EISISRouter* router = FindRouter(kRouterExact)) {
-            WithdrawRouterBgpLs(router);
+    if (db.bgpLsExport.bgpLsExportEnabled) {
+        if (EISISRouter* router = db.FindRouter(kRouterExact)) {
+            db.WithdrawRouterBgpLs(router);
         }
     }
     // The deregistration names the circuit of the first engine; a database
     // that never had one keeps the registration for a later stop.
-    if ((clientFlags & kPcepRegistered) != 0 && !stateMachines.empty()) {
-        DeregisterPcep();
+    if ((clientFlags & kPcepRegistered) != 0 && !db.stateMachines.empty()) {
+        db.DeregisterPcep();
         clientFlags &= ~kPcepRegistered;
     }
 }
 
 // --- timer queues ---------------------------------------------------------------------
 
-void EISISLinkStateDB::ScheduleIn(ELspTimerQueue& queue, uint32_t due, EIsisLSP& lsp, const char* text,
-                                  const char* what)
+void EIsisStoredLsps::ScheduleIn(ELspTimerQueue& queue, uint32_t due, EIsisLSP& lsp, const char* text, const char* what)
 {
     const EIsisLspId id = lsp.GetLspId();
-    if (IsLogLevelEnabled(traceLevel)) {
+    if (db.IsLogLevelEnabled(db.traceLevel)) {
         std::ostringstream line;
         line << text << id.ToHexString() << " for " << what << " in "
              << static_cast<uint32_t>(due - static_cast<uint32_t>(EGetTickCount())) << "ms\n";
-        Log(traceLevel, line);
+        db.Log(db.traceLevel, line);
     }
     queue.Schedule(due, id);
 }
 
-void EISISLinkStateDB::CancelIn(ELspTimerQueue& queue, EIsisLSP& lsp, const char* text)
+void EIsisStoredLsps::CancelIn(ELspTimerQueue& queue, EIsisLSP& lsp, const char* text)
 {
     const EIsisLspId id = lsp.GetLspId();
-    if (IsLogLevelEnabled(traceLevel)) {
+    if (db.IsLogLevelEnabled(db.traceLevel)) {
         std::ostringstream line;
         line << text << id.ToHexString() << "\n";
-        Log(traceLevel, line);
+        db.Log(db.traceLevel, line);
     }
     queue.Cancel(id);
 }
 
-void EISISLinkStateDB::ScheduleLspRemoval(uint32_t due, EIsisLSP& lsp)
+void EIsisStoredLsps::ScheduleLspRemoval(uint32_t due, EIsisLSP& lsp)
 {
     ScheduleIn(lspTimers.lspRemovalQueue, due, lsp, "Scheduling LSP ", "removal");
 }
 
-void EISISLinkStateDB::ScheduleLspRefresh(uint32_t due, EIsisLSP& lsp)
+void EIsisStoredLsps::ScheduleLspRefresh(uint32_t due, EIsisLSP& lsp)
 {
     ScheduleIn(lspTimers.lspRefreshQueue, due, lsp, "Scheduling LSP ", "refresh");
 }
 
-void EISISLinkStateDB::ScheduleLspPurge(uint32_t due, EIsisLSP& lsp)
+void EIsisStoredLsps::ScheduleLspPurge(uint32_t due, EIsisLSP& lsp)
 {
     ScheduleIn(lspTimers.lspAgingQueue, due, lsp, "Scheduling LSP ", "purging");
 }
 
-void EISISLinkStateDB::ScheduleMgroupPduRemoval(uint32_t due, EIsisLSP& lsp)
+void EIsisStoredLsps::ScheduleMgroupPduRemoval(uint32_t due, EIsisLSP& lsp)
 {
     ScheduleIn(lspTimers.mgroupRemovalQueue, due, lsp, "Scheduling MGROUP-PDU ", "removal");
 }
 
-void EISISLinkStateDB::ScheduleMgroupPduRefresh(uint32_t due, EIsisLSP& lsp)
+void EIsisStoredLsps::ScheduleMgroupPduRefresh(uint32_t due, EIsisLSP& lsp)
 {
     ScheduleIn(lspTimers.mgroupRefreshQueue, due, lsp, "Scheduling MGROUP-PDU ", "refresh");
 }
 
-void EISISLinkStateDB::ScheduleMgroupPduPurge(uint32_t due, EIsisLSP& lsp)
+void EIsisStoredLsps::ScheduleMgroupPduPurge(uint32_t due, EIsisLSP& lsp)
 {
     ScheduleIn(lspTimers.mgroupAgingQueue, due, lsp, "Scheduling MGROUP-PDU ", "purging");
 }
 
-void EISISLinkStateDB::CancelPurgedLspRemoval(EIsisLSP& lsp)
+void EIsisStoredLsps::CancelPurgedLspRemoval(EIsisLSP& lsp)
 {
     CancelIn(lspTimers.lspRemovalQueue, lsp, "Canceling purged LSP removal timer for ");
 }
 
-void EISISLinkStateDB::CancelLspPurge(EIsisLSP& lsp)
+void EIsisStoredLsps::CancelLspPurge(EIsisLSP& lsp)
 {
     CancelIn(lspTimers.lspAgingQueue, lsp, "Canceling LSP purge timer for ");
 }
 
-void EISISLinkStateDB::CancelMgroupPduPurge(EIsisLSP& lsp)
+void EIsisStoredLsps::CancelMgroupPduPurge(EIsisLSP& lsp)
 {
     CancelIn(lspTimers.mgroupAgingQueue, lsp, "Canceling MGROUP-PDU purge timer for ");
 }
 
-void EISISLinkStateDB::CancelPurgedMgroupPduRemoval(EIsisLSP& lsp)
+void EIsisStoredLsps::CancelPurgedMgroupPduRemoval(EIsisLSP& lsp)
 {
     CancelIn(lspTimers.mgroupRemovalQueue, lsp, "Canceling purged MGROUP-PDU removal timer for ");
 }
 
 // --- traces -----------------------------------------------------------------------------
 
-bool EISISLinkStateDB::IsLogLevelEnabled(int traceLevelAsked) const
+bool EIsisDatabaseTraces::IsLogLevelEnabled(int traceLevelAsked) const
 {
     return logger != nullptr && logger->IsLevelEnabled(traceLevelAsked);
 }
 
-void EISISLinkStateDB::Log(int traceLevelAsked, const std::ostringstream& text) const
+void EIsisDatabaseTraces::Log(int traceLevelAsked, const std::ostringstream& text) const
 {
     if (logger != nullptr) {
         logger->TraceStream(traceLevelAsked, traceName, text);
     }
 }
 
-void EISISLinkStateDB::LogText(int traceLevelAsked, const std::string& text) const
+void EIsisDatabaseTraces::LogText(int traceLevelAsked, const std::string& text) const
 {
     if (IsLogLevelEnabled(traceLevelAsked)) {
         logger->TraceWithPrefix(traceLevelAsked, traceName, text.c_str());
     }
 }
 
-void EISISLinkStateDB::TraceOwnLsps(bool isMgroup)
+void EIsisDatabaseTraces::TraceOwnLsps(bool isMgroup)
 {
     if (!IsLogLevelEnabled(traceLevel)) {
         return;
     }
-    const std::vector<EIsisOwnLsp*>& own = GetOwnList(isMgroup);
+    const std::vector<EIsisOwnLsp*>& own = db.GetOwnList(isMgroup);
     std::ostringstream header;
     if (isMgroup) {
         header << " MGROUP LSP List (" << own.size() << " MGROUP LSPs)";
@@ -344,7 +344,7 @@ void EISISLinkStateDB::TraceOwnLsps(bool isMgroup)
     }
     Log(traceLevel, header);
     for (EIsisOwnLsp* fragment : own) {
-        const EISISBaseLinkState* pdu = LspEntryOf(fragment).GetPdu();
+        const EISISBaseLinkState* pdu = db.LspEntryOf(fragment).GetPdu();
         if (pdu == nullptr) continue;
         std::ostringstream line;
         line << "\t " << pdu->GetLspId().ToHexString() << pdu->GetClvs().size() << " Clvs"

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "eComponentId.h"
+#include "eIPAddress.h"
 #include "eIsisBgpLsExport.h"
+#include "eIsisLspId.h"
 #include "eIsisPcepReport.h"
 
 class EISISLinkStateDB;
@@ -115,6 +117,20 @@ public:
                                                bool withdraw, PcepReport* into, uint32_t threadIndex);
     static constexpr auto ConfiguredSidLabel = &EIsisPcepReport::ConfiguredSidLabel;
     static constexpr const char* kPcepDebugFile = "/var/log/cpf_logs/pcep_isis.debug";
+
+    // The last BGP-LS request, which unsolicited exports answer to, and the
+    // list the link export is handed.
+    EIsisBgpLsExport bgpLsExport;
+    // The addresses of the link of an adjacency and the last neighbour, which
+    // the link NLRIs and the PCEP reports name.
+    EmProto_EIPAddress linkIpv4AddressA;
+    EmProto_EIPAddress linkIpv6AddressA;
+    EmProto_EIPAddress linkIpv4AddressB;
+    EmProto_EIPAddress linkIpv6AddressB;
+    EmProto_EIPAddress linkIpv6AddressC;
+    int32_t linkIpv4PrefixLength = 0;
+    int32_t linkIpv6PrefixLength = 0;
+    EIsisPseudonodeId lastNeighborId;
 
 private:
     EISISLinkStateDB& db;

@@ -14,6 +14,7 @@
 #include <map>
 
 #include "eComponentId.h"
+#include "eIPMaskedAddress.h"
 #include "eISISClv.h"
 #include "eISISClvPrefix.h"
 #include "eIsisLspId.h"
@@ -26,6 +27,15 @@ class EISISLinkStateDB;
 class EISISRouteRange;
 class EISISRouter;
 class EISISSRMappingServer;
+
+// Prefixes ordered by address, then prefix length.
+struct EIsisMaskedAddressLess {
+    bool operator()(const EmProto_EIPMaskedAddress& a, const EmProto_EIPMaskedAddress& b) const
+    {
+        if (a < b || b < a) return a < b;
+        return a.GetPrefixLength() < b.GetPrefixLength();
+    }
+};
 
 class EIsisConfiguredContent {
 public:
@@ -71,6 +81,16 @@ public:
     // The percentage of the last partial withdrawal of each route range,
     // which decides how the range is readvertised (100: in full).
     std::map<EmProto_EComponentId, int32_t> withdrawPercents;
+
+    // The CLVs of the mapping-server entries and BIER sub-domains, by
+    // configured id, and of the SRv6 prefixes BGP handed over.
+    std::map<EmProto_EComponentId, EIsisClvHandle*> ipv4BindingHandles;
+    std::map<EmProto_EComponentId, EIsisClvHandle*> ipv6BindingHandles;
+    std::map<EmProto_EComponentId, EIsisClvHandle*> mtIpv6BindingHandles;
+    std::map<EmProto_EComponentId, EIsisClvHandle*> bierIpv4PrefixHandles;
+    std::map<EmProto_EComponentId, EIsisClvHandle*> bierIpv6PrefixHandles;
+    std::map<EmProto_EComponentId, EIsisClvHandle*> bierMtIpv6PrefixHandles;
+    std::map<EmProto_EIPMaskedAddress, EIsisClvHandle*, EIsisMaskedAddressLess> bgpSrv6PrefixHandles;
 
 private:
     EISISLinkStateDB& db;

@@ -11,6 +11,9 @@
 // same delivery); no lock of its own.
 #pragma once
 
+#include <map>
+
+#include "eBlob.h"
 #include "eComponentId.h"
 #include "eIPMaskedAddress.h"
 #include "eISISClvPrefix.h"
@@ -89,6 +92,13 @@ public:
     // and the step between its routes (RFC 8401 6.1).
     uint16_t bierBfrIdCounter = 0;
     uint16_t bierBfrIdStep = 0;
+
+    // The first route, count and steps of each route range, by its id, for
+    // the BGP-LS prefix NLRIs of its routes.
+    std::map<EmProto_EComponentId, EmProto_EIPMaskedAddress> routeRangeFirstRoutes;
+    std::map<EmProto_EComponentId, uint32_t> routeRangeCounts;
+    std::map<EmProto_EComponentId, uint32_t> routeRangeIPv4Steps;
+    std::map<EmProto_EComponentId, EmProto_EBlob> routeRangeIPv6Steps;
 
 private:
     EISISLinkStateDB& db;

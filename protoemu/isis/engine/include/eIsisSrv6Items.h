@@ -2,8 +2,8 @@
 // items of the router's configuration in one level's database: locators
 // with their End SIDs and prefixes, End.X SIDs and flex-algo link
 // attributes that wait for an adjacency, and the IPv6 prefixes they place
-// per topology (RFC 5120). It is a part the database is made of; the lists
-// the items wait in and the LSP assembly are the database's.
+// per topology (RFC 5120). It is a part the database is made of; the LSP
+// assembly is the database's.
 //
 // Threads: the dispatcher thread of the database only; no lock of its own.
 #pragma once
@@ -18,6 +18,9 @@
 #include "eIsisOwnLspFwd.h"
 
 class EISISInterface;
+class EISISSRv6AdjSID;
+class EISISRouterFlexAlgo;
+class EISISInterfaceFlexAlgoApps;
 class EISISLinkStateDB;
 class EISISRouter;
 class EISISSRv6LocatorEntry;
@@ -75,6 +78,15 @@ public:
     // lists was added under: a removed item is dropped by its path, its
     // object being gone.
     std::map<const void*, EmProto_EComponentId> pendingItemPaths;
+
+    // The items that wait for an adjacency, and the locators placed whole.
+    std::list<EISISSRv6AdjSID*> pendingSrv6AdjSids;
+    std::list<EISISRouterFlexAlgo*> pendingFlexAlgos;
+    std::list<EISISInterfaceFlexAlgoApps*> pendingFlexAlgoApps;
+    std::list<EISISInterfaceFlexAlgoApps*>::iterator flexAlgoAppsCursor;
+    bool flexAlgoLinksAdvertised = false;
+    bool srv6EndXSidsAdvertised = false;
+    std::list<EISISSRv6LocatorEntry*> completeSrv6Locators;
 
 private:
     EISISLinkStateDB& db;

@@ -1,0 +1,68 @@
+// EIsisDatabaseView: what a part of one level's database reaches of the
+// rest without the database's own header: the other parts it calls, the
+// timers, and the few settings and tables the database keeps for all of
+// them. ViewOf gives the view of a database; it lives as long as the
+// database does.
+//
+// Threads: those of the database; the view adds no lock (the parts named
+// here keep theirs).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "eComponentId.h"
+#include "eIsisDatabaseTraces.h"
+#include "eIsisEventDispatch.h"
+#include "eIsisLayer2Content.h"
+#include "eIsisLspId.h"
+#include "eIsisOwnLspAssembly.h"
+#include "eIsisRouterSettings.h"
+#include "eIsisStoredLsps.h"
+
+class EEventData;
+class EEventIsValidObject;
+class EISISLinkStateDB;
+class EISISStateMachine;
+class ELSProtocolHandler;
+struct SpbInstanceRecord;
+struct SpbPortData;
+
+// The database's timers: each posts the database's event 8 with its kind
+// when it ends. The database implements them; the test harness replaces
+// them.
+class EIsisDatabaseTimers {
+public:
+    virtual void StartTimer(EEventIsValidObject*& handle, uint32_t kind, int ms, EEventData* data,
+                            int32_t priority) = 0;
+    virtual void CancelTimer(EEventIsValidObject*& handle) = 0;
+
+protected:
+    ~EIsisDatabaseTimers() = default;
+};
+
+struct EIsisDatabaseView {
+    EIsisStoredLsps& store;
+    EIsisDatabaseTraces& traces;
+    EIsisOwnLspAssembly& assembly;
+    EIsisEventDispatch& events;
+    EIsisLayer2Content& layer2;
+    EIsisDatabaseTimers& timers;
+    ELSProtocolHandler*& handler;
+    const EmProto_EComponentId& componentId;
+    EIsisRouterSettings& settings;
+    const int32_t& level;
+    const uint8_t& emulationMode;
+    const EIsisRouterId& ownSystemId;
+    std::vector<boost::shared_ptr<EISISStateMachine>>& stateMachines;
+    // The SPB instance (mode 2; null otherwise) and what the SPB hellos keep
+    // of the port.
+    SpbInstanceRecord*& spbInstance;
+    SpbPortData& spbPortData;
+    std::array<uint32_t, 16>& spbEctAlgorithms;
+};
+
+EIsisDatabaseView ViewOf(EISISLinkStateDB& database);

@@ -1,0 +1,135 @@
+// EIsisOwnLspAssembly: the assembly of the router's own LSP fragments in
+// one level's database: a CLV is placed in one of its originator's
+// fragments by its order rank (gap refill, spill, split, compaction at
+// fragment 255), taken out with a purge of the fragments it empties
+// (ISO 10589 7.3.16.4: a purge is a header-only copy with lifetime 0),
+// replaced in place, and the configured records that point into the
+// fragments are freed before a rebuild. It is a part the database is made
+// of; the store, the timers and the circuits are the database's.
+//
+// Threads: the dispatcher thread of the database only; no lock of its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "eComponentId.h"
+#include "eISISClv.h"
+#include "eISISLinkState.h"
+#include "eIsisCircuitNeighborRecord.h"
+#include "eIsisLSP.h"
+#include "eIsisLspId.h"
+#include "eIsisOwnLspFwd.h"
+
+class EISISLinkStateDB;
+class EISISStateMachine;
+class EIsisOwnLspRun;
+struct NetworkRangeRecord;
+
+class EIsisOwnLspAssembly {
+public:
+    explicit EIsisOwnLspAssembly(EISISLinkStateDB& database) : db(database) {}
+    EIsisOwnLspAssembly(const EIsisOwnLspAssembly&) = delete;
+    EIsisOwnLspAssembly& operator=(const EIsisOwnLspAssembly&) = delete;
+    virtual ~EIsisOwnLspAssembly() = default;
+
+    // The store entry part of an own fragment.
+    static EIsisLSP& LspEntryOf(EIsisOwnLsp* fragment);
+    // Places a CLV in one of the originator's fragments by its order rank,
+    // fills the handle, reinstalls and floods what changed; false when it
+    // could not be placed (the handle then stays empty).
+    bool AddClvToLsp(const EIsisPseudonodeId& originator, EIsisClvHandle* handle, const EISISClvPtr& clv,
+                     bool isMgroup);
+    // A new fragment with this CLV at `position` of the own list; returns
+    // its position.
+    size_t CreateLspFragment(size_t position, const EIsisLspId& id, EIsisClvHandle* handle, const EISISClvPtr& clv,
+                             bool isMgroup);
+    // Copy-on-write of a fragment's PDU: the fragment gets a private copy
+    // (its handles re-pointed, both flags cleared), which is returned.
+    EISISBaseLinkState* ReplaceLspPdu(EIsisOwnLsp* fragment, bool isMgroup);
+    // Reinstalls a changed fragment in the store with a restarted lifetime
+    // and floods it.
+    void InstallOwnLsp(EIsisOwnLsp* fragment, uint16_t lifetime, bool isMgroup);
+    // Shifts CLVs of a run whose last fragment is number 255 towards lower
+    // numbers so that the CLV fits (positions in the own list).
+    bool CompactLspFragments(size_t first, size_t last, const EIsisPseudonodeId& originator, EIsisClvHandle* handle,
+                             const EISISClvPtr& clv, bool isMgroup);
+    // After a split: the handle of the first part, taking the back
+    // references of its entries; null when there is none.
+    void SplitNeighborRefs(EIsisClvHandle* handle, EIsisClvHandle*& newHandle, uint32_t limit,
+                           const EISISClvField& first);
+    void SplitAddressRefs(EIsisClvHandle* handle, EIsisClvHandle*& newHandle, uint32_t limit,
+                          const EISISClvField& first);
+    void SplitRangeSliceRefs(EIsisClvHandle* handle, EIsisClvHandle*& newHandle, uint32_t limit,
+                             const EISISClvField& first);
+    // Takes the handle's CLV out of its fragment; a fragment left empty is
+    // purged and (unless kept) freed. Returns the fragment's PDU or the
+    // purge copy. The handle is not freed.
+    EISISBaseLinkState* RemoveClv(EIsisClvHandle* handle, bool isMgroup, bool keepFragment);
+    // Puts a header-only copy with lifetime 0 of the entry's LSP into the
+    // store, floods it and schedules its removal; kind 2 unlinks it from
+    // its network range. Returns the copy.
+    EISISBaseLinkState* PurgeOwnLsp(EIsisLSP& entry, bool isMgroup, int kind);
+    // The circuit stops being this router's DIS circuit: its pseudonode LSP
+    // is withdrawn, or (not DIS) the store's LSPs of its LAN ID purged.
+    void ResignPseudonode(EISISStateMachine& circuit);
+    // Withdraw the neighbour CLV of a DCE VLAN's record or of the SPB
+    // instance, with its circuits.
+    void RemoveVlanNeighborClv(unsigned vlan);
+    void RemoveSpbNeighborClv();
+    // Withdraw the CLV that advertises a mapping-server entry or a BIER
+    // sub-domain's prefixes, and its table entry.
+    void RemoveIPv4MappingServerBinding(const EmProto_EComponentId& id);
+    void RemoveIPv6MappingServerBinding(const EmProto_EComponentId& id);
+    void RemoveBierSubDomain(const EmProto_EComponentId& id);
+    // Withdraws a network range: the LSPs of its simulated routers are
+    // purged, the CLVs it added to the router's LSPs removed. keepRecord
+    // leaves the purges counted for the range, whose tracking then reports
+    // `reportValue` once. 1 when withdrawn, 5 when no range has that id.
+    int RemoveNetworkRange(const EmProto_EComponentId& id, bool keepRecord, uint32_t reportValue);
+    // Purges every own LSP (or MGROUP PDU) of the range's routers and frees
+    // those fragments with their handles.
+    void PurgeNetworkRangeLsps(NetworkRangeRecord& record, bool keepRecord);
+    void PurgeNetworkRangeMgroupPdus(NetworkRangeRecord& record);
+    // The handle's CLV becomes newClv: in place when it fits its fragment,
+    // else placed anew; false (the old CLV placed again) when it fits nowhere.
+    bool ReplaceClv(EIsisClvHandle* handle, const EISISClvPtr& newClv, bool isMgroup);
+    // Frees the own fragments, their handles and the configuration records
+    // that point into them.
+    void CleanupConfiguredLsps();
+    // Frees the record of spbInstance.
+    void DestroySpbInstance();
+    // The steps the assembly is made of.
+    friend class EIsisOwnLspRun;
+    void InstallLspEntry(EIsisLSP& entry, uint16_t lifetime, bool isMgroup);
+    void TraceClvChange(const char* what, uint32_t type, const char* preposition, const EIsisLspId& id, bool isMgroup);
+    void TraceLspEvent(const char* what, const EIsisLspId& id, bool isMgroup);
+    void TraceAddFailure(const EISISClvField& clv);
+    void LinkClv(EIsisOwnLsp* fragment, std::vector<EIsisClvHandle*>::iterator handleBefore,
+                 EISISMessage::Iterator before, EIsisClvHandle* handle, const EISISClvPtr& clv);
+    void UnlinkClv(EIsisClvHandle* handle);
+    void InsertByRank(EIsisOwnLsp* fragment, EIsisClvHandle* handle, const EISISClvPtr& clv, bool beforeEqual);
+    bool SplitIntoRun(EIsisOwnLspRun& run, size_t first, size_t last, EIsisClvHandle* handle, const EISISClvPtr& clv,
+                      bool isMgroup);
+    void AddInstanceIdentifierClvs(EIsisOwnLsp* fragment);
+    void DropUnplacedHandle(EIsisClvHandle* handle, const EISISClvPtr& clv);
+    EISISBaseLinkState* DestroyEmptyFragment(EIsisOwnLsp* fragment, bool isMgroup, bool keepFragment);
+    void PurgeNetworkRangeFragments(NetworkRangeRecord& record, bool isMgroup, int kind);
+    bool ShiftLspFragments(size_t first, size_t last, EIsisClvHandle* handle, const EISISClvPtr& clv, bool isMgroup);
+    static void ReleaseCircuitRecords(std::vector<CircuitNeighborRecord*>& table);
+    void RemoveNeighborClv(std::vector<CircuitNeighborRecord*>& table, EIsisClvHandle*& handle);
+    void RemoveTableClv(std::map<EmProto_EComponentId, EIsisClvHandle*>& table, const EmProto_EComponentId& id);
+    // Purges (lifetime 0, flooded) and frees every own fragment of a
+    // simulated router; the topology's record is its owner's to update.
+    void PurgeSystemFragments(const EIsisRouterId& systemId, bool isMgroup, int kind);
+
+    // The size own fragments are built to: the router's setting, lowered
+    // when an interface that comes up carries less (its MTU less the LLC
+    // header).
+    int32_t maxLspSize = 1492;
+
+private:
+    EISISLinkStateDB& db;
+};

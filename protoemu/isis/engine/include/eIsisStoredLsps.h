@@ -1,0 +1,182 @@
+// EIsisStoredLsps: the LSP store of one level's database and its timers
+// (ISO 10589 7.3.16): every LSP (and, in the DCE emulation, every MGROUP
+// PDU) of the level by LSP id, the router's own fragments, the comparison of
+// two copies, flooding an entry to the circuits, the LSP and group
+// statistics the store feeds, and the refresh, purge and removal queues that
+// the tick works. It is a part the database is made of; the circuits, the
+// engines and the timers' delivery are the database's.
+//
+// Threads: the dispatcher thread of the database changes the store and the
+// queues, and the engines call back into them from that same delivery, so
+// they carry no lock. lsdbLock guards what the handler's report threads read
+// (hostNames, processedLspContents and the layer-2 tables); it is not
+// re-entrant.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "eCountedPtr.h"
+#include "eISISLinkState.h"
+#include "eIsisCircuitNeighborRecord.h"
+#include "eIsisLSP.h"
+#include "eIsisLspId.h"
+#include "eIsisLspStore.h"
+#include "eIsisLspTimers.h"
+#include "eIsisOwnFragments.h"
+#include "eIsisOwnLspFwd.h"
+#include "eLspTimerQueue.h"
+#include "ePortable.h"
+#include "eThreadSafety.h"
+
+class EISISLinkStateDB;
+class EEventIsValidObject;
+
+// A system's entry of hostNames.
+struct HostNameRecord {
+    std::string hostName;            // from its LSPs; empty until learned
+    uint32_t extendedCircuitId = 0;  // from the three-way adjacency CLV (240) of its hellos
+    bool pointToPoint = false;       // made or refreshed by a point-to-point adjacency
+};
+
+// What was learned from one received LSP: the copy it was learned from.
+struct ProcessedLspContent {
+    uint32_t sequenceNumber = 0;
+    uint16_t checksum = 0;
+    EmProto_ECountedRef<EISISBaseLinkState> pdu;
+    uint32_t receivedTime = 0;  // tick of the copy's reception
+};
+
+class EIsisStoredLsps {
+public:
+    explicit EIsisStoredLsps(EISISLinkStateDB& database) : db(database) {}
+    EIsisStoredLsps(const EIsisStoredLsps&) = delete;
+    EIsisStoredLsps& operator=(const EIsisStoredLsps&) = delete;
+    virtual ~EIsisStoredLsps() = default;
+
+    // Result of CompareLsp.
+    enum LspAge : int { kFirstNewer = 1, kSame = 2, kSecondNewer = 3 };
+
+    // --- LSP store ----------------------------------------------------------------
+    std::vector<EIsisLSP>& GetStore(bool isMgroup) { return lspStore.Of(isMgroup); }
+    std::vector<EIsisOwnLsp*>& GetOwnList(bool isMgroup) { return ownFragments.Of(isMgroup); }
+    static std::vector<EIsisLSP>::iterator LowerBoundByLspId(std::vector<EIsisLSP>::iterator first,
+                                                             std::vector<EIsisLSP>::iterator last,
+                                                             const EIsisLspId& id);
+    static std::vector<EIsisLSP>::iterator UpperBoundByLspId(std::vector<EIsisLSP>::iterator first,
+                                                             std::vector<EIsisLSP>::iterator last,
+                                                             const EIsisLspId& id);
+    // The store entry of exactly this id, or the end of the store.
+    std::vector<EIsisLSP>::iterator FindLsp(const EIsisLspId& id, bool isMgroup);
+    // Puts the entry at its place: a new id is inserted (and counted into the
+    // LSP statistics), an id already stored takes the new entry in place of
+    // the old one. Returns the entry's position.
+    std::vector<EIsisLSP>::iterator InsertLsp(const EIsisLSP& entry, bool isMgroup);
+    // Erases the entry of exactly this id (uncounting it); false when absent.
+    bool RemoveLsp(const EIsisLspId& id, bool isMgroup);
+    // Which copy is newer (ISO 10589 7.3.16): kFirstNewer, kSame, kSecondNewer.
+    static int CompareLsp(const EIsisLSP& a, const EIsisLSP& b);
+    // The store entry of the id for sending, re-encoded first when its
+    // encoded flag is clear; an empty entry when absent.
+    EIsisLSP GetLspForTransmit(const EIsisLspId& id);
+    EIsisLSP GetMgroupLspForTransmit(const EIsisLspId& id);
+    // True when the own list holds a fragment of this system id, whatever its
+    // pseudonode and fragment numbers.
+    bool HasLsp(const EIsisLspId& id, bool isMgroup);
+    // True for an LSP of a system of the router's own: one the own list
+    // holds (HasLsp), or one the router's configuration names, enabled or
+    // not: the router itself and the nodes of its simulated topologies and
+    // grids (ISO 10589 7.3.16.1: a copy of such an LSP that the router does
+    // not originate is purged).
+    // `mayRead`: the configured systems may be read from the configuration
+    // (under its lock) when a change made them stale; a caller that may hold
+    // that lock takes the ones read last.
+    bool IsOwnSystem(const EIsisLspId& id, bool isMgroup, bool mayRead = true);
+    // The configuration changed: the configured systems are read again once
+    // the change is applied (ReadConfiguredSystems), or at the next
+    // IsOwnSystem that may read.
+    void ForgetConfiguredSystems() { configuredSystemsRead = false; }
+    void ReadConfiguredSystems();
+    // The own fragment of exactly this id: true and its position.
+    bool FindLspInfo(const EIsisLspId& id, std::vector<EIsisOwnLsp*>::iterator& out, bool isMgroup);
+    // Marks the entry for sending on every circuit of the emulation mode.
+    void FloodLsp(EIsisLSP& lsp, bool isMgroup);
+    // Every LSP of the store, in store order (a temporary designated IS
+    // while the designated IS restarts, RFC 5306 section 3.2.2).
+    void FloodAllLsps();
+    // Every own fragment keeps its CLVs in non-decreasing rank.
+    bool IsLspListOrdered(bool isMgroup);
+    // The circuit table of a topology index: in mode 0 index 0 is circuits
+    // and index 1 mtCircuits; the layer-2 modes keep theirs in their state.
+    // Null when the mode has no such table (yet).
+    std::vector<CircuitNeighborRecord*>* GetCircuitTable(unsigned index);
+    // Adds a signed delta to the LSP-count statistics of the level: statistic
+    // 8 or 9 of statList and the engines' LSP statistic, or the pending count
+    // of the level while no engine is attached.
+    void UpdateLspStatistics(int32_t delta);
+    // Counts (kind 1) or uncounts (any other kind) the group and MAC records
+    // a learned PDU carries.
+    void UpdateGroupStatistics(const EISISBaseLinkState& pdu, int kind);
+
+    // --- timer queues ---------------------------------------------------------------
+    void ScheduleLspRemoval(uint32_t due, EIsisLSP& lsp);
+    void ScheduleLspRefresh(uint32_t due, EIsisLSP& lsp);
+    void ScheduleLspPurge(uint32_t due, EIsisLSP& lsp);
+    void ScheduleMgroupPduRemoval(uint32_t due, EIsisLSP& lsp);
+    void ScheduleMgroupPduRefresh(uint32_t due, EIsisLSP& lsp);
+    void ScheduleMgroupPduPurge(uint32_t due, EIsisLSP& lsp);
+    void CancelPurgedLspRemoval(EIsisLSP& lsp);
+    void CancelLspPurge(EIsisLSP& lsp);
+    void CancelMgroupPduPurge(EIsisLSP& lsp);
+    void CancelPurgedMgroupPduRemoval(EIsisLSP& lsp);
+
+    void LockLsdb() EM_ACQUIRE(lsdbLock) { lsdbLock.Lock(); }
+    void UnlockLsdb() EM_RELEASE(lsdbLock) { lsdbLock.Unlock(); }
+
+    // Every LSP and MGROUP PDU of the level, by LSP id.
+    EIsisLspStore lspStore;
+    // The router's own fragments of the level, by LSP id; owned.
+    EIsisOwnFragments ownFragments;
+    // The refresh, purge and removal queues of the stored LSPs, and the tick
+    // that works them.
+    EIsisLspTimers lspTimers;
+    EEventIsValidObject* lspTimerTick = nullptr;
+    int32_t lspLifetime = 1200;
+    int32_t lspRefreshInterval = 900;
+    int32_t zeroAgeLifetime = 60;
+    bool storeHeadersOnly = true;
+    // Only LSPs of systems this database originates are flooded (on by
+    // default; learned LSPs are not passed on).
+    bool floodOwnLspsOnly = true;
+    // The system ids of the router's configuration (IsOwnSystem), read
+    // from the configuration when first needed after a change.
+    std::set<EIsisRouterId> configuredSystems;
+    bool configuredSystemsRead = false;
+    // The counts of the store, and of the level while no engine is attached.
+    int32_t lspCount = 0;
+    int32_t mgroupPduCount = 0;
+    int32_t pendingL1LspCount = 0;
+    int32_t pendingL2LspCount = 0;
+    bool countLspsInStatistics = true;
+    EmProto_ELock lsdbLock;
+    std::map<EIsisRouterId, HostNameRecord> hostNames EM_GUARDED_BY(lsdbLock);
+    std::map<EIsisLspId, ProcessedLspContent> processedLspContents EM_GUARDED_BY(lsdbLock);
+
+protected:
+    friend class EISISLinkStateDB;
+    // The tick (eISISLinkStateDBTimers.cpp).
+    void RunTick();
+    void RemoveDueLsps(ELspTimerQueue& queue, uint32_t now, bool isMgroup);
+    void AgeDueLsps(ELspTimerQueue& queue, uint32_t now, bool isMgroup);
+    void RefreshDueLsps(ELspTimerQueue& queue, uint32_t now, bool isMgroup);
+    void ScheduleIn(ELspTimerQueue& queue, uint32_t due, EIsisLSP& lsp, const char* text, const char* what);
+    void CancelIn(ELspTimerQueue& queue, EIsisLSP& lsp, const char* text);
+    void CountStoreChange(bool isMgroup, int32_t delta);
+    EIsisLSP TransmitLookup(const EIsisLspId& id, bool isMgroup);
+
+private:
+    EISISLinkStateDB& db;
+};
