@@ -721,14 +721,13 @@ int OAMOvOSMessageHandler::HandleLinkMsg(const uint8_t* payload, std::size_t ava
             result = kBadLength;
         } else if (handler == nullptr) {
             result = kNullPointer;
-        } else if (subCode == kDiscLearned) {
-            handler->ForwardDiscLearnedInfo(payload, payloadLength);
-        } else if (subCode == kLoopbackLearned) {
-            handler->ForwardLoopbackLearnedInfo(payload, payloadLength);
-        } else if (subCode == kEventLearned) {
-            handler->ForwardEventLearnedInfo(payload, payloadLength);
         } else {
-            handler->ForwardVarRespLearnedInfo(payload, payloadLength);
+            // A loopback's learned information answers as a discovery's.
+            using H = OAMProtocolHandler;
+            handler->ForwardLearned(payload, payloadLength,
+                                    subCode == kEventLearned    ? H::kLearnedEvent
+                                    : subCode == kVarReqLearned ? H::kLearnedVarResponse
+                                                                : H::kLearnedDiscovery);
         }
     } else if (subCode == kLoopbackNotification) {
         if (!inFrame || payloadLength < kLoopbackNotificationLength) {
