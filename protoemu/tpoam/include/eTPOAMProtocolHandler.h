@@ -24,6 +24,7 @@
 #include "eDaemonHandler.h"
 #include "eTPOAMOvOSMessageHandler.h"
 #include "eTPOAMOvOSSendRecvThread.h"
+#include "eTPOAMTriggerAttributes.h"
 
 namespace TPOAM {
 
@@ -59,6 +60,27 @@ public:
         kCvDefectClear = 83,
     };
     static constexpr uint32_t kClientSubType = 4;
+    // What a client command carries after its router path, read in its
+    // archive order.
+    struct CommandContent {
+        uint8_t value = 0;  // PDU type (69, 70) or APS command (71)
+        ETPOAMAlarmTriggerAttribute alarm;
+        ETPOAMPWStatusFaultTriggerAttribute pwFault;
+        ETPOAMPWStatusClearTriggerAttribute pwClear;
+        ETPOAMLMTriggerAttribute lm;
+        ETPOAMDMTriggerAttribute dm;
+        ETPOAMPingTriggerAttribute ping;
+        ETPOAMTraceRouteTriggerAttribute traceRoute;
+        ETPOAMChangeSessionParametersTriggerAttribute ccReconfig;
+        ETPOAMMisConnectivityDefectTriggerAttribute misConnectivity;
+        TPOAMOvOSMessageHandler::Targets targets;
+        void Read(uint32_t type, EmProto_EArchive& ar);
+    };
+    // Client command `type` (68 to 83) for the router through `adapter`: its
+    // message, a failure traced (information) under its label; 0 and
+    // nothing sent for another type.
+    static int SendCommand(TPOAMOvOSSendRecvThread& adapter, uint32_t type, const ConfigTPOAMRouter& router,
+                          const CommandContent& content, const EmProto_eHal::EmProto_EClientID& client);
     // The learned information handed to clients: outgoing protocol message
     // type 5 with these subtypes.
     static constexpr uint32_t kLearnedInfoType = 5;
