@@ -104,52 +104,6 @@ int LSPOAMOvOSSendRecvThread::RequestInterfaceLearnedInfo(const ConfigLSPOAMRout
     });
 }
 
-#define LSPOAM_TRIGGER(call, text) return Send(text, kTraceInfo, [&](MH& codec) { return codec.call; })
-
-int LSPOAMOvOSSendRecvThread::SendPauseResumeEchoReplyTrigger(const ConfigLSPOAMRouter& router,
-                                                              const ConfigLSPOAMInterface& iface,
-                                                              const ELSPOAMLearnedTriggerItemList& items,
-                                                              const ELSPOAMPauseResumeReplyTriggerAttribute& a)
-{
-    LSPOAM_TRIGGER(SendPauseResumeEchoReplyTriggerMsg(router, iface, items, a),
-                   "Pause/Resume Echo Reply Trigger, (SendPauseResumeEchoReplyTrigger)");
-}
-
-int LSPOAMOvOSSendRecvThread::SendSetResetEchoReturnCodeTrigger(const ConfigLSPOAMRouter& router,
-                                                                const ConfigLSPOAMInterface& iface,
-                                                                const ELSPOAMLearnedTriggerItemList& items,
-                                                                const ELSPOAMSetResetEchoReturnCodeTriggerAttribute& a)
-{
-    LSPOAM_TRIGGER(SendSetResetEchoReturnCodeTriggerMsg(router, iface, items, a),
-                   "Set/Reset Echo Return Code Trigger, (SendSetResetEchoReturnCodeTrigger)");
-}
-
-int LSPOAMOvOSSendRecvThread::SendLSPPingTrigger(const ConfigLSPOAMRouter& router, const ConfigLSPOAMInterface& iface,
-                                                 const ELSPOAMLearnedTriggerItemList& items,
-                                                 const ELSPOAMSendTriggeredPingTriggerAttribute& a)
-{
-    LSPOAM_TRIGGER(SendLSPPingTriggerMsg(router, iface, items, a), "Send LSP Ping Trigger (SendLSPPingTrigger)");
-}
-
-int LSPOAMOvOSSendRecvThread::SendLSPTracertTrigger(const ConfigLSPOAMRouter& router,
-                                                    const ConfigLSPOAMInterface& iface,
-                                                    const ELSPOAMLearnedTriggerItemList& items,
-                                                    const ELSPOAMTraceRouteTriggerAttribute& a)
-{
-    LSPOAM_TRIGGER(SendLSPTracertTriggerMsg(router, iface, items, a), "Send LSP Ping Trigger (SendLSPTracertTrigger)");
-}
-
-int LSPOAMOvOSSendRecvThread::SendBFDPauseResumeTrigger(const ConfigLSPOAMRouter& router,
-                                                        const ConfigLSPOAMInterface& iface,
-                                                        const ELSPOAMLearnedTriggerItemList& items,
-                                                        const ELSPOAMPauseResumeBFDPDUTriggerAttribute& a)
-{
-    LSPOAM_TRIGGER(SendBFDPauseResumeTriggerMsg(router, iface, items, a),
-                   "BFD Pause/Resume Trigger, (SendBFDPauseResumeTrigger)");
-}
-
-#undef LSPOAM_TRIGGER
-
 // ---- what comes back ----
 
 int LSPOAMOvOSSendRecvThread::HandleOvMsg(int applicationId, const unsigned char* buffer, std::size_t length,

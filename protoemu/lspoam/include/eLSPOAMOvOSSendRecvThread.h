@@ -52,21 +52,8 @@ public:
     int SendInitialConfig();
     int RequestInterfaceLearnedInfo(const ConfigLSPOAMRouter& router, const ConfigLSPOAMInterface& iface,
                                     const EmProto_eHal::EmProto_EClientID& client);
-    int SendPauseResumeEchoReplyTrigger(const ConfigLSPOAMRouter& router, const ConfigLSPOAMInterface& iface,
-                                        const ELSPOAMLearnedTriggerItemList& items,
-                                        const ELSPOAMPauseResumeReplyTriggerAttribute& attribute);
-    int SendSetResetEchoReturnCodeTrigger(const ConfigLSPOAMRouter& router, const ConfigLSPOAMInterface& iface,
-                                          const ELSPOAMLearnedTriggerItemList& items,
-                                          const ELSPOAMSetResetEchoReturnCodeTriggerAttribute& attribute);
-    int SendLSPPingTrigger(const ConfigLSPOAMRouter& router, const ConfigLSPOAMInterface& iface,
-                           const ELSPOAMLearnedTriggerItemList& items,
-                           const ELSPOAMSendTriggeredPingTriggerAttribute& attribute);
-    int SendLSPTracertTrigger(const ConfigLSPOAMRouter& router, const ConfigLSPOAMInterface& iface,
-                              const ELSPOAMLearnedTriggerItemList& items,
-                              const ELSPOAMTraceRouteTriggerAttribute& attribute);
-    int SendBFDPauseResumeTrigger(const ConfigLSPOAMRouter& router, const ConfigLSPOAMInterface& iface,
-                                  const ELSPOAMLearnedTriggerItemList& items,
-                                  const ELSPOAMPauseResumeBFDPDUTriggerAttribute& attribute);
+    // A trigger's message (LSPOAMProtocolHandler's trigger rows).
+    using SendRecvBase::Send;
 
     // A frame of the daemon link for this port: application 21 goes to the
     // message handler, another application is refused with 13.
