@@ -54,6 +54,9 @@ struct HandlerFacts {
     bool filterOnCpfOnly = false;  // start and stop set the filter on a CPF port only
     const uint16_t* filterPorts = nullptr;  // of kUdpPorts
     int filterPortCount = 0;
+    // A frame filter of the port's own that start switches on and stop off
+    // (its STP or AVB filter, say); none: none.
+    void (EFilterManagerBase::*filterSwitch)(bool on) = nullptr;
     // Statistics of the port's global list zeroed at start and stop, first
     // to last; last below first: none.
     int32_t firstStat = 0;
