@@ -8,6 +8,7 @@
 #include "eDaemonHandlerKit.h"
 #include "eConfigEvent.h"
 #include "eConfigTPOAMServer.h"
+#include "eDaemonObjectSwitch.h"
 #include "eOutgoingMessage.h"
 #include "ePort.h"
 #include "eProtocolName.h"
@@ -178,124 +179,38 @@ int TPOAMProtocolHandler::SendRangeState(const ConfigTPOAMLspPwRange& range, boo
     return enable ? m_codec.Get()->EnableLSPPWRange(range) : m_codec.Get()->DisableLSPPWRange(range);
 }
 
-// --- the configuration hooks --------------------------------------------------------------
-
-namespace {
-
-// One object's enable or disable: nothing for a disabled object, a failure
-// traced under the hook's name.
-template <class Object, class Send>
-int Hook(TPOAMProtocolHandler& handler, const Object& object, const char* name, Send send)
-{
-    if (handler.GetServer() == nullptr || handler.GetAdapter() == nullptr) return MH::kNoAdapter;
-    if (!object.IsEnabled()) return MH::kOk;
-    const int result = send();
-    if (result != MH::kOk) handler.TraceObjectResult(kTraceInfo, name, PathOf(object), result);
-    return result;
-}
-
-// An interface or range under a disabled router reaches the daemon with the
-// router's next enable: not a failure.
-int BelowRouter(int result) { return result == MH::kAncestorNotEnabled ? MH::kOk : result; }
-
-}  // namespace
-
-int TPOAMProtocolHandler::EnableRouter(const ConfigTPOAMRouter& router)
-{
-    return Hook(*this, router, "EnableRouter", [&] { return SendRouterState(router, true); });
-}
-
-int TPOAMProtocolHandler::DisableRouter(const ConfigTPOAMRouter& router)
-{
-    return Hook(*this, router, "DisableRouter", [&] { return SendRouterState(router, false); });
-}
-
-int TPOAMProtocolHandler::EnableInterface(const ConfigTPOAMInterface& iface)
-{
-    return BelowRouter(Hook(*this, iface, "EnableInterface", [&] { return SendInterfaceState(iface, true); }));
-}
-
-int TPOAMProtocolHandler::DisableInterface(const ConfigTPOAMInterface& iface)
-{
-    return BelowRouter(Hook(*this, iface, "DisableInterface", [&] { return SendInterfaceState(iface, false); }));
-}
-
-int TPOAMProtocolHandler::EnableLSPPWRange(const ConfigTPOAMLspPwRange& range)
-{
-    return BelowRouter(Hook(*this, range, "EnableLSPPWRange", [&] { return SendRangeState(range, true); }));
-}
-
-int TPOAMProtocolHandler::DisableLSPPWRange(const ConfigTPOAMLspPwRange& range)
-{
-    return BelowRouter(Hook(*this, range, "DisableLSPPWRange", [&] { return SendRangeState(range, false); }));
-}
-
 // --- configuration events -----------------------------------------------------------------
 
-int TPOAMProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
+// A router's or an interface's enable or disable carries the objects below
+// it: it ends the event. An interface or range under a disabled router
+// reaches the daemon with the router's next enable: its add or remove is
+// no failure; a range's remove is traced under its disable alone.
+const TPOAMProtocolHandler::Switch& TPOAMProtocolHandler::Objects()
 {
-    return EmProto_DaemonKit::ConfigEventToDaemon(
-        event, [this](const EmProto_EMultiComponentId& ids, bool enable) { HandleEnableDisable(ids, enable); },
-        [this](const EmProto_EMultiComponentId& ids) { HandleAddOrRemove(ids, true); },
-        [this](const EmProto_EMultiComponentId& ids) { HandleAddOrRemove(ids, false); });
-}
-
-int TPOAMProtocolHandler::HandleEnableDisable(const EmProto_EMultiComponentId& objects, bool enable)
-{
-    ConfigTPOAMServer* server = GetServer();
-    if (server == nullptr) return MH::kNoAdapter;
-    int last = MH::kOk;
-    for (unsigned i = 0; i < objects.GetCount(); ++i) {
-        EmProto_EComponentId path;
-        if (!objects.GetComponentId(i, path)) break;
-        // A router or an interface carries the objects below it: only the
-        // first one named is sent.
-        if (const ConfigTPOAMRouter* router = server->FindRouter(path, ConfigTPOAMServer::kMatchExact)) {
-            const int result = SendRouterState(*router, enable);
-            if (result != MH::kOk) TraceObjectResult(kTraceInfo, enable ? "EnableRouter" : "DisableRouter", path, result);
-            return result;
-        }
-        if (const ConfigTPOAMInterface* iface = server->FindInterface(path, ConfigTPOAMServer::kMatchExact)) {
-            const int result = SendInterfaceState(*iface, enable);
-            if (result != MH::kOk) {
-                TraceObjectResult(kTraceInfo, enable ? "EnableInterface" : "DisableInterface", path, result);
-            }
-            return result;
-        }
-        if (const ConfigTPOAMLspPwRange* range = server->FindLspPwRange(path, ConfigTPOAMServer::kMatchExact)) {
-            const int result = SendRangeState(*range, enable);
-            if (result != MH::kOk) {
-                TraceObjectResult(kTraceInfo, enable ? "EnableLSPPWRange" : "DisableLSPPWRange", path, result);
-                last = result;
-            }
-        }
-    }
-    return last;
-}
-
-int TPOAMProtocolHandler::HandleAddOrRemove(const EmProto_EMultiComponentId& objects, bool add)
-{
-    ConfigTPOAMServer* server = GetServer();
-    if (server == nullptr) return MH::kNoAdapter;
-    for (unsigned i = 0; i < objects.GetCount(); ++i) {
-        EmProto_EComponentId path;
-        if (!objects.GetComponentId(i, path)) break;
-        int result = MH::kOk;
-        const char* label = nullptr;
-        if (const ConfigTPOAMRouter* router = server->FindRouter(path, ConfigTPOAMServer::kMatchExact)) {
-            result = add ? EnableRouter(*router) : DisableRouter(*router);
-            label = add ? "AddRouter" : "RemoveRouter";
-        } else if (const ConfigTPOAMInterface* iface = server->FindInterface(path, ConfigTPOAMServer::kMatchExact)) {
-            result = add ? EnableInterface(*iface) : DisableInterface(*iface);
-            label = add ? "AddInterface" : "RemoveInterface";
-        } else if (const ConfigTPOAMLspPwRange* range = server->FindLspPwRange(path, ConfigTPOAMServer::kMatchExact)) {
-            // A range's remove has only its disable's line.
-            result = add ? EnableLSPPWRange(*range) : DisableLSPPWRange(*range);
-            label = add ? "AddLSPPWRange" : nullptr;
-        }
-        if (label != nullptr && result != MH::kOk) TraceObjectResult(kTraceInfo, label, path, result);
-    }
-    return MH::kOk;
+    namespace DK = EmProto_DaemonKit;
+    using H = TPOAMProtocolHandler;
+    using R = ConfigTPOAMServer;
+    using Path = EmProto_EComponentId;
+    static constexpr DK::ObjectKind<H, R> kRows[] = {
+        DK::EndsEvent(
+            DK::Kind<H, R, ConfigTPOAMRouter, [](R& r, const Path& p) { return r.FindRouter(p, R::kMatchExact); },
+                     &H::SendRouterState>("Router")),
+        DK::EndsEvent(
+            DK::Kind<H, R, ConfigTPOAMInterface, [](R& r, const Path& p) { return r.FindInterface(p, R::kMatchExact); },
+                     &H::SendInterfaceState>("Interface", true)),
+        DK::RemoveUntraced(
+            DK::Kind<H, R, ConfigTPOAMLspPwRange,
+                     [](R& r, const Path& p) { return r.FindLspPwRange(p, R::kMatchExact); }, &H::SendRangeState>(
+                "LSPPWRange", true)),
+    };
+    static const Switch kObjects(
+        kRows, {.ok = MH::kOk,
+                .ancestorDisabled = MH::kAncestorNotEnabled,
+                .level = kTraceInfo,
+                .text = &MH::ResultCodeText,
+                .ready = [](H& h) { return h.GetServer() != nullptr && h.GetAdapter() != nullptr; },
+                .notReady = MH::kNoAdapter});
+    return kObjects;
 }
 
 // --- client commands ----------------------------------------------------------------------

@@ -503,7 +503,9 @@ TEST_F(LiveDaemon, ClientCommandAndEventTranscriptIsPinned)
         traced = lines.size();
     };
     auto command = [&](uint32_t type, const EmProto_EArchive& body, uint32_t subType = 4) {
-        return [&, type, body, subType] { return handler->ProcessClientMessage(Command(type, body, subType), client) ? 1 : 0; };
+        return [&, type, body, subType] {
+            return handler->ProcessClientMessage(Command(type, body, subType), client) ? 1 : 0;
+        };
     };
     auto trigger = [&](const std::vector<uint32_t>& path, const auto& attribute) {
         EmProto_EArchive ar = PathBody(path);
@@ -511,8 +513,8 @@ TEST_F(LiveDaemon, ClientCommandAndEventTranscriptIsPinned)
         SerializeOut(ar, ELSPOAMLearnedTriggerItemList{{42, 0, 0}, {43, 1, 2}});
         return ar;
     };
-    for (const std::vector<uint32_t>& path : {std::vector<uint32_t>{101, 1, 102, 1}, std::vector<uint32_t>{101, 1, 102, 2},
-                                              std::vector<uint32_t>{101, 1, 102, 9}}) {
+    const std::vector<std::vector<uint32_t>> paths = {{101, 1, 102, 1}, {101, 1, 102, 2}, {101, 1, 102, 9}};
+    for (const std::vector<uint32_t>& path : paths) {
         const std::string on = " " + Path(path).ToString();
         step("84" + on, command(84, PathBody(path)));
         step("85" + on, command(85, trigger(path, ELSPOAMPauseResumeReplyTriggerAttribute())));

@@ -21,7 +21,8 @@
 
 #include "eAisFilterDevice.h"
 #include "eComponentId.h"
-#include "eDaemonHandler.h"
+#include "eDaemonCodecHandler.h"
+#include "eDaemonObjectSwitch.h"
 #include "eTPOAMOvOSMessageHandler.h"
 #include "eTPOAMOvOSSendRecvThread.h"
 #include "eTPOAMTriggerAttributes.h"
@@ -33,7 +34,7 @@ class ConfigTPOAMRouter;
 class ConfigTPOAMInterface;
 class ConfigTPOAMLspPwRange;
 class TPOAMProtocolHandler;
-using TPOAMHandlerKit = EmProto_DaemonKit::EDaemonHandler<TPOAMProtocolHandler, TPOAMOvOSSendRecvThread>;
+using TPOAMHandlerKit = EmProto_DaemonKit::EDaemonCodecHandler<TPOAMProtocolHandler, TPOAMOvOSSendRecvThread>;
 
 class TPOAMProtocolHandler : public TPOAMHandlerKit {
 public:
@@ -112,7 +113,6 @@ public:
     // --- slots of EProtocolHandler ---------------------------------------------
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
-    int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
     int SetTraceLevel(EEventData& event) override;
     // The hardware AIS filter in the filter device.
     void SetFiltersStart() override;
@@ -137,12 +137,9 @@ public:
     int SendRouterState(const ConfigTPOAMRouter& router, bool enable);
     int SendInterfaceState(const ConfigTPOAMInterface& iface, bool enable);
     int SendRangeState(const ConfigTPOAMLspPwRange& range, bool enable);
-    int EnableRouter(const ConfigTPOAMRouter& router);
-    int DisableRouter(const ConfigTPOAMRouter& router);
-    int EnableInterface(const ConfigTPOAMInterface& iface);
-    int DisableInterface(const ConfigTPOAMInterface& iface);
-    int EnableLSPPWRange(const ConfigTPOAMLspPwRange& range);
-    int DisableLSPPWRange(const ConfigTPOAMLspPwRange& range);
+    // Configuration events as object operations.
+    using Switch = EmProto_DaemonKit::ObjectSwitch<TPOAMProtocolHandler, ConfigTPOAMServer>;
+    static const Switch& Objects();
     // A learned-information reply (router sub-code 5, 6, 7, 10 or 11) whose
     // payload of `length` bytes starts at `payload` of `frame`: to the client
     // its client-id record names.
@@ -179,8 +176,6 @@ private:
     void InstallSoftwareFilter(const ConfigTPOAMInterface& iface);
     // 8 when the router at element 1 of `path` exists and is not enabled.
     int CheckRouterEnabled(const EmProto_EComponentId& path) const;
-    int HandleEnableDisable(const EmProto_EMultiComponentId& objects, bool enable);
-    int HandleAddOrRemove(const EmProto_EMultiComponentId& objects, bool add);
 
     bool m_filterInstalled = false;
     bool m_bKernelModuleStarted = false;

@@ -614,7 +614,7 @@ TEST_F(TPOAMHandlerFixture, WithoutAThreadEverySendFailsAndIsTraced)
     TPOAMProtocolHandler handler(&p.port, &p.stats);
     ConfigTPOAMRouter& router = *p.Root().GetRouterList().GetByID(1);
     // No adapter (not started): the hooks answer 1.
-    EXPECT_EQ(handler.EnableRouter(router), 1);
+    EXPECT_EQ(TPOAMProtocolHandler::Objects().AddOrRemove(handler, handler.GetServer(), Path({101, 1}), true), 1);
     EXPECT_EQ(handler.StartServer(), 1);
     EXPECT_EQ(handler.HandleOvMsg(20, nullptr, 4), 1);
 
