@@ -215,8 +215,8 @@ public:
     void EnableISIS(bool) override {}
     void EnableTrillISIS(bool) override {}
     void EnableTrillDataISIS(bool) override {}
-    void EnableAVB(bool) override {}
-    void EnableSTP(bool) override {}
+    void EnableAVB(bool on) override { calls.push_back(on ? "avb on" : "avb off"); }
+    void EnableSTP(bool on) override { calls.push_back(on ? "stp on" : "stp off"); }
     void EnableEverything(bool) override {}
     void Reset() override {}
 
@@ -492,6 +492,27 @@ TEST(DaemonKitFilter, TheFactsFilterIsAddedAndRemoved)
         EmProto_DaemonKit::EDaemonHandlerBase::ApplyFilter(facts, nullptr, true);
         EXPECT_EQ(filters.calls, c.calls);
     }
+}
+
+TEST(DaemonKitFilter, SeveralUdpPortsOrAFilterOfThePortsOwn)
+{
+    using EmProto_DaemonKit::HandlerFacts;
+    static constexpr uint16_t kPorts[] = {3784, 3785, 4784};
+    HandlerFacts facts{.protocolName = "KIT", .threadName = "", .daemonName = "", .daemonPort = 0};
+    facts.filter = EmProto_DaemonKit::PortFilter::kUdpPorts;
+    facts.filterPorts = kPorts;
+    facts.filterPortCount = 3;
+    FilterRecorder filters;
+    EmProto_DaemonKit::EDaemonHandlerBase::ApplyFilter(facts, &filters, true);
+    EmProto_DaemonKit::EDaemonHandlerBase::ApplyFilter(facts, &filters, false);
+    EXPECT_EQ(filters.calls, (std::vector<std::string>{"add udp 3784 3785 4784", "remove udp 3784 3785 4784"}));
+    HandlerFacts own{.protocolName = "KIT", .threadName = "", .daemonName = "", .daemonPort = 0};
+    own.filterSwitch = &EFilterManagerBase::EnableSTP;
+    filters.calls.clear();
+    EmProto_DaemonKit::EDaemonHandlerBase::ApplyFilter(own, &filters, true);
+    EmProto_DaemonKit::EDaemonHandlerBase::ApplyFilter(own, &filters, false);
+    EmProto_DaemonKit::EDaemonHandlerBase::ApplyFilter(own, nullptr, true);
+    EXPECT_EQ(filters.calls, (std::vector<std::string>{"stp on", "stp off"}));
 }
 
 TEST(DaemonKitDescriptor, OneRowMakesTheDescriptor)
