@@ -64,11 +64,11 @@ int TPOAMOvOSSendRecvThread::SendPortParams()
     return m_messages.SendPortParamsMsg(*server);
 }
 
-int TPOAMOvOSSendRecvThread::EnableRouter(const ConfigTPOAMRouter& router)
+int TPOAMOvOSSendRecvThread::State(const ConfigTPOAMRouter& router, bool enable)
 {
-    const int sent = Send("EnableRouter (SendRouterMsg)", kConfigLevel,
-                          [&](MH& codec) { return codec.SendRouterMsg(router, MH::kEnable); });
-    if (sent != MH::kOk) return sent;
+    const int sent = Send(enable ? "EnableRouter (SendRouterMsg)" : "DisableRouter (SendRouterMsg)", kConfigLevel,
+                          [&](MH& codec) { return codec.SendRouterMsg(router, enable ? MH::kEnable : MH::kDisable); });
+    if (sent != MH::kOk || !enable) return sent;
     int last = MH::kOk;
     EmProto_DaemonKit::VisitEnabled(router.GetInterfaceList(), [&](const ConfigTPOAMInterface& iface) {
         // An interface not yet bound to a port interface has nothing to run on.
@@ -80,14 +80,12 @@ int TPOAMOvOSSendRecvThread::EnableRouter(const ConfigTPOAMRouter& router)
     return last;
 }
 
-int TPOAMOvOSSendRecvThread::DisableRouter(const ConfigTPOAMRouter& router)
+int TPOAMOvOSSendRecvThread::State(const ConfigTPOAMInterface& iface, bool enable)
 {
-    return Send("DisableRouter (SendRouterMsg)", kConfigLevel,
-                [&](MH& codec) { return codec.SendRouterMsg(router, MH::kDisable); });
-}
-
-int TPOAMOvOSSendRecvThread::EnableInterface(const ConfigTPOAMInterface& iface)
-{
+    if (!enable) {
+        return Send("DisableInterface (SendInterfaceMsg)", kConfigLevel,
+                    [&](MH& codec) { return codec.SendInterfaceMsg(iface, MH::kDisable); });
+    }
     if (m_handler == nullptr) return kNoHandler;
     // A refused interface is traced; its ranges are still offered.
     Checked(m_messages.SendInterfaceMsg(iface, MH::kEnable), "EnableInterface (SendInterfaceMsg)", kConfigLevel);
@@ -99,22 +97,11 @@ int TPOAMOvOSSendRecvThread::EnableInterface(const ConfigTPOAMInterface& iface)
     return last;
 }
 
-int TPOAMOvOSSendRecvThread::DisableInterface(const ConfigTPOAMInterface& iface)
+int TPOAMOvOSSendRecvThread::State(const ConfigTPOAMLspPwRange& range, bool enable)
 {
-    return Send("DisableInterface (SendInterfaceMsg)", kConfigLevel,
-                [&](MH& codec) { return codec.SendInterfaceMsg(iface, MH::kDisable); });
-}
-
-int TPOAMOvOSSendRecvThread::EnableLSPPWRange(const ConfigTPOAMLspPwRange& range)
-{
-    return Send("EnableLSPPWRange (SendLSPPWRangeMsg)", kConfigLevel,
-                [&](MH& codec) { return codec.SendLSPPWRangeMsg(range, MH::kEnable); });
-}
-
-int TPOAMOvOSSendRecvThread::DisableLSPPWRange(const ConfigTPOAMLspPwRange& range)
-{
-    return Send("DisableLSPPWRange (SendLSPPWRangeMsg)", kConfigLevel,
-                [&](MH& codec) { return codec.SendLSPPWRangeMsg(range, MH::kDisable); });
+    return Send(enable ? "EnableLSPPWRange (SendLSPPWRangeMsg)" : "DisableLSPPWRange (SendLSPPWRangeMsg)",
+                kConfigLevel,
+                [&](MH& codec) { return codec.SendLSPPWRangeMsg(range, enable ? MH::kEnable : MH::kDisable); });
 }
 
 int TPOAMOvOSSendRecvThread::HandleOvMsg(int applicationId, const uint8_t* frame, int offset)

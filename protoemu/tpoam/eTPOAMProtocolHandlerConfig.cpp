@@ -160,23 +160,22 @@ int TPOAMProtocolHandler::CheckRouterEnabled(const EmProto_EComponentId& path) c
 int TPOAMProtocolHandler::SendRouterState(const ConfigTPOAMRouter& router, bool enable)
 {
     if (m_codec.Get() == nullptr) return MH::kNoAdapter;
-    return enable ? m_codec.Get()->EnableRouter(router) : m_codec.Get()->DisableRouter(router);
+    return m_codec.Get()->State(router, enable);
 }
 
 int TPOAMProtocolHandler::SendInterfaceState(const ConfigTPOAMInterface& iface, bool enable)
 {
     if (m_codec.Get() == nullptr) return MH::kNoAdapter;
     if (const int result = CheckRouterEnabled(PathOf(iface))) return result;
-    if (!enable) return m_codec.Get()->DisableInterface(iface);
-    InstallSoftwareFilter(iface);
-    return m_codec.Get()->EnableInterface(iface);
+    if (enable) InstallSoftwareFilter(iface);
+    return m_codec.Get()->State(iface, enable);
 }
 
 int TPOAMProtocolHandler::SendRangeState(const ConfigTPOAMLspPwRange& range, bool enable)
 {
     if (m_codec.Get() == nullptr) return MH::kNoAdapter;
     if (const int result = CheckRouterEnabled(PathOf(range))) return result;
-    return enable ? m_codec.Get()->EnableLSPPWRange(range) : m_codec.Get()->DisableLSPPWRange(range);
+    return m_codec.Get()->State(range, enable);
 }
 
 // --- configuration events -----------------------------------------------------------------

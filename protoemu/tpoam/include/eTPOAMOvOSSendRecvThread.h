@@ -37,12 +37,9 @@ public:
 
     // A router's enable is followed by its enabled interfaces that have a
     // port interface description, an interface's by its enabled ranges.
-    int EnableRouter(const ConfigTPOAMRouter& router);
-    int DisableRouter(const ConfigTPOAMRouter& router);
-    int EnableInterface(const ConfigTPOAMInterface& iface);
-    int DisableInterface(const ConfigTPOAMInterface& iface);
-    int EnableLSPPWRange(const ConfigTPOAMLspPwRange& range);
-    int DisableLSPPWRange(const ConfigTPOAMLspPwRange& range);
+    int State(const ConfigTPOAMRouter& router, bool enable);
+    int State(const ConfigTPOAMInterface& iface, bool enable);
+    int State(const ConfigTPOAMLspPwRange& range, bool enable);
 
     // A client command's message (TPOAMProtocolHandler::SendCommand).
     using SendRecvBase::Send;

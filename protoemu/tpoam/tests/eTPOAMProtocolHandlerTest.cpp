@@ -619,7 +619,7 @@ TEST_F(TPOAMHandlerFixture, WithoutAThreadEverySendFailsAndIsTraced)
     EXPECT_EQ(handler.HandleOvMsg(20, nullptr, 4), 1);
 
     TPOAMOvOSSendRecvThread adapter(&handler, nullptr);
-    EXPECT_EQ(adapter.EnableRouter(router), 11);
+    EXPECT_EQ(adapter.State(router, true), 11);
     EXPECT_TRUE(p.host.Traced("EnableRouter (SendRouterMsg) Returned 11 (Failed PH<->Daemon Communication)\n"));
     EXPECT_EQ(adapter.ConfigTrace(4), 11);
     EXPECT_TRUE(p.host.Traced("ConfigTrace (SendGlobalControlMsg) Returned 11 (Failed PH<->Daemon Communication)\n"));
@@ -631,7 +631,7 @@ TEST_F(TPOAMHandlerFixture, WithoutAThreadEverySendFailsAndIsTraced)
     EXPECT_EQ(adapter.HandleOvMsg(19, frame, 4), 13);
 
     TPOAMOvOSSendRecvThread orphan(nullptr, nullptr);
-    EXPECT_EQ(orphan.EnableRouter(router), 1);
+    EXPECT_EQ(orphan.State(router, true), 1);
     EXPECT_EQ(orphan.SendInitialConfig(), 1);
 }
 
@@ -658,10 +658,10 @@ TEST_F(TPOAMHandlerFixture, EveryRefusedOperationIsTracedUnderItsLabel)
         std::function<int()> run;
     };
     const Case cases[] = {
-        {"DisableRouter (SendRouterMsg)", [&] { return adapter.DisableRouter(router); }},
-        {"DisableInterface (SendInterfaceMsg)", [&] { return adapter.DisableInterface(iface); }},
-        {"EnableLSPPWRange (SendLSPPWRangeMsg)", [&] { return adapter.EnableLSPPWRange(range); }},
-        {"DisableLSPPWRange (SendLSPPWRangeMsg)", [&] { return adapter.DisableLSPPWRange(range); }},
+        {"DisableRouter (SendRouterMsg)", [&] { return adapter.State(router, false); }},
+        {"DisableInterface (SendInterfaceMsg)", [&] { return adapter.State(iface, false); }},
+        {"EnableLSPPWRange (SendLSPPWRangeMsg)", [&] { return adapter.State(range, true); }},
+        {"DisableLSPPWRange (SendLSPPWRangeMsg)", [&] { return adapter.State(range, false); }},
         {"PDU Trigger, (SendPDUTrigger)", [&] { return command(69); }},
         {"APS Trigger, (SendAPSTrigger)", [&] { return command(71); }},
         {"LSP Ping Trigger, (SendLSPPingTracertTrigger)", [&] { return command(77); }},
