@@ -38,12 +38,12 @@ int LSPOAMOvOSSendRecvThread::ConfigTrace()
     return SendTraceLevel(static_cast<uint8_t>(EmProto_DaemonTrace::PickLevel(trace)));
 }
 
-int LSPOAMOvOSSendRecvThread::EnableRouter(const ConfigLSPOAMRouter& router)
+int LSPOAMOvOSSendRecvThread::State(const ConfigLSPOAMRouter& router, bool enable)
 {
-    if (const int result = Send("EnableRouter (SendRouterMsg)", kTraceError,
-                                [&](MH& codec) { return codec.SendRouterMsg(router, MH::kEnable); })) {
-        return result;
-    }
+    const int result =
+        Send(enable ? "EnableRouter (SendRouterMsg)" : "DisableRouter (SendRouterMsg)", kTraceError,
+             [&](MH& codec) { return codec.SendRouterMsg(router, enable ? MH::kEnable : MH::kDisable); });
+    if (result != kSuccess || !enable) return result;
     // Every enabled interface with a port interface is offered; the first
     // failure is the answer.
     int first = kSuccess;
@@ -56,22 +56,10 @@ int LSPOAMOvOSSendRecvThread::EnableRouter(const ConfigLSPOAMRouter& router)
     return first;
 }
 
-int LSPOAMOvOSSendRecvThread::DisableRouter(const ConfigLSPOAMRouter& router)
+int LSPOAMOvOSSendRecvThread::State(const ConfigLSPOAMInterface& iface, bool enable)
 {
-    return Send("DisableRouter (SendRouterMsg)", kTraceError,
-                [&](MH& codec) { return codec.SendRouterMsg(router, MH::kDisable); });
-}
-
-int LSPOAMOvOSSendRecvThread::EnableInterface(const ConfigLSPOAMInterface& iface)
-{
-    return Send("EnableInterface (SendInterfaceMsg)", kTraceError,
-                [&](MH& codec) { return codec.SendInterfaceMsg(iface, MH::kEnable); });
-}
-
-int LSPOAMOvOSSendRecvThread::DisableInterface(const ConfigLSPOAMInterface& iface)
-{
-    return Send("DisableInterface (SendInterfaceMsg)", kTraceError,
-                [&](MH& codec) { return codec.SendInterfaceMsg(iface, MH::kDisable); });
+    return Send(enable ? "EnableInterface (SendInterfaceMsg)" : "DisableInterface (SendInterfaceMsg)", kTraceError,
+                [&](MH& codec) { return codec.SendInterfaceMsg(iface, enable ? MH::kEnable : MH::kDisable); });
 }
 
 int LSPOAMOvOSSendRecvThread::SendPortParameters()

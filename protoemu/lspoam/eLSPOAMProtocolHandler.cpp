@@ -114,7 +114,7 @@ int LSPOAMProtocolHandler::EnableRouter(const ConfigLSPOAMRouter& router, bool e
 {
     TraceText(5, "LSPOAMProtocolHandler::EnableRouter()\n");
     if (m_codec.Get() == nullptr) return kNullPointer;
-    return enable ? m_codec.Get()->EnableRouter(router) : m_codec.Get()->DisableRouter(router);
+    return m_codec.Get()->State(router, enable);
 }
 
 int LSPOAMProtocolHandler::EnableInterface(const ConfigLSPOAMInterface& iface, bool enable)
@@ -126,13 +126,13 @@ int LSPOAMProtocolHandler::EnableInterface(const ConfigLSPOAMInterface& iface, b
         server != nullptr ? server->FindRouter(path, ConfigLSPOAMServer::kMatchPrefix) : nullptr;
     if (router != nullptr && !router->IsEnabled()) return kAncestorNotEnabled;
     if (m_codec.Get() == nullptr) return kNullPointer;
-    if (!enable) return m_codec.Get()->DisableInterface(iface);
+    if (!enable) return m_codec.Get()->State(iface, false);
     // Without the hardware AIS filter the port takes the PW-ACH packets
     // through a pattern of its filter command, once.
     if (!m_filterSet && !m_aisFilter.IsOpen()) InstallPwAchPattern(iface);
     const std::string* description = m_codec.Get()->GetInterfaceDescription(iface.GetInterfaceId());
     if (description == nullptr || description->empty()) return kNullPointer;
-    return m_codec.Get()->EnableInterface(iface);
+    return m_codec.Get()->State(iface, true);
 }
 
 void LSPOAMProtocolHandler::EnableComponents(const EmProto_EMultiComponentId& objects, bool enable)

@@ -44,10 +44,10 @@ public:
     // The highest level from 8 down to 2 that the handler's channel admits,
     // else 1.
     int ConfigTrace();
-    int EnableRouter(const ConfigLSPOAMRouter& router);
-    int DisableRouter(const ConfigLSPOAMRouter& router);
-    int EnableInterface(const ConfigLSPOAMInterface& iface);
-    int DisableInterface(const ConfigLSPOAMInterface& iface);
+    // A router's enable is followed by its enabled interfaces that have a
+    // port interface.
+    int State(const ConfigLSPOAMRouter& router, bool enable);
+    int State(const ConfigLSPOAMInterface& iface, bool enable);
     int SendPortParameters();
     int SendInitialConfig();
     int RequestInterfaceLearnedInfo(const ConfigLSPOAMRouter& router, const ConfigLSPOAMInterface& iface,

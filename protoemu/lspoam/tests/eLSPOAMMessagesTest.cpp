@@ -414,10 +414,10 @@ TEST_F(Frames, EveryRefusedOperationIsTracedUnderItsLabel)
     };
     const Case cases[] = {
         {"ConfigTrace (SendGlobalControlMsg)", [&] { return a.SendTraceLevel(8); }},
-        {"EnableRouter (SendRouterMsg)", [&] { return a.EnableRouter(Router()); }},
-        {"DisableRouter (SendRouterMsg)", [&] { return a.DisableRouter(Router()); }},
-        {"EnableInterface (SendInterfaceMsg)", [&] { return a.EnableInterface(Interface()); }},
-        {"DisableInterface (SendInterfaceMsg)", [&] { return a.DisableInterface(Interface()); }},
+        {"EnableRouter (SendRouterMsg)", [&] { return a.State(Router(), true); }},
+        {"DisableRouter (SendRouterMsg)", [&] { return a.State(Router(), false); }},
+        {"EnableInterface (SendInterfaceMsg)", [&] { return a.State(Interface(), true); }},
+        {"DisableInterface (SendInterfaceMsg)", [&] { return a.State(Interface(), false); }},
         {"ConfigPortParameters (SendPortParameters)", [&] { return a.SendPortParameters(); }},
         {"Request for Interfaces Learned-Info, (SendIfaceLearnedMsg)",
          [&] { return a.RequestInterfaceLearnedInfo(Router(), Interface(), client); }},
@@ -450,7 +450,7 @@ TEST_F(Frames, EveryRefusedOperationIsTracedUnderItsLabel)
 
     // Without a handler every operation answers 1 and sends nothing.
     LSPOAMOvOSSendRecvThread orphan(nullptr, nullptr);
-    EXPECT_EQ(orphan.EnableRouter(Router()), kNullPointer);
+    EXPECT_EQ(orphan.State(Router(), true), kNullPointer);
     EXPECT_EQ(orphan.SendPortParameters(), kNullPointer);
     EXPECT_EQ(orphan.SendInitialConfig(), kNullPointer);
     EXPECT_EQ(orphan.ConfigTrace(), kNullPointer);
