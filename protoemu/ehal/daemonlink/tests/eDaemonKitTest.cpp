@@ -547,8 +547,15 @@ TEST(DaemonKitDescriptor, OneRowMakesTheDescriptor)
     EXPECT_FALSE(d.resetsWithServer);
     EXPECT_EQ(d.globalStatsOrder, 19);
     EXPECT_EQ(d.clearStatisticsOrder, 5);
+    EXPECT_FALSE(d.packages.loadOnEveryStart);
+    EXPECT_EQ(d.packages.module, nullptr);
     ASSERT_NE(d.applyTable, nullptr);
     ASSERT_NE(d.makeRoot, nullptr);
+    const EProtocolDescriptor loaded =
+        EmProto_DaemonKit::Describe<KitServer, EmProto_eHal::ConfigEventKit, EEventDataSetTrace, KitHandler>(
+            {.name = KitServer::TableName(), .daemon = "kitd", .loadOnEveryStart = true, .module = "kitmod"});
+    EXPECT_TRUE(loaded.packages.loadOnEveryStart);
+    EXPECT_STREQ(loaded.packages.module, "kitmod");
 
     // The start-up event: a replace of the whole root.
     std::unique_ptr<EProtocolRoot> root = d.makeRoot();
