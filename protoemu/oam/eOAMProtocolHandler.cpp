@@ -273,27 +273,26 @@ bool OAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProto
     ConfigOAMLink* link = root != nullptr ? root->FindLink(path, ConfigOAMServer::kMatchPrefix) : nullptr;
     if (link == nullptr || m_codec.Get() == nullptr) return false;
     // The client's id travels in the request and comes back with the answer.
-    OAMOvOSSendRecvThread& adapter = *m_codec.Get();
-    int result = Result::kOk;
-    switch (type) {
-    case kClientDiscLearned:
-        result = adapter.Send("Request for Link Disc Learned-Info, (SendDiscLearnedMsg)", kTraceInfo, [&](MH& c) {
-            return c.SendLinkLearnedMsg(*link, client, MH::kDiscLearned);
-        });
-        break;
-    case kClientLoopbackLearned:
-        result = adapter.Send("Request for Link Loopback Learned-Info, (SendLoopbackLearnedMsg)", kTraceInfo,
-                              [&](MH& c) { return c.SendLinkLearnedLoopbackMsg(*link, client, params); });
-        break;
-    case kClientEventLearned:
-        result = adapter.Send("Request for Link Event Learned-Info, (SendEventNotificationLearnedMsg)", kTraceInfo,
-                              [&](MH& c) { return c.SendLinkLearnedMsg(*link, client, MH::kEventLearned); });
-        break;
-    default:
-        result = adapter.Send("Request for Link Var Req Learned-Info, (SendVarRequestLearnedMsg)", kTraceInfo,
-                              [&](MH& c) { return c.SendLinkLearnedVarReqMsg(*link, client, params); });
-        break;
-    }
+    using Client = const EmProto_eHal::EmProto_EClientID&;
+    using L = const ConfigOAMLink&;
+    using P = const EOAMLearnedParams&;
+    struct Request {
+        const char* label;
+        int (*send)(MH& codec, L link, Client client, P params);
+    };
+    static constexpr Request kRequests[] = {
+        {"Request for Link Disc Learned-Info, (SendDiscLearnedMsg)",
+         [](MH& c, L l, Client id, P) { return c.SendLinkLearnedMsg(l, id, MH::kDiscLearned); }},
+        {"Request for Link Loopback Learned-Info, (SendLoopbackLearnedMsg)",
+         [](MH& c, L l, Client id, P p) { return c.SendLinkLearnedLoopbackMsg(l, id, p); }},
+        {"Request for Link Event Learned-Info, (SendEventNotificationLearnedMsg)",
+         [](MH& c, L l, Client id, P) { return c.SendLinkLearnedMsg(l, id, MH::kEventLearned); }},
+        {"Request for Link Var Req Learned-Info, (SendVarRequestLearnedMsg)",
+         [](MH& c, L l, Client id, P p) { return c.SendLinkLearnedVarReqMsg(l, id, p); }},
+    };
+    const Request& request = kRequests[type - kClientDiscLearned];
+    const int result = m_codec.Get()->Send(request.label, kTraceInfo,
+                                           [&](MH& codec) { return request.send(codec, *link, client, params); });
     return result == Result::kOk;
 }
 
