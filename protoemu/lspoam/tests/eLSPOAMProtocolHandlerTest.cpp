@@ -499,7 +499,7 @@ TEST_F(LiveDaemon, ClientCommandAndEventTranscriptIsPinned)
             std::lock_guard<std::mutex> guard(host.lock);
             lines = host.lines;
         }
-        transcript += EmProto_Sim::TraceLines(lines, traced, "Set Trace Message at Level 3");
+        transcript += EmProto_Sim::TraceLinesOffLink(lines, traced, "Set Trace Message at Level 3");
         traced = lines.size();
     };
     auto command = [&](uint32_t type, const EmProto_EArchive& body, uint32_t subType = 4) {

@@ -91,7 +91,7 @@ TEST_F(TPOAMHandlerFixture, ClientCommandAndEventTranscriptIsPinned)
         seen = i + 1;
         transcript += EmProto_Sim::FrameLines(sent);
         const std::vector<std::string> lines = p.host.Traces();
-        transcript += EmProto_Sim::TraceLines(lines, traced, "Set Trace Message at Level 3");
+        transcript += EmProto_Sim::TraceLinesOffLink(lines, traced, "Set Trace Message at Level 3");
         traced = lines.size();
     };
     auto command = [&](uint32_t type, const EmProto_EBlob& data, uint32_t subType = 4) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -43,6 +44,20 @@ inline std::string TraceLines(const std::vector<std::string>& lines, std::size_t
         }
     }
     return out;
+}
+
+// The same, without the line the link's thread writes when its socket
+// connects: it comes whenever the connection does, so a step that starts a
+// handler may hold it or not.
+inline std::string TraceLinesOffLink(const std::vector<std::string>& lines, std::size_t from,
+                                     const std::string& markText)
+{
+    const std::size_t start = std::min(from, lines.size());
+    std::vector<std::string> kept(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(start));
+    for (std::size_t n = start; n < lines.size(); ++n) {
+        if (lines[n].find("OvOS socket, attempt to connect") == std::string::npos) kept.push_back(lines[n]);
+    }
+    return TraceLines(kept, start, markText);
 }
 
 }  // namespace EmProto_Sim

@@ -668,7 +668,7 @@ TEST_F(StpFixture, EventTranscriptIsPinned)
         }
         transcript += EmProto_Sim::FrameLines(frames);
         const std::vector<std::string> lines = lab.host.Traces();
-        transcript += EmProto_Sim::TraceLines(lines, traced, "Set Trace Message at Level 1");
+        transcript += EmProto_Sim::TraceLinesOffLink(lines, traced, "Set Trace Message at Level 1");
         traced = lines.size();
     };
     step("start", [&] {
