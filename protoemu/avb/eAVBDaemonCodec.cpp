@@ -4,6 +4,12 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+
+#include "ECPFEmLearnedInfoDB.h"
+#include "eCPFMessaging.h"
+#include "eDaemonHandlerKit.h"
+#include "eTrace.h"
 #include "eWireBytes.h"
 #include "ov_wire_avb.h"
 
@@ -241,6 +247,91 @@ bool ReadResponse(uint8_t code, const unsigned char* payload, std::size_t length
         out.rows.push_back(std::move(row));
     }
     return true;
+}
+
+namespace {
+
+constexpr std::size_t kBytesPerLine = 96;
+
+int HandleTraceMessage(EmProto_ETrace* trace, uint8_t subCode, uint8_t option, const unsigned char* payload,
+                       std::size_t length)
+{
+    if (trace == nullptr) return kHandled;
+    const int level = option > kTraceLowDebug ? int{kTraceLowDebug} : int{option};
+    if (!trace->IsLevelEnabled(level)) return kHandled;
+    if (subCode != OV_AVB_TRACE_TEXT && subCode != OV_AVB_TRACE_BYTES) return kUnknownSubCode;
+    if (length == 0) return kEmpty;
+    trace->TraceString(level, subCode == OV_AVB_TRACE_TEXT
+                                  ? std::string(reinterpret_cast<const char*>(payload), length)
+                                  : BinaryText("Binary TraceMsg Recv'd", payload, length));
+    return kTraced;
+}
+
+void HandleResponse(EmProto_ETrace* trace, uint8_t port, uint8_t code, const unsigned char* payload,
+                    std::size_t length, bool talker)
+{
+    Response response;
+    if (!ReadResponse(code, payload, length, response)) {
+        if (trace != nullptr) trace->TraceString(kTraceError, "AVB response shorter than its header, dropped\n");
+        return;
+    }
+    if (trace != nullptr && trace->IsLevelEnabled(kTraceDebug)) {
+        const char* who = talker ? "Talker" : "Listener";
+        trace->TraceString(kTraceDebug, std::string(" P.H received response from the daemon:  ") + who +
+                                            " Index : " + std::to_string(response.index) + " " + who +
+                                            " Interface Id: " + std::to_string(response.interfaceId) + " Type : " +
+                                            std::to_string(code) + " \n");
+    }
+    if (response.entries < response.count && trace != nullptr) {
+        trace->TraceString(kTraceError, "AVB response of " + std::to_string(response.count) + " entries holds " +
+                                            std::to_string(response.entries) + ", the rest dropped\n");
+    }
+    EmProto_eHal::ECPFEmLearnedInfoDB db(static_cast<int32_t>(kDatabaseKind), code);
+    db.AddTableOfColumns(response.table, response.columns);
+    for (const auto& row : response.rows) db.AddRow(response.table, row);
+    if (CPFMessaging* messaging = EmProto_GetCPFMessaging()) {
+        messaging->SendLearnedInfo(port, kCpfProtocolId, {0, kPathList, response.index}, db, response.final ? 1 : 0);
+    }
+}
+
+}  // namespace
+
+int HandleMessage(EmProto_ETrace* trace, uint8_t port, int applicationId, const unsigned char* buffer, int position)
+{
+    if (applicationId != OV_AVB_APP) return kOtherApplication;
+    if (buffer == nullptr || position < 0) return kHandled;
+    const std::size_t frame = EmProto_DaemonKit::LinkFrameLength(buffer);
+    const std::size_t at = static_cast<std::size_t>(position);
+    if (frame < at + OV_MSG_HDR_LEN) return kHandled;
+    const unsigned char* header = buffer + at;
+    const uint8_t code = header[OV_MSG_OFF_CODE - OV_FRAME_HDR_LEN];
+    const unsigned char* payload = header + OV_MSG_HDR_LEN;
+    const std::size_t held = frame - at - OV_MSG_HDR_LEN;
+    const std::size_t stated = Load16(header + (OV_MSG_OFF_LENGTH - OV_FRAME_HDR_LEN));
+    switch (code) {
+    case OV_AVB_CODE_TRACE:
+        return HandleTraceMessage(trace, header[OV_MSG_OFF_SUBCODE - OV_FRAME_HDR_LEN],
+                                  header[OV_MSG_OFF_OPTION - OV_FRAME_HDR_LEN], payload, std::min(stated, held));
+    case OV_AVB_CODE_TALKER_STREAMS:
+    case OV_AVB_CODE_TALKER_VLANS:
+    case OV_AVB_CODE_TALKER_DOMAINS: HandleResponse(trace, port, code, payload, held, true); return kHandled;
+    case OV_AVB_CODE_LISTENER_STREAMS:
+    case OV_AVB_CODE_LISTENER_VLANS:
+    case OV_AVB_CODE_LISTENER_DOMAINS: HandleResponse(trace, port, code, payload, held, false); return kHandled;
+    default: return kHandled;
+    }
+}
+
+std::string BinaryText(const std::string& title, const unsigned char* bytes, std::size_t length)
+{
+    std::string text = title + ":\n";
+    char pair[4];
+    for (std::size_t i = 0; i < length; ++i) {
+        std::snprintf(pair, sizeof pair, " %.2x", bytes[i]);
+        text += pair;
+        if ((i + 1) % kBytesPerLine == 0) text += "\n";
+    }
+    return text + "\n";
 }
 
 }  // namespace AVBDaemonCodec

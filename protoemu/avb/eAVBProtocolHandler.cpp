@@ -3,7 +3,6 @@
 #include "eAVBOvOSSendRecvThread.h"
 #include "eAVBServer.h"
 #include "eEventDataFamily.h"
-#include "eFilterManager.h"
 #include "ePort.h"
 #include "eTrace.h"
 
@@ -56,20 +55,6 @@ int EAVBProtocolHandler::SetTraceLevel(EEventData& event)
                            "Set Trace Message at Level " + std::to_string(data->GetArg()) + " Sent To daemon\n");
     }
     return 1;
-}
-
-void EAVBProtocolHandler::SetFiltersStart()
-{
-    if (EPort* port = GetPort()) {
-        if (EFilterManagerBase* filters = port->GetFilterManager()) filters->EnableAVB(true);
-    }
-}
-
-void EAVBProtocolHandler::SetFiltersStop()
-{
-    if (EPort* port = GetPort()) {
-        if (EFilterManagerBase* filters = port->GetFilterManager()) filters->EnableAVB(false);
-    }
 }
 
 int EAVBProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)

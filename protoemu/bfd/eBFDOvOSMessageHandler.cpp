@@ -9,6 +9,7 @@
 
 #include "eBFDServer.h"
 #include "eDaemonFrame.h"
+#include "eDaemonResultTexts.h"
 #include "eIPv4AddressItem.h"
 #include "eInterfaceItem.h"
 #include "eInterfaceTable.h"
@@ -18,26 +19,6 @@
 namespace BFD {
 
 namespace {
-
-constexpr std::array<const char*, 17> kResultTexts = {
-    "Success",
-    "Failed Null Ptr Check",
-    "Incorrect PH<->Daemon BFD Msg Length",
-    "Unknown PH<->Daemon BFD Msg Code",
-    "Unknown PH<->Daemon BFD Msg Sub Code",
-    "Unknown PH<->Daemon BFD Msg Return Code",
-    "Unknown Interface",
-    "Unknown GW for Interface",
-    "Ancestor Config Item(s) not Enabled",
-    "Config Item not Enabled",
-    "Config Item Has Invalid Parameter Values",
-    "Failed PH<->Daemon Communication",
-    "Unclassified Error",
-    "Unknown PH<->Daemon Ov Msg Code",
-    "Incorrect PH<->Daemon Ov Msg Length",
-    "Unknown PH<->Daemon BFD Msg Option Code",
-    "Unknown Stat Id",
-};
 
 constexpr const char* kDaemonUnclassified = "PH<->BFDD Unclassified Error";
 
@@ -145,8 +126,8 @@ const EmProto_EInterfaceItem* ResolveItem(const EmProto_EInterfaceTable* table, 
 
 const char* BFDResultText(int code)
 {
-    if (code < 0 || static_cast<std::size_t>(code) >= kResultTexts.size()) return "Unclassified Error";
-    return kResultTexts[static_cast<std::size_t>(code)];
+    static const EmProto_DaemonKit::DaemonResultTexts kTexts("BFD");
+    return kTexts.Text(code);
 }
 
 std::string BFDResultLine(const std::string& label, int code, const char* text)

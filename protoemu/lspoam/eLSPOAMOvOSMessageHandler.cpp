@@ -6,6 +6,7 @@
 
 #include "eClientID.h"
 #include "eDaemonReplyCodes.h"
+#include "eDaemonResultTexts.h"
 #include "eInterfaceItem.h"
 #include "eInterfaceTable.h"
 #include "eIPv4AddressItem.h"
@@ -89,27 +90,8 @@ uint8_t LSPOAMOvOSMessageHandler::GetInterfaceKindCode(uint32_t interfaceId)
 
 const char* ResultText(int code)
 {
-    static const char* const kTexts[] = {
-        "Success",
-        "Failed Null Ptr Check",
-        "Incorrect PH<->Daemon LSPOAM Msg Length",
-        "Unknown PH<->Daemon LSPOAM Msg Code",
-        "Unknown PH<->Daemon LSPOAM Msg Sub Code",
-        "Unknown PH<->Daemon LSPOAM Msg Return Code",
-        "Unknown Interface",
-        "Unknown GW for Interface",
-        "Ancestor Config Item(s) not Enabled",
-        "Config Item not Enabled",
-        "Config Item Has Invalid Parameter Values",
-        "Failed PH<->Daemon Communication",
-        "Unclassified Error",
-        "Unknown PH<->Daemon Ov Msg Code",
-        "Incorrect PH<->Daemon Ov Msg Length",
-        "Unknown PH<->Daemon LSPOAM Msg Option Code",
-        "Unknown Stat Id",
-    };
-    if (code < 0 || code > kUnknownStatId) return "Unclassified Error";
-    return kTexts[code];
+    static const EmProto_DaemonKit::DaemonResultTexts kTexts("LSPOAM");
+    return kTexts.Text(code);
 }
 
 LSPOAMOvOSMessageHandler::LSPOAMOvOSMessageHandler(LSPOAMOvOSSendRecvThread& adapter,

@@ -38,12 +38,12 @@ int LSPOAMOvOSSendRecvThread::ConfigTrace()
     return SendTraceLevel(static_cast<uint8_t>(EmProto_DaemonTrace::PickLevel(trace)));
 }
 
-int LSPOAMOvOSSendRecvThread::EnableRouter(const ConfigLSPOAMRouter& router)
+int LSPOAMOvOSSendRecvThread::State(const ConfigLSPOAMRouter& router, bool enable)
 {
-    if (const int result = Send("EnableRouter (SendRouterMsg)", kTraceError,
-                                [&](MH& codec) { return codec.SendRouterMsg(router, MH::kEnable); })) {
-        return result;
-    }
+    const int result =
+        Send(enable ? "EnableRouter (SendRouterMsg)" : "DisableRouter (SendRouterMsg)", kTraceError,
+             [&](MH& codec) { return codec.SendRouterMsg(router, enable ? MH::kEnable : MH::kDisable); });
+    if (result != kSuccess || !enable) return result;
     // Every enabled interface with a port interface is offered; the first
     // failure is the answer.
     int first = kSuccess;
@@ -56,22 +56,10 @@ int LSPOAMOvOSSendRecvThread::EnableRouter(const ConfigLSPOAMRouter& router)
     return first;
 }
 
-int LSPOAMOvOSSendRecvThread::DisableRouter(const ConfigLSPOAMRouter& router)
+int LSPOAMOvOSSendRecvThread::State(const ConfigLSPOAMInterface& iface, bool enable)
 {
-    return Send("DisableRouter (SendRouterMsg)", kTraceError,
-                [&](MH& codec) { return codec.SendRouterMsg(router, MH::kDisable); });
-}
-
-int LSPOAMOvOSSendRecvThread::EnableInterface(const ConfigLSPOAMInterface& iface)
-{
-    return Send("EnableInterface (SendInterfaceMsg)", kTraceError,
-                [&](MH& codec) { return codec.SendInterfaceMsg(iface, MH::kEnable); });
-}
-
-int LSPOAMOvOSSendRecvThread::DisableInterface(const ConfigLSPOAMInterface& iface)
-{
-    return Send("DisableInterface (SendInterfaceMsg)", kTraceError,
-                [&](MH& codec) { return codec.SendInterfaceMsg(iface, MH::kDisable); });
+    return Send(enable ? "EnableInterface (SendInterfaceMsg)" : "DisableInterface (SendInterfaceMsg)", kTraceError,
+                [&](MH& codec) { return codec.SendInterfaceMsg(iface, enable ? MH::kEnable : MH::kDisable); });
 }
 
 int LSPOAMOvOSSendRecvThread::SendPortParameters()
@@ -103,52 +91,6 @@ int LSPOAMOvOSSendRecvThread::RequestInterfaceLearnedInfo(const ConfigLSPOAMRout
         return codec.SendIfaceLearnedMsg(router.GetLocalId(), iface.GetLocalId(), client, MH::kLearnedInfo);
     });
 }
-
-#define LSPOAM_TRIGGER(call, text) return Send(text, kTraceInfo, [&](MH& codec) { return codec.call; })
-
-int LSPOAMOvOSSendRecvThread::SendPauseResumeEchoReplyTrigger(const ConfigLSPOAMRouter& router,
-                                                              const ConfigLSPOAMInterface& iface,
-                                                              const ELSPOAMLearnedTriggerItemList& items,
-                                                              const ELSPOAMPauseResumeReplyTriggerAttribute& a)
-{
-    LSPOAM_TRIGGER(SendPauseResumeEchoReplyTriggerMsg(router, iface, items, a),
-                   "Pause/Resume Echo Reply Trigger, (SendPauseResumeEchoReplyTrigger)");
-}
-
-int LSPOAMOvOSSendRecvThread::SendSetResetEchoReturnCodeTrigger(const ConfigLSPOAMRouter& router,
-                                                                const ConfigLSPOAMInterface& iface,
-                                                                const ELSPOAMLearnedTriggerItemList& items,
-                                                                const ELSPOAMSetResetEchoReturnCodeTriggerAttribute& a)
-{
-    LSPOAM_TRIGGER(SendSetResetEchoReturnCodeTriggerMsg(router, iface, items, a),
-                   "Set/Reset Echo Return Code Trigger, (SendSetResetEchoReturnCodeTrigger)");
-}
-
-int LSPOAMOvOSSendRecvThread::SendLSPPingTrigger(const ConfigLSPOAMRouter& router, const ConfigLSPOAMInterface& iface,
-                                                 const ELSPOAMLearnedTriggerItemList& items,
-                                                 const ELSPOAMSendTriggeredPingTriggerAttribute& a)
-{
-    LSPOAM_TRIGGER(SendLSPPingTriggerMsg(router, iface, items, a), "Send LSP Ping Trigger (SendLSPPingTrigger)");
-}
-
-int LSPOAMOvOSSendRecvThread::SendLSPTracertTrigger(const ConfigLSPOAMRouter& router,
-                                                    const ConfigLSPOAMInterface& iface,
-                                                    const ELSPOAMLearnedTriggerItemList& items,
-                                                    const ELSPOAMTraceRouteTriggerAttribute& a)
-{
-    LSPOAM_TRIGGER(SendLSPTracertTriggerMsg(router, iface, items, a), "Send LSP Ping Trigger (SendLSPTracertTrigger)");
-}
-
-int LSPOAMOvOSSendRecvThread::SendBFDPauseResumeTrigger(const ConfigLSPOAMRouter& router,
-                                                        const ConfigLSPOAMInterface& iface,
-                                                        const ELSPOAMLearnedTriggerItemList& items,
-                                                        const ELSPOAMPauseResumeBFDPDUTriggerAttribute& a)
-{
-    LSPOAM_TRIGGER(SendBFDPauseResumeTriggerMsg(router, iface, items, a),
-                   "BFD Pause/Resume Trigger, (SendBFDPauseResumeTrigger)");
-}
-
-#undef LSPOAM_TRIGGER
 
 // ---- what comes back ----
 

@@ -40,8 +40,8 @@ EProtocolDescriptor ProtocolDescriptor()
              .startText = "Starting LSPOAM Protocol Handler\n",
              .disabledText = "LSPOAM Protocol Handler not started because it's not enabled\n",
              .stats = EProtocolStartRule::Stats::kNone,
-             .passStats = false});
-    d.packages.module = "lspoam";
+             .passStats = false,
+             .module = "lspoam"});
     DescribeHostSide(d.host);
     return d;
 }

@@ -23,6 +23,8 @@
 
 namespace LSPOAM {
 
+using MH = LSPOAMOvOSMessageHandler;
+
 LSPOAMProtocolHandler::LSPOAMProtocolHandler(const LSPOAMProtocolHandler& other)
     : LSPOAMHandlerKit(other),
       m_filterSet(other.m_filterSet),
@@ -112,7 +114,7 @@ int LSPOAMProtocolHandler::EnableRouter(const ConfigLSPOAMRouter& router, bool e
 {
     TraceText(5, "LSPOAMProtocolHandler::EnableRouter()\n");
     if (m_codec.Get() == nullptr) return kNullPointer;
-    return enable ? m_codec.Get()->EnableRouter(router) : m_codec.Get()->DisableRouter(router);
+    return m_codec.Get()->State(router, enable);
 }
 
 int LSPOAMProtocolHandler::EnableInterface(const ConfigLSPOAMInterface& iface, bool enable)
@@ -124,13 +126,13 @@ int LSPOAMProtocolHandler::EnableInterface(const ConfigLSPOAMInterface& iface, b
         server != nullptr ? server->FindRouter(path, ConfigLSPOAMServer::kMatchPrefix) : nullptr;
     if (router != nullptr && !router->IsEnabled()) return kAncestorNotEnabled;
     if (m_codec.Get() == nullptr) return kNullPointer;
-    if (!enable) return m_codec.Get()->DisableInterface(iface);
+    if (!enable) return m_codec.Get()->State(iface, false);
     // Without the hardware AIS filter the port takes the PW-ACH packets
     // through a pattern of its filter command, once.
     if (!m_filterSet && !m_aisFilter.IsOpen()) InstallPwAchPattern(iface);
     const std::string* description = m_codec.Get()->GetInterfaceDescription(iface.GetInterfaceId());
     if (description == nullptr || description->empty()) return kNullPointer;
-    return m_codec.Get()->EnableInterface(iface);
+    return m_codec.Get()->State(iface, true);
 }
 
 void LSPOAMProtocolHandler::EnableComponents(const EmProto_EMultiComponentId& objects, bool enable)
@@ -217,8 +219,8 @@ void LSPOAMProtocolHandler::ReadClientBody(const EmProto_eHal::EmProto_EProtocol
     ar.SetMode(EmProto_EArchive::kModeLoading);
 }
 
-template <class Attribute, class Send>
-bool LSPOAMProtocolHandler::RunTrigger(const EmProto_eHal::EmProto_EProtocolMessage& message, Send send)
+template <class Attribute, LSPOAMProtocolHandler::TriggerBuild<Attribute> Build>
+bool LSPOAMProtocolHandler::RunTrigger(const EmProto_eHal::EmProto_EProtocolMessage& message, const char* label)
 {
     ConfigLSPOAMServer* server = GetServer();
     if (server == nullptr) {
@@ -244,7 +246,9 @@ bool LSPOAMProtocolHandler::RunTrigger(const EmProto_eHal::EmProto_EProtocolMess
     ELSPOAMLearnedTriggerItemList items;
     SerializeIn(ar, items);
     if (m_codec.Get() == nullptr) return false;
-    return send(*router, *iface, items, attribute) == kSuccess;
+    return m_codec.Get()->Send(label, kTraceInfo, [&](MH& codec) {
+        return (codec.*Build)(*router, *iface, items, attribute);
+    }) == kSuccess;
 }
 
 int LSPOAMProtocolHandler::RequestInterfacesLearnedInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,
@@ -268,10 +272,37 @@ bool LSPOAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EPr
                                                  const EmProto_eHal::EmProto_EClientID& client)
 {
     if (message.GetSubType() != kCommandSubType) return false;
-    using R = const ConfigLSPOAMRouter&;
-    using I = const ConfigLSPOAMInterface&;
-    using L = const ELSPOAMLearnedTriggerItemList&;
+    // The triggers: the line their arrival traces, the label of a failure
+    // and the message.
+    using H = LSPOAMProtocolHandler;
+    struct Trigger {
+        uint32_t type;
+        const char* received;
+        const char* label;
+        bool (H::*run)(const EmProto_eHal::EmProto_EProtocolMessage& message, const char* label);
+    };
+    static constexpr Trigger kTriggers[] = {
+        {kCommandPauseResumeReply, "LSPOAM received Pause/Resume Echo Reply Trigger\n",
+         "Pause/Resume Echo Reply Trigger, (SendPauseResumeEchoReplyTrigger)",
+         &H::RunTrigger<ELSPOAMPauseResumeReplyTriggerAttribute, &MH::SendPauseResumeEchoReplyTriggerMsg>},
+        {kCommandPauseResumeBfd, "LSPOAM received BFD Pause/Resume Trigger\n",
+         "BFD Pause/Resume Trigger, (SendBFDPauseResumeTrigger)",
+         &H::RunTrigger<ELSPOAMPauseResumeBFDPDUTriggerAttribute, &MH::SendBFDPauseResumeTriggerMsg>},
+        {kCommandSetResetReturnCode, "LSPOAM received Set/Reset Echo Reply Code Trigger\n",
+         "Set/Reset Echo Return Code Trigger, (SendSetResetEchoReturnCodeTrigger)",
+         &H::RunTrigger<ELSPOAMSetResetEchoReturnCodeTriggerAttribute, &MH::SendSetResetEchoReturnCodeTriggerMsg>},
+        {kCommandLspPing, "LSPOAM received Send LSP Ping Trigger\n", "Send LSP Ping Trigger (SendLSPPingTrigger)",
+         &H::RunTrigger<ELSPOAMSendTriggeredPingTriggerAttribute, &MH::SendLSPPingTriggerMsg>},
+        {kCommandTraceRoute, "LSPOAM received Send LSP Traceroute Trigger\n",
+         "Send LSP Ping Trigger (SendLSPTracertTrigger)",
+         &H::RunTrigger<ELSPOAMTraceRouteTriggerAttribute, &MH::SendLSPTracertTriggerMsg>},
+    };
     try {
+        for (const Trigger& trigger : kTriggers) {
+            if (trigger.type != message.GetType()) continue;
+            TraceText(5, trigger.received);
+            return (this->*trigger.run)(message, trigger.label);
+        }
         switch (message.GetType()) {
         case kCommandEnableObject: {
             EmProto_EArchive ar;
@@ -287,36 +318,6 @@ bool LSPOAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EPr
             return true;
         }
         case kCommandLearnedInfo: return RequestInterfacesLearnedInfo(message, client) == kSuccess;
-        case kCommandPauseResumeReply:
-            TraceText(5, "LSPOAM received Pause/Resume Echo Reply Trigger\n");
-            return RunTrigger<ELSPOAMPauseResumeReplyTriggerAttribute>(
-                message, [&](R r, I i, L l, const ELSPOAMPauseResumeReplyTriggerAttribute& a) {
-                    return m_codec.Get()->SendPauseResumeEchoReplyTrigger(r, i, l, a);
-                });
-        case kCommandPauseResumeBfd:
-            TraceText(5, "LSPOAM received BFD Pause/Resume Trigger\n");
-            return RunTrigger<ELSPOAMPauseResumeBFDPDUTriggerAttribute>(
-                message, [&](R r, I i, L l, const ELSPOAMPauseResumeBFDPDUTriggerAttribute& a) {
-                    return m_codec.Get()->SendBFDPauseResumeTrigger(r, i, l, a);
-                });
-        case kCommandSetResetReturnCode:
-            TraceText(5, "LSPOAM received Set/Reset Echo Reply Code Trigger\n");
-            return RunTrigger<ELSPOAMSetResetEchoReturnCodeTriggerAttribute>(
-                message, [&](R r, I i, L l, const ELSPOAMSetResetEchoReturnCodeTriggerAttribute& a) {
-                    return m_codec.Get()->SendSetResetEchoReturnCodeTrigger(r, i, l, a);
-                });
-        case kCommandLspPing:
-            TraceText(5, "LSPOAM received Send LSP Ping Trigger\n");
-            return RunTrigger<ELSPOAMSendTriggeredPingTriggerAttribute>(
-                message, [&](R r, I i, L l, const ELSPOAMSendTriggeredPingTriggerAttribute& a) {
-                    return m_codec.Get()->SendLSPPingTrigger(r, i, l, a);
-                });
-        case kCommandTraceRoute:
-            TraceText(5, "LSPOAM received Send LSP Traceroute Trigger\n");
-            return RunTrigger<ELSPOAMTraceRouteTriggerAttribute>(
-                message, [&](R r, I i, L l, const ELSPOAMTraceRouteTriggerAttribute& a) {
-                    return m_codec.Get()->SendLSPTracertTrigger(r, i, l, a);
-                });
         default: return false;
         }
     } catch (const std::exception&) {

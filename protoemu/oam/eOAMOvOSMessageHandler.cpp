@@ -6,6 +6,7 @@
 
 #include "eClientID.h"
 #include "eConfigOAMServer.h"
+#include "eDaemonResultTexts.h"
 #include "eInterfaceItem.h"
 #include "eOAMLearnedParams.h"
 #include "eOAMProtocolHandler.h"
@@ -126,28 +127,8 @@ void OAMOvOSMessageHandler::TraceResult(int level, const char* name, int code) c
 
 const char* OAMOvOSMessageHandler::ResultCodeText(int code)
 {
-    static const char* const kTexts[] = {
-        "Success",
-        "Failed Null Ptr Check",
-        "Incorrect PH<->Daemon OAM Msg Length",
-        "Unknown PH<->Daemon OAM Msg Code",
-        "Unknown PH<->Daemon OAM Msg Sub Code",
-        "Unknown PH<->Daemon OAM Msg Return Code",
-        "Unknown Interface",
-        "Unknown GW for Interface",
-        "Ancestor Config Item(s) not Enabled",
-        "Config Item not Enabled",
-        "Config Item Has Invalid Parameter Values",
-        "Failed PH<->Daemon Communication",
-        "Unclassified Error",
-        "Unknown PH<->Daemon Ov Msg Code",
-        "Incorrect PH<->Daemon Ov Msg Length",
-        "Unknown PH<->Daemon OAM Msg Option Code",
-        "Unknown Stat Id",
-        "Unknown PH<->Daemon ITU Type",
-    };
-    if (code < 0 || code >= static_cast<int>(std::size(kTexts))) return "Unclassified Error";
-    return kTexts[code];
+    static const EmProto_DaemonKit::DaemonResultTexts kTexts("OAM", {"Unknown PH<->Daemon ITU Type"});
+    return kTexts.Text(code);
 }
 
 const char* OAMOvOSMessageHandler::DaemonStatusText(uint8_t status)
@@ -721,14 +702,13 @@ int OAMOvOSMessageHandler::HandleLinkMsg(const uint8_t* payload, std::size_t ava
             result = kBadLength;
         } else if (handler == nullptr) {
             result = kNullPointer;
-        } else if (subCode == kDiscLearned) {
-            handler->ForwardDiscLearnedInfo(payload, payloadLength);
-        } else if (subCode == kLoopbackLearned) {
-            handler->ForwardLoopbackLearnedInfo(payload, payloadLength);
-        } else if (subCode == kEventLearned) {
-            handler->ForwardEventLearnedInfo(payload, payloadLength);
         } else {
-            handler->ForwardVarRespLearnedInfo(payload, payloadLength);
+            // A loopback's learned information answers as a discovery's.
+            using H = OAMProtocolHandler;
+            handler->ForwardLearned(payload, payloadLength,
+                                    subCode == kEventLearned    ? H::kLearnedEvent
+                                    : subCode == kVarReqLearned ? H::kLearnedVarResponse
+                                                                : H::kLearnedDiscovery);
         }
     } else if (subCode == kLoopbackNotification) {
         if (!inFrame || payloadLength < kLoopbackNotificationLength) {

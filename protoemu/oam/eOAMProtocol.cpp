@@ -7,15 +7,10 @@
 #include "eDaemonDescriptor.h"
 #include "eEventDataFamily.h"
 #include "eOAMProtocolHandler.h"
-#include "eProtocolTableApply.h"
 
 namespace OAM {
 
 namespace {
-
-constexpr int kProtocolType = ConfigOAMServer::kProtocolType;
-// What a table message of the link OAM root answers.
-constexpr int kTableApplied = 1;
 
 // The host-configuration side: the port holder's owner and the handler
 // family's row.
@@ -26,27 +21,21 @@ void DescribeHostSide(EHostProtocolFacts& host)
 
 }  // namespace
 
+// "oamd" is loaded on every start; the loader ignores a repeat. A table
+// message answers 1.
 EProtocolDescriptor ProtocolDescriptor()
 {
-    using Event = EmProto_eHal::ConfigEventOAM;
-    const std::string name = ConfigOAMServer::GetProtocolName();
-    EProtocolDescriptor d = EmProto_DaemonKit::Describe<ConfigOAMServer, Event, EEventDataOAM, OAMProtocolHandler>(
-        {.name = name,
+    EProtocolDescriptor d = EmProto_DaemonKit::Describe<ConfigOAMServer, EmProto_eHal::ConfigEventOAM, EEventDataOAM,
+                                                        OAMProtocolHandler>(
+        {.name = ConfigOAMServer::GetProtocolName(),
          .statGroupType = 18,
          .daemon = "oamd",
          .startText = "Starting OAM Protocol Handler\n",
          .disabledText = "OAM Protocol Handler not started because it's not enabled\n",
          .statsText = "OAM Protocol Handler could not be started since global stats don't exist\n",
-         .apply = EmProto_DaemonKit::Apply::kOwn,
-         .globalStatsOrder = 15});
-    // "oamd" is loaded on every start; the loader ignores a repeat.
-    d.packages.loadOnEveryStart = true;
-    d.applyTable = [name](EProtocolServer& server, EProtocolRoot& root,
-                          const EmProto_eHal::EmProto_ETableMessage& message, bool dispatch, const EmProto_EESData&) {
-        EmProto_TableApply::Common<Event>(server, message, kProtocolType, EmProto_RootOf<ConfigOAMServer>(&root), name,
-                                          dispatch);
-        return kTableApplied;
-    };
+         .globalStatsOrder = 15,
+         .tableApplied = 1,
+         .loadOnEveryStart = true});
     DescribeHostSide(d.host);
     return d;
 }

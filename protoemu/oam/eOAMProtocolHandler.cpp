@@ -5,6 +5,7 @@
 #include "eConfigEvent.h"
 #include "eConfigOAMServer.h"
 #include "eDaemonHandlerRules.h"
+#include "eDaemonLearnedRelay.h"
 #include "eDaemonSendRecv.h"
 #include "eDaemonTrace.h"
 #include "eEventDataFamily.h"
@@ -104,24 +105,9 @@ const Trigger* FindTrigger(int kind)
 
 // ---- adapter ----
 
-OAMOvOSSendRecvThread::OAMOvOSSendRecvThread(OAMProtocolHandler* handler, EOvOSMultiNicSendRecvThread* thread)
-    : m_handler(handler), m_thread(thread), m_messages(this, thread)
+void OAMOvOSSendRecvThread::Report(const char* label, int code, int level)
 {
-}
-
-OAMOvOSSendRecvThread::~OAMOvOSSendRecvThread() = default;
-
-int OAMOvOSSendRecvThread::Traced(int result, int level, const char* label)
-{
-    if (result != Result::kOk) m_handler->TraceResult(level, label, result);
-    return result;
-}
-
-int OAMOvOSSendRecvThread::ConfigTrace(uint8_t level)
-{
-    if (m_handler == nullptr) return Result::kNullPointer;
-    return Traced(m_messages.SendGlobalControlMsg(OAMOvOSMessageHandler::kControlSetTraceLevel, level), kTraceError,
-                  "ConfigTrace (SendGlobalControlMsg)");
+    m_handler->TraceResult(level, label, code);
 }
 
 int OAMOvOSSendRecvThread::SendInitialConfig()
@@ -129,70 +115,51 @@ int OAMOvOSSendRecvThread::SendInitialConfig()
     if (m_handler == nullptr) return Result::kNullPointer;
     // The daemon's trace level follows the most detailed level the
     // handler's channel shows.
-    const int result = ConfigTrace(static_cast<uint8_t>(EmProto_DaemonTrace::PickLevel(m_handler->GetTrace())));
-    if (result != Result::kOk) {
-        if (EmProto_ETrace* trace = m_handler->GetTrace()) {
-            trace->Trace(kTraceError, "Failed to set up Port Traces in OvOS OAMD\n");
-        }
-        return result;
-    }
+    const int result = ConfigTrace(EmProto_DaemonTrace::PickLevel(m_handler->GetTrace()));
+    if (result != Result::kOk) return PushStep(result, "Failed to set up Port Traces in OvOS OAMD\n");
     ConfigOAMServer* root = m_handler->GetConfigRoot();
-    if (root == nullptr) {
-        if (EmProto_ETrace* trace = m_handler->GetTrace()) {
-            trace->Trace(kTraceError, "Failed to set Port Parameters in OvOS OAMD\n");
-        }
-        return Result::kNullPointer;
-    }
+    if (root == nullptr) return PushStep(Result::kNullPointer, "Failed to set Port Parameters in OvOS OAMD\n");
     return EmProto_DaemonKit::ForEachEnabled(
         root->GetLinkList(), [this](const ConfigOAMLink& link) { return m_handler->SendLinkState(link, true); });
 }
 
-int OAMOvOSSendRecvThread::EnableLink(const ConfigOAMLink& link)
+int OAMOvOSSendRecvThread::State(const ConfigOAMLink& link, bool enable)
 {
     if (m_handler == nullptr) return Result::kNullPointer;
-    Traced(m_messages.SendLinkInfoMsg(link), kTraceError, "EnableLink (SendLinkInformationMsg)");
-    Traced(m_messages.SendLinkEventMsg(link), kTraceError, "EnableLink (SendLinkEventMsg)");
-    const auto& containers = link.GetVarRespContainerTLVList();
-    for (auto it = containers.Begin(); it != containers.End(); ++it) {
-        const ConfigVarRespContainerTLV* container = containers.GetItem(it);
-        if (container == nullptr || !container->IsEnabled()) continue;
-        Traced(m_messages.SendLinkRespDBMsg(link, *container), kTraceError, "EnableLink (SendLinkVarRespDBMsg)");
-    }
-    const auto& orgSpecific = link.GetOrgSpecTLVList();
-    for (auto it = orgSpecific.Begin(); it != orgSpecific.End(); ++it) {
-        const ConfigOrgSpecTLV* tlv = orgSpecific.GetItem(it);
-        if (tlv == nullptr || !tlv->IsEnabled()) continue;
-        Traced(m_messages.SendLinkOrgTlvMsg(link, *tlv), kTraceError, "EnableLink (SendLinkOrgSpecMsg)");
-    }
-    int result = Traced(m_messages.SendLinkAdvanceMsg(link), kTraceError, "EnableLink (SendLinkAdvanceMsg)");
-    const auto& interfaces = link.GetInterfaceList();
-    for (auto it = interfaces.Begin(); it != interfaces.End(); ++it) {
-        const ConfigOAMInterface* iface = interfaces.GetItem(it);
-        if (iface == nullptr || !iface->IsEnabled()) continue;
-        result = Traced(m_handler->SendInterfaceState(*iface, true), kTraceError, "EnableLink (SendLinkIInterfaceMsg)");
-    }
+    if (!enable) return Checked(m_messages.SendLinkDisable(link), "DisableLink (SendLinkMsg)", kTraceError);
+    Checked(m_messages.SendLinkInfoMsg(link), "EnableLink (SendLinkInformationMsg)", kTraceError);
+    Checked(m_messages.SendLinkEventMsg(link), "EnableLink (SendLinkEventMsg)", kTraceError);
+    EmProto_DaemonKit::VisitEnabled(link.GetVarRespContainerTLVList(), [&](const ConfigVarRespContainerTLV& tlv) {
+        Checked(m_messages.SendLinkRespDBMsg(link, tlv), "EnableLink (SendLinkVarRespDBMsg)", kTraceError);
+    });
+    EmProto_DaemonKit::VisitEnabled(link.GetOrgSpecTLVList(), [&](const ConfigOrgSpecTLV& tlv) {
+        Checked(m_messages.SendLinkOrgTlvMsg(link, tlv), "EnableLink (SendLinkOrgSpecMsg)", kTraceError);
+    });
+    int result = Checked(m_messages.SendLinkAdvanceMsg(link), "EnableLink (SendLinkAdvanceMsg)", kTraceError);
+    EmProto_DaemonKit::VisitEnabled(link.GetInterfaceList(), [&](const ConfigOAMInterface& iface) {
+        result = Checked(m_handler->SendInterfaceState(iface, true), "EnableLink (SendLinkIInterfaceMsg)", kTraceError);
+    });
     return result;
 }
 
-int OAMOvOSSendRecvThread::DisableLink(const ConfigOAMLink& link)
+// Not under a disabled link.
+int OAMOvOSSendRecvThread::State(const ConfigOAMInterface& iface, bool enable)
 {
-    if (m_handler == nullptr) return Result::kNullPointer;
-    return Traced(m_messages.SendLinkDisable(link), kTraceError, "DisableLink (SendLinkMsg)");
-}
-
-int OAMOvOSSendRecvThread::SendInterfaceMsg(const ConfigOAMInterface& iface, bool enable)
-{
-    if (m_handler == nullptr) return Result::kNullPointer;
-    if (enable) {
-        return Traced(m_messages.SendInterfaceEnable(iface), kTraceError, "EnableInterface (SendInterfaceMsg)");
+    if (ConfigOAMServer* root = m_handler != nullptr ? m_handler->GetConfigRoot() : nullptr) {
+        const ConfigOAMLink* link = root->FindLink(PathOf(iface), ConfigOAMServer::kMatchPrefix);
+        if (link != nullptr && !link->IsEnabled()) return Result::kAncestorNotEnabled;
     }
-    return Traced(m_messages.SendInterfaceDisable(iface), kTraceError, "DisableInterface (SendInterfaceMsg)");
+    if (enable) {
+        return Send("EnableInterface (SendInterfaceMsg)", kTraceError,
+                    [&](MH& codec) { return codec.SendInterfaceEnable(iface); });
+    }
+    return Send("DisableInterface (SendInterfaceMsg)", kTraceError,
+                [&](MH& codec) { return codec.SendInterfaceDisable(iface); });
 }
 
-int OAMOvOSSendRecvThread::HandleOvMsg(const uint8_t* frame, std::size_t length, int offset)
+int OAMOvOSSendRecvThread::HandleOvMsg(int, const uint8_t* frame, std::size_t length, int offset)
 {
-    if (m_handler == nullptr) return Result::kNullPointer;
-    return m_messages.DispatchMsg(frame, length, offset);
+    return Send("HandleOvMsg", kTraceInfo, [&](MH& codec) { return codec.DispatchMsg(frame, length, offset); });
 }
 
 // ---- handler ----
@@ -213,12 +180,6 @@ void OAMProtocolHandler::SetConfigRoot(ConfigOAMServer* root)
 void OAMProtocolHandler::TraceResult(int level, const std::string& name, int code)
 {
     EmProto_DaemonTrace::ResultText(GetTrace(), level, name, code, OAMOvOSMessageHandler::ResultCodeText(code));
-}
-
-void OAMProtocolHandler::TraceObjectResult(int level, const std::string& name, const EmProto_EComponentId& path,
-                                           int code)
-{
-    TraceResult(level, name + " (" + path.ToString() + ")", code);
 }
 
 // ---- start and stop ----
@@ -244,55 +205,12 @@ void OAMProtocolHandler::Stop()
     OAMHandlerKit::Stop();
 }
 
-// ---- daemon messages and statistics ----
-
-int OAMProtocolHandler::HandleOvMsg(int, const unsigned char* buffer, int offset)
-{
-    const std::size_t length = EmProto_DaemonKit::LinkFrameLength(buffer);
-    // Frames that come between the registration and the adapter are dropped.
-    return m_codec.With(
-        [&](OAMOvOSSendRecvThread& adapter) {
-            const int result = adapter.HandleOvMsg(buffer, length, offset);
-            if (result != Result::kOk) TraceResult(kTraceInfo, "HandleOvMsg", result);
-            return result;
-        },
-        0);
-}
-
-void OAMProtocolHandler::SetStatValue(uint32_t kind, uint32_t statId, uint32_t value)
-{
-    EmProto_DaemonKit::ApplyStatValue(GetStatList(), kind, statId, value);
-}
+// ---- daemon messages ----
 
 int OAMProtocolHandler::ForwardLearned(const uint8_t* payload, std::size_t length, uint32_t type)
 {
-    EmProto_eHal::EmProto_EOutgoingMessage message;
-    if (!EmProto_DaemonKit::LearnedAnswer(payload, length, type, kLearnedSubType,
-                                          EmProto_eHal::EProtocolName(ConfigOAMServer::GetProtocolName()), message)) {
-        return Result::kOk;
-    }
-    if (EPort* port = GetPort()) port->SendEventToHost(message);
+    EmProto_DaemonKit::RelayLearned(*this, payload, length, type, kLearnedSubType, ConfigOAMServer::GetProtocolName());
     return Result::kOk;
-}
-
-int OAMProtocolHandler::ForwardDiscLearnedInfo(const uint8_t* payload, std::size_t length)
-{
-    return ForwardLearned(payload, length, kLearnedDiscovery);
-}
-
-int OAMProtocolHandler::ForwardLoopbackLearnedInfo(const uint8_t* payload, std::size_t length)
-{
-    return ForwardLearned(payload, length, kLearnedDiscovery);
-}
-
-int OAMProtocolHandler::ForwardEventLearnedInfo(const uint8_t* payload, std::size_t length)
-{
-    return ForwardLearned(payload, length, kLearnedEvent);
-}
-
-int OAMProtocolHandler::ForwardVarRespLearnedInfo(const uint8_t* payload, std::size_t length)
-{
-    return ForwardLearned(payload, length, kLearnedVarResponse);
 }
 
 int OAMProtocolHandler::ForwardLoopbackNotification(const uint8_t* payload, std::size_t length)
@@ -355,47 +273,30 @@ bool OAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProto
     ConfigOAMLink* link = root != nullptr ? root->FindLink(path, ConfigOAMServer::kMatchPrefix) : nullptr;
     if (link == nullptr || m_codec.Get() == nullptr) return false;
     // The client's id travels in the request and comes back with the answer.
-    OAMOvOSSendRecvThread& adapter = *m_codec.Get();
-    int result = Result::kOk;
-    switch (type) {
-    case kClientDiscLearned:
-        result = adapter.Send("Request for Link Disc Learned-Info, (SendDiscLearnedMsg)", kTraceInfo, [&](MH& c) {
-            return c.SendLinkLearnedMsg(*link, client, MH::kDiscLearned);
-        });
-        break;
-    case kClientLoopbackLearned:
-        result = adapter.Send("Request for Link Loopback Learned-Info, (SendLoopbackLearnedMsg)", kTraceInfo,
-                              [&](MH& c) { return c.SendLinkLearnedLoopbackMsg(*link, client, params); });
-        break;
-    case kClientEventLearned:
-        result = adapter.Send("Request for Link Event Learned-Info, (SendEventNotificationLearnedMsg)", kTraceInfo,
-                              [&](MH& c) { return c.SendLinkLearnedMsg(*link, client, MH::kEventLearned); });
-        break;
-    default:
-        result = adapter.Send("Request for Link Var Req Learned-Info, (SendVarRequestLearnedMsg)", kTraceInfo,
-                              [&](MH& c) { return c.SendLinkLearnedVarReqMsg(*link, client, params); });
-        break;
-    }
+    using Client = const EmProto_eHal::EmProto_EClientID&;
+    using L = const ConfigOAMLink&;
+    using P = const EOAMLearnedParams&;
+    struct Request {
+        const char* label;
+        int (*send)(MH& codec, L link, Client client, P params);
+    };
+    static constexpr Request kRequests[] = {
+        {"Request for Link Disc Learned-Info, (SendDiscLearnedMsg)",
+         [](MH& c, L l, Client id, P) { return c.SendLinkLearnedMsg(l, id, MH::kDiscLearned); }},
+        {"Request for Link Loopback Learned-Info, (SendLoopbackLearnedMsg)",
+         [](MH& c, L l, Client id, P p) { return c.SendLinkLearnedLoopbackMsg(l, id, p); }},
+        {"Request for Link Event Learned-Info, (SendEventNotificationLearnedMsg)",
+         [](MH& c, L l, Client id, P) { return c.SendLinkLearnedMsg(l, id, MH::kEventLearned); }},
+        {"Request for Link Var Req Learned-Info, (SendVarRequestLearnedMsg)",
+         [](MH& c, L l, Client id, P p) { return c.SendLinkLearnedVarReqMsg(l, id, p); }},
+    };
+    const Request& request = kRequests[type - kClientDiscLearned];
+    const int result = m_codec.Get()->Send(request.label, kTraceInfo,
+                                           [&](MH& codec) { return request.send(codec, *link, client, params); });
     return result == Result::kOk;
 }
 
 // ---- configuration events ----
-
-int OAMProtocolHandler::SendLinkState(const ConfigOAMLink& link, bool enable)
-{
-    if (m_codec.Get() == nullptr) return Result::kNullPointer;
-    return enable ? m_codec.Get()->EnableLink(link) : m_codec.Get()->DisableLink(link);
-}
-
-int OAMProtocolHandler::SendInterfaceState(const ConfigOAMInterface& iface, bool enable)
-{
-    if (m_codec.Get() == nullptr) return Result::kNullPointer;
-    if (ConfigOAMServer* root = GetConfigRoot()) {
-        const ConfigOAMLink* link = root->FindLink(PathOf(iface), ConfigOAMServer::kMatchPrefix);
-        if (link != nullptr && !link->IsEnabled()) return Result::kAncestorNotEnabled;
-    }
-    return m_codec.Get()->SendInterfaceMsg(iface, enable);
-}
 
 // A link and an interface under a disabled link count as added once traced.
 const OAMProtocolHandler::Switch& OAMProtocolHandler::Objects()
@@ -434,7 +335,9 @@ void OAMProtocolHandler::HandleTrigger(const EmProto_eHal::EmProto_ConfigEvent& 
             adapter != nullptr ? adapter->Send(trigger->sendLabel, kTraceError,
                                                [&](MH& codec) { return trigger->send(codec, *link); })
                                : static_cast<int>(Result::kNullPointer);
-        if (result != Result::kOk) TraceObjectResult(kTraceInfo, trigger->label, path, result);
+        if (result != Result::kOk) {
+            TraceResult(kTraceInfo, std::string(trigger->label) + " (" + path.ToString() + ")", result);
+        }
     });
 }
 
@@ -444,20 +347,6 @@ int OAMProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& eve
     if (FindTrigger(event.GetCommandType()) == nullptr) return 0;
     HandleTrigger(event);
     return 1;
-}
-
-// ---- trace level ----
-
-int OAMProtocolHandler::SetTraceLevel(EEventData& event)
-{
-    const auto* data = dynamic_cast<const EEventDataOAM*>(&event);
-    if (data == nullptr || data->GetKind() != EEventDataOAM::kSetTraceLevelEvent) return 0;
-    if (GetTrace() == nullptr || m_codec.Get() == nullptr) return 0;
-    OAMOvOSSendRecvThread* adapter = m_codec.Get();
-    const EmProto_DaemonKit::TraceLevelRules rules{.text = &OAMOvOSMessageHandler::ResultCodeText, .announceLevel = 0};
-    return EmProto_DaemonKit::PushTraceLevel(GetTrace(), data->GetArg(), rules, [adapter](int level) {
-        return adapter->ConfigTrace(static_cast<uint8_t>(level));
-    });
 }
 
 }  // namespace OAM

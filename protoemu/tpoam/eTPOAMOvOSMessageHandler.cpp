@@ -6,6 +6,7 @@
 
 #include "eConfigTPOAMServer.h"
 #include "eDaemonReplyCodes.h"
+#include "eDaemonResultTexts.h"
 #include "eDaemonTrace.h"
 #include "eFrameWriter.h"
 #include "eIEEFloat.h"
@@ -556,27 +557,8 @@ int TPOAMOvOSMessageHandler::SendCVDefectClearTriggerMsg(const ConfigTPOAMRouter
 
 const EmProto_DaemonTrace::CodeTexts& TPOAMOvOSMessageHandler::ResultTexts()
 {
-    static const char* const kTexts[] = {
-        "Success",
-        "Failed Null Ptr Check",
-        "Incorrect PH<->Daemon TPOAM Msg Length",
-        "Unknown PH<->Daemon TPOAM Msg Code",
-        "Unknown PH<->Daemon TPOAM Msg Sub Code",
-        "Unknown PH<->Daemon TPOAM Msg Return Code",
-        "Unknown Interface",
-        "Unknown GW for Interface",
-        "Ancestor Config Item(s) not Enabled",
-        "Config Item not Enabled",
-        "Config Item Has Invalid Parameter Values",
-        "Failed PH<->Daemon Communication",
-        "Unclassified Error",
-        "Unknown PH<->Daemon Ov Msg Code",
-        "Incorrect PH<->Daemon Ov Msg Length",
-        "Unknown PH<->Daemon TPOAM Msg Option Code",
-        "Unknown Stat Id",
-    };
-    static const EmProto_DaemonTrace::CodeTexts kResultTexts{kTexts};
-    return kResultTexts;
+    static const EmProto_DaemonKit::DaemonResultTexts kTexts("TPOAM");
+    return kTexts.Codes();
 }
 
 const char* TPOAMOvOSMessageHandler::ResultCodeText(int code)

@@ -8,6 +8,7 @@
 #include "eDaemonHandlerKit.h"
 #include "eConfigEvent.h"
 #include "eConfigTPOAMServer.h"
+#include "eDaemonObjectSwitch.h"
 #include "eOutgoingMessage.h"
 #include "ePort.h"
 #include "eProtocolName.h"
@@ -29,26 +30,56 @@ EmProto_EComponentId PathOf(const EmProto_eHal::ConfigComponent& component)
     return path;
 }
 
+// A client command: the line its arrival traces, the label its failure
+// traces (information), the message it sends; the CV defect clear traces
+// its result under a second label too.
 struct CommandRow {
     uint32_t type;
-    const char* received;  // traced when the command arrives
+    const char* received;
+    const char* label;
+    int (*send)(MH& codec, const ConfigTPOAMRouter& router, const TPOAMProtocolHandler::CommandContent& content,
+                const EmProto_eHal::EmProto_EClientID& client, uint32_t type);
+    const char* resultLabel = nullptr;
 };
 
-constexpr CommandRow kCommands[] = {
-    {TPOAMProtocolHandler::kGetCCCVLearnedInfo, "TPOAM received GetCCCVLearnedInfo\n"},
-    {TPOAMProtocolHandler::kPduPause, "TPOAM received PDU Trigger\n"},
-    {TPOAMProtocolHandler::kPduResume, "TPOAM received PDU Trigger\n"},
-    {TPOAMProtocolHandler::kApsTrigger, "TPOAM received APS Trigger\n"},
-    {TPOAMProtocolHandler::kAlarmTrigger, "TPOAM received Alarm Trigger\n"},
-    {TPOAMProtocolHandler::kPwStatusFault, "TPOAM received PW Status Fault Trigger\n"},
-    {TPOAMProtocolHandler::kPwStatusClear, "TPOAM received PW Status Clear Trigger\n"},
-    {TPOAMProtocolHandler::kLmTrigger, "TPOAM received LM Trigger\n"},
-    {TPOAMProtocolHandler::kDmTrigger, "TPOAM received DM Trigger\n"},
-    {TPOAMProtocolHandler::kLspPing, "TPOAM received LSP Ping Trigger\n"},
-    {TPOAMProtocolHandler::kLspTraceRoute, "TPOAM received LSP Routetrace Trigger\n"},
-    {TPOAMProtocolHandler::kCcReconfig, "TPOAM received CC Reconfig Trigger\n"},
-    {TPOAMProtocolHandler::kCvDefectInject, "TPOAM received CV Inject Mis-Connectivity Defect Trigger\n"},
-    {TPOAMProtocolHandler::kCvDefectClear, "TPOAM received Clear Mis-Connectivity Defect Trigger\n"},
+using R = const ConfigTPOAMRouter&;
+using C = const TPOAMProtocolHandler::CommandContent&;
+using Client = const EmProto_eHal::EmProto_EClientID&;
+
+const CommandRow kCommands[] = {
+    {68, "TPOAM received GetCCCVLearnedInfo\n", "Request for CCCV Learned-Info, (SendCCCVLearnedInfoRequest)",
+     [](MH& m, R r, C, Client client, uint32_t) { return m.SendCCCVLearnedInfoRequest(r, client); }},
+    {69, "TPOAM received PDU Trigger\n", "PDU Trigger, (SendPDUTrigger)",
+     [](MH& m, R r, C c, Client, uint32_t type) { return m.SendPDUTriggerMsg(r, c.targets, c.value, type); }},
+    {70, "TPOAM received PDU Trigger\n", "PDU Trigger, (SendPDUTrigger)",
+     [](MH& m, R r, C c, Client, uint32_t type) { return m.SendPDUTriggerMsg(r, c.targets, c.value, type); }},
+    {71, "TPOAM received APS Trigger\n", "APS Trigger, (SendAPSTrigger)",
+     [](MH& m, R r, C c, Client, uint32_t) { return m.SendAPSTriggerMsg(r, c.targets, c.value); }},
+    {72, "TPOAM received Alarm Trigger\n", "Alarm Trigger, (SendAlarmTrigger)",
+     [](MH& m, R r, C c, Client, uint32_t) { return m.SendAlarmTriggerMsg(r, c.targets, c.alarm); }},
+    {73, "TPOAM received PW Status Fault Trigger\n", "PW Status Fault Trigger, (SendPWStatusFaultTrigger)",
+     [](MH& m, R r, C c, Client, uint32_t) { return m.SendPWStatusFaultTriggerMsg(r, c.targets, c.pwFault); }},
+    {74, "TPOAM received PW Status Clear Trigger\n", "PW Status Clear Trigger, (SendPWStatusClearTrigger)",
+     [](MH& m, R r, C c, Client, uint32_t) { return m.SendPWStatusClearTriggerMsg(r, c.targets, c.pwClear); }},
+    {75, "TPOAM received LM Trigger\n", "LM Trigger, (SendLMTrigger)",
+     [](MH& m, R r, C c, Client client, uint32_t) { return m.SendLMTriggerMsg(r, c.targets, c.lm, client); }},
+    {76, "TPOAM received DM Trigger\n", "DM Trigger, (SendDMTrigger)",
+     [](MH& m, R r, C c, Client client, uint32_t) { return m.SendDMTriggerMsg(r, c.targets, c.dm, client); }},
+    {77, "TPOAM received LSP Ping Trigger\n", "LSP Ping Trigger, (SendLSPPingTracertTrigger)",
+     [](MH& m, R r, C c, Client client, uint32_t) { return m.SendLSPPingTriggerMsg(r, c.targets, c.ping, client); }},
+    {78, "TPOAM received LSP Routetrace Trigger\n", "LSP Traceroute Trigger, (SendLSPPingTracertTrigger)",
+     [](MH& m, R r, C c, Client client, uint32_t) {
+         return m.SendLSPTracertTriggerMsg(r, c.targets, c.traceRoute, client);
+     }},
+    {81, "TPOAM received CC Reconfig Trigger\n", "CC Config Trigger, (SendCCReconfigTrigger)",
+     [](MH& m, R r, C c, Client, uint32_t) { return m.SendCCReconfigTriggerMsg(r, c.targets, c.ccReconfig); }},
+    {82, "TPOAM received CV Inject Mis-Connectivity Defect Trigger\n",
+     "CV Mis-Connectivity Trigger, (SendCVDefectTrigger)",
+     [](MH& m, R r, C c, Client, uint32_t) { return m.SendCVDefectTriggerMsg(r, c.targets, c.misConnectivity); }},
+    {83, "TPOAM received Clear Mis-Connectivity Defect Trigger\n",
+     "Clear CV Mis-Connectivity Trigger, (SendCVDefectClearTrigger)",
+     [](MH& m, R r, C c, Client, uint32_t) { return m.SendCVDefectClearTriggerMsg(r, c.targets); },
+     "Clear CV Mis-Connectivity Trigger OK, (SendCVDefectClearTrigger)"},
 };
 
 const CommandRow* FindCommand(uint32_t type)
@@ -59,45 +90,42 @@ const CommandRow* FindCommand(uint32_t type)
     return nullptr;
 }
 
-// What a client command carries after its router path, read in its
-// archive order.
-struct CommandContent {
-    uint8_t value = 0;  // PDU type (69, 70) or APS command (71)
-    ETPOAMAlarmTriggerAttribute alarm;
-    ETPOAMPWStatusFaultTriggerAttribute pwFault;
-    ETPOAMPWStatusClearTriggerAttribute pwClear;
-    ETPOAMLMTriggerAttribute lm;
-    ETPOAMDMTriggerAttribute dm;
-    ETPOAMPingTriggerAttribute ping;
-    ETPOAMTraceRouteTriggerAttribute traceRoute;
-    ETPOAMChangeSessionParametersTriggerAttribute ccReconfig;
-    ETPOAMMisConnectivityDefectTriggerAttribute misConnectivity;
-    TPOAMOvOSSendRecvThread::Targets targets;
-
-    void Read(uint32_t type, EmProto_EArchive& ar)
-    {
-        using H = TPOAMProtocolHandler;
-        switch (type) {
-        case H::kGetCCCVLearnedInfo: return;
-        case H::kPduPause:
-        case H::kPduResume:
-        case H::kApsTrigger: ar >> value; break;
-        case H::kAlarmTrigger: alarm.SerializeIn(ar); break;
-        case H::kPwStatusFault: pwFault.SerializeIn(ar); break;
-        case H::kPwStatusClear: pwClear.SerializeIn(ar); break;
-        case H::kLmTrigger: lm.SerializeIn(ar); break;
-        case H::kDmTrigger: dm.SerializeIn(ar); break;
-        case H::kLspPing: ping.SerializeIn(ar); break;
-        case H::kLspTraceRoute: traceRoute.SerializeIn(ar); break;
-        case H::kCcReconfig: ccReconfig.SerializeIn(ar); break;
-        case H::kCvDefectInject: misConnectivity.SerializeIn(ar); break;
-        default: break;
-        }
-        ar >> targets;
-    }
-};
-
 }  // namespace
+
+void TPOAMProtocolHandler::CommandContent::Read(uint32_t type, EmProto_EArchive& ar)
+{
+    switch (type) {
+    case kGetCCCVLearnedInfo: return;
+    case kPduPause:
+    case kPduResume:
+    case kApsTrigger: ar >> value; break;
+    case kAlarmTrigger: alarm.SerializeIn(ar); break;
+    case kPwStatusFault: pwFault.SerializeIn(ar); break;
+    case kPwStatusClear: pwClear.SerializeIn(ar); break;
+    case kLmTrigger: lm.SerializeIn(ar); break;
+    case kDmTrigger: dm.SerializeIn(ar); break;
+    case kLspPing: ping.SerializeIn(ar); break;
+    case kLspTraceRoute: traceRoute.SerializeIn(ar); break;
+    case kCcReconfig: ccReconfig.SerializeIn(ar); break;
+    case kCvDefectInject: misConnectivity.SerializeIn(ar); break;
+    default: break;
+    }
+    ar >> targets;
+}
+
+int TPOAMProtocolHandler::SendCommand(TPOAMOvOSSendRecvThread& adapter, uint32_t type,
+                                      const ConfigTPOAMRouter& router, const CommandContent& content,
+                                      const EmProto_eHal::EmProto_EClientID& client)
+{
+    const CommandRow* row = FindCommand(type);
+    if (row == nullptr) return MH::kOk;
+    const int result = adapter.Send(row->label, kTraceInfo,
+                                    [&](MH& codec) { return row->send(codec, router, content, client, type); });
+    if (row->resultLabel != nullptr && adapter.GetHandler() != nullptr) {
+        adapter.GetHandler()->TraceResult(kTraceInfo, row->resultLabel, result);
+    }
+    return result;
+}
 
 // --- the flush ------------------------------------------------------------------------
 
@@ -132,143 +160,56 @@ int TPOAMProtocolHandler::CheckRouterEnabled(const EmProto_EComponentId& path) c
 int TPOAMProtocolHandler::SendRouterState(const ConfigTPOAMRouter& router, bool enable)
 {
     if (m_codec.Get() == nullptr) return MH::kNoAdapter;
-    return enable ? m_codec.Get()->EnableRouter(router) : m_codec.Get()->DisableRouter(router);
+    return m_codec.Get()->State(router, enable);
 }
 
 int TPOAMProtocolHandler::SendInterfaceState(const ConfigTPOAMInterface& iface, bool enable)
 {
     if (m_codec.Get() == nullptr) return MH::kNoAdapter;
     if (const int result = CheckRouterEnabled(PathOf(iface))) return result;
-    if (!enable) return m_codec.Get()->DisableInterface(iface);
-    InstallSoftwareFilter(iface);
-    return m_codec.Get()->EnableInterface(iface);
+    if (enable) InstallSoftwareFilter(iface);
+    return m_codec.Get()->State(iface, enable);
 }
 
 int TPOAMProtocolHandler::SendRangeState(const ConfigTPOAMLspPwRange& range, bool enable)
 {
     if (m_codec.Get() == nullptr) return MH::kNoAdapter;
     if (const int result = CheckRouterEnabled(PathOf(range))) return result;
-    return enable ? m_codec.Get()->EnableLSPPWRange(range) : m_codec.Get()->DisableLSPPWRange(range);
-}
-
-// --- the configuration hooks --------------------------------------------------------------
-
-namespace {
-
-// One object's enable or disable: nothing for a disabled object, a failure
-// traced under the hook's name.
-template <class Object, class Send>
-int Hook(TPOAMProtocolHandler& handler, const Object& object, const char* name, Send send)
-{
-    if (handler.GetServer() == nullptr || handler.GetAdapter() == nullptr) return MH::kNoAdapter;
-    if (!object.IsEnabled()) return MH::kOk;
-    const int result = send();
-    if (result != MH::kOk) handler.TraceObjectResult(kTraceInfo, name, PathOf(object), result);
-    return result;
-}
-
-// An interface or range under a disabled router reaches the daemon with the
-// router's next enable: not a failure.
-int BelowRouter(int result) { return result == MH::kAncestorNotEnabled ? MH::kOk : result; }
-
-}  // namespace
-
-int TPOAMProtocolHandler::EnableRouter(const ConfigTPOAMRouter& router)
-{
-    return Hook(*this, router, "EnableRouter", [&] { return SendRouterState(router, true); });
-}
-
-int TPOAMProtocolHandler::DisableRouter(const ConfigTPOAMRouter& router)
-{
-    return Hook(*this, router, "DisableRouter", [&] { return SendRouterState(router, false); });
-}
-
-int TPOAMProtocolHandler::EnableInterface(const ConfigTPOAMInterface& iface)
-{
-    return BelowRouter(Hook(*this, iface, "EnableInterface", [&] { return SendInterfaceState(iface, true); }));
-}
-
-int TPOAMProtocolHandler::DisableInterface(const ConfigTPOAMInterface& iface)
-{
-    return BelowRouter(Hook(*this, iface, "DisableInterface", [&] { return SendInterfaceState(iface, false); }));
-}
-
-int TPOAMProtocolHandler::EnableLSPPWRange(const ConfigTPOAMLspPwRange& range)
-{
-    return BelowRouter(Hook(*this, range, "EnableLSPPWRange", [&] { return SendRangeState(range, true); }));
-}
-
-int TPOAMProtocolHandler::DisableLSPPWRange(const ConfigTPOAMLspPwRange& range)
-{
-    return BelowRouter(Hook(*this, range, "DisableLSPPWRange", [&] { return SendRangeState(range, false); }));
+    return m_codec.Get()->State(range, enable);
 }
 
 // --- configuration events -----------------------------------------------------------------
 
-int TPOAMProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
+// A router's or an interface's enable or disable carries the objects below
+// it: it ends the event. An interface or range under a disabled router
+// reaches the daemon with the router's next enable: its add or remove is
+// no failure; a range's remove is traced under its disable alone.
+const TPOAMProtocolHandler::Switch& TPOAMProtocolHandler::Objects()
 {
-    return EmProto_DaemonKit::ConfigEventToDaemon(
-        event, [this](const EmProto_EMultiComponentId& ids, bool enable) { HandleEnableDisable(ids, enable); },
-        [this](const EmProto_EMultiComponentId& ids) { HandleAddOrRemove(ids, true); },
-        [this](const EmProto_EMultiComponentId& ids) { HandleAddOrRemove(ids, false); });
-}
-
-int TPOAMProtocolHandler::HandleEnableDisable(const EmProto_EMultiComponentId& objects, bool enable)
-{
-    ConfigTPOAMServer* server = GetServer();
-    if (server == nullptr) return MH::kNoAdapter;
-    int last = MH::kOk;
-    for (unsigned i = 0; i < objects.GetCount(); ++i) {
-        EmProto_EComponentId path;
-        if (!objects.GetComponentId(i, path)) break;
-        // A router or an interface carries the objects below it: only the
-        // first one named is sent.
-        if (const ConfigTPOAMRouter* router = server->FindRouter(path, ConfigTPOAMServer::kMatchExact)) {
-            const int result = SendRouterState(*router, enable);
-            if (result != MH::kOk) TraceObjectResult(kTraceInfo, enable ? "EnableRouter" : "DisableRouter", path, result);
-            return result;
-        }
-        if (const ConfigTPOAMInterface* iface = server->FindInterface(path, ConfigTPOAMServer::kMatchExact)) {
-            const int result = SendInterfaceState(*iface, enable);
-            if (result != MH::kOk) {
-                TraceObjectResult(kTraceInfo, enable ? "EnableInterface" : "DisableInterface", path, result);
-            }
-            return result;
-        }
-        if (const ConfigTPOAMLspPwRange* range = server->FindLspPwRange(path, ConfigTPOAMServer::kMatchExact)) {
-            const int result = SendRangeState(*range, enable);
-            if (result != MH::kOk) {
-                TraceObjectResult(kTraceInfo, enable ? "EnableLSPPWRange" : "DisableLSPPWRange", path, result);
-                last = result;
-            }
-        }
-    }
-    return last;
-}
-
-int TPOAMProtocolHandler::HandleAddOrRemove(const EmProto_EMultiComponentId& objects, bool add)
-{
-    ConfigTPOAMServer* server = GetServer();
-    if (server == nullptr) return MH::kNoAdapter;
-    for (unsigned i = 0; i < objects.GetCount(); ++i) {
-        EmProto_EComponentId path;
-        if (!objects.GetComponentId(i, path)) break;
-        int result = MH::kOk;
-        const char* label = nullptr;
-        if (const ConfigTPOAMRouter* router = server->FindRouter(path, ConfigTPOAMServer::kMatchExact)) {
-            result = add ? EnableRouter(*router) : DisableRouter(*router);
-            label = add ? "AddRouter" : "RemoveRouter";
-        } else if (const ConfigTPOAMInterface* iface = server->FindInterface(path, ConfigTPOAMServer::kMatchExact)) {
-            result = add ? EnableInterface(*iface) : DisableInterface(*iface);
-            label = add ? "AddInterface" : "RemoveInterface";
-        } else if (const ConfigTPOAMLspPwRange* range = server->FindLspPwRange(path, ConfigTPOAMServer::kMatchExact)) {
-            // A range's remove has only its disable's line.
-            result = add ? EnableLSPPWRange(*range) : DisableLSPPWRange(*range);
-            label = add ? "AddLSPPWRange" : nullptr;
-        }
-        if (label != nullptr && result != MH::kOk) TraceObjectResult(kTraceInfo, label, path, result);
-    }
-    return MH::kOk;
+    namespace DK = EmProto_DaemonKit;
+    using H = TPOAMProtocolHandler;
+    using R = ConfigTPOAMServer;
+    using Path = EmProto_EComponentId;
+    static constexpr DK::ObjectKind<H, R> kRows[] = {
+        DK::EndsEvent(
+            DK::Kind<H, R, ConfigTPOAMRouter, [](R& r, const Path& p) { return r.FindRouter(p, R::kMatchExact); },
+                     &H::SendRouterState>("Router")),
+        DK::EndsEvent(
+            DK::Kind<H, R, ConfigTPOAMInterface, [](R& r, const Path& p) { return r.FindInterface(p, R::kMatchExact); },
+                     &H::SendInterfaceState>("Interface", true)),
+        DK::RemoveUntraced(
+            DK::Kind<H, R, ConfigTPOAMLspPwRange,
+                     [](R& r, const Path& p) { return r.FindLspPwRange(p, R::kMatchExact); }, &H::SendRangeState>(
+                "LSPPWRange", true)),
+    };
+    static const Switch kObjects(
+        kRows, {.ok = MH::kOk,
+                .ancestorDisabled = MH::kAncestorNotEnabled,
+                .level = kTraceInfo,
+                .text = &MH::ResultCodeText,
+                .ready = [](H& h) { return h.GetServer() != nullptr && h.GetAdapter() != nullptr; },
+                .notReady = MH::kNoAdapter});
+    return kObjects;
 }
 
 // --- client commands ----------------------------------------------------------------------
@@ -310,26 +251,7 @@ bool TPOAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EPro
     }
     if (m_codec.Get() == nullptr) return false;
 
-    TPOAMOvOSSendRecvThread& a = *m_codec.Get();
-    const auto& targets = content.targets;
-    int result = MH::kOk;
-    switch (type) {
-    case kGetCCCVLearnedInfo: result = a.RequestCCCVLearnedInfo(*router, client); break;
-    case kPduPause:
-    case kPduResume: result = a.SendPDUTrigger(*router, targets, content.value, type); break;
-    case kApsTrigger: result = a.SendAPSTrigger(*router, targets, content.value); break;
-    case kAlarmTrigger: result = a.SendAlarmTrigger(*router, targets, content.alarm); break;
-    case kPwStatusFault: result = a.SendPWStatusFaultTrigger(*router, targets, content.pwFault); break;
-    case kPwStatusClear: result = a.SendPWStatusClearTrigger(*router, targets, content.pwClear); break;
-    case kLmTrigger: result = a.SendLMTrigger(*router, targets, content.lm, client); break;
-    case kDmTrigger: result = a.SendDMTrigger(*router, targets, content.dm, client); break;
-    case kLspPing: result = a.SendLSPPingTrigger(*router, targets, content.ping, client); break;
-    case kLspTraceRoute: result = a.SendLSPTracertTrigger(*router, targets, content.traceRoute, client); break;
-    case kCcReconfig: result = a.SendCCReconfigTrigger(*router, targets, content.ccReconfig); break;
-    case kCvDefectInject: result = a.SendCVDefectTrigger(*router, targets, content.misConnectivity); break;
-    case kCvDefectClear: result = a.SendCVDefectClearTrigger(*router, targets); break;
-    default: return false;
-    }
+    const int result = SendCommand(*m_codec.Get(), type, *router, content, client);
     // The protocol server reads true as handled: nothing sent is not.
     return result == MH::kOk;
 }

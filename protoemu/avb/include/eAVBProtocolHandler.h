@@ -21,6 +21,7 @@
 
 #include "eAVBOvOSSendRecvThread.h"
 #include "eDaemonHandler.h"
+#include "eFilterManager.h"
 #include "eTrace.h"
 #include "ov_wire_avb.h"
 
@@ -42,6 +43,7 @@ public:
         .daemonName = "c_avbd",
         .daemonPort = OV_AVB_DAEMON_PORT,
         .cpfProtocolId = kCpfProtocolId,
+        .filterSwitch = &EFilterManagerBase::EnableAVB,
         .noCodec = 0,
         .codecBeforeRegister = true,
         .startsWithoutLink = true,
@@ -60,8 +62,6 @@ public:
         return true;
     }
     int SetTraceLevel(EEventData& event) override;
-    void SetFiltersStart() override;
-    void SetFiltersStop() override;
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
 
     EAVBServer* GetServer() const;

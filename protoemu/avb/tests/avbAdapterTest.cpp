@@ -136,8 +136,8 @@ TEST_F(AdapterFixture, ByteDumpsBreakEveryNinetySixBytes)
     const Bytes bytes(97, 0x5a);
     std::string line;
     for (int i = 0; i < 96; ++i) line += " 5a";
-    EXPECT_EQ(EAVBOvOSSendRecvThread::BinaryText("T", bytes.data(), 96), "T:\n" + line + "\n\n");
-    EXPECT_EQ(EAVBOvOSSendRecvThread::BinaryText("T", bytes.data(), 97), "T:\n" + line + "\n 5a\n");
+    EXPECT_EQ(AVBDaemonCodec::BinaryText("T", bytes.data(), 96), "T:\n" + line + "\n\n");
+    EXPECT_EQ(AVBDaemonCodec::BinaryText("T", bytes.data(), 97), "T:\n" + line + "\n 5a\n");
 }
 
 TEST_F(AdapterFixture, AVlanResponseIsOneTableOfItsEntries)

@@ -78,6 +78,7 @@ public:
     static constexpr std::size_t kDumpLineBytes = 100;
     static constexpr int kEnable = 1;
     static constexpr int kDisable = 2;
+    static constexpr uint8_t kControlTraceLevel = OV_BFD_CONTROL_TRACE_LEVEL;
 
     BFDOvOSMessageHandler(BFDCodecOwner* owner, EmProto_eHal::OvOSSendRecvThread* thread);
     virtual ~BFDOvOSMessageHandler();

@@ -4,12 +4,12 @@
 // Start, turns configuration events into enable and disable requests for
 // routers, interfaces and sessions, answers a client's sessions learned
 // request, and leaves the link at Stop (the last port out restarts the
-// daemon): the link, start and stop, the restart and the statistics zeroed
-// are the daemon kit's.
+// daemon): the link, start and stop, the restart, the UDP filters and the
+// statistics zeroed are the daemon kit's.
 //
-// BFD::BFDOvOSSendRecvThread is its per-port adapter: made at Start, freed
-// at Stop (swapped under the lock the link thread's frames take too), it
-// embeds the codec and serves as the codec's owner.
+// BFD::BFDOvOSSendRecvThread is its per-port adapter on the kit's
+// send/receive base: made at Start, freed at Stop, it holds the codec and
+// serves as the codec's owner.
 //
 // Threads: configuration events and client messages come on the protocol
 // server's thread, daemon frames on the link's receive thread; the handler
@@ -19,61 +19,49 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "eBFDOvOSMessageHandler.h"
 #include "eClientID.h"
 #include "eComponentId.h"
 #include "eDaemonCodecHandler.h"
 #include "eDaemonObjectSwitch.h"
+#include "eDaemonSendRecv.h"
 #include "eEventDataFamily.h"
-#include "eTrace.h"
 #include "eStatList.h"
-
-class EFilterManagerBase;
-class EmProto_EInterfaceItem;
+#include "eTrace.h"
 
 namespace BFD {
 
 class BFDProtocolHandler;
 
-// The UDP ports of BFD: control and echo (RFC 5881), multi-hop (RFC 5883).
-void AddBFDPortFilters(EFilterManagerBase* filters);
-void RemoveBFDPortFilters(EFilterManagerBase* filters);
-
-class BFDOvOSSendRecvThread : public BFDCodecOwner {
+class BFDOvOSSendRecvThread
+    : public BFDCodecOwner,
+      public EmProto_DaemonKit::SendRecvBase<BFDOvOSSendRecvThread, BFDProtocolHandler, BFDOvOSMessageHandler> {
 public:
-    BFDOvOSSendRecvThread(BFDProtocolHandler* handler, EmProto_eHal::OvOSSendRecvThread* thread);
-    virtual ~BFDOvOSSendRecvThread();
-    BFDOvOSSendRecvThread(const BFDOvOSSendRecvThread&) = delete;
-    BFDOvOSSendRecvThread& operator=(const BFDOvOSSendRecvThread&) = delete;
-
-    virtual BFDProtocolHandler* GetHandler() const { return m_handler; }
-    virtual BFDOvOSMessageHandler* GetMessageHandler() { return &m_codec; }
+    static constexpr int kNoHandler = kBFDNullPointer;
+    BFDOvOSSendRecvThread(BFDProtocolHandler* handler, EmProto_eHal::OvOSSendRecvThread* thread)
+        : SendRecvBase(handler, std::in_place, this, thread)
+    {
+    }
 
     // Each gives a result code of the codec (1 without a handler).
-    int ConfigTrace(int level);
-    // The highest level from 8 down to 2 the port traces at; 0 (traces off)
-    // for none.
-    int ConfigTraceFromPort();
-    int EnableRouter(const ConfigBFDRouter& router);
-    int DisableRouter(const ConfigBFDRouter& router);
-    int EnableInterface(const ConfigBFDInterface& iface);
-    int DisableInterface(const ConfigBFDInterface& iface);
-    int EnableSession(const ConfigBFDSession& session);
-    int DisableSession(const ConfigBFDSession& session);
-    int ConfigPortParameters();
-    // The trace level, the port parameters, then every enabled router with
-    // its enabled children; the first failure ends it.
+    int ConfigTrace(int level) { return SendTraceLevel(level); }
+    // The router with its enabled named interfaces (enable), the first
+    // failure ending it; an interface under an enabled router, with its
+    // enabled sessions (enable); a session under enabled ancestors.
+    int State(const ConfigBFDRouter& router, bool enable);
+    int State(const ConfigBFDInterface& iface, bool enable);
+    int State(const ConfigBFDSession& session, bool enable);
+    // The trace level (the highest from 8 down to 2 the port traces at, else
+    // 0), the port parameters, then every enabled router with its enabled
+    // children; the first failure ends it.
     int FlushInitialConfig();
     int RequestSessionsLearned(const ConfigBFDRouter& router, const EmProto_eHal::EmProto_EClientID& client);
     int HandleOvMsg(int applicationId, const uint8_t* frame, std::size_t length, int offset);
     int SetStatValue(uint32_t statId, uint32_t value);
-    uint8_t GetInterfaceLinkKind(uint32_t id) const;
-    const char* GetInterfaceDescription(uint32_t id) const;
 
     // --- BFDCodecOwner ---
-    uint8_t GetPortNumber() const override;
+    uint8_t GetPortNumber() const override { return EmProto_DaemonKit::PortNumberOf(m_handler); }
     EmProto_ETrace* GetTrace() const override;
     ConfigBFDServer* GetServer() const override;
     bool IsCPFMode() const override;
@@ -81,12 +69,10 @@ public:
     int SendLearnedToClient(const uint8_t* payload, std::size_t length) override;
 
 private:
-    // A session enable's result, traced when it failed.
-    int SessionEnabled(int result);
+    friend SendRecvBase;
+    void Report(const char* label, int code, int level);
 
-    BFDProtocolHandler* m_handler;  // not owned
     mutable ConfigBFDServer* m_root = nullptr;  // the port's, found on first use; not owned
-    BFDOvOSMessageHandler m_codec;
 };
 
 using BFDHandlerKit = EmProto_DaemonKit::EDaemonCodecHandler<BFDProtocolHandler, BFDOvOSSendRecvThread>;
@@ -108,6 +94,8 @@ public:
         kStatAutoCreatedUpSessions = 58,
         kStatSessionFlaps = 59,
     };
+    // Control and echo (RFC 5881), multi-hop (RFC 5883).
+    static constexpr uint16_t kUdpPorts[] = {3784, 3785, 4784};
 
     // The flush traces its own outcome; a port without its root fails it
     // without a line.
@@ -118,6 +106,9 @@ public:
         .daemonPort = 3615,
         .cpfDaemonName = "c_bfdd",
         .cpfProtocolId = kHandlerKind,
+        .filter = EmProto_DaemonKit::PortFilter::kUdpPorts,
+        .filterPorts = kUdpPorts,
+        .filterPortCount = 3,
         .firstStat = kStatRoutersConfigured,
         .lastStat = kStatSessionFlaps,
         .noCodec = 0,
@@ -137,9 +128,6 @@ public:
 
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
-    void SetFiltersStart() override;
-    void SetFiltersStop() override;
-    int GetHandlerKind() const { return kHandlerKind; }
 
     // An adapter on `link` in place of the shared one's (none for null),
     // for measurements and tests that count what the handler sends.
@@ -149,29 +137,24 @@ public:
     }
 
     ConfigBFDServer* GetServer() const;
-    const EmProto_EInterfaceItem* GetInterfaceItem(uint32_t id) const;
     bool IsCPFMode() const { return IsCpfPort(); }
-    void SetStat(uint32_t statId, uint32_t value);
-    void IncrementStat(uint32_t statId, uint32_t value);
-    void DecrementStat(uint32_t statId, uint32_t value);
+    void SetStat(uint32_t statId, uint32_t value)
+    {
+        if (EmProto_EStatList* stats = GetStatList()) stats->SetStat(statId, value);
+    }
 
-    // Object operations: result codes of the codec, 0 success.
-    int SetRouterState(const ConfigBFDRouter& router, bool enable);
-    int SetInterfaceState(const ConfigBFDInterface& iface, bool enable);
-    int SetSessionState(const ConfigBFDSession& session, bool enable);
+    // Object operations: result codes of the codec, 0 success (1 without
+    // an adapter).
+    int SetRouterState(const ConfigBFDRouter& router, bool enable) { return Adapted(router, enable); }
+    int SetInterfaceState(const ConfigBFDInterface& iface, bool enable) { return Adapted(iface, enable); }
+    int SetSessionState(const ConfigBFDSession& session, bool enable) { return Adapted(session, enable); }
     // Configuration events and a client's enable as object operations.
     using Switch = EmProto_DaemonKit::ObjectSwitch<BFDProtocolHandler, ConfigBFDServer>;
     static const Switch& Objects();
     int FlushInitialConfig();
 
-protected:
-    bool Push() override { return FlushInitialConfig() == kBFDSuccess; }
-
-public:
-    // Each writes only when the channel traces the level.
+    // Writes only when the channel traces the level.
     void TraceReturnCode(const std::string& label, int code, int level);
-    void TraceReturnText(const std::string& label, int code, const char* text, int level);
-    void TraceText(int level, const char* text);
 
     // --- learned information ---
     // One sessions learned reply: the payload after the 12-byte head.
@@ -183,7 +166,17 @@ public:
     bool GetLearnedInfoIPv4() const { return m_learnedIPv4; }
     void SetCPFClientIds(const EmProto_EComponentId& ids) { m_cpfClientIds = ids; }
 
+protected:
+    bool Push() override { return FlushInitialConfig() == kBFDSuccess; }
+
 private:
+    template <class Object>
+    int Adapted(const Object& object, bool enable)
+    {
+        BFDOvOSSendRecvThread* adapter = m_codec.Get();
+        return adapter != nullptr ? adapter->State(object, enable) : static_cast<int>(kBFDNullPointer);
+    }
+
     bool m_learnedIPv4 = false;
     EmProto_EComponentId m_cpfClientIds;
 };

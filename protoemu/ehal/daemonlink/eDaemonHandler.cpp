@@ -105,6 +105,11 @@ void EDaemonHandlerBase::ApplyFilter(const HandlerFacts& facts, EFilterManagerBa
         const uint16_t udpPort = facts.filterValue;
         add ? filters->AddUDPPorts(1, &udpPort) : filters->RemoveUDPPorts(1, &udpPort);
     }
+    if (facts.filterSwitch != nullptr) (filters->*facts.filterSwitch)(add);
+    if (facts.filter == PortFilter::kUdpPorts) {
+        add ? filters->AddUDPPorts(facts.filterPortCount, facts.filterPorts)
+            : filters->RemoveUDPPorts(facts.filterPortCount, facts.filterPorts);
+    }
     if (facts.filter == PortFilter::kUdpAndTcpPort) {
         const uint16_t tcpPort = facts.filterValue;
         add ? filters->AddTCPPorts(1, &tcpPort) : filters->RemoveTCPPorts(1, &tcpPort);

@@ -44,29 +44,16 @@ public:
     // The highest level from 8 down to 2 that the handler's channel admits,
     // else 1.
     int ConfigTrace();
-    int EnableRouter(const ConfigLSPOAMRouter& router);
-    int DisableRouter(const ConfigLSPOAMRouter& router);
-    int EnableInterface(const ConfigLSPOAMInterface& iface);
-    int DisableInterface(const ConfigLSPOAMInterface& iface);
+    // A router's enable is followed by its enabled interfaces that have a
+    // port interface.
+    int State(const ConfigLSPOAMRouter& router, bool enable);
+    int State(const ConfigLSPOAMInterface& iface, bool enable);
     int SendPortParameters();
     int SendInitialConfig();
     int RequestInterfaceLearnedInfo(const ConfigLSPOAMRouter& router, const ConfigLSPOAMInterface& iface,
                                     const EmProto_eHal::EmProto_EClientID& client);
-    int SendPauseResumeEchoReplyTrigger(const ConfigLSPOAMRouter& router, const ConfigLSPOAMInterface& iface,
-                                        const ELSPOAMLearnedTriggerItemList& items,
-                                        const ELSPOAMPauseResumeReplyTriggerAttribute& attribute);
-    int SendSetResetEchoReturnCodeTrigger(const ConfigLSPOAMRouter& router, const ConfigLSPOAMInterface& iface,
-                                          const ELSPOAMLearnedTriggerItemList& items,
-                                          const ELSPOAMSetResetEchoReturnCodeTriggerAttribute& attribute);
-    int SendLSPPingTrigger(const ConfigLSPOAMRouter& router, const ConfigLSPOAMInterface& iface,
-                           const ELSPOAMLearnedTriggerItemList& items,
-                           const ELSPOAMSendTriggeredPingTriggerAttribute& attribute);
-    int SendLSPTracertTrigger(const ConfigLSPOAMRouter& router, const ConfigLSPOAMInterface& iface,
-                              const ELSPOAMLearnedTriggerItemList& items,
-                              const ELSPOAMTraceRouteTriggerAttribute& attribute);
-    int SendBFDPauseResumeTrigger(const ConfigLSPOAMRouter& router, const ConfigLSPOAMInterface& iface,
-                                  const ELSPOAMLearnedTriggerItemList& items,
-                                  const ELSPOAMPauseResumeBFDPDUTriggerAttribute& attribute);
+    // A trigger's message (LSPOAMProtocolHandler's trigger rows).
+    using SendRecvBase::Send;
 
     // A frame of the daemon link for this port: application 21 goes to the
     // message handler, another application is refused with 13.

@@ -155,8 +155,13 @@ private:
     // Installs the PW-ACH pattern of the first enabled interface on the port.
     void InstallPwAchPattern(const ConfigLSPOAMInterface& iface);
     static void ReadClientBody(const EmProto_eHal::EmProto_EProtocolMessage& message, EmProto_EArchive& ar);
-    template <class Attribute, class Send>
-    bool RunTrigger(const EmProto_eHal::EmProto_EProtocolMessage& message, Send send);
+    // A trigger of the message's interface: its attribute and items read,
+    // its message sent, a failure traced under `label`.
+    template <class Attribute>
+    using TriggerBuild = int (LSPOAMOvOSMessageHandler::*)(const ConfigLSPOAMRouter&, const ConfigLSPOAMInterface&,
+                                                           const ELSPOAMLearnedTriggerItemList&, const Attribute&);
+    template <class Attribute, TriggerBuild<Attribute> Build>
+    bool RunTrigger(const EmProto_eHal::EmProto_EProtocolMessage& message, const char* label);
 
     bool m_filterSet = false;
     EmProto_DaemonKit::EAisFilterDevice m_aisFilter;  // "/dev/filt_app"

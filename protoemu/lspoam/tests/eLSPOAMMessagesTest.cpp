@@ -10,6 +10,7 @@
 #include "eLSPOAMProtocol.h"
 #include "eLSPOAMProtocolHandler.h"
 #include "eLSPOAMServer.h"
+#include "eProtocolMessage.h"
 #include "eProtocolServer.h"
 #include "eTrace.h"
 #include "lspoamTestSupport.h"
@@ -393,40 +394,43 @@ TEST_F(Frames, EveryRefusedOperationIsTracedUnderItsLabel)
     accept = false;
     const auto client = EmProto_eHal::EmProto_EClientID();
     LSPOAMOvOSSendRecvThread& a = *adapter;
+    // A client's trigger of interface 1: refused, it answers the codec's
+    // result (11) as the handler traces it.
+    auto trigger = [&](uint32_t type, const auto& attribute) {
+        EmProto_EArchive ar = Writer();
+        Path({101, 1, 102, 1}).SerializeOut(ar);
+        attribute.SerializeOut(ar);
+        SerializeOut(ar, Items(1));
+        EmProto_eHal::EmProto_EProtocolMessage message;
+        message.Set(type, ar.GetBuffer());
+        message.SetSubType(4);
+        const std::size_t before = sent.size();
+        const bool done = handler->ProcessClientMessage(message, client);
+        return !done && sent.size() > before ? kCommunicationFailure : -1;
+    };
     struct Case {
         const char* label;
         std::function<int()> run;
     };
     const Case cases[] = {
         {"ConfigTrace (SendGlobalControlMsg)", [&] { return a.SendTraceLevel(8); }},
-        {"EnableRouter (SendRouterMsg)", [&] { return a.EnableRouter(Router()); }},
-        {"DisableRouter (SendRouterMsg)", [&] { return a.DisableRouter(Router()); }},
-        {"EnableInterface (SendInterfaceMsg)", [&] { return a.EnableInterface(Interface()); }},
-        {"DisableInterface (SendInterfaceMsg)", [&] { return a.DisableInterface(Interface()); }},
+        {"EnableRouter (SendRouterMsg)", [&] { return a.State(Router(), true); }},
+        {"DisableRouter (SendRouterMsg)", [&] { return a.State(Router(), false); }},
+        {"EnableInterface (SendInterfaceMsg)", [&] { return a.State(Interface(), true); }},
+        {"DisableInterface (SendInterfaceMsg)", [&] { return a.State(Interface(), false); }},
         {"ConfigPortParameters (SendPortParameters)", [&] { return a.SendPortParameters(); }},
         {"Request for Interfaces Learned-Info, (SendIfaceLearnedMsg)",
          [&] { return a.RequestInterfaceLearnedInfo(Router(), Interface(), client); }},
         {"Pause/Resume Echo Reply Trigger, (SendPauseResumeEchoReplyTrigger)",
-         [&] {
-             return a.SendPauseResumeEchoReplyTrigger(Router(), Interface(), Items(1),
-                                                      ELSPOAMPauseResumeReplyTriggerAttribute());
-         }},
+         [&] { return trigger(85, ELSPOAMPauseResumeReplyTriggerAttribute()); }},
         {"Set/Reset Echo Return Code Trigger, (SendSetResetEchoReturnCodeTrigger)",
-         [&] {
-             return a.SendSetResetEchoReturnCodeTrigger(Router(), Interface(), Items(1),
-                                                        ELSPOAMSetResetEchoReturnCodeTriggerAttribute());
-         }},
+         [&] { return trigger(87, ELSPOAMSetResetEchoReturnCodeTriggerAttribute()); }},
         {"Send LSP Ping Trigger (SendLSPPingTrigger)",
-         [&] {
-             return a.SendLSPPingTrigger(Router(), Interface(), Items(1), ELSPOAMSendTriggeredPingTriggerAttribute());
-         }},
+         [&] { return trigger(88, ELSPOAMSendTriggeredPingTriggerAttribute()); }},
         {"Send LSP Ping Trigger (SendLSPTracertTrigger)",
-         [&] { return a.SendLSPTracertTrigger(Router(), Interface(), Items(1), ELSPOAMTraceRouteTriggerAttribute()); }},
+         [&] { return trigger(89, ELSPOAMTraceRouteTriggerAttribute()); }},
         {"BFD Pause/Resume Trigger, (SendBFDPauseResumeTrigger)",
-         [&] {
-             return a.SendBFDPauseResumeTrigger(Router(), Interface(), Items(1),
-                                                ELSPOAMPauseResumeBFDPDUTriggerAttribute());
-         }},
+         [&] { return trigger(86, ELSPOAMPauseResumeBFDPDUTriggerAttribute()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -446,7 +450,7 @@ TEST_F(Frames, EveryRefusedOperationIsTracedUnderItsLabel)
 
     // Without a handler every operation answers 1 and sends nothing.
     LSPOAMOvOSSendRecvThread orphan(nullptr, nullptr);
-    EXPECT_EQ(orphan.EnableRouter(Router()), kNullPointer);
+    EXPECT_EQ(orphan.State(Router(), true), kNullPointer);
     EXPECT_EQ(orphan.SendPortParameters(), kNullPointer);
     EXPECT_EQ(orphan.SendInitialConfig(), kNullPointer);
     EXPECT_EQ(orphan.ConfigTrace(), kNullPointer);

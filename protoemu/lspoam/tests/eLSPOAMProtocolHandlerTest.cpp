@@ -3,10 +3,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <thread>
 
 #include "testsupport/eventually.h"
+#include "eDaemonTranscript.h"
 #include "eEventDataFamily.h"
 #include "eFakeDaemon.h"
 #include "eFakeFilterDevice.h"
@@ -22,6 +29,7 @@
 #include "eProtocolServer.h"
 #include "eTrace.h"
 #include "lspoamTestSupport.h"
+#include "testsupport/sourceTree.h"
 
 using namespace lspoamtest;
 using namespace LSPOAM;
@@ -441,6 +449,128 @@ TEST_F(LiveDaemon, FailedAisFilterFallsBackToThePattern)
     EXPECT_TRUE(host.Has("Filter FILTER_ENABLE_DROP_AIS Failed\n"));
     EXPECT_EQ(filter.Calls(), "--port=1 --set-pattern=0x8847000000000000010010/0x0000FFFFFEFFFFFFFEFF00@12:6\n");
     handler->Stop();
+}
+
+}  // namespace lspoam_handler_test
+
+namespace lspoam_handler_test {
+
+// What every client command and every configuration event sends lspoamd
+// and traces, byte for byte and line for line, against a golden
+// transcript. A trace-level request after each step marks where the step's
+// frames end.
+TEST_F(LiveDaemon, ClientCommandAndEventTranscriptIsPinned)
+{
+    Server().GetRouterList().GetByID(1)->AddInterface([] {
+        ConfigLSPOAMInterface i;
+        i.SetInterfaceId(1);
+        return i;
+    }());
+    Server().AddRouter(ConfigLSPOAMRouter());
+    auto handler = Started(*port);
+    ASSERT_TRUE(daemon.WaitForFrames(5));
+    std::size_t seen = daemon.Frames().size();
+    std::size_t traced = 0;
+    {
+        std::lock_guard<std::mutex> guard(host.lock);
+        traced = host.lines.size();
+    }
+    std::string transcript;
+    auto step = [&](const std::string& title, const std::function<int()>& act) {
+        transcript += "== " + title + " -> " + std::to_string(act()) + "\n";
+        EEventDataLSPOAM mark(3, EEventDataLSPOAM::kSetTraceLevelEvent);
+        handler->SetTraceLevel(mark);
+        auto isMark = [](const DaemonFrame& f) { return f.app == 1 && f.Code() == 4; };
+        std::vector<DaemonFrame> frames;
+        ASSERT_TRUE(Eventually([&] {
+            frames = daemon.Frames();
+            return std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(std::min(seen, frames.size())),
+                               frames.end(), isMark);
+        })) << "no mark after " << title;
+        std::vector<DaemonFrame> sent;
+        std::size_t i = seen;
+        for (; !isMark(frames[i]); ++i) {
+            if (frames[i].app != 1) sent.push_back(frames[i]);  // a control frame is the link's own
+        }
+        seen = i + 1;
+        transcript += EmProto_Sim::FrameLines(sent);
+        std::vector<std::string> lines;
+        {
+            std::lock_guard<std::mutex> guard(host.lock);
+            lines = host.lines;
+        }
+        transcript += EmProto_Sim::TraceLinesOffLink(lines, traced, "Set Trace Message at Level 3");
+        traced = lines.size();
+    };
+    auto command = [&](uint32_t type, const EmProto_EArchive& body, uint32_t subType = 4) {
+        return [&, type, body, subType] {
+            return handler->ProcessClientMessage(Command(type, body, subType), client) ? 1 : 0;
+        };
+    };
+    auto trigger = [&](const std::vector<uint32_t>& path, const auto& attribute) {
+        EmProto_EArchive ar = PathBody(path);
+        attribute.SerializeOut(ar);
+        SerializeOut(ar, ELSPOAMLearnedTriggerItemList{{42, 0, 0}, {43, 1, 2}});
+        return ar;
+    };
+    const std::vector<std::vector<uint32_t>> paths = {{101, 1, 102, 1}, {101, 1, 102, 2}, {101, 1, 102, 9}};
+    for (const std::vector<uint32_t>& path : paths) {
+        const std::string on = " " + Path(path).ToString();
+        step("84" + on, command(84, PathBody(path)));
+        step("85" + on, command(85, trigger(path, ELSPOAMPauseResumeReplyTriggerAttribute())));
+        step("86" + on, command(86, trigger(path, ELSPOAMPauseResumeBFDPDUTriggerAttribute())));
+        step("87" + on, command(87, trigger(path, ELSPOAMSetResetEchoReturnCodeTriggerAttribute())));
+        step("88" + on, command(88, trigger(path, ELSPOAMSendTriggeredPingTriggerAttribute())));
+        step("89" + on, command(89, trigger(path, ELSPOAMTraceRouteTriggerAttribute())));
+        for (bool enable : {false, true}) {
+            EmProto_EArchive ar = PathBody(path);
+            ar << enable;
+            step("57 " + std::to_string(enable) + on, command(57, ar));
+        }
+    }
+    step("84 subtype 3", command(84, PathBody({101, 1, 102, 1}), 3));
+    step("90", command(90, PathBody({101, 1, 102, 1})));
+    EmProto_EArchive unreadable = Writer();
+    unreadable << uint8_t{1};
+    step("88 unreadable", command(88, unreadable));
+
+    auto event = [&](int kind, const std::vector<uint32_t>& parent, uint32_t id) {
+        return [&, kind, parent, id] {
+            EmProto_eHal::ConfigEventLSPOAM e;
+            e.SetCommandType(kind);
+            e.SetMultiComponentId(EmProto_EMultiComponentId(parent, std::vector<uint32_t>{id}));
+            return handler->HandleConfigEvent(e);
+        };
+    };
+    struct Object {
+        const char* name;
+        std::vector<uint32_t> parent;
+        uint32_t id;
+    };
+    const Object objects[] = {{"router", {101}, 1},
+                              {"disabled router", {101}, 2},
+                              {"interface", {101, 1, 102}, 1},
+                              {"disabled interface", {101, 1, 102}, 2},
+                              {"nothing", {101, 1, 102}, 9}};
+    auto all = [&](const std::string& state) {
+        for (const Object& o : objects) {
+            for (int kind : {3, 4, 5, 6, 2, 7, 9}) {
+                step(state + ": " + std::to_string(kind) + " " + o.name, event(kind, o.parent, o.id));
+            }
+        }
+    };
+    all("router on");
+    Server().GetRouterList().GetByID(1)->SetEnabled(false);
+    all("router off");
+    Server().GetRouterList().GetByID(1)->SetEnabled(true);
+    handler->Stop();
+    const std::filesystem::path golden =
+        testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/clientAndEventTranscript.txt");
+    if (std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr) std::ofstream(golden) << transcript;
+    std::ifstream in(golden);
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(transcript, expected.str());
 }
 
 }  // namespace lspoam_handler_test

@@ -44,6 +44,7 @@ public:
     // The longest information or variable-request message built.
     static constexpr std::size_t kMaxMessage = OV_LINKOAM_MESSAGE_MAX;
     static constexpr uint8_t kControlSetTraceLevel = 4;
+    static constexpr uint8_t kControlTraceLevel = kControlSetTraceLevel;
 
     enum Code : uint8_t { kCodeLink = OV_LINKOAM_CODE_LINK, kCodeTrace = OV_LINKOAM_CODE_TRACE };
     enum SubCode : uint8_t {

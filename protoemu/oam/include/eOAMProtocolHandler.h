@@ -22,7 +22,9 @@
 #include <string>
 
 #include "eOAMOvOSMessageHandler.h"
-#include "eDaemonHandler.h"
+#include "eDaemonCodecHandler.h"
+#include "eDaemonSendRecv.h"
+#include "eEventDataFamily.h"
 #include "eDaemonObjectSwitch.h"
 #include "eTrace.h"
 
@@ -36,49 +38,38 @@ class ConfigOAMInterface;
 class EOAMLearnedParams;
 class OAMProtocolHandler;
 
-// The handler's side of the shared thread: every send goes through here,
-// is built by the embedded message handler and, when it fails, traced.
-class OAMOvOSSendRecvThread {
+// The handler's side of the shared thread, on the kit's send/receive base:
+// every send goes through here, is built by the embedded message handler
+// and, when it fails, traced.
+class OAMOvOSSendRecvThread
+    : public EmProto_DaemonKit::SendRecvBase<OAMOvOSSendRecvThread, OAMProtocolHandler, OAMOvOSMessageHandler> {
 public:
-    OAMOvOSSendRecvThread(OAMProtocolHandler* handler, EOvOSMultiNicSendRecvThread* thread);
-    virtual ~OAMOvOSSendRecvThread();
-    OAMOvOSSendRecvThread(const OAMOvOSSendRecvThread&) = delete;
-    OAMOvOSSendRecvThread& operator=(const OAMOvOSSendRecvThread&) = delete;
+    static constexpr int kNoHandler = OAMOvOSMessageHandler::Result::kNullPointer;
+    OAMOvOSSendRecvThread(OAMProtocolHandler* handler, EOvOSMultiNicSendRecvThread* thread)
+        : SendRecvBase(handler, std::in_place, this, thread)
+    {
+    }
 
-    OAMProtocolHandler* GetHandler() const { return m_handler; }
-    EOvOSMultiNicSendRecvThread* GetThread() const { return m_thread; }
-    OAMOvOSMessageHandler& GetMessageHandler() { return m_messages; }
-
-    int ConfigTrace(uint8_t level);
+    int ConfigTrace(int level) { return SendTraceLevel(level); }
     // The trace level, then every enabled link: the configuration a
     // connecting port hands the daemon.
     int SendInitialConfig();
-    // Information, event, variable containers, organization specific TLV,
-    // advance, then the enabled interfaces; every step runs.
-    int EnableLink(const ConfigOAMLink& link);
-    int DisableLink(const ConfigOAMLink& link);
-    int SendInterfaceMsg(const ConfigOAMInterface& iface, bool enable);
-    // `build(codec)`, traced under `label` at `level` when it fails.
-    template <class Build>
-    int Send(const char* label, int level, Build build)
-    {
-        if (m_handler == nullptr) return OAMOvOSMessageHandler::Result::kNullPointer;
-        return Traced(build(m_messages), level, label);
-    }
+    // Enable: information, event, variable containers, organization
+    // specific TLV, advance, then the enabled interfaces; every step runs.
+    int State(const ConfigOAMLink& link, bool enable);
+    int State(const ConfigOAMInterface& iface, bool enable);
+    using SendRecvBase::Send;
 
     // The receive entry: one frame of `length` bytes whose message header
     // starts at `offset`.
-    int HandleOvMsg(const uint8_t* frame, std::size_t length, int offset);
+    int HandleOvMsg(int applicationId, const uint8_t* frame, std::size_t length, int offset);
 
 private:
-    int Traced(int result, int level, const char* label);
-
-    OAMProtocolHandler* m_handler;          // not owned; null: every operation answers 1
-    EOvOSMultiNicSendRecvThread* m_thread;  // the process-wide link; not owned
-    OAMOvOSMessageHandler m_messages;
+    friend SendRecvBase;
+    void Report(const char* label, int code, int level);
 };
 
-using OAMHandlerKit = EmProto_DaemonKit::EDaemonHandler<OAMProtocolHandler, OAMOvOSSendRecvThread>;
+using OAMHandlerKit = EmProto_DaemonKit::EDaemonCodecHandler<OAMProtocolHandler, OAMOvOSSendRecvThread>;
 
 class OAMProtocolHandler : public OAMHandlerKit {
 public:
@@ -99,7 +90,10 @@ public:
     static constexpr uint32_t kLoopbackNotifyObject = 7;
     static constexpr int32_t kFirstStat = 78;
     static constexpr int32_t kLastStat = 92;
-    enum StatKind : uint32_t { kStatSet = 0, kStatSubtract = 1, kStatAdd = 2 };
+    using StatKind = EmProto_DaemonKit::StatKind;
+    static constexpr StatKind kStatSet = EmProto_DaemonKit::kStatSet;
+    static constexpr StatKind kStatSubtract = EmProto_DaemonKit::kStatSubtract;
+    static constexpr StatKind kStatAdd = EmProto_DaemonKit::kStatAdd;
 
     // The flush traces its own outcome; a port without its root fails it
     // without a line.
@@ -116,6 +110,10 @@ public:
         .pushFailure = {{kTraceCritical, "Error Sending Configuration to OvOS OAMD\n"}},
         .started = {{kTraceAnnounce, "OAM Protocol Handler Started\n"}},
         .stopped = {kTraceAnnounce, "OAM Protocol Handler Stopped\n"}};
+    // The trace level goes to oamd through the kit, its acceptance untold.
+    using TraceEvent = EEventDataOAM;
+    static constexpr EmProto_DaemonKit::TraceLevelRules kTraceRules{.text = &OAMOvOSMessageHandler::ResultCodeText,
+                                                                    .announceLevel = 0};
 
     // `stats`: the port's link OAM statistics list, not owned (may be null).
     OAMProtocolHandler(EPort* port, EmProto_EStatList* stats) : OAMHandlerKit(port, stats) {}
@@ -131,25 +129,24 @@ public:
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
-    int SetTraceLevel(EEventData& event) override;
     // Link OAM sets no packet filters on the port.
     void SetFiltersStart() override {}
     void SetFiltersStop() override {}
-    int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     // (kind, statistic id, value): 0 sets, 1 subtracts, 2 adds.
-    void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) override;
+    void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) override
+    {
+        EmProto_DaemonKit::ApplyStatValue(GetStatList(), kind, statId, value);
+    }
     OAMProtocolHandler* ClearStartedFlag()
     {
         ClearStarted();
         return this;
     }
 
-    // Learned information and loopback notifications to the host; each
-    // takes a payload that starts with the 132-byte client record.
-    int ForwardDiscLearnedInfo(const uint8_t* payload, std::size_t length);
-    int ForwardLoopbackLearnedInfo(const uint8_t* payload, std::size_t length);
-    int ForwardEventLearnedInfo(const uint8_t* payload, std::size_t length);
-    int ForwardVarRespLearnedInfo(const uint8_t* payload, std::size_t length);
+    // Learned information (of a learned type) and loopback notifications
+    // to the host; each takes a payload that starts with the 132-byte
+    // client record.
+    int ForwardLearned(const uint8_t* payload, std::size_t length, uint32_t type);
     int ForwardLoopbackNotification(const uint8_t* payload, std::size_t length);
 
     // The port's link OAM configuration root (null without a port).
@@ -157,14 +154,13 @@ public:
     // Pins the root (tests); null pins "no root".
     void SetConfigRoot(ConfigOAMServer* root);
 
-    int SendLinkState(const ConfigOAMLink& link, bool enable);
-    // Configuration events as object operations.
+    // Configuration events as object operations (1 without an adapter).
+    int SendLinkState(const ConfigOAMLink& link, bool enable) { return Adapted(link, enable); }
+    int SendInterfaceState(const ConfigOAMInterface& iface, bool enable) { return Adapted(iface, enable); }
     using Switch = EmProto_DaemonKit::ObjectSwitch<OAMProtocolHandler, ConfigOAMServer>;
     static const Switch& Objects();
-    int SendInterfaceState(const ConfigOAMInterface& iface, bool enable);
 
     void TraceResult(int level, const std::string& name, int code);
-    void TraceObjectResult(int level, const std::string& name, const EmProto_EComponentId& path, int code);
 
     // The process-wide link (null when no port runs link OAM).
     // Where it connects: the daemon's setting (EDaemonAddress, filed as
@@ -177,7 +173,13 @@ protected:
 private:
     int FlushInitialConfig();
     void HandleTrigger(const EmProto_eHal::EmProto_ConfigEvent& event);
-    int ForwardLearned(const uint8_t* payload, std::size_t length, uint32_t type);
+    template <class Object>
+    int Adapted(const Object& object, bool enable)
+    {
+        OAMOvOSSendRecvThread* adapter = m_codec.Get();
+        return adapter != nullptr ? adapter->State(object, enable)
+                                  : static_cast<int>(OAMOvOSMessageHandler::Result::kNullPointer);
+    }
 
     bool m_rootPinned = false;
     ConfigOAMServer* m_pinnedRoot = nullptr;           // not owned

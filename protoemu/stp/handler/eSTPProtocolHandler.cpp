@@ -18,6 +18,7 @@
 #include "ePort.h"
 #include "eProtocolName.h"
 #include "eSTPConfigServer.h"
+#include "eSTPDaemonCodec.h"
 #include "eSTPLearnedInfo.h"
 #include "eSTPMessages.h"
 #include "eSTPProtocol.h"
@@ -55,11 +56,6 @@ constexpr CommandRow kCommands[] = {
      ProtocolHandler::kCistTopologyChange},
 };
 
-std::string HexPairs(const EmProto_EBlob& bytes)
-{
-    return bytes.ToHexString(true);
-}
-
 }  // namespace
 
 ConfigServer* ProtocolHandler::GetServer() const
@@ -75,16 +71,9 @@ uint8_t ProtocolHandler::PortIndex() const
     return services != nullptr && port != nullptr ? static_cast<uint8_t>(port->GetPortNumber()) : 0;
 }
 
-void ProtocolHandler::TraceLine(int level, const std::string& text)
-{
-    EmProto_ETrace* trace = GetTrace();
-    if (trace != nullptr && trace->IsLevelEnabled(level)) trace->TraceString(level, text);
-}
+DaemonCodec ProtocolHandler::Wire() const { return {CurrentSendRecvThread(), GetTrace(), PortIndex()}; }
 
-void ProtocolHandler::TraceDump(const std::string& text)
-{
-    TraceLine(kTraceLowDebug, text + "\n");
-}
+void ProtocolHandler::TraceLine(int level, const std::string& text) { Wire().Trace(level, text); }
 
 // --- start and stop ----------------------------------------------------------------
 
@@ -140,30 +129,7 @@ void ProtocolHandler::Stop()
     m_started = false;
 }
 
-void ProtocolHandler::SetFiltersStart()
-{
-    if (EPort* port = GetPort()) {
-        if (EFilterManagerBase* filters = port->GetFilterManager()) filters->EnableSTP(true);
-    }
-}
-
-void ProtocolHandler::SetFiltersStop()
-{
-    if (EPort* port = GetPort()) {
-        if (EFilterManagerBase* filters = port->GetFilterManager()) filters->EnableSTP(false);
-    }
-}
-
 // --- senders -----------------------------------------------------------------------
-
-void ProtocolHandler::SendMessage(const EmProto_EBlob& message)
-{
-    if (message.GetSize() == 0) return;
-    EOvOSMultiNicSendRecvThread* link = CurrentSendRecvThread();
-    if (link == nullptr) return;
-    link->Send(message.GetData(), static_cast<int>(message.GetSize()));
-    TraceLine(kTraceLowDebug, "ConfigPacket: " + HexPairs(message) + "\n");
-}
 
 void ProtocolHandler::SendAllBridges()
 {
@@ -178,7 +144,7 @@ void ProtocolHandler::SendAllBridges()
 
 void ProtocolHandler::SendBridgeWithInterfaces(ConfigBridge& bridge)
 {
-    SendBridge(bridge, kSubEnable);
+    Wire().SendBridge(bridge, kSubEnable);
     auto& interfaces = bridge.GetInterfaceList();
     for (auto it = interfaces.Begin(); it != interfaces.End(); ++it) {
         const auto* iface = static_cast<const ConfigInterface*>(interfaces.GetItem(it));
@@ -186,82 +152,13 @@ void ProtocolHandler::SendBridgeWithInterfaces(ConfigBridge& bridge)
     }
 }
 
-// A per-VLAN bridge's enable or update goes as the codec's series.
-void ProtocolHandler::SendVlanSeries(ConfigBridge& bridge, int subType)
-{
-    unsigned dropped = 0;
-    const std::vector<EmProto_EBlob> series =
-        BuildVlanSeries(static_cast<uint8_t>(subType), bridge, PortIndex(), dropped);
-    if (dropped != 0) {
-        TraceLine(kTraceError, "STP handler:  VLANs configured " + std::to_string(OV_STP_MAX_VLANS + dropped) +
-                                   " exceeds maximum number of VLANs " + std::to_string(OV_STP_MAX_VLANS) +
-                                   " allowed. Dropping extra " + std::to_string(dropped) + " VLANs.\n");
-    }
-    for (const EmProto_EBlob& message : series) SendMessage(message);
-}
-
-void ProtocolHandler::SendBridge(ConfigBridge& bridge, int subType)
-{
-    TraceLine(kTraceDebug, "STP handler: Sending bridge message\n");
-    TraceDump(bridge.ToString());
-    EmProto_EBlob message;
-    switch (subType) {
-    case kSubDisable:
-    case kSubTopologyChange:
-    case kSubGetLearntInfo:
-    case kSubCISTTopologyChange:
-        bridge.SetFlags(0);
-        BuildBridgeMessage(message, static_cast<uint8_t>(subType), bridge, PortIndex());
-        SendMessage(message);
-        return;
-    case kSubEnable:
-    case kSubUpdate: break;
-    default: return;
-    }
-    if (IsPerVlanMode(bridge.GetMode())) {
-        SendVlanSeries(bridge, subType);
-        return;
-    }
-    if (bridge.GetMode() == ConfigBridge::kModeMstp) {
-        const unsigned n = CountEnabledMstis(bridge);
-        if (n > OV_STP_MAX_MSTIS) {
-            TraceLine(kTraceError, "STP handler:  MSTIs configured " + std::to_string(n) +
-                                       " exceeds maximum number of MSTIs " + std::to_string(OV_STP_MAX_MSTIS) +
-                                       " allowed. Dropping extra " + std::to_string(n - OV_STP_MAX_MSTIS) +
-                                       " MSTIs.\n");
-        }
-    }
-    bridge.SetFlags(0);
-    BuildBridgeMessage(message, static_cast<uint8_t>(subType), bridge, PortIndex());
-    SendMessage(message);
-}
-
+// The port interfaces are the root's table, else the port's.
 void ProtocolHandler::SendInterface(const ConfigInterface& iface, int subType)
 {
     ConfigServer* server = GetServer();
     const EmProto_EInterfaceTable* table = server != nullptr ? server->GetInterfaceTable() : nullptr;
     if (table == nullptr && GetPort() != nullptr) table = GetPort()->GetProtocolServer().GetInterfaceTable();
-    const EmProto_EInterfaceItem* item = table != nullptr ? table->GetInterface(iface.GetInterfaceId()) : nullptr;
-    if (item == nullptr) {
-        TraceLine(kTraceError, "STP handler: failed to find associated interface for id " +
-                                   std::to_string(iface.GetLocalId()) + "\n");
-        return;
-    }
-    TraceLine(kTraceDebug, "STP handler: Sending interface message\n");
-    TraceDump(iface.ToString());
-    // An interface's topology change has no message.
-    EmProto_EBlob message;
-    BuildInterfaceMessage(message, static_cast<uint8_t>(subType), iface, item->GetDescription(), PortIndex());
-    SendMessage(message);
-}
-
-void ProtocolHandler::SendMstiUpdate(const ConfigMultipleSpanningTreeInstances& msti, int subType)
-{
-    TraceLine(kTraceDebug, "STP handler: Sending msti update  message\n");
-    TraceDump(msti.ToString());
-    EmProto_EBlob message;
-    BuildMstiMessage(message, static_cast<uint8_t>(subType), msti, PortIndex());
-    SendMessage(message);
+    Wire().SendInterface(iface, subType, table);
 }
 
 // --- configuration events ----------------------------------------------------------
@@ -287,12 +184,12 @@ void ProtocolHandler::HandleComponents(const EmProto_EMultiComponentId& ids, int
         if (!ids.GetComponentId(k, path)) continue;
         if (ConfigBridge* bridge = server->FindBridge(path)) {
             if (action == kDisable) {
-                SendBridge(*bridge, kSubDisable);
+                Wire().SendBridge(*bridge, kSubDisable);
             } else if (bridge->IsEnabled()) {
                 if (action == kEnable) {
                     SendBridgeWithInterfaces(*bridge);
                 } else {
-                    SendBridge(*bridge, action);
+                    Wire().SendBridge(*bridge, action);
                 }
             }
         } else if (const ConfigInterface* iface = server->FindInterface(path)) {
@@ -304,18 +201,18 @@ void ProtocolHandler::HandleComponents(const EmProto_EMultiComponentId& ids, int
         } else if (const ConfigInstance* instance = server->FindInstance(path)) {
             if (action != kEnable || instance->IsEnabled()) {
                 TraceLine(kTraceDebug, "STP handler: Sending instance message\n");
-                TraceDump(instance->ToString());
+                Wire().Dump(instance->ToString());
             }
         } else if (const ConfigInstanceSet* set = server->FindInstanceSet(path)) {
             if (action != kEnable || set->IsEnabled()) {
                 TraceLine(kTraceDebug, "STP handler: Sending instance set message\n");
-                TraceDump(set->ToString());
+                Wire().Dump(set->ToString());
             }
         } else {
             const ConfigMultipleSpanningTreeInstances* msti = server->FindMsti(path);
             if (msti == nullptr) msti = server->FindVlanListItem(path);
             if (msti != nullptr && msti->IsEnabled() && (action == kTopologyChange || action == kUpdate)) {
-                SendMstiUpdate(*msti, action);
+                Wire().SendMstiUpdate(*msti, action);
             }
         }
     }
@@ -357,7 +254,7 @@ bool ProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocol
         if (iface == nullptr) return true;
         BuildInterfaceMessage(request, kSubGetLearntInfo, *iface, "", client, PortIndex());
     }
-    SendMessage(request);
+    Wire().Send(request);
     return true;
 }
 

@@ -37,39 +37,12 @@ public:
 
     // A router's enable is followed by its enabled interfaces that have a
     // port interface description, an interface's by its enabled ranges.
-    int EnableRouter(const ConfigTPOAMRouter& router);
-    int DisableRouter(const ConfigTPOAMRouter& router);
-    int EnableInterface(const ConfigTPOAMInterface& iface);
-    int DisableInterface(const ConfigTPOAMInterface& iface);
-    int EnableLSPPWRange(const ConfigTPOAMLspPwRange& range);
-    int DisableLSPPWRange(const ConfigTPOAMLspPwRange& range);
+    int State(const ConfigTPOAMRouter& router, bool enable);
+    int State(const ConfigTPOAMInterface& iface, bool enable);
+    int State(const ConfigTPOAMLspPwRange& range, bool enable);
 
-    // Triggers (client commands 69 to 83) and the learned-information
-    // request (68).
-    int SendPDUTrigger(const ConfigTPOAMRouter& router, const Targets& targets, uint8_t pduType,
-                       uint32_t commandNumber);
-    int SendAPSTrigger(const ConfigTPOAMRouter& router, const Targets& targets, uint8_t command);
-    int SendLSPPingTrigger(const ConfigTPOAMRouter& router, const Targets& targets,
-                           const ETPOAMPingTriggerAttribute& attribute, const EmProto_eHal::EmProto_EClientID& client);
-    int SendLSPTracertTrigger(const ConfigTPOAMRouter& router, const Targets& targets,
-                              const ETPOAMTraceRouteTriggerAttribute& attribute,
-                              const EmProto_eHal::EmProto_EClientID& client);
-    int SendLMTrigger(const ConfigTPOAMRouter& router, const Targets& targets, const ETPOAMLMTriggerAttribute& attribute,
-                      const EmProto_eHal::EmProto_EClientID& client);
-    int SendDMTrigger(const ConfigTPOAMRouter& router, const Targets& targets, const ETPOAMDMTriggerAttribute& attribute,
-                      const EmProto_eHal::EmProto_EClientID& client);
-    int SendAlarmTrigger(const ConfigTPOAMRouter& router, const Targets& targets,
-                         const ETPOAMAlarmTriggerAttribute& attribute);
-    int SendPWStatusFaultTrigger(const ConfigTPOAMRouter& router, const Targets& targets,
-                                 const ETPOAMPWStatusFaultTriggerAttribute& attribute);
-    int SendPWStatusClearTrigger(const ConfigTPOAMRouter& router, const Targets& targets,
-                                 const ETPOAMPWStatusClearTriggerAttribute& attribute);
-    int SendCCReconfigTrigger(const ConfigTPOAMRouter& router, const Targets& targets,
-                              const ETPOAMChangeSessionParametersTriggerAttribute& attribute);
-    int SendCVDefectTrigger(const ConfigTPOAMRouter& router, const Targets& targets,
-                            const ETPOAMMisConnectivityDefectTriggerAttribute& attribute);
-    int SendCVDefectClearTrigger(const ConfigTPOAMRouter& router, const Targets& targets);
-    int RequestCCCVLearnedInfo(const ConfigTPOAMRouter& router, const EmProto_eHal::EmProto_EClientID& client);
+    // A client command's message (TPOAMProtocolHandler::SendCommand).
+    using SendRecvBase::Send;
 
     // A frame the link delivered: `frame` holds the frame header (its length
     // already in host order) and the message header at `offset`. 13 for a

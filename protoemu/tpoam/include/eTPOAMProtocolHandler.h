@@ -21,9 +21,11 @@
 
 #include "eAisFilterDevice.h"
 #include "eComponentId.h"
-#include "eDaemonHandler.h"
+#include "eDaemonCodecHandler.h"
+#include "eDaemonObjectSwitch.h"
 #include "eTPOAMOvOSMessageHandler.h"
 #include "eTPOAMOvOSSendRecvThread.h"
+#include "eTPOAMTriggerAttributes.h"
 
 namespace TPOAM {
 
@@ -32,7 +34,7 @@ class ConfigTPOAMRouter;
 class ConfigTPOAMInterface;
 class ConfigTPOAMLspPwRange;
 class TPOAMProtocolHandler;
-using TPOAMHandlerKit = EmProto_DaemonKit::EDaemonHandler<TPOAMProtocolHandler, TPOAMOvOSSendRecvThread>;
+using TPOAMHandlerKit = EmProto_DaemonKit::EDaemonCodecHandler<TPOAMProtocolHandler, TPOAMOvOSSendRecvThread>;
 
 class TPOAMProtocolHandler : public TPOAMHandlerKit {
 public:
@@ -59,6 +61,27 @@ public:
         kCvDefectClear = 83,
     };
     static constexpr uint32_t kClientSubType = 4;
+    // What a client command carries after its router path, read in its
+    // archive order.
+    struct CommandContent {
+        uint8_t value = 0;  // PDU type (69, 70) or APS command (71)
+        ETPOAMAlarmTriggerAttribute alarm;
+        ETPOAMPWStatusFaultTriggerAttribute pwFault;
+        ETPOAMPWStatusClearTriggerAttribute pwClear;
+        ETPOAMLMTriggerAttribute lm;
+        ETPOAMDMTriggerAttribute dm;
+        ETPOAMPingTriggerAttribute ping;
+        ETPOAMTraceRouteTriggerAttribute traceRoute;
+        ETPOAMChangeSessionParametersTriggerAttribute ccReconfig;
+        ETPOAMMisConnectivityDefectTriggerAttribute misConnectivity;
+        TPOAMOvOSMessageHandler::Targets targets;
+        void Read(uint32_t type, EmProto_EArchive& ar);
+    };
+    // Client command `type` (68 to 83) for the router through `adapter`: its
+    // message, a failure traced (information) under its label; 0 and
+    // nothing sent for another type.
+    static int SendCommand(TPOAMOvOSSendRecvThread& adapter, uint32_t type, const ConfigTPOAMRouter& router,
+                          const CommandContent& content, const EmProto_eHal::EmProto_EClientID& client);
     // The learned information handed to clients: outgoing protocol message
     // type 5 with these subtypes.
     static constexpr uint32_t kLearnedInfoType = 5;
@@ -90,7 +113,6 @@ public:
     // --- slots of EProtocolHandler ---------------------------------------------
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
-    int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
     int SetTraceLevel(EEventData& event) override;
     // The hardware AIS filter in the filter device.
     void SetFiltersStart() override;
@@ -115,12 +137,9 @@ public:
     int SendRouterState(const ConfigTPOAMRouter& router, bool enable);
     int SendInterfaceState(const ConfigTPOAMInterface& iface, bool enable);
     int SendRangeState(const ConfigTPOAMLspPwRange& range, bool enable);
-    int EnableRouter(const ConfigTPOAMRouter& router);
-    int DisableRouter(const ConfigTPOAMRouter& router);
-    int EnableInterface(const ConfigTPOAMInterface& iface);
-    int DisableInterface(const ConfigTPOAMInterface& iface);
-    int EnableLSPPWRange(const ConfigTPOAMLspPwRange& range);
-    int DisableLSPPWRange(const ConfigTPOAMLspPwRange& range);
+    // Configuration events as object operations.
+    using Switch = EmProto_DaemonKit::ObjectSwitch<TPOAMProtocolHandler, ConfigTPOAMServer>;
+    static const Switch& Objects();
     // A learned-information reply (router sub-code 5, 6, 7, 10 or 11) whose
     // payload of `length` bytes starts at `payload` of `frame`: to the client
     // its client-id record names.
@@ -157,8 +176,6 @@ private:
     void InstallSoftwareFilter(const ConfigTPOAMInterface& iface);
     // 8 when the router at element 1 of `path` exists and is not enabled.
     int CheckRouterEnabled(const EmProto_EComponentId& path) const;
-    int HandleEnableDisable(const EmProto_EMultiComponentId& objects, bool enable);
-    int HandleAddOrRemove(const EmProto_EMultiComponentId& objects, bool add);
 
     bool m_filterInstalled = false;
     bool m_bKernelModuleStarted = false;

@@ -614,22 +614,24 @@ TEST_F(TPOAMHandlerFixture, WithoutAThreadEverySendFailsAndIsTraced)
     TPOAMProtocolHandler handler(&p.port, &p.stats);
     ConfigTPOAMRouter& router = *p.Root().GetRouterList().GetByID(1);
     // No adapter (not started): the hooks answer 1.
-    EXPECT_EQ(handler.EnableRouter(router), 1);
+    EXPECT_EQ(TPOAMProtocolHandler::Objects().AddOrRemove(handler, handler.GetServer(), Path({101, 1}), true), 1);
     EXPECT_EQ(handler.StartServer(), 1);
     EXPECT_EQ(handler.HandleOvMsg(20, nullptr, 4), 1);
 
     TPOAMOvOSSendRecvThread adapter(&handler, nullptr);
-    EXPECT_EQ(adapter.EnableRouter(router), 11);
+    EXPECT_EQ(adapter.State(router, true), 11);
     EXPECT_TRUE(p.host.Traced("EnableRouter (SendRouterMsg) Returned 11 (Failed PH<->Daemon Communication)\n"));
     EXPECT_EQ(adapter.ConfigTrace(4), 11);
     EXPECT_TRUE(p.host.Traced("ConfigTrace (SendGlobalControlMsg) Returned 11 (Failed PH<->Daemon Communication)\n"));
-    EXPECT_EQ(adapter.SendCVDefectClearTrigger(router, TwoTargets()), 11);
+    TPOAMProtocolHandler::CommandContent clear;
+    clear.targets = TwoTargets();
+    EXPECT_EQ(TPOAMProtocolHandler::SendCommand(adapter, 83, router, clear, testsupport::Client("console", 42)), 11);
     EXPECT_TRUE(p.host.Traced("Clear CV Mis-Connectivity Trigger OK, (SendCVDefectClearTrigger) Returned 11"));
     const uint8_t frame[12] = {20, 3, 8, 0};
     EXPECT_EQ(adapter.HandleOvMsg(19, frame, 4), 13);
 
     TPOAMOvOSSendRecvThread orphan(nullptr, nullptr);
-    EXPECT_EQ(orphan.EnableRouter(router), 1);
+    EXPECT_EQ(orphan.State(router, true), 1);
     EXPECT_EQ(orphan.SendInitialConfig(), 1);
 }
 
@@ -644,45 +646,35 @@ TEST_F(TPOAMHandlerFixture, EveryRefusedOperationIsTracedUnderItsLabel)
     const ConfigTPOAMRouter& router = *p.Root().GetRouterList().GetByID(1);
     const ConfigTPOAMInterface iface;
     const ConfigTPOAMLspPwRange range;
-    const auto targets = TwoTargets();
+    TPOAMProtocolHandler::CommandContent content;
+    content.value = 1;
+    content.targets = TwoTargets();
     const auto client = testsupport::Client("console", 42);
+    auto command = [&](uint32_t type) {
+        return TPOAMProtocolHandler::SendCommand(adapter, type, router, content, client);
+    };
     struct Case {
         const char* label;
         std::function<int()> run;
     };
     const Case cases[] = {
-        {"DisableRouter (SendRouterMsg)", [&] { return adapter.DisableRouter(router); }},
-        {"DisableInterface (SendInterfaceMsg)", [&] { return adapter.DisableInterface(iface); }},
-        {"EnableLSPPWRange (SendLSPPWRangeMsg)", [&] { return adapter.EnableLSPPWRange(range); }},
-        {"DisableLSPPWRange (SendLSPPWRangeMsg)", [&] { return adapter.DisableLSPPWRange(range); }},
-        {"PDU Trigger, (SendPDUTrigger)", [&] { return adapter.SendPDUTrigger(router, targets, 1, 69); }},
-        {"APS Trigger, (SendAPSTrigger)", [&] { return adapter.SendAPSTrigger(router, targets, 1); }},
-        {"LSP Ping Trigger, (SendLSPPingTracertTrigger)",
-         [&] { return adapter.SendLSPPingTrigger(router, targets, ETPOAMPingTriggerAttribute(), client); }},
-        {"LSP Traceroute Trigger, (SendLSPPingTracertTrigger)",
-         [&] { return adapter.SendLSPTracertTrigger(router, targets, ETPOAMTraceRouteTriggerAttribute(), client); }},
-        {"LM Trigger, (SendLMTrigger)",
-         [&] { return adapter.SendLMTrigger(router, targets, ETPOAMLMTriggerAttribute(), client); }},
-        {"DM Trigger, (SendDMTrigger)",
-         [&] { return adapter.SendDMTrigger(router, targets, ETPOAMDMTriggerAttribute(), client); }},
-        {"Alarm Trigger, (SendAlarmTrigger)",
-         [&] { return adapter.SendAlarmTrigger(router, targets, ETPOAMAlarmTriggerAttribute()); }},
-        {"PW Status Fault Trigger, (SendPWStatusFaultTrigger)",
-         [&] { return adapter.SendPWStatusFaultTrigger(router, targets, ETPOAMPWStatusFaultTriggerAttribute()); }},
-        {"PW Status Clear Trigger, (SendPWStatusClearTrigger)",
-         [&] { return adapter.SendPWStatusClearTrigger(router, targets, ETPOAMPWStatusClearTriggerAttribute()); }},
-        {"CC Config Trigger, (SendCCReconfigTrigger)",
-         [&] {
-             return adapter.SendCCReconfigTrigger(router, targets, ETPOAMChangeSessionParametersTriggerAttribute());
-         }},
-        {"CV Mis-Connectivity Trigger, (SendCVDefectTrigger)",
-         [&] {
-             return adapter.SendCVDefectTrigger(router, targets, ETPOAMMisConnectivityDefectTriggerAttribute());
-         }},
-        {"Clear CV Mis-Connectivity Trigger, (SendCVDefectClearTrigger)",
-         [&] { return adapter.SendCVDefectClearTrigger(router, targets); }},
-        {"Request for CCCV Learned-Info, (SendCCCVLearnedInfoRequest)",
-         [&] { return adapter.RequestCCCVLearnedInfo(router, client); }},
+        {"DisableRouter (SendRouterMsg)", [&] { return adapter.State(router, false); }},
+        {"DisableInterface (SendInterfaceMsg)", [&] { return adapter.State(iface, false); }},
+        {"EnableLSPPWRange (SendLSPPWRangeMsg)", [&] { return adapter.State(range, true); }},
+        {"DisableLSPPWRange (SendLSPPWRangeMsg)", [&] { return adapter.State(range, false); }},
+        {"PDU Trigger, (SendPDUTrigger)", [&] { return command(69); }},
+        {"APS Trigger, (SendAPSTrigger)", [&] { return command(71); }},
+        {"LSP Ping Trigger, (SendLSPPingTracertTrigger)", [&] { return command(77); }},
+        {"LSP Traceroute Trigger, (SendLSPPingTracertTrigger)", [&] { return command(78); }},
+        {"LM Trigger, (SendLMTrigger)", [&] { return command(75); }},
+        {"DM Trigger, (SendDMTrigger)", [&] { return command(76); }},
+        {"Alarm Trigger, (SendAlarmTrigger)", [&] { return command(72); }},
+        {"PW Status Fault Trigger, (SendPWStatusFaultTrigger)", [&] { return command(73); }},
+        {"PW Status Clear Trigger, (SendPWStatusClearTrigger)", [&] { return command(74); }},
+        {"CC Config Trigger, (SendCCReconfigTrigger)", [&] { return command(81); }},
+        {"CV Mis-Connectivity Trigger, (SendCVDefectTrigger)", [&] { return command(82); }},
+        {"Clear CV Mis-Connectivity Trigger, (SendCVDefectClearTrigger)", [&] { return command(83); }},
+        {"Request for CCCV Learned-Info, (SendCCCVLearnedInfoRequest)", [&] { return command(68); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

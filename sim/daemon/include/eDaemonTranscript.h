@@ -2,6 +2,7 @@
 // and what it traced, step by step, to be compared with a golden file.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,20 @@ inline std::string Golden(const std::string& transcript, const std::string& path
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The same, without the line the link's thread writes when its socket
+// connects: it comes whenever the connection does, so a step that starts a
+// handler may hold it or not.
+inline std::string TraceLinesOffLink(const std::vector<std::string>& lines, std::size_t from,
+                                     const std::string& markText)
+{
+    const std::size_t start = std::min(from, lines.size());
+    std::vector<std::string> kept(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(start));
+    for (std::size_t n = start; n < lines.size(); ++n) {
+        if (lines[n].find("OvOS socket, attempt to connect") == std::string::npos) kept.push_back(lines[n]);
+    }
+    return TraceLines(kept, start, markText);
 }
 
 }  // namespace EmProto_Sim

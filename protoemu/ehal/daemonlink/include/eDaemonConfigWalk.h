@@ -36,9 +36,10 @@ struct WalkCodes {
 struct WalkOptions {
     // Every result is written, a success too.
     bool writesSuccess = false;
-    // An add's failure is written under the add label too (a remove's
-    // always is).
+    // An add's failure is written under the add label too.
     bool writesAdd = true;
+    // A remove's failure is written under the remove label too.
+    bool writesRemove = true;
 };
 
 // The one decision of a step on an object, answering the step's result:
@@ -70,7 +71,7 @@ int WalkObjectStep(WalkStep step, bool ready, bool enabled, const WalkLabels& la
             if (labels.waitsForAncestor && result == codes.ancestorNotEnabled) result = codes.success;
         }
     }
-    if (!add || options.writesAdd) written(add ? labels.add : labels.remove, result);
+    if (add ? options.writesAdd : options.writesRemove) written(add ? labels.add : labels.remove, result);
     return result;
 }
 

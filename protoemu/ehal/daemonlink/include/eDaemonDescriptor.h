@@ -44,6 +44,11 @@ struct DaemonRow {
     bool resetsWithServer = false;
     int globalStatsOrder = 0;
     int clearStatisticsOrder = 0;
+    // What the table applier answers for a message it took.
+    int tableApplied = 0;
+    // The package is loaded at every start (the loader ignores a repeat).
+    bool loadOnEveryStart = false;
+    const char* module = nullptr;  // a kernel module loaded before the daemon
 };
 
 // The table applier of a row whose root takes configuration events.
@@ -51,15 +56,16 @@ template <class Root, class Event>
 void Applier(const DaemonRow& row, EProtocolDescriptor& d)
 {
     const std::string name = row.name;
+    const int applied = row.tableApplied;
     switch (row.apply) {
     case Apply::kOwn: break;
     case Apply::kCommon:
-        d.applyTable = [name](EProtocolServer& server, EProtocolRoot& root,
-                              const EmProto_eHal::EmProto_ETableMessage& message, bool dispatch,
-                              const EmProto_EESData&) {
+        d.applyTable = [name, applied](EProtocolServer& server, EProtocolRoot& root,
+                                       const EmProto_eHal::EmProto_ETableMessage& message, bool dispatch,
+                                       const EmProto_EESData&) {
             EmProto_TableApply::Common<Event, Root>(server, message, Root::kProtocolType, EmProto_RootOf<Root>(&root),
                                                     name, dispatch);
-            return 0;
+            return applied;
         };
         break;
     case Apply::kEachChange:
@@ -93,6 +99,8 @@ EProtocolDescriptor Describe(const DaemonRow& row)
     d.packages.loadCpf = cpf;
     d.packages.remove = row.daemon;
     d.packages.removeCpf = cpf;
+    d.packages.loadOnEveryStart = row.loadOnEveryStart;
+    d.packages.module = row.module;
     d.startable = true;
     d.start.startText = row.startText;
     d.start.disabledText = row.disabledText;

@@ -38,8 +38,9 @@ struct Line {
 
 // The filter the port runs while the handler is started: an IP protocol,
 // a UDP port, or a UDP and a TCP port of one number (a protocol that
-// discovers over UDP and holds its sessions over TCP), added in that order.
-enum class PortFilter { kNone, kIpProtocol, kUdpPort, kUdpAndTcpPort };
+// discovers over UDP and holds its sessions over TCP), added in that order;
+// or several UDP ports (filterPorts), added at once.
+enum class PortFilter { kNone, kIpProtocol, kUdpPort, kUdpAndTcpPort, kUdpPorts };
 
 struct HandlerFacts {
     const char* protocolName;  // the name the handler gives and matches
@@ -51,6 +52,11 @@ struct HandlerFacts {
     PortFilter filter = PortFilter::kNone;
     uint16_t filterValue = 0;
     bool filterOnCpfOnly = false;  // start and stop set the filter on a CPF port only
+    const uint16_t* filterPorts = nullptr;  // of kUdpPorts
+    int filterPortCount = 0;
+    // A frame filter of the port's own that start switches on and stop off
+    // (its STP or AVB filter, say); none: none.
+    void (EFilterManagerBase::*filterSwitch)(bool on) = nullptr;
     // Statistics of the port's global list zeroed at start and stop, first
     // to last; last below first: none.
     int32_t firstStat = 0;

@@ -52,7 +52,27 @@ struct ObjectKind {
     // What an add or remove of the kind does before the object's own flag
     // is looked at (a count of objects configured, say); null: nothing.
     void (*counted)(Handler& handler, bool add) = nullptr;
+    // A remove's failure is traced under "Remove<Kind>" too.
+    bool tracesRemove = true;
+    // An enable or disable of an object of the kind ends the event: the
+    // paths after it are not looked at (its children go with it).
+    bool endsEvent = false;
 };
+
+// The row with a remove traced under its state's label alone.
+template <class Handler, class Root>
+constexpr ObjectKind<Handler, Root> RemoveUntraced(ObjectKind<Handler, Root> row)
+{
+    row.tracesRemove = false;
+    return row;
+}
+// The row whose enable or disable ends the event.
+template <class Handler, class Root>
+constexpr ObjectKind<Handler, Root> EndsEvent(ObjectKind<Handler, Root> row)
+{
+    row.endsEvent = true;
+    return row;
+}
 
 // The row of a kind whose root finds it by `Find` and whose handler tells
 // the daemon by `State`; `Class` has IsEnabled and GetIDPath.
@@ -126,11 +146,18 @@ public:
         const int command = event.GetCommandType();
         switch (command) {
         case kObjectEnable:
-        case kObjectDisable:
-            ForEachPath(event, [&](const EmProto_EComponentId& path) {
-                Switch(handler, root, path, command == kObjectEnable);
-            });
+        case kObjectDisable: {
+            bool ended = false;
+            EmProto_DaemonKit::ForEachPath(
+                event.GetMultiComponentId(), [&] { return !ended; },
+                [&](const EmProto_EComponentId& path) {
+                    const Row* row = nullptr;
+                    Stepped(handler, root, path, command == kObjectEnable ? WalkStep::kEnable : WalkStep::kDisable,
+                            &row);
+                    ended = row != nullptr && row->endsEvent;
+                });
             return 1;
+        }
         case kObjectAdd:
         case kObjectRemove:
             ForEachPath(event, [&](const EmProto_EComponentId& path) {
@@ -166,12 +193,15 @@ private:
         }
         return nullptr;
     }
-    // The step on the object of `path`, with all its lines.
-    int Stepped(Handler& handler, Root* root, const EmProto_EComponentId& path, WalkStep step) const
+    // The step on the object of `path`, with all its lines; `found`, when
+    // given, is set to the object's row.
+    int Stepped(Handler& handler, Root* root, const EmProto_EComponentId& path, WalkStep step,
+                const Row** found = nullptr) const
     {
         if (root == nullptr) return m_rules.noRoot;
         const AnyObject* object = nullptr;
         const Row* row = Find(*root, path, object);
+        if (found != nullptr) *found = row;
         if (row == nullptr) return m_rules.notFound;
         return Walked(handler, *row, object, step, m_rules.stepLines);
     }
@@ -186,7 +216,8 @@ private:
         const bool ready = !twin || m_rules.ready == nullptr || m_rules.ready(handler);
         const bool enabled = twin && ready && row.enabled(object);
         return WalkObjectStep(
-            step, ready, enabled, labels, codes, {.writesSuccess = m_rules.tracesSuccess, .writesAdd = row.tracesAdd},
+            step, ready, enabled, labels, codes,
+            {.writesSuccess = m_rules.tracesSuccess, .writesAdd = row.tracesAdd, .writesRemove = row.tracesRemove},
             [&](bool on) { return row.state(handler, object, on); },
             [&](const char* verb, int result) {
                 const bool stateLine = verb == labels.enable || verb == labels.disable;

@@ -215,8 +215,8 @@ public:
     void EnableISIS(bool) override {}
     void EnableTrillISIS(bool) override {}
     void EnableTrillDataISIS(bool) override {}
-    void EnableAVB(bool) override {}
-    void EnableSTP(bool) override {}
+    void EnableAVB(bool on) override { calls.push_back(on ? "avb on" : "avb off"); }
+    void EnableSTP(bool on) override { calls.push_back(on ? "stp on" : "stp off"); }
     void EnableEverything(bool) override {}
     void Reset() override {}
 
@@ -494,6 +494,27 @@ TEST(DaemonKitFilter, TheFactsFilterIsAddedAndRemoved)
     }
 }
 
+TEST(DaemonKitFilter, SeveralUdpPortsOrAFilterOfThePortsOwn)
+{
+    using EmProto_DaemonKit::HandlerFacts;
+    static constexpr uint16_t kPorts[] = {3784, 3785, 4784};
+    HandlerFacts facts{.protocolName = "KIT", .threadName = "", .daemonName = "", .daemonPort = 0};
+    facts.filter = EmProto_DaemonKit::PortFilter::kUdpPorts;
+    facts.filterPorts = kPorts;
+    facts.filterPortCount = 3;
+    FilterRecorder filters;
+    EmProto_DaemonKit::EDaemonHandlerBase::ApplyFilter(facts, &filters, true);
+    EmProto_DaemonKit::EDaemonHandlerBase::ApplyFilter(facts, &filters, false);
+    EXPECT_EQ(filters.calls, (std::vector<std::string>{"add udp 3784 3785 4784", "remove udp 3784 3785 4784"}));
+    HandlerFacts own{.protocolName = "KIT", .threadName = "", .daemonName = "", .daemonPort = 0};
+    own.filterSwitch = &EFilterManagerBase::EnableSTP;
+    filters.calls.clear();
+    EmProto_DaemonKit::EDaemonHandlerBase::ApplyFilter(own, &filters, true);
+    EmProto_DaemonKit::EDaemonHandlerBase::ApplyFilter(own, &filters, false);
+    EmProto_DaemonKit::EDaemonHandlerBase::ApplyFilter(own, nullptr, true);
+    EXPECT_EQ(filters.calls, (std::vector<std::string>{"stp on", "stp off"}));
+}
+
 TEST(DaemonKitDescriptor, OneRowMakesTheDescriptor)
 {
     using EmProto_DaemonKit::Apply;
@@ -526,8 +547,15 @@ TEST(DaemonKitDescriptor, OneRowMakesTheDescriptor)
     EXPECT_FALSE(d.resetsWithServer);
     EXPECT_EQ(d.globalStatsOrder, 19);
     EXPECT_EQ(d.clearStatisticsOrder, 5);
+    EXPECT_FALSE(d.packages.loadOnEveryStart);
+    EXPECT_EQ(d.packages.module, nullptr);
     ASSERT_NE(d.applyTable, nullptr);
     ASSERT_NE(d.makeRoot, nullptr);
+    const EProtocolDescriptor loaded =
+        EmProto_DaemonKit::Describe<KitServer, EmProto_eHal::ConfigEventKit, EEventDataSetTrace, KitHandler>(
+            {.name = KitServer::TableName(), .daemon = "kitd", .loadOnEveryStart = true, .module = "kitmod"});
+    EXPECT_TRUE(loaded.packages.loadOnEveryStart);
+    EXPECT_STREQ(loaded.packages.module, "kitmod");
 
     // The start-up event: a replace of the whole root.
     std::unique_ptr<EProtocolRoot> root = d.makeRoot();

@@ -73,6 +73,9 @@ public:
     static const DK::ObjectSwitch<Handler, Root>& Verbose();
     // Adds and removes traced under the enable and disable labels only.
     static const DK::ObjectSwitch<Handler, Root>& Quiet();
+    // A router's enable or disable ends the event; an interface's remove is
+    // traced under its disable alone.
+    static const DK::ObjectSwitch<Handler, Root>& Ending();
     int routers = 0;
 
 private:
@@ -130,6 +133,17 @@ const DK::ObjectSwitch<Handler, Root>& Handler::Quiet()
                                         .ready = [](Handler& h) { return h.adapter; },
                                         .notReady = kNoAdapter,
                                         .stepLines = false});
+    return kSwitch;
+}
+
+const DK::ObjectSwitch<Handler, Root>& Handler::Ending()
+{
+    static constexpr DK::ObjectKind<Handler, Root> kRows[] = {
+        DK::EndsEvent(DK::Kind<Handler, Root, Router, &Root::FindRouter, &Handler::RouterState>("Router")),
+        DK::RemoveUntraced(
+            DK::Kind<Handler, Root, Interface, &Root::FindInterface, &Handler::InterfaceState>("Interface")),
+    };
+    static const DK::ObjectSwitch<Handler, Root> kSwitch(kRows, DK::ObjectRules<Handler>{.text = &Text});
     return kSwitch;
 }
 
@@ -248,6 +262,43 @@ TEST_F(ObjectSwitchFixture, WithoutStepLinesAnAddOrRemoveIsTracedUnderTheStateLa
     handler.adapter = false;
     EXPECT_EQ(quiet.AddOrRemove(handler, &root, ifacePath, false), kNoAdapter);
     EXPECT_EQ(Plain(tracer.Take()), "");
+}
+
+TEST_F(ObjectSwitchFixture, ARowMayEndTheEventAndKeepItsRemoveToOneLine)
+{
+    Router& second = root.routers[{101, 2}];
+    second.path = {101, 2};
+    second.SetEnabled(true);
+    EmProto_eHal::EmProto_ConfigEvent event;
+    event.SetCommandType(DK::kObjectEnable);
+    event.SetMultiComponentId(EmProto_EMultiComponentId(std::vector<uint32_t>{101}, std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(Handler::Ending().Handle(handler, &root, event), 1);
+    EXPECT_EQ(handler.sent, (std::vector<std::string>{"+router 1"})) << "the first router ends the event";
+    event.SetMultiComponentId(EmProto_EMultiComponentId(std::vector<uint32_t>{101, 1, 102}, std::vector<uint32_t>{2}));
+    EXPECT_EQ(Handler::Ending().Handle(handler, &root, event), 1);
+    event.SetMultiComponentId(EmProto_EMultiComponentId(std::vector<uint32_t>{101}, std::vector<uint32_t>{2}));
+    EXPECT_EQ(Handler::Ending().Handle(handler, &root, event), 1);
+    EXPECT_EQ(handler.sent, (std::vector<std::string>{"+router 1", "+if 2", "+router 2"}))
+        << "an interface does not end it";
+    // The same switch without the ending row walks every path.
+    handler.sent.clear();
+    event.SetMultiComponentId(EmProto_EMultiComponentId(std::vector<uint32_t>{101}, std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(Handler::Switch().Handle(handler, &root, event), 1);
+    EXPECT_EQ(handler.sent, (std::vector<std::string>{"+router 1", "+router 2"}));
+
+    router->SetEnabled(false);
+    tracer.Take();
+    EXPECT_EQ(Handler::Ending().AddOrRemove(handler, &root, EmProto_EComponentId(std::vector<uint32_t>{101, 1, 102, 2}),
+                                            false),
+              kAncestor);
+    EXPECT_EQ(Plain(tracer.Take()),
+              "DisableInterface (101.1.102.2) Returned 8 (Ancestor Config Item(s) not Enabled)\n");
+    EXPECT_EQ(Handler::Ending().AddOrRemove(handler, &root, EmProto_EComponentId(std::vector<uint32_t>{101, 1, 102, 2}),
+                                            true),
+              kAncestor);
+    EXPECT_EQ(Plain(tracer.Take()),
+              "EnableInterface (101.1.102.2) Returned 8 (Ancestor Config Item(s) not Enabled)\n"
+              "AddInterface (101.1.102.2) Returned 8 (Ancestor Config Item(s) not Enabled)\n");
 }
 
 }  // namespace daemon_object_switch_test

@@ -23,9 +23,10 @@
 #include <string>
 
 #include "eDaemonHandler.h"
+#include "eFilterManager.h"
+#include "eSTPDaemonCodec.h"
 #include "ov_wire_stp.h"
 
-class EmProto_EBlob;
 class EmProto_EMultiComponentId;
 class EmProto_EStatList;
 
@@ -56,6 +57,7 @@ public:
         .threadName = "STPMultiNicSendRcvThread",
         .daemonName = "stpd",
         .daemonPort = OV_STP_DAEMON_PORT,
+        .filterSwitch = &EFilterManagerBase::EnableSTP,
         .firstStat = kFirstStat,
         .lastStat = kLastStat};
 
@@ -71,8 +73,6 @@ public:
                               const EmProto_eHal::EmProto_EClientID& client) override;
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
     int SetTraceLevel(EEventData& event) override;
-    void SetFiltersStart() override;
-    void SetFiltersStop() override;
     void RequestGlobalStats() override {}
     // The bytes of the daemon's message at `offset` (its STP header) that
     // were handled; 0 for another application.
@@ -98,22 +98,20 @@ public:
     // The whole enabled configuration, bridge by bridge.
     void SendAllBridges();
     void SendBridgeWithInterfaces(ConfigBridge& bridge);
-    void SendBridge(ConfigBridge& bridge, int subType);
+    void SendBridge(ConfigBridge& bridge, int subType) { Wire().SendBridge(bridge, subType); }
     void SendInterface(const ConfigInterface& iface, int subType);
-    void SendMstiUpdate(const ConfigMultipleSpanningTreeInstances& msti, int subType);
 
 protected:
     // The enabled bridges, with nothing sent while there is no link.
     bool Push() override;
 
 private:
-    void SendMessage(const EmProto_EBlob& message);
-    void SendVlanSeries(ConfigBridge& bridge, int subType);
+    // The codec on the current link, the channel and the port.
+    DaemonCodec Wire() const;
     void SendCurrentTraceLevel();
     EmProto_EStatList* PortStatistics();
     uint8_t PortIndex() const;
     void TraceLine(int level, const std::string& text);
-    void TraceDump(const std::string& text);
     void Forward(const unsigned char* payload, std::size_t length, const EmProto_eHal::EmProto_EClientID& client);
 };
 

@@ -16,6 +16,7 @@
 #include "eArchive.h"
 #include "eClientID.h"
 #include "eConfigEventSTP.h"
+#include "eDaemonTranscript.h"
 #include "eEventDataFamily.h"
 #include "eFakeDaemon.h"
 #include "eOutgoingMessage.h"
@@ -647,6 +648,59 @@ TEST_F(StpFixture, TwoPortsShareOneLinkAndTheLastStopRestartsTheDaemon)
     std::unique_ptr<EProtocolHandler> clone(made->Clone());
     EXPECT_FALSE(static_cast<ProtocolHandler*>(clone.get())->IsRunning());
     EXPECT_EQ(clone->GetPort(), &first.port);
+}
+
+// What the start, every command on every kind of object and every client
+// request send stpd and trace, byte for byte and line for line, against a
+// golden transcript (the trace level at 8: the dumps too).
+TEST_F(StpFixture, EventTranscriptIsPinned)
+{
+    Lab lab(3, "STP");
+    Fill(lab);
+    ProtocolHandler handler(&lab.port, nullptr);
+    std::string transcript;
+    std::size_t traced = 0;
+    auto step = [&](const std::string& title, const std::function<int()>& act) {
+        transcript += "== " + title + " -> " + std::to_string(act()) + "\n";
+        std::vector<DaemonFrame> frames;
+        for (const DaemonFrame& f : Sent(handler)) {
+            if (f.app != OV_APP_CONTROL || f.Option() < 100) frames.push_back(f);  // the marks left out
+        }
+        transcript += EmProto_Sim::FrameLines(frames);
+        const std::vector<std::string> lines = lab.host.Traces();
+        transcript += EmProto_Sim::TraceLinesOffLink(lines, traced, "Set Trace Message at Level 1");
+        traced = lines.size();
+    };
+    step("start", [&] {
+        handler.Start();
+        return 1;
+    });
+    const std::vector<std::vector<uint32_t>> paths = {{102, 1},      {102, 2},      {102, 3},      {102, 1, 113, 1},
+                                                      {102, 1, 113, 2}, {102, 3, 113, 1}, {102, 3, 122, 1},
+                                                      {104, 1},      {105, 1},      {102, 9},      {}};
+    for (const auto& path : paths) {
+        for (int command : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}) {
+            step(std::to_string(command) + " " + EmProto_EComponentId(path).ToString(), [&] {
+                auto event = Event(command, path.empty() ? std::vector<std::vector<uint32_t>>{}
+                                                         : std::vector<std::vector<uint32_t>>{path});
+                return handler.HandleConfigEvent(event);
+            });
+        }
+    }
+    const EmProto_eHal::EmProto_EClientID client = Client();
+    for (uint32_t type : {27u, 28u, 99u}) {
+        for (const auto& path : paths) {
+            step("request " + std::to_string(type) + " " + EmProto_EComponentId(path).ToString(),
+                 [&] { return handler.ProcessClientMessage(Request(type, path), client) ? 1 : 0; });
+        }
+    }
+    handler.Stop();
+    const std::string golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/eventTranscript.txt");
+    if (std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr) std::ofstream(golden) << transcript;
+    std::ifstream in(golden);
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(transcript, expected.str());
 }
 
 }  // namespace stp_handler_test
