@@ -149,7 +149,7 @@ TEST_F(CFMHandlerLab, StartSendsThePortThenEachEnabledBridgeAndItsEnabledChildre
     EXPECT_EQ(handler->GetCpfProtocolId(), 24);
     for (int32_t id = 60; id <= 69; ++id) EXPECT_EQ(p.stats.GetStat(id), 0) << id;
     // A point RDI behind the start: all the start sent is heard by then.
-    ASSERT_EQ(handler->SendMPRDI(*p.Bridge(1).GetMPList().GetByID(1)), kCFMSuccess);
+    ASSERT_EQ(handler->SendSetting(CFMOvOSSendRecvThread::Setting::kRDI, *p.Bridge(1).GetMPList().GetByID(1)), kCFMSuccess);
     const Lines record = UntilMarker();
     // The disabled point and the disabled bridge stay unknown to the daemon;
     // a Y.1731 bridge has no trunks.
@@ -167,8 +167,8 @@ TEST_F(CFMHandlerLab, StartSendsThePortThenEachEnabledBridgeAndItsEnabledChildre
     EXPECT_EQ(handler->GetAdapter(), nullptr);
     EXPECT_TRUE(p.host.Traced("CFM Protocol Handler Stopped\n"));
     // After the stop every operation is 1 and nothing is sent.
-    EXPECT_EQ(handler->SendBridgeState(p.Bridge(1), true), kCFMNullPointer);
-    EXPECT_EQ(handler->SendMPState(*p.Bridge(1).GetMPList().GetByID(1), true), kCFMNullPointer);
+    EXPECT_EQ(handler->SendState(p.Bridge(1), true), kCFMNullPointer);
+    EXPECT_EQ(handler->SendState(*p.Bridge(1).GetMPList().GetByID(1), true), kCFMNullPointer);
     EXPECT_EQ(handler->FlushInitialConfig(), kCFMNullPointer);
     EEventDataCFM level(4, EEventDataCFM::kSetTraceLevelEvent);
     EXPECT_EQ(handler->SetTraceLevel(level), 0);
@@ -234,7 +234,7 @@ TEST_F(CFMHandlerLab, EditGroupsSendAPointsOrTrunksSettingOnlyOnAY1731Bridge)
     ASSERT_TRUE(handler->IsStarted());
     // The start's messages heard; from here the record is the edits'.
     const ConfigCFMMP& marker = *p.Bridge(ieee).GetMPList().GetByID(1);
-    ASSERT_EQ(handler->SendMPRDI(marker), kCFMSuccess);
+    ASSERT_EQ(handler->SendSetting(CFMOvOSSendRecvThread::Setting::kRDI, marker), kCFMSuccess);
     UntilMarker();
     ConfigCFMServer& server = p.Root();
     struct Case {
@@ -260,7 +260,7 @@ TEST_F(CFMHandlerLab, EditGroupsSendAPointsOrTrunksSettingOnlyOnAY1731Bridge)
     for (const Case& c : cases) {
         EXPECT_EQ(Event(*handler, server, 7, Objects({101, c.bridge, c.list}, {1}), c.edit), 1);
         // The stand-in has heard the edit once it has heard the marker behind it.
-        ASSERT_EQ(handler->SendMPRDI(marker), kCFMSuccess);
+        ASSERT_EQ(handler->SendSetting(CFMOvOSSendRecvThread::Setting::kRDI, marker), kCFMSuccess);
         const Lines record = UntilMarker();
         ASSERT_EQ(record.size(), c.sent != nullptr ? 2u : 1u) << c.edit[0];
         if (c.sent != nullptr) {
@@ -324,7 +324,7 @@ TEST_F(CFMHandlerLab, ARefusedLinkLeavesTheHandlerStoppedAndOffTheLink)
     EXPECT_TRUE(p4.host.Traced("Failed to Flush Down Initial Config to OvOS CFMD\n"));
     EXPECT_TRUE(p4.host.Traced("Error Sending Configuration to OvOS CFMD\n"));
     EXPECT_EQ(link->GetAttachCount(), 1) << "the second port left the link again";
-    EXPECT_EQ(two->SendBridgeState(p4.Bridge(1), true), kCFMNullPointer);
+    EXPECT_EQ(two->SendState(p4.Bridge(1), true), kCFMNullPointer);
     one->Stop();
     EXPECT_EQ(CFMProtocolHandler::CurrentSendRecvThread(), nullptr);
 }
