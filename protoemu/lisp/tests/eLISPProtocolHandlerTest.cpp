@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <list>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -555,6 +557,55 @@ TEST_F(LispHandlerLab, TraceLevelsOutsideOneToEightAreSentAsZero)
     EEventDataLISP other(3, 0);
     EXPECT_EQ(handler->SetTraceLevel(other), 0);
     handler->Stop();
+}
+
+// What each trace level asked sends the daemon and traces, and what a
+// stopped handler makes of one: pinned.
+TEST_F(LispHandlerLab, TraceLevelTranscriptIsPinned)
+{
+    LispPort p(3, false);
+    auto handler = p.MakeHandler();
+    handler->Start();
+    ASSERT_TRUE(handler->IsStarted());
+    std::string transcript;
+    std::size_t levels = 0;
+    auto sentLevels = [&] {
+        std::vector<int> out;
+        for (const EmProto_Sim::DaemonFrame& f : daemon.Frames()) {
+            if (f.app == OV_APP_CONTROL && f.Code() == 4) out.push_back(f.Option());
+        }
+        return out;
+    };
+    auto ask = [&](const std::string& title, uint32_t asked, int kind, bool sends) {
+        EEventDataLISP data(asked, kind);
+        transcript += "== " + title + " -> " + std::to_string(handler->SetTraceLevel(data)) + "\n";
+        if (sends) {
+            ASSERT_TRUE(testsupport::Eventually([&] { return sentLevels().size() > levels; })) << title;
+        }
+        const std::vector<int> sent = sentLevels();
+        for (; levels < sent.size(); ++levels) transcript += "level " + std::to_string(sent[levels]) + "\n";
+    };
+    // The start's own level first.
+    ASSERT_TRUE(testsupport::Eventually([&] { return !sentLevels().empty(); }));
+    transcript += "start level " + std::to_string(sentLevels()[0]) + "\n";
+    levels = 1;
+    for (uint32_t asked : {0u, 1u, 3u, 8u, 9u, 0xFFFFFFFFu}) {
+        ask("asked " + std::to_string(asked), asked, EEventDataLISP::kSetTraceLevelEvent, true);
+    }
+    ask("another kind", 3, 0, false);
+    handler->Stop();
+    ask("stopped", 3, EEventDataLISP::kSetTraceLevelEvent, false);
+    for (const std::string& line : p.host.Traces()) {
+        if (line.find("SetTrace") != std::string::npos || line.find("Set Trace") != std::string::npos) {
+            transcript += "trace " + line.substr(line.find("LISP"));
+        }
+    }
+    const std::filesystem::path golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/traceLevelTranscript.txt");
+    if (std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr) std::ofstream(golden) << transcript;
+    std::ifstream in(golden);
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(transcript, expected.str());
 }
 
 TEST_F(LispHandlerLab, DaemonFramesOfAnotherApplicationAndCodeElevenTexts)
