@@ -393,24 +393,6 @@ int LISPProtocolHandler::RequestLearnedInfo(const EmProto_eHal::EmProto_EProtoco
     }
 }
 
-// --- trace level ----------------------------------------------------------------------------------------
-
-int LISPProtocolHandler::SetTraceLevel(EEventData& event)
-{
-    auto* data = dynamic_cast<EEventDataLISP*>(&event);
-    LISPOvOSSendRecvThread* adapter = m_codec.Get();
-    if (data == nullptr || data->GetKind() != EEventDataLISP::kSetTraceLevelEvent || GetTrace() == nullptr ||
-        adapter == nullptr) {
-        return 0;
-    }
-    const uint32_t asked = data->GetArg();
-    const int level = asked >= 1 && asked <= 8 ? static_cast<int>(asked) : 0;
-    const int result = adapter->ConfigTrace(level);
-    if (result == kSuccess) return 1;
-    TraceResult("SetTrace at Level " + std::to_string(level), result, kLevelResult);
-    return 0;
-}
-
 // --- traces -----------------------------------------------------------------------------------------------
 
 void LISPProtocolHandler::TraceResult(const std::string& label, int code, int level)
