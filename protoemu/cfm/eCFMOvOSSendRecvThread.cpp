@@ -22,24 +22,14 @@ using EmProto_DaemonKit::ForEachEnabled;
 }  // namespace
 
 CFMOvOSSendRecvThread::CFMOvOSSendRecvThread(CFMAdapterOwner* handler, EmProto_eHal::OvOSSendRecvThread* thread)
-    : SendRecvBase(handler, std::in_place, handler != nullptr ? static_cast<CFMCodecOwner*>(this) : nullptr, thread),
+    : SendRecvBase(handler, std::in_place, handler, thread),
       m_thread(thread)
 {
 }
 
-CFMOvOSSendRecvThread::~CFMOvOSSendRecvThread() = default;
-
-void CFMOvOSSendRecvThread::Report(const char* label, int code, int level) { TraceResult(label, code, level); }
-
-void CFMOvOSSendRecvThread::TraceResult(const std::string& label, int code, int level) const
+void CFMOvOSSendRecvThread::Report(const char* label, int code, int level)
 {
     EmProto_DaemonTrace::Result(GetTrace(), level, label, code, CFMResultTexts());
-}
-
-void CFMOvOSSendRecvThread::TraceResultText(const std::string& label, int code, const std::string& text,
-                                            int level) const
-{
-    EmProto_DaemonTrace::ResultText(GetTrace(), level, label, code, text);
 }
 
 // --- configuration ---
@@ -257,23 +247,6 @@ int CFMOvOSSendRecvThread::SetStatValue(uint32_t statId, uint32_t value)
 {
     if (m_handler != nullptr) m_handler->SetStat(statId, value);
     return kCFMNullPointer;
-}
-
-uint8_t CFMOvOSSendRecvThread::GetPortNumber() const { return m_handler->GetPortNumber(); }
-EmProto_ETrace* CFMOvOSSendRecvThread::GetTrace() const
-{
-    return m_handler != nullptr ? m_handler->GetTrace() : nullptr;
-}
-ConfigCFMServer* CFMOvOSSendRecvThread::GetCFMServer() { return m_handler->GetCFMServer(); }
-const std::string* CFMOvOSSendRecvThread::GetInterfaceDescription(uint32_t uniqueId)
-{
-    return m_handler->GetInterfaceDescription(uniqueId);
-}
-bool CFMOvOSSendRecvThread::IsCPFMode() const { return m_handler->IsCPFMode(); }
-
-void CFMOvOSSendRecvThread::DeliverLearnedInfo(uint8_t subCode, const uint8_t* payload, std::size_t length)
-{
-    m_handler->ForwardLearnedReply(subCode, payload, length);
 }
 
 }  // namespace CFM

@@ -25,7 +25,7 @@ struct CFMLearnedInfoRequestParams;
 // handler's enable operation of each kind of child (which checks the
 // child's bridge and then calls the adapter), statistics, and the learned
 // answers for the client that asked (the payload, its record first).
-class CFMAdapterOwner : public CFMCodecOwner {
+class CFMAdapterOwner : public CFMCodecOwner, private CFMLearnedInfoReceiver {
 public:
     virtual int EnableItem(const ConfigCustomTLV& tlv) = 0;
     virtual int EnableItem(const ConfigCFMTrunk& trunk) = 0;
@@ -37,21 +37,23 @@ public:
     virtual int EnableItem(const ConfigCFMBridge& bridge) = 0;
     virtual void SetStat(uint32_t statId, uint32_t value) = 0;
     virtual void ForwardLearnedReply(uint8_t subCode, const uint8_t* payload, std::size_t length) = 0;
+
+private:
+    // The codec's learned answers go to the handler under their sub-code.
+    CFMLearnedInfoReceiver* GetLearnedInfoReceiver() override { return this; }
+    void DeliverLearnedInfo(uint8_t subCode, const uint8_t* payload, std::size_t length) override
+    {
+        ForwardLearnedReply(subCode, payload, length);
+    }
 };
 
-class CFMAdapterOwner;
-
-// The owner interfaces come first: they are made before the codec that is
-// given this adapter as its owner.
+// The codec is the handler's: its owner is the handler.
 class CFMOvOSSendRecvThread
-    : private CFMCodecOwner, private CFMLearnedInfoReceiver,
-      public EmProto_DaemonKit::SendRecvBase<CFMOvOSSendRecvThread, CFMAdapterOwner,
-                                             CFMOvOSMessageHandler> {
+    : public EmProto_DaemonKit::SendRecvBase<CFMOvOSSendRecvThread, CFMAdapterOwner, CFMOvOSMessageHandler> {
 public:
     static constexpr int kNoHandler = kCFMNullPointer;
 
     CFMOvOSSendRecvThread(CFMAdapterOwner* handler, EmProto_eHal::OvOSSendRecvThread* thread);
-    ~CFMOvOSSendRecvThread() override;
 
     CFMAdapterOwner* GetProtocolHandler() { return m_handler; }
 
@@ -86,24 +88,13 @@ public:
     // application 17 goes to the codec, another is 13.
     int HandleOvMsg(int applicationId, const uint8_t* buffer, std::size_t length, std::size_t offset);
     int SetStatValue(uint32_t statId, uint32_t value);
-    void TraceResult(const std::string& label, int code, int level) const;
-    void TraceResultText(const std::string& label, int code, const std::string& text, int level) const;
 
 private:
     friend SendRecvBase;
     void Report(const char* label, int code, int level);
     int EnableChildren(const ConfigCFMBridge& bridge);
 
-    // CFMCodecOwner, through the handler.
-    uint8_t GetPortNumber() const override;
-    EmProto_ETrace* GetTrace() const override;
-    ConfigCFMServer* GetCFMServer() override;
-    const std::string* GetInterfaceDescription(uint32_t uniqueId) override;
-    bool IsCPFMode() const override;
-    CFMLearnedInfoReceiver* GetLearnedInfoReceiver() override { return this; }
-
-    // CFMLearnedInfoReceiver: to the handler under its sub-code.
-    void DeliverLearnedInfo(uint8_t subCode, const uint8_t* payload, std::size_t length) override;
+    EmProto_ETrace* GetTrace() const { return m_handler != nullptr ? m_handler->GetTrace() : nullptr; }
 
     EmProto_eHal::OvOSSendRecvThread* m_thread;
 };
