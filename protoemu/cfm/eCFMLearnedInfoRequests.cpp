@@ -13,6 +13,7 @@
 #include "eCFMServer.h"
 #include "eClientID.h"
 #include "eComponentId.h"
+#include "eDaemonLearnedRelay.h"
 #include "eDaemonTrace.h"
 #include "eOutgoingMessage.h"
 #include "eProtocolMessage.h"
@@ -168,16 +169,9 @@ void CFMProtocolHandler::ForwardLearnedReply(uint8_t subCode, const uint8_t* pay
                                        [subCode](const ReplyRow& r) { return r.subCode == subCode; });
     if (row == std::end(kReplyRows)) return;
     // An answer shorter than the client's record names nobody.
-    EmProto_eHal::EmProto_EClientID client;
-    const unsigned record = EmProto_eHal::EmProto_EClientID::kRecordLength;
-    if (payload == nullptr || length < record || client.Decode(payload, static_cast<unsigned>(length), 0) != record) {
+    if (!EmProto_DaemonKit::RelayLearned(*this, payload, length, kLearnedReplyType, row->subType)) {
         LogResult("ReplyLearnedInfo", kCFMBadMsgLength, kReplyFailureLevel);
-        return;
     }
-    const EmProto_EBlob rest(payload + record, static_cast<unsigned>(length - record));
-    EmProto_eHal::EmProto_EOutgoingMessage out;
-    MakeLearnedInfoClientMessage(out, GetProtocolName(), client, rest, row->subType);
-    if (EPort* port = GetPort()) port->SendEventToHost(out);
 }
 
 }  // namespace CFM

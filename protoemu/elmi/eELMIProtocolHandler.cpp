@@ -9,6 +9,7 @@
 #include "eConfigELMIServer.h"
 #include "eConfigEvent.h"
 #include "eDaemonConfigWalk.h"
+#include "eDaemonLearnedRelay.h"
 #include "eDaemonTrace.h"
 #include "eELMILearnedInfo.h"
 #include "eELMIOvOSSendRecvThread.h"
@@ -24,6 +25,9 @@
 namespace ELMI {
 
 namespace {
+
+// A learned answer goes to its client as a protocol message of this type.
+constexpr uint32_t kLearnedAnswerType = 5;
 
 constexpr int kLevelError = 1;
 constexpr int kLevelFailure = 2;
@@ -346,19 +350,9 @@ int ELMIProtocolHandler::RequestLearnedInfo(const EmProto_eHal::EmProto_EProtoco
 
 void ELMIProtocolHandler::ReplyLearnedInfo(const uint8_t* payload, std::size_t length, int subtype)
 {
-    // The answer goes to the client its echoed record names; without one
-    // there is nobody to answer.
-    EmProto_eHal::EmProto_EClientID client;
-    if (payload == nullptr || length < EmProto_eHal::EmProto_EClientID::kRecordLength ||
-        client.Decode(payload, static_cast<unsigned>(length), 0) == 0) {
+    if (!EmProto_DaemonKit::RelayLearned(*this, payload, length, kLearnedAnswerType, static_cast<uint32_t>(subtype))) {
         TraceResult("HandleLearnedInfo (no client record)", kELMIBadMsgLength, kLevelResult);
-        return;
     }
-    const unsigned used = EmProto_eHal::EmProto_EClientID::kRecordLength;
-    const EmProto_EBlob body(payload + used, static_cast<unsigned>(length - used));
-    EmProto_eHal::EmProto_EOutgoingMessage out;
-    BuildLearnedInfoReply(out, GetProtocolName(), client, body, subtype);
-    if (EPort* port = GetPort()) port->SendEventToHost(out);
 }
 
 void ELMIProtocolHandler::HandleLmiLearnedInfo(const uint8_t* payload, std::size_t length)

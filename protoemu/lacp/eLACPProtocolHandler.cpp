@@ -5,6 +5,7 @@
 #include "eArchive.h"
 #include "eConfigEventLACP.h"
 #include "eDaemonHandlerRules.h"
+#include "eDaemonLearnedRelay.h"
 #include "eDaemonTrace.h"
 #include "eEventDataFamily.h"
 #include "eLACPProtocol.h"
@@ -108,14 +109,9 @@ bool ELACPProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EPro
 
 int ELACPProtocolHandler::SendLearnedToClient(const uint8_t* payload, std::size_t length)
 {
-    EmProto_eHal::EmProto_EOutgoingMessage answer;
-    if (!EmProto_DaemonKit::LearnedAnswer(payload, length, kLearnedType, kLearnedSubType,
-                                          EmProto_eHal::EProtocolName::LACP(), answer)) {
-        ReportResult("SendLearnedToClient", MH::kBadLength, kTraceError);
-        return MH::kBadLength;
-    }
-    if (EPort* port = GetPort()) port->SendEventToHost(answer);
-    return MH::kOk;
+    if (EmProto_DaemonKit::RelayLearned(*this, payload, length, kLearnedType, kLearnedSubType)) return MH::kOk;
+    ReportResult("SendLearnedToClient", MH::kBadLength, kTraceError);
+    return MH::kBadLength;
 }
 
 void ELACPProtocolHandler::ReportLinkResult(const std::string& title, const ConfigLACPLink& link, int code)

@@ -8,6 +8,7 @@
 #include "eClientID.h"
 #include "eComponentId.h"
 #include "eConfigEvent.h"
+#include "eDaemonLearnedRelay.h"
 #include "eDaemonTrace.h"
 #include "eEventDataFamily.h"
 #include "eLISPAcceptPrefix.h"
@@ -209,17 +210,9 @@ int LISPProtocolHandler::SendInitialConfig()
 
 void LISPProtocolHandler::DeliverLearnedInfo(uint32_t subType, const uint8_t* payload, std::size_t length)
 {
-    // The reply goes to the client its echoed record names; a reply too
-    // short for the record names nobody.
-    EmProto_eHal::EmProto_EClientID client;
-    EmProto_EBlob rest;
-    if (!SplitLearnedInfoReply(payload, length, client, rest)) {
+    if (!EmProto_DaemonKit::RelayLearned(*this, payload, length, MH::kLearnedInfoType, subType)) {
         TraceResult("DeliverLearnedInfo", kBadMsgLength, kLevelResult);
-        return;
     }
-    EmProto_eHal::EmProto_EOutgoingMessage out;
-    PackLearnedInfoReply(out, EmProto_eHal::EProtocolName::LISP(), client, rest, subType);
-    if (EPort* port = GetPort()) port->SendEventToHost(out);
 }
 
 // --- the per-kind dispatchers ---------------------------------------------------------------------
