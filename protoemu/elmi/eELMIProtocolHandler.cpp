@@ -348,26 +348,15 @@ int ELMIProtocolHandler::RequestLearnedInfo(const EmProto_eHal::EmProto_EProtoco
     return kELMINullPointer;
 }
 
-void ELMIProtocolHandler::ReplyLearnedInfo(const uint8_t* payload, std::size_t length, int subtype)
+void ELMIProtocolHandler::HandleLearnedInfo(uint8_t subCode, const uint8_t* payload, std::size_t length)
 {
-    if (!EmProto_DaemonKit::RelayLearned(*this, payload, length, kLearnedAnswerType, static_cast<uint32_t>(subtype))) {
+    static constexpr int kSubtypes[] = {LmiLearnedInfoMessage::kSubtype, UniLearnedInfoMessage::kSubtype,
+                                        EvcLearnedInfoMessage::kSubtype};
+    if (subCode < OV_ELMI_SUB_LMI_LEARNED || subCode > OV_ELMI_SUB_EVC_LEARNED) return;
+    const auto subtype = static_cast<uint32_t>(kSubtypes[subCode - OV_ELMI_SUB_LMI_LEARNED]);
+    if (!EmProto_DaemonKit::RelayLearned(*this, payload, length, kLearnedAnswerType, subtype)) {
         TraceResult("HandleLearnedInfo (no client record)", kELMIBadMsgLength, kLevelResult);
     }
-}
-
-void ELMIProtocolHandler::HandleLmiLearnedInfo(const uint8_t* payload, std::size_t length)
-{
-    ReplyLearnedInfo(payload, length, LmiLearnedInfoMessage::kSubtype);
-}
-
-void ELMIProtocolHandler::HandleUniLearnedInfo(const uint8_t* payload, std::size_t length)
-{
-    ReplyLearnedInfo(payload, length, UniLearnedInfoMessage::kSubtype);
-}
-
-void ELMIProtocolHandler::HandleEvcLearnedInfo(const uint8_t* payload, std::size_t length)
-{
-    ReplyLearnedInfo(payload, length, EvcLearnedInfoMessage::kSubtype);
 }
 
 // --- trace level ---------------------------------------------------------------------------

@@ -303,9 +303,9 @@ TEST(ELMIProtocolHandler, ClientRequestsTraceLevelsAndLearnedAnswers)
     client.Encode(answer.data());
     answer.insert(answer.end(), {0, 0, 0, 1, 0, 0, 0, 0});
     const std::size_t before = port.traced.Events().size();
-    port.handler->HandleEvcLearnedInfo(answer.data(), answer.size());
+    port.handler->HandleLearnedInfo(OV_ELMI_SUB_EVC_LEARNED, answer.data(), answer.size());
     EXPECT_EQ(port.traced.Events().size(), before + 1);
-    port.handler->HandleLmiLearnedInfo(answer.data(), 131);
+    port.handler->HandleLearnedInfo(OV_ELMI_SUB_LMI_LEARNED, answer.data(), 131);
     EXPECT_EQ(port.traced.Events().size(), before + 1);
     port.handler->Stop();
 }
@@ -419,8 +419,8 @@ TEST(ELMIRelay, LearnedAnswersArePinned)
     testsupport::PortLab<ELMI::ConfigELMIServer> lab(3, "ELMI");
     ELMI::ELMIProtocolHandler handler(&lab.port, &lab.stats);
     std::string transcript;
-    transcript += "lmi\n" + RelayTranscript(lab, [&](const uint8_t* p, std::size_t n) { handler.HandleLmiLearnedInfo(p, n); });
-    transcript += "uni\n" + RelayTranscript(lab, [&](const uint8_t* p, std::size_t n) { handler.HandleUniLearnedInfo(p, n); });
-    transcript += "evc\n" + RelayTranscript(lab, [&](const uint8_t* p, std::size_t n) { handler.HandleEvcLearnedInfo(p, n); });
+    transcript += "lmi\n" + RelayTranscript(lab, [&](const uint8_t* p, std::size_t n) { handler.HandleLearnedInfo(OV_ELMI_SUB_LMI_LEARNED, p, n); });
+    transcript += "uni\n" + RelayTranscript(lab, [&](const uint8_t* p, std::size_t n) { handler.HandleLearnedInfo(OV_ELMI_SUB_UNI_LEARNED, p, n); });
+    transcript += "evc\n" + RelayTranscript(lab, [&](const uint8_t* p, std::size_t n) { handler.HandleLearnedInfo(OV_ELMI_SUB_EVC_LEARNED, p, n); });
     ExpectGolden(transcript, "learnedRelay.txt");
 }
