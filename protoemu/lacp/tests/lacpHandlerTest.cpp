@@ -27,6 +27,7 @@
 #include "eProtocolMessage.h"
 #include "eWireBytes.h"
 #include "hostReplies.h"
+#include "learnedRelayGolden.h"
 #include "lacpTestSupport.h"
 #include "testClient.h"
 #include "testsupport/eventually.h"
@@ -612,62 +613,13 @@ TEST_F(LACPHandlerFixture, EventTranscriptIsPinned)
     EXPECT_EQ(transcript, expected.str());
 }
 
-// What a daemon's learned answer hands the host and traces: the client its
-// record names, the message's type, sub-type, protocol and bytes, and the
-// line of an answer too short for the record.
-namespace {
-
-template <class Lab, class Relay>
-std::string RelayTranscript(Lab& lab, Relay relay)
-{
-    EmProto_eHal::EmProto_EClientID client;
-    client.SetName("gui");
-    client.SetId(7);
-    std::vector<uint8_t> answer(EmProto_eHal::EmProto_EClientID::kRecordLength, 0);
-    client.Encode(answer.data());
-    for (uint8_t b : {0xa0, 0xa1, 0xa2}) answer.push_back(b);
-    std::string out;
-    for (std::size_t length : {answer.size(), std::size_t{EmProto_eHal::EmProto_EClientID::kRecordLength}, std::size_t{10}}) {
-        const std::size_t events = lab.host.Events().size();
-        const std::size_t traced = lab.host.Traces().size();
-        out += "== " + std::to_string(length) + "\n";
-        relay(answer.data(), length);
-        const auto all = lab.host.Events();
-        for (std::size_t i = events; i < all.size(); ++i) {
-            const auto inner = testsupport::ProtocolMessageOf(all[i]);
-            out += "host " + all[i].GetClientId().GetName() + " " + std::to_string(all[i].GetClientId().GetId()) +
-                   " " + std::to_string(inner.GetType()) + "/" + std::to_string(inner.GetSubType()) + " " +
-                   std::string(inner.GetProtocolName()) + ":";
-            const EmProto_EBlob& data = inner.GetData();
-            for (unsigned n = 0; n < data.GetSize(); ++n) out += " " + std::to_string(data.GetData()[n]);
-            out += "\n";
-        }
-        const auto lines = lab.host.Traces();
-        static const std::regex clock("^ *[0-9]+:[0-9]+:[0-9]+:");
-        for (std::size_t i = traced; i < lines.size(); ++i) out += "trace " + std::regex_replace(lines[i], clock, "");
-    }
-    return out;
-}
-
-void ExpectGolden(const std::string& transcript, const char* file)
-{
-    const std::filesystem::path golden = testsupport::SourcePath(std::string(PROTOEMU_TEST_DATA_DIR "/") + file);
-    if (std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr) std::ofstream(golden) << transcript;
-    std::ifstream in(golden);
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(transcript, expected.str());
-}
-
-}  // namespace
-
 TEST(LACPRelay, LearnedAnswersArePinned)
 {
     testsupport::PortLab<LACP::ConfigLACPServer> lab(3, "LACP");
     LACP::ELACPProtocolHandler handler(&lab.port, &lab.stats);
     std::string transcript;
-    transcript += RelayTranscript(lab, [&](const uint8_t* p, std::size_t n) {
+    transcript += testsupport::LearnedRelayTranscript(lab, [&](const uint8_t* p, std::size_t n) {
         transcript += "-> " + std::to_string(handler.SendLearnedToClient(p, n)) + "\n";
     });
-    ExpectGolden(transcript, "learnedRelay.txt");
+    testsupport::ExpectGoldenFile(transcript, PROTOEMU_TEST_DATA_DIR "/learnedRelay.txt");
 }
