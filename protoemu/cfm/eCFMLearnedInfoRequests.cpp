@@ -13,7 +13,7 @@
 #include "eCFMServer.h"
 #include "eClientID.h"
 #include "eComponentId.h"
-#include "eDaemonLearnedRelay.h"
+#include "eDaemonLearnedAnswer.h"
 #include "eDaemonTrace.h"
 #include "eOutgoingMessage.h"
 #include "eProtocolMessage.h"

@@ -9,7 +9,7 @@
 #include "eConfigELMIServer.h"
 #include "eConfigEvent.h"
 #include "eDaemonConfigWalk.h"
-#include "eDaemonLearnedRelay.h"
+#include "eDaemonLearnedAnswer.h"
 #include "eDaemonTrace.h"
 #include "eELMILearnedInfo.h"
 #include "eELMIOvOSSendRecvThread.h"

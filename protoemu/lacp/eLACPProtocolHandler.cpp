@@ -5,7 +5,7 @@
 #include "eArchive.h"
 #include "eConfigEventLACP.h"
 #include "eDaemonHandlerRules.h"
-#include "eDaemonLearnedRelay.h"
+#include "eDaemonLearnedAnswer.h"
 #include "eDaemonTrace.h"
 #include "eEventDataFamily.h"
 #include "eLACPProtocol.h"

@@ -8,7 +8,7 @@
 #include "eClientID.h"
 #include "eComponentId.h"
 #include "eConfigEvent.h"
-#include "eDaemonLearnedRelay.h"
+#include "eDaemonLearnedAnswer.h"
 #include "eDaemonTrace.h"
 #include "eEventDataFamily.h"
 #include "eLISPAcceptPrefix.h"

@@ -5,7 +5,7 @@
 
 #include "eArchive.h"
 #include "eClientID.h"
-#include "eDaemonLearnedRelay.h"
+#include "eDaemonLearnedAnswer.h"
 #include "eDaemonTrace.h"
 #include "eOutgoingMessage.h"
 #include "eOutgoingProtocolMessage.h"

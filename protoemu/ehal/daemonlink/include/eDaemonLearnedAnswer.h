@@ -1,4 +1,4 @@
-// A daemon's learned-information answer relayed to the client that asked:
+// A daemon's learned-information answer taken to the client that asked:
 // the answer starts with the client's record, and the rest goes to that
 // client as the handler's protocol message of `type` and `subType`
 // (LearnedAnswer), handed to the handler's host.
