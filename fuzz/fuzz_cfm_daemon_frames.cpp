@@ -29,16 +29,7 @@ struct Bounds {
 class Receiver : public CFM::CFMLearnedInfoReceiver {
 public:
     explicit Receiver(const Bounds& bounds) : m_bounds(bounds) {}
-    void DeliverCCMLearnedInfo(const uint8_t* p, std::size_t n) override { m_bounds.Check(p, n); }
-    void DeliverLTLearnedInfo(const uint8_t* p, std::size_t n) override { m_bounds.Check(p, n); }
-    void DeliverPingLearnedInfo(const uint8_t* p, std::size_t n) override { m_bounds.Check(p, n); }
-    void DeliverDelayLearnedInfo(const uint8_t* p, std::size_t n) override { m_bounds.Check(p, n); }
-    void DeliverDelayKind1LearnedInfo(const uint8_t* p, std::size_t n) override { m_bounds.Check(p, n); }
-    void DeliverPeriodicOAMLearnedInfo(const uint8_t* p, std::size_t n) override { m_bounds.Check(p, n); }
-    void DeliverAISLearnedInfo(const uint8_t* p, std::size_t n) override { m_bounds.Check(p, n); }
-    void DeliverLCKLearnedInfo(const uint8_t* p, std::size_t n) override { m_bounds.Check(p, n); }
-    void DeliverTSTLearnedInfo(const uint8_t* p, std::size_t n) override { m_bounds.Check(p, n); }
-    void DeliverLossLearnedInfo(const uint8_t* p, std::size_t n) override { m_bounds.Check(p, n); }
+    void DeliverLearnedInfo(uint8_t, const uint8_t* p, std::size_t n) override { m_bounds.Check(p, n); }
 
 private:
     const Bounds& m_bounds;

@@ -28,9 +28,7 @@ public:
     int SendEvcMapEntryState(ConfigELMIEvcMapEntry&, bool) override { return 0; }
     int SendBwProfileState(ConfigELMIBwProfile&, bool) override { return 0; }
     // The learned information is read whole: past its end is a fault.
-    void HandleLmiLearnedInfo(const uint8_t* p, std::size_t n) override { Touch(p, n); }
-    void HandleUniLearnedInfo(const uint8_t* p, std::size_t n) override { Touch(p, n); }
-    void HandleEvcLearnedInfo(const uint8_t* p, std::size_t n) override { Touch(p, n); }
+    void HandleLearnedInfo(uint8_t, const uint8_t* p, std::size_t n) override { Touch(p, n); }
 
     ConfigELMIServer root;
 

@@ -2,7 +2,9 @@
 // answers to them. A request keeps no state here: the client's record goes
 // to cfmd with it and comes back in front of the answer, which goes to the
 // client it names (the loopback link to cfmd is the trust boundary).
+#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <variant>
 
 #include "eArchive.h"
@@ -11,6 +13,7 @@
 #include "eCFMServer.h"
 #include "eClientID.h"
 #include "eComponentId.h"
+#include "eDaemonLearnedAnswer.h"
 #include "eDaemonTrace.h"
 #include "eOutgoingMessage.h"
 #include "eProtocolMessage.h"
@@ -44,16 +47,10 @@ void ReadField(EmProto_EArchive& ar, Params& request, const FieldRef& field)
         field);
 }
 
-// What the adapter is asked with: the request, the periodic kind or
-// nothing beyond the bridge and the client.
-using Sender = int (*)(CFMOvOSSendRecvThread&, const ConfigCFMBridge&, const EmProto_eHal::EmProto_EClientID&,
-                       const Params&, uint8_t periodicKind);
-
 struct RequestRow {
     uint32_t type;
     std::vector<FieldRef> fields;  // after the bridge's path, in the archive's order
-    bool periodicKind;             // one 8-bit value for the sender instead
-    Sender send;
+    bool periodicKind;             // one 8-bit value for the adapter instead
 };
 
 const std::vector<RequestRow>& RequestRows()
@@ -63,45 +60,27 @@ const std::vector<RequestRow>& RequestRows()
         {40,
          {&P::reqSelection, &P::reqFilter1, &P::reqFilter2, &P::reqNameFormat, &P::reqNameLength, &P::reqName,
           &P::reqFlags},
-         false,
-         [](CFMOvOSSendRecvThread& a, const ConfigCFMBridge& b, const EmProto_eHal::EmProto_EClientID& c,
-            const Params& r, uint8_t) { return a.RequestCCMLearnedInfo(b, c, r); }},
+         false},
         {41,
          {&P::reqSelection, &P::reqMacAddress1, &P::reqMacAddress2, &P::reqFilter1, &P::reqFilter2, &P::reqTtl,
           &P::reqTimeout, &P::reqFlags, &P::reqCount, &P::reqMepId2, &P::reqMepId1},
-         false,
-         [](CFMOvOSSendRecvThread& a, const ConfigCFMBridge& b, const EmProto_eHal::EmProto_EClientID& c,
-            const Params& r, uint8_t) { return a.RequestLTLearnedInfo(b, c, r); }},
+         false},
         {42,
          {&P::reqSelection, &P::reqMacAddress1, &P::reqMacAddress2, &P::reqFilter1, &P::reqFilter2, &P::reqTimeout,
           &P::reqLbValue, &P::reqFlags, &P::reqCount, &P::reqMepId2, &P::reqMepId1},
-         false,
-         [](CFMOvOSSendRecvThread& a, const ConfigCFMBridge& b, const EmProto_eHal::EmProto_EClientID& c,
-            const Params& r, uint8_t) { return a.RequestPingLearnedInfo(b, c, r); }},
+         false},
         {43,
          {&P::reqSelection, &P::reqMacAddress1, &P::reqMacAddress2, &P::reqFilter1, &P::reqFilter2, &P::reqTimeout,
           &P::reqDmKind, &P::reqFlags, &P::reqMepId2, &P::reqMepId1, &P::reqDmValue},
-         false,
-         [](CFMOvOSSendRecvThread& a, const ConfigCFMBridge& b, const EmProto_eHal::EmProto_EClientID& c,
-            const Params& r, uint8_t) { return a.RequestDelayLearnedInfo(b, c, r); }},
+         false},
         {62,
          {&P::reqSelection, &P::reqMacAddress1, &P::reqMacAddress2, &P::reqFilter1, &P::reqFilter2, &P::reqTimeout,
           &P::reqFlags, &P::reqMepId2, &P::reqMepId1, &P::reqLmValue},
-         false,
-         [](CFMOvOSSendRecvThread& a, const ConfigCFMBridge& b, const EmProto_eHal::EmProto_EClientID& c,
-            const Params& r, uint8_t) { return a.RequestLossLearnedInfo(b, c, r); }},
-        {44, {}, true,
-         [](CFMOvOSSendRecvThread& a, const ConfigCFMBridge& b, const EmProto_eHal::EmProto_EClientID& c,
-            const Params&, uint8_t kind) { return a.RequestPeriodicOAMLearnedInfo(b, c, kind); }},
-        {58, {}, false,
-         [](CFMOvOSSendRecvThread& a, const ConfigCFMBridge& b, const EmProto_eHal::EmProto_EClientID& c,
-            const Params&, uint8_t) { return a.RequestAISLearnedInfo(b, c); }},
-        {59, {}, false,
-         [](CFMOvOSSendRecvThread& a, const ConfigCFMBridge& b, const EmProto_eHal::EmProto_EClientID& c,
-            const Params&, uint8_t) { return a.RequestLCKLearnedInfo(b, c); }},
-        {60, {}, false,
-         [](CFMOvOSSendRecvThread& a, const ConfigCFMBridge& b, const EmProto_eHal::EmProto_EClientID& c,
-            const Params&, uint8_t) { return a.RequestTSTLearnedInfo(b, c); }},
+         false},
+        {44, {}, true},
+        {58, {}, false},
+        {59, {}, false},
+        {60, {}, false},
     };
     return rows;
 }
@@ -114,22 +93,18 @@ const RequestRow* RequestRowOf(uint32_t type)
     return nullptr;
 }
 
-// cfmd's learned answers: its sub-code and the reply to the client.
+// cfmd's learned answers: its sub-code and the sub-type of the client's
+// message.
 struct ReplyRow {
     uint8_t subCode;
-    int (CFMProtocolHandler::*reply)(const uint8_t*, std::size_t);
+    uint32_t subType;
 };
 constexpr ReplyRow kReplyRows[] = {
-    {OV_CFM_SUB_CCM_LEARNED, &CFMProtocolHandler::ReplyCCMLearnedInfo},
-    {OV_CFM_SUB_LT_LEARNED, &CFMProtocolHandler::ReplyLTLearnedInfo},
-    {OV_CFM_SUB_LB_LEARNED, &CFMProtocolHandler::ReplyPingLearnedInfo},
-    {OV_CFM_SUB_DM_LEARNED, &CFMProtocolHandler::ReplyDelayLearnedInfo},
-    {OV_CFM_SUB_DM_ITU_LEARNED, &CFMProtocolHandler::ReplyDelay2LearnedInfo},
-    {OV_CFM_SUB_PERIODIC_LEARNED, &CFMProtocolHandler::ReplyPeriodicOAMLearnedInfo},
-    {OV_CFM_SUB_AIS_LEARNED, &CFMProtocolHandler::ReplyAISLearnedInfo},
-    {OV_CFM_SUB_LCK_LEARNED, &CFMProtocolHandler::ReplyLCKLearnedInfo},
-    {OV_CFM_SUB_TST_LEARNED, &CFMProtocolHandler::ReplyTSTLearnedInfo},
-    {OV_CFM_SUB_LM_LEARNED, &CFMProtocolHandler::ReplyLossLearnedInfo},
+    {OV_CFM_SUB_CCM_LEARNED, kSubTypeCCM},       {OV_CFM_SUB_LT_LEARNED, kSubTypeLT},
+    {OV_CFM_SUB_LB_LEARNED, kSubTypePing},       {OV_CFM_SUB_DM_LEARNED, kSubTypeDelay},
+    {OV_CFM_SUB_DM_ITU_LEARNED, kSubTypeDelay},  {OV_CFM_SUB_PERIODIC_LEARNED, kSubTypePeriodicOAM},
+    {OV_CFM_SUB_AIS_LEARNED, kSubTypeAIS},       {OV_CFM_SUB_LCK_LEARNED, kSubTypeLCK},
+    {OV_CFM_SUB_TST_LEARNED, kSubTypeTST},       {OV_CFM_SUB_LM_LEARNED, kSubTypeLoss},
 };
 
 }  // namespace
@@ -185,50 +160,18 @@ int CFMProtocolHandler::RequestLearnedInfo(uint32_t type, const EmProto_eHal::Em
     const ConfigCFMBridge* bridge = root->FindBridge(path, ConfigCFMServer::kMatchExact);
     CFMOvOSSendRecvThread* adapter = m_codec.Get();
     if (bridge == nullptr || adapter == nullptr) return kCFMNullPointer;
-    return RequestRowOf(type)->send(*adapter, *bridge, client, request, periodicKind);
+    return adapter->RequestLearnedInfo(type, *bridge, client, request, periodicKind);
 }
 
 void CFMProtocolHandler::ForwardLearnedReply(uint8_t subCode, const uint8_t* payload, std::size_t length)
 {
-    for (const ReplyRow& row : kReplyRows) {
-        if (row.subCode == subCode) {
-            (this->*row.reply)(payload, length);
-            return;
-        }
-    }
-}
-
-int CFMProtocolHandler::ReplyLearnedInfo(const uint8_t* payload, std::size_t length, uint32_t subType)
-{
+    const ReplyRow* row = std::find_if(std::begin(kReplyRows), std::end(kReplyRows),
+                                       [subCode](const ReplyRow& r) { return r.subCode == subCode; });
+    if (row == std::end(kReplyRows)) return;
     // An answer shorter than the client's record names nobody.
-    EmProto_eHal::EmProto_EClientID client;
-    const unsigned record = EmProto_eHal::EmProto_EClientID::kRecordLength;
-    if (payload == nullptr || length < record || client.Decode(payload, static_cast<unsigned>(length), 0) != record) {
+    if (!EmProto_DaemonKit::RelayLearned(*this, payload, length, kLearnedReplyType, row->subType)) {
         LogResult("ReplyLearnedInfo", kCFMBadMsgLength, kReplyFailureLevel);
-        return kCFMSuccess;
     }
-    const EmProto_EBlob rest(payload + record, static_cast<unsigned>(length - record));
-    EmProto_eHal::EmProto_EOutgoingMessage out;
-    MakeLearnedInfoClientMessage(out, GetProtocolName(), client, rest, subType);
-    if (EPort* port = GetPort()) port->SendEventToHost(out);
-    return kCFMSuccess;
 }
-
-#define CFM_LEARNED_REPLY(Operation, SubType)                                          \
-    int CFMProtocolHandler::Operation(const uint8_t* payload, std::size_t length)      \
-    {                                                                                  \
-        return ReplyLearnedInfo(payload, length, SubType);                             \
-    }
-CFM_LEARNED_REPLY(ReplyCCMLearnedInfo, kSubTypeCCM)
-CFM_LEARNED_REPLY(ReplyLTLearnedInfo, kSubTypeLT)
-CFM_LEARNED_REPLY(ReplyPingLearnedInfo, kSubTypePing)
-CFM_LEARNED_REPLY(ReplyDelayLearnedInfo, kSubTypeDelay)
-CFM_LEARNED_REPLY(ReplyDelay2LearnedInfo, kSubTypeDelay)
-CFM_LEARNED_REPLY(ReplyLossLearnedInfo, kSubTypeLoss)
-CFM_LEARNED_REPLY(ReplyPeriodicOAMLearnedInfo, kSubTypePeriodicOAM)
-CFM_LEARNED_REPLY(ReplyAISLearnedInfo, kSubTypeAIS)
-CFM_LEARNED_REPLY(ReplyLCKLearnedInfo, kSubTypeLCK)
-CFM_LEARNED_REPLY(ReplyTSTLearnedInfo, kSubTypeTST)
-#undef CFM_LEARNED_REPLY
 
 }  // namespace CFM

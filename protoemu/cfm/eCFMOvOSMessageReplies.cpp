@@ -60,25 +60,24 @@ constexpr uint8_t kTrunkSettingReplies[] = {OV_CFM_SUB_TRUNK_RDI, OV_CFM_SUB_TRU
                                             OV_CFM_SUB_TRUNK_TST, OV_CFM_SUB_TRUNK_LM};
 
 // A learned-information answer: its sub-code, the CPF table it fills (for
-// the periodic answer, chosen by the kind it echoes) and where it goes
-// otherwise.
+// the periodic answer, chosen by the kind it echoes); otherwise it goes to
+// the receiver under its sub-code.
 struct LearnedRow {
     uint8_t subCode;
     int tableType;
-    void (CFMLearnedInfoReceiver::*deliver)(const uint8_t*, std::size_t);
 };
 constexpr int kByPeriodicKind = -1;
 constexpr LearnedRow kLearnedRows[] = {
-    {OV_CFM_SUB_CCM_LEARNED, kCFMTableCcm, &CFMLearnedInfoReceiver::DeliverCCMLearnedInfo},
-    {OV_CFM_SUB_LT_LEARNED, kCFMTableLinkTrace, &CFMLearnedInfoReceiver::DeliverLTLearnedInfo},
-    {OV_CFM_SUB_LB_LEARNED, kCFMTableLoopback, &CFMLearnedInfoReceiver::DeliverPingLearnedInfo},
-    {OV_CFM_SUB_DM_LEARNED, kCFMTableDelay, &CFMLearnedInfoReceiver::DeliverDelayLearnedInfo},
-    {OV_CFM_SUB_DM_ITU_LEARNED, kCFMTableDelay, &CFMLearnedInfoReceiver::DeliverDelayKind1LearnedInfo},
-    {OV_CFM_SUB_PERIODIC_LEARNED, kByPeriodicKind, &CFMLearnedInfoReceiver::DeliverPeriodicOAMLearnedInfo},
-    {OV_CFM_SUB_AIS_LEARNED, kCFMTableAis, &CFMLearnedInfoReceiver::DeliverAISLearnedInfo},
-    {OV_CFM_SUB_LCK_LEARNED, kCFMTableLck, &CFMLearnedInfoReceiver::DeliverLCKLearnedInfo},
-    {OV_CFM_SUB_TST_LEARNED, kCFMTableTst, &CFMLearnedInfoReceiver::DeliverTSTLearnedInfo},
-    {OV_CFM_SUB_LM_LEARNED, kCFMTableLoss, &CFMLearnedInfoReceiver::DeliverLossLearnedInfo},
+    {OV_CFM_SUB_CCM_LEARNED, kCFMTableCcm},
+    {OV_CFM_SUB_LT_LEARNED, kCFMTableLinkTrace},
+    {OV_CFM_SUB_LB_LEARNED, kCFMTableLoopback},
+    {OV_CFM_SUB_DM_LEARNED, kCFMTableDelay},
+    {OV_CFM_SUB_DM_ITU_LEARNED, kCFMTableDelay},
+    {OV_CFM_SUB_PERIODIC_LEARNED, kByPeriodicKind},
+    {OV_CFM_SUB_AIS_LEARNED, kCFMTableAis},
+    {OV_CFM_SUB_LCK_LEARNED, kCFMTableLck},
+    {OV_CFM_SUB_TST_LEARNED, kCFMTableTst},
+    {OV_CFM_SUB_LM_LEARNED, kCFMTableLoss},
 };
 // A periodic answer's kind (0 link trace, 1 loopback, 2 delay, 3 loss) sits
 // right after the client's record and the bridge id.
@@ -285,7 +284,7 @@ int CFMOvOSMessageHandler::HandleLearnedMsg(const Reply& reply)
         }
         m_learnedInfo.HandleCfmCPFLearnedResponseMsg(reply.header, OV_MSG_HDR_LEN + length, type);
     } else if (CFMLearnedInfoReceiver* receiver = m_handler->GetLearnedInfoReceiver()) {
-        (receiver->*row->deliver)(reply.payload, length);
+        receiver->DeliverLearnedInfo(row->subCode, reply.payload, length);
     }
     return kCFMSuccess;
 }

@@ -1,5 +1,7 @@
 #include "eCFMOvOSSendRecvThread.h"
 
+#include <type_traits>
+
 #include "eCFMServer.h"
 #include "eConfigCFMRecords.h"
 #include "eDaemonTrace.h"
@@ -20,76 +22,136 @@ using EmProto_DaemonKit::ForEachEnabled;
 }  // namespace
 
 CFMOvOSSendRecvThread::CFMOvOSSendRecvThread(CFMAdapterOwner* handler, EmProto_eHal::OvOSSendRecvThread* thread)
-    : SendRecvBase(handler, std::in_place, handler != nullptr ? static_cast<CFMCodecOwner*>(this) : nullptr, thread),
+    : SendRecvBase(handler, std::in_place, handler, thread),
       m_thread(thread)
 {
 }
 
-CFMOvOSSendRecvThread::~CFMOvOSSendRecvThread() = default;
-
-void CFMOvOSSendRecvThread::Report(const char* label, int code, int level) { TraceResult(label, code, level); }
-
-void CFMOvOSSendRecvThread::TraceResult(const std::string& label, int code, int level) const
+void CFMOvOSSendRecvThread::Report(const char* label, int code, int level)
 {
     EmProto_DaemonTrace::Result(GetTrace(), level, label, code, CFMResultTexts());
 }
 
-void CFMOvOSSendRecvThread::TraceResultText(const std::string& label, int code, const std::string& text,
-                                            int level) const
-{
-    EmProto_DaemonTrace::ResultText(GetTrace(), level, label, code, text);
-}
-
 // --- configuration ---
 
-#define CFM_ADAPTER_REQUEST(Operation, Type, Call, Label, Level)                  \
-    int CFMOvOSSendRecvThread::Operation(const Type& object)                      \
-    {                                                                             \
-        return Send(Label, Level, [&](MH& codec) { return codec.Call; });         \
-    }
+namespace {
 
-CFM_ADAPTER_REQUEST(DisableBridge, ConfigCFMBridge, SendBridgeMsg(object, 2), "DisableBridge (SendBridgeMsg)",
-                    kConfigLevel)
-CFM_ADAPTER_REQUEST(EnableInterface, ConfigCFMInterface, SendInterfaceMsg(object, 1),
-                    "EnableInterface (SendInterfaceMsg)", kConfigLevel)
-CFM_ADAPTER_REQUEST(DisableInterface, ConfigCFMInterface, SendInterfaceMsg(object, 2),
-                    "DisableInterface (SendInterfaceMsg)", kConfigLevel)
-CFM_ADAPTER_REQUEST(EnableMP, ConfigCFMMP, SendMPMsg(object, 1), "EnableMP (SendMPMsg)", kConfigLevel)
-CFM_ADAPTER_REQUEST(DisableMP, ConfigCFMMP, SendMPMsg(object, 2), "DisableMP (SendMPMsg)", kConfigLevel)
-CFM_ADAPTER_REQUEST(EnableTrunk, ConfigCFMTrunk, SendTrunkMsg(object, 1), "EnableTrunk (SendTrunkMsg)", kConfigLevel)
-CFM_ADAPTER_REQUEST(DisableTrunk, ConfigCFMTrunk, SendTrunkMsg(object, 2), "DisableTrunk (SendTrunkMsg)",
-                    kConfigLevel)
-CFM_ADAPTER_REQUEST(EnableLink, ConfigCFMLink, SendLinkMsg(object, 1), "EnableLink (SendLinkMsg)", kConfigLevel)
-CFM_ADAPTER_REQUEST(DisableLink, ConfigCFMLink, SendLinkMsg(object, 2), "DisableLink (SendLinkMsg)", kConfigLevel)
-CFM_ADAPTER_REQUEST(EnableMDLevel, ConfigCFMMultiMDLevel, SendMDLevelMsg(object, 1), "EnableMDLevel (SendMDLevelMsg)",
-                    kConfigLevel)
-CFM_ADAPTER_REQUEST(DisableMDLevel, ConfigCFMMultiMDLevel, SendMDLevelMsg(object, 2),
-                    "DisableMDLevel (SendMDLevelMsg)", kConfigLevel)
-CFM_ADAPTER_REQUEST(EnableVlan, ConfigCFMVlan, SendVlanMsg(object, 1), "EnableVlan (SendVlanMsg)", kConfigLevel)
-CFM_ADAPTER_REQUEST(DisableVlan, ConfigCFMVlan, SendVlanMsg(object, 2), "DisableVlan (SendVlanMsg)", kConfigLevel)
-CFM_ADAPTER_REQUEST(EnableCustomTLV, ConfigCustomTLV, SendCustomTLVMsg(object, 1),
-                    "EnableCustomTLV (SendCustomTLVMsg)", kConfigLevel)
-CFM_ADAPTER_REQUEST(DisableCustomTLV, ConfigCustomTLV, SendCustomTLVMsg(object, 2),
-                    "DisableCustomTLV (SendCustomTLVMsg)", kConfigLevel)
-CFM_ADAPTER_REQUEST(SendMPRDI, ConfigCFMMP, SendMPRDIMsg(object), "SendMPRDI", kConfigLevel)
-CFM_ADAPTER_REQUEST(SendTrunkRDI, ConfigCFMTrunk, SendTrunkRDIMsg(object), "SendTrunkRDI", kConfigLevel)
-CFM_ADAPTER_REQUEST(SendMPAIS, ConfigCFMMP, SendMPAISMsg(object), "SendMPAIS", kConfigLevel)
-CFM_ADAPTER_REQUEST(SendTrunkAIS, ConfigCFMTrunk, SendTrunkAISMsg(object), "SendTrunkAIS", kConfigLevel)
-CFM_ADAPTER_REQUEST(SendMPLCK, ConfigCFMMP, SendMPLCKMsg(object), "SendMPLCK", kConfigLevel)
-CFM_ADAPTER_REQUEST(SendTrunkLCK, ConfigCFMTrunk, SendTrunkLCKMsg(object), "SendTrunkLCK", kConfigLevel)
-CFM_ADAPTER_REQUEST(SendMPTST, ConfigCFMMP, SendMPTSTMsg(object), "SendMPTST", kConfigLevel)
-CFM_ADAPTER_REQUEST(SendTrunkTST, ConfigCFMTrunk, SendTrunkTSTMsg(object), "SendTrunkTST", kConfigLevel)
-CFM_ADAPTER_REQUEST(SendMPLM, ConfigCFMMP, SendMPLMMsg(object), "SendMPLM", kConfigLevel)
-CFM_ADAPTER_REQUEST(SendTrunkLM, ConfigCFMTrunk, SendTrunkLMMsg(object), "SendTrunkLM", kConfigLevel)
+using MH = CFMOvOSMessageHandler;
 
-#undef CFM_ADAPTER_REQUEST
-
-int CFMOvOSSendRecvThread::EnableBridge(const ConfigCFMBridge& bridge)
+// Each kind's message and the labels of its refusals.
+template <class Item>
+struct KindMessage {
+    int (MH::*send)(const Item&, int);
+    const char* enable;
+    const char* disable;
+};
+constexpr KindMessage<ConfigCFMBridge> RowOf(const ConfigCFMBridge*)
 {
-    if (const int result = Send("EnableBridge (SendBridgeMsg)", kConfigLevel,
-                                [&](MH& codec) { return codec.SendBridgeMsg(bridge, 1); })) {
-        return result;
+    return {&MH::SendBridgeMsg, "EnableBridge (SendBridgeMsg)", "DisableBridge (SendBridgeMsg)"};
+}
+constexpr KindMessage<ConfigCFMInterface> RowOf(const ConfigCFMInterface*)
+{
+    return {&MH::SendInterfaceMsg, "EnableInterface (SendInterfaceMsg)", "DisableInterface (SendInterfaceMsg)"};
+}
+constexpr KindMessage<ConfigCFMMP> RowOf(const ConfigCFMMP*) { return {&MH::SendMPMsg, "EnableMP (SendMPMsg)", "DisableMP (SendMPMsg)"}; }
+constexpr KindMessage<ConfigCFMTrunk> RowOf(const ConfigCFMTrunk*)
+{
+    return {&MH::SendTrunkMsg, "EnableTrunk (SendTrunkMsg)", "DisableTrunk (SendTrunkMsg)"};
+}
+constexpr KindMessage<ConfigCFMLink> RowOf(const ConfigCFMLink*)
+{
+    return {&MH::SendLinkMsg, "EnableLink (SendLinkMsg)", "DisableLink (SendLinkMsg)"};
+}
+constexpr KindMessage<ConfigCFMMultiMDLevel> RowOf(const ConfigCFMMultiMDLevel*)
+{
+    return {&MH::SendMDLevelMsg, "EnableMDLevel (SendMDLevelMsg)", "DisableMDLevel (SendMDLevelMsg)"};
+}
+constexpr KindMessage<ConfigCFMVlan> RowOf(const ConfigCFMVlan*)
+{
+    return {&MH::SendVlanMsg, "EnableVlan (SendVlanMsg)", "DisableVlan (SendVlanMsg)"};
+}
+constexpr KindMessage<ConfigCustomTLV> RowOf(const ConfigCustomTLV*)
+{
+    return {&MH::SendCustomTLVMsg, "EnableCustomTLV (SendCustomTLVMsg)", "DisableCustomTLV (SendCustomTLVMsg)"};
+}
+
+// A setting's message of a point and of a trunk, and their labels.
+struct SettingMessage {
+    int (MH::*mp)(const ConfigCFMMP&);
+    int (MH::*trunk)(const ConfigCFMTrunk&);
+    const char* mpLabel;
+    const char* trunkLabel;
+};
+constexpr SettingMessage kSettings[] = {
+    {&MH::SendMPRDIMsg, &MH::SendTrunkRDIMsg, "SendMPRDI", "SendTrunkRDI"},
+    {&MH::SendMPAISMsg, &MH::SendTrunkAISMsg, "SendMPAIS", "SendTrunkAIS"},
+    {&MH::SendMPLCKMsg, &MH::SendTrunkLCKMsg, "SendMPLCK", "SendTrunkLCK"},
+    {&MH::SendMPTSTMsg, &MH::SendTrunkTSTMsg, "SendMPTST", "SendTrunkTST"},
+    {&MH::SendMPLMMsg, &MH::SendTrunkLMMsg, "SendMPLM", "SendTrunkLM"},
+};
+
+// A client's learned request: its command, its label and its message (the
+// request record and the periodic kind it may take).
+struct AskRow {
+    uint32_t type;
+    const char* label;
+    int (*send)(MH&, const EmProto_eHal::ConfigComponent&, const EmProto_eHal::EmProto_EClientID&,
+                const CFMLearnedInfoRequestParams&, uint8_t);
+};
+using Target = const EmProto_eHal::ConfigComponent&;
+using Client = const EmProto_eHal::EmProto_EClientID&;
+using Request = const CFMLearnedInfoRequestParams&;
+constexpr AskRow kAsks[] = {
+    {40, "Request for Interface CCM Learned-Info, (SendCCMLearnedMsg)",
+     [](MH& c, Target t, Client cl, Request r, uint8_t) { return c.SendCCMLearnedMsg(t, cl, OV_CFM_SUB_CCM_LEARNED, r); }},
+    {41, "Request for Interface LT Learned-Info, (SendLTLearnedMsg)",
+     [](MH& c, Target t, Client cl, Request r, uint8_t) { return c.SendLTLearnedMsg(t, cl, OV_CFM_SUB_LT_LEARNED, r); }},
+    {42, "Request for Interface Ping Learned-Info, (SendPingLearnedMsg)",
+     [](MH& c, Target t, Client cl, Request r, uint8_t) { return c.SendPingLearnedMsg(t, cl, OV_CFM_SUB_LB_LEARNED, r); }},
+    {43, "Request for Bridge Delay Learned-Info, (SendITUDMLearnedMsg)",
+     [](MH& c, Target t, Client cl, Request r, uint8_t) {
+         if (r.reqDmKind > 1) return static_cast<int>(kCFMUnknownItuType);
+         return c.SendITUDMLearnedMsg(t, cl, r.reqDmKind == 0 ? OV_CFM_SUB_DM_LEARNED : OV_CFM_SUB_DM_ITU_LEARNED, r);
+     }},
+    {62, "Request for Bridge Loss Learned-Info, (SendLMLearnedMsg)",
+     [](MH& c, Target t, Client cl, Request r, uint8_t) { return c.SendLMLearnedMsg(t, cl, OV_CFM_SUB_LM_LEARNED, r); }},
+    {44, "Request for Bridge Periodic-OAM Learned-Info, (SendPeriodicOAMLearnedMsg)",
+     [](MH& c, Target t, Client cl, Request, uint8_t kind) {
+         return c.SendPeriodicOAMLearnedMsg(t, cl, OV_CFM_SUB_PERIODIC_LEARNED, kind);
+     }},
+    {58, "Request for Bridge AIS Learned-Info, (SendAISLearnedMsg)",
+     [](MH& c, Target t, Client cl, Request, uint8_t) { return c.SendAISLearnedMsg(t, cl, OV_CFM_SUB_AIS_LEARNED); }},
+    {59, "Request for Bridge LCK Learned-Info, (SendLCKLearnedMsg)",
+     [](MH& c, Target t, Client cl, Request, uint8_t) { return c.SendLCKLearnedMsg(t, cl, OV_CFM_SUB_LCK_LEARNED); }},
+    {60, "Request for Bridge TST Learned-Info, (SendTSTLearnedMsg)",
+     [](MH& c, Target t, Client cl, Request, uint8_t) { return c.SendTSTLearnedMsg(t, cl, OV_CFM_SUB_TST_LEARNED); }},
+};
+
+}  // namespace
+
+template <class Item>
+int CFMOvOSSendRecvThread::SetState(const Item& item, bool enable)
+{
+    constexpr KindMessage<Item> row = RowOf(static_cast<const Item*>(nullptr));
+    const int result = Send(enable ? row.enable : row.disable, kConfigLevel, [&](MH& codec) {
+        return (codec.*row.send)(item, enable ? MH::kEnable : MH::kDisable);
+    });
+    if constexpr (std::is_same_v<Item, ConfigCFMBridge>) {
+        if (result == kCFMSuccess && enable) return EnableChildren(item);
     }
+    return result;
+}
+template int CFMOvOSSendRecvThread::SetState(const ConfigCFMBridge&, bool);
+template int CFMOvOSSendRecvThread::SetState(const ConfigCFMInterface&, bool);
+template int CFMOvOSSendRecvThread::SetState(const ConfigCFMMP&, bool);
+template int CFMOvOSSendRecvThread::SetState(const ConfigCFMTrunk&, bool);
+template int CFMOvOSSendRecvThread::SetState(const ConfigCFMLink&, bool);
+template int CFMOvOSSendRecvThread::SetState(const ConfigCFMMultiMDLevel&, bool);
+template int CFMOvOSSendRecvThread::SetState(const ConfigCFMVlan&, bool);
+template int CFMOvOSSendRecvThread::SetState(const ConfigCustomTLV&, bool);
+
+int CFMOvOSSendRecvThread::EnableChildren(const ConfigCFMBridge& bridge)
+{
     // Each child goes through the handler, which checks its bridge; a
     // PBB-TE bridge carries trunks in place of points, MD levels, VLANs and
     // links.
@@ -105,6 +167,18 @@ int CFMOvOSSendRecvThread::EnableBridge(const ConfigCFMBridge& bridge)
     }
     if (result == kCFMSuccess) result = ForEachEnabled(bridge.GetInterfaceList(), enable);
     return result;
+}
+
+int CFMOvOSSendRecvThread::SendSetting(Setting setting, const ConfigCFMMP& mp)
+{
+    const SettingMessage& row = kSettings[static_cast<int>(setting)];
+    return Send(row.mpLabel, kConfigLevel, [&](MH& codec) { return (codec.*row.mp)(mp); });
+}
+
+int CFMOvOSSendRecvThread::SendSetting(Setting setting, const ConfigCFMTrunk& trunk)
+{
+    const SettingMessage& row = kSettings[static_cast<int>(setting)];
+    return Send(row.trunkLabel, kConfigLevel, [&](MH& codec) { return (codec.*row.trunk)(trunk); });
 }
 
 // --- the port ---
@@ -146,77 +220,17 @@ int CFMOvOSSendRecvThread::SendInitialConfig()
 
 // --- learned information ---
 
-int CFMOvOSSendRecvThread::RequestCCMLearnedInfo(const EmProto_eHal::ConfigComponent& target,
-                                                 const EmProto_eHal::EmProto_EClientID& client,
-                                                 const CFMLearnedInfoRequestParams& request)
+int CFMOvOSSendRecvThread::RequestLearnedInfo(uint32_t type, const EmProto_eHal::ConfigComponent& target,
+                                              const EmProto_eHal::EmProto_EClientID& client,
+                                              const CFMLearnedInfoRequestParams& request, uint8_t periodicKind)
 {
-    return Send("Request for Interface CCM Learned-Info, (SendCCMLearnedMsg)", kInfoLevel,
-                [&](MH& codec) { return codec.SendCCMLearnedMsg(target, client, OV_CFM_SUB_CCM_LEARNED, request); });
-}
-
-int CFMOvOSSendRecvThread::RequestLTLearnedInfo(const EmProto_eHal::ConfigComponent& target,
-                                                const EmProto_eHal::EmProto_EClientID& client,
-                                                const CFMLearnedInfoRequestParams& request)
-{
-    return Send("Request for Interface LT Learned-Info, (SendLTLearnedMsg)", kInfoLevel,
-                [&](MH& codec) { return codec.SendLTLearnedMsg(target, client, OV_CFM_SUB_LT_LEARNED, request); });
-}
-
-int CFMOvOSSendRecvThread::RequestPingLearnedInfo(const EmProto_eHal::ConfigComponent& target,
-                                                  const EmProto_eHal::EmProto_EClientID& client,
-                                                  const CFMLearnedInfoRequestParams& request)
-{
-    return Send("Request for Interface Ping Learned-Info, (SendPingLearnedMsg)", kInfoLevel,
-                [&](MH& codec) { return codec.SendPingLearnedMsg(target, client, OV_CFM_SUB_LB_LEARNED, request); });
-}
-
-int CFMOvOSSendRecvThread::RequestDelayLearnedInfo(const EmProto_eHal::ConfigComponent& target,
-                                                   const EmProto_eHal::EmProto_EClientID& client,
-                                                   const CFMLearnedInfoRequestParams& request)
-{
-    if (m_handler == nullptr) return kCFMNullPointer;
-    const char* label = "Request for Bridge Delay Learned-Info, (SendITUDMLearnedMsg)";
-    if (request.reqDmKind > 1) return Checked(kCFMUnknownItuType, label, kInfoLevel);
-    const uint8_t subCode = request.reqDmKind == 0 ? OV_CFM_SUB_DM_LEARNED : OV_CFM_SUB_DM_ITU_LEARNED;
-    return Checked(m_messages.SendITUDMLearnedMsg(target, client, subCode, request), label, kInfoLevel);
-}
-
-int CFMOvOSSendRecvThread::RequestLossLearnedInfo(const EmProto_eHal::ConfigComponent& target,
-                                                  const EmProto_eHal::EmProto_EClientID& client,
-                                                  const CFMLearnedInfoRequestParams& request)
-{
-    return Send("Request for Bridge Loss Learned-Info, (SendLMLearnedMsg)", kInfoLevel,
-                [&](MH& codec) { return codec.SendLMLearnedMsg(target, client, OV_CFM_SUB_LM_LEARNED, request); });
-}
-
-int CFMOvOSSendRecvThread::RequestPeriodicOAMLearnedInfo(const EmProto_eHal::ConfigComponent& target,
-                                                         const EmProto_eHal::EmProto_EClientID& client, uint8_t kind)
-{
-    const char* label = "Request for Bridge Periodic-OAM Learned-Info, (SendPeriodicOAMLearnedMsg)";
-    return Send(label, kInfoLevel, [&](MH& codec) {
-        return codec.SendPeriodicOAMLearnedMsg(target, client, OV_CFM_SUB_PERIODIC_LEARNED, kind);
-    });
-}
-
-int CFMOvOSSendRecvThread::RequestAISLearnedInfo(const EmProto_eHal::ConfigComponent& target,
-                                                 const EmProto_eHal::EmProto_EClientID& client)
-{
-    return Send("Request for Bridge AIS Learned-Info, (SendAISLearnedMsg)", kInfoLevel,
-                [&](MH& codec) { return codec.SendAISLearnedMsg(target, client, OV_CFM_SUB_AIS_LEARNED); });
-}
-
-int CFMOvOSSendRecvThread::RequestLCKLearnedInfo(const EmProto_eHal::ConfigComponent& target,
-                                                 const EmProto_eHal::EmProto_EClientID& client)
-{
-    return Send("Request for Bridge LCK Learned-Info, (SendLCKLearnedMsg)", kInfoLevel,
-                [&](MH& codec) { return codec.SendLCKLearnedMsg(target, client, OV_CFM_SUB_LCK_LEARNED); });
-}
-
-int CFMOvOSSendRecvThread::RequestTSTLearnedInfo(const EmProto_eHal::ConfigComponent& target,
-                                                 const EmProto_eHal::EmProto_EClientID& client)
-{
-    return Send("Request for Bridge TST Learned-Info, (SendTSTLearnedMsg)", kInfoLevel,
-                [&](MH& codec) { return codec.SendTSTLearnedMsg(target, client, OV_CFM_SUB_TST_LEARNED); });
+    for (const AskRow& row : kAsks) {
+        if (row.type == type) {
+            return Send(row.label, kInfoLevel,
+                        [&](MH& codec) { return row.send(codec, target, client, request, periodicKind); });
+        }
+    }
+    return kCFMNullPointer;
 }
 
 // --- what comes back ---
@@ -234,36 +248,5 @@ int CFMOvOSSendRecvThread::SetStatValue(uint32_t statId, uint32_t value)
     if (m_handler != nullptr) m_handler->SetStat(statId, value);
     return kCFMNullPointer;
 }
-
-uint8_t CFMOvOSSendRecvThread::GetPortNumber() const { return m_handler->GetPortNumber(); }
-EmProto_ETrace* CFMOvOSSendRecvThread::GetTrace() const
-{
-    return m_handler != nullptr ? m_handler->GetTrace() : nullptr;
-}
-ConfigCFMServer* CFMOvOSSendRecvThread::GetCFMServer() { return m_handler->GetCFMServer(); }
-const std::string* CFMOvOSSendRecvThread::GetInterfaceDescription(uint32_t uniqueId)
-{
-    return m_handler->GetInterfaceDescription(uniqueId);
-}
-bool CFMOvOSSendRecvThread::IsCPFMode() const { return m_handler->IsCPFMode(); }
-
-#define CFM_ADAPTER_DELIVERY(Operation, SubCode)                                            \
-    void CFMOvOSSendRecvThread::Operation(const uint8_t* payload, std::size_t length)       \
-    {                                                                                       \
-        m_handler->ForwardLearnedReply(SubCode, payload, length);                           \
-    }
-
-CFM_ADAPTER_DELIVERY(DeliverCCMLearnedInfo, OV_CFM_SUB_CCM_LEARNED)
-CFM_ADAPTER_DELIVERY(DeliverLTLearnedInfo, OV_CFM_SUB_LT_LEARNED)
-CFM_ADAPTER_DELIVERY(DeliverPingLearnedInfo, OV_CFM_SUB_LB_LEARNED)
-CFM_ADAPTER_DELIVERY(DeliverDelayLearnedInfo, OV_CFM_SUB_DM_LEARNED)
-CFM_ADAPTER_DELIVERY(DeliverDelayKind1LearnedInfo, OV_CFM_SUB_DM_ITU_LEARNED)
-CFM_ADAPTER_DELIVERY(DeliverPeriodicOAMLearnedInfo, OV_CFM_SUB_PERIODIC_LEARNED)
-CFM_ADAPTER_DELIVERY(DeliverAISLearnedInfo, OV_CFM_SUB_AIS_LEARNED)
-CFM_ADAPTER_DELIVERY(DeliverLCKLearnedInfo, OV_CFM_SUB_LCK_LEARNED)
-CFM_ADAPTER_DELIVERY(DeliverTSTLearnedInfo, OV_CFM_SUB_TST_LEARNED)
-CFM_ADAPTER_DELIVERY(DeliverLossLearnedInfo, OV_CFM_SUB_LM_LEARNED)
-
-#undef CFM_ADAPTER_DELIVERY
 
 }  // namespace CFM

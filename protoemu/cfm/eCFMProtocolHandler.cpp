@@ -1,6 +1,7 @@
 #include "eCFMProtocolHandler.h"
 
 #include <memory>
+#include <type_traits>
 
 #include "eCFMProtocol.h"
 #include "eComponentId.h"
@@ -38,48 +39,29 @@ EmProto_EComponentId HandlerPathOf(const EmProto_eHal::ConfigComponent& object)
 template <class Item>
 struct KindRow {
     Item* (ConfigCFMServer::*find)(const EmProto_EComponentId&, int);
-    int (CFMProtocolHandler::*state)(const Item&, bool);
     EmProto_DaemonKit::WalkLabels labels;
 };
 
 // The edit groups: (group, fields) of a point or trunk and the setting the
 // daemon is sent. A trunk's groups are a point's shifted by one.
-template <class Item>
 struct EditRow {
     uint32_t group;
     std::vector<uint32_t> fields;
-    int (CFMProtocolHandler::*send)(const Item&);
-    const char* text;
+    CFMProtocolHandler::Setting setting;
 };
 
-const std::vector<EditRow<ConfigCFMMP>>& MPEdits()
+const EditRow* EditRowOf(uint32_t shift, const std::vector<uint32_t>& ids)
 {
-    static const std::vector<EditRow<ConfigCFMMP>> rows = {
-        {121, {101, 105}, &CFMProtocolHandler::SendMPAIS, "SendMPAIS"},
-        {122, {101, 106}, &CFMProtocolHandler::SendMPLCK, "SendMPLCK"},
-        {123, {101, 103, 107, 110, 112, 114}, &CFMProtocolHandler::SendMPTST, "SendMPTST"},
-        {124, {101}, &CFMProtocolHandler::SendMPLM, "SendMPLM"},
+    using S = CFMProtocolHandler::Setting;
+    static const std::vector<EditRow> rows = {
+        {121, {101, 105}, S::kAIS},
+        {122, {101, 106}, S::kLCK},
+        {123, {101, 103, 107, 110, 112, 114}, S::kTST},
+        {124, {101}, S::kLM},
     };
-    return rows;
-}
-
-const std::vector<EditRow<ConfigCFMTrunk>>& TrunkEdits()
-{
-    static const std::vector<EditRow<ConfigCFMTrunk>> rows = {
-        {122, {101, 105}, &CFMProtocolHandler::SendTrunkAIS, "SendTrunkAIS"},
-        {123, {101, 106}, &CFMProtocolHandler::SendTrunkLCK, "SendTrunkLCK"},
-        {124, {101, 103, 107, 110, 112, 114}, &CFMProtocolHandler::SendTrunkTST, "SendTrunkTST"},
-        {125, {101}, &CFMProtocolHandler::SendTrunkLM, "SendTrunkLM"},
-    };
-    return rows;
-}
-
-template <class Item>
-const EditRow<Item>* EditRowOf(const std::vector<EditRow<Item>>& rows, const std::vector<uint32_t>& ids)
-{
     if (ids.size() != 2) return nullptr;
-    for (const EditRow<Item>& row : rows) {
-        if (row.group != ids[0]) continue;
+    for (const EditRow& row : rows) {
+        if (row.group + shift != ids[0]) continue;
         for (uint32_t field : row.fields) {
             if (field == ids[1]) return &row;
         }
@@ -87,20 +69,16 @@ const EditRow<Item>* EditRowOf(const std::vector<EditRow<Item>>& rows, const std
     return nullptr;
 }
 
-// An RDI command: each enabled point (trunk) it names gets its RDI setting.
+// The label of a setting's refusal: the adapter's, with the RDI command's
+// own name.
 template <class Item>
-void RDICommand(CFMProtocolHandler& handler, const EmProto_EMultiComponentId& objects,
-                Item* (ConfigCFMServer::*find)(const EmProto_EComponentId&, int),
-                int (CFMProtocolHandler::*send)(const Item&), const char* text)
+std::string SettingText(CFMProtocolHandler::Setting setting)
 {
-    EmProto_EComponentId path;
-    for (unsigned i = 0; objects.GetComponentId(i, path); ++i) {
-        ConfigCFMServer* root = handler.GetServer();
-        Item* item = root != nullptr ? (root->*find)(path, ConfigCFMServer::kMatchExact) : nullptr;
-        if (item == nullptr || !item->IsEnabled()) continue;
-        const int result = (handler.*send)(*item);
-        if (result != kCFMSuccess) handler.LogObjectResult(text, *item, result, kLevelResult);
-    }
+    constexpr bool mp = std::is_same_v<Item, ConfigCFMMP>;
+    static const char* const names[] = {"RDI", "AIS", "LCK", "TST", "LM"};
+    const std::string name = names[static_cast<int>(setting)];
+    if (setting == CFMProtocolHandler::Setting::kRDI) return mp ? "EnableMPRDI" : "EnableTrunkRDI";
+    return (mp ? "SendMP" : "SendTrunk") + name;
 }
 
 }  // namespace
@@ -159,27 +137,6 @@ void CFMProtocolHandler::DecrementStat(uint32_t statId, uint32_t n)
     if (EmProto_EStatList* stats = GetStatList()) stats->DecrementStat(static_cast<int32_t>(statId), static_cast<int32_t>(n));
 }
 
-// --- the link ------------------------------------------------------------------------------
-
-int CFMProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
-{
-    if (buffer == nullptr || offset < 0) return kCFMNullPointer;
-    const std::size_t length = EmProto_DaemonKit::LinkFrameLength(buffer);
-    return m_codec.With(
-        [&](CFMOvOSSendRecvThread& adapter) {
-            return adapter.HandleOvMsg(applicationId, buffer, length, static_cast<std::size_t>(offset));
-        },
-        static_cast<int>(kCFMNullPointer));
-}
-
-void CFMProtocolHandler::SetStatValue(uint32_t, uint32_t statId, uint32_t value)
-{
-    m_codec.With(
-        [&](CFMOvOSSendRecvThread& adapter) { return adapter.SetStatValue(statId, value); },
-        static_cast<int>(kCFMNullPointer));
-}
-
-
 // --- state and action senders --------------------------------------------------------------
 
 const ConfigCFMBridge* CFMProtocolHandler::BridgeOf(const EmProto_eHal::ConfigComponent& object) const
@@ -200,61 +157,33 @@ bool CFMProtocolHandler::BridgeEnabled(const EmProto_eHal::ConfigComponent& obje
     return bridge != nullptr && bridge->IsEnabled();
 }
 
-int CFMProtocolHandler::SendBridgeState(const ConfigCFMBridge& bridge, bool enable)
+template <class Item>
+int CFMProtocolHandler::SendState(const Item& item, bool enable)
 {
-    CFMOvOSSendRecvThread* adapter = m_codec.Get();
-    if (adapter == nullptr) return kCFMNullPointer;
-    return enable ? adapter->EnableBridge(bridge) : adapter->DisableBridge(bridge);
-}
-
-#define CFM_CHILD_STATE(Name, Item, Kind)                                                 \
-    int CFMProtocolHandler::Name(const Item& item, bool enable)                            \
-    {                                                                                      \
-        if (BridgeDisabled(item)) return kCFMAncestorNotEnabled;                           \
-        CFMOvOSSendRecvThread* adapter = m_codec.Get();                                  \
-        if (adapter == nullptr) return kCFMNullPointer;                                    \
-        return enable ? adapter->Enable##Kind(item) : adapter->Disable##Kind(item);        \
+    if constexpr (!std::is_same_v<Item, ConfigCFMBridge>) {
+        if (BridgeDisabled(item)) return kCFMAncestorNotEnabled;
     }
-CFM_CHILD_STATE(SendInterfaceState, ConfigCFMInterface, Interface)
-CFM_CHILD_STATE(SendMPState, ConfigCFMMP, MP)
-CFM_CHILD_STATE(SendTrunkState, ConfigCFMTrunk, Trunk)
-CFM_CHILD_STATE(SendLinkState, ConfigCFMLink, Link)
-CFM_CHILD_STATE(SendMDLevelState, ConfigCFMMultiMDLevel, MDLevel)
-CFM_CHILD_STATE(SendVlanState, ConfigCFMVlan, Vlan)
-CFM_CHILD_STATE(SendCustomTLVState, ConfigCustomTLV, CustomTLV)
-#undef CFM_CHILD_STATE
-
-int CFMProtocolHandler::SendMPRDI(const ConfigCFMMP& mp)
-{
-    if (BridgeDisabled(mp)) return kCFMAncestorNotEnabled;
     CFMOvOSSendRecvThread* adapter = m_codec.Get();
-    return adapter != nullptr ? adapter->SendMPRDI(mp) : kCFMNullPointer;
+    return adapter != nullptr ? adapter->SetState(item, enable) : kCFMNullPointer;
 }
+template int CFMProtocolHandler::SendState(const ConfigCFMBridge&, bool);
+template int CFMProtocolHandler::SendState(const ConfigCFMInterface&, bool);
+template int CFMProtocolHandler::SendState(const ConfigCFMMP&, bool);
+template int CFMProtocolHandler::SendState(const ConfigCFMTrunk&, bool);
+template int CFMProtocolHandler::SendState(const ConfigCFMLink&, bool);
+template int CFMProtocolHandler::SendState(const ConfigCFMMultiMDLevel&, bool);
+template int CFMProtocolHandler::SendState(const ConfigCFMVlan&, bool);
+template int CFMProtocolHandler::SendState(const ConfigCustomTLV&, bool);
 
-int CFMProtocolHandler::SendTrunkRDI(const ConfigCFMTrunk& trunk)
+template <class Item>
+int CFMProtocolHandler::SendSetting(Setting setting, const Item& item)
 {
-    if (BridgeDisabled(trunk)) return kCFMAncestorNotEnabled;
+    if (setting == Setting::kRDI ? BridgeDisabled(item) : !BridgeEnabled(item)) return kCFMAncestorNotEnabled;
     CFMOvOSSendRecvThread* adapter = m_codec.Get();
-    return adapter != nullptr ? adapter->SendTrunkRDI(trunk) : kCFMNullPointer;
+    return adapter != nullptr ? adapter->SendSetting(setting, item) : kCFMNullPointer;
 }
-
-// The settings of a point or trunk go only below an enabled bridge.
-#define CFM_ACTION(Name, Item)                                               \
-    int CFMProtocolHandler::Name(const Item& item)                          \
-    {                                                                       \
-        if (!BridgeEnabled(item)) return kCFMAncestorNotEnabled;            \
-        CFMOvOSSendRecvThread* adapter = m_codec.Get();                   \
-        return adapter != nullptr ? adapter->Name(item) : kCFMNullPointer;  \
-    }
-CFM_ACTION(SendMPAIS, ConfigCFMMP)
-CFM_ACTION(SendTrunkAIS, ConfigCFMTrunk)
-CFM_ACTION(SendMPLCK, ConfigCFMMP)
-CFM_ACTION(SendTrunkLCK, ConfigCFMTrunk)
-CFM_ACTION(SendMPTST, ConfigCFMMP)
-CFM_ACTION(SendTrunkTST, ConfigCFMTrunk)
-CFM_ACTION(SendMPLM, ConfigCFMMP)
-CFM_ACTION(SendTrunkLM, ConfigCFMTrunk)
-#undef CFM_ACTION
+template int CFMProtocolHandler::SendSetting(Setting, const ConfigCFMMP&);
+template int CFMProtocolHandler::SendSetting(Setting, const ConfigCFMTrunk&);
 
 // --- configuration events ------------------------------------------------------------------
 
@@ -263,59 +192,44 @@ int CFMProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& eve
     const EmProto_EMultiComponentId& objects = event.GetMultiComponentId();
     switch (event.GetCommandType()) {
     case 2: return 1;  // a replace tells the daemon nothing
-    case 3: OnObjectsEnabled(objects, true); return 1;
-    case 4: OnObjectsEnabled(objects, false); return 1;
-    case 5: OnObjectsAdded(objects); return 1;
-    case 6: OnObjectsRemoved(objects); return 1;
-    case 7: OnObjectsEdited(objects, event.GetComponentId().AsVector()); return 1;
+    case 3: WalkObjects(objects, WalkStep::kEnable); return 1;
+    case 4: WalkObjects(objects, WalkStep::kDisable); return 1;
+    case 5: WalkObjects(objects, WalkStep::kAdd); return 1;
+    case 6: WalkObjects(objects, WalkStep::kRemove); return 1;
+    case 7: EditObjects(objects, event.GetComponentId().AsVector()); return 1;
     case ConfigCFMServer::kCommandMPRDI:
         Trace(kLevelAnnounce, "CFM MP RDI Mode command received\n");
-        OnMPRDICommand(objects);
+        RDICommand<ConfigCFMMP>(objects);
         return 1;
     case ConfigCFMServer::kCommandTrunkRDI:
         Trace(kLevelAnnounce, "CFM Trunk RDI Mode command received\n");
-        OnTrunkRDICommand(objects);
+        RDICommand<ConfigCFMTrunk>(objects);
         return 1;
     default: return 0;
     }
 }
 
-void CFMProtocolHandler::OnObjectsAdded(const EmProto_EMultiComponentId& objects)
-{
-    WalkObjects(objects, WalkStep::kAdd);
-}
-
-void CFMProtocolHandler::OnObjectsRemoved(const EmProto_EMultiComponentId& objects)
-{
-    WalkObjects(objects, WalkStep::kRemove);
-}
-
-void CFMProtocolHandler::OnObjectsEnabled(const EmProto_EMultiComponentId& objects, bool enable)
-{
-    WalkObjects(objects, enable ? WalkStep::kEnable : WalkStep::kDisable);
-}
-
 void CFMProtocolHandler::WalkObjects(const EmProto_EMultiComponentId& objects, WalkStep step)
 {
     static const KindRow<ConfigCFMBridge> kBridge{
-        &ConfigCFMServer::FindBridge, &CFMProtocolHandler::SendBridgeState,
+        &ConfigCFMServer::FindBridge,
         {"EnableBridge", "DisableBridge", "AddBridge", "RemoveBridge", false}};
     static const KindRow<ConfigCFMInterface> kInterface{
-        &ConfigCFMServer::FindInterface, &CFMProtocolHandler::SendInterfaceState,
+        &ConfigCFMServer::FindInterface,
         {"EnableInterface", "DisableInterface", "AddInterface", "RemoveInterface", true}};
-    static const KindRow<ConfigCFMMP> kMP{&ConfigCFMServer::FindMP, &CFMProtocolHandler::SendMPState,
+    static const KindRow<ConfigCFMMP> kMP{&ConfigCFMServer::FindMP,
                                           {"EnableMP", "DisableMP", "AddMP", "RemoveMP", true}};
-    static const KindRow<ConfigCFMTrunk> kTrunk{&ConfigCFMServer::FindTrunk, &CFMProtocolHandler::SendTrunkState,
+    static const KindRow<ConfigCFMTrunk> kTrunk{&ConfigCFMServer::FindTrunk,
                                                 {"EnableTrunk", "DisableTrunk", "AddTrunk", "RemoveTrunk", true}};
-    static const KindRow<ConfigCFMLink> kLink{&ConfigCFMServer::FindLink, &CFMProtocolHandler::SendLinkState,
+    static const KindRow<ConfigCFMLink> kLink{&ConfigCFMServer::FindLink,
                                               {"EnableLink", "DisableLink", "AddLink", "RemoveLink", true}};
-    static const KindRow<ConfigCFMVlan> kVlan{&ConfigCFMServer::FindVlan, &CFMProtocolHandler::SendVlanState,
+    static const KindRow<ConfigCFMVlan> kVlan{&ConfigCFMServer::FindVlan,
                                               {"EnableVlan", "DisableVlan", "AddVlan", "RemoveVlan", true}};
     static const KindRow<ConfigCFMMultiMDLevel> kMDLevel{
-        &ConfigCFMServer::FindMDLevel, &CFMProtocolHandler::SendMDLevelState,
+        &ConfigCFMServer::FindMDLevel,
         {"EnableMDLevel", "DisableMDLevel", "AddMDLevel", "RemoveMDLevel", true}};
     static const KindRow<ConfigCustomTLV> kCustomTLV{
-        &ConfigCFMServer::FindCustomTLV, &CFMProtocolHandler::SendCustomTLVState,
+        &ConfigCFMServer::FindCustomTLV,
         {"EnableCustomTLV", "DisableCustomTLV", "AddCustomTLV", "RemoveCustomTLV", true}};
     static constexpr EmProto_DaemonKit::WalkCodes kCodes{kCFMSuccess, kCFMNullPointer, kCFMAncestorNotEnabled};
 
@@ -324,7 +238,7 @@ void CFMProtocolHandler::WalkObjects(const EmProto_EMultiComponentId& objects, W
         if (item == nullptr) return false;
         EmProto_DaemonKit::WalkObject(
             step, GetServer() != nullptr && m_codec.Get() != nullptr, item->IsEnabled(), row.labels, kCodes,
-            [&](bool on) { return (this->*row.state)(*item, on); },
+            [&](bool on) { return SendState(*item, on); },
             [&](const char* label, int code) { LogObjectResult(label, *item, code, kLevelResult); });
         return true;
     };
@@ -340,11 +254,15 @@ void CFMProtocolHandler::WalkObjects(const EmProto_EMultiComponentId& objects, W
                                    });
 }
 
-void CFMProtocolHandler::OnObjectsEdited(const EmProto_EMultiComponentId& objects, const std::vector<uint32_t>& editIds)
+void CFMProtocolHandler::EditObjects(const EmProto_EMultiComponentId& objects, const std::vector<uint32_t>& editIds)
 {
-    const EditRow<ConfigCFMMP>* mpRow = EditRowOf(MPEdits(), editIds);
-    const EditRow<ConfigCFMTrunk>* trunkRow = EditRowOf(TrunkEdits(), editIds);
+    const EditRow* mpRow = EditRowOf(0, editIds);
+    const EditRow* trunkRow = EditRowOf(1, editIds);
     if (mpRow == nullptr && trunkRow == nullptr) return;  // other edits reach the daemon with the next enable
+    auto send = [this](const EditRow& row, const auto& item) {
+        const int result = SendSetting(row.setting, item);
+        if (result != kCFMSuccess) LogObjectResult(SettingText<std::decay_t<decltype(item)>>(row.setting), item, result, kLevelResult);
+    };
     EmProto_EComponentId path;
     for (unsigned i = 0; objects.GetComponentId(i, path); ++i) {
         ConfigCFMServer* root = GetServer();
@@ -353,23 +271,30 @@ void CFMProtocolHandler::OnObjectsEdited(const EmProto_EMultiComponentId& object
         // A plain 802.1ag bridge has none of the Y.1731 settings.
         if (bridge == nullptr || bridge->GetOperationMode() == ConfigCFMBridge::kModeIeee) continue;
         if (ConfigCFMMP* mp = mpRow != nullptr ? root->FindMP(path) : nullptr) {
-            const int result = (this->*mpRow->send)(*mp);
-            if (result != kCFMSuccess) LogObjectResult(mpRow->text, *mp, result, kLevelResult);
+            send(*mpRow, *mp);
         } else if (ConfigCFMTrunk* trunk = trunkRow != nullptr ? root->FindTrunk(path) : nullptr) {
-            const int result = (this->*trunkRow->send)(*trunk);
-            if (result != kCFMSuccess) LogObjectResult(trunkRow->text, *trunk, result, kLevelResult);
+            send(*trunkRow, *trunk);
         }
     }
 }
 
-void CFMProtocolHandler::OnMPRDICommand(const EmProto_EMultiComponentId& objects)
+// An RDI command: each enabled point (trunk) it names gets its RDI setting.
+template <class Item>
+void CFMProtocolHandler::RDICommand(const EmProto_EMultiComponentId& objects)
 {
-    RDICommand(*this, objects, &ConfigCFMServer::FindMP, &CFMProtocolHandler::SendMPRDI, "EnableMPRDI");
-}
-
-void CFMProtocolHandler::OnTrunkRDICommand(const EmProto_EMultiComponentId& objects)
-{
-    RDICommand(*this, objects, &ConfigCFMServer::FindTrunk, &CFMProtocolHandler::SendTrunkRDI, "EnableTrunkRDI");
+    EmProto_EComponentId path;
+    for (unsigned i = 0; objects.GetComponentId(i, path); ++i) {
+        ConfigCFMServer* root = GetServer();
+        Item* item = nullptr;
+        if constexpr (std::is_same_v<Item, ConfigCFMMP>) {
+            item = root != nullptr ? root->FindMP(path) : nullptr;
+        } else {
+            item = root != nullptr ? root->FindTrunk(path) : nullptr;
+        }
+        if (item == nullptr || !item->IsEnabled()) continue;
+        const int result = SendSetting(Setting::kRDI, *item);
+        if (result != kCFMSuccess) LogObjectResult(SettingText<Item>(Setting::kRDI), *item, result, kLevelResult);
+    }
 }
 
 // --- trace level and logs ------------------------------------------------------------------
@@ -393,11 +318,6 @@ int CFMProtocolHandler::SetTraceLevel(EEventData& event)
 void CFMProtocolHandler::LogResult(const std::string& text, int code, int level) const
 {
     EmProto_DaemonTrace::Result(GetTrace(), level, text, code, CFMResultTexts());
-}
-
-void CFMProtocolHandler::LogResultText(const std::string& text, int code, const std::string& result, int level) const
-{
-    EmProto_DaemonTrace::ResultText(GetTrace(), level, text, code, result);
 }
 
 void CFMProtocolHandler::LogObjectResult(const std::string& text, const EmProto_eHal::ConfigComponent& object, int code,

@@ -579,13 +579,7 @@ int ELMIOvOSMessageHandler::HandleEcho(const Received& message)
             TraceResult(kKinds[kUni].unknownSubCode, kELMIBadMsgLength, kReceiveLevel);
             return kELMIBadMsgLength;
         }
-        if (message.subCode == OV_ELMI_SUB_LMI_LEARNED) {
-            m_handler->HandleLmiLearnedInfo(message.Payload(), message.stated);
-        } else if (message.subCode == OV_ELMI_SUB_UNI_LEARNED) {
-            m_handler->HandleUniLearnedInfo(message.Payload(), message.stated);
-        } else {
-            m_handler->HandleEvcLearnedInfo(message.Payload(), message.stated);
-        }
+        m_handler->HandleLearnedInfo(message.subCode, message.Payload(), message.stated);
         return kELMISuccess;
     }
     const EchoRow* row = FindEcho(message.code, message.subCode);

@@ -9,6 +9,7 @@
 #include "eConfigELMIServer.h"
 #include "eConfigEvent.h"
 #include "eDaemonConfigWalk.h"
+#include "eDaemonLearnedAnswer.h"
 #include "eDaemonTrace.h"
 #include "eELMILearnedInfo.h"
 #include "eELMIOvOSSendRecvThread.h"
@@ -24,6 +25,9 @@
 namespace ELMI {
 
 namespace {
+
+// A learned answer goes to its client as a protocol message of this type.
+constexpr uint32_t kLearnedAnswerType = 5;
 
 constexpr int kLevelError = 1;
 constexpr int kLevelFailure = 2;
@@ -344,36 +348,15 @@ int ELMIProtocolHandler::RequestLearnedInfo(const EmProto_eHal::EmProto_EProtoco
     return kELMINullPointer;
 }
 
-void ELMIProtocolHandler::ReplyLearnedInfo(const uint8_t* payload, std::size_t length, int subtype)
+void ELMIProtocolHandler::HandleLearnedInfo(uint8_t subCode, const uint8_t* payload, std::size_t length)
 {
-    // The answer goes to the client its echoed record names; without one
-    // there is nobody to answer.
-    EmProto_eHal::EmProto_EClientID client;
-    if (payload == nullptr || length < EmProto_eHal::EmProto_EClientID::kRecordLength ||
-        client.Decode(payload, static_cast<unsigned>(length), 0) == 0) {
+    static constexpr int kSubtypes[] = {LmiLearnedInfoMessage::kSubtype, UniLearnedInfoMessage::kSubtype,
+                                        EvcLearnedInfoMessage::kSubtype};
+    if (subCode < OV_ELMI_SUB_LMI_LEARNED || subCode > OV_ELMI_SUB_EVC_LEARNED) return;
+    const auto subtype = static_cast<uint32_t>(kSubtypes[subCode - OV_ELMI_SUB_LMI_LEARNED]);
+    if (!EmProto_DaemonKit::RelayLearned(*this, payload, length, kLearnedAnswerType, subtype)) {
         TraceResult("HandleLearnedInfo (no client record)", kELMIBadMsgLength, kLevelResult);
-        return;
     }
-    const unsigned used = EmProto_eHal::EmProto_EClientID::kRecordLength;
-    const EmProto_EBlob body(payload + used, static_cast<unsigned>(length - used));
-    EmProto_eHal::EmProto_EOutgoingMessage out;
-    BuildLearnedInfoReply(out, GetProtocolName(), client, body, subtype);
-    if (EPort* port = GetPort()) port->SendEventToHost(out);
-}
-
-void ELMIProtocolHandler::HandleLmiLearnedInfo(const uint8_t* payload, std::size_t length)
-{
-    ReplyLearnedInfo(payload, length, LmiLearnedInfoMessage::kSubtype);
-}
-
-void ELMIProtocolHandler::HandleUniLearnedInfo(const uint8_t* payload, std::size_t length)
-{
-    ReplyLearnedInfo(payload, length, UniLearnedInfoMessage::kSubtype);
-}
-
-void ELMIProtocolHandler::HandleEvcLearnedInfo(const uint8_t* payload, std::size_t length)
-{
-    ReplyLearnedInfo(payload, length, EvcLearnedInfoMessage::kSubtype);
 }
 
 // --- trace level ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "eArchive.h"
 #include "eConfigEventLACP.h"
 #include "eDaemonHandlerRules.h"
+#include "eDaemonLearnedAnswer.h"
 #include "eDaemonTrace.h"
 #include "eEventDataFamily.h"
 #include "eLACPProtocol.h"
@@ -70,19 +71,6 @@ int ELACPProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* bu
         static_cast<int>(MH::kNullPointer));
 }
 
-void ELACPProtocolHandler::SetStatValue(uint32_t kind, uint32_t statId, uint32_t value)
-{
-    EmProto_EStatList* stats = GetStatList();
-    if (stats == nullptr) return;
-    const auto id = static_cast<int32_t>(statId);
-    switch (kind) {
-    case kStatSet: stats->SetStat(id, static_cast<int32_t>(value)); break;
-    case kStatDecrement: stats->SetStat(id, stats->GetStat(id) - static_cast<int32_t>(value)); break;
-    case kStatIncrement: stats->SetStat(id, stats->GetStat(id) + static_cast<int32_t>(value)); break;
-    default: break;
-    }
-}
-
 int ELACPProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
 {
     const int type = event.GetCommandType();
@@ -121,30 +109,9 @@ bool ELACPProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EPro
 
 int ELACPProtocolHandler::SendLearnedToClient(const uint8_t* payload, std::size_t length)
 {
-    EmProto_eHal::EmProto_EOutgoingMessage answer;
-    if (!EmProto_DaemonKit::LearnedAnswer(payload, length, kLearnedType, kLearnedSubType,
-                                          EmProto_eHal::EProtocolName::LACP(), answer)) {
-        ReportResult("SendLearnedToClient", MH::kBadLength, kTraceError);
-        return MH::kBadLength;
-    }
-    if (EPort* port = GetPort()) port->SendEventToHost(answer);
-    return MH::kOk;
-}
-
-int ELACPProtocolHandler::SetTraceLevel(EEventData& event)
-{
-    auto* data = dynamic_cast<EEventDataLACP*>(&event);
-    LACPOvOSSendRecvThread* adapter = m_codec.Get();
-    if (data == nullptr || GetTrace() == nullptr || adapter == nullptr ||
-        data->GetKind() != EEventDataLACP::kSetTraceLevelEvent) {
-        return 0;
-    }
-    const EmProto_DaemonKit::TraceLevelRules rules{.ok = MH::kOk,
-                                                   .resultLevel = kResultLevel,
-                                                   .text = [](int code) { return MH::ResultTexts().Text(code); },
-                                                   .announceLevel = 0};
-    return EmProto_DaemonKit::PushTraceLevel(GetTrace(), data->GetArg(), rules,
-                                             [adapter](int level) { return adapter->ConfigTrace(level); });
+    if (EmProto_DaemonKit::RelayLearned(*this, payload, length, kLearnedType, kLearnedSubType)) return MH::kOk;
+    ReportResult("SendLearnedToClient", MH::kBadLength, kTraceError);
+    return MH::kBadLength;
 }
 
 void ELACPProtocolHandler::ReportLinkResult(const std::string& title, const ConfigLACPLink& link, int code)

@@ -8,6 +8,7 @@
 #include "eClientID.h"
 #include "eComponentId.h"
 #include "eConfigEvent.h"
+#include "eDaemonLearnedAnswer.h"
 #include "eDaemonTrace.h"
 #include "eEventDataFamily.h"
 #include "eLISPAcceptPrefix.h"
@@ -209,17 +210,9 @@ int LISPProtocolHandler::SendInitialConfig()
 
 void LISPProtocolHandler::DeliverLearnedInfo(uint32_t subType, const uint8_t* payload, std::size_t length)
 {
-    // The reply goes to the client its echoed record names; a reply too
-    // short for the record names nobody.
-    EmProto_eHal::EmProto_EClientID client;
-    EmProto_EBlob rest;
-    if (!SplitLearnedInfoReply(payload, length, client, rest)) {
+    if (!EmProto_DaemonKit::RelayLearned(*this, payload, length, MH::kLearnedInfoType, subType)) {
         TraceResult("DeliverLearnedInfo", kBadMsgLength, kLevelResult);
-        return;
     }
-    EmProto_eHal::EmProto_EOutgoingMessage out;
-    PackLearnedInfoReply(out, EmProto_eHal::EProtocolName::LISP(), client, rest, subType);
-    if (EPort* port = GetPort()) port->SendEventToHost(out);
 }
 
 // --- the per-kind dispatchers ---------------------------------------------------------------------
@@ -391,24 +384,6 @@ int LISPProtocolHandler::RequestLearnedInfo(const EmProto_eHal::EmProto_EProtoco
         // A request the archive cannot hold names nothing to ask about.
         return kNullPointer;
     }
-}
-
-// --- trace level ----------------------------------------------------------------------------------------
-
-int LISPProtocolHandler::SetTraceLevel(EEventData& event)
-{
-    auto* data = dynamic_cast<EEventDataLISP*>(&event);
-    LISPOvOSSendRecvThread* adapter = m_codec.Get();
-    if (data == nullptr || data->GetKind() != EEventDataLISP::kSetTraceLevelEvent || GetTrace() == nullptr ||
-        adapter == nullptr) {
-        return 0;
-    }
-    const uint32_t asked = data->GetArg();
-    const int level = asked >= 1 && asked <= 8 ? static_cast<int>(asked) : 0;
-    const int result = adapter->ConfigTrace(level);
-    if (result == kSuccess) return 1;
-    TraceResult("SetTrace at Level " + std::to_string(level), result, kLevelResult);
-    return 0;
 }
 
 // --- traces -----------------------------------------------------------------------------------------------

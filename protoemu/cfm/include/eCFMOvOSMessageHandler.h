@@ -73,16 +73,8 @@ const EmProto_DaemonTrace::CodeTexts& CFMResultTexts();
 class CFMLearnedInfoReceiver {
 public:
     virtual ~CFMLearnedInfoReceiver() = default;
-    virtual void DeliverCCMLearnedInfo(const uint8_t* payload, std::size_t length) = 0;
-    virtual void DeliverLTLearnedInfo(const uint8_t* payload, std::size_t length) = 0;
-    virtual void DeliverPingLearnedInfo(const uint8_t* payload, std::size_t length) = 0;
-    virtual void DeliverDelayLearnedInfo(const uint8_t* payload, std::size_t length) = 0;
-    virtual void DeliverDelayKind1LearnedInfo(const uint8_t* payload, std::size_t length) = 0;
-    virtual void DeliverPeriodicOAMLearnedInfo(const uint8_t* payload, std::size_t length) = 0;
-    virtual void DeliverAISLearnedInfo(const uint8_t* payload, std::size_t length) = 0;
-    virtual void DeliverLCKLearnedInfo(const uint8_t* payload, std::size_t length) = 0;
-    virtual void DeliverTSTLearnedInfo(const uint8_t* payload, std::size_t length) = 0;
-    virtual void DeliverLossLearnedInfo(const uint8_t* payload, std::size_t length) = 0;
+    // `subCode`: the request's (OV_CFM_SUB_*_LEARNED).
+    virtual void DeliverLearnedInfo(uint8_t subCode, const uint8_t* payload, std::size_t length) = 0;
 };
 
 // The learned-information table types of CPF mode.

@@ -25,7 +25,7 @@ struct CFMLearnedInfoRequestParams;
 // handler's enable operation of each kind of child (which checks the
 // child's bridge and then calls the adapter), statistics, and the learned
 // answers for the client that asked (the payload, its record first).
-class CFMAdapterOwner : public CFMCodecOwner {
+class CFMAdapterOwner : public CFMCodecOwner, private CFMLearnedInfoReceiver {
 public:
     virtual int EnableItem(const ConfigCustomTLV& tlv) = 0;
     virtual int EnableItem(const ConfigCFMTrunk& trunk) = 0;
@@ -37,53 +37,36 @@ public:
     virtual int EnableItem(const ConfigCFMBridge& bridge) = 0;
     virtual void SetStat(uint32_t statId, uint32_t value) = 0;
     virtual void ForwardLearnedReply(uint8_t subCode, const uint8_t* payload, std::size_t length) = 0;
+
+private:
+    // The codec's learned answers go to the handler under their sub-code.
+    CFMLearnedInfoReceiver* GetLearnedInfoReceiver() override { return this; }
+    void DeliverLearnedInfo(uint8_t subCode, const uint8_t* payload, std::size_t length) override
+    {
+        ForwardLearnedReply(subCode, payload, length);
+    }
 };
 
-class CFMAdapterOwner;
-
-// The owner interfaces come first: they are made before the codec that is
-// given this adapter as its owner.
+// The codec is the handler's: its owner is the handler.
 class CFMOvOSSendRecvThread
-    : private CFMCodecOwner, private CFMLearnedInfoReceiver,
-      public EmProto_DaemonKit::SendRecvBase<CFMOvOSSendRecvThread, CFMAdapterOwner,
-                                             CFMOvOSMessageHandler> {
+    : public EmProto_DaemonKit::SendRecvBase<CFMOvOSSendRecvThread, CFMAdapterOwner, CFMOvOSMessageHandler> {
 public:
     static constexpr int kNoHandler = kCFMNullPointer;
 
     CFMOvOSSendRecvThread(CFMAdapterOwner* handler, EmProto_eHal::OvOSSendRecvThread* thread);
-    ~CFMOvOSSendRecvThread() override;
 
     CFMAdapterOwner* GetProtocolHandler() { return m_handler; }
 
     // --- configuration ---
-    int EnableBridge(const ConfigCFMBridge& bridge);
-    int DisableBridge(const ConfigCFMBridge& bridge);
-    int EnableInterface(const ConfigCFMInterface& interface);
-    int DisableInterface(const ConfigCFMInterface& interface);
-    int EnableMP(const ConfigCFMMP& mp);
-    int DisableMP(const ConfigCFMMP& mp);
-    int EnableTrunk(const ConfigCFMTrunk& trunk);
-    int DisableTrunk(const ConfigCFMTrunk& trunk);
-    int EnableLink(const ConfigCFMLink& link);
-    int DisableLink(const ConfigCFMLink& link);
-    int EnableMDLevel(const ConfigCFMMultiMDLevel& level);
-    int DisableMDLevel(const ConfigCFMMultiMDLevel& level);
-    int EnableVlan(const ConfigCFMVlan& vlan);
-    int DisableVlan(const ConfigCFMVlan& vlan);
-    int EnableCustomTLV(const ConfigCustomTLV& tlv);
-    int DisableCustomTLV(const ConfigCustomTLV& tlv);
-
-    // --- one setting of a point or trunk ---
-    int SendMPRDI(const ConfigCFMMP& mp);
-    int SendTrunkRDI(const ConfigCFMTrunk& trunk);
-    int SendMPAIS(const ConfigCFMMP& mp);
-    int SendTrunkAIS(const ConfigCFMTrunk& trunk);
-    int SendMPLCK(const ConfigCFMMP& mp);
-    int SendTrunkLCK(const ConfigCFMTrunk& trunk);
-    int SendMPTST(const ConfigCFMMP& mp);
-    int SendTrunkTST(const ConfigCFMTrunk& trunk);
-    int SendMPLM(const ConfigCFMMP& mp);
-    int SendTrunkLM(const ConfigCFMTrunk& trunk);
+    // An object enabled or disabled by its kind's message, refused under
+    // "<Enable|Disable><Kind> (Send<Kind>Msg)"; an enabled bridge's enabled
+    // children follow it through the handler.
+    template <class Item>
+    int SetState(const Item& item, bool enable);
+    // One setting of a point or trunk, refused under "Send<MP|Trunk><setting>".
+    enum class Setting { kRDI, kAIS, kLCK, kTST, kLM };
+    int SendSetting(Setting setting, const ConfigCFMMP& mp);
+    int SendSetting(Setting setting, const ConfigCFMTrunk& trunk);
 
     // --- the port ---
     int ConfigTrace(int level);
@@ -92,61 +75,26 @@ public:
     int ConfigPortParameters();
     int SendInitialConfig();
 
-    // --- learned information for a client about a point or trunk ---
-    int RequestCCMLearnedInfo(const EmProto_eHal::ConfigComponent& target,
-                              const EmProto_eHal::EmProto_EClientID& client, const CFMLearnedInfoRequestParams& request);
-    int RequestLTLearnedInfo(const EmProto_eHal::ConfigComponent& target, const EmProto_eHal::EmProto_EClientID& client,
-                             const CFMLearnedInfoRequestParams& request);
-    int RequestPingLearnedInfo(const EmProto_eHal::ConfigComponent& target,
-                               const EmProto_eHal::EmProto_EClientID& client,
-                               const CFMLearnedInfoRequestParams& request);
-    // Kind 0 asks with sub-code 7, kind 1 with 8; another kind is 17.
-    int RequestDelayLearnedInfo(const EmProto_eHal::ConfigComponent& target,
-                                const EmProto_eHal::EmProto_EClientID& client,
-                                const CFMLearnedInfoRequestParams& request);
-    int RequestLossLearnedInfo(const EmProto_eHal::ConfigComponent& target,
-                               const EmProto_eHal::EmProto_EClientID& client,
-                               const CFMLearnedInfoRequestParams& request);
-    int RequestPeriodicOAMLearnedInfo(const EmProto_eHal::ConfigComponent& target,
-                                      const EmProto_eHal::EmProto_EClientID& client, uint8_t kind);
-    int RequestAISLearnedInfo(const EmProto_eHal::ConfigComponent& target,
-                              const EmProto_eHal::EmProto_EClientID& client);
-    int RequestLCKLearnedInfo(const EmProto_eHal::ConfigComponent& target,
-                              const EmProto_eHal::EmProto_EClientID& client);
-    int RequestTSTLearnedInfo(const EmProto_eHal::ConfigComponent& target,
-                              const EmProto_eHal::EmProto_EClientID& client);
+    // A client's learned-information request of command `type` (40-44,
+    // 58-62) about `target`, each refused under its own label; a delay
+    // request of kind 0 asks with sub-code 7, kind 1 with 8, another kind
+    // is 17. Another type: 1.
+    int RequestLearnedInfo(uint32_t type, const EmProto_eHal::ConfigComponent& target,
+                           const EmProto_eHal::EmProto_EClientID& client, const CFMLearnedInfoRequestParams& request,
+                           uint8_t periodicKind = 0);
 
     // --- what comes back ---
     // A frame of the link for this port, its message header at `offset`:
     // application 17 goes to the codec, another is 13.
     int HandleOvMsg(int applicationId, const uint8_t* buffer, std::size_t length, std::size_t offset);
     int SetStatValue(uint32_t statId, uint32_t value);
-    void TraceResult(const std::string& label, int code, int level) const;
-    void TraceResultText(const std::string& label, int code, const std::string& text, int level) const;
 
 private:
     friend SendRecvBase;
     void Report(const char* label, int code, int level);
+    int EnableChildren(const ConfigCFMBridge& bridge);
 
-    // CFMCodecOwner, through the handler.
-    uint8_t GetPortNumber() const override;
-    EmProto_ETrace* GetTrace() const override;
-    ConfigCFMServer* GetCFMServer() override;
-    const std::string* GetInterfaceDescription(uint32_t uniqueId) override;
-    bool IsCPFMode() const override;
-    CFMLearnedInfoReceiver* GetLearnedInfoReceiver() override { return this; }
-
-    // CFMLearnedInfoReceiver: each to the handler under its sub-code.
-    void DeliverCCMLearnedInfo(const uint8_t* payload, std::size_t length) override;
-    void DeliverLTLearnedInfo(const uint8_t* payload, std::size_t length) override;
-    void DeliverPingLearnedInfo(const uint8_t* payload, std::size_t length) override;
-    void DeliverDelayLearnedInfo(const uint8_t* payload, std::size_t length) override;
-    void DeliverDelayKind1LearnedInfo(const uint8_t* payload, std::size_t length) override;
-    void DeliverPeriodicOAMLearnedInfo(const uint8_t* payload, std::size_t length) override;
-    void DeliverAISLearnedInfo(const uint8_t* payload, std::size_t length) override;
-    void DeliverLCKLearnedInfo(const uint8_t* payload, std::size_t length) override;
-    void DeliverTSTLearnedInfo(const uint8_t* payload, std::size_t length) override;
-    void DeliverLossLearnedInfo(const uint8_t* payload, std::size_t length) override;
+    EmProto_ETrace* GetTrace() const { return m_handler != nullptr ? m_handler->GetTrace() : nullptr; }
 
     EmProto_eHal::OvOSSendRecvThread* m_thread;
 };

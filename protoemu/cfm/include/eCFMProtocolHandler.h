@@ -63,7 +63,6 @@ public:
     CFMProtocolHandler(EPort* port, EmProto_EStatList* stats) : CFMHandlerKit(port, stats) {}
     CFMProtocolHandler(const CFMProtocolHandler& other) = default;
 
-    void MarkStopped() { ClearStarted(); }
     // A client's learned-information request (types 40-44, 58-60, 62 with
     // sub-type 4): true when it failed (the bridge or root is missing, the
     // command unreadable, the request not sent), false when it was sent or
@@ -72,44 +71,24 @@ public:
                               const EmProto_eHal::EmProto_EClientID& client) override;
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
     int SetTraceLevel(EEventData& event) override;
-    int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
-    void SetStatValue(uint32_t word, uint32_t statId, uint32_t value) override;
 
     ConfigCFMServer* GetServer() const;
     // The whole configuration, its result traced.
     int FlushInitialConfig();
 
     // --- what the events send (result codes) ---
-    int SendBridgeState(const ConfigCFMBridge& bridge, bool enable);
-    int SendInterfaceState(const ConfigCFMInterface& item, bool enable);
-    int SendMPState(const ConfigCFMMP& item, bool enable);
-    int SendTrunkState(const ConfigCFMTrunk& item, bool enable);
-    int SendLinkState(const ConfigCFMLink& item, bool enable);
-    int SendMDLevelState(const ConfigCFMMultiMDLevel& item, bool enable);
-    int SendVlanState(const ConfigCFMVlan& item, bool enable);
-    int SendCustomTLVState(const ConfigCustomTLV& item, bool enable);
-    int SendMPRDI(const ConfigCFMMP& mp);
-    int SendTrunkRDI(const ConfigCFMTrunk& trunk);
-    int SendMPAIS(const ConfigCFMMP& mp);
-    int SendTrunkAIS(const ConfigCFMTrunk& trunk);
-    int SendMPLCK(const ConfigCFMMP& mp);
-    int SendTrunkLCK(const ConfigCFMTrunk& trunk);
-    int SendMPTST(const ConfigCFMMP& mp);
-    int SendTrunkTST(const ConfigCFMTrunk& trunk);
-    int SendMPLM(const ConfigCFMMP& mp);
-    int SendTrunkLM(const ConfigCFMTrunk& trunk);
+    // An object enabled or disabled: 8 below a disabled bridge.
+    template <class Item>
+    int SendState(const Item& item, bool enable);
+    // A setting of a point or trunk: an RDI 8 below a disabled bridge, the
+    // others unless their bridge is enabled.
+    using Setting = CFMOvOSSendRecvThread::Setting;
+    template <class Item>
+    int SendSetting(Setting setting, const Item& item);
 
-    void OnObjectsAdded(const EmProto_EMultiComponentId& objects);
-    void OnObjectsRemoved(const EmProto_EMultiComponentId& objects);
-    void OnObjectsEnabled(const EmProto_EMultiComponentId& objects, bool enable);
-    void OnObjectsEdited(const EmProto_EMultiComponentId& objects, const std::vector<uint32_t>& editIds);
-    void OnMPRDICommand(const EmProto_EMultiComponentId& objects);
-    void OnTrunkRDICommand(const EmProto_EMultiComponentId& objects);
-
-    // "<text> Returned <code> (<code's text>)\n"; with the caller's text;
-    // and with the object's dotted path after the text.
+    // "<text> Returned <code> (<code's text>)\n", and with the object's
+    // dotted path after the text.
     void LogResult(const std::string& text, int code, int level) const;
-    void LogResultText(const std::string& text, int code, const std::string& result, int level) const;
     void LogObjectResult(const std::string& text, const EmProto_eHal::ConfigComponent& object, int code,
                          int level) const;
 
@@ -119,14 +98,14 @@ public:
     ConfigCFMServer* GetCFMServer() override { return GetServer(); }
     const std::string* GetInterfaceDescription(uint32_t uniqueId) override;
     bool IsCPFMode() const override;
-    int EnableItem(const ConfigCustomTLV& tlv) override { return SendCustomTLVState(tlv, true); }
-    int EnableItem(const ConfigCFMTrunk& trunk) override { return SendTrunkState(trunk, true); }
-    int EnableItem(const ConfigCFMMultiMDLevel& level) override { return SendMDLevelState(level, true); }
-    int EnableItem(const ConfigCFMVlan& vlan) override { return SendVlanState(vlan, true); }
-    int EnableItem(const ConfigCFMMP& mp) override { return SendMPState(mp, true); }
-    int EnableItem(const ConfigCFMLink& link) override { return SendLinkState(link, true); }
-    int EnableItem(const ConfigCFMInterface& interface) override { return SendInterfaceState(interface, true); }
-    int EnableItem(const ConfigCFMBridge& bridge) override { return SendBridgeState(bridge, true); }
+    int EnableItem(const ConfigCustomTLV& tlv) override { return SendState(tlv, true); }
+    int EnableItem(const ConfigCFMTrunk& trunk) override { return SendState(trunk, true); }
+    int EnableItem(const ConfigCFMMultiMDLevel& level) override { return SendState(level, true); }
+    int EnableItem(const ConfigCFMVlan& vlan) override { return SendState(vlan, true); }
+    int EnableItem(const ConfigCFMMP& mp) override { return SendState(mp, true); }
+    int EnableItem(const ConfigCFMLink& link) override { return SendState(link, true); }
+    int EnableItem(const ConfigCFMInterface& interface) override { return SendState(interface, true); }
+    int EnableItem(const ConfigCFMBridge& bridge) override { return SendState(bridge, true); }
     void SetStat(uint32_t statId, uint32_t value) override;
     // Raise or lower a statistic of the port's list by n; nothing without
     // one.
@@ -140,21 +119,6 @@ public:
     // false when the archive does not hold them all.
     static bool ReadLearnedRequest(uint32_t type, const EmProto_EBlob& data, EmProto_EComponentId& bridge,
                                    CFMLearnedInfoRequestParams& request, uint8_t& periodicKind);
-    // Each answer (the client's record first) to its client as type 5 and
-    // the kind's sub-type; 0.
-    int ReplyCCMLearnedInfo(const uint8_t* payload, std::size_t length);
-    int ReplyLTLearnedInfo(const uint8_t* payload, std::size_t length);
-    int ReplyPingLearnedInfo(const uint8_t* payload, std::size_t length);
-    int ReplyDelayLearnedInfo(const uint8_t* payload, std::size_t length);
-    int ReplyDelay2LearnedInfo(const uint8_t* payload, std::size_t length);
-    int ReplyLossLearnedInfo(const uint8_t* payload, std::size_t length);
-    int ReplyPeriodicOAMLearnedInfo(const uint8_t* payload, std::size_t length);
-    int ReplyAISLearnedInfo(const uint8_t* payload, std::size_t length);
-    int ReplyLCKLearnedInfo(const uint8_t* payload, std::size_t length);
-    int ReplyTSTLearnedInfo(const uint8_t* payload, std::size_t length);
-
-    // The package a port's last stop restarts: the one its mode loaded.
-    std::string DaemonPackage() const { return IsCPFMode() ? kCpfDaemonName : kDaemonName; }
 
 protected:
     bool Push() override { return FlushInitialConfig() == kCFMSuccess; }
@@ -167,8 +131,10 @@ private:
     bool BridgeEnabled(const EmProto_eHal::ConfigComponent& object) const;
     int RequestLearnedInfo(uint32_t type, const EmProto_eHal::EmProto_EProtocolMessage& message,
                            const EmProto_eHal::EmProto_EClientID& client);
-    int ReplyLearnedInfo(const uint8_t* payload, std::size_t length, uint32_t subType);
     void WalkObjects(const EmProto_EMultiComponentId& objects, EmProto_DaemonKit::WalkStep step);
+    void EditObjects(const EmProto_EMultiComponentId& objects, const std::vector<uint32_t>& editIds);
+    template <class Item>
+    void RDICommand(const EmProto_EMultiComponentId& objects);
 };
 
 }  // namespace CFM

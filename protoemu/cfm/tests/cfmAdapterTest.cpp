@@ -31,20 +31,20 @@ public:
     EmProto_ETrace* GetTrace() const override { return const_cast<Handler*>(this)->traced.Channel(); }
     ConfigCFMServer* GetCFMServer() override { return &root; }
     const std::string* GetInterfaceDescription(uint32_t) override { return nullptr; }
-    int EnableItem(const ConfigCustomTLV& o) override { return Child(11, [&] { return adapter->EnableCustomTLV(o); }); }
-    int EnableItem(const ConfigCFMTrunk& o) override { return Child(10, [&] { return adapter->EnableTrunk(o); }); }
+    int EnableItem(const ConfigCustomTLV& o) override { return Child(11, [&] { return adapter->SetState(o, true); }); }
+    int EnableItem(const ConfigCFMTrunk& o) override { return Child(10, [&] { return adapter->SetState(o, true); }); }
     int EnableItem(const ConfigCFMMultiMDLevel& o) override
     {
-        return Child(5, [&] { return adapter->EnableMDLevel(o); });
+        return Child(5, [&] { return adapter->SetState(o, true); });
     }
-    int EnableItem(const ConfigCFMVlan& o) override { return Child(6, [&] { return adapter->EnableVlan(o); }); }
-    int EnableItem(const ConfigCFMMP& o) override { return Child(3, [&] { return adapter->EnableMP(o); }); }
-    int EnableItem(const ConfigCFMLink& o) override { return Child(4, [&] { return adapter->EnableLink(o); }); }
+    int EnableItem(const ConfigCFMVlan& o) override { return Child(6, [&] { return adapter->SetState(o, true); }); }
+    int EnableItem(const ConfigCFMMP& o) override { return Child(3, [&] { return adapter->SetState(o, true); }); }
+    int EnableItem(const ConfigCFMLink& o) override { return Child(4, [&] { return adapter->SetState(o, true); }); }
     int EnableItem(const ConfigCFMInterface& o) override
     {
-        return Child(2, [&] { return adapter->EnableInterface(o); });
+        return Child(2, [&] { return adapter->SetState(o, true); });
     }
-    int EnableItem(const ConfigCFMBridge& o) override { return adapter->EnableBridge(o); }
+    int EnableItem(const ConfigCFMBridge& o) override { return adapter->SetState(o, true); }
     void SetStat(uint32_t id, uint32_t value) override { stats.push_back(id * 1000 + value); }
     void ForwardLearnedReply(uint8_t subCode, const uint8_t*, std::size_t length) override
     {
@@ -105,16 +105,16 @@ struct Lab {
 TEST(CFMAdapter, ABridgesChildrenFollowItInTheirOrder)
 {
     Lab ieee;
-    EXPECT_EQ(ieee.adapter.EnableBridge(ieee.Bridge()), 0);
+    EXPECT_EQ(ieee.adapter.SetState(ieee.Bridge(), true), 0);
     EXPECT_EQ(ieee.Sent(), (std::vector<int>{101, 1101, 501, 601, 301, 401, 201}));
 
     Lab pbbte(ConfigCFMBridge::kModePbbTe);
-    EXPECT_EQ(pbbte.adapter.EnableBridge(pbbte.Bridge()), 0);
+    EXPECT_EQ(pbbte.adapter.SetState(pbbte.Bridge(), true), 0);
     EXPECT_EQ(pbbte.Sent(), (std::vector<int>{101, 1101, 1001, 201}));
     EXPECT_EQ(pbbte.handler.traced.Count(" Returned "), 0);
 
     Lab disable;
-    EXPECT_EQ(disable.adapter.DisableBridge(disable.Bridge()), 0);
+    EXPECT_EQ(disable.adapter.SetState(disable.Bridge(), false), 0);
     EXPECT_EQ(disable.Sent(), (std::vector<int>{102}));
 }
 
@@ -122,14 +122,14 @@ TEST(CFMAdapter, AFailureStopsTheWalk)
 {
     Lab refused;
     refused.link.accept = false;
-    EXPECT_EQ(refused.adapter.EnableBridge(refused.Bridge()), kCFMCommunicationFailed);
+    EXPECT_EQ(refused.adapter.SetState(refused.Bridge(), true), kCFMCommunicationFailed);
     EXPECT_EQ(refused.Sent(), std::vector<int>{101});
     EXPECT_EQ(refused.handler.traced.Count("EnableBridge (SendBridgeMsg) Returned 11 (Failed PH<->Daemon Communication)"),
               1);
 
     Lab child(ConfigCFMBridge::kModePbbTe);
     child.handler.failing = 10;
-    EXPECT_EQ(child.adapter.EnableBridge(child.Bridge()), kCFMAncestorNotEnabled);
+    EXPECT_EQ(child.adapter.SetState(child.Bridge(), true), kCFMAncestorNotEnabled);
     EXPECT_EQ(child.Sent(), (std::vector<int>{101, 1101}));
 }
 
@@ -140,10 +140,10 @@ TEST(CFMAdapter, WithoutAHandlerEveryRequestIs1)
     EmProto_eHal::EmProto_EClientID client;
     const ConfigCFMMP& mp = *lab.Bridge().GetMPList().GetByID(1);
     const std::vector<int> results = {
-        orphan.EnableBridge(lab.Bridge()),  orphan.DisableLink(*lab.Bridge().GetLinkList().GetByID(1)),
-        orphan.SendMPAIS(mp),               orphan.ConfigTraceFromChannel(),
+        orphan.SetState(lab.Bridge(), true),  orphan.SetState(*lab.Bridge().GetLinkList().GetByID(1), false),
+        orphan.SendSetting(CFMOvOSSendRecvThread::Setting::kAIS, mp),               orphan.ConfigTraceFromChannel(),
         orphan.ConfigPortParameters(),      orphan.SendInitialConfig(),
-        orphan.RequestAISLearnedInfo(mp, client), orphan.RequestDelayLearnedInfo(mp, client, {}),
+        orphan.RequestLearnedInfo(58, mp, client, {}), orphan.RequestLearnedInfo(43, mp, client, {}),
     };
     for (const int r : results) EXPECT_EQ(r, kCFMNullPointer);
     EXPECT_TRUE(lab.link.frames.empty());
@@ -171,49 +171,49 @@ TEST(CFMAdapter, EveryRefusedRequestIsTracedUnderItsLabel)
         std::function<int()> run;
     };
     const Case cases[] = {
-        {"DisableBridge (SendBridgeMsg)", [&] { return a.DisableBridge(bridge); }},
-        {"EnableInterface (SendInterfaceMsg)", [&] { return a.EnableInterface(iface); }},
-        {"DisableInterface (SendInterfaceMsg)", [&] { return a.DisableInterface(iface); }},
-        {"EnableMP (SendMPMsg)", [&] { return a.EnableMP(mp); }},
-        {"DisableMP (SendMPMsg)", [&] { return a.DisableMP(mp); }},
-        {"EnableTrunk (SendTrunkMsg)", [&] { return a.EnableTrunk(trunk); }},
-        {"DisableTrunk (SendTrunkMsg)", [&] { return a.DisableTrunk(trunk); }},
-        {"EnableLink (SendLinkMsg)", [&] { return a.EnableLink(link); }},
-        {"DisableLink (SendLinkMsg)", [&] { return a.DisableLink(link); }},
-        {"EnableMDLevel (SendMDLevelMsg)", [&] { return a.EnableMDLevel(level); }},
-        {"DisableMDLevel (SendMDLevelMsg)", [&] { return a.DisableMDLevel(level); }},
-        {"EnableVlan (SendVlanMsg)", [&] { return a.EnableVlan(vlan); }},
-        {"DisableVlan (SendVlanMsg)", [&] { return a.DisableVlan(vlan); }},
-        {"EnableCustomTLV (SendCustomTLVMsg)", [&] { return a.EnableCustomTLV(tlv); }},
-        {"DisableCustomTLV (SendCustomTLVMsg)", [&] { return a.DisableCustomTLV(tlv); }},
-        {"SendMPRDI", [&] { return a.SendMPRDI(mp); }},
-        {"SendTrunkRDI", [&] { return a.SendTrunkRDI(trunk); }},
-        {"SendMPAIS", [&] { return a.SendMPAIS(mp); }},
-        {"SendTrunkAIS", [&] { return a.SendTrunkAIS(trunk); }},
-        {"SendMPLCK", [&] { return a.SendMPLCK(mp); }},
-        {"SendTrunkLCK", [&] { return a.SendTrunkLCK(trunk); }},
-        {"SendMPTST", [&] { return a.SendMPTST(mp); }},
-        {"SendTrunkTST", [&] { return a.SendTrunkTST(trunk); }},
-        {"SendMPLM", [&] { return a.SendMPLM(mp); }},
-        {"SendTrunkLM", [&] { return a.SendTrunkLM(trunk); }},
+        {"DisableBridge (SendBridgeMsg)", [&] { return a.SetState(bridge, false); }},
+        {"EnableInterface (SendInterfaceMsg)", [&] { return a.SetState(iface, true); }},
+        {"DisableInterface (SendInterfaceMsg)", [&] { return a.SetState(iface, false); }},
+        {"EnableMP (SendMPMsg)", [&] { return a.SetState(mp, true); }},
+        {"DisableMP (SendMPMsg)", [&] { return a.SetState(mp, false); }},
+        {"EnableTrunk (SendTrunkMsg)", [&] { return a.SetState(trunk, true); }},
+        {"DisableTrunk (SendTrunkMsg)", [&] { return a.SetState(trunk, false); }},
+        {"EnableLink (SendLinkMsg)", [&] { return a.SetState(link, true); }},
+        {"DisableLink (SendLinkMsg)", [&] { return a.SetState(link, false); }},
+        {"EnableMDLevel (SendMDLevelMsg)", [&] { return a.SetState(level, true); }},
+        {"DisableMDLevel (SendMDLevelMsg)", [&] { return a.SetState(level, false); }},
+        {"EnableVlan (SendVlanMsg)", [&] { return a.SetState(vlan, true); }},
+        {"DisableVlan (SendVlanMsg)", [&] { return a.SetState(vlan, false); }},
+        {"EnableCustomTLV (SendCustomTLVMsg)", [&] { return a.SetState(tlv, true); }},
+        {"DisableCustomTLV (SendCustomTLVMsg)", [&] { return a.SetState(tlv, false); }},
+        {"SendMPRDI", [&] { return a.SendSetting(CFMOvOSSendRecvThread::Setting::kRDI, mp); }},
+        {"SendTrunkRDI", [&] { return a.SendSetting(CFMOvOSSendRecvThread::Setting::kRDI, trunk); }},
+        {"SendMPAIS", [&] { return a.SendSetting(CFMOvOSSendRecvThread::Setting::kAIS, mp); }},
+        {"SendTrunkAIS", [&] { return a.SendSetting(CFMOvOSSendRecvThread::Setting::kAIS, trunk); }},
+        {"SendMPLCK", [&] { return a.SendSetting(CFMOvOSSendRecvThread::Setting::kLCK, mp); }},
+        {"SendTrunkLCK", [&] { return a.SendSetting(CFMOvOSSendRecvThread::Setting::kLCK, trunk); }},
+        {"SendMPTST", [&] { return a.SendSetting(CFMOvOSSendRecvThread::Setting::kTST, mp); }},
+        {"SendTrunkTST", [&] { return a.SendSetting(CFMOvOSSendRecvThread::Setting::kTST, trunk); }},
+        {"SendMPLM", [&] { return a.SendSetting(CFMOvOSSendRecvThread::Setting::kLM, mp); }},
+        {"SendTrunkLM", [&] { return a.SendSetting(CFMOvOSSendRecvThread::Setting::kLM, trunk); }},
         {"Request for Interface CCM Learned-Info, (SendCCMLearnedMsg)",
-         [&] { return a.RequestCCMLearnedInfo(mp, client, {}); }},
+         [&] { return a.RequestLearnedInfo(40, mp, client, {}); }},
         {"Request for Interface LT Learned-Info, (SendLTLearnedMsg)",
-         [&] { return a.RequestLTLearnedInfo(mp, client, {}); }},
+         [&] { return a.RequestLearnedInfo(41, mp, client, {}); }},
         {"Request for Interface Ping Learned-Info, (SendPingLearnedMsg)",
-         [&] { return a.RequestPingLearnedInfo(mp, client, {}); }},
+         [&] { return a.RequestLearnedInfo(42, mp, client, {}); }},
         {"Request for Bridge Delay Learned-Info, (SendITUDMLearnedMsg)",
-         [&] { return a.RequestDelayLearnedInfo(mp, client, {}); }},
+         [&] { return a.RequestLearnedInfo(43, mp, client, {}); }},
         {"Request for Bridge Loss Learned-Info, (SendLMLearnedMsg)",
-         [&] { return a.RequestLossLearnedInfo(mp, client, {}); }},
+         [&] { return a.RequestLearnedInfo(62, mp, client, {}); }},
         {"Request for Bridge Periodic-OAM Learned-Info, (SendPeriodicOAMLearnedMsg)",
-         [&] { return a.RequestPeriodicOAMLearnedInfo(mp, client, 1); }},
+         [&] { return a.RequestLearnedInfo(44, mp, client, {}, 1); }},
         {"Request for Bridge AIS Learned-Info, (SendAISLearnedMsg)",
-         [&] { return a.RequestAISLearnedInfo(mp, client); }},
+         [&] { return a.RequestLearnedInfo(58, mp, client, {}); }},
         {"Request for Bridge LCK Learned-Info, (SendLCKLearnedMsg)",
-         [&] { return a.RequestLCKLearnedInfo(mp, client); }},
+         [&] { return a.RequestLearnedInfo(59, mp, client, {}); }},
         {"Request for Bridge TST Learned-Info, (SendTSTLearnedMsg)",
-         [&] { return a.RequestTSTLearnedInfo(mp, client); }},
+         [&] { return a.RequestLearnedInfo(60, mp, client, {}); }},
         {"ConfigPortParameters (SendPortParameters)", [&] { return a.ConfigPortParameters(); }},
     };
     for (const Case& c : cases) {
@@ -238,12 +238,12 @@ TEST(CFMAdapter, TheDelayKindChoosesTheSubCode)
     EmProto_eHal::EmProto_EClientID client;
     const ConfigCFMMP& mp = *lab.Bridge().GetMPList().GetByID(1);
     CFMLearnedInfoRequestParams request;
-    EXPECT_EQ(lab.adapter.RequestDelayLearnedInfo(mp, client, request), 0);
+    EXPECT_EQ(lab.adapter.RequestLearnedInfo(43, mp, client, request), 0);
     request.reqDmKind = 1;
-    EXPECT_EQ(lab.adapter.RequestDelayLearnedInfo(mp, client, request), 0);
+    EXPECT_EQ(lab.adapter.RequestLearnedInfo(43, mp, client, request), 0);
     EXPECT_EQ(lab.Sent(), (std::vector<int>{107, 108}));
     request.reqDmKind = 2;
-    EXPECT_EQ(lab.adapter.RequestDelayLearnedInfo(mp, client, request), kCFMUnknownItuType);
+    EXPECT_EQ(lab.adapter.RequestLearnedInfo(43, mp, client, request), kCFMUnknownItuType);
     EXPECT_EQ(lab.link.frames.size(), 2u);
     const auto lines = lab.handler.traced.Take();
     ASSERT_EQ(lines.size(), 1u);

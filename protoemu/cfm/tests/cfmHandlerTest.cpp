@@ -5,10 +5,14 @@
 // link, and every operation after a stop answering 1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "eCFMDaemonStandIn.h"
 #include "eCFMProtocolHandler.h"
 #include "eConfigEventCFM.h"
+#include "eDaemonTranscript.h"
 #include "eEventDataFamily.h"
 #include "eFakeDaemon.h"
 #include "eMsgStandInDaemon.h"
@@ -27,6 +32,7 @@
 #include "recordingCPFMessaging.h"
 #include "testsupport/eventually.h"
 #include "testsupport/portLab.h"
+#include "testsupport/sourceTree.h"
 #include "testsupport/temporaryRoot.h"
 
 using namespace CFM;
@@ -143,7 +149,7 @@ TEST_F(CFMHandlerLab, StartSendsThePortThenEachEnabledBridgeAndItsEnabledChildre
     EXPECT_EQ(handler->GetCpfProtocolId(), 24);
     for (int32_t id = 60; id <= 69; ++id) EXPECT_EQ(p.stats.GetStat(id), 0) << id;
     // A point RDI behind the start: all the start sent is heard by then.
-    ASSERT_EQ(handler->SendMPRDI(*p.Bridge(1).GetMPList().GetByID(1)), kCFMSuccess);
+    ASSERT_EQ(handler->SendSetting(CFMOvOSSendRecvThread::Setting::kRDI, *p.Bridge(1).GetMPList().GetByID(1)), kCFMSuccess);
     const Lines record = UntilMarker();
     // The disabled point and the disabled bridge stay unknown to the daemon;
     // a Y.1731 bridge has no trunks.
@@ -161,8 +167,8 @@ TEST_F(CFMHandlerLab, StartSendsThePortThenEachEnabledBridgeAndItsEnabledChildre
     EXPECT_EQ(handler->GetAdapter(), nullptr);
     EXPECT_TRUE(p.host.Traced("CFM Protocol Handler Stopped\n"));
     // After the stop every operation is 1 and nothing is sent.
-    EXPECT_EQ(handler->SendBridgeState(p.Bridge(1), true), kCFMNullPointer);
-    EXPECT_EQ(handler->SendMPState(*p.Bridge(1).GetMPList().GetByID(1), true), kCFMNullPointer);
+    EXPECT_EQ(handler->SendState(p.Bridge(1), true), kCFMNullPointer);
+    EXPECT_EQ(handler->SendState(*p.Bridge(1).GetMPList().GetByID(1), true), kCFMNullPointer);
     EXPECT_EQ(handler->FlushInitialConfig(), kCFMNullPointer);
     EEventDataCFM level(4, EEventDataCFM::kSetTraceLevelEvent);
     EXPECT_EQ(handler->SetTraceLevel(level), 0);
@@ -228,7 +234,7 @@ TEST_F(CFMHandlerLab, EditGroupsSendAPointsOrTrunksSettingOnlyOnAY1731Bridge)
     ASSERT_TRUE(handler->IsStarted());
     // The start's messages heard; from here the record is the edits'.
     const ConfigCFMMP& marker = *p.Bridge(ieee).GetMPList().GetByID(1);
-    ASSERT_EQ(handler->SendMPRDI(marker), kCFMSuccess);
+    ASSERT_EQ(handler->SendSetting(CFMOvOSSendRecvThread::Setting::kRDI, marker), kCFMSuccess);
     UntilMarker();
     ConfigCFMServer& server = p.Root();
     struct Case {
@@ -254,7 +260,7 @@ TEST_F(CFMHandlerLab, EditGroupsSendAPointsOrTrunksSettingOnlyOnAY1731Bridge)
     for (const Case& c : cases) {
         EXPECT_EQ(Event(*handler, server, 7, Objects({101, c.bridge, c.list}, {1}), c.edit), 1);
         // The stand-in has heard the edit once it has heard the marker behind it.
-        ASSERT_EQ(handler->SendMPRDI(marker), kCFMSuccess);
+        ASSERT_EQ(handler->SendSetting(CFMOvOSSendRecvThread::Setting::kRDI, marker), kCFMSuccess);
         const Lines record = UntilMarker();
         ASSERT_EQ(record.size(), c.sent != nullptr ? 2u : 1u) << c.edit[0];
         if (c.sent != nullptr) {
@@ -318,7 +324,7 @@ TEST_F(CFMHandlerLab, ARefusedLinkLeavesTheHandlerStoppedAndOffTheLink)
     EXPECT_TRUE(p4.host.Traced("Failed to Flush Down Initial Config to OvOS CFMD\n"));
     EXPECT_TRUE(p4.host.Traced("Error Sending Configuration to OvOS CFMD\n"));
     EXPECT_EQ(link->GetAttachCount(), 1) << "the second port left the link again";
-    EXPECT_EQ(two->SendBridgeState(p4.Bridge(1), true), kCFMNullPointer);
+    EXPECT_EQ(two->SendState(p4.Bridge(1), true), kCFMNullPointer);
     one->Stop();
     EXPECT_EQ(CFMProtocolHandler::CurrentSendRecvThread(), nullptr);
 }
@@ -693,4 +699,210 @@ TEST_F(CFMHandlerLab, WalkGoldenUnderADisabledBridge)
     };
     EXPECT_EQ(lines, expected);
     handler->Stop();
+}
+
+// --- the transcript of every event ---------------------------------------------------------
+
+namespace {
+
+std::string Hex(const uint8_t* bytes, std::size_t length)
+{
+    std::string out;
+    for (std::size_t i = 0; i < length; ++i) {
+        char pair[4];
+        std::snprintf(pair, sizeof pair, " %02x", bytes[i]);
+        out += pair;
+    }
+    return out;
+}
+
+}  // namespace
+
+// What every configuration event of every object kind, every client request
+// and every daemon answer sends the daemon, hands the host and traces, with
+// the bridge enabled and disabled: the frames byte for byte, the host's
+// messages byte for byte and the trace lines, step by step. A trace level
+// asked after each step marks where the step's frames end.
+class CFMTranscriptLab : public CFMHandlerLab {
+protected:
+    // A daemon that answers nothing: what reaches the host is the handler's
+    // alone.
+    void SetUp() override
+    {
+        temporary.Use();
+        ASSERT_TRUE(EmProto_Sim::InstallRestartScripts(root.string(), CFMProtocolHandler::kDaemonName));
+        tcp = daemon.Listen(0);
+        ASSERT_GT(tcp, 0);
+        CFMProtocolHandler::SetDaemonAddress("127.0.0.1", tcp);
+    }
+};
+
+TEST_F(CFMTranscriptLab, EventTranscriptIsPinned)
+{
+    CfmPort p(3);
+    ConfigCFMServer& server = p.Root();
+    ConfigCFMBridge bridge;
+    bridge.SetEnabled(true);
+    bridge.SetOperationMode(ConfigCFMBridge::kModeY1731);
+    ConfigCFMInterface iface;
+    iface.SetEnabled(true);
+    bridge.AddInterface(iface);
+    ConfigCFMLink link;
+    link.SetEnabled(true);
+    bridge.AddLink(link);
+    ConfigCFMMP mp;
+    mp.SetEnabled(true);
+    bridge.AddMP(mp);
+    mp.SetEnabled(false);
+    bridge.AddMP(mp);
+    ConfigCFMMultiMDLevel level;
+    level.SetEnabled(true);
+    bridge.AddMultiMDLevel(level);
+    ConfigCFMVlan vlan;
+    vlan.SetEnabled(true);
+    bridge.AddVlan(vlan);
+    ConfigCFMTrunk trunk;
+    trunk.SetEnabled(true);
+    bridge.AddTrunk(trunk);
+    ConfigCustomTLV tlv;
+    tlv.SetEnabled(true);
+    bridge.AddCustomTLV(tlv);
+    const uint32_t b = server.AddBridge(bridge);
+    ConfigCFMBridge pbb;
+    pbb.SetEnabled(true);
+    pbb.SetOperationMode(ConfigCFMBridge::kModePbbTe);
+    pbb.AddTrunk(trunk);
+    pbb.AddMP(mp);
+    const uint32_t pb = server.AddBridge(pbb);
+
+    auto handler = p.MakeHandler();
+    handler->Start();
+    ASSERT_TRUE(handler->IsStarted());
+    std::size_t seen = 0;
+    std::size_t traced = 0;
+    std::size_t events = 0;
+    std::string transcript;
+    auto isMark = [](const EmProto_Sim::DaemonFrame& f) {
+        return f.app == OV_APP_CONTROL && f.Code() == 4 && f.Option() == 3;
+    };
+    auto step = [&](const std::string& title, const std::function<int()>& act) {
+        transcript += "== " + title + " -> " + std::to_string(act()) + "\n";
+        EEventDataCFM mark(3, EEventDataCFM::kSetTraceLevelEvent);
+        handler->SetTraceLevel(mark);
+        std::vector<EmProto_Sim::DaemonFrame> frames;
+        ASSERT_TRUE(testsupport::Eventually([&] {
+            frames = daemon.Frames();
+            return std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(std::min(seen, frames.size())),
+                               frames.end(), isMark);
+        })) << "no mark after " << title;
+        std::vector<EmProto_Sim::DaemonFrame> sent;
+        std::size_t i = seen;
+        for (; !isMark(frames[i]); ++i) {
+            if (frames[i].app != OV_APP_CONTROL || frames[i].Code() == 4) sent.push_back(frames[i]);
+        }
+        seen = i + 1;
+        transcript += EmProto_Sim::FrameLines(sent);
+        const auto hostEvents = p.host.Events();
+        for (; events < hostEvents.size(); ++events) {
+            const auto inner = testsupport::ProtocolMessageOf(hostEvents[events]);
+            const EmProto_EBlob& data = inner.GetData();
+            transcript += "host " + hostEvents[events].GetClientId().GetName() + " " +
+                          std::to_string(inner.GetType()) + "/" + std::to_string(inner.GetSubType()) + ":" +
+                          Hex(data.GetData(), data.GetSize()) + "\n";
+        }
+        const std::vector<std::string> lines = p.host.Traces();
+        // The link's connect line comes whenever its thread connects.
+        std::vector<std::string> kept;
+        for (std::size_t n = traced; n < lines.size(); ++n) {
+            if (lines[n].find("OvOS socket, attempt to connect") == std::string::npos) kept.push_back(lines[n]);
+        }
+        transcript += EmProto_Sim::TraceLines(kept, 0, "Set Trace Message at Level 3");
+        traced = lines.size();
+    };
+    step("start", [] { return 0; });
+    auto event = [&](int command, const std::vector<uint32_t>& parent, uint32_t id,
+                     const std::vector<uint32_t>& edit = {}) {
+        return [&, command, parent, id, edit] { return Event(*handler, server, command, Objects(parent, {id}), edit); };
+    };
+    struct Object {
+        const char* name;
+        std::vector<uint32_t> parent;
+        uint32_t id;
+    };
+    const Object objects[] = {{"bridge", {101}, b},
+                              {"interface", {101, b, 102}, 1},
+                              {"link", {101, b, 103}, 1},
+                              {"point", {101, b, 104}, 1},
+                              {"disabled point", {101, b, 104}, 2},
+                              {"md level", {101, b, 106}, 1},
+                              {"vlan", {101, b, 107}, 1},
+                              {"trunk", {101, b, 113}, 1},
+                              {"custom tlv", {101, b, 115}, 1},
+                              {"pbb trunk", {101, pb, 113}, 1},
+                              {"pbb bridge", {101}, pb},
+                              {"nothing", {101, b, 104}, 9}};
+    const std::vector<std::vector<uint32_t>> edits = {{121, 105}, {122, 106}, {123, 114}, {124, 101},
+                                                      {125, 101}, {121, 106}, {121}};
+    auto all = [&](const std::string& state) {
+        for (const Object& o : objects) {
+            for (int command : {3, 4, 5, 6, 2, 9, int{ConfigCFMServer::kCommandMPRDI}, int{ConfigCFMServer::kCommandTrunkRDI}}) {
+                step(state + ": " + std::to_string(command) + " " + o.name, event(command, o.parent, o.id));
+            }
+            for (const auto& edit : edits) {
+                std::string text;
+                for (uint32_t e : edit) text += " " + std::to_string(e);
+                step(state + ": 7" + text + " " + o.name, event(7, o.parent, o.id, edit));
+            }
+        }
+    };
+    EmProto_eHal::EmProto_EClientID client;
+    client.SetName("gui");
+    client.SetId(7);
+    auto requests = [&](const std::string& state) {
+        for (const RequestCase& c : RequestCases()) {
+            step(state + ": request " + std::to_string(c.type), [&] {
+                return handler->ProcessClientMessage(Command(c.type, CommandData(IdPath({101, b}), c.values)), client)
+                           ? 1
+                           : 0;
+            });
+        }
+        step(state + ": request on a missing bridge", [&] {
+            return handler->ProcessClientMessage(Command(58, CommandData(IdPath({101, 99}), {})), client) ? 1 : 0;
+        });
+    };
+    auto answers = [&](const std::string& state) {
+        std::vector<uint8_t> record(EmProto_eHal::EmProto_EClientID::kRecordLength + 4, 0);
+        client.Encode(record.data());
+        for (std::size_t i = 0; i < 4; ++i) record[record.size() - 4 + i] = static_cast<uint8_t>(0xa0 + i);
+        for (uint8_t sub : {4, 5, 6, 7, 8, 11, 16, 19, 22, 23, 99}) {
+            step(state + ": answer " + std::to_string(sub), [&] {
+                handler->ForwardLearnedReply(sub, record.data(), record.size());
+                return 0;
+            });
+        }
+        step(state + ": short answer", [&] {
+            handler->ForwardLearnedReply(4, record.data(), 10);
+            return 0;
+        });
+    };
+    all("all enabled");
+    requests("all enabled");
+    answers("all enabled");
+    server.GetBridgeList().GetByID(b)->SetEnabled(false);
+    all("bridge off");
+    requests("bridge off");
+    server.GetBridgeList().GetByID(b)->SetEnabled(true);
+    for (uint32_t asked : {0u, 1u, 8u, 9u}) {
+        step("trace level " + std::to_string(asked), [&] {
+            EEventDataCFM e(asked, EEventDataCFM::kSetTraceLevelEvent);
+            return handler->SetTraceLevel(e);
+        });
+    }
+    handler->Stop();
+    const std::filesystem::path golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/eventTranscript.txt");
+    if (std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr) std::ofstream(golden) << transcript;
+    std::ifstream in(golden);
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(transcript, expected.str());
 }

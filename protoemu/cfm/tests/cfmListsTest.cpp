@@ -446,7 +446,7 @@ TEST(CFMLists, EnablingABridgeWalksItsListsInTheirOrderAndIdOrder)
         handler.failing = c.failing;
         vdtest::RecordingLink link;
         CFMOvOSSendRecvThread adapter(&handler, &link);
-        EXPECT_EQ(adapter.EnableBridge(WalkedBridge(c.mode)), c.result);
+        EXPECT_EQ(adapter.SetState(WalkedBridge(c.mode), true), c.result);
         EXPECT_EQ(handler.walked, c.walked);
         EXPECT_EQ(link.frames.size(), 1u) << "the bridge itself goes first, straight to the daemon";
     }

@@ -5,6 +5,7 @@
 // frames that are only read.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,16 +23,18 @@ constexpr uint8_t kPort = 3;
 
 class Receiver : public CFMLearnedInfoReceiver {
 public:
-    void DeliverCCMLearnedInfo(const uint8_t* p, std::size_t n) override { Got("CCM", p, n); }
-    void DeliverLTLearnedInfo(const uint8_t* p, std::size_t n) override { Got("LT", p, n); }
-    void DeliverPingLearnedInfo(const uint8_t* p, std::size_t n) override { Got("Ping", p, n); }
-    void DeliverDelayLearnedInfo(const uint8_t* p, std::size_t n) override { Got("Delay", p, n); }
-    void DeliverDelayKind1LearnedInfo(const uint8_t* p, std::size_t n) override { Got("DelayKind1", p, n); }
-    void DeliverPeriodicOAMLearnedInfo(const uint8_t* p, std::size_t n) override { Got("PeriodicOAM", p, n); }
-    void DeliverAISLearnedInfo(const uint8_t* p, std::size_t n) override { Got("AIS", p, n); }
-    void DeliverLCKLearnedInfo(const uint8_t* p, std::size_t n) override { Got("LCK", p, n); }
-    void DeliverTSTLearnedInfo(const uint8_t* p, std::size_t n) override { Got("TST", p, n); }
-    void DeliverLossLearnedInfo(const uint8_t* p, std::size_t n) override { Got("Loss", p, n); }
+    // Each answer under the name of the request its sub-code echoes.
+    void DeliverLearnedInfo(uint8_t subCode, const uint8_t* p, std::size_t n) override
+    {
+        static const std::map<uint8_t, const char*> names = {
+            {OV_CFM_SUB_CCM_LEARNED, "CCM"},          {OV_CFM_SUB_LT_LEARNED, "LT"},
+            {OV_CFM_SUB_LB_LEARNED, "Ping"},          {OV_CFM_SUB_DM_LEARNED, "Delay"},
+            {OV_CFM_SUB_DM_ITU_LEARNED, "DelayKind1"}, {OV_CFM_SUB_PERIODIC_LEARNED, "PeriodicOAM"},
+            {OV_CFM_SUB_AIS_LEARNED, "AIS"},          {OV_CFM_SUB_LCK_LEARNED, "LCK"},
+            {OV_CFM_SUB_TST_LEARNED, "TST"},          {OV_CFM_SUB_LM_LEARNED, "Loss"}};
+        const auto name = names.find(subCode);
+        Got(name != names.end() ? name->second : "?", p, n);
+    }
 
     std::vector<std::pair<std::string, std::size_t>> got;
     uint8_t firstByte = 0;

@@ -5,9 +5,12 @@
 
 #include "eArchive.h"
 #include "eClientID.h"
+#include "eDaemonLearnedAnswer.h"
 #include "eDaemonTrace.h"
 #include "eOutgoingMessage.h"
 #include "eOutgoingProtocolMessage.h"
+#include "ePort.h"
+#include "eProtocolHandler.h"
 #include "eProtocolName.h"
 #include "eTrace.h"
 #include "ov_wire_frame.h"
@@ -32,6 +35,17 @@ bool LearnedAnswer(const uint8_t* payload, std::size_t length, uint32_t type, ui
     ar.GetBlob(body);
     answer.Set(EmProto_eHal::EmProto_EOutgoingMessage::kProtocol, body);
     answer.SetClientId(client);
+    return true;
+}
+
+bool RelayLearned(EProtocolHandler& handler, const uint8_t* payload, std::size_t length, uint32_t type,
+                  uint32_t subType)
+{
+    EmProto_eHal::EmProto_EOutgoingMessage answer;
+    if (!LearnedAnswer(payload, length, type, subType, EmProto_eHal::EProtocolName(handler.GetProtocolName()), answer)) {
+        return false;
+    }
+    if (EPort* port = handler.GetPort()) port->SendEventToHost(answer);
     return true;
 }
 

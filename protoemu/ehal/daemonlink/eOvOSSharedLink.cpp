@@ -4,19 +4,44 @@
 
 #include "eProtocolHandler.h"
 
+namespace {
+
+using Members = EmProto_DaemonKit::ELinkMembership<EOvOSMultiNicSendRecvThread, EProtocolHandler>;
+
+// The new link writes on its maker's channel; when the owner leaves, on its
+// successor's (none: on no channel).
+Members::Hooks SharedHooks(const std::string& threadName, EOvOSSharedLink::LastLeave lastLeave,
+                           EOvOSSharedLink::MakeLink makeLink)
+{
+    Members::Hooks hooks;
+    hooks.make = std::move(makeLink);
+    hooks.made = [threadName](EOvOSMultiNicSendRecvThread* link, EProtocolHandler* maker) {
+        link->SetTrace(maker->GetTrace(), threadName);
+    };
+    hooks.lastLeave = std::move(lastLeave);
+    hooks.ownerMoved = [threadName](EOvOSMultiNicSendRecvThread* link, EProtocolHandler* owner) {
+        link->SetTrace(owner != nullptr ? owner->GetTrace() : nullptr, threadName);
+    };
+    return hooks;
+}
+
+}  // namespace
+
 EOvOSSharedLink::EOvOSSharedLink(std::string threadName, LastLeave lastLeave)
-    : m_threadName(std::move(threadName)), m_lastLeave(std::move(lastLeave))
+    : EOvOSSharedLink(std::move(threadName), std::move(lastLeave), MakeLink{})
 {
 }
 
 EOvOSSharedLink::EOvOSSharedLink(std::string threadName, LastLeave lastLeave, MakeLink makeLink)
-    : m_threadName(std::move(threadName)), m_lastLeave(std::move(lastLeave)), m_makeLink(std::move(makeLink))
+    : m_threadName(std::move(threadName)), m_members(SharedHooks(m_threadName, std::move(lastLeave), std::move(makeLink)))
 {
 }
 
 EOvOSSharedLink::EOvOSSharedLink(std::string threadName, std::string host, int port, LastLeave lastLeave)
-    : m_threadName(std::move(threadName)), m_lastLeave(std::move(lastLeave)), m_host(std::move(host)), m_port(port)
+    : EOvOSSharedLink(std::move(threadName), std::move(lastLeave), MakeLink{})
 {
+    m_host = std::move(host);
+    m_port = port;
 }
 
 void EOvOSSharedLink::SetAddress(const std::string& host, int port)
@@ -26,16 +51,10 @@ void EOvOSSharedLink::SetAddress(const std::string& host, int port)
     m_port = port;
 }
 
-void EOvOSSharedLink::SetLinkMaker(MakeLink make)
-{
-    EmProto_EAutoLock guard(m_lock);
-    m_makeLink = std::move(make);
-}
+void EOvOSSharedLink::SetLinkMaker(MakeLink make) { m_members.SetMaker(std::move(make)); }
 
 EOvOSMultiNicSendRecvThread* EOvOSSharedLink::Join(EProtocolHandler* handler, const BeforeRegister& beforeRegister)
 {
-    if (handler == nullptr) return nullptr;
-    EmProto_EAutoLock membership(m_membership);
     std::string host;
     int port = 0;
     {
@@ -43,103 +62,19 @@ EOvOSMultiNicSendRecvThread* EOvOSSharedLink::Join(EProtocolHandler* handler, co
         host = m_host;
         port = m_port;
     }
-    return JoinLocked(handler, host, port, beforeRegister);
+    return m_members.Join(handler, host, port, beforeRegister);
 }
 
 EOvOSMultiNicSendRecvThread* EOvOSSharedLink::Join(EProtocolHandler* handler, const std::string& host, int port,
                                                    const BeforeRegister& beforeRegister)
 {
-    if (handler == nullptr) return nullptr;
-    EmProto_EAutoLock membership(m_membership);
-    return JoinLocked(handler, host, port, beforeRegister);
+    return m_members.Join(handler, host, port, beforeRegister);
 }
 
-EOvOSMultiNicSendRecvThread* EOvOSSharedLink::JoinLocked(EProtocolHandler* handler, const std::string& host, int port,
-                                                         const BeforeRegister& beforeRegister)
-{
-    // Only joins and leaves change the link, and they hold m_membership:
-    // what is read here stays as read until this join ends.
-    EOvOSMultiNicSendRecvThread* link = nullptr;
-    MakeLink make;
-    bool registered = false;
-    {
-        EmProto_EAutoLock guard(m_lock);
-        link = m_link;
-        make = m_makeLink;
-        registered = m_registered.count(handler) != 0;
-    }
-    if (link == nullptr) {
-        link = make ? make() : new EOvOSMultiNicSendRecvThread();
-        link->SetTrace(handler->GetTrace(), m_threadName);
-        EmProto_EAutoLock guard(m_lock);
-        m_link = link;
-        m_traceOwner = handler;
-    }
-    if (beforeRegister) beforeRegister(link);
-    // A second registration would keep the link's count above 0 for good.
-    if (registered) return link;
-    const bool started = link->AddHandlerToMap(handler, host, port);
-    // The link counts the port even when its first start failed.
-    {
-        EmProto_EAutoLock guard(m_lock);
-        m_registered.insert(handler);
-    }
-    if (started) return link;
-    LeaveLocked(handler);
-    return nullptr;
-}
+bool EOvOSSharedLink::Leave(EProtocolHandler* handler) { return m_members.Leave(handler); }
 
-bool EOvOSSharedLink::Leave(EProtocolHandler* handler)
-{
-    EmProto_EAutoLock membership(m_membership);
-    return LeaveLocked(handler);
-}
+EOvOSMultiNicSendRecvThread* EOvOSSharedLink::Current() { return m_members.Current(); }
 
-bool EOvOSSharedLink::LeaveLocked(EProtocolHandler* handler)
-{
-    EOvOSMultiNicSendRecvThread* link = nullptr;
-    {
-        EmProto_EAutoLock guard(m_lock);
-        if (m_link == nullptr || m_registered.erase(handler) == 0) return false;
-        link = m_link;
-    }
-    // May wait for the daemon's echo of the detach: no lock of the running
-    // ports is held.
-    if (link->DeleteHandlerFromMap(handler)) {
-        {
-            EmProto_EAutoLock guard(m_lock);
-            m_link = nullptr;
-            m_traceOwner = nullptr;
-        }
-        delete link;
-        if (m_lastLeave) m_lastLeave(handler);
-        return true;
-    }
-    EProtocolHandler* owner = nullptr;
-    {
-        EmProto_EAutoLock guard(m_lock);
-        if (m_traceOwner != handler) return false;
-        m_traceOwner = m_registered.empty() ? nullptr : *m_registered.begin();
-        owner = m_traceOwner;
-    }
-    link->SetTrace(owner != nullptr ? owner->GetTrace() : nullptr, m_threadName);
-    return false;
-}
+bool EOvOSSharedLink::IsRegistered(const EProtocolHandler* handler) { return m_members.IsRegistered(handler); }
 
-EOvOSMultiNicSendRecvThread* EOvOSSharedLink::Current()
-{
-    EmProto_EAutoLock guard(m_lock);
-    return m_link;
-}
-
-bool EOvOSSharedLink::IsRegistered(const EProtocolHandler* handler)
-{
-    EmProto_EAutoLock guard(m_lock);
-    return m_registered.count(handler) != 0;
-}
-
-EProtocolHandler* EOvOSSharedLink::TraceOwner()
-{
-    EmProto_EAutoLock guard(m_lock);
-    return m_traceOwner;
-}
+EProtocolHandler* EOvOSSharedLink::TraceOwner() { return m_members.Owner(); }

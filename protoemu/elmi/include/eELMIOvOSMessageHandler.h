@@ -78,11 +78,10 @@ public:
     virtual int SendEvcState(ConfigELMIEvc& evc, bool enable) = 0;
     virtual int SendEvcMapEntryState(ConfigELMIEvcMapEntry& entry, bool enable) = 0;
     virtual int SendBwProfileState(ConfigELMIBwProfile& profile, bool enable) = 0;
-    // The daemon's learned LMI, UNI and EVC information: the payload after
-    // the message header (the requesting client's record first).
-    virtual void HandleLmiLearnedInfo(const uint8_t* payload, std::size_t length) = 0;
-    virtual void HandleUniLearnedInfo(const uint8_t* payload, std::size_t length) = 0;
-    virtual void HandleEvcLearnedInfo(const uint8_t* payload, std::size_t length) = 0;
+    // The daemon's learned LMI, UNI or EVC information (sub-code 5, 6 or
+    // 7): the payload after the message header (the requesting client's
+    // record first).
+    virtual void HandleLearnedInfo(uint8_t subCode, const uint8_t* payload, std::size_t length) = 0;
 };
 
 class ELMIOvOSMessageHandler {

@@ -89,9 +89,8 @@ public:
     int SendEvcState(ConfigELMIEvc& evc, bool enable) override;
     int SendEvcMapEntryState(ConfigELMIEvcMapEntry& entry, bool enable) override;
     int SendBwProfileState(ConfigELMIBwProfile& profile, bool enable) override;
-    void HandleLmiLearnedInfo(const uint8_t* payload, std::size_t length) override;
-    void HandleUniLearnedInfo(const uint8_t* payload, std::size_t length) override;
-    void HandleEvcLearnedInfo(const uint8_t* payload, std::size_t length) override;
+    // To the client the answer's record names, under its kind's sub-type.
+    void HandleLearnedInfo(uint8_t subCode, const uint8_t* payload, std::size_t length) override;
 
     // A statistic the daemon reported for this port.
     void SetDaemonStat(int32_t id, int32_t value);
@@ -117,7 +116,6 @@ private:
     void HandleModifyEvent(const EmProto_eHal::EmProto_ConfigEvent& event);
     int RequestLearnedInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,
                            const EmProto_eHal::EmProto_EClientID& client, uint32_t type);
-    void ReplyLearnedInfo(const uint8_t* payload, std::size_t length, int subtype);
 };
 
 }  // namespace ELMI

@@ -49,9 +49,10 @@ public:
     {
         return on ? codec->EnableBwProfile(profile) : codec->DisableBwProfile(profile);
     }
-    void HandleLmiLearnedInfo(const uint8_t* p, std::size_t n) override { learned.push_back({5, Wire(p, p + n)}); }
-    void HandleUniLearnedInfo(const uint8_t* p, std::size_t n) override { learned.push_back({6, Wire(p, p + n)}); }
-    void HandleEvcLearnedInfo(const uint8_t* p, std::size_t n) override { learned.push_back({7, Wire(p, p + n)}); }
+    void HandleLearnedInfo(uint8_t subCode, const uint8_t* p, std::size_t n) override
+    {
+        learned.push_back({subCode, Wire(p, p + n)});
+    }
 
     vdtest::TracedPort traced;
     ConfigELMIServer root;

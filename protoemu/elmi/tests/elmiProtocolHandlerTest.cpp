@@ -5,7 +5,25 @@
 // the client their record names, and stopping.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <vector>
+
+#include <cstdlib>
+
+#include <regex>
+
+#include <sstream>
+
+#include <fstream>
+
+#include <filesystem>
+
 #include "eArchive.h"
+#include "testsupport/portLab.h"
+#include "testsupport/sourceTree.h"
+#include "hostReplies.h"
+#include "learnedRelayGolden.h"
 #include "eClock.h"
 #include "eClientID.h"
 #include "eConfigEventELMI.h"
@@ -286,9 +304,9 @@ TEST(ELMIProtocolHandler, ClientRequestsTraceLevelsAndLearnedAnswers)
     client.Encode(answer.data());
     answer.insert(answer.end(), {0, 0, 0, 1, 0, 0, 0, 0});
     const std::size_t before = port.traced.Events().size();
-    port.handler->HandleEvcLearnedInfo(answer.data(), answer.size());
+    port.handler->HandleLearnedInfo(OV_ELMI_SUB_EVC_LEARNED, answer.data(), answer.size());
     EXPECT_EQ(port.traced.Events().size(), before + 1);
-    port.handler->HandleLmiLearnedInfo(answer.data(), 131);
+    port.handler->HandleLearnedInfo(OV_ELMI_SUB_LMI_LEARNED, answer.data(), 131);
     EXPECT_EQ(port.traced.Events().size(), before + 1);
     port.handler->Stop();
 }
@@ -346,4 +364,19 @@ TEST(ELMIProtocolHandler, AFailedFlushLeavesTheHandlerStoppedAndOffTheThread)
     EXPECT_EQ(thread->FindHandler(9), nullptr);
     first.handler->Stop();
     EXPECT_EQ(ELMIProtocolHandler::CurrentSendRecvThread(), nullptr);
+}
+
+TEST(ELMIRelay, LearnedAnswersArePinned)
+{
+    testsupport::PortLab<ELMI::ConfigELMIServer> lab(3, "ELMI");
+    ELMI::ELMIProtocolHandler handler(&lab.port, &lab.stats);
+    std::string transcript;
+    const std::pair<const char*, uint8_t> kinds[] = {
+        {"lmi", OV_ELMI_SUB_LMI_LEARNED}, {"uni", OV_ELMI_SUB_UNI_LEARNED}, {"evc", OV_ELMI_SUB_EVC_LEARNED}};
+    for (const auto& [name, subCode] : kinds) {
+        transcript += std::string(name) + "\n" +
+                      testsupport::LearnedRelayTranscript(
+                          lab, [&](const uint8_t* p, std::size_t n) { handler.HandleLearnedInfo(subCode, p, n); });
+    }
+    testsupport::ExpectGoldenFile(transcript, PROTOEMU_TEST_DATA_DIR "/learnedRelay.txt");
 }

@@ -129,17 +129,17 @@ TEST(ELMIWireGolden, EachLearnedAnswerGivesTheHostThisMessage)
     answer.insert(answer.end(), {0, 0, 0, 1, 0x11, 0x22, 0x33, 0x44});
     struct Case {
         const char* what;
-        void (ELMIProtocolHandler::*handle)(const uint8_t*, std::size_t);
+        uint8_t subCode;
         std::string host;
     };
     const Case cases[] = {
-        {"LMI", &ELMIProtocolHandler::HandleLmiLearnedInfo, "3220302036203120302030203220312034342032383634303035313520343220352031203820000000011122334431313039353234353134203420454c4d49"},
-        {"UNI", &ELMIProtocolHandler::HandleUniLearnedInfo, "3220302036203120302030203220312034342032383634303035313520343320352031203820000000011122334431313039353234353134203420454c4d49"},
-        {"EVC", &ELMIProtocolHandler::HandleEvcLearnedInfo, "3220302036203120302030203220312034342032383634303035313520343420352031203820000000011122334431313039353234353134203420454c4d49"},
+        {"LMI", OV_ELMI_SUB_LMI_LEARNED, "3220302036203120302030203220312034342032383634303035313520343220352031203820000000011122334431313039353234353134203420454c4d49"},
+        {"UNI", OV_ELMI_SUB_UNI_LEARNED, "3220302036203120302030203220312034342032383634303035313520343320352031203820000000011122334431313039353234353134203420454c4d49"},
+        {"EVC", OV_ELMI_SUB_EVC_LEARNED, "3220302036203120302030203220312034342032383634303035313520343420352031203820000000011122334431313039353234353134203420454c4d49"},
     };
     for (const Case& c : cases) {
         const std::size_t before = port.traced.Events().size();
-        (port.handler.get()->*c.handle)(answer.data(), answer.size());
+        port.handler->HandleLearnedInfo(c.subCode, answer.data(), answer.size());
         const auto events = port.traced.Events();
         ASSERT_EQ(events.size(), before + 1) << c.what;
         EmProto_EArchive ar;

@@ -15,7 +15,9 @@
 #include <string>
 
 #include "eComponentId.h"
-#include "eDaemonHandler.h"
+#include "eDaemonCodecHandler.h"
+#include "eDaemonHandlerRules.h"
+#include "eEventDataFamily.h"
 #include "eLACPOvOSSendRecvThread.h"
 #include "eTrace.h"
 
@@ -25,7 +27,7 @@ namespace LACP {
 
 class ConfigLACPServer;
 class ELACPProtocolHandler;
-using ELACPHandlerKit = EmProto_DaemonKit::EDaemonHandler<ELACPProtocolHandler, LACPOvOSSendRecvThread>;
+using ELACPHandlerKit = EmProto_DaemonKit::EDaemonCodecHandler<ELACPProtocolHandler, LACPOvOSSendRecvThread>;
 
 class ELACPProtocolHandler : public ELACPHandlerKit {
 public:
@@ -38,8 +40,6 @@ public:
     static constexpr uint32_t kClientSubType = 4;
     static constexpr uint32_t kLearnedType = 5;
     static constexpr uint32_t kLearnedSubType = 23;
-    // The kinds of SetStatValue.
-    enum StatKind : uint32_t { kStatSet = 0, kStatDecrement = 1, kStatIncrement = 2 };
 
     static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
         .protocolName = "LACP",
@@ -57,6 +57,13 @@ public:
         .started = {{kTraceInfo, "Initial Configuration Completed in OvOS LACPD\n"},
                     {kTraceAnnounce, "LACP Protocol Handler Started\n"}},
         .stopped = {kTraceAnnounce, "LACP Protocol Handler Stopped\n"}};
+    // The trace level goes to lacpd through the kit; a refusal is traced.
+    using TraceEvent = EEventDataLACP;
+    static constexpr EmProto_DaemonKit::TraceLevelRules kTraceRules{
+        .ok = LACPOvOSMessageHandler::kOk,
+        .resultLevel = kTraceInfo,
+        .text = [](int code) { return LACPOvOSMessageHandler::ResultTexts().Text(code); },
+        .announceLevel = 0};
 
     ELACPProtocolHandler(EPort* port, EmProto_EStatList* stats) : ELACPHandlerKit(port, stats) {}
     ELACPProtocolHandler(const ELACPProtocolHandler& other) = default;
@@ -64,9 +71,12 @@ public:
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
-    int SetTraceLevel(EEventData& event) override;
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
-    void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) override;
+    // A daemon's record set, lowered or raised (kinds 0 to 2).
+    void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) override
+    {
+        EmProto_DaemonKit::ApplyStatValue(GetStatList(), kind, statId, value);
+    }
 
     ConfigLACPServer* GetServer() const;
     uint32_t GetLastEnabledLink() const { return m_lastEnabledLink; }
@@ -80,9 +90,6 @@ public:
     void ReportLinkResult(const std::string& title, const ConfigLACPLink& link, int code);
     // "<label> Returned <code> (<text>)\n".
     void ReportResult(const std::string& label, int code, int level);
-
-    // The package a port's last stop restarts: the one its mode loaded.
-    std::string DaemonPackage() const { return IsCpfPort() ? kCpfDaemonName : kDaemonName; }
 
 protected:
     // The port's links, flushed down whole.

@@ -3,13 +3,22 @@
 // on a loopback port.
 #include <gtest/gtest.h>
 
+#include <regex>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "eArchive.h"
+#include "eClientID.h"
+#include "eDaemonTranscript.h"
 #include "eEventDataFamily.h"
 #include "eFakeDaemon.h"
 #include "eLACPProtocolHandler.h"
@@ -17,10 +26,13 @@
 #include "eOutgoingProtocolMessage.h"
 #include "eProtocolMessage.h"
 #include "eWireBytes.h"
+#include "hostReplies.h"
+#include "learnedRelayGolden.h"
 #include "lacpTestSupport.h"
 #include "testClient.h"
 #include "testsupport/eventually.h"
 #include "testsupport/portLab.h"
+#include "testsupport/sourceTree.h"
 #include "testsupport/temporaryRoot.h"
 
 using namespace lacptest;
@@ -471,4 +483,143 @@ TEST_F(LACPHandlerFixture, AFailedFlushLeavesTheHandlerStoppedAndOffTheLink)
     EXPECT_EQ(handler.GetAdapter(), nullptr);
     EXPECT_EQ(ELACPProtocolHandler::CurrentSendRecvThread(), nullptr);
     EXPECT_EQ(Restarts("lacpd"), (std::vector<std::string>{"stop", "start"}));
+}
+
+namespace {
+
+std::string LacpHex(const uint8_t* bytes, std::size_t length)
+{
+    std::string out;
+    for (std::size_t i = 0; i < length; ++i) {
+        char pair[4];
+        std::snprintf(pair, sizeof pair, " %02x", bytes[i]);
+        out += pair;
+    }
+    return out;
+}
+
+}  // namespace
+
+// What every link event, client request, trace level and statistic record
+// sends the daemon, hands the host, leaves in the port's statistics and
+// traces: the frames and host messages byte for byte, step by step. A trace
+// level asked after each step marks where the step's frames end.
+TEST_F(LACPHandlerFixture, EventTranscriptIsPinned)
+{
+    LacpPort p(3);
+    p.AddLink(true);
+    p.AddLink(false);
+    auto handler = p.MakeHandler();
+    ConfigLACPServer& server = p.Root();
+    std::size_t seen = 0;
+    std::size_t traced = 0;
+    std::size_t events = 0;
+    std::string transcript;
+    auto isMark = [](const EmProto_Sim::DaemonFrame& f) {
+        return f.app == OV_APP_CONTROL && f.Code() == 4 && f.Option() == 3;
+    };
+    auto step = [&](const std::string& title, const std::function<int()>& act) {
+        transcript += "== " + title + " -> " + std::to_string(act()) + "\n";
+        EEventDataLACP mark(3, EEventDataLACP::kSetTraceLevelEvent);
+        handler->SetTraceLevel(mark);
+        std::vector<EmProto_Sim::DaemonFrame> frames;
+        ASSERT_TRUE(testsupport::Eventually([&] {
+            frames = daemon.Frames();
+            return std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(std::min(seen, frames.size())),
+                               frames.end(), isMark);
+        })) << "no mark after " << title;
+        std::vector<EmProto_Sim::DaemonFrame> sent;
+        std::size_t i = seen;
+        for (; !isMark(frames[i]); ++i) {
+            if (frames[i].app != OV_APP_CONTROL || frames[i].Code() == 4) sent.push_back(frames[i]);
+        }
+        seen = i + 1;
+        transcript += EmProto_Sim::FrameLines(sent);
+        const auto hostEvents = p.host.Events();
+        for (; events < hostEvents.size(); ++events) {
+            const auto inner = testsupport::ProtocolMessageOf(hostEvents[events]);
+            const EmProto_EBlob& data = inner.GetData();
+            transcript += "host " + hostEvents[events].GetClientId().GetName() + " " +
+                          std::to_string(inner.GetType()) + "/" + std::to_string(inner.GetSubType()) + ":" +
+                          LacpHex(data.GetData(), data.GetSize()) + "\n";
+        }
+        std::string stats = "stats";
+        for (int32_t id = 70; id <= 77; ++id) stats += " " + std::to_string(p.stats.GetStat(id));
+        transcript += stats + "\n";
+        const std::vector<std::string> lines = p.host.Traces();
+        std::vector<std::string> kept;
+        for (std::size_t n = traced; n < lines.size(); ++n) {
+            // The link's connect line comes whenever its thread connects.
+            if (lines[n].find("OvOS socket, attempt to connect") == std::string::npos) kept.push_back(lines[n]);
+        }
+        transcript += EmProto_Sim::TraceLines(kept, 0, "Set Trace Message at Level 3");
+        traced = lines.size();
+    };
+    step("start", [&] {
+        handler->Start();
+        return handler->IsStarted() ? 1 : 0;
+    });
+    for (int type : {3, 4, 5, 6, 11, 12, 13, 14, 2, 7}) {
+        for (uint32_t id : {1u, 2u, 9u}) {
+            step("event " + std::to_string(type) + " link " + std::to_string(id), [&] {
+                EmProto_eHal::ConfigEventLACP event;
+                event.SetServer(&server);
+                event.SetCommandType(type);
+                event.SetMultiComponentId(EmProto_EMultiComponentId(std::vector<uint32_t>{101}, {id}));
+                return handler->HandleConfigEvent(event);
+            });
+        }
+    }
+    const auto client = testsupport::Client("console", 42);
+    for (uint32_t type : {45u, 46u}) {
+        for (uint32_t subType : {4u, 5u}) {
+            step("request " + std::to_string(type) + "/" + std::to_string(subType), [&] {
+                EmProto_eHal::EmProto_EProtocolMessage request;
+                request.SetType(type);
+                request.SetSubType(subType);
+                return handler->ProcessClientMessage(request, client) ? 1 : 0;
+            });
+        }
+    }
+    for (uint32_t asked : {0u, 1u, 8u, 9u}) {
+        step("trace level " + std::to_string(asked), [&] {
+            EEventDataLACP e(asked, EEventDataLACP::kSetTraceLevelEvent);
+            return handler->SetTraceLevel(e);
+        });
+    }
+    step("another event", [&] {
+        EEventDataLACP e(4, 0);
+        return handler->SetTraceLevel(e);
+    });
+    for (uint32_t kind : {0u, 1u, 2u, 3u}) {
+        step("statistic kind " + std::to_string(kind), [&] {
+            handler->SetStatValue(kind, 71 + kind, 5 + kind);
+            return 0;
+        });
+    }
+    step("frame of another application", [&] {
+        const Bytes frame = EmProto_Sim::EFakeDaemon::Frame(OV_APP_LACP + 1, 3, Bytes(8, 0));
+        return handler->HandleOvMsg(OV_APP_LACP + 1, frame.data(), OV_FRAME_HDR_LEN);
+    });
+    handler->Stop();
+    std::string stats = "stopped, stats";
+    for (int32_t id = 70; id <= 77; ++id) stats += " " + std::to_string(p.stats.GetStat(id));
+    transcript += stats + "\n";
+    const std::filesystem::path golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/eventTranscript.txt");
+    if (std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr) std::ofstream(golden) << transcript;
+    std::ifstream in(golden);
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(transcript, expected.str());
+}
+
+TEST(LACPRelay, LearnedAnswersArePinned)
+{
+    testsupport::PortLab<LACP::ConfigLACPServer> lab(3, "LACP");
+    LACP::ELACPProtocolHandler handler(&lab.port, &lab.stats);
+    std::string transcript;
+    transcript += testsupport::LearnedRelayTranscript(lab, [&](const uint8_t* p, std::size_t n) {
+        transcript += "-> " + std::to_string(handler.SendLearnedToClient(p, n)) + "\n";
+    });
+    testsupport::ExpectGoldenFile(transcript, PROTOEMU_TEST_DATA_DIR "/learnedRelay.txt");
 }

@@ -15,7 +15,9 @@
 #include <cstdint>
 #include <string>
 
-#include "eDaemonHandler.h"
+#include "eDaemonCodecHandler.h"
+#include "eDaemonHandlerRules.h"
+#include "eEventDataFamily.h"
 #include "eLISPOvOSMessageHandler.h"
 #include "eLISPOvOSSendRecvThread.h"
 
@@ -31,7 +33,7 @@ namespace LISP {
 class ConfigLISPServer;
 
 class LISPProtocolHandler;
-using LISPHandlerKit = EmProto_DaemonKit::EDaemonHandler<LISPProtocolHandler, LISPOvOSSendRecvThread>;
+using LISPHandlerKit = EmProto_DaemonKit::EDaemonCodecHandler<LISPProtocolHandler, LISPOvOSSendRecvThread>;
 
 class LISPProtocolHandler : public LISPHandlerKit, public ELISPHandlerLink {
 public:
@@ -55,6 +57,10 @@ public:
         .pushFailure = {{1, "Error Sending Configuration to OvOS LOCSEPD\n"}},
         .started = {{5, "LISP Protocol Handler Started\n"}},
         .stopped = {5, "LISP Protocol Handler Stopped\n"}};
+    // The trace level goes to locsepd through the kit; a refusal is traced.
+    using TraceEvent = EEventDataLISP;
+    static constexpr EmProto_DaemonKit::TraceLevelRules kTraceRules{
+        .ok = kSuccess, .resultLevel = 6, .text = &ResultText, .announceLevel = 0};
 
     LISPProtocolHandler(EPort* port, EmProto_EStatList* statistics) : LISPHandlerKit(port, statistics) {}
     LISPProtocolHandler(const LISPProtocolHandler& other) : LISPHandlerKit(other), ELISPHandlerLink() {}
@@ -63,7 +69,6 @@ public:
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
-    int SetTraceLevel(EEventData& event) override;
 
     // ELISPHandlerLink
     ELISPServerAccess* GetLISPServer() override;

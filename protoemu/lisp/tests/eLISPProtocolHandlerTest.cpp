@@ -4,17 +4,21 @@
 // trace levels, the UDP 4342 filter and the restart of the daemon by the
 // last stop.
 #include <gtest/gtest.h>
+
+#include <regex>
 #include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <list>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +35,7 @@
 #include "eProtocolMessage.h"
 #include "eWireBytes.h"
 #include "hostReplies.h"
+#include "learnedRelayGolden.h"
 #include "lispStandIn.h"
 #include "lispTestSupport.h"
 #include "recordingFilterManager.h"
@@ -557,6 +562,55 @@ TEST_F(LispHandlerLab, TraceLevelsOutsideOneToEightAreSentAsZero)
     handler->Stop();
 }
 
+// What each trace level asked sends the daemon and traces, and what a
+// stopped handler makes of one: pinned.
+TEST_F(LispHandlerLab, TraceLevelTranscriptIsPinned)
+{
+    LispPort p(3, false);
+    auto handler = p.MakeHandler();
+    handler->Start();
+    ASSERT_TRUE(handler->IsStarted());
+    std::string transcript;
+    std::size_t levels = 0;
+    auto sentLevels = [&] {
+        std::vector<int> out;
+        for (const EmProto_Sim::DaemonFrame& f : daemon.Frames()) {
+            if (f.app == OV_APP_CONTROL && f.Code() == 4) out.push_back(f.Option());
+        }
+        return out;
+    };
+    auto ask = [&](const std::string& title, uint32_t asked, int kind, bool sends) {
+        EEventDataLISP data(asked, kind);
+        transcript += "== " + title + " -> " + std::to_string(handler->SetTraceLevel(data)) + "\n";
+        if (sends) {
+            ASSERT_TRUE(testsupport::Eventually([&] { return sentLevels().size() > levels; })) << title;
+        }
+        const std::vector<int> sent = sentLevels();
+        for (; levels < sent.size(); ++levels) transcript += "level " + std::to_string(sent[levels]) + "\n";
+    };
+    // The start's own level first.
+    ASSERT_TRUE(testsupport::Eventually([&] { return !sentLevels().empty(); }));
+    transcript += "start level " + std::to_string(sentLevels()[0]) + "\n";
+    levels = 1;
+    for (uint32_t asked : {0u, 1u, 3u, 8u, 9u, 0xFFFFFFFFu}) {
+        ask("asked " + std::to_string(asked), asked, EEventDataLISP::kSetTraceLevelEvent, true);
+    }
+    ask("another kind", 3, 0, false);
+    handler->Stop();
+    ask("stopped", 3, EEventDataLISP::kSetTraceLevelEvent, false);
+    for (const std::string& line : p.host.Traces()) {
+        if (line.find("SetTrace") != std::string::npos || line.find("Set Trace") != std::string::npos) {
+            transcript += "trace " + line.substr(line.find("LISP"));
+        }
+    }
+    const std::filesystem::path golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/traceLevelTranscript.txt");
+    if (std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr) std::ofstream(golden) << transcript;
+    std::ifstream in(golden);
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(transcript, expected.str());
+}
+
 TEST_F(LispHandlerLab, DaemonFramesOfAnotherApplicationAndCodeElevenTexts)
 {
     LispPort p(3, false);
@@ -869,3 +923,16 @@ TEST_F(LispHandlerLab, WalkGoldenWhenEverySendIsRefused)
 }
 
 }  // namespace lisp_handler_test
+
+TEST(LISPRelay, LearnedAnswersArePinned)
+{
+    testsupport::PortLab<LISP::ConfigLISPServer> lab(3, "LISP");
+    LISP::LISPProtocolHandler handler(&lab.port, &lab.stats);
+    std::string transcript;
+    for (uint32_t subType : {32u, 33u, 34u}) {
+        transcript += std::to_string(subType) + "\n" + testsupport::LearnedRelayTranscript(lab, [&](const uint8_t* p, std::size_t n) {
+                          handler.DeliverLearnedInfo(subType, p, n);
+                      });
+    }
+    testsupport::ExpectGoldenFile(transcript, PROTOEMU_TEST_DATA_DIR "/learnedRelay.txt");
+}

@@ -43,16 +43,10 @@ public:
     ConfigCFMServer* GetCFMServer() override { return &root; }
     const std::string* GetInterfaceDescription(uint32_t) override { return nullptr; }
     CFMLearnedInfoReceiver* GetLearnedInfoReceiver() override { return this; }
-    void DeliverCCMLearnedInfo(const uint8_t* p, std::size_t n) override { ccm.assign(p, p + n); }
-    void DeliverLTLearnedInfo(const uint8_t*, std::size_t) override {}
-    void DeliverPingLearnedInfo(const uint8_t*, std::size_t) override {}
-    void DeliverDelayLearnedInfo(const uint8_t*, std::size_t) override {}
-    void DeliverDelayKind1LearnedInfo(const uint8_t*, std::size_t) override {}
-    void DeliverPeriodicOAMLearnedInfo(const uint8_t*, std::size_t) override {}
-    void DeliverAISLearnedInfo(const uint8_t*, std::size_t) override {}
-    void DeliverLCKLearnedInfo(const uint8_t*, std::size_t) override {}
-    void DeliverTSTLearnedInfo(const uint8_t*, std::size_t) override {}
-    void DeliverLossLearnedInfo(const uint8_t*, std::size_t) override {}
+    void DeliverLearnedInfo(uint8_t subCode, const uint8_t* p, std::size_t n) override
+    {
+        if (subCode == OV_CFM_SUB_CCM_LEARNED) ccm.assign(p, p + n);
+    }
 
     vdtest::TracedPort traced;
     ConfigCFMServer root;

@@ -24,6 +24,7 @@
 #include "eOvOSMultiNicSendRecvThread.h"
 #include "eOvOSSharedLink.h"
 #include "eProtocolHandler.h"
+#include "eTrace.h"
 
 class EFilterManagerBase;
 class EmProto_EStatList;
@@ -81,6 +82,21 @@ struct HandlerFacts {
     Line started[2] = {};      // after a start
     Line stopped = {};         // after a stop
 };
+
+// The facts of a protocol that runs whatever its link and its daemon came
+// to: it starts without a link, stays started when the daemon did not take
+// the configuration (`pushFailure` written at critical) and announces its
+// start and stop.
+constexpr HandlerFacts RunsRegardless(HandlerFacts facts, const char* pushFailure, const char* started,
+                                      const char* stopped)
+{
+    facts.startsWithoutLink = true;
+    facts.runsAfterFailedPush = true;
+    facts.pushFailure[0] = {kTraceCritical, pushFailure};
+    facts.started[0] = {kTraceAnnounce, started};
+    facts.stopped = {kTraceAnnounce, stopped};
+    return facts;
+}
 
 // What does not depend on the protocol's classes.
 class EDaemonHandlerBase : public EProtocolHandler {

@@ -9,17 +9,19 @@
 // (its daemon restart) runs then, before any other join or leave, so the
 // next start meets a fresh daemon.
 //
-// Joins and leaves go one at a time under the membership lock, which is
-// held across the calls into the link (a leave waits up to seconds for the
-// daemon's echo of the port's detach). The ports that run meanwhile read
-// the link under the state lock alone, which no call into the link holds,
-// so another port's stop never holds them up.
+// The membership is the kit's (eDaemonLinkMembership.h, where its locks are
+// told): joins and leaves go one at a time under its membership lock, held
+// across the calls into the link (a leave waits up to seconds for the
+// daemon's echo of the port's detach); the ports that run meanwhile read
+// the link under its state lock alone, which no call into the link holds,
+// so another port's stop never holds them up. What the shared link adds is
+// the link maker and the trace owner (the membership's owner).
 #pragma once
 
 #include <functional>
-#include <set>
 #include <string>
 
+#include "eDaemonLinkMembership.h"
 #include "eOvOSMultiNicSendRecvThread.h"
 #include "ePortable.h"
 
@@ -68,19 +70,9 @@ public:
     EProtocolHandler* TraceOwner();
 
 private:
-    EOvOSMultiNicSendRecvThread* JoinLocked(EProtocolHandler* handler, const std::string& host, int port,
-                                            const BeforeRegister& beforeRegister);
-    // Under m_membership.
-    bool LeaveLocked(EProtocolHandler* handler);
-
     const std::string m_threadName;
-    const LastLeave m_lastLeave;
-    EmProto_ELock m_membership;                          // one join or leave at a time; taken before m_lock
-    EmProto_ELock m_lock;                                // guards every field below; never held across a call into the link
-    std::string m_host;                                  // the daemon's address, for Join without one
+    EmProto_ELock m_lock;  // guards the address
+    std::string m_host;    // the daemon's address, for Join without one
     int m_port = 0;
-    MakeLink m_makeLink;                                 // null: the multi-port link itself
-    EOvOSMultiNicSendRecvThread* m_link = nullptr;       // owned
-    std::set<EProtocolHandler*, std::less<>> m_registered;  // not owned
-    EProtocolHandler* m_traceOwner = nullptr;            // not owned; one of m_registered
+    EmProto_DaemonKit::ELinkMembership<EOvOSMultiNicSendRecvThread, EProtocolHandler> m_members;
 };

@@ -125,3 +125,36 @@ TEST_F(OwnLinkTest, ADetachInProgressHoldsUpNoOneLookingForTheLink)
     g_journal.holdDetach = nullptr;
     EXPECT_TRUE(link.Leave(&b));
 }
+
+// The membership under both links: a maker of the link's own, the owner
+// (the maker's handler) moved to a registered port when it leaves, and
+// kept when another port leaves.
+TEST_F(OwnLinkTest, TheOwnerMovesOnlyWhenItLeaves)
+{
+    using Members = EmProto_DaemonKit::ELinkMembership<OwnLink, ownlinktest::OwnHandler>;
+    Members::Hooks hooks;
+    hooks.make = [] {
+        g_journal.lines.push_back("make");
+        return new OwnLink();
+    };
+    hooks.ownerMoved = [](OwnLink*, ownlinktest::OwnHandler* h) {
+        g_journal.lines.push_back("owner " + (h != nullptr ? std::to_string(h->port) : std::string("none")));
+    };
+    Members members(hooks);
+    ownlinktest::OwnHandler c{3};
+    ASSERT_NE(members.Join(&a, "h", 1), nullptr);
+    ASSERT_NE(members.Join(&b, "h", 1), nullptr);
+    ASSERT_NE(members.Join(&c, "h", 1), nullptr);
+    EXPECT_EQ(members.Owner(), &a);
+    EXPECT_TRUE(members.IsRegistered(&b));
+    EXPECT_FALSE(members.Leave(&b));
+    EXPECT_EQ(members.Owner(), &a);
+    EXPECT_FALSE(members.IsRegistered(&b));
+    EXPECT_FALSE(members.Leave(&a));
+    EXPECT_EQ(members.Owner(), &c);
+    EXPECT_TRUE(members.Leave(&c));
+    EXPECT_EQ(members.Owner(), nullptr);
+    EXPECT_EQ(members.Current(), nullptr);
+    EXPECT_EQ(g_journal.lines, (std::vector<std::string>{"make", "add 1 h:1", "add 2 h:1", "add 3 h:1", "delete 2",
+                                                         "delete 1", "owner 3", "delete 3", "deleted"}));
+}

@@ -44,20 +44,12 @@ public:
     // leaves a sender that reaches nobody, and a failed flush is traced:
     // the handler counts as started all the same. The flush traces its own
     // outcome.
-    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
-        .protocolName = kName,
-        .threadName = "OpenFlowMultiNicSendRcvThread",
-        .daemonName = "ofd",
-        .daemonPort = 3623,
-        .cpfDaemonName = "c_ofd",
-        .cpfProtocolId = kCpfProtocolId,
-        .noCodec = kResultNullPointer,
-        .codecBeforeRegister = true,
-        .startsWithoutLink = true,
-        .runsAfterFailedPush = true,
-        .pushFailure = {{kTraceCritical, "Error Sending Configuration to OvOS OpenFlowD\n"}},
-        .started = {{kTraceAnnounce, "OpenFlow Protocol Handler Started\n"}},
-        .stopped = {kTraceAnnounce, "OpenFlow Protocol Handler Stopped\n"}};
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts = EmProto_DaemonKit::RunsRegardless(
+        {.protocolName = kName, .threadName = "OpenFlowMultiNicSendRcvThread", .daemonName = "ofd", .daemonPort = 3623,
+         .cpfDaemonName = "c_ofd", .cpfProtocolId = kCpfProtocolId, .noCodec = kResultNullPointer,
+         .codecBeforeRegister = true},
+        "Error Sending Configuration to OvOS OpenFlowD\n", "OpenFlow Protocol Handler Started\n",
+        "OpenFlow Protocol Handler Stopped\n");
 
     explicit OpenFlowProtocolHandler(EPort* port) : OpenFlowHandlerKit(port, nullptr) {}
     // The same port, listeners and channel; stopped, empty, no sender.

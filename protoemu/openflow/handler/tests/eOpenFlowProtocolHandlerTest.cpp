@@ -898,3 +898,29 @@ TEST_F(OpenFlowHandlerFixture, TwoPortsTakeTheirAnswersFromTheLinksThreadWhileOn
     h5->Stop();
     EXPECT_EQ(OpenFlowProtocolHandler::CurrentSendRecvThread(), nullptr);
 }
+
+// The handler's facts as the kit's form for a protocol that runs whatever
+// its link and daemon came to makes them.
+TEST(OpenFlowFacts, TheHandlerRunsWhateverItsLinkAndDaemonCameTo)
+{
+    constexpr const EmProto_DaemonKit::HandlerFacts& f = OpenFlow::OpenFlowProtocolHandler::kFacts;
+    static_assert(f.startsWithoutLink && f.runsAfterFailedPush && f.codecBeforeRegister);
+    static_assert(f.daemonPort == 3623 && f.cpfProtocolId == OpenFlow::OpenFlowProtocolHandler::kCpfProtocolId);
+    EXPECT_STREQ(f.protocolName, "OpenFlow");
+    EXPECT_STREQ(f.threadName, "OpenFlowMultiNicSendRcvThread");
+    EXPECT_STREQ(f.daemonName, "ofd");
+    EXPECT_STREQ(f.cpfDaemonName, "c_ofd");
+    EXPECT_EQ(f.noCodec, OpenFlow::kResultNullPointer);
+    EXPECT_EQ(f.pushFailure[0].level, kTraceCritical);
+    EXPECT_STREQ(f.pushFailure[0].text, "Error Sending Configuration to OvOS OpenFlowD\n");
+    EXPECT_EQ(f.pushFailure[1].text, nullptr);
+    EXPECT_EQ(f.started[0].level, kTraceAnnounce);
+    EXPECT_STREQ(f.started[0].text, "OpenFlow Protocol Handler Started\n");
+    EXPECT_EQ(f.started[1].text, nullptr);
+    EXPECT_EQ(f.stopped.level, kTraceAnnounce);
+    EXPECT_STREQ(f.stopped.text, "OpenFlow Protocol Handler Stopped\n");
+    EXPECT_EQ(f.linkFailure[0].text, nullptr);
+    EXPECT_EQ(f.filter, EmProto_DaemonKit::PortFilter::kNone);
+    EXPECT_EQ(f.statIds, nullptr);
+    EXPECT_LT(f.lastStat, f.firstStat);
+}

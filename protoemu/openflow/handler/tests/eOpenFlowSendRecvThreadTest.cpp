@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <list>
 #include <string>
@@ -35,6 +40,7 @@
 #include "eOvOSMultiNicSendRecvThread.h"
 #include "eTrace.h"
 #include "recordingTracer.h"
+#include "testsupport/sourceTree.h"
 
 using namespace OpenFlow;
 
@@ -491,4 +497,77 @@ TEST(OpenFlowSendRecvThread, EnablingASwitchRefreshesEveryPortBeforeItsWalk)
         const ConfigOpenFlowSwitchPort& port = *lab.sw->GetPorts().GetByID(id);
         EXPECT_EQ(port.GetEnabledPortNumbers(), port.GetPortNumbers()) << id;
     }
+}
+
+// Every plain enable and disable of one object, taken and refused by the
+// link: the frames byte for byte, the results and the trace lines.
+TEST(OpenFlowSendRecvThread, PlainObjectMessagesArePinned)
+{
+    Lab lab;
+    const ConfigOpenFlowDevice device;
+    const ConfigOpenFlowInterface interface;
+    const ConfigOpenFlowSession session;
+    const ConfigOpenFlowSwitch sw;
+    const ConfigOpenFlowFlowgridMatch range;
+    const ConfigOpenFlowSwitchOFChannel channel;
+    const ConfigOpenFlowSwitchAuxiliaryConnection aux;
+    const ConfigOpenFlowSwitchPort port;
+    const ConfigOpenFlowSwitchTable switchTable;
+    const ConfigOpenFlowSwitchGroupFeature feature;
+    const ConfigOpenFlowControllerTable table;
+    const ConfigOpenFlowControllerTableFlowRange tableRange;
+    const ConfigOpenFlowSwitchPacketIn packetIn;
+    const ConfigOpenFlowGroup group;
+    const ConfigOpenFlowMeter meter;
+    const ConfigOpenFlowSwitchHostRange hostRange;
+    OpenFlowSendRecvThread& a = lab.adapter;
+    const std::vector<std::pair<const char*, std::function<int()>>> ops = {
+        {"disable device", [&] { return a.DisableDevice(device); }},
+        {"disable interface", [&] { return a.DisableInterface(interface); }},
+        {"disable session", [&] { return a.DisableSession(session); }},
+        {"disable switch", [&] { return a.DisableSwitch(sw); }},
+        {"enable flow range", [&] { return a.EnableFlowRange(range); }},
+        {"disable flow range", [&] { return a.DisableFlowRange(range); }},
+        {"disable channel", [&] { return a.DisableSwitchOFChannel(channel); }},
+        {"enable aux", [&] { return a.EnableSwitchAuxConnection(aux); }},
+        {"disable aux", [&] { return a.DisableSwitchAuxConnection(aux); }},
+        {"disable switch port", [&] { return a.DisableSwitchPort(port); }},
+        {"enable switch table", [&] { return a.EnableSwitchTable(switchTable); }},
+        {"enable group feature", [&] { return a.EnableSwitchGroupFeature(feature); }},
+        {"disable table", [&] { return a.DisableTableMsg(table); }},
+        {"enable table range", [&] { return a.EnableTableFlowRangeMsg(tableRange); }},
+        {"disable table range", [&] { return a.DisableTableFlowRangeMsg(tableRange); }},
+        {"enable packet-in", [&] { return a.EnableSwitchPacketInMsg(packetIn); }},
+        {"disable packet-in", [&] { return a.DisableSwitchPacketInMsg(packetIn); }},
+        {"enable group", [&] { return a.EnableControllerGroupMsg(group); }},
+        {"disable group", [&] { return a.DisableControllerGroupMsg(group); }},
+        {"enable meter", [&] { return a.EnableControllerMeterMsg(meter); }},
+        {"disable meter", [&] { return a.DisableControllerMeterMsg(meter); }},
+        {"enable host range", [&] { return a.EnableSwitchHostRangeMsg(hostRange); }},
+        {"disable host range", [&] { return a.DisableSwitchHostRangeMsg(hostRange); }},
+    };
+    std::string transcript;
+    for (bool accept : {true, false}) {
+        lab.link.accept = accept;
+        for (const auto& [name, op] : ops) {
+            lab.link.frames.clear();
+            transcript += std::string("== ") + name + (accept ? "" : " refused") + " -> " + std::to_string(op()) + "\n";
+            for (const Bytes& f : lab.link.frames) {
+                transcript += "frame:";
+                for (uint8_t b : f) {
+                    char hex[4];
+                    std::snprintf(hex, sizeof hex, " %02x", b);
+                    transcript += hex;
+                }
+                transcript += "\n";
+            }
+            transcript += lab.side.tracer.Take();
+        }
+    }
+    const std::filesystem::path golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/plainMessages.txt");
+    if (std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr) std::ofstream(golden) << transcript;
+    std::ifstream in(golden);
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(transcript, expected.str());
 }
