@@ -4,6 +4,7 @@
 
 #include "eClientID.h"
 #include "eComponentId.h"
+#include "eDaemonResultTexts.h"
 #include "eEigrpRouter.h"
 #include "eOvOSSendRecvThread.h"
 #include "eTrace.h"
@@ -19,25 +20,6 @@ constexpr int kDumpLevel = kTraceLowDebug;
 constexpr int kReplyLevel = kTraceInfo;
 constexpr int kHandleLevel = kTraceDebug;
 
-const char* const kResultTexts[] = {
-    "Success",
-    "Failed Null Ptr Check",
-    "Incorrect PH<->Daemon EIGRP Msg Length",
-    "Unknown PH<->Daemon EIGRP Msg Code",
-    "Unknown PH<->Daemon EIGRP Msg Sub Code",
-    "Unknown PH<->Daemon EIGRP Msg Return Code",
-    "Unknown Interface",
-    "Unknown GW for Interface",
-    "Ancestor Config Item(s) not Enabled",
-    "Config Item not Enabled",
-    "Config Item Has Invalid Parameter Values",
-    "Failed PH<->Daemon Communication",
-    "Unclassified Error",
-    "Unknown PH<->Daemon Ov Msg Code",
-    "Incorrect PH<->Daemon Ov Msg Length",
-    "Unknown PH<->Daemon EIGRP Msg Option Code",
-    "Unknown Stat Id",
-};
 
 // The texts of the return codes eigrpd puts in its replies, by the code of
 // the message replied to; a null text is the unclassified one.
@@ -114,8 +96,8 @@ void PutAddress(EFieldWriter& p, std::size_t at, const EmProto_EIPAddress& addre
 
 const EmProto_DaemonTrace::CodeTexts& EIGRPOvOSMessageHandler::ResultTexts()
 {
-    static const EmProto_DaemonTrace::CodeTexts texts{kResultTexts, "Unclassified Error"};
-    return texts;
+    static const EmProto_DaemonKit::DaemonResultTexts kTexts("EIGRP");
+    return kTexts.Codes();
 }
 
 const char* EIGRPOvOSMessageHandler::ReplyText(uint8_t code, uint8_t returnCode)

@@ -5,7 +5,7 @@
 #include "eConfigEvent.h"
 #include "eConfigOAMServer.h"
 #include "eDaemonHandlerRules.h"
-#include "eDaemonLearnedRelay.h"
+#include "eDaemonLearnedAnswer.h"
 #include "eDaemonSendRecv.h"
 #include "eDaemonTrace.h"
 #include "eEventDataFamily.h"
@@ -209,7 +209,8 @@ void OAMProtocolHandler::Stop()
 
 int OAMProtocolHandler::ForwardLearned(const uint8_t* payload, std::size_t length, uint32_t type)
 {
-    EmProto_DaemonKit::RelayLearned(*this, payload, length, type, kLearnedSubType, ConfigOAMServer::GetProtocolName());
+    EmProto_DaemonKit::RelayLearned(*this, payload, length, type, kLearnedSubType,
+                                    EmProto_eHal::EProtocolName(ConfigOAMServer::GetProtocolName()));
     return Result::kOk;
 }
 

@@ -39,14 +39,18 @@ bool LearnedAnswer(const uint8_t* payload, std::size_t length, uint32_t type, ui
 }
 
 bool RelayLearned(EProtocolHandler& handler, const uint8_t* payload, std::size_t length, uint32_t type,
-                  uint32_t subType)
+                  uint32_t subType, const EmProto_eHal::EProtocolName& protocol)
 {
     EmProto_eHal::EmProto_EOutgoingMessage answer;
-    if (!LearnedAnswer(payload, length, type, subType, EmProto_eHal::EProtocolName(handler.GetProtocolName()), answer)) {
-        return false;
-    }
+    if (!LearnedAnswer(payload, length, type, subType, protocol, answer)) return false;
     if (EPort* port = handler.GetPort()) port->SendEventToHost(answer);
     return true;
+}
+
+bool RelayLearned(EProtocolHandler& handler, const uint8_t* payload, std::size_t length, uint32_t type,
+                  uint32_t subType)
+{
+    return RelayLearned(handler, payload, length, type, subType, EmProto_eHal::EProtocolName(handler.GetProtocolName()));
 }
 
 std::size_t LinkFrameLength(const unsigned char* frame)

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "eProtocolName.h"
+
 class EProtocolHandler;
 
 namespace EmProto_DaemonKit {
@@ -15,5 +17,8 @@ namespace EmProto_DaemonKit {
 // (it names nobody): the caller traces that its own way.
 bool RelayLearned(EProtocolHandler& handler, const uint8_t* payload, std::size_t length, uint32_t type,
                   uint32_t subType);
+// The same under another protocol's name than the handler's own.
+bool RelayLearned(EProtocolHandler& handler, const uint8_t* payload, std::size_t length, uint32_t type,
+                  uint32_t subType, const EmProto_eHal::EProtocolName& protocol);
 
 }  // namespace EmProto_DaemonKit
