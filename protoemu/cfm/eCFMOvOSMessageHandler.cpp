@@ -6,6 +6,7 @@
 #include "eCFMServer.h"
 #include "eClientID.h"
 #include "eComponentId.h"
+#include "eDaemonResultTexts.h"
 #include "eOvOSSendRecvThread.h"
 #include "eTrace.h"
 
@@ -18,27 +19,6 @@ using EmProto_eHal::EFrameWriter;
 
 // A frame offset as the writer's payload offset.
 constexpr std::size_t P(std::size_t frameOffset) { return frameOffset - OV_MSG_OFF_PAYLOAD; }
-
-constexpr const char* kResultTexts[] = {
-    "Success",
-    "Failed Null Ptr Check",
-    "Incorrect PH<->Daemon CFM Msg Length",
-    "Unknown PH<->Daemon CFM Msg Code",
-    "Unknown PH<->Daemon CFM Msg Sub Code",
-    "Unknown PH<->Daemon CFM Msg Return Code",
-    "Unknown Interface",
-    "Unknown GW for Interface",
-    "Ancestor Config Item(s) not Enabled",
-    "Config Item not Enabled",
-    "Config Item Has Invalid Parameter Values",
-    "Failed PH<->Daemon Communication",
-    "Unclassified Error",
-    "Unknown PH<->Daemon Ov Msg Code",
-    "Incorrect PH<->Daemon Ov Msg Length",
-    "Unknown PH<->Daemon CFM Msg Option Code",
-    "Unknown Stat Id",
-    "Unknown PH<->Daemon ITU Type",
-};
 
 // The optional-TLV bits that put the TLVs' lengths on the wire.
 constexpr uint16_t kTlvAddresses = 0x01;  // chassis ID, management domain and address
@@ -199,8 +179,8 @@ void Priorities(EFieldWriter& w, std::size_t at, const ConfigPriorityParams& p)
 
 const EmProto_DaemonTrace::CodeTexts& CFMResultTexts()
 {
-    static const EmProto_DaemonTrace::CodeTexts texts{kResultTexts};
-    return texts;
+    static const EmProto_DaemonKit::DaemonResultTexts kTexts("CFM", {"Unknown PH<->Daemon ITU Type"});
+    return kTexts.Codes();
 }
 
 CFMOvOSMessageHandler::CFMOvOSMessageHandler(CFMCodecOwner* handler, EmProto_eHal::OvOSSendRecvThread* thread)

@@ -6,6 +6,7 @@
 #include "eClientID.h"
 #include "eComponentId.h"
 #include "eConfigELMIServer.h"
+#include "eDaemonResultTexts.h"
 #include "eFrameWriter.h"
 #include "eOvOSSendRecvThread.h"
 #include "eTrace.h"
@@ -22,27 +23,6 @@ constexpr int kReceiveLevel = 7;
 
 // A frame offset as the writer's payload offset.
 constexpr std::size_t P(std::size_t frameOffset) { return frameOffset - OV_MSG_OFF_PAYLOAD; }
-
-constexpr const char* kResultTexts[] = {
-    "Success",
-    "Failed Null Ptr Check",
-    "Incorrect PH<->Daemon ELMI Msg Length",
-    "Unknown PH<->Daemon ELMI Msg Code",
-    "Unknown PH<->Daemon ELMI Msg Sub Code",
-    "Unknown PH<->Daemon ELMI Msg Return Code",
-    "Unknown Interface",
-    "Unknown GW for Interface",
-    "Ancestor Config Item(s) not Enabled",
-    "Config Item not Enabled",
-    "Config Item Has Invalid Parameter Values",
-    "Failed PH<->Daemon Communication",
-    "Unclassified Error",
-    "Unknown PH<->Daemon Ov Msg Code",
-    "Incorrect PH<->Daemon Ov Msg Length",
-    "Unknown PH<->Daemon ELMI Msg Option Code",
-    "Unknown Stat Id",
-    "Unknown PH<->Daemon ITU Type",
-};
 
 // The daemon's return codes in its echoes: 1 to 5 have texts of their own,
 // 6 to 10 none; from 11 on each kind names 16 to 18.
@@ -152,8 +132,8 @@ int WalkEnabled(List& list, bool stopAtFailure, Call call)
 
 const EmProto_DaemonTrace::CodeTexts& ELMIResultTexts()
 {
-    static const EmProto_DaemonTrace::CodeTexts texts{kResultTexts};
-    return texts;
+    static const EmProto_DaemonKit::DaemonResultTexts kTexts("ELMI", {"Unknown PH<->Daemon ITU Type"});
+    return kTexts.Codes();
 }
 
 // One received message: its header as read and the payload it states,

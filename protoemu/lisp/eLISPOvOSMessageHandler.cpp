@@ -8,6 +8,7 @@
 #include "eClientID.h"
 #include "eClientReply.h"
 #include "eComponentId.h"
+#include "eDaemonResultTexts.h"
 #include "eFrameWriter.h"
 #include "eIPv4AddressItem.h"
 #include "eIPv6AddressItem.h"
@@ -73,29 +74,9 @@ const LearnedReplyRow* LearnedReplyOf(uint8_t code, uint8_t subCode)
 
 const char* ResultText(int result)
 {
-    static const char* const kTexts[] = {
-        "Success",
-        "Failed Null Ptr Check",
-        "Incorrect PH<->Daemon LISP Msg Length",
-        "Unknown PH<->Daemon LISP Msg Code",
-        "Unknown PH<->Daemon LISP Msg Sub Code",
-        "Unknown PH<->Daemon LISP Msg Return Code",
-        "Unknown Interface",
-        "Unknown GW for Interface",
-        "Ancestor Config Item(s) not Enabled",
-        "Config Item not Enabled",
-        "Config Item Has Invalid Parameter Values",
-        "Failed PH<->Daemon Communication",
-        "Unclassified Error",
-        "Unknown PH<->Daemon Ov Msg Code",
-        "Incorrect PH<->Daemon Ov Msg Length",
-        "Unknown PH<->Daemon LISP Msg Option Code",
-        "Unknown Stat Id",
-        "Unknown PH<->Daemon ITU Type",
-        "Unknown Interface Rloc-Address Item Index Received in PH",
-    };
-    if (result < 0 || result > kUnknownRlocItem) return "Unclassified Error";
-    return kTexts[result];
+    static const EmProto_DaemonKit::DaemonResultTexts kTexts(
+        "LISP", {"Unknown PH<->Daemon ITU Type", "Unknown Interface Rloc-Address Item Index Received in PH"});
+    return kTexts.Text(result);
 }
 
 const char* ReturnCodeText(uint8_t returnCode)
