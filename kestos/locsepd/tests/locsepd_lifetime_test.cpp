@@ -585,14 +585,23 @@ TEST_F(LiveLocsepdReplay, TheProgramFedOneByteEditsOfTheLibrarysFramesAnswersIts
                 ASSERT_TRUE(send(e)) << f << " byte " << at << "\n" << locsepd_lab::FileText(out);
             }
     }
-    // The program answers the command line once it has worked through every
-    // frame before it, which under a sanitizer on a loaded machine takes
-    // about a minute: the bounds only end a program that never answers.
+    // The command line may answer while frames still wait in the channel
+    // (the two are separate sockets), and an edit on the way may take the
+    // router down until a later frame brings it back: the show is asked
+    // again until the program has worked through them, which under a
+    // sanitizer on a loaded machine takes about a minute; the bounds only
+    // end a program that never answers.
     side.vty = locsepd_lab::ConnectLoopback(OV_LISP_VTY_PORT, 20);
     ASSERT_GE(side.vty, 0);
     side.VtyUntil("# ", 300);
-    EXPECT_NE(side.Show("show remote_eid_learned_info", 300).find("Router Index 1"), std::string::npos)
-        << locsepd_lab::FileText(out);
+    std::string shown;
+    EXPECT_TRUE(testsupport::Eventually(
+        [&] {
+            shown = side.Show("show remote_eid_learned_info", 300);
+            return shown.find("Router Index 1") != std::string::npos;
+        },
+        std::chrono::seconds(300), std::chrono::milliseconds(250)))
+        << shown << locsepd_lab::FileText(out);
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     EXPECT_LT(lab.Wait(pid, std::chrono::seconds(30)), 101) << "no end on SIGTERM\n" << locsepd_lab::FileText(out);
 }
