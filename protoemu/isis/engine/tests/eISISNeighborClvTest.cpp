@@ -14,10 +14,10 @@
 #include "eISISClvSid.h"
 #include "eISISClvTE.h"
 #include "eISISInterfaceAddressRecord.h"
-#include "eISISOwnLsp.h"
 #include "eISISRouteRange.h"
 #include "eISISRouteRangeRecord.h"
 #include "eISISSpbInstanceRecord.h"
+#include "eIsisClvHandle.h"
 #include "isisEngineTestSupport.h"
 
 namespace isisneighborclv_test {
