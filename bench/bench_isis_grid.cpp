@@ -24,7 +24,6 @@
 #include "eISISL3NetworkTopology.h"
 #include "eISISNetworkTopology.h"
 #include "eISISNetworkRangeRecord.h"
-#include "eISISOwnLsp.h"
 #include "eIsisGrid.h"
 #include "eProtocols.h"
 

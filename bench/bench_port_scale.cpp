@@ -24,7 +24,6 @@
 #include "eEventGenerator.h"
 #include "eEventLoop.h"
 #include "eISISDirectDrive.h"
-#include "eISISOwnLsp.h"
 #include "eIsisGrid.h"
 #include "eLSProtocolHandler.h"
 #include "eProtocols.h"

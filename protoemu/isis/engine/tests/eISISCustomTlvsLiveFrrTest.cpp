@@ -6,7 +6,6 @@
 #include <regex>
 
 #include "eISISCustomTLVs.h"
-#include "eISISOwnLsp.h"
 #include "isisLiveFrrLab.h"
 
 namespace isiscustomtlvslive_test {

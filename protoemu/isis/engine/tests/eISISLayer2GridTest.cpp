@@ -16,7 +16,6 @@
 #include "eISISLayer2State.h"
 #include "eISISLayer2Clv.h"
 #include "eISISNetworkRangeRecord.h"
-#include "eISISOwnLsp.h"
 #include "eISISSPBMNetworkRange.h"
 #include "eISISSpbInstanceRecord.h"
 #include "isisEngineTestSupport.h"

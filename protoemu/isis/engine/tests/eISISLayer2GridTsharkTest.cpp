@@ -9,7 +9,6 @@
 #include "isisTestSupport.h"
 #include "eArchive.h"
 #include "eClock.h"
-#include "eISISOwnLsp.h"
 #include "eISISSPBMNetworkRange.h"
 #include "eRefereeSupport.h"
 #include "isisEngineTestSupport.h"

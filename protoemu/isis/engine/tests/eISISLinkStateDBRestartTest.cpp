@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "eEngineEventData.h"
-#include "eISISOwnLsp.h"
 #include "isisEngineTestSupport.h"
 
 namespace isis_restart_test {

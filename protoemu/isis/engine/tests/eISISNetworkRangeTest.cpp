@@ -12,7 +12,6 @@
 #include "eISISClvTE.h"
 #include "eISISGridAccumulators.h"
 #include "eISISNetworkRangeRecord.h"
-#include "eISISOwnLsp.h"
 #include "eIsisGrid.h"
 #include "isisEngineTestSupport.h"
 #include "testAddress.h"

@@ -19,7 +19,6 @@
 #include "bgpLsPcap.h"
 #include "eISISL3NetworkTopology.h"
 #include "eISISNetworkTopology.h"
-#include "eISISOwnLsp.h"
 #include "eISISSimulatedLinks.h"
 #include "eNSMCodec.h"
 #include "eRefereeSupport.h"

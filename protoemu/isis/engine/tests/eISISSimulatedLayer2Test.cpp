@@ -15,7 +15,6 @@
 #include "eISISL2NetworkTopology.h"
 #include "eISISLayer2Clv.h"
 #include "eISISNetworkTopology.h"
-#include "eISISOwnLsp.h"
 #include "eISISSPBNetworkTopology.h"
 #include "isisEngineTestSupport.h"
 #include "isisLayer2TestSupport.h"

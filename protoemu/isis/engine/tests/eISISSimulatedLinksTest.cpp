@@ -22,7 +22,6 @@
 #include "eISISL2NetworkTopology.h"
 #include "eISISL3NetworkTopology.h"
 #include "eISISNetworkTopology.h"
-#include "eISISOwnLsp.h"
 #include "eISISSPBNetworkTopology.h"
 #include "eISISSPBNodeTopologyRange.h"
 #include "eISISSimulatedLinks.h"

@@ -13,7 +13,6 @@
 #include "eISISClvTE.h"
 #include "eISISL3NetworkTopology.h"
 #include "eISISNetworkTopology.h"
-#include "eISISOwnLsp.h"
 #include "eISISTopologyRecord.h"
 #include "isisBgpLsTestSupport.h"
 #include "isisEngineTestSupport.h"

@@ -12,7 +12,6 @@
 
 #include "eISISLayer2Clv.h"
 #include "eISISNetworkTopology.h"
-#include "eISISOwnLsp.h"
 #include "eISISSPBISidRanges.h"
 #include "eISISSPBNetworkTopology.h"
 #include "eISISSPBNodeTopologyRange.h"
