@@ -19,7 +19,6 @@
 #include "eISISLinkState.h"
 #include "eISISNetworkRangeRecord.h"
 #include "eISISSPBMNetworkRange.h"
-#include "eISISSpbInstanceRecord.h"
 #include "isisLayer2GridTestSupport.h"
 #include "isisLayer2TestSupport.h"
 
