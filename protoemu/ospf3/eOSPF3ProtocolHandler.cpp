@@ -85,26 +85,25 @@ const EOSPF3ProtocolHandler::Switch& EOSPF3ProtocolHandler::Objects()
     using R = EOSPF3Server;
     using Path = EmProto_EComponentId;
     static constexpr DK::ObjectKind<H, R> kRows[] = {
-        DK::Kind<H, R, EOSPF3Router, [](R& r, const Path& p) { return r.FindRouter(p.GetIds(), EOSPF3Server::kMatchExact); },
-                 &H::EnableDisableRouter>("Router"),
-        DK::Kind<H, R, EOSPF3Interface, [](R& r, const Path& p) { return r.FindInterface(p.GetIds(), EOSPF3Server::kMatchExact); },
-                 &H::EnableDisableInterface>("Interface", true),
-        DK::Kind<H, R, EOSPF3RouteRange, [](R& r, const Path& p) { return r.FindRouteRange(p.GetIds(), EOSPF3Server::kMatchExact); },
-                 &H::EnableDisableRouteRange>("RouteRange", true),
-        DK::Kind<H, R, EOSPF3NetworkRange, [](R& r, const Path& p) { return r.FindNetworkRange(p.GetIds(), EOSPF3Server::kMatchExact); },
-                 &H::EnableDisableNetworkRange>("NetworkRange", true),
-        DK::Kind<H, R, EOSPF3UserLSAGroup, [](R& r, const Path& p) { return r.FindUserLSAGroup(p.GetIds(), EOSPF3Server::kMatchExact); },
-                 &H::EnableDisableUserLSAGroup>("UserLSAGroup", true),
-        DK::Kind<H, R, EOSPF3UserLSA, [](R& r, const Path& p) { return r.FindUserLSA(p.GetIds(), EOSPF3Server::kMatchExact); },
-                 &H::EnableDisableUserLSA>("UserLSA", true),
+        DK::StepsUntraced(DK::Kind<H, R, EOSPF3Router, [](R& r, const Path& p) { return r.FindRouter(p.GetIds(), EOSPF3Server::kMatchExact); },
+                 &H::EnableDisableRouter>("Router")),
+        DK::StepsUntraced(DK::Kind<H, R, EOSPF3Interface, [](R& r, const Path& p) { return r.FindInterface(p.GetIds(), EOSPF3Server::kMatchExact); },
+                 &H::EnableDisableInterface>("Interface", true)),
+        DK::StepsUntraced(DK::Kind<H, R, EOSPF3RouteRange, [](R& r, const Path& p) { return r.FindRouteRange(p.GetIds(), EOSPF3Server::kMatchExact); },
+                 &H::EnableDisableRouteRange>("RouteRange", true)),
+        DK::StepsUntraced(DK::Kind<H, R, EOSPF3NetworkRange, [](R& r, const Path& p) { return r.FindNetworkRange(p.GetIds(), EOSPF3Server::kMatchExact); },
+                 &H::EnableDisableNetworkRange>("NetworkRange", true)),
+        DK::StepsUntraced(DK::Kind<H, R, EOSPF3UserLSAGroup, [](R& r, const Path& p) { return r.FindUserLSAGroup(p.GetIds(), EOSPF3Server::kMatchExact); },
+                 &H::EnableDisableUserLSAGroup>("UserLSAGroup", true)),
+        DK::StepsUntraced(DK::Kind<H, R, EOSPF3UserLSA, [](R& r, const Path& p) { return r.FindUserLSA(p.GetIds(), EOSPF3Server::kMatchExact); },
+                 &H::EnableDisableUserLSA>("UserLSA", true)),
     };
     static const Switch kObjects(kRows, {.ok = MH::kOk,
                                          .ancestorDisabled = kResultAncestorDisabled,
                                          .level = kTraceInfo,
                                          .text = [](int code) { return ResultTexts().Text(code); },
                                          .ready = [](H& h) { return h.GetOSPF3SendRecvThread() != nullptr; },
-                                         .notReady = MH::kMissing,
-                                         .stepLines = false});
+                                         .notReady = MH::kMissing});
     return kObjects;
 }
 
