@@ -22,8 +22,9 @@
 #include <vector>
 
 #include "eCFMOvOSSendRecvThread.h"
-#include "eDaemonConfigWalk.h"
 #include "eDaemonHandler.h"
+#include "eDaemonObjectSwitch.h"
+#include "eDaemonStartLines.h"
 
 class EmProto_EBlob;
 class EmProto_EComponentId;
@@ -44,7 +45,7 @@ public:
     // Zeroed in this order at start and stop.
     static constexpr int32_t kStats[] = {60, 61, 63, 64, 65, 66, 67, 62, 68, 69};
 
-    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts = EmProto_DaemonKit::WholePushLines<"CFM", "CFMD">({
         .protocolName = kProtocolName,
         .threadName = "CFMMultiNicSendRcvThread",
         .daemonName = "cfmd",
@@ -54,11 +55,7 @@ public:
         .statIds = kStats,
         .statIdCount = static_cast<int>(std::size(kStats)),
         .noCodec = kCFMNullPointer,
-        .codecBeforeRegister = true,
-        .linkFailure = {1, "Error Sending Configuration to OvOS CFMD\n"},
-        .pushFailure = {{1, "Error Sending Configuration to OvOS CFMD\n"}},
-        .started = {{5, "CFM Protocol Handler Started\n"}},
-        .stopped = {5, "CFM Protocol Handler Stopped\n"}};
+        .codecBeforeRegister = true});
 
     CFMProtocolHandler(EPort* port, EmProto_EStatList* stats) : CFMHandlerKit(port, stats) {}
     CFMProtocolHandler(const CFMProtocolHandler& other) = default;
@@ -73,7 +70,10 @@ public:
     int SetTraceLevel(EEventData& event) override;
 
     ConfigCFMServer* GetServer() const;
-    // The whole configuration, its result traced.
+    // Enables, disables, adds and removes as object operations.
+    using Switch = EmProto_DaemonKit::ObjectSwitch<CFMProtocolHandler, ConfigCFMServer>;
+    static const Switch& Objects();
+    // The whole configuration (the kit traces its result).
     int FlushInitialConfig();
 
     // --- what the events send (result codes) ---
@@ -131,7 +131,6 @@ private:
     bool BridgeEnabled(const EmProto_eHal::ConfigComponent& object) const;
     int RequestLearnedInfo(uint32_t type, const EmProto_eHal::EmProto_EProtocolMessage& message,
                            const EmProto_eHal::EmProto_EClientID& client);
-    void WalkObjects(const EmProto_EMultiComponentId& objects, EmProto_DaemonKit::WalkStep step);
     void EditObjects(const EmProto_EMultiComponentId& objects, const std::vector<uint32_t>& editIds);
     template <class Item>
     void RDICommand(const EmProto_EMultiComponentId& objects);

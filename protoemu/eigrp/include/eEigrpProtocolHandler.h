@@ -17,6 +17,7 @@
 #include "eComponentId.h"
 #include "eDaemonHandler.h"
 #include "eDaemonObjectSwitch.h"
+#include "eDaemonStartLines.h"
 #include "eEigrpOvOSSendRecvThread.h"
 #include "eTrace.h"
 
@@ -45,7 +46,7 @@ public:
     static constexpr uint32_t kEnableRequest = 57;
     static constexpr uint32_t kLearnedType = 5;
     static constexpr uint32_t kLearnedSubType = 12;
-    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts = EmProto_DaemonKit::WholePushLines<"EIGRP", "EIGRPD">({
         .protocolName = "EIGRP",
         .threadName = "EIGRPMultiNicSendRcvThread",
         .daemonName = "eigrpd",
@@ -54,13 +55,7 @@ public:
         .filterValue = kIpProtocol,
         .firstStat = kStatRoutersConfigured,
         .lastStat = kStatNeighborDeleted,
-        .noCodec = EIGRPOvOSMessageHandler::kNullPointer,
-        .linkFailure = {kTraceCritical, "Error Sending Configuration to OvOS EIGRPD\n"},
-        .pushFailure = {{kTraceError, "Failed to Flush Down Initial Config to OvOS EIGRPD\n"},
-                        {kTraceCritical, "Error Sending Configuration to OvOS EIGRPD\n"}},
-        .started = {{kTraceInfo, "Initial Configuration Completed in OvOS EIGRPD\n"},
-                    {kTraceAnnounce, "EIGRP Protocol Handler Started\n"}},
-        .stopped = {kTraceAnnounce, "EIGRP Protocol Handler Stopped\n"}};
+        .noCodec = EIGRPOvOSMessageHandler::kNullPointer});
 
     EIGRPProtocolHandler(EPort* port, EmProto_EStatList* stats) : EIGRPHandlerKit(port, stats) {}
     EIGRPProtocolHandler(const EIGRPProtocolHandler& other) = default;

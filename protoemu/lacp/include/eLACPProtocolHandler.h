@@ -17,6 +17,7 @@
 #include "eComponentId.h"
 #include "eDaemonCodecHandler.h"
 #include "eDaemonHandlerRules.h"
+#include "eDaemonStartLines.h"
 #include "eEventDataFamily.h"
 #include "eLACPOvOSSendRecvThread.h"
 #include "eTrace.h"
@@ -41,7 +42,7 @@ public:
     static constexpr uint32_t kLearnedType = 5;
     static constexpr uint32_t kLearnedSubType = 23;
 
-    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts = EmProto_DaemonKit::WholePushLines<"LACP", "LACPD">({
         .protocolName = "LACP",
         .threadName = "LACPMultiNicSendRcvThread",
         .daemonName = "lacpd",
@@ -50,13 +51,7 @@ public:
         .cpfProtocolId = kCpfProtocolId,
         .firstStat = kFirstStat,
         .lastStat = kLastStat,
-        .noCodec = LACPOvOSMessageHandler::kNullPointer,
-        .linkFailure = {kTraceCritical, "Error Sending Configuration to OvOS LACPD\n"},
-        .pushFailure = {{kTraceError, "Failed to Flush Down Initial Config to OvOS LACPD\n"},
-                        {kTraceCritical, "Error Sending Configuration to OvOS LACPD\n"}},
-        .started = {{kTraceInfo, "Initial Configuration Completed in OvOS LACPD\n"},
-                    {kTraceAnnounce, "LACP Protocol Handler Started\n"}},
-        .stopped = {kTraceAnnounce, "LACP Protocol Handler Stopped\n"}};
+        .noCodec = LACPOvOSMessageHandler::kNullPointer});
     // The trace level goes to lacpd through the kit; a refusal is traced.
     using TraceEvent = EEventDataLACP;
     static constexpr EmProto_DaemonKit::TraceLevelRules kTraceRules{
