@@ -1,5 +1,7 @@
 #include "eEigrpOvOSSendRecvThread.h"
 
+#include <type_traits>
+
 #include "eDaemonHandlerKit.h"
 #include "eDaemonTrace.h"
 #include "eEigrpProtocolHandler.h"
@@ -38,50 +40,55 @@ int EIGRPOvOSSendRecvThread::ClearStatistics()
     return m_messages.SendGlobalControlMsg(MH::kControlClearStatistics, EmProto_DaemonKit::PortNumberOf(m_handler));
 }
 
-int EIGRPOvOSSendRecvThread::EnableRouter(const ConfigEigrpRouter& router)
+namespace {
+
+using MH = EIGRPOvOSMessageHandler;
+
+// Each kind's message and the labels of its refusals.
+template <class Item>
+struct StateMessage {
+    int (MH::*send)(const Item&, uint8_t);
+    const char* enable;
+    const char* disable;
+};
+constexpr StateMessage<ConfigEigrpRouter> RowOf(const ConfigEigrpRouter*)
 {
-    const int sent = Send("EnableRouter (SendRouterMsg)", kTraceError,
-                          [&](MH& codec) { return codec.SendRouterMsg(router, OV_EIGRP_SUB_ENABLE); });
-    if (sent != MH::kOk) return sent;
-    const int ifaces = ForEachEnabled(router.GetInterfaceList(), [&](const ConfigEigrpInterface& iface) {
-        // An interface with no name has nothing to run on yet.
-        return iface.GetInterfaceName().empty() ? MH::kOk : m_handler->SetInterfaceState(iface, true);
+    return {&MH::SendRouterMsg, "EnableRouter (SendRouterMsg)", "DisableRouter (SendRouterMsg)"};
+}
+constexpr StateMessage<ConfigEigrpInterface> RowOf(const ConfigEigrpInterface*)
+{
+    return {&MH::SendInterfaceMsg, "EnableInterface (SendInterfaceMsg)", "DisableInterface (SendInterfaceMsg)"};
+}
+constexpr StateMessage<ConfigEigrpRouteRange> RowOf(const ConfigEigrpRouteRange*)
+{
+    return {&MH::SendRouteRangeMsg, "EnableRouteRange (SendRouteRangeMsg)", "DisableRouteRange (SendRouteRangeMsg)"};
+}
+
+}  // namespace
+
+template <class Item>
+int EIGRPOvOSSendRecvThread::SetState(const Item& item, bool enable)
+{
+    constexpr StateMessage<Item> row = RowOf(static_cast<const Item*>(nullptr));
+    const int sent = Send(enable ? row.enable : row.disable, kTraceError, [&](MH& codec) {
+        return (codec.*row.send)(item, enable ? OV_EIGRP_SUB_ENABLE : OV_EIGRP_SUB_DISABLE);
     });
-    if (ifaces != MH::kOk) return ifaces;
-    return ForEachEnabled(router.GetRouteRangeList(), [&](const ConfigEigrpRouteRange& range) {
-        return m_handler->SetRouteRangeState(range, true);
-    });
+    if constexpr (std::is_same_v<Item, ConfigEigrpRouter>) {
+        if (sent != MH::kOk || !enable) return sent;
+        const int ifaces = ForEachEnabled(item.GetInterfaceList(), [&](const ConfigEigrpInterface& iface) {
+            // An interface with no name has nothing to run on yet.
+            return iface.GetInterfaceName().empty() ? MH::kOk : m_handler->SetObjectState(iface, true);
+        });
+        if (ifaces != MH::kOk) return ifaces;
+        return ForEachEnabled(item.GetRouteRangeList(), [&](const ConfigEigrpRouteRange& range) {
+            return m_handler->SetObjectState(range, true);
+        });
+    }
+    return sent;
 }
-
-int EIGRPOvOSSendRecvThread::DisableRouter(const ConfigEigrpRouter& router)
-{
-    return Send("DisableRouter (SendRouterMsg)", kTraceError,
-                [&](MH& codec) { return codec.SendRouterMsg(router, OV_EIGRP_SUB_DISABLE); });
-}
-
-int EIGRPOvOSSendRecvThread::EnableInterface(const ConfigEigrpInterface& iface)
-{
-    return Send("EnableInterface (SendInterfaceMsg)", kTraceError,
-                [&](MH& codec) { return codec.SendInterfaceMsg(iface, OV_EIGRP_SUB_ENABLE); });
-}
-
-int EIGRPOvOSSendRecvThread::DisableInterface(const ConfigEigrpInterface& iface)
-{
-    return Send("DisableInterface (SendInterfaceMsg)", kTraceError,
-                [&](MH& codec) { return codec.SendInterfaceMsg(iface, OV_EIGRP_SUB_DISABLE); });
-}
-
-int EIGRPOvOSSendRecvThread::EnableRouteRange(const ConfigEigrpRouteRange& range)
-{
-    return Send("EnableRouteRange (SendRouteRangeMsg)", kTraceError,
-                [&](MH& codec) { return codec.SendRouteRangeMsg(range, OV_EIGRP_SUB_ENABLE); });
-}
-
-int EIGRPOvOSSendRecvThread::DisableRouteRange(const ConfigEigrpRouteRange& range)
-{
-    return Send("DisableRouteRange (SendRouteRangeMsg)", kTraceError,
-                [&](MH& codec) { return codec.SendRouteRangeMsg(range, OV_EIGRP_SUB_DISABLE); });
-}
+template int EIGRPOvOSSendRecvThread::SetState(const ConfigEigrpRouter&, bool);
+template int EIGRPOvOSSendRecvThread::SetState(const ConfigEigrpInterface&, bool);
+template int EIGRPOvOSSendRecvThread::SetState(const ConfigEigrpRouteRange&, bool);
 
 int EIGRPOvOSSendRecvThread::ConfigPortParameters()
 {
@@ -111,7 +118,7 @@ int EIGRPOvOSSendRecvThread::FlushInitialConfig()
     if (const int r = PushStep(ConfigTraceFromPort(), "Failed to set up Port Traces in OvOS EIGRPD\n")) return r;
     if (const int r = PushStep(ConfigPortParameters(), "Failed to set Port Parameters in OvOS EIGRPD\n")) return r;
     return ForEachEnabled(server->GetRouterList(),
-                          [&](const ConfigEigrpRouter& router) { return m_handler->SetRouterState(router, true); });
+                          [&](const ConfigEigrpRouter& router) { return m_handler->SetObjectState(router, true); });
 }
 
 int EIGRPOvOSSendRecvThread::HandleOvMsg(int applicationId, const uint8_t* frame, int offset)

@@ -37,15 +37,12 @@ public:
     int ConfigTraceFromPort();
     // Control code 7 with the port number.
     int ClearStatistics();
-    // The router, then in id order its enabled named interface and its
-    // enabled route ranges (through the handler's per-object operations);
-    // the first failure ends it.
-    int EnableRouter(const ConfigEigrpRouter& router);
-    int DisableRouter(const ConfigEigrpRouter& router);
-    int EnableInterface(const ConfigEigrpInterface& iface);
-    int DisableInterface(const ConfigEigrpInterface& iface);
-    int EnableRouteRange(const ConfigEigrpRouteRange& range);
-    int DisableRouteRange(const ConfigEigrpRouteRange& range);
+    // An object's enable or disable message, refused under "<Enable|Disable>
+    // <Kind> (Send<Kind>Msg)"; an enabled router goes on, in id order, to
+    // its enabled named interfaces and its enabled route ranges (through the
+    // handler's per-object operations). The first failure ends it.
+    template <class Item>
+    int SetState(const Item& item, bool enable);
     // From the root: both words, or two zeros while they are switched off.
     int ConfigPortParameters();
     int RequestRouteLearned(const ConfigEigrpRouter& router, const EmProto_eHal::EmProto_EClientID& client);

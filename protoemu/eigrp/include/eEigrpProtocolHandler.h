@@ -68,9 +68,10 @@ public:
     ConfigEigrpServer* GetServer() const;
 
     // The per-object daemon operations; 8 under a disabled router.
-    int SetRouterState(const ConfigEigrpRouter& router, bool enable);
-    int SetInterfaceState(const ConfigEigrpInterface& iface, bool enable);
-    int SetRouteRangeState(const ConfigEigrpRouteRange& range, bool enable);
+    // (router, interface, route range; an interface is enabled with a name
+    // only, 1 without).
+    template <class Item>
+    int SetObjectState(const Item& item, bool enable);
     // Configuration events and a client's enable as object operations.
     using Switch = EmProto_DaemonKit::ObjectSwitch<EIGRPProtocolHandler, ConfigEigrpServer>;
     static const Switch& Objects();
