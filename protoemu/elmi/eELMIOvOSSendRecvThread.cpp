@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "eClock.h"
 #include "eELMIOvOSMessageHandler.h"
@@ -68,44 +70,69 @@ ELMIProtocolHandler* ELMIOvOSSendRecvThread::AnyHandler()
     return m_handlers.empty() ? nullptr : m_handlers.begin()->second;
 }
 
+namespace {
+
+// A lock of the thread's taken and given back, each step said under the
+// operation's name: "<lock>.Locking ...", "<lock>.Locked ...",
+// "<lock>.Unlocking ...", then `unlocked`.
+class SaidLock {
+public:
+    template <class Say>
+    SaidLock(Say say, EmProto_ELock& lock, std::string where, const char* unlocked = ".Unlocked ...")
+        : m_say(std::move(say)), m_lock(lock), m_where(std::move(where)), m_unlocked(unlocked)
+    {
+        Line(".Locking ...");
+        m_lock.Lock();
+        Line(".Locked ...");
+    }
+    ~SaidLock()
+    {
+        Line(".Unlocking ...");
+        m_lock.Unlock();
+        Line(m_unlocked);
+    }
+    void SetUnlocked(const char* unlocked) { m_unlocked = unlocked; }
+    SaidLock(const SaidLock&) = delete;
+    SaidLock& operator=(const SaidLock&) = delete;
+
+private:
+    void Line(const char* step) { m_say((m_where + step + "\n").c_str()); }
+
+    std::function<void(const char*)> m_say;
+    EmProto_ELock& m_lock;
+    std::string m_where;
+    const char* m_unlocked;
+};
+
+constexpr const char* kAdd = "ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap ";
+constexpr const char* kDelete = "ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap ";
+
+std::string Said(const char* where, const std::string& text) { return where + text + "\n"; }
+
+}  // namespace
+
 bool ELMIOvOSSendRecvThread::AddHandlerToMap(ELMIProtocolHandler* handler, const std::string& host, int tcpPort)
 {
-    if (handler == nullptr) {
-        Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap start success\n");
-        return true;
-    }
-    const int32_t port = handler->GetPortNumber();
-    Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap mProtocolHandlerMapLock.Locking ...\n");
-    mProtocolHandlerMapLock.Lock();
-    Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap mProtocolHandlerMapLock.Locked ...\n");
-    m_handlers[port] = handler;
-    Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap mProtocolHandlerMapLock.Unlocking ...\n");
-    mProtocolHandlerMapLock.Unlock();
-    Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap mProtocolHandlerMapLock.Unlocked ...\n");
-
-    Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap mSendRcvThreadRefCountLock.Locking ...\n");
-    RefCountLock().Lock();
-    Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap mSendRcvThreadRefCountLock.Locked ...\n");
-    ++m_RefCount;
-    Say(("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap m_RefCount = " + std::to_string(m_RefCount) + "port_id =" +
-         std::to_string(port) + "\n")
-            .c_str());
-    if (!g_started) {
+    const auto say = [this](const char* text) { Say(text); };
+    if (handler != nullptr) {
+        const int32_t port = handler->GetPortNumber();
+        {
+            SaidLock mapped(say, mProtocolHandlerMapLock, std::string(kAdd) + "mProtocolHandlerMapLock");
+            m_handlers[port] = handler;
+        }
+        SaidLock counted(say, RefCountLock(), std::string(kAdd) + "mSendRcvThreadRefCountLock", ".Unlock");
+        ++m_RefCount;
+        Say(Said(kAdd, "m_RefCount = " + std::to_string(m_RefCount) + "port_id =" + std::to_string(port)).c_str());
         // E-LMI never attaches as a CPF port.
-        if (!Start(host, tcpPort, false)) {
-            Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap start failed\n");
-            Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap mSendRcvThreadRefCountLock.Unlocking ...\n");
-            RefCountLock().Unlock();
-            Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap mSendRcvThreadRefCountLock.Unlocked ...\n");
+        if (!g_started && !Start(host, tcpPort, false)) {
+            Say(Said(kAdd, "start failed").c_str());
+            counted.SetUnlocked(".Unlocked ...");
             return false;
         }
+        if (!g_started) Say(Said(kAdd, "mStarted=true ...").c_str());
         g_started = true;
-        Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap mStarted=true ...\n");
     }
-    Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap mSendRcvThreadRefCountLock.Unlocking ...\n");
-    RefCountLock().Unlock();
-    Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap mSendRcvThreadRefCountLock.Unlock\n");
-    Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap start success\n");
+    Say(Said(kAdd, "start success").c_str());
     return true;
 }
 
@@ -126,43 +153,35 @@ bool ELMIOvOSSendRecvThread::DeleteHandlerFromMap(ELMIProtocolHandler* handler)
 {
     Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap\n");
     if (handler == nullptr) {
-        Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap stop success\n");
+        Say(Said(kDelete, "stop success").c_str());
         return false;
     }
-    Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap pHandler not null\n");
+    Say(Said(kDelete, "pHandler not null").c_str());
+    const auto say = [this](const char* text) { Say(text); };
     const int32_t port = handler->GetPortNumber();
-    Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap mSendRcvThreadRefCountLock.Locking ...\n");
-    RefCountLock().Lock();
-    Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap mSendRcvThreadRefCountLock.Locked ...\n");
-    --m_RefCount;
-    Say(("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap m_RefCount = " + std::to_string(m_RefCount) +
-         "port_id =" + std::to_string(port) + "\n")
-            .c_str());
     bool last = false;
-    if (m_RefCount > 0) {
-        // The bound runs from the moment the clear goes out.
-        const uint64_t deadline = EmProto_Clock::NowMs() + kFinalClearWaitMs;
-        SendControl(kOV_MSG_GLOBAL_CLEAR_FINAL, 0, static_cast<uint8_t>(port));
-        // Until the final clear the port's handler still gets its frames.
-        if (IsConnected()) WaitForFinalClear(deadline);
-    } else {
-        Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap ref count == 0\n");
-        Stop(port);
-        g_started = false;
-        last = true;
+    {
+        SaidLock counted(say, RefCountLock(), std::string(kDelete) + "mSendRcvThreadRefCountLock");
+        --m_RefCount;
+        Say(Said(kDelete, "m_RefCount = " + std::to_string(m_RefCount) + "port_id =" + std::to_string(port)).c_str());
+        if (m_RefCount > 0) {
+            // The bound runs from the moment the clear goes out.
+            const uint64_t deadline = EmProto_Clock::NowMs() + kFinalClearWaitMs;
+            SendControl(kOV_MSG_GLOBAL_CLEAR_FINAL, 0, static_cast<uint8_t>(port));
+            // Until the final clear the port's handler still gets its frames.
+            if (IsConnected()) WaitForFinalClear(deadline);
+        } else {
+            Say(Said(kDelete, "ref count == 0").c_str());
+            Stop(port);
+            g_started = false;
+            last = true;
+        }
     }
-    Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap mSendRcvThreadRefCountLock.Unlocking ...\n");
-    RefCountLock().Unlock();
-    Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap mSendRcvThreadRefCountLock.Unlocked ...\n");
-
-    Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap mProtocolHandlerMapLock.Locking ...\n");
-    mProtocolHandlerMapLock.Lock();
-    Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap mProtocolHandlerMapLock.Locked ...\n");
-    m_handlers.erase(port);
-    Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap mProtocolHandlerMapLock.Unlocking ...\n");
-    mProtocolHandlerMapLock.Unlock();
-    Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap mProtocolHandlerMapLock.Unlocked ...\n");
-    Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap stop success\n");
+    {
+        SaidLock mapped(say, mProtocolHandlerMapLock, std::string(kDelete) + "mProtocolHandlerMapLock");
+        m_handlers.erase(port);
+    }
+    Say(Said(kDelete, "stop success").c_str());
     return last;
 }
 

@@ -95,10 +95,9 @@ public:
     // A statistic the daemon reported for this port.
     void SetDaemonStat(int32_t id, int32_t value);
 
-    // "<name> Returned <code> (<text>)\n", with a given text, and with an
-    // item's path after the name.
+    // "<name> Returned <code> (<text>)\n", and with an item's path after
+    // the name.
     void TraceResult(const std::string& name, int code, int level);
-    void TraceReply(const std::string& label, int code, const std::string& text, int level);
     void TraceItemResult(const std::string& name, const EmProto_eHal::ConfigComponent& item, int code, int level);
 
     // The process's E-LMI thread; null while no port runs E-LMI.
