@@ -28,12 +28,6 @@ void EIGRPOvOSSendRecvThread::Report(const char* label, int code, int level)
     m_handler->TraceReturnCode(label, code, level);
 }
 
-int EIGRPOvOSSendRecvThread::ConfigTraceFromPort()
-{
-    if (m_handler == nullptr || m_handler->GetTrace() == nullptr) return kNoHandler;
-    return ConfigTrace(EmProto_DaemonTrace::PickLevelOrNone(m_handler->GetTrace()));
-}
-
 int EIGRPOvOSSendRecvThread::ClearStatistics()
 {
     if (m_handler == nullptr) return kNoHandler;
@@ -104,21 +98,22 @@ int EIGRPOvOSSendRecvThread::ConfigPortParameters()
 int EIGRPOvOSSendRecvThread::RequestRouteLearned(const ConfigEigrpRouter& router,
                                                  const EmProto_eHal::EmProto_EClientID& client)
 {
-    if (m_handler == nullptr) return kNoHandler;
-    const int result = m_messages.SendRouteLearnedMsg(router, client, OV_EIGRP_SUB_ROUTE_LEARNED);
-    // Traced whatever the result: the request is a client's.
-    m_handler->TraceReturnCode("Request for RouteLearned, (SendRouteLearnedMsg)", result, kTraceInfo);
-    return result;
+    return SendAnswered("Request for RouteLearned, (SendRouteLearnedMsg)", kTraceInfo, [&](MH& codec) {
+        return codec.SendRouteLearnedMsg(router, client, OV_EIGRP_SUB_ROUTE_LEARNED);
+    });
 }
 
 int EIGRPOvOSSendRecvThread::FlushInitialConfig()
 {
     const ConfigEigrpServer* server = m_handler != nullptr ? m_handler->GetServer() : nullptr;
     if (server == nullptr) return kNoHandler;
-    if (const int r = PushStep(ConfigTraceFromPort(), "Failed to set up Port Traces in OvOS EIGRPD\n")) return r;
-    if (const int r = PushStep(ConfigPortParameters(), "Failed to set Port Parameters in OvOS EIGRPD\n")) return r;
-    return ForEachEnabled(server->GetRouterList(),
-                          [&](const ConfigEigrpRouter& router) { return m_handler->SetObjectState(router, true); });
+    return PushPortFirst(
+        "EIGRPD", [this] { return SendTraceLevelFromChannel(); }, [this] { return ConfigPortParameters(); },
+        [&] {
+            return ForEachEnabled(server->GetRouterList(), [&](const ConfigEigrpRouter& router) {
+                return m_handler->SetObjectState(router, true);
+            });
+        });
 }
 
 int EIGRPOvOSSendRecvThread::HandleOvMsg(int applicationId, const uint8_t* frame, int offset)

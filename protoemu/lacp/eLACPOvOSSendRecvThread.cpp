@@ -23,12 +23,6 @@ void LACPOvOSSendRecvThread::Report(const char* label, int code, int level)
     m_handler->ReportResult(label, code, level);
 }
 
-int LACPOvOSSendRecvThread::ConfigTraceFromPort()
-{
-    if (m_handler == nullptr || m_handler->GetTrace() == nullptr) return kNoHandler;
-    return ConfigTrace(EmProto_DaemonTrace::PickLevelOrNone(m_handler->GetTrace()));
-}
-
 int LACPOvOSSendRecvThread::ConfigPortParameters()
 {
     const ConfigLACPServer* server = m_handler != nullptr ? m_handler->GetServer() : nullptr;
@@ -76,21 +70,21 @@ int LACPOvOSSendRecvThread::InformLinkTrafficState(uint8_t state)
 
 int LACPOvOSSendRecvThread::SendLearnedInfoMsg(const EmProto_eHal::EmProto_EClientID& client)
 {
-    if (m_handler == nullptr) return kNoHandler;
-    const int result = m_messages.SendLearnedInfoMsg(client);
-    // Traced whatever the result: the request is a client's.
-    m_handler->ReportResult("Request for LearnedInfo, (SendLearnedInfoMsg)", result, kTraceInfo);
-    return result;
+    return SendAnswered("Request for LearnedInfo, (SendLearnedInfoMsg)", kTraceInfo,
+                        [&](MH& codec) { return codec.SendLearnedInfoMsg(client); });
 }
 
 int LACPOvOSSendRecvThread::FlushInitialConfig()
 {
     const ConfigLACPServer* server = m_handler != nullptr ? m_handler->GetServer() : nullptr;
     if (server == nullptr) return kNoHandler;
-    if (const int r = PushStep(ConfigTraceFromPort(), "Failed to set up Port Traces in OvOS LACPD\n")) return r;
-    if (const int r = PushStep(ConfigPortParameters(), "Failed to set Port Parameters in OvOS LACPD\n")) return r;
-    return EmProto_DaemonKit::ForEachEnabled(server->GetLinkList(),
-                                             [this](const ConfigLACPLink& link) { return SendLink(LinkMessage::kEnable, link); });
+    return PushPortFirst(
+        "LACPD", [this] { return SendTraceLevelFromChannel(); }, [this] { return ConfigPortParameters(); },
+        [&] {
+            return EmProto_DaemonKit::ForEachEnabled(server->GetLinkList(), [this](const ConfigLACPLink& link) {
+                return SendLink(LinkMessage::kEnable, link);
+            });
+        });
 }
 
 int LACPOvOSSendRecvThread::HandleOvMsg(const uint8_t* frame, int offset)

@@ -32,9 +32,6 @@ public:
 
     // The daemon's trace level for the port (control code 4).
     int ConfigTrace(int level) { return SendTraceLevel(level); }
-    // ConfigTrace with the highest level from 8 down to 2 the port's
-    // channel enables, else 1 with level 1 on, else 0.
-    int ConfigTraceFromPort();
     // Control code 7 with the port number.
     int ClearStatistics();
     // An object's enable or disable message, refused under "<Enable|Disable>
@@ -45,6 +42,7 @@ public:
     int SetState(const Item& item, bool enable);
     // From the root: both words, or two zeros while they are switched off.
     int ConfigPortParameters();
+    // Traced whatever the result: the request is a client's.
     int RequestRouteLearned(const ConfigEigrpRouter& router, const EmProto_eHal::EmProto_EClientID& client);
     // Trace level, port parameters, then every enabled router in id order;
     // the first failure ends it.

@@ -28,7 +28,6 @@ public:
     LACPOvOSSendRecvThread(ELACPProtocolHandler* handler, EOvOSMultiNicSendRecvThread* thread);
 
     int ConfigTrace(int level) { return SendTraceLevel(level); }
-    int ConfigTraceFromPort();
     int ConfigPortParameters();
     // A link's message, a refusal an error; the enables record the link's
     // local ID as the last one enabled. A static link's disable is code 4,
@@ -38,6 +37,7 @@ public:
     };
     int SendLink(LinkMessage message, const ConfigLACPLink& link);
     int InformLinkTrafficState(uint8_t state);
+    // Traced whatever the result: the request is a client's.
     int SendLearnedInfoMsg(const EmProto_eHal::EmProto_EClientID& client);
     // Trace level, port parameters, then every enabled link in ID order;
     // the first failure ends it.
