@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <string>
-#include <utility>
 
 #include "eClock.h"
 #include "eELMIOvOSMessageHandler.h"
@@ -72,68 +70,49 @@ ELMIProtocolHandler* ELMIOvOSSendRecvThread::AnyHandler()
 
 namespace {
 
-// A lock of the thread's taken and given back, each step said under the
-// operation's name: "<lock>.Locking ...", "<lock>.Locked ...",
-// "<lock>.Unlocking ...", then `unlocked`.
-class SaidLock {
-public:
-    template <class Say>
-    SaidLock(Say say, EmProto_ELock& lock, std::string where, const char* unlocked = ".Unlocked ...")
-        : m_say(std::move(say)), m_lock(lock), m_where(std::move(where)), m_unlocked(unlocked)
-    {
-        Line(".Locking ...");
-        m_lock.Lock();
-        Line(".Locked ...");
-    }
-    ~SaidLock()
-    {
-        Line(".Unlocking ...");
-        m_lock.Unlock();
-        Line(m_unlocked);
-    }
-    void SetUnlocked(const char* unlocked) { m_unlocked = unlocked; }
-    SaidLock(const SaidLock&) = delete;
-    SaidLock& operator=(const SaidLock&) = delete;
+const std::string kAdd = "ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap ";
+const std::string kDelete = "ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap ";
 
-private:
-    void Line(const char* step) { m_say((m_where + step + "\n").c_str()); }
-
-    std::function<void(const char*)> m_say;
-    EmProto_ELock& m_lock;
-    std::string m_where;
-    const char* m_unlocked;
-};
-
-constexpr const char* kAdd = "ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap ";
-constexpr const char* kDelete = "ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap ";
-
-std::string Said(const char* where, const std::string& text) { return where + text + "\n"; }
+// `locked()` with `lock` held, each step said under `where`: "<lock>.Locking
+// ...", "<lock>.Locked ...", "<lock>.Unlocking ...", then the last step
+// `locked()` answers.
+template <class Say, class Locked>
+void SaidLocked(Say say, EmProto_ELock& lock, const std::string& where, Locked locked)
+{
+    say(where + ".Locking ...");
+    lock.Lock();
+    say(where + ".Locked ...");
+    const char* unlocked = locked();
+    say(where + ".Unlocking ...");
+    lock.Unlock();
+    say(where + unlocked);
+}
 
 }  // namespace
 
 bool ELMIOvOSSendRecvThread::AddHandlerToMap(ELMIProtocolHandler* handler, const std::string& host, int tcpPort)
 {
-    const auto say = [this](const char* text) { Say(text); };
+    const auto say = [this](const std::string& text) { Say((text + "\n").c_str()); };
+    bool started = true;
     if (handler != nullptr) {
         const int32_t port = handler->GetPortNumber();
-        {
-            SaidLock mapped(say, mProtocolHandlerMapLock, std::string(kAdd) + "mProtocolHandlerMapLock");
+        SaidLocked(say, mProtocolHandlerMapLock, kAdd + "mProtocolHandlerMapLock", [&] {
             m_handlers[port] = handler;
-        }
-        SaidLock counted(say, RefCountLock(), std::string(kAdd) + "mSendRcvThreadRefCountLock", ".Unlock");
-        ++m_RefCount;
-        Say(Said(kAdd, "m_RefCount = " + std::to_string(m_RefCount) + "port_id =" + std::to_string(port)).c_str());
-        // E-LMI never attaches as a CPF port.
-        if (!g_started && !Start(host, tcpPort, false)) {
-            Say(Said(kAdd, "start failed").c_str());
-            counted.SetUnlocked(".Unlocked ...");
-            return false;
-        }
-        if (!g_started) Say(Said(kAdd, "mStarted=true ...").c_str());
-        g_started = true;
+            return ".Unlocked ...";
+        });
+        SaidLocked(say, RefCountLock(), kAdd + "mSendRcvThreadRefCountLock", [&] {
+            ++m_RefCount;
+            say(kAdd + "m_RefCount = " + std::to_string(m_RefCount) + "port_id =" + std::to_string(port));
+            if (g_started) return ".Unlock";
+            // E-LMI never attaches as a CPF port.
+            started = Start(host, tcpPort, false);
+            g_started = started;
+            say(kAdd + (started ? "mStarted=true ..." : "start failed"));
+            return started ? ".Unlock" : ".Unlocked ...";
+        });
     }
-    Say(Said(kAdd, "start success").c_str());
-    return true;
+    if (started) say(kAdd + "start success");
+    return started;
 }
 
 void ELMIOvOSSendRecvThread::WaitForFinalClear(uint64_t deadline)
@@ -151,19 +130,18 @@ void ELMIOvOSSendRecvThread::WaitForFinalClear(uint64_t deadline)
 
 bool ELMIOvOSSendRecvThread::DeleteHandlerFromMap(ELMIProtocolHandler* handler)
 {
-    Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap\n");
+    const auto say = [this](const std::string& text) { Say((text + "\n").c_str()); };
+    say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap");
     if (handler == nullptr) {
-        Say(Said(kDelete, "stop success").c_str());
+        say(kDelete + "stop success");
         return false;
     }
-    Say(Said(kDelete, "pHandler not null").c_str());
-    const auto say = [this](const char* text) { Say(text); };
+    say(kDelete + "pHandler not null");
     const int32_t port = handler->GetPortNumber();
     bool last = false;
-    {
-        SaidLock counted(say, RefCountLock(), std::string(kDelete) + "mSendRcvThreadRefCountLock");
+    SaidLocked(say, RefCountLock(), kDelete + "mSendRcvThreadRefCountLock", [&] {
         --m_RefCount;
-        Say(Said(kDelete, "m_RefCount = " + std::to_string(m_RefCount) + "port_id =" + std::to_string(port)).c_str());
+        say(kDelete + "m_RefCount = " + std::to_string(m_RefCount) + "port_id =" + std::to_string(port));
         if (m_RefCount > 0) {
             // The bound runs from the moment the clear goes out.
             const uint64_t deadline = EmProto_Clock::NowMs() + kFinalClearWaitMs;
@@ -171,17 +149,18 @@ bool ELMIOvOSSendRecvThread::DeleteHandlerFromMap(ELMIProtocolHandler* handler)
             // Until the final clear the port's handler still gets its frames.
             if (IsConnected()) WaitForFinalClear(deadline);
         } else {
-            Say(Said(kDelete, "ref count == 0").c_str());
+            say(kDelete + "ref count == 0");
             Stop(port);
             g_started = false;
             last = true;
         }
-    }
-    {
-        SaidLock mapped(say, mProtocolHandlerMapLock, std::string(kDelete) + "mProtocolHandlerMapLock");
+        return ".Unlocked ...";
+    });
+    SaidLocked(say, mProtocolHandlerMapLock, kDelete + "mProtocolHandlerMapLock", [&] {
         m_handlers.erase(port);
-    }
-    Say(Said(kDelete, "stop success").c_str());
+        return ".Unlocked ...";
+    });
+    say(kDelete + "stop success");
     return last;
 }
 
