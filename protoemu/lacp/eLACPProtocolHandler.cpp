@@ -24,6 +24,9 @@ namespace {
 using MH = LACPOvOSMessageHandler;
 
 constexpr int kResultLevel = kTraceInfo;
+// A client's learned-information request, and the sub-type of its answer.
+constexpr uint32_t kLearnedRequest = 45;
+constexpr uint32_t kLearnedSubType = 23;
 
 // What each link event does to each link it names.
 using Message = LACPOvOSSendRecvThread::LinkMessage;

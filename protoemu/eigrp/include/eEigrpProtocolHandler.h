@@ -41,21 +41,13 @@ public:
     static constexpr int32_t kStatRoutersConfigured = 49;
     static constexpr int32_t kStatNeighborDeleted = 52;
     // Client requests (sub-type 4) and the answer of learned routes.
-    static constexpr uint32_t kClientSubType = 4;
     static constexpr uint32_t kRouteLearnedRequest = 33;
     static constexpr uint32_t kEnableRequest = 57;
-    static constexpr uint32_t kLearnedType = 5;
     static constexpr uint32_t kLearnedSubType = 12;
-    static constexpr EmProto_DaemonKit::HandlerFacts kFacts = EmProto_DaemonKit::WholePushLines<"EIGRP", "EIGRPD">({
-        .protocolName = "EIGRP",
-        .threadName = "EIGRPMultiNicSendRcvThread",
-        .daemonName = "eigrpd",
-        .daemonPort = 3614,
-        .filter = EmProto_DaemonKit::PortFilter::kIpProtocol,
-        .filterValue = kIpProtocol,
-        .firstStat = kStatRoutersConfigured,
-        .lastStat = kStatNeighborDeleted,
-        .noCodec = EIGRPOvOSMessageHandler::kNullPointer});
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts = EmProto_DaemonKit::WholePushLines<"EIGRP", "EIGRPD">(
+        {"EIGRP", "EIGRPMultiNicSendRcvThread", "eigrpd", 3614, nullptr, 1, kStatRoutersConfigured, kStatNeighborDeleted,
+         EIGRPOvOSMessageHandler::kNullPointer},
+        kIpProtocol);
 
     EIGRPProtocolHandler(EPort* port, EmProto_EStatList* stats) : EIGRPHandlerKit(port, stats) {}
     EIGRPProtocolHandler(const EIGRPProtocolHandler& other) = default;

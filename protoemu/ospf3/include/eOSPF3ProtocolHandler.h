@@ -48,7 +48,6 @@ public:
 
     // Client commands (type, subtype).
     enum ClientCommand : uint32_t { kClientRouteLearned = 34, kClientEnable = 57, kClientGracefulRestart = 94 };
-    static constexpr uint32_t kClientSubType = 4;
     static constexpr uint32_t kGracefulRestartSubType = 11;
     // Learned LSAs forwarded to a client.
     static constexpr uint32_t kLearnedReplyType = 5;

@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
+#include "eDaemonFactsRow.h"
 #include "eDaemonHandler.h"
 #include "eTrace.h"
 
@@ -59,6 +61,20 @@ constexpr HandlerFacts WholePushLines(HandlerFacts facts)
     facts.started[0] = {kTraceInfo, JoinedText<"Initial Configuration Completed in OvOS ", Daemon, "\n">::kText};
     facts.started[1] = {kTraceAnnounce, JoinedText<Protocol, " Protocol Handler Started\n">::kText};
     facts.stopped = {kTraceAnnounce, JoinedText<Protocol, " Protocol Handler Stopped\n">::kText};
+    return facts;
+}
+
+// The same for the facts of a row (the lines of the row's protocol and
+// daemon as above), with an IP protocol the port's filter passes while the
+// handler runs (0: no filter).
+template <FixedText Protocol, FixedText Daemon>
+constexpr HandlerFacts WholePushLines(const HandlerRow& row, uint16_t ipProtocol = 0)
+{
+    HandlerFacts facts = WholePushLines<Protocol, Daemon>(RowFacts(row, {}));
+    if (ipProtocol != 0) {
+        facts.filter = PortFilter::kIpProtocol;
+        facts.filterValue = ipProtocol;
+    }
     return facts;
 }
 
