@@ -38,24 +38,20 @@ namespace {
 
 using MH = EIGRPOvOSMessageHandler;
 
-// Each kind's message and the labels of its refusals.
+// Each kind's message and its name in the labels of its refusals.
 template <class Item>
 struct StateMessage {
     int (MH::*send)(const Item&, uint8_t);
-    const char* enable;
-    const char* disable;
+    const char* kind;
 };
-constexpr StateMessage<ConfigEigrpRouter> RowOf(const ConfigEigrpRouter*)
-{
-    return {&MH::SendRouterMsg, "EnableRouter (SendRouterMsg)", "DisableRouter (SendRouterMsg)"};
-}
+constexpr StateMessage<ConfigEigrpRouter> RowOf(const ConfigEigrpRouter*) { return {&MH::SendRouterMsg, "Router"}; }
 constexpr StateMessage<ConfigEigrpInterface> RowOf(const ConfigEigrpInterface*)
 {
-    return {&MH::SendInterfaceMsg, "EnableInterface (SendInterfaceMsg)", "DisableInterface (SendInterfaceMsg)"};
+    return {&MH::SendInterfaceMsg, "Interface"};
 }
 constexpr StateMessage<ConfigEigrpRouteRange> RowOf(const ConfigEigrpRouteRange*)
 {
-    return {&MH::SendRouteRangeMsg, "EnableRouteRange (SendRouteRangeMsg)", "DisableRouteRange (SendRouteRangeMsg)"};
+    return {&MH::SendRouteRangeMsg, "RouteRange"};
 }
 
 }  // namespace
@@ -64,7 +60,7 @@ template <class Item>
 int EIGRPOvOSSendRecvThread::SetState(const Item& item, bool enable)
 {
     constexpr StateMessage<Item> row = RowOf(static_cast<const Item*>(nullptr));
-    const int sent = Send(enable ? row.enable : row.disable, kTraceError, [&](MH& codec) {
+    const int sent = SendState(row.kind, enable, kTraceError, [&](MH& codec) {
         return (codec.*row.send)(item, enable ? OV_EIGRP_SUB_ENABLE : OV_EIGRP_SUB_DISABLE);
     });
     if constexpr (std::is_same_v<Item, ConfigEigrpRouter>) {

@@ -114,6 +114,14 @@ protected:
         if (m_handler == nullptr) return Derived::kNoHandler;
         return Checked(build(m_messages), label, level);
     }
+    // An object's enable or disable message of its kind (`build(codec)`),
+    // refused under "<Enable|Disable><kind> (Send<kind>Msg)".
+    template <class Build>
+    int SendState(const char* kind, bool enable, int level, Build build)
+    {
+        const std::string label = std::string(enable ? "Enable" : "Disable") + kind + " (Send" + kind + "Msg)";
+        return Send(label.c_str(), level, build);
+    }
     // A client's request: `build(codec)` with a handler, its result reported
     // under `label` at `level` whatever it is; kNoHandler without.
     template <class Build>
