@@ -12,7 +12,6 @@
 #include "eInterfaceItem.h"
 #include "ePort.h"
 #include "eProtocolServer.h"
-#include "eStatList.h"
 #include "eTrace.h"
 
 namespace CFM {
@@ -100,21 +99,6 @@ int CFMProtocolHandler::FlushInitialConfig()
     if (GetServer() == nullptr) return kCFMNullPointer;
     return m_codec.With([](CFMOvOSSendRecvThread& a) { return a.SendInitialConfig(); },
                         static_cast<int>(kCFMNullPointer));
-}
-
-void CFMProtocolHandler::SetStat(uint32_t statId, uint32_t value)
-{
-    if (EmProto_EStatList* stats = GetStatList()) stats->SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
-}
-
-void CFMProtocolHandler::IncrementStat(uint32_t statId, uint32_t n)
-{
-    if (EmProto_EStatList* stats = GetStatList()) stats->IncrementStat(static_cast<int32_t>(statId), static_cast<int32_t>(n));
-}
-
-void CFMProtocolHandler::DecrementStat(uint32_t statId, uint32_t n)
-{
-    if (EmProto_EStatList* stats = GetStatList()) stats->DecrementStat(static_cast<int32_t>(statId), static_cast<int32_t>(n));
 }
 
 // --- state and action senders --------------------------------------------------------------

@@ -132,11 +132,6 @@ void ELMIProtocolHandler::TraceItemResult(const std::string& name, const EmProto
     EmProto_DaemonTrace::ObjectResult(GetTrace(), level, name, ElmiPathOf(item), code, ELMIResultTexts());
 }
 
-void ELMIProtocolHandler::SetDaemonStat(int32_t id, int32_t value)
-{
-    if (EmProto_EStatList* stats = GetStatList()) stats->SetStat(id, value);
-}
-
 // --- start and stop ----------------------------------------------------------------------
 
 int ELMIProtocolHandler::FlushInitialConfig()

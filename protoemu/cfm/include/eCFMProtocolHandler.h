@@ -23,6 +23,7 @@
 
 #include "eCFMOvOSSendRecvThread.h"
 #include "eDaemonHandler.h"
+#include "eDaemonHandlerRules.h"
 #include "eDaemonObjectSwitch.h"
 #include "eDaemonStartLines.h"
 
@@ -106,11 +107,11 @@ public:
     int EnableItem(const ConfigCFMLink& link) override { return SendState(link, true); }
     int EnableItem(const ConfigCFMInterface& interface) override { return SendState(interface, true); }
     int EnableItem(const ConfigCFMBridge& bridge) override { return SendState(bridge, true); }
-    void SetStat(uint32_t statId, uint32_t value) override;
-    // Raise or lower a statistic of the port's list by n; nothing without
+    // Set, raise or lower a statistic of the port's list; nothing without
     // one.
-    void IncrementStat(uint32_t statId, uint32_t n = 1);
-    void DecrementStat(uint32_t statId, uint32_t n = 1);
+    void SetStat(uint32_t statId, uint32_t value) override { Stat(EmProto_DaemonKit::kStatSet, statId, value); }
+    void IncrementStat(uint32_t statId, uint32_t n = 1) { Stat(EmProto_DaemonKit::kStatAdd, statId, n); }
+    void DecrementStat(uint32_t statId, uint32_t n = 1) { Stat(EmProto_DaemonKit::kStatSubtract, statId, n); }
     // A learned answer of cfmd's sub-code to the client its record names.
     void ForwardLearnedReply(uint8_t subCode, const uint8_t* payload, std::size_t length) override;
 
@@ -124,6 +125,7 @@ protected:
     bool Push() override { return FlushInitialConfig() == kCFMSuccess; }
 
 private:
+    void Stat(uint32_t kind, uint32_t id, uint32_t n) { EmProto_DaemonKit::ApplyStatValue(GetStatList(), kind, id, n); }
     // The bridge above the object, or null.
     const ConfigCFMBridge* BridgeOf(const EmProto_eHal::ConfigComponent& object) const;
     // 8 when the port's root exists and the object's bridge is disabled.
