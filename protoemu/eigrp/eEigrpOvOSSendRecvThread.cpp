@@ -3,11 +3,11 @@
 #include <type_traits>
 
 #include "eDaemonHandlerKit.h"
+#include "eDaemonHandlerRules.h"
 #include "eDaemonTrace.h"
 #include "eEigrpProtocolHandler.h"
 #include "eEigrpServer.h"
 #include "eOvOSMultiNicSendRecvThread.h"
-#include "eStatList.h"
 #include "eTrace.h"
 
 namespace EIGRP {
@@ -123,9 +123,7 @@ int EIGRPOvOSSendRecvThread::HandleOvMsg(int applicationId, const uint8_t* frame
 int EIGRPOvOSSendRecvThread::SetStatValue(uint32_t statId, uint32_t value)
 {
     if (m_handler == nullptr) return kNoHandler;
-    if (EmProto_EStatList* stats = m_handler->GetStatList()) {
-        stats->SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
-    }
+    EmProto_DaemonKit::ApplyStatValue(m_handler->GetStatList(), EmProto_DaemonKit::kStatSet, statId, value);
     return MH::kOk;
 }
 
