@@ -38,42 +38,23 @@ namespace {
 
 using MH = CFMOvOSMessageHandler;
 
-// Each kind's message and the labels of its refusals.
+// Each kind's message and its name in the labels of its refusals.
 template <class Item>
-struct KindMessage {
+struct KindRow {
     int (MH::*send)(const Item&, int);
-    const char* enable;
-    const char* disable;
+    const char* kind;
 };
-constexpr KindMessage<ConfigCFMBridge> RowOf(const ConfigCFMBridge*)
+constexpr KindRow<ConfigCFMBridge> RowOf(const ConfigCFMBridge*) { return {&MH::SendBridgeMsg, "Bridge"}; }
+constexpr KindRow<ConfigCFMInterface> RowOf(const ConfigCFMInterface*) { return {&MH::SendInterfaceMsg, "Interface"}; }
+constexpr KindRow<ConfigCFMMP> RowOf(const ConfigCFMMP*) { return {&MH::SendMPMsg, "MP"}; }
+constexpr KindRow<ConfigCFMTrunk> RowOf(const ConfigCFMTrunk*) { return {&MH::SendTrunkMsg, "Trunk"}; }
+constexpr KindRow<ConfigCFMLink> RowOf(const ConfigCFMLink*) { return {&MH::SendLinkMsg, "Link"}; }
+constexpr KindRow<ConfigCFMMultiMDLevel> RowOf(const ConfigCFMMultiMDLevel*)
 {
-    return {&MH::SendBridgeMsg, "EnableBridge (SendBridgeMsg)", "DisableBridge (SendBridgeMsg)"};
+    return {&MH::SendMDLevelMsg, "MDLevel"};
 }
-constexpr KindMessage<ConfigCFMInterface> RowOf(const ConfigCFMInterface*)
-{
-    return {&MH::SendInterfaceMsg, "EnableInterface (SendInterfaceMsg)", "DisableInterface (SendInterfaceMsg)"};
-}
-constexpr KindMessage<ConfigCFMMP> RowOf(const ConfigCFMMP*) { return {&MH::SendMPMsg, "EnableMP (SendMPMsg)", "DisableMP (SendMPMsg)"}; }
-constexpr KindMessage<ConfigCFMTrunk> RowOf(const ConfigCFMTrunk*)
-{
-    return {&MH::SendTrunkMsg, "EnableTrunk (SendTrunkMsg)", "DisableTrunk (SendTrunkMsg)"};
-}
-constexpr KindMessage<ConfigCFMLink> RowOf(const ConfigCFMLink*)
-{
-    return {&MH::SendLinkMsg, "EnableLink (SendLinkMsg)", "DisableLink (SendLinkMsg)"};
-}
-constexpr KindMessage<ConfigCFMMultiMDLevel> RowOf(const ConfigCFMMultiMDLevel*)
-{
-    return {&MH::SendMDLevelMsg, "EnableMDLevel (SendMDLevelMsg)", "DisableMDLevel (SendMDLevelMsg)"};
-}
-constexpr KindMessage<ConfigCFMVlan> RowOf(const ConfigCFMVlan*)
-{
-    return {&MH::SendVlanMsg, "EnableVlan (SendVlanMsg)", "DisableVlan (SendVlanMsg)"};
-}
-constexpr KindMessage<ConfigCustomTLV> RowOf(const ConfigCustomTLV*)
-{
-    return {&MH::SendCustomTLVMsg, "EnableCustomTLV (SendCustomTLVMsg)", "DisableCustomTLV (SendCustomTLVMsg)"};
-}
+constexpr KindRow<ConfigCFMVlan> RowOf(const ConfigCFMVlan*) { return {&MH::SendVlanMsg, "Vlan"}; }
+constexpr KindRow<ConfigCustomTLV> RowOf(const ConfigCustomTLV*) { return {&MH::SendCustomTLVMsg, "CustomTLV"}; }
 
 // A setting's message of a point and of a trunk, and their labels.
 struct SettingMessage {
@@ -132,8 +113,8 @@ constexpr AskRow kAsks[] = {
 template <class Item>
 int CFMOvOSSendRecvThread::SetState(const Item& item, bool enable)
 {
-    constexpr KindMessage<Item> row = RowOf(static_cast<const Item*>(nullptr));
-    const int result = Send(enable ? row.enable : row.disable, kConfigLevel, [&](MH& codec) {
+    constexpr KindRow<Item> row = RowOf(static_cast<const Item*>(nullptr));
+    const int result = SendState(row.kind, enable, kConfigLevel, [&](MH& codec) {
         return (codec.*row.send)(item, enable ? MH::kEnable : MH::kDisable);
     });
     if constexpr (std::is_same_v<Item, ConfigCFMBridge>) {

@@ -6,25 +6,20 @@
 #include "eCFMProtocol.h"
 #include "eComponentId.h"
 #include "eConfigEventCFM.h"
-#include "eDaemonConfigWalk.h"
+#include "eDaemonHandlerRules.h"
 #include "eDaemonTrace.h"
 #include "eEventDataFamily.h"
 #include "eInterfaceItem.h"
 #include "ePort.h"
 #include "eProtocolServer.h"
-#include "eStatList.h"
 #include "eTrace.h"
 
 namespace CFM {
 
 namespace {
 
-constexpr int kLevelError = 1;
-constexpr int kLevelFailure = 2;
 constexpr int kLevelAnnounce = 5;
 constexpr int kLevelResult = 6;
-
-using EmProto_DaemonKit::WalkStep;
 
 EmProto_EComponentId HandlerPathOf(const EmProto_eHal::ConfigComponent& object)
 {
@@ -32,15 +27,6 @@ EmProto_EComponentId HandlerPathOf(const EmProto_eHal::ConfigComponent& object)
     object.GetIDPath(path);
     return path;
 }
-
-// One kind of object as the events see it: how it is found, its state
-// sender and its log texts. Below a disabled bridge a child waits for the
-// bridge's enable: its add or remove is no failure then.
-template <class Item>
-struct KindRow {
-    Item* (ConfigCFMServer::*find)(const EmProto_EComponentId&, int);
-    EmProto_DaemonKit::WalkLabels labels;
-};
 
 // The edit groups: (group, fields) of a point or trunk and the setting the
 // daemon is sent. A trunk's groups are a point's shifted by one.
@@ -110,31 +96,9 @@ const std::string* CFMProtocolHandler::GetInterfaceDescription(uint32_t uniqueId
 
 int CFMProtocolHandler::FlushInitialConfig()
 {
-    const int result = GetServer() != nullptr ? m_codec.With(
-                                                    [](CFMOvOSSendRecvThread& a) { return a.SendInitialConfig(); },
-                                                    static_cast<int>(kCFMNullPointer))
-                                              : kCFMNullPointer;
-    if (result != kCFMSuccess) {
-        Trace(kLevelFailure, "Failed to Flush Down Initial Config to OvOS CFMD\n");
-    } else {
-        Trace(kLevelResult, "Initial Configuration Completed in OvOS CFMD\n");
-    }
-    return result;
-}
-
-void CFMProtocolHandler::SetStat(uint32_t statId, uint32_t value)
-{
-    if (EmProto_EStatList* stats = GetStatList()) stats->SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
-}
-
-void CFMProtocolHandler::IncrementStat(uint32_t statId, uint32_t n)
-{
-    if (EmProto_EStatList* stats = GetStatList()) stats->IncrementStat(static_cast<int32_t>(statId), static_cast<int32_t>(n));
-}
-
-void CFMProtocolHandler::DecrementStat(uint32_t statId, uint32_t n)
-{
-    if (EmProto_EStatList* stats = GetStatList()) stats->DecrementStat(static_cast<int32_t>(statId), static_cast<int32_t>(n));
+    if (GetServer() == nullptr) return kCFMNullPointer;
+    return m_codec.With([](CFMOvOSSendRecvThread& a) { return a.SendInitialConfig(); },
+                        static_cast<int>(kCFMNullPointer));
 }
 
 // --- state and action senders --------------------------------------------------------------
@@ -191,12 +155,7 @@ int CFMProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& eve
 {
     const EmProto_EMultiComponentId& objects = event.GetMultiComponentId();
     switch (event.GetCommandType()) {
-    case 2: return 1;  // a replace tells the daemon nothing
-    case 3: WalkObjects(objects, WalkStep::kEnable); return 1;
-    case 4: WalkObjects(objects, WalkStep::kDisable); return 1;
-    case 5: WalkObjects(objects, WalkStep::kAdd); return 1;
-    case 6: WalkObjects(objects, WalkStep::kRemove); return 1;
-    case 7: EditObjects(objects, event.GetComponentId().AsVector()); return 1;
+    case EmProto_DaemonKit::kObjectEdit: EditObjects(objects, event.GetComponentId().AsVector()); return 1;
     case ConfigCFMServer::kCommandMPRDI:
         Trace(kLevelAnnounce, "CFM MP RDI Mode command received\n");
         RDICommand<ConfigCFMMP>(objects);
@@ -205,53 +164,45 @@ int CFMProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& eve
         Trace(kLevelAnnounce, "CFM Trunk RDI Mode command received\n");
         RDICommand<ConfigCFMTrunk>(objects);
         return 1;
-    default: return 0;
+    default: return Objects().Handle(*this, GetServer(), event);
     }
 }
 
-void CFMProtocolHandler::WalkObjects(const EmProto_EMultiComponentId& objects, WalkStep step)
+// The kinds of object the events name, the first whose exact look-up finds
+// the path deciding (MAC ranges are not the daemon's objects). Below a
+// disabled bridge a child waits for the bridge's enable: its add or remove
+// is no failure then.
+const CFMProtocolHandler::Switch& CFMProtocolHandler::Objects()
 {
-    static const KindRow<ConfigCFMBridge> kBridge{
-        &ConfigCFMServer::FindBridge,
-        {"EnableBridge", "DisableBridge", "AddBridge", "RemoveBridge", false}};
-    static const KindRow<ConfigCFMInterface> kInterface{
-        &ConfigCFMServer::FindInterface,
-        {"EnableInterface", "DisableInterface", "AddInterface", "RemoveInterface", true}};
-    static const KindRow<ConfigCFMMP> kMP{&ConfigCFMServer::FindMP,
-                                          {"EnableMP", "DisableMP", "AddMP", "RemoveMP", true}};
-    static const KindRow<ConfigCFMTrunk> kTrunk{&ConfigCFMServer::FindTrunk,
-                                                {"EnableTrunk", "DisableTrunk", "AddTrunk", "RemoveTrunk", true}};
-    static const KindRow<ConfigCFMLink> kLink{&ConfigCFMServer::FindLink,
-                                              {"EnableLink", "DisableLink", "AddLink", "RemoveLink", true}};
-    static const KindRow<ConfigCFMVlan> kVlan{&ConfigCFMServer::FindVlan,
-                                              {"EnableVlan", "DisableVlan", "AddVlan", "RemoveVlan", true}};
-    static const KindRow<ConfigCFMMultiMDLevel> kMDLevel{
-        &ConfigCFMServer::FindMDLevel,
-        {"EnableMDLevel", "DisableMDLevel", "AddMDLevel", "RemoveMDLevel", true}};
-    static const KindRow<ConfigCustomTLV> kCustomTLV{
-        &ConfigCFMServer::FindCustomTLV,
-        {"EnableCustomTLV", "DisableCustomTLV", "AddCustomTLV", "RemoveCustomTLV", true}};
-    static constexpr EmProto_DaemonKit::WalkCodes kCodes{kCFMSuccess, kCFMNullPointer, kCFMAncestorNotEnabled};
-
-    auto tryKind = [&](const auto& row, ConfigCFMServer& root, const EmProto_EComponentId& path) {
-        auto* item = (root.*row.find)(path, ConfigCFMServer::kMatchExact);
-        if (item == nullptr) return false;
-        EmProto_DaemonKit::WalkObject(
-            step, GetServer() != nullptr && m_codec.Get() != nullptr, item->IsEnabled(), row.labels, kCodes,
-            [&](bool on) { return SendState(*item, on); },
-            [&](const char* label, int code) { LogObjectResult(label, *item, code, kLevelResult); });
-        return true;
+    namespace DK = EmProto_DaemonKit;
+    using H = CFMProtocolHandler;
+    using R = ConfigCFMServer;
+    using Path = EmProto_EComponentId;
+    static constexpr DK::ObjectKind<H, R> kRows[] = {
+        DK::Kind<H, R, ConfigCFMBridge, [](R& r, const Path& p) { return r.FindBridge(p, R::kMatchExact); },
+                 &H::SendState<ConfigCFMBridge>>("Bridge"),
+        DK::Kind<H, R, ConfigCFMInterface, [](R& r, const Path& p) { return r.FindInterface(p, R::kMatchExact); },
+                 &H::SendState<ConfigCFMInterface>>("Interface", true),
+        DK::Kind<H, R, ConfigCFMMP, [](R& r, const Path& p) { return r.FindMP(p, R::kMatchExact); },
+                 &H::SendState<ConfigCFMMP>>("MP", true),
+        DK::Kind<H, R, ConfigCFMTrunk, [](R& r, const Path& p) { return r.FindTrunk(p, R::kMatchExact); },
+                 &H::SendState<ConfigCFMTrunk>>("Trunk", true),
+        DK::Kind<H, R, ConfigCFMLink, [](R& r, const Path& p) { return r.FindLink(p, R::kMatchExact); },
+                 &H::SendState<ConfigCFMLink>>("Link", true),
+        DK::Kind<H, R, ConfigCFMVlan, [](R& r, const Path& p) { return r.FindVlan(p, R::kMatchExact); },
+                 &H::SendState<ConfigCFMVlan>>("Vlan", true),
+        DK::Kind<H, R, ConfigCFMMultiMDLevel, [](R& r, const Path& p) { return r.FindMDLevel(p, R::kMatchExact); },
+                 &H::SendState<ConfigCFMMultiMDLevel>>("MDLevel", true),
+        DK::Kind<H, R, ConfigCustomTLV, [](R& r, const Path& p) { return r.FindCustomTLV(p, R::kMatchExact); },
+                 &H::SendState<ConfigCustomTLV>>("CustomTLV", true),
     };
-    EmProto_DaemonKit::ForEachPath(objects, [this] { return GetServer() != nullptr; },
-                                   [&](const EmProto_EComponentId& path) {
-                                       ConfigCFMServer& root = *GetServer();
-                                       // The first kind the path names decides; MAC ranges are not
-                                       // the daemon's objects.
-                                       (void)(tryKind(kBridge, root, path) || tryKind(kInterface, root, path) ||
-                                              tryKind(kMP, root, path) || tryKind(kTrunk, root, path) ||
-                                              tryKind(kLink, root, path) || tryKind(kVlan, root, path) ||
-                                              tryKind(kMDLevel, root, path) || tryKind(kCustomTLV, root, path));
-                                   });
+    static const Switch kObjects(kRows, {.ok = kCFMSuccess,
+                                         .ancestorDisabled = kCFMAncestorNotEnabled,
+                                         .level = kLevelResult,
+                                         .text = [](int code) { return CFMResultTexts().Text(code); },
+                                         .ready = [](H& h) { return h.GetServer() != nullptr && h.m_codec.Get() != nullptr; },
+                                         .notReady = kCFMNullPointer});
+    return kObjects;
 }
 
 void CFMProtocolHandler::EditObjects(const EmProto_EMultiComponentId& objects, const std::vector<uint32_t>& editIds)
@@ -307,12 +258,11 @@ int CFMProtocolHandler::SetTraceLevel(EEventData& event)
         data->GetKind() != EEventDataCFM::kSetTraceLevelEvent) {
         return 0;
     }
-    const uint32_t asked = data->GetArg();
-    const int level = asked >= 1 && asked <= 8 ? static_cast<int>(asked) : 0;
-    const int result = adapter->ConfigTrace(level);
-    if (result == kCFMSuccess) return 1;
-    LogResult("SetTrace at Level " + std::to_string(level), result, kLevelResult);
-    return 0;
+    static constexpr EmProto_DaemonKit::TraceLevelRules kRules{
+        .ok = kCFMSuccess, .resultLevel = kLevelResult, .text = [](int code) { return CFMResultTexts().Text(code); },
+        .announceLevel = 0};
+    return EmProto_DaemonKit::PushTraceLevel(GetTrace(), data->GetArg(), kRules,
+                                             [adapter](int level) { return adapter->ConfigTrace(level); });
 }
 
 void CFMProtocolHandler::LogResult(const std::string& text, int code, int level) const

@@ -1,11 +1,13 @@
 #include "eEigrpOvOSSendRecvThread.h"
 
+#include <type_traits>
+
 #include "eDaemonHandlerKit.h"
+#include "eDaemonHandlerRules.h"
 #include "eDaemonTrace.h"
 #include "eEigrpProtocolHandler.h"
 #include "eEigrpServer.h"
 #include "eOvOSMultiNicSendRecvThread.h"
-#include "eStatList.h"
 #include "eTrace.h"
 
 namespace EIGRP {
@@ -26,62 +28,57 @@ void EIGRPOvOSSendRecvThread::Report(const char* label, int code, int level)
     m_handler->TraceReturnCode(label, code, level);
 }
 
-int EIGRPOvOSSendRecvThread::ConfigTraceFromPort()
-{
-    if (m_handler == nullptr || m_handler->GetTrace() == nullptr) return kNoHandler;
-    return ConfigTrace(EmProto_DaemonTrace::PickLevelOrNone(m_handler->GetTrace()));
-}
-
 int EIGRPOvOSSendRecvThread::ClearStatistics()
 {
     if (m_handler == nullptr) return kNoHandler;
     return m_messages.SendGlobalControlMsg(MH::kControlClearStatistics, EmProto_DaemonKit::PortNumberOf(m_handler));
 }
 
-int EIGRPOvOSSendRecvThread::EnableRouter(const ConfigEigrpRouter& router)
+namespace {
+
+using MH = EIGRPOvOSMessageHandler;
+
+// Each kind's message and its name in the labels of its refusals.
+template <class Item>
+struct StateMessage {
+    int (MH::*send)(const Item&, uint8_t);
+    const char* kind;
+};
+constexpr StateMessage<ConfigEigrpRouter> RowOf(const ConfigEigrpRouter*) { return {&MH::SendRouterMsg, "Router"}; }
+constexpr StateMessage<ConfigEigrpInterface> RowOf(const ConfigEigrpInterface*)
 {
-    const int sent = Send("EnableRouter (SendRouterMsg)", kTraceError,
-                          [&](MH& codec) { return codec.SendRouterMsg(router, OV_EIGRP_SUB_ENABLE); });
-    if (sent != MH::kOk) return sent;
-    const int ifaces = ForEachEnabled(router.GetInterfaceList(), [&](const ConfigEigrpInterface& iface) {
-        // An interface with no name has nothing to run on yet.
-        return iface.GetInterfaceName().empty() ? MH::kOk : m_handler->SetInterfaceState(iface, true);
+    return {&MH::SendInterfaceMsg, "Interface"};
+}
+constexpr StateMessage<ConfigEigrpRouteRange> RowOf(const ConfigEigrpRouteRange*)
+{
+    return {&MH::SendRouteRangeMsg, "RouteRange"};
+}
+
+}  // namespace
+
+template <class Item>
+int EIGRPOvOSSendRecvThread::SetState(const Item& item, bool enable)
+{
+    constexpr StateMessage<Item> row = RowOf(static_cast<const Item*>(nullptr));
+    const int sent = SendState(row.kind, enable, kTraceError, [&](MH& codec) {
+        return (codec.*row.send)(item, enable ? OV_EIGRP_SUB_ENABLE : OV_EIGRP_SUB_DISABLE);
     });
-    if (ifaces != MH::kOk) return ifaces;
-    return ForEachEnabled(router.GetRouteRangeList(), [&](const ConfigEigrpRouteRange& range) {
-        return m_handler->SetRouteRangeState(range, true);
-    });
+    if constexpr (std::is_same_v<Item, ConfigEigrpRouter>) {
+        if (sent != MH::kOk || !enable) return sent;
+        const int ifaces = ForEachEnabled(item.GetInterfaceList(), [&](const ConfigEigrpInterface& iface) {
+            // An interface with no name has nothing to run on yet.
+            return iface.GetInterfaceName().empty() ? MH::kOk : m_handler->SetObjectState(iface, true);
+        });
+        if (ifaces != MH::kOk) return ifaces;
+        return ForEachEnabled(item.GetRouteRangeList(), [&](const ConfigEigrpRouteRange& range) {
+            return m_handler->SetObjectState(range, true);
+        });
+    }
+    return sent;
 }
-
-int EIGRPOvOSSendRecvThread::DisableRouter(const ConfigEigrpRouter& router)
-{
-    return Send("DisableRouter (SendRouterMsg)", kTraceError,
-                [&](MH& codec) { return codec.SendRouterMsg(router, OV_EIGRP_SUB_DISABLE); });
-}
-
-int EIGRPOvOSSendRecvThread::EnableInterface(const ConfigEigrpInterface& iface)
-{
-    return Send("EnableInterface (SendInterfaceMsg)", kTraceError,
-                [&](MH& codec) { return codec.SendInterfaceMsg(iface, OV_EIGRP_SUB_ENABLE); });
-}
-
-int EIGRPOvOSSendRecvThread::DisableInterface(const ConfigEigrpInterface& iface)
-{
-    return Send("DisableInterface (SendInterfaceMsg)", kTraceError,
-                [&](MH& codec) { return codec.SendInterfaceMsg(iface, OV_EIGRP_SUB_DISABLE); });
-}
-
-int EIGRPOvOSSendRecvThread::EnableRouteRange(const ConfigEigrpRouteRange& range)
-{
-    return Send("EnableRouteRange (SendRouteRangeMsg)", kTraceError,
-                [&](MH& codec) { return codec.SendRouteRangeMsg(range, OV_EIGRP_SUB_ENABLE); });
-}
-
-int EIGRPOvOSSendRecvThread::DisableRouteRange(const ConfigEigrpRouteRange& range)
-{
-    return Send("DisableRouteRange (SendRouteRangeMsg)", kTraceError,
-                [&](MH& codec) { return codec.SendRouteRangeMsg(range, OV_EIGRP_SUB_DISABLE); });
-}
+template int EIGRPOvOSSendRecvThread::SetState(const ConfigEigrpRouter&, bool);
+template int EIGRPOvOSSendRecvThread::SetState(const ConfigEigrpInterface&, bool);
+template int EIGRPOvOSSendRecvThread::SetState(const ConfigEigrpRouteRange&, bool);
 
 int EIGRPOvOSSendRecvThread::ConfigPortParameters()
 {
@@ -97,21 +94,22 @@ int EIGRPOvOSSendRecvThread::ConfigPortParameters()
 int EIGRPOvOSSendRecvThread::RequestRouteLearned(const ConfigEigrpRouter& router,
                                                  const EmProto_eHal::EmProto_EClientID& client)
 {
-    if (m_handler == nullptr) return kNoHandler;
-    const int result = m_messages.SendRouteLearnedMsg(router, client, OV_EIGRP_SUB_ROUTE_LEARNED);
-    // Traced whatever the result: the request is a client's.
-    m_handler->TraceReturnCode("Request for RouteLearned, (SendRouteLearnedMsg)", result, kTraceInfo);
-    return result;
+    return SendAnswered("Request for RouteLearned, (SendRouteLearnedMsg)", kTraceInfo, [&](MH& codec) {
+        return codec.SendRouteLearnedMsg(router, client, OV_EIGRP_SUB_ROUTE_LEARNED);
+    });
 }
 
 int EIGRPOvOSSendRecvThread::FlushInitialConfig()
 {
     const ConfigEigrpServer* server = m_handler != nullptr ? m_handler->GetServer() : nullptr;
     if (server == nullptr) return kNoHandler;
-    if (const int r = PushStep(ConfigTraceFromPort(), "Failed to set up Port Traces in OvOS EIGRPD\n")) return r;
-    if (const int r = PushStep(ConfigPortParameters(), "Failed to set Port Parameters in OvOS EIGRPD\n")) return r;
-    return ForEachEnabled(server->GetRouterList(),
-                          [&](const ConfigEigrpRouter& router) { return m_handler->SetRouterState(router, true); });
+    return PushPortFirst(
+        "EIGRPD", [this] { return SendTraceLevelFromChannel(); }, [this] { return ConfigPortParameters(); },
+        [&] {
+            return ForEachEnabled(server->GetRouterList(), [&](const ConfigEigrpRouter& router) {
+                return m_handler->SetObjectState(router, true);
+            });
+        });
 }
 
 int EIGRPOvOSSendRecvThread::HandleOvMsg(int applicationId, const uint8_t* frame, int offset)
@@ -125,9 +123,7 @@ int EIGRPOvOSSendRecvThread::HandleOvMsg(int applicationId, const uint8_t* frame
 int EIGRPOvOSSendRecvThread::SetStatValue(uint32_t statId, uint32_t value)
 {
     if (m_handler == nullptr) return kNoHandler;
-    if (EmProto_EStatList* stats = m_handler->GetStatList()) {
-        stats->SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
-    }
+    EmProto_DaemonKit::ApplyStatValue(m_handler->GetStatList(), EmProto_DaemonKit::kStatSet, statId, value);
     return MH::kOk;
 }
 

@@ -1,6 +1,7 @@
 #include "eEigrpProtocolHandler.h"
 
 #include <memory>
+#include <type_traits>
 
 #include "eArchive.h"
 #include "eConfigEventEigrp.h"
@@ -51,31 +52,23 @@ int EIGRPProtocolHandler::CheckRouter(const EmProto_eHal::ConfigComponent& objec
     return router != nullptr && !router->IsEnabled() ? MH::kAncestorNotEnabled : MH::kOk;
 }
 
-int EIGRPProtocolHandler::SetRouterState(const ConfigEigrpRouter& router, bool enable)
+template <class Item>
+int EIGRPProtocolHandler::SetObjectState(const Item& item, bool enable)
 {
     EIGRPOvOSSendRecvThread* adapter = m_codec.Get();
     if (adapter == nullptr || GetServer() == nullptr) return MH::kNullPointer;
-    return enable ? adapter->EnableRouter(router) : adapter->DisableRouter(router);
+    if constexpr (!std::is_same_v<Item, ConfigEigrpRouter>) {
+        if (const int check = CheckRouter(item); check != MH::kOk) return check;
+    }
+    if constexpr (std::is_same_v<Item, ConfigEigrpInterface>) {
+        // An interface without a name has nothing to run on.
+        if (enable && item.GetInterfaceName().empty()) return MH::kNullPointer;
+    }
+    return adapter->SetState(item, enable);
 }
-
-int EIGRPProtocolHandler::SetInterfaceState(const ConfigEigrpInterface& iface, bool enable)
-{
-    EIGRPOvOSSendRecvThread* adapter = m_codec.Get();
-    if (adapter == nullptr || GetServer() == nullptr) return MH::kNullPointer;
-    if (const int check = CheckRouter(iface); check != MH::kOk) return check;
-    if (!enable) return adapter->DisableInterface(iface);
-    // An interface without a name has nothing to run on.
-    if (iface.GetInterfaceName().empty()) return MH::kNullPointer;
-    return adapter->EnableInterface(iface);
-}
-
-int EIGRPProtocolHandler::SetRouteRangeState(const ConfigEigrpRouteRange& range, bool enable)
-{
-    EIGRPOvOSSendRecvThread* adapter = m_codec.Get();
-    if (adapter == nullptr || GetServer() == nullptr) return MH::kNullPointer;
-    if (const int check = CheckRouter(range); check != MH::kOk) return check;
-    return enable ? adapter->EnableRouteRange(range) : adapter->DisableRouteRange(range);
-}
+template int EIGRPProtocolHandler::SetObjectState(const ConfigEigrpRouter&, bool);
+template int EIGRPProtocolHandler::SetObjectState(const ConfigEigrpInterface&, bool);
+template int EIGRPProtocolHandler::SetObjectState(const ConfigEigrpRouteRange&, bool);
 
 // The kinds of object the daemon is told of; an interface or route range
 // under a disabled router counts as added once traced.
@@ -86,12 +79,12 @@ const EIGRPProtocolHandler::Switch& EIGRPProtocolHandler::Objects()
     using R = ConfigEigrpServer;
     using Path = EmProto_EComponentId;
     static constexpr DK::ObjectKind<H, R> kRows[] = {
-        DK::Kind<H, R, ConfigEigrpRouter, [](R& r, const Path& p) { return r.FindRouter(p); }, &H::SetRouterState>(
+        DK::Kind<H, R, ConfigEigrpRouter, [](R& r, const Path& p) { return r.FindRouter(p); }, &H::SetObjectState<ConfigEigrpRouter>>(
             "Router"),
         DK::Kind<H, R, ConfigEigrpInterface, [](R& r, const Path& p) { return r.FindInterface(p); },
-                 &H::SetInterfaceState>("Interface", true),
+                 &H::SetObjectState<ConfigEigrpInterface>>("Interface", true),
         DK::Kind<H, R, ConfigEigrpRouteRange, [](R& r, const Path& p) { return r.FindRouteRange(p); },
-                 &H::SetRouteRangeState>("RouteRange", true),
+                 &H::SetObjectState<ConfigEigrpRouteRange>>("RouteRange", true),
     };
     static const Switch kObjects(kRows, {.ok = MH::kOk,
                                          .ancestorDisabled = MH::kAncestorNotEnabled,

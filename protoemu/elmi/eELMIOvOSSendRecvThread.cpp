@@ -68,45 +68,51 @@ ELMIProtocolHandler* ELMIOvOSSendRecvThread::AnyHandler()
     return m_handlers.empty() ? nullptr : m_handlers.begin()->second;
 }
 
+namespace {
+
+const std::string kAdd = "ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap ";
+const std::string kDelete = "ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap ";
+
+// `locked()` with `lock` held, each step said under `where`: "<lock>.Locking
+// ...", "<lock>.Locked ...", "<lock>.Unlocking ...", then the last step
+// `locked()` answers.
+template <class Say, class Locked>
+void SaidLocked(Say say, EmProto_ELock& lock, const std::string& where, Locked locked)
+{
+    say(where + ".Locking ...");
+    lock.Lock();
+    say(where + ".Locked ...");
+    const char* unlocked = locked();
+    say(where + ".Unlocking ...");
+    lock.Unlock();
+    say(where + unlocked);
+}
+
+}  // namespace
+
 bool ELMIOvOSSendRecvThread::AddHandlerToMap(ELMIProtocolHandler* handler, const std::string& host, int tcpPort)
 {
-    if (handler == nullptr) {
-        Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap start success\n");
-        return true;
+    const auto say = [this](const std::string& text) { Say((text + "\n").c_str()); };
+    bool started = true;
+    if (handler != nullptr) {
+        const int32_t port = handler->GetPortNumber();
+        SaidLocked(say, mProtocolHandlerMapLock, kAdd + "mProtocolHandlerMapLock", [&] {
+            m_handlers[port] = handler;
+            return ".Unlocked ...";
+        });
+        SaidLocked(say, RefCountLock(), kAdd + "mSendRcvThreadRefCountLock", [&] {
+            ++m_RefCount;
+            say(kAdd + "m_RefCount = " + std::to_string(m_RefCount) + "port_id =" + std::to_string(port));
+            if (g_started) return ".Unlock";
+            // E-LMI never attaches as a CPF port.
+            started = Start(host, tcpPort, false);
+            g_started = started;
+            say(kAdd + (started ? "mStarted=true ..." : "start failed"));
+            return started ? ".Unlock" : ".Unlocked ...";
+        });
     }
-    const int32_t port = handler->GetPortNumber();
-    Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap mProtocolHandlerMapLock.Locking ...\n");
-    mProtocolHandlerMapLock.Lock();
-    Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap mProtocolHandlerMapLock.Locked ...\n");
-    m_handlers[port] = handler;
-    Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap mProtocolHandlerMapLock.Unlocking ...\n");
-    mProtocolHandlerMapLock.Unlock();
-    Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap mProtocolHandlerMapLock.Unlocked ...\n");
-
-    Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap mSendRcvThreadRefCountLock.Locking ...\n");
-    RefCountLock().Lock();
-    Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap mSendRcvThreadRefCountLock.Locked ...\n");
-    ++m_RefCount;
-    Say(("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap m_RefCount = " + std::to_string(m_RefCount) + "port_id =" +
-         std::to_string(port) + "\n")
-            .c_str());
-    if (!g_started) {
-        // E-LMI never attaches as a CPF port.
-        if (!Start(host, tcpPort, false)) {
-            Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap start failed\n");
-            Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap mSendRcvThreadRefCountLock.Unlocking ...\n");
-            RefCountLock().Unlock();
-            Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap mSendRcvThreadRefCountLock.Unlocked ...\n");
-            return false;
-        }
-        g_started = true;
-        Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap mStarted=true ...\n");
-    }
-    Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap mSendRcvThreadRefCountLock.Unlocking ...\n");
-    RefCountLock().Unlock();
-    Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap mSendRcvThreadRefCountLock.Unlock\n");
-    Say("ELMI::ELMIOvOSSendRecvThread::AddHandlerToMap start success\n");
-    return true;
+    if (started) say(kAdd + "start success");
+    return started;
 }
 
 void ELMIOvOSSendRecvThread::WaitForFinalClear(uint64_t deadline)
@@ -124,45 +130,37 @@ void ELMIOvOSSendRecvThread::WaitForFinalClear(uint64_t deadline)
 
 bool ELMIOvOSSendRecvThread::DeleteHandlerFromMap(ELMIProtocolHandler* handler)
 {
-    Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap\n");
+    const auto say = [this](const std::string& text) { Say((text + "\n").c_str()); };
+    say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap");
     if (handler == nullptr) {
-        Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap stop success\n");
+        say(kDelete + "stop success");
         return false;
     }
-    Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap pHandler not null\n");
+    say(kDelete + "pHandler not null");
     const int32_t port = handler->GetPortNumber();
-    Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap mSendRcvThreadRefCountLock.Locking ...\n");
-    RefCountLock().Lock();
-    Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap mSendRcvThreadRefCountLock.Locked ...\n");
-    --m_RefCount;
-    Say(("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap m_RefCount = " + std::to_string(m_RefCount) +
-         "port_id =" + std::to_string(port) + "\n")
-            .c_str());
     bool last = false;
-    if (m_RefCount > 0) {
-        // The bound runs from the moment the clear goes out.
-        const uint64_t deadline = EmProto_Clock::NowMs() + kFinalClearWaitMs;
-        SendControl(kOV_MSG_GLOBAL_CLEAR_FINAL, 0, static_cast<uint8_t>(port));
-        // Until the final clear the port's handler still gets its frames.
-        if (IsConnected()) WaitForFinalClear(deadline);
-    } else {
-        Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap ref count == 0\n");
-        Stop(port);
-        g_started = false;
-        last = true;
-    }
-    Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap mSendRcvThreadRefCountLock.Unlocking ...\n");
-    RefCountLock().Unlock();
-    Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap mSendRcvThreadRefCountLock.Unlocked ...\n");
-
-    Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap mProtocolHandlerMapLock.Locking ...\n");
-    mProtocolHandlerMapLock.Lock();
-    Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap mProtocolHandlerMapLock.Locked ...\n");
-    m_handlers.erase(port);
-    Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap mProtocolHandlerMapLock.Unlocking ...\n");
-    mProtocolHandlerMapLock.Unlock();
-    Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap mProtocolHandlerMapLock.Unlocked ...\n");
-    Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap stop success\n");
+    SaidLocked(say, RefCountLock(), kDelete + "mSendRcvThreadRefCountLock", [&] {
+        --m_RefCount;
+        say(kDelete + "m_RefCount = " + std::to_string(m_RefCount) + "port_id =" + std::to_string(port));
+        if (m_RefCount > 0) {
+            // The bound runs from the moment the clear goes out.
+            const uint64_t deadline = EmProto_Clock::NowMs() + kFinalClearWaitMs;
+            SendControl(kOV_MSG_GLOBAL_CLEAR_FINAL, 0, static_cast<uint8_t>(port));
+            // Until the final clear the port's handler still gets its frames.
+            if (IsConnected()) WaitForFinalClear(deadline);
+        } else {
+            say(kDelete + "ref count == 0");
+            Stop(port);
+            g_started = false;
+            last = true;
+        }
+        return ".Unlocked ...";
+    });
+    SaidLocked(say, mProtocolHandlerMapLock, kDelete + "mProtocolHandlerMapLock", [&] {
+        m_handlers.erase(port);
+        return ".Unlocked ...";
+    });
+    say(kDelete + "stop success");
     return last;
 }
 

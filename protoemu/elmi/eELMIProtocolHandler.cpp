@@ -9,6 +9,7 @@
 #include "eConfigELMIServer.h"
 #include "eConfigEvent.h"
 #include "eDaemonConfigWalk.h"
+#include "eDaemonHandlerRules.h"
 #include "eDaemonLearnedAnswer.h"
 #include "eDaemonTrace.h"
 #include "eELMILearnedInfo.h"
@@ -29,7 +30,6 @@ namespace {
 // A learned answer goes to its client as a protocol message of this type.
 constexpr uint32_t kLearnedAnswerType = 5;
 
-constexpr int kLevelError = 1;
 constexpr int kLevelFailure = 2;
 constexpr int kLevelAnnounce = 5;
 constexpr int kLevelResult = 6;
@@ -126,20 +126,10 @@ void ELMIProtocolHandler::TraceResult(const std::string& name, int code, int lev
     EmProto_DaemonTrace::Result(GetTrace(), level, name, code, ELMIResultTexts());
 }
 
-void ELMIProtocolHandler::TraceReply(const std::string& label, int code, const std::string& text, int level)
-{
-    EmProto_DaemonTrace::ResultText(GetTrace(), level, label, code, text);
-}
-
 void ELMIProtocolHandler::TraceItemResult(const std::string& name, const EmProto_eHal::ConfigComponent& item, int code,
                                           int level)
 {
     EmProto_DaemonTrace::ObjectResult(GetTrace(), level, name, ElmiPathOf(item), code, ELMIResultTexts());
-}
-
-void ELMIProtocolHandler::SetDaemonStat(int32_t id, int32_t value)
-{
-    if (EmProto_EStatList* stats = GetStatList()) stats->SetStat(id, value);
 }
 
 // --- start and stop ----------------------------------------------------------------------
@@ -230,25 +220,17 @@ int ELMIProtocolHandler::SendBwProfileState(ConfigELMIBwProfile& profile, bool e
 
 int ELMIProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
 {
-    const bool hasRoot = GetELMIServer() != nullptr;
-    switch (event.GetCommandType()) {
-    case ConfigELMIServer::kCommandReplace: break;
-    case ConfigELMIServer::kCommandEnable:
-        if (hasRoot) WalkEvent(event.GetMultiComponentId(), EmProto_DaemonKit::WalkStep::kEnable);
-        break;
-    case ConfigELMIServer::kCommandDisable:
-        if (hasRoot) WalkEvent(event.GetMultiComponentId(), EmProto_DaemonKit::WalkStep::kDisable);
-        break;
-    case ConfigELMIServer::kCommandAdd:
-        if (hasRoot) WalkEvent(event.GetMultiComponentId(), EmProto_DaemonKit::WalkStep::kAdd);
-        break;
-    case ConfigELMIServer::kCommandRemove:
-        if (hasRoot) WalkEvent(event.GetMultiComponentId(), EmProto_DaemonKit::WalkStep::kRemove);
-        break;
-    case ConfigELMIServer::kCommandEdit:
-        if (hasRoot) HandleModifyEvent(event);
-        break;
-    default: return 0;
+    using EmProto_DaemonKit::WalkStep;
+    // The steps of an enable, disable, add and remove; a replace tells the
+    // daemon nothing.
+    static constexpr WalkStep kSteps[] = {WalkStep::kEnable, WalkStep::kDisable, WalkStep::kAdd, WalkStep::kRemove};
+    const int command = event.GetCommandType();
+    if (command < ConfigELMIServer::kCommandReplace || command > ConfigELMIServer::kCommandEdit) return 0;
+    if (GetELMIServer() == nullptr || command == ConfigELMIServer::kCommandReplace) return 1;
+    if (command == ConfigELMIServer::kCommandEdit) {
+        HandleModifyEvent(event);
+    } else {
+        WalkEvent(event.GetMultiComponentId(), kSteps[command - ConfigELMIServer::kCommandEnable]);
     }
     return 1;
 }
@@ -368,12 +350,12 @@ int ELMIProtocolHandler::SetTraceLevel(EEventData& event)
         data->GetKind() != EEventDataELMI::kSetTraceLevelEvent) {
         return 0;
     }
-    const uint32_t asked = data->GetArg();
-    const int level = asked >= 1 && asked <= 8 ? static_cast<int>(asked) : 0;
-    const int result = m_codec ? m_codec.Get()->ConfigTrace(level) : kELMINullPointer;
-    if (result == kELMISuccess) return 1;
-    TraceResult("SetTrace at Level " + std::to_string(level), result, kLevelResult);
-    return 0;
+    static constexpr EmProto_DaemonKit::TraceLevelRules kRules{
+        .ok = kELMISuccess, .resultLevel = kLevelResult, .text = [](int code) { return ELMIResultTexts().Text(code); },
+        .announceLevel = 0};
+    return EmProto_DaemonKit::PushTraceLevel(GetTrace(), data->GetArg(), kRules, [this](int level) {
+        return m_codec ? m_codec.Get()->ConfigTrace(level) : static_cast<int>(kELMINullPointer);
+    });
 }
 
 }  // namespace ELMI

@@ -23,17 +23,6 @@ void LACPOvOSSendRecvThread::Report(const char* label, int code, int level)
     m_handler->ReportResult(label, code, level);
 }
 
-int LACPOvOSSendRecvThread::SendLink(const char* label, const ConfigLACPLink& link, uint8_t code, uint8_t subCode)
-{
-    return Send(label, kTraceError, [&](MH& codec) { return codec.SendLinkMsg(link, code, subCode); });
-}
-
-int LACPOvOSSendRecvThread::ConfigTraceFromPort()
-{
-    if (m_handler == nullptr || m_handler->GetTrace() == nullptr) return kNoHandler;
-    return ConfigTrace(EmProto_DaemonTrace::PickLevelOrNone(m_handler->GetTrace()));
-}
-
 int LACPOvOSSendRecvThread::ConfigPortParameters()
 {
     const ConfigLACPServer* server = m_handler != nullptr ? m_handler->GetServer() : nullptr;
@@ -42,47 +31,35 @@ int LACPOvOSSendRecvThread::ConfigPortParameters()
                 [&](MH& codec) { return codec.SendPortParameters(*server); });
 }
 
-int LACPOvOSSendRecvThread::EnableLink(const ConfigLACPLink& link)
-{
-    if (m_handler != nullptr) m_handler->SetLastEnabledLink(link.GetLocalId());
-    return SendLink("EnableLink (SendLinkMsg)", link, OV_LACP_CODE_LINK, OV_LACP_SUB_ENABLE);
-}
+namespace {
 
-int LACPOvOSSendRecvThread::EnableStaticLink(const ConfigLACPLink& link)
-{
-    if (m_handler != nullptr) m_handler->SetLastEnabledLink(link.GetLocalId());
-    return SendLink("EnableLink (SendLinkMsg)", link, OV_LACP_CODE_STATIC_LINK, OV_LACP_SUB_STATIC_ENABLE);
-}
+// Each link message: its label, code and sub-code; an enable records the
+// link as the last one enabled.
+struct LinkMessageRow {
+    const char* label;
+    uint8_t code;
+    uint8_t subCode;
+    bool enables;
+};
+constexpr LinkMessageRow kLinkMessageRows[] = {
+    {"EnableLink (SendLinkMsg)", OV_LACP_CODE_LINK, OV_LACP_SUB_ENABLE, true},
+    {"EnableLink (SendLinkMsg)", OV_LACP_CODE_STATIC_LINK, OV_LACP_SUB_STATIC_ENABLE, true},
+    {"DisableLink (SendLinkMsg)", OV_LACP_CODE_LINK, OV_LACP_SUB_DISABLE, false},
+    {"DisableLink (SendLinkMsg)", OV_LACP_CODE_STATIC_LINK, OV_LACP_SUB_STATIC_DISABLE, false},
+    {"UpdateLink (SendLinkMsg)", OV_LACP_CODE_LINK, OV_LACP_SUB_UPDATE, false},
+    {"UpdateStaticLink (SendLinkMsg)", OV_LACP_CODE_STATIC_LINK, OV_LACP_SUB_STATIC_UPDATE, false},
+    {"SendMarkerRequest (SendLinkMsg)", OV_LACP_CODE_LINK, OV_LACP_SUB_MARKER, false},
+    {"StartStopPDUOnTheFly (SendLinkMsg)", OV_LACP_CODE_LINK, OV_LACP_SUB_START_PDUS, false},
+    {"StartStopPDUOnTheFly (SendLinkMsg)", OV_LACP_CODE_LINK, OV_LACP_SUB_STOP_PDUS, false},
+};
 
-int LACPOvOSSendRecvThread::DisableLink(const ConfigLACPLink& link)
-{
-    return SendLink("DisableLink (SendLinkMsg)", link, OV_LACP_CODE_LINK, OV_LACP_SUB_DISABLE);
-}
+}  // namespace
 
-int LACPOvOSSendRecvThread::DisableStaticLink(const ConfigLACPLink& link)
+int LACPOvOSSendRecvThread::SendLink(LinkMessage message, const ConfigLACPLink& link)
 {
-    return SendLink("DisableLink (SendLinkMsg)", link, OV_LACP_CODE_STATIC_LINK, OV_LACP_SUB_STATIC_DISABLE);
-}
-
-int LACPOvOSSendRecvThread::UpdateLink(const ConfigLACPLink& link)
-{
-    return SendLink("UpdateLink (SendLinkMsg)", link, OV_LACP_CODE_LINK, OV_LACP_SUB_UPDATE);
-}
-
-int LACPOvOSSendRecvThread::UpdateStaticLink(const ConfigLACPLink& link)
-{
-    return SendLink("UpdateStaticLink (SendLinkMsg)", link, OV_LACP_CODE_STATIC_LINK, OV_LACP_SUB_STATIC_UPDATE);
-}
-
-int LACPOvOSSendRecvThread::SendMarkerRequest(const ConfigLACPLink& link)
-{
-    return SendLink("SendMarkerRequest (SendLinkMsg)", link, OV_LACP_CODE_LINK, OV_LACP_SUB_MARKER);
-}
-
-int LACPOvOSSendRecvThread::StartStopPDUOnTheFly(const ConfigLACPLink& link, bool start)
-{
-    return SendLink("StartStopPDUOnTheFly (SendLinkMsg)", link, OV_LACP_CODE_LINK,
-                    start ? OV_LACP_SUB_START_PDUS : OV_LACP_SUB_STOP_PDUS);
+    const LinkMessageRow& row = kLinkMessageRows[static_cast<int>(message)];
+    if (row.enables && m_handler != nullptr) m_handler->SetLastEnabledLink(link.GetLocalId());
+    return Send(row.label, kTraceError, [&](MH& codec) { return codec.SendLinkMsg(link, row.code, row.subCode); });
 }
 
 int LACPOvOSSendRecvThread::InformLinkTrafficState(uint8_t state)
@@ -93,21 +70,21 @@ int LACPOvOSSendRecvThread::InformLinkTrafficState(uint8_t state)
 
 int LACPOvOSSendRecvThread::SendLearnedInfoMsg(const EmProto_eHal::EmProto_EClientID& client)
 {
-    if (m_handler == nullptr) return kNoHandler;
-    const int result = m_messages.SendLearnedInfoMsg(client);
-    // Traced whatever the result: the request is a client's.
-    m_handler->ReportResult("Request for LearnedInfo, (SendLearnedInfoMsg)", result, kTraceInfo);
-    return result;
+    return SendAnswered("Request for LearnedInfo, (SendLearnedInfoMsg)", kTraceInfo,
+                        [&](MH& codec) { return codec.SendLearnedInfoMsg(client); });
 }
 
 int LACPOvOSSendRecvThread::FlushInitialConfig()
 {
     const ConfigLACPServer* server = m_handler != nullptr ? m_handler->GetServer() : nullptr;
     if (server == nullptr) return kNoHandler;
-    if (const int r = PushStep(ConfigTraceFromPort(), "Failed to set up Port Traces in OvOS LACPD\n")) return r;
-    if (const int r = PushStep(ConfigPortParameters(), "Failed to set Port Parameters in OvOS LACPD\n")) return r;
-    return EmProto_DaemonKit::ForEachEnabled(server->GetLinkList(),
-                                             [this](const ConfigLACPLink& link) { return EnableLink(link); });
+    return PushPortFirst(
+        "LACPD", [this] { return SendTraceLevelFromChannel(); }, [this] { return ConfigPortParameters(); },
+        [&] {
+            return EmProto_DaemonKit::ForEachEnabled(server->GetLinkList(), [this](const ConfigLACPLink& link) {
+                return SendLink(LinkMessage::kEnable, link);
+            });
+        });
 }
 
 int LACPOvOSSendRecvThread::HandleOvMsg(const uint8_t* frame, int offset)

@@ -24,25 +24,27 @@ namespace {
 using MH = LACPOvOSMessageHandler;
 
 constexpr int kResultLevel = kTraceInfo;
+// A client's learned-information request, and the sub-type of its answer.
+constexpr uint32_t kLearnedRequest = 45;
+constexpr uint32_t kLearnedSubType = 23;
 
 // What each link event does to each link it names.
+using Message = LACPOvOSSendRecvThread::LinkMessage;
 struct EventRow {
     int type;
     bool enabledOnly;  // a disabled link is left alone
     const char* title;
-    int (LACPOvOSSendRecvThread::*send)(const ConfigLACPLink&);
+    Message message;
 };
-int StartPdus(LACPOvOSSendRecvThread& a, const ConfigLACPLink& l) { return a.StartStopPDUOnTheFly(l, true); }
-int StopPdus(LACPOvOSSendRecvThread& a, const ConfigLACPLink& l) { return a.StartStopPDUOnTheFly(l, false); }
 constexpr EventRow kEventRows[] = {
-    {3, false, "EnableLink", &LACPOvOSSendRecvThread::EnableLink},
-    {4, false, "DisableLink", &LACPOvOSSendRecvThread::DisableLink},
-    {5, true, "AddLink", &LACPOvOSSendRecvThread::EnableLink},
-    {6, true, "RemoveLink", &LACPOvOSSendRecvThread::DisableLink},
-    {11, true, "UpdateLink", &LACPOvOSSendRecvThread::UpdateLink},
-    {12, true, "SendMarkerRequest", &LACPOvOSSendRecvThread::SendMarkerRequest},
-    {13, true, "StartStopPDUOnTheFly", nullptr},
-    {14, true, "StartStopPDUOnTheFly", nullptr},
+    {3, false, "EnableLink", Message::kEnable},
+    {4, false, "DisableLink", Message::kDisable},
+    {5, true, "AddLink", Message::kEnable},
+    {6, true, "RemoveLink", Message::kDisable},
+    {11, true, "UpdateLink", Message::kUpdate},
+    {12, true, "SendMarkerRequest", Message::kMarker},
+    {13, true, "StartStopPDUOnTheFly", Message::kStartPdus},
+    {14, true, "StartStopPDUOnTheFly", Message::kStopPdus},
 };
 
 }  // namespace
@@ -88,9 +90,7 @@ int ELACPProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& e
         int result = MH::kNullPointer;
         if (server != nullptr && adapter != nullptr) {
             if (row->enabledOnly && !link->IsEnabled()) continue;
-            result = row->send != nullptr ? (adapter->*row->send)(*link)
-                     : type == 13         ? StartPdus(*adapter, *link)
-                                          : StopPdus(*adapter, *link);
+            result = adapter->SendLink(row->message, *link);
         }
         if (result != MH::kOk && link != nullptr) ReportLinkResult(row->title, *link, result);
     }

@@ -5,6 +5,8 @@
 #include "eCPFMessaging.h"
 #include "eClientID.h"
 #include "eConfigEvent.h"
+#include "eDaemonConfigWalk.h"
+#include "eDaemonHandlerKit.h"
 #include "eEventDataFamily.h"
 #include "eMCGMProtocol.h"
 #include "eMLDLearnedInfo.h"
@@ -17,16 +19,6 @@
 namespace {
 
 using Messages = EMLDMessageHandler;
-
-template <typename Visit>
-void MldForEachPath(const EmProto_EMultiComponentId& ids, Visit visit)
-{
-    for (unsigned i = 0; i < ids.GetCount(); ++i) {
-        EmProto_EComponentId path;
-        if (!ids.GetComponentId(i, path)) break;
-        visit(path);
-    }
-}
 
 EmProto_EArchive MldLoadingArchive(const EmProto_EBlob& blob)
 {
@@ -89,12 +81,8 @@ int EMLDProtocolHandler::SetTraceLevel(EEventData& event)
     if (data == nullptr || trace == nullptr || messages == nullptr) return 0;
     switch (data->GetKind()) {
     case EEventDataMLD::kSetTraceLevelEvent: {
-        const uint32_t level = data->GetArg();
-        messages->SendTraceLevel(level);
-        if (trace->IsLevelEnabled(kTraceAnnounce)) {
-            trace->TraceString(kTraceAnnounce,
-                               "Set Trace Message at Level " + std::to_string(level) + " Sent To daemon\n");
-        }
+        messages->SendTraceLevel(data->GetArg());
+        EmProto_DaemonKit::AnnounceTraceLevel(trace, data->GetArg());
         return 1;
     }
     case kBroadcastControlEvent: messages->SendBroadcastControl(); return 1;
@@ -130,7 +118,7 @@ void EMLDProtocolHandler::AddOrDeleteComponents(const EmProto_EMultiComponentId&
     EMLDMessageHandler* messages = m_codec.Get();
     if (messages == nullptr) return;
     const bool add = action == Messages::kActionAdd;
-    MldForEachPath(ids, [&](const EmProto_EComponentId& path) {
+    EmProto_DaemonKit::ForEachPath(ids, [] { return true; }, [&](const EmProto_EComponentId& path) {
         if (const EMLDRouter* router = server->FindMLDRouter(path, EMLDServer::kMatchExact)) {
             if (messages->SendRouter(*router, action) == 0) {
                 Trace(kTraceError, add ? "Failed to add Router!!!\n" : "Failed to delete Router!!!\n");
@@ -155,7 +143,7 @@ void EMLDProtocolHandler::EnableDisableComponents(const EmProto_EMultiComponentI
     EMLDServer* server = GetServer();
     EMLDMessageHandler* messages = m_codec.Get();
     if (server == nullptr || messages == nullptr) return;
-    MldForEachPath(ids, [&](const EmProto_EComponentId& path) {
+    EmProto_DaemonKit::ForEachPath(ids, [] { return true; }, [&](const EmProto_EComponentId& path) {
         if (const EMLDRouter* router = server->FindMLDRouter(path, EMLDServer::kMatchExact)) {
             if (router->GetProtocolIdText().empty()) return;
             if (messages->SendRouter(*router, enable ? Messages::kActionAdd : Messages::kActionDelete) == 0) {

@@ -1,5 +1,7 @@
 #include "eOSPF3OvOSSendRecvThread.h"
 
+#include <type_traits>
+
 #include "eComponentId.h"
 #include "eDaemonTrace.h"
 #include "eOSPF3Notify.h"
@@ -21,30 +23,12 @@ bool HasPortName(const EOSPF3Interface& iface)
     return name != nullptr && !name->empty();
 }
 
-// The item `send` takes, or 0 for one it passes over; the first failure
-// ends a walk.
-template <class Send>
-auto Through(Send send)
-{
-    return [send](const auto& item) { return send(&item); };
-}
-
 }  // namespace
 
 EOSPF3OvOSSendRecvThread::EOSPF3OvOSSendRecvThread(EOSPF3ProtocolHandler* handler,
                                                    EmProto_eHal::OvOSSendRecvThread* thread)
     : SendRecvBase(handler, std::in_place, this, thread)
 {
-}
-
-template <class Object>
-int EOSPF3OvOSSendRecvThread::Toggle(const char* kind, const Object* object, bool enable,
-                                     int (MH::*message)(const Object*, int), bool placed)
-{
-    if (m_handler == nullptr || object == nullptr || !placed) return MH::kMissing;
-    TraceConfigObject(m_handler->GetTrace(), object, (std::string(enable ? "Enable" : "Disable") + kind).c_str(),
-                      kAnnounceLevel);
-    return (m_messages.*message)(object, enable ? MH::kEnable : MH::kDisable);
 }
 
 int EOSPF3OvOSSendRecvThread::SendPortParameters(const EOSPF3Server* server)
@@ -54,79 +38,62 @@ int EOSPF3OvOSSendRecvThread::SendPortParameters(const EOSPF3Server* server)
     return m_messages.SendPortParametersMsg(server);
 }
 
-int EOSPF3OvOSSendRecvThread::EnableRouter(const EOSPF3Router* router)
+namespace {
+
+// Each kind's name in its line and its message; an object not yet in place
+// (a range without its router or parent) is not sent.
+struct StateRow {
+    const char* kind;
+    bool placed;
+};
+template <class Object>
+using StateMessage = int (MH::*)(const Object*, int);
+StateMessage<EOSPF3Router> MessageOf(const EOSPF3Router*) { return &MH::SendRouterMsg; }
+StateMessage<EOSPF3Interface> MessageOf(const EOSPF3Interface*) { return &MH::SendInterfaceMsg; }
+StateMessage<EOSPF3RouteRange> MessageOf(const EOSPF3RouteRange*) { return &MH::SendRouteRangeMsg; }
+StateMessage<EOSPF3NetworkRange> MessageOf(const EOSPF3NetworkRange*) { return &MH::SendNetworkRangeMsg; }
+StateMessage<EOSPF3UserLSAGroup> MessageOf(const EOSPF3UserLSAGroup*) { return &MH::SendUserLSAGroupMsg; }
+StateMessage<EOSPF3UserLSA> MessageOf(const EOSPF3UserLSA*) { return &MH::SendUserLSAMsg; }
+StateRow RowOf(const EOSPF3Router&) { return {"Router", true}; }
+StateRow RowOf(const EOSPF3Interface&) { return {"Interface", true}; }
+StateRow RowOf(const EOSPF3RouteRange& range) { return {"RouteRange", range.GetRouter() != nullptr}; }
+StateRow RowOf(const EOSPF3NetworkRange& range) { return {"NetworkRange", range.GetParent() != nullptr}; }
+StateRow RowOf(const EOSPF3UserLSAGroup&) { return {"UserLSAGroup", true}; }
+StateRow RowOf(const EOSPF3UserLSA&) { return {"UserLSA", true}; }
+
+}  // namespace
+
+template <class Object>
+int EOSPF3OvOSSendRecvThread::SetState(const Object* object, bool enable)
 {
-    int code = Toggle("Router", router, true, &MH::SendRouterMsg);
+    if (m_handler == nullptr || object == nullptr) return MH::kMissing;
+    const StateRow row = RowOf(*object);
+    if (!row.placed) return MH::kMissing;
+    TraceConfigObject(m_handler->GetTrace(), object, (std::string(enable ? "Enable" : "Disable") + row.kind).c_str(),
+                      kAnnounceLevel);
+    const int code = (m_messages.*MessageOf(object))(object, enable ? MH::kEnable : MH::kDisable);
+    if (code != MH::kOk || !enable) return code;
     using EmProto_DaemonKit::ForEachEnabled;
-    auto ranges = Through([&](const EOSPF3RouteRange* range) { return EnableRouteRange(range); });
-    auto networks = Through([&](const EOSPF3NetworkRange* range) { return EnableNetworkRange(range); });
-    auto groups = Through([&](const EOSPF3UserLSAGroup* group) { return EnableUserLSAGroup(group); });
-    if (code == MH::kOk) code = ForEachEnabled(router->GetRouteRangeList(), ranges);
-    if (code == MH::kOk) code = ForEachEnabled(router->GetNetworkRangeList(), networks);
-    if (code == MH::kOk) code = ForEachEnabled(router->GetUserLSAGroupList(), groups);
-    // An interface without a port interface name waits for one.
-    if (code != MH::kOk) return code;
-    return ForEachEnabled(router->GetInterfaceList(), [&](const EOSPF3Interface& iface) {
-        return HasPortName(iface) ? EnableInterface(&iface) : static_cast<int>(MH::kOk);
-    });
+    const auto on = [this](const auto& item) { return SetState(&item, true); };
+    if constexpr (std::is_same_v<Object, EOSPF3UserLSAGroup>) return ForEachEnabled(object->GetUserLSAs(), on);
+    if constexpr (std::is_same_v<Object, EOSPF3Router>) {
+        int next = ForEachEnabled(object->GetRouteRangeList(), on);
+        if (next == MH::kOk) next = ForEachEnabled(object->GetNetworkRangeList(), on);
+        if (next == MH::kOk) next = ForEachEnabled(object->GetUserLSAGroupList(), on);
+        // An interface without a port interface name waits for one.
+        if (next != MH::kOk) return next;
+        return ForEachEnabled(object->GetInterfaceList(), [&](const EOSPF3Interface& iface) {
+            return HasPortName(iface) ? SetState(&iface, true) : static_cast<int>(MH::kOk);
+        });
+    }
+    return code;
 }
-
-int EOSPF3OvOSSendRecvThread::DisableRouter(const EOSPF3Router* router)
-{
-    return Toggle("Router", router, false, &MH::SendRouterMsg);
-}
-
-int EOSPF3OvOSSendRecvThread::EnableInterface(const EOSPF3Interface* iface)
-{
-    return Toggle("Interface", iface, true, &MH::SendInterfaceMsg);
-}
-
-int EOSPF3OvOSSendRecvThread::DisableInterface(const EOSPF3Interface* iface)
-{
-    return Toggle("Interface", iface, false, &MH::SendInterfaceMsg);
-}
-
-int EOSPF3OvOSSendRecvThread::EnableRouteRange(const EOSPF3RouteRange* range)
-{
-    return Toggle("RouteRange", range, true, &MH::SendRouteRangeMsg, range && range->GetRouter());
-}
-
-int EOSPF3OvOSSendRecvThread::DisableRouteRange(const EOSPF3RouteRange* range)
-{
-    return Toggle("RouteRange", range, false, &MH::SendRouteRangeMsg, range && range->GetRouter());
-}
-
-int EOSPF3OvOSSendRecvThread::EnableNetworkRange(const EOSPF3NetworkRange* range)
-{
-    return Toggle("NetworkRange", range, true, &MH::SendNetworkRangeMsg, range && range->GetParent());
-}
-
-int EOSPF3OvOSSendRecvThread::DisableNetworkRange(const EOSPF3NetworkRange* range)
-{
-    return Toggle("NetworkRange", range, false, &MH::SendNetworkRangeMsg, range && range->GetParent());
-}
-
-int EOSPF3OvOSSendRecvThread::EnableUserLSAGroup(const EOSPF3UserLSAGroup* group)
-{
-    if (const int code = Toggle("UserLSAGroup", group, true, &MH::SendUserLSAGroupMsg); code != MH::kOk) return code;
-    return EmProto_DaemonKit::ForEachEnabled(group->GetUserLSAs(),
-                                             Through([&](const EOSPF3UserLSA* lsa) { return EnableUserLSA(lsa); }));
-}
-
-int EOSPF3OvOSSendRecvThread::DisableUserLSAGroup(const EOSPF3UserLSAGroup* group)
-{
-    return Toggle("UserLSAGroup", group, false, &MH::SendUserLSAGroupMsg);
-}
-
-int EOSPF3OvOSSendRecvThread::EnableUserLSA(const EOSPF3UserLSA* lsa)
-{
-    return Toggle("UserLSA", lsa, true, &MH::SendUserLSAMsg);
-}
-
-int EOSPF3OvOSSendRecvThread::DisableUserLSA(const EOSPF3UserLSA* lsa)
-{
-    return Toggle("UserLSA", lsa, false, &MH::SendUserLSAMsg);
-}
+template int EOSPF3OvOSSendRecvThread::SetState(const EOSPF3Router*, bool);
+template int EOSPF3OvOSSendRecvThread::SetState(const EOSPF3Interface*, bool);
+template int EOSPF3OvOSSendRecvThread::SetState(const EOSPF3RouteRange*, bool);
+template int EOSPF3OvOSSendRecvThread::SetState(const EOSPF3NetworkRange*, bool);
+template int EOSPF3OvOSSendRecvThread::SetState(const EOSPF3UserLSAGroup*, bool);
+template int EOSPF3OvOSSendRecvThread::SetState(const EOSPF3UserLSA*, bool);
 
 int EOSPF3OvOSSendRecvThread::SendRouteLearnedMsg(const EOSPF3Router* router,
                                                   const EmProto_eHal::EmProto_EClientID& client)
@@ -166,7 +133,7 @@ int EOSPF3OvOSSendRecvThread::FlushInitialConfig()
     if (const int r = PushStep(SendCurrentTraceLevel(), "Failed to set up Port Traces in OvOS OSPF6D\n")) return r;
     if (const int r = PushStep(SendPortParameters(server), "Failed to send Port Parameters OvOS OSPF6D\n")) return r;
     return EmProto_DaemonKit::ForEachEnabled(server->GetRouterList(),
-                                             Through([&](const EOSPF3Router* router) { return EnableRouter(router); }));
+                                             [this](const EOSPF3Router& router) { return SetState(&router, true); });
 }
 
 int EOSPF3OvOSSendRecvThread::HandleOvMsg(int applicationId, const uint8_t* frame, std::size_t length,

@@ -1,6 +1,7 @@
 #include "eOSPF3ProtocolHandler.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "eBlob.h"
 #include "eClientID.h"
@@ -75,6 +76,38 @@ void EOSPF3ProtocolHandler::ProcessLearnedInfoReply(const uint8_t* payload, std:
 
 // --- objects -------------------------------------------------------------------------
 
+namespace {
+
+// Whether the object's ancestors let it reach ospf6d: kOk, or why not.
+int Placement(const EOSPF3Router&) { return MH::kOk; }
+int Placement(const EOSPF3Interface& iface) { return Ancestors(iface.GetParent()); }
+int Placement(const EOSPF3RouteRange& range) { return Ancestors(range.GetRouter()); }
+int Placement(const EOSPF3NetworkRange& range) { return Ancestors(range.GetParent()); }
+int Placement(const EOSPF3UserLSAGroup& group) { return Ancestors(group.GetParent()); }
+int Placement(const EOSPF3UserLSA& lsa)
+{
+    const EOSPF3UserLSAGroup* group = lsa.GetParent();
+    if (group == nullptr) return MH::kMissing;
+    if (const int code = Ancestors(group->GetParent()); code != MH::kOk) return code;
+    return group->IsEnabled() ? MH::kOk : H::kResultAncestorDisabled;
+}
+
+}  // namespace
+
+template <class Object>
+int EOSPF3ProtocolHandler::SetObjectState(const Object& object, bool enable)
+{
+    EOSPF3OvOSSendRecvThread* adapter = m_codec.Get();
+    if (adapter == nullptr) return MH::kMissing;
+    if (const int code = Placement(object); code != MH::kOk) return code;
+    if constexpr (std::is_same_v<Object, EOSPF3Interface>) {
+        // An interface is enabled on a named port interface only.
+        const std::string* name = object.GetInterfaceName();
+        if (enable && (name == nullptr || name->empty())) return MH::kMissing;
+    }
+    return adapter->SetState(&object, enable);
+}
+
 // A replaced or edited object reaches ospf6d when it is enabled or added
 // again. Failures are traced under the enable or disable label with the
 // object's path; below a disabled router an add or remove of an object is
@@ -85,80 +118,26 @@ const EOSPF3ProtocolHandler::Switch& EOSPF3ProtocolHandler::Objects()
     using R = EOSPF3Server;
     using Path = EmProto_EComponentId;
     static constexpr DK::ObjectKind<H, R> kRows[] = {
-        DK::Kind<H, R, EOSPF3Router, [](R& r, const Path& p) { return r.FindRouter(p.GetIds(), EOSPF3Server::kMatchExact); },
-                 &H::EnableDisableRouter>("Router"),
-        DK::Kind<H, R, EOSPF3Interface, [](R& r, const Path& p) { return r.FindInterface(p.GetIds(), EOSPF3Server::kMatchExact); },
-                 &H::EnableDisableInterface>("Interface", true),
-        DK::Kind<H, R, EOSPF3RouteRange, [](R& r, const Path& p) { return r.FindRouteRange(p.GetIds(), EOSPF3Server::kMatchExact); },
-                 &H::EnableDisableRouteRange>("RouteRange", true),
-        DK::Kind<H, R, EOSPF3NetworkRange, [](R& r, const Path& p) { return r.FindNetworkRange(p.GetIds(), EOSPF3Server::kMatchExact); },
-                 &H::EnableDisableNetworkRange>("NetworkRange", true),
-        DK::Kind<H, R, EOSPF3UserLSAGroup, [](R& r, const Path& p) { return r.FindUserLSAGroup(p.GetIds(), EOSPF3Server::kMatchExact); },
-                 &H::EnableDisableUserLSAGroup>("UserLSAGroup", true),
-        DK::Kind<H, R, EOSPF3UserLSA, [](R& r, const Path& p) { return r.FindUserLSA(p.GetIds(), EOSPF3Server::kMatchExact); },
-                 &H::EnableDisableUserLSA>("UserLSA", true),
+        DK::StepsUntraced(DK::Kind<H, R, EOSPF3Router, [](R& r, const Path& p) { return r.FindRouter(p.GetIds(), EOSPF3Server::kMatchExact); },
+                 &H::SetObjectState<EOSPF3Router>>("Router")),
+        DK::StepsUntraced(DK::Kind<H, R, EOSPF3Interface, [](R& r, const Path& p) { return r.FindInterface(p.GetIds(), EOSPF3Server::kMatchExact); },
+                 &H::SetObjectState<EOSPF3Interface>>("Interface", true)),
+        DK::StepsUntraced(DK::Kind<H, R, EOSPF3RouteRange, [](R& r, const Path& p) { return r.FindRouteRange(p.GetIds(), EOSPF3Server::kMatchExact); },
+                 &H::SetObjectState<EOSPF3RouteRange>>("RouteRange", true)),
+        DK::StepsUntraced(DK::Kind<H, R, EOSPF3NetworkRange, [](R& r, const Path& p) { return r.FindNetworkRange(p.GetIds(), EOSPF3Server::kMatchExact); },
+                 &H::SetObjectState<EOSPF3NetworkRange>>("NetworkRange", true)),
+        DK::StepsUntraced(DK::Kind<H, R, EOSPF3UserLSAGroup, [](R& r, const Path& p) { return r.FindUserLSAGroup(p.GetIds(), EOSPF3Server::kMatchExact); },
+                 &H::SetObjectState<EOSPF3UserLSAGroup>>("UserLSAGroup", true)),
+        DK::StepsUntraced(DK::Kind<H, R, EOSPF3UserLSA, [](R& r, const Path& p) { return r.FindUserLSA(p.GetIds(), EOSPF3Server::kMatchExact); },
+                 &H::SetObjectState<EOSPF3UserLSA>>("UserLSA", true)),
     };
     static const Switch kObjects(kRows, {.ok = MH::kOk,
                                          .ancestorDisabled = kResultAncestorDisabled,
                                          .level = kTraceInfo,
                                          .text = [](int code) { return ResultTexts().Text(code); },
                                          .ready = [](H& h) { return h.GetOSPF3SendRecvThread() != nullptr; },
-                                         .notReady = MH::kMissing,
-                                         .stepLines = false});
+                                         .notReady = MH::kMissing});
     return kObjects;
-}
-
-int EOSPF3ProtocolHandler::EnableDisableRouter(const EOSPF3Router& router, bool enable)
-{
-    EOSPF3OvOSSendRecvThread* adapter = m_codec.Get();
-    if (adapter == nullptr) return MH::kMissing;
-    return enable ? adapter->EnableRouter(&router) : adapter->DisableRouter(&router);
-}
-
-int EOSPF3ProtocolHandler::EnableDisableInterface(const EOSPF3Interface& iface, bool enable)
-{
-    EOSPF3OvOSSendRecvThread* adapter = m_codec.Get();
-    if (adapter == nullptr) return MH::kMissing;
-    if (const int code = Ancestors(iface.GetParent()); code != MH::kOk) return code;
-    if (!enable) return adapter->DisableInterface(&iface);
-    const std::string* name = iface.GetInterfaceName();
-    if (name == nullptr || name->empty()) return MH::kMissing;
-    return adapter->EnableInterface(&iface);
-}
-
-int EOSPF3ProtocolHandler::EnableDisableRouteRange(const EOSPF3RouteRange& range, bool enable)
-{
-    EOSPF3OvOSSendRecvThread* adapter = m_codec.Get();
-    if (adapter == nullptr) return MH::kMissing;
-    if (const int code = Ancestors(range.GetRouter()); code != MH::kOk) return code;
-    return enable ? adapter->EnableRouteRange(&range) : adapter->DisableRouteRange(&range);
-}
-
-int EOSPF3ProtocolHandler::EnableDisableNetworkRange(const EOSPF3NetworkRange& range, bool enable)
-{
-    EOSPF3OvOSSendRecvThread* adapter = m_codec.Get();
-    if (adapter == nullptr) return MH::kMissing;
-    if (const int code = Ancestors(range.GetParent()); code != MH::kOk) return code;
-    return enable ? adapter->EnableNetworkRange(&range) : adapter->DisableNetworkRange(&range);
-}
-
-int EOSPF3ProtocolHandler::EnableDisableUserLSAGroup(const EOSPF3UserLSAGroup& group, bool enable)
-{
-    EOSPF3OvOSSendRecvThread* adapter = m_codec.Get();
-    if (adapter == nullptr) return MH::kMissing;
-    if (const int code = Ancestors(group.GetParent()); code != MH::kOk) return code;
-    return enable ? adapter->EnableUserLSAGroup(&group) : adapter->DisableUserLSAGroup(&group);
-}
-
-int EOSPF3ProtocolHandler::EnableDisableUserLSA(const EOSPF3UserLSA& lsa, bool enable)
-{
-    EOSPF3OvOSSendRecvThread* adapter = m_codec.Get();
-    if (adapter == nullptr) return MH::kMissing;
-    const EOSPF3UserLSAGroup* group = lsa.GetParent();
-    if (group == nullptr) return MH::kMissing;
-    if (const int code = Ancestors(group->GetParent()); code != MH::kOk) return code;
-    if (!group->IsEnabled()) return kResultAncestorDisabled;
-    return enable ? adapter->EnableUserLSA(&lsa) : adapter->DisableUserLSA(&lsa);
 }
 
 // --- client commands -------------------------------------------------------------------

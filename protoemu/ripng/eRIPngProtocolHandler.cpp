@@ -1,6 +1,8 @@
 #include "eRIPngProtocolHandler.h"
 
 #include "eConfigEvent.h"
+#include "eDaemonConfigWalk.h"
+#include "eDaemonHandlerKit.h"
 #include "eEventDataFamily.h"
 #include "ePort.h"
 #include "eRIPngProtocol.h"
@@ -11,23 +13,15 @@ namespace {
 
 using Messages = ERIPngMessageHandler;
 
-// The texts of a configuration change whose router is missing, by action.
-const char* RipngMissingRouterText(int action, const char* update, const char* remove, const char* add)
+// The line of a configuration change of a `kind` ("Interface") whose router
+// is missing, by action.
+std::string RipngMissingRouterText(int action, const char* kind)
 {
     switch (action) {
-    case Messages::kActionUpdate: return update;
-    case Messages::kActionDelete: return remove;
-    case Messages::kActionAdd: return add;
+    case Messages::kActionUpdate: return std::string("Failed to update ") + kind + "!!!\n";
+    case Messages::kActionDelete: return std::string("Failed to delete ") + kind + "!!!\n";
+    case Messages::kActionAdd: return std::string("Failed to add ") + kind + "!!!\n";
     default: return "Unknow Action!!!\n";
-    }
-}
-
-template <typename Visit>
-void RipngForEachPath(const EmProto_EMultiComponentId& ids, Visit visit)
-{
-    for (unsigned i = 0; i < ids.GetCount(); ++i) {
-        EmProto_EComponentId path;
-        if (ids.GetComponentId(i, path)) visit(path);
     }
 }
 
@@ -39,9 +33,12 @@ ERIPngServer* ERIPngProtocolHandler::GetServer() const
     return port != nullptr ? GetRIPngServer(port->GetProtocolServer()) : nullptr;
 }
 
-void ERIPngProtocolHandler::TraceText(int level, const char* text)
+const ERIPngRouter* ERIPngProtocolHandler::OwnerOf(ERIPngServer& server, const EmProto_EComponentId& path, int action,
+                                                   const char* kind)
 {
-    Trace(level, text);
+    const ERIPngRouter* router = server.FindRouter(path, ERIPngServer::kMatchPrefix);
+    if (router == nullptr) Trace(kTraceError, RipngMissingRouterText(action, kind).c_str());
+    return router;
 }
 
 bool ERIPngProtocolHandler::SendConfigToDaemon(ERIPngServer& server)
@@ -78,11 +75,8 @@ int ERIPngProtocolHandler::SetTraceLevel(EEventData& event)
     if (data == nullptr || trace == nullptr || !m_codec || data->GetKind() != EEventDataRIPng::kSetTraceLevelEvent) {
         return 0;
     }
-    const uint32_t level = data->GetArg();
-    m_codec.Get()->SendTraceLevel(static_cast<uint8_t>(level));
-    if (trace->IsLevelEnabled(kTraceAnnounce)) {
-        trace->TraceString(kTraceAnnounce, "Set Trace Message at Level " + std::to_string(level) + " Sent To daemon\n");
-    }
+    m_codec.Get()->SendTraceLevel(static_cast<uint8_t>(data->GetArg()));
+    EmProto_DaemonKit::AnnounceTraceLevel(trace, data->GetArg());
     return 1;
 }
 
@@ -106,13 +100,8 @@ int ERIPngProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& 
 void ERIPngProtocolHandler::SendInterfaceChange(ERIPngServer& server, const EmProto_EComponentId& path,
                                                 const ERIPngInterface& iface, int action)
 {
-    const ERIPngRouter* router = server.FindRouter(path, ERIPngServer::kMatchPrefix);
-    if (router == nullptr) {
-        TraceText(kTraceError,
-                  RipngMissingRouterText(action, "Failed to update Interface!!!\n", "Failed to delete Interface!!!\n",
-                                         "Failed to add Interface!!!\n"));
-        return;
-    }
+    const ERIPngRouter* router = OwnerOf(server, path, action, "Interface");
+    if (router == nullptr) return;
     uint16_t routerId = 0;
     if (!iface.IsEnabled() || !m_codec.Get()->WireRouterId(*router, routerId)) return;
     // The daemon takes an interface's new settings as a new interface.
@@ -123,13 +112,8 @@ void ERIPngProtocolHandler::SendInterfaceChange(ERIPngServer& server, const EmPr
 void ERIPngProtocolHandler::SendRouteRangeChange(ERIPngServer& server, const EmProto_EComponentId& path,
                                                  const ERIPngRouteRange& range, int action)
 {
-    const ERIPngRouter* router = server.FindRouter(path, ERIPngServer::kMatchPrefix);
-    if (router == nullptr) {
-        TraceText(kTraceError,
-                  RipngMissingRouterText(action, "Failed to update Route Range!!!\n",
-                                         "Failed to delete Route Range!!!\n", "Failed to add Route Range!!!\n"));
-        return;
-    }
+    const ERIPngRouter* router = OwnerOf(server, path, action, "Route Range");
+    if (router == nullptr) return;
     uint16_t routerId = 0;
     // The message carries the range's own switch.
     if (!m_codec.Get()->WireRouterId(*router, routerId)) return;
@@ -140,12 +124,12 @@ void ERIPngProtocolHandler::ApplyComponentChange(const EmProto_EMultiComponentId
 {
     ERIPngServer* server = GetServer();
     if (server == nullptr) {
-        TraceText(kTraceError, "Failed to update component!!!\n");
+        Trace(kTraceError, "Failed to update component!!!\n");
         return;
     }
     // A handler whose start failed has nothing to send through.
     if (!m_codec) return;
-    RipngForEachPath(ids, [&](const EmProto_EComponentId& path) {
+    EmProto_DaemonKit::ForEachPath(ids, [] { return true; }, [&](const EmProto_EComponentId& path) {
         if (const ERIPngRouter* router = server->FindRouter(path, ERIPngServer::kMatchExact)) {
             m_codec.Get()->Router(*router, action);
         } else if (const ERIPngInterface* iface = server->FindInterface(path, ERIPngServer::kMatchExact)) {
@@ -160,7 +144,7 @@ void ERIPngProtocolHandler::ApplyEnableChange(const EmProto_EMultiComponentId& i
 {
     ERIPngServer* server = GetServer();
     if (server == nullptr || !m_codec) return;
-    RipngForEachPath(ids, [&](const EmProto_EComponentId& path) {
+    EmProto_DaemonKit::ForEachPath(ids, [] { return true; }, [&](const EmProto_EComponentId& path) {
         if (const ERIPngRouter* router = server->FindRouter(path, ERIPngServer::kMatchExact)) {
             // The router message carries the new switch.
             m_codec.Get()->Router(*router, Messages::kActionUpdate);
@@ -168,9 +152,9 @@ void ERIPngProtocolHandler::ApplyEnableChange(const EmProto_EMultiComponentId& i
             const ERIPngRouter* owner = server->FindRouter(path, ERIPngServer::kMatchPrefix);
             uint16_t routerId = 0;
             if (owner == nullptr) {
-                TraceText(kTraceError, "Failed to update Interface!!!\n");
+                Trace(kTraceError, "Failed to update Interface!!!\n");
             } else if (!owner->IsEnabled()) {
-                TraceText(kTraceError, "Failed to update Interface as Ancestor config Item is not ebnabled!!!\n");
+                Trace(kTraceError, "Failed to update Interface as Ancestor config Item is not ebnabled!!!\n");
             } else if (m_codec.Get()->WireRouterId(*owner, routerId)) {
                 m_codec.Get()->Interface(routerId, *iface, enable ? Messages::kActionAdd : Messages::kActionDelete);
             }

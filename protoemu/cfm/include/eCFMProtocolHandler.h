@@ -22,8 +22,10 @@
 #include <vector>
 
 #include "eCFMOvOSSendRecvThread.h"
-#include "eDaemonConfigWalk.h"
 #include "eDaemonHandler.h"
+#include "eDaemonHandlerRules.h"
+#include "eDaemonObjectSwitch.h"
+#include "eDaemonStartLines.h"
 
 class EmProto_EBlob;
 class EmProto_EComponentId;
@@ -44,7 +46,7 @@ public:
     // Zeroed in this order at start and stop.
     static constexpr int32_t kStats[] = {60, 61, 63, 64, 65, 66, 67, 62, 68, 69};
 
-    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts = EmProto_DaemonKit::WholePushLines<"CFM", "CFMD">({
         .protocolName = kProtocolName,
         .threadName = "CFMMultiNicSendRcvThread",
         .daemonName = "cfmd",
@@ -54,11 +56,7 @@ public:
         .statIds = kStats,
         .statIdCount = static_cast<int>(std::size(kStats)),
         .noCodec = kCFMNullPointer,
-        .codecBeforeRegister = true,
-        .linkFailure = {1, "Error Sending Configuration to OvOS CFMD\n"},
-        .pushFailure = {{1, "Error Sending Configuration to OvOS CFMD\n"}},
-        .started = {{5, "CFM Protocol Handler Started\n"}},
-        .stopped = {5, "CFM Protocol Handler Stopped\n"}};
+        .codecBeforeRegister = true});
 
     CFMProtocolHandler(EPort* port, EmProto_EStatList* stats) : CFMHandlerKit(port, stats) {}
     CFMProtocolHandler(const CFMProtocolHandler& other) = default;
@@ -73,7 +71,10 @@ public:
     int SetTraceLevel(EEventData& event) override;
 
     ConfigCFMServer* GetServer() const;
-    // The whole configuration, its result traced.
+    // Enables, disables, adds and removes as object operations.
+    using Switch = EmProto_DaemonKit::ObjectSwitch<CFMProtocolHandler, ConfigCFMServer>;
+    static const Switch& Objects();
+    // The whole configuration (the kit traces its result).
     int FlushInitialConfig();
 
     // --- what the events send (result codes) ---
@@ -106,11 +107,11 @@ public:
     int EnableItem(const ConfigCFMLink& link) override { return SendState(link, true); }
     int EnableItem(const ConfigCFMInterface& interface) override { return SendState(interface, true); }
     int EnableItem(const ConfigCFMBridge& bridge) override { return SendState(bridge, true); }
-    void SetStat(uint32_t statId, uint32_t value) override;
-    // Raise or lower a statistic of the port's list by n; nothing without
+    // Set, raise or lower a statistic of the port's list; nothing without
     // one.
-    void IncrementStat(uint32_t statId, uint32_t n = 1);
-    void DecrementStat(uint32_t statId, uint32_t n = 1);
+    void SetStat(uint32_t statId, uint32_t value) override { Stat(EmProto_DaemonKit::kStatSet, statId, value); }
+    void IncrementStat(uint32_t statId, uint32_t n = 1) { Stat(EmProto_DaemonKit::kStatAdd, statId, n); }
+    void DecrementStat(uint32_t statId, uint32_t n = 1) { Stat(EmProto_DaemonKit::kStatSubtract, statId, n); }
     // A learned answer of cfmd's sub-code to the client its record names.
     void ForwardLearnedReply(uint8_t subCode, const uint8_t* payload, std::size_t length) override;
 
@@ -124,6 +125,7 @@ protected:
     bool Push() override { return FlushInitialConfig() == kCFMSuccess; }
 
 private:
+    void Stat(uint32_t kind, uint32_t id, uint32_t n) { EmProto_DaemonKit::ApplyStatValue(GetStatList(), kind, id, n); }
     // The bridge above the object, or null.
     const ConfigCFMBridge* BridgeOf(const EmProto_eHal::ConfigComponent& object) const;
     // 8 when the port's root exists and the object's bridge is disabled.
@@ -131,7 +133,6 @@ private:
     bool BridgeEnabled(const EmProto_eHal::ConfigComponent& object) const;
     int RequestLearnedInfo(uint32_t type, const EmProto_eHal::EmProto_EProtocolMessage& message,
                            const EmProto_eHal::EmProto_EClientID& client);
-    void WalkObjects(const EmProto_EMultiComponentId& objects, EmProto_DaemonKit::WalkStep step);
     void EditObjects(const EmProto_EMultiComponentId& objects, const std::vector<uint32_t>& editIds);
     template <class Item>
     void RDICommand(const EmProto_EMultiComponentId& objects);

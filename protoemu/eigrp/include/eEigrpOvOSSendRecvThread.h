@@ -32,22 +32,17 @@ public:
 
     // The daemon's trace level for the port (control code 4).
     int ConfigTrace(int level) { return SendTraceLevel(level); }
-    // ConfigTrace with the highest level from 8 down to 2 the port's
-    // channel enables, else 1 with level 1 on, else 0.
-    int ConfigTraceFromPort();
     // Control code 7 with the port number.
     int ClearStatistics();
-    // The router, then in id order its enabled named interface and its
-    // enabled route ranges (through the handler's per-object operations);
-    // the first failure ends it.
-    int EnableRouter(const ConfigEigrpRouter& router);
-    int DisableRouter(const ConfigEigrpRouter& router);
-    int EnableInterface(const ConfigEigrpInterface& iface);
-    int DisableInterface(const ConfigEigrpInterface& iface);
-    int EnableRouteRange(const ConfigEigrpRouteRange& range);
-    int DisableRouteRange(const ConfigEigrpRouteRange& range);
+    // An object's enable or disable message, refused under "<Enable|Disable>
+    // <Kind> (Send<Kind>Msg)"; an enabled router goes on, in id order, to
+    // its enabled named interfaces and its enabled route ranges (through the
+    // handler's per-object operations). The first failure ends it.
+    template <class Item>
+    int SetState(const Item& item, bool enable);
     // From the root: both words, or two zeros while they are switched off.
     int ConfigPortParameters();
+    // Traced whatever the result: the request is a client's.
     int RequestRouteLearned(const ConfigEigrpRouter& router, const EmProto_eHal::EmProto_EClientID& client);
     // Trace level, port parameters, then every enabled router in id order;
     // the first failure ends it.

@@ -17,6 +17,7 @@
 #include "eComponentId.h"
 #include "eDaemonHandler.h"
 #include "eDaemonObjectSwitch.h"
+#include "eDaemonStartLines.h"
 #include "eEigrpOvOSSendRecvThread.h"
 #include "eTrace.h"
 
@@ -40,27 +41,13 @@ public:
     static constexpr int32_t kStatRoutersConfigured = 49;
     static constexpr int32_t kStatNeighborDeleted = 52;
     // Client requests (sub-type 4) and the answer of learned routes.
-    static constexpr uint32_t kClientSubType = 4;
     static constexpr uint32_t kRouteLearnedRequest = 33;
     static constexpr uint32_t kEnableRequest = 57;
-    static constexpr uint32_t kLearnedType = 5;
     static constexpr uint32_t kLearnedSubType = 12;
-    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
-        .protocolName = "EIGRP",
-        .threadName = "EIGRPMultiNicSendRcvThread",
-        .daemonName = "eigrpd",
-        .daemonPort = 3614,
-        .filter = EmProto_DaemonKit::PortFilter::kIpProtocol,
-        .filterValue = kIpProtocol,
-        .firstStat = kStatRoutersConfigured,
-        .lastStat = kStatNeighborDeleted,
-        .noCodec = EIGRPOvOSMessageHandler::kNullPointer,
-        .linkFailure = {kTraceCritical, "Error Sending Configuration to OvOS EIGRPD\n"},
-        .pushFailure = {{kTraceError, "Failed to Flush Down Initial Config to OvOS EIGRPD\n"},
-                        {kTraceCritical, "Error Sending Configuration to OvOS EIGRPD\n"}},
-        .started = {{kTraceInfo, "Initial Configuration Completed in OvOS EIGRPD\n"},
-                    {kTraceAnnounce, "EIGRP Protocol Handler Started\n"}},
-        .stopped = {kTraceAnnounce, "EIGRP Protocol Handler Stopped\n"}};
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts = EmProto_DaemonKit::WholePushLines<"EIGRP", "EIGRPD">(
+        {"EIGRP", "EIGRPMultiNicSendRcvThread", "eigrpd", 3614, nullptr, 1, kStatRoutersConfigured, kStatNeighborDeleted,
+         EIGRPOvOSMessageHandler::kNullPointer},
+        kIpProtocol);
 
     EIGRPProtocolHandler(EPort* port, EmProto_EStatList* stats) : EIGRPHandlerKit(port, stats) {}
     EIGRPProtocolHandler(const EIGRPProtocolHandler& other) = default;
@@ -73,9 +60,10 @@ public:
     ConfigEigrpServer* GetServer() const;
 
     // The per-object daemon operations; 8 under a disabled router.
-    int SetRouterState(const ConfigEigrpRouter& router, bool enable);
-    int SetInterfaceState(const ConfigEigrpInterface& iface, bool enable);
-    int SetRouteRangeState(const ConfigEigrpRouteRange& range, bool enable);
+    // (router, interface, route range; an interface is enabled with a name
+    // only, 1 without).
+    template <class Item>
+    int SetObjectState(const Item& item, bool enable);
     // Configuration events and a client's enable as object operations.
     using Switch = EmProto_DaemonKit::ObjectSwitch<EIGRPProtocolHandler, ConfigEigrpServer>;
     static const Switch& Objects();

@@ -235,7 +235,7 @@ TEST_F(EIGRPHandlerFixture, StartFlushesTheEnabledRoutersAndStopUndoesIt)
     EXPECT_EQ(Restarts(), (std::vector<std::string>{"stop", "start"}));
     EXPECT_TRUE(p.host.Traced("EIGRP Protocol Handler Stopped\n"));
     // After the stop nothing reaches a link.
-    EXPECT_EQ(handler->SetRouterState(*p.Root().FindRouter(P({101, 1})), true), 1);
+    EXPECT_EQ(handler->SetObjectState(*p.Root().FindRouter(P({101, 1})), true), 1);
     EXPECT_EQ(handler->HandleOvMsg(OV_APP_EIGRP, nullptr, 4), 1);
 }
 
@@ -378,7 +378,7 @@ TEST(EIGRPHandler, NamesAndTheNotStartedHandler)
     EXPECT_FALSE(handler.MatchesProtocolName("eigrp"));
     EXPECT_EQ(handler.GetServer(), &p.Root());
     p.Root().AddRouter(ConfigEigrpRouter());
-    EXPECT_EQ(handler.SetRouterState(*p.Root().FindRouter(P({101, 1})), true), 1);
+    EXPECT_EQ(handler.SetObjectState(*p.Root().FindRouter(P({101, 1})), true), 1);
     EEventDataEIGRP level(3, EEventDataEIGRP::kSetTraceLevelEvent);
     EXPECT_EQ(handler.SetTraceLevel(level), 0);
     handler.Stop();

@@ -81,7 +81,7 @@ TEST(EIGRPMessages, ADefaultRouterEnable)
 {
     CodecLab lab;
     lab.Root().AddRouter(ConfigEigrpRouter());
-    ASSERT_EQ(lab.adapter.EnableRouter(*lab.Root().FindRouter(P({101, 1}))), 0);
+    ASSERT_EQ(lab.adapter.SetState(*lab.Root().FindRouter(P({101, 1})), true), 0);
     ASSERT_EQ(lab.sent.size(), 1u);
     EXPECT_EQ(lab.sent[0], Cat(Head(40, 1, 1, 1, 28), {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 3,
                                                         1, 0, 1, 0, 0, 3, 12, 3, 1, 2, 0, 0}));
@@ -113,7 +113,7 @@ TEST(EIGRPMessages, TheInterfaceEnableCarriesTheWholeRecord)
     lab.Root().AddRouter(router);
     const ConfigEigrpInterface& bound = *lab.Root().FindInterface(P({101, 1, 101, 1}));
     ASSERT_EQ(bound.GetInterfaceName(), "eth-1");
-    ASSERT_EQ(lab.adapter.EnableInterface(bound), 0);
+    ASSERT_EQ(lab.adapter.SetState(bound, true), 0);
     const Bytes& m = lab.sent.at(0);
     ASSERT_EQ(m.size(), 172u);
     // Frame length 168, stated payload 92.
@@ -127,7 +127,7 @@ TEST(EIGRPMessages, TheInterfaceEnableCarriesTheWholeRecord)
 
     // A name that fills the field is cut there, unterminated.
     lab.Interfaces().GetInterface(item)->SetDescription(std::string(140, 'n'));
-    ASSERT_EQ(lab.adapter.EnableInterface(bound), 0);
+    ASSERT_EQ(lab.adapter.SetState(bound, true), 0);
     EXPECT_EQ(Bytes(lab.sent[1].begin() + 40, lab.sent[1].end()), Bytes(132, 'n'));
 }
 
@@ -135,7 +135,7 @@ TEST(EIGRPMessages, TheRouteRangeEnable)
 {
     CodecLab lab;
     Tree(lab);
-    ASSERT_EQ(lab.adapter.EnableRouteRange(*lab.Root().FindRouteRange(P({101, 1, 102, 1}))), 0);
+    ASSERT_EQ(lab.adapter.SetState(*lab.Root().FindRouteRange(P({101, 1, 102, 1})), true), 0);
     const Bytes& m = lab.sent.at(0);
     ASSERT_EQ(m.size(), 96u);
     EXPECT_EQ(Bytes(m.begin(), m.begin() + 12), Head(96, 1, 3, 1, 84));
@@ -167,9 +167,9 @@ TEST(EIGRPMessages, DisablesPortParametersAndTheLearnedRequest)
     ASSERT_EQ(lab.adapter.ConfigPortParameters(), 0);
     root.SetPortParamsEnabled(true);
     ASSERT_EQ(lab.adapter.ConfigPortParameters(), 0);
-    ASSERT_EQ(lab.adapter.DisableRouter(*root.FindRouter(P({101, 1}))), 0);
-    ASSERT_EQ(lab.adapter.DisableInterface(*root.FindInterface(P({101, 1, 101, 1}))), 0);
-    ASSERT_EQ(lab.adapter.DisableRouteRange(*root.FindRouteRange(P({101, 1, 102, 1}))), 0);
+    ASSERT_EQ(lab.adapter.SetState(*root.FindRouter(P({101, 1})), false), 0);
+    ASSERT_EQ(lab.adapter.SetState(*root.FindInterface(P({101, 1, 101, 1})), false), 0);
+    ASSERT_EQ(lab.adapter.SetState(*root.FindRouteRange(P({101, 1, 102, 1})), false), 0);
     const auto client = testsupport::Client("console", 42);
     ASSERT_EQ(lab.adapter.RequestRouteLearned(*root.FindRouter(P({101, 1})), client), 0);
     ASSERT_EQ(lab.sent.size(), 6u);
@@ -196,7 +196,7 @@ TEST(EIGRPMessages, RefusedSubCodesAndSends)
     EXPECT_EQ(lab.Codec().SendPortParameters(2, 0, 0), 4);
     EXPECT_TRUE(lab.sent.empty());
     lab.accept = false;
-    EXPECT_EQ(lab.adapter.EnableRouter(router), 11);
+    EXPECT_EQ(lab.adapter.SetState(router, true), 11);
     EXPECT_TRUE(lab.host.Traced("EnableRouter (SendRouterMsg) Returned 11 (Failed PH<->Daemon Communication)\n"));
     // Without a link every message is refused.
     EIGRPOvOSMessageHandler alone(3, nullptr);
@@ -204,9 +204,9 @@ TEST(EIGRPMessages, RefusedSubCodesAndSends)
     EXPECT_EQ(alone.SendGlobalControlMsg(4, 8), 11);
     // Without a handler every operation answers 1.
     EIGRPOvOSSendRecvThread orphan(nullptr, nullptr);
-    EXPECT_EQ(orphan.EnableRouter(router), 1);
+    EXPECT_EQ(orphan.SetState(router, true), 1);
     EXPECT_EQ(orphan.FlushInitialConfig(), 1);
-    EXPECT_EQ(orphan.ConfigTraceFromPort(), 1);
+    EXPECT_EQ(orphan.SendTraceLevelFromChannel(), 1);
 }
 
 // A start's push: trace level, port parameters, then the enabled routers

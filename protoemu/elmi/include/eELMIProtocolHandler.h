@@ -24,6 +24,7 @@
 
 #include "eDaemonConfigWalk.h"
 #include "eDaemonHandler.h"
+#include "eDaemonHandlerRules.h"
 #include "eDaemonOwnLink.h"
 #include "eELMIOvOSMessageHandler.h"
 #include "eELMIOvOSSendRecvThread.h"
@@ -48,7 +49,6 @@ public:
     static constexpr int32_t kLastStat = 113;
     // Client commands (protocol message types), all with subtype 4.
     enum ClientCommand : uint32_t { kClientLmiLearned = 91, kClientUniLearned = 92, kClientEvcLearned = 93 };
-    static constexpr uint32_t kClientSubType = 4;
 
     static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
         .protocolName = kProtocolName,
@@ -93,12 +93,14 @@ public:
     void HandleLearnedInfo(uint8_t subCode, const uint8_t* payload, std::size_t length) override;
 
     // A statistic the daemon reported for this port.
-    void SetDaemonStat(int32_t id, int32_t value);
+    void SetDaemonStat(int32_t id, int32_t value)
+    {
+        EmProto_DaemonKit::ApplyStatValue(GetStatList(), EmProto_DaemonKit::kStatSet, id, static_cast<uint32_t>(value));
+    }
 
-    // "<name> Returned <code> (<text>)\n", with a given text, and with an
-    // item's path after the name.
+    // "<name> Returned <code> (<text>)\n", and with an item's path after
+    // the name.
     void TraceResult(const std::string& name, int code, int level);
-    void TraceReply(const std::string& label, int code, const std::string& text, int level);
     void TraceItemResult(const std::string& name, const EmProto_eHal::ConfigComponent& item, int code, int level);
 
     // The process's E-LMI thread; null while no port runs E-LMI.

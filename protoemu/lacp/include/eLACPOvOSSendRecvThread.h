@@ -28,19 +28,16 @@ public:
     LACPOvOSSendRecvThread(ELACPProtocolHandler* handler, EOvOSMultiNicSendRecvThread* thread);
 
     int ConfigTrace(int level) { return SendTraceLevel(level); }
-    int ConfigTraceFromPort();
     int ConfigPortParameters();
-    // The enables record the link's local ID as the last one enabled.
-    int EnableLink(const ConfigLACPLink& link);
-    int EnableStaticLink(const ConfigLACPLink& link);
-    int DisableLink(const ConfigLACPLink& link);
-    // Code 4, sub-code 10, the header alone.
-    int DisableStaticLink(const ConfigLACPLink& link);
-    int UpdateLink(const ConfigLACPLink& link);
-    int UpdateStaticLink(const ConfigLACPLink& link);
-    int SendMarkerRequest(const ConfigLACPLink& link);
-    int StartStopPDUOnTheFly(const ConfigLACPLink& link, bool start);
+    // A link's message, a refusal an error; the enables record the link's
+    // local ID as the last one enabled. A static link's disable is code 4,
+    // sub-code 10, the header alone.
+    enum class LinkMessage {
+        kEnable, kEnableStatic, kDisable, kDisableStatic, kUpdate, kUpdateStatic, kMarker, kStartPdus, kStopPdus
+    };
+    int SendLink(LinkMessage message, const ConfigLACPLink& link);
     int InformLinkTrafficState(uint8_t state);
+    // Traced whatever the result: the request is a client's.
     int SendLearnedInfoMsg(const EmProto_eHal::EmProto_EClientID& client);
     // Trace level, port parameters, then every enabled link in ID order;
     // the first failure ends it.
@@ -50,8 +47,6 @@ public:
 private:
     friend SendRecvBase;
     void Report(const char* label, int code, int level);
-    // A link message of `code` and `subCode`, a refusal an error.
-    int SendLink(const char* label, const ConfigLACPLink& link, uint8_t code, uint8_t subCode);
 };
 
 }  // namespace LACP

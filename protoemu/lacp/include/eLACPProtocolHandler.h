@@ -17,6 +17,7 @@
 #include "eComponentId.h"
 #include "eDaemonCodecHandler.h"
 #include "eDaemonHandlerRules.h"
+#include "eDaemonStartLines.h"
 #include "eEventDataFamily.h"
 #include "eLACPOvOSSendRecvThread.h"
 #include "eTrace.h"
@@ -33,30 +34,9 @@ class ELACPProtocolHandler : public ELACPHandlerKit {
 public:
     // Off the link before its own members go (see Depart).
     ~ELACPProtocolHandler() override { Depart(); }
-    static constexpr int32_t kFirstStat = 70;
-    static constexpr int32_t kLastStat = 77;
-    static constexpr int kCpfProtocolId = 10;
-    static constexpr uint32_t kLearnedRequest = 45;
-    static constexpr uint32_t kClientSubType = 4;
-    static constexpr uint32_t kLearnedType = 5;
-    static constexpr uint32_t kLearnedSubType = 23;
-
-    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
-        .protocolName = "LACP",
-        .threadName = "LACPMultiNicSendRcvThread",
-        .daemonName = "lacpd",
-        .daemonPort = 3617,
-        .cpfDaemonName = "c_lacpd",
-        .cpfProtocolId = kCpfProtocolId,
-        .firstStat = kFirstStat,
-        .lastStat = kLastStat,
-        .noCodec = LACPOvOSMessageHandler::kNullPointer,
-        .linkFailure = {kTraceCritical, "Error Sending Configuration to OvOS LACPD\n"},
-        .pushFailure = {{kTraceError, "Failed to Flush Down Initial Config to OvOS LACPD\n"},
-                        {kTraceCritical, "Error Sending Configuration to OvOS LACPD\n"}},
-        .started = {{kTraceInfo, "Initial Configuration Completed in OvOS LACPD\n"},
-                    {kTraceAnnounce, "LACP Protocol Handler Started\n"}},
-        .stopped = {kTraceAnnounce, "LACP Protocol Handler Stopped\n"}};
+    // LACP is protocol 10 on a CPF port; its statistics are 70 to 77.
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts = EmProto_DaemonKit::WholePushLines<"LACP", "LACPD">(
+        {"LACP", "LACPMultiNicSendRcvThread", "lacpd", 3617, "c_lacpd", 10, 70, 77, LACPOvOSMessageHandler::kNullPointer});
     // The trace level goes to lacpd through the kit; a refusal is traced.
     using TraceEvent = EEventDataLACP;
     static constexpr EmProto_DaemonKit::TraceLevelRules kTraceRules{

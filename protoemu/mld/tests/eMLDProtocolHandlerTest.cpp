@@ -1,6 +1,6 @@
 // The MLD handler on a fake mldd listening on a free port: the whole
 // configuration at start, what each configuration event and client command
-// sends, trace levels and the broadcast control, the one link shared by
+// sends (and their transcript pinned as one file), trace levels and the broadcast control, the one link shared by
 // all ports and the daemon restart after the last one leaves, the ICMPv6
 // filter of a CPF port, and the handler as the port's protocol server runs
 // it.
@@ -17,6 +17,7 @@
 #include "eArchive.h"
 #include "eClientID.h"
 #include "eCommandLog.h"
+#include "eDaemonTranscript.h"
 #include "eConfigEventMCGM.h"
 #include "eEventDataFamily.h"
 #include "eFakeDaemon.h"
@@ -28,6 +29,7 @@
 #include "mldTestSupport.h"
 #include "recordingFilterManager.h"
 #include "testsupport/eventually.h"
+#include "testsupport/sourceTree.h"
 #include "testsupport/temporaryRoot.h"
 
 using namespace mldtest;
@@ -313,6 +315,85 @@ TEST_F(HandlerFixture, ClientCommands)
         }
     }
     handler.Stop();
+}
+
+// What each configuration event and client command sends mldd and traces:
+// the frames byte for byte and the trace lines, step by step, with a range
+// whose host is gone at the end. A trace level after each step marks where
+// its frames end.
+TEST_F(HandlerFixture, EventTranscriptIsPinned)
+{
+    EMLDServer& server = Root(*first);
+    Tree tree;
+    tree.Build(server);
+    EMLDProtocolHandler handler(&first->port, nullptr);
+    handler.Start();
+    ASSERT_TRUE(handler.IsStarted());
+    std::string transcript;
+    auto step = [&](const std::string& title, int result) {
+        transcript += "== " + title + " -> " + std::to_string(result) + "\n";
+        EEventDataMLD level(kMarkLevel, EEventDataMLD::kSetTraceLevelEvent);
+        EXPECT_EQ(handler.SetTraceLevel(level), 1);
+        std::vector<EmProto_Sim::DaemonFrame> before;
+        ASSERT_TRUE(daemon.FramesBeforeMark(seen, kMarkLevel, before)) << "no mark after " << title;
+        std::vector<EmProto_Sim::DaemonFrame> sent;
+        for (const EmProto_Sim::DaemonFrame& frame : before) {
+            if (frame.app == OV_APP_MLD) sent.push_back(frame);  // a control frame is the link's own
+        }
+        transcript += EmProto_Sim::FrameLines(sent);
+        for (const std::string& line : first->Take()) {
+            if (line.find("Set Trace Message at Level " + std::to_string(kMarkLevel)) == std::string::npos) {
+                transcript += "trace " + line;
+            }
+        }
+    };
+    // Everything up to the first mark is the start's, pinned on its own.
+    step("start", 1);
+    transcript.clear();
+    struct Change {
+        const char* what;
+        int type;
+        EmProto_EMultiComponentId ids;
+    };
+    const Change events[] = {
+        {"modify", 7, Paths({0, 3}, {1})},
+        {"set", 2, Paths({0, 3}, {1})},
+        {"add a host", 5, Paths({0, 3}, {1})},
+        {"add one of its ranges", 5, Paths({0, 3, 1, 9}, {2})},
+        {"add two queriers", 5, Paths({0, 4}, {1, 2})},
+        {"remove a querier", 6, Paths({0, 4}, {1})},
+        {"remove a range", 6, Paths({0, 3, 1, 9}, {1})},
+        {"enable a host", 3, Paths({0, 3}, {1})},
+        {"disable a host", 4, Paths({0, 3}, {1})},
+        {"a host without protocol ID text", 3, Paths({0, 3}, {2})},
+        {"enable a querier", 3, Paths({0, 4}, {2})},
+        {"disable a querier", 4, Paths({0, 4}, {2})},
+        {"disable a range", 4, Paths({0, 3, 1, 9}, {2})},
+        {"enable a range", 3, Paths({0, 3, 1, 9}, {2})},
+        {"nothing at the path", 3, Paths({0, 3}, {9})},
+    };
+    for (const Change& e : events) step(e.what, Event(handler, e.type, e.ids));
+    EmProto_eHal::EmProto_EClientID client;
+    client.SetName("gui");
+    client.SetId(3);
+    struct Command {
+        const char* what;
+        EmProto_eHal::EmProto_EProtocolMessage message;
+    };
+    const Command commands[] = {
+        {"source list of a range", ClientMessage(17, 4, PathArchive({0, 3, 1, 9, 1}))},
+        {"source list of no range", ClientMessage(17, 4, PathArchive({0, 3, 1, 9, 7}))},
+        {"learned information", ClientMessage(37, 4, PathArchive({0, 4, 1}))},
+        {"learned information of no querier", ClientMessage(37, 4, PathArchive({0, 4, 9}))},
+        {"disable by path", ClientMessage(57, 4, PathArchive({0, 3, 1}, 0))},
+        {"enable by path", ClientMessage(57, 4, PathArchive({0, 4, 1}, 1))},
+        {"another subtype", ClientMessage(37, 1, PathArchive({0, 4, 1}))},
+        {"an archive cut short", ClientMessage(57, 4, EmProto_EBlob("\x01", 1))},
+    };
+    for (const Command& c : commands) step(c.what, handler.ProcessClientMessage(c.message, client));
+    handler.Stop();
+    const std::string golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/eventTranscript.txt");
+    EXPECT_EQ(transcript, EmProto_Sim::Golden(transcript, golden));
 }
 
 TEST_F(HandlerFixture, TraceLevelsAndTheBroadcast)

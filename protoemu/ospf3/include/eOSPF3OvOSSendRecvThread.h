@@ -33,22 +33,14 @@ public:
     EOSPF3ProtocolHandler* GetProtocolHandler() const { return m_handler; }
 
     int SendPortParameters(const EOSPF3Server* server);
-    // The router, then in id order its enabled route ranges, enabled network
-    // ranges, enabled groups with their enabled user LSAs, and its enabled
-    // interfaces bound to a named port interface. The first failure ends it.
-    int EnableRouter(const EOSPF3Router* router);
-    int DisableRouter(const EOSPF3Router* router);
-    int EnableInterface(const EOSPF3Interface* iface);
-    int DisableInterface(const EOSPF3Interface* iface);
-    int EnableRouteRange(const EOSPF3RouteRange* range);
-    int DisableRouteRange(const EOSPF3RouteRange* range);
-    int EnableNetworkRange(const EOSPF3NetworkRange* range);
-    int DisableNetworkRange(const EOSPF3NetworkRange* range);
-    // The group, then its enabled user LSAs in id order.
-    int EnableUserLSAGroup(const EOSPF3UserLSAGroup* group);
-    int DisableUserLSAGroup(const EOSPF3UserLSAGroup* group);
-    int EnableUserLSA(const EOSPF3UserLSA* lsa);
-    int DisableUserLSA(const EOSPF3UserLSA* lsa);
+    // An object's enable or disable: the line "<Enable|Disable><kind>
+    // (<path>)\n" at level 6, then its message; kMissing without a handler
+    // or object, or for a range not yet in place. An enabled router goes on,
+    // in id order, to its enabled route ranges, network ranges, groups and
+    // its enabled interfaces bound to a named port interface; an enabled
+    // group to its enabled user LSAs. The first failure ends it.
+    template <class Object>
+    int SetState(const Object* object, bool enable);
 
     int SendRouteLearnedMsg(const EOSPF3Router* router, const EmProto_eHal::EmProto_EClientID& client);
     int SendGracefulRestartTriggerMsg(const EOSPF3Router* router, const EmProto_eHal::EmProto_EClientID& client,
@@ -73,10 +65,4 @@ public:
 private:
     friend SendRecvBase;
     void Report(const char* label, int code, int level);
-    // The line "<Enable|Disable><kind> (<path>)\n" at level 6, then the
-    // object's message; kMissing without a handler or object, or for an
-    // object not yet in place.
-    template <class Object>
-    int Toggle(const char* kind, const Object* object, bool enable, int (MH::*message)(const Object*, int),
-               bool placed = true);
 };

@@ -48,7 +48,6 @@ public:
 
     // Client commands (type, subtype).
     enum ClientCommand : uint32_t { kClientRouteLearned = 34, kClientEnable = 57, kClientGracefulRestart = 94 };
-    static constexpr uint32_t kClientSubType = 4;
     static constexpr uint32_t kGracefulRestartSubType = 11;
     // Learned LSAs forwarded to a client.
     static constexpr uint32_t kLearnedReplyType = 5;
@@ -96,12 +95,11 @@ public:
     // router, interface, route range, network range, group, user LSA.
     using Switch = EmProto_DaemonKit::ObjectSwitch<EOSPF3ProtocolHandler, EOSPF3Server>;
     static const Switch& Objects();
-    int EnableDisableRouter(const EOSPF3Router& router, bool enable);
-    int EnableDisableInterface(const EOSPF3Interface& iface, bool enable);
-    int EnableDisableRouteRange(const EOSPF3RouteRange& range, bool enable);
-    int EnableDisableNetworkRange(const EOSPF3NetworkRange& range, bool enable);
-    int EnableDisableUserLSAGroup(const EOSPF3UserLSAGroup& group, bool enable);
-    int EnableDisableUserLSA(const EOSPF3UserLSA& lsa, bool enable);
+    // One object's state to ospf6d: kMissing without the adapter, or for an
+    // interface enabled without a port interface name; 7 below a disabled
+    // router (or, for a user LSA, a disabled group).
+    template <class Object>
+    int SetObjectState(const Object& object, bool enable);
 
     // A learned-routes reply: the requesting client's record, then ospf6d's
     // learned-LSA block, which goes to that client. A reply shorter than the

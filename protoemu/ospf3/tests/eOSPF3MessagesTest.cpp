@@ -680,7 +680,7 @@ TEST_F(OSPF3Codec, RouterEnableCascadesToWhatItHoldsInIdOrder)
     iface.SetEnabled(true);
     iface.SetInterfaceId(lab.AddPortInterface(""));  // no name: not sent
     router.AddInterface(iface);
-    ASSERT_EQ(adapter.EnableRouter(&router), MH::kOk);
+    ASSERT_EQ(adapter.SetState(&router, true), MH::kOk);
     EXPECT_EQ(Kinds(sent), (std::vector<int>{11, 31, 31}));
     EXPECT_EQ(Word(sent[2], 16), 3u);
     EXPECT_TRUE(lab.host.Traced("EnableRouter (0.1.1)\n"));
@@ -697,7 +697,7 @@ TEST_F(OSPF3Codec, RouterEnableCascadesToWhatItHoldsInIdOrder)
     held.AddUserLSA(lsa);
     lsa.SetEnabled(true);
     held.AddUserLSA(lsa);
-    ASSERT_EQ(adapter.EnableRouter(&router), MH::kOk);
+    ASSERT_EQ(adapter.SetState(&router, true), MH::kOk);
     EXPECT_EQ(Kinds(sent), (std::vector<int>{11, 31, 31, 41, 51, 21}));
     EXPECT_EQ(Word(sent[4], 20), 2u);
 
@@ -707,7 +707,7 @@ TEST_F(OSPF3Codec, RouterEnableCascadesToWhatItHoldsInIdOrder)
         sent.push_back(bytes);
         return bytes[6] != OV_OSPF3_CODE_ROUTE_RANGE;
     });
-    EXPECT_EQ(adapter.EnableRouter(&router), MH::kSendRefused);
+    EXPECT_EQ(adapter.SetState(&router, true), MH::kSendRefused);
     EXPECT_EQ(Kinds(sent), (std::vector<int>{11, 31}));
 }
 
@@ -772,7 +772,7 @@ TEST_F(OSPF3Codec, AnnouncementLinesGolden)
 {
     EOSPF3Router& router = AddRouter();
     ASSERT_EQ(adapter.SendPortParameters(&lab.Root()), MH::kOk);
-    ASSERT_EQ(adapter.DisableRouter(&router), MH::kOk);
+    ASSERT_EQ(adapter.SetState(&router, false), MH::kOk);
     std::vector<std::string> announced;
     for (const std::string& line : lab.host.Traces()) {
         const std::size_t text = line.find("OSPF3 ");

@@ -84,7 +84,6 @@ public:
         kClientInterfaceCrp = 50,
         kClientEnable = 57,
     };
-    static constexpr uint32_t kClientSubType = 4;
     // The answers: type 5 with these subtypes.
     static constexpr uint32_t kReplyType = 5;
     static constexpr uint32_t kReplyStatePage = 5;

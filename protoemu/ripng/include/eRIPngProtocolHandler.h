@@ -77,5 +77,7 @@ private:
                              int action);
     void SendRouteRangeChange(ERIPngServer& server, const EmProto_EComponentId& path, const ERIPngRouteRange& range,
                               int action);
-    void TraceText(int level, const char* text);
+    // The router above `path`; a missing one is traced as a failed change of
+    // the action to an object of `kind`.
+    const ERIPngRouter* OwnerOf(ERIPngServer& server, const EmProto_EComponentId& path, int action, const char* kind);
 };

@@ -1,6 +1,7 @@
 // The RIPng handler on a fake ripngd listening on a free port: the whole
 // configuration at start, byte for byte; what each configuration change
-// sends; trace levels; the one link shared by all ports, the daemon restart
+// sends, and the transcript of every change pinned as one file; trace
+// levels; the one link shared by all ports, the daemon restart
 // after the last one leaves; a start the link refuses; the packet filter;
 // and the handler as the port's protocol server runs it.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "eCommandLog.h"
+#include "eDaemonTranscript.h"
 #include "eEventDataFamily.h"
 #include "eFakeDaemon.h"
 #include "eFakeFilterDevice.h"
@@ -25,6 +27,7 @@
 #include "ripngFrames.h"
 #include "ripngTestSupport.h"
 #include "testsupport/eventually.h"
+#include "testsupport/sourceTree.h"
 #include "testsupport/temporaryRoot.h"
 
 using namespace ripngtest;
@@ -246,6 +249,74 @@ TEST_F(HandlerFixture, EachConfigurationChange)
     other.SetCommandType(8);
     EXPECT_EQ(handler.HandleConfigEvent(other), 0);
     handler.Stop();
+}
+
+// What each configuration change sends ripngd and traces, with the router
+// enabled and disabled and with a router missing: the frames byte for byte
+// and the trace lines, step by step. A trace level after each step marks
+// where its frames end.
+TEST_F(HandlerFixture, EventTranscriptIsPinned)
+{
+    ERIPngServer& server = Root(*first);
+    BuildTree(server, nullptr, 4);
+    ERIPngProtocolHandler handler(&first->port);
+    handler.Start();
+    ASSERT_TRUE(handler.IsStarted());
+    std::string transcript;
+    auto step = [&](const std::string& title, int result) {
+        transcript += "== " + title + " -> " + std::to_string(result) + "\n";
+        EEventDataRIPng level(kMarkLevel, EEventDataRIPng::kSetTraceLevelEvent);
+        EXPECT_EQ(handler.SetTraceLevel(level), 1);
+        std::vector<DaemonFrame> before;
+        ASSERT_TRUE(daemon.FramesBeforeMark(seen, kMarkLevel, before)) << "no mark after " << title;
+        std::vector<DaemonFrame> sent;
+        for (const DaemonFrame& frame : before) {
+            if (frame.app == OV_APP_RIPNG) sent.push_back(frame);  // a control frame is the link's own
+        }
+        transcript += EmProto_Sim::FrameLines(sent);
+        for (const std::string& line : first->Take()) {
+            if (line.find("Set Trace Message at Level 3") == std::string::npos) transcript += "trace " + line;
+        }
+    };
+    // Everything up to the first mark is the start's, pinned on its own.
+    step("start", 1);
+    transcript.clear();
+    struct Case {
+        const char* what;
+        ESingleCommand command;
+    };
+    const Case cases[] = {
+        {"edit an enabled interface", Command(kEdit, {0, 1, 1, 1}, {1}, Value(7), {3})},
+        {"edit a disabled interface", Command(kEdit, {0, 1, 1, 1}, {2}, Value(7), {3})},
+        {"replace an interface", Command(kReplace, {0, 1, 1, 1}, {1}, configtest::Archived(Interface(4)))},
+        {"disable an interface", Command(kDisable, {0, 1, 1, 1}, {1})},
+        {"enable two interfaces", Command(kEnable, {0, 1, 1, 1}, {1, 2})},
+        {"disable a range", Command(kDisable, {0, 1, 1, 2}, {1})},
+        {"enable a range", Command(kEnable, {0, 1, 1, 2}, {1})},
+        {"edit a range", Command(kEdit, {0, 1, 1, 2}, {1}, Value(uint16_t{5}), {0, 2})},
+        {"add an interface", Command(kAdd, {0, 1, 1, 1}, {}, configtest::Archived(Interface(9)))},
+        {"add a disabled interface", Command(kAdd, {0, 1, 1, 1}, {}, configtest::Archived(Interface(9, false)))},
+        {"add a range", Command(kAdd, {0, 1, 1, 2}, {}, configtest::Archived(Range("2001:db8:b::", 48, 1)))},
+        {"remove an interface", Command(kRemove, {0, 1, 1, 1}, {3})},
+        {"remove a range", Command(kRemove, {0, 1, 1, 2}, {2})},
+        {"edit a router", Command(kEdit, {0, 1}, {1}, Value(1), {4})},
+        {"disable a router", Command(kDisable, {0, 1}, {1})},
+        {"enable an interface of a disabled router", Command(kEnable, {0, 1, 1, 1}, {2})},
+        {"disable an interface of a disabled router", Command(kDisable, {0, 1, 1, 1}, {1})},
+        {"edit an interface of a disabled router", Command(kEdit, {0, 1, 1, 1}, {1}, Value(7), {3})},
+        {"enable a range of a disabled router", Command(kEnable, {0, 1, 1, 2}, {1})},
+        {"edit a range of a disabled router", Command(kEdit, {0, 1, 1, 2}, {1}, Value(uint16_t{6}), {0, 2})},
+        {"enable a router", Command(kEnable, {0, 1}, {1})},
+        {"add a router", Command(kAdd, {0, 1}, {}, configtest::Archived(Router(300)))},
+        {"enable the disabled router", Command(kEnable, {0, 1}, {2})},
+        {"remove two routers", Command(kRemove, {0, 1}, {3, 2})},
+        {"the server itself", Command(kEnable, {}, {0})},
+        {"nothing named", Command(kEnable, {0, 1}, {9})},
+    };
+    for (const Case& c : cases) step(c.what, Apply(handler, server, c.command));
+    handler.Stop();
+    const std::string golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/eventTranscript.txt");
+    EXPECT_EQ(transcript, EmProto_Sim::Golden(transcript, golden));
 }
 
 TEST_F(HandlerFixture, TraceLevelsReachTheDaemon)

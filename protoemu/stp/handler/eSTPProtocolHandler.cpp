@@ -9,6 +9,7 @@
 #include "eConfigEvent.h"
 #include "eDaemonHandlerKit.h"
 #include "eDaemonHandlerRules.h"
+#include "eDaemonTrace.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
 #include "eInterfaceItem.h"
@@ -82,9 +83,7 @@ void ProtocolHandler::SendCurrentTraceLevel()
     EmProto_ETrace* trace = GetTrace();
     EOvOSMultiNicSendRecvThread* link = CurrentSendRecvThread();
     if (trace == nullptr || link == nullptr) return;
-    int level = kTraceLowDebug;
-    while (level > kTraceCritical && !trace->IsLevelEnabled(level)) --level;
-    link->SendControl(kControlSetTrace, static_cast<uint8_t>(level), PortIndex());
+    link->SendControl(kControlSetTrace, static_cast<uint8_t>(EmProto_DaemonTrace::PickLevel(trace)), PortIndex());
 }
 
 EmProto_EStatList* ProtocolHandler::PortStatistics()

@@ -101,6 +101,11 @@ constexpr HandlerFacts RunsRegardless(HandlerFacts facts, const char* pushFailur
 // What does not depend on the protocol's classes.
 class EDaemonHandlerBase : public EProtocolHandler {
 public:
+    // The sub-type of a client's request to a daemon-backed protocol, and
+    // the type of the learned answers that go back to the client.
+    static constexpr uint32_t kClientSubType = 4;
+    static constexpr uint32_t kLearnedType = 5;
+
     EDaemonHandlerBase(const HandlerFacts& facts, EPort* port, EmProto_EStatList* stats);
     EDaemonHandlerBase(const EDaemonHandlerBase& other);
     EDaemonHandlerBase& operator=(const EDaemonHandlerBase&) = delete;

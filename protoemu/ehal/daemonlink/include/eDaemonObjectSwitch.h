@@ -66,6 +66,15 @@ constexpr ObjectKind<Handler, Root> RemoveUntraced(ObjectKind<Handler, Root> row
     row.tracesRemove = false;
     return row;
 }
+// The row with neither an add nor a remove traced under its own label: a
+// failure is traced under its state's label alone.
+template <class Handler, class Root>
+constexpr ObjectKind<Handler, Root> StepsUntraced(ObjectKind<Handler, Root> row)
+{
+    row.tracesAdd = false;
+    row.tracesRemove = false;
+    return row;
+}
 // The row whose enable or disable ends the event.
 template <class Handler, class Root>
 constexpr ObjectKind<Handler, Root> EndsEvent(ObjectKind<Handler, Root> row)
@@ -111,8 +120,6 @@ struct ObjectRules {
     bool tracesSuccess = false;
     // The twin of an add or remove names the object's path in its line.
     bool twinPath = true;
-    // An add or remove that still fails is traced under its own label too.
-    bool stepLines = true;
 };
 
 template <class Handler, class Root>
@@ -203,7 +210,7 @@ private:
         const Row* row = Find(*root, path, object);
         if (found != nullptr) *found = row;
         if (row == nullptr) return m_rules.notFound;
-        return Walked(handler, *row, object, step, m_rules.stepLines);
+        return Walked(handler, *row, object, step, true);
     }
     // The walk's step on the row's object, its lines traced with the
     // labels of the row's kind; `stepLine`: the add or remove is traced

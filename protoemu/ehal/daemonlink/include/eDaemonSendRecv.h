@@ -22,8 +22,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 
+#include "eDaemonTrace.h"
 #include "ePort.h"
 #include "eTrace.h"
 
@@ -73,6 +75,16 @@ public:
     Handler* GetHandler() const { return m_handler; }
     Codec& GetMessageHandler() { return m_messages; }
 
+    // The daemon's trace level from the handler's channel: the highest of 8
+    // down to 2 it has on, else 1 with level 1 on, else 0. kNoHandler
+    // without a handler or channel. Wants SendTraceLevel's codec.
+    int SendTraceLevelFromChannel()
+    {
+        EmProto_ETrace* trace = m_handler != nullptr ? m_handler->GetTrace() : nullptr;
+        if (trace == nullptr) return Derived::kNoHandler;
+        return SendTraceLevel(EmProto_DaemonTrace::PickLevelOrNone(trace));
+    }
+
 protected:
     // `handler` may be null (every operation then answers kNoHandler), the
     // link too (the codec then refuses every message).
@@ -101,6 +113,40 @@ protected:
     {
         if (m_handler == nullptr) return Derived::kNoHandler;
         return Checked(build(m_messages), label, level);
+    }
+    // An object's enable or disable message of its kind (`build(codec)`),
+    // refused under "<Enable|Disable><kind> (Send<kind>Msg)".
+    template <class Build>
+    int SendState(const char* kind, bool enable, int level, Build build)
+    {
+        const std::string label = std::string(enable ? "Enable" : "Disable") + kind + " (Send" + kind + "Msg)";
+        return Send(label.c_str(), level, build);
+    }
+    // A client's request: `build(codec)` with a handler, its result reported
+    // under `label` at `level` whatever it is; kNoHandler without.
+    template <class Build>
+    int SendAnswered(const char* label, int level, Build build)
+    {
+        if (m_handler == nullptr) return Derived::kNoHandler;
+        const int result = build(m_messages);
+        Self().Report(label, result, level);
+        return result;
+    }
+    // A start's push for a daemon that takes the port before its objects:
+    // `traceLevel()`, `parameters()`, then `objects()`. A failure of the
+    // first two writes "Failed to set up Port Traces in OvOS <daemon>" or
+    // "Failed to set Port Parameters in OvOS <daemon>" and ends it.
+    template <class TraceLevel, class Parameters, class Objects>
+    int PushPortFirst(const char* daemon, TraceLevel traceLevel, Parameters parameters, Objects objects)
+    {
+        const std::string name(daemon);
+        if (const int r = PushStep(traceLevel(), ("Failed to set up Port Traces in OvOS " + name + "\n").c_str())) {
+            return r;
+        }
+        if (const int r = PushStep(parameters(), ("Failed to set Port Parameters in OvOS " + name + "\n").c_str())) {
+            return r;
+        }
+        return objects();
     }
     // The daemon's trace level for the port (control code 4); a refusal is
     // an error.

@@ -1,6 +1,7 @@
 // The handler kit: a codec slot that a call after Stop finds empty, the
-// length of a frame the link read, and a start-up sequence that ends at its
-// first failure with that step's line.
+// length of a frame the link read, a start-up sequence that ends at its
+// first failure with that step's line, and the start and stop lines made
+// from a protocol's and its daemon's names.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "eDaemonHandlerKit.h"
+#include "eDaemonStartLines.h"
 #include "eConfigEvent.h"
 #include "eEventDataFamily.h"
 #include "eTrace.h"
@@ -126,6 +128,32 @@ TEST(DaemonHandlerKit, ConfigurationEventsForTheDaemon)
     EXPECT_EQ(run(1), 0);
     EXPECT_EQ(run(8), 0);
     EXPECT_EQ(calls.size(), 4u) << "nothing for another command";
+}
+
+TEST(DaemonHandlerKit, AWholePushProtocolsLinesCarryItsAndItsDaemonsNames)
+{
+    static constexpr DK::HandlerFacts kFacts =
+        DK::WholePushLines<"KIT", "KITD">({"KIT", "KitThread", "kitd", 3600, "c_kitd", 12, 40, 44, 9}, 47);
+    const auto line = [](const DK::Line& l) { return std::to_string(l.level) + " " + (l.text ? l.text : "-"); };
+    EXPECT_EQ(line(kFacts.linkFailure[0]), "1 Error Sending Configuration to OvOS KITD\n");
+    EXPECT_EQ(line(kFacts.linkFailure[1]), "0 -");
+    EXPECT_EQ(line(kFacts.pushFailure[0]), "2 Failed to Flush Down Initial Config to OvOS KITD\n");
+    EXPECT_EQ(line(kFacts.pushFailure[1]), "1 Error Sending Configuration to OvOS KITD\n");
+    EXPECT_EQ(line(kFacts.started[0]), "6 Initial Configuration Completed in OvOS KITD\n");
+    EXPECT_EQ(line(kFacts.started[1]), "5 KIT Protocol Handler Started\n");
+    EXPECT_EQ(line(kFacts.stopped), "5 KIT Protocol Handler Stopped\n");
+    // The row's facts stand, the filter passes the IP protocol given.
+    EXPECT_STREQ(kFacts.cpfDaemonName, "c_kitd");
+    EXPECT_EQ(kFacts.cpfProtocolId, 12);
+    EXPECT_EQ(kFacts.firstStat, 40);
+    EXPECT_EQ(kFacts.lastStat, 44);
+    EXPECT_EQ(kFacts.noCodec, 9);
+    EXPECT_EQ(kFacts.filter, DK::PortFilter::kIpProtocol);
+    EXPECT_EQ(kFacts.filterValue, 47);
+    constexpr DK::HandlerFacts kUnfiltered = DK::WholePushLines<"KIT", "KITD">({"KIT", "T", "kitd", 1, nullptr, 1, 0, -1, 1});
+    EXPECT_EQ(kUnfiltered.filter, DK::PortFilter::kNone);
+    using Joined = DK::JoinedText<"a", "", "bc">;
+    EXPECT_STREQ(Joined::kText, "abc");
 }
 
 }  // namespace daemon_handler_kit_test

@@ -125,14 +125,14 @@ const DK::ObjectSwitch<Handler, Root>& Handler::Verbose()
 const DK::ObjectSwitch<Handler, Root>& Handler::Quiet()
 {
     static constexpr DK::ObjectKind<Handler, Root> kRows[] = {
-        DK::Kind<Handler, Root, Router, &Root::FindRouter, &Handler::RouterState>("Router"),
-        DK::Kind<Handler, Root, Interface, &Root::FindInterface, &Handler::InterfaceState>("Interface", true),
+        DK::StepsUntraced(DK::Kind<Handler, Root, Router, &Root::FindRouter, &Handler::RouterState>("Router")),
+        DK::StepsUntraced(
+            DK::Kind<Handler, Root, Interface, &Root::FindInterface, &Handler::InterfaceState>("Interface", true)),
     };
     static const DK::ObjectSwitch<Handler, Root> kSwitch(
         kRows, DK::ObjectRules<Handler>{.text = &Text,
                                         .ready = [](Handler& h) { return h.adapter; },
-                                        .notReady = kNoAdapter,
-                                        .stepLines = false});
+                                        .notReady = kNoAdapter});
     return kSwitch;
 }
 

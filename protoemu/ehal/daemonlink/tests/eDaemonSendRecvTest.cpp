@@ -59,6 +59,21 @@ public:
     int Trace(int level) { return SendTraceLevel(level); }
     int Message(int answer) { return Send("Message (SendMessage)", kTraceInfo, [answer](KitCodec&) { return answer; }); }
     int Step(int result, const char* failure) { return PushStep(result, failure); }
+    int State(const char* kind, bool enable, int answer)
+    {
+        return SendState(kind, enable, kTraceError, [answer](KitCodec&) { return answer; });
+    }
+    int Answered(int answer)
+    {
+        return SendAnswered("Request for Info, (SendInfoMsg)", kTraceInfo, [answer](KitCodec&) { return answer; });
+    }
+    int Push(int traceLevel, int parameters, int objects, std::vector<std::string>& steps)
+    {
+        return PushPortFirst(
+            "KITD", [&] { steps.push_back("trace"); return traceLevel; },
+            [&] { steps.push_back("parameters"); return parameters; },
+            [&] { steps.push_back("objects"); return objects; });
+    }
 
 private:
     friend KitBase;
@@ -131,6 +146,57 @@ TEST(DaemonSendRecv, APushStepThatFailsWritesItsLine)
     // Without a channel the result stands alone.
     KitHandler silent;
     EXPECT_EQ(KitSendRecv(&silent, &link).Step(11, "Failed\n"), 11);
+}
+
+TEST(DaemonSendRecv, AStateIsRefusedUnderItsKindsLabelsAndARequestIsReportedWhateverItsResult)
+{
+    KitHandler handler;
+    Link link;
+    KitSendRecv kit(&handler, &link);
+    EXPECT_EQ(kit.State("Router", true, 0), 0);
+    EXPECT_EQ(kit.State("Router", true, 11), 11);
+    EXPECT_EQ(kit.State("RouteRange", false, 8), 8);
+    EXPECT_EQ(kit.Answered(0), 0);
+    EXPECT_EQ(kit.Answered(11), 11);
+    EXPECT_EQ(handler.reports,
+              (std::vector<std::string>{"EnableRouter (SendRouterMsg) 11 2", "DisableRouteRange (SendRouteRangeMsg) 8 2",
+                                        "Request for Info, (SendInfoMsg) 0 6", "Request for Info, (SendInfoMsg) 11 6"}));
+    KitSendRecv orphan(nullptr, &link);
+    EXPECT_EQ(orphan.State("Router", true, 0), 1);
+    EXPECT_EQ(orphan.Answered(0), 1);
+}
+
+TEST(DaemonSendRecv, APortFirstPushStopsAtItsFirstFailureWithItsLine)
+{
+    Channel channel;
+    KitHandler handler{nullptr, &channel.trace, {}};
+    Link link;
+    KitSendRecv kit(&handler, &link);
+    std::vector<std::string> steps;
+    EXPECT_EQ(kit.Push(0, 0, 4, steps), 4);
+    EXPECT_EQ(steps, (std::vector<std::string>{"trace", "parameters", "objects"}));
+    EXPECT_EQ(channel.tracer.lines.find("Failed"), std::string::npos);
+    steps.clear();
+    EXPECT_EQ(kit.Push(0, 11, 0, steps), 11);
+    EXPECT_EQ(steps, (std::vector<std::string>{"trace", "parameters"}));
+    EXPECT_NE(channel.tracer.lines.find("Failed to set Port Parameters in OvOS KITD\n"), std::string::npos);
+    steps.clear();
+    EXPECT_EQ(kit.Push(11, 0, 0, steps), 11);
+    EXPECT_EQ(steps, (std::vector<std::string>{"trace"}));
+    EXPECT_NE(channel.tracer.lines.find("Failed to set up Port Traces in OvOS KITD\n"), std::string::npos);
+}
+
+TEST(DaemonSendRecv, TheTraceLevelFromTheChannelIsItsHighestLevelOn)
+{
+    Channel channel;
+    channel.trace.SetLevel(kTraceInfo, false);
+    KitHandler handler{nullptr, &channel.trace, {}};
+    Link link;
+    KitSendRecv kit(&handler, &link);
+    EXPECT_EQ(kit.SendTraceLevelFromChannel(), 0);
+    EXPECT_EQ(kit.GetMessageHandler().controls, (std::vector<std::pair<int, int>>{{4, kTraceInfo}}));
+    KitHandler silent;
+    EXPECT_EQ(KitSendRecv(&silent, &link).SendTraceLevelFromChannel(), 1);
 }
 
 // A configuration list as the roots have them: items in id order.
