@@ -165,10 +165,11 @@ LspRun Measure(HandlerPairLab& lab, HandlerOnPair& ingress, HandlerOnPair& egres
     if (framesBefore >= 0) run.framesOverInterval = link.framesSent() - framesBefore;
     const size_t heapAfter = mallinfo2().uordblks;
     run.heapGrowthPerLsp = (static_cast<double>(heapAfter) - static_cast<double>(heapBefore)) / tunnels;
-    // What the refresh interval cannot spend less than while each side
-    // walks all its LSPs once a second for expired state and due refreshes:
-    // one interval's passes of both sides, run here on this thread (right
-    // after the handlers' own passes, so they find next to nothing due).
+    // What the once-a-second passes of both sides cost over one interval
+    // beside the handlers' work on what comes due: one interval's passes,
+    // run here on this thread (right after the handlers' own passes, so
+    // they find next to nothing due). Each side's pass serves only the LSPs
+    // its due index holds, so this stays small with the count.
     const double walkBefore = ThreadCpuSeconds();
     for (uint32_t pass = 0; pass < kRefreshMs / 1000; ++pass) {
         for (HandlerOnPair* side : {&ingress, &egress}) {
@@ -424,8 +425,8 @@ PROTOEMU_RATIO("40000 LSPs to all Up, memory wire / codec", "BM_LspsUpMemoryWire
 // 100,000 LSPs refreshed in a tenth of a core: 30 us of CPU per LSP per
 // 30 s; the time to Up stays flat with the count.
 PROTOEMU_AIM_NS("CPU per LSP over one 30 s refresh, memory wire", "BM_RefreshCpuMemoryWire" ONCE, 30000);
-// The refresh CPU beside the once-a-second walks over every LSP that the
-// handlers make whatever is due: what bounds it while they walk so.
+// The refresh CPU beside the once-a-second passes alone, which serve only
+// what is due (they walked every LSP each second before the due index).
 PROTOEMU_RATIO("CPU over one 30 s refresh / its expiry walks alone", "BM_RefreshCpuMemoryWire" ONCE,
                "BM_RefreshWalkMemoryWire" ONCE);
 PROTOEMU_AIM_NS("CPU per LSP of one 30 s refresh's expiry walks alone", "BM_RefreshWalkMemoryWire" ONCE, 0);

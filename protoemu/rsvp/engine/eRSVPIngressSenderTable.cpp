@@ -223,6 +223,12 @@ SenderState& IngressSenderTable::InsertSender(LSPClient& lsp, const ObjSenderTem
     SenderState& inserted = senders[senderTemplate];
     inserted = record;
     inserted.senderTemplate = senderTemplate;
+    // Its timers file the LSP from now on, and those the record came with
+    // at once.
+    inserted.due.index = &m_due;
+    inserted.due.key = DueKey{&lsp, 0};
+    inserted.due.Note(inserted.refreshTimer);
+    inserted.due.Note(inserted.stateTimer);
     AddToFastLookupHash(lsp, senderTemplate);
     return inserted;
 }

@@ -385,14 +385,33 @@ void IngressSenderTable::ExpireReservations(LSPClient& lsp)
     ExpireSenders(lsp, it->second, EGetTickCount());
 }
 
-void IngressSenderTable::ExpireAllReservations(const std::function<void(LSPClient&, SenderState&)>& first)
+void IngressSenderTable::ExpireDueReservations(const std::function<void(LSPClient&, SenderState&)>& first)
 {
     EmProto_EAutoLock hold(m_lock);
     if (m_restartMode == 1) return;
     // One clock read for the pass: a timer that comes due while the pass
     // serves the others is the next pass's.
     const int32_t now = EGetTickCount();
-    for (auto& [lsp, senders] : m_lsps) ExpireSenders(*lsp, senders, now, first ? &first : nullptr);
+    m_due.TakeDue(now, m_dueKeys);
+    for (const DueKey& key : m_dueKeys) {
+        // An LSP gone since it was filed is no longer in the table.
+        auto it = m_lsps.find(static_cast<LSPClient*>(const_cast<void*>(key.lsp)));
+        if (it == m_lsps.end()) continue;
+        ExpireSenders(*it->first, it->second, now, first ? &first : nullptr);
+        FileDue(*it->first, it->second);
+    }
+}
+
+void IngressSenderTable::FileDue(LSPClient& lsp, SenderMap& senders)
+{
+    EarliestDue earliest;
+    for (const auto& [key, sender] : senders) {
+        earliest.Add(sender.refreshTimer);
+        earliest.Add(sender.stateTimer);
+        earliest.Add(sender.reEvaluationTimer);
+    }
+    earliest.FileUnder(m_due, DueKey{&lsp, 0});
+    for (auto& [key, sender] : senders) sender.due.Refiled(earliest);
 }
 
 void IngressSenderTable::ExpireSenders(LSPClient& lsp, SenderMap& senders, int32_t now,

@@ -108,12 +108,14 @@ void SenderState::CopyForMakeBeforeBreak(SenderState& replacement, const SenderS
 void SenderState::ArmRefreshTimerRandom()
 {
     refreshTimer.Arm(static_cast<int>(ERandomRange(refreshPeriod, 0)), false);
+    due.Note(refreshTimer);
 }
 
 void SenderState::ArmReEvaluationTimer()
 {
     if (headRange != nullptr) {
         reEvaluationTimer.Arm(static_cast<int>(headRange->GetReoptPeriod()), false);
+        due.Note(reEvaluationTimer);
     }
 }
 

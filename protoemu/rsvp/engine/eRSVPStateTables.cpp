@@ -96,6 +96,7 @@ bool ReservationState::GetFirstLeaf(EmProto_EIPAddress& out) const
 void ReservationState::ArmRandomRefresh()
 {
     refreshTimer.Arm(static_cast<int>(ERandomRange(refreshPeriod, 0)), false);
+    due.Note(refreshTimer);
 }
 
 std::string ReservationState::ToString() const
@@ -207,6 +208,8 @@ void EgressReservationTable::ProcessPath(LSPServer& lsp, Path& path, const EmPro
     auto found = tunnel.reservations.find(*sender);
     if (found == tunnel.reservations.end()) {
         CreateReservation(lsp, tunnel, path, tailAddress, tunnelId, refreshPeriod, tunnelUp, egressUp, subLspUp);
+        // A tunnel that got no reservation goes on the next sweep.
+        if (tunnel.reservations.empty() && tunnel.retained.empty()) m_due.Note(DueKey{&lsp, tunnelId}, EGetTickCount());
     } else {
         RefreshReservation(lsp, found->second, path, refreshPeriod);
     }
@@ -329,6 +332,8 @@ void EgressReservationTable::CreateReservation(LSPServer& lsp, TunnelReservation
 
     ReservationState& stored = tunnel.reservations[sender];
     stored = record;
+    stored.due.index = &m_due;
+    stored.due.key = DueKey{&lsp, tunnelId};
     stored.ArmLifetime();
     stored.ArmRefresh();
     m_incomingIds.Add(path.GetMessageId(), stored, [this](const std::string& text) { TraceMessageIds(text); });
@@ -600,6 +605,8 @@ void EgressReservationTable::RemoveReservation(LSPServer& lsp, TunnelReservation
 {
     const RemovalVariant& variant = kRemovalVariants[cause];
     ReservationState& reservation = it->second;
+    // The next sweep erases the tunnel should this leave it empty.
+    m_due.Note(DueKey{&lsp, tunnelId}, EGetTickCount());
     if (variant.resvTear) {
         lsp.SendResvTear(reservation, replyPath, instance);
     }
@@ -844,12 +851,17 @@ void EgressReservationTable::ExpireReservations(LSPServer& lsp)
 {
     auto owner = m_lsps.find(&lsp);
     if (owner == m_lsps.end()) return;
+    SweepTunnels(lsp, owner->second, nullptr);
+}
+
+void EgressReservationTable::SweepTunnels(LSPServer& lsp, TunnelMap& tunnels, const std::vector<uint16_t>* only)
+{
     RemovalCounts counts;
     int expired = 0;
     // One clock read for the LSP's reservations (the handler's pass calls
-    // this for every egress LSP each second).
+    // this for every egress LSP with a timer due each second).
     const int32_t now = EGetTickCount();
-    for (auto tunnel = owner->second.begin(); tunnel != owner->second.end();) {
+    auto sweep = [&](TunnelMap::iterator tunnel) {
         for (auto it = tunnel->second.reservations.begin(); it != tunnel->second.reservations.end();) {
             auto next = std::next(it);
             if (it->second.LifetimeExpiredAt(now)) {
@@ -861,7 +873,15 @@ void EgressReservationTable::ExpireReservations(LSPServer& lsp)
             it = next;
         }
         const bool empty = tunnel->second.reservations.empty() && tunnel->second.retained.empty();
-        tunnel = empty ? owner->second.erase(tunnel) : std::next(tunnel);
+        return empty ? tunnels.erase(tunnel) : std::next(tunnel);
+    };
+    if (only == nullptr) {
+        for (auto tunnel = tunnels.begin(); tunnel != tunnels.end();) tunnel = sweep(tunnel);
+    } else {
+        for (uint16_t tunnelId : *only) {
+            auto tunnel = tunnels.find(tunnelId);
+            if (tunnel != tunnels.end()) sweep(tunnel);
+        }
     }
     // RFC 2205, 3.7: each expiry is a Resv whose Path state timed out.
     if (expired != 0) {
@@ -872,6 +892,59 @@ void EgressReservationTable::ExpireReservations(LSPServer& lsp)
         }
     }
     ApplyRemovalCounts(lsp, counts);
+}
+
+void EgressReservationTable::TakeDueLsps(std::vector<DueLsp>& out)
+{
+    EmProto_EAutoLock hold(m_lock);
+    out.clear();
+    m_due.TakeDue(EGetTickCount(), m_dueKeys);
+    // The keys come in order: the tunnels of one LSP one after another.
+    for (std::size_t i = 0; i < m_dueKeys.size();) {
+        std::size_t end = i;
+        DueLsp due;
+        while (end < m_dueKeys.size() && m_dueKeys[end].lsp == m_dueKeys[i].lsp) {
+            due.tunnels.push_back(static_cast<uint16_t>(m_dueKeys[end].part));
+            ++end;
+        }
+        auto owner = m_lsps.find(static_cast<LSPServer*>(const_cast<void*>(m_dueKeys[i].lsp)));
+        i = end;
+        if (owner == m_lsps.end()) continue;
+        due.lsp = owner->first;
+        if (due.lsp->GetEgressTable() != this) {
+            // Not this table's to sweep; kept filed as it stands.
+            ExpireDueLsp(due, false);
+            continue;
+        }
+        const EmProto_EComponentId& id = due.lsp->GetComponentId();
+        due.pairId = id.GetId(0);
+        due.rangeId = id.GetId(1);
+        due.index = id.GetId(2);
+        out.push_back(std::move(due));
+    }
+}
+
+void EgressReservationTable::ExpireDueLsp(const DueLsp& due, bool sweep)
+{
+    auto owner = m_lsps.find(due.lsp);
+    if (owner == m_lsps.end()) return;
+    if (sweep) SweepTunnels(*due.lsp, owner->second, &due.tunnels);
+    for (uint16_t tunnelId : due.tunnels) {
+        auto tunnel = owner->second.find(tunnelId);
+        if (tunnel == owner->second.end()) continue;
+        const DueKey key{due.lsp, tunnelId};
+        EarliestDue earliest;
+        for (const auto& [filter, reservation] : tunnel->second.reservations) {
+            earliest.Add(reservation.lifetimeTimer);
+            earliest.Add(reservation.refreshTimer);
+        }
+        earliest.FileUnder(m_due, key);
+        for (auto& [filter, reservation] : tunnel->second.reservations) reservation.due.Refiled(earliest);
+        // A tunnel left empty goes on the next sweep.
+        if (tunnel->second.reservations.empty() && tunnel->second.retained.empty()) {
+            m_due.Note(key, EGetTickCount());
+        }
+    }
 }
 
 void EgressReservationTable::ForEachReservation(const std::function<void(LSPServer&, ReservationState&)>& visit)

@@ -151,11 +151,12 @@ void ProtocolHandler::ProcessIngressReservations()
         if (state->GetRestartMode() == kRestarting) continue;
         std::vector<int32_t> stale;
         std::set<std::pair<LSPClient*, uint32_t>> reEvaluations;
-        // Every LSP's lost reservations and due Paths in one walk of the
-        // state under its lock (an LSP gone meanwhile is no longer in it),
-        // each sender looked at first for its label record and its
-        // re-evaluation as it stood before its own pass.
-        state->ExpireAllReservations([&](LSPClient& lsp, SenderState& sender) {
+        // The lost reservations and due Paths of every LSP with a timer
+        // due, in one pass of the state under its lock (an LSP gone
+        // meanwhile is no longer in it), each sender looked at first for
+        // its label record and its re-evaluation as it stood before its
+        // own pass.
+        state->ExpireDueReservations([&](LSPClient& lsp, SenderState& sender) {
             if (sender.state == kSenderUp && sender.IsStateExpired()) {
                 if (lsp.KeepsLearnedEntries()) stale.push_back(sender.labelRecordId);
                 return;
@@ -191,25 +192,29 @@ void ProtocolHandler::ProcessEgressReservations()
         EmProto_EAutoLock guard(m_egressStateLock);
         for (const auto& [id, state] : m_egressStates) states.push_back(state.get());
     }
-    // The egress LSPs of each state, from the registry.
-    std::map<EgressReservationTable*, std::vector<LSPServer*>> lsps;
-    {
-        EmProto_EAutoLock guard(m_registryLock);
-        for (const auto& [pairId, entry] : m_CompIdToListenerThreeLevelMap) {
-            for (const auto& [rangeId, listeners] : entry.TailRanges()) {
-                for (const auto& [index, listener] : listeners) {
-                    auto* lsp = dynamic_cast<LSPServer*>(listener);
-                    if (lsp != nullptr && lsp->GetEgressTable() != nullptr) lsps[lsp->GetEgressTable()].push_back(lsp);
-                }
+    std::vector<EgressReservationTable::DueLsp> due;
+    std::vector<uint8_t> registered;
+    for (EgressReservationTable* state : states) {
+        // The state's LSPs with a timer due; each is swept when the
+        // registry holds it as a listener of its tail range.
+        state->TakeDueLsps(due);
+        if (due.empty()) continue;
+        registered.assign(due.size(), 0);
+        {
+            EmProto_EAutoLock guard(m_registryLock);
+            for (std::size_t i = 0; i < due.size(); ++i) {
+                auto entry = m_CompIdToListenerThreeLevelMap.find(due[i].pairId);
+                if (entry == m_CompIdToListenerThreeLevelMap.end()) continue;
+                auto range = entry->second.TailRanges().find(due[i].rangeId);
+                if (range == entry->second.TailRanges().end()) continue;
+                auto listener = range->second.find(due[i].index);
+                registered[i] = listener != range->second.end() &&
+                                listener->second == static_cast<EEventListener*>(due[i].lsp);
             }
         }
-    }
-    for (EgressReservationTable* state : states) {
-        auto found = lsps.find(state);
-        if (found == lsps.end()) continue;
         state->Lock();
-        // An LSP gone since the registry was read is no longer in the state.
-        for (LSPServer* lsp : found->second) state->ExpireReservations(*lsp);
+        // An LSP gone since it was taken is no longer in the state.
+        for (std::size_t i = 0; i < due.size(); ++i) state->ExpireDueLsp(due[i], registered[i] != 0);
         state->Unlock();
     }
 }

@@ -11,10 +11,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "eBlob.h"
 #include "eComponentId.h"
 #include "eRSVPCopiedMembers.h"
+#include "eRSVPDueIndex.h"
 #include "eRSVPHandlerServices.h"
 #include "eRSVPIncomingIdMap.h"
 #include "ePortable.h"
@@ -48,11 +50,19 @@ void CopyS2LList(std::unique_ptr<S2LSubLspDescriptorList>& to, const S2LSubLspDe
 // member by member.
 struct ReservationState {
 
-    void ArmLifetime() { lifetimeTimer.Arm(static_cast<int>(lifetime), false); }
+    void ArmLifetime()
+    {
+        lifetimeTimer.Arm(static_cast<int>(lifetime), false);
+        due.Note(lifetimeTimer);
+    }
     void StopLifetime() { lifetimeTimer.Arm(0, false); }
     bool LifetimeExpired() const { return lifetimeTimer.IsExpired(); }
     bool LifetimeExpiredAt(int32_t now) const { return ExpiredAt(lifetimeTimer, now); }
-    void ArmRefresh() { refreshTimer.Arm(static_cast<int>(refreshInterval), false); }
+    void ArmRefresh()
+    {
+        refreshTimer.Arm(static_cast<int>(refreshInterval), false);
+        due.Note(refreshTimer);
+    }
     void ArmRandomRefresh();
     void StopRefresh() { refreshTimer.Arm(0, false); }
     bool RefreshExpired() const { return refreshTimer.IsExpired(); }
@@ -90,6 +100,8 @@ struct ReservationState {
     bool awaitingRecoveryLabel = false;
     bool seStyle = false;
     bool recordRoute = false;
+    // Where the timers above file the reservation's LSP when armed.
+    NotCopied<DueLink> due;
 };
 
 // The label and statistics id all sub-LSPs of one P2MP sender share.
@@ -180,6 +192,25 @@ public:
     // The time-out sweep of one LSP, the lock held: expired reservations
     // go with a ResvTear, due Resvs are sent again.
     void ExpireReservations(LSPServer& lsp);
+    // The handler's pass, in two steps so that it may look the LSPs up in
+    // its registry between them without the lock: first the LSPs of the
+    // table with a timer due, each once in the table's order with its
+    // tunnels that have one, and the component id it is registered under
+    // (the lock is taken); then each of them, the lock held, those tunnels
+    // swept when `sweep` (an LSP gone meanwhile is no longer in the table)
+    // and filed again under their earliest armed timers, so that one left
+    // expired is served again on the next pass, as by a sweep of every LSP.
+    struct DueLsp {
+        LSPServer* lsp = nullptr;
+        uint32_t pairId = 0;
+        uint32_t rangeId = 0;
+        uint32_t index = 0;
+        std::vector<uint16_t> tunnels;  // ascending
+    };
+    void TakeDueLsps(std::vector<DueLsp>& out);
+    void ExpireDueLsp(const DueLsp& due, bool sweep);
+    // Entries of the due index (tests).
+    std::size_t PendingDueEntries() { return m_due.PendingCount(); }
     // Every reservation of every LSP, with ResvTears.
     void RemoveAllReservations();
     // The neighbour's recovery time ended: reservations still Stale go.
@@ -239,6 +270,9 @@ private:
                            TunnelReservations::Map::iterator it, RemovalCause cause, RemovalCounts& counts,
                            const EmProto_EComponentId* replyPath = nullptr, uint32_t instance = 0);
     void ApplyRemovalCounts(LSPServer& lsp, const RemovalCounts& counts);
+    // The time-out sweep of the LSP's tunnels, or of those in `only`; the
+    // lock is held.
+    void SweepTunnels(LSPServer& lsp, TunnelMap& tunnels, const std::vector<uint16_t>* only);
     void ForEachReservation(const std::function<void(LSPServer&, ReservationState&)>& visit);
     // True when a ResvTear carried the request.
     bool RemoveLspLocked(LSPServer& lsp, const EmProto_EComponentId* replyPath, uint32_t instance);
@@ -252,6 +286,10 @@ private:
     IncomingIdMap<ReservationState, ReservationIdTraits> m_incomingIds;
     std::map<uint32_t, ReservationState*> m_outgoingIds;
     std::map<LSPServer*, TunnelMap> m_lsps;
+    // When each tunnel of each LSP next has a timer due, or is left empty
+    // to erase; the keys of a pass.
+    DueIndex m_due;
+    std::vector<DueKey> m_dueKeys;
     EmProto_ETrace* m_trace = nullptr;
     std::string m_prefix;
     ConfigLabelTable* m_labelTable = nullptr;

@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "eBlob.h"
 #include "eComponentId.h"
@@ -185,10 +186,15 @@ public:
     // One timer pass over the LSP: expired reservations go down, due Paths
     // are refreshed. Locks.
     void ExpireReservations(LSPClient& lsp);
-    // The same pass over every LSP of the table, in the table's order, in
-    // one walk under one hold of the lock (no lookup per LSP); `first`, when
-    // given, sees each sender just before its pass.
-    void ExpireAllReservations(const std::function<void(LSPClient&, SenderState&)>& first = {});
+    // The same pass over every LSP of the table with a timer due, in the
+    // table's order, under one hold of the lock: the LSPs the table's due
+    // index holds, each filed again under its earliest armed timer after
+    // its pass (one left expired is served again on the next pass, as by a
+    // walk of every LSP); `first`, when given, sees each sender just before
+    // its pass.
+    void ExpireDueReservations(const std::function<void(LSPClient&, SenderState&)>& first = {});
+    // Entries of the due index (tests).
+    std::size_t PendingDueEntries() { return m_due.PendingCount(); }
 
     // Make-before-break: every sender of head range `headRangeId` (with
     // `one`, only the sender of head index a and LSP index b) gets a
@@ -252,6 +258,9 @@ private:
     // the lock is held.
     void ExpireSenders(LSPClient& lsp, SenderMap& senders, int32_t now,
                        const std::function<void(LSPClient&, SenderState&)>* first = nullptr);
+    // The LSP filed in the due index under its senders' earliest armed
+    // timer; the lock is held.
+    void FileDue(LSPClient& lsp, SenderMap& senders);
     // Reservation reception helpers; the lock is held.
     // A sender's first Resv: its label record, taken anew or back.
     void OpenLabelRecord(LSPClient& lsp, SenderState& sender, const ObjFilterSpec& filter);
@@ -303,6 +312,9 @@ private:
     std::map<uint32_t, SenderState*> m_outgoingIds;  // our Message-ID -> its sender
     IncomingIdMap<SenderState, SenderIdTraits> m_incomingIds;  // the peer's Resv Message-IDs
     std::map<LSPClient*, SenderMap> m_lsps;
+    // When each LSP's senders next have a timer due; the LSPs of a pass.
+    DueIndex m_due;
+    std::vector<DueKey> m_dueKeys;
     EmProto_ETrace* m_trace = nullptr;
     std::string m_prefix;
     MessageIdCounter* m_messageIds = nullptr;

@@ -12,6 +12,7 @@
 
 #include "eBlob.h"
 #include "eRSVPCopiedMembers.h"
+#include "eRSVPDueIndex.h"
 #include "eFeatureVariable.h"
 #include "eRSVPObjFilterSpec.h"
 #include "eRSVPEngineSendRequest.h"
@@ -105,12 +106,24 @@ public:
 class SenderState {
 public:
 
-    void ArmRefreshTimer() { refreshTimer.Arm(static_cast<int>(refreshInterval), false); }
-    void ArmRefreshTimerSoon() { refreshTimer.Arm(1, false); }
+    void ArmRefreshTimer()
+    {
+        refreshTimer.Arm(static_cast<int>(refreshInterval), false);
+        due.Note(refreshTimer);
+    }
+    void ArmRefreshTimerSoon()
+    {
+        refreshTimer.Arm(1, false);
+        due.Note(refreshTimer);
+    }
     void ArmRefreshTimerRandom();
     void DisarmRefreshTimer() { refreshTimer.Arm(0, false); }
     bool IsRefreshDue() const { return refreshTimer.IsExpired(); }
-    void ArmStateTimer() { stateTimer.Arm(static_cast<int>(stateLifetime), false); }
+    void ArmStateTimer()
+    {
+        stateTimer.Arm(static_cast<int>(stateLifetime), false);
+        due.Note(stateTimer);
+    }
     void DisarmStateTimer() { stateTimer.Arm(0, false); }
     bool IsStateExpired() const { return stateTimer.IsExpired(); }
     void ArmReEvaluationTimer();
@@ -162,6 +175,8 @@ public:
     bool builtWithRefreshReductionFlag = false;
     bool alternateLspId = false;
     NotCopied<EmProto_ETimer> reEvaluationTimer;
+    // Where the timers above file the sender's LSP when armed.
+    NotCopied<DueLink> due;
     // Make-before-break: set on a replacement until its first Resv, and on
     // the sender it replaces; the replacement keeps the old template and,
     // for a deferred reply, the request instance.

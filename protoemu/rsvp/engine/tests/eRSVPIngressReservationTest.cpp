@@ -3,6 +3,7 @@
 // refresh-reduction stop while signalling is disabled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -256,4 +257,79 @@ TEST(RSVPIngressRefreshReduction, StoppingItWhileSignallingIsDisabledLeavesTheSe
             EXPECT_EQ(s.refreshTimer.GetDuration() != 0, !disabled);
         });
     }
+}
+
+// The handler's pass serves an LSP when one of its senders' timers comes
+// due and not before: the Path refresh when the refresh timer runs out,
+// the lost reservation when the state's lifetime does, as a walk of every
+// LSP would; and over many refresh intervals the due index stays as small.
+TEST(RSVPIngressDuePass, TheLspIsServedWhenItsTimersComeDueAndNotBefore)
+{
+    StartedIngress ingress(2);
+    const std::vector<ERSVP::ObjSenderTemplate> keys = ingress.Keys();
+    ASSERT_EQ(keys.size(), 2u);
+    for (const auto& key : keys) ReceiveResv(ingress, key, 1000);
+    std::size_t most = 0;
+    for (int interval = 0; interval < 20; ++interval) {
+        SCOPED_TRACE(interval);
+        int32_t firstDue = 0;
+        bool any = false;
+        for (const auto& key : keys) {
+            const ERSVP::SenderState state = SenderCopy(ingress, key);
+            ASSERT_EQ(state.state, ERSVP::kSenderUp);
+            const int32_t due = ETickDiff(state.refreshTimer.GetExpiry(), EGetTickCount());
+            if (!any || due < firstDue) firstDue = due;
+            any = true;
+        }
+        ASSERT_GT(firstDue, 0);
+        const size_t before = ingress.world.services.sent.size();
+        ingress.clock->Advance(static_cast<uint64_t>(firstDue - 1));
+        ingress.table.ExpireDueReservations();
+        EXPECT_EQ(ingress.world.services.sent.size(), before) << "served before a timer came due";
+        ingress.clock->Advance(1);
+        ingress.table.ExpireDueReservations();
+        // Paths alone (the type in the common header's second byte).
+        ASSERT_GT(ingress.world.services.sent.size(), before);
+        for (size_t i = before; i < ingress.world.services.sent.size(); ++i) {
+            const EmProto_EBlob& bytes = ingress.world.services.sent[i].bytes;
+            ASSERT_GE(bytes.GetSize(), 2u);
+            EXPECT_EQ(bytes.GetData()[1], ERSVP::Message::kTypePath);
+        }
+        // The Resvs keep the reservations.
+        for (const auto& key : keys) ReceiveResv(ingress, key, 1000);
+        most = std::max(most, ingress.table.PendingDueEntries());
+    }
+    EXPECT_LE(most, 8u) << "the index grows";
+
+    // No Resv comes any more: the first pass past the state's lifetime
+    // finds each reservation lost; none before it.
+    int32_t lostIn = 0;
+    for (const auto& key : keys) {
+        const ERSVP::SenderState state = SenderCopy(ingress, key);
+        lostIn = std::max(lostIn, ETickDiff(state.stateTimer.GetExpiry(), EGetTickCount()));
+    }
+    for (int32_t passed = 0; passed + 1000 < lostIn; passed += 1000) {
+        ingress.clock->Advance(1000);
+        ingress.table.ExpireDueReservations();
+    }
+    for (const auto& key : keys) EXPECT_EQ(SenderCopy(ingress, key).state, ERSVP::kSenderUp);
+    ingress.clock->Advance(1000);
+    ingress.table.ExpireDueReservations();
+    for (const auto& key : keys) EXPECT_EQ(SenderCopy(ingress, key).state, ERSVP::kSenderPathSent);
+}
+
+// While the neighbour restarts the pass serves nothing and takes nothing
+// from the index: once it is back, the pass finds what came due meanwhile.
+TEST(RSVPIngressDuePass, WhatCameDueWhileTheNeighbourRestartedIsServedAfter)
+{
+    StartedIngress ingress(1);
+    const ERSVP::ObjSenderTemplate key = ingress.Keys().at(0);
+    ReceiveResv(ingress, key, 1000);
+    ingress.table.SetRestartMode(1);
+    ingress.clock->Advance(200000);
+    ingress.table.ExpireDueReservations();
+    EXPECT_EQ(SenderCopy(ingress, key).state, ERSVP::kSenderUp);
+    ingress.table.SetRestartMode(0);
+    ingress.table.ExpireDueReservations();
+    EXPECT_EQ(SenderCopy(ingress, key).state, ERSVP::kSenderPathSent);
 }

@@ -388,3 +388,87 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PathErrCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace
+
+// The handler's pass over the egress: the LSP is taken when a timer of its
+// reservations comes due and not before, with the ids it is registered
+// under; swept, its due Resv goes again; one not swept stays due for the
+// next pass; a reservation whose lifetime ran out goes with its tunnel.
+TEST(RSVPEgressDuePass, TheLspIsTakenWhenItsTimersComeDueAndSweptOnlyWhenAsked)
+{
+    EmProto_Clock::ScopedManualClock clock(1000);
+    Egress egress;
+    auto lsp = egress.Make();
+    ERSVP::Path path = PlainPath(1);
+    egress.Deliver(*lsp, path);
+    ASSERT_EQ(egress.world.services.sent.size(), 1u);
+    ERSVP::ReservationState state;
+    ASSERT_TRUE(egress.table.CopyReservation(lsp.get(), 5, fixture::Sender(1), state));
+    const int32_t refreshIn = ETickDiff(state.refreshTimer.GetExpiry(), EGetTickCount());
+    ASSERT_GT(refreshIn, 1);
+    std::vector<ERSVP::EgressReservationTable::DueLsp> due;
+    clock->Advance(static_cast<uint64_t>(refreshIn - 1));
+    egress.table.TakeDueLsps(due);
+    EXPECT_TRUE(due.empty());
+    clock->Advance(1);
+    egress.table.TakeDueLsps(due);
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].lsp, lsp.get());
+    EXPECT_EQ(due[0].pairId, lsp->GetComponentId().GetId(0));
+    EXPECT_EQ(due[0].rangeId, lsp->GetComponentId().GetId(1));
+    EXPECT_EQ(due[0].index, lsp->GetComponentId().GetId(2));
+    EXPECT_EQ(due[0].tunnels, std::vector<uint16_t>{5});
+    // Not swept (its registration gone, say): nothing sent, and the next
+    // pass takes it again.
+    egress.table.Lock();
+    egress.table.ExpireDueLsp(due[0], false);
+    egress.table.Unlock();
+    EXPECT_EQ(egress.world.services.sent.size(), 1u);
+    egress.table.TakeDueLsps(due);
+    ASSERT_EQ(due.size(), 1u);
+    egress.table.Lock();
+    egress.table.ExpireDueLsp(due[0], true);
+    egress.table.Unlock();
+    ASSERT_EQ(egress.world.services.sent.size(), 2u);
+    EXPECT_EQ(egress.world.services.sent[1].bytes, egress.world.services.sent[0].bytes);
+    egress.table.TakeDueLsps(due);
+    EXPECT_TRUE(due.empty());
+
+    // No Path comes any more: past the lifetime the reservation and its
+    // tunnel go.
+    clock->Advance(state.lifetime);
+    egress.table.TakeDueLsps(due);
+    ASSERT_EQ(due.size(), 1u);
+    egress.table.Lock();
+    egress.table.ExpireDueLsp(due[0], true);
+    egress.table.Unlock();
+    EXPECT_EQ(egress.table.CountReservations(lsp.get()), 0u);
+    EXPECT_EQ(egress.table.CountTunnels(lsp.get()), 0u);
+    EXPECT_EQ(egress.world.services.Stat(kPairName, ERSVP::kStatResvLifetimeExpirations), 1);
+}
+
+// A PathTear takes the reservation: after the next pass no tunnel is left,
+// as after a sweep of every LSP.
+TEST(RSVPEgressDuePass, NoTunnelIsLeftAfterAPathTearAndThePassAfterIt)
+{
+    EmProto_Clock::ScopedManualClock clock(1000);
+    Egress egress;
+    auto lsp = egress.Make();
+    ERSVP::Path path = PlainPath(1);
+    egress.Deliver(*lsp, path);
+    std::vector<ERSVP::EgressReservationTable::DueLsp> due;
+    egress.table.TakeDueLsps(due);
+    EXPECT_TRUE(due.empty());
+    ERSVP::PathTear tear = fixture::PathTearOf();
+    egress.Deliver(*lsp, tear);
+    EXPECT_EQ(egress.table.CountReservations(lsp.get()), 0u);
+    clock->Advance(1000);
+    egress.table.TakeDueLsps(due);
+    egress.table.Lock();
+    for (const auto& one : due) egress.table.ExpireDueLsp(one, true);
+    egress.table.Unlock();
+    EXPECT_EQ(egress.table.CountTunnels(lsp.get()), 0u);
+    // Nothing is left to serve.
+    clock->Advance(1000);
+    egress.table.TakeDueLsps(due);
+    EXPECT_TRUE(due.empty());
+}
