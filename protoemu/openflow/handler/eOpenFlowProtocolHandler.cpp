@@ -1,6 +1,7 @@
 #include "eOpenFlowProtocolHandler.h"
 
 #include <memory>
+#include <type_traits>
 
 #include "eClientID.h"
 #include "eEventDataFamily.h"
@@ -125,54 +126,34 @@ void OpenFlowProtocolHandler::ForwardLearnedInfo(LearnedKind kind, const uint8_t
     port->SendEventToHost(out);
 }
 
-// The per-object operations: the object's enable (with its subtree) or
-// disable through the sender, never under a disabled ancestor (8); 1
-// without a root or a sender. A device has no ancestor to check.
-#define OF_HOOK(Hook, Type, Enable, Disable)                                \
-    int OpenFlowProtocolHandler::Hook(const Type& object, bool enabled)       \
-    {                                                                         \
-        OpenFlowSendRecvThread* sender = m_codec.Get();                    \
-        if (sender == nullptr || GetConfigServer() == nullptr) return kResultNullPointer; \
-        if (const int check = CheckAncestors(object); check != kResultSuccess) return check; \
-        return enabled ? sender->Enable(object) : sender->Disable(object);    \
-    }
+namespace {
 
-OF_HOOK(ApplyDevice, ConfigOpenFlowDevice, EnableDevice, DisableDevice)
-OF_HOOK(ApplySession, ConfigOpenFlowSession, EnableSession, DisableSession)
-OF_HOOK(ApplySwitch, ConfigOpenFlowSwitch, EnableSwitch, DisableSwitch)
-OF_HOOK(ApplyFlowRange, ConfigOpenFlowFlowgridMatch, EnableFlowRange, DisableFlowRange)
-OF_HOOK(ApplyControllerTable, ConfigOpenFlowControllerTable, EnableTableMsg, DisableTableMsg)
-OF_HOOK(ApplyControllerGroup, ConfigOpenFlowGroup, EnableControllerGroupMsg, DisableControllerGroupMsg)
-OF_HOOK(ApplyControllerMeter, ConfigOpenFlowMeter, EnableControllerMeterMsg, DisableControllerMeterMsg)
-OF_HOOK(ApplyTableFlowRange, ConfigOpenFlowControllerTableFlowRange, EnableTableFlowRangeMsg,
-        DisableTableFlowRangeMsg)
-OF_HOOK(ApplySwitchOFChannel, ConfigOpenFlowSwitchOFChannel, EnableSwitchOFChannel, DisableSwitchOFChannel)
-OF_HOOK(ApplySwitchAuxConnection, ConfigOpenFlowSwitchAuxiliaryConnection, EnableSwitchAuxConnection,
-        DisableSwitchAuxConnection)
-OF_HOOK(ApplySwitchPacketIn, ConfigOpenFlowSwitchPacketIn, EnableSwitchPacketInMsg, DisableSwitchPacketInMsg)
-OF_HOOK(ApplySwitchHostRange, ConfigOpenFlowSwitchHostRange, EnableSwitchHostRangeMsg, DisableSwitchHostRangeMsg)
-
-#undef OF_HOOK
-
-int OpenFlowProtocolHandler::ApplySwitchPort(const ConfigOpenFlowSwitchPort& port, bool enabled)
+template <class Object>
+int ApplyThrough(OpenFlowProtocolHandler& handler, const Object& object, bool enabled)
 {
+    if constexpr (std::is_same_v<Object, ConfigOpenFlowInterface>) return handler.ApplyInterface(object, enabled);
     // A port being enabled is known to the daemon by its configuration of
     // now, whatever becomes of the enable.
-    if (enabled) port.TakeEnableSnapshot();
-    OpenFlowSendRecvThread* sender = m_codec.Get();
-    if (sender == nullptr || GetConfigServer() == nullptr) return kResultNullPointer;
-    if (const int check = CheckAncestors(port); check != kResultSuccess) return check;
-    return enabled ? sender->EnableSwitchPort(port) : sender->DisableSwitchPort(port);
+    if constexpr (std::is_same_v<Object, ConfigOpenFlowSwitchPort>) {
+        if (enabled) object.TakeEnableSnapshot();
+    }
+    OpenFlowSendRecvThread* sender = handler.GetSender();
+    if (sender == nullptr || handler.GetConfigServer() == nullptr) return kResultNullPointer;
+    if (const int check = handler.CheckAncestors(object); check != kResultSuccess) return check;
+    // A switch's tables all go to the daemon, the disabled ones with their
+    // flag: there is no table disable.
+    if constexpr (std::is_same_v<Object, ConfigOpenFlowSwitchTable>) return sender->Enable(object);
+    return enabled ? sender->Enable(object) : sender->Disable(object);
 }
 
-int OpenFlowProtocolHandler::ApplySwitchTable(const ConfigOpenFlowSwitchTable& table, bool)
-{
-    // A switch's tables all go to the daemon, the disabled ones with
-    // their flag: there is no table disable.
-    OpenFlowSendRecvThread* sender = m_codec.Get();
-    if (sender == nullptr || GetConfigServer() == nullptr) return kResultNullPointer;
-    if (const int check = CheckAncestors(table); check != kResultSuccess) return check;
-    return sender->EnableSwitchTable(table);
-}
+}  // namespace
+
+#define OPENFLOW_APPLY_HOOK(Type)                                                     \
+    int OpenFlowProtocolHandler::Apply(const Type& object, bool enabled)            \
+    {                                                                               \
+        return ApplyThrough(*this, object, enabled);                                \
+    }
+OPENFLOW_WALKED_OBJECTS(OPENFLOW_APPLY_HOOK)
+#undef OPENFLOW_APPLY_HOOK
 
 }  // namespace OpenFlow
