@@ -135,67 +135,44 @@ int LSPOAMProtocolHandler::EnableInterface(const ConfigLSPOAMInterface& iface, b
     return m_codec.Get()->State(iface, true);
 }
 
+// An interface of a disabled router goes down with its router: its add
+// waits for the router's enable without a line.
+const LSPOAMProtocolHandler::Switch& LSPOAMProtocolHandler::Objects()
+{
+    namespace DK = EmProto_DaemonKit;
+    using H = LSPOAMProtocolHandler;
+    using R = ConfigLSPOAMServer;
+    using Path = EmProto_EComponentId;
+    static constexpr DK::ObjectKind<H, R> kRows[] = {
+        DK::Kind<H, R, ConfigLSPOAMRouter, [](R& r, const Path& p) { return r.FindRouter(p, R::kMatchExact); },
+                 &H::EnableRouter>("Router"),
+        DK::AddWaitsQuietly(
+            DK::Kind<H, R, ConfigLSPOAMInterface, [](R& r, const Path& p) { return r.FindInterface(p, R::kMatchExact); },
+                     &H::EnableInterface>("Interface")),
+    };
+    static const Switch kObjects(kRows, {.ok = kSuccess,
+                                         .ancestorDisabled = kAncestorNotEnabled,
+                                         .text = &ResultText,
+                                         .ready = [](H& h) { return h.GetServer() != nullptr && h.GetAdapter() != nullptr; }});
+    return kObjects;
+}
+
 void LSPOAMProtocolHandler::EnableComponents(const EmProto_EMultiComponentId& objects, bool enable)
 {
     TraceText(5, "LSPOAMProtocolHandler::EnableComponents()\n");
-    ConfigLSPOAMServer* server = GetServer();
-    if (server == nullptr) return;
-    EmProto_EComponentId path;
-    for (unsigned i = 0; objects.GetComponentId(i, path); ++i) {
-        if (ConfigLSPOAMRouter* router = server->FindRouter(path, ConfigLSPOAMServer::kMatchExact)) {
-            const int result = EnableRouter(*router, enable);
-            if (result != kSuccess) TraceObjectResult(path, enable ? "EnableRouter" : "DisableRouter", result, 6);
-        } else if (ConfigLSPOAMInterface* iface = server->FindInterface(path, ConfigLSPOAMServer::kMatchExact)) {
-            const int result = EnableInterface(*iface, enable);
-            if (result != kSuccess) {
-                TraceObjectResult(path, enable ? "EnableInterface" : "DisableInterface", result, 6);
-            }
-        }
-    }
-}
-
-void LSPOAMProtocolHandler::AddComponents(const EmProto_EMultiComponentId& objects)
-{
-    AddOrRemoveComponents(objects, true);
-}
-
-void LSPOAMProtocolHandler::RemoveComponents(const EmProto_EMultiComponentId& objects)
-{
-    AddOrRemoveComponents(objects, false);
-}
-
-void LSPOAMProtocolHandler::AddOrRemoveComponents(const EmProto_EMultiComponentId& objects, bool add)
-{
-    ConfigLSPOAMServer* server = GetServer();
-    if (server == nullptr || m_codec.Get() == nullptr) return;
-    EmProto_EComponentId path;
-    for (unsigned i = 0; objects.GetComponentId(i, path); ++i) {
-        if (ConfigLSPOAMRouter* router = server->FindRouter(path, ConfigLSPOAMServer::kMatchExact)) {
-            if (!router->IsEnabled()) continue;
-            const int result = EnableRouter(*router, add);
-            if (result != kSuccess) {
-                TraceObjectResult(path, add ? "EnableRouter" : "DisableRouter", result, 6);
-                TraceObjectResult(path, add ? "AddRouter" : "RemoveRouter", result, 6);
-            }
-        } else if (ConfigLSPOAMInterface* iface = server->FindInterface(path, ConfigLSPOAMServer::kMatchExact)) {
-            if (!iface->IsEnabled()) continue;
-            const int result = EnableInterface(*iface, add);
-            // An added interface of a disabled router goes down with its
-            // router.
-            if (result != kSuccess && !(add && result == kAncestorNotEnabled)) {
-                TraceObjectResult(path, add ? "EnableInterface" : "DisableInterface", result, 6);
-                TraceObjectResult(path, add ? "AddInterface" : "RemoveInterface", result, 6);
-            }
-        }
-    }
+    EmProto_DaemonKit::ForEachPath(objects, [] { return true; }, [&](const EmProto_EComponentId& path) {
+        Objects().Switch(*this, GetServer(), path, enable);
+    });
 }
 
 int LSPOAMProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
 {
-    return EmProto_DaemonKit::ConfigEventToDaemon(
-        event, [this](const EmProto_EMultiComponentId& ids, bool enable) { EnableComponents(ids, enable); },
-        [this](const EmProto_EMultiComponentId& ids) { AddComponents(ids); },
-        [this](const EmProto_EMultiComponentId& ids) { RemoveComponents(ids); });
+    const int command = event.GetCommandType();
+    if (command == EmProto_DaemonKit::kObjectEnable || command == EmProto_DaemonKit::kObjectDisable) {
+        EnableComponents(event.GetMultiComponentId(), command == EmProto_DaemonKit::kObjectEnable);
+        return 1;
+    }
+    return Objects().Handle(*this, GetServer(), event);
 }
 
 int LSPOAMProtocolHandler::SetTraceLevel(EEventData& event)
@@ -436,13 +413,6 @@ void LSPOAMProtocolHandler::TraceResult(const std::string& text, int code, int l
 void LSPOAMProtocolHandler::TraceResultText(const std::string& text, int code, const std::string& codeText, int level)
 {
     EmProto_DaemonTrace::ResultText(GetTrace(), level, text, code, codeText);
-}
-
-void LSPOAMProtocolHandler::TraceObjectResult(const EmProto_EComponentId& object, const std::string& name, int code,
-                                              int level)
-{
-    if (!IsTraceLevelEnabled(level)) return;
-    EmProto_DaemonTrace::ResultText(GetTrace(), level, name + " (" + object.ToString() + ")", code, ResultText(code));
 }
 
 }  // namespace LSPOAM

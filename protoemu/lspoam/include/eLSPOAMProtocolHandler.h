@@ -29,6 +29,7 @@
 
 #include "eAisFilterDevice.h"
 #include "eDaemonHandler.h"
+#include "eDaemonObjectSwitch.h"
 #include "eLSPOAMOvOSSendRecvThread.h"
 
 class EmProto_EInterfaceItem;
@@ -105,9 +106,11 @@ public:
     int FlushInitialConfig();
     int EnableRouter(const ConfigLSPOAMRouter& router, bool enable);
     int EnableInterface(const ConfigLSPOAMInterface& iface, bool enable);
+    // The objects switched in the daemon, whatever their own flags.
     void EnableComponents(const EmProto_EMultiComponentId& objects, bool enable);
-    void AddComponents(const EmProto_EMultiComponentId& objects);
-    void RemoveComponents(const EmProto_EMultiComponentId& objects);
+    // Configuration events and a client's enable as object operations.
+    using Switch = EmProto_DaemonKit::ObjectSwitch<LSPOAMProtocolHandler, ConfigLSPOAMServer>;
+    static const Switch& Objects();
     int RequestInterfacesLearnedInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,
                                      const EmProto_eHal::EmProto_EClientID& client);
     // Asks each (router, interface) pair's S-BFD responder information; the
@@ -140,7 +143,6 @@ public:
 
     void TraceResult(const std::string& text, int code, int level);
     void TraceResultText(const std::string& text, int code, const std::string& codeText, int level);
-    void TraceObjectResult(const EmProto_EComponentId& object, const std::string& name, int code, int level);
     void TraceText(int level, const std::string& text);
     bool IsTraceLevelEnabled(int level);
 
@@ -151,7 +153,6 @@ protected:
     bool Push() override { return FlushInitialConfig() == kSuccess; }
 
 private:
-    void AddOrRemoveComponents(const EmProto_EMultiComponentId& objects, bool add);
     // Installs the PW-ACH pattern of the first enabled interface on the port.
     void InstallPwAchPattern(const ConfigLSPOAMInterface& iface);
     static void ReadClientBody(const EmProto_eHal::EmProto_EProtocolMessage& message, EmProto_EArchive& ar);
