@@ -133,37 +133,11 @@ const std::string* LSPOAMOvOSSendRecvThread::GetInterfaceDescription(uint32_t in
     return item != nullptr ? &item->GetDescription() : nullptr;
 }
 
-uint8_t LSPOAMOvOSSendRecvThread::PortNumber() { return EmProto_DaemonKit::PortNumberOf(m_handler); }
-
-bool LSPOAMOvOSSendRecvThread::IsCPFMode()
-{
-    EPort* port = m_handler != nullptr ? m_handler->GetPort() : nullptr;
-    return port != nullptr && port->IsCPFMode();
-}
-
 // ---- traces ----
 
 void LSPOAMOvOSSendRecvThread::TraceResult(const std::string& text, int code, int level)
 {
     if (m_handler != nullptr) m_handler->TraceResult(text, code, level);
 }
-
-void LSPOAMOvOSSendRecvThread::TraceResultText(const std::string& text, int code, const std::string& codeText,
-                                               int level)
-{
-    if (m_handler != nullptr) m_handler->TraceResultText(text, code, codeText, level);
-}
-
-void LSPOAMOvOSSendRecvThread::Trace(int level, const std::string& text)
-{
-    if (m_handler != nullptr) m_handler->TraceText(level, text);
-}
-
-bool LSPOAMOvOSSendRecvThread::IsTraceLevelEnabled(int level)
-{
-    return m_handler != nullptr && m_handler->IsTraceLevelEnabled(level);
-}
-
-EmProto_ETrace* LSPOAMOvOSSendRecvThread::GetTrace() { return m_handler != nullptr ? m_handler->GetTrace() : nullptr; }
 
 }  // namespace LSPOAM

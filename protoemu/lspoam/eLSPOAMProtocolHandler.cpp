@@ -46,14 +46,14 @@ void LSPOAMProtocolHandler::SetFiltersStart()
     EPort* port = GetPort();
     if (port != nullptr) OpenLspOamUdpPorts(port->GetFilterManager());
     if (!PortSupportsDropAisHwFilter()) {
-        TraceText(2, "AIS Filter is not supported.");
+        Trace(2, "AIS Filter is not supported.");
         return;
     }
     const int portNumber = port != nullptr ? static_cast<int>(port->GetPortNumber()) : 0;
     // A CPF port's device is bound only while several NICs are active.
     const bool bind = port == nullptr || !port->IsCPFMode() || EIsMultiNicActive();
     if (m_aisFilter.Install(portNumber, bind, {2, 7, "Failed to open dev/filt_app"},
-                            [this](int level, const char* text) { TraceText(level, text); })) {
+                            [this](int level, const char* text) { Trace(level, text); })) {
         m_filterSet = true;
     }
 }
@@ -103,16 +103,16 @@ int LSPOAMProtocolHandler::FlushInitialConfig()
     if (GetServer() == nullptr || m_codec.Get() == nullptr) return kNullPointer;
     const int result = m_codec.Get()->SendInitialConfig();
     if (result != kSuccess) {
-        TraceText(2, "Failed to Flush Down Initial Config to OvOS LSPOAMD\n");
+        Trace(2, "Failed to Flush Down Initial Config to OvOS LSPOAMD\n");
     } else {
-        TraceText(6, "Initial Configuration Completed in OvOS LSPOAMD\n");
+        Trace(6, "Initial Configuration Completed in OvOS LSPOAMD\n");
     }
     return result;
 }
 
 int LSPOAMProtocolHandler::EnableRouter(const ConfigLSPOAMRouter& router, bool enable)
 {
-    TraceText(5, "LSPOAMProtocolHandler::EnableRouter()\n");
+    Trace(5, "LSPOAMProtocolHandler::EnableRouter()\n");
     if (m_codec.Get() == nullptr) return kNullPointer;
     return m_codec.Get()->State(router, enable);
 }
@@ -159,7 +159,7 @@ const LSPOAMProtocolHandler::Switch& LSPOAMProtocolHandler::Objects()
 
 void LSPOAMProtocolHandler::EnableComponents(const EmProto_EMultiComponentId& objects, bool enable)
 {
-    TraceText(5, "LSPOAMProtocolHandler::EnableComponents()\n");
+    Trace(5, "LSPOAMProtocolHandler::EnableComponents()\n");
     EmProto_DaemonKit::ForEachPath(objects, [] { return true; }, [&](const EmProto_EComponentId& path) {
         Objects().Switch(*this, GetServer(), path, enable);
     });
@@ -201,7 +201,7 @@ bool LSPOAMProtocolHandler::RunTrigger(const EmProto_eHal::EmProto_EProtocolMess
 {
     ConfigLSPOAMServer* server = GetServer();
     if (server == nullptr) {
-        TraceText(5, "LSPOAM Learned Info Trigger: No Server Found\n");
+        Trace(5, "LSPOAM Learned Info Trigger: No Server Found\n");
         return false;
     }
     EmProto_EArchive ar;
@@ -210,12 +210,12 @@ bool LSPOAMProtocolHandler::RunTrigger(const EmProto_eHal::EmProto_EProtocolMess
     path.SerializeIn(ar);
     ConfigLSPOAMInterface* iface = server->FindInterface(path, ConfigLSPOAMServer::kMatchExact);
     if (iface == nullptr) {
-        TraceText(5, "LSPOAM Learned Info: No Interface Found\n");
+        Trace(5, "LSPOAM Learned Info: No Interface Found\n");
         return false;
     }
     ConfigLSPOAMRouter* router = server->FindRouter(path, ConfigLSPOAMServer::kMatchPrefix);
     if (router == nullptr) {
-        TraceText(5, "LSPOAM Learned Info: No Router Found\n");
+        Trace(5, "LSPOAM Learned Info: No Router Found\n");
         return false;
     }
     Attribute attribute;
@@ -277,7 +277,7 @@ bool LSPOAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EPr
     try {
         for (const Trigger& trigger : kTriggers) {
             if (trigger.type != message.GetType()) continue;
-            TraceText(5, trigger.received);
+            Trace(5, trigger.received);
             return (this->*trigger.run)(message, trigger.label);
         }
         switch (message.GetType()) {
@@ -299,7 +299,7 @@ bool LSPOAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EPr
         }
     } catch (const std::exception&) {
         // A body that does not read is not carried out.
-        TraceText(2, "LSPOAM client command does not read, not carried out\n");
+        Trace(2, "LSPOAM client command does not read, not carried out\n");
         return false;
     }
 }
@@ -374,45 +374,14 @@ int LSPOAMProtocolHandler::DeliverLearnedInfo(LearnedInfoKind kind, const uint8_
 
 void LSPOAMProtocolHandler::SetStatValue(uint32_t, uint32_t statId, uint32_t value)
 {
-    SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
+    if (EmProto_EStatList* stats = GetStatList()) stats->SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
 }
 
-// ---- statistics and traces ----
-
-void LSPOAMProtocolHandler::IncrementStat(int32_t id, int32_t n)
-{
-    if (EmProto_EStatList* stats = GetStatList()) stats->IncrementStat(id, n);
-}
-
-void LSPOAMProtocolHandler::DecrementStat(int32_t id, int32_t n)
-{
-    if (EmProto_EStatList* stats = GetStatList()) stats->DecrementStat(id, n);
-}
-
-void LSPOAMProtocolHandler::SetStat(int32_t id, int32_t value)
-{
-    if (EmProto_EStatList* stats = GetStatList()) stats->SetStat(id, value);
-}
-
-bool LSPOAMProtocolHandler::IsTraceLevelEnabled(int level)
-{
-    EmProto_ETrace* trace = GetTrace();
-    return trace != nullptr && trace->IsLevelEnabled(level);
-}
-
-void LSPOAMProtocolHandler::TraceText(int level, const std::string& text)
-{
-    if (IsTraceLevelEnabled(level)) GetTrace()->TraceString(level, text);
-}
+// ---- traces ----
 
 void LSPOAMProtocolHandler::TraceResult(const std::string& text, int code, int level)
 {
-    TraceResultText(text, code, ResultText(code), level);
-}
-
-void LSPOAMProtocolHandler::TraceResultText(const std::string& text, int code, const std::string& codeText, int level)
-{
-    EmProto_DaemonTrace::ResultText(GetTrace(), level, text, code, codeText);
+    EmProto_DaemonTrace::ResultText(GetTrace(), level, text, code, ResultText(code));
 }
 
 }  // namespace LSPOAM

@@ -135,16 +135,8 @@ public:
     int GetFilterDevice() const { return m_aisFilter.Descriptor(); }
     bool IsFilterSet() const { return m_filterSet; }
     int GetL2HeaderLength() const { return m_l2HeaderLength; }
-    EmProto_EStatList* GetStatistics() const { return GetStatList(); }
-
-    void IncrementStat(int32_t id, int32_t n = 1);
-    void DecrementStat(int32_t id, int32_t n = 1);
-    void SetStat(int32_t id, int32_t value);
 
     void TraceResult(const std::string& text, int code, int level);
-    void TraceResultText(const std::string& text, int code, const std::string& codeText, int level);
-    void TraceText(int level, const std::string& text);
-    bool IsTraceLevelEnabled(int level);
 
     // The shared link, none before the first start.
     static EOvOSMultiNicSendRecvThread* GetSharedThread() { return CurrentSendRecvThread(); }
