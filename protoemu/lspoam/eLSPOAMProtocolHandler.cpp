@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "eDaemonHandlerKit.h"
 #include "eLSPOAMProtocol.h"
 #include "PortType.h"
 #include "eArchive.h"
@@ -101,13 +102,7 @@ const EmProto_EInterfaceItem* LSPOAMProtocolHandler::GetInterfaceItem(uint32_t i
 int LSPOAMProtocolHandler::FlushInitialConfig()
 {
     if (GetServer() == nullptr || m_codec.Get() == nullptr) return kNullPointer;
-    const int result = m_codec.Get()->SendInitialConfig();
-    if (result != kSuccess) {
-        Trace(2, "Failed to Flush Down Initial Config to OvOS LSPOAMD\n");
-    } else {
-        Trace(6, "Initial Configuration Completed in OvOS LSPOAMD\n");
-    }
-    return result;
+    return EmProto_DaemonKit::FlushOutcome(GetTrace(), "LSPOAMD", m_codec.Get()->SendInitialConfig(), kSuccess);
 }
 
 int LSPOAMProtocolHandler::EnableRouter(const ConfigLSPOAMRouter& router, bool enable)

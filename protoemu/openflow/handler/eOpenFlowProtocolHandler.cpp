@@ -3,6 +3,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "eDaemonHandlerKit.h"
 #include "eClientID.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
@@ -38,15 +39,7 @@ int OpenFlowProtocolHandler::SendInitialConfig()
 {
     OpenFlowSendRecvThread* sender = m_codec.Get();
     if (GetConfigServer() == nullptr || sender == nullptr) return kResultNullPointer;
-    const int result = sender->FlushInitialConfig();
-    if (EmProto_ETrace* trace = GetTrace()) {
-        if (result != kResultSuccess) {
-            trace->Trace(kTraceError, "Failed to Flush Down Initial Config to OvOS OpenFlowD\n");
-        } else {
-            trace->Trace(kTraceInfo, "Initial Configuration Completed in OvOS OpenFlowD\n");
-        }
-    }
-    return result;
+    return EmProto_DaemonKit::FlushOutcome(GetTrace(), "OpenFlowD", sender->FlushInitialConfig(), kResultSuccess);
 }
 
 void OpenFlowProtocolHandler::Stopped()
