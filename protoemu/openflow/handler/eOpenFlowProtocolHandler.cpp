@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "eDaemonHandlerKit.h"
+#include "eDaemonHandlerRules.h"
 #include "eClientID.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
@@ -75,27 +76,13 @@ int OpenFlowProtocolHandler::SetTraceLevel(EEventData& event)
         return 0;
     }
     if (data->GetKind() != EEventDataOpenFlow::kSetTraceLevelEvent) return 0;
-    const uint32_t requested = data->GetArg();
-    const int level = requested >= 1 && requested <= 8 ? static_cast<int>(requested) : 0;
-    if (const int result = sender->ConfigTrace(level); result != kResultSuccess) {
-        TraceResult(("SetTrace at Level " + std::to_string(level)).c_str(), result, kTraceInfo);
-        return 0;
-    }
-    if (trace->IsLevelEnabled(kTraceAnnounce)) {
-        trace->TraceString(kTraceAnnounce,
-                           "Set Trace Message at Level " + std::to_string(requested) + " Sent To daemon\n");
-    }
-    return 1;
+    return EmProto_DaemonKit::PushTraceLevel(trace, data->GetArg(), {.ok = kResultSuccess, .text = &ResultText},
+                                             [sender](int level) { return sender->ConfigTrace(level); });
 }
 
 void OpenFlowProtocolHandler::TraceResult(const char* text, int result, int level)
 {
     OpenFlow::TraceResult(GetTrace(), text != nullptr ? text : "", result, level);
-}
-
-void OpenFlowProtocolHandler::TraceReturnText(const char* text, int code, const char* codeText, int level)
-{
-    OpenFlow::TraceReturnText(GetTrace(), text != nullptr ? text : "", code, codeText, level);
 }
 
 int OpenFlowProtocolHandler::SendPortParameters()

@@ -77,7 +77,6 @@ public:
     EmProto_ETrace* GetTrace() const override { return OpenFlowHandlerKit::GetTrace(); }
     ConfigOpenFlowServer* GetRoot() const override { return GetConfigServer(); }
     void TraceResult(const char* text, int result, int level) override;
-    void TraceReturnText(const char* text, int code, const char* codeText, int level);
     int SendPortParameters() override;
     void ForwardLearnedInfo(LearnedKind kind, const uint8_t* payload, std::size_t length) override;
 
