@@ -368,13 +368,6 @@ int OpenFlowSendRecvThread::Enable(const ConfigOpenFlowControllerTable& table)
                       sent);
 }
 
-int OpenFlowSendRecvThread::ConfigTrace(int level)
-{
-    if (m_handler == nullptr) return kResultNullPointer;
-    return Checked(m_messages.SendGlobalControlMsg(kControlTraceLevel, static_cast<uint8_t>(level)),
-                   "ConfigTrace (SendGlobalControlMsg)");
-}
-
 int OpenFlowSendRecvThread::ConfigPortTrace()
 {
     if (m_handler == nullptr) return kResultNullPointer;
@@ -385,7 +378,7 @@ int OpenFlowSendRecvThread::ConfigPortTrace()
 int OpenFlowSendRecvThread::ClearAllStatistics()
 {
     if (m_handler == nullptr) return kResultNullPointer;
-    return Checked(m_messages.SendGlobalControlMsg(kControlClearStatistics, 0), "ConfigTrace (SendGlobalControlMsg)");
+    return Checked(m_messages.SendGlobalControlMsg(MH::kControlClearStatistics, 0), "ConfigTrace (SendGlobalControlMsg)");
 }
 
 int OpenFlowSendRecvThread::SendPortMag()
@@ -401,18 +394,12 @@ int OpenFlowSendRecvThread::FlushInitialConfig()
     if (m_handler == nullptr) return kResultNullPointer;
     const ConfigOpenFlowServer* root = m_handler->GetRoot();
     if (root == nullptr) return kResultNullPointer;
-    EmProto_ETrace* trace = GetTrace();
-    if (const int result = ConfigPortTrace(); result != kResultSuccess) {
-        if (trace != nullptr) trace->Trace(kResultLevel, "Failed to set up Port Traces in OvOS OpenFlowD\n");
-        return result;
+    if (const int r = PushStep(ConfigPortTrace(), "Failed to set up Port Traces in OvOS OpenFlowD\n")) return r;
+    if (const int r = PushStep(m_handler->SendPortParameters(), "Failed to set Port Parameters in OvOS OpenFlowD\n")) {
+        return r;
     }
-    if (const int result = m_handler->SendPortParameters(); result != kResultSuccess) {
-        if (trace != nullptr) trace->Trace(kResultLevel, "Failed to set Port Parameters in OvOS OpenFlowD\n");
-        return result;
-    }
-    return WalkEnabled(root->GetDevices(),
-                       [&](const ConfigOpenFlowDevice& d) { return m_handler->Apply(d, true); })
-        .result;
+    return EmProto_DaemonKit::ForEachEnabled(root->GetDevices(),
+                                             [&](const ConfigOpenFlowDevice& d) { return m_handler->Apply(d, true); });
 }
 
 int OpenFlowSendRecvThread::HandleOvMsg(int applicationId, const uint8_t* frame, int offset)

@@ -64,9 +64,6 @@ public:
     // Failures are traced at this level; a received frame's at kOvMsgLevel.
     static constexpr int kResultLevel = 2;
     static constexpr int kOvMsgLevel = 6;
-    // Control codes of the framework's control frame.
-    static constexpr uint8_t kControlTraceLevel = 4;
-    static constexpr uint8_t kControlClearStatistics = 7;
 
     // `handler` may be null (every operation then answers 1 and sends
     // nothing), `link` too (every message is then refused, 11).
@@ -170,7 +167,7 @@ public:
     int Enable(const ConfigOpenFlowControllerTable& table);
 
     // The daemon's trace level for the port.
-    int ConfigTrace(int level);
+    int ConfigTrace(int level) { return SendTraceLevel(level); }
     // ConfigTrace with the highest of 8 down to 2 the port's channel
     // enables, else 1.
     int ConfigPortTrace();
