@@ -1,7 +1,6 @@
 #include "eLSPOAMProtocolHandler.h"
 
-#include <exception>
-
+#include "eDaemonClientCommands.h"
 #include "eDaemonHandlerKit.h"
 #include "eLSPOAMProtocol.h"
 #include "PortType.h"
@@ -184,23 +183,15 @@ int LSPOAMProtocolHandler::SetTraceLevel(EEventData& event)
 
 // ---- client commands ----
 
-void LSPOAMProtocolHandler::ReadClientBody(const EmProto_eHal::EmProto_EProtocolMessage& message,
-                                           EmProto_EArchive& ar)
-{
-    ar.SetBuffer(message.GetData(), false);
-    ar.SetMode(EmProto_EArchive::kModeLoading);
-}
-
 template <class Attribute, LSPOAMProtocolHandler::TriggerBuild<Attribute> Build>
-bool LSPOAMProtocolHandler::RunTrigger(const EmProto_eHal::EmProto_EProtocolMessage& message, const char* label)
+bool LSPOAMProtocolHandler::RunTrigger(EmProto_EArchive& ar, const char* received, const char* label)
 {
+    Trace(5, received);
     ConfigLSPOAMServer* server = GetServer();
     if (server == nullptr) {
         Trace(5, "LSPOAM Learned Info Trigger: No Server Found\n");
         return false;
     }
-    EmProto_EArchive ar;
-    ReadClientBody(message, ar);
     EmProto_EComponentId path;
     path.SerializeIn(ar);
     ConfigLSPOAMInterface* iface = server->FindInterface(path, ConfigLSPOAMServer::kMatchExact);
@@ -223,11 +214,9 @@ bool LSPOAMProtocolHandler::RunTrigger(const EmProto_eHal::EmProto_EProtocolMess
     }) == kSuccess;
 }
 
-int LSPOAMProtocolHandler::RequestInterfacesLearnedInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,
+int LSPOAMProtocolHandler::RequestInterfacesLearnedInfo(EmProto_EArchive& ar,
                                                         const EmProto_eHal::EmProto_EClientID& client)
 {
-    EmProto_EArchive ar;
-    ReadClientBody(message, ar);
     EmProto_EComponentId path;
     path.SerializeIn(ar);
     ConfigLSPOAMServer* server = GetServer();
@@ -240,63 +229,60 @@ int LSPOAMProtocolHandler::RequestInterfacesLearnedInfo(const EmProto_eHal::EmPr
     return m_codec.Get()->RequestInterfaceLearnedInfo(*router, *iface, client);
 }
 
+// The triggers trace their arrival, then a failure under their label.
 bool LSPOAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                                                  const EmProto_eHal::EmProto_EClientID& client)
 {
-    if (message.GetSubType() != kCommandSubType) return false;
-    // The triggers: the line their arrival traces, the label of a failure
-    // and the message.
     using H = LSPOAMProtocolHandler;
-    struct Trigger {
-        uint32_t type;
-        const char* received;
-        const char* label;
-        bool (H::*run)(const EmProto_eHal::EmProto_EProtocolMessage& message, const char* label);
+    using Ar = EmProto_EArchive;
+    using Client = const EmProto_eHal::EmProto_EClientID&;
+    static constexpr EmProto_DaemonKit::ClientCommand<H> kCommands[] = {
+        {kCommandPauseResumeReply, kCommandSubType,
+         [](H& h, Ar& ar, Client) {
+             return h.RunTrigger<ELSPOAMPauseResumeReplyTriggerAttribute, &MH::SendPauseResumeEchoReplyTriggerMsg>(
+                 ar, "LSPOAM received Pause/Resume Echo Reply Trigger\n",
+                 "Pause/Resume Echo Reply Trigger, (SendPauseResumeEchoReplyTrigger)");
+         }},
+        {kCommandPauseResumeBfd, kCommandSubType,
+         [](H& h, Ar& ar, Client) {
+             return h.RunTrigger<ELSPOAMPauseResumeBFDPDUTriggerAttribute, &MH::SendBFDPauseResumeTriggerMsg>(
+                 ar, "LSPOAM received BFD Pause/Resume Trigger\n", "BFD Pause/Resume Trigger, (SendBFDPauseResumeTrigger)");
+         }},
+        {kCommandSetResetReturnCode, kCommandSubType,
+         [](H& h, Ar& ar, Client) {
+             return h.RunTrigger<ELSPOAMSetResetEchoReturnCodeTriggerAttribute, &MH::SendSetResetEchoReturnCodeTriggerMsg>(
+                 ar, "LSPOAM received Set/Reset Echo Reply Code Trigger\n",
+                 "Set/Reset Echo Return Code Trigger, (SendSetResetEchoReturnCodeTrigger)");
+         }},
+        {kCommandLspPing, kCommandSubType,
+         [](H& h, Ar& ar, Client) {
+             return h.RunTrigger<ELSPOAMSendTriggeredPingTriggerAttribute, &MH::SendLSPPingTriggerMsg>(
+                 ar, "LSPOAM received Send LSP Ping Trigger\n", "Send LSP Ping Trigger (SendLSPPingTrigger)");
+         }},
+        {kCommandTraceRoute, kCommandSubType,
+         [](H& h, Ar& ar, Client) {
+             return h.RunTrigger<ELSPOAMTraceRouteTriggerAttribute, &MH::SendLSPTracertTriggerMsg>(
+                 ar, "LSPOAM received Send LSP Traceroute Trigger\n", "Send LSP Ping Trigger (SendLSPTracertTrigger)");
+         }},
+        {kCommandEnableObject, kCommandSubType,
+         [](H& h, Ar& ar, Client) {
+             EmProto_EComponentId path;
+             path.SerializeIn(ar);
+             bool enable = false;
+             ar >> enable;
+             // One object: the parent path and the object's id.
+             EmProto_EMultiComponentId objects;
+             objects.AddComponentId(path);
+             h.EnableComponents(objects, enable);
+             return true;
+         }},
+        {kCommandLearnedInfo, kCommandSubType,
+         [](H& h, Ar& ar, Client asker) { return h.RequestInterfacesLearnedInfo(ar, asker) == kSuccess; }},
     };
-    static constexpr Trigger kTriggers[] = {
-        {kCommandPauseResumeReply, "LSPOAM received Pause/Resume Echo Reply Trigger\n",
-         "Pause/Resume Echo Reply Trigger, (SendPauseResumeEchoReplyTrigger)",
-         &H::RunTrigger<ELSPOAMPauseResumeReplyTriggerAttribute, &MH::SendPauseResumeEchoReplyTriggerMsg>},
-        {kCommandPauseResumeBfd, "LSPOAM received BFD Pause/Resume Trigger\n",
-         "BFD Pause/Resume Trigger, (SendBFDPauseResumeTrigger)",
-         &H::RunTrigger<ELSPOAMPauseResumeBFDPDUTriggerAttribute, &MH::SendBFDPauseResumeTriggerMsg>},
-        {kCommandSetResetReturnCode, "LSPOAM received Set/Reset Echo Reply Code Trigger\n",
-         "Set/Reset Echo Return Code Trigger, (SendSetResetEchoReturnCodeTrigger)",
-         &H::RunTrigger<ELSPOAMSetResetEchoReturnCodeTriggerAttribute, &MH::SendSetResetEchoReturnCodeTriggerMsg>},
-        {kCommandLspPing, "LSPOAM received Send LSP Ping Trigger\n", "Send LSP Ping Trigger (SendLSPPingTrigger)",
-         &H::RunTrigger<ELSPOAMSendTriggeredPingTriggerAttribute, &MH::SendLSPPingTriggerMsg>},
-        {kCommandTraceRoute, "LSPOAM received Send LSP Traceroute Trigger\n",
-         "Send LSP Ping Trigger (SendLSPTracertTrigger)",
-         &H::RunTrigger<ELSPOAMTraceRouteTriggerAttribute, &MH::SendLSPTracertTriggerMsg>},
-    };
-    try {
-        for (const Trigger& trigger : kTriggers) {
-            if (trigger.type != message.GetType()) continue;
-            Trace(5, trigger.received);
-            return (this->*trigger.run)(message, trigger.label);
-        }
-        switch (message.GetType()) {
-        case kCommandEnableObject: {
-            EmProto_EArchive ar;
-            ReadClientBody(message, ar);
-            EmProto_EComponentId path;
-            path.SerializeIn(ar);
-            bool enable = false;
-            ar >> enable;
-            // One object: the parent path and the object's id.
-            EmProto_EMultiComponentId objects;
-            objects.AddComponentId(path);
-            EnableComponents(objects, enable);
-            return true;
-        }
-        case kCommandLearnedInfo: return RequestInterfacesLearnedInfo(message, client) == kSuccess;
-        default: return false;
-        }
-    } catch (const std::exception&) {
-        // A body that does not read is not carried out.
-        Trace(2, "LSPOAM client command does not read, not carried out\n");
-        return false;
-    }
+    // A body that does not read is not carried out.
+    return EmProto_DaemonKit::RunClientCommand<H>(
+        *this, kCommands, {.unreadableLevel = 2, .unreadable = "LSPOAM client command does not read, not carried out\n"},
+        message, client);
 }
 
 // ---- S-BFD responder information ----

@@ -111,8 +111,7 @@ public:
     // Configuration events and a client's enable as object operations.
     using Switch = EmProto_DaemonKit::ObjectSwitch<LSPOAMProtocolHandler, ConfigLSPOAMServer>;
     static const Switch& Objects();
-    int RequestInterfacesLearnedInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,
-                                     const EmProto_eHal::EmProto_EClientID& client);
+    int RequestInterfacesLearnedInfo(EmProto_EArchive& request, const EmProto_eHal::EmProto_EClientID& client);
     // Asks each (router, interface) pair's S-BFD responder information; the
     // lists are parallel and not empty. True when the requests were sent.
     bool VeskGetSBFDResponderLearnedInfo(const std::vector<uint32_t>& routerIds,
@@ -147,14 +146,14 @@ protected:
 private:
     // Installs the PW-ACH pattern of the first enabled interface on the port.
     void InstallPwAchPattern(const ConfigLSPOAMInterface& iface);
-    static void ReadClientBody(const EmProto_eHal::EmProto_EProtocolMessage& message, EmProto_EArchive& ar);
-    // A trigger of the message's interface: its attribute and items read,
-    // its message sent, a failure traced under `label`.
+    // A trigger of the request's interface, its arrival traced: its
+    // attribute and items read, its message sent, a failure traced under
+    // `label`.
     template <class Attribute>
     using TriggerBuild = int (LSPOAMOvOSMessageHandler::*)(const ConfigLSPOAMRouter&, const ConfigLSPOAMInterface&,
                                                            const ELSPOAMLearnedTriggerItemList&, const Attribute&);
     template <class Attribute, TriggerBuild<Attribute> Build>
-    bool RunTrigger(const EmProto_eHal::EmProto_EProtocolMessage& message, const char* label);
+    bool RunTrigger(EmProto_EArchive& request, const char* received, const char* label);
 
     bool m_filterSet = false;
     EmProto_DaemonKit::EAisFilterDevice m_aisFilter;  // "/dev/filt_app"
