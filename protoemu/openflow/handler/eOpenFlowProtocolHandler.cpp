@@ -5,6 +5,7 @@
 
 #include "eDaemonHandlerKit.h"
 #include "eDaemonHandlerRules.h"
+#include "eDaemonLearnedAnswer.h"
 #include "eClientID.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
@@ -93,17 +94,10 @@ int OpenFlowProtocolHandler::SendPortParameters()
 
 void OpenFlowProtocolHandler::ForwardLearnedInfo(LearnedKind kind, const uint8_t* payload, std::size_t length)
 {
-    // The client record names the addressee; a reply too short to hold
-    // it names nobody.
-    const std::size_t record = EmProto_eHal::EmProto_EClientID::kRecordLength;
-    EPort* port = GetPort();
-    if (payload == nullptr || length < record || port == nullptr) return;
-    EmProto_eHal::EmProto_EClientID client;
-    client.Decode(payload, static_cast<unsigned>(length), 0);
-    EmProto_eHal::EmProto_EOutgoingMessage out;
-    ForwardLearnedInfoReply(out, kName, client, EmProto_EBlob(payload + record, static_cast<unsigned>(length - record)),
-                            kFirstLearnedInfoSubtype + static_cast<uint32_t>(kind));
-    port->SendEventToHost(out);
+    // The client record names the addressee; a reply too short to hold it
+    // names nobody.
+    EmProto_DaemonKit::RelayLearned(*this, payload, length, kLearnedInfoMessageType,
+                                    kFirstLearnedInfoSubtype + static_cast<uint32_t>(kind));
 }
 
 namespace {
