@@ -46,14 +46,10 @@ int LSPOAMOvOSSendRecvThread::State(const ConfigLSPOAMRouter& router, bool enabl
     if (result != kSuccess || !enable) return result;
     // Every enabled interface with a port interface is offered; the first
     // failure is the answer.
-    int first = kSuccess;
-    EmProto_DaemonKit::VisitEnabled(router.GetInterfaceList(), [&](const ConfigLSPOAMInterface& iface) {
+    return EmProto_DaemonKit::VisitEnabledFirstFailure(router.GetInterfaceList(), [&](const ConfigLSPOAMInterface& iface) {
         const std::string* description = GetInterfaceDescription(iface.GetInterfaceId());
-        if (description == nullptr || description->empty()) return;
-        const int sent = m_handler->EnableInterface(iface, true);
-        if (first == kSuccess) first = sent;
+        return description == nullptr || description->empty() ? kSuccess : m_handler->EnableInterface(iface, true);
     });
-    return first;
 }
 
 int LSPOAMOvOSSendRecvThread::State(const ConfigLSPOAMInterface& iface, bool enable)
@@ -75,12 +71,8 @@ int LSPOAMOvOSSendRecvThread::SendInitialConfig()
     if (const int r = PushStep(SendPortParameters(), "Failed to set Port Parameters in OvOS LSPOAMD\n")) return r;
     ConfigLSPOAMServer* server = GetServer();
     if (server == nullptr) return kNullPointer;
-    int first = kSuccess;
-    EmProto_DaemonKit::VisitEnabled(server->GetRouterList(), [&](const ConfigLSPOAMRouter& router) {
-        const int sent = m_handler->EnableRouter(router, true);
-        if (first == kSuccess) first = sent;
-    });
-    return first;
+    return EmProto_DaemonKit::VisitEnabledFirstFailure(
+        server->GetRouterList(), [&](const ConfigLSPOAMRouter& router) { return m_handler->EnableRouter(router, true); });
 }
 
 int LSPOAMOvOSSendRecvThread::RequestInterfaceLearnedInfo(const ConfigLSPOAMRouter& router,

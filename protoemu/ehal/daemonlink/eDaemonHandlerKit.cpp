@@ -74,9 +74,11 @@ bool RunSteps(EmProto_ETrace* trace, int level, std::initializer_list<Step> step
 int FlushOutcome(EmProto_ETrace* trace, const char* daemon, int result, int ok, int failed, int done)
 {
     if (result != ok) {
-        EmProto_DaemonTrace::Write(trace, failed, std::string("Failed to Flush Down Initial Config to OvOS ") + daemon + "\n");
+        EmProto_DaemonTrace::Write(trace, failed,
+                                   std::string("Failed to Flush Down Initial Config to OvOS ") + daemon + "\n");
     } else {
-        EmProto_DaemonTrace::Write(trace, done, std::string("Initial Configuration Completed in OvOS ") + daemon + "\n");
+        EmProto_DaemonTrace::Write(trace, done,
+                                   std::string("Initial Configuration Completed in OvOS ") + daemon + "\n");
     }
     return result;
 }
