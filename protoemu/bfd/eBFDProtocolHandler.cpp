@@ -2,10 +2,10 @@
 
 #include <exception>
 
-#include "eDaemonHandlerKit.h"
 #include "eArchive.h"
 #include "eBFDProtocol.h"
 #include "eBFDServer.h"
+#include "eDaemonHandlerKit.h"
 #include "eDaemonTrace.h"
 #include "ePort.h"
 #include "eProtocolMessage.h"

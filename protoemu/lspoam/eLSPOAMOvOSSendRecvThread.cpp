@@ -46,10 +46,11 @@ int LSPOAMOvOSSendRecvThread::State(const ConfigLSPOAMRouter& router, bool enabl
     if (result != kSuccess || !enable) return result;
     // Every enabled interface with a port interface is offered; the first
     // failure is the answer.
-    return EmProto_DaemonKit::VisitEnabledFirstFailure(router.GetInterfaceList(), [&](const ConfigLSPOAMInterface& iface) {
-        const std::string* description = GetInterfaceDescription(iface.GetInterfaceId());
-        return description == nullptr || description->empty() ? kSuccess : m_handler->EnableInterface(iface, true);
-    });
+    return EmProto_DaemonKit::VisitEnabledFirstFailure(
+        router.GetInterfaceList(), [&](const ConfigLSPOAMInterface& iface) {
+            const std::string* description = GetInterfaceDescription(iface.GetInterfaceId());
+            return description == nullptr || description->empty() ? kSuccess : m_handler->EnableInterface(iface, true);
+        });
 }
 
 int LSPOAMOvOSSendRecvThread::State(const ConfigLSPOAMInterface& iface, bool enable)
@@ -71,8 +72,9 @@ int LSPOAMOvOSSendRecvThread::SendInitialConfig()
     if (const int r = PushStep(SendPortParameters(), "Failed to set Port Parameters in OvOS LSPOAMD\n")) return r;
     ConfigLSPOAMServer* server = GetServer();
     if (server == nullptr) return kNullPointer;
-    return EmProto_DaemonKit::VisitEnabledFirstFailure(
-        server->GetRouterList(), [&](const ConfigLSPOAMRouter& router) { return m_handler->EnableRouter(router, true); });
+    return EmProto_DaemonKit::VisitEnabledFirstFailure(server->GetRouterList(), [&](const ConfigLSPOAMRouter& router) {
+        return m_handler->EnableRouter(router, true);
+    });
 }
 
 int LSPOAMOvOSSendRecvThread::RequestInterfaceLearnedInfo(const ConfigLSPOAMRouter& router,

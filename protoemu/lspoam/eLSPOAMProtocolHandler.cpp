@@ -1,18 +1,18 @@
 #include "eLSPOAMProtocolHandler.h"
 
-#include "eDaemonClientCommands.h"
-#include "eDaemonHandlerKit.h"
-#include "eLSPOAMProtocol.h"
 #include "PortType.h"
 #include "eArchive.h"
 #include "eClientID.h"
 #include "eConfigEvent.h"
+#include "eDaemonClientCommands.h"
+#include "eDaemonHandlerKit.h"
 #include "eDaemonTrace.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
 #include "eInterfaceItem.h"
 #include "eLSPOAMLearnedInfoMessages.h"
 #include "eLSPOAMOvOSSendRecvThread.h"
+#include "eLSPOAMProtocol.h"
 #include "eLSPOAMServer.h"
 #include "eOutgoingMessage.h"
 #include "eOvOSMultiNicSendRecvThread.h"
@@ -141,22 +141,23 @@ const LSPOAMProtocolHandler::Switch& LSPOAMProtocolHandler::Objects()
         DK::Kind<H, R, ConfigLSPOAMRouter, [](R& r, const Path& p) { return r.FindRouter(p, R::kMatchExact); },
                  &H::EnableRouter>("Router"),
         DK::AddWaitsQuietly(
-            DK::Kind<H, R, ConfigLSPOAMInterface, [](R& r, const Path& p) { return r.FindInterface(p, R::kMatchExact); },
-                     &H::EnableInterface>("Interface")),
+            DK::Kind<H, R, ConfigLSPOAMInterface,
+                     [](R& r, const Path& p) { return r.FindInterface(p, R::kMatchExact); }, &H::EnableInterface>(
+                "Interface")),
     };
-    static const Switch kObjects(kRows, {.ok = kSuccess,
-                                         .ancestorDisabled = kAncestorNotEnabled,
-                                         .text = &ResultText,
-                                         .ready = [](H& h) { return h.GetServer() != nullptr && h.GetAdapter() != nullptr; }});
+    static const Switch kObjects(
+        kRows, {.ok = kSuccess, .ancestorDisabled = kAncestorNotEnabled, .text = &ResultText, .ready = [](H& h) {
+                    return h.GetServer() != nullptr && h.GetAdapter() != nullptr;
+                }});
     return kObjects;
 }
 
 void LSPOAMProtocolHandler::EnableComponents(const EmProto_EMultiComponentId& objects, bool enable)
 {
     Trace(5, "LSPOAMProtocolHandler::EnableComponents()\n");
-    EmProto_DaemonKit::ForEachPath(objects, [] { return true; }, [&](const EmProto_EComponentId& path) {
-        Objects().Switch(*this, GetServer(), path, enable);
-    });
+    EmProto_DaemonKit::ForEachPath(
+        objects, [] { return true; },
+        [&](const EmProto_EComponentId& path) { Objects().Switch(*this, GetServer(), path, enable); });
 }
 
 int LSPOAMProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
@@ -246,13 +247,15 @@ bool LSPOAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EPr
         {kCommandPauseResumeBfd, kCommandSubType,
          [](H& h, Ar& ar, Client) {
              return h.RunTrigger<ELSPOAMPauseResumeBFDPDUTriggerAttribute, &MH::SendBFDPauseResumeTriggerMsg>(
-                 ar, "LSPOAM received BFD Pause/Resume Trigger\n", "BFD Pause/Resume Trigger, (SendBFDPauseResumeTrigger)");
+                 ar, "LSPOAM received BFD Pause/Resume Trigger\n",
+                 "BFD Pause/Resume Trigger, (SendBFDPauseResumeTrigger)");
          }},
         {kCommandSetResetReturnCode, kCommandSubType,
          [](H& h, Ar& ar, Client) {
-             return h.RunTrigger<ELSPOAMSetResetEchoReturnCodeTriggerAttribute, &MH::SendSetResetEchoReturnCodeTriggerMsg>(
-                 ar, "LSPOAM received Set/Reset Echo Reply Code Trigger\n",
-                 "Set/Reset Echo Return Code Trigger, (SendSetResetEchoReturnCodeTrigger)");
+             return h
+                 .RunTrigger<ELSPOAMSetResetEchoReturnCodeTriggerAttribute, &MH::SendSetResetEchoReturnCodeTriggerMsg>(
+                     ar, "LSPOAM received Set/Reset Echo Reply Code Trigger\n",
+                     "Set/Reset Echo Return Code Trigger, (SendSetResetEchoReturnCodeTrigger)");
          }},
         {kCommandLspPing, kCommandSubType,
          [](H& h, Ar& ar, Client) {
@@ -281,8 +284,9 @@ bool LSPOAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EPr
     };
     // A body that does not read is not carried out.
     return EmProto_DaemonKit::RunClientCommand<H>(
-        *this, kCommands, {.unreadableLevel = 2, .unreadable = "LSPOAM client command does not read, not carried out\n"},
-        message, client);
+        *this, kCommands,
+        {.unreadableLevel = 2, .unreadable = "LSPOAM client command does not read, not carried out\n"}, message,
+        client);
 }
 
 // ---- S-BFD responder information ----
@@ -355,7 +359,8 @@ int LSPOAMProtocolHandler::DeliverLearnedInfo(LearnedInfoKind kind, const uint8_
 
 void LSPOAMProtocolHandler::SetStatValue(uint32_t, uint32_t statId, uint32_t value)
 {
-    if (EmProto_EStatList* stats = GetStatList()) stats->SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
+    if (EmProto_EStatList* stats = GetStatList())
+        stats->SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
 }
 
 // ---- traces ----

@@ -1,10 +1,10 @@
 #include "eOAMProtocolHandler.h"
 
-#include "eDaemonHandlerKit.h"
 #include "eArchive.h"
 #include "eClientID.h"
 #include "eConfigEvent.h"
 #include "eConfigOAMServer.h"
+#include "eDaemonHandlerKit.h"
 #include "eDaemonHandlerRules.h"
 #include "eDaemonLearnedAnswer.h"
 #include "eDaemonSendRecv.h"

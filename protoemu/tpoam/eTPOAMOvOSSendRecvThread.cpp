@@ -47,8 +47,9 @@ int TPOAMOvOSSendRecvThread::SendInitialConfig()
     if (server == nullptr) return kNoHandler;
     if (const int r = PushStep(ConfigTraceFromChannel(), "Failed to set up Port Traces\n")) return r;
     if (const int r = PushStep(m_handler->SendPortParams(), "Failed to set Port Parameters in OvOS TPOAMD\n")) return r;
-    return EmProto_DaemonKit::VisitEnabledLastFailure(
-        server->GetRouterList(), [&](const ConfigTPOAMRouter& router) { return m_handler->SendRouterState(router, true); });
+    return EmProto_DaemonKit::VisitEnabledLastFailure(server->GetRouterList(), [&](const ConfigTPOAMRouter& router) {
+        return m_handler->SendRouterState(router, true);
+    });
 }
 
 int TPOAMOvOSSendRecvThread::SendPortParams()
@@ -64,11 +65,13 @@ int TPOAMOvOSSendRecvThread::State(const ConfigTPOAMRouter& router, bool enable)
     const int sent = Send(enable ? "EnableRouter (SendRouterMsg)" : "DisableRouter (SendRouterMsg)", kConfigLevel,
                           [&](MH& codec) { return codec.SendRouterMsg(router, enable ? MH::kEnable : MH::kDisable); });
     if (sent != MH::kOk || !enable) return sent;
-    return EmProto_DaemonKit::VisitEnabledLastFailure(router.GetInterfaceList(), [&](const ConfigTPOAMInterface& iface) {
-        // An interface not yet bound to a port interface has nothing to run on.
-        const std::string* description = iface.GetPortInterfaceDescription();
-        return description == nullptr || description->empty() ? MH::kOk : m_handler->SendInterfaceState(iface, true);
-    });
+    return EmProto_DaemonKit::VisitEnabledLastFailure(
+        router.GetInterfaceList(), [&](const ConfigTPOAMInterface& iface) {
+            // An interface not yet bound to a port interface has nothing to run on.
+            const std::string* description = iface.GetPortInterfaceDescription();
+            return description == nullptr || description->empty() ? MH::kOk
+                                                                  : m_handler->SendInterfaceState(iface, true);
+        });
 }
 
 int TPOAMOvOSSendRecvThread::State(const ConfigTPOAMInterface& iface, bool enable)
@@ -81,7 +84,8 @@ int TPOAMOvOSSendRecvThread::State(const ConfigTPOAMInterface& iface, bool enabl
     // A refused interface is traced; its ranges are still offered.
     Checked(m_messages.SendInterfaceMsg(iface, MH::kEnable), "EnableInterface (SendInterfaceMsg)", kConfigLevel);
     return EmProto_DaemonKit::VisitEnabledLastFailure(
-        iface.GetLspPwRangeList(), [&](const ConfigTPOAMLspPwRange& range) { return m_handler->SendRangeState(range, true); });
+        iface.GetLspPwRangeList(),
+        [&](const ConfigTPOAMLspPwRange& range) { return m_handler->SendRangeState(range, true); });
 }
 
 int TPOAMOvOSSendRecvThread::State(const ConfigTPOAMLspPwRange& range, bool enable)

@@ -145,9 +145,9 @@ public:
 
     // Object operations: result codes of the codec, 0 success (1 without
     // an adapter).
-    int SetRouterState(const ConfigBFDRouter& router, bool enable) { return CodecState<kBFDNullPointer>(router, enable); }
-    int SetInterfaceState(const ConfigBFDInterface& iface, bool enable) { return CodecState<kBFDNullPointer>(iface, enable); }
-    int SetSessionState(const ConfigBFDSession& session, bool enable) { return CodecState<kBFDNullPointer>(session, enable); }
+    int SetRouterState(const ConfigBFDRouter& router, bool on) { return CodecState<kBFDNullPointer>(router, on); }
+    int SetInterfaceState(const ConfigBFDInterface& iface, bool on) { return CodecState<kBFDNullPointer>(iface, on); }
+    int SetSessionState(const ConfigBFDSession& session, bool on) { return CodecState<kBFDNullPointer>(session, on); }
     // Configuration events and a client's enable as object operations.
     using Switch = EmProto_DaemonKit::ObjectSwitch<BFDProtocolHandler, ConfigBFDServer>;
     static const Switch& Objects();

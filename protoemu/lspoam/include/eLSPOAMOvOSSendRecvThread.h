@@ -32,10 +32,8 @@ class ConfigLSPOAMServer;
 class ConfigLSPOAMRouter;
 class ConfigLSPOAMInterface;
 
-
 class LSPOAMOvOSSendRecvThread
-    : public EmProto_DaemonKit::SendRecvBase<LSPOAMOvOSSendRecvThread, LSPOAMProtocolHandler,
-                                             LSPOAMOvOSMessageHandler>,
+    : public EmProto_DaemonKit::SendRecvBase<LSPOAMOvOSSendRecvThread, LSPOAMProtocolHandler, LSPOAMOvOSMessageHandler>,
       public EmProto_DaemonKit::CodecOwner<LSPOAMOvOSSendRecvThread> {
 public:
     static constexpr int kNoHandler = kNullPointer;

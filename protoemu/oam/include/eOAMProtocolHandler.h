@@ -157,7 +157,7 @@ public:
 
     // Configuration events as object operations (1 without an adapter).
     int SendLinkState(const ConfigOAMLink& link, bool enable) { return CodecState<kNoAdapter>(link, enable); }
-    int SendInterfaceState(const ConfigOAMInterface& iface, bool enable) { return CodecState<kNoAdapter>(iface, enable); }
+    int SendInterfaceState(const ConfigOAMInterface& iface, bool on) { return CodecState<kNoAdapter>(iface, on); }
     using Switch = EmProto_DaemonKit::ObjectSwitch<OAMProtocolHandler, ConfigOAMServer>;
     static const Switch& Objects();
 

@@ -78,10 +78,9 @@ const OpenFlowKindRow kKinds[] = {
     Kind<ConfigOpenFlowSwitchOFChannel, &ConfigOpenFlowServer::FindSwitchOFChannel, &H::Apply>(
         "EnableSwitchOFChannel", "DisableSwitchOFChannel", "AddSwitchOFChannel", "RemoveSwitchOFChannel",
         "EnableSwitchOFChannel", "DisableSwitchOFChannel"),
-    Kind<ConfigOpenFlowSwitchAuxiliaryConnection, &ConfigOpenFlowServer::FindSwitchAuxiliaryConnection,
-         &H::Apply>("EnableSwitchAuxConnection", "DisableSwitchAuxConnection",
-                                       "AddSwitchAuxConnection", "RemoveSwitchAuxConnection",
-                                       "EnableSwitchAuxConnection", "DisableSwitchAuxConnection"),
+    Kind<ConfigOpenFlowSwitchAuxiliaryConnection, &ConfigOpenFlowServer::FindSwitchAuxiliaryConnection, &H::Apply>(
+        "EnableSwitchAuxConnection", "DisableSwitchAuxConnection", "AddSwitchAuxConnection",
+        "RemoveSwitchAuxConnection", "EnableSwitchAuxConnection", "DisableSwitchAuxConnection"),
     Kind<ConfigOpenFlowFlowgridMatch, &ConfigOpenFlowServer::FindFlowgridMatch, &H::Apply>(
         "EnableFlowRange", "DisableFlowRange", "AddFlowRange", "RemoveFlowRange", "EnableFlowRange",
         "DisableFlowRange"),
@@ -91,9 +90,9 @@ const OpenFlowKindRow kKinds[] = {
     Kind<ConfigOpenFlowControllerTable, &ConfigOpenFlowServer::FindControllerTable, &H::Apply>(
         "EnableControllerTable", "DisableControllerTable", "AddControllerTable", "RemoveControllerTable",
         "EnableControllerTable", "DisableControllerTable"),
-    Kind<ConfigOpenFlowControllerTableFlowRange, &ConfigOpenFlowServer::FindControllerTableFlowRange,
-         &H::Apply>("EnableTableFlowRange", "DisableTableFlowRange", "AddTableFlowRange",
-                                  "RemoveTableFlowRange", "EnablTableFlowRange", "DisableTableFlowRange"),
+    Kind<ConfigOpenFlowControllerTableFlowRange, &ConfigOpenFlowServer::FindControllerTableFlowRange, &H::Apply>(
+        "EnableTableFlowRange", "DisableTableFlowRange", "AddTableFlowRange", "RemoveTableFlowRange",
+        "EnablTableFlowRange", "DisableTableFlowRange"),
     Kind<ConfigOpenFlowSwitchPacketIn, &ConfigOpenFlowServer::FindSwitchPacketIn, &H::Apply>(
         "EnableSwitchPacketIn", "DisableSwitchPacketIn", "AddSwitchPacketIn", "RemoveSwitchPacketIn",
         "EnableSwitchPacketIn", "DisableSwitchPacketIn"),

@@ -3,10 +3,10 @@
 #include <memory>
 #include <type_traits>
 
+#include "eClientID.h"
 #include "eDaemonHandlerKit.h"
 #include "eDaemonHandlerRules.h"
 #include "eDaemonLearnedAnswer.h"
-#include "eClientID.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
 #include "eOpenFlowDevice.h"
@@ -122,10 +122,10 @@ int ApplyThrough(OpenFlowProtocolHandler& handler, const Object& object, bool en
 
 }  // namespace
 
-#define OPENFLOW_APPLY_HOOK(Type)                                                     \
-    int OpenFlowProtocolHandler::Apply(const Type& object, bool enabled)            \
-    {                                                                               \
-        return ApplyThrough(*this, object, enabled);                                \
+#define OPENFLOW_APPLY_HOOK(Type)                                        \
+    int OpenFlowProtocolHandler::Apply(const Type& object, bool enabled) \
+    {                                                                    \
+        return ApplyThrough(*this, object, enabled);                     \
     }
 OPENFLOW_WALKED_OBJECTS(OPENFLOW_APPLY_HOOK)
 #undef OPENFLOW_APPLY_HOOK

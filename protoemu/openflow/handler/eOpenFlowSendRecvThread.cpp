@@ -161,13 +161,13 @@ int OpenFlowSendRecvThread::Plain(const Object& object, uint8_t subCode)
 }
 
 // Each object's builder and the texts of its enable and disable.
-#define OF_PLAIN(Type, Builder, EnableText, DisableText)                                   \
-    template <>                                                                          \
-    struct PlainRow<Type> {                                                              \
+#define OF_PLAIN(Type, Builder, EnableText, DisableText)                                            \
+    template <>                                                                                     \
+    struct PlainRow<Type> {                                                                         \
         static int Build(MH& m, const Type& object, uint8_t sub) { return m.Builder(object, sub); } \
-        static constexpr const char* kEnable = EnableText;                               \
-        static constexpr const char* kDisable = DisableText;                             \
-    };                                                                                   \
+        static constexpr const char* kEnable = EnableText;                                          \
+        static constexpr const char* kDisable = DisableText;                                        \
+    };                                                                                              \
     template int OpenFlowSendRecvThread::Plain<Type>(const Type&, uint8_t);
 
 OF_PLAIN(ConfigOpenFlowDevice, SendDeviceMsg, "EnableDevice (SendDeviceMsg)", "DisableDevice (SendDeviceMsg)")
@@ -180,7 +180,8 @@ OF_PLAIN(ConfigOpenFlowFlowgridMatch, SendFlowRangeMsg, "EnableFlowRange (SendFl
 OF_PLAIN(ConfigOpenFlowSwitchOFChannel, SendSwitchOFChannelMsg, "EnableSwitchOFChannel (SendSwitchOFChannelMsg)",
          "DisableSwitchOFChannel (SendSwitchOFChannelMsg)")
 OF_PLAIN(ConfigOpenFlowSwitchAuxiliaryConnection, SendSwitchAuxConnectionMsg,
-         "EnableSwitchAuxConnection (SendSwitchAuxConnectionMsg)", "DisableSwitchAuxConnection (SendSwitchAuxConnectionMsg)")
+         "EnableSwitchAuxConnection (SendSwitchAuxConnectionMsg)",
+         "DisableSwitchAuxConnection (SendSwitchAuxConnectionMsg)")
 OF_PLAIN(ConfigOpenFlowSwitchPort, SendSwitchPortMsg, "EnableSwitchPort (SendSwitchPortMsg)",
          "DisableSwitchPort (SendSwitchPortMsg)")
 // A switch's tables and group features have no disable: the disabled ones
@@ -194,8 +195,7 @@ OF_PLAIN(ConfigOpenFlowControllerTableFlowRange, SendTableFlowRangeMsg, "EnableT
 OF_PLAIN(ConfigOpenFlowSwitchPacketIn, SendSwitchPacketInMsg, "EnableSwitchPacketInMsg", "DisableSwitchPacketInMsg")
 OF_PLAIN(ConfigOpenFlowGroup, SendControllerGroupMsg, "EnableControllerGroupMsg", "DisableControllerGroupMsg")
 OF_PLAIN(ConfigOpenFlowMeter, SendControllerMeterMsg, "EnableControllerMeterMsg", "DisableControllerMeterMsg")
-OF_PLAIN(ConfigOpenFlowSwitchHostRange, SendSwitchHostRangeMsg, "EnableSwitchHostRangeMsg",
-         "DisableSwitchHostRangeMsg")
+OF_PLAIN(ConfigOpenFlowSwitchHostRange, SendSwitchHostRangeMsg, "EnableSwitchHostRangeMsg", "DisableSwitchHostRangeMsg")
 
 #undef OF_PLAIN
 
@@ -268,12 +268,11 @@ int OpenFlowSendRecvThread::Enable(const ConfigOpenFlowInterface& interface)
 {
     if (m_handler == nullptr) return kResultNullPointer;
     const int sent = Plain(interface, OV_OPENFLOW_SUB_ENABLE);
-    const Walk walk =
-        interface.IsSwitchRole()
-            ? WalkEnabled(interface.GetSwitches(),
-                          [&](const ConfigOpenFlowSwitch& sw) { return m_handler->Apply(sw, true); })
-            : WalkEnabled(interface.GetSessions(),
-                          [&](const ConfigOpenFlowSession& s) { return m_handler->Apply(s, true); });
+    const Walk walk = interface.IsSwitchRole()
+                          ? WalkEnabled(interface.GetSwitches(),
+                                        [&](const ConfigOpenFlowSwitch& sw) { return m_handler->Apply(sw, true); })
+                          : WalkEnabled(interface.GetSessions(),
+                                        [&](const ConfigOpenFlowSession& s) { return m_handler->Apply(s, true); });
     return WalkOrSent(walk, sent);
 }
 
@@ -289,10 +288,8 @@ int OpenFlowSendRecvThread::Enable(const ConfigOpenFlowSession& session)
              [&](const ConfigOpenFlowFlowgridMatch& r) { return m_handler->Apply(r, true); });
     WalkList(walk, session.GetControllerTables(), true,
              [&](const ConfigOpenFlowControllerTable& t) { return m_handler->Apply(t, true); });
-    WalkList(walk, session.GetGroups(), true,
-             [&](const ConfigOpenFlowGroup& g) { return m_handler->Apply(g, true); });
-    WalkList(walk, session.GetMeters(), true,
-             [&](const ConfigOpenFlowMeter& m) { return m_handler->Apply(m, true); });
+    WalkList(walk, session.GetGroups(), true, [&](const ConfigOpenFlowGroup& g) { return m_handler->Apply(g, true); });
+    WalkList(walk, session.GetMeters(), true, [&](const ConfigOpenFlowMeter& m) { return m_handler->Apply(m, true); });
     if (walk.result != kResultSuccess) return walk.result;
     return CheckedCompletion(m_messages.SendSessionMsg(session, OV_OPENFLOW_SUB_CONFIG_COMPLETE));
 }
@@ -309,16 +306,14 @@ int OpenFlowSendRecvThread::Enable(const ConfigOpenFlowSwitch& sw)
     for (auto it = sw.GetPorts().Begin(); it != sw.GetPorts().End(); ++it) {
         if (const ConfigOpenFlowSwitchPort* port = sw.GetPorts().GetItem(it)) port->TakeEnableSnapshot();
     }
-    WalkList(walk, sw.GetPorts(), true,
-             [&](const ConfigOpenFlowSwitchPort& p) { return m_handler->Apply(p, true); });
+    WalkList(walk, sw.GetPorts(), true, [&](const ConfigOpenFlowSwitchPort& p) { return m_handler->Apply(p, true); });
     // The daemon builds a switch's tables and group features from what it
     // is told, so the disabled ones go too.
     WalkList(walk, sw.GetTables(), false,
              [&](const ConfigOpenFlowSwitchTable& t) { return m_handler->Apply(t, t.IsEnabled()); });
     WalkList(walk, sw.GetPacketIns(), true,
              [&](const ConfigOpenFlowSwitchPacketIn& p) { return m_handler->Apply(p, true); });
-    WalkList(walk, sw.GetGroupFeatures(), false,
-             [&](const ConfigOpenFlowSwitchGroupFeature& f) { return Enable(f); });
+    WalkList(walk, sw.GetGroupFeatures(), false, [&](const ConfigOpenFlowSwitchGroupFeature& f) { return Enable(f); });
     if (walk.result != kResultSuccess) return walk.result;
     return CheckedCompletion(m_messages.SendSwitchMsg(sw, OV_OPENFLOW_SUB_CONFIG_COMPLETE));
 }
@@ -339,9 +334,7 @@ int OpenFlowSendRecvThread::Enable(const ConfigOpenFlowSwitchOFChannel& channel)
     // Auxiliary connections came with OpenFlow 1.3.
     if (device != nullptr && (device->GetVersions() & ConfigOpenFlowDevice::kVersion13) != 0) {
         WalkList(walk, channel.GetAuxiliaryConnections(), true,
-                 [&](const ConfigOpenFlowSwitchAuxiliaryConnection& a) {
-                     return m_handler->Apply(a, true);
-                 });
+                 [&](const ConfigOpenFlowSwitchAuxiliaryConnection& a) { return m_handler->Apply(a, true); });
     }
     return WalkOrSent(walk, sent);
 }
@@ -351,9 +344,7 @@ int OpenFlowSendRecvThread::Enable(const ConfigOpenFlowSwitchPort& port)
     if (m_handler == nullptr) return kResultNullPointer;
     const int sent = Plain(port, OV_OPENFLOW_SUB_ENABLE);
     return WalkOrSent(WalkEnabled(port.GetHostRanges(),
-                                  [&](const ConfigOpenFlowSwitchHostRange& h) {
-                                      return m_handler->Apply(h, true);
-                                  }),
+                                  [&](const ConfigOpenFlowSwitchHostRange& h) { return m_handler->Apply(h, true); }),
                       sent);
 }
 
@@ -361,11 +352,10 @@ int OpenFlowSendRecvThread::Enable(const ConfigOpenFlowControllerTable& table)
 {
     if (m_handler == nullptr) return kResultNullPointer;
     const int sent = Plain(table, OV_OPENFLOW_SUB_ENABLE);
-    return WalkOrSent(WalkEnabled(table.GetFlowRanges(),
-                                  [&](const ConfigOpenFlowControllerTableFlowRange& r) {
-                                      return m_handler->Apply(r, true);
-                                  }),
-                      sent);
+    return WalkOrSent(
+        WalkEnabled(table.GetFlowRanges(),
+                    [&](const ConfigOpenFlowControllerTableFlowRange& r) { return m_handler->Apply(r, true); }),
+        sent);
 }
 
 int OpenFlowSendRecvThread::ConfigPortTrace()
@@ -378,7 +368,8 @@ int OpenFlowSendRecvThread::ConfigPortTrace()
 int OpenFlowSendRecvThread::ClearAllStatistics()
 {
     if (m_handler == nullptr) return kResultNullPointer;
-    return Checked(m_messages.SendGlobalControlMsg(MH::kControlClearStatistics, 0), "ConfigTrace (SendGlobalControlMsg)");
+    return Checked(m_messages.SendGlobalControlMsg(MH::kControlClearStatistics, 0),
+                   "ConfigTrace (SendGlobalControlMsg)");
 }
 
 int OpenFlowSendRecvThread::SendPortMag()

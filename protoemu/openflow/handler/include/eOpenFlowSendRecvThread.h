@@ -27,12 +27,13 @@ class ConfigOpenFlowServer;
 class ConfigOpenFlowDevice;
 
 // The objects a walk hands to the handler's hook of their kind.
-#define OPENFLOW_WALKED_OBJECTS(X)                                                                            \
-    X(ConfigOpenFlowDevice) X(ConfigOpenFlowInterface) X(ConfigOpenFlowSession) X(ConfigOpenFlowSwitch)       \
-    X(ConfigOpenFlowFlowgridMatch) X(ConfigOpenFlowControllerTable) X(ConfigOpenFlowGroup)                    \
-    X(ConfigOpenFlowMeter) X(ConfigOpenFlowControllerTableFlowRange) X(ConfigOpenFlowSwitchOFChannel)         \
-    X(ConfigOpenFlowSwitchAuxiliaryConnection) X(ConfigOpenFlowSwitchPort) X(ConfigOpenFlowSwitchTable)       \
-    X(ConfigOpenFlowSwitchPacketIn) X(ConfigOpenFlowSwitchHostRange)
+#define OPENFLOW_WALKED_OBJECTS(X)                                                                                  \
+    X(ConfigOpenFlowDevice)                                                                                         \
+    X(ConfigOpenFlowInterface) X(ConfigOpenFlowSession) X(ConfigOpenFlowSwitch) X(ConfigOpenFlowFlowgridMatch)      \
+        X(ConfigOpenFlowControllerTable) X(ConfigOpenFlowGroup) X(ConfigOpenFlowMeter)                              \
+            X(ConfigOpenFlowControllerTableFlowRange) X(ConfigOpenFlowSwitchOFChannel)                              \
+                X(ConfigOpenFlowSwitchAuxiliaryConnection) X(ConfigOpenFlowSwitchPort) X(ConfigOpenFlowSwitchTable) \
+                    X(ConfigOpenFlowSwitchPacketIn) X(ConfigOpenFlowSwitchHostRange)
 
 // What the adapter needs of its protocol handler: the port, its trace
 // channel and configuration root, the per-object hooks a walk calls (each
@@ -76,9 +77,15 @@ public:
     // under the sub-code, a failure traced under the operation's text. The
     // objects with children have their enables with a walk below.
     template <class Object>
-    int Enable(const Object& object) { return Plain(object, OV_OPENFLOW_SUB_ENABLE); }
+    int Enable(const Object& object)
+    {
+        return Plain(object, OV_OPENFLOW_SUB_ENABLE);
+    }
     template <class Object>
-    int Disable(const Object& object) { return Plain(object, OV_OPENFLOW_SUB_DISABLE); }
+    int Disable(const Object& object)
+    {
+        return Plain(object, OV_OPENFLOW_SUB_DISABLE);
+    }
     template <class Object>
     int Plain(const Object& object, uint8_t subCode);
     // The handler passes 16, set link.
@@ -167,7 +174,10 @@ public:
     int Enable(const ConfigOpenFlowControllerTable& table);
 
     // The daemon's trace level for the port.
-    int ConfigTrace(int level) { return SendTraceLevel(level); }
+    int ConfigTrace(int level)
+    {
+        return SendTraceLevel(level);
+    }
     // ConfigTrace with the highest of 8 down to 2 the port's channel
     // enables, else 1.
     int ConfigPortTrace();

@@ -98,38 +98,17 @@ public:
         hooks.push_back(std::string(name) + " " + std::to_string(object.GetLocalId()));
         return result;
     }
-    int Apply(const ConfigOpenFlowDevice& d, bool) override
-    {
-        return Hook("device", d, adapter->Enable(d));
-    }
-    int Apply(const ConfigOpenFlowInterface& i, bool) override
-    {
-        return Hook("interface", i, adapter->Enable(i));
-    }
-    int Apply(const ConfigOpenFlowSession& s, bool) override
-    {
-        return Hook("session", s, adapter->Enable(s));
-    }
-    int Apply(const ConfigOpenFlowSwitch& s, bool) override
-    {
-        return Hook("switch", s, adapter->Enable(s));
-    }
+    int Apply(const ConfigOpenFlowDevice& d, bool) override { return Hook("device", d, adapter->Enable(d)); }
+    int Apply(const ConfigOpenFlowInterface& i, bool) override { return Hook("interface", i, adapter->Enable(i)); }
+    int Apply(const ConfigOpenFlowSession& s, bool) override { return Hook("session", s, adapter->Enable(s)); }
+    int Apply(const ConfigOpenFlowSwitch& s, bool) override { return Hook("switch", s, adapter->Enable(s)); }
     int Apply(const ConfigOpenFlowFlowgridMatch& r, bool) override { return Hook("flow range", r, 0); }
     int Apply(const ConfigOpenFlowControllerTable& t, bool) override { return Hook("table", t, 0); }
     int Apply(const ConfigOpenFlowGroup& g, bool) override { return Hook("group", g, 0); }
     int Apply(const ConfigOpenFlowMeter& m, bool) override { return Hook("meter", m, 0); }
-    int Apply(const ConfigOpenFlowControllerTableFlowRange& r, bool) override
-    {
-        return Hook("table flow range", r, 0);
-    }
-    int Apply(const ConfigOpenFlowSwitchOFChannel& c, bool) override
-    {
-        return Hook("channel", c, adapter->Enable(c));
-    }
-    int Apply(const ConfigOpenFlowSwitchAuxiliaryConnection& a, bool) override
-    {
-        return Hook("aux", a, 0);
-    }
+    int Apply(const ConfigOpenFlowControllerTableFlowRange& r, bool) override { return Hook("table flow range", r, 0); }
+    int Apply(const ConfigOpenFlowSwitchOFChannel& c, bool) override { return Hook("channel", c, adapter->Enable(c)); }
+    int Apply(const ConfigOpenFlowSwitchAuxiliaryConnection& a, bool) override { return Hook("aux", a, 0); }
     int Apply(const ConfigOpenFlowSwitchPort& p, bool) override { return Hook("switch port", p, 0); }
     int Apply(const ConfigOpenFlowSwitchTable& t, bool on) override
     {
