@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "eDaemonTrace.h"
 #include "ePort.h"
 #include "eTrace.h"
 
@@ -133,6 +134,13 @@ protected:
         return Send("ConfigTrace (SendGlobalControlMsg)", kTraceError, [level](Codec& codec) {
             return codec.SendGlobalControlMsg(Codec::kControlTraceLevel, static_cast<uint8_t>(level));
         });
+    }
+    // The daemon's trace level the handler's channel asks for: the highest
+    // from 8 down to 2 it traces, else 1.
+    int SendChannelTraceLevel()
+    {
+        if (m_handler == nullptr) return Derived::kNoHandler;
+        return SendTraceLevel(EmProto_DaemonTrace::PickLevel(m_handler->GetTrace()));
     }
     // One step of a start's push: a failure also writes `failure` (a whole
     // line) as an error on the handler's channel.
