@@ -34,18 +34,12 @@ void TPOAMOvOSSendRecvThread::Report(const char* label, int code, int level)
     m_handler->TraceResult(level, label, code);
 }
 
-int TPOAMOvOSSendRecvThread::ConfigTraceFromChannel()
-{
-    if (m_handler == nullptr) return kNoHandler;
-    return ConfigTrace(EmProto_DaemonTrace::PickLevel(m_handler->GetTrace()));
-}
-
 int TPOAMOvOSSendRecvThread::SendInitialConfig()
 {
     if (m_handler == nullptr) return kNoHandler;
     ConfigTPOAMServer* server = m_handler->GetServer();
     if (server == nullptr) return kNoHandler;
-    if (const int r = PushStep(ConfigTraceFromChannel(), "Failed to set up Port Traces\n")) return r;
+    if (const int r = PushStep(SendChannelTraceLevel(), "Failed to set up Port Traces\n")) return r;
     if (const int r = PushStep(m_handler->SendPortParams(), "Failed to set Port Parameters in OvOS TPOAMD\n")) return r;
     return EmProto_DaemonKit::VisitEnabledLastFailure(server->GetRouterList(), [&](const ConfigTPOAMRouter& router) {
         return m_handler->SendRouterState(router, true);

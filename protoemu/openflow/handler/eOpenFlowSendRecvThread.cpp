@@ -358,13 +358,6 @@ int OpenFlowSendRecvThread::Enable(const ConfigOpenFlowControllerTable& table)
         sent);
 }
 
-int OpenFlowSendRecvThread::ConfigPortTrace()
-{
-    if (m_handler == nullptr) return kResultNullPointer;
-    EmProto_ETrace* trace = GetTrace();
-    return ConfigTrace(trace != nullptr ? EmProto_DaemonTrace::PickLevel(trace) : 1);
-}
-
 int OpenFlowSendRecvThread::ClearAllStatistics()
 {
     if (m_handler == nullptr) return kResultNullPointer;
@@ -385,7 +378,7 @@ int OpenFlowSendRecvThread::FlushInitialConfig()
     if (m_handler == nullptr) return kResultNullPointer;
     const ConfigOpenFlowServer* root = m_handler->GetRoot();
     if (root == nullptr) return kResultNullPointer;
-    if (const int r = PushStep(ConfigPortTrace(), "Failed to set up Port Traces in OvOS OpenFlowD\n")) return r;
+    if (const int r = PushStep(SendChannelTraceLevel(), "Failed to set up Port Traces in OvOS OpenFlowD\n")) return r;
     if (const int r = PushStep(m_handler->SendPortParameters(), "Failed to set Port Parameters in OvOS OpenFlowD\n")) {
         return r;
     }

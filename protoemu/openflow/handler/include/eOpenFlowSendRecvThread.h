@@ -178,9 +178,6 @@ public:
     {
         return SendTraceLevel(level);
     }
-    // ConfigTrace with the highest of 8 down to 2 the port's channel
-    // enables, else 1.
-    int ConfigPortTrace();
     int ClearAllStatistics();
     // The port message; its result is always traced.
     int SendPortMag();
