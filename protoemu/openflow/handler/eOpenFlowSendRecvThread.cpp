@@ -111,8 +111,6 @@ OpenFlowSendRecvThread::OpenFlowSendRecvThread(OpenFlowHandlerSide* handler, EOv
 {
 }
 
-OpenFlowSendRecvThread::~OpenFlowSendRecvThread() = default;
-
 uint8_t OpenFlowSendRecvThread::GetPortNumber() const
 {
     return m_handler != nullptr ? m_handler->GetPortNumber() : 0;
@@ -360,9 +358,8 @@ int OpenFlowSendRecvThread::Enable(const ConfigOpenFlowControllerTable& table)
 
 int OpenFlowSendRecvThread::ClearAllStatistics()
 {
-    if (m_handler == nullptr) return kResultNullPointer;
-    return Checked(m_messages.SendGlobalControlMsg(MH::kControlClearStatistics, 0),
-                   "ConfigTrace (SendGlobalControlMsg)");
+    return Send("ConfigTrace (SendGlobalControlMsg)", kResultLevel,
+                [](MH& codec) { return codec.SendGlobalControlMsg(MH::kControlClearStatistics, 0); });
 }
 
 int OpenFlowSendRecvThread::SendPortMag()
@@ -388,11 +385,9 @@ int OpenFlowSendRecvThread::FlushInitialConfig()
 
 int OpenFlowSendRecvThread::HandleOvMsg(int applicationId, const uint8_t* frame, int offset)
 {
-    if (m_handler == nullptr) return kResultNullPointer;
-    const int result = applicationId == MH::kApplicationId ? m_messages.HandleDaemonMsg(frame, offset)
-                                                           : int{kResultUnknownReturnCode};
-    if (result != kResultSuccess) TraceResult("HandleOvMsg", result, kOvMsgLevel);
-    return result;
+    return Send("HandleOvMsg", kOvMsgLevel, [&](MH& codec) {
+        return applicationId == MH::kApplicationId ? codec.HandleDaemonMsg(frame, offset) : int{kResultUnknownReturnCode};
+    });
 }
 
 int OpenFlowSendRecvThread::ForwardLearned(LearnedKind kind, const uint8_t* payload, std::size_t length)

@@ -69,9 +69,6 @@ public:
     // `handler` may be null (every operation then answers 1 and sends
     // nothing), `link` too (every message is then refused, 11).
     OpenFlowSendRecvThread(OpenFlowHandlerSide* handler, EOvOSMultiNicSendRecvThread* link);
-    virtual ~OpenFlowSendRecvThread();
-
-    virtual OpenFlowHandlerSide* GetProtocolHandler() const { return m_handler; }
 
     // An object's own message, enable or disable: its builder's message
     // under the sub-code, a failure traced under the operation's text. The
