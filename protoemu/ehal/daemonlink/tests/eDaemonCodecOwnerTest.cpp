@@ -39,9 +39,6 @@ private:
     void Report(const char*, int, int) {}
 };
 
-}  // namespace daemon_codec_owner_test
-
-using namespace daemon_codec_owner_test;
 
 TEST(DaemonCodecOwner, TheHandlersChannelPortAndModeAnswerTheCodec)
 {
@@ -83,3 +80,5 @@ TEST(DaemonCodecOwner, WithoutAHandlerThereIsNoChannelAndPortZero)
     OwnerHandler portless;
     EXPECT_EQ(OwnerSendRecv(&portless, &link).PortNumber(), 0);
 }
+
+}  // namespace daemon_codec_owner_test

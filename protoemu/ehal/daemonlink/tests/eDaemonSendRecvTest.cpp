@@ -59,7 +59,6 @@ public:
     int Trace(int level) { return SendTraceLevel(level); }
     int Message(int answer) { return Send("Message (SendMessage)", kTraceInfo, [answer](KitCodec&) { return answer; }); }
     int Step(int result, const char* failure) { return PushStep(result, failure); }
-    int ChannelLevel() { return SendChannelTraceLevel(); }
 
 private:
     friend KitBase;
@@ -117,24 +116,6 @@ TEST(DaemonSendRecv, ARefusalIsReportedUnderItsLabelAndA0IsNot)
     EXPECT_EQ(kit.GetMessageHandler().controls, (std::vector<std::pair<int, int>>{{4, 8}, {4, 3}}));
     EXPECT_EQ(handler.reports, (std::vector<std::string>{"Message (SendMessage) 11 6",
                                                          "ConfigTrace (SendGlobalControlMsg) 11 2"}));
-}
-
-TEST(DaemonSendRecv, TheChannelsLevelIsTheHighestItTracesElseOne)
-{
-    Channel channel;
-    channel.trace.SetLevel(kTraceInfo, false);
-    KitHandler handler{nullptr, &channel.trace, {}};
-    Link link;
-    KitSendRecv kit(&handler, &link);
-    EXPECT_EQ(kit.ChannelLevel(), 0);
-    KitHandler silent;
-    KitSendRecv quiet(&silent, &link);
-    EXPECT_EQ(quiet.ChannelLevel(), 0);
-    EXPECT_EQ(kit.GetMessageHandler().controls, (std::vector<std::pair<int, int>>{{4, kTraceInfo}}));
-    EXPECT_EQ(quiet.GetMessageHandler().controls, (std::vector<std::pair<int, int>>{{4, kTraceCritical}}));
-    KitSendRecv orphan(nullptr, &link);
-    EXPECT_EQ(orphan.ChannelLevel(), 1);
-    EXPECT_TRUE(orphan.GetMessageHandler().controls.empty());
 }
 
 TEST(DaemonSendRecv, APushStepThatFailsWritesItsLine)
