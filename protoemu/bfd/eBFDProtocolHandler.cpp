@@ -5,6 +5,7 @@
 #include "eArchive.h"
 #include "eBFDProtocol.h"
 #include "eBFDServer.h"
+#include "eDaemonHandlerKit.h"
 #include "eDaemonTrace.h"
 #include "ePort.h"
 #include "eProtocolMessage.h"
@@ -170,13 +171,7 @@ int BFDProtocolHandler::FlushInitialConfig()
 {
     BFDOvOSSendRecvThread* adapter = m_codec.Get();
     if (GetServer() == nullptr || adapter == nullptr) return kBFDNullPointer;
-    const int result = adapter->FlushInitialConfig();
-    if (result != kBFDSuccess) {
-        Trace(kTraceError, "Failed to Flush Down Initial Config to OvOS BFDD\n");
-    } else {
-        Trace(kTraceInfo, "Initial Configuration Completed in OvOS BFDD\n");
-    }
-    return result;
+    return EmProto_DaemonKit::FlushOutcome(GetTrace(), "BFDD", adapter->FlushInitialConfig(), kBFDSuccess);
 }
 
 // The kinds of object the daemon is told of. A session's add is traced

@@ -46,14 +46,11 @@ int LSPOAMOvOSSendRecvThread::State(const ConfigLSPOAMRouter& router, bool enabl
     if (result != kSuccess || !enable) return result;
     // Every enabled interface with a port interface is offered; the first
     // failure is the answer.
-    int first = kSuccess;
-    EmProto_DaemonKit::VisitEnabled(router.GetInterfaceList(), [&](const ConfigLSPOAMInterface& iface) {
-        const std::string* description = GetInterfaceDescription(iface.GetInterfaceId());
-        if (description == nullptr || description->empty()) return;
-        const int sent = m_handler->EnableInterface(iface, true);
-        if (first == kSuccess) first = sent;
-    });
-    return first;
+    return EmProto_DaemonKit::VisitEnabledFirstFailure(
+        router.GetInterfaceList(), [&](const ConfigLSPOAMInterface& iface) {
+            const std::string* description = GetInterfaceDescription(iface.GetInterfaceId());
+            return description == nullptr || description->empty() ? kSuccess : m_handler->EnableInterface(iface, true);
+        });
 }
 
 int LSPOAMOvOSSendRecvThread::State(const ConfigLSPOAMInterface& iface, bool enable)
@@ -75,12 +72,9 @@ int LSPOAMOvOSSendRecvThread::SendInitialConfig()
     if (const int r = PushStep(SendPortParameters(), "Failed to set Port Parameters in OvOS LSPOAMD\n")) return r;
     ConfigLSPOAMServer* server = GetServer();
     if (server == nullptr) return kNullPointer;
-    int first = kSuccess;
-    EmProto_DaemonKit::VisitEnabled(server->GetRouterList(), [&](const ConfigLSPOAMRouter& router) {
-        const int sent = m_handler->EnableRouter(router, true);
-        if (first == kSuccess) first = sent;
+    return EmProto_DaemonKit::VisitEnabledFirstFailure(server->GetRouterList(), [&](const ConfigLSPOAMRouter& router) {
+        return m_handler->EnableRouter(router, true);
     });
-    return first;
 }
 
 int LSPOAMOvOSSendRecvThread::RequestInterfaceLearnedInfo(const ConfigLSPOAMRouter& router,
@@ -133,37 +127,11 @@ const std::string* LSPOAMOvOSSendRecvThread::GetInterfaceDescription(uint32_t in
     return item != nullptr ? &item->GetDescription() : nullptr;
 }
 
-uint8_t LSPOAMOvOSSendRecvThread::PortNumber() { return EmProto_DaemonKit::PortNumberOf(m_handler); }
-
-bool LSPOAMOvOSSendRecvThread::IsCPFMode()
-{
-    EPort* port = m_handler != nullptr ? m_handler->GetPort() : nullptr;
-    return port != nullptr && port->IsCPFMode();
-}
-
 // ---- traces ----
 
 void LSPOAMOvOSSendRecvThread::TraceResult(const std::string& text, int code, int level)
 {
     if (m_handler != nullptr) m_handler->TraceResult(text, code, level);
 }
-
-void LSPOAMOvOSSendRecvThread::TraceResultText(const std::string& text, int code, const std::string& codeText,
-                                               int level)
-{
-    if (m_handler != nullptr) m_handler->TraceResultText(text, code, codeText, level);
-}
-
-void LSPOAMOvOSSendRecvThread::Trace(int level, const std::string& text)
-{
-    if (m_handler != nullptr) m_handler->TraceText(level, text);
-}
-
-bool LSPOAMOvOSSendRecvThread::IsTraceLevelEnabled(int level)
-{
-    return m_handler != nullptr && m_handler->IsTraceLevelEnabled(level);
-}
-
-EmProto_ETrace* LSPOAMOvOSSendRecvThread::GetTrace() { return m_handler != nullptr ? m_handler->GetTrace() : nullptr; }
 
 }  // namespace LSPOAM

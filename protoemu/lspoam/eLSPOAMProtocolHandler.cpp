@@ -1,18 +1,18 @@
 #include "eLSPOAMProtocolHandler.h"
 
-#include <exception>
-
-#include "eLSPOAMProtocol.h"
 #include "PortType.h"
 #include "eArchive.h"
 #include "eClientID.h"
 #include "eConfigEvent.h"
+#include "eDaemonClientCommands.h"
+#include "eDaemonHandlerKit.h"
 #include "eDaemonTrace.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
 #include "eInterfaceItem.h"
 #include "eLSPOAMLearnedInfoMessages.h"
 #include "eLSPOAMOvOSSendRecvThread.h"
+#include "eLSPOAMProtocol.h"
 #include "eLSPOAMServer.h"
 #include "eOutgoingMessage.h"
 #include "eOvOSMultiNicSendRecvThread.h"
@@ -46,14 +46,14 @@ void LSPOAMProtocolHandler::SetFiltersStart()
     EPort* port = GetPort();
     if (port != nullptr) OpenLspOamUdpPorts(port->GetFilterManager());
     if (!PortSupportsDropAisHwFilter()) {
-        TraceText(2, "AIS Filter is not supported.");
+        Trace(2, "AIS Filter is not supported.");
         return;
     }
     const int portNumber = port != nullptr ? static_cast<int>(port->GetPortNumber()) : 0;
     // A CPF port's device is bound only while several NICs are active.
     const bool bind = port == nullptr || !port->IsCPFMode() || EIsMultiNicActive();
     if (m_aisFilter.Install(portNumber, bind, {2, 7, "Failed to open dev/filt_app"},
-                            [this](int level, const char* text) { TraceText(level, text); })) {
+                            [this](int level, const char* text) { Trace(level, text); })) {
         m_filterSet = true;
     }
 }
@@ -101,18 +101,12 @@ const EmProto_EInterfaceItem* LSPOAMProtocolHandler::GetInterfaceItem(uint32_t i
 int LSPOAMProtocolHandler::FlushInitialConfig()
 {
     if (GetServer() == nullptr || m_codec.Get() == nullptr) return kNullPointer;
-    const int result = m_codec.Get()->SendInitialConfig();
-    if (result != kSuccess) {
-        TraceText(2, "Failed to Flush Down Initial Config to OvOS LSPOAMD\n");
-    } else {
-        TraceText(6, "Initial Configuration Completed in OvOS LSPOAMD\n");
-    }
-    return result;
+    return EmProto_DaemonKit::FlushOutcome(GetTrace(), "LSPOAMD", m_codec.Get()->SendInitialConfig(), kSuccess);
 }
 
 int LSPOAMProtocolHandler::EnableRouter(const ConfigLSPOAMRouter& router, bool enable)
 {
-    TraceText(5, "LSPOAMProtocolHandler::EnableRouter()\n");
+    Trace(5, "LSPOAMProtocolHandler::EnableRouter()\n");
     if (m_codec.Get() == nullptr) return kNullPointer;
     return m_codec.Get()->State(router, enable);
 }
@@ -135,67 +129,45 @@ int LSPOAMProtocolHandler::EnableInterface(const ConfigLSPOAMInterface& iface, b
     return m_codec.Get()->State(iface, true);
 }
 
+// An interface of a disabled router goes down with its router: its add
+// waits for the router's enable without a line.
+const LSPOAMProtocolHandler::Switch& LSPOAMProtocolHandler::Objects()
+{
+    namespace DK = EmProto_DaemonKit;
+    using H = LSPOAMProtocolHandler;
+    using R = ConfigLSPOAMServer;
+    using Path = EmProto_EComponentId;
+    static constexpr DK::ObjectKind<H, R> kRows[] = {
+        DK::Kind<H, R, ConfigLSPOAMRouter, [](R& r, const Path& p) { return r.FindRouter(p, R::kMatchExact); },
+                 &H::EnableRouter>("Router"),
+        DK::AddWaitsQuietly(
+            DK::Kind<H, R, ConfigLSPOAMInterface,
+                     [](R& r, const Path& p) { return r.FindInterface(p, R::kMatchExact); }, &H::EnableInterface>(
+                "Interface")),
+    };
+    static const Switch kObjects(
+        kRows, {.ok = kSuccess, .ancestorDisabled = kAncestorNotEnabled, .text = &ResultText, .ready = [](H& h) {
+                    return h.GetServer() != nullptr && h.GetAdapter() != nullptr;
+                }});
+    return kObjects;
+}
+
 void LSPOAMProtocolHandler::EnableComponents(const EmProto_EMultiComponentId& objects, bool enable)
 {
-    TraceText(5, "LSPOAMProtocolHandler::EnableComponents()\n");
-    ConfigLSPOAMServer* server = GetServer();
-    if (server == nullptr) return;
-    EmProto_EComponentId path;
-    for (unsigned i = 0; objects.GetComponentId(i, path); ++i) {
-        if (ConfigLSPOAMRouter* router = server->FindRouter(path, ConfigLSPOAMServer::kMatchExact)) {
-            const int result = EnableRouter(*router, enable);
-            if (result != kSuccess) TraceObjectResult(path, enable ? "EnableRouter" : "DisableRouter", result, 6);
-        } else if (ConfigLSPOAMInterface* iface = server->FindInterface(path, ConfigLSPOAMServer::kMatchExact)) {
-            const int result = EnableInterface(*iface, enable);
-            if (result != kSuccess) {
-                TraceObjectResult(path, enable ? "EnableInterface" : "DisableInterface", result, 6);
-            }
-        }
-    }
-}
-
-void LSPOAMProtocolHandler::AddComponents(const EmProto_EMultiComponentId& objects)
-{
-    AddOrRemoveComponents(objects, true);
-}
-
-void LSPOAMProtocolHandler::RemoveComponents(const EmProto_EMultiComponentId& objects)
-{
-    AddOrRemoveComponents(objects, false);
-}
-
-void LSPOAMProtocolHandler::AddOrRemoveComponents(const EmProto_EMultiComponentId& objects, bool add)
-{
-    ConfigLSPOAMServer* server = GetServer();
-    if (server == nullptr || m_codec.Get() == nullptr) return;
-    EmProto_EComponentId path;
-    for (unsigned i = 0; objects.GetComponentId(i, path); ++i) {
-        if (ConfigLSPOAMRouter* router = server->FindRouter(path, ConfigLSPOAMServer::kMatchExact)) {
-            if (!router->IsEnabled()) continue;
-            const int result = EnableRouter(*router, add);
-            if (result != kSuccess) {
-                TraceObjectResult(path, add ? "EnableRouter" : "DisableRouter", result, 6);
-                TraceObjectResult(path, add ? "AddRouter" : "RemoveRouter", result, 6);
-            }
-        } else if (ConfigLSPOAMInterface* iface = server->FindInterface(path, ConfigLSPOAMServer::kMatchExact)) {
-            if (!iface->IsEnabled()) continue;
-            const int result = EnableInterface(*iface, add);
-            // An added interface of a disabled router goes down with its
-            // router.
-            if (result != kSuccess && !(add && result == kAncestorNotEnabled)) {
-                TraceObjectResult(path, add ? "EnableInterface" : "DisableInterface", result, 6);
-                TraceObjectResult(path, add ? "AddInterface" : "RemoveInterface", result, 6);
-            }
-        }
-    }
+    Trace(5, "LSPOAMProtocolHandler::EnableComponents()\n");
+    EmProto_DaemonKit::ForEachPath(
+        objects, [] { return true; },
+        [&](const EmProto_EComponentId& path) { Objects().Switch(*this, GetServer(), path, enable); });
 }
 
 int LSPOAMProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
 {
-    return EmProto_DaemonKit::ConfigEventToDaemon(
-        event, [this](const EmProto_EMultiComponentId& ids, bool enable) { EnableComponents(ids, enable); },
-        [this](const EmProto_EMultiComponentId& ids) { AddComponents(ids); },
-        [this](const EmProto_EMultiComponentId& ids) { RemoveComponents(ids); });
+    const int command = event.GetCommandType();
+    if (command == EmProto_DaemonKit::kObjectEnable || command == EmProto_DaemonKit::kObjectDisable) {
+        EnableComponents(event.GetMultiComponentId(), command == EmProto_DaemonKit::kObjectEnable);
+        return 1;
+    }
+    return Objects().Handle(*this, GetServer(), event);
 }
 
 int LSPOAMProtocolHandler::SetTraceLevel(EEventData& event)
@@ -212,33 +184,25 @@ int LSPOAMProtocolHandler::SetTraceLevel(EEventData& event)
 
 // ---- client commands ----
 
-void LSPOAMProtocolHandler::ReadClientBody(const EmProto_eHal::EmProto_EProtocolMessage& message,
-                                           EmProto_EArchive& ar)
-{
-    ar.SetBuffer(message.GetData(), false);
-    ar.SetMode(EmProto_EArchive::kModeLoading);
-}
-
 template <class Attribute, LSPOAMProtocolHandler::TriggerBuild<Attribute> Build>
-bool LSPOAMProtocolHandler::RunTrigger(const EmProto_eHal::EmProto_EProtocolMessage& message, const char* label)
+bool LSPOAMProtocolHandler::RunTrigger(EmProto_EArchive& ar, const char* received, const char* label)
 {
+    Trace(5, received);
     ConfigLSPOAMServer* server = GetServer();
     if (server == nullptr) {
-        TraceText(5, "LSPOAM Learned Info Trigger: No Server Found\n");
+        Trace(5, "LSPOAM Learned Info Trigger: No Server Found\n");
         return false;
     }
-    EmProto_EArchive ar;
-    ReadClientBody(message, ar);
     EmProto_EComponentId path;
     path.SerializeIn(ar);
     ConfigLSPOAMInterface* iface = server->FindInterface(path, ConfigLSPOAMServer::kMatchExact);
     if (iface == nullptr) {
-        TraceText(5, "LSPOAM Learned Info: No Interface Found\n");
+        Trace(5, "LSPOAM Learned Info: No Interface Found\n");
         return false;
     }
     ConfigLSPOAMRouter* router = server->FindRouter(path, ConfigLSPOAMServer::kMatchPrefix);
     if (router == nullptr) {
-        TraceText(5, "LSPOAM Learned Info: No Router Found\n");
+        Trace(5, "LSPOAM Learned Info: No Router Found\n");
         return false;
     }
     Attribute attribute;
@@ -251,11 +215,9 @@ bool LSPOAMProtocolHandler::RunTrigger(const EmProto_eHal::EmProto_EProtocolMess
     }) == kSuccess;
 }
 
-int LSPOAMProtocolHandler::RequestInterfacesLearnedInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,
+int LSPOAMProtocolHandler::RequestInterfacesLearnedInfo(EmProto_EArchive& ar,
                                                         const EmProto_eHal::EmProto_EClientID& client)
 {
-    EmProto_EArchive ar;
-    ReadClientBody(message, ar);
     EmProto_EComponentId path;
     path.SerializeIn(ar);
     ConfigLSPOAMServer* server = GetServer();
@@ -268,63 +230,63 @@ int LSPOAMProtocolHandler::RequestInterfacesLearnedInfo(const EmProto_eHal::EmPr
     return m_codec.Get()->RequestInterfaceLearnedInfo(*router, *iface, client);
 }
 
+// The triggers trace their arrival, then a failure under their label.
 bool LSPOAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                                                  const EmProto_eHal::EmProto_EClientID& client)
 {
-    if (message.GetSubType() != kCommandSubType) return false;
-    // The triggers: the line their arrival traces, the label of a failure
-    // and the message.
     using H = LSPOAMProtocolHandler;
-    struct Trigger {
-        uint32_t type;
-        const char* received;
-        const char* label;
-        bool (H::*run)(const EmProto_eHal::EmProto_EProtocolMessage& message, const char* label);
+    using Ar = EmProto_EArchive;
+    using Client = const EmProto_eHal::EmProto_EClientID&;
+    static constexpr EmProto_DaemonKit::ClientCommand<H> kCommands[] = {
+        {kCommandPauseResumeReply, kCommandSubType,
+         [](H& h, Ar& ar, Client) {
+             return h.RunTrigger<ELSPOAMPauseResumeReplyTriggerAttribute, &MH::SendPauseResumeEchoReplyTriggerMsg>(
+                 ar, "LSPOAM received Pause/Resume Echo Reply Trigger\n",
+                 "Pause/Resume Echo Reply Trigger, (SendPauseResumeEchoReplyTrigger)");
+         }},
+        {kCommandPauseResumeBfd, kCommandSubType,
+         [](H& h, Ar& ar, Client) {
+             return h.RunTrigger<ELSPOAMPauseResumeBFDPDUTriggerAttribute, &MH::SendBFDPauseResumeTriggerMsg>(
+                 ar, "LSPOAM received BFD Pause/Resume Trigger\n",
+                 "BFD Pause/Resume Trigger, (SendBFDPauseResumeTrigger)");
+         }},
+        {kCommandSetResetReturnCode, kCommandSubType,
+         [](H& h, Ar& ar, Client) {
+             return h
+                 .RunTrigger<ELSPOAMSetResetEchoReturnCodeTriggerAttribute, &MH::SendSetResetEchoReturnCodeTriggerMsg>(
+                     ar, "LSPOAM received Set/Reset Echo Reply Code Trigger\n",
+                     "Set/Reset Echo Return Code Trigger, (SendSetResetEchoReturnCodeTrigger)");
+         }},
+        {kCommandLspPing, kCommandSubType,
+         [](H& h, Ar& ar, Client) {
+             return h.RunTrigger<ELSPOAMSendTriggeredPingTriggerAttribute, &MH::SendLSPPingTriggerMsg>(
+                 ar, "LSPOAM received Send LSP Ping Trigger\n", "Send LSP Ping Trigger (SendLSPPingTrigger)");
+         }},
+        {kCommandTraceRoute, kCommandSubType,
+         [](H& h, Ar& ar, Client) {
+             return h.RunTrigger<ELSPOAMTraceRouteTriggerAttribute, &MH::SendLSPTracertTriggerMsg>(
+                 ar, "LSPOAM received Send LSP Traceroute Trigger\n", "Send LSP Ping Trigger (SendLSPTracertTrigger)");
+         }},
+        {kCommandEnableObject, kCommandSubType,
+         [](H& h, Ar& ar, Client) {
+             EmProto_EComponentId path;
+             path.SerializeIn(ar);
+             bool enable = false;
+             ar >> enable;
+             // One object: the parent path and the object's id.
+             EmProto_EMultiComponentId objects;
+             objects.AddComponentId(path);
+             h.EnableComponents(objects, enable);
+             return true;
+         }},
+        {kCommandLearnedInfo, kCommandSubType,
+         [](H& h, Ar& ar, Client asker) { return h.RequestInterfacesLearnedInfo(ar, asker) == kSuccess; }},
     };
-    static constexpr Trigger kTriggers[] = {
-        {kCommandPauseResumeReply, "LSPOAM received Pause/Resume Echo Reply Trigger\n",
-         "Pause/Resume Echo Reply Trigger, (SendPauseResumeEchoReplyTrigger)",
-         &H::RunTrigger<ELSPOAMPauseResumeReplyTriggerAttribute, &MH::SendPauseResumeEchoReplyTriggerMsg>},
-        {kCommandPauseResumeBfd, "LSPOAM received BFD Pause/Resume Trigger\n",
-         "BFD Pause/Resume Trigger, (SendBFDPauseResumeTrigger)",
-         &H::RunTrigger<ELSPOAMPauseResumeBFDPDUTriggerAttribute, &MH::SendBFDPauseResumeTriggerMsg>},
-        {kCommandSetResetReturnCode, "LSPOAM received Set/Reset Echo Reply Code Trigger\n",
-         "Set/Reset Echo Return Code Trigger, (SendSetResetEchoReturnCodeTrigger)",
-         &H::RunTrigger<ELSPOAMSetResetEchoReturnCodeTriggerAttribute, &MH::SendSetResetEchoReturnCodeTriggerMsg>},
-        {kCommandLspPing, "LSPOAM received Send LSP Ping Trigger\n", "Send LSP Ping Trigger (SendLSPPingTrigger)",
-         &H::RunTrigger<ELSPOAMSendTriggeredPingTriggerAttribute, &MH::SendLSPPingTriggerMsg>},
-        {kCommandTraceRoute, "LSPOAM received Send LSP Traceroute Trigger\n",
-         "Send LSP Ping Trigger (SendLSPTracertTrigger)",
-         &H::RunTrigger<ELSPOAMTraceRouteTriggerAttribute, &MH::SendLSPTracertTriggerMsg>},
-    };
-    try {
-        for (const Trigger& trigger : kTriggers) {
-            if (trigger.type != message.GetType()) continue;
-            TraceText(5, trigger.received);
-            return (this->*trigger.run)(message, trigger.label);
-        }
-        switch (message.GetType()) {
-        case kCommandEnableObject: {
-            EmProto_EArchive ar;
-            ReadClientBody(message, ar);
-            EmProto_EComponentId path;
-            path.SerializeIn(ar);
-            bool enable = false;
-            ar >> enable;
-            // One object: the parent path and the object's id.
-            EmProto_EMultiComponentId objects;
-            objects.AddComponentId(path);
-            EnableComponents(objects, enable);
-            return true;
-        }
-        case kCommandLearnedInfo: return RequestInterfacesLearnedInfo(message, client) == kSuccess;
-        default: return false;
-        }
-    } catch (const std::exception&) {
-        // A body that does not read is not carried out.
-        TraceText(2, "LSPOAM client command does not read, not carried out\n");
-        return false;
-    }
+    // A body that does not read is not carried out.
+    return EmProto_DaemonKit::RunClientCommand<H>(
+        *this, kCommands,
+        {.unreadableLevel = 2, .unreadable = "LSPOAM client command does not read, not carried out\n"}, message,
+        client);
 }
 
 // ---- S-BFD responder information ----
@@ -397,52 +359,15 @@ int LSPOAMProtocolHandler::DeliverLearnedInfo(LearnedInfoKind kind, const uint8_
 
 void LSPOAMProtocolHandler::SetStatValue(uint32_t, uint32_t statId, uint32_t value)
 {
-    SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
+    if (EmProto_EStatList* stats = GetStatList())
+        stats->SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
 }
 
-// ---- statistics and traces ----
-
-void LSPOAMProtocolHandler::IncrementStat(int32_t id, int32_t n)
-{
-    if (EmProto_EStatList* stats = GetStatList()) stats->IncrementStat(id, n);
-}
-
-void LSPOAMProtocolHandler::DecrementStat(int32_t id, int32_t n)
-{
-    if (EmProto_EStatList* stats = GetStatList()) stats->DecrementStat(id, n);
-}
-
-void LSPOAMProtocolHandler::SetStat(int32_t id, int32_t value)
-{
-    if (EmProto_EStatList* stats = GetStatList()) stats->SetStat(id, value);
-}
-
-bool LSPOAMProtocolHandler::IsTraceLevelEnabled(int level)
-{
-    EmProto_ETrace* trace = GetTrace();
-    return trace != nullptr && trace->IsLevelEnabled(level);
-}
-
-void LSPOAMProtocolHandler::TraceText(int level, const std::string& text)
-{
-    if (IsTraceLevelEnabled(level)) GetTrace()->TraceString(level, text);
-}
+// ---- traces ----
 
 void LSPOAMProtocolHandler::TraceResult(const std::string& text, int code, int level)
 {
-    TraceResultText(text, code, ResultText(code), level);
-}
-
-void LSPOAMProtocolHandler::TraceResultText(const std::string& text, int code, const std::string& codeText, int level)
-{
-    EmProto_DaemonTrace::ResultText(GetTrace(), level, text, code, codeText);
-}
-
-void LSPOAMProtocolHandler::TraceObjectResult(const EmProto_EComponentId& object, const std::string& name, int code,
-                                              int level)
-{
-    if (!IsTraceLevelEnabled(level)) return;
-    EmProto_DaemonTrace::ResultText(GetTrace(), level, name + " (" + object.ToString() + ")", code, ResultText(code));
+    EmProto_DaemonTrace::ResultText(GetTrace(), level, text, code, ResultText(code));
 }
 
 }  // namespace LSPOAM

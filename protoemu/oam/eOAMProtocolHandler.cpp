@@ -4,6 +4,7 @@
 #include "eClientID.h"
 #include "eConfigEvent.h"
 #include "eConfigOAMServer.h"
+#include "eDaemonHandlerKit.h"
 #include "eDaemonHandlerRules.h"
 #include "eDaemonLearnedAnswer.h"
 #include "eDaemonSendRecv.h"
@@ -187,13 +188,7 @@ void OAMProtocolHandler::TraceResult(int level, const std::string& name, int cod
 int OAMProtocolHandler::FlushInitialConfig()
 {
     if (GetConfigRoot() == nullptr || m_codec.Get() == nullptr) return Result::kNullPointer;
-    const int result = m_codec.Get()->SendInitialConfig();
-    if (result != Result::kOk) {
-        Trace(kTraceError, "Failed to Flush Down Initial Config to OvOS OAMD\n");
-    } else {
-        Trace(kTraceInfo, "Initial Configuration Completed in OvOS OAMD\n");
-    }
-    return result;
+    return EmProto_DaemonKit::FlushOutcome(GetTrace(), "OAMD", m_codec.Get()->SendInitialConfig(), Result::kOk);
 }
 
 void OAMProtocolHandler::Stop()

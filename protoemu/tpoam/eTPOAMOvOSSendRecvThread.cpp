@@ -34,26 +34,16 @@ void TPOAMOvOSSendRecvThread::Report(const char* label, int code, int level)
     m_handler->TraceResult(level, label, code);
 }
 
-int TPOAMOvOSSendRecvThread::ConfigTraceFromChannel()
-{
-    if (m_handler == nullptr) return kNoHandler;
-    return ConfigTrace(EmProto_DaemonTrace::PickLevel(m_handler->GetTrace()));
-}
-
 int TPOAMOvOSSendRecvThread::SendInitialConfig()
 {
     if (m_handler == nullptr) return kNoHandler;
     ConfigTPOAMServer* server = m_handler->GetServer();
     if (server == nullptr) return kNoHandler;
-    if (const int r = PushStep(ConfigTraceFromChannel(), "Failed to set up Port Traces\n")) return r;
+    if (const int r = PushStep(SendChannelTraceLevel(), "Failed to set up Port Traces\n")) return r;
     if (const int r = PushStep(m_handler->SendPortParams(), "Failed to set Port Parameters in OvOS TPOAMD\n")) return r;
-    int last = MH::kOk;
-    const ConfigTPOAMServer& root = *server;
-    EmProto_DaemonKit::VisitEnabled(root.GetRouterList(), [&](const ConfigTPOAMRouter& router) {
-        const int r = m_handler->SendRouterState(router, true);
-        if (r != MH::kOk) last = r;
+    return EmProto_DaemonKit::VisitEnabledLastFailure(server->GetRouterList(), [&](const ConfigTPOAMRouter& router) {
+        return m_handler->SendRouterState(router, true);
     });
-    return last;
 }
 
 int TPOAMOvOSSendRecvThread::SendPortParams()
@@ -69,15 +59,13 @@ int TPOAMOvOSSendRecvThread::State(const ConfigTPOAMRouter& router, bool enable)
     const int sent = Send(enable ? "EnableRouter (SendRouterMsg)" : "DisableRouter (SendRouterMsg)", kConfigLevel,
                           [&](MH& codec) { return codec.SendRouterMsg(router, enable ? MH::kEnable : MH::kDisable); });
     if (sent != MH::kOk || !enable) return sent;
-    int last = MH::kOk;
-    EmProto_DaemonKit::VisitEnabled(router.GetInterfaceList(), [&](const ConfigTPOAMInterface& iface) {
-        // An interface not yet bound to a port interface has nothing to run on.
-        const std::string* description = iface.GetPortInterfaceDescription();
-        if (description == nullptr || description->empty()) return;
-        const int r = m_handler->SendInterfaceState(iface, true);
-        if (r != MH::kOk) last = r;
-    });
-    return last;
+    return EmProto_DaemonKit::VisitEnabledLastFailure(
+        router.GetInterfaceList(), [&](const ConfigTPOAMInterface& iface) {
+            // An interface not yet bound to a port interface has nothing to run on.
+            const std::string* description = iface.GetPortInterfaceDescription();
+            return description == nullptr || description->empty() ? MH::kOk
+                                                                  : m_handler->SendInterfaceState(iface, true);
+        });
 }
 
 int TPOAMOvOSSendRecvThread::State(const ConfigTPOAMInterface& iface, bool enable)
@@ -89,12 +77,9 @@ int TPOAMOvOSSendRecvThread::State(const ConfigTPOAMInterface& iface, bool enabl
     if (m_handler == nullptr) return kNoHandler;
     // A refused interface is traced; its ranges are still offered.
     Checked(m_messages.SendInterfaceMsg(iface, MH::kEnable), "EnableInterface (SendInterfaceMsg)", kConfigLevel);
-    int last = MH::kOk;
-    EmProto_DaemonKit::VisitEnabled(iface.GetLspPwRangeList(), [&](const ConfigTPOAMLspPwRange& range) {
-        const int r = m_handler->SendRangeState(range, true);
-        if (r != MH::kOk) last = r;
-    });
-    return last;
+    return EmProto_DaemonKit::VisitEnabledLastFailure(
+        iface.GetLspPwRangeList(),
+        [&](const ConfigTPOAMLspPwRange& range) { return m_handler->SendRangeState(range, true); });
 }
 
 int TPOAMOvOSSendRecvThread::State(const ConfigTPOAMLspPwRange& range, bool enable)

@@ -172,35 +172,11 @@ void TPOAMProtocolHandler::InstallSoftwareFilter(const ConfigTPOAMInterface& ifa
     RunSoftwareFilter(kFilterOn);
 }
 
-// --- trace levels -------------------------------------------------------------------
-
-int TPOAMProtocolHandler::SetTraceLevel(EEventData& event)
-{
-    const auto asked = EmProto_DaemonKit::AskedTraceLevel<EEventDataTPOAM>(event);
-    TPOAMOvOSSendRecvThread* adapter = m_codec.Get();
-    if (!asked || GetTrace() == nullptr || adapter == nullptr) return 0;
-    if (const int result = adapter->ConfigTrace(asked->level); result != TPOAMOvOSMessageHandler::kOk) {
-        TraceResult(kTraceInfo, "SetTrace at Level " + std::to_string(asked->level), result);
-        return 0;
-    }
-    EmProto_DaemonKit::AnnounceTraceLevel(GetTrace(), asked->asked);
-    return 1;
-}
+// --- traces -------------------------------------------------------------------------
 
 void TPOAMProtocolHandler::TraceResult(int level, const std::string& name, int code)
 {
     EmProto_DaemonTrace::Result(GetTrace(), level, name, code, TPOAMOvOSMessageHandler::ResultTexts());
-}
-
-void TPOAMProtocolHandler::TraceResultText(int level, const std::string& name, int code, const std::string& text)
-{
-    EmProto_DaemonTrace::ResultText(GetTrace(), level, name, code, text);
-}
-
-void TPOAMProtocolHandler::TraceObjectResult(int level, const std::string& name, const EmProto_EComponentId& path,
-                                             int code)
-{
-    EmProto_DaemonTrace::ObjectResult(GetTrace(), level, name, path, code, TPOAMOvOSMessageHandler::ResultTexts());
 }
 
 }  // namespace TPOAM

@@ -133,13 +133,7 @@ int TPOAMProtocolHandler::StartServer()
 {
     Trace(kTraceInfo, "TPOAMProtocolHandler::StartServer()\n");
     if (GetServer() == nullptr || m_codec.Get() == nullptr) return MH::kNoAdapter;
-    const int result = m_codec.Get()->SendInitialConfig();
-    if (result != MH::kOk) {
-        Trace(kTraceError, "Failed to Flush Down Initial Config to OvOS TPOAMD\n");
-    } else {
-        Trace(kTraceInfo, "Initial Configuration Completed in OvOS TPOAMD\n");
-    }
-    return result;
+    return EmProto_DaemonKit::FlushOutcome(GetTrace(), "TPOAMD", m_codec.Get()->SendInitialConfig(), MH::kOk);
 }
 
 int TPOAMProtocolHandler::SendPortParams()

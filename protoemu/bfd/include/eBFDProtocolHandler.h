@@ -145,9 +145,9 @@ public:
 
     // Object operations: result codes of the codec, 0 success (1 without
     // an adapter).
-    int SetRouterState(const ConfigBFDRouter& router, bool enable) { return Adapted(router, enable); }
-    int SetInterfaceState(const ConfigBFDInterface& iface, bool enable) { return Adapted(iface, enable); }
-    int SetSessionState(const ConfigBFDSession& session, bool enable) { return Adapted(session, enable); }
+    int SetRouterState(const ConfigBFDRouter& router, bool on) { return CodecState<kBFDNullPointer>(router, on); }
+    int SetInterfaceState(const ConfigBFDInterface& iface, bool on) { return CodecState<kBFDNullPointer>(iface, on); }
+    int SetSessionState(const ConfigBFDSession& session, bool on) { return CodecState<kBFDNullPointer>(session, on); }
     // Configuration events and a client's enable as object operations.
     using Switch = EmProto_DaemonKit::ObjectSwitch<BFDProtocolHandler, ConfigBFDServer>;
     static const Switch& Objects();
@@ -170,13 +170,6 @@ protected:
     bool Push() override { return FlushInitialConfig() == kBFDSuccess; }
 
 private:
-    template <class Object>
-    int Adapted(const Object& object, bool enable)
-    {
-        BFDOvOSSendRecvThread* adapter = m_codec.Get();
-        return adapter != nullptr ? adapter->State(object, enable) : static_cast<int>(kBFDNullPointer);
-    }
-
     bool m_learnedIPv4 = false;
     EmProto_EComponentId m_cpfClientIds;
 };

@@ -71,6 +71,18 @@ bool RunSteps(EmProto_ETrace* trace, int level, std::initializer_list<Step> step
     return true;
 }
 
+int FlushOutcome(EmProto_ETrace* trace, const char* daemon, int result, int ok, int failed, int done)
+{
+    if (result != ok) {
+        EmProto_DaemonTrace::Write(trace, failed,
+                                   std::string("Failed to Flush Down Initial Config to OvOS ") + daemon + "\n");
+    } else {
+        EmProto_DaemonTrace::Write(trace, done,
+                                   std::string("Initial Configuration Completed in OvOS ") + daemon + "\n");
+    }
+    return result;
+}
+
 void AnnounceTraceLevel(EmProto_ETrace* trace, uint32_t asked)
 {
     EmProto_DaemonTrace::Write(trace, kTraceAnnounce,

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "eDaemonCodecOwner.h"
 #include "eDaemonSendRecv.h"
 #include "eLSPOAMOvOSMessageHandler.h"
 #include "eLSPOAMTriggerAttributes.h"
@@ -31,10 +32,9 @@ class ConfigLSPOAMServer;
 class ConfigLSPOAMRouter;
 class ConfigLSPOAMInterface;
 
-
 class LSPOAMOvOSSendRecvThread
-    : public EmProto_DaemonKit::SendRecvBase<LSPOAMOvOSSendRecvThread, LSPOAMProtocolHandler,
-                                             LSPOAMOvOSMessageHandler> {
+    : public EmProto_DaemonKit::SendRecvBase<LSPOAMOvOSSendRecvThread, LSPOAMProtocolHandler, LSPOAMOvOSMessageHandler>,
+      public EmProto_DaemonKit::CodecOwner<LSPOAMOvOSSendRecvThread> {
 public:
     static constexpr int kNoHandler = kNullPointer;
 
@@ -60,22 +60,17 @@ public:
     int HandleOvMsg(int applicationId, const unsigned char* buffer, std::size_t length, std::size_t offset);
     int SetStatValue(uint32_t kind, uint32_t statId, uint32_t value);
 
-    // The port's configuration and interface table, through the handler.
+    // The port's configuration and interface table, through the handler (its
+    // channel, number and mode are the kit's CodecOwner's).
     ConfigLSPOAMServer* GetServer();
     const EmProto_EInterfaceItem* GetInterfaceItem(uint32_t interfaceId);
     const std::string* GetInterfaceDescription(uint32_t interfaceId);
-    uint8_t PortNumber();
-    bool IsCPFMode();
 
     // A learned-information reply of the kind (LSPOAMProtocolHandler::
     // LearnedInfoKind) to the client it names.
     int DeliverLearnedInfo(int kind, const uint8_t* buffer, std::size_t length);
 
     void TraceResult(const std::string& text, int code, int level);
-    void TraceResultText(const std::string& text, int code, const std::string& codeText, int level);
-    void Trace(int level, const std::string& text);
-    bool IsTraceLevelEnabled(int level);
-    EmProto_ETrace* GetTrace();
 
 private:
     friend SendRecvBase;

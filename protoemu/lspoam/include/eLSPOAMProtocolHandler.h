@@ -29,6 +29,7 @@
 
 #include "eAisFilterDevice.h"
 #include "eDaemonHandler.h"
+#include "eDaemonObjectSwitch.h"
 #include "eLSPOAMOvOSSendRecvThread.h"
 
 class EmProto_EInterfaceItem;
@@ -105,11 +106,12 @@ public:
     int FlushInitialConfig();
     int EnableRouter(const ConfigLSPOAMRouter& router, bool enable);
     int EnableInterface(const ConfigLSPOAMInterface& iface, bool enable);
+    // The objects switched in the daemon, whatever their own flags.
     void EnableComponents(const EmProto_EMultiComponentId& objects, bool enable);
-    void AddComponents(const EmProto_EMultiComponentId& objects);
-    void RemoveComponents(const EmProto_EMultiComponentId& objects);
-    int RequestInterfacesLearnedInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,
-                                     const EmProto_eHal::EmProto_EClientID& client);
+    // Configuration events and a client's enable as object operations.
+    using Switch = EmProto_DaemonKit::ObjectSwitch<LSPOAMProtocolHandler, ConfigLSPOAMServer>;
+    static const Switch& Objects();
+    int RequestInterfacesLearnedInfo(EmProto_EArchive& request, const EmProto_eHal::EmProto_EClientID& client);
     // Asks each (router, interface) pair's S-BFD responder information; the
     // lists are parallel and not empty. True when the requests were sent.
     bool VeskGetSBFDResponderLearnedInfo(const std::vector<uint32_t>& routerIds,
@@ -132,17 +134,8 @@ public:
     int GetFilterDevice() const { return m_aisFilter.Descriptor(); }
     bool IsFilterSet() const { return m_filterSet; }
     int GetL2HeaderLength() const { return m_l2HeaderLength; }
-    EmProto_EStatList* GetStatistics() const { return GetStatList(); }
-
-    void IncrementStat(int32_t id, int32_t n = 1);
-    void DecrementStat(int32_t id, int32_t n = 1);
-    void SetStat(int32_t id, int32_t value);
 
     void TraceResult(const std::string& text, int code, int level);
-    void TraceResultText(const std::string& text, int code, const std::string& codeText, int level);
-    void TraceObjectResult(const EmProto_EComponentId& object, const std::string& name, int code, int level);
-    void TraceText(int level, const std::string& text);
-    bool IsTraceLevelEnabled(int level);
 
     // The shared link, none before the first start.
     static EOvOSMultiNicSendRecvThread* GetSharedThread() { return CurrentSendRecvThread(); }
@@ -151,17 +144,16 @@ protected:
     bool Push() override { return FlushInitialConfig() == kSuccess; }
 
 private:
-    void AddOrRemoveComponents(const EmProto_EMultiComponentId& objects, bool add);
     // Installs the PW-ACH pattern of the first enabled interface on the port.
     void InstallPwAchPattern(const ConfigLSPOAMInterface& iface);
-    static void ReadClientBody(const EmProto_eHal::EmProto_EProtocolMessage& message, EmProto_EArchive& ar);
-    // A trigger of the message's interface: its attribute and items read,
-    // its message sent, a failure traced under `label`.
+    // A trigger of the request's interface, its arrival traced: its
+    // attribute and items read, its message sent, a failure traced under
+    // `label`.
     template <class Attribute>
     using TriggerBuild = int (LSPOAMOvOSMessageHandler::*)(const ConfigLSPOAMRouter&, const ConfigLSPOAMInterface&,
                                                            const ELSPOAMLearnedTriggerItemList&, const Attribute&);
     template <class Attribute, TriggerBuild<Attribute> Build>
-    bool RunTrigger(const EmProto_eHal::EmProto_EProtocolMessage& message, const char* label);
+    bool RunTrigger(EmProto_EArchive& request, const char* received, const char* label);
 
     bool m_filterSet = false;
     EmProto_DaemonKit::EAisFilterDevice m_aisFilter;  // "/dev/filt_app"

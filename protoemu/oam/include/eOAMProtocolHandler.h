@@ -90,6 +90,7 @@ public:
     static constexpr uint32_t kLoopbackNotifyObject = 7;
     static constexpr int32_t kFirstStat = 78;
     static constexpr int32_t kLastStat = 92;
+    static constexpr int kNoAdapter = OAMOvOSMessageHandler::Result::kNullPointer;
     using StatKind = EmProto_DaemonKit::StatKind;
     static constexpr StatKind kStatSet = EmProto_DaemonKit::kStatSet;
     static constexpr StatKind kStatSubtract = EmProto_DaemonKit::kStatSubtract;
@@ -155,8 +156,8 @@ public:
     void SetConfigRoot(ConfigOAMServer* root);
 
     // Configuration events as object operations (1 without an adapter).
-    int SendLinkState(const ConfigOAMLink& link, bool enable) { return Adapted(link, enable); }
-    int SendInterfaceState(const ConfigOAMInterface& iface, bool enable) { return Adapted(iface, enable); }
+    int SendLinkState(const ConfigOAMLink& link, bool enable) { return CodecState<kNoAdapter>(link, enable); }
+    int SendInterfaceState(const ConfigOAMInterface& iface, bool on) { return CodecState<kNoAdapter>(iface, on); }
     using Switch = EmProto_DaemonKit::ObjectSwitch<OAMProtocolHandler, ConfigOAMServer>;
     static const Switch& Objects();
 
@@ -173,13 +174,6 @@ protected:
 private:
     int FlushInitialConfig();
     void HandleTrigger(const EmProto_eHal::EmProto_ConfigEvent& event);
-    template <class Object>
-    int Adapted(const Object& object, bool enable)
-    {
-        OAMOvOSSendRecvThread* adapter = m_codec.Get();
-        return adapter != nullptr ? adapter->State(object, enable)
-                                  : static_cast<int>(OAMOvOSMessageHandler::Result::kNullPointer);
-    }
 
     bool m_rootPinned = false;
     ConfigOAMServer* m_pinnedRoot = nullptr;           // not owned

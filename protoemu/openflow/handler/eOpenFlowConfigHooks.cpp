@@ -66,44 +66,43 @@ constexpr OpenFlowKindRow Kind(const char* added, const char* removed, const cha
 
 // In the order the finders are tried.
 const OpenFlowKindRow kKinds[] = {
-    Kind<ConfigOpenFlowDevice, &ConfigOpenFlowServer::FindDevice, &H::ApplyDevice>(
+    Kind<ConfigOpenFlowDevice, &ConfigOpenFlowServer::FindDevice, &H::Apply>(
         "EnableDevice", "DisableDevice", "AddDevice", "RemoveDevice", "EnableDevice", "DisableDevice"),
-    Kind<ConfigOpenFlowInterface, &ConfigOpenFlowServer::FindInterface, &H::ApplyInterface>(
+    Kind<ConfigOpenFlowInterface, &ConfigOpenFlowServer::FindInterface, &H::Apply>(
         "EnableInterface", "DisableInterface", "AddInterface", "RemoveInterface", "EnableInterface",
         "DisableInterface"),
-    Kind<ConfigOpenFlowSession, &ConfigOpenFlowServer::FindSession, &H::ApplySession>(
+    Kind<ConfigOpenFlowSession, &ConfigOpenFlowServer::FindSession, &H::Apply>(
         "EnableSession", "DisableSession", "AddSession", "RemoveSession", "EnableSession", "DisableSession"),
-    Kind<ConfigOpenFlowSwitch, &ConfigOpenFlowServer::FindSwitch, &H::ApplySwitch>(
+    Kind<ConfigOpenFlowSwitch, &ConfigOpenFlowServer::FindSwitch, &H::Apply>(
         "EnableSwitch", "DisableSwitch", "AddSwitch", "RemoveSwitch", "EnableSwitch", "DisableSwitch"),
-    Kind<ConfigOpenFlowSwitchOFChannel, &ConfigOpenFlowServer::FindSwitchOFChannel, &H::ApplySwitchOFChannel>(
+    Kind<ConfigOpenFlowSwitchOFChannel, &ConfigOpenFlowServer::FindSwitchOFChannel, &H::Apply>(
         "EnableSwitchOFChannel", "DisableSwitchOFChannel", "AddSwitchOFChannel", "RemoveSwitchOFChannel",
         "EnableSwitchOFChannel", "DisableSwitchOFChannel"),
-    Kind<ConfigOpenFlowSwitchAuxiliaryConnection, &ConfigOpenFlowServer::FindSwitchAuxiliaryConnection,
-         &H::ApplySwitchAuxConnection>("EnableSwitchAuxConnection", "DisableSwitchAuxConnection",
-                                       "AddSwitchAuxConnection", "RemoveSwitchAuxConnection",
-                                       "EnableSwitchAuxConnection", "DisableSwitchAuxConnection"),
-    Kind<ConfigOpenFlowFlowgridMatch, &ConfigOpenFlowServer::FindFlowgridMatch, &H::ApplyFlowRange>(
+    Kind<ConfigOpenFlowSwitchAuxiliaryConnection, &ConfigOpenFlowServer::FindSwitchAuxiliaryConnection, &H::Apply>(
+        "EnableSwitchAuxConnection", "DisableSwitchAuxConnection", "AddSwitchAuxConnection",
+        "RemoveSwitchAuxConnection", "EnableSwitchAuxConnection", "DisableSwitchAuxConnection"),
+    Kind<ConfigOpenFlowFlowgridMatch, &ConfigOpenFlowServer::FindFlowgridMatch, &H::Apply>(
         "EnableFlowRange", "DisableFlowRange", "AddFlowRange", "RemoveFlowRange", "EnableFlowRange",
         "DisableFlowRange"),
-    Kind<ConfigOpenFlowSwitchPort, &ConfigOpenFlowServer::FindSwitchPort, &H::ApplySwitchPort>(
+    Kind<ConfigOpenFlowSwitchPort, &ConfigOpenFlowServer::FindSwitchPort, &H::Apply>(
         "EnableSwitchPort", "DisableSwitchPort", "AddSwitchPort", "RemoveSwitchPort", "EnableSwitchPort",
         "DisableSwitchPort"),
-    Kind<ConfigOpenFlowControllerTable, &ConfigOpenFlowServer::FindControllerTable, &H::ApplyControllerTable>(
+    Kind<ConfigOpenFlowControllerTable, &ConfigOpenFlowServer::FindControllerTable, &H::Apply>(
         "EnableControllerTable", "DisableControllerTable", "AddControllerTable", "RemoveControllerTable",
         "EnableControllerTable", "DisableControllerTable"),
-    Kind<ConfigOpenFlowControllerTableFlowRange, &ConfigOpenFlowServer::FindControllerTableFlowRange,
-         &H::ApplyTableFlowRange>("EnableTableFlowRange", "DisableTableFlowRange", "AddTableFlowRange",
-                                  "RemoveTableFlowRange", "EnablTableFlowRange", "DisableTableFlowRange"),
-    Kind<ConfigOpenFlowSwitchPacketIn, &ConfigOpenFlowServer::FindSwitchPacketIn, &H::ApplySwitchPacketIn>(
+    Kind<ConfigOpenFlowControllerTableFlowRange, &ConfigOpenFlowServer::FindControllerTableFlowRange, &H::Apply>(
+        "EnableTableFlowRange", "DisableTableFlowRange", "AddTableFlowRange", "RemoveTableFlowRange",
+        "EnablTableFlowRange", "DisableTableFlowRange"),
+    Kind<ConfigOpenFlowSwitchPacketIn, &ConfigOpenFlowServer::FindSwitchPacketIn, &H::Apply>(
         "EnableSwitchPacketIn", "DisableSwitchPacketIn", "AddSwitchPacketIn", "RemoveSwitchPacketIn",
         "EnableSwitchPacketIn", "DisableSwitchPacketIn"),
-    Kind<ConfigOpenFlowGroup, &ConfigOpenFlowServer::FindGroup, &H::ApplyControllerGroup>(
+    Kind<ConfigOpenFlowGroup, &ConfigOpenFlowServer::FindGroup, &H::Apply>(
         "EnableControllerGroup", "DisableControllerGroup", "AddControllerGroup", "RemoveControllerGroup",
         "EnableControllerGroup", "DisableControllerGroup"),
-    Kind<ConfigOpenFlowMeter, &ConfigOpenFlowServer::FindMeter, &H::ApplyControllerMeter>(
+    Kind<ConfigOpenFlowMeter, &ConfigOpenFlowServer::FindMeter, &H::Apply>(
         "EnableControllerMeter", "DisableControllerMeter", "AddControllerMeter", "RemoveControllerMeter",
         "EnableControllerMeter", "DisableControllerMeter"),
-    Kind<ConfigOpenFlowSwitchHostRange, &ConfigOpenFlowServer::FindSwitchHostRange, &H::ApplySwitchHostRange>(
+    Kind<ConfigOpenFlowSwitchHostRange, &ConfigOpenFlowServer::FindSwitchHostRange, &H::Apply>(
         "EnableSwitchHostRange", "DisableSwitchHostRange", "AddSwitchHostRange", "RemoveSwitchHostRange",
         "EnableSwitchHostRange", "DisableSwitchHostRange"),
 };
@@ -241,7 +240,7 @@ int OpenFlowProtocolHandler::ApplyInterface(const ConfigOpenFlowInterface& inter
     const Path path = id.AsVector();
     EFilterManagerBase* filters = GetPort() != nullptr ? GetPort()->GetFilterManager() : nullptr;
     if (!enabled) {
-        const int result = sender->DisableInterface(interface);
+        const int result = sender->Disable(interface);
         const auto registered = interfaceFilterPorts.find(path);
         if (registered == interfaceFilterPorts.end()) return result;
         const int32_t number = registered->second;
@@ -264,7 +263,7 @@ int OpenFlowProtocolHandler::ApplyInterface(const ConfigOpenFlowInterface& inter
     }
     const std::string* name = interface.GetInterfaceItemDescription();
     if (interface.GetInterfaceItem() == nullptr || name == nullptr || name->empty()) return kResultNullPointer;
-    const int result = sender->EnableInterface(interface);
+    const int result = sender->Enable(interface);
     // An interface enabled again counts once: its one disable must be able
     // to close what it opened.
     if (interfaceFilterPorts.count(path) != 0) return result;

@@ -1,8 +1,12 @@
 #include "eOpenFlowProtocolHandler.h"
 
 #include <memory>
+#include <type_traits>
 
 #include "eClientID.h"
+#include "eDaemonHandlerKit.h"
+#include "eDaemonHandlerRules.h"
+#include "eDaemonLearnedAnswer.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
 #include "eOpenFlowDevice.h"
@@ -37,15 +41,7 @@ int OpenFlowProtocolHandler::SendInitialConfig()
 {
     OpenFlowSendRecvThread* sender = m_codec.Get();
     if (GetConfigServer() == nullptr || sender == nullptr) return kResultNullPointer;
-    const int result = sender->FlushInitialConfig();
-    if (EmProto_ETrace* trace = GetTrace()) {
-        if (result != kResultSuccess) {
-            trace->Trace(kTraceError, "Failed to Flush Down Initial Config to OvOS OpenFlowD\n");
-        } else {
-            trace->Trace(kTraceInfo, "Initial Configuration Completed in OvOS OpenFlowD\n");
-        }
-    }
-    return result;
+    return EmProto_DaemonKit::FlushOutcome(GetTrace(), "OpenFlowD", sender->FlushInitialConfig(), kResultSuccess);
 }
 
 void OpenFlowProtocolHandler::Stopped()
@@ -81,27 +77,13 @@ int OpenFlowProtocolHandler::SetTraceLevel(EEventData& event)
         return 0;
     }
     if (data->GetKind() != EEventDataOpenFlow::kSetTraceLevelEvent) return 0;
-    const uint32_t requested = data->GetArg();
-    const int level = requested >= 1 && requested <= 8 ? static_cast<int>(requested) : 0;
-    if (const int result = sender->ConfigTrace(level); result != kResultSuccess) {
-        TraceResult(("SetTrace at Level " + std::to_string(level)).c_str(), result, kTraceInfo);
-        return 0;
-    }
-    if (trace->IsLevelEnabled(kTraceAnnounce)) {
-        trace->TraceString(kTraceAnnounce,
-                           "Set Trace Message at Level " + std::to_string(requested) + " Sent To daemon\n");
-    }
-    return 1;
+    return EmProto_DaemonKit::PushTraceLevel(trace, data->GetArg(), {.ok = kResultSuccess, .text = &ResultText},
+                                             [sender](int level) { return sender->ConfigTrace(level); });
 }
 
 void OpenFlowProtocolHandler::TraceResult(const char* text, int result, int level)
 {
     OpenFlow::TraceResult(GetTrace(), text != nullptr ? text : "", result, level);
-}
-
-void OpenFlowProtocolHandler::TraceReturnText(const char* text, int code, const char* codeText, int level)
-{
-    OpenFlow::TraceReturnText(GetTrace(), text != nullptr ? text : "", code, codeText, level);
 }
 
 int OpenFlowProtocolHandler::SendPortParameters()
@@ -112,67 +94,40 @@ int OpenFlowProtocolHandler::SendPortParameters()
 
 void OpenFlowProtocolHandler::ForwardLearnedInfo(LearnedKind kind, const uint8_t* payload, std::size_t length)
 {
-    // The client record names the addressee; a reply too short to hold
-    // it names nobody.
-    const std::size_t record = EmProto_eHal::EmProto_EClientID::kRecordLength;
-    EPort* port = GetPort();
-    if (payload == nullptr || length < record || port == nullptr) return;
-    EmProto_eHal::EmProto_EClientID client;
-    client.Decode(payload, static_cast<unsigned>(length), 0);
-    EmProto_eHal::EmProto_EOutgoingMessage out;
-    ForwardLearnedInfoReply(out, kName, client, EmProto_EBlob(payload + record, static_cast<unsigned>(length - record)),
-                            kFirstLearnedInfoSubtype + static_cast<uint32_t>(kind));
-    port->SendEventToHost(out);
+    // The client record names the addressee; a reply too short to hold it
+    // names nobody.
+    EmProto_DaemonKit::RelayLearned(*this, payload, length, kLearnedInfoMessageType,
+                                    kFirstLearnedInfoSubtype + static_cast<uint32_t>(kind));
 }
 
-// The per-object operations: the object's enable (with its subtree) or
-// disable through the sender, never under a disabled ancestor (8); 1
-// without a root or a sender. A device has no ancestor to check.
-#define OF_HOOK(Hook, Type, Enable, Disable)                                \
-    int OpenFlowProtocolHandler::Hook(const Type& object, bool enabled)       \
-    {                                                                         \
-        OpenFlowSendRecvThread* sender = m_codec.Get();                    \
-        if (sender == nullptr || GetConfigServer() == nullptr) return kResultNullPointer; \
-        if (const int check = CheckAncestors(object); check != kResultSuccess) return check; \
-        return enabled ? sender->Enable(object) : sender->Disable(object);    \
-    }
+namespace {
 
-OF_HOOK(ApplyDevice, ConfigOpenFlowDevice, EnableDevice, DisableDevice)
-OF_HOOK(ApplySession, ConfigOpenFlowSession, EnableSession, DisableSession)
-OF_HOOK(ApplySwitch, ConfigOpenFlowSwitch, EnableSwitch, DisableSwitch)
-OF_HOOK(ApplyFlowRange, ConfigOpenFlowFlowgridMatch, EnableFlowRange, DisableFlowRange)
-OF_HOOK(ApplyControllerTable, ConfigOpenFlowControllerTable, EnableTableMsg, DisableTableMsg)
-OF_HOOK(ApplyControllerGroup, ConfigOpenFlowGroup, EnableControllerGroupMsg, DisableControllerGroupMsg)
-OF_HOOK(ApplyControllerMeter, ConfigOpenFlowMeter, EnableControllerMeterMsg, DisableControllerMeterMsg)
-OF_HOOK(ApplyTableFlowRange, ConfigOpenFlowControllerTableFlowRange, EnableTableFlowRangeMsg,
-        DisableTableFlowRangeMsg)
-OF_HOOK(ApplySwitchOFChannel, ConfigOpenFlowSwitchOFChannel, EnableSwitchOFChannel, DisableSwitchOFChannel)
-OF_HOOK(ApplySwitchAuxConnection, ConfigOpenFlowSwitchAuxiliaryConnection, EnableSwitchAuxConnection,
-        DisableSwitchAuxConnection)
-OF_HOOK(ApplySwitchPacketIn, ConfigOpenFlowSwitchPacketIn, EnableSwitchPacketInMsg, DisableSwitchPacketInMsg)
-OF_HOOK(ApplySwitchHostRange, ConfigOpenFlowSwitchHostRange, EnableSwitchHostRangeMsg, DisableSwitchHostRangeMsg)
-
-#undef OF_HOOK
-
-int OpenFlowProtocolHandler::ApplySwitchPort(const ConfigOpenFlowSwitchPort& port, bool enabled)
+template <class Object>
+int ApplyThrough(OpenFlowProtocolHandler& handler, const Object& object, bool enabled)
 {
+    if constexpr (std::is_same_v<Object, ConfigOpenFlowInterface>) return handler.ApplyInterface(object, enabled);
     // A port being enabled is known to the daemon by its configuration of
     // now, whatever becomes of the enable.
-    if (enabled) port.TakeEnableSnapshot();
-    OpenFlowSendRecvThread* sender = m_codec.Get();
-    if (sender == nullptr || GetConfigServer() == nullptr) return kResultNullPointer;
-    if (const int check = CheckAncestors(port); check != kResultSuccess) return check;
-    return enabled ? sender->EnableSwitchPort(port) : sender->DisableSwitchPort(port);
+    if constexpr (std::is_same_v<Object, ConfigOpenFlowSwitchPort>) {
+        if (enabled) object.TakeEnableSnapshot();
+    }
+    OpenFlowSendRecvThread* sender = handler.GetSender();
+    if (sender == nullptr || handler.GetConfigServer() == nullptr) return kResultNullPointer;
+    if (const int check = handler.CheckAncestors(object); check != kResultSuccess) return check;
+    // A switch's tables all go to the daemon, the disabled ones with their
+    // flag: there is no table disable.
+    if constexpr (std::is_same_v<Object, ConfigOpenFlowSwitchTable>) return sender->Enable(object);
+    return enabled ? sender->Enable(object) : sender->Disable(object);
 }
 
-int OpenFlowProtocolHandler::ApplySwitchTable(const ConfigOpenFlowSwitchTable& table, bool)
-{
-    // A switch's tables all go to the daemon, the disabled ones with
-    // their flag: there is no table disable.
-    OpenFlowSendRecvThread* sender = m_codec.Get();
-    if (sender == nullptr || GetConfigServer() == nullptr) return kResultNullPointer;
-    if (const int check = CheckAncestors(table); check != kResultSuccess) return check;
-    return sender->EnableSwitchTable(table);
-}
+}  // namespace
+
+#define OPENFLOW_APPLY_HOOK(Type)                                        \
+    int OpenFlowProtocolHandler::Apply(const Type& object, bool enabled) \
+    {                                                                    \
+        return ApplyThrough(*this, object, enabled);                     \
+    }
+OPENFLOW_WALKED_OBJECTS(OPENFLOW_APPLY_HOOK)
+#undef OPENFLOW_APPLY_HOOK
 
 }  // namespace OpenFlow

@@ -111,8 +111,6 @@ OpenFlowSendRecvThread::OpenFlowSendRecvThread(OpenFlowHandlerSide* handler, EOv
 {
 }
 
-OpenFlowSendRecvThread::~OpenFlowSendRecvThread() = default;
-
 uint8_t OpenFlowSendRecvThread::GetPortNumber() const
 {
     return m_handler != nullptr ? m_handler->GetPortNumber() : 0;
@@ -145,61 +143,59 @@ int OpenFlowSendRecvThread::CheckedCompletion(int result)
     return Checked(result, "ConfigCompleteSession (SendSessionMsg)");
 }
 
+// An object's builder and the texts of its enable and disable (OF_PLAIN).
+template <class Object>
+struct PlainRow;
+
 // Every operation answers 1 and sends nothing without a handler: the
 // message handler has no owner then.
-#define OF_SIMPLE(Operation, Type, Builder, Sub, Text)                   \
-    int OpenFlowSendRecvThread::Operation(const Type& object)          \
-    {                                                                  \
-        if (m_handler == nullptr) return kResultNullPointer;           \
-        return Checked(m_messages.Builder(object, Sub), Text);         \
-    }
+template <class Object>
+int OpenFlowSendRecvThread::Plain(const Object& object, uint8_t subCode)
+{
+    if (m_handler == nullptr) return kResultNullPointer;
+    using Row = PlainRow<Object>;
+    return Checked(Row::Build(m_messages, object, subCode),
+                   subCode == OV_OPENFLOW_SUB_ENABLE ? Row::kEnable : Row::kDisable);
+}
 
-OF_SIMPLE(DisableDevice, ConfigOpenFlowDevice, SendDeviceMsg, OV_OPENFLOW_SUB_DISABLE, "DisableDevice (SendDeviceMsg)")
-OF_SIMPLE(DisableInterface, ConfigOpenFlowInterface, SendInterfaceMsg, OV_OPENFLOW_SUB_DISABLE,
-          "DisableInterface (SendInterfaceMsg)")
-OF_SIMPLE(DisableSession, ConfigOpenFlowSession, SendSessionMsg, OV_OPENFLOW_SUB_DISABLE,
-          "DisableSession (SendSessionMsg)")
-OF_SIMPLE(DisableSwitch, ConfigOpenFlowSwitch, SendSwitchMsg, OV_OPENFLOW_SUB_DISABLE, "DisableSwitch (SendSwitchMsg)")
-OF_SIMPLE(EnableFlowRange, ConfigOpenFlowFlowgridMatch, SendFlowRangeMsg, OV_OPENFLOW_SUB_ENABLE,
-          "EnableFlowRange (SendFlowRangeMsg)")
-OF_SIMPLE(DisableFlowRange, ConfigOpenFlowFlowgridMatch, SendFlowRangeMsg, OV_OPENFLOW_SUB_DISABLE,
-          "DisableFlowRange (SendFlowRangeMsg)")
-OF_SIMPLE(DisableSwitchOFChannel, ConfigOpenFlowSwitchOFChannel, SendSwitchOFChannelMsg, OV_OPENFLOW_SUB_DISABLE,
-          "DisableSwitchOFChannel (SendSwitchOFChannelMsg)")
-OF_SIMPLE(EnableSwitchAuxConnection, ConfigOpenFlowSwitchAuxiliaryConnection, SendSwitchAuxConnectionMsg,
-          OV_OPENFLOW_SUB_ENABLE, "EnableSwitchAuxConnection (SendSwitchAuxConnectionMsg)")
-OF_SIMPLE(DisableSwitchAuxConnection, ConfigOpenFlowSwitchAuxiliaryConnection, SendSwitchAuxConnectionMsg,
-          OV_OPENFLOW_SUB_DISABLE, "DisableSwitchAuxConnection (SendSwitchAuxConnectionMsg)")
-OF_SIMPLE(DisableSwitchPort, ConfigOpenFlowSwitchPort, SendSwitchPortMsg, OV_OPENFLOW_SUB_DISABLE,
-          "DisableSwitchPort (SendSwitchPortMsg)")
-OF_SIMPLE(EnableSwitchTable, ConfigOpenFlowSwitchTable, SendSwitchTableMsg, OV_OPENFLOW_SUB_ENABLE,
-          "EnableSwitchTable (SendSwitchTableMsg)")
-OF_SIMPLE(EnableSwitchGroupFeature, ConfigOpenFlowSwitchGroupFeature, SendSwitchGroupFeatureMsg,
-          OV_OPENFLOW_SUB_ENABLE, "EnableSwitchGroupFeature (SendSwitchGroupFeatureMsg)")
-OF_SIMPLE(DisableTableMsg, ConfigOpenFlowControllerTable, SendTableMsg, OV_OPENFLOW_SUB_DISABLE,
-          "DisableTableMsg (SendTableMsg)")
-OF_SIMPLE(EnableTableFlowRangeMsg, ConfigOpenFlowControllerTableFlowRange, SendTableFlowRangeMsg,
-          OV_OPENFLOW_SUB_ENABLE, "EnableTableFlowRangeMsg")
-OF_SIMPLE(DisableTableFlowRangeMsg, ConfigOpenFlowControllerTableFlowRange, SendTableFlowRangeMsg,
-          OV_OPENFLOW_SUB_DISABLE, "DisableTableFlowRangeMsg")
-OF_SIMPLE(EnableSwitchPacketInMsg, ConfigOpenFlowSwitchPacketIn, SendSwitchPacketInMsg, OV_OPENFLOW_SUB_ENABLE,
-          "EnableSwitchPacketInMsg")
-OF_SIMPLE(DisableSwitchPacketInMsg, ConfigOpenFlowSwitchPacketIn, SendSwitchPacketInMsg, OV_OPENFLOW_SUB_DISABLE,
-          "DisableSwitchPacketInMsg")
-OF_SIMPLE(EnableControllerGroupMsg, ConfigOpenFlowGroup, SendControllerGroupMsg, OV_OPENFLOW_SUB_ENABLE,
-          "EnableControllerGroupMsg")
-OF_SIMPLE(DisableControllerGroupMsg, ConfigOpenFlowGroup, SendControllerGroupMsg, OV_OPENFLOW_SUB_DISABLE,
-          "DisableControllerGroupMsg")
-OF_SIMPLE(EnableControllerMeterMsg, ConfigOpenFlowMeter, SendControllerMeterMsg, OV_OPENFLOW_SUB_ENABLE,
-          "EnableControllerMeterMsg")
-OF_SIMPLE(DisableControllerMeterMsg, ConfigOpenFlowMeter, SendControllerMeterMsg, OV_OPENFLOW_SUB_DISABLE,
-          "DisableControllerMeterMsg")
-OF_SIMPLE(EnableSwitchHostRangeMsg, ConfigOpenFlowSwitchHostRange, SendSwitchHostRangeMsg, OV_OPENFLOW_SUB_ENABLE,
-          "EnableSwitchHostRangeMsg")
-OF_SIMPLE(DisableSwitchHostRangeMsg, ConfigOpenFlowSwitchHostRange, SendSwitchHostRangeMsg, OV_OPENFLOW_SUB_DISABLE,
-          "DisableSwitchHostRangeMsg")
+// Each object's builder and the texts of its enable and disable.
+#define OF_PLAIN(Type, Builder, EnableText, DisableText)                                            \
+    template <>                                                                                     \
+    struct PlainRow<Type> {                                                                         \
+        static int Build(MH& m, const Type& object, uint8_t sub) { return m.Builder(object, sub); } \
+        static constexpr const char* kEnable = EnableText;                                          \
+        static constexpr const char* kDisable = DisableText;                                        \
+    };                                                                                              \
+    template int OpenFlowSendRecvThread::Plain<Type>(const Type&, uint8_t);
 
-#undef OF_SIMPLE
+OF_PLAIN(ConfigOpenFlowDevice, SendDeviceMsg, "EnableDevice (SendDeviceMsg)", "DisableDevice (SendDeviceMsg)")
+OF_PLAIN(ConfigOpenFlowInterface, SendInterfaceMsg, "EnableInterface (SendInterfaceMsg)",
+         "DisableInterface (SendInterfaceMsg)")
+OF_PLAIN(ConfigOpenFlowSession, SendSessionMsg, "EnableSession (SendSessionMsg)", "DisableSession (SendSessionMsg)")
+OF_PLAIN(ConfigOpenFlowSwitch, SendSwitchMsg, "EnableSwitch (SendSwitchMsg)", "DisableSwitch (SendSwitchMsg)")
+OF_PLAIN(ConfigOpenFlowFlowgridMatch, SendFlowRangeMsg, "EnableFlowRange (SendFlowRangeMsg)",
+         "DisableFlowRange (SendFlowRangeMsg)")
+OF_PLAIN(ConfigOpenFlowSwitchOFChannel, SendSwitchOFChannelMsg, "EnableSwitchOFChannel (SendSwitchOFChannelMsg)",
+         "DisableSwitchOFChannel (SendSwitchOFChannelMsg)")
+OF_PLAIN(ConfigOpenFlowSwitchAuxiliaryConnection, SendSwitchAuxConnectionMsg,
+         "EnableSwitchAuxConnection (SendSwitchAuxConnectionMsg)",
+         "DisableSwitchAuxConnection (SendSwitchAuxConnectionMsg)")
+OF_PLAIN(ConfigOpenFlowSwitchPort, SendSwitchPortMsg, "EnableSwitchPort (SendSwitchPortMsg)",
+         "DisableSwitchPort (SendSwitchPortMsg)")
+// A switch's tables and group features have no disable: the disabled ones
+// go with their flag.
+OF_PLAIN(ConfigOpenFlowSwitchTable, SendSwitchTableMsg, "EnableSwitchTable (SendSwitchTableMsg)", nullptr)
+OF_PLAIN(ConfigOpenFlowSwitchGroupFeature, SendSwitchGroupFeatureMsg,
+         "EnableSwitchGroupFeature (SendSwitchGroupFeatureMsg)", nullptr)
+OF_PLAIN(ConfigOpenFlowControllerTable, SendTableMsg, "EnableTableMsg (SendTableMsg)", "DisableTableMsg (SendTableMsg)")
+OF_PLAIN(ConfigOpenFlowControllerTableFlowRange, SendTableFlowRangeMsg, "EnableTableFlowRangeMsg",
+         "DisableTableFlowRangeMsg")
+OF_PLAIN(ConfigOpenFlowSwitchPacketIn, SendSwitchPacketInMsg, "EnableSwitchPacketInMsg", "DisableSwitchPacketInMsg")
+OF_PLAIN(ConfigOpenFlowGroup, SendControllerGroupMsg, "EnableControllerGroupMsg", "DisableControllerGroupMsg")
+OF_PLAIN(ConfigOpenFlowMeter, SendControllerMeterMsg, "EnableControllerMeterMsg", "DisableControllerMeterMsg")
+OF_PLAIN(ConfigOpenFlowSwitchHostRange, SendSwitchHostRangeMsg, "EnableSwitchHostRangeMsg", "DisableSwitchHostRangeMsg")
+
+#undef OF_PLAIN
 
 int OpenFlowSendRecvThread::SetSwitchPort(const ConfigOpenFlowSwitchPort& port, uint8_t subCode)
 {
@@ -250,10 +246,10 @@ OF_TRIGGER(SendControllerMeterTrigger, ConfigOpenFlowMeter, SendControllerMeterT
 
 #undef OF_TRIGGER
 
-int OpenFlowSendRecvThread::EnableDevice(const ConfigOpenFlowDevice& device)
+int OpenFlowSendRecvThread::Enable(const ConfigOpenFlowDevice& device)
 {
     if (m_handler == nullptr) return kResultNullPointer;
-    const int sent = Checked(m_messages.SendDeviceMsg(device, OV_OPENFLOW_SUB_ENABLE), "EnableDevice (SendDeviceMsg)");
+    const int sent = Plain(device, OV_OPENFLOW_SUB_ENABLE);
     if (sent != kResultSuccess) return sent;
     // An interface on no named port interface has nothing to run on yet.
     return WalkEnabled(device.GetInterfaces(), [&](const ConfigOpenFlowInterface& interface) {
@@ -261,76 +257,69 @@ int OpenFlowSendRecvThread::EnableDevice(const ConfigOpenFlowDevice& device)
                if (interface.GetInterfaceItem() == nullptr || name == nullptr || name->empty()) {
                    return int{kResultSuccess};
                }
-               return m_handler->ApplyInterface(interface, true);
+               return m_handler->Apply(interface, true);
            })
         .result;
 }
 
-int OpenFlowSendRecvThread::EnableInterface(const ConfigOpenFlowInterface& interface)
+int OpenFlowSendRecvThread::Enable(const ConfigOpenFlowInterface& interface)
 {
     if (m_handler == nullptr) return kResultNullPointer;
-    const int sent =
-        Checked(m_messages.SendInterfaceMsg(interface, OV_OPENFLOW_SUB_ENABLE), "EnableInterface (SendInterfaceMsg)");
-    const Walk walk =
-        interface.IsSwitchRole()
-            ? WalkEnabled(interface.GetSwitches(),
-                          [&](const ConfigOpenFlowSwitch& sw) { return m_handler->ApplySwitch(sw, true); })
-            : WalkEnabled(interface.GetSessions(),
-                          [&](const ConfigOpenFlowSession& s) { return m_handler->ApplySession(s, true); });
+    const int sent = Plain(interface, OV_OPENFLOW_SUB_ENABLE);
+    const Walk walk = interface.IsSwitchRole()
+                          ? WalkEnabled(interface.GetSwitches(),
+                                        [&](const ConfigOpenFlowSwitch& sw) { return m_handler->Apply(sw, true); })
+                          : WalkEnabled(interface.GetSessions(),
+                                        [&](const ConfigOpenFlowSession& s) { return m_handler->Apply(s, true); });
     return WalkOrSent(walk, sent);
 }
 
-int OpenFlowSendRecvThread::EnableSession(const ConfigOpenFlowSession& session)
+int OpenFlowSendRecvThread::Enable(const ConfigOpenFlowSession& session)
 {
     if (m_handler == nullptr) return kResultNullPointer;
     // A refused enable shows only in the trace: the children and the
     // completion still go, so the daemon sees as much of the tree as the
     // link takes.
-    Checked(m_messages.SendSessionMsg(session, OV_OPENFLOW_SUB_ENABLE), "EnableSession (SendSessionMsg)");
+    Plain(session, OV_OPENFLOW_SUB_ENABLE);
     Walk walk;
     WalkList(walk, session.GetFlowRanges(), true,
-             [&](const ConfigOpenFlowFlowgridMatch& r) { return m_handler->ApplyFlowRange(r, true); });
+             [&](const ConfigOpenFlowFlowgridMatch& r) { return m_handler->Apply(r, true); });
     WalkList(walk, session.GetControllerTables(), true,
-             [&](const ConfigOpenFlowControllerTable& t) { return m_handler->ApplyControllerTable(t, true); });
-    WalkList(walk, session.GetGroups(), true,
-             [&](const ConfigOpenFlowGroup& g) { return m_handler->ApplyControllerGroup(g, true); });
-    WalkList(walk, session.GetMeters(), true,
-             [&](const ConfigOpenFlowMeter& m) { return m_handler->ApplyControllerMeter(m, true); });
+             [&](const ConfigOpenFlowControllerTable& t) { return m_handler->Apply(t, true); });
+    WalkList(walk, session.GetGroups(), true, [&](const ConfigOpenFlowGroup& g) { return m_handler->Apply(g, true); });
+    WalkList(walk, session.GetMeters(), true, [&](const ConfigOpenFlowMeter& m) { return m_handler->Apply(m, true); });
     if (walk.result != kResultSuccess) return walk.result;
     return CheckedCompletion(m_messages.SendSessionMsg(session, OV_OPENFLOW_SUB_CONFIG_COMPLETE));
 }
 
-int OpenFlowSendRecvThread::EnableSwitch(const ConfigOpenFlowSwitch& sw)
+int OpenFlowSendRecvThread::Enable(const ConfigOpenFlowSwitch& sw)
 {
     if (m_handler == nullptr) return kResultNullPointer;
-    Checked(m_messages.SendSwitchMsg(sw, OV_OPENFLOW_SUB_ENABLE), "EnableSwitch (SendSwitchMsg)");
+    Plain(sw, OV_OPENFLOW_SUB_ENABLE);
     Walk walk;
     WalkList(walk, sw.GetChannels(), true,
-             [&](const ConfigOpenFlowSwitchOFChannel& c) { return m_handler->ApplySwitchOFChannel(c, true); });
+             [&](const ConfigOpenFlowSwitchOFChannel& c) { return m_handler->Apply(c, true); });
     // Every port, enabled or not, takes its current configuration as the
     // one the daemon knows it by: its later disable and set link name it so.
     for (auto it = sw.GetPorts().Begin(); it != sw.GetPorts().End(); ++it) {
         if (const ConfigOpenFlowSwitchPort* port = sw.GetPorts().GetItem(it)) port->TakeEnableSnapshot();
     }
-    WalkList(walk, sw.GetPorts(), true,
-             [&](const ConfigOpenFlowSwitchPort& p) { return m_handler->ApplySwitchPort(p, true); });
+    WalkList(walk, sw.GetPorts(), true, [&](const ConfigOpenFlowSwitchPort& p) { return m_handler->Apply(p, true); });
     // The daemon builds a switch's tables and group features from what it
     // is told, so the disabled ones go too.
     WalkList(walk, sw.GetTables(), false,
-             [&](const ConfigOpenFlowSwitchTable& t) { return m_handler->ApplySwitchTable(t, t.IsEnabled()); });
+             [&](const ConfigOpenFlowSwitchTable& t) { return m_handler->Apply(t, t.IsEnabled()); });
     WalkList(walk, sw.GetPacketIns(), true,
-             [&](const ConfigOpenFlowSwitchPacketIn& p) { return m_handler->ApplySwitchPacketIn(p, true); });
-    WalkList(walk, sw.GetGroupFeatures(), false,
-             [&](const ConfigOpenFlowSwitchGroupFeature& f) { return EnableSwitchGroupFeature(f); });
+             [&](const ConfigOpenFlowSwitchPacketIn& p) { return m_handler->Apply(p, true); });
+    WalkList(walk, sw.GetGroupFeatures(), false, [&](const ConfigOpenFlowSwitchGroupFeature& f) { return Enable(f); });
     if (walk.result != kResultSuccess) return walk.result;
     return CheckedCompletion(m_messages.SendSwitchMsg(sw, OV_OPENFLOW_SUB_CONFIG_COMPLETE));
 }
 
-int OpenFlowSendRecvThread::EnableSwitchOFChannel(const ConfigOpenFlowSwitchOFChannel& channel)
+int OpenFlowSendRecvThread::Enable(const ConfigOpenFlowSwitchOFChannel& channel)
 {
     if (m_handler == nullptr) return kResultNullPointer;
-    const int sent = Checked(m_messages.SendSwitchOFChannelMsg(channel, OV_OPENFLOW_SUB_ENABLE),
-                             "EnableSwitchOFChannel (SendSwitchOFChannelMsg)");
+    const int sent = Plain(channel, OV_OPENFLOW_SUB_ENABLE);
     EmProto_EComponentId path;
     channel.GetIDPath(path);
     const ConfigOpenFlowServer* root = m_handler->GetRoot();
@@ -343,54 +332,34 @@ int OpenFlowSendRecvThread::EnableSwitchOFChannel(const ConfigOpenFlowSwitchOFCh
     // Auxiliary connections came with OpenFlow 1.3.
     if (device != nullptr && (device->GetVersions() & ConfigOpenFlowDevice::kVersion13) != 0) {
         WalkList(walk, channel.GetAuxiliaryConnections(), true,
-                 [&](const ConfigOpenFlowSwitchAuxiliaryConnection& a) {
-                     return m_handler->ApplySwitchAuxConnection(a, true);
-                 });
+                 [&](const ConfigOpenFlowSwitchAuxiliaryConnection& a) { return m_handler->Apply(a, true); });
     }
     return WalkOrSent(walk, sent);
 }
 
-int OpenFlowSendRecvThread::EnableSwitchPort(const ConfigOpenFlowSwitchPort& port)
+int OpenFlowSendRecvThread::Enable(const ConfigOpenFlowSwitchPort& port)
 {
     if (m_handler == nullptr) return kResultNullPointer;
-    const int sent =
-        Checked(m_messages.SendSwitchPortMsg(port, OV_OPENFLOW_SUB_ENABLE), "EnableSwitchPort (SendSwitchPortMsg)");
+    const int sent = Plain(port, OV_OPENFLOW_SUB_ENABLE);
     return WalkOrSent(WalkEnabled(port.GetHostRanges(),
-                                  [&](const ConfigOpenFlowSwitchHostRange& h) {
-                                      return m_handler->ApplySwitchHostRange(h, true);
-                                  }),
+                                  [&](const ConfigOpenFlowSwitchHostRange& h) { return m_handler->Apply(h, true); }),
                       sent);
 }
 
-int OpenFlowSendRecvThread::EnableTableMsg(const ConfigOpenFlowControllerTable& table)
+int OpenFlowSendRecvThread::Enable(const ConfigOpenFlowControllerTable& table)
 {
     if (m_handler == nullptr) return kResultNullPointer;
-    const int sent = Checked(m_messages.SendTableMsg(table, OV_OPENFLOW_SUB_ENABLE), "EnableTableMsg (SendTableMsg)");
-    return WalkOrSent(WalkEnabled(table.GetFlowRanges(),
-                                  [&](const ConfigOpenFlowControllerTableFlowRange& r) {
-                                      return m_handler->ApplyTableFlowRange(r, true);
-                                  }),
-                      sent);
-}
-
-int OpenFlowSendRecvThread::ConfigTrace(int level)
-{
-    if (m_handler == nullptr) return kResultNullPointer;
-    return Checked(m_messages.SendGlobalControlMsg(kControlTraceLevel, static_cast<uint8_t>(level)),
-                   "ConfigTrace (SendGlobalControlMsg)");
-}
-
-int OpenFlowSendRecvThread::ConfigPortTrace()
-{
-    if (m_handler == nullptr) return kResultNullPointer;
-    EmProto_ETrace* trace = GetTrace();
-    return ConfigTrace(trace != nullptr ? EmProto_DaemonTrace::PickLevel(trace) : 1);
+    const int sent = Plain(table, OV_OPENFLOW_SUB_ENABLE);
+    return WalkOrSent(
+        WalkEnabled(table.GetFlowRanges(),
+                    [&](const ConfigOpenFlowControllerTableFlowRange& r) { return m_handler->Apply(r, true); }),
+        sent);
 }
 
 int OpenFlowSendRecvThread::ClearAllStatistics()
 {
-    if (m_handler == nullptr) return kResultNullPointer;
-    return Checked(m_messages.SendGlobalControlMsg(kControlClearStatistics, 0), "ConfigTrace (SendGlobalControlMsg)");
+    return Send("ConfigTrace (SendGlobalControlMsg)", kResultLevel,
+                [](MH& codec) { return codec.SendGlobalControlMsg(MH::kControlClearStatistics, 0); });
 }
 
 int OpenFlowSendRecvThread::SendPortMag()
@@ -406,27 +375,19 @@ int OpenFlowSendRecvThread::FlushInitialConfig()
     if (m_handler == nullptr) return kResultNullPointer;
     const ConfigOpenFlowServer* root = m_handler->GetRoot();
     if (root == nullptr) return kResultNullPointer;
-    EmProto_ETrace* trace = GetTrace();
-    if (const int result = ConfigPortTrace(); result != kResultSuccess) {
-        if (trace != nullptr) trace->Trace(kResultLevel, "Failed to set up Port Traces in OvOS OpenFlowD\n");
-        return result;
+    if (const int r = PushStep(SendChannelTraceLevel(), "Failed to set up Port Traces in OvOS OpenFlowD\n")) return r;
+    if (const int r = PushStep(m_handler->SendPortParameters(), "Failed to set Port Parameters in OvOS OpenFlowD\n")) {
+        return r;
     }
-    if (const int result = m_handler->SendPortParameters(); result != kResultSuccess) {
-        if (trace != nullptr) trace->Trace(kResultLevel, "Failed to set Port Parameters in OvOS OpenFlowD\n");
-        return result;
-    }
-    return WalkEnabled(root->GetDevices(),
-                       [&](const ConfigOpenFlowDevice& d) { return m_handler->ApplyDevice(d, true); })
-        .result;
+    return EmProto_DaemonKit::ForEachEnabled(root->GetDevices(),
+                                             [&](const ConfigOpenFlowDevice& d) { return m_handler->Apply(d, true); });
 }
 
 int OpenFlowSendRecvThread::HandleOvMsg(int applicationId, const uint8_t* frame, int offset)
 {
-    if (m_handler == nullptr) return kResultNullPointer;
-    const int result = applicationId == MH::kApplicationId ? m_messages.HandleDaemonMsg(frame, offset)
-                                                           : int{kResultUnknownReturnCode};
-    if (result != kResultSuccess) TraceResult("HandleOvMsg", result, kOvMsgLevel);
-    return result;
+    return Send("HandleOvMsg", kOvMsgLevel, [&](MH& codec) {
+        return applicationId == MH::kApplicationId ? codec.HandleDaemonMsg(frame, offset) : int{kResultUnknownReturnCode};
+    });
 }
 
 int OpenFlowSendRecvThread::ForwardLearned(LearnedKind kind, const uint8_t* payload, std::size_t length)

@@ -29,8 +29,6 @@ public:
 
     // The daemon's trace level for this port (control code 4).
     int ConfigTrace(int level) { return SendTraceLevel(level); }
-    // ConfigTrace with the highest level enabled on the handler's channel.
-    int ConfigTraceFromChannel();
     // Trace level, port parameters and every enabled router, in id order.
     int SendInitialConfig();
     int SendPortParams();

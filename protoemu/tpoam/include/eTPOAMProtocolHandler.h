@@ -23,6 +23,7 @@
 #include "eComponentId.h"
 #include "eDaemonCodecHandler.h"
 #include "eDaemonObjectSwitch.h"
+#include "eEventDataFamily.h"
 #include "eTPOAMOvOSMessageHandler.h"
 #include "eTPOAMOvOSSendRecvThread.h"
 #include "eTPOAMTriggerAttributes.h"
@@ -102,6 +103,10 @@ public:
         .started = {{kTraceAnnounce, "TPOAM Protocol Handler Started\n"}},
         .stopped = {kTraceAnnounce, "TPOAM Protocol Handler Stopped\n"}};
 
+    // The trace level goes to tpoamd through the kit.
+    using TraceEvent = EEventDataTPOAM;
+    static constexpr EmProto_DaemonKit::TraceLevelRules kTraceRules{.text = &TPOAMOvOSMessageHandler::ResultCodeText};
+
     TPOAMProtocolHandler(EPort* port, EmProto_EStatList* stats) : TPOAMHandlerKit(port, stats) {}
     // Bound to the same port with the same filter and module state; neither
     // started nor registered, no adapter.
@@ -113,7 +118,6 @@ public:
     // --- slots of EProtocolHandler ---------------------------------------------
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
-    int SetTraceLevel(EEventData& event) override;
     // The hardware AIS filter in the filter device.
     void SetFiltersStart() override;
     void SetFiltersStop() override;
@@ -146,16 +150,13 @@ public:
     int ForwardLearnedInfo(const uint8_t* frame, int payload, int length, uint8_t subCode);
     static uint32_t LearnedInfoSubType(uint8_t subCode);
 
-    // The trace lines of the handler's channel.
+    // A result line on the handler's channel.
     void TraceResult(int level, const std::string& name, int code);
-    void TraceResultText(int level, const std::string& name, int code, const std::string& text);
-    void TraceObjectResult(int level, const std::string& name, const EmProto_EComponentId& path, int code);
 
     // --- process-wide settings -------------------------------------------------
     // The TCP port of tpoamd: its daemon setting (EDaemonAddress, filed as
     // "tpoamd"), 3619 unless moved.
     static void SetDaemonPort(int port) { Address().SetPort(port); }
-    static int GetDaemonPort() { return Address().GetPort(); }
     // Whether the port supports the drop-AIS hardware filter; by default the
     // port support library's answer, reached through the host process (no
     // such host: false).

@@ -40,6 +40,9 @@ struct WalkOptions {
     bool writesAdd = true;
     // A remove's failure is written under the remove label too.
     bool writesRemove = true;
+    // An add below a disabled ancestor waits for the ancestor's enable
+    // without a line: the state's "ancestor not enabled" is no failure.
+    bool addWaitsQuietly = false;
 };
 
 // The one decision of a step on an object, answering the step's result:
@@ -67,6 +70,7 @@ int WalkObjectStep(WalkStep step, bool ready, bool enabled, const WalkLabels& la
         counted(add);
         if (enabled) {
             result = state(add);
+            if (add && options.addWaitsQuietly && result == codes.ancestorNotEnabled) return codes.success;
             written(add ? labels.enable : labels.disable, result);
             if (labels.waitsForAncestor && result == codes.ancestorNotEnabled) result = codes.success;
         }

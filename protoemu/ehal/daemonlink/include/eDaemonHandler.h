@@ -239,6 +239,14 @@ public:
     }
 
     Codec* GetAdapter() const { return m_codec.Get(); }
+    // The object's state told the daemon through the codec's
+    // State(object, enable); `NoCodec` while there is none.
+    template <int NoCodec, class Object>
+    int CodecState(const Object& object, bool enable)
+    {
+        Codec* codec = m_codec.Get();
+        return codec != nullptr ? codec->State(object, enable) : NoCodec;
+    }
     // The process-wide link (null while no port runs the protocol).
     static EOvOSMultiNicSendRecvThread* CurrentSendRecvThread() { return Link().Current(); }
     // Where the link connects: the daemon's setting, filed under its name.

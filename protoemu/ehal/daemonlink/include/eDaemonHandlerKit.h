@@ -19,6 +19,7 @@
 #include "eConfigCommandPath.h"
 #include "eConfigEvent.h"
 #include "eEventData.h"
+#include "eTrace.h"
 
 class EmProto_ETrace;
 namespace EmProto_eHal {
@@ -80,6 +81,13 @@ struct Step {
 // The steps in order; the first that fails writes its line at `level` and
 // ends the sequence (false).
 bool RunSteps(EmProto_ETrace* trace, int level, std::initializer_list<Step> steps);
+
+// The outcome of a push of the port's whole configuration to its daemon,
+// written on `trace`: "Failed to Flush Down Initial Config to OvOS
+// <daemon>\n" at `failed` for a result other than `ok`, else "Initial
+// Configuration Completed in OvOS <daemon>\n" at `done`. Returns `result`.
+int FlushOutcome(EmProto_ETrace* trace, const char* daemon, int result, int ok = 0, int failed = kTraceError,
+                 int done = kTraceInfo);
 
 // What a set-trace-level event asks: its argument, and the level a daemon
 // is told for it (the argument when 1 to 8, else 0).

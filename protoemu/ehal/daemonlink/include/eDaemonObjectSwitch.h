@@ -57,6 +57,8 @@ struct ObjectKind {
     // An enable or disable of an object of the kind ends the event: the
     // paths after it are not looked at (its children go with it).
     bool endsEvent = false;
+    // An add under a disabled ancestor writes no line (its remove does).
+    bool addWaitsQuietly = false;
 };
 
 // The row with a remove traced under its state's label alone.
@@ -80,6 +82,14 @@ template <class Handler, class Root>
 constexpr ObjectKind<Handler, Root> EndsEvent(ObjectKind<Handler, Root> row)
 {
     row.endsEvent = true;
+    return row;
+}
+
+// The row whose add under a disabled ancestor is quiet.
+template <class Handler, class Root>
+constexpr ObjectKind<Handler, Root> AddWaitsQuietly(ObjectKind<Handler, Root> row)
+{
+    row.addWaitsQuietly = true;
     return row;
 }
 
@@ -224,7 +234,10 @@ private:
         const bool enabled = twin && ready && row.enabled(object);
         return WalkObjectStep(
             step, ready, enabled, labels, codes,
-            {.writesSuccess = m_rules.tracesSuccess, .writesAdd = row.tracesAdd, .writesRemove = row.tracesRemove},
+            {.writesSuccess = m_rules.tracesSuccess,
+             .writesAdd = row.tracesAdd,
+             .writesRemove = row.tracesRemove,
+             .addWaitsQuietly = row.addWaitsQuietly},
             [&](bool on) { return row.state(handler, object, on); },
             [&](const char* verb, int result) {
                 const bool stateLine = verb == labels.enable || verb == labels.disable;

@@ -64,6 +64,30 @@ void VisitEnabled(const List& list, Visit visit)
     }
 }
 
+// Visits every enabled item in id order, whatever each visit answers, and
+// answers the first result other than 0 (0 when every item took it).
+template <class List, class Visit>
+int VisitEnabledFirstFailure(const List& list, Visit visit)
+{
+    int first = 0;
+    VisitEnabled(list, [&](const auto& item) {
+        const int result = visit(item);
+        if (first == 0) first = result;
+    });
+    return first;
+}
+
+// The same answering the last result other than 0.
+template <class List, class Visit>
+int VisitEnabledLastFailure(const List& list, Visit visit)
+{
+    int last = 0;
+    VisitEnabled(list, [&](const auto& item) {
+        if (const int result = visit(item); result != 0) last = result;
+    });
+    return last;
+}
+
 template <class Derived, class Handler, class Codec>
 class SendRecvBase {
 public:
@@ -155,6 +179,13 @@ protected:
         return Send("ConfigTrace (SendGlobalControlMsg)", kTraceError, [level](Codec& codec) {
             return codec.SendGlobalControlMsg(Codec::kControlTraceLevel, static_cast<uint8_t>(level));
         });
+    }
+    // The daemon's trace level the handler's channel asks for: the highest
+    // from 8 down to 2 it traces, else 1.
+    int SendChannelTraceLevel()
+    {
+        if (m_handler == nullptr) return Derived::kNoHandler;
+        return SendTraceLevel(EmProto_DaemonTrace::PickLevel(m_handler->GetTrace()));
     }
     // One step of a start's push: a failure also writes `failure` (a whole
     // line) as an error on the handler's channel.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "eDaemonConfigWalk.h"
@@ -66,6 +67,23 @@ TEST(DaemonConfigWalk, EachStepSendsAndWritesAsTheRulesSay)
         EXPECT_EQ(lines, c.lines) << "case " << n;
         ++n;
     }
+}
+
+TEST(DaemonConfigWalk, AQuietAddBelowADisabledAncestorWritesNothingWhileItsRemoveWritesBoth)
+{
+    const EmProto_DaemonKit::WalkOptions quiet{.addWaitsQuietly = true};
+    const auto walk = [&](WalkStep step, int answer) {
+        std::vector<std::string> lines;
+        const int result = EmProto_DaemonKit::WalkObjectStep(
+            step, true, true, kTop, kCodes, quiet, [&](bool) { return answer; },
+            [&](const char* label, int code) { lines.push_back(std::string(label) + " " + std::to_string(code)); },
+            [](bool) {});
+        return std::make_pair(result, lines);
+    };
+    EXPECT_EQ(walk(WalkStep::kAdd, 8), std::make_pair(0, std::vector<std::string>{}));
+    EXPECT_EQ(walk(WalkStep::kRemove, 8), std::make_pair(8, std::vector<std::string>{"DisableTop 8", "RemoveTop 8"}));
+    // Any other failure of the add is written as before.
+    EXPECT_EQ(walk(WalkStep::kAdd, 11), std::make_pair(11, std::vector<std::string>{"EnableTop 11", "AddTop 11"}));
 }
 
 TEST(DaemonConfigWalk, PathsUntilTheRootGoes)

@@ -76,6 +76,23 @@ TEST(DaemonHandlerKit, StepsEndAtTheFirstFailure)
     EXPECT_FALSE(DK::RunSteps(nullptr, kTraceError, {step("open", false)})) << "no channel: no line, same result";
 }
 
+TEST(DaemonHandlerKit, APushsOutcomeIsWrittenUnderTheDaemonsName)
+{
+    testsupport::RecordingTracer tracer;
+    EmProto_ETrace trace("KIT", &tracer);
+    trace.SetLevel(kTraceInfo, false);
+    EXPECT_EQ(DK::FlushOutcome(&trace, "KITD", 0), 0);
+    EXPECT_NE(tracer.Take().find("KIT Initial Configuration Completed in OvOS KITD\n"), std::string::npos);
+    EXPECT_EQ(DK::FlushOutcome(&trace, "KITD", 11), 11);
+    EXPECT_NE(tracer.Take().find("KIT Failed to Flush Down Initial Config to OvOS KITD\n"), std::string::npos);
+    // The protocol's own success code; each line at its level.
+    EXPECT_EQ(DK::FlushOutcome(&trace, "KITD", 0, 1), 0);
+    EXPECT_NE(tracer.Take().find("Failed to Flush Down"), std::string::npos);
+    EXPECT_EQ(DK::FlushOutcome(&trace, "KITD", 1, 1, kTraceError, kTraceDebug), 1);
+    EXPECT_EQ(tracer.Take(), "");
+    EXPECT_EQ(DK::FlushOutcome(nullptr, "KITD", 11), 11) << "no channel: no line, same result";
+}
+
 TEST(DaemonHandlerKit, TheTraceLevelAnEventAsks)
 {
     struct Case {

@@ -125,7 +125,14 @@ class LooseKitHandler;
 // The codec of a protocol that runs on whatever its daemon took.
 struct LooseCodec {
     LooseCodec(LooseKitHandler*, EOvOSMultiNicSendRecvThread* onLink) : link(onLink) {}
+    // An object's state: what it is asked, answered as 20 plus the object.
+    int State(const int& object, bool enable)
+    {
+        states.push_back(std::to_string(object) + (enable ? " on" : " off"));
+        return 20 + object;
+    }
     EOvOSMultiNicSendRecvThread* link;
+    std::vector<std::string> states;
 };
 
 class LooseKitHandler : public EmProto_DaemonKit::EDaemonHandler<LooseKitHandler, LooseCodec> {
@@ -370,10 +377,15 @@ TEST_F(DaemonKit, AProtocolThatRunsAfterAFailedPushStaysStartedOnTheLink)
     EXPECT_EQ(LooseKitHandler::steps, (std::vector<std::string>{"filters on", "push"}));
     ASSERT_NE(handler.GetAdapter(), nullptr);
     EXPECT_EQ(handler.GetAdapter()->link, LooseKitHandler::CurrentSendRecvThread());
+    // An object's state goes through the codec while there is one.
+    EXPECT_EQ(handler.CodecState<7>(1, true), 21);
+    EXPECT_EQ(handler.CodecState<7>(2, false), 22);
+    EXPECT_EQ(handler.GetAdapter()->states, (std::vector<std::string>{"1 on", "2 off"}));
     EXPECT_NE(LooseKitHandler::CurrentSendRecvThread(), nullptr);
     handler.Stop();
     EXPECT_FALSE(handler.IsStarted());
     EXPECT_EQ(LooseKitHandler::steps, (std::vector<std::string>{"filters on", "push", "filters off"}));
+    EXPECT_EQ(handler.CodecState<7>(1, true), 7) << "no codec";
     EXPECT_EQ(LooseKitHandler::CurrentSendRecvThread(), nullptr);
     LooseKitHandler::SetDaemonAddress("127.0.0.1", LooseKitHandler::kFacts.daemonPort);
 }

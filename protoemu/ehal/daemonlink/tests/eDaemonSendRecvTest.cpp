@@ -243,4 +243,22 @@ TEST(DaemonSendRecv, TheEnabledWalksSkipTheDisabledAndOneStopsAtTheFirstFailure)
     EXPECT_EQ(seen, (std::vector<int>{11, 4, 0}));
 }
 
+TEST(DaemonSendRecv, TheWalksThatGoOnPastAFailureAnswerTheFirstOrTheLast)
+{
+    const ItemList list{{{true, 0}, {true, 11}, {false, 5}, {true, 0}, {true, 4}, {true, 0}}};
+    std::vector<int> seen;
+    const auto visit = [&](const Item& item) {
+        seen.push_back(item.result);
+        return item.result;
+    };
+    EXPECT_EQ(EmProto_DaemonKit::VisitEnabledFirstFailure(list, visit), 11);
+    EXPECT_EQ(seen, (std::vector<int>{0, 11, 0, 4, 0}));
+    seen.clear();
+    EXPECT_EQ(EmProto_DaemonKit::VisitEnabledLastFailure(list, visit), 4);
+    EXPECT_EQ(seen, (std::vector<int>{0, 11, 0, 4, 0}));
+    const ItemList clean{{{true, 0}, {false, 3}}};
+    EXPECT_EQ(EmProto_DaemonKit::VisitEnabledFirstFailure(clean, visit), 0);
+    EXPECT_EQ(EmProto_DaemonKit::VisitEnabledLastFailure(clean, visit), 0);
+}
+
 }  // namespace daemon_sendrecv_test

@@ -77,25 +77,16 @@ public:
     EmProto_ETrace* GetTrace() const override { return OpenFlowHandlerKit::GetTrace(); }
     ConfigOpenFlowServer* GetRoot() const override { return GetConfigServer(); }
     void TraceResult(const char* text, int result, int level) override;
-    void TraceReturnText(const char* text, int code, const char* codeText, int level);
     int SendPortParameters() override;
     void ForwardLearnedInfo(LearnedKind kind, const uint8_t* payload, std::size_t length) override;
 
-    int ApplyDevice(const ConfigOpenFlowDevice& device, bool enabled) override;
-    int ApplyInterface(const ConfigOpenFlowInterface& interface, bool enabled) override;
-    int ApplySession(const ConfigOpenFlowSession& session, bool enabled) override;
-    int ApplySwitch(const ConfigOpenFlowSwitch& sw, bool enabled) override;
-    int ApplyFlowRange(const ConfigOpenFlowFlowgridMatch& range, bool enabled) override;
-    int ApplyControllerTable(const ConfigOpenFlowControllerTable& table, bool enabled) override;
-    int ApplyControllerGroup(const ConfigOpenFlowGroup& group, bool enabled) override;
-    int ApplyControllerMeter(const ConfigOpenFlowMeter& meter, bool enabled) override;
-    int ApplyTableFlowRange(const ConfigOpenFlowControllerTableFlowRange& range, bool enabled) override;
-    int ApplySwitchOFChannel(const ConfigOpenFlowSwitchOFChannel& channel, bool enabled) override;
-    int ApplySwitchAuxConnection(const ConfigOpenFlowSwitchAuxiliaryConnection& connection, bool enabled) override;
-    int ApplySwitchPort(const ConfigOpenFlowSwitchPort& port, bool enabled) override;
-    int ApplySwitchTable(const ConfigOpenFlowSwitchTable& table, bool enabled) override;
-    int ApplySwitchPacketIn(const ConfigOpenFlowSwitchPacketIn& packetIn, bool enabled) override;
-    int ApplySwitchHostRange(const ConfigOpenFlowSwitchHostRange& hostRange, bool enabled) override;
+    // The object's enable (with its subtree) or disable through the sender,
+    // never under a disabled ancestor (8); 1 without a root or a sender.
+#define OPENFLOW_APPLY_HOOK(Type) int Apply(const Type& object, bool enabled) override;
+    OPENFLOW_WALKED_OBJECTS(OPENFLOW_APPLY_HOOK)
+#undef OPENFLOW_APPLY_HOOK
+    // An interface's also holds its filter port (open while enabled).
+    int ApplyInterface(const ConfigOpenFlowInterface& interface, bool enabled);
 
     // The hooks of the configuration events: each path's object found by
     // the first finder that resolves it and applied; a failure is traced

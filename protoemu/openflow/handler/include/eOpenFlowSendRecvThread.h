@@ -26,6 +26,15 @@ namespace OpenFlow {
 class ConfigOpenFlowServer;
 class ConfigOpenFlowDevice;
 
+// The objects a walk hands to the handler's hook of their kind.
+#define OPENFLOW_WALKED_OBJECTS(X)                                                                                  \
+    X(ConfigOpenFlowDevice)                                                                                         \
+    X(ConfigOpenFlowInterface) X(ConfigOpenFlowSession) X(ConfigOpenFlowSwitch) X(ConfigOpenFlowFlowgridMatch)      \
+        X(ConfigOpenFlowControllerTable) X(ConfigOpenFlowGroup) X(ConfigOpenFlowMeter)                              \
+            X(ConfigOpenFlowControllerTableFlowRange) X(ConfigOpenFlowSwitchOFChannel)                              \
+                X(ConfigOpenFlowSwitchAuxiliaryConnection) X(ConfigOpenFlowSwitchPort) X(ConfigOpenFlowSwitchTable) \
+                    X(ConfigOpenFlowSwitchPacketIn) X(ConfigOpenFlowSwitchHostRange)
+
 // What the adapter needs of its protocol handler: the port, its trace
 // channel and configuration root, the per-object hooks a walk calls (each
 // with the child and its enabled flag, answering a result code), the port
@@ -41,21 +50,9 @@ public:
     virtual int SendPortParameters() = 0;
     virtual void ForwardLearnedInfo(LearnedKind kind, const uint8_t* payload, std::size_t length) = 0;
 
-    virtual int ApplyDevice(const ConfigOpenFlowDevice& device, bool enabled) = 0;
-    virtual int ApplyInterface(const ConfigOpenFlowInterface& interface, bool enabled) = 0;
-    virtual int ApplySession(const ConfigOpenFlowSession& session, bool enabled) = 0;
-    virtual int ApplySwitch(const ConfigOpenFlowSwitch& sw, bool enabled) = 0;
-    virtual int ApplyFlowRange(const ConfigOpenFlowFlowgridMatch& range, bool enabled) = 0;
-    virtual int ApplyControllerTable(const ConfigOpenFlowControllerTable& table, bool enabled) = 0;
-    virtual int ApplyControllerGroup(const ConfigOpenFlowGroup& group, bool enabled) = 0;
-    virtual int ApplyControllerMeter(const ConfigOpenFlowMeter& meter, bool enabled) = 0;
-    virtual int ApplyTableFlowRange(const ConfigOpenFlowControllerTableFlowRange& range, bool enabled) = 0;
-    virtual int ApplySwitchOFChannel(const ConfigOpenFlowSwitchOFChannel& channel, bool enabled) = 0;
-    virtual int ApplySwitchAuxConnection(const ConfigOpenFlowSwitchAuxiliaryConnection& connection, bool enabled) = 0;
-    virtual int ApplySwitchPort(const ConfigOpenFlowSwitchPort& port, bool enabled) = 0;
-    virtual int ApplySwitchTable(const ConfigOpenFlowSwitchTable& table, bool enabled) = 0;
-    virtual int ApplySwitchPacketIn(const ConfigOpenFlowSwitchPacketIn& packetIn, bool enabled) = 0;
-    virtual int ApplySwitchHostRange(const ConfigOpenFlowSwitchHostRange& hostRange, bool enabled) = 0;
+#define OPENFLOW_APPLY_HOOK(Type) virtual int Apply(const Type& object, bool enabled) = 0;
+    OPENFLOW_WALKED_OBJECTS(OPENFLOW_APPLY_HOOK)
+#undef OPENFLOW_APPLY_HOOK
 };
 
 // The message owner comes first: it exists before the message handler that
@@ -68,42 +65,28 @@ public:
     // Failures are traced at this level; a received frame's at kOvMsgLevel.
     static constexpr int kResultLevel = 2;
     static constexpr int kOvMsgLevel = 6;
-    // Control codes of the framework's control frame.
-    static constexpr uint8_t kControlTraceLevel = 4;
-    static constexpr uint8_t kControlClearStatistics = 7;
 
     // `handler` may be null (every operation then answers 1 and sends
     // nothing), `link` too (every message is then refused, 11).
     OpenFlowSendRecvThread(OpenFlowHandlerSide* handler, EOvOSMultiNicSendRecvThread* link);
-    virtual ~OpenFlowSendRecvThread();
 
-    virtual OpenFlowHandlerSide* GetProtocolHandler() const { return m_handler; }
-
-    int DisableDevice(const ConfigOpenFlowDevice& device);
-    int DisableInterface(const ConfigOpenFlowInterface& interface);
-    int DisableSession(const ConfigOpenFlowSession& session);
-    int DisableSwitch(const ConfigOpenFlowSwitch& sw);
-    int EnableFlowRange(const ConfigOpenFlowFlowgridMatch& range);
-    int DisableFlowRange(const ConfigOpenFlowFlowgridMatch& range);
-    int DisableSwitchOFChannel(const ConfigOpenFlowSwitchOFChannel& channel);
-    int EnableSwitchAuxConnection(const ConfigOpenFlowSwitchAuxiliaryConnection& connection);
-    int DisableSwitchAuxConnection(const ConfigOpenFlowSwitchAuxiliaryConnection& connection);
-    int DisableSwitchPort(const ConfigOpenFlowSwitchPort& port);
+    // An object's own message, enable or disable: its builder's message
+    // under the sub-code, a failure traced under the operation's text. The
+    // objects with children have their enables with a walk below.
+    template <class Object>
+    int Enable(const Object& object)
+    {
+        return Plain(object, OV_OPENFLOW_SUB_ENABLE);
+    }
+    template <class Object>
+    int Disable(const Object& object)
+    {
+        return Plain(object, OV_OPENFLOW_SUB_DISABLE);
+    }
+    template <class Object>
+    int Plain(const Object& object, uint8_t subCode);
     // The handler passes 16, set link.
     int SetSwitchPort(const ConfigOpenFlowSwitchPort& port, uint8_t subCode);
-    int EnableSwitchTable(const ConfigOpenFlowSwitchTable& table);
-    int EnableSwitchGroupFeature(const ConfigOpenFlowSwitchGroupFeature& feature);
-    int DisableTableMsg(const ConfigOpenFlowControllerTable& table);
-    int EnableTableFlowRangeMsg(const ConfigOpenFlowControllerTableFlowRange& range);
-    int DisableTableFlowRangeMsg(const ConfigOpenFlowControllerTableFlowRange& range);
-    int EnableSwitchPacketInMsg(const ConfigOpenFlowSwitchPacketIn& packetIn);
-    int DisableSwitchPacketInMsg(const ConfigOpenFlowSwitchPacketIn& packetIn);
-    int EnableControllerGroupMsg(const ConfigOpenFlowGroup& group);
-    int DisableControllerGroupMsg(const ConfigOpenFlowGroup& group);
-    int EnableControllerMeterMsg(const ConfigOpenFlowMeter& meter);
-    int DisableControllerMeterMsg(const ConfigOpenFlowMeter& meter);
-    int EnableSwitchHostRangeMsg(const ConfigOpenFlowSwitchHostRange& hostRange);
-    int DisableSwitchHostRangeMsg(const ConfigOpenFlowSwitchHostRange& hostRange);
     int SendTableModTrigger(const ConfigOpenFlowControllerTable& table,
                             const EOpenFlowTableModMessageTriggerParam& trigger);
     int SendSwitchHostRangeClearTriggerMsg(const EmProto_EComponentId& path);
@@ -171,27 +154,27 @@ public:
 
     // The device message, then its enabled interfaces on a named port
     // interface; a device the link refuses walks nothing.
-    int EnableDevice(const ConfigOpenFlowDevice& device);
+    int Enable(const ConfigOpenFlowDevice& device);
     // The interface, then its enabled switches (switch-role device) or
     // sessions.
-    int EnableInterface(const ConfigOpenFlowInterface& interface);
+    int Enable(const ConfigOpenFlowInterface& interface);
     // The session, its enabled flow ranges, controller tables, groups and
     // meters, then its configuration complete.
-    int EnableSession(const ConfigOpenFlowSession& session);
+    int Enable(const ConfigOpenFlowSession& session);
     // The switch, its enabled channels and ports, every table, the enabled
     // packet-ins and every group feature, then its configuration complete.
-    int EnableSwitch(const ConfigOpenFlowSwitch& sw);
+    int Enable(const ConfigOpenFlowSwitch& sw);
     // The channel, then its enabled auxiliary connections when its device
     // may use the third version.
-    int EnableSwitchOFChannel(const ConfigOpenFlowSwitchOFChannel& channel);
-    int EnableSwitchPort(const ConfigOpenFlowSwitchPort& port);
-    int EnableTableMsg(const ConfigOpenFlowControllerTable& table);
+    int Enable(const ConfigOpenFlowSwitchOFChannel& channel);
+    int Enable(const ConfigOpenFlowSwitchPort& port);
+    int Enable(const ConfigOpenFlowControllerTable& table);
 
     // The daemon's trace level for the port.
-    int ConfigTrace(int level);
-    // ConfigTrace with the highest of 8 down to 2 the port's channel
-    // enables, else 1.
-    int ConfigPortTrace();
+    int ConfigTrace(int level)
+    {
+        return SendTraceLevel(level);
+    }
     int ClearAllStatistics();
     // The port message; its result is always traced.
     int SendPortMag();

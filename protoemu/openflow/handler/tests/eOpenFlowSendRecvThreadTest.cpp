@@ -98,45 +98,24 @@ public:
         hooks.push_back(std::string(name) + " " + std::to_string(object.GetLocalId()));
         return result;
     }
-    int ApplyDevice(const ConfigOpenFlowDevice& d, bool) override
-    {
-        return Hook("device", d, adapter->EnableDevice(d));
-    }
-    int ApplyInterface(const ConfigOpenFlowInterface& i, bool) override
-    {
-        return Hook("interface", i, adapter->EnableInterface(i));
-    }
-    int ApplySession(const ConfigOpenFlowSession& s, bool) override
-    {
-        return Hook("session", s, adapter->EnableSession(s));
-    }
-    int ApplySwitch(const ConfigOpenFlowSwitch& s, bool) override
-    {
-        return Hook("switch", s, adapter->EnableSwitch(s));
-    }
-    int ApplyFlowRange(const ConfigOpenFlowFlowgridMatch& r, bool) override { return Hook("flow range", r, 0); }
-    int ApplyControllerTable(const ConfigOpenFlowControllerTable& t, bool) override { return Hook("table", t, 0); }
-    int ApplyControllerGroup(const ConfigOpenFlowGroup& g, bool) override { return Hook("group", g, 0); }
-    int ApplyControllerMeter(const ConfigOpenFlowMeter& m, bool) override { return Hook("meter", m, 0); }
-    int ApplyTableFlowRange(const ConfigOpenFlowControllerTableFlowRange& r, bool) override
-    {
-        return Hook("table flow range", r, 0);
-    }
-    int ApplySwitchOFChannel(const ConfigOpenFlowSwitchOFChannel& c, bool) override
-    {
-        return Hook("channel", c, adapter->EnableSwitchOFChannel(c));
-    }
-    int ApplySwitchAuxConnection(const ConfigOpenFlowSwitchAuxiliaryConnection& a, bool) override
-    {
-        return Hook("aux", a, 0);
-    }
-    int ApplySwitchPort(const ConfigOpenFlowSwitchPort& p, bool) override { return Hook("switch port", p, 0); }
-    int ApplySwitchTable(const ConfigOpenFlowSwitchTable& t, bool on) override
+    int Apply(const ConfigOpenFlowDevice& d, bool) override { return Hook("device", d, adapter->Enable(d)); }
+    int Apply(const ConfigOpenFlowInterface& i, bool) override { return Hook("interface", i, adapter->Enable(i)); }
+    int Apply(const ConfigOpenFlowSession& s, bool) override { return Hook("session", s, adapter->Enable(s)); }
+    int Apply(const ConfigOpenFlowSwitch& s, bool) override { return Hook("switch", s, adapter->Enable(s)); }
+    int Apply(const ConfigOpenFlowFlowgridMatch& r, bool) override { return Hook("flow range", r, 0); }
+    int Apply(const ConfigOpenFlowControllerTable& t, bool) override { return Hook("table", t, 0); }
+    int Apply(const ConfigOpenFlowGroup& g, bool) override { return Hook("group", g, 0); }
+    int Apply(const ConfigOpenFlowMeter& m, bool) override { return Hook("meter", m, 0); }
+    int Apply(const ConfigOpenFlowControllerTableFlowRange& r, bool) override { return Hook("table flow range", r, 0); }
+    int Apply(const ConfigOpenFlowSwitchOFChannel& c, bool) override { return Hook("channel", c, adapter->Enable(c)); }
+    int Apply(const ConfigOpenFlowSwitchAuxiliaryConnection& a, bool) override { return Hook("aux", a, 0); }
+    int Apply(const ConfigOpenFlowSwitchPort& p, bool) override { return Hook("switch port", p, 0); }
+    int Apply(const ConfigOpenFlowSwitchTable& t, bool on) override
     {
         return Hook(on ? "switch table on" : "switch table off", t, 0);
     }
-    int ApplySwitchPacketIn(const ConfigOpenFlowSwitchPacketIn& p, bool) override { return Hook("packet-in", p, 0); }
-    int ApplySwitchHostRange(const ConfigOpenFlowSwitchHostRange& h, bool) override { return Hook("host range", h, 0); }
+    int Apply(const ConfigOpenFlowSwitchPacketIn& p, bool) override { return Hook("packet-in", p, 0); }
+    int Apply(const ConfigOpenFlowSwitchHostRange& h, bool) override { return Hook("host range", h, 0); }
 
     testsupport::RecordingTracer tracer;
     mutable EmProto_ETrace trace;
@@ -231,7 +210,7 @@ TEST(OpenFlowSendRecvThread, AFlushWithoutARootOrAHandlerSendsNothing)
     EXPECT_EQ(lab.adapter.FlushInitialConfig(), kResultNullPointer);
     OpenFlowSendRecvThread orphan(nullptr, &lab.link);
     EXPECT_EQ(orphan.FlushInitialConfig(), kResultNullPointer);
-    EXPECT_EQ(orphan.DisableDevice(lab.AddDevice()), kResultNullPointer);
+    EXPECT_EQ(orphan.Disable(lab.AddDevice()), kResultNullPointer);
     EXPECT_EQ(orphan.ConfigTrace(3), kResultNullPointer);
     EXPECT_TRUE(lab.link.frames.empty());
 }
@@ -248,7 +227,7 @@ TEST(OpenFlowSendRecvThread, AFlushEnablesTheDevicesButNoInterfaceOffAPortInterf
 TEST(OpenFlowSendRecvThread, ASwitchSendsEveryTableAndGroupFeatureAndEndsWithItsCompletion)
 {
     SwitchLab lab;
-    EXPECT_EQ(lab.adapter.EnableInterface(*lab.interface), kResultSuccess);
+    EXPECT_EQ(lab.adapter.Enable(*lab.interface), kResultSuccess);
     EXPECT_EQ(lab.side.hooks, (std::vector<std::string>{"channel 1", "switch port 1", "switch table off 1",
                                                         "switch table on 2", "packet-in 1", "switch 1"}));
     // The interface, the switch, the enabled channel (no auxiliary
@@ -262,7 +241,7 @@ TEST(OpenFlowSendRecvThread, AuxiliaryConnectionsGoOnlyUnderTheThirdVersion)
     for (bool third : {false, true}) {
         SwitchLab lab(third ? ConfigOpenFlowDevice::kVersion13 : ConfigOpenFlowDevice::kVersion10);
         ConfigOpenFlowSwitchOFChannel& channel = *lab.sw->GetChannels().GetByID(1);
-        EXPECT_EQ(lab.adapter.EnableSwitchOFChannel(channel), kResultSuccess);
+        EXPECT_EQ(lab.adapter.Enable(channel), kResultSuccess);
         const std::vector<std::string> aux = third ? std::vector<std::string>{"aux 1"} : std::vector<std::string>{};
         EXPECT_EQ(lab.side.hooks, aux) << third;
     }
@@ -276,7 +255,7 @@ TEST(OpenFlowSendRecvThread, ADeviceTheLinkRefusesWalksNoInterface)
     i.SetEnabled(true);
     d.AddInterface(i);
     lab.link.accept = false;
-    EXPECT_EQ(lab.adapter.EnableDevice(d), kResultCommunication);
+    EXPECT_EQ(lab.adapter.Enable(d), kResultCommunication);
     EXPECT_TRUE(lab.side.hooks.empty());
     EXPECT_NE(lab.side.tracer.Take().find(
                   "EnableDevice (SendDeviceMsg) Returned 11 (Failed PH<->Daemon Communication)\n"),
@@ -291,11 +270,11 @@ TEST(OpenFlowSendRecvThread, AnInterfaceOfDisabledChildrenSendsOnlyItself)
     ConfigOpenFlowSession s;
     s.SetEnabled(false);
     i.AddSession(s);
-    EXPECT_EQ(lab.adapter.EnableInterface(i), kResultSuccess);
+    EXPECT_EQ(lab.adapter.Enable(i), kResultSuccess);
     EXPECT_EQ(lab.link.Codes(), (std::vector<std::string>{"3.1"}));
     // With no child walked, the interface's own refusal is the result.
     lab.link.accept = false;
-    EXPECT_EQ(lab.adapter.EnableInterface(i), kResultCommunication);
+    EXPECT_EQ(lab.adapter.Enable(i), kResultCommunication);
 }
 
 TEST(OpenFlowSendRecvThread, ASessionWalksItsChildrenInOrderAndCompletes)
@@ -314,7 +293,7 @@ TEST(OpenFlowSendRecvThread, ASessionWalksItsChildrenInOrderAndCompletes)
     }
     // A refused enable shows only in the trace: the completion still goes.
     lab.link.accept = false;
-    EXPECT_EQ(lab.adapter.EnableSession(s), kResultCommunication);
+    EXPECT_EQ(lab.adapter.Enable(s), kResultCommunication);
     EXPECT_EQ(lab.side.hooks, (std::vector<std::string>{"flow range 2", "table 2"}));
     EXPECT_EQ(lab.link.Codes(), (std::vector<std::string>{"4.1", "4.19"}));
     const std::string traces = lab.side.tracer.Take();
@@ -491,7 +470,7 @@ TEST(OpenFlowSendRecvThread, EnablingASwitchRefreshesEveryPortBeforeItsWalk)
     MVConfigRange numbers(MVValueConstants::kDecimal, 32, 1);
     numbers.SetRangeStart(MVConfigRange::MakeValue(7, 32));
     for (uint32_t id : {1u, 2u}) lab.sw->GetPorts().GetByID(id)->SetPortNumbers(numbers);
-    EXPECT_EQ(lab.adapter.EnableSwitch(*lab.sw), kResultSuccess);
+    EXPECT_EQ(lab.adapter.Enable(*lab.sw), kResultSuccess);
     // The disabled port too: its later disable names what it holds now.
     for (uint32_t id : {1u, 2u}) {
         const ConfigOpenFlowSwitchPort& port = *lab.sw->GetPorts().GetByID(id);
@@ -522,29 +501,29 @@ TEST(OpenFlowSendRecvThread, PlainObjectMessagesArePinned)
     const ConfigOpenFlowSwitchHostRange hostRange;
     OpenFlowSendRecvThread& a = lab.adapter;
     const std::vector<std::pair<const char*, std::function<int()>>> ops = {
-        {"disable device", [&] { return a.DisableDevice(device); }},
-        {"disable interface", [&] { return a.DisableInterface(interface); }},
-        {"disable session", [&] { return a.DisableSession(session); }},
-        {"disable switch", [&] { return a.DisableSwitch(sw); }},
-        {"enable flow range", [&] { return a.EnableFlowRange(range); }},
-        {"disable flow range", [&] { return a.DisableFlowRange(range); }},
-        {"disable channel", [&] { return a.DisableSwitchOFChannel(channel); }},
-        {"enable aux", [&] { return a.EnableSwitchAuxConnection(aux); }},
-        {"disable aux", [&] { return a.DisableSwitchAuxConnection(aux); }},
-        {"disable switch port", [&] { return a.DisableSwitchPort(port); }},
-        {"enable switch table", [&] { return a.EnableSwitchTable(switchTable); }},
-        {"enable group feature", [&] { return a.EnableSwitchGroupFeature(feature); }},
-        {"disable table", [&] { return a.DisableTableMsg(table); }},
-        {"enable table range", [&] { return a.EnableTableFlowRangeMsg(tableRange); }},
-        {"disable table range", [&] { return a.DisableTableFlowRangeMsg(tableRange); }},
-        {"enable packet-in", [&] { return a.EnableSwitchPacketInMsg(packetIn); }},
-        {"disable packet-in", [&] { return a.DisableSwitchPacketInMsg(packetIn); }},
-        {"enable group", [&] { return a.EnableControllerGroupMsg(group); }},
-        {"disable group", [&] { return a.DisableControllerGroupMsg(group); }},
-        {"enable meter", [&] { return a.EnableControllerMeterMsg(meter); }},
-        {"disable meter", [&] { return a.DisableControllerMeterMsg(meter); }},
-        {"enable host range", [&] { return a.EnableSwitchHostRangeMsg(hostRange); }},
-        {"disable host range", [&] { return a.DisableSwitchHostRangeMsg(hostRange); }},
+        {"disable device", [&] { return a.Disable(device); }},
+        {"disable interface", [&] { return a.Disable(interface); }},
+        {"disable session", [&] { return a.Disable(session); }},
+        {"disable switch", [&] { return a.Disable(sw); }},
+        {"enable flow range", [&] { return a.Enable(range); }},
+        {"disable flow range", [&] { return a.Disable(range); }},
+        {"disable channel", [&] { return a.Disable(channel); }},
+        {"enable aux", [&] { return a.Enable(aux); }},
+        {"disable aux", [&] { return a.Disable(aux); }},
+        {"disable switch port", [&] { return a.Disable(port); }},
+        {"enable switch table", [&] { return a.Enable(switchTable); }},
+        {"enable group feature", [&] { return a.Enable(feature); }},
+        {"disable table", [&] { return a.Disable(table); }},
+        {"enable table range", [&] { return a.Enable(tableRange); }},
+        {"disable table range", [&] { return a.Disable(tableRange); }},
+        {"enable packet-in", [&] { return a.Enable(packetIn); }},
+        {"disable packet-in", [&] { return a.Disable(packetIn); }},
+        {"enable group", [&] { return a.Enable(group); }},
+        {"disable group", [&] { return a.Disable(group); }},
+        {"enable meter", [&] { return a.Enable(meter); }},
+        {"disable meter", [&] { return a.Disable(meter); }},
+        {"enable host range", [&] { return a.Enable(hostRange); }},
+        {"disable host range", [&] { return a.Disable(hostRange); }},
     };
     std::string transcript;
     for (bool accept : {true, false}) {

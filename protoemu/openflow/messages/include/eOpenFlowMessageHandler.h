@@ -131,6 +131,9 @@ public:
 class OpenFlowMessageHandler {
 public:
     static constexpr uint8_t kApplicationId = OV_APP_OPENFLOW;
+    // Control codes of the framework's control frame.
+    static constexpr uint8_t kControlTraceLevel = 4;
+    static constexpr uint8_t kControlClearStatistics = 7;
     // The level every sent message is dumped at, and received ones.
     static constexpr int kSentDumpLevel = 8;
     static constexpr int kReceivedDumpLevel = 7;
