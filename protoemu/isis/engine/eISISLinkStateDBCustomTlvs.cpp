@@ -89,14 +89,15 @@ void EIsisCustomTlvs::ForgetCustomTlvGrid(const EmProto_EComponentId& gridId)
 
 void EIsisCustomTlvs::RemoveCustomTlv(const EmProto_EComponentId& path)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     auto at = FindCustomTlv(customTlvRecords, path);
     if (at == customTlvRecords.end() || !((*at)->componentId == path)) {
-        ViewOf(db).traces.LogText(kCustomTlvTraceLevel,
-                                  std::string("Attempted to remove a Custom TLV ") + "that wasn't there\n");
+        view.traces.LogText(kCustomTlvTraceLevel,
+                            std::string("Attempted to remove a Custom TLV ") + "that wasn't there\n");
         return;
     }
     CustomTlvRecord* record = *at;
-    for (auto& [system, placement] : record->placements) ViewOf(db).layer2.WithdrawPlacement(placement, false);
+    for (auto& [system, placement] : record->placements) view.layer2.WithdrawPlacement(placement, false);
     if (record->inHello) MarkHellosStale();
     delete record;
     customTlvRecords.erase(at);

@@ -16,31 +16,31 @@ constexpr int kExpectedLspRearmMs = 1000;
 
 void EIsisRestartProcess::AddExpectedLsp(const EIsisLspId& id, uint32_t sequenceNumber, uint16_t remainingLifetime)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     EmProto_EAutoLock held(restartSync.expectedLspLock);
     // A second announcement keeps the first one's expiry.
     if (restartSync.IsExpected(id)) return;
     // An LSP already here is not waited for, unless it is one of the
     // router's own systems': their copies must come back from the network.
-    if (!ViewOf(db).store.HasLsp(id, false) &&
-        ViewOf(db).store.FindLsp(id, false) != ViewOf(db).store.lspStore.lspList.end())
-        return;
+    if (!view.store.HasLsp(id, false) && view.store.FindLsp(id, false) != view.store.lspStore.lspList.end()) return;
     const uint32_t due = static_cast<uint32_t>(EGetTickCount()) + static_cast<uint32_t>(remainingLifetime) * 1000u;
     restartSync.Expect(id, sequenceNumber, due);
-    if (ViewOf(db).traces.IsLogLevelEnabled(kTraceExpected)) {
+    if (view.traces.IsLogLevelEnabled(kTraceExpected)) {
         std::ostringstream text;
         text << " Adding LSPID :  " << id.ToHexString() << " into Expected LSP Table" << "\n";
-        ViewOf(db).traces.Log(kTraceExpected, text);
+        view.traces.Log(kTraceExpected, text);
     }
 }
 
 void EIsisRestartProcess::DeleteExpectedLsp(const EIsisLspId& id)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     EmProto_EAutoLock held(restartSync.expectedLspLock);
     if (!restartSync.Forget(id)) return;
-    if (ViewOf(db).traces.IsLogLevelEnabled(kTraceExpected)) {
+    if (view.traces.IsLogLevelEnabled(kTraceExpected)) {
         std::ostringstream text;
         text << " Deleting LSPID :  " << id.ToHexString() << " from  Expected LSP Table" << "\n";
-        ViewOf(db).traces.Log(kTraceExpected, text);
+        view.traces.Log(kTraceExpected, text);
     }
 }
 

@@ -31,17 +31,17 @@ void EISISTRILLPortData::EnableVlan(uint16_t vlan)
 
 void EIsisLayer2Content::RefreshOwnSpbBaseVids()
 {
-    if (ViewOf(db).spbInstance == nullptr) return;
-    ViewOf(db).spbPortData.ownBaseVids.clear();
-    for (auto it = ViewOf(db).spbInstance->baseVidRanges.Begin(); it != ViewOf(db).spbInstance->baseVidRanges.End();
-         ++it) {
-        const EISISSPBBaseVIDRange* range = ViewOf(db).spbInstance->baseVidRanges.GetItem(it);
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.spbInstance == nullptr) return;
+    view.spbPortData.ownBaseVids.clear();
+    for (auto it = view.spbInstance->baseVidRanges.Begin(); it != view.spbInstance->baseVidRanges.End(); ++it) {
+        const EISISSPBBaseVIDRange* range = view.spbInstance->baseVidRanges.GetItem(it);
         if (range == nullptr || !range->GetEnabled()) continue;
         const int32_t index = range->GetEctAlgorithmIndex();
-        const uint32_t ect = index >= 0 && static_cast<size_t>(index) < ViewOf(db).spbEctAlgorithms.size()
-                                 ? ViewOf(db).spbEctAlgorithms[static_cast<size_t>(index)]
+        const uint32_t ect = index >= 0 && static_cast<size_t>(index) < view.spbEctAlgorithms.size()
+                                 ? view.spbEctAlgorithms[static_cast<size_t>(index)]
                                  : 0;
-        ViewOf(db).spbPortData.ownBaseVids[static_cast<uint16_t>(range->GetBaseVid() & 0xFFF)] = ect;
+        view.spbPortData.ownBaseVids[static_cast<uint16_t>(range->GetBaseVid() & 0xFFF)] = ect;
     }
 }
 

@@ -29,18 +29,19 @@ void EIsisLayer2Content::RemoveL2Range(std::vector<L2RangeRecord*>& table, EIsis
                                        const std::vector<uint32_t>& id, bool isMgroup, const char* removing,
                                        const char* absent)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EmProto_EComponentId key(id);
     auto at = std::lower_bound(table.begin(), table.end(), key, [](const L2RangeRecord* r, const EmProto_EComponentId& k) {
         return r->componentId < k;
     });
     if (at == table.end() || (*at)->componentId != key) {
-        if (ViewOf(db).traces.logger != nullptr && ViewOf(db).traces.IsLogLevelEnabled(6))
-            ViewOf(db).traces.LogText(6, std::string(absent) + "that wasn't there\n");
+        if (view.traces.logger != nullptr && view.traces.IsLogLevelEnabled(6))
+            view.traces.LogText(6, std::string(absent) + "that wasn't there\n");
         return;
     }
     L2RangeRecord* record = *at;
-    if (ViewOf(db).traces.logger != nullptr && ViewOf(db).traces.IsLogLevelEnabled(6))
-        ViewOf(db).traces.LogText(6, std::string(removing) + key.ToString() + "\n");
+    if (view.traces.logger != nullptr && view.traces.IsLogLevelEnabled(6))
+        view.traces.LogText(6, std::string(removing) + key.ToString() + "\n");
     for (L2RangeItem*& item : record->items) {
         if (EIsisClvHandle* handle = item->placement) {
             EIsisL2RefList& list = handle->EditRefs().*refs;
@@ -53,7 +54,7 @@ void EIsisLayer2Content::RemoveL2Range(std::vector<L2RangeRecord*>& table, EIsis
             }
             list.erase(first, last);
             if (list.empty()) {
-                if (handle->IsFilled()) ViewOf(db).assembly.RemoveClv(handle, isMgroup, false);
+                if (handle->IsFilled()) view.assembly.RemoveClv(handle, isMgroup, false);
                 delete handle;
             }
         }

@@ -103,8 +103,9 @@ void EncodeImage(EISISBaseLinkState& pdu, EmProto_EBlob& buffer)
 
 void EIsisOwnPdus::RegenerateLsp(EIsisLSP& lsp, EmProto_EBlob& buffer, bool mgroup)
 {
-    auto at = ViewOf(db).store.FindLsp(lsp.GetLspId(), mgroup);
-    if (at != ViewOf(db).store.GetStore(mgroup).end()) at->encoded = true;
+    const EIsisDatabaseView view = ViewOf(db);
+    auto at = view.store.FindLsp(lsp.GetLspId(), mgroup);
+    if (at != view.store.GetStore(mgroup).end()) at->encoded = true;
     EISISBaseLinkState* pdu = lsp.GetPdu();
     // A changed LSP goes out with the next number (ISO 10589 7.3.16.1), and
     // the checksum is computed over that number: the entry is what every
@@ -114,7 +115,7 @@ void EIsisOwnPdus::RegenerateLsp(EIsisLSP& lsp, EmProto_EBlob& buffer, bool mgro
     pdu->SetSequenceNumber(sequence + 1);
     EncodeImage(*pdu, buffer);
     std::vector<EIsisOwnLsp*>::iterator own;
-    if (!ViewOf(db).store.FindLspInfo(lsp.GetLspId(), own, mgroup)) return;
+    if (!view.store.FindLspInfo(lsp.GetLspId(), own, mgroup)) return;
     EIsisOwnLsp& fragment = **own;
     const uint64_t digest = ContentDigest(buffer);
     if (fragment.imageKnown && fragment.imageSequence == sequence && fragment.imageDigest == digest) {

@@ -45,14 +45,15 @@ void EIsisRouteRanges::LinkSliceReport(RouteRangeSlice& slice, EISISBaseLinkStat
 
 void EIsisRouteRanges::UnlinkSliceReport(RouteRangeSlice& slice)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if ((slice.flags & RouteRangeSlice::kPending) == 0) return;
     // The list lives in the LSP's current PDU: the store's copy, and the
     // fragment's while it is being changed (the copies carry it along).
-    auto stored = ViewOf(db).store.FindLsp(slice.reportLsp, false);
-    if (stored != ViewOf(db).store.lspStore.lspList.end() && stored->GetPdu() != nullptr)
+    auto stored = view.store.FindLsp(slice.reportLsp, false);
+    if (stored != view.store.lspStore.lspList.end() && stored->GetPdu() != nullptr)
         stored->GetPdu()->RemoveTrackingEntry(&slice);
     std::vector<EIsisOwnLsp*>::iterator own;
-    if (ViewOf(db).store.FindLspInfo(slice.reportLsp, own, false)) (*own)->GetPdu()->RemoveTrackingEntry(&slice);
+    if (view.store.FindLspInfo(slice.reportLsp, own, false)) (*own)->GetPdu()->RemoveTrackingEntry(&slice);
     slice.flags &= static_cast<uint8_t>(~RouteRangeSlice::kPending);
     slice.entryCount = 0;
 }
@@ -80,24 +81,26 @@ bool EIsisRouteRanges::IsRangeTracked(const std::string& dottedId)
 
 void EIsisRouteRanges::AcknowledgeTransmitted(const EmProto_EComponentId& path, uint32_t sequence)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     // The reply was asked for when the request was processed, whatever
     // the request being processed now wants.
-    const bool current = ViewOf(db).events.esReplyPending;
-    ViewOf(db).events.esReplyPending = true;
-    ViewOf(db).events.AcknowledgeRequest(path, sequence, 0, nullptr, false);
-    ViewOf(db).events.esReplyPending = current;
+    const bool current = view.events.esReplyPending;
+    view.events.esReplyPending = true;
+    view.events.AcknowledgeRequest(path, sequence, 0, nullptr, false);
+    view.events.esReplyPending = current;
 }
 
 void EIsisRouteRanges::ProcessTrackingReport(EISISStateMachine& engine, EISISTrackingReport& report)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if (!report.messages.empty()) {
-        if (auto* services = dynamic_cast<EISISHandlerServices*>(ViewOf(db).handler)) {
+        if (auto* services = dynamic_cast<EISISHandlerServices*>(view.handler)) {
             services->RequestTransmitTimestamps(engine, report.messages);
         }
     }
     for (const EISISTrackingReport::Completion& completion : report.completions) {
         auto* record = dynamic_cast<RouteRangeRecord*>(completion.range);
-        AcknowledgeTransmitted(record != nullptr ? record->key : ViewOf(db).componentId, completion.tag);
+        AcknowledgeTransmitted(record != nullptr ? record->key : view.componentId, completion.tag);
     }
     // An untracked range kept only for its removal's reply goes now.
     std::vector<RouteRangeRecord*> done;
