@@ -26,6 +26,7 @@
 #include "eClientID.h"
 #include "eConfigEvent.h"
 #include "eEventDataFamily.h"
+#include "eDaemonTranscript.h"
 #include "eFakeDaemon.h"
 #include "eLISPLearnedParams.h"
 #include "eLISPProtocol.h"
@@ -919,6 +920,98 @@ TEST_F(LispHandlerLab, WalkGoldenWhenEverySendIsRefused)
         "6 RemoveLISPLocator (101.1.105.1.101.1.101.1) Returned 11 (Failed PH<->Daemon Communication)\n",
     };
     EXPECT_EQ(lines, expected);
+    handler->Stop();
+}
+
+
+// What the handler sends locsepd and traces for its start, every command
+// over every kind of object, the client requests and a trace level, step
+// by step: each step's frames are those before a trace-level mark. What
+// the link's thread traces of locsepd's answers comes when it comes, and is
+// left out.
+TEST_F(LispHandlerLab, EventTranscriptIsPinned)
+{
+    constexpr uint32_t kMarkLevel = 3;
+    LispPort p(3);
+    auto handler = p.MakeHandler();
+    std::size_t seen = 0;
+    std::size_t traced = 0;
+    std::string transcript;
+    const auto step = [&](const std::string& name, int result) {
+        EEventDataLISP mark(kMarkLevel, EEventDataLISP::kSetTraceLevelEvent);
+        handler->SetTraceLevel(mark);
+        std::vector<EmProto_Sim::DaemonFrame> before;
+        EXPECT_TRUE(daemon.FramesBeforeMark(seen, kMarkLevel, before)) << name;
+        transcript += "== " + name + " -> " + std::to_string(result) + "\n" + EmProto_Sim::FrameLines(before) +
+                      EmProto_Sim::TraceLinesOffLink(p.host.Traces(), traced, "LISP Handle");
+        traced = p.host.Traces().size();
+    };
+    handler->Start();
+    ASSERT_TRUE(handler->IsStarted());
+    step("start", 1);
+    ConfigLISPEIDTable& table = p.Table();
+    const EmProto_eHal::ConfigComponent* items[] = {&p.Router(1),
+                                                    &p.Router(2),
+                                                    p.Root().GetAddressRangeList().GetByID(1),
+                                                    p.Root().GetAddressRangeList().GetByID(2),
+                                                    &p.Interface(),
+                                                    &table,
+                                                    &p.Local(),
+                                                    table.GetRemoteRangeList().GetByID(1),
+                                                    table.GetMsMrAddressList().GetByID(1),
+                                                    table.GetAcceptPrefixList().GetByID(1),
+                                                    p.Local().GetLocatorList().GetByID(1)};
+    for (int command : {3, 4, 5, 6, 2, 7}) {
+        for (const EmProto_eHal::ConfigComponent* item : items) {
+            EmProto_EComponentId path;
+            item->GetIDPath(path);
+            EmProto_eHal::ConfigEventLISP event;
+            event.SetCommandType(command);
+            EmProto_EMultiComponentId ids;
+            ids.AddComponentId(path);
+            event.SetMultiComponentId(ids);
+            step("event " + std::to_string(command) + " " + path.ToString(), handler->HandleConfigEvent(event));
+        }
+    }
+    // Two routers in one event, then the interface's enable under a
+    // disabled router and without a description.
+    {
+        EmProto_eHal::ConfigEventLISP event;
+        event.SetCommandType(4);
+        event.SetMultiComponentId(EmProto_EMultiComponentId(Path{101}, {1, 2}));
+        step("event 4 routers", handler->HandleConfigEvent(event));
+    }
+    p.Router(1).SetEnabled(false);
+    step("interface under a disabled router", handler->SetInterfaceEnabled(p.Interface(), true));
+    p.Router(1).SetEnabled(true);
+    step("add router 2", handler->AddLISPRouter(p.Router(2)));
+    const auto client = ClientNamed("console", 9);
+    ELISPRemoteEIDRlocLearnedParam param;
+    param.word0 = 0x10;
+    param.word3 = 0x13;
+    param.data0 = EmProto_EBlob(reinterpret_cast<const uint8_t*>("ab"), 2);
+    EmProto_EArchive remote = Storing({101, 1, 105, 1});
+    param.SerializeOut(remote);
+    step("client 95", handler->ProcessClientMessage(ClientMessage(95, 4, remote), client));
+    EmProto_EArchive all = Storing({101, 1});
+    all << true;
+    step("client 96", handler->ProcessClientMessage(ClientMessage(96, 4, all), client));
+    EmProto_EArchive some = Storing({101, 1});
+    ELISPGeneralLearnedParam general;
+    general.ids = {5, 6};
+    some << false;
+    general.SerializeOut(some);
+    step("client 97", handler->ProcessClientMessage(ClientMessage(97, 4, some), client));
+    EmProto_EArchive other = Storing({101, 1});
+    other << true;
+    step("client 96/3", handler->ProcessClientMessage(ClientMessage(96, 3, other), client));
+    step("client 96 router 9", handler->ProcessClientMessage(ClientMessage(96, 4, Storing({101, 9})), client));
+    step("client 95 short", handler->ProcessClientMessage(ClientMessage(95, 4, Storing({101, 1, 105, 1})), client));
+    EEventDataLISP level(6, EEventDataLISP::kSetTraceLevelEvent);
+    step("trace level 6", handler->SetTraceLevel(level));
+    p.Interfaces().GetInterface(p.Interface().GetInterfaceItemId())->SetDescription("");
+    step("interface without a description", handler->SetInterfaceEnabled(p.Interface(), true));
+    testsupport::ExpectGoldenFile(transcript, PROTOEMU_TEST_DATA_DIR "/handlerTranscript.txt");
     handler->Stop();
 }
 
