@@ -280,7 +280,7 @@ TEST_F(LispHandlerLab, StartSendsTheWholeConfigurationInItsOrderAndOpensUdp4342)
     EXPECT_EQ(handler->GetAdapter(), nullptr);
     EXPECT_EQ(LISPProtocolHandler::CurrentSendRecvThread(), nullptr);
     // Freed at stop: what comes after answers 1 and sends nothing.
-    EXPECT_EQ(handler->SetRouterEnabled(p.Router(1), true), kNullPointer);
+    EXPECT_EQ(handler->SetEnabled(p.Router(1), true), kNullPointer);
     EXPECT_EQ(handler->HandleOvMsg(OV_APP_LISP, nullptr, 0), kNullPointer);
 }
 
@@ -312,7 +312,7 @@ TEST_F(LispHandlerLab, CascadesGoOnPastATableFailureAndAreNotStoppedByALocator)
     // A key longer than the daemon's field fails the table's message; what
     // lies below it is still sent and the table's code is the result.
     p.Table().SetAuthKey(std::string(OV_LISP_KEY_LEN + 1, 'k'));
-    EXPECT_EQ(handler->SetEIDTableEnabled(p.Table(), true), kInvalidParameter);
+    EXPECT_EQ(handler->SetEnabled(p.Table(), true), kInvalidParameter);
     EXPECT_NE(p.Traced().find("EnableEIDTable (SendEIDTableMsg) Returned 10 (Config Item Has Invalid Parameter "
                               "Values)\n"),
               std::string::npos);
@@ -328,7 +328,7 @@ TEST_F(LispHandlerLab, CascadesGoOnPastATableFailureAndAreNotStoppedByALocator)
     bad.SetEnabled(true);
     bad.SetInterfaceAddress(99, 0);
     p.Local().AddLocator(bad);
-    EXPECT_EQ(handler->SetEIDRangeLocalEnabled(p.Local(), true), kSuccess);
+    EXPECT_EQ(handler->SetEnabled(p.Local(), true), kSuccess);
     EXPECT_NE(p.Traced().find("EnableEIDLocator (SendEIDLocatorMsg) Returned 6 (Unknown Interface)\n"),
               std::string::npos);
     handler->Stop();
@@ -381,23 +381,23 @@ TEST_F(LispHandlerLab, EveryRefusedOperationIsTracedUnderItsLabel)
         std::function<int()> run;
     };
     const Case cases[] = {
-        {"DisableRouter (SendLISPRouterMsg)", [&] { return adapter.DisableRouter(p.Router(1)); }},
-        {"EnableLISPSiteEIDRange(SendLISPSiteEIDRange)", [&] { return adapter.EnableLISPSiteEIDRange(site); }},
-        {"DisableLISPSiteEIDRange(SendLISPSiteEIDRange)", [&] { return adapter.DisableLISPSiteEIDRange(site); }},
-        {"EnableInterface (SendInterfaceMsg)", [&] { return adapter.EnableInterface(p.Interface()); }},
-        {"DisableInterface (SendInterfaceMsg)", [&] { return adapter.DisableInterface(p.Interface()); }},
-        {"DisableEIDTable(SendEIDTableMsg)", [&] { return adapter.DisableEIDTable(table); }},
-        {"DisableEIDRangeLocal (SendEIDRangeLocalMsg)", [&] { return adapter.DisableEIDRangeLocal(p.Local()); }},
-        {"EnableEIDRangeRemote (SendEIDRangeRemoteMsg)", [&] { return adapter.EnableEIDRangeRemote(remote); }},
-        {"DisableEIDRangeRemote (SendEIDRangeRemoteMsg)", [&] { return adapter.DisableEIDRangeRemote(remote); }},
+        {"DisableRouter (SendLISPRouterMsg)", [&] { return adapter.Set(p.Router(1), false); }},
+        {"EnableLISPSiteEIDRange(SendLISPSiteEIDRange)", [&] { return adapter.Set(site, true); }},
+        {"DisableLISPSiteEIDRange(SendLISPSiteEIDRange)", [&] { return adapter.Set(site, false); }},
+        {"EnableInterface (SendInterfaceMsg)", [&] { return adapter.Set(p.Interface(), true); }},
+        {"DisableInterface (SendInterfaceMsg)", [&] { return adapter.Set(p.Interface(), false); }},
+        {"DisableEIDTable(SendEIDTableMsg)", [&] { return adapter.Set(table, false); }},
+        {"DisableEIDRangeLocal (SendEIDRangeLocalMsg)", [&] { return adapter.Set(p.Local(), false); }},
+        {"EnableEIDRangeRemote (SendEIDRangeRemoteMsg)", [&] { return adapter.Set(remote, true); }},
+        {"DisableEIDRangeRemote (SendEIDRangeRemoteMsg)", [&] { return adapter.Set(remote, false); }},
         {"EnableMAPServerResolverAddress (SendMapResolverSettingeMsg)",
-         [&] { return adapter.EnableMAPServerResolverAddress(address); }},
+         [&] { return adapter.Set(address, true); }},
         {"DisableMAPServerResolverAddress (SendMapResolverSettingeMsg)",
-         [&] { return adapter.DisableMAPServerResolverAddress(address); }},
-        {"EnableMapServerRecord (SendMapServerRecordMsg)", [&] { return adapter.EnableMapServerRecord(prefix); }},
-        {"DisableMapServerRecord (SendMapServerRecordMsg)", [&] { return adapter.DisableMapServerRecord(prefix); }},
-        {"EnableEIDLocator (SendEIDLocatorMsg)", [&] { return adapter.EnableEIDLocator(locator); }},
-        {"DisableEIDLocator (SendEIDLocatorMsg)", [&] { return adapter.DisableEIDLocator(locator); }},
+         [&] { return adapter.Set(address, false); }},
+        {"EnableMapServerRecord (SendMapServerRecordMsg)", [&] { return adapter.Set(prefix, true); }},
+        {"DisableMapServerRecord (SendMapServerRecordMsg)", [&] { return adapter.Set(prefix, false); }},
+        {"EnableEIDLocator (SendEIDLocatorMsg)", [&] { return adapter.Set(locator, true); }},
+        {"DisableEIDLocator (SendEIDLocatorMsg)", [&] { return adapter.Set(locator, false); }},
         {"ConfigTrace (SendGlobalControlMsg)", [&] { return adapter.ConfigTrace(8); }},
         {"SendLISPGeneralLearnedRequestMsg",
          [&] { return adapter.RequestGeneralLearnedInfo(p.Router(1), client, 1, std::list<uint32_t>{1}); }},
@@ -435,7 +435,7 @@ TEST_F(LispHandlerLab, ConfigurationEventsBecomeDaemonMessages)
     EXPECT_EQ(handler->AddLISPRouter(p.Router(2)), kSuccess);
     // Under a disabled router an interface is not sent (8).
     p.Router(1).SetEnabled(false);
-    EXPECT_EQ(handler->SetInterfaceEnabled(p.Interface(), true), kAncestorNotEnabled);
+    EXPECT_EQ(handler->SetEnabled(p.Interface(), true), kAncestorNotEnabled);
     EXPECT_EQ(locsepd.TakeRecord().size(), 2u) << "the two router disables only";
     p.Router(1).SetEnabled(true);
     // The remove walk of an interface withdraws it.
@@ -452,7 +452,7 @@ TEST_F(LispHandlerLab, ConfigurationEventsBecomeDaemonMessages)
     EXPECT_NE(added[1].find("3/1 EID table enable 1.1"), std::string::npos);
     // An interface whose port interface has no description is not sent (1).
     p.Interfaces().GetInterface(p.Interface().GetInterfaceItemId())->SetDescription("");
-    EXPECT_EQ(handler->SetInterfaceEnabled(p.Interface(), true), kNullPointer);
+    EXPECT_EQ(handler->SetEnabled(p.Interface(), true), kNullPointer);
     handler->Stop();
 }
 
@@ -638,10 +638,10 @@ TEST(LispHandler, ANotStartedHandlerAnswersOneAndStopsQuietly)
     EXPECT_EQ(handler->GetStatList(), &p.stats);
     EXPECT_EQ(handler->SendInitialConfig(), kNullPointer);
     EXPECT_EQ(handler->AddLISPRouter(p.Router(1)), kNullPointer);
-    EXPECT_EQ(handler->SetInterfaceEnabled(p.Interface(), true), kNullPointer);
+    EXPECT_EQ(handler->SetEnabled(p.Interface(), true), kNullPointer);
     LISPOvOSSendRecvThread orphan(nullptr, nullptr);
-    EXPECT_EQ(orphan.EnableRouter(p.Router(1)), kNullPointer);
-    EXPECT_EQ(orphan.ConfigTraceFromChannel(), kNullPointer);
+    EXPECT_EQ(orphan.Set(p.Router(1), true), kNullPointer);
+    EXPECT_EQ(orphan.ConfigTrace(8), kNullPointer);
     EXPECT_EQ(orphan.SendInitialConfig(), kNullPointer);
     EXPECT_EQ(ResultText(19), std::string("Unclassified Error"));
 }
@@ -982,7 +982,7 @@ TEST_F(LispHandlerLab, EventTranscriptIsPinned)
         step("event 4 routers", handler->HandleConfigEvent(event));
     }
     p.Router(1).SetEnabled(false);
-    step("interface under a disabled router", handler->SetInterfaceEnabled(p.Interface(), true));
+    step("interface under a disabled router", handler->SetEnabled(p.Interface(), true));
     p.Router(1).SetEnabled(true);
     step("add router 2", handler->AddLISPRouter(p.Router(2)));
     const auto client = ClientNamed("console", 9);
@@ -1010,7 +1010,7 @@ TEST_F(LispHandlerLab, EventTranscriptIsPinned)
     EEventDataLISP level(6, EEventDataLISP::kSetTraceLevelEvent);
     step("trace level 6", handler->SetTraceLevel(level));
     p.Interfaces().GetInterface(p.Interface().GetInterfaceItemId())->SetDescription("");
-    step("interface without a description", handler->SetInterfaceEnabled(p.Interface(), true));
+    step("interface without a description", handler->SetEnabled(p.Interface(), true));
     testsupport::ExpectGoldenFile(transcript, PROTOEMU_TEST_DATA_DIR "/handlerTranscript.txt");
     handler->Stop();
 }
