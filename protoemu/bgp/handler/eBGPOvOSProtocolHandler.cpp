@@ -150,27 +150,6 @@ bool OvOSProtocolHandler::SetDaemonTraceLevel(uint32_t level)
                              static_cast<uint8_t>(port != nullptr ? port->GetPortNumber() : 0));
 }
 
-void OvOSProtocolHandler::Start()
-{
-    if (m_started) return;
-    if (JoinLink() == nullptr) {
-        // Nothing to send through: the handler stays stopped, off the link.
-        Trace(kTraceCritical, "Error Sending Configuration to OvOS\n");
-        return;
-    }
-    ResetStats();
-    if (!Push()) {
-        // A link that refuses frames has no daemon behind it: the port
-        // leaves again rather than run on a configuration never sent.
-        Trace(kTraceCritical, "Error Sending Configuration to OvOS\n");
-        LeaveLink();
-        return;
-    }
-    SetFiltersStart();
-    m_started = true;
-    m_stopped = false;
-}
-
 bool OvOSProtocolHandler::Push()
 {
     EmProto_ETrace* trace = GetTrace();
@@ -199,20 +178,12 @@ bool OvOSProtocolHandler::Push()
     return true;
 }
 
-void OvOSProtocolHandler::Stop()
+void OvOSProtocolHandler::Stopping()
 {
-    if (!m_started) return;
     Trace(kTraceStop, "stopping BGP handler\n");
     if (IsCpf()) {
         if (PH_DynamicLabelChangeContainer* labels = GetDynamicLabelChangeContainer()) labels->Close();
     }
-    // Leaving the link detaches the port; the last one out restarts the
-    // daemon.
-    LeaveLink();
-    ResetStats();
-    m_stopped = true;
-    m_started = false;
-    SetFiltersStop();
 }
 
 void OvOSProtocolHandler::RegisterLabelKinds()
@@ -249,11 +220,6 @@ void OvOSProtocolHandler::SetFiltersStop()
 }
 
 // --- daemon frames and trace levels --------------------------------------------------
-
-int OvOSProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
-{
-    return m_sendRecv.HandleMessage(applicationId, buffer, offset);
-}
 
 void OvOSProtocolHandler::HandleSummaryStatsMsg(const uint8_t* record, std::size_t size)
 {
@@ -299,11 +265,8 @@ int OvOSProtocolHandler::SetTraceLevel(EEventData& event)
     auto* data = dynamic_cast<EEventDataSetTrace*>(&event);
     EmProto_ETrace* trace = GetTrace();
     if (data == nullptr || trace == nullptr || CurrentSendRecvThread() == nullptr) return 0;
-    const uint32_t level = data->GetLevel();
-    SetDaemonTraceLevel(level);
-    if (trace->IsLevelEnabled(kTraceAnnounce)) {
-        trace->TraceString(kTraceAnnounce, "Set Trace Message at Level " + std::to_string(level) + " Sent To daemon\n");
-    }
+    SetDaemonTraceLevel(data->GetLevel());
+    EmProto_DaemonKit::AnnounceTraceLevel(trace, data->GetLevel());
     return 1;
 }
 

@@ -11,13 +11,11 @@
 // "BGPMultiNicSendRcvThread"), made by the first start and deleted by the
 // last stop; the last port to leave restarts the daemon through its
 // scripts, under the link's lock, so the next start meets a fresh one: the
-// daemon kit's link. Its start and stop, which send and zero in an order of
-// their own, stay BGP's.
+// daemon kit's link, start and stop.
 //
 // Threads: start, stop, configuration and trace-level events come from the
-// port's protocol server one at a time; HandleOvMsg (read by the handler's
-// OvOSSendRecv) and SetStatValue come on the link's thread, under its
-// handler-map lock.
+// port's protocol server one at a time; HandleOvMsg (eBGPDaemonCodec.cpp)
+// and SetStatValue come on the link's thread, under its handler-map lock.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +25,6 @@
 #include <vector>
 
 #include "eBGPLearnedInfo.h"
-#include "eBGPOvOSSendRecv.h"
 #include "eBlob.h"
 #include "eComponentId.h"
 #include "eOvOSMultiNicSendRecvThread.h"
@@ -85,12 +82,16 @@ public:
     // The port-wide statistics Start and Stop reset.
     static constexpr int32_t kResetStats[] = {18, 19, 20};
 
+    // A link that cannot be joined, or refuses the first frame, leaves the
+    // handler stopped.
     static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
         .protocolName = "BGP",
         .threadName = "BGPMultiNicSendRcvThread",
         .daemonName = "bgpd",
         .daemonPort = 3605,
-        .cpfDaemonName = "c_bgpd"};
+        .cpfDaemonName = "c_bgpd",
+        .linkFailure = {kTraceCritical, "Error Sending Configuration to OvOS\n"},
+        .pushFailure = {{kTraceCritical, "Error Sending Configuration to OvOS\n"}}};
     // The link names the state values the daemon reports.
     static EOvOSMultiNicSendRecvThread* MakeLink() { return new eBGPOvOSMultiNicSendRecvThread(); }
 
@@ -103,10 +104,6 @@ public:
     // Out of line: the pending configuration events are of a type this
     // header only names.
     ~OvOSProtocolHandler() override;
-    // Joins the link, then trace level, clear, port parameters, start and
-    // the filters; when the link cannot be joined the handler stays stopped.
-    void Start() override;
-    void Stop() override;
     // One row per command number (eBGPOvOSClientCommands.cpp); the body is
     // read whole before anything is sent. Always true.
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
@@ -122,7 +119,10 @@ public:
     void SetFiltersStart() override;
     void SetFiltersStop() override;
     void RequestGlobalStats() override;
-    // The handler's OvOSSendRecv reads the message.
+    // The message at `offset` of a frame of application `applicationId`
+    // (the frame's own header tells its length), by its type: the bytes it
+    // consumed; 0 for another application's frame or a message that does
+    // not lie whole in its frame, which is then not read.
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     // A statistic the daemon reports for the port: SetStatistic.
     void SetStatValue(uint32_t word, uint32_t statId, uint32_t value) override;
@@ -132,11 +132,10 @@ public:
     // The daemon's trace level for the port (the link's control frame);
     // false without a link or when it refused the frame.
     bool SetDaemonTraceLevel(uint32_t level);
-    OvOSSendRecv& GetOvOSSendRecv() { return m_sendRecv; }
 
     // The port's BGP configuration; null without a port, server or root.
     EBGPServer* GetBGPServer() const;
-    bool IsStopped() const { return m_stopped; }
+    bool IsStopped() const { return !m_started; }
     bool IsWaitingForInterfaces() const { return m_waitingForInterfaces; }
 
     // The send step of every message: the port's number in header byte 1,
@@ -286,6 +285,10 @@ private:
     // parameters and interface-bound ranges, then its start; false when the
     // link refused the first frame.
     bool Push() override;
+    // The port's BGP statistics (kResetStats) zeroed at start and stop.
+    void Starting() override { ResetStats(); }
+    void Stopping() override;
+    void Stopped() override { ResetStats(); }
     void ResetStats();
     void TraceDump(int level, uint16_t type, unsigned length);
     void TraceDump(int level, uint16_t type, const EmProto_EComponentId& path, unsigned length);
@@ -314,9 +317,7 @@ private:
     bool IsCpf() const;
     void RegisterLabelKinds();
 
-    OvOSSendRecv m_sendRecv{*this};
     EmProto_eHal::OvOSSendRecvThread* m_ownLink = nullptr;  // not owned
-    bool m_stopped = true;
     // Never set: the daemon is not waited for before configuring it.
     bool m_waitingForInterfaces = false;
     std::list<std::unique_ptr<EmProto_eHal::ConfigEventBGP>> m_pendingConfigEvents;
