@@ -1,6 +1,6 @@
 // The AVB handler on a fake c_avbd: one link for two ports, the trace
 // level at start and on the host's event, the daemon's frames reaching the
-// adapter, the stop of the first port (a detach) and of the last (the
+// handler, the stop of the first port (a detach) and of the last (the
 // daemon restarted), names, clones and the stop of a destroyed handler.
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "eAVBOvOSSendRecvThread.h"
 #include "eAVBProtocolHandler.h"
 #include "eAVBServer.h"
 #include "eEventDataFamily.h"
@@ -86,7 +85,7 @@ TEST_F(AvbFixture, TwoPortsShareOneLinkAndTheLastStopRestartsTheDaemon)
     EEventDataSetTrace plain(3);
     EXPECT_EQ(a.SetTraceLevel(plain), 0);
 
-    // A trace message of the daemon for port 2 reaches its adapter.
+    // A trace message of the daemon for port 2 reaches its handler.
     std::vector<uint8_t> text = {OV_AVB_APP, 2, 0, 8 + 4, 0, 0, OV_AVB_CODE_TRACE, OV_AVB_TRACE_TEXT, 0, 2, 0, 4,
                                  'a', 'v', 'b', '!'};
     ASSERT_TRUE(daemon.SendRaw(text));

@@ -177,6 +177,14 @@ struct NoCodec {
     NoCodec(const void*, const void*) {}
 };
 
+// The same for a handler that writes to the link it joined at its start
+// (null when it started without one): the link, held from the start to
+// the stop.
+struct JoinedLink {
+    JoinedLink(const void*, EOvOSMultiNicSendRecvThread* joined) : link(joined) {}
+    EOvOSMultiNicSendRecvThread* link;  // not owned
+};
+
 // `Derived` has `static constexpr HandlerFacts kFacts` and a codec class
 // made of (Derived*, EOvOSMultiNicSendRecvThread*).
 template <class Derived, class Codec>
