@@ -10,6 +10,8 @@
 #include "eArchive.h"
 #include "eConfigIPRouteRange.h"
 #include "eLDPProtocolHandler.h"
+
+#include <optional>
 #include "eLDPServer.h"
 #include "eProtocolMessage.h"
 #include "eTrace.h"
@@ -148,20 +150,7 @@ int ELDPProtocolHandler::RequestLabels(bool byInterface, bool atm, const char* t
         }
         return 0;
     }
-    EmProto_ELock& lock = atm ? m_atmLabelLock : m_learnedLabelLock;
-    RequestMap& requests = atm ? m_atmLabelRequests : m_learnedLabelRequests;
-    RequestsById& byId = atm ? m_atmLabelRequestsById : m_learnedLabelRequestsById;
-    int32_t& counter = atm ? m_atmLabelRequestId : m_learnedLabelRequestId;
-    int32_t id = 0;
-    {
-        EmProto_EAutoLock guard(lock);
-        const RequestKey key{client, path};
-        if (requests.count(key) == 0) {
-            id = ++counter;
-            requests.emplace(key, id);
-            byId.emplace(id, key);
-        }
-    }
+    const int32_t id = (atm ? m_atmLabels : m_learnedLabels).Open(client, path);
     if (id == 0) {
         // The pending request will be answered.
         TraceAt(kTraceRequests, "Received duplicate request from the same client Id?\n");
@@ -194,7 +183,7 @@ int ELDPProtocolHandler::ProcessInstallLabels(const EmProto_EComponentId& path, 
     {
         // Each client keeps its own handles: two clients that pick the
         // same handle each hear of their own request.
-        EmProto_EAutoLock guard(m_learnedLabelLock);
+        EmProto_EAutoLock guard(m_installLabelLock);
         m_installLabelClients.insert({handle, client});
     }
     codec->OvOSSendInstallLabels(router->GetId(), iface->GetId(), handle, handle, ranges, install);
@@ -234,21 +223,8 @@ void ELDPProtocolHandler::SendAtmLabelReply(const EmProto_eHal::EmProto_EClientI
 void ELDPProtocolHandler::ServeLearnedLabelReply(const uint8_t* payload, std::size_t length, int32_t requestId,
                                                  bool last)
 {
-    RequestKey key;
-    bool found = false;
-    {
-        EmProto_EAutoLock guard(m_learnedLabelLock);
-        const auto entry = m_learnedLabelRequestsById.find(requestId);
-        if (entry != m_learnedLabelRequestsById.end()) {
-            key = entry->second;
-            found = true;
-            if (last) {
-                m_learnedLabelRequests.erase(key);
-                m_learnedLabelRequestsById.erase(entry);
-            }
-        }
-    }
-    if (!found) {
+    const std::optional<EmProto_DaemonKit::PendingRequest> request = m_learnedLabels.Find(requestId, last);
+    if (!request) {
         TraceAt(kTraceRequests, " Error: Could not find client Id in reverse Map " + std::to_string(requestId) + " \n");
         return;
     }
@@ -258,72 +234,41 @@ void ELDPProtocolHandler::ServeLearnedLabelReply(const uint8_t* payload, std::si
     } else {
         TraceAt(kTraceDetails, " Serving ClientId: " + std::to_string(requestId) + " \n");
     }
-    SendLearnedLabelReply(key.client, key.path, payload, length);
+    SendLearnedLabelReply(request->client, request->path, payload, length);
 }
 
-void ELDPProtocolHandler::SendNullReplies(const std::vector<RequestKey>& dropped)
+void ELDPProtocolHandler::SendNullReplies(const std::vector<EmProto_DaemonKit::PendingRequest>& dropped)
 {
     const uint8_t empty[kLearnedNullReplyLength] = {};
-    for (const RequestKey& key : dropped) SendLearnedLabelReply(key.client, key.path, empty, sizeof empty);
+    for (const auto& request : dropped) SendLearnedLabelReply(request.client, request.path, empty, sizeof empty);
 }
 
 void ELDPProtocolHandler::SendNullLearnedLabelReply(int32_t requestId)
 {
-    RequestKey key;
-    bool found = false;
-    {
-        EmProto_EAutoLock guard(m_learnedLabelLock);
-        const auto entry = m_learnedLabelRequestsById.find(requestId);
-        if (entry != m_learnedLabelRequestsById.end()) {
-            key = entry->second;
-            found = true;
-            m_learnedLabelRequests.erase(key);
-            m_learnedLabelRequestsById.erase(entry);
-        }
-    }
-    if (!found) {
+    const std::optional<EmProto_DaemonKit::PendingRequest> request = m_learnedLabels.Find(requestId, true);
+    if (!request) {
         TraceAt(kTraceRequests,
                 " Error finding in client Id into the map (in delete Client Id and Generate NULL response)" +
                     std::to_string(requestId) + " \n");
         return;
     }
-    const uint8_t empty[kLearnedNullReplyLength] = {};
-    SendLearnedLabelReply(key.client, key.path, empty, sizeof empty);
+    SendNullReplies({*request});
 }
 
 void ELDPProtocolHandler::ServeAtmLabelReply(const uint8_t* payload, std::size_t length, int32_t requestId)
 {
-    RequestKey key;
-    bool found = false;
-    {
-        EmProto_EAutoLock guard(m_atmLabelLock);
-        const auto entry = m_atmLabelRequestsById.find(requestId);
-        if (entry != m_atmLabelRequestsById.end()) {
-            key = entry->second;
-            found = true;
-        }
-    }
-    if (!found) {
+    const std::optional<EmProto_DaemonKit::PendingRequest> request = m_atmLabels.Find(requestId, false);
+    if (!request) {
         TraceAt(kTraceRequests, " Error: Could not find client Id in reverse Map " + std::to_string(requestId) + " \n");
         return;
     }
     TraceAt(kTraceDetails, " Serving ClientId: " + std::to_string(requestId) + " \n");
-    SendAtmLabelReply(key.client, key.path, payload, length);
+    SendAtmLabelReply(request->client, request->path, payload, length);
 }
 
 void ELDPProtocolHandler::CompleteAtmLabelRequest(int32_t requestId)
 {
-    bool removed = false;
-    {
-        EmProto_EAutoLock guard(m_atmLabelLock);
-        const auto entry = m_atmLabelRequestsById.find(requestId);
-        if (entry != m_atmLabelRequestsById.end()) {
-            m_atmLabelRequests.erase(entry->second);
-            m_atmLabelRequestsById.erase(entry);
-            removed = true;
-        }
-    }
-    if (removed) {
+    if (m_atmLabels.Find(requestId, true)) {
         TraceAt(kTraceMaps,
                 " Deleted ClientId from both maps (request served successfully) " + std::to_string(requestId) + " \n");
     }
@@ -331,22 +276,10 @@ void ELDPProtocolHandler::CompleteAtmLabelRequest(int32_t requestId)
 
 void ELDPProtocolHandler::AnswerPendingRequests()
 {
-    std::vector<RequestKey> learned;
-    std::vector<RequestKey> atm;
-    {
-        EmProto_EAutoLock guard(m_learnedLabelLock);
-        for (const auto& [key, id] : m_learnedLabelRequests) learned.push_back(key);
-        m_learnedLabelRequests.clear();
-        m_learnedLabelRequestsById.clear();
-    }
-    {
-        EmProto_EAutoLock guard(m_atmLabelLock);
-        for (const auto& [key, id] : m_atmLabelRequests) atm.push_back(key);
-        m_atmLabelRequests.clear();
-        m_atmLabelRequestsById.clear();
-    }
+    const std::vector<EmProto_DaemonKit::PendingRequest> learned = m_learnedLabels.CloseAll();
+    const std::vector<EmProto_DaemonKit::PendingRequest> atm = m_atmLabels.CloseAll();
     SendNullReplies(learned);
-    for (const RequestKey& key : atm) SendAtmLabelReply(key.client, key.path, kAtmNullReply, sizeof kAtmNullReply);
+    for (const auto& request : atm) SendAtmLabelReply(request.client, request.path, kAtmNullReply, sizeof kAtmNullReply);
 }
 
 // --- MAC flush -------------------------------------------------------------------------
@@ -498,7 +431,7 @@ void ELDPProtocolHandler::ServeInstalledLabels(const InstallLabelsReply& head, c
     const std::size_t entries = std::min<std::size_t>(head.wordB, (length - kEntries) / kEntryLength);
     std::vector<EmProto_eHal::EmProto_EClientID> clients;
     {
-        EmProto_EAutoLock guard(m_learnedLabelLock);
+        EmProto_EAutoLock guard(m_installLabelLock);
         for (auto i = m_installLabelClients.lower_bound({head.handle, EmProto_eHal::EmProto_EClientID()});
              i != m_installLabelClients.end() && i->first == head.handle;) {
             clients.push_back(i->second);

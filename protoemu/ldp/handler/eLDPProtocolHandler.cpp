@@ -182,18 +182,6 @@ int ELDPProtocolHandler::SetTraceLevel(EEventData& event)
     return 1;
 }
 
-std::size_t ELDPProtocolHandler::PendingAtmLabelRequests()
-{
-    EmProto_EAutoLock guard(m_atmLabelLock);
-    return m_atmLabelRequests.size();
-}
-
-std::size_t ELDPProtocolHandler::PendingLearnedLabelRequests()
-{
-    EmProto_EAutoLock guard(m_learnedLabelLock);
-    return m_learnedLabelRequests.size();
-}
-
 CPFMessaging* ELDPProtocolHandler::GetCPFMessaging() const
 {
     EPort* port = GetPort();

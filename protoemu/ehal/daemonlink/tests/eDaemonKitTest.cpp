@@ -122,11 +122,9 @@ protected:
 
 class LooseKitHandler;
 
-// The codec of a protocol that runs on whatever its daemon took.
-struct LooseCodec {
-    LooseCodec(LooseKitHandler*, EOvOSMultiNicSendRecvThread* onLink) : link(onLink) {}
-    EOvOSMultiNicSendRecvThread* link;
-};
+// A protocol that runs on whatever its daemon took writes to the link it
+// joined itself: the kit's joined link is its codec.
+using LooseCodec = EmProto_DaemonKit::JoinedLink;
 
 class LooseKitHandler : public EmProto_DaemonKit::EDaemonHandler<LooseKitHandler, LooseCodec> {
 public:

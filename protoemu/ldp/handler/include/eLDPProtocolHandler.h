@@ -11,13 +11,12 @@
 // The link shared by all ports (ELDPMultiNicSendRcvThread), start and
 // stop, the daemon's restart by the last stop and the codec slot are the
 // daemon kit's. A lost connection restarts nothing: the link fails and
-// waits for the ports' Stop and Start. The request locks guard the request
-// maps and are never held while a message is sent.
+// waits for the ports' Stop and Start. The request books' locks, and the
+// install-labels lock, are never held while a message is sent.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -27,6 +26,7 @@
 #include "eClientID.h"
 #include "eComponentId.h"
 #include "eDaemonHandler.h"
+#include "eDaemonRequestBook.h"
 #include "eLDPOvOSSendRecvThread.h"
 #include "ePortable.h"
 #include "eStatList.h"
@@ -68,21 +68,6 @@ public:
     // What SendRunningConfigs returns when the daemon did not take the
     // trace level and nothing after it was sent.
     static constexpr int kPushCut = -2;
-
-    // A pending request's key: the client first, then the object's path,
-    // so one client has at most one request per object.
-    struct RequestKey {
-        EmProto_eHal::EmProto_EClientID client;
-        EmProto_EComponentId path;
-        bool operator<(const RequestKey& other) const
-        {
-            if (client < other.client) return true;
-            if (other.client < client) return false;
-            return path < other.path;
-        }
-    };
-    using RequestMap = std::map<RequestKey, int32_t>;
-    using RequestsById = std::map<int32_t, RequestKey>;
 
     static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
         .protocolName = "LDP",
@@ -249,9 +234,9 @@ public:
     void ServeInstalledLabels(const InstallLabelsReply& head, const uint8_t* body, std::size_t length) override;
     bool FindInterfacePath(uint32_t routerId, uint32_t interfaceId, EmProto_EComponentId& path);
 
-    // Test views of the request book.
-    std::size_t PendingLearnedLabelRequests();
-    std::size_t PendingAtmLabelRequests();
+    // Test views of the request books.
+    std::size_t PendingLearnedLabelRequests() { return m_learnedLabels.Size(); }
+    std::size_t PendingAtmLabelRequests() { return m_atmLabels.Size(); }
 
 protected:
     bool ReadyToStart() override { return GetLDPServer() != nullptr; }
@@ -260,11 +245,11 @@ protected:
     void Stopped() override { AnswerPendingRequests(); }
 
 private:
-    // Forgets the learned-labels requests of the interface, adding their
-    // keys to `dropped`; the caller holds learnedLabelLock.
-    void DropLearnedLabelRequestsLocked(const EmProto_EComponentId& path, std::vector<RequestKey>& dropped);
-    // The empty learned-labels answer to each key.
-    void SendNullReplies(const std::vector<RequestKey>& dropped);
+    // Closes the learned-labels requests of the interface, adding them to
+    // `dropped`.
+    void DropLearnedLabelRequests(const EmProto_EComponentId& path, std::vector<EmProto_DaemonKit::PendingRequest>& dropped);
+    // The empty learned-labels answer to each request.
+    void SendNullReplies(const std::vector<EmProto_DaemonKit::PendingRequest>& dropped);
     // Every pending request gets its empty answer and is forgotten.
     void AnswerPendingRequests();
     void SendLabelReply(uint32_t subType, const EmProto_eHal::EmProto_EClientID& client,
@@ -276,14 +261,9 @@ private:
     bool FlushWalk(const char* received, const char* invalid, const std::vector<EmProto_EComponentId>& paths,
                    const FlushKinds& kinds);
 
-    int32_t m_learnedLabelRequestId = 0;       // guarded by m_learnedLabelLock
-    RequestMap m_learnedLabelRequests;          // guarded by m_learnedLabelLock
-    RequestsById m_learnedLabelRequestsById;    // guarded by m_learnedLabelLock
-    EmProto_ELock m_learnedLabelLock;
-    int32_t m_atmLabelRequestId = 0;            // guarded by m_atmLabelLock
-    RequestMap m_atmLabelRequests;              // guarded by m_atmLabelLock
-    RequestsById m_atmLabelRequestsById;        // guarded by m_atmLabelLock
-    EmProto_ELock m_atmLabelLock;
+    EmProto_DaemonKit::RequestBook m_learnedLabels;
+    EmProto_DaemonKit::RequestBook m_atmLabels;
     // The clients of install-labels requests by handle, each client's own.
-    std::set<std::pair<uint32_t, EmProto_eHal::EmProto_EClientID>> m_installLabelClients;  // guarded by m_learnedLabelLock
+    std::set<std::pair<uint32_t, EmProto_eHal::EmProto_EClientID>> m_installLabelClients;  // guarded by m_installLabelLock
+    EmProto_ELock m_installLabelLock;
 };
