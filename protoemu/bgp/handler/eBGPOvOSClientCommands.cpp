@@ -335,24 +335,4 @@ int OvOSProtocolHandler::SendEvpnCommand(const EvpnPacketForm& form, const std::
     return 1;
 }
 
-int OvOSProtocolHandler::SendEvpnFlushRemoteCMac(const std::vector<EvpnCommandItem>& items)
-{
-    return SendEvpnCommand(EvpnForm(64), items);
-}
-
-int OvOSProtocolHandler::SendEvpnReadvertiseCMac(const std::vector<EvpnCommandItem>& items)
-{
-    return SendEvpnCommand(EvpnForm(65), items);
-}
-
-int OvOSProtocolHandler::SendEvpnAliasing(const std::vector<EvpnCommandItem>& items)
-{
-    return SendEvpnCommand(EvpnForm(66), items);
-}
-
-int OvOSProtocolHandler::SendEvpnAliasingPerTag(const std::vector<EvpnCommandItem>& items)
-{
-    return SendEvpnCommand(EvpnForm(67), items);
-}
-
 }  // namespace EBGP

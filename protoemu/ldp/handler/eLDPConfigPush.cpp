@@ -721,17 +721,6 @@ int ELDPProtocolHandler::AddMulticastLeafRange(ELDPMulticastLeafRange* range)
                      [this](ELDPMulticastLeafRange* r) { return EnableMulticastLeafRange(r, true); });
 }
 
-int ELDPProtocolHandler::DisableTargetedPeer(ELDPTargetedPeer* peer)
-{
-    if (peer != nullptr && !peer->IsEnabled()) return kOkay;
-    return EnableTargetedPeer(peer, false);
-}
-
-int ELDPProtocolHandler::DisableL2InterfaceRange(EVPN::ConfigL2InterfaceRange* range)
-{
-    return range == nullptr ? kNullObject : EnableL2InterfaceRange(range, false);
-}
-
 // --- child pushes ----------------------------------------------------------------------
 
 // Each walk is compiled with all it calls in this file folded into it: a

@@ -226,10 +226,6 @@ public:
     };
     static const EvpnPacketForm& EvpnForm(int command);
     int SendEvpnCommand(const EvpnPacketForm& form, const std::vector<EvpnCommandItem>& items);
-    int SendEvpnFlushRemoteCMac(const std::vector<EvpnCommandItem>& items);
-    int SendEvpnReadvertiseCMac(const std::vector<EvpnCommandItem>& items);
-    int SendEvpnAliasing(const std::vector<EvpnCommandItem>& items);
-    int SendEvpnAliasingPerTag(const std::vector<EvpnCommandItem>& items);
     // Traces `text` at `level` when it is on.
     void TraceLine(int level, const std::string& text);
     // The same for a fixed text, which is made into no string when the

@@ -101,7 +101,6 @@ public:
     // Types 2 to 7 (true); any other type is not handled (false).
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
     int SetTraceLevel(EEventData& event) override;
-    void ResetStarted() { ClearStarted(); }
 
     // ---- what the codec asks of its owner.
     uint8_t GetPortNumber() const override;
@@ -155,16 +154,6 @@ public:
     int AddL2InterfaceRange(EVPN::ConfigL2InterfaceRange* range);
     int AddL2VCRange(EVPN::ConfigL2VCRange* range);
     int AddMulticastLeafRange(ELDPMulticastLeafRange* range);
-
-    int DisableRouter(ELDPRouter* router) { return EnableRouter(router, false); }
-    int DisableInterface(ELDPInterface* iface) { return EnableInterface(iface, false); }
-    int DisableAdvertisingFecRange(ELDPAdvertisingFecRange* r) { return EnableAdvertisingFecRange(r, false); }
-    int DisableRequestingFecRange(ELDPRequestingFecRange* r) { return EnableRequestingFecRange(r, false); }
-    int DisableIncludeIpFecRange(ELDPIncludeIpFecRange* r) { return EnableIncludeIpFecRange(r, false); }
-    int DisableMulticastLeafRange(ELDPMulticastLeafRange* r) { return EnableMulticastLeafRange(r, false); }
-    int DisableL2VCRange(EVPN::ConfigL2VCRange* r) { return EnableL2VCRange(r, false); }
-    int DisableTargetedPeer(ELDPTargetedPeer* peer);
-    int DisableL2InterfaceRange(EVPN::ConfigL2InterfaceRange* range);
 
     // ---- child pushes: the parent's enabled children; always 0.
     int OvOSSetRouterIncludeIpFecRanges(ELDPRouter* router);
