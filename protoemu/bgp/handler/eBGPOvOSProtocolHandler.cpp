@@ -11,6 +11,7 @@
 #include "eBGPServer.h"
 #include "eConfigEventBGP.h"
 #include "eDaemonHandlerKit.h"
+#include "eDaemonLabelKinds.h"
 #include "eDaemonLearnedRelay.h"
 #include "eDynamicLabelChangePSWrapper.h"
 #include "eEventDataFamily.h"
@@ -29,6 +30,11 @@ constexpr int kTraceDaemon = 4;
 constexpr int kTraceStop = 6;
 constexpr int kTraceDump = 7;
 constexpr int kTraceHeader = 8;
+
+// The label kinds and providers a CPF port registers, in order.
+constexpr EmProto_DaemonKit::LabelKind kLabelKinds[] = {{9, 3}, {5, 3}, {6, 6}, {7, 2}, {8, 5}, {78, 3}, {79, 6}};
+constexpr EmProto_DaemonKit::LabelProviders kLabelProviders[] = {{80, 8, 2, "bgp_mpls_ipv4"},
+                                                                 {88, 4, 5, "bgp_mpls_ipv6"}};
 
 // A copy of the message for the trace: a peer pair's MD5 key (RFC 2385)
 // shows as zeros, so the trace never holds the secret.
@@ -162,7 +168,10 @@ bool OvOSProtocolHandler::Push()
         const unsigned length = OvOSMessage::EncodePortMessage(message, *root);
         TraceDump(kTraceDump, OV_BGP_SET_PORT_PARAMETERS, length);
         SendMessage(message);
-        if (IsCpf()) RegisterLabelKinds();
+        if (IsCpf()) {
+            EmProto_DaemonKit::RegisterLabelKinds(GetDynamicLabelChangeContainer(), kLabelKinds, kLabelProviders,
+                                                  "vesk_mpls_provider.mpls_label");
+        }
         // A range bound to an interface is sent now; the others when an
         // event names them.
         const EBGPServer::NeighborRanges& ranges = root->GetNeighborRanges();
@@ -183,19 +192,6 @@ void OvOSProtocolHandler::Stopping()
     Trace(kTraceStop, "stopping BGP handler\n");
     if (IsCpf()) {
         if (PH_DynamicLabelChangeContainer* labels = GetDynamicLabelChangeContainer()) labels->Close();
-    }
-}
-
-void OvOSProtocolHandler::RegisterLabelKinds()
-{
-    PH_DynamicLabelChangeContainer* labels = GetDynamicLabelChangeContainer();
-    if (labels == nullptr) return;
-    for (const LabelKind& k : kLabelKinds) labels->RegisterKind(k.id, k.kind);
-    for (const LabelProviders& p : kLabelProviders) {
-        for (int n = 1; n <= p.count; ++n) {
-            labels->RegisterNamedKind(p.first + n - 1, p.kind,
-                                      std::string(kLabelProviderPrefix) + "_" + p.family + "_" + std::to_string(n));
-        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "eLDPProtocolHandler.h"
 
+#include "eDaemonLabelKinds.h"
 #include "eDaemonTrace.h"
 #include "eDynamicLabelChangePSWrapper.h"
 #include "eEventDataFamily.h"
@@ -43,8 +44,7 @@ const PortSetting kPortSettings[] = {
 };
 
 // The pairs a CPF port registers with its dynamic-label-change container.
-constexpr int kLabelChangePairs[][2] = {{4, 5}, {2, 9}, {3, 13}};
-
+constexpr EmProto_DaemonKit::LabelKind kLabelChangePairs[] = {{4, 5}, {2, 9}, {3, 13}};
 
 }  // namespace
 
@@ -81,9 +81,7 @@ bool ELDPProtocolHandler::Push()
     // leaves (the last one restarts the daemon) and stays stopped.
     if (pushed == kPushCut) return false;
     if (EPort* port = GetPort(); port != nullptr && port->IsCPFMode()) {
-        if (PH_DynamicLabelChangeContainer* container = GetDynamicLabelChangeContainer()) {
-            for (const auto& pair : kLabelChangePairs) container->RegisterKind(pair[0], pair[1]);
-        }
+        EmProto_DaemonKit::RegisterLabelKinds(GetDynamicLabelChangeContainer(), kLabelChangePairs);
     }
     return true;
 }

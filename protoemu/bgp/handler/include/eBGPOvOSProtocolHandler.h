@@ -212,20 +212,9 @@ public:
                            uint8_t value8, const std::vector<EmProto_eHal::BasicIPRouteRange>& ranges,
                            const EmProto_eHal::EmProto_EClientID& client);
 
-    // ---- the EVPN commands 64-67: numbered packets of whole records
-    struct EvpnPacketForm {
-        int command;
-        uint16_t type;
-        unsigned perPacket;
-        unsigned capacity;  // named in the per-packet trace; 0 names none
-        unsigned maxIds;    // longer paths are skipped
-        bool daemonForm;    // the extended daemon form of the path, else the path as given
-        bool withValue;     // the item's 32-bit value after the flag
-        const char* commandText;
-        const char* packetText;
-    };
-    static const EvpnPacketForm& EvpnForm(int command);
-    int SendEvpnCommand(const EvpnPacketForm& form, const std::vector<EvpnCommandItem>& items);
+    // ---- the EVPN commands 64-67: numbered packets of whole records, in
+    // the command's form (eBGPOvOSClientCommands.cpp).
+    int SendEvpnCommand(int command, const std::vector<EvpnCommandItem>& items);
     // Traces `text` at `level` when it is on.
     void TraceLine(int level, const std::string& text);
     // The same for a fixed text, which is made into no string when the
@@ -252,21 +241,6 @@ public:
     void HandleCpfLearnedInfoMsg(const uint8_t* body, std::size_t size);
     EBGPLearnedInfo& GetLearnedInfo() { return m_learned; }
 
-    // The label kinds and providers a CPF port registers, in order:
-    // (identifier, kind), and the providers with their names.
-    struct LabelKind {
-        int id;
-        int kind;
-    };
-    static constexpr LabelKind kLabelKinds[] = {{9, 3}, {5, 3}, {6, 6}, {7, 2}, {8, 5}, {78, 3}, {79, 6}};
-    struct LabelProviders {
-        int first;
-        int count;
-        int kind;
-        const char* family;
-    };
-    static constexpr LabelProviders kLabelProviders[] = {{80, 8, 2, "bgp_mpls_ipv4"}, {88, 4, 5, "bgp_mpls_ipv6"}};
-    static constexpr const char* kLabelProviderPrefix = "vesk_mpls_provider.mpls_label";
 
     // The process-wide link (null when no port runs BGP); it connects where
     // the daemon's setting says (EDaemonAddress, filed as "bgpd"),
@@ -311,7 +285,6 @@ private:
     unsigned SendFamily(uint16_t type, uint8_t operation, const EmProto_EComponentId& ids,
                         const EmProto_eHal::EmProto_ConfigAddressFamilyId& family);
     bool IsCpf() const;
-    void RegisterLabelKinds();
 
     EmProto_eHal::OvOSSendRecvThread* m_ownLink = nullptr;  // not owned
     // Never set: the daemon is not waited for before configuring it.
