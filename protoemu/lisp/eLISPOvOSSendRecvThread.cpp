@@ -167,24 +167,6 @@ int LISPOvOSSendRecvThread::ConfigPortParameters()
     return result;
 }
 
-int LISPOvOSSendRecvThread::RequestGeneralLearnedInfo(const ConfigLISPRouter& router,
-                                                      const EmProto_eHal::EmProto_EClientID& client,
-                                                      uint8_t requestCode, const std::list<uint32_t>& ids)
-{
-    return Send("SendLISPGeneralLearnedRequestMsg", kFailureLevel, [&](MH& codec) {
-        return codec.SendLISPGeneralLearnedRequestMsg(router, client, requestCode, ids);
-    });
-}
-
-int LISPOvOSSendRecvThread::RequestRemoteLearnedInfo(const ConfigLISPRouter& router, const ConfigLISPEIDTable& table,
-                                                     const EmProto_eHal::EmProto_EClientID& client,
-                                                     uint8_t requestCode, const ELISPRemoteEIDRlocLearnedParam& param)
-{
-    return Send("SendLISPRemoteLearnedRequestMsg", kFailureLevel, [&](MH& codec) {
-        return codec.SendLISPRemoteLearnedRequestMsg(router, table, client, requestCode, param);
-    });
-}
-
 int LISPOvOSSendRecvThread::SendInitialConfig()
 {
     ConfigLISPServer* root = m_handler != nullptr ? m_handler->GetServer() : nullptr;

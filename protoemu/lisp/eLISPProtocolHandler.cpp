@@ -180,12 +180,16 @@ int RequestLearnedInfo(LISPProtocolHandler& h, EmProto_EArchive& ar, const EmPro
         ELISPRemoteEIDRlocLearnedParam param;
         param.SerializeIn(ar);
         if (adapter == nullptr) return kNullPointer;
-        return adapter->RequestRemoteLearnedInfo(*router, *table, client, requestCode, param);
+        return adapter->Send("SendLISPRemoteLearnedRequestMsg", kLevelFailure, [&](MH& codec) {
+            return codec.SendLISPRemoteLearnedRequestMsg(*router, *table, client, requestCode, param);
+        });
     }
     ELISPGeneralLearnedParam param;
     param.ReadRequest(ar);
     if (adapter == nullptr) return kNullPointer;
-    return adapter->RequestGeneralLearnedInfo(*router, client, requestCode, param.ids);
+    return adapter->Send("SendLISPGeneralLearnedRequestMsg", kLevelFailure, [&](MH& codec) {
+        return codec.SendLISPGeneralLearnedRequestMsg(*router, client, requestCode, param.ids);
+    });
 }
 
 template <uint8_t RequestCode>

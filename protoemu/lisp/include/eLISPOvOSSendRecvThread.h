@@ -61,11 +61,9 @@ public:
     int ConfigPortParameters();
     // The daemon's trace level of the port.
     int ConfigTrace(int level) { return SendTraceLevel(level); }
-    int RequestGeneralLearnedInfo(const ConfigLISPRouter& router, const EmProto_eHal::EmProto_EClientID& client,
-                                  uint8_t requestCode, const std::list<uint32_t>& ids);
-    int RequestRemoteLearnedInfo(const ConfigLISPRouter& router, const ConfigLISPEIDTable& table,
-                                 const EmProto_eHal::EmProto_EClientID& client, uint8_t requestCode,
-                                 const ELISPRemoteEIDRlocLearnedParam& param);
+    // Any other message: `build(codec)` with a handler (1 without), a
+    // failure traced under `label` at `level`.
+    using SendRecvBase::Send;
     // The highest trace level from 8 down to 2 the handler's channel
     // enables (else 1), port parameters, then every enabled router in id
     // order (through the handler's router enable); the first failure ends

@@ -400,7 +400,13 @@ TEST_F(LispHandlerLab, EveryRefusedOperationIsTracedUnderItsLabel)
         {"DisableEIDLocator (SendEIDLocatorMsg)", [&] { return adapter.Set(locator, false); }},
         {"ConfigTrace (SendGlobalControlMsg)", [&] { return adapter.ConfigTrace(8); }},
         {"SendLISPGeneralLearnedRequestMsg",
-         [&] { return adapter.RequestGeneralLearnedInfo(p.Router(1), client, 1, std::list<uint32_t>{1}); }},
+         [&] {
+             return adapter.Send("SendLISPGeneralLearnedRequestMsg", LISPOvOSSendRecvThread::kFailureLevel,
+                                 [&](LISPOvOSMessageHandler& codec) {
+                                     return codec.SendLISPGeneralLearnedRequestMsg(p.Router(1), client, 1,
+                                                                                   std::list<uint32_t>{1});
+                                 });
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -920,6 +926,14 @@ TEST_F(LispHandlerLab, WalkGoldenWhenEverySendIsRefused)
         "6 RemoveLISPLocator (101.1.105.1.101.1.101.1) Returned 11 (Failed PH<->Daemon Communication)\n",
     };
     EXPECT_EQ(lines, expected);
+    // The learned-information requests, refused too, under their messages'
+    // names.
+    EXPECT_FALSE(AskLearned(*handler, ClientNamed("console", 9), ELISPRemoteEIDRlocLearnedParam{}, {5}));
+    for (const char* label : {"SendLISPRemoteLearnedRequestMsg", "SendLISPGeneralLearnedRequestMsg"}) {
+        EXPECT_NE(p.Traced().find(std::string(label) + " Returned 11 (Failed PH<->Daemon Communication)\n"),
+                  std::string::npos)
+            << label;
+    }
     handler->Stop();
 }
 
