@@ -56,11 +56,6 @@ EmProto_EBlob MaskedKey(const EmProto_EBlob& message)
 
 }  // namespace
 
-const char* eBGPOvOSMultiNicSendRecvThread::GetStatName(int selector)
-{
-    return selector == 0 ? "bgpFsmState" : "";
-}
-
 namespace EBGP {
 
 OvOSProtocolHandler::OvOSProtocolHandler(EPort* port, EmProto_EStatList* stats) : BGPHandlerKit(port, stats)
@@ -149,7 +144,7 @@ void OvOSProtocolHandler::SetStatValue(uint32_t, uint32_t statId, uint32_t value
 
 bool OvOSProtocolHandler::SetDaemonTraceLevel(uint32_t level)
 {
-    eBGPOvOSMultiNicSendRecvThread* link = CurrentSendRecvThread();
+    EOvOSMultiNicSendRecvThread* link = CurrentSendRecvThread();
     if (link == nullptr) return false;
     EPort* port = GetPort();
     return link->SendControl(kControlTraceLevel, static_cast<uint8_t>(level),

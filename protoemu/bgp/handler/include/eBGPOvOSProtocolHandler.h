@@ -7,8 +7,8 @@
 // frames for the port on. TCP port 179 is in the port's packet filter while
 // it runs.
 //
-// All ports share one link to the daemon (eBGPOvOSMultiNicSendRecvThread,
-// "BGPMultiNicSendRcvThread"), made by the first start and deleted by the
+// All ports share one link to the daemon ("BGPMultiNicSendRcvThread", which
+// names the daemon's state value), made by the first start and deleted by the
 // last stop; the last port to leave restarts the daemon through its
 // scripts, under the link's lock, so the next start meets a fresh one: the
 // daemon kit's link, start and stop.
@@ -39,15 +39,6 @@ namespace EmProto_eHal {
 class ConfigEventBGP;
 class BasicIPRouteRange;
 }
-
-// The BGP form of the process-wide link: it names the state values the
-// daemon reports.
-class eBGPOvOSMultiNicSendRecvThread : public EOvOSMultiNicSendRecvThread {
-public:
-    // The daemon reports one state value, the peer's FSM state (RFC 4271
-    // section 8), as kind 0: "bgpFsmState"; any other kind has no name.
-    const char* GetStatName(int selector) override;
-};
 
 namespace EBGP {
 
@@ -82,6 +73,9 @@ public:
     // The port-wide statistics Start and Stop reset.
     static constexpr int32_t kResetStats[] = {18, 19, 20};
 
+    // The daemon reports one state value, the peer's FSM state (RFC 4271
+    // section 8), as kind 0: the link names it.
+    static constexpr const char* kStateNames[] = {"bgpFsmState"};
     // A link that cannot be joined, or refuses the first frame, leaves the
     // handler stopped.
     static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
@@ -91,9 +85,9 @@ public:
         .daemonPort = 3605,
         .cpfDaemonName = "c_bgpd",
         .linkFailure = {kTraceCritical, "Error Sending Configuration to OvOS\n"},
-        .pushFailure = {{kTraceCritical, "Error Sending Configuration to OvOS\n"}}};
-    // The link names the state values the daemon reports.
-    static EOvOSMultiNicSendRecvThread* MakeLink() { return new eBGPOvOSMultiNicSendRecvThread(); }
+        .pushFailure = {{kTraceCritical, "Error Sending Configuration to OvOS\n"}},
+        .stateNames = kStateNames,
+        .stateNameCount = 1};
 
     OvOSProtocolHandler(EPort* port, EmProto_EStatList* stats);
     // The same port, listeners, channel and statistics list; nothing
@@ -241,14 +235,6 @@ public:
     void HandleCpfLearnedInfoMsg(const uint8_t* body, std::size_t size);
     EBGPLearnedInfo& GetLearnedInfo() { return m_learned; }
 
-
-    // The process-wide link (null when no port runs BGP); it connects where
-    // the daemon's setting says (EDaemonAddress, filed as "bgpd"),
-    // 127.0.0.1:3605 unless moved (SetDaemonAddress).
-    static eBGPOvOSMultiNicSendRecvThread* CurrentSendRecvThread()
-    {
-        return static_cast<eBGPOvOSMultiNicSendRecvThread*>(BGPHandlerKit::CurrentSendRecvThread());
-    }
 
 private:
     // The daemon's trace level, its copy of the port cleared, the port

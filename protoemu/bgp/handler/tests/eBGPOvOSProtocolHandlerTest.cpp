@@ -137,8 +137,10 @@ TEST_F(BgpHandlerFixture, TwoPortsShareOneLinkAndTheLastRestartsTheDaemon)
     one->Start();
     two->Start();
     ASSERT_TRUE(one->IsStarted() && two->IsStarted());
-    eBGPOvOSMultiNicSendRecvThread* shared = OvOSProtocolHandler::CurrentSendRecvThread();
+    EOvOSMultiNicSendRecvThread* shared = OvOSProtocolHandler::CurrentSendRecvThread();
     ASSERT_NE(shared, nullptr);
+    EXPECT_STREQ(shared->GetStatName(0), "bgpFsmState") << "the link names the daemon's state value";
+    EXPECT_STREQ(shared->GetStatName(1), "");
     EXPECT_EQ(shared->GetAttachCount(), 2);
     EXPECT_EQ(WaitFor(1, 4).back(), "kStart ids - length 17");
     EXPECT_EQ(WaitFor(2, 4).back(), "kStart ids - length 17");
@@ -280,7 +282,7 @@ TEST_F(BgpHandlerFixture, ARefusedLinkLeavesTheHandlerStopped)
     OvOSProtocolHandler one(&a.port, &a.stats);
     one.Start();
     ASSERT_TRUE(one.IsStarted());
-    eBGPOvOSMultiNicSendRecvThread* shared = OvOSProtocolHandler::CurrentSendRecvThread();
+    EOvOSMultiNicSendRecvThread* shared = OvOSProtocolHandler::CurrentSendRecvThread();
     ASSERT_TRUE(link.WaitForConnections(1));
     link.DropConnection();
     ASSERT_TRUE(testsupport::Eventually([&] { return shared->HasFailed(); }));
@@ -303,7 +305,8 @@ TEST(BgpHandler, NamesAndTheLinkState)
     for (const auto& [name, matches] : names) EXPECT_EQ(handler.MatchesProtocolName(name), matches) << name;
     EXPECT_EQ(handler.GetProtocolName(), "BGP");
     EXPECT_FALSE(handler.IsWaitingForInterfaces());
-    eBGPOvOSMultiNicSendRecvThread thread;
+    EmProto_DaemonKit::ENamedStatesLink thread(OvOSProtocolHandler::kFacts.stateNames,
+                                               OvOSProtocolHandler::kFacts.stateNameCount);
     // Kind 0 is the FSM state, the one value the daemon reports.
     const std::pair<int, std::string> kinds[] = {{0, "bgpFsmState"}, {1, ""}, {7, ""}, {-1, ""}};
     for (const auto& [kind, text] : kinds) EXPECT_EQ(std::string(thread.GetStatName(kind)), text) << kind;

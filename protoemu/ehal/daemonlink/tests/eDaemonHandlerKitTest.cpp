@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "eDaemonHandler.h"
 #include "eDaemonHandlerKit.h"
 #include "eConfigEvent.h"
 #include "eEventDataFamily.h"
@@ -126,6 +127,17 @@ TEST(DaemonHandlerKit, ConfigurationEventsForTheDaemon)
     EXPECT_EQ(run(1), 0);
     EXPECT_EQ(run(8), 0);
     EXPECT_EQ(calls.size(), 4u) << "nothing for another command";
+}
+
+// A link that names its daemon's state values from a row, by selector.
+TEST(DaemonHandlerKit, TheNamedStatesOfALink)
+{
+    static constexpr const char* kNames[] = {"first", "second"};
+    EmProto_DaemonKit::ENamedStatesLink link(kNames, 2);
+    EXPECT_STREQ(link.GetStatName(0), "first");
+    EXPECT_STREQ(link.GetStatName(1), "second");
+    EXPECT_STREQ(link.GetStatName(2), "");
+    EXPECT_STREQ(link.GetStatName(-1), "");
 }
 
 }  // namespace daemon_handler_kit_test
