@@ -143,10 +143,10 @@ int ELDPProtocolHandler::RequestLabels(bool byInterface, bool atm, const char* t
     if (!ready) {
         TraceAt(kTraceRequests, "Sending NULL response back to the client because some componet is not enabled.\n");
         if (atm) {
-            SendAtmLabelReply(client, path, kAtmNullReply, sizeof kAtmNullReply);
+            SendLabelReply(kAtmLabelsReply, client, path, kAtmNullReply, sizeof kAtmNullReply);
         } else {
             const uint8_t empty[kLearnedNullReplyLength] = {};
-            SendLearnedLabelReply(client, path, empty, sizeof empty);
+            SendLabelReply(kLearnedLabelsReply, client, path, empty, sizeof empty);
         }
         return 0;
     }
@@ -206,20 +206,6 @@ void ELDPProtocolHandler::SendLabelReply(uint32_t subType, const EmProto_eHal::E
     SendProtocolMessageToClient(kReplyType, subType, GetProtocolName(), data, client);
 }
 
-void ELDPProtocolHandler::SendLearnedLabelReply(const EmProto_eHal::EmProto_EClientID& client,
-                                                const EmProto_EComponentId& path, const uint8_t* payload,
-                                                std::size_t length)
-{
-    SendLabelReply(kLearnedLabelsReply, client, path, payload, length);
-}
-
-void ELDPProtocolHandler::SendAtmLabelReply(const EmProto_eHal::EmProto_EClientID& client,
-                                            const EmProto_EComponentId& path, const uint8_t* payload,
-                                            std::size_t length)
-{
-    SendLabelReply(kAtmLabelsReply, client, path, payload, length);
-}
-
 void ELDPProtocolHandler::ServeLearnedLabelReply(const uint8_t* payload, std::size_t length, int32_t requestId,
                                                  bool last)
 {
@@ -234,13 +220,13 @@ void ELDPProtocolHandler::ServeLearnedLabelReply(const uint8_t* payload, std::si
     } else {
         TraceAt(kTraceDetails, " Serving ClientId: " + std::to_string(requestId) + " \n");
     }
-    SendLearnedLabelReply(request->client, request->path, payload, length);
+    SendLabelReply(kLearnedLabelsReply, request->client, request->path, payload, length);
 }
 
 void ELDPProtocolHandler::SendNullReplies(const std::vector<EmProto_DaemonKit::PendingRequest>& dropped)
 {
     const uint8_t empty[kLearnedNullReplyLength] = {};
-    for (const auto& request : dropped) SendLearnedLabelReply(request.client, request.path, empty, sizeof empty);
+    for (const auto& request : dropped) SendLabelReply(kLearnedLabelsReply, request.client, request.path, empty, sizeof empty);
 }
 
 void ELDPProtocolHandler::SendNullLearnedLabelReply(int32_t requestId)
@@ -263,7 +249,7 @@ void ELDPProtocolHandler::ServeAtmLabelReply(const uint8_t* payload, std::size_t
         return;
     }
     TraceAt(kTraceDetails, " Serving ClientId: " + std::to_string(requestId) + " \n");
-    SendAtmLabelReply(request->client, request->path, payload, length);
+    SendLabelReply(kAtmLabelsReply, request->client, request->path, payload, length);
 }
 
 void ELDPProtocolHandler::CompleteAtmLabelRequest(int32_t requestId)
@@ -279,7 +265,7 @@ void ELDPProtocolHandler::AnswerPendingRequests()
     const std::vector<EmProto_DaemonKit::PendingRequest> learned = m_learnedLabels.CloseAll();
     const std::vector<EmProto_DaemonKit::PendingRequest> atm = m_atmLabels.CloseAll();
     SendNullReplies(learned);
-    for (const auto& request : atm) SendAtmLabelReply(request.client, request.path, kAtmNullReply, sizeof kAtmNullReply);
+    for (const auto& request : atm) SendLabelReply(kAtmLabelsReply, request.client, request.path, kAtmNullReply, sizeof kAtmNullReply);
 }
 
 // --- MAC flush -------------------------------------------------------------------------
@@ -290,9 +276,16 @@ const ELDPRouter* FlushRouterOf(const EVPN::ConfigL2InterfaceRange& range) { ret
 
 }  // namespace
 
-bool ELDPProtocolHandler::FlushVcRangeEmptyMacs(EVPN::ConfigL2VCRange* range)
+bool ELDPProtocolHandler::FlushVcRange(EVPN::ConfigL2VCRange* range, bool vpls)
 {
     if (range == nullptr) return false;
+    EVPN::ConfigL2VCRange::VplsMacRangeList& macs = range->GetVplsMacRanges();
+    if (vpls && macs.Begin() != macs.End()) {
+        for (auto i = macs.Begin(); i != macs.End(); ++i) {
+            if (!FlushVplsMacRange(macs.GetItem(i))) return false;
+        }
+        return true;
+    }
     TraceAt(kTraceMaps, "Trying to Flush All MACs (Empty MAC TLV) for VC Range\n");
     const EVPN::ConfigL2InterfaceRange* l2 = range->GetParent();
     const ELDPRouter* router = l2 != nullptr ? FlushRouterOf(*l2) : nullptr;
@@ -316,31 +309,11 @@ bool ELDPProtocolHandler::FlushVplsMacRange(EVPN::ConfigL2VplsMacRange* macs)
     return true;
 }
 
-bool ELDPProtocolHandler::FlushVcRangeVplsMacs(EVPN::ConfigL2VCRange* range)
-{
-    if (range == nullptr) return false;
-    EVPN::ConfigL2VCRange::VplsMacRangeList& macs = range->GetVplsMacRanges();
-    if (macs.Begin() == macs.End()) return FlushVcRangeEmptyMacs(range);
-    for (auto i = macs.Begin(); i != macs.End(); ++i) {
-        if (!FlushVplsMacRange(macs.GetItem(i))) return false;
-    }
-    return true;
-}
-
-bool ELDPProtocolHandler::FlushL2InterfaceRangeEmptyMacs(EVPN::ConfigL2InterfaceRange* range)
+bool ELDPProtocolHandler::FlushL2InterfaceRange(EVPN::ConfigL2InterfaceRange* range, bool vpls)
 {
     if (range == nullptr || range->GetVCRanges().Begin() == range->GetVCRanges().End()) return false;
     for (auto i = range->GetVCRanges().Begin(); i != range->GetVCRanges().End(); ++i) {
-        if (!FlushVcRangeEmptyMacs(range->GetVCRanges().GetItem(i))) return false;
-    }
-    return true;
-}
-
-bool ELDPProtocolHandler::FlushL2InterfaceRangeVplsMacs(EVPN::ConfigL2InterfaceRange* range)
-{
-    if (range == nullptr || range->GetVCRanges().Begin() == range->GetVCRanges().End()) return false;
-    for (auto i = range->GetVCRanges().Begin(); i != range->GetVCRanges().End(); ++i) {
-        if (!FlushVcRangeVplsMacs(range->GetVCRanges().GetItem(i))) return false;
+        if (!FlushVcRange(range->GetVCRanges().GetItem(i), vpls)) return false;
     }
     return true;
 }
@@ -367,10 +340,10 @@ bool ELDPProtocolHandler::ProcessFlushEmptyMacTlvs(const std::vector<EmProto_ECo
                      paths, [this](ELDPServer& root, const EmProto_EComponentId& path, bool& done) {
                          if (EVPN::ConfigL2InterfaceRange* l2 = root.GetL2InterfaceRange(path, ELDPServer::kMatchExact)) {
                              TraceAt(kTraceMaps, "Flush Empty Mac TLV From a L2 Interface Range " + path.ToString() + "\n");
-                             done = FlushL2InterfaceRangeEmptyMacs(l2);
+                             done = FlushL2InterfaceRange(l2, false);
                          } else if (EVPN::ConfigL2VCRange* vc = root.GetL2VCRange(path, ELDPServer::kMatchPrefix)) {
                              TraceAt(kTraceMaps, "Flush Empty Mac TLV From a L2 VC Range " + path.ToString() + "\n");
-                             done = FlushVcRangeEmptyMacs(vc);
+                             done = FlushVcRange(vc, false);
                          } else {
                              return false;
                          }
@@ -384,14 +357,14 @@ bool ELDPProtocolHandler::ProcessFlushVplsMacs(const std::vector<EmProto_ECompon
                      [this](ELDPServer& root, const EmProto_EComponentId& path, bool& done) {
                          if (EVPN::ConfigL2InterfaceRange* l2 = root.GetL2InterfaceRange(path, ELDPServer::kMatchExact)) {
                              TraceAt(kTraceMaps, "Flush VPLS Macs From a L2 Interface Range " + path.ToString() + "\n");
-                             done = FlushL2InterfaceRangeVplsMacs(l2);
+                             done = FlushL2InterfaceRange(l2, true);
                          } else if (EVPN::ConfigL2VplsMacRange* macs =
                                         root.GetL2VplsMacRange(path, ELDPServer::kMatchExact)) {
                              TraceAt(kTraceMaps, "Flush VPLS Macs From a L2 Vpls MAC Range " + path.ToString() + "\n");
                              done = FlushVplsMacRange(macs);
                          } else if (EVPN::ConfigL2VCRange* vc = root.GetL2VCRange(path, ELDPServer::kMatchPrefix)) {
                              TraceAt(kTraceMaps, "Flush VPLS Macs From a L2 VC Range " + path.ToString() + "\n");
-                             done = FlushVcRangeVplsMacs(vc);
+                             done = FlushVcRange(vc, true);
                          } else {
                              return false;
                          }

@@ -200,17 +200,17 @@ public:
                              const EmProto_eHal::EmProto_EClientID& client, bool install);
     bool ProcessFlushEmptyMacTlvs(const std::vector<EmProto_EComponentId>& paths);
     bool ProcessFlushVplsMacs(const std::vector<EmProto_EComponentId>& paths);
-    bool FlushVcRangeEmptyMacs(EVPN::ConfigL2VCRange* range);
-    bool FlushL2InterfaceRangeEmptyMacs(EVPN::ConfigL2InterfaceRange* range);
+    // A VC range's MACs flushed: all of them (the empty MAC TLV), or each of
+    // its VPLS MAC ranges (all of them when it has none); an L2 interface
+    // range's VC ranges, each so.
+    bool FlushVcRange(EVPN::ConfigL2VCRange* range, bool vpls);
+    bool FlushL2InterfaceRange(EVPN::ConfigL2InterfaceRange* range, bool vpls);
     bool FlushVplsMacRange(EVPN::ConfigL2VplsMacRange* macs);
-    bool FlushVcRangeVplsMacs(EVPN::ConfigL2VCRange* range);
-    bool FlushL2InterfaceRangeVplsMacs(EVPN::ConfigL2InterfaceRange* range);
 
-    // Replies: the object's archived path, then the payload's bytes.
-    void SendLearnedLabelReply(const EmProto_eHal::EmProto_EClientID& client, const EmProto_EComponentId& path,
-                               const uint8_t* payload, std::size_t length);
-    void SendAtmLabelReply(const EmProto_eHal::EmProto_EClientID& client, const EmProto_EComponentId& path,
-                           const uint8_t* payload, std::size_t length);
+    // A reply of `subType` (kLearnedLabelsReply, kAtmLabelsReply): the
+    // object's archived path, then the payload's bytes.
+    void SendLabelReply(uint32_t subType, const EmProto_eHal::EmProto_EClientID& client,
+                        const EmProto_EComponentId& path, const uint8_t* payload, std::size_t length);
     // The daemon's answers, by the request id it echoes.
     void ServeLearnedLabelReply(const uint8_t* payload, std::size_t length, int32_t requestId, bool last) override;
     void SendNullLearnedLabelReply(int32_t requestId) override;
@@ -241,8 +241,6 @@ private:
     void SendNullReplies(const std::vector<EmProto_DaemonKit::PendingRequest>& dropped);
     // Every pending request gets its empty answer and is forgotten.
     void AnswerPendingRequests();
-    void SendLabelReply(uint32_t subType, const EmProto_eHal::EmProto_EClientID& client,
-                        const EmProto_EComponentId& path, const uint8_t* payload, std::size_t length);
     void TraceAt(int level, const std::string& text);
     // Finds the path's object among the kinds a flush takes, runs its flush
     // into `done`; false when the path names none of them.
