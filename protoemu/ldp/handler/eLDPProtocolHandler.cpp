@@ -88,30 +88,8 @@ bool ELDPProtocolHandler::Push()
 
 void ELDPProtocolHandler::Stop()
 {
-    ResetEnableStates(GetLDPServer());
+    if (ELDPServer* root = GetLDPServer()) root->ClearEnableStates();
     ELDPHandlerKit::Stop();
-}
-
-int ELDPProtocolHandler::ResetEnableStates(ELDPServer* root)
-{
-    if (root == nullptr) return 0;
-    ELDPServer::RouterList& routers = root->GetRouters();
-    for (auto r = routers.Begin(); r != routers.End(); ++r) {
-        ELDPRouter* router = routers.GetItem(r);
-        if (router == nullptr) continue;
-        router->ClearPriorEnableState();
-        ELDPRouter::InterfaceList& interfaces = router->GetInterfaces();
-        for (auto i = interfaces.Begin(); i != interfaces.End(); ++i) {
-            ELDPInterface* iface = interfaces.GetItem(i);
-            if (iface == nullptr) continue;
-            iface->ClearEnableState();
-            ELDPInterface::TargetedPeerList& peers = iface->GetTargetedPeers();
-            for (auto p = peers.Begin(); p != peers.End(); ++p) {
-                if (ELDPTargetedPeer* peer = peers.GetItem(p)) peer->ClearEnableState();
-            }
-        }
-    }
-    return 0;
 }
 
 int ELDPProtocolHandler::SendRunningConfigs(ELDPServer* root)

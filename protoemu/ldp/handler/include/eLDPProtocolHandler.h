@@ -128,7 +128,6 @@ public:
     // fails (its result).
     int AddRouters(ELDPServer* root);
     bool SetDaemonTraceLevel();
-    int ResetEnableStates(ELDPServer* root);
 
     // ---- per-object operations: 0 when the message went, else the
     // refusal or the codec's result.
