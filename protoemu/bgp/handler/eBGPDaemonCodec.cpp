@@ -30,6 +30,7 @@ struct ReportRow {
 };
 
 constexpr unsigned kTraceTextAt = 12;
+constexpr int kTraceDaemon = 4;  // the daemon's texts and the reports not read here
 
 constexpr ReportRow kReports[] = {
     {OV_BGP_REPORT_SUMMARY_STATS, Consumed::kSummary, true, &OvOSProtocolHandler::HandleSummaryStatsMsg,
@@ -89,7 +90,7 @@ int OvOSProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buf
             const uint32_t textLength = Be32At(m, 8);
             if (textLength > room - kTraceTextAt) return 0;
             if (textLength != 0) {
-                TraceText(std::string(reinterpret_cast<const char*>(m + kTraceTextAt), textLength).c_str());
+                TraceLine(kTraceDaemon, std::string(reinterpret_cast<const char*>(m + kTraceTextAt), textLength).c_str());
             }
             return static_cast<int>(textLength + kTraceTextAt);
         }
@@ -99,7 +100,7 @@ int OvOSProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buf
         // A report never reads past the length it states.
         (this->*row->routine)(m + row->body, extent > row->body ? extent - row->body : 0);
     } else if (row->reported) {
-        TraceText(
+        TraceLine(kTraceDaemon,
             ("BGP::OvOSProtocolHandler: report of type " + std::to_string(type) + " not read here\n").c_str());
     }
     return static_cast<int>(consumed);

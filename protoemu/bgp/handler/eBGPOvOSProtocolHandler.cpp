@@ -26,7 +26,6 @@ namespace {
 using EBGP::OvOSProtocolHandler;
 
 constexpr int kControlTraceLevel = 4;  // the framework's set-trace control code
-constexpr int kTraceDaemon = 4;
 constexpr int kTraceStop = 6;
 constexpr int kTraceDump = 7;
 constexpr int kTraceHeader = 8;
@@ -58,6 +57,8 @@ EmProto_EBlob MaskedKey(const EmProto_EBlob& message)
 
 namespace EBGP {
 
+static_assert(OvOSProtocolHandler::kFacts.filterValue == EBGPServer::kTcpPort);
+
 OvOSProtocolHandler::OvOSProtocolHandler(EPort* port, EmProto_EStatList* stats) : BGPHandlerKit(port, stats)
 {
     // MVPN learned routes name BIER by the code the port's configuration holds.
@@ -82,11 +83,6 @@ EBGPServer* OvOSProtocolHandler::GetBGPServer() const
 {
     EPort* port = GetPort();
     return port != nullptr ? ::GetBGPServer(port->GetProtocolServer()) : nullptr;
-}
-
-void OvOSProtocolHandler::TraceText(const char* text)
-{
-    Trace(kTraceDaemon, text);
 }
 
 void OvOSProtocolHandler::TraceDump(int level, uint16_t type, unsigned length)
@@ -196,18 +192,6 @@ void OvOSProtocolHandler::RequestGlobalStats()
     const unsigned length = OvOSMessage::EncodeGetGlobalStatsMessage(message);
     TraceDump(kTraceHeader, OV_BGP_GET_GLOBAL_STATS, length);
     SendMessage(message);
-}
-
-// --- filters ---------------------------------------------------------------------
-
-void OvOSProtocolHandler::SetFiltersStart()
-{
-    if (EPort* port = GetPort()) AddBgpPortFilter(port->GetFilterManager());
-}
-
-void OvOSProtocolHandler::SetFiltersStop()
-{
-    if (EPort* port = GetPort()) RemoveBgpPortFilter(port->GetFilterManager());
 }
 
 // --- daemon frames and trace levels --------------------------------------------------

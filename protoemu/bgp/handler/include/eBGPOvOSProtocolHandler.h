@@ -84,6 +84,8 @@ public:
         .daemonName = "bgpd",
         .daemonPort = 3605,
         .cpfDaemonName = "c_bgpd",
+        .filter = EmProto_DaemonKit::PortFilter::kTcpPort,
+        .filterValue = 179,  // the sessions' (RFC 4271 section 8.2.1)
         .linkFailure = {kTraceCritical, "Error Sending Configuration to OvOS\n"},
         .pushFailure = {{kTraceCritical, "Error Sending Configuration to OvOS\n"}},
         .stateNames = kStateNames,
@@ -110,8 +112,6 @@ public:
     // 2 modify, 3 enable, 4 disable, 5 add, 6 remove, 7 filter edit: 1;
     // any other kind 0, nothing sent.
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
-    void SetFiltersStart() override;
-    void SetFiltersStop() override;
     void RequestGlobalStats() override;
     // The message at `offset` of a frame of application `applicationId`
     // (the frame's own header tells its length), by its type: the bytes it
@@ -139,8 +139,6 @@ public:
     // Sends go to a link of the caller's instead of the shared one
     // (measurements of the sends); null goes back to the shared link.
     void UseLink(EmProto_eHal::OvOSSendRecvThread* link) { m_ownLink = link; }
-    // Traces `text` at level 4.
-    void TraceText(const char* text);
 
     // ---- what the daemon is told of the configuration. Each sender sends
     // its object's message, then what belongs to it, and returns the bytes

@@ -40,8 +40,8 @@ struct Line {
 // The filter the port runs while the handler is started: an IP protocol,
 // a UDP port, or a UDP and a TCP port of one number (a protocol that
 // discovers over UDP and holds its sessions over TCP), added in that order;
-// or several UDP ports (filterPorts), added at once.
-enum class PortFilter { kNone, kIpProtocol, kUdpPort, kUdpAndTcpPort, kUdpPorts };
+// or several UDP ports (filterPorts), added at once; or a TCP port.
+enum class PortFilter { kNone, kIpProtocol, kUdpPort, kUdpAndTcpPort, kUdpPorts, kTcpPort };
 
 struct HandlerFacts {
     const char* protocolName;  // the name the handler gives and matches

@@ -479,6 +479,7 @@ TEST(DaemonKitFilter, TheFactsFilterIsAddedAndRemoved)
     const Case cases[] = {{PortFilter::kUdpPort, 4342, {"add udp 4342", "remove udp 4342"}},
                           {PortFilter::kIpProtocol, 88, {"add ip 88", "remove ip 88"}},
                           {PortFilter::kUdpAndTcpPort, 646, {"add udp 646", "add tcp 646", "remove udp 646", "remove tcp 646"}},
+                          {PortFilter::kTcpPort, 179, {"add tcp 179", "remove tcp 179"}},
                           {PortFilter::kNone, 0, {}}};
     for (const Case& c : cases) {
         HandlerFacts facts{.protocolName = "KIT", .threadName = "", .daemonName = "", .daemonPort = 0};
