@@ -54,12 +54,6 @@ ELDPServer* ELDPProtocolHandler::GetLDPServer() const
     return port != nullptr ? ::GetLDPServer(port->GetProtocolServer()) : nullptr;
 }
 
-uint8_t ELDPProtocolHandler::GetPortNumber() const
-{
-    const EPort* port = GetPort();
-    return port != nullptr ? static_cast<uint8_t>(port->GetPortNumber()) : 0;
-}
-
 bool ELDPProtocolHandler::IsAtmPort() const
 {
     const EPort* port = GetPort();

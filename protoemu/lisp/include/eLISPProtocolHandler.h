@@ -21,7 +21,6 @@
 #include "eLISPOvOSMessageHandler.h"
 #include "eLISPOvOSSendRecvThread.h"
 
-class EFilterManagerBase;
 class EmProto_EComponentId;
 class EmProto_EStatList;
 namespace EmProto_eHal {
@@ -104,8 +103,6 @@ public:
     void TraceResult(const std::string& label, int code, int level);
     void TraceItemResult(const EmProto_eHal::ConfigComponent& item, const std::string& label, int code, int level);
 
-    static void LispFilterStart(EFilterManagerBase* filters) { ApplyFilter(kFacts, filters, true); }
-    static void LispFilterStop(EFilterManagerBase* filters) { ApplyFilter(kFacts, filters, false); }
 
 protected:
     bool Push() override { return SendInitialConfig() == kSuccess; }

@@ -272,8 +272,8 @@ TEST_F(LispHandlerLab, StartSendsTheWholeConfigurationInItsOrderAndOpensUdp4342)
     handler->Start();  // started already: nothing more
     EXPECT_EQ(locsepd.Record().size(), expected.size());
 
-    LISPProtocolHandler::LispFilterStart(&filters);
-    LISPProtocolHandler::LispFilterStop(&filters);
+    LISPProtocolHandler::ApplyFilter(LISPProtocolHandler::kFacts, &filters, true);
+    LISPProtocolHandler::ApplyFilter(LISPProtocolHandler::kFacts, &filters, false);
     EXPECT_EQ(filters.calls, (Lines{"add udp 4342", "remove udp 4342"}));
     handler->Stop();
     EXPECT_FALSE(handler->IsStarted());

@@ -27,6 +27,7 @@
 #include "eComponentId.h"
 #include "eDaemonHandler.h"
 #include "eDaemonRequestBook.h"
+#include "eDaemonSendRecv.h"
 #include "eLDPOvOSSendRecvThread.h"
 #include "ePortable.h"
 #include "eStatList.h"
@@ -103,7 +104,7 @@ public:
     int SetTraceLevel(EEventData& event) override;
 
     // ---- what the codec asks of its owner.
-    uint8_t GetPortNumber() const override;
+    uint8_t GetPortNumber() const override { return EmProto_DaemonKit::PortNumberOf(this); }
     EmProto_ETrace* GetTrace() const override { return EProtocolHandler::GetTrace(); }
     const ELDPServer* GetServer() const override { return GetLDPServer(); }
     bool IsAtmPort() const override;
