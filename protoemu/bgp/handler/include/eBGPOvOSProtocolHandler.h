@@ -85,7 +85,7 @@ public:
         .daemonPort = 3605,
         .cpfDaemonName = "c_bgpd",
         .filter = EmProto_DaemonKit::PortFilter::kTcpPort,
-        .filterValue = 179,  // the sessions' (RFC 4271 section 8.2.1)
+        .filterValue = 179,  // the sessions' TCP port (RFC 4271)
         .linkFailure = {kTraceCritical, "Error Sending Configuration to OvOS\n"},
         .pushFailure = {{kTraceCritical, "Error Sending Configuration to OvOS\n"}},
         .stateNames = kStateNames,
