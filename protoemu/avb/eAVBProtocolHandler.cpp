@@ -1,6 +1,6 @@
 #include "eAVBProtocolHandler.h"
 
-#include "eAVBOvOSSendRecvThread.h"
+#include "eOvOSMultiNicSendRecvThread.h"
 #include "eAVBServer.h"
 #include "eEventDataFamily.h"
 #include "ePort.h"
@@ -34,22 +34,27 @@ bool EAVBProtocolHandler::Push()
 bool EAVBProtocolHandler::SendCurrentTraceLevel()
 {
     EmProto_ETrace* trace = GetTrace();
-    EAVBOvOSSendRecvThread* adapter = m_codec.Get();
-    if (trace == nullptr || adapter == nullptr) return true;
+    if (trace == nullptr || !m_codec) return true;
     int level = kTraceLowDebug;
     while (level > kTraceCritical && !trace->IsLevelEnabled(level)) --level;
-    return adapter->SendTraceLevel(static_cast<uint8_t>(level));
+    return SendTraceLevel(static_cast<uint8_t>(level));
+}
+
+bool EAVBProtocolHandler::SendTraceLevel(uint8_t level)
+{
+    constexpr uint8_t kControlSetTrace = 4;
+    const EmProto_DaemonKit::JoinedLink* joined = m_codec.Get();
+    return joined != nullptr && joined->link != nullptr && joined->link->SendControl(kControlSetTrace, level, PortIndex());
 }
 
 int EAVBProtocolHandler::SetTraceLevel(EEventData& event)
 {
     auto* data = dynamic_cast<EEventDataAVB*>(&event);
     EmProto_ETrace* trace = GetTrace();
-    EAVBOvOSSendRecvThread* adapter = m_codec.Get();
-    if (data == nullptr || trace == nullptr || adapter == nullptr || data->GetKind() != kSetTraceLevelEvent) return 0;
+    if (data == nullptr || trace == nullptr || !m_codec || data->GetKind() != kSetTraceLevelEvent) return 0;
     // The daemon takes the level's low byte; whether it went out is not
     // looked at.
-    adapter->SendTraceLevel(static_cast<uint8_t>(data->GetArg()));
+    SendTraceLevel(static_cast<uint8_t>(data->GetArg()));
     if (trace->IsLevelEnabled(kTraceAnnounce)) {
         trace->TraceString(kTraceAnnounce,
                            "Set Trace Message at Level " + std::to_string(data->GetArg()) + " Sent To daemon\n");
@@ -59,7 +64,10 @@ int EAVBProtocolHandler::SetTraceLevel(EEventData& event)
 
 int EAVBProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
 {
-    // A frame before the adapter or after it went is dropped.
+    // A frame before the start or after the stop is dropped.
     return m_codec.With(
-        [&](EAVBOvOSSendRecvThread& adapter) { return adapter.HandleMessage(applicationId, buffer, offset); }, 0);
+        [&](EmProto_DaemonKit::JoinedLink&) {
+            return AVBDaemonCodec::HandleMessage(GetTrace(), PortIndex(), applicationId, buffer, offset);
+        },
+        0);
 }

@@ -366,3 +366,23 @@ EVPN::ConfigL2VCRange::MultiSegmentList* ELDPServer::GetL2VCMultiSegmentList(con
 {
     return FindList<T::L2VCMultiSegment>(p, m);
 }
+
+void ELDPServer::ClearEnableStates()
+{
+    RouterList& routers = GetRouters();
+    for (auto r = routers.Begin(); r != routers.End(); ++r) {
+        ELDPRouter* router = routers.GetItem(r);
+        if (router == nullptr) continue;
+        router->ClearPriorEnableState();
+        ELDPRouter::InterfaceList& interfaces = router->GetInterfaces();
+        for (auto i = interfaces.Begin(); i != interfaces.End(); ++i) {
+            ELDPInterface* iface = interfaces.GetItem(i);
+            if (iface == nullptr) continue;
+            iface->ClearEnableState();
+            ELDPInterface::TargetedPeerList& peers = iface->GetTargetedPeers();
+            for (auto p = peers.Begin(); p != peers.End(); ++p) {
+                if (ELDPTargetedPeer* peer = peers.GetItem(p)) peer->ClearEnableState();
+            }
+        }
+    }
+}

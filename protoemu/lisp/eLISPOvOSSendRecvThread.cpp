@@ -1,5 +1,7 @@
 #include "eLISPOvOSSendRecvThread.h"
 
+#include <type_traits>
+
 #include "eDaemonHandlerKit.h"
 #include "eDaemonTrace.h"
 #include "eLISPAcceptPrefix.h"
@@ -18,7 +20,6 @@
 
 namespace LISP {
 
-// One kind's sender and the labels its failures are traced under.
 template <class Item>
 struct LISPOvOSSendRecvThread::SendRow {
     int (LISPOvOSMessageHandler::*send)(const Item&, int);
@@ -28,36 +29,62 @@ struct LISPOvOSSendRecvThread::SendRow {
 
 namespace {
 
+using MH = LISPOvOSMessageHandler;
+using EmProto_DaemonKit::ForEachEnabled;
 template <class Item>
 using SendRow = LISPOvOSSendRecvThread::SendRow<Item>;
 
-constexpr SendRow<ConfigLISPRouter> kRouterRow{&LISPOvOSMessageHandler::SendLISPRouterMsg,
-                                               "EnableRouter (SendLISPRouterMsg)", "DisableRouter (SendLISPRouterMsg)"};
-constexpr SendRow<ConfigLISPAddressRange> kSiteRangeRow{&LISPOvOSMessageHandler::SendLISPSiteEIDRange,
-                                                        "EnableLISPSiteEIDRange(SendLISPSiteEIDRange)",
-                                                        "DisableLISPSiteEIDRange(SendLISPSiteEIDRange)"};
-constexpr SendRow<ConfigLISPInterface> kInterfaceRow{&LISPOvOSMessageHandler::SendInterfaceMsg,
-                                                     "EnableInterface (SendInterfaceMsg)",
-                                                     "DisableInterface (SendInterfaceMsg)"};
-constexpr SendRow<ConfigLISPEIDTable> kTableRow{&LISPOvOSMessageHandler::SendEIDTableMsg,
-                                                "EnableEIDTable (SendEIDTableMsg)", "DisableEIDTable(SendEIDTableMsg)"};
-constexpr SendRow<ConfigLISPEIDRangeLocal> kLocalRow{&LISPOvOSMessageHandler::SendEIDRangeLocalMsg,
-                                                     "EnableEIDRangeLocal (SendEIDRangeLocalMsg)",
-                                                     "DisableEIDRangeLocal (SendEIDRangeLocalMsg)"};
-constexpr SendRow<ConfigLISPEIDRangeRemote> kRemoteRow{&LISPOvOSMessageHandler::SendEIDRangeRemoteMsg,
-                                                       "EnableEIDRangeRemote (SendEIDRangeRemoteMsg)",
-                                                       "DisableEIDRangeRemote (SendEIDRangeRemoteMsg)"};
-constexpr SendRow<ConfigLISPMAPServerResolverAddress> kAddressRow{
-    &LISPOvOSMessageHandler::SendMapResolverSettingeMsg, "EnableMAPServerResolverAddress (SendMapResolverSettingeMsg)",
-    "DisableMAPServerResolverAddress (SendMapResolverSettingeMsg)"};
-constexpr SendRow<ConfigLISPAcceptPrefix> kPrefixRow{&LISPOvOSMessageHandler::SendMapServerRecordMsg,
-                                                     "EnableMapServerRecord (SendMapServerRecordMsg)",
-                                                     "DisableMapServerRecord (SendMapServerRecordMsg)"};
-constexpr SendRow<ConfigLISPLocator> kLocatorRow{&LISPOvOSMessageHandler::SendEIDLocatorMsg,
-                                                 "EnableEIDLocator (SendEIDLocatorMsg)",
-                                                 "DisableEIDLocator (SendEIDLocatorMsg)"};
+constexpr SendRow<ConfigLISPRouter> RowOf(const ConfigLISPRouter&)
+{
+    return {&MH::SendLISPRouterMsg, "EnableRouter (SendLISPRouterMsg)", "DisableRouter (SendLISPRouterMsg)"};
+}
+constexpr SendRow<ConfigLISPAddressRange> RowOf(const ConfigLISPAddressRange&)
+{
+    return {&MH::SendLISPSiteEIDRange, "EnableLISPSiteEIDRange(SendLISPSiteEIDRange)",
+            "DisableLISPSiteEIDRange(SendLISPSiteEIDRange)"};
+}
+constexpr SendRow<ConfigLISPInterface> RowOf(const ConfigLISPInterface&)
+{
+    return {&MH::SendInterfaceMsg, "EnableInterface (SendInterfaceMsg)", "DisableInterface (SendInterfaceMsg)"};
+}
+constexpr SendRow<ConfigLISPEIDTable> RowOf(const ConfigLISPEIDTable&)
+{
+    return {&MH::SendEIDTableMsg, "EnableEIDTable (SendEIDTableMsg)", "DisableEIDTable(SendEIDTableMsg)"};
+}
+constexpr SendRow<ConfigLISPEIDRangeLocal> RowOf(const ConfigLISPEIDRangeLocal&)
+{
+    return {&MH::SendEIDRangeLocalMsg, "EnableEIDRangeLocal (SendEIDRangeLocalMsg)",
+            "DisableEIDRangeLocal (SendEIDRangeLocalMsg)"};
+}
+constexpr SendRow<ConfigLISPEIDRangeRemote> RowOf(const ConfigLISPEIDRangeRemote&)
+{
+    return {&MH::SendEIDRangeRemoteMsg, "EnableEIDRangeRemote (SendEIDRangeRemoteMsg)",
+            "DisableEIDRangeRemote (SendEIDRangeRemoteMsg)"};
+}
+constexpr SendRow<ConfigLISPMAPServerResolverAddress> RowOf(const ConfigLISPMAPServerResolverAddress&)
+{
+    return {&MH::SendMapResolverSettingeMsg, "EnableMAPServerResolverAddress (SendMapResolverSettingeMsg)",
+            "DisableMAPServerResolverAddress (SendMapResolverSettingeMsg)"};
+}
+constexpr SendRow<ConfigLISPAcceptPrefix> RowOf(const ConfigLISPAcceptPrefix&)
+{
+    return {&MH::SendMapServerRecordMsg, "EnableMapServerRecord (SendMapServerRecordMsg)",
+            "DisableMapServerRecord (SendMapServerRecordMsg)"};
+}
+constexpr SendRow<ConfigLISPLocator> RowOf(const ConfigLISPLocator&)
+{
+    return {&MH::SendEIDLocatorMsg, "EnableEIDLocator (SendEIDLocatorMsg)", "DisableEIDLocator (SendEIDLocatorMsg)"};
+}
 
-using EmProto_DaemonKit::ForEachEnabled;
+// Each enabled item of the lists, in list order; the first result other
+// than 0 ends it.
+template <class Visit, class... Lists>
+int ForEachEnabledOf(Visit visit, const Lists&... lists)
+{
+    int result = kSuccess;
+    ((result = result == kSuccess ? ForEachEnabled(lists, visit) : result), ...);
+    return result;
+}
 
 }  // namespace
 
@@ -68,140 +95,56 @@ LISPOvOSSendRecvThread::LISPOvOSSendRecvThread(LISPProtocolHandler* handler, EOv
 
 LISPOvOSSendRecvThread::~LISPOvOSSendRecvThread() = default;
 
-EmProto_ETrace* LISPOvOSSendRecvThread::GetTraceChannel() const
-{
-    return m_handler != nullptr ? m_handler->GetTrace() : nullptr;
-}
-
-void LISPOvOSSendRecvThread::TraceResult(const std::string& label, int code, int level)
-{
-    if (m_handler != nullptr) m_handler->TraceResult(label, code, level);
-}
-
-void LISPOvOSSendRecvThread::TraceResultText(const std::string& label, int code, const std::string& text, int level)
-{
-    if (m_handler != nullptr) m_handler->TraceResultText(label, code, text, level);
-}
-
 void LISPOvOSSendRecvThread::Report(const char* label, int code, int level)
 {
     m_handler->TraceResult(label, code, level);
 }
 
 template <class Item>
-int LISPOvOSSendRecvThread::SendKind(const SendRow<Item>& row, const Item& item, bool enable)
+int LISPOvOSSendRecvThread::Set(const Item& item, bool enable)
 {
-    return Send(enable ? row.enable : row.disable, kFailureLevel,
-                [&](MH& codec) { return (codec.*row.send)(item, enable ? MH::kEnable : MH::kDisable); });
-}
-
-// --- the cascades ----------------------------------------------------------------------
-
-int LISPOvOSSendRecvThread::EnableRouter(const ConfigLISPRouter& router)
-{
-    if (const int result = SendKind(kRouterRow, router, true); result != kSuccess) return result;
-    if (const int result = ForEachEnabled(router.GetEIDTableList(),
-                                       [this](const ConfigLISPEIDTable& table) { return EnableEIDTable(table); });
-        result != kSuccess) {
+    const SendRow<Item> row = RowOf(item);
+    const int result = Send(enable ? row.enable : row.disable, kFailureLevel,
+                            [&](MH& codec) { return (codec.*row.send)(item, enable ? MH::kEnable : MH::kDisable); });
+    const auto enabled = [this](const auto& child) { return Set(child, true); };
+    if constexpr (std::is_same_v<Item, ConfigLISPRouter>) {
+        if (!enable || result != kSuccess) return result;
+        if (const int tables = ForEachEnabled(item.GetEIDTableList(), enabled); tables != kSuccess) return tables;
+        return ForEachEnabled(item.GetInterfaceList(), [this](const ConfigLISPInterface& iface) {
+            // An interface without a port interface to run on waits for one.
+            const std::string* name = iface.GetProtocolInterfaceName();
+            if (name == nullptr || name->empty()) return static_cast<int>(kSuccess);
+            return m_handler->SetEnabled(iface, true);
+        });
+    } else if constexpr (std::is_same_v<Item, ConfigLISPEIDTable>) {
+        // The table's failure is reported, and what lies below it is sent
+        // all the same: the daemon judges each message alone.
+        if (!enable || m_handler == nullptr) return result;
+        const int below = ForEachEnabledOf(enabled, item.GetMsMrAddressList(), item.GetAcceptPrefixList(),
+                                           item.GetLocalRangeList(), item.GetRemoteRangeList());
+        return below != kSuccess ? below : result;
+    } else if constexpr (std::is_same_v<Item, ConfigLISPEIDRangeLocal>) {
+        if (!enable || result != kSuccess) return result;
+        // A locator's failure is traced by its own send; the range stands.
+        ForEachEnabled(item.GetLocatorList(), [this](const ConfigLISPLocator& locator) {
+            Set(locator, true);
+            return static_cast<int>(kSuccess);
+        });
+        return kSuccess;
+    } else {
         return result;
     }
-    return ForEachEnabled(router.GetInterfaceList(), [this](const ConfigLISPInterface& iface) {
-        // An interface without a port interface to run on waits for one.
-        const std::string* name = iface.GetProtocolInterfaceName();
-        if (name == nullptr || name->empty()) return static_cast<int>(kSuccess);
-        return m_handler->SetInterfaceEnabled(iface, true);
-    });
 }
 
-int LISPOvOSSendRecvThread::EnableEIDTable(const ConfigLISPEIDTable& table)
-{
-    // The table's failure is reported, and what lies below it is sent all
-    // the same: the daemon judges each message alone.
-    const int tableResult = SendKind(kTableRow, table, true);
-    if (m_handler == nullptr) return tableResult;
-    int result = ForEachEnabled(table.GetMsMrAddressList(), [this](const ConfigLISPMAPServerResolverAddress& a) {
-        return EnableMAPServerResolverAddress(a);
-    });
-    if (result == kSuccess) {
-        result = ForEachEnabled(table.GetAcceptPrefixList(),
-                             [this](const ConfigLISPAcceptPrefix& p) { return EnableMapServerRecord(p); });
-    }
-    if (result == kSuccess) {
-        result = ForEachEnabled(table.GetLocalRangeList(),
-                             [this](const ConfigLISPEIDRangeLocal& r) { return EnableEIDRangeLocal(r); });
-    }
-    if (result == kSuccess) {
-        result = ForEachEnabled(table.GetRemoteRangeList(),
-                             [this](const ConfigLISPEIDRangeRemote& r) { return EnableEIDRangeRemote(r); });
-    }
-    if (result != kSuccess) return result;
-    return tableResult;
-}
-
-int LISPOvOSSendRecvThread::EnableEIDRangeLocal(const ConfigLISPEIDRangeLocal& range)
-{
-    if (const int result = SendKind(kLocalRow, range, true); result != kSuccess) return result;
-    // A locator's failure is traced by its own operation; the range stands.
-    ForEachEnabled(range.GetLocatorList(), [this](const ConfigLISPLocator& locator) {
-        EnableEIDLocator(locator);
-        return static_cast<int>(kSuccess);
-    });
-    return kSuccess;
-}
-
-// --- the plain operations ----------------------------------------------------------------
-
-int LISPOvOSSendRecvThread::DisableRouter(const ConfigLISPRouter& router) { return SendKind(kRouterRow, router, false); }
-int LISPOvOSSendRecvThread::EnableLISPSiteEIDRange(const ConfigLISPAddressRange& range)
-{
-    return SendKind(kSiteRangeRow, range, true);
-}
-int LISPOvOSSendRecvThread::DisableLISPSiteEIDRange(const ConfigLISPAddressRange& range)
-{
-    return SendKind(kSiteRangeRow, range, false);
-}
-int LISPOvOSSendRecvThread::EnableInterface(const ConfigLISPInterface& iface) { return SendKind(kInterfaceRow, iface, true); }
-int LISPOvOSSendRecvThread::DisableInterface(const ConfigLISPInterface& iface)
-{
-    return SendKind(kInterfaceRow, iface, false);
-}
-int LISPOvOSSendRecvThread::DisableEIDTable(const ConfigLISPEIDTable& table) { return SendKind(kTableRow, table, false); }
-int LISPOvOSSendRecvThread::DisableEIDRangeLocal(const ConfigLISPEIDRangeLocal& range)
-{
-    return SendKind(kLocalRow, range, false);
-}
-int LISPOvOSSendRecvThread::EnableEIDRangeRemote(const ConfigLISPEIDRangeRemote& range)
-{
-    return SendKind(kRemoteRow, range, true);
-}
-int LISPOvOSSendRecvThread::DisableEIDRangeRemote(const ConfigLISPEIDRangeRemote& range)
-{
-    return SendKind(kRemoteRow, range, false);
-}
-int LISPOvOSSendRecvThread::EnableMAPServerResolverAddress(const ConfigLISPMAPServerResolverAddress& address)
-{
-    return SendKind(kAddressRow, address, true);
-}
-int LISPOvOSSendRecvThread::DisableMAPServerResolverAddress(const ConfigLISPMAPServerResolverAddress& address)
-{
-    return SendKind(kAddressRow, address, false);
-}
-int LISPOvOSSendRecvThread::EnableMapServerRecord(const ConfigLISPAcceptPrefix& prefix)
-{
-    return SendKind(kPrefixRow, prefix, true);
-}
-int LISPOvOSSendRecvThread::DisableMapServerRecord(const ConfigLISPAcceptPrefix& prefix)
-{
-    return SendKind(kPrefixRow, prefix, false);
-}
-int LISPOvOSSendRecvThread::EnableEIDLocator(const ConfigLISPLocator& locator)
-{
-    return SendKind(kLocatorRow, locator, true);
-}
-int LISPOvOSSendRecvThread::DisableEIDLocator(const ConfigLISPLocator& locator)
-{
-    return SendKind(kLocatorRow, locator, false);
-}
+template int LISPOvOSSendRecvThread::Set(const ConfigLISPRouter&, bool);
+template int LISPOvOSSendRecvThread::Set(const ConfigLISPAddressRange&, bool);
+template int LISPOvOSSendRecvThread::Set(const ConfigLISPInterface&, bool);
+template int LISPOvOSSendRecvThread::Set(const ConfigLISPEIDTable&, bool);
+template int LISPOvOSSendRecvThread::Set(const ConfigLISPEIDRangeLocal&, bool);
+template int LISPOvOSSendRecvThread::Set(const ConfigLISPEIDRangeRemote&, bool);
+template int LISPOvOSSendRecvThread::Set(const ConfigLISPMAPServerResolverAddress&, bool);
+template int LISPOvOSSendRecvThread::Set(const ConfigLISPAcceptPrefix&, bool);
+template int LISPOvOSSendRecvThread::Set(const ConfigLISPLocator&, bool);
 
 // --- port parameters, trace level, learned information --------------------------------------
 
@@ -216,7 +159,7 @@ int LISPOvOSSendRecvThread::ConfigPortParameters()
     const auto& ranges = root->GetAddressRangeList();
     for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
         const ConfigLISPAddressRange* range = ranges.GetItem(it);
-        if (range->IsEnabled()) result = m_handler->SetSiteEIDRangeEnabled(*range, true);
+        if (range->IsEnabled()) result = m_handler->SetEnabled(*range, true);
         // A failed port-parameter message stops the walk at its first step
         // too, sent or not.
         if (result != kSuccess) break;
@@ -224,46 +167,16 @@ int LISPOvOSSendRecvThread::ConfigPortParameters()
     return result;
 }
 
-int LISPOvOSSendRecvThread::ConfigTrace(int level)
-{
-    return Send("ConfigTrace (SendGlobalControlMsg)", kFailureLevel, [level](MH& codec) {
-        return codec.SendGlobalControlMsg(kTraceLevelControl, static_cast<uint8_t>(level));
-    });
-}
-
-int LISPOvOSSendRecvThread::ConfigTraceFromChannel()
-{
-    EmProto_ETrace* trace = GetTraceChannel();
-    if (trace == nullptr) return kNullPointer;
-    return ConfigTrace(EmProto_DaemonTrace::PickLevel(trace));
-}
-
-int LISPOvOSSendRecvThread::RequestGeneralLearnedInfo(const ConfigLISPRouter& router,
-                                                      const EmProto_eHal::EmProto_EClientID& client,
-                                                      uint8_t requestCode, const std::list<uint32_t>& ids)
-{
-    return Send("SendLISPGeneralLearnedRequestMsg", kFailureLevel, [&](MH& codec) {
-        return codec.SendLISPGeneralLearnedRequestMsg(router, client, requestCode, ids);
-    });
-}
-
-int LISPOvOSSendRecvThread::RequestRemoteLearnedInfo(const ConfigLISPRouter& router, const ConfigLISPEIDTable& table,
-                                                     const EmProto_eHal::EmProto_EClientID& client,
-                                                     uint8_t requestCode, const ELISPRemoteEIDRlocLearnedParam& param)
-{
-    return Send("SendLISPRemoteLearnedRequestMsg", kFailureLevel, [&](MH& codec) {
-        return codec.SendLISPRemoteLearnedRequestMsg(router, table, client, requestCode, param);
-    });
-}
-
 int LISPOvOSSendRecvThread::SendInitialConfig()
 {
     ConfigLISPServer* root = m_handler != nullptr ? m_handler->GetServer() : nullptr;
     if (root == nullptr) return kNullPointer;
-    if (const int r = PushStep(ConfigTraceFromChannel(), "Failed to set up Port Traces in OvOS LOCSEPD\n")) return r;
+    EmProto_ETrace* trace = m_handler->GetTrace();
+    const int traced = trace != nullptr ? ConfigTrace(EmProto_DaemonTrace::PickLevel(trace)) : kNullPointer;
+    if (const int r = PushStep(traced, "Failed to set up Port Traces in OvOS LOCSEPD\n")) return r;
     if (const int r = PushStep(ConfigPortParameters(), "Failed to set Port Parameters in OvOS LOCSEPD\n")) return r;
     return ForEachEnabled(root->GetRouterList(),
-                       [this](const ConfigLISPRouter& router) { return m_handler->SetRouterEnabled(router, true); });
+                          [this](const ConfigLISPRouter& router) { return m_handler->SetEnabled(router, true); });
 }
 
 // --- the link's side ----------------------------------------------------------------------------

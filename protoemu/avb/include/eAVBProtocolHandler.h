@@ -1,25 +1,26 @@
 // EAVBProtocolHandler: AVB (MSRP and MVRP) on one port of a CPF host. AVB
 // runs in the outside daemon c_avbd; the handler joins the port to the
 // process's one AVB link ("EAVBMultiNicSendRcvThread", 127.0.0.1:3624),
-// keeps the daemon's trace level equal to its channel's, switches the
-// port's AVB frame filter (MSRP and MVRP EtherTypes) and hands the daemon's
-// frames to its adapter (EAVBOvOSSendRecvThread). The host's event-service
-// requests go to the daemon unchanged through the base.
+// keeps the daemon's trace level equal to its channel's (a control frame
+// for the port), switches the port's AVB frame filter (MSRP and MVRP
+// EtherTypes) and has the codec (eAVBDaemonCodec.h) read the daemon's
+// frames with its channel and port. The host's event-service requests go to
+// the daemon unchanged through the base.
 //
-// The link, start and stop, the restart and the adapter's slot are the
-// daemon kit's.
+// The link, start and stop, the restart and the slot of the joined link are
+// the daemon kit's.
 //
 // Threads: start, stop and trace-level events come from the port's
 // protocol server; HandleOvMsg comes on the link's thread under its
-// handler-map lock. The adapter is made before the port registers and freed
-// after it left, under a lock the link's frames take too.
+// handler-map lock. The joined link is held before the port registers and
+// let go after it left, under a lock the link's frames take too.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "eAVBOvOSSendRecvThread.h"
+#include "eAVBDaemonCodec.h"
 #include "eDaemonHandler.h"
 #include "eFilterManager.h"
 #include "eTrace.h"
@@ -28,14 +29,14 @@
 class EAVBServer;
 
 class EAVBProtocolHandler;
-using EAVBHandlerKit = EmProto_DaemonKit::EDaemonHandler<EAVBProtocolHandler, EAVBOvOSSendRecvThread>;
+using EAVBHandlerKit = EmProto_DaemonKit::EDaemonHandler<EAVBProtocolHandler, EmProto_DaemonKit::JoinedLink>;
 
 class EAVBProtocolHandler : public EAVBHandlerKit {
 public:
     static constexpr const char* kProtocolName = "AVB";
     static constexpr int kCpfProtocolId = 12;
 
-    // A refused registration leaves the adapter without a link, and the
+    // A refused registration leaves the handler without a link, and the
     // first trace-level send fails; the port runs all the same.
     static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
         .protocolName = kProtocolName,
@@ -68,6 +69,9 @@ public:
     uint8_t PortIndex() const;
     // True when there was nothing to send or the frame went out.
     bool SendCurrentTraceLevel();
+    // The set-trace-level control frame (code 4) for the port; false
+    // without a link or when it was not sent.
+    bool SendTraceLevel(uint8_t level);
 
 protected:
     bool ReadyToStart() override { return GetServer() != nullptr; }

@@ -1,5 +1,6 @@
-// The AVB adapter on the daemon's frames: the trace output (levels, empty
-// texts, byte dumps, unknown sub-codes), each talker and listener database
+// The AVB codec on the daemon's frames with a handler's channel and port:
+// the trace output (levels, empty texts, byte dumps, unknown sub-codes),
+// each talker and listener database
 // as its learned-information table with the row rules of MSRP's attribute
 // types, whole entries only, and other applications refused.
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 
 #include "ECPFEmLearnedInfoDB.h"
 #include "ECPFEmLearnedInfoTable.h"
-#include "eAVBOvOSSendRecvThread.h"
+#include "eAVBDaemonCodec.h"
 #include "eAVBProtocolHandler.h"
 #include "eCPFMessaging.h"
 #include "ePort.h"
@@ -96,7 +97,6 @@ std::string Text(const EmProto_eHal::ECPFEmLearnedInfoRow& row, const std::strin
 struct AdapterFixture : ::testing::Test {
     EPort port;
     std::unique_ptr<EAVBProtocolHandler> handler;
-    std::unique_ptr<EAVBOvOSSendRecvThread> adapter;
     EmProto_SimHost::PortRecord host;
     void SetUp() override
     {
@@ -104,12 +104,12 @@ struct AdapterFixture : ::testing::Test {
         port.SetCallbackTable(EmProto_SimHost::RecordingCallbacks(host));
         CreateTrace("AVB", port.GetTracer())->SetLevel(kTraceLowDebug, false);
         handler = std::make_unique<EAVBProtocolHandler>(&port);
-        adapter = std::make_unique<EAVBOvOSSendRecvThread>(handler.get(), nullptr);
     }
     void TearDown() override { port.SetCallbackTable(EPortCallbacks()); }
     int Handle(const Bytes& frame, int application = OV_AVB_APP)
     {
-        return adapter->HandleMessage(application, frame.data(), OV_FRAME_HDR_LEN);
+        return AVBDaemonCodec::HandleMessage(handler->GetTrace(), handler->PortIndex(), application, frame.data(),
+                                             OV_FRAME_HDR_LEN);
     }
     bool Traced(const std::string& text) { return host.Traced(text); }
 };
@@ -160,8 +160,8 @@ TEST_F(AdapterFixture, AVlanResponseIsOneTableOfItsEntries)
     EXPECT_EQ(a.last, 1);
     EXPECT_EQ(a.table->GetColumnCount(), 4u);
     EXPECT_EQ(a.table->GetRows().size(), 2u) << "a row per entry";
-    EAVBOvOSSendRecvThread::Response r;
-    ASSERT_TRUE(EAVBOvOSSendRecvThread::ReadResponse(10, p.data(), p.size(), r));
+    AVBDaemonCodec::Response r;
+    ASSERT_TRUE(AVBDaemonCodec::ReadResponse(10, p.data(), p.size(), r));
     ASSERT_EQ(r.rows.size(), 2u);
     EXPECT_EQ(Text(r.rows[0], "vlanId"), "100");
     EXPECT_EQ(Text(r.rows[0], "applicantState"), "3");
@@ -189,8 +189,8 @@ TEST_F(AdapterFixture, StreamRowsFollowTheirAttributeType)
     Handle(Frame(9, 0, 0, p));
     ASSERT_EQ(cpf.keeping.answers.size(), 1u);
     EXPECT_EQ(cpf.keeping.answers[0].table->GetColumnCount(), 30u);
-    EAVBOvOSSendRecvThread::Response talkers;
-    ASSERT_TRUE(EAVBOvOSSendRecvThread::ReadResponse(9, p.data(), p.size(), talkers));
+    AVBDaemonCodec::Response talkers;
+    ASSERT_TRUE(AVBDaemonCodec::ReadResponse(9, p.data(), p.size(), talkers));
     ASSERT_EQ(talkers.rows.size(), 2u) << "types 2 and 4 add no row";
     EXPECT_EQ(talkers.columns[1].format, MVValueConstants::kHex);
     EXPECT_EQ(talkers.columns[1].length, 64);
@@ -217,8 +217,8 @@ TEST_F(AdapterFixture, StreamRowsFollowTheirAttributeType)
     Handle(Frame(12, 0, 0, q));
     ASSERT_EQ(cpf.keeping.answers.size(), 2u);
     EXPECT_EQ(cpf.keeping.answers[1].table->GetColumnCount(), 39u);
-    EAVBOvOSSendRecvThread::Response listeners;
-    ASSERT_TRUE(EAVBOvOSSendRecvThread::ReadResponse(12, q.data(), q.size(), listeners));
+    AVBDaemonCodec::Response listeners;
+    ASSERT_TRUE(AVBDaemonCodec::ReadResponse(12, q.data(), q.size(), listeners));
     ASSERT_EQ(listeners.rows.size(), 2u);
     EXPECT_EQ(Text(listeners.rows[0], "errorCode"), "6");
     EXPECT_EQ(Text(listeners.rows[0], "talkerAdvRx"), " NA ");

@@ -1,6 +1,6 @@
 // The AVB handler on a fake c_avbd: one link for two ports, the trace
 // level at start and on the host's event, the daemon's frames reaching the
-// adapter, the stop of the first port (a detach) and of the last (the
+// handler, the stop of the first port (a detach) and of the last (the
 // daemon restarted), names, clones and the stop of a destroyed handler.
 #include <gtest/gtest.h>
 
@@ -8,13 +8,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "eAVBOvOSSendRecvThread.h"
 #include "eAVBProtocolHandler.h"
 #include "eAVBServer.h"
 #include "eEventDataFamily.h"
+#include "eDaemonTranscript.h"
 #include "eFakeDaemon.h"
 #include "eOvOSMultiNicSendRecvThread.h"
 #include "eProtocolDescriptor.h"
+#include "learnedRelayGolden.h"
 #include "testsupport/eventually.h"
 #include "testsupport/portLab.h"
 #include "testsupport/temporaryRoot.h"
@@ -84,7 +85,7 @@ TEST_F(AvbFixture, TwoPortsShareOneLinkAndTheLastStopRestartsTheDaemon)
     EEventDataSetTrace plain(3);
     EXPECT_EQ(a.SetTraceLevel(plain), 0);
 
-    // A trace message of the daemon for port 2 reaches its adapter.
+    // A trace message of the daemon for port 2 reaches its handler.
     std::vector<uint8_t> text = {OV_AVB_APP, 2, 0, 8 + 4, 0, 0, OV_AVB_CODE_TRACE, OV_AVB_TRACE_TEXT, 0, 2, 0, 4,
                                  'a', 'v', 'b', '!'};
     ASSERT_TRUE(daemon.SendRaw(text));
@@ -136,6 +137,54 @@ TEST_F(AvbFixture, NamesClonesAndTheDestructorsStop)
     EXPECT_NE(dynamic_cast<EAVBProtocolHandler*>(made.get()), nullptr);
     EXPECT_EQ(d->start.mode, EProtocolStartRule::Mode::kCpfOnly);
     EXPECT_EQ(GetAVBServer(lab.port.GetProtocolServer()), &lab.Root());
+}
+
+// What the handler sends c_avbd and traces for its start, trace levels of
+// every kind, a frame of the daemon and its stop, step by step (each
+// step's frames are those before a trace-level mark), against a file.
+TEST_F(AvbFixture, StartTraceLevelsAndStopArePinned)
+{
+    constexpr uint8_t kMarkLevel = 3;
+    Lab lab(4, "AVB");
+    lab.Root();
+    CreateTrace("AVB", lab.port.GetTracer())->SetLevel(kTraceInfo, false);
+    EAVBProtocolHandler handler(&lab.port);
+    std::size_t seen = 0;
+    std::size_t traced = 0;
+    std::string transcript;
+    const auto step = [&](const std::string& name, int result, bool mark) {
+        std::vector<DaemonFrame> before;
+        if (mark) {
+            EEventDataAVB level(kMarkLevel, 1);
+            handler.SetTraceLevel(level);
+            EXPECT_TRUE(daemon.FramesBeforeMark(seen, kMarkLevel, before)) << name;
+        }
+        transcript += "== " + name + " -> " + std::to_string(result) + "\n" + EmProto_Sim::FrameLines(before) +
+                      EmProto_Sim::TraceLinesOffLink(lab.host.Traces(), traced, "Level 3 Sent To daemon");
+        traced = lab.host.Traces().size();
+    };
+    handler.Start();
+    step("start", handler.IsStarted(), true);
+    EEventDataAVB level(0x1ff, 1);
+    step("trace level 0x1ff", handler.SetTraceLevel(level), true);
+    EEventDataAVB other(5, 0);
+    step("another kind", handler.SetTraceLevel(other), true);
+    EEventDataSetTrace plain(5);
+    step("a plain trace level", handler.SetTraceLevel(plain), true);
+    std::vector<uint8_t> text = {OV_AVB_APP, 4, 0, 8 + 4, 0, 0, OV_AVB_CODE_TRACE, OV_AVB_TRACE_TEXT, 0, 2, 0, 4,
+                                 'a', 'v', 'b', '!'};
+    ASSERT_TRUE(daemon.SendRaw(text));
+    ASSERT_TRUE(testsupport::Eventually([&] { return lab.host.Traced("avb!"); }));
+    step("a trace text of the daemon", 0, true);
+    EXPECT_EQ(handler.HandleOvMsg(OV_AVB_APP, text.data(), OV_FRAME_HDR_LEN), 0);
+    step("the same frame by hand", 0, true);
+    handler.Start();
+    step("second start", handler.IsStarted(), true);
+    handler.Stop();
+    step("stop", handler.IsStarted(), false);
+    EXPECT_EQ(handler.HandleOvMsg(OV_AVB_APP, text.data(), OV_FRAME_HDR_LEN), 0);
+    step("a frame after the stop", handler.SetTraceLevel(level), false);
+    testsupport::ExpectGoldenFile(transcript, PROTOEMU_TEST_DATA_DIR "/handlerTranscript.txt");
 }
 
 }  // namespace avb_handler_test

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "eBGPOvOSProtocolHandler.h"
-#include "eBGPOvOSSendRecv.h"
 #include "eDaemonHandlerKit.h"
 #include "ov_wire_bgp.h"
 
@@ -15,7 +14,6 @@
 namespace {
 
 using EBGP::OvOSProtocolHandler;
-using EBGP::OvOSSendRecv;
 
 // kFrame: the bytes up to the frame's end go to the routine, and nothing
 // is consumed.
@@ -32,6 +30,7 @@ struct ReportRow {
 };
 
 constexpr unsigned kTraceTextAt = 12;
+constexpr int kTraceDaemon = 4;  // the daemon's texts and the reports not read here
 
 constexpr ReportRow kReports[] = {
     {OV_BGP_REPORT_SUMMARY_STATS, Consumed::kSummary, true, &OvOSProtocolHandler::HandleSummaryStatsMsg,
@@ -59,7 +58,7 @@ uint32_t Be32At(const unsigned char* m, std::size_t at)
 
 namespace EBGP {
 
-int OvOSSendRecv::HandleMessage(int applicationId, const unsigned char* buffer, int offset)
+int OvOSProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
 {
     if (buffer == nullptr || applicationId != OV_APP_BGP || offset < 0) return 0;
     const std::size_t length = EmProto_DaemonKit::LinkFrameLength(buffer);
@@ -91,7 +90,7 @@ int OvOSSendRecv::HandleMessage(int applicationId, const unsigned char* buffer, 
             const uint32_t textLength = Be32At(m, 8);
             if (textLength > room - kTraceTextAt) return 0;
             if (textLength != 0) {
-                m_handler.TraceText(std::string(reinterpret_cast<const char*>(m + kTraceTextAt), textLength).c_str());
+                TraceLine(kTraceDaemon, std::string(reinterpret_cast<const char*>(m + kTraceTextAt), textLength).c_str());
             }
             return static_cast<int>(textLength + kTraceTextAt);
         }
@@ -99,9 +98,9 @@ int OvOSSendRecv::HandleMessage(int applicationId, const unsigned char* buffer, 
     if (extent > room) return 0;
     if (row->routine != nullptr) {
         // A report never reads past the length it states.
-        (m_handler.*row->routine)(m + row->body, extent > row->body ? extent - row->body : 0);
+        (this->*row->routine)(m + row->body, extent > row->body ? extent - row->body : 0);
     } else if (row->reported) {
-        m_handler.TraceText(
+        TraceLine(kTraceDaemon,
             ("BGP::OvOSProtocolHandler: report of type " + std::to_string(type) + " not read here\n").c_str());
     }
     return static_cast<int>(consumed);

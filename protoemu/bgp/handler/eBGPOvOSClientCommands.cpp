@@ -171,7 +171,7 @@ std::vector<EvpnCommandItem> ReadEvpnItems(const Message& m)
 template <int Command>
 Action ReadEvpn(Handler& h, const Message& m, const Client&)
 {
-    return [&h, items = ReadEvpnItems(m)] { h.SendEvpnCommand(Handler::EvpnForm(Command), items); };
+    return [&h, items = ReadEvpnItems(m)] { h.SendEvpnCommand(Command, items); };
 }
 
 constexpr CommandRow kCommands[] = {
@@ -193,7 +193,18 @@ constexpr CommandRow kCommands[] = {
 // flag byte and, for aliasing, the 32-bit value; a packet holds whole
 // records and is as long as they are. `maxIds` is the longest path a
 // record of the form's packet capacity takes.
-constexpr Handler::EvpnPacketForm kEvpnForms[] = {
+struct EvpnPacketForm {
+    int command;
+    uint16_t type;
+    unsigned perPacket;
+    unsigned capacity;  // named in the per-packet trace; 0 names none
+    unsigned maxIds;    // longer paths are skipped
+    bool daemonForm;    // the extended daemon form of the path, else the path as given
+    bool withValue;     // the item's 32-bit value after the flag
+    const char* commandText;
+    const char* packetText;
+};
+constexpr EvpnPacketForm kEvpnForms[] = {
     {64, OV_BGP_FLUSH_REMOTE_CMAC_TABLE, 50, 0, 4, false, false,
      "BGP::OvOSProtocolHandler: Flush Remote C-MAC Fwd Table, pkt count ", "BGP::OvOSProtocolHandler: ES count "},
     {65, OV_BGP_READVERTISE_CMAC, 50, 2000, 8, true, false, "BGP::OvOSProtocolHandler: Readvertise C-MAC, pkt count ",
@@ -279,16 +290,16 @@ void OvOSProtocolHandler::SendLabelRequests(uint16_t operation, const EmProto_EC
     for (EmProto_EBlob& message : messages) SendMessage(message);
 }
 
-const OvOSProtocolHandler::EvpnPacketForm& OvOSProtocolHandler::EvpnForm(int command)
+int OvOSProtocolHandler::SendEvpnCommand(int command, const std::vector<EvpnCommandItem>& items)
 {
-    for (const EvpnPacketForm& form : kEvpnForms) {
-        if (form.command == command) return form;
+    const EvpnPacketForm* found = &kEvpnForms[0];
+    for (const EvpnPacketForm& f : kEvpnForms) {
+        if (f.command == command) {
+            found = &f;
+            break;
+        }
     }
-    return kEvpnForms[0];
-}
-
-int OvOSProtocolHandler::SendEvpnCommand(const EvpnPacketForm& form, const std::vector<EvpnCommandItem>& items)
-{
+    const EvpnPacketForm& form = *found;
     struct Record {
         Path path;
         const EvpnCommandItem* item;
@@ -333,26 +344,6 @@ int OvOSProtocolHandler::SendEvpnCommand(const EvpnPacketForm& form, const std::
         next += count;
     }
     return 1;
-}
-
-int OvOSProtocolHandler::SendEvpnFlushRemoteCMac(const std::vector<EvpnCommandItem>& items)
-{
-    return SendEvpnCommand(EvpnForm(64), items);
-}
-
-int OvOSProtocolHandler::SendEvpnReadvertiseCMac(const std::vector<EvpnCommandItem>& items)
-{
-    return SendEvpnCommand(EvpnForm(65), items);
-}
-
-int OvOSProtocolHandler::SendEvpnAliasing(const std::vector<EvpnCommandItem>& items)
-{
-    return SendEvpnCommand(EvpnForm(66), items);
-}
-
-int OvOSProtocolHandler::SendEvpnAliasingPerTag(const std::vector<EvpnCommandItem>& items)
-{
-    return SendEvpnCommand(EvpnForm(67), items);
 }
 
 }  // namespace EBGP

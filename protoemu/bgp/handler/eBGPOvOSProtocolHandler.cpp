@@ -11,6 +11,7 @@
 #include "eBGPServer.h"
 #include "eConfigEventBGP.h"
 #include "eDaemonHandlerKit.h"
+#include "eDaemonLabelKinds.h"
 #include "eDaemonLearnedRelay.h"
 #include "eDynamicLabelChangePSWrapper.h"
 #include "eEventDataFamily.h"
@@ -25,10 +26,14 @@ namespace {
 using EBGP::OvOSProtocolHandler;
 
 constexpr int kControlTraceLevel = 4;  // the framework's set-trace control code
-constexpr int kTraceDaemon = 4;
 constexpr int kTraceStop = 6;
 constexpr int kTraceDump = 7;
 constexpr int kTraceHeader = 8;
+
+// The label kinds and providers a CPF port registers, in order.
+constexpr EmProto_DaemonKit::LabelKind kLabelKinds[] = {{9, 3}, {5, 3}, {6, 6}, {7, 2}, {8, 5}, {78, 3}, {79, 6}};
+constexpr EmProto_DaemonKit::LabelProviders kLabelProviders[] = {{80, 8, 2, "bgp_mpls_ipv4"},
+                                                                 {88, 4, 5, "bgp_mpls_ipv6"}};
 
 // A copy of the message for the trace: a peer pair's MD5 key (RFC 2385)
 // shows as zeros, so the trace never holds the secret.
@@ -50,12 +55,9 @@ EmProto_EBlob MaskedKey(const EmProto_EBlob& message)
 
 }  // namespace
 
-const char* eBGPOvOSMultiNicSendRecvThread::GetStatName(int selector)
-{
-    return selector == 0 ? "bgpFsmState" : "";
-}
-
 namespace EBGP {
+
+static_assert(OvOSProtocolHandler::kFacts.filterValue == EBGPServer::kTcpPort);
 
 OvOSProtocolHandler::OvOSProtocolHandler(EPort* port, EmProto_EStatList* stats) : BGPHandlerKit(port, stats)
 {
@@ -81,11 +83,6 @@ EBGPServer* OvOSProtocolHandler::GetBGPServer() const
 {
     EPort* port = GetPort();
     return port != nullptr ? ::GetBGPServer(port->GetProtocolServer()) : nullptr;
-}
-
-void OvOSProtocolHandler::TraceText(const char* text)
-{
-    Trace(kTraceDaemon, text);
 }
 
 void OvOSProtocolHandler::TraceDump(int level, uint16_t type, unsigned length)
@@ -143,32 +140,11 @@ void OvOSProtocolHandler::SetStatValue(uint32_t, uint32_t statId, uint32_t value
 
 bool OvOSProtocolHandler::SetDaemonTraceLevel(uint32_t level)
 {
-    eBGPOvOSMultiNicSendRecvThread* link = CurrentSendRecvThread();
+    EOvOSMultiNicSendRecvThread* link = CurrentSendRecvThread();
     if (link == nullptr) return false;
     EPort* port = GetPort();
     return link->SendControl(kControlTraceLevel, static_cast<uint8_t>(level),
                              static_cast<uint8_t>(port != nullptr ? port->GetPortNumber() : 0));
-}
-
-void OvOSProtocolHandler::Start()
-{
-    if (m_started) return;
-    if (JoinLink() == nullptr) {
-        // Nothing to send through: the handler stays stopped, off the link.
-        Trace(kTraceCritical, "Error Sending Configuration to OvOS\n");
-        return;
-    }
-    ResetStats();
-    if (!Push()) {
-        // A link that refuses frames has no daemon behind it: the port
-        // leaves again rather than run on a configuration never sent.
-        Trace(kTraceCritical, "Error Sending Configuration to OvOS\n");
-        LeaveLink();
-        return;
-    }
-    SetFiltersStart();
-    m_started = true;
-    m_stopped = false;
 }
 
 bool OvOSProtocolHandler::Push()
@@ -183,7 +159,10 @@ bool OvOSProtocolHandler::Push()
         const unsigned length = OvOSMessage::EncodePortMessage(message, *root);
         TraceDump(kTraceDump, OV_BGP_SET_PORT_PARAMETERS, length);
         SendMessage(message);
-        if (IsCpf()) RegisterLabelKinds();
+        if (IsCpf()) {
+            EmProto_DaemonKit::RegisterLabelKinds(GetDynamicLabelChangeContainer(), kLabelKinds, kLabelProviders,
+                                                  "vesk_mpls_provider.mpls_label");
+        }
         // A range bound to an interface is sent now; the others when an
         // event names them.
         const EBGPServer::NeighborRanges& ranges = root->GetNeighborRanges();
@@ -199,32 +178,11 @@ bool OvOSProtocolHandler::Push()
     return true;
 }
 
-void OvOSProtocolHandler::Stop()
+void OvOSProtocolHandler::Stopping()
 {
-    if (!m_started) return;
     Trace(kTraceStop, "stopping BGP handler\n");
     if (IsCpf()) {
         if (PH_DynamicLabelChangeContainer* labels = GetDynamicLabelChangeContainer()) labels->Close();
-    }
-    // Leaving the link detaches the port; the last one out restarts the
-    // daemon.
-    LeaveLink();
-    ResetStats();
-    m_stopped = true;
-    m_started = false;
-    SetFiltersStop();
-}
-
-void OvOSProtocolHandler::RegisterLabelKinds()
-{
-    PH_DynamicLabelChangeContainer* labels = GetDynamicLabelChangeContainer();
-    if (labels == nullptr) return;
-    for (const LabelKind& k : kLabelKinds) labels->RegisterKind(k.id, k.kind);
-    for (const LabelProviders& p : kLabelProviders) {
-        for (int n = 1; n <= p.count; ++n) {
-            labels->RegisterNamedKind(p.first + n - 1, p.kind,
-                                      std::string(kLabelProviderPrefix) + "_" + p.family + "_" + std::to_string(n));
-        }
     }
 }
 
@@ -236,24 +194,7 @@ void OvOSProtocolHandler::RequestGlobalStats()
     SendMessage(message);
 }
 
-// --- filters ---------------------------------------------------------------------
-
-void OvOSProtocolHandler::SetFiltersStart()
-{
-    if (EPort* port = GetPort()) AddBgpPortFilter(port->GetFilterManager());
-}
-
-void OvOSProtocolHandler::SetFiltersStop()
-{
-    if (EPort* port = GetPort()) RemoveBgpPortFilter(port->GetFilterManager());
-}
-
 // --- daemon frames and trace levels --------------------------------------------------
-
-int OvOSProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
-{
-    return m_sendRecv.HandleMessage(applicationId, buffer, offset);
-}
 
 void OvOSProtocolHandler::HandleSummaryStatsMsg(const uint8_t* record, std::size_t size)
 {
@@ -299,11 +240,8 @@ int OvOSProtocolHandler::SetTraceLevel(EEventData& event)
     auto* data = dynamic_cast<EEventDataSetTrace*>(&event);
     EmProto_ETrace* trace = GetTrace();
     if (data == nullptr || trace == nullptr || CurrentSendRecvThread() == nullptr) return 0;
-    const uint32_t level = data->GetLevel();
-    SetDaemonTraceLevel(level);
-    if (trace->IsLevelEnabled(kTraceAnnounce)) {
-        trace->TraceString(kTraceAnnounce, "Set Trace Message at Level " + std::to_string(level) + " Sent To daemon\n");
-    }
+    SetDaemonTraceLevel(data->GetLevel());
+    EmProto_DaemonKit::AnnounceTraceLevel(trace, data->GetLevel());
     return 1;
 }
 

@@ -110,7 +110,7 @@ void EDaemonHandlerBase::ApplyFilter(const HandlerFacts& facts, EFilterManagerBa
         add ? filters->AddUDPPorts(facts.filterPortCount, facts.filterPorts)
             : filters->RemoveUDPPorts(facts.filterPortCount, facts.filterPorts);
     }
-    if (facts.filter == PortFilter::kUdpAndTcpPort) {
+    if (facts.filter == PortFilter::kUdpAndTcpPort || facts.filter == PortFilter::kTcpPort) {
         const uint16_t tcpPort = facts.filterValue;
         add ? filters->AddTCPPorts(1, &tcpPort) : filters->RemoveTCPPorts(1, &tcpPort);
     }

@@ -10,6 +10,8 @@
 #include "eArchive.h"
 #include "eConfigIPRouteRange.h"
 #include "eLDPProtocolHandler.h"
+
+#include <optional>
 #include "eLDPServer.h"
 #include "eProtocolMessage.h"
 #include "eTrace.h"
@@ -141,27 +143,14 @@ int ELDPProtocolHandler::RequestLabels(bool byInterface, bool atm, const char* t
     if (!ready) {
         TraceAt(kTraceRequests, "Sending NULL response back to the client because some componet is not enabled.\n");
         if (atm) {
-            SendAtmLabelReply(client, path, kAtmNullReply, sizeof kAtmNullReply);
+            SendLabelReply(kAtmLabelsReply, client, path, kAtmNullReply, sizeof kAtmNullReply);
         } else {
             const uint8_t empty[kLearnedNullReplyLength] = {};
-            SendLearnedLabelReply(client, path, empty, sizeof empty);
+            SendLabelReply(kLearnedLabelsReply, client, path, empty, sizeof empty);
         }
         return 0;
     }
-    EmProto_ELock& lock = atm ? m_atmLabelLock : m_learnedLabelLock;
-    RequestMap& requests = atm ? m_atmLabelRequests : m_learnedLabelRequests;
-    RequestsById& byId = atm ? m_atmLabelRequestsById : m_learnedLabelRequestsById;
-    int32_t& counter = atm ? m_atmLabelRequestId : m_learnedLabelRequestId;
-    int32_t id = 0;
-    {
-        EmProto_EAutoLock guard(lock);
-        const RequestKey key{client, path};
-        if (requests.count(key) == 0) {
-            id = ++counter;
-            requests.emplace(key, id);
-            byId.emplace(id, key);
-        }
-    }
+    const int32_t id = (atm ? m_atmLabels : m_learnedLabels).Open(client, path);
     if (id == 0) {
         // The pending request will be answered.
         TraceAt(kTraceRequests, "Received duplicate request from the same client Id?\n");
@@ -194,7 +183,7 @@ int ELDPProtocolHandler::ProcessInstallLabels(const EmProto_EComponentId& path, 
     {
         // Each client keeps its own handles: two clients that pick the
         // same handle each hear of their own request.
-        EmProto_EAutoLock guard(m_learnedLabelLock);
+        EmProto_EAutoLock guard(m_installLabelLock);
         m_installLabelClients.insert({handle, client});
     }
     codec->OvOSSendInstallLabels(router->GetId(), iface->GetId(), handle, handle, ranges, install);
@@ -217,38 +206,11 @@ void ELDPProtocolHandler::SendLabelReply(uint32_t subType, const EmProto_eHal::E
     SendProtocolMessageToClient(kReplyType, subType, GetProtocolName(), data, client);
 }
 
-void ELDPProtocolHandler::SendLearnedLabelReply(const EmProto_eHal::EmProto_EClientID& client,
-                                                const EmProto_EComponentId& path, const uint8_t* payload,
-                                                std::size_t length)
-{
-    SendLabelReply(kLearnedLabelsReply, client, path, payload, length);
-}
-
-void ELDPProtocolHandler::SendAtmLabelReply(const EmProto_eHal::EmProto_EClientID& client,
-                                            const EmProto_EComponentId& path, const uint8_t* payload,
-                                            std::size_t length)
-{
-    SendLabelReply(kAtmLabelsReply, client, path, payload, length);
-}
-
 void ELDPProtocolHandler::ServeLearnedLabelReply(const uint8_t* payload, std::size_t length, int32_t requestId,
                                                  bool last)
 {
-    RequestKey key;
-    bool found = false;
-    {
-        EmProto_EAutoLock guard(m_learnedLabelLock);
-        const auto entry = m_learnedLabelRequestsById.find(requestId);
-        if (entry != m_learnedLabelRequestsById.end()) {
-            key = entry->second;
-            found = true;
-            if (last) {
-                m_learnedLabelRequests.erase(key);
-                m_learnedLabelRequestsById.erase(entry);
-            }
-        }
-    }
-    if (!found) {
+    const std::optional<EmProto_DaemonKit::PendingRequest> request = m_learnedLabels.Find(requestId, last);
+    if (!request) {
         TraceAt(kTraceRequests, " Error: Could not find client Id in reverse Map " + std::to_string(requestId) + " \n");
         return;
     }
@@ -258,72 +220,41 @@ void ELDPProtocolHandler::ServeLearnedLabelReply(const uint8_t* payload, std::si
     } else {
         TraceAt(kTraceDetails, " Serving ClientId: " + std::to_string(requestId) + " \n");
     }
-    SendLearnedLabelReply(key.client, key.path, payload, length);
+    SendLabelReply(kLearnedLabelsReply, request->client, request->path, payload, length);
 }
 
-void ELDPProtocolHandler::SendNullReplies(const std::vector<RequestKey>& dropped)
+void ELDPProtocolHandler::SendNullReplies(const std::vector<EmProto_DaemonKit::PendingRequest>& dropped)
 {
     const uint8_t empty[kLearnedNullReplyLength] = {};
-    for (const RequestKey& key : dropped) SendLearnedLabelReply(key.client, key.path, empty, sizeof empty);
+    for (const auto& request : dropped) SendLabelReply(kLearnedLabelsReply, request.client, request.path, empty, sizeof empty);
 }
 
 void ELDPProtocolHandler::SendNullLearnedLabelReply(int32_t requestId)
 {
-    RequestKey key;
-    bool found = false;
-    {
-        EmProto_EAutoLock guard(m_learnedLabelLock);
-        const auto entry = m_learnedLabelRequestsById.find(requestId);
-        if (entry != m_learnedLabelRequestsById.end()) {
-            key = entry->second;
-            found = true;
-            m_learnedLabelRequests.erase(key);
-            m_learnedLabelRequestsById.erase(entry);
-        }
-    }
-    if (!found) {
+    const std::optional<EmProto_DaemonKit::PendingRequest> request = m_learnedLabels.Find(requestId, true);
+    if (!request) {
         TraceAt(kTraceRequests,
                 " Error finding in client Id into the map (in delete Client Id and Generate NULL response)" +
                     std::to_string(requestId) + " \n");
         return;
     }
-    const uint8_t empty[kLearnedNullReplyLength] = {};
-    SendLearnedLabelReply(key.client, key.path, empty, sizeof empty);
+    SendNullReplies({*request});
 }
 
 void ELDPProtocolHandler::ServeAtmLabelReply(const uint8_t* payload, std::size_t length, int32_t requestId)
 {
-    RequestKey key;
-    bool found = false;
-    {
-        EmProto_EAutoLock guard(m_atmLabelLock);
-        const auto entry = m_atmLabelRequestsById.find(requestId);
-        if (entry != m_atmLabelRequestsById.end()) {
-            key = entry->second;
-            found = true;
-        }
-    }
-    if (!found) {
+    const std::optional<EmProto_DaemonKit::PendingRequest> request = m_atmLabels.Find(requestId, false);
+    if (!request) {
         TraceAt(kTraceRequests, " Error: Could not find client Id in reverse Map " + std::to_string(requestId) + " \n");
         return;
     }
     TraceAt(kTraceDetails, " Serving ClientId: " + std::to_string(requestId) + " \n");
-    SendAtmLabelReply(key.client, key.path, payload, length);
+    SendLabelReply(kAtmLabelsReply, request->client, request->path, payload, length);
 }
 
 void ELDPProtocolHandler::CompleteAtmLabelRequest(int32_t requestId)
 {
-    bool removed = false;
-    {
-        EmProto_EAutoLock guard(m_atmLabelLock);
-        const auto entry = m_atmLabelRequestsById.find(requestId);
-        if (entry != m_atmLabelRequestsById.end()) {
-            m_atmLabelRequests.erase(entry->second);
-            m_atmLabelRequestsById.erase(entry);
-            removed = true;
-        }
-    }
-    if (removed) {
+    if (m_atmLabels.Find(requestId, true)) {
         TraceAt(kTraceMaps,
                 " Deleted ClientId from both maps (request served successfully) " + std::to_string(requestId) + " \n");
     }
@@ -331,22 +262,10 @@ void ELDPProtocolHandler::CompleteAtmLabelRequest(int32_t requestId)
 
 void ELDPProtocolHandler::AnswerPendingRequests()
 {
-    std::vector<RequestKey> learned;
-    std::vector<RequestKey> atm;
-    {
-        EmProto_EAutoLock guard(m_learnedLabelLock);
-        for (const auto& [key, id] : m_learnedLabelRequests) learned.push_back(key);
-        m_learnedLabelRequests.clear();
-        m_learnedLabelRequestsById.clear();
-    }
-    {
-        EmProto_EAutoLock guard(m_atmLabelLock);
-        for (const auto& [key, id] : m_atmLabelRequests) atm.push_back(key);
-        m_atmLabelRequests.clear();
-        m_atmLabelRequestsById.clear();
-    }
+    const std::vector<EmProto_DaemonKit::PendingRequest> learned = m_learnedLabels.CloseAll();
+    const std::vector<EmProto_DaemonKit::PendingRequest> atm = m_atmLabels.CloseAll();
     SendNullReplies(learned);
-    for (const RequestKey& key : atm) SendAtmLabelReply(key.client, key.path, kAtmNullReply, sizeof kAtmNullReply);
+    for (const auto& request : atm) SendLabelReply(kAtmLabelsReply, request.client, request.path, kAtmNullReply, sizeof kAtmNullReply);
 }
 
 // --- MAC flush -------------------------------------------------------------------------
@@ -357,9 +276,16 @@ const ELDPRouter* FlushRouterOf(const EVPN::ConfigL2InterfaceRange& range) { ret
 
 }  // namespace
 
-bool ELDPProtocolHandler::FlushVcRangeEmptyMacs(EVPN::ConfigL2VCRange* range)
+bool ELDPProtocolHandler::FlushVcRange(EVPN::ConfigL2VCRange* range, bool vpls)
 {
     if (range == nullptr) return false;
+    EVPN::ConfigL2VCRange::VplsMacRangeList& macs = range->GetVplsMacRanges();
+    if (vpls && macs.Begin() != macs.End()) {
+        for (auto i = macs.Begin(); i != macs.End(); ++i) {
+            if (!FlushVplsMacRange(macs.GetItem(i))) return false;
+        }
+        return true;
+    }
     TraceAt(kTraceMaps, "Trying to Flush All MACs (Empty MAC TLV) for VC Range\n");
     const EVPN::ConfigL2InterfaceRange* l2 = range->GetParent();
     const ELDPRouter* router = l2 != nullptr ? FlushRouterOf(*l2) : nullptr;
@@ -383,31 +309,11 @@ bool ELDPProtocolHandler::FlushVplsMacRange(EVPN::ConfigL2VplsMacRange* macs)
     return true;
 }
 
-bool ELDPProtocolHandler::FlushVcRangeVplsMacs(EVPN::ConfigL2VCRange* range)
-{
-    if (range == nullptr) return false;
-    EVPN::ConfigL2VCRange::VplsMacRangeList& macs = range->GetVplsMacRanges();
-    if (macs.Begin() == macs.End()) return FlushVcRangeEmptyMacs(range);
-    for (auto i = macs.Begin(); i != macs.End(); ++i) {
-        if (!FlushVplsMacRange(macs.GetItem(i))) return false;
-    }
-    return true;
-}
-
-bool ELDPProtocolHandler::FlushL2InterfaceRangeEmptyMacs(EVPN::ConfigL2InterfaceRange* range)
+bool ELDPProtocolHandler::FlushL2InterfaceRange(EVPN::ConfigL2InterfaceRange* range, bool vpls)
 {
     if (range == nullptr || range->GetVCRanges().Begin() == range->GetVCRanges().End()) return false;
     for (auto i = range->GetVCRanges().Begin(); i != range->GetVCRanges().End(); ++i) {
-        if (!FlushVcRangeEmptyMacs(range->GetVCRanges().GetItem(i))) return false;
-    }
-    return true;
-}
-
-bool ELDPProtocolHandler::FlushL2InterfaceRangeVplsMacs(EVPN::ConfigL2InterfaceRange* range)
-{
-    if (range == nullptr || range->GetVCRanges().Begin() == range->GetVCRanges().End()) return false;
-    for (auto i = range->GetVCRanges().Begin(); i != range->GetVCRanges().End(); ++i) {
-        if (!FlushVcRangeVplsMacs(range->GetVCRanges().GetItem(i))) return false;
+        if (!FlushVcRange(range->GetVCRanges().GetItem(i), vpls)) return false;
     }
     return true;
 }
@@ -434,10 +340,10 @@ bool ELDPProtocolHandler::ProcessFlushEmptyMacTlvs(const std::vector<EmProto_ECo
                      paths, [this](ELDPServer& root, const EmProto_EComponentId& path, bool& done) {
                          if (EVPN::ConfigL2InterfaceRange* l2 = root.GetL2InterfaceRange(path, ELDPServer::kMatchExact)) {
                              TraceAt(kTraceMaps, "Flush Empty Mac TLV From a L2 Interface Range " + path.ToString() + "\n");
-                             done = FlushL2InterfaceRangeEmptyMacs(l2);
+                             done = FlushL2InterfaceRange(l2, false);
                          } else if (EVPN::ConfigL2VCRange* vc = root.GetL2VCRange(path, ELDPServer::kMatchPrefix)) {
                              TraceAt(kTraceMaps, "Flush Empty Mac TLV From a L2 VC Range " + path.ToString() + "\n");
-                             done = FlushVcRangeEmptyMacs(vc);
+                             done = FlushVcRange(vc, false);
                          } else {
                              return false;
                          }
@@ -451,14 +357,14 @@ bool ELDPProtocolHandler::ProcessFlushVplsMacs(const std::vector<EmProto_ECompon
                      [this](ELDPServer& root, const EmProto_EComponentId& path, bool& done) {
                          if (EVPN::ConfigL2InterfaceRange* l2 = root.GetL2InterfaceRange(path, ELDPServer::kMatchExact)) {
                              TraceAt(kTraceMaps, "Flush VPLS Macs From a L2 Interface Range " + path.ToString() + "\n");
-                             done = FlushL2InterfaceRangeVplsMacs(l2);
+                             done = FlushL2InterfaceRange(l2, true);
                          } else if (EVPN::ConfigL2VplsMacRange* macs =
                                         root.GetL2VplsMacRange(path, ELDPServer::kMatchExact)) {
                              TraceAt(kTraceMaps, "Flush VPLS Macs From a L2 Vpls MAC Range " + path.ToString() + "\n");
                              done = FlushVplsMacRange(macs);
                          } else if (EVPN::ConfigL2VCRange* vc = root.GetL2VCRange(path, ELDPServer::kMatchPrefix)) {
                              TraceAt(kTraceMaps, "Flush VPLS Macs From a L2 VC Range " + path.ToString() + "\n");
-                             done = FlushVcRangeVplsMacs(vc);
+                             done = FlushVcRange(vc, true);
                          } else {
                              return false;
                          }
@@ -498,7 +404,7 @@ void ELDPProtocolHandler::ServeInstalledLabels(const InstallLabelsReply& head, c
     const std::size_t entries = std::min<std::size_t>(head.wordB, (length - kEntries) / kEntryLength);
     std::vector<EmProto_eHal::EmProto_EClientID> clients;
     {
-        EmProto_EAutoLock guard(m_learnedLabelLock);
+        EmProto_EAutoLock guard(m_installLabelLock);
         for (auto i = m_installLabelClients.lower_bound({head.handle, EmProto_eHal::EmProto_EClientID()});
              i != m_installLabelClients.end() && i->first == head.handle;) {
             clients.push_back(i->second);

@@ -545,14 +545,11 @@ int ELDPProtocolHandler::EnableRouter(ELDPRouter* router, bool enable)
         // The daemon forgets the router's interfaces: their pending
         // learned-labels requests get the empty answer now, as none will
         // come from the daemon.
-        std::vector<RequestKey> dropped;
-        {
-            EmProto_EAutoLock guard(m_learnedLabelLock);
-            ELDPRouter::InterfaceList& interfaces = router->GetInterfaces();
-            for (auto i = interfaces.Begin(); i != interfaces.End(); ++i) {
-                const ELDPInterface* iface = interfaces.GetItem(i);
-                if (iface != nullptr && iface->IsEnabled()) DropLearnedLabelRequestsLocked(PathOf(*iface), dropped);
-            }
+        std::vector<EmProto_DaemonKit::PendingRequest> dropped;
+        ELDPRouter::InterfaceList& interfaces = router->GetInterfaces();
+        for (auto i = interfaces.Begin(); i != interfaces.End(); ++i) {
+            const ELDPInterface* iface = interfaces.GetItem(i);
+            if (iface != nullptr && iface->IsEnabled()) DropLearnedLabelRequests(PathOf(*iface), dropped);
         }
         SendNullReplies(dropped);
     }
@@ -602,11 +599,8 @@ int ELDPProtocolHandler::EnableInterface(ELDPInterface* iface, bool enable)
         return kOkay;
     }
     if (sent != 0) outcome("Unable to Sending Disable Interface Msg to daemon");
-    std::vector<RequestKey> dropped;
-    {
-        EmProto_EAutoLock guard(m_learnedLabelLock);
-        DropLearnedLabelRequestsLocked(PathOf(*iface), dropped);
-    }
+    std::vector<EmProto_DaemonKit::PendingRequest> dropped;
+    DropLearnedLabelRequests(PathOf(*iface), dropped);
     SendNullReplies(dropped);
     return sent;
 }
@@ -725,17 +719,6 @@ int ELDPProtocolHandler::AddMulticastLeafRange(ELDPMulticastLeafRange* range)
 {
     return AddObject(*this, range, false,
                      [this](ELDPMulticastLeafRange* r) { return EnableMulticastLeafRange(r, true); });
-}
-
-int ELDPProtocolHandler::DisableTargetedPeer(ELDPTargetedPeer* peer)
-{
-    if (peer != nullptr && !peer->IsEnabled()) return kOkay;
-    return EnableTargetedPeer(peer, false);
-}
-
-int ELDPProtocolHandler::DisableL2InterfaceRange(EVPN::ConfigL2InterfaceRange* range)
-{
-    return range == nullptr ? kNullObject : EnableL2InterfaceRange(range, false);
 }
 
 // --- child pushes ----------------------------------------------------------------------
@@ -912,18 +895,11 @@ void ELDPProtocolHandler::ModifyComponents(const EmProto_EMultiComponentId& ids,
     });
 }
 
-void ELDPProtocolHandler::DropLearnedLabelRequestsLocked(const EmProto_EComponentId& path,
-                                                         std::vector<RequestKey>& dropped)
+void ELDPProtocolHandler::DropLearnedLabelRequests(const EmProto_EComponentId& path,
+                                                   std::vector<EmProto_DaemonKit::PendingRequest>& dropped)
 {
-    for (auto i = m_learnedLabelRequests.begin(); i != m_learnedLabelRequests.end();) {
-        if (!(i->first.path == path)) {
-            ++i;
-            continue;
-        }
-        const int32_t id = i->second;
-        dropped.push_back(i->first);
-        m_learnedLabelRequestsById.erase(id);
-        i = m_learnedLabelRequests.erase(i);
+    for (auto& [id, request] : m_learnedLabels.CloseFor(path)) {
+        dropped.push_back(std::move(request));
         if (EmProto_ETrace* trace = GetTrace(); trace != nullptr && trace->IsLevelEnabled(kTracePush)) {
             trace->TraceString(kTracePush, " Deleted ClientId from both maps " + std::to_string(id) + " \n");
         }

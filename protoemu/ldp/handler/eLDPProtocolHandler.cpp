@@ -1,5 +1,6 @@
 #include "eLDPProtocolHandler.h"
 
+#include "eDaemonLabelKinds.h"
 #include "eDaemonTrace.h"
 #include "eDynamicLabelChangePSWrapper.h"
 #include "eEventDataFamily.h"
@@ -43,8 +44,7 @@ const PortSetting kPortSettings[] = {
 };
 
 // The pairs a CPF port registers with its dynamic-label-change container.
-constexpr int kLabelChangePairs[][2] = {{4, 5}, {2, 9}, {3, 13}};
-
+constexpr EmProto_DaemonKit::LabelKind kLabelChangePairs[] = {{4, 5}, {2, 9}, {3, 13}};
 
 }  // namespace
 
@@ -52,12 +52,6 @@ ELDPServer* ELDPProtocolHandler::GetLDPServer() const
 {
     EPort* port = GetPort();
     return port != nullptr ? ::GetLDPServer(port->GetProtocolServer()) : nullptr;
-}
-
-uint8_t ELDPProtocolHandler::GetPortNumber() const
-{
-    const EPort* port = GetPort();
-    return port != nullptr ? static_cast<uint8_t>(port->GetPortNumber()) : 0;
 }
 
 bool ELDPProtocolHandler::IsAtmPort() const
@@ -81,39 +75,15 @@ bool ELDPProtocolHandler::Push()
     // leaves (the last one restarts the daemon) and stays stopped.
     if (pushed == kPushCut) return false;
     if (EPort* port = GetPort(); port != nullptr && port->IsCPFMode()) {
-        if (PH_DynamicLabelChangeContainer* container = GetDynamicLabelChangeContainer()) {
-            for (const auto& pair : kLabelChangePairs) container->RegisterKind(pair[0], pair[1]);
-        }
+        EmProto_DaemonKit::RegisterLabelKinds(GetDynamicLabelChangeContainer(), kLabelChangePairs);
     }
     return true;
 }
 
 void ELDPProtocolHandler::Stop()
 {
-    ResetEnableStates(GetLDPServer());
+    if (ELDPServer* root = GetLDPServer()) root->ClearEnableStates();
     ELDPHandlerKit::Stop();
-}
-
-int ELDPProtocolHandler::ResetEnableStates(ELDPServer* root)
-{
-    if (root == nullptr) return 0;
-    ELDPServer::RouterList& routers = root->GetRouters();
-    for (auto r = routers.Begin(); r != routers.End(); ++r) {
-        ELDPRouter* router = routers.GetItem(r);
-        if (router == nullptr) continue;
-        router->ClearPriorEnableState();
-        ELDPRouter::InterfaceList& interfaces = router->GetInterfaces();
-        for (auto i = interfaces.Begin(); i != interfaces.End(); ++i) {
-            ELDPInterface* iface = interfaces.GetItem(i);
-            if (iface == nullptr) continue;
-            iface->ClearEnableState();
-            ELDPInterface::TargetedPeerList& peers = iface->GetTargetedPeers();
-            for (auto p = peers.Begin(); p != peers.End(); ++p) {
-                if (ELDPTargetedPeer* peer = peers.GetItem(p)) peer->ClearEnableState();
-            }
-        }
-    }
-    return 0;
 }
 
 int ELDPProtocolHandler::SendRunningConfigs(ELDPServer* root)
@@ -180,18 +150,6 @@ int ELDPProtocolHandler::SetTraceLevel(EEventData& event)
     codec->OvOSSendTraceLevel(static_cast<uint8_t>(asked->asked));
     EmProto_DaemonKit::AnnounceTraceLevel(GetTrace(), asked->asked);
     return 1;
-}
-
-std::size_t ELDPProtocolHandler::PendingAtmLabelRequests()
-{
-    EmProto_EAutoLock guard(m_atmLabelLock);
-    return m_atmLabelRequests.size();
-}
-
-std::size_t ELDPProtocolHandler::PendingLearnedLabelRequests()
-{
-    EmProto_EAutoLock guard(m_learnedLabelLock);
-    return m_learnedLabelRequests.size();
 }
 
 CPFMessaging* ELDPProtocolHandler::GetCPFMessaging() const

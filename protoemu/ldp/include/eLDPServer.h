@@ -171,6 +171,9 @@ public:
 
     RouterList& GetRouters() { return m_routers; }
     const RouterList& GetRouters() const { return m_routers; }
+    // Every router's, interface's and targeted peer's enable state as the
+    // daemon last had it forgotten (the daemon forgets them at a stop).
+    void ClearEnableStates();
     // A copy under the next free ID; that ID, or 0. The hooks hear of it
     // after.
     uint32_t AddRouter(const ELDPRouter& router);

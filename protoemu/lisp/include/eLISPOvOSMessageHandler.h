@@ -140,6 +140,7 @@ public:
     static constexpr int kEnable = OV_LISP_SUB_ENABLE;
     static constexpr int kDisable = OV_LISP_SUB_DISABLE;
     static constexpr uint32_t kLearnedInfoType = 5;
+    static constexpr uint8_t kControlTraceLevel = 4;  // the link's control code of the port's trace level
     static constexpr uint32_t kSubTypeEIDRlocMap = 45;
     static constexpr uint32_t kSubTypeRemoteEID = 46;
     static constexpr uint32_t kSubTypeMapServer = 47;

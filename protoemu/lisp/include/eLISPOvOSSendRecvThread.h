@@ -15,7 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
-#include <string>
 
 #include "eDaemonSendRecv.h"
 #include "eLISPOvOSMessageHandler.h"
@@ -37,62 +36,38 @@ class LISPOvOSSendRecvThread
 public:
     using MH = LISPOvOSMessageHandler;
     static constexpr int kNoHandler = kNullPointer;
-    // One kind's sender and the labels of its enable and disable.
-    template <class Item>
-    struct SendRow;
     static constexpr int kFailureLevel = 2;
     static constexpr int kResultLevel = 6;
-    static constexpr uint8_t kTraceLevelControl = 4;
 
     // Either may be null: without the handler every operation answers 1,
     // without the link every send fails (11).
     LISPOvOSSendRecvThread(LISPProtocolHandler* handler, EOvOSMultiNicSendRecvThread* link);
     ~LISPOvOSSendRecvThread();
 
-    LISPProtocolHandler* GetProtocolHandler() const { return m_handler; }
-
-    // --- one operation per daemon message (0 or the result) -------------------
-    // The router, then its enabled EID tables (EnableEIDTable) and its
-    // enabled interfaces that have a port interface description; the first
-    // failure ends it.
-    int EnableRouter(const ConfigLISPRouter& router);
-    int DisableRouter(const ConfigLISPRouter& router);
-    int EnableLISPSiteEIDRange(const ConfigLISPAddressRange& range);
-    int DisableLISPSiteEIDRange(const ConfigLISPAddressRange& range);
-    int EnableInterface(const ConfigLISPInterface& iface);
-    int DisableInterface(const ConfigLISPInterface& iface);
-    // The table, then, whatever the table's result, its enabled map-server
-    // and map-resolver addresses, accept prefixes, local and remote EID
-    // ranges; the first failure among those ends it, else the table's
-    // result.
-    int EnableEIDTable(const ConfigLISPEIDTable& table);
-    int DisableEIDTable(const ConfigLISPEIDTable& table);
-    // The range, then its enabled locators, whose results do not count.
-    int EnableEIDRangeLocal(const ConfigLISPEIDRangeLocal& range);
-    int DisableEIDRangeLocal(const ConfigLISPEIDRangeLocal& range);
-    int EnableEIDRangeRemote(const ConfigLISPEIDRangeRemote& range);
-    int DisableEIDRangeRemote(const ConfigLISPEIDRangeRemote& range);
-    int EnableMAPServerResolverAddress(const ConfigLISPMAPServerResolverAddress& address);
-    int DisableMAPServerResolverAddress(const ConfigLISPMAPServerResolverAddress& address);
-    int EnableMapServerRecord(const ConfigLISPAcceptPrefix& prefix);
-    int DisableMapServerRecord(const ConfigLISPAcceptPrefix& prefix);
-    int EnableEIDLocator(const ConfigLISPLocator& locator);
-    int DisableEIDLocator(const ConfigLISPLocator& locator);
+    // The enable or disable message of a router, site EID range,
+    // interface, EID table, local or remote EID range, map-server/resolver
+    // address, accept prefix or locator: 0 or the result, a failure traced
+    // under the kind's label. Three enables cascade: a router's, then its
+    // enabled EID tables and its enabled interfaces that have a port
+    // interface description (the first failure ends it); an EID table's,
+    // then, whatever its own result, its enabled map-server and
+    // map-resolver addresses, accept prefixes, local and remote EID ranges
+    // (the first failure among those ends it, else the table's result); a
+    // local range's, then its enabled locators, whose results do not count.
+    template <class Item>
+    int Set(const Item& item, bool enable);
     // The root's burst words, then its enabled site EID ranges in id order
     // until a result is not 0 after a step.
     int ConfigPortParameters();
     // The daemon's trace level of the port.
-    int ConfigTrace(int level);
-    // ConfigTrace with the highest level from 8 down to 2 the handler's
-    // channel enables, else 1; 1 without a channel.
-    int ConfigTraceFromChannel();
-    int RequestGeneralLearnedInfo(const ConfigLISPRouter& router, const EmProto_eHal::EmProto_EClientID& client,
-                                  uint8_t requestCode, const std::list<uint32_t>& ids);
-    int RequestRemoteLearnedInfo(const ConfigLISPRouter& router, const ConfigLISPEIDTable& table,
-                                 const EmProto_eHal::EmProto_EClientID& client, uint8_t requestCode,
-                                 const ELISPRemoteEIDRlocLearnedParam& param);
-    // Trace level, port parameters, then every enabled router in id order
-    // (through the handler's router enable); the first failure ends it.
+    int ConfigTrace(int level) { return SendTraceLevel(level); }
+    // Any other message: `build(codec)` with a handler (1 without), a
+    // failure traced under `label` at `level`.
+    using SendRecvBase::Send;
+    // The highest trace level from 8 down to 2 the handler's channel
+    // enables (else 1), port parameters, then every enabled router in id
+    // order (through the handler's router enable); the first failure ends
+    // it.
     int SendInitialConfig();
 
     // A frame the link routed to the port: `frame` holds the frame header
@@ -100,16 +75,13 @@ public:
     // for another application.
     int HandleOvMsg(int applicationId, const uint8_t* frame, int offset);
 
-    // The handler's result lines, when there is a handler.
-    void TraceResult(const std::string& label, int code, int level);
-    void TraceResultText(const std::string& label, int code, const std::string& text, int level);
-    EmProto_ETrace* GetTraceChannel() const;
+    // One kind's message and the labels its failures are traced under.
+    template <class Item>
+    struct SendRow;
 
 private:
     friend SendRecvBase;
     void Report(const char* label, int code, int level);
-    template <class Item>
-    int SendKind(const SendRow<Item>& row, const Item& item, bool enable);
 };
 
 }  // namespace LISP

@@ -21,7 +21,6 @@
 #include "eLISPOvOSMessageHandler.h"
 #include "eLISPOvOSSendRecvThread.h"
 
-class EFilterManagerBase;
 class EmProto_EComponentId;
 class EmProto_EStatList;
 namespace EmProto_eHal {
@@ -41,7 +40,7 @@ public:
     ~LISPProtocolHandler() override { Depart(); }
     static constexpr const char* kProtocolName = "LISP";
     static constexpr uint16_t kUdpPort = 4342;  // LISP control messages, RFC 6830 section 5.1
-    // Client requests (sub-type 4) and the daemon's request code of each.
+    // Client requests (sub-type 4).
     static constexpr uint32_t kClientSubType = 4;
     enum ClientCommand : uint32_t { kClientEIDRlocLearned = 95, kClientRemoteEIDLearned = 96, kClientMapServerLearned = 97 };
 
@@ -68,6 +67,8 @@ public:
     // True when the request failed.
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
+    // Enables, disables, adds and removes go to the daemon through the event
+    // walk; replaces and edits reach it with the next enable.
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
 
     // ELISPHandlerLink
@@ -76,20 +77,21 @@ public:
 
     ConfigLISPServer* GetServer() const;
 
-    // The per-kind dispatchers the adapter's cascades use (the event walks
-    // reach every kind through its row): the adapter's enable (with its
-    // cascade) or disable; 1 without the adapter.
-    int SetRouterEnabled(const ConfigLISPRouter& item, bool enable);
-    int SetSiteEIDRangeEnabled(const ConfigLISPAddressRange& item, bool enable);
-    int SetEIDTableEnabled(const ConfigLISPEIDTable& item, bool enable);
-    int SetEIDRangeLocalEnabled(const ConfigLISPEIDRangeLocal& item, bool enable);
+    // The adapter's enable (with its cascade) or disable of the item; 1
+    // without the adapter.
+    template <class Item>
+    int SetEnabled(const Item& item, bool enable)
+    {
+        LISPOvOSSendRecvThread* adapter = m_codec.Get();
+        return adapter != nullptr ? adapter->Set(item, enable) : kNullPointer;
+    }
     // 8 under a disabled router; an enable needs the interface's port
     // interface with a description (else 1).
-    int SetInterfaceEnabled(const ConfigLISPInterface& item, bool enable);
+    int SetEnabled(const ConfigLISPInterface& item, bool enable);
 
-    // A router's add: 0, nothing sent, for a disabled router; else the
-    // dispatcher, a failure traced under "AddLISPRouter". The other kinds'
-    // adds and removes are the event walk's, by the same rule.
+    // A router's add: 0, nothing sent, for a disabled router; else its
+    // enable, a failure traced under "AddLISPRouter". The other kinds' adds
+    // and removes are the event walk's, by the same rule.
     int AddLISPRouter(const ConfigLISPRouter& item);
 
     // The adapter's SendInitialConfig, its outcome traced; 1 without root
@@ -99,21 +101,11 @@ public:
     // "<label> Returned <code> (<text>)\n"; with the item's dotted id path
     // after the label for TraceItemResult.
     void TraceResult(const std::string& label, int code, int level);
-    void TraceResultText(const std::string& label, int code, const std::string& text, int level);
     void TraceItemResult(const EmProto_eHal::ConfigComponent& item, const std::string& label, int code, int level);
 
-    static void LispFilterStart(EFilterManagerBase* filters) { ApplyFilter(kFacts, filters, true); }
-    static void LispFilterStop(EFilterManagerBase* filters) { ApplyFilter(kFacts, filters, false); }
 
 protected:
     bool Push() override { return SendInitialConfig() == kSuccess; }
-
-private:
-    // The enable (3), disable (4), add (5) or remove (6) walk of the event's
-    // objects.
-    void WalkEvent(const EmProto_EMultiComponentId& ids, int type);
-    int RequestLearnedInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,
-                           const EmProto_eHal::EmProto_EClientID& client, uint8_t requestCode);
 };
 
 }  // namespace LISP

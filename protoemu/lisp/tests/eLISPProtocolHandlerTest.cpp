@@ -26,6 +26,7 @@
 #include "eClientID.h"
 #include "eConfigEvent.h"
 #include "eEventDataFamily.h"
+#include "eDaemonTranscript.h"
 #include "eFakeDaemon.h"
 #include "eLISPLearnedParams.h"
 #include "eLISPProtocol.h"
@@ -271,15 +272,15 @@ TEST_F(LispHandlerLab, StartSendsTheWholeConfigurationInItsOrderAndOpensUdp4342)
     handler->Start();  // started already: nothing more
     EXPECT_EQ(locsepd.Record().size(), expected.size());
 
-    LISPProtocolHandler::LispFilterStart(&filters);
-    LISPProtocolHandler::LispFilterStop(&filters);
+    LISPProtocolHandler::ApplyFilter(LISPProtocolHandler::kFacts, &filters, true);
+    LISPProtocolHandler::ApplyFilter(LISPProtocolHandler::kFacts, &filters, false);
     EXPECT_EQ(filters.calls, (Lines{"add udp 4342", "remove udp 4342"}));
     handler->Stop();
     EXPECT_FALSE(handler->IsStarted());
     EXPECT_EQ(handler->GetAdapter(), nullptr);
     EXPECT_EQ(LISPProtocolHandler::CurrentSendRecvThread(), nullptr);
     // Freed at stop: what comes after answers 1 and sends nothing.
-    EXPECT_EQ(handler->SetRouterEnabled(p.Router(1), true), kNullPointer);
+    EXPECT_EQ(handler->SetEnabled(p.Router(1), true), kNullPointer);
     EXPECT_EQ(handler->HandleOvMsg(OV_APP_LISP, nullptr, 0), kNullPointer);
 }
 
@@ -311,7 +312,7 @@ TEST_F(LispHandlerLab, CascadesGoOnPastATableFailureAndAreNotStoppedByALocator)
     // A key longer than the daemon's field fails the table's message; what
     // lies below it is still sent and the table's code is the result.
     p.Table().SetAuthKey(std::string(OV_LISP_KEY_LEN + 1, 'k'));
-    EXPECT_EQ(handler->SetEIDTableEnabled(p.Table(), true), kInvalidParameter);
+    EXPECT_EQ(handler->SetEnabled(p.Table(), true), kInvalidParameter);
     EXPECT_NE(p.Traced().find("EnableEIDTable (SendEIDTableMsg) Returned 10 (Config Item Has Invalid Parameter "
                               "Values)\n"),
               std::string::npos);
@@ -327,7 +328,7 @@ TEST_F(LispHandlerLab, CascadesGoOnPastATableFailureAndAreNotStoppedByALocator)
     bad.SetEnabled(true);
     bad.SetInterfaceAddress(99, 0);
     p.Local().AddLocator(bad);
-    EXPECT_EQ(handler->SetEIDRangeLocalEnabled(p.Local(), true), kSuccess);
+    EXPECT_EQ(handler->SetEnabled(p.Local(), true), kSuccess);
     EXPECT_NE(p.Traced().find("EnableEIDLocator (SendEIDLocatorMsg) Returned 6 (Unknown Interface)\n"),
               std::string::npos);
     handler->Stop();
@@ -380,26 +381,32 @@ TEST_F(LispHandlerLab, EveryRefusedOperationIsTracedUnderItsLabel)
         std::function<int()> run;
     };
     const Case cases[] = {
-        {"DisableRouter (SendLISPRouterMsg)", [&] { return adapter.DisableRouter(p.Router(1)); }},
-        {"EnableLISPSiteEIDRange(SendLISPSiteEIDRange)", [&] { return adapter.EnableLISPSiteEIDRange(site); }},
-        {"DisableLISPSiteEIDRange(SendLISPSiteEIDRange)", [&] { return adapter.DisableLISPSiteEIDRange(site); }},
-        {"EnableInterface (SendInterfaceMsg)", [&] { return adapter.EnableInterface(p.Interface()); }},
-        {"DisableInterface (SendInterfaceMsg)", [&] { return adapter.DisableInterface(p.Interface()); }},
-        {"DisableEIDTable(SendEIDTableMsg)", [&] { return adapter.DisableEIDTable(table); }},
-        {"DisableEIDRangeLocal (SendEIDRangeLocalMsg)", [&] { return adapter.DisableEIDRangeLocal(p.Local()); }},
-        {"EnableEIDRangeRemote (SendEIDRangeRemoteMsg)", [&] { return adapter.EnableEIDRangeRemote(remote); }},
-        {"DisableEIDRangeRemote (SendEIDRangeRemoteMsg)", [&] { return adapter.DisableEIDRangeRemote(remote); }},
+        {"DisableRouter (SendLISPRouterMsg)", [&] { return adapter.Set(p.Router(1), false); }},
+        {"EnableLISPSiteEIDRange(SendLISPSiteEIDRange)", [&] { return adapter.Set(site, true); }},
+        {"DisableLISPSiteEIDRange(SendLISPSiteEIDRange)", [&] { return adapter.Set(site, false); }},
+        {"EnableInterface (SendInterfaceMsg)", [&] { return adapter.Set(p.Interface(), true); }},
+        {"DisableInterface (SendInterfaceMsg)", [&] { return adapter.Set(p.Interface(), false); }},
+        {"DisableEIDTable(SendEIDTableMsg)", [&] { return adapter.Set(table, false); }},
+        {"DisableEIDRangeLocal (SendEIDRangeLocalMsg)", [&] { return adapter.Set(p.Local(), false); }},
+        {"EnableEIDRangeRemote (SendEIDRangeRemoteMsg)", [&] { return adapter.Set(remote, true); }},
+        {"DisableEIDRangeRemote (SendEIDRangeRemoteMsg)", [&] { return adapter.Set(remote, false); }},
         {"EnableMAPServerResolverAddress (SendMapResolverSettingeMsg)",
-         [&] { return adapter.EnableMAPServerResolverAddress(address); }},
+         [&] { return adapter.Set(address, true); }},
         {"DisableMAPServerResolverAddress (SendMapResolverSettingeMsg)",
-         [&] { return adapter.DisableMAPServerResolverAddress(address); }},
-        {"EnableMapServerRecord (SendMapServerRecordMsg)", [&] { return adapter.EnableMapServerRecord(prefix); }},
-        {"DisableMapServerRecord (SendMapServerRecordMsg)", [&] { return adapter.DisableMapServerRecord(prefix); }},
-        {"EnableEIDLocator (SendEIDLocatorMsg)", [&] { return adapter.EnableEIDLocator(locator); }},
-        {"DisableEIDLocator (SendEIDLocatorMsg)", [&] { return adapter.DisableEIDLocator(locator); }},
+         [&] { return adapter.Set(address, false); }},
+        {"EnableMapServerRecord (SendMapServerRecordMsg)", [&] { return adapter.Set(prefix, true); }},
+        {"DisableMapServerRecord (SendMapServerRecordMsg)", [&] { return adapter.Set(prefix, false); }},
+        {"EnableEIDLocator (SendEIDLocatorMsg)", [&] { return adapter.Set(locator, true); }},
+        {"DisableEIDLocator (SendEIDLocatorMsg)", [&] { return adapter.Set(locator, false); }},
         {"ConfigTrace (SendGlobalControlMsg)", [&] { return adapter.ConfigTrace(8); }},
         {"SendLISPGeneralLearnedRequestMsg",
-         [&] { return adapter.RequestGeneralLearnedInfo(p.Router(1), client, 1, std::list<uint32_t>{1}); }},
+         [&] {
+             return adapter.Send("SendLISPGeneralLearnedRequestMsg", LISPOvOSSendRecvThread::kFailureLevel,
+                                 [&](LISPOvOSMessageHandler& codec) {
+                                     return codec.SendLISPGeneralLearnedRequestMsg(p.Router(1), client, 1,
+                                                                                   std::list<uint32_t>{1});
+                                 });
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -434,7 +441,7 @@ TEST_F(LispHandlerLab, ConfigurationEventsBecomeDaemonMessages)
     EXPECT_EQ(handler->AddLISPRouter(p.Router(2)), kSuccess);
     // Under a disabled router an interface is not sent (8).
     p.Router(1).SetEnabled(false);
-    EXPECT_EQ(handler->SetInterfaceEnabled(p.Interface(), true), kAncestorNotEnabled);
+    EXPECT_EQ(handler->SetEnabled(p.Interface(), true), kAncestorNotEnabled);
     EXPECT_EQ(locsepd.TakeRecord().size(), 2u) << "the two router disables only";
     p.Router(1).SetEnabled(true);
     // The remove walk of an interface withdraws it.
@@ -451,7 +458,7 @@ TEST_F(LispHandlerLab, ConfigurationEventsBecomeDaemonMessages)
     EXPECT_NE(added[1].find("3/1 EID table enable 1.1"), std::string::npos);
     // An interface whose port interface has no description is not sent (1).
     p.Interfaces().GetInterface(p.Interface().GetInterfaceItemId())->SetDescription("");
-    EXPECT_EQ(handler->SetInterfaceEnabled(p.Interface(), true), kNullPointer);
+    EXPECT_EQ(handler->SetEnabled(p.Interface(), true), kNullPointer);
     handler->Stop();
 }
 
@@ -637,10 +644,10 @@ TEST(LispHandler, ANotStartedHandlerAnswersOneAndStopsQuietly)
     EXPECT_EQ(handler->GetStatList(), &p.stats);
     EXPECT_EQ(handler->SendInitialConfig(), kNullPointer);
     EXPECT_EQ(handler->AddLISPRouter(p.Router(1)), kNullPointer);
-    EXPECT_EQ(handler->SetInterfaceEnabled(p.Interface(), true), kNullPointer);
+    EXPECT_EQ(handler->SetEnabled(p.Interface(), true), kNullPointer);
     LISPOvOSSendRecvThread orphan(nullptr, nullptr);
-    EXPECT_EQ(orphan.EnableRouter(p.Router(1)), kNullPointer);
-    EXPECT_EQ(orphan.ConfigTraceFromChannel(), kNullPointer);
+    EXPECT_EQ(orphan.Set(p.Router(1), true), kNullPointer);
+    EXPECT_EQ(orphan.ConfigTrace(8), kNullPointer);
     EXPECT_EQ(orphan.SendInitialConfig(), kNullPointer);
     EXPECT_EQ(ResultText(19), std::string("Unclassified Error"));
 }
@@ -919,6 +926,106 @@ TEST_F(LispHandlerLab, WalkGoldenWhenEverySendIsRefused)
         "6 RemoveLISPLocator (101.1.105.1.101.1.101.1) Returned 11 (Failed PH<->Daemon Communication)\n",
     };
     EXPECT_EQ(lines, expected);
+    // The learned-information requests, refused too, under their messages'
+    // names.
+    EXPECT_FALSE(AskLearned(*handler, ClientNamed("console", 9), ELISPRemoteEIDRlocLearnedParam{}, {5}));
+    for (const char* label : {"SendLISPRemoteLearnedRequestMsg", "SendLISPGeneralLearnedRequestMsg"}) {
+        EXPECT_NE(p.Traced().find(std::string(label) + " Returned 11 (Failed PH<->Daemon Communication)\n"),
+                  std::string::npos)
+            << label;
+    }
+    handler->Stop();
+}
+
+
+// What the handler sends locsepd and traces for its start, every command
+// over every kind of object, the client requests and a trace level, step
+// by step: each step's frames are those before a trace-level mark. What
+// the link's thread traces of locsepd's answers comes when it comes, and is
+// left out.
+TEST_F(LispHandlerLab, EventTranscriptIsPinned)
+{
+    constexpr uint32_t kMarkLevel = 3;
+    LispPort p(3);
+    auto handler = p.MakeHandler();
+    std::size_t seen = 0;
+    std::size_t traced = 0;
+    std::string transcript;
+    const auto step = [&](const std::string& name, int result) {
+        EEventDataLISP mark(kMarkLevel, EEventDataLISP::kSetTraceLevelEvent);
+        handler->SetTraceLevel(mark);
+        std::vector<EmProto_Sim::DaemonFrame> before;
+        EXPECT_TRUE(daemon.FramesBeforeMark(seen, kMarkLevel, before)) << name;
+        transcript += "== " + name + " -> " + std::to_string(result) + "\n" + EmProto_Sim::FrameLines(before) +
+                      EmProto_Sim::TraceLinesOffLink(p.host.Traces(), traced, "LISP Handle");
+        traced = p.host.Traces().size();
+    };
+    handler->Start();
+    ASSERT_TRUE(handler->IsStarted());
+    step("start", 1);
+    ConfigLISPEIDTable& table = p.Table();
+    const EmProto_eHal::ConfigComponent* items[] = {&p.Router(1),
+                                                    &p.Router(2),
+                                                    p.Root().GetAddressRangeList().GetByID(1),
+                                                    p.Root().GetAddressRangeList().GetByID(2),
+                                                    &p.Interface(),
+                                                    &table,
+                                                    &p.Local(),
+                                                    table.GetRemoteRangeList().GetByID(1),
+                                                    table.GetMsMrAddressList().GetByID(1),
+                                                    table.GetAcceptPrefixList().GetByID(1),
+                                                    p.Local().GetLocatorList().GetByID(1)};
+    for (int command : {3, 4, 5, 6, 2, 7}) {
+        for (const EmProto_eHal::ConfigComponent* item : items) {
+            EmProto_EComponentId path;
+            item->GetIDPath(path);
+            EmProto_eHal::ConfigEventLISP event;
+            event.SetCommandType(command);
+            EmProto_EMultiComponentId ids;
+            ids.AddComponentId(path);
+            event.SetMultiComponentId(ids);
+            step("event " + std::to_string(command) + " " + path.ToString(), handler->HandleConfigEvent(event));
+        }
+    }
+    // Two routers in one event, then the interface's enable under a
+    // disabled router and without a description.
+    {
+        EmProto_eHal::ConfigEventLISP event;
+        event.SetCommandType(4);
+        event.SetMultiComponentId(EmProto_EMultiComponentId(Path{101}, {1, 2}));
+        step("event 4 routers", handler->HandleConfigEvent(event));
+    }
+    p.Router(1).SetEnabled(false);
+    step("interface under a disabled router", handler->SetEnabled(p.Interface(), true));
+    p.Router(1).SetEnabled(true);
+    step("add router 2", handler->AddLISPRouter(p.Router(2)));
+    const auto client = ClientNamed("console", 9);
+    ELISPRemoteEIDRlocLearnedParam param;
+    param.word0 = 0x10;
+    param.word3 = 0x13;
+    param.data0 = EmProto_EBlob(reinterpret_cast<const uint8_t*>("ab"), 2);
+    EmProto_EArchive remote = Storing({101, 1, 105, 1});
+    param.SerializeOut(remote);
+    step("client 95", handler->ProcessClientMessage(ClientMessage(95, 4, remote), client));
+    EmProto_EArchive all = Storing({101, 1});
+    all << true;
+    step("client 96", handler->ProcessClientMessage(ClientMessage(96, 4, all), client));
+    EmProto_EArchive some = Storing({101, 1});
+    ELISPGeneralLearnedParam general;
+    general.ids = {5, 6};
+    some << false;
+    general.SerializeOut(some);
+    step("client 97", handler->ProcessClientMessage(ClientMessage(97, 4, some), client));
+    EmProto_EArchive other = Storing({101, 1});
+    other << true;
+    step("client 96/3", handler->ProcessClientMessage(ClientMessage(96, 3, other), client));
+    step("client 96 router 9", handler->ProcessClientMessage(ClientMessage(96, 4, Storing({101, 9})), client));
+    step("client 95 short", handler->ProcessClientMessage(ClientMessage(95, 4, Storing({101, 1, 105, 1})), client));
+    EEventDataLISP level(6, EEventDataLISP::kSetTraceLevelEvent);
+    step("trace level 6", handler->SetTraceLevel(level));
+    p.Interfaces().GetInterface(p.Interface().GetInterfaceItemId())->SetDescription("");
+    step("interface without a description", handler->SetEnabled(p.Interface(), true));
+    testsupport::ExpectGoldenFile(transcript, PROTOEMU_TEST_DATA_DIR "/handlerTranscript.txt");
     handler->Stop();
 }
 

@@ -7,17 +7,15 @@
 // frames for the port on. TCP port 179 is in the port's packet filter while
 // it runs.
 //
-// All ports share one link to the daemon (eBGPOvOSMultiNicSendRecvThread,
-// "BGPMultiNicSendRcvThread"), made by the first start and deleted by the
+// All ports share one link to the daemon ("BGPMultiNicSendRcvThread", which
+// names the daemon's state value), made by the first start and deleted by the
 // last stop; the last port to leave restarts the daemon through its
 // scripts, under the link's lock, so the next start meets a fresh one: the
-// daemon kit's link. Its start and stop, which send and zero in an order of
-// their own, stay BGP's.
+// daemon kit's link, start and stop.
 //
 // Threads: start, stop, configuration and trace-level events come from the
-// port's protocol server one at a time; HandleOvMsg (read by the handler's
-// OvOSSendRecv) and SetStatValue come on the link's thread, under its
-// handler-map lock.
+// port's protocol server one at a time; HandleOvMsg (eBGPDaemonCodec.cpp)
+// and SetStatValue come on the link's thread, under its handler-map lock.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +25,6 @@
 #include <vector>
 
 #include "eBGPLearnedInfo.h"
-#include "eBGPOvOSSendRecv.h"
 #include "eBlob.h"
 #include "eComponentId.h"
 #include "eOvOSMultiNicSendRecvThread.h"
@@ -42,15 +39,6 @@ namespace EmProto_eHal {
 class ConfigEventBGP;
 class BasicIPRouteRange;
 }
-
-// The BGP form of the process-wide link: it names the state values the
-// daemon reports.
-class eBGPOvOSMultiNicSendRecvThread : public EOvOSMultiNicSendRecvThread {
-public:
-    // The daemon reports one state value, the peer's FSM state (RFC 4271
-    // section 8), as kind 0: "bgpFsmState"; any other kind has no name.
-    const char* GetStatName(int selector) override;
-};
 
 namespace EBGP {
 
@@ -85,14 +73,23 @@ public:
     // The port-wide statistics Start and Stop reset.
     static constexpr int32_t kResetStats[] = {18, 19, 20};
 
+    // The daemon reports one state value, the peer's FSM state (RFC 4271
+    // section 8), as kind 0: the link names it.
+    static constexpr const char* kStateNames[] = {"bgpFsmState"};
+    // A link that cannot be joined, or refuses the first frame, leaves the
+    // handler stopped.
     static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
         .protocolName = "BGP",
         .threadName = "BGPMultiNicSendRcvThread",
         .daemonName = "bgpd",
         .daemonPort = 3605,
-        .cpfDaemonName = "c_bgpd"};
-    // The link names the state values the daemon reports.
-    static EOvOSMultiNicSendRecvThread* MakeLink() { return new eBGPOvOSMultiNicSendRecvThread(); }
+        .cpfDaemonName = "c_bgpd",
+        .filter = EmProto_DaemonKit::PortFilter::kTcpPort,
+        .filterValue = 179,  // the sessions' TCP port (RFC 4271)
+        .linkFailure = {kTraceCritical, "Error Sending Configuration to OvOS\n"},
+        .pushFailure = {{kTraceCritical, "Error Sending Configuration to OvOS\n"}},
+        .stateNames = kStateNames,
+        .stateNameCount = 1};
 
     OvOSProtocolHandler(EPort* port, EmProto_EStatList* stats);
     // The same port, listeners, channel and statistics list; nothing
@@ -103,10 +100,6 @@ public:
     // Out of line: the pending configuration events are of a type this
     // header only names.
     ~OvOSProtocolHandler() override;
-    // Joins the link, then trace level, clear, port parameters, start and
-    // the filters; when the link cannot be joined the handler stays stopped.
-    void Start() override;
-    void Stop() override;
     // One row per command number (eBGPOvOSClientCommands.cpp); the body is
     // read whole before anything is sent. Always true.
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
@@ -119,10 +112,11 @@ public:
     // 2 modify, 3 enable, 4 disable, 5 add, 6 remove, 7 filter edit: 1;
     // any other kind 0, nothing sent.
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
-    void SetFiltersStart() override;
-    void SetFiltersStop() override;
     void RequestGlobalStats() override;
-    // The handler's OvOSSendRecv reads the message.
+    // The message at `offset` of a frame of application `applicationId`
+    // (the frame's own header tells its length), by its type: the bytes it
+    // consumed; 0 for another application's frame or a message that does
+    // not lie whole in its frame, which is then not read.
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     // A statistic the daemon reports for the port: SetStatistic.
     void SetStatValue(uint32_t word, uint32_t statId, uint32_t value) override;
@@ -132,11 +126,10 @@ public:
     // The daemon's trace level for the port (the link's control frame);
     // false without a link or when it refused the frame.
     bool SetDaemonTraceLevel(uint32_t level);
-    OvOSSendRecv& GetOvOSSendRecv() { return m_sendRecv; }
 
     // The port's BGP configuration; null without a port, server or root.
     EBGPServer* GetBGPServer() const;
-    bool IsStopped() const { return m_stopped; }
+    bool IsStopped() const { return !m_started; }
     bool IsWaitingForInterfaces() const { return m_waitingForInterfaces; }
 
     // The send step of every message: the port's number in header byte 1,
@@ -146,8 +139,6 @@ public:
     // Sends go to a link of the caller's instead of the shared one
     // (measurements of the sends); null goes back to the shared link.
     void UseLink(EmProto_eHal::OvOSSendRecvThread* link) { m_ownLink = link; }
-    // Traces `text` at level 4.
-    void TraceText(const char* text);
 
     // ---- what the daemon is told of the configuration. Each sender sends
     // its object's message, then what belongs to it, and returns the bytes
@@ -213,24 +204,9 @@ public:
                            uint8_t value8, const std::vector<EmProto_eHal::BasicIPRouteRange>& ranges,
                            const EmProto_eHal::EmProto_EClientID& client);
 
-    // ---- the EVPN commands 64-67: numbered packets of whole records
-    struct EvpnPacketForm {
-        int command;
-        uint16_t type;
-        unsigned perPacket;
-        unsigned capacity;  // named in the per-packet trace; 0 names none
-        unsigned maxIds;    // longer paths are skipped
-        bool daemonForm;    // the extended daemon form of the path, else the path as given
-        bool withValue;     // the item's 32-bit value after the flag
-        const char* commandText;
-        const char* packetText;
-    };
-    static const EvpnPacketForm& EvpnForm(int command);
-    int SendEvpnCommand(const EvpnPacketForm& form, const std::vector<EvpnCommandItem>& items);
-    int SendEvpnFlushRemoteCMac(const std::vector<EvpnCommandItem>& items);
-    int SendEvpnReadvertiseCMac(const std::vector<EvpnCommandItem>& items);
-    int SendEvpnAliasing(const std::vector<EvpnCommandItem>& items);
-    int SendEvpnAliasingPerTag(const std::vector<EvpnCommandItem>& items);
+    // ---- the EVPN commands 64-67: numbered packets of whole records, in
+    // the command's form (eBGPOvOSClientCommands.cpp).
+    int SendEvpnCommand(int command, const std::vector<EvpnCommandItem>& items);
     // Traces `text` at `level` when it is on.
     void TraceLine(int level, const std::string& text);
     // The same for a fixed text, which is made into no string when the
@@ -257,35 +233,16 @@ public:
     void HandleCpfLearnedInfoMsg(const uint8_t* body, std::size_t size);
     EBGPLearnedInfo& GetLearnedInfo() { return m_learned; }
 
-    // The label kinds and providers a CPF port registers, in order:
-    // (identifier, kind), and the providers with their names.
-    struct LabelKind {
-        int id;
-        int kind;
-    };
-    static constexpr LabelKind kLabelKinds[] = {{9, 3}, {5, 3}, {6, 6}, {7, 2}, {8, 5}, {78, 3}, {79, 6}};
-    struct LabelProviders {
-        int first;
-        int count;
-        int kind;
-        const char* family;
-    };
-    static constexpr LabelProviders kLabelProviders[] = {{80, 8, 2, "bgp_mpls_ipv4"}, {88, 4, 5, "bgp_mpls_ipv6"}};
-    static constexpr const char* kLabelProviderPrefix = "vesk_mpls_provider.mpls_label";
-
-    // The process-wide link (null when no port runs BGP); it connects where
-    // the daemon's setting says (EDaemonAddress, filed as "bgpd"),
-    // 127.0.0.1:3605 unless moved (SetDaemonAddress).
-    static eBGPOvOSMultiNicSendRecvThread* CurrentSendRecvThread()
-    {
-        return static_cast<eBGPOvOSMultiNicSendRecvThread*>(BGPHandlerKit::CurrentSendRecvThread());
-    }
 
 private:
     // The daemon's trace level, its copy of the port cleared, the port
     // parameters and interface-bound ranges, then its start; false when the
     // link refused the first frame.
     bool Push() override;
+    // The port's BGP statistics (kResetStats) zeroed at start and stop.
+    void Starting() override { ResetStats(); }
+    void Stopping() override;
+    void Stopped() override { ResetStats(); }
     void ResetStats();
     void TraceDump(int level, uint16_t type, unsigned length);
     void TraceDump(int level, uint16_t type, const EmProto_EComponentId& path, unsigned length);
@@ -312,11 +269,8 @@ private:
     unsigned SendFamily(uint16_t type, uint8_t operation, const EmProto_EComponentId& ids,
                         const EmProto_eHal::EmProto_ConfigAddressFamilyId& family);
     bool IsCpf() const;
-    void RegisterLabelKinds();
 
-    OvOSSendRecv m_sendRecv{*this};
     EmProto_eHal::OvOSSendRecvThread* m_ownLink = nullptr;  // not owned
-    bool m_stopped = true;
     // Never set: the daemon is not waited for before configuring it.
     bool m_waitingForInterfaces = false;
     std::list<std::unique_ptr<EmProto_eHal::ConfigEventBGP>> m_pendingConfigEvents;

@@ -9,7 +9,9 @@
 #include "bgpHandlerLab.h"
 #include "eBGPConfigNeighborRange.h"
 #include "eDynamicLabelChangePSWrapper.h"
+#include "eDaemonTranscript.h"
 #include "eFakeFilterDevice.h"
+#include "learnedRelayGolden.h"
 
 using namespace bgp_handler_test;
 
@@ -135,8 +137,10 @@ TEST_F(BgpHandlerFixture, TwoPortsShareOneLinkAndTheLastRestartsTheDaemon)
     one->Start();
     two->Start();
     ASSERT_TRUE(one->IsStarted() && two->IsStarted());
-    eBGPOvOSMultiNicSendRecvThread* shared = OvOSProtocolHandler::CurrentSendRecvThread();
+    EOvOSMultiNicSendRecvThread* shared = OvOSProtocolHandler::CurrentSendRecvThread();
     ASSERT_NE(shared, nullptr);
+    EXPECT_STREQ(shared->GetStatName(0), "bgpFsmState") << "the link names the daemon's state value";
+    EXPECT_STREQ(shared->GetStatName(1), "");
     EXPECT_EQ(shared->GetAttachCount(), 2);
     EXPECT_EQ(WaitFor(1, 4).back(), "kStart ids - length 17");
     EXPECT_EQ(WaitFor(2, 4).back(), "kStart ids - length 17");
@@ -278,7 +282,7 @@ TEST_F(BgpHandlerFixture, ARefusedLinkLeavesTheHandlerStopped)
     OvOSProtocolHandler one(&a.port, &a.stats);
     one.Start();
     ASSERT_TRUE(one.IsStarted());
-    eBGPOvOSMultiNicSendRecvThread* shared = OvOSProtocolHandler::CurrentSendRecvThread();
+    EOvOSMultiNicSendRecvThread* shared = OvOSProtocolHandler::CurrentSendRecvThread();
     ASSERT_TRUE(link.WaitForConnections(1));
     link.DropConnection();
     ASSERT_TRUE(testsupport::Eventually([&] { return shared->HasFailed(); }));
@@ -301,7 +305,8 @@ TEST(BgpHandler, NamesAndTheLinkState)
     for (const auto& [name, matches] : names) EXPECT_EQ(handler.MatchesProtocolName(name), matches) << name;
     EXPECT_EQ(handler.GetProtocolName(), "BGP");
     EXPECT_FALSE(handler.IsWaitingForInterfaces());
-    eBGPOvOSMultiNicSendRecvThread thread;
+    EmProto_DaemonKit::ENamedStatesLink thread(OvOSProtocolHandler::kFacts.stateNames,
+                                               OvOSProtocolHandler::kFacts.stateNameCount);
     // Kind 0 is the FSM state, the one value the daemon reports.
     const std::pair<int, std::string> kinds[] = {{0, "bgpFsmState"}, {1, ""}, {7, ""}, {-1, ""}};
     for (const auto& [kind, text] : kinds) EXPECT_EQ(std::string(thread.GetStatName(kind)), text) << kind;
@@ -318,4 +323,71 @@ TEST(BgpHandler, TheDescriptorMakesTheHandler)
     EXPECT_EQ(handler->GetStatList(), &p.stats);
     EXPECT_EQ(handler->GetPort(), &p.port);
     EXPECT_FALSE(handler->IsStarted());
+}
+
+// What the handler sends bgpd, traces and keeps in the port's statistics
+// for a start with a described range, a trace level, another event, a
+// second start and the stop, on a port and on a CPF port, against a file.
+// Each step's frames are those before a trace-level mark; the stop's are
+// not looked at (the link goes with it).
+TEST_F(BgpHandlerFixture, StartTraceLevelAndStopArePinned)
+{
+    constexpr uint8_t kMarkLevel = 3;
+    std::string transcript;
+    for (bool cpf : {false, true}) {
+        BgpPort p(cpf ? 12 : 13);
+        if (cpf) p.port.SetCPFMode();
+        EBGPServer& bgp = p.Root();
+        bgp.SetInterfaceTable(&p.Interfaces());
+        EBGP::ConfigNeighborRange bound;
+        bound.GetInterfaceReference().SetIds({p.AddPortInterface("eth-12")});
+        bgp.AddNeighborRange(bound);
+        EmProto_EStatList list;
+        list.SetId(EmProto_EStatId("EHAL", "BGP"));
+        EmProto_EStatList& kept = AddStatList(p.port.GetStatLists(), list);
+        for (const int32_t id : {17, 18, 19, 20, 21}) kept.SetStat(id, 7);
+        auto handler = p.MakeHandler();
+        std::size_t seen = link.Frames().size();
+        std::size_t traced = 0;
+        const auto step = [&](const std::string& name, int result, bool mark) {
+            std::vector<EmProto_Sim::DaemonFrame> before;
+            if (mark) {
+                EEventDataSetTrace level(kMarkLevel);
+                handler->SetTraceLevel(level);
+                EXPECT_TRUE(link.FramesBeforeMark(seen, kMarkLevel, before)) << name;
+            }
+            // The link's thread traces the daemon's echo of the detach
+            // whenever it comes.
+            std::vector<std::string> lines = p.host.Traces();
+            const std::size_t all = lines.size();
+            lines.erase(std::remove_if(lines.begin() + static_cast<std::ptrdiff_t>(std::min(traced, all)), lines.end(),
+                                       [](const std::string& line) {
+                                           return line.find("kOV_MSG_GLOBAL_CLEAR_FINAL") != std::string::npos;
+                                       }),
+                        lines.end());
+            transcript += "== " + std::string(cpf ? "cpf " : "") + name + " -> " + std::to_string(result) + "\n" +
+                          EmProto_Sim::FrameLines(before) +
+                          EmProto_Sim::TraceLinesOffLink(lines, traced, "Level 3 Sent To daemon");
+            traced = all;
+            transcript += "stats";
+            for (const int32_t id : {17, 18, 19, 20, 21}) transcript += " " + std::to_string(kept.GetStat(id));
+            transcript += " started " + std::to_string(handler->IsStarted()) + " stopped " +
+                          std::to_string(handler->IsStopped()) + "\n";
+        };
+        handler->Start();
+        step("start", handler->IsStarted(), true);
+        kept.SetStat(19, 3);
+        EEventDataSetTrace level(5);
+        step("trace level 5", handler->SetTraceLevel(level), true);
+        OtherEvent other;
+        step("other event", handler->SetTraceLevel(other), true);
+        handler->Start();
+        step("second start", handler->IsStarted(), true);
+        handler->Stop();
+        step("stop", handler->IsStarted(), false);
+        handler->Stop();
+        step("second stop", handler->IsStarted(), false);
+        p.port.ClearCPFMode();
+    }
+    testsupport::ExpectGoldenFile(transcript, PROTOEMU_TEST_DATA_DIR "/startStopTranscript.txt");
 }

@@ -70,9 +70,7 @@ TEST(BgpReports, EachTypeConsumesItsShare)
     const auto f = Frame(OV_BGP_REPORT_RECEIVED_ROUTES, 60, 64);
     EXPECT_EQ(handler.HandleOvMsg(OV_APP_BGP + 1, f.data(), 4), 0) << "another application's frame";
     EXPECT_EQ(handler.HandleOvMsg(OV_APP_BGP, f.data(), 66), 0) << "no message header left";
-    EBGP::OvOSSendRecv& receiver = handler.GetOvOSSendRecv();
-    EXPECT_EQ(&receiver.GetHandler(), &handler);
-    EXPECT_EQ(receiver.HandleMessage(OV_APP_BGP, f.data(), 4), 64) << "the handler's receiver reads its frames";
+    EXPECT_EQ(handler.HandleOvMsg(OV_APP_BGP, f.data(), 4), 64) << "the same frame again";
 }
 
 // What the handler does with every kind of daemon message, whole, cut and

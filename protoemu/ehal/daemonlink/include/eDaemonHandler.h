@@ -40,8 +40,8 @@ struct Line {
 // The filter the port runs while the handler is started: an IP protocol,
 // a UDP port, or a UDP and a TCP port of one number (a protocol that
 // discovers over UDP and holds its sessions over TCP), added in that order;
-// or several UDP ports (filterPorts), added at once.
-enum class PortFilter { kNone, kIpProtocol, kUdpPort, kUdpAndTcpPort, kUdpPorts };
+// or several UDP ports (filterPorts), added at once; or a TCP port.
+enum class PortFilter { kNone, kIpProtocol, kUdpPort, kUdpAndTcpPort, kUdpPorts, kTcpPort };
 
 struct HandlerFacts {
     const char* protocolName;  // the name the handler gives and matches
@@ -81,6 +81,25 @@ struct HandlerFacts {
     Line pushFailure[2] = {};  // when the daemon did not take the configuration
     Line started[2] = {};      // after a start
     Line stopped = {};         // after a stop
+    // The names of the state values the daemon reports, by selector, that
+    // the link gives (any other selector: ""); none: the link names none.
+    const char* const* stateNames = nullptr;
+    int stateNameCount = 0;
+};
+
+// The shared link of a protocol whose daemon reports state values: it
+// names them from a row, by selector; any other selector is "".
+class ENamedStatesLink : public EOvOSMultiNicSendRecvThread {
+public:
+    ENamedStatesLink(const char* const* names, int count) : m_names(names), m_count(count) {}
+    const char* GetStatName(int selector) override
+    {
+        return selector >= 0 && selector < m_count ? m_names[selector] : "";
+    }
+
+private:
+    const char* const* m_names;
+    int m_count;
 };
 
 // The facts of a protocol that runs whatever its link and its daemon came
@@ -180,6 +199,14 @@ private:
 // The codec of a protocol whose handler writes to the link itself.
 struct NoCodec {
     NoCodec(const void*, const void*) {}
+};
+
+// The same for a handler that writes to the link it joined at its start
+// (null when it started without one): the link, held from the start to
+// the stop.
+struct JoinedLink {
+    JoinedLink(const void*, EOvOSMultiNicSendRecvThread* joined) : link(joined) {}
+    EOvOSMultiNicSendRecvThread* link;  // not owned
 };
 
 // `Derived` has `static constexpr HandlerFacts kFacts` and a codec class
@@ -287,7 +314,7 @@ protected:
 
 private:
     // A protocol with a link class of its own says so with a static
-    // MakeLink().
+    // MakeLink(); one whose link names state values, with its facts' row.
     static EOvOSSharedLink& Link()
     {
         static EOvOSSharedLink link = [] {
@@ -296,6 +323,10 @@ private:
             };
             if constexpr (requires { Derived::MakeLink(); }) {
                 return EOvOSSharedLink(Derived::kFacts.threadName, restart, [] { return Derived::MakeLink(); });
+            } else if constexpr (Derived::kFacts.stateNames != nullptr) {
+                return EOvOSSharedLink(Derived::kFacts.threadName, restart, []() -> EOvOSMultiNicSendRecvThread* {
+                    return new ENamedStatesLink(Derived::kFacts.stateNames, Derived::kFacts.stateNameCount);
+                });
             } else {
                 return EOvOSSharedLink(Derived::kFacts.threadName, restart);
             }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "eDaemonHandler.h"
 #include "eDaemonHandlerKit.h"
 #include "eDaemonStartLines.h"
 #include "eConfigEvent.h"
@@ -171,6 +172,17 @@ TEST(DaemonHandlerKit, AWholePushProtocolsLinesCarryItsAndItsDaemonsNames)
     EXPECT_EQ(kUnfiltered.filter, DK::PortFilter::kNone);
     using Joined = DK::JoinedText<"a", "", "bc">;
     EXPECT_STREQ(Joined::kText, "abc");
+}
+
+// A link that names its daemon's state values from a row, by selector.
+TEST(DaemonHandlerKit, TheNamedStatesOfALink)
+{
+    static constexpr const char* kNames[] = {"first", "second"};
+    EmProto_DaemonKit::ENamedStatesLink link(kNames, 2);
+    EXPECT_STREQ(link.GetStatName(0), "first");
+    EXPECT_STREQ(link.GetStatName(1), "second");
+    EXPECT_STREQ(link.GetStatName(2), "");
+    EXPECT_STREQ(link.GetStatName(-1), "");
 }
 
 }  // namespace daemon_handler_kit_test

@@ -122,16 +122,16 @@ protected:
 
 class LooseKitHandler;
 
-// The codec of a protocol that runs on whatever its daemon took.
-struct LooseCodec {
-    LooseCodec(LooseKitHandler*, EOvOSMultiNicSendRecvThread* onLink) : link(onLink) {}
-    // An object's state: what it is asked, answered as 20 plus the object.
+// The codec of a protocol that runs on whatever its daemon took: the
+// link it joined itself (the kit's joined link), and an object's state
+// answered as 20 plus the object.
+struct LooseCodec : EmProto_DaemonKit::JoinedLink {
+    using JoinedLink::JoinedLink;
     int State(const int& object, bool enable)
     {
         states.push_back(std::to_string(object) + (enable ? " on" : " off"));
         return 20 + object;
     }
-    EOvOSMultiNicSendRecvThread* link;
     std::vector<std::string> states;
 };
 
@@ -493,6 +493,7 @@ TEST(DaemonKitFilter, TheFactsFilterIsAddedAndRemoved)
     const Case cases[] = {{PortFilter::kUdpPort, 4342, {"add udp 4342", "remove udp 4342"}},
                           {PortFilter::kIpProtocol, 88, {"add ip 88", "remove ip 88"}},
                           {PortFilter::kUdpAndTcpPort, 646, {"add udp 646", "add tcp 646", "remove udp 646", "remove tcp 646"}},
+                          {PortFilter::kTcpPort, 179, {"add tcp 179", "remove tcp 179"}},
                           {PortFilter::kNone, 0, {}}};
     for (const Case& c : cases) {
         HandlerFacts facts{.protocolName = "KIT", .threadName = "", .daemonName = "", .daemonPort = 0};

@@ -11,13 +11,12 @@
 // The link shared by all ports (ELDPMultiNicSendRcvThread), start and
 // stop, the daemon's restart by the last stop and the codec slot are the
 // daemon kit's. A lost connection restarts nothing: the link fails and
-// waits for the ports' Stop and Start. The request locks guard the request
-// maps and are never held while a message is sent.
+// waits for the ports' Stop and Start. The request books' locks, and the
+// install-labels lock, are never held while a message is sent.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -27,6 +26,8 @@
 #include "eClientID.h"
 #include "eComponentId.h"
 #include "eDaemonHandler.h"
+#include "eDaemonRequestBook.h"
+#include "eDaemonSendRecv.h"
 #include "eLDPOvOSSendRecvThread.h"
 #include "ePortable.h"
 #include "eStatList.h"
@@ -69,21 +70,6 @@ public:
     // trace level and nothing after it was sent.
     static constexpr int kPushCut = -2;
 
-    // A pending request's key: the client first, then the object's path,
-    // so one client has at most one request per object.
-    struct RequestKey {
-        EmProto_eHal::EmProto_EClientID client;
-        EmProto_EComponentId path;
-        bool operator<(const RequestKey& other) const
-        {
-            if (client < other.client) return true;
-            if (other.client < client) return false;
-            return path < other.path;
-        }
-    };
-    using RequestMap = std::map<RequestKey, int32_t>;
-    using RequestsById = std::map<int32_t, RequestKey>;
-
     static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
         .protocolName = "LDP",
         .threadName = "ELDPMultiNicSendRcvThread",
@@ -116,10 +102,9 @@ public:
     // Types 2 to 7 (true); any other type is not handled (false).
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
     int SetTraceLevel(EEventData& event) override;
-    void ResetStarted() { ClearStarted(); }
 
     // ---- what the codec asks of its owner.
-    uint8_t GetPortNumber() const override;
+    uint8_t GetPortNumber() const override { return EmProto_DaemonKit::PortNumberOf(this); }
     EmProto_ETrace* GetTrace() const override { return EProtocolHandler::GetTrace(); }
     const ELDPServer* GetServer() const override { return GetLDPServer(); }
     bool IsAtmPort() const override;
@@ -144,7 +129,6 @@ public:
     // fails (its result).
     int AddRouters(ELDPServer* root);
     bool SetDaemonTraceLevel();
-    int ResetEnableStates(ELDPServer* root);
 
     // ---- per-object operations: 0 when the message went, else the
     // refusal or the codec's result.
@@ -170,16 +154,6 @@ public:
     int AddL2InterfaceRange(EVPN::ConfigL2InterfaceRange* range);
     int AddL2VCRange(EVPN::ConfigL2VCRange* range);
     int AddMulticastLeafRange(ELDPMulticastLeafRange* range);
-
-    int DisableRouter(ELDPRouter* router) { return EnableRouter(router, false); }
-    int DisableInterface(ELDPInterface* iface) { return EnableInterface(iface, false); }
-    int DisableAdvertisingFecRange(ELDPAdvertisingFecRange* r) { return EnableAdvertisingFecRange(r, false); }
-    int DisableRequestingFecRange(ELDPRequestingFecRange* r) { return EnableRequestingFecRange(r, false); }
-    int DisableIncludeIpFecRange(ELDPIncludeIpFecRange* r) { return EnableIncludeIpFecRange(r, false); }
-    int DisableMulticastLeafRange(ELDPMulticastLeafRange* r) { return EnableMulticastLeafRange(r, false); }
-    int DisableL2VCRange(EVPN::ConfigL2VCRange* r) { return EnableL2VCRange(r, false); }
-    int DisableTargetedPeer(ELDPTargetedPeer* peer);
-    int DisableL2InterfaceRange(EVPN::ConfigL2InterfaceRange* range);
 
     // ---- child pushes: the parent's enabled children; always 0.
     int OvOSSetRouterIncludeIpFecRanges(ELDPRouter* router);
@@ -226,17 +200,17 @@ public:
                              const EmProto_eHal::EmProto_EClientID& client, bool install);
     bool ProcessFlushEmptyMacTlvs(const std::vector<EmProto_EComponentId>& paths);
     bool ProcessFlushVplsMacs(const std::vector<EmProto_EComponentId>& paths);
-    bool FlushVcRangeEmptyMacs(EVPN::ConfigL2VCRange* range);
-    bool FlushL2InterfaceRangeEmptyMacs(EVPN::ConfigL2InterfaceRange* range);
+    // A VC range's MACs flushed: all of them (the empty MAC TLV), or each of
+    // its VPLS MAC ranges (all of them when it has none); an L2 interface
+    // range's VC ranges, each so.
+    bool FlushVcRange(EVPN::ConfigL2VCRange* range, bool vpls);
+    bool FlushL2InterfaceRange(EVPN::ConfigL2InterfaceRange* range, bool vpls);
     bool FlushVplsMacRange(EVPN::ConfigL2VplsMacRange* macs);
-    bool FlushVcRangeVplsMacs(EVPN::ConfigL2VCRange* range);
-    bool FlushL2InterfaceRangeVplsMacs(EVPN::ConfigL2InterfaceRange* range);
 
-    // Replies: the object's archived path, then the payload's bytes.
-    void SendLearnedLabelReply(const EmProto_eHal::EmProto_EClientID& client, const EmProto_EComponentId& path,
-                               const uint8_t* payload, std::size_t length);
-    void SendAtmLabelReply(const EmProto_eHal::EmProto_EClientID& client, const EmProto_EComponentId& path,
-                           const uint8_t* payload, std::size_t length);
+    // A reply of `subType` (kLearnedLabelsReply, kAtmLabelsReply): the
+    // object's archived path, then the payload's bytes.
+    void SendLabelReply(uint32_t subType, const EmProto_eHal::EmProto_EClientID& client,
+                        const EmProto_EComponentId& path, const uint8_t* payload, std::size_t length);
     // The daemon's answers, by the request id it echoes.
     void ServeLearnedLabelReply(const uint8_t* payload, std::size_t length, int32_t requestId, bool last) override;
     void SendNullLearnedLabelReply(int32_t requestId) override;
@@ -249,9 +223,9 @@ public:
     void ServeInstalledLabels(const InstallLabelsReply& head, const uint8_t* body, std::size_t length) override;
     bool FindInterfacePath(uint32_t routerId, uint32_t interfaceId, EmProto_EComponentId& path);
 
-    // Test views of the request book.
-    std::size_t PendingLearnedLabelRequests();
-    std::size_t PendingAtmLabelRequests();
+    // Test views of the request books.
+    std::size_t PendingLearnedLabelRequests() { return m_learnedLabels.Size(); }
+    std::size_t PendingAtmLabelRequests() { return m_atmLabels.Size(); }
 
 protected:
     bool ReadyToStart() override { return GetLDPServer() != nullptr; }
@@ -260,15 +234,13 @@ protected:
     void Stopped() override { AnswerPendingRequests(); }
 
 private:
-    // Forgets the learned-labels requests of the interface, adding their
-    // keys to `dropped`; the caller holds learnedLabelLock.
-    void DropLearnedLabelRequestsLocked(const EmProto_EComponentId& path, std::vector<RequestKey>& dropped);
-    // The empty learned-labels answer to each key.
-    void SendNullReplies(const std::vector<RequestKey>& dropped);
+    // Closes the learned-labels requests of the interface, adding them to
+    // `dropped`.
+    void DropLearnedLabelRequests(const EmProto_EComponentId& path, std::vector<EmProto_DaemonKit::PendingRequest>& dropped);
+    // The empty learned-labels answer to each request.
+    void SendNullReplies(const std::vector<EmProto_DaemonKit::PendingRequest>& dropped);
     // Every pending request gets its empty answer and is forgotten.
     void AnswerPendingRequests();
-    void SendLabelReply(uint32_t subType, const EmProto_eHal::EmProto_EClientID& client,
-                        const EmProto_EComponentId& path, const uint8_t* payload, std::size_t length);
     void TraceAt(int level, const std::string& text);
     // Finds the path's object among the kinds a flush takes, runs its flush
     // into `done`; false when the path names none of them.
@@ -276,14 +248,9 @@ private:
     bool FlushWalk(const char* received, const char* invalid, const std::vector<EmProto_EComponentId>& paths,
                    const FlushKinds& kinds);
 
-    int32_t m_learnedLabelRequestId = 0;       // guarded by m_learnedLabelLock
-    RequestMap m_learnedLabelRequests;          // guarded by m_learnedLabelLock
-    RequestsById m_learnedLabelRequestsById;    // guarded by m_learnedLabelLock
-    EmProto_ELock m_learnedLabelLock;
-    int32_t m_atmLabelRequestId = 0;            // guarded by m_atmLabelLock
-    RequestMap m_atmLabelRequests;              // guarded by m_atmLabelLock
-    RequestsById m_atmLabelRequestsById;        // guarded by m_atmLabelLock
-    EmProto_ELock m_atmLabelLock;
+    EmProto_DaemonKit::RequestBook m_learnedLabels;
+    EmProto_DaemonKit::RequestBook m_atmLabels;
     // The clients of install-labels requests by handle, each client's own.
-    std::set<std::pair<uint32_t, EmProto_eHal::EmProto_EClientID>> m_installLabelClients;  // guarded by m_learnedLabelLock
+    std::set<std::pair<uint32_t, EmProto_eHal::EmProto_EClientID>> m_installLabelClients;  // guarded by m_installLabelLock
+    EmProto_ELock m_installLabelLock;
 };

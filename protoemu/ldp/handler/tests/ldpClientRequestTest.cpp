@@ -10,6 +10,7 @@
 
 #include "eArchive.h"
 #include "eEventDataFamily.h"
+#include "eDaemonTranscript.h"
 #include "eFakeDaemon.h"
 #include "eInterfaceTable.h"
 #include "eLDPProtocol.h"
@@ -21,6 +22,7 @@
 #include "eVPNConfigL2InterfaceRange.h"
 #include "eVPNConfigL2VCRange.h"
 #include "eVPNConfigL2VplsMacRange.h"
+#include "learnedRelayGolden.h"
 #include "recordingCPFMessaging.h"
 #include "ov_wire_ldp.h"
 #include "testAddress.h"
@@ -167,6 +169,78 @@ struct RequestLab : ::testing::Test {
         Mark();
     }
 };
+
+// What the handler sends ldpd, answers its hosts and traces for the
+// requests of both books, their duplicates, the daemon's answers (known and
+// unknown ids), an interface that goes down and the stop, step by step.
+TEST_F(RequestLab, RequestBookTranscriptIsPinned)
+{
+    std::string transcript;
+    std::size_t replied = 0;
+    const auto step = [&](const std::string& name, int result) {
+        EEventDataLDP level(kMarkLevel, EEventDataLDP::kSetTraceLevelEvent);
+        std::vector<DaemonFrame> before;
+        if (handler->IsStarted()) {
+            handler->SetTraceLevel(level);
+            EXPECT_TRUE(daemon.FramesBeforeMark(seen, kMarkLevel, before)) << name;
+        }
+        transcript += "== " + name + " -> " + std::to_string(result) + "\n" + EmProto_Sim::FrameLines(before);
+        const std::vector<Reply> replies = Replies(port);
+        for (; replied < replies.size(); ++replied) {
+            const Reply& r = replies[replied];
+            transcript += "host " + r.client + " " + std::to_string(r.subType) + " " + r.path + ":";
+            for (uint8_t byte : r.payload) transcript += " " + std::to_string(byte);
+            transcript += "\n";
+        }
+        for (const std::string& line : port.Take()) {
+            if (line.find("Set Trace Message at Level") == std::string::npos) transcript += "trace " + line;
+        }
+    };
+    const Path routerPath{0, 1, 1};
+    step("ATM before the start", handler->ProcessClientMessage(PathMessage(26, ifacePath), a));
+    handler->Start();
+    ASSERT_TRUE(handler->IsStarted());
+    step("start", 1);
+    step("learned a", handler->ProcessClientMessage(PathMessage(13, ifacePath), a));
+    step("learned a again", handler->ProcessClientMessage(PathMessage(13, ifacePath), a));
+    step("learned b", handler->ProcessClientMessage(PathMessage(13, ifacePath), b));
+    step("router learned a", handler->ProcessClientMessage(PathMessage(14, routerPath), a));
+    step("ATM a", handler->ProcessClientMessage(PathMessage(26, ifacePath), a));
+    step("ATM a again", handler->ProcessClientMessage(PathMessage(26, ifacePath), a));
+    step("ATM b", handler->ProcessClientMessage(PathMessage(26, ifacePath), b));
+    const Bytes part = {1, 2, 3};
+    handler->ServeLearnedLabelReply(part.data(), part.size(), 2, false);
+    step("answer 2 part", 0);
+    handler->ServeLearnedLabelReply(part.data(), part.size(), 2, true);
+    step("answer 2 last", 0);
+    handler->ServeLearnedLabelReply(part.data(), part.size(), 2, true);
+    step("answer 2 again", 0);
+    handler->SendNullLearnedLabelReply(3);
+    step("null answer 3", 0);
+    handler->SendNullLearnedLabelReply(9);
+    step("null answer 9", 0);
+    const Bytes atm = {9, 8};
+    handler->ServeAtmLabelReply(atm.data(), atm.size(), 1);
+    step("ATM answer 1", 0);
+    handler->CompleteAtmLabelRequest(1);
+    step("ATM complete 1", 0);
+    handler->ServeAtmLabelReply(atm.data(), atm.size(), 7);
+    step("ATM answer 7", 0);
+    handler->CompleteAtmLabelRequest(7);
+    step("ATM complete 7", 0);
+    step("learned b again", handler->ProcessClientMessage(PathMessage(13, ifacePath), b));
+    step("learned a later", handler->ProcessClientMessage(PathMessage(13, ifacePath), a));
+    ELDPInterface* iface = Root().GetInterface(EmProto_EComponentId(ifacePath), ELDPServer::kMatchExact);
+    step("interface down", handler->EnableInterface(iface, false));
+    step("interface up", handler->EnableInterface(iface, true));
+    step("learned a once more", handler->ProcessClientMessage(PathMessage(13, ifacePath), a));
+    step("ATM a once more", handler->ProcessClientMessage(PathMessage(26, ifacePath), a));
+    handler->Stop();
+    step("stop", 0);
+    EXPECT_EQ(handler->PendingLearnedLabelRequests(), 0u);
+    EXPECT_EQ(handler->PendingAtmLabelRequests(), 0u);
+    testsupport::ExpectGoldenFile(transcript, PROTOEMU_TEST_DATA_DIR "/requestBookTranscript.txt");
+}
 
 TEST_F(RequestLab, RequestIdsPerClientAndObject)
 {
