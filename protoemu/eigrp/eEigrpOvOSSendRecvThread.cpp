@@ -104,7 +104,7 @@ int EIGRPOvOSSendRecvThread::FlushInitialConfig()
     const ConfigEigrpServer* server = m_handler != nullptr ? m_handler->GetServer() : nullptr;
     if (server == nullptr) return kNoHandler;
     return PushPortFirst(
-        "EIGRPD", [this] { return SendTraceLevelFromChannel(); }, [this] { return ConfigPortParameters(); },
+        "EIGRPD", [this] { return SendChannelTraceLevel(QuietChannel::kZero); }, [this] { return ConfigPortParameters(); },
         [&] {
             return ForEachEnabled(server->GetRouterList(), [&](const ConfigEigrpRouter& router) {
                 return m_handler->SetObjectState(router, true);

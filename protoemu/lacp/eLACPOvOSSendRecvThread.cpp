@@ -79,7 +79,7 @@ int LACPOvOSSendRecvThread::FlushInitialConfig()
     const ConfigLACPServer* server = m_handler != nullptr ? m_handler->GetServer() : nullptr;
     if (server == nullptr) return kNoHandler;
     return PushPortFirst(
-        "LACPD", [this] { return SendTraceLevelFromChannel(); }, [this] { return ConfigPortParameters(); },
+        "LACPD", [this] { return SendChannelTraceLevel(QuietChannel::kZero); }, [this] { return ConfigPortParameters(); },
         [&] {
             return EmProto_DaemonKit::ForEachEnabled(server->GetLinkList(), [this](const ConfigLACPLink& link) {
                 return SendLink(LinkMessage::kEnable, link);

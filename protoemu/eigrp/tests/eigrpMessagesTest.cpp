@@ -206,7 +206,7 @@ TEST(EIGRPMessages, RefusedSubCodesAndSends)
     EIGRPOvOSSendRecvThread orphan(nullptr, nullptr);
     EXPECT_EQ(orphan.SetState(router, true), 1);
     EXPECT_EQ(orphan.FlushInitialConfig(), 1);
-    EXPECT_EQ(orphan.SendTraceLevelFromChannel(), 1);
+    EXPECT_EQ(orphan.SendChannelTraceLevel(EIGRPOvOSSendRecvThread::QuietChannel::kZero), 1);
 }
 
 // A start's push: trace level, port parameters, then the enabled routers

@@ -99,12 +99,18 @@ public:
     Handler* GetHandler() const { return m_handler; }
     Codec& GetMessageHandler() { return m_messages; }
 
+    // What a channel with none of the levels 2 to 8 on tells the daemon:
+    // 1 (kOne), or 1 only with level 1 on and else 0 (kZero; a handler
+    // without a channel then sends nothing and answers kNoHandler).
+    enum class QuietChannel { kOne, kZero };
     // The daemon's trace level from the handler's channel: the highest of 8
-    // down to 2 it has on, else 1 with level 1 on, else 0. kNoHandler
-    // without a handler or channel. Wants SendTraceLevel's codec.
-    int SendTraceLevelFromChannel()
+    // down to 2 it has on, else as `quiet` says. kNoHandler without a
+    // handler. Wants SendTraceLevel's codec.
+    int SendChannelTraceLevel(QuietChannel quiet = QuietChannel::kOne)
     {
-        EmProto_ETrace* trace = m_handler != nullptr ? m_handler->GetTrace() : nullptr;
+        if (m_handler == nullptr) return Derived::kNoHandler;
+        EmProto_ETrace* trace = m_handler->GetTrace();
+        if (quiet == QuietChannel::kOne) return SendTraceLevel(EmProto_DaemonTrace::PickLevel(trace));
         if (trace == nullptr) return Derived::kNoHandler;
         return SendTraceLevel(EmProto_DaemonTrace::PickLevelOrNone(trace));
     }
@@ -179,13 +185,6 @@ protected:
         return Send("ConfigTrace (SendGlobalControlMsg)", kTraceError, [level](Codec& codec) {
             return codec.SendGlobalControlMsg(Codec::kControlTraceLevel, static_cast<uint8_t>(level));
         });
-    }
-    // The daemon's trace level the handler's channel asks for: the highest
-    // from 8 down to 2 it traces, else 1.
-    int SendChannelTraceLevel()
-    {
-        if (m_handler == nullptr) return Derived::kNoHandler;
-        return SendTraceLevel(EmProto_DaemonTrace::PickLevel(m_handler->GetTrace()));
     }
     // One step of a start's push: a failure also writes `failure` (a whole
     // line) as an error on the handler's channel.

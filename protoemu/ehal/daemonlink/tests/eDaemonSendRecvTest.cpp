@@ -193,10 +193,10 @@ TEST(DaemonSendRecv, TheTraceLevelFromTheChannelIsItsHighestLevelOn)
     KitHandler handler{nullptr, &channel.trace, {}};
     Link link;
     KitSendRecv kit(&handler, &link);
-    EXPECT_EQ(kit.SendTraceLevelFromChannel(), 0);
+    EXPECT_EQ(kit.SendChannelTraceLevel(KitSendRecv::QuietChannel::kZero), 0);
     EXPECT_EQ(kit.GetMessageHandler().controls, (std::vector<std::pair<int, int>>{{4, kTraceInfo}}));
     KitHandler silent;
-    EXPECT_EQ(KitSendRecv(&silent, &link).SendTraceLevelFromChannel(), 1);
+    EXPECT_EQ(KitSendRecv(&silent, &link).SendChannelTraceLevel(KitSendRecv::QuietChannel::kZero), 1);
 }
 
 // A configuration list as the roots have them: items in id order.
