@@ -1,4 +1,4 @@
-// Frames from the AVB daemon as the AVB adapter reads them (trace output,
+// Frames from the AVB daemon as the AVB handler's codec reads them (trace output,
 // the talker and listener databases), laid behind a frame header that
 // states the bytes given, in a buffer whose tail is poisoned; and the
 // database reader on the same bytes as a payload of every code. No input
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "eAVBOvOSSendRecvThread.h"
+#include "eAVBDaemonCodec.h"
 #include "eAVBProtocolHandler.h"
 #include "ePort.h"
 #include "eTrace.h"
@@ -18,11 +18,12 @@
 
 namespace {
 
-// One port whose AVB channel shows every level; never started, so no link.
+// One port whose AVB channel shows every level; never started, so no link:
+// the frames go to the codec with the handler's channel and port, as the
+// started handler hands them.
 struct AvbHarness {
     EPort port;
     EAVBProtocolHandler handler{&port};
-    EAVBOvOSSendRecvThread adapter{&handler, nullptr};
 
     AvbHarness()
     {
@@ -44,12 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(bytes.data() + OV_FRAME_OFF_LENGTH, &rest, sizeof rest);
     if (body != 0) std::memcpy(bytes.data() + OV_FRAME_HDR_LEN, data, body);
     fuzz_support::PoisonedCopy frame(bytes.data(), bytes.size());
-    harness.adapter.HandleMessage(OV_AVB_APP, frame.data(), OV_FRAME_HDR_LEN);
+    AVBDaemonCodec::HandleMessage(harness.handler.GetTrace(), harness.handler.PortIndex(), OV_AVB_APP, frame.data(),
+                                  OV_FRAME_HDR_LEN);
 
     fuzz_support::PoisonedCopy raw(data, size);
     for (uint8_t code = OV_AVB_CODE_TALKER_STREAMS; code <= OV_AVB_CODE_LISTENER_DOMAINS; ++code) {
-        EAVBOvOSSendRecvThread::Response response;
-        EAVBOvOSSendRecvThread::ReadResponse(code, raw.data(), raw.size(), response);
+        AVBDaemonCodec::Response response;
+        AVBDaemonCodec::ReadResponse(code, raw.data(), raw.size(), response);
     }
     return 0;
 }
