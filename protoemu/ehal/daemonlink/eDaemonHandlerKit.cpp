@@ -6,6 +6,7 @@
 #include "eArchive.h"
 #include "eClientID.h"
 #include "eDaemonLearnedAnswer.h"
+#include "eDaemonStartLines.h"
 #include "eDaemonTrace.h"
 #include "eOutgoingMessage.h"
 #include "eOutgoingProtocolMessage.h"
@@ -74,11 +75,9 @@ bool RunSteps(EmProto_ETrace* trace, int level, std::initializer_list<Step> step
 int FlushOutcome(EmProto_ETrace* trace, const char* daemon, int result, int ok, int failed, int done)
 {
     if (result != ok) {
-        EmProto_DaemonTrace::Write(trace, failed,
-                                   std::string("Failed to Flush Down Initial Config to OvOS ") + daemon + "\n");
+        EmProto_DaemonTrace::Write(trace, failed, std::string(kFlushFailedText.chars) + daemon + "\n");
     } else {
-        EmProto_DaemonTrace::Write(trace, done,
-                                   std::string("Initial Configuration Completed in OvOS ") + daemon + "\n");
+        EmProto_DaemonTrace::Write(trace, done, std::string(kFlushDoneText.chars) + daemon + "\n");
     }
     return result;
 }

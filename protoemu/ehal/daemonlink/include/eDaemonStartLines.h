@@ -43,6 +43,12 @@ struct JoinedText {
     static constexpr const char* kText = kChars.data();
 };
 
+// What a push of the port's whole configuration writes before its daemon's
+// name: the start's lines here, and FlushOutcome (eDaemonHandlerKit.h) for
+// a protocol that pushes in a step of its own.
+inline constexpr FixedText kFlushFailedText{"Failed to Flush Down Initial Config to OvOS "};
+inline constexpr FixedText kFlushDoneText{"Initial Configuration Completed in OvOS "};
+
 // `facts` with the lines of protocol `Protocol` ("EIGRP") whose daemon
 // `Daemon` ("EIGRPD") takes the whole configuration at start:
 //   link cannot start:   1 "Error Sending Configuration to OvOS <Daemon>"
@@ -56,9 +62,9 @@ constexpr HandlerFacts WholePushLines(HandlerFacts facts)
 {
     constexpr const char* sendError = JoinedText<"Error Sending Configuration to OvOS ", Daemon, "\n">::kText;
     facts.linkFailure[0] = {kTraceCritical, sendError};
-    facts.pushFailure[0] = {kTraceError, JoinedText<"Failed to Flush Down Initial Config to OvOS ", Daemon, "\n">::kText};
+    facts.pushFailure[0] = {kTraceError, JoinedText<kFlushFailedText, Daemon, "\n">::kText};
     facts.pushFailure[1] = {kTraceCritical, sendError};
-    facts.started[0] = {kTraceInfo, JoinedText<"Initial Configuration Completed in OvOS ", Daemon, "\n">::kText};
+    facts.started[0] = {kTraceInfo, JoinedText<kFlushDoneText, Daemon, "\n">::kText};
     facts.started[1] = {kTraceAnnounce, JoinedText<Protocol, " Protocol Handler Started\n">::kText};
     facts.stopped = {kTraceAnnounce, JoinedText<Protocol, " Protocol Handler Stopped\n">::kText};
     return facts;
