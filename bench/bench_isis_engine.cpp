@@ -4,7 +4,7 @@
 // HMAC-MD5 check, the acceptance checks and the per-neighbour counts. A
 // full 1492-byte LSP and a LAN hello, with and without HMAC-MD5, each
 // beside a memcpy of the same bytes and beside the decode of the frame
-// alone.
+// alone, and the HMAC-MD5 path beside one HMAC-MD5 over the same bytes.
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -19,6 +19,7 @@
 #include "eISISRouter.h"
 #include "eISISServer.h"
 #include "eISISStateMachine.h"
+#include "eMD5.h"
 #include "ePort.h"
 #include "eProtocols.h"
 
@@ -173,6 +174,18 @@ void BM_DecodeLspPlain(benchmark::State& state) { Decode(state, LspFrame(false))
 void BM_ReceiveHello(benchmark::State& state) { Receive(state, true, HelloFrame(true)); }
 void BM_ReceiveHelloPlain(benchmark::State& state) { Receive(state, false, HelloFrame(false)); }
 void BM_DecodeHelloPlain(benchmark::State& state) { Decode(state, HelloFrame(false)); }
+// The digest's share of the path: one HMAC-MD5 over the PDU's bytes.
+void BM_HmacMd5LspFrame(benchmark::State& state)
+{
+    const std::vector<unsigned char> frame = LspFrame(true);
+    const unsigned char key[] = "bench-key";
+    unsigned char digest[16];
+    for (auto _ : state) {
+        hmac_md5(frame.data() + 3, static_cast<int>(frame.size() - 3), key, 9, digest);
+        benchmark::DoNotOptimize(digest);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
 void BM_MemcpyLspFrame(benchmark::State& state) { protoemu_bench::MemcpyBaseline(state, LspFrame(true).size()); }
 void BM_MemcpyHelloFrame(benchmark::State& state) { protoemu_bench::MemcpyBaseline(state, HelloFrame(true).size()); }
 
@@ -180,6 +193,7 @@ BENCHMARK(BM_MemcpyLspFrame);
 BENCHMARK(BM_ReceiveLsp);
 BENCHMARK(BM_ReceiveLspPlain);
 BENCHMARK(BM_DecodeLspPlain);
+BENCHMARK(BM_HmacMd5LspFrame);
 BENCHMARK(BM_MemcpyHelloFrame);
 BENCHMARK(BM_ReceiveHello);
 BENCHMARK(BM_ReceiveHelloPlain);
@@ -187,10 +201,11 @@ BENCHMARK(BM_DecodeHelloPlain);
 
 PROTOEMU_RATIO("receive path of a 1492-byte LSP (HMAC-MD5)", "BM_ReceiveLsp", "BM_MemcpyLspFrame", 10);
 PROTOEMU_RATIO("receive path of it without authentication", "BM_ReceiveLspPlain", "BM_MemcpyLspFrame", 10);
-PROTOEMU_RATIO("that path beside the LSP's decode alone", "BM_ReceiveLspPlain", "BM_DecodeLspPlain");
+PROTOEMU_RATIO("that path beside the LSP's decode alone", "BM_ReceiveLspPlain", "BM_DecodeLspPlain", 1.5);
+PROTOEMU_RATIO("the HMAC-MD5 path beside one HMAC-MD5 over its bytes", "BM_ReceiveLsp", "BM_HmacMd5LspFrame", 1.2);
 PROTOEMU_RATIO("receive path of a LAN hello (HMAC-MD5)", "BM_ReceiveHello", "BM_MemcpyHelloFrame", 10);
 PROTOEMU_RATIO("receive path of it without authentication", "BM_ReceiveHelloPlain", "BM_MemcpyHelloFrame", 10);
-PROTOEMU_RATIO("that path beside the hello's decode alone", "BM_ReceiveHelloPlain", "BM_DecodeHelloPlain");
+PROTOEMU_RATIO("that path beside the hello's decode alone", "BM_ReceiveHelloPlain", "BM_DecodeHelloPlain", 1.5);
 
 }  // namespace
 

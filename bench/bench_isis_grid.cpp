@@ -367,11 +367,11 @@ BENCHMARK(BM_TopologyHeapPerNode)->Iterations(1);
 
 PROTOEMU_RATIO("grid of 1000 routers into FRR, ours / FRR's relay", "BM_GridToFrr/iterations:1/repeats:1/manual_time",
                "BM_FrrToFrr/iterations:1/repeats:1/manual_time", 2);
-PROTOEMU_RATIO("one grid node's LSP built and encoded / memcpy", "BM_GridNodeLspMake", "BM_GridNodeLspMemcpy");
+PROTOEMU_RATIO("one grid node's LSP built and encoded / memcpy", "BM_GridNodeLspMake", "BM_GridNodeLspMemcpy", 200);
 PROTOEMU_RATIO("topology of 3000 SR nodes into FRR, ours / FRR's relay",
                "BM_TopologyToFrr/iterations:1/repeats:1/manual_time",
                "BM_TopologyFrrToFrr/iterations:1/repeats:1/manual_time", 2);
 PROTOEMU_RATIO("one topology node's LSP built and encoded / memcpy", "BM_TopologyNodeLspMake",
-               "BM_TopologyNodeLspMemcpy");
+               "BM_TopologyNodeLspMemcpy", 1000);
 
 PROTOEMU_BENCH_MAIN()
