@@ -186,6 +186,22 @@ void BM_HmacMd5LspFrame(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
+// What bounds the HMAC-MD5 path from below: the digest and the decode of
+// the same frame, with nothing of the path between them.
+void BM_HmacMd5AndDecodeLspFrame(benchmark::State& state)
+{
+    const std::vector<unsigned char> frame = LspFrame(true);
+    const EmProto_EBlob bytes(frame.data(), static_cast<unsigned>(frame.size()));
+    const unsigned char key[] = "bench-key";
+    unsigned char digest[16];
+    for (auto _ : state) {
+        hmac_md5(frame.data() + 3, static_cast<int>(frame.size() - 3), key, 9, digest);
+        benchmark::DoNotOptimize(digest);
+        auto pdu = EISISMessage::CreateFromBlob(bytes, 3, kBenchNeighbourMac, nullptr);
+        benchmark::DoNotOptimize(pdu.get());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
 void BM_MemcpyLspFrame(benchmark::State& state) { protoemu_bench::MemcpyBaseline(state, LspFrame(true).size()); }
 void BM_MemcpyHelloFrame(benchmark::State& state) { protoemu_bench::MemcpyBaseline(state, HelloFrame(true).size()); }
 
@@ -194,6 +210,7 @@ BENCHMARK(BM_ReceiveLsp);
 BENCHMARK(BM_ReceiveLspPlain);
 BENCHMARK(BM_DecodeLspPlain);
 BENCHMARK(BM_HmacMd5LspFrame);
+BENCHMARK(BM_HmacMd5AndDecodeLspFrame);
 BENCHMARK(BM_MemcpyHelloFrame);
 BENCHMARK(BM_ReceiveHello);
 BENCHMARK(BM_ReceiveHelloPlain);
@@ -203,6 +220,8 @@ PROTOEMU_RATIO("receive path of a 1492-byte LSP (HMAC-MD5)", "BM_ReceiveLsp", "B
 PROTOEMU_RATIO("receive path of it without authentication", "BM_ReceiveLspPlain", "BM_MemcpyLspFrame", 10);
 PROTOEMU_RATIO("that path beside the LSP's decode alone", "BM_ReceiveLspPlain", "BM_DecodeLspPlain", 1.5);
 PROTOEMU_RATIO("the HMAC-MD5 path beside one HMAC-MD5 over its bytes", "BM_ReceiveLsp", "BM_HmacMd5LspFrame", 1.2);
+PROTOEMU_RATIO("floor: that HMAC-MD5 and the decode / the HMAC-MD5 alone", "BM_HmacMd5AndDecodeLspFrame",
+               "BM_HmacMd5LspFrame");
 PROTOEMU_RATIO("receive path of a LAN hello (HMAC-MD5)", "BM_ReceiveHello", "BM_MemcpyHelloFrame", 10);
 PROTOEMU_RATIO("receive path of it without authentication", "BM_ReceiveHelloPlain", "BM_MemcpyHelloFrame", 10);
 PROTOEMU_RATIO("that path beside the hello's decode alone", "BM_ReceiveHelloPlain", "BM_DecodeHelloPlain", 1.5);
