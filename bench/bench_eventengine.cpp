@@ -278,6 +278,9 @@ PROTOEMU_RATIO("timer wheel, 1k pending / its floor", "BM_TimerWheelScheduleAndF
                "BM_TimerFloorBesidePending/1000");
 PROTOEMU_RATIO("timer wheel, 1M pending / its floor", "BM_TimerWheelScheduleAndFire/1000000",
                "BM_TimerFloorBesidePending/1000000");
+// What bounds the 1M line from below: the floor itself beside the loop.
+PROTOEMU_RATIO("floor: a timer's round trip beside 1M pending / the loop", "BM_TimerFloorBesidePending/1000000",
+               "BM_AllocateAndFreeLoop");
 
 }  // namespace
 
