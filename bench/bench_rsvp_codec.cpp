@@ -263,6 +263,31 @@ void EncodeFloor(benchmark::State& state, const EmProto_EBlob& bytes)
     state.SetItemsProcessed(state.iterations());
 }
 
+// What an encode through the message's objects does at least: each object's
+// own Encode, one after another into a blob with the room for them, from a
+// transmit list taken once (no list built, no header, length or checksum).
+// The message's encode adds its list, header and checksum to this.
+template <class M, M (*Make)()>
+void BM_ObjectsEncode(benchmark::State& state)
+{
+    M message = Make();
+    ERSVP::ObjectRefs objects;
+    if (!message.GetObjects(objects)) {
+        state.SkipWithError("the message lacks a mandatory object");
+        return;
+    }
+    EmProto_EBlob out;
+    message.Encode(out, 0);
+    for (auto _ : state) {
+        out.SetSize(0);
+        uint64_t at = ERSVP::Message::kHeaderLength;
+        for (const ERSVP::Object* object : objects) at += object->Encode(out, static_cast<uint32_t>(at));
+        benchmark::DoNotOptimize(at);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BM_PathEncodeFloor(benchmark::State& state) { EncodeFloor(state, PathBytes()); }
 void BM_ResvEncodeFloor(benchmark::State& state) { EncodeFloor(state, ResvBytes()); }
 
@@ -278,6 +303,8 @@ BENCHMARK(BM_MemcpyPath);
 BENCHMARK(BM_MemcpyResv);
 BENCHMARK_TEMPLATE(BM_Encode, ERSVP::Path, FullPath)->Name("BM_PathEncode");
 BENCHMARK_TEMPLATE(BM_Encode, ERSVP::Resv, SEResv)->Name("BM_ResvEncode");
+BENCHMARK_TEMPLATE(BM_ObjectsEncode, ERSVP::Path, FullPath)->Name("BM_PathObjectsEncode");
+BENCHMARK_TEMPLATE(BM_ObjectsEncode, ERSVP::Resv, SEResv)->Name("BM_ResvObjectsEncode");
 BENCHMARK(BM_PathDecodeAndRead);
 BENCHMARK(BM_ResvDecodeAndRead);
 BENCHMARK(BM_PathFloor);
@@ -299,6 +326,12 @@ PROTOEMU_RATIO("decode of the Resv / its floor", "BM_ResvDecodeAndRead", "BM_Res
 // write the bytes and sum them.
 PROTOEMU_RATIO("encode of a full Path / its floor", "BM_PathEncode", "BM_PathEncodeFloor");
 PROTOEMU_RATIO("encode of an SE Resv / its floor", "BM_ResvEncode", "BM_ResvEncodeFloor");
+// The objects' own encoders alone, beside a memcpy and beside the whole
+// encode: the bound of an encode that goes object by object.
+PROTOEMU_RATIO("floor: the Path's objects, each by its own Encode", "BM_PathObjectsEncode", "BM_MemcpyPath");
+PROTOEMU_RATIO("floor: the SE Resv's objects, each by its own Encode", "BM_ResvObjectsEncode", "BM_MemcpyResv");
+PROTOEMU_RATIO("encode of a full Path / its objects' own encoders", "BM_PathEncode", "BM_PathObjectsEncode");
+PROTOEMU_RATIO("encode of an SE Resv / its objects' own encoders", "BM_ResvEncode", "BM_ResvObjectsEncode");
 PROTOEMU_RATIO("floor: the Path's bytes written and summed", "BM_PathEncodeFloor", "BM_MemcpyPath");
 PROTOEMU_RATIO("floor: the Resv's bytes written and summed", "BM_ResvEncodeFloor", "BM_MemcpyResv");
 PROTOEMU_RATIO("floor: checksum and one walk of the Path's objects", "BM_PathFloor", "BM_MemcpyPath");
