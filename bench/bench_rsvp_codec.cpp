@@ -225,6 +225,20 @@ void IndexOnly(benchmark::State& state, const EmProto_EBlob& bytes)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The received message's object alone: made empty by its type and
+// dropped, with no header read and no body copied or indexed.
+void MessageObjectOnly(benchmark::State& state, uint8_t type)
+{
+    for (auto _ : state) {
+        std::unique_ptr<ERSVP::Message> m = ERSVP::Message::CreateMessage(type);
+        benchmark::DoNotOptimize(m.get());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_PathMessageObjectOnly(benchmark::State& state) { MessageObjectOnly(state, ERSVP::Message::kTypePath); }
+void BM_ResvMessageObjectOnly(benchmark::State& state) { MessageObjectOnly(state, ERSVP::Message::kTypeResv); }
+
 void BM_PathIndexOnly(benchmark::State& state) { IndexOnly(state, PathBytes()); }
 void BM_ResvIndexOnly(benchmark::State& state) { IndexOnly(state, ResvBytes()); }
 
@@ -313,6 +327,8 @@ BENCHMARK(BM_ResvEncodeFloor);
 BENCHMARK(BM_ResvFloor);
 BENCHMARK(BM_PathIndexOnly);
 BENCHMARK(BM_ResvIndexOnly);
+BENCHMARK(BM_PathMessageObjectOnly);
+BENCHMARK(BM_ResvMessageObjectOnly);
 
 PROTOEMU_RATIO("encode of a full Path", "BM_PathEncode", "BM_MemcpyPath", 20);
 PROTOEMU_RATIO("encode of an SE Resv of two senders", "BM_ResvEncode", "BM_MemcpyResv", 20);
@@ -340,6 +356,9 @@ PROTOEMU_RATIO("floor: checksum and one walk of the Resv's objects", "BM_ResvFlo
 // object is read, beside the floor and beside the whole decode.
 PROTOEMU_RATIO("the Path's message object and index alone / the floor", "BM_PathIndexOnly", "BM_PathFloor");
 PROTOEMU_RATIO("the Resv's message object and index alone / the floor", "BM_ResvIndexOnly", "BM_ResvFloor");
+// Of that, the message object made and dropped, before any byte is read.
+PROTOEMU_RATIO("the Path's message object alone / the floor", "BM_PathMessageObjectOnly", "BM_PathFloor");
+PROTOEMU_RATIO("the Resv's message object alone / the floor", "BM_ResvMessageObjectOnly", "BM_ResvFloor");
 PROTOEMU_RATIO("decode of the Path / its message object and index alone", "BM_PathDecodeAndRead", "BM_PathIndexOnly");
 PROTOEMU_RATIO("decode of the Resv / its message object and index alone", "BM_ResvDecodeAndRead", "BM_ResvIndexOnly");
 
