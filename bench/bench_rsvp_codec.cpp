@@ -225,6 +225,20 @@ void IndexOnly(benchmark::State& state, const EmProto_EBlob& bytes)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The received message's object alone: made empty by its type and
+// dropped, with no header read and no body copied or indexed.
+void MessageObjectOnly(benchmark::State& state, uint8_t type)
+{
+    for (auto _ : state) {
+        std::unique_ptr<ERSVP::Message> m = ERSVP::Message::CreateMessage(type);
+        benchmark::DoNotOptimize(m.get());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_PathMessageObjectOnly(benchmark::State& state) { MessageObjectOnly(state, ERSVP::Message::kTypePath); }
+void BM_ResvMessageObjectOnly(benchmark::State& state) { MessageObjectOnly(state, ERSVP::Message::kTypeResv); }
+
 void BM_PathIndexOnly(benchmark::State& state) { IndexOnly(state, PathBytes()); }
 void BM_ResvIndexOnly(benchmark::State& state) { IndexOnly(state, ResvBytes()); }
 
@@ -263,6 +277,31 @@ void EncodeFloor(benchmark::State& state, const EmProto_EBlob& bytes)
     state.SetItemsProcessed(state.iterations());
 }
 
+// What an encode through the message's objects does at least: each object's
+// own Encode, one after another into a blob with the room for them, from a
+// transmit list taken once (no list built, no header, length or checksum).
+// The message's encode adds its list, header and checksum to this.
+template <class M, M (*Make)()>
+void BM_ObjectsEncode(benchmark::State& state)
+{
+    M message = Make();
+    ERSVP::ObjectRefs objects;
+    if (!message.GetObjects(objects)) {
+        state.SkipWithError("the message lacks a mandatory object");
+        return;
+    }
+    EmProto_EBlob out;
+    message.Encode(out, 0);
+    for (auto _ : state) {
+        out.SetSize(0);
+        uint64_t at = ERSVP::Message::kHeaderLength;
+        for (const ERSVP::Object* object : objects) at += object->Encode(out, static_cast<uint32_t>(at));
+        benchmark::DoNotOptimize(at);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BM_PathEncodeFloor(benchmark::State& state) { EncodeFloor(state, PathBytes()); }
 void BM_ResvEncodeFloor(benchmark::State& state) { EncodeFloor(state, ResvBytes()); }
 
@@ -278,6 +317,8 @@ BENCHMARK(BM_MemcpyPath);
 BENCHMARK(BM_MemcpyResv);
 BENCHMARK_TEMPLATE(BM_Encode, ERSVP::Path, FullPath)->Name("BM_PathEncode");
 BENCHMARK_TEMPLATE(BM_Encode, ERSVP::Resv, SEResv)->Name("BM_ResvEncode");
+BENCHMARK_TEMPLATE(BM_ObjectsEncode, ERSVP::Path, FullPath)->Name("BM_PathObjectsEncode");
+BENCHMARK_TEMPLATE(BM_ObjectsEncode, ERSVP::Resv, SEResv)->Name("BM_ResvObjectsEncode");
 BENCHMARK(BM_PathDecodeAndRead);
 BENCHMARK(BM_ResvDecodeAndRead);
 BENCHMARK(BM_PathFloor);
@@ -286,6 +327,8 @@ BENCHMARK(BM_ResvEncodeFloor);
 BENCHMARK(BM_ResvFloor);
 BENCHMARK(BM_PathIndexOnly);
 BENCHMARK(BM_ResvIndexOnly);
+BENCHMARK(BM_PathMessageObjectOnly);
+BENCHMARK(BM_ResvMessageObjectOnly);
 
 PROTOEMU_RATIO("encode of a full Path", "BM_PathEncode", "BM_MemcpyPath", 20);
 PROTOEMU_RATIO("encode of an SE Resv of two senders", "BM_ResvEncode", "BM_MemcpyResv", 20);
@@ -299,6 +342,12 @@ PROTOEMU_RATIO("decode of the Resv / its floor", "BM_ResvDecodeAndRead", "BM_Res
 // write the bytes and sum them.
 PROTOEMU_RATIO("encode of a full Path / its floor", "BM_PathEncode", "BM_PathEncodeFloor");
 PROTOEMU_RATIO("encode of an SE Resv / its floor", "BM_ResvEncode", "BM_ResvEncodeFloor");
+// The objects' own encoders alone, beside a memcpy and beside the whole
+// encode: the bound of an encode that goes object by object.
+PROTOEMU_RATIO("floor: the Path's objects, each by its own Encode", "BM_PathObjectsEncode", "BM_MemcpyPath");
+PROTOEMU_RATIO("floor: the SE Resv's objects, each by its own Encode", "BM_ResvObjectsEncode", "BM_MemcpyResv");
+PROTOEMU_RATIO("encode of a full Path / its objects' own encoders", "BM_PathEncode", "BM_PathObjectsEncode");
+PROTOEMU_RATIO("encode of an SE Resv / its objects' own encoders", "BM_ResvEncode", "BM_ResvObjectsEncode");
 PROTOEMU_RATIO("floor: the Path's bytes written and summed", "BM_PathEncodeFloor", "BM_MemcpyPath");
 PROTOEMU_RATIO("floor: the Resv's bytes written and summed", "BM_ResvEncodeFloor", "BM_MemcpyResv");
 PROTOEMU_RATIO("floor: checksum and one walk of the Path's objects", "BM_PathFloor", "BM_MemcpyPath");
@@ -307,6 +356,9 @@ PROTOEMU_RATIO("floor: checksum and one walk of the Resv's objects", "BM_ResvFlo
 // object is read, beside the floor and beside the whole decode.
 PROTOEMU_RATIO("the Path's message object and index alone / the floor", "BM_PathIndexOnly", "BM_PathFloor");
 PROTOEMU_RATIO("the Resv's message object and index alone / the floor", "BM_ResvIndexOnly", "BM_ResvFloor");
+// Of that, the message object made and dropped, before any byte is read.
+PROTOEMU_RATIO("the Path's message object alone / the floor", "BM_PathMessageObjectOnly", "BM_PathFloor");
+PROTOEMU_RATIO("the Resv's message object alone / the floor", "BM_ResvMessageObjectOnly", "BM_ResvFloor");
 PROTOEMU_RATIO("decode of the Path / its message object and index alone", "BM_PathDecodeAndRead", "BM_PathIndexOnly");
 PROTOEMU_RATIO("decode of the Resv / its message object and index alone", "BM_ResvDecodeAndRead", "BM_ResvIndexOnly");
 
