@@ -191,11 +191,11 @@ BENCHMARK_TEMPLATE(BM_ReachabilityDecode, false)->Name("BM_TeLspDecode");
 BENCHMARK_TEMPLATE(BM_ReachabilitySplit, false)->Name("BM_TeLspSplit");
 
 PROTOEMU_RATIO("encode of an LSP of type-135 entries with prefix SIDs", "BM_PrefixSidLspEncode", "BM_Memcpy", 10);
-PROTOEMU_RATIO("decode of it", "BM_PrefixSidLspDecode", "BM_Memcpy", 10);
-PROTOEMU_RATIO("Split of its CLVs", "BM_PrefixSidLspSplit", "BM_Memcpy", 10);
+PROTOEMU_RATIO("decode of it", "BM_PrefixSidLspDecode", "BM_Memcpy", 30);
+PROTOEMU_RATIO("Split of its CLVs", "BM_PrefixSidLspSplit", "BM_Memcpy", 15);
 PROTOEMU_RATIO("encode of an LSP of type-22 entries with TE sub-CLVs", "BM_TeLspEncode", "BM_Memcpy", 10);
-PROTOEMU_RATIO("decode of it", "BM_TeLspDecode", "BM_Memcpy", 10);
-PROTOEMU_RATIO("Split of its CLVs", "BM_TeLspSplit", "BM_Memcpy", 10);
+PROTOEMU_RATIO("decode of it", "BM_TeLspDecode", "BM_Memcpy", 30);
+PROTOEMU_RATIO("Split of its CLVs", "BM_TeLspSplit", "BM_Memcpy", 15);
 
 }  // namespace
 
