@@ -107,6 +107,7 @@ struct LspRun {
     double heapGrowthPerLsp = 0;  // bytes the heap grew by over the interval, per LSP
     int64_t framesOverInterval = -1;  // sent over the interval, where the link counts them
     int64_t switchesOverInterval = 0;  // the process's context switches over the interval
+    ERSVP::EventQueueLimits limits;    // the ingress handler's event pool
 };
 
 bool AllUp(HandlerOnPair& ingress, HandlerOnPair& egress, uint16_t tunnels)
@@ -135,6 +136,7 @@ LspRun Measure(HandlerPairLab& lab, HandlerOnPair& ingress, HandlerOnPair& egres
     const uint32_t egressRange = egress.AddTailRange(rsvphandler::EgressTailRange(TailAddress(), kRefreshMs));
     onSide(egress, [&] { egress.Start(); });
     onSide(ingress, [&] { ingress.Start(); });
+    run.limits = ingress.Handler().GetQueueLimits();
     if (!lab.WaitForClient()) {
         run.missing = "the handlers' NSM client did not connect";
         return run;
@@ -424,7 +426,7 @@ void BM_PathAndResvCodec(benchmark::State& state)
 // event for its own LSP, which the handler's event generator hands to a
 // dispatcher of its pool (one wake of a dispatcher per LSP, as each LSP is
 // an id of its own). One event to each of 10,000 listeners, with the pool
-// the handler starts, the process's CPU per event.
+// the handler of the memory wire's run started, the process's CPU per event.
 class FloorListener : public EEventListener {
 public:
     FloorListener(std::atomic<int>& handled, std::mutex& lock, std::condition_variable& changed)
@@ -454,7 +456,8 @@ void BM_EventHandOffFloor(benchmark::State& state)
     std::atomic<int> handled{0};
     std::mutex lock;
     std::condition_variable changed;
-    const ERSVP::EventQueueLimits limits;
+    const ERSVP::EventQueueLimits limits = g_memoryRun.limits;
+    state.counters["dispatchers"] = limits.maximumDispatchers;
     EEventGenerator generator;
     generator.Start(limits.listenersPerDispatcher, limits.initialDispatchers, limits.maximumDispatchers, 1 << 20);
     std::vector<FloorListener*> listeners;
