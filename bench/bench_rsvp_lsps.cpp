@@ -12,7 +12,9 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -23,11 +25,14 @@
 
 #include "rsvpHandlerPairLab.h"
 #include "benchRatio.h"
+#include "eEventGenerator.h"
+#include "eEventListener.h"
 #include "eProtocols.h"
 #include "eRSVPMemoryWire.h"
 #include "eRSVPMessage.h"
 #include "eRSVPObjSession.h"
 #include "eRSVPPathMessages.h"
+#include "eRSVPProtocolHandler.h"
 #include "eRSVPResvMessages.h"
 #include "testsupport/netlab.h"
 
@@ -57,6 +62,15 @@ double ThreadCpuSeconds()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Context switches of the process's threads so far: the hand-offs that
+// put a thread to sleep and the wakes that preempt one.
+int64_t ProcessSwitches()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<int64_t>(usage.ru_nvcsw) + static_cast<int64_t>(usage.ru_nivcsw);
 }
 
 double ProcessCpuSeconds()
@@ -92,6 +106,8 @@ struct LspRun {
     double heapPerLsp = 0;     // bytes the heap grew by from before the enables to all Up, per LSP
     double heapGrowthPerLsp = 0;  // bytes the heap grew by over the interval, per LSP
     int64_t framesOverInterval = -1;  // sent over the interval, where the link counts them
+    int64_t switchesOverInterval = 0;  // the process's context switches over the interval
+    ERSVP::EventQueueLimits limits;    // the ingress handler's event pool
 };
 
 bool AllUp(HandlerOnPair& ingress, HandlerOnPair& egress, uint16_t tunnels)
@@ -120,6 +136,7 @@ LspRun Measure(HandlerPairLab& lab, HandlerOnPair& ingress, HandlerOnPair& egres
     const uint32_t egressRange = egress.AddTailRange(rsvphandler::EgressTailRange(TailAddress(), kRefreshMs));
     onSide(egress, [&] { egress.Start(); });
     onSide(ingress, [&] { ingress.Start(); });
+    run.limits = ingress.Handler().GetQueueLimits();
     if (!lab.WaitForClient()) {
         run.missing = "the handlers' NSM client did not connect";
         return run;
@@ -160,8 +177,10 @@ LspRun Measure(HandlerPairLab& lab, HandlerOnPair& ingress, HandlerOnPair& egres
     const size_t heapBefore = mallinfo2().uordblks;
     const int64_t framesBefore = link.framesSent();
     const double cpuBefore = ProcessCpuSeconds();
+    const int64_t switchesBefore = ProcessSwitches();
     std::this_thread::sleep_for(std::chrono::milliseconds(kRefreshMs));
     run.refreshCpu = ProcessCpuSeconds() - cpuBefore;
+    run.switchesOverInterval = ProcessSwitches() - switchesBefore;
     if (framesBefore >= 0) run.framesOverInterval = link.framesSent() - framesBefore;
     const size_t heapAfter = mallinfo2().uordblks;
     run.heapGrowthPerLsp = (static_cast<double>(heapAfter) - static_cast<double>(heapBefore)) / tunnels;
@@ -188,6 +207,7 @@ LspRun Measure(HandlerPairLab& lab, HandlerOnPair& ingress, HandlerOnPair& egres
     run.measured = true;
     std::printf("CPU over one %u s refresh of %u LSPs: %.3f s", kRefreshMs / 1000, tunnels, run.refreshCpu);
     if (run.framesOverInterval >= 0) std::printf(", %lld messages sent", static_cast<long long>(run.framesOverInterval));
+    std::printf(", %lld context switches", static_cast<long long>(run.switchesOverInterval));
     if (run.framesOverInterval == 0) std::printf(" (no Path or Resv was refreshed)");
     std::printf("; the interval's expiry walks of both sides alone: %.3f s\n", run.walkCpu);
     std::fflush(stdout);
@@ -256,6 +276,7 @@ void ReportRun(benchmark::State& state, const LspRun& run, bool cpu, bool walk =
     if (!cpu) return;
     state.counters["refresh_cpu_seconds"] = run.refreshCpu;
     state.counters["heap_growth_bytes_per_lsp"] = run.heapGrowthPerLsp;
+    state.counters["switches_over_refresh"] = static_cast<double>(run.switchesOverInterval);
     if (run.framesOverInterval >= 0) state.counters["messages_over_refresh"] = static_cast<double>(run.framesOverInterval);
 }
 
@@ -399,6 +420,70 @@ void BM_PathAndResvCodec(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kTunnels);
 }
 
+// --- the hand-off of one received message to its LSP alone -------------------------------------
+
+// What bounds the per-message path from below: each message received is one
+// event for its own LSP, which the handler's event generator hands to a
+// dispatcher of its pool (one wake of a dispatcher per LSP, as each LSP is
+// an id of its own). One event to each of 10,000 listeners, with the pool
+// the handler of the memory wire's run started, the process's CPU per event.
+class FloorListener : public EEventListener {
+public:
+    FloorListener(std::atomic<int>& handled, std::mutex& lock, std::condition_variable& changed)
+        : m_handled(handled), m_lock(lock), m_changed(changed)
+    {
+    }
+    bool ProcessEvent(EStateMachineEvent& event) override
+    {
+        if (event.GetType() == EStateMachineEvent::kDestroy) return false;
+        if (event.GetType() == EStateMachineEvent::kStart) {
+            m_handled.fetch_add(1);
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_changed.notify_all();
+        }
+        return true;
+    }
+    void* GetEventKey(uint32_t level) override { return level <= 2 ? this : nullptr; }
+
+private:
+    std::atomic<int>& m_handled;
+    std::mutex& m_lock;
+    std::condition_variable& m_changed;
+};
+
+void BM_EventHandOffFloor(benchmark::State& state)
+{
+    std::atomic<int> handled{0};
+    std::mutex lock;
+    std::condition_variable changed;
+    const ERSVP::EventQueueLimits limits = g_memoryRun.limits;
+    state.counters["dispatchers"] = limits.maximumDispatchers;
+    EEventGenerator generator;
+    generator.Start(limits.listenersPerDispatcher, limits.initialDispatchers, limits.maximumDispatchers, 1 << 20);
+    std::vector<FloorListener*> listeners;
+    for (uint16_t i = 0; i < kTunnels; ++i) {
+        listeners.push_back(new FloorListener(handled, lock, changed));
+        generator.PostEvent(new EStateMachineEvent(EStateMachineEvent::kAddListener, listeners.back(),
+                                                   listeners.back(), 0, nullptr, 0));
+    }
+    int target = 0;
+    for (auto _ : state) {
+        target += kTunnels;
+        const double cpuBefore = ProcessCpuSeconds();
+        for (FloorListener* l : listeners) {
+            generator.PostEvent(new EStateMachineEvent(EStateMachineEvent::kStart, l, l, 0, nullptr, 1));
+        }
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [&] { return handled.load() >= target; });
+        state.SetIterationTime(ProcessCpuSeconds() - cpuBefore);
+    }
+    state.SetItemsProcessed(state.iterations() * kTunnels);
+    for (FloorListener* l : listeners) {
+        generator.PostEvent(new EStateMachineEvent(EStateMachineEvent::kDestroy, l, l, 0, nullptr, 0));
+    }
+    generator.Stop();
+}
+
 }  // namespace
 
 BENCHMARK(BM_LspsUpMemoryWire)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kSecond);
@@ -414,6 +499,7 @@ BENCHMARK(BM_LspsUpMemoryWireSweep)
 BENCHMARK(BM_LspsUpVeth)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_RefreshCpuVeth)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_PathAndResvCodec)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventHandOffFloor)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 #define ONCE "/iterations:1/repeats:1/manual_time"
 PROTOEMU_RATIO("10000 LSPs to all Up, memory wire / codec", "BM_LspsUpMemoryWire" ONCE, "BM_PathAndResvCodec");
@@ -435,5 +521,11 @@ PROTOEMU_AIM_NS("per LSP to all Up of 10000, memory wire", "BM_LspsUpMemoryWire"
 PROTOEMU_AIM_NS("per LSP to all Up of 40000, memory wire", "BM_LspsUpMemoryWireSweep/40000" ONCE, 50000);
 PROTOEMU_RATIO("10000 LSPs to all Up, veth / codec", "BM_LspsUpVeth" ONCE, "BM_PathAndResvCodec");
 PROTOEMU_RATIO("CPU over one 30 s refresh, veth / codec", "BM_RefreshCpuVeth" ONCE, "BM_PathAndResvCodec");
+// The floor under both lines: a received message's hand-off to its LSP's
+// dispatcher alone, about one per LSP and interval; the refresh CPU beside it.
+PROTOEMU_AIM_NS("CPU per event handed to its own listener (the pool the handler starts)",
+                "BM_EventHandOffFloor/iterations:5/manual_time", 0);
+PROTOEMU_RATIO("CPU over one 30 s refresh, memory wire / event hand-off alone", "BM_RefreshCpuMemoryWire" ONCE,
+               "BM_EventHandOffFloor/iterations:5/manual_time");
 
 PROTOEMU_BENCH_MAIN()

@@ -6,6 +6,7 @@
 // meanwhile. Also the handler's side of dynamic label change.
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "eRSVPIngressSenderTable.h"
 #include "eRSVPLSPClient.h"
 #include "eRSVPLSPServer.h"
+#include "eProtocolRSVP.h"
 #include "eRSVPProtocolHandler.h"
 
 namespace ERSVP {
@@ -126,6 +128,10 @@ void ProtocolHandler::StopReservationPoller()
 
 void ProtocolHandler::ReservationPollPass()
 {
+    // The Paths and Resvs a pass refreshes go to the transmit thread in
+    // batches, not with a wake each.
+    std::optional<EmProto_eHal::Protocol::RSVPXmitThread::SignalHold> hold;
+    if (m_rsvp != nullptr) hold.emplace(m_rsvp->GetTransmitThread());
     ProcessIngressReservations();
     ProcessEgressReservations();
 }

@@ -87,15 +87,19 @@ void RSVPMemoryWire::FailReceives(int count, int error)
     std::lock_guard<std::mutex> guard(m_lock);
     m_failReceives = count;
     m_receiveError = error;
-    m_arrived.notify_all();
+    for (auto& stack : m_stacks) stack->m_arrived.notify_all();
 }
 
 void RSVPMemoryWire::Deliver(Stack& to, const EmProto_EBlob& datagram)
 {
+    // A poll waits only while its socket holds nothing.
+    bool wake = false;
     for (auto& [fd, socket] : to.m_sockets) {
-        if (socket.open) socket.received.push_back(datagram);
+        if (!socket.open) continue;
+        wake = wake || socket.received.empty();
+        socket.received.push_back(datagram);
     }
-    m_arrived.notify_all();
+    if (wake) to.m_arrived.notify_all();
 }
 
 // --- one stack ------------------------------------------------------------------------
@@ -126,7 +130,7 @@ int RSVPMemoryWire::Stack::Close(int fd)
     if (s == nullptr) return -1;
     s->open = false;
     s->received.clear();
-    m_wire.m_arrived.notify_all();
+    m_arrived.notify_all();
     return 0;
 }
 
@@ -176,7 +180,7 @@ int RSVPMemoryWire::Stack::Poll(int fd, short events, short& returned, int timeo
             return 1;
         }
         if (EmProto_Clock::NowMs() >= deadline) return 0;
-        EmProto_Clock::Current().WaitUntil(m_wire.m_arrived, guard, deadline);
+        EmProto_Clock::Current().WaitUntil(m_arrived, guard, deadline);
     }
 }
 

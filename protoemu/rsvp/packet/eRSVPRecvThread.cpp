@@ -124,7 +124,9 @@ void RSVPRecvThread::Run()
     }
     short returned = 0;
     if (m_sockets.Poll(fd, POLLIN | POLLPRI, returned, kPollTimeoutMs) > 0 && (returned & POLLIN) != 0) {
-        ReceivePacket();
+        // What came in meanwhile is read without polling again.
+        int reads = 0;
+        while (Receive(reads != 0) > 0 && ++reads < kReadsPerPoll) continue;
     } else if ((returned & (POLLNVAL | POLLERR | POLLHUP)) != 0) {
         // A descriptor the poll cannot wait on would spin the loop.
         EmProto_Clock::SleepMs(kPollTimeoutMs, m_stopSleep);
@@ -132,6 +134,11 @@ void RSVPRecvThread::Run()
 }
 
 int RSVPRecvThread::ReceivePacket()
+{
+    return Receive(false);
+}
+
+int RSVPRecvThread::Receive(bool more)
 {
     if (!m_message) return -1;
     msghdr& header = m_message->header;
@@ -147,7 +154,7 @@ int RSVPRecvThread::ReceivePacket()
             return -1;
         }
         if (error == EAGAIN) {
-            TraceText(kTraceInfo, "Wouldblock on rcv socket\n");
+            if (!more) TraceText(kTraceInfo, "Wouldblock on rcv socket\n");
             return 0;
         }
         TraceText(kTraceInfo, "Default error on rcv socket\n");

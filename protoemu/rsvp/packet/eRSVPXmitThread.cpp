@@ -55,6 +55,7 @@ RSVPTransmitSocket::~RSVPTransmitSocket()
 bool RSVPTransmitSocket::Open(bool routerAlert, bool smallReceiveBuffer, EmProto_ETrace* trace)
 {
     if (m_fd >= 0) m_sockets.Close(m_fd);
+    m_setUp = SetUp();
     m_fd = m_sockets.Open();
     // RFC 2113: option type 148, length 4, value 0.
     static const unsigned char kRouterAlert[4] = {0x94, 0x04, 0x00, 0x00};
@@ -188,8 +189,46 @@ bool RSVPXmitThread::Enqueue(const EmProto_EIPAddress& source, const EmProto_EIP
         return false;
     }
     if (m_anyBurst.load()) EndDropBurst(queue);
-    Signal();
+    SignalQueued();
     return true;
+}
+
+namespace {
+// The innermost hold of this thread.
+thread_local RSVPXmitThread::SignalHold* t_hold = nullptr;
+}  // namespace
+
+RSVPXmitThread::SignalHold::SignalHold(RSVPXmitThread& thread)
+{
+    for (SignalHold* h = t_hold; h != nullptr; h = h->m_outer) {
+        if (h->m_thread == &thread) return;
+    }
+    m_thread = &thread;
+    m_outer = t_hold;
+    t_hold = this;
+}
+
+RSVPXmitThread::SignalHold::~SignalHold()
+{
+    if (m_thread == nullptr) return;
+    Release();
+    t_hold = m_outer;
+}
+
+void RSVPXmitThread::SignalHold::Release()
+{
+    // The first post wakes the thread; the others find it awake.
+    for (; m_held != 0; --m_held) m_thread->Signal();
+}
+
+void RSVPXmitThread::SignalQueued()
+{
+    for (SignalHold* h = t_hold; h != nullptr; h = h->m_outer) {
+        if (h->m_thread != this) continue;
+        if (++h->m_held >= SignalHold::kHeldFrames) h->Release();
+        return;
+    }
+    Signal();
 }
 
 void RSVPXmitThread::NoteDrop(ERSVP::NeighborTxContext* queue)
@@ -373,26 +412,46 @@ bool RSVPXmitThread::SendOn(RSVPTransmitSocket& socket, ERSVP::OutgoingPacket& f
 {
     RSVPRawIP& io = socket.Sockets();
     const int fd = socket.GetDescriptor();
+    RSVPTransmitSocket::SetUp& setUp = socket.GetSetUp();
     // Port number with a zero low byte: not a port card's port.
-    if (target.port != nullptr && (target.port->GetPortNumber() & 0xFF) != 0) {
+    if (target.port != nullptr && (target.port->GetPortNumber() & 0xFF) != 0 &&
+        !(setUp.onDevice && setUp.device == target.interfaceName)) {
         char name[IFNAMSIZ] = {};
         std::strncpy(name, target.interfaceName.c_str(), IFNAMSIZ - 1);
+        setUp.onDevice = false;
         if (io.SetOption(fd, SOL_SOCKET, SO_BINDTODEVICE, name, sizeof name) != 0) {
             const int error = errno;
             char text[96];
             std::snprintf(text, sizeof text, "bind to interface %s failed: %u\n", name, static_cast<unsigned>(error));
             Trace(kTraceInfo, text);
+        } else {
+            setUp.onDevice = true;
+            setUp.device = target.interfaceName;
         }
     }
-    const int one = 1;
-    io.SetOption(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (io.Bind(fd, SocketAddress(frame.GetSource())) != 0) {
-        Trace(kTraceInfo, Format("bind with error code: %u\n", static_cast<unsigned>(errno)));
+    if (!setUp.reuse) {
+        const int one = 1;
+        io.SetOption(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        setUp.reuse = true;
+    }
+    if (!setUp.bound || !(setUp.source == frame.GetSource())) {
+        setUp.bound = false;
+        if (io.Bind(fd, SocketAddress(frame.GetSource())) != 0) {
+            Trace(kTraceInfo, Format("bind with error code: %u\n", static_cast<unsigned>(errno)));
+        } else {
+            setUp.bound = true;
+            setUp.source = frame.GetSource();
+        }
     }
     const int ttl = frame.GetTtl();
-    if (io.SetOption(fd, IPPROTO_IP, IP_TTL, &ttl, sizeof ttl) != 0) {
-        Trace(kTraceInfo, Format("set TTL %u with error code: %u\n", static_cast<unsigned>(ttl),
-                                 static_cast<unsigned>(errno)));
+    if (setUp.ttl != ttl) {
+        setUp.ttl = -1;
+        if (io.SetOption(fd, IPPROTO_IP, IP_TTL, &ttl, sizeof ttl) != 0) {
+            Trace(kTraceInfo, Format("set TTL %u with error code: %u\n", static_cast<unsigned>(ttl),
+                                     static_cast<unsigned>(errno)));
+        } else {
+            setUp.ttl = ttl;
+        }
     }
     if (!bundle && WantsRateLimit(frame) && target.port != nullptr) {
         uint32_t waitMs = 0;

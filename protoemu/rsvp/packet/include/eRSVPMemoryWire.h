@@ -77,6 +77,9 @@ public:
         Socket* Find(int fd);  // under the wire's lock; null (errno EBADF) when closed
 
         RSVPMemoryWire& m_wire;
+        // Polls of this stack's sockets wait on it: raised when a datagram
+        // reaches an empty socket, on a close and on a receive failure set.
+        std::condition_variable_any m_arrived;
         EmProto_EIPAddress m_address;
         int m_interfaceIndex;
         std::map<int, Socket> m_sockets;  // guarded by the wire's lock
@@ -102,7 +105,6 @@ private:
     void Deliver(Stack& to, const EmProto_EBlob& datagram);  // under m_lock
 
     std::mutex m_lock;  // guards everything of the wire and its stacks
-    std::condition_variable_any m_arrived;
     std::vector<std::unique_ptr<Stack>> m_stacks;
     std::vector<Frame> m_sent;
     int m_nextFd = 1000;

@@ -32,6 +32,8 @@ public:
     static constexpr int kReceiveBufferSize = 65535;
     static constexpr int kSocketBufferSize = 2500000;
     static constexpr int kPollTimeoutMs = 1000;
+    // Datagrams read after one poll at most, while more are waiting.
+    static constexpr int kReadsPerPoll = 64;
 
     explicit RSVPRecvThread(RSVPRawIP& sockets = KernelRawIP());
     ~RSVPRecvThread() override;
@@ -68,6 +70,9 @@ private:
         alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
         msghdr header{};
     };
+    // ReceivePacket; `more`: a read after one that got a datagram, whose
+    // EAGAIN only says that the socket is drained (not traced).
+    int Receive(bool more);
     void CloseSocket();  // under the object lock
     void TraceText(int level, const std::string& text);
 

@@ -59,10 +59,24 @@ public:
     RSVPRawIP& Sockets() { return m_sockets; }
     EmProto_ELock& GetLock() { return m_lock; }
 
+    // What a send last set up on the socket, so that the next send with the
+    // same source, TTL and interface sets nothing again. Under the lock;
+    // forgotten when the socket is opened again.
+    struct SetUp {
+        bool reuse = false;
+        bool bound = false;
+        EmProto_EIPAddress source;
+        int ttl = -1;
+        bool onDevice = false;
+        std::string device;
+    };
+    SetUp& GetSetUp() { return m_setUp; }
+
 private:
     RSVPRawIP& m_sockets;
     int m_fd = -1;
     EmProto_ELock m_lock;  // held while one message is bound, set up and sent
+    SetUp m_setUp;
 };
 
 class RSVPXmitThread : public EmProto_EThreadObject {
@@ -102,6 +116,26 @@ public:
     std::size_t GetQueueCount();
     uint64_t GetDroppedCount() const { return m_dropped.load(); }
 
+    // While one lives on a thread, the frames that thread queues on
+    // `thread` wake it once per kHeldFrames and once more as the hold ends,
+    // instead of once each: a pass that queues many messages hands them on
+    // in batches. A hold inside another of the same thread changes nothing.
+    class SignalHold {
+    public:
+        static constexpr std::size_t kHeldFrames = 64;
+        explicit SignalHold(RSVPXmitThread& thread);
+        ~SignalHold();
+        SignalHold(const SignalHold&) = delete;
+        SignalHold& operator=(const SignalHold&) = delete;
+
+    private:
+        friend class RSVPXmitThread;
+        void Release();
+        RSVPXmitThread* m_thread = nullptr;  // null: an outer hold holds
+        SignalHold* m_outer = nullptr;
+        std::size_t m_held = 0;
+    };
+
 
 protected:
     void Run() override;
@@ -136,6 +170,8 @@ private:
     bool SendOn(RSVPTransmitSocket& socket, ERSVP::OutgoingPacket& frame, const Target& target, bool bundle);
     void Report(ERSVP::OutgoingPacket& frame, bool sent);
     void Trace(int level, const std::string& text);
+    // One signal per frame queued, or counted by this thread's hold.
+    void SignalQueued();
     void NoteDrop(ERSVP::NeighborTxContext* queue);
     void EndDropBurst(ERSVP::NeighborTxContext* queue);
 

@@ -99,6 +99,20 @@ TEST(RSVPRecvThread, ReceiveErrorsAreTracedAndTheThreadGoesOn)
     }
 }
 
+// Datagrams that wait together are read after one poll; the read that
+// finds the socket drained says nothing.
+TEST(RSVPRecvThread, WhatWaitsIsReadWithoutAWordForTheDrainedSocket)
+{
+    RecvLab r(4);
+    LineListener* neighbour = r.lab.Listener();
+    r.lab.rsvp.InsertNeighbor(RSVPNeighborKey{Ip("10.0.0.1"), Ip("10.0.0.2"), 1, 4}, neighbour);
+    ASSERT_TRUE(r.thread.OpenSocket());
+    for (int i = 0; i < 3; ++i) r.wire.Inject(r.us, Datagram(Hello(), "10.0.0.1", "10.0.0.2", 1));
+    EXPECT_EQ(DispatchLab::Await(neighbour, 3).size(), 3u);
+    r.thread.Stop();
+    EXPECT_EQ(r.Count("Wouldblock on rcv socket\n"), 0);
+}
+
 TEST(RSVPRecvThread, ASocketThatFailsIsNeverPolled)
 {
     const struct {

@@ -257,6 +257,71 @@ TEST(RSVPXmitThread, SocketsAndTheHeadersTheySendWith)
     }
 }
 
+// A socket keeps what its last send set up: the next send with the same
+// source, TTL and interface binds and sets nothing again.
+TEST(RSVPXmitThread, ASocketIsSetUpAgainOnlyForWhatChanged)
+{
+    XmitLab x;
+    x.port.SetPortNumber(0x0101u);
+    ASSERT_TRUE(x.Queue(Path(), 0, nullptr, 64));
+    ASSERT_TRUE(x.Queue(Path(), 0, nullptr, 64));
+    ASSERT_TRUE(x.Queue(Path(), 0, nullptr, 9));
+    ASSERT_TRUE(x.Queue(Path(), 0, nullptr, 9));
+    x.Activate(false, 1500);
+    const auto sent = x.AwaitSent(4);
+    ASSERT_EQ(sent.size(), 4u);
+    const uint8_t ttls[] = {64, 64, 9, 9};
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].ttl, ttls[i]);
+        EXPECT_EQ(sent[i].source, Ip("10.0.0.2"));
+        EXPECT_EQ(sent[i].device, "veth-rsvp-emula");
+    }
+    EXPECT_EQ(x.us.OptionCount(IPPROTO_IP, IP_TTL), 2);
+    EXPECT_EQ(x.us.OptionCount(SOL_SOCKET, SO_REUSEADDR), 1);
+    EXPECT_EQ(x.us.OptionCount(SOL_SOCKET, SO_BINDTODEVICE), 1);
+}
+
+// A failed step of the set-up is tried again on the next send.
+TEST(RSVPXmitThread, ASetUpStepThatFailedIsTriedAgain)
+{
+    XmitLab x;
+    x.wire.FailOption(IPPROTO_IP, IP_TTL, EPERM);
+    ASSERT_TRUE(x.Queue(Path(), 0, nullptr, 9));
+    x.Activate(false, 1500);
+    ASSERT_EQ(x.AwaitSent(1).size(), 1u);
+    x.wire.FailOption(IPPROTO_IP, IP_TTL, 0);
+    ASSERT_TRUE(x.Queue(Path(), 0, nullptr, 9));
+    const auto sent = x.AwaitSent(2);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].ttl, 9);
+    EXPECT_EQ(x.us.OptionCount(IPPROTO_IP, IP_TTL), 2);
+    EXPECT_NE(x.lab.tracer.Lines().find("set TTL 9 with error code: " + std::to_string(EPERM) + "\n"),
+              std::string::npos);
+}
+
+// Frames queued under a hold leave in batches while it lives and the rest
+// as it ends; a hold inside another of the same thread changes nothing.
+TEST(RSVPXmitThread, FramesQueuedUnderAHoldLeaveInBatches)
+{
+    XmitLab x;
+    x.Activate(false, 1500);
+    RSVPXmitThread& thread = x.lab.rsvp.GetTransmitThread();
+    const std::size_t batch = RSVPXmitThread::SignalHold::kHeldFrames;
+    {
+        RSVPXmitThread::SignalHold hold(thread);
+        {
+            RSVPXmitThread::SignalHold inner(thread);
+            for (std::size_t i = 0; i < batch; ++i) ASSERT_TRUE(x.Queue(Hello()));
+        }
+        EXPECT_EQ(x.AwaitSent(batch).size(), batch);
+        for (std::size_t i = 0; i < 3; ++i) ASSERT_TRUE(x.Queue(Hello()));
+    }
+    EXPECT_EQ(x.AwaitSent(batch + 3).size(), batch + 3);
+    // Without a hold each frame wakes the thread as before.
+    ASSERT_TRUE(x.Queue(Hello()));
+    EXPECT_EQ(x.AwaitSent(batch + 4).size(), batch + 4);
+}
+
 TEST(RSVPTransmitSocket, PortCardOptionOnlyOnAPortCard)
 {
     RSVPMemoryWire wire;
