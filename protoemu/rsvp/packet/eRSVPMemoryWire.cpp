@@ -96,7 +96,12 @@ void RSVPMemoryWire::Deliver(Stack& to, const EmProto_EBlob& datagram)
     bool wake = false;
     for (auto& [fd, socket] : to.m_sockets) {
         if (!socket.open) continue;
+        if (socket.receivedBytes + datagram.GetSize() > socket.receiveBuffer) {
+            ++to.m_dropped[fd];
+            continue;
+        }
         wake = wake || socket.received.empty();
+        socket.receivedBytes += datagram.GetSize();
         socket.received.push_back(datagram);
     }
     if (wake) to.m_arrived.notify_all();
@@ -130,6 +135,7 @@ int RSVPMemoryWire::Stack::Close(int fd)
     if (s == nullptr) return -1;
     s->open = false;
     s->received.clear();
+    s->receivedBytes = 0;
     m_arrived.notify_all();
     return 0;
 }
@@ -157,6 +163,7 @@ int RSVPMemoryWire::Stack::SetOption(int fd, int level, int name, const void* va
     if (level == IPPROTO_IP && name == IP_TTL) s->ttl = static_cast<uint8_t>(number);
     if (level == IPPROTO_IP && name == IP_TOS) s->tos = static_cast<uint8_t>(number);
     if (level == IPPROTO_IP && name == IP_OPTIONS) s->routerAlert = IsRouterAlert(value, length);
+    if (level == SOL_SOCKET && name == SO_RCVBUF && number > 0) s->receiveBuffer = static_cast<std::size_t>(number);
     if (level == SOL_SOCKET && name == SO_BINDTODEVICE) {
         const char* text = static_cast<const char*>(value);
         s->device.assign(text, strnlen(text, length));
@@ -196,6 +203,7 @@ ssize_t RSVPMemoryWire::Stack::ReceiveMessage(int fd, msghdr* message, int)
     if (s->received.empty()) return Fail(EAGAIN);
     const EmProto_EBlob datagram = std::move(s->received.front());
     s->received.pop_front();
+    s->receivedBytes -= datagram.GetSize();
     message->msg_flags = 0;
     std::size_t copied = 0;
     if (message->msg_iovlen > 0 && message->msg_iov != nullptr) {
@@ -293,6 +301,13 @@ int RSVPMemoryWire::Stack::OpenSockets()
     int n = 0;
     for (const auto& [fd, socket] : m_sockets) n += socket.open ? 1 : 0;
     return n;
+}
+
+int RSVPMemoryWire::Stack::Dropped(int fd)
+{
+    std::lock_guard<std::mutex> guard(m_wire.m_lock);
+    auto it = m_dropped.find(fd);
+    return it == m_dropped.end() ? 0 : it->second;
 }
 
 int RSVPMemoryWire::Stack::OptionCount(int level, int name)

@@ -4,7 +4,11 @@
 // TTL and TOS from its options, the Router Alert option from IP_OPTIONS),
 // records the frame and hands a copy to every open socket of each other
 // stack that owns the destination address, with IP_PKTINFO control data
-// naming the receiving stack's interface index (none for index -1).
+// naming the receiving stack's interface index (none for index -1). A
+// socket holds received datagrams up to its receive buffer (SO_RCVBUF, the
+// kernel's default of 212,992 bytes when not set) and drops what does not
+// fit, as the kernel does: a socket that only sends keeps no copy of every
+// frame its stack is sent.
 #pragma once
 
 #include <netinet/in.h>
@@ -60,6 +64,8 @@ public:
         int OpenSockets();
         // How often an option was set on any socket of this stack.
         int OptionCount(int level, int name);
+        // Datagrams a socket dropped because its receive buffer was full.
+        int Dropped(int fd);
 
     private:
         friend class RSVPMemoryWire;
@@ -73,6 +79,8 @@ public:
             std::string device;
             EmProto_EIPAddress bound;  // zero: the stack's address
             std::deque<EmProto_EBlob> received;
+            std::size_t receivedBytes = 0;  // of the datagrams in `received`
+            std::size_t receiveBuffer = kDefaultReceiveBuffer;
         };
         Socket* Find(int fd);  // under the wire's lock; null (errno EBADF) when closed
 
@@ -84,7 +92,10 @@ public:
         int m_interfaceIndex;
         std::map<int, Socket> m_sockets;  // guarded by the wire's lock
         std::map<std::pair<int, int>, int> m_optionCounts;
+        std::map<int, int> m_dropped;  // by socket
     };
+
+    static constexpr std::size_t kDefaultReceiveBuffer = 212992;
 
     // A host of the wire; it lives as long as the wire.
     Stack& AddStack(const char* address, int interfaceIndex);

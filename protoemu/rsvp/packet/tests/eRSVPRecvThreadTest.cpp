@@ -138,3 +138,38 @@ TEST(RSVPRecvThread, ASocketThatFailsIsNeverPolled)
 }
 
 }  // namespace
+
+// A socket holds what its receive buffer holds and drops the rest, as the
+// kernel does: one that only sends does not keep a copy of every frame.
+TEST(RSVPMemoryWire, ASocketHoldsWhatItsReceiveBufferHolds)
+{
+    RSVPMemoryWire wire;
+    RSVPMemoryWire::Stack& host = wire.AddStack("10.0.0.2", 1);
+    const int sender = host.Open();
+    const int receiver = host.Open();
+    const int big = 2500000;
+    ASSERT_EQ(0, host.SetOption(receiver, SOL_SOCKET, SO_RCVBUF, &big, sizeof big));
+    const EmProto_EBlob datagram = Datagram(Hello(), "10.0.0.1", "10.0.0.2", 1);
+    const std::size_t fits = RSVPMemoryWire::kDefaultReceiveBuffer / datagram.GetSize();
+    for (std::size_t i = 0; i < fits + 10; ++i) wire.Inject(host, datagram);
+    EXPECT_EQ(10, host.Dropped(sender));
+    EXPECT_EQ(0, host.Dropped(receiver));
+
+    // What was read makes room again.
+    uint8_t buffer[2048];
+    iovec io{buffer, sizeof buffer};
+    msghdr message{};
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    ASSERT_EQ(static_cast<ssize_t>(datagram.GetSize()), host.ReceiveMessage(sender, &message, 0));
+    wire.Inject(host, datagram);
+    EXPECT_EQ(10, host.Dropped(sender));
+    wire.Inject(host, datagram);
+    EXPECT_EQ(11, host.Dropped(sender));
+
+    // A closed and reopened socket starts empty.
+    ASSERT_EQ(0, host.Close(sender));
+    const int again = host.Open();
+    wire.Inject(host, datagram);
+    EXPECT_EQ(0, host.Dropped(again));
+}
