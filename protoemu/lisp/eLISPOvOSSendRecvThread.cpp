@@ -27,22 +27,24 @@ using EmProto_DaemonKit::ForEachEnabled;
 
 // Each kind's message and the labels its enable's and its disable's
 // failures are traced under.
-#define LISP_SEND_ROWS(X)                                                                                             \
+#define LISP_SEND_ROWS(X)                                                                                              \
     X(ConfigLISPRouter, SendLISPRouterMsg, "EnableRouter (SendLISPRouterMsg)", "DisableRouter (SendLISPRouterMsg)")    \
-    X(ConfigLISPAddressRange, SendLISPSiteEIDRange, "EnableLISPSiteEIDRange(SendLISPSiteEIDRange)",                  \
-      "DisableLISPSiteEIDRange(SendLISPSiteEIDRange)")                                                                \
-    X(ConfigLISPInterface, SendInterfaceMsg, "EnableInterface (SendInterfaceMsg)", "DisableInterface (SendInterfaceMsg)") \
+    X(ConfigLISPAddressRange, SendLISPSiteEIDRange, "EnableLISPSiteEIDRange(SendLISPSiteEIDRange)",                    \
+      "DisableLISPSiteEIDRange(SendLISPSiteEIDRange)")                                                                 \
+    X(ConfigLISPInterface, SendInterfaceMsg, "EnableInterface (SendInterfaceMsg)",                                     \
+      "DisableInterface (SendInterfaceMsg)")                                                                           \
     X(ConfigLISPEIDTable, SendEIDTableMsg, "EnableEIDTable (SendEIDTableMsg)", "DisableEIDTable(SendEIDTableMsg)")     \
-    X(ConfigLISPEIDRangeLocal, SendEIDRangeLocalMsg, "EnableEIDRangeLocal (SendEIDRangeLocalMsg)",                   \
-      "DisableEIDRangeLocal (SendEIDRangeLocalMsg)")                                                                  \
-    X(ConfigLISPEIDRangeRemote, SendEIDRangeRemoteMsg, "EnableEIDRangeRemote (SendEIDRangeRemoteMsg)",               \
-      "DisableEIDRangeRemote (SendEIDRangeRemoteMsg)")                                                                \
+    X(ConfigLISPEIDRangeLocal, SendEIDRangeLocalMsg, "EnableEIDRangeLocal (SendEIDRangeLocalMsg)",                     \
+      "DisableEIDRangeLocal (SendEIDRangeLocalMsg)")                                                                   \
+    X(ConfigLISPEIDRangeRemote, SendEIDRangeRemoteMsg, "EnableEIDRangeRemote (SendEIDRangeRemoteMsg)",                 \
+      "DisableEIDRangeRemote (SendEIDRangeRemoteMsg)")                                                                 \
     X(ConfigLISPMAPServerResolverAddress, SendMapResolverSettingeMsg,                                                  \
       "EnableMAPServerResolverAddress (SendMapResolverSettingeMsg)",                                                   \
       "DisableMAPServerResolverAddress (SendMapResolverSettingeMsg)")                                                  \
-    X(ConfigLISPAcceptPrefix, SendMapServerRecordMsg, "EnableMapServerRecord (SendMapServerRecordMsg)",              \
-      "DisableMapServerRecord (SendMapServerRecordMsg)")                                                              \
-    X(ConfigLISPLocator, SendEIDLocatorMsg, "EnableEIDLocator (SendEIDLocatorMsg)", "DisableEIDLocator (SendEIDLocatorMsg)")
+    X(ConfigLISPAcceptPrefix, SendMapServerRecordMsg, "EnableMapServerRecord (SendMapServerRecordMsg)",                \
+      "DisableMapServerRecord (SendMapServerRecordMsg)")                                                               \
+    X(ConfigLISPLocator, SendEIDLocatorMsg, "EnableEIDLocator (SendEIDLocatorMsg)",                                    \
+      "DisableEIDLocator (SendEIDLocatorMsg)")
 
 template <class Item>
 struct SendRow {
@@ -152,7 +154,7 @@ int LISPOvOSSendRecvThread::SendInitialConfig()
         [this] { return ConfigPortParameters(); },
         [&] {
             return ForEachEnabled(root->GetRouterList(),
-                                  [this](const ConfigLISPRouter& router) { return m_handler->SetEnabled(router, true); });
+                                  [this](const ConfigLISPRouter& r) { return m_handler->SetEnabled(r, true); });
         });
 }
 

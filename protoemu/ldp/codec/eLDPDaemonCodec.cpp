@@ -1134,9 +1134,9 @@ bool ELDPDaemonCodec::SendFrame(const Bytes& frame)
 }
 
 template <class Item>
-[[gnu::always_inline]] inline int ELDPDaemonCodec::DeliverEither(const Item& item, bool enable,
-                                                                  int (ELDPDaemonCodec::*on)(const Item*, Bytes&) const,
-                                                                  int (ELDPDaemonCodec::*off)(const Item*, Bytes&) const)
+[[gnu::always_inline]] inline int ELDPDaemonCodec::DeliverEither(
+    const Item& item, bool enable, int (ELDPDaemonCodec::*on)(const Item*, Bytes&) const,
+    int (ELDPDaemonCodec::*off)(const Item*, Bytes&) const)
 {
     Bytes& frame = Scratch();
     return Deliver((this->*(enable ? on : off))(&item, frame), frame);
@@ -1265,8 +1265,8 @@ int ELDPDaemonCodec::OvOSSendGetAtmLabels(uint32_t routerId, uint32_t interfaceI
 }
 
 int ELDPDaemonCodec::OvOSSendInstallLabels(uint32_t routerId, uint32_t interfaceId, uint32_t requestA,
-                                           uint32_t requestB, const std::vector<EmProto_eHal::BasicIPRouteRange>& ranges,
-                                           bool install)
+                                           uint32_t requestB,
+                                           const std::vector<EmProto_eHal::BasicIPRouteRange>& ranges, bool install)
 {
     std::vector<Bytes> messages;
     if (BuildInstallLabels(routerId, interfaceId, requestA, requestB, ranges, install, messages) != 0) return -1;
