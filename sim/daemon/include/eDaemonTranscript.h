@@ -124,9 +124,8 @@ public:
         const std::size_t all = lines.size();
         if (leftOut != nullptr) {
             const auto from = lines.begin() + static_cast<std::ptrdiff_t>(std::min(m_traced, all));
-            lines.erase(std::remove_if(from, lines.end(),
-                                       [&](const std::string& line) { return line.find(leftOut) != std::string::npos; }),
-                        lines.end());
+            const auto holds = [&](const std::string& line) { return line.find(leftOut) != std::string::npos; };
+            lines.erase(std::remove_if(from, lines.end(), holds), lines.end());
         }
         transcript += TraceLinesOffLink(lines, m_traced, m_markText);
         m_traced = all;
