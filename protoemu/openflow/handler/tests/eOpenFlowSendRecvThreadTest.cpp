@@ -478,6 +478,41 @@ TEST(OpenFlowSendRecvThread, EnablingASwitchRefreshesEveryPortBeforeItsWalk)
     }
 }
 
+namespace {
+
+// A pinned step's frames, one "frame:" line of hex bytes each, then its
+// trace lines; the link's frames are forgotten.
+std::string TakeStep(Lab& lab)
+{
+    std::string out;
+    for (const Bytes& f : lab.link.frames) {
+        out += "frame:";
+        for (uint8_t b : f) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, " %02x", b);
+            out += hex;
+        }
+        out += "\n";
+    }
+    lab.link.frames.clear();
+    return out + lab.side.tracer.Take();
+}
+
+// The transcript against its file in the test data (written first with
+// PROTOEMU_WRITE_GOLDEN set).
+void ExpectPinned(const std::string& transcript, const char* file)
+{
+    const std::filesystem::path golden = testsupport::SourcePath(std::string(PROTOEMU_TEST_DATA_DIR "/") + file);
+    if (std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr) std::ofstream(golden) << transcript;
+    std::ifstream in(golden);
+    ASSERT_TRUE(in) << golden;
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(transcript, expected.str());
+}
+
+}  // namespace
+
 // Every plain enable and disable of one object, taken and refused by the
 // link: the frames byte for byte, the results and the trace lines.
 TEST(OpenFlowSendRecvThread, PlainObjectMessagesArePinned)
@@ -531,24 +566,10 @@ TEST(OpenFlowSendRecvThread, PlainObjectMessagesArePinned)
         for (const auto& [name, op] : ops) {
             lab.link.frames.clear();
             transcript += std::string("== ") + name + (accept ? "" : " refused") + " -> " + std::to_string(op()) + "\n";
-            for (const Bytes& f : lab.link.frames) {
-                transcript += "frame:";
-                for (uint8_t b : f) {
-                    char hex[4];
-                    std::snprintf(hex, sizeof hex, " %02x", b);
-                    transcript += hex;
-                }
-                transcript += "\n";
-            }
-            transcript += lab.side.tracer.Take();
+            transcript += TakeStep(lab);
         }
     }
-    const std::filesystem::path golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/plainMessages.txt");
-    if (std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr) std::ofstream(golden) << transcript;
-    std::ifstream in(golden);
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(transcript, expected.str());
+    ExpectPinned(transcript, "plainMessages.txt");
 }
 
 // Every trigger of the five trigger operations, and a kind outside each,
@@ -595,24 +616,9 @@ TEST(OpenFlowSendRecvThread, TriggerMessagesArePinned)
                 lab.link.frames.clear();
                 transcript += std::string("== ") + op.name + " " + std::to_string(kind) + (accept ? "" : " refused") +
                               " -> " + std::to_string(op.send(kind)) + "\n";
-                for (const Bytes& f : lab.link.frames) {
-                    transcript += "frame:";
-                    for (uint8_t b : f) {
-                        char hex[4];
-                        std::snprintf(hex, sizeof hex, " %02x", b);
-                        transcript += hex;
-                    }
-                    transcript += "\n";
-                }
-                transcript += lab.side.tracer.Take();
+                transcript += TakeStep(lab);
             }
         }
     }
-    const std::filesystem::path golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/triggerMessages.txt");
-    if (std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr) std::ofstream(golden) << transcript;
-    std::ifstream in(golden);
-    ASSERT_TRUE(in) << golden;
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(transcript, expected.str());
+    ExpectPinned(transcript, "triggerMessages.txt");
 }
