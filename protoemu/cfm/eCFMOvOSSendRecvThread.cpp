@@ -44,17 +44,10 @@ struct KindRow {
     int (MH::*send)(const Item&, int);
     const char* kind;
 };
-constexpr KindRow<ConfigCFMBridge> RowOf(const ConfigCFMBridge*) { return {&MH::SendBridgeMsg, "Bridge"}; }
-constexpr KindRow<ConfigCFMInterface> RowOf(const ConfigCFMInterface*) { return {&MH::SendInterfaceMsg, "Interface"}; }
-constexpr KindRow<ConfigCFMMP> RowOf(const ConfigCFMMP*) { return {&MH::SendMPMsg, "MP"}; }
-constexpr KindRow<ConfigCFMTrunk> RowOf(const ConfigCFMTrunk*) { return {&MH::SendTrunkMsg, "Trunk"}; }
-constexpr KindRow<ConfigCFMLink> RowOf(const ConfigCFMLink*) { return {&MH::SendLinkMsg, "Link"}; }
-constexpr KindRow<ConfigCFMMultiMDLevel> RowOf(const ConfigCFMMultiMDLevel*)
-{
-    return {&MH::SendMDLevelMsg, "MDLevel"};
-}
-constexpr KindRow<ConfigCFMVlan> RowOf(const ConfigCFMVlan*) { return {&MH::SendVlanMsg, "Vlan"}; }
-constexpr KindRow<ConfigCustomTLV> RowOf(const ConfigCustomTLV*) { return {&MH::SendCustomTLVMsg, "CustomTLV"}; }
+#define CFM_KIND_ROW(Type, Name) \
+    constexpr KindRow<Type> RowOf(const Type*) { return {&MH::Send##Name##Msg, #Name}; }
+CFM_CONFIG_KINDS(CFM_KIND_ROW)
+#undef CFM_KIND_ROW
 
 // A setting's message of a point and of a trunk, and their labels.
 struct SettingMessage {
@@ -122,14 +115,9 @@ int CFMOvOSSendRecvThread::SetState(const Item& item, bool enable)
     }
     return result;
 }
-template int CFMOvOSSendRecvThread::SetState(const ConfigCFMBridge&, bool);
-template int CFMOvOSSendRecvThread::SetState(const ConfigCFMInterface&, bool);
-template int CFMOvOSSendRecvThread::SetState(const ConfigCFMMP&, bool);
-template int CFMOvOSSendRecvThread::SetState(const ConfigCFMTrunk&, bool);
-template int CFMOvOSSendRecvThread::SetState(const ConfigCFMLink&, bool);
-template int CFMOvOSSendRecvThread::SetState(const ConfigCFMMultiMDLevel&, bool);
-template int CFMOvOSSendRecvThread::SetState(const ConfigCFMVlan&, bool);
-template int CFMOvOSSendRecvThread::SetState(const ConfigCustomTLV&, bool);
+#define CFM_SET_STATE(Type, Name) template int CFMOvOSSendRecvThread::SetState(const Type&, bool);
+CFM_CONFIG_KINDS(CFM_SET_STATE)
+#undef CFM_SET_STATE
 
 int CFMOvOSSendRecvThread::EnableChildren(const ConfigCFMBridge& bridge)
 {

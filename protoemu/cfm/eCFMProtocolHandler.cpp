@@ -130,14 +130,9 @@ int CFMProtocolHandler::SendState(const Item& item, bool enable)
     CFMOvOSSendRecvThread* adapter = m_codec.Get();
     return adapter != nullptr ? adapter->SetState(item, enable) : kCFMNullPointer;
 }
-template int CFMProtocolHandler::SendState(const ConfigCFMBridge&, bool);
-template int CFMProtocolHandler::SendState(const ConfigCFMInterface&, bool);
-template int CFMProtocolHandler::SendState(const ConfigCFMMP&, bool);
-template int CFMProtocolHandler::SendState(const ConfigCFMTrunk&, bool);
-template int CFMProtocolHandler::SendState(const ConfigCFMLink&, bool);
-template int CFMProtocolHandler::SendState(const ConfigCFMMultiMDLevel&, bool);
-template int CFMProtocolHandler::SendState(const ConfigCFMVlan&, bool);
-template int CFMProtocolHandler::SendState(const ConfigCustomTLV&, bool);
+#define CFM_SEND_STATE(Type, Name) template int CFMProtocolHandler::SendState(const Type&, bool);
+CFM_CONFIG_KINDS(CFM_SEND_STATE)
+#undef CFM_SEND_STATE
 
 template <class Item>
 int CFMProtocolHandler::SendSetting(Setting setting, const Item& item)
@@ -178,24 +173,12 @@ const CFMProtocolHandler::Switch& CFMProtocolHandler::Objects()
     using H = CFMProtocolHandler;
     using R = ConfigCFMServer;
     using Path = EmProto_EComponentId;
-    static constexpr DK::ObjectKind<H, R> kRows[] = {
-        DK::Kind<H, R, ConfigCFMBridge, [](R& r, const Path& p) { return r.FindBridge(p, R::kMatchExact); },
-                 &H::SendState<ConfigCFMBridge>>("Bridge"),
-        DK::Kind<H, R, ConfigCFMInterface, [](R& r, const Path& p) { return r.FindInterface(p, R::kMatchExact); },
-                 &H::SendState<ConfigCFMInterface>>("Interface", true),
-        DK::Kind<H, R, ConfigCFMMP, [](R& r, const Path& p) { return r.FindMP(p, R::kMatchExact); },
-                 &H::SendState<ConfigCFMMP>>("MP", true),
-        DK::Kind<H, R, ConfigCFMTrunk, [](R& r, const Path& p) { return r.FindTrunk(p, R::kMatchExact); },
-                 &H::SendState<ConfigCFMTrunk>>("Trunk", true),
-        DK::Kind<H, R, ConfigCFMLink, [](R& r, const Path& p) { return r.FindLink(p, R::kMatchExact); },
-                 &H::SendState<ConfigCFMLink>>("Link", true),
-        DK::Kind<H, R, ConfigCFMVlan, [](R& r, const Path& p) { return r.FindVlan(p, R::kMatchExact); },
-                 &H::SendState<ConfigCFMVlan>>("Vlan", true),
-        DK::Kind<H, R, ConfigCFMMultiMDLevel, [](R& r, const Path& p) { return r.FindMDLevel(p, R::kMatchExact); },
-                 &H::SendState<ConfigCFMMultiMDLevel>>("MDLevel", true),
-        DK::Kind<H, R, ConfigCustomTLV, [](R& r, const Path& p) { return r.FindCustomTLV(p, R::kMatchExact); },
-                 &H::SendState<ConfigCustomTLV>>("CustomTLV", true),
-    };
+    // Every kind but the bridge is a bridge's child.
+#define CFM_OBJECT_ROW(Type, Name)                                                                  \
+    DK::Kind<H, R, Type, [](R& r, const Path& p) { return r.Find##Name(p, R::kMatchExact); },          \
+             &H::SendState<Type>>(#Name, !std::is_same_v<Type, ConfigCFMBridge>),
+    static constexpr DK::ObjectKind<H, R> kRows[] = {CFM_CONFIG_KINDS(CFM_OBJECT_ROW)};
+#undef CFM_OBJECT_ROW
     static const Switch kObjects(kRows, {.ok = kCFMSuccess,
                                          .ancestorDisabled = kCFMAncestorNotEnabled,
                                          .level = kLevelResult,

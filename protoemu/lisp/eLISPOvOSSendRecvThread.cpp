@@ -20,61 +20,42 @@
 
 namespace LISP {
 
-template <class Item>
-struct LISPOvOSSendRecvThread::SendRow {
-    int (LISPOvOSMessageHandler::*send)(const Item&, int);
-    const char* enable;
-    const char* disable;
-};
-
 namespace {
 
 using MH = LISPOvOSMessageHandler;
 using EmProto_DaemonKit::ForEachEnabled;
-template <class Item>
-using SendRow = LISPOvOSSendRecvThread::SendRow<Item>;
 
-constexpr SendRow<ConfigLISPRouter> RowOf(const ConfigLISPRouter&)
-{
-    return {&MH::SendLISPRouterMsg, "EnableRouter (SendLISPRouterMsg)", "DisableRouter (SendLISPRouterMsg)"};
-}
-constexpr SendRow<ConfigLISPAddressRange> RowOf(const ConfigLISPAddressRange&)
-{
-    return {&MH::SendLISPSiteEIDRange, "EnableLISPSiteEIDRange(SendLISPSiteEIDRange)",
-            "DisableLISPSiteEIDRange(SendLISPSiteEIDRange)"};
-}
-constexpr SendRow<ConfigLISPInterface> RowOf(const ConfigLISPInterface&)
-{
-    return {&MH::SendInterfaceMsg, "EnableInterface (SendInterfaceMsg)", "DisableInterface (SendInterfaceMsg)"};
-}
-constexpr SendRow<ConfigLISPEIDTable> RowOf(const ConfigLISPEIDTable&)
-{
-    return {&MH::SendEIDTableMsg, "EnableEIDTable (SendEIDTableMsg)", "DisableEIDTable(SendEIDTableMsg)"};
-}
-constexpr SendRow<ConfigLISPEIDRangeLocal> RowOf(const ConfigLISPEIDRangeLocal&)
-{
-    return {&MH::SendEIDRangeLocalMsg, "EnableEIDRangeLocal (SendEIDRangeLocalMsg)",
-            "DisableEIDRangeLocal (SendEIDRangeLocalMsg)"};
-}
-constexpr SendRow<ConfigLISPEIDRangeRemote> RowOf(const ConfigLISPEIDRangeRemote&)
-{
-    return {&MH::SendEIDRangeRemoteMsg, "EnableEIDRangeRemote (SendEIDRangeRemoteMsg)",
-            "DisableEIDRangeRemote (SendEIDRangeRemoteMsg)"};
-}
-constexpr SendRow<ConfigLISPMAPServerResolverAddress> RowOf(const ConfigLISPMAPServerResolverAddress&)
-{
-    return {&MH::SendMapResolverSettingeMsg, "EnableMAPServerResolverAddress (SendMapResolverSettingeMsg)",
-            "DisableMAPServerResolverAddress (SendMapResolverSettingeMsg)"};
-}
-constexpr SendRow<ConfigLISPAcceptPrefix> RowOf(const ConfigLISPAcceptPrefix&)
-{
-    return {&MH::SendMapServerRecordMsg, "EnableMapServerRecord (SendMapServerRecordMsg)",
-            "DisableMapServerRecord (SendMapServerRecordMsg)"};
-}
-constexpr SendRow<ConfigLISPLocator> RowOf(const ConfigLISPLocator&)
-{
-    return {&MH::SendEIDLocatorMsg, "EnableEIDLocator (SendEIDLocatorMsg)", "DisableEIDLocator (SendEIDLocatorMsg)"};
-}
+// Each kind's message and the labels its enable's and its disable's
+// failures are traced under.
+#define LISP_SEND_ROWS(X)                                                                                              \
+    X(ConfigLISPRouter, SendLISPRouterMsg, "EnableRouter (SendLISPRouterMsg)", "DisableRouter (SendLISPRouterMsg)")    \
+    X(ConfigLISPAddressRange, SendLISPSiteEIDRange, "EnableLISPSiteEIDRange(SendLISPSiteEIDRange)",                    \
+      "DisableLISPSiteEIDRange(SendLISPSiteEIDRange)")                                                                 \
+    X(ConfigLISPInterface, SendInterfaceMsg, "EnableInterface (SendInterfaceMsg)",                                     \
+      "DisableInterface (SendInterfaceMsg)")                                                                           \
+    X(ConfigLISPEIDTable, SendEIDTableMsg, "EnableEIDTable (SendEIDTableMsg)", "DisableEIDTable(SendEIDTableMsg)")     \
+    X(ConfigLISPEIDRangeLocal, SendEIDRangeLocalMsg, "EnableEIDRangeLocal (SendEIDRangeLocalMsg)",                     \
+      "DisableEIDRangeLocal (SendEIDRangeLocalMsg)")                                                                   \
+    X(ConfigLISPEIDRangeRemote, SendEIDRangeRemoteMsg, "EnableEIDRangeRemote (SendEIDRangeRemoteMsg)",                 \
+      "DisableEIDRangeRemote (SendEIDRangeRemoteMsg)")                                                                 \
+    X(ConfigLISPMAPServerResolverAddress, SendMapResolverSettingeMsg,                                                  \
+      "EnableMAPServerResolverAddress (SendMapResolverSettingeMsg)",                                                   \
+      "DisableMAPServerResolverAddress (SendMapResolverSettingeMsg)")                                                  \
+    X(ConfigLISPAcceptPrefix, SendMapServerRecordMsg, "EnableMapServerRecord (SendMapServerRecordMsg)",                \
+      "DisableMapServerRecord (SendMapServerRecordMsg)")                                                               \
+    X(ConfigLISPLocator, SendEIDLocatorMsg, "EnableEIDLocator (SendEIDLocatorMsg)",                                    \
+      "DisableEIDLocator (SendEIDLocatorMsg)")
+
+template <class Item>
+struct SendRow {
+    int (MH::*send)(const Item&, int);
+    const char* enable;
+    const char* disable;
+};
+#define LISP_SEND_ROW(Type, Builder, EnableLabel, DisableLabel) \
+    constexpr SendRow<Type> RowOf(const Type&) { return {&MH::Builder, EnableLabel, DisableLabel}; }
+LISP_SEND_ROWS(LISP_SEND_ROW)
+#undef LISP_SEND_ROW
 
 // Each enabled item of the lists, in list order; the first result other
 // than 0 ends it.
@@ -104,8 +85,9 @@ template <class Item>
 int LISPOvOSSendRecvThread::Set(const Item& item, bool enable)
 {
     const SendRow<Item> row = RowOf(item);
-    const int result = Send(enable ? row.enable : row.disable, kFailureLevel,
-                            [&](MH& codec) { return (codec.*row.send)(item, enable ? MH::kEnable : MH::kDisable); });
+    const int result = Send(enable ? row.enable : row.disable, kFailureLevel, [&, send = row.send](MH& codec) {
+        return (codec.*send)(item, enable ? MH::kEnable : MH::kDisable);
+    });
     const auto enabled = [this](const auto& child) { return Set(child, true); };
     if constexpr (std::is_same_v<Item, ConfigLISPRouter>) {
         if (!enable || result != kSuccess) return result;
@@ -136,15 +118,9 @@ int LISPOvOSSendRecvThread::Set(const Item& item, bool enable)
     }
 }
 
-template int LISPOvOSSendRecvThread::Set(const ConfigLISPRouter&, bool);
-template int LISPOvOSSendRecvThread::Set(const ConfigLISPAddressRange&, bool);
-template int LISPOvOSSendRecvThread::Set(const ConfigLISPInterface&, bool);
-template int LISPOvOSSendRecvThread::Set(const ConfigLISPEIDTable&, bool);
-template int LISPOvOSSendRecvThread::Set(const ConfigLISPEIDRangeLocal&, bool);
-template int LISPOvOSSendRecvThread::Set(const ConfigLISPEIDRangeRemote&, bool);
-template int LISPOvOSSendRecvThread::Set(const ConfigLISPMAPServerResolverAddress&, bool);
-template int LISPOvOSSendRecvThread::Set(const ConfigLISPAcceptPrefix&, bool);
-template int LISPOvOSSendRecvThread::Set(const ConfigLISPLocator&, bool);
+#define LISP_SET(Type, ...) template int LISPOvOSSendRecvThread::Set(const Type&, bool);
+LISP_SEND_ROWS(LISP_SET)
+#undef LISP_SET
 
 // --- port parameters, trace level, learned information --------------------------------------
 
@@ -172,11 +148,14 @@ int LISPOvOSSendRecvThread::SendInitialConfig()
     ConfigLISPServer* root = m_handler != nullptr ? m_handler->GetServer() : nullptr;
     if (root == nullptr) return kNullPointer;
     EmProto_ETrace* trace = m_handler->GetTrace();
-    const int traced = trace != nullptr ? ConfigTrace(EmProto_DaemonTrace::PickLevel(trace)) : kNullPointer;
-    if (const int r = PushStep(traced, "Failed to set up Port Traces in OvOS LOCSEPD\n")) return r;
-    if (const int r = PushStep(ConfigPortParameters(), "Failed to set Port Parameters in OvOS LOCSEPD\n")) return r;
-    return ForEachEnabled(root->GetRouterList(),
-                          [this](const ConfigLISPRouter& router) { return m_handler->SetEnabled(router, true); });
+    return PushPortFirst(
+        "LOCSEPD",
+        [&] { return trace != nullptr ? ConfigTrace(EmProto_DaemonTrace::PickLevel(trace)) : int{kNullPointer}; },
+        [this] { return ConfigPortParameters(); },
+        [&] {
+            return ForEachEnabled(root->GetRouterList(),
+                                  [this](const ConfigLISPRouter& r) { return m_handler->SetEnabled(r, true); });
+        });
 }
 
 // --- the link's side ----------------------------------------------------------------------------

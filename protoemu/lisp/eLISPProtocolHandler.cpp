@@ -223,14 +223,7 @@ ELISPServerAccess* LISPProtocolHandler::GetLISPServer() { return GetServer(); }
 int LISPProtocolHandler::SendInitialConfig()
 {
     LISPOvOSSendRecvThread* adapter = m_codec.Get();
-    if (GetServer() == nullptr || adapter == nullptr) return kNullPointer;
-    const int result = adapter->SendInitialConfig();
-    if (result != kSuccess) {
-        Trace(kLevelFailure, "Failed to Flush Down Initial Config to OvOS LOCSEPD\n");
-    } else {
-        Trace(kLevelResult, "Initial Configuration Completed in OvOS LOCSEPD\n");
-    }
-    return result;
+    return GetServer() != nullptr && adapter != nullptr ? adapter->SendInitialConfig() : int{kNullPointer};
 }
 
 void LISPProtocolHandler::DeliverLearnedInfo(uint32_t subType, const uint8_t* payload, std::size_t length)

@@ -243,4 +243,20 @@ std::string OvOSMessage::DumpPeerPairMessage(const ConfigNeighborRange& range, u
     return DumpRange(kSetPeerPair, PeerPairIds(range), record, OV_BGP_PP_LEN);
 }
 
+EmProto_EBlob OvOSMessage::MaskedKey(const EmProto_EBlob& message)
+{
+    EmProto_EBlob copy(message);
+    const std::size_t size = copy.GetSize();
+    if (size < OV_BGP_MIN_LEN) return copy;
+    unsigned char* m = copy.GetData();
+    if ((m[OV_BGP_OFF_TYPE] << 8 | m[OV_BGP_OFF_TYPE + 1]) != OV_BGP_SET_PEER_PAIR) return copy;
+    const uint32_t count = static_cast<uint32_t>(m[OV_BGP_OFF_ID_COUNT]) << 24 |
+                           static_cast<uint32_t>(m[OV_BGP_OFF_ID_COUNT + 1]) << 16 |
+                           static_cast<uint32_t>(m[OV_BGP_OFF_ID_COUNT + 2]) << 8 | m[OV_BGP_OFF_ID_COUNT + 3];
+    if (count > (size - OV_BGP_OFF_IDS) / OV_BGP_ID_LEN) return copy;
+    const std::size_t key = OV_BGP_OFF_IDS + std::size_t{OV_BGP_ID_LEN} * count + OV_BGP_PP_OFF_KEY;
+    for (std::size_t i = key; i < size && i < key + OV_BGP_PP_KEY_LEN; ++i) m[i] = 0;
+    return copy;
+}
+
 }  // namespace EBGP

@@ -35,24 +35,6 @@ constexpr EmProto_DaemonKit::LabelKind kLabelKinds[] = {{9, 3}, {5, 3}, {6, 6}, 
 constexpr EmProto_DaemonKit::LabelProviders kLabelProviders[] = {{80, 8, 2, "bgp_mpls_ipv4"},
                                                                  {88, 4, 5, "bgp_mpls_ipv6"}};
 
-// A copy of the message for the trace: a peer pair's MD5 key (RFC 2385)
-// shows as zeros, so the trace never holds the secret.
-EmProto_EBlob MaskedKey(const EmProto_EBlob& message)
-{
-    EmProto_EBlob copy(message);
-    const std::size_t size = copy.GetSize();
-    if (size < OV_BGP_MIN_LEN) return copy;
-    unsigned char* m = copy.GetData();
-    if ((m[OV_BGP_OFF_TYPE] << 8 | m[OV_BGP_OFF_TYPE + 1]) != OV_BGP_SET_PEER_PAIR) return copy;
-    const uint32_t count = static_cast<uint32_t>(m[OV_BGP_OFF_ID_COUNT]) << 24 |
-                           static_cast<uint32_t>(m[OV_BGP_OFF_ID_COUNT + 1]) << 16 |
-                           static_cast<uint32_t>(m[OV_BGP_OFF_ID_COUNT + 2]) << 8 | m[OV_BGP_OFF_ID_COUNT + 3];
-    if (count > (size - OV_BGP_OFF_IDS) / OV_BGP_ID_LEN) return copy;
-    const std::size_t key = OV_BGP_OFF_IDS + std::size_t{OV_BGP_ID_LEN} * count + OV_BGP_PP_OFF_KEY;
-    for (std::size_t i = key; i < size && i < key + OV_BGP_PP_KEY_LEN; ++i) m[i] = 0;
-    return copy;
-}
-
 }  // namespace
 
 namespace EBGP {
@@ -113,7 +95,7 @@ bool OvOSProtocolHandler::SendMessage(EmProto_EBlob& message, bool mayTrace)
     EmProto_ETrace* trace = mayTrace ? GetTrace() : nullptr;
     if (trace != nullptr && trace->IsLevelEnabled(kTraceHeader)) {
         trace->TraceString(kTraceHeader, "ConfigPacket: Len:  " + std::to_string(message.GetSize()) + "Data: " +
-                                             MaskedKey(message).ToHexString(true) + "\n");
+                                             OvOSMessage::MaskedKey(message).ToHexString(true) + "\n");
     }
     return sent;
 }

@@ -21,20 +21,23 @@ namespace CFM {
 class ConfigCFMServer;
 struct CFMLearnedInfoRequestParams;
 
+// The kinds of configuration object cfmd is told of one by one, in the
+// order a configuration event looks a path up among them: each with the
+// name its message (Send<Name>Msg), its look-up (Find<Name>) and the labels
+// of its refusals go by.
+#define CFM_CONFIG_KINDS(X)                                                                                       \
+    X(ConfigCFMBridge, Bridge) X(ConfigCFMInterface, Interface) X(ConfigCFMMP, MP) X(ConfigCFMTrunk, Trunk)         \
+        X(ConfigCFMLink, Link) X(ConfigCFMVlan, Vlan) X(ConfigCFMMultiMDLevel, MDLevel) X(ConfigCustomTLV, CustomTLV)
+
 // What the adapter asks of the port's CFM handler: the codec's needs, the
-// handler's enable operation of each kind of child (which checks the
-// child's bridge and then calls the adapter), statistics, and the learned
-// answers for the client that asked (the payload, its record first).
+// handler's enable operation of each kind (which checks the object's
+// bridge and then calls the adapter), statistics, and the learned answers
+// for the client that asked (the payload, its record first).
 class CFMAdapterOwner : public CFMCodecOwner, private CFMLearnedInfoReceiver {
 public:
-    virtual int EnableItem(const ConfigCustomTLV& tlv) = 0;
-    virtual int EnableItem(const ConfigCFMTrunk& trunk) = 0;
-    virtual int EnableItem(const ConfigCFMMultiMDLevel& level) = 0;
-    virtual int EnableItem(const ConfigCFMVlan& vlan) = 0;
-    virtual int EnableItem(const ConfigCFMMP& mp) = 0;
-    virtual int EnableItem(const ConfigCFMLink& link) = 0;
-    virtual int EnableItem(const ConfigCFMInterface& interface) = 0;
-    virtual int EnableItem(const ConfigCFMBridge& bridge) = 0;
+#define CFM_ENABLE_ITEM(Type, Name) virtual int EnableItem(const Type& item) = 0;
+    CFM_CONFIG_KINDS(CFM_ENABLE_ITEM)
+#undef CFM_ENABLE_ITEM
     virtual void SetStat(uint32_t statId, uint32_t value) = 0;
     virtual void ForwardLearnedReply(uint8_t subCode, const uint8_t* payload, std::size_t length) = 0;
 

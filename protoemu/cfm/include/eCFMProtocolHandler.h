@@ -99,14 +99,10 @@ public:
     ConfigCFMServer* GetCFMServer() override { return GetServer(); }
     const std::string* GetInterfaceDescription(uint32_t uniqueId) override;
     bool IsCPFMode() const override;
-    int EnableItem(const ConfigCustomTLV& tlv) override { return SendState(tlv, true); }
-    int EnableItem(const ConfigCFMTrunk& trunk) override { return SendState(trunk, true); }
-    int EnableItem(const ConfigCFMMultiMDLevel& level) override { return SendState(level, true); }
-    int EnableItem(const ConfigCFMVlan& vlan) override { return SendState(vlan, true); }
-    int EnableItem(const ConfigCFMMP& mp) override { return SendState(mp, true); }
-    int EnableItem(const ConfigCFMLink& link) override { return SendState(link, true); }
-    int EnableItem(const ConfigCFMInterface& interface) override { return SendState(interface, true); }
-    int EnableItem(const ConfigCFMBridge& bridge) override { return SendState(bridge, true); }
+#define CFM_ENABLE_ITEM(Type, Name) \
+    int EnableItem(const Type& item) override { return SendState(item, true); }
+    CFM_CONFIG_KINDS(CFM_ENABLE_ITEM)
+#undef CFM_ENABLE_ITEM
     // Set, raise or lower a statistic of the port's list; nothing without
     // one.
     void SetStat(uint32_t statId, uint32_t value) override { Stat(EmProto_DaemonKit::kStatSet, statId, value); }

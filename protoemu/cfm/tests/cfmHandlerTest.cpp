@@ -703,20 +703,6 @@ TEST_F(CFMHandlerLab, WalkGoldenUnderADisabledBridge)
 
 // --- the transcript of every event ---------------------------------------------------------
 
-namespace {
-
-std::string Hex(const uint8_t* bytes, std::size_t length)
-{
-    std::string out;
-    for (std::size_t i = 0; i < length; ++i) {
-        char pair[4];
-        std::snprintf(pair, sizeof pair, " %02x", bytes[i]);
-        out += pair;
-    }
-    return out;
-}
-
-}  // namespace
 
 // What every configuration event of every object kind, every client request
 // and every daemon answer sends the daemon, hands the host and traces, with
@@ -778,46 +764,25 @@ TEST_F(CFMTranscriptLab, EventTranscriptIsPinned)
     auto handler = p.MakeHandler();
     handler->Start();
     ASSERT_TRUE(handler->IsStarted());
-    std::size_t seen = 0;
-    std::size_t traced = 0;
+    EmProto_Sim::StepTranscript steps(daemon, 3, "Set Trace Message at Level 3");
     std::size_t events = 0;
     std::string transcript;
-    auto isMark = [](const EmProto_Sim::DaemonFrame& f) {
-        return f.app == OV_APP_CONTROL && f.Code() == 4 && f.Option() == 3;
-    };
     auto step = [&](const std::string& title, const std::function<int()>& act) {
         transcript += "== " + title + " -> " + std::to_string(act()) + "\n";
         EEventDataCFM mark(3, EEventDataCFM::kSetTraceLevelEvent);
         handler->SetTraceLevel(mark);
-        std::vector<EmProto_Sim::DaemonFrame> frames;
-        ASSERT_TRUE(testsupport::Eventually([&] {
-            frames = daemon.Frames();
-            return std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(std::min(seen, frames.size())),
-                               frames.end(), isMark);
-        })) << "no mark after " << title;
-        std::vector<EmProto_Sim::DaemonFrame> sent;
-        std::size_t i = seen;
-        for (; !isMark(frames[i]); ++i) {
-            if (frames[i].app != OV_APP_CONTROL || frames[i].Code() == 4) sent.push_back(frames[i]);
-        }
-        seen = i + 1;
-        transcript += EmProto_Sim::FrameLines(sent);
+        ASSERT_TRUE(steps.Frames(transcript)) << "no mark after " << title;
         const auto hostEvents = p.host.Events();
         for (; events < hostEvents.size(); ++events) {
             const auto inner = testsupport::ProtocolMessageOf(hostEvents[events]);
             const EmProto_EBlob& data = inner.GetData();
             transcript += "host " + hostEvents[events].GetClientId().GetName() + " " +
                           std::to_string(inner.GetType()) + "/" + std::to_string(inner.GetSubType()) + ":" +
-                          Hex(data.GetData(), data.GetSize()) + "\n";
+                          EmProto_Sim::HexBytes(data.GetData(), data.GetSize()) + "\n";
         }
-        const std::vector<std::string> lines = p.host.Traces();
-        // The link's connect line comes whenever its thread connects.
-        std::vector<std::string> kept;
-        for (std::size_t n = traced; n < lines.size(); ++n) {
-            if (lines[n].find("OvOS socket, attempt to connect") == std::string::npos) kept.push_back(lines[n]);
-        }
-        transcript += EmProto_Sim::TraceLines(kept, 0, "Set Trace Message at Level 3");
-        traced = lines.size();
+        // Without the link's connect line, which comes whenever its thread
+        // connects.
+        steps.Traces(p.host.Traces(), transcript);
     };
     step("start", [] { return 0; });
     auto event = [&](int command, const std::vector<uint32_t>& parent, uint32_t id,

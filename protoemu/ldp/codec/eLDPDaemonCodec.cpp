@@ -1,6 +1,7 @@
 // The LDP daemon messages: every frame the library sends the daemon, built
-// in place from the configuration tree through the bounded writer, the
-// owner's answers a push reads once, and the dumps of sent frames. The
+// in place from the configuration tree through the bounded writer and
+// handed to the link, the owner's answers a push reads once, and the dumps
+// of sent frames. The
 // daemon's answers are read in eLDPDaemonAnswers.cpp and eLDPLabelTables.cpp.
 #include "eLDPDaemonCodec.h"
 
@@ -21,6 +22,7 @@
 #include "eLDPRouter.h"
 #include "eLDPServer.h"
 #include "eLDPTargetedPeer.h"
+#include "eOvOSSendRecvThread.h"
 #include "eTrace.h"
 #include "eBlob.h"
 #include "eVPLSId.h"
@@ -1099,5 +1101,188 @@ int ELDPDaemonCodec::HandleOvLdpInstallLabelsMsg(const Answer& answer)
     ELDPCodecOwner::InstallLabelsReply head;
     if (!in.U32(head.handle) || !in.U16(head.wordA) || !in.U16(head.wordB) || !in.U32(head.wordC)) return -1;
     if (m_handler != nullptr) m_handler->ServeInstalledLabels(head, body, length);
+    return 0;
+}
+
+// ---- sending on the link -------------------------------------------------------------
+
+namespace {
+
+// The buffer a sender builds its frame into and the link copies from: one
+// per thread, so that a push of thousands of messages allocates only when a
+// message outgrows every one before it, and two threads never share one.
+Bytes& Scratch()
+{
+    thread_local Bytes frame;
+    return frame;
+}
+
+}  // namespace
+
+bool ELDPDaemonCodec::SendFrame(const Bytes& frame)
+{
+    return m_link != nullptr && m_link->Send(frame.data(), static_cast<int>(frame.size()));
+}
+
+[[gnu::always_inline]] inline int ELDPDaemonCodec::Deliver(int built, const Bytes& frame, Hidden hidden)
+{
+    if (built < 0 || frame.empty()) return -1;
+    // SendFrame's test, written here: thousands of frames a push.
+    if (m_link == nullptr || !m_link->Send(frame.data(), static_cast<int>(frame.size()))) return -1;
+    if (DumpsSent()) Dump(frame.data(), frame.size(), kSentTraceLevel, hidden);
+    return built;
+}
+
+template <class Item>
+[[gnu::always_inline]] inline int ELDPDaemonCodec::DeliverEither(
+    const Item& item, bool enable, int (ELDPDaemonCodec::*on)(const Item*, Bytes&) const,
+    int (ELDPDaemonCodec::*off)(const Item*, Bytes&) const)
+{
+    Bytes& frame = Scratch();
+    return Deliver((this->*(enable ? on : off))(&item, frame), frame);
+}
+
+int ELDPDaemonCodec::OvOSSendRouter(const ELDPRouter& router, bool enable)
+{
+    return DeliverEither(router, enable, &ELDPDaemonCodec::OvOSBuildRouterMsgEnable,
+                         &ELDPDaemonCodec::OvOSBuildRouterMsgDisable);
+}
+
+int ELDPDaemonCodec::OvOSSendRouterL2Params(const ELDPRouter& router)
+{
+    Bytes& frame = Scratch();
+    return Deliver(OvOSBuildRouterL2ParamsMsg(&router, frame), frame);
+}
+
+int ELDPDaemonCodec::OvOSSendInterface(const ELDPInterface& iface, bool enable)
+{
+    return OvOSSendInterface(iface, enable, enable ? iface.GetInterfaceName() : nullptr);
+}
+
+int ELDPDaemonCodec::OvOSSendInterface(const ELDPInterface& iface, bool enable, const std::string* name)
+{
+    Bytes& frame = Scratch();
+    if (!enable) return Deliver(OvOSBuildInterfaceMsgDisable(&iface, frame), frame);
+    const int size = BuildInterfaceMsgEnable(iface, name, frame);
+    return Deliver(size < 0 ? -1 : 0, frame, {OV_LDP_IF_AUTH_KEY, OV_LDP_AUTH_KEY_LEN});
+}
+
+int ELDPDaemonCodec::OvOSSendTargetedPeer(const ELDPTargetedPeer& peer, bool enable)
+{
+    Bytes& frame = Scratch();
+    if (!enable) return Deliver(OvOSBuildTargetedPeerMsgDisable(&peer, frame), frame);
+    return Deliver(OvOSBuildTargetedPeerMsgEnable(&peer, frame), frame, {OV_LDP_TP_AUTH_KEY, OV_LDP_AUTH_KEY_LEN});
+}
+
+int ELDPDaemonCodec::OvOSSendAdvFecRange(const ELDPAdvertisingFecRange& range, bool enable)
+{
+    return DeliverEither(range, enable, &ELDPDaemonCodec::OvOSBuildAdvFecRangeMsgEnable,
+                         &ELDPDaemonCodec::OvOSBuildAdvFecRangeMsgDisable);
+}
+
+int ELDPDaemonCodec::OvOSSendReqFecRange(const ELDPRequestingFecRange& range, bool enable)
+{
+    return DeliverEither(range, enable, &ELDPDaemonCodec::OvOSBuildReqFecRangeMsgEnable,
+                         &ELDPDaemonCodec::OvOSBuildReqFecRangeMsgDisable);
+}
+
+int ELDPDaemonCodec::OvOSSendIncludeIpFecRange(const ELDPIncludeIpFecRange& range, bool enable)
+{
+    return DeliverEither(range, enable, &ELDPDaemonCodec::OvOSBuildIncludeIpFecRangeMsgEnable,
+                         &ELDPDaemonCodec::OvOSBuildIncludeIpFecRangeMsgDisable);
+}
+
+int ELDPDaemonCodec::OvOSSendL2InterfaceRange(const EVPN::ConfigL2InterfaceRange& range, bool enable)
+{
+    return DeliverEither(range, enable, &ELDPDaemonCodec::OvOSBuildL2InterfaceRangeMsgEnable,
+                         &ELDPDaemonCodec::OvOSBuildL2InterfaceRangeMsgDisable);
+}
+
+int ELDPDaemonCodec::OvOSSendMulticastLeafRange(const ELDPMulticastLeafRange& range, bool enable)
+{
+    return DeliverEither(range, enable, &ELDPDaemonCodec::OvOSBuildMulticastLeafRangeMsgEnable,
+                         &ELDPDaemonCodec::OvOSBuildMulticastLeafRangeMsgDisable);
+}
+
+int ELDPDaemonCodec::OvOSSendL2VCRange(const EVPN::ConfigL2VCRange& range, bool enable, const VeskVpnIntfInfo_t* info)
+{
+    Bytes& frame = Scratch();
+    if (!enable) return Deliver(OvOSBuildL2VCRangeMsgDisable(&range, frame), frame);
+    if (Deliver(OvOSBuildL2VCRangeMsgEnable(&range, info, frame) < 0 ? -1 : 0, frame) != 0) return -1;
+    // Most VC ranges have none.
+    if (range.GetMultiSegmentCount() == 0 || OvOSSendL2VCMultiSegments(range) == 0) return 0;
+    Say(kConfigTraceLevel, "Unable to send L2VCMultiSegment Message. \n");
+    return -1;
+}
+
+int ELDPDaemonCodec::OvOSSendL2VCMultiSegments(const EVPN::ConfigL2VCRange& range)
+{
+    const unsigned n = range.GetMultiSegmentCount();
+    if (n == 0) return 0;
+    unsigned sent = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        Bytes& frame = Scratch();
+        if (Deliver(OvOSBuildL2VCMultiSegmentMsg(range.GetMultiSegmentAt(i), frame), frame) >= 0) ++sent;
+    }
+    return sent != 0 ? 0 : -1;
+}
+
+int ELDPDaemonCodec::OvOSSendFlushMacs(const EVPN::ConfigL2VCRange& range, const EVPN::ConfigL2VplsMacRange* macs)
+{
+    Bytes& frame = Scratch();
+    if (OvOSBuildFlushMacMsg(&range, macs, frame) != 0) return -1;
+    return SendFrame(frame) ? 0 : -1;
+}
+
+int ELDPDaemonCodec::OvOSSendPortParams(uint8_t subType)
+{
+    Bytes& frame = Scratch();
+    return Deliver(BuildPortParams(subType, frame), frame);
+}
+
+int ELDPDaemonCodec::OvOSSendTraceLevel(uint8_t level)
+{
+    return m_link != nullptr && m_link->SendControl(kOV_MSG_GLOBAL_SET_TRACE_LEVEL, level, Port()) ? 0 : -1;
+}
+
+int ELDPDaemonCodec::OvOSSendGetLearnedLabels(uint32_t routerId, uint32_t interfaceId, uint32_t requestId)
+{
+    Bytes& frame = Scratch();
+    return Deliver(BuildLabelRequest(kLdpMsgLearnedLabels, routerId, interfaceId, requestId, frame), frame);
+}
+
+int ELDPDaemonCodec::OvOSSendGetRouterLearnedLabels(uint32_t routerId, uint8_t fecType, uint8_t flags,
+                                                    uint32_t requestId)
+{
+    Bytes& frame = Scratch();
+    return Deliver(BuildRouterLabelRequest(routerId, fecType, flags, requestId, frame), frame);
+}
+
+int ELDPDaemonCodec::OvOSSendGetAtmLabels(uint32_t routerId, uint32_t interfaceId, uint32_t requestId)
+{
+    Bytes& frame = Scratch();
+    return Deliver(BuildLabelRequest(kLdpMsgAtmLabels, routerId, interfaceId, requestId, frame), frame);
+}
+
+int ELDPDaemonCodec::OvOSSendInstallLabels(uint32_t routerId, uint32_t interfaceId, uint32_t requestA,
+                                           uint32_t requestB,
+                                           const std::vector<EmProto_eHal::BasicIPRouteRange>& ranges, bool install)
+{
+    std::vector<Bytes> messages;
+    if (BuildInstallLabels(routerId, interfaceId, requestA, requestB, ranges, install, messages) != 0) return -1;
+    for (const Bytes& frame : messages) {
+        if (!SendFrame(frame)) return -1;
+    }
+    return 0;
+}
+
+void ELDPDaemonCodec::DaemonText(const std::string& text, uint8_t level)
+{
+    if (m_link != nullptr) m_link->Log(text.c_str(), level);
+}
+
+int ELDPDaemonCodec::SetStatValue(uint32_t, uint32_t statId, uint32_t value)
+{
+    if (m_handler != nullptr) m_handler->SetStat(statId, value);
     return 0;
 }

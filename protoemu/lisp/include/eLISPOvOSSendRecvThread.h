@@ -75,10 +75,6 @@ public:
     // for another application.
     int HandleOvMsg(int applicationId, const uint8_t* frame, int offset);
 
-    // One kind's message and the labels its failures are traced under.
-    template <class Item>
-    struct SendRow;
-
 private:
     friend SendRecvBase;
     void Report(const char* label, int code, int level);

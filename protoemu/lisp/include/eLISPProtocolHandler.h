@@ -17,6 +17,7 @@
 
 #include "eDaemonCodecHandler.h"
 #include "eDaemonHandlerRules.h"
+#include "eDaemonStartLines.h"
 #include "eEventDataFamily.h"
 #include "eLISPOvOSMessageHandler.h"
 #include "eLISPOvOSSendRecvThread.h"
@@ -44,18 +45,16 @@ public:
     static constexpr uint32_t kClientSubType = 4;
     enum ClientCommand : uint32_t { kClientEIDRlocLearned = 95, kClientRemoteEIDLearned = 96, kClientMapServerLearned = 97 };
 
-    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
+    // The start's and the push's lines are those of a daemon that takes the
+    // whole configuration at start.
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts = EmProto_DaemonKit::WholePushLines<"LISP", "LOCSEPD">({
         .protocolName = kProtocolName,
         .threadName = "LISPMULTINICSendRcvThread",
         .daemonName = "locsepd",
         .daemonPort = 3622,
         .filter = EmProto_DaemonKit::PortFilter::kUdpPort,
         .filterValue = kUdpPort,
-        .noCodec = kNullPointer,
-        .linkFailure = {1, "Error Sending Configuration to OvOS LOCSEPD\n"},
-        .pushFailure = {{1, "Error Sending Configuration to OvOS LOCSEPD\n"}},
-        .started = {{5, "LISP Protocol Handler Started\n"}},
-        .stopped = {5, "LISP Protocol Handler Stopped\n"}};
+        .noCodec = kNullPointer});
     // The trace level goes to locsepd through the kit; a refusal is traced.
     using TraceEvent = EEventDataLISP;
     static constexpr EmProto_DaemonKit::TraceLevelRules kTraceRules{
@@ -94,8 +93,8 @@ public:
     // and removes are the event walk's, by the same rule.
     int AddLISPRouter(const ConfigLISPRouter& item);
 
-    // The adapter's SendInitialConfig, its outcome traced; 1 without root
-    // or adapter.
+    // The adapter's SendInitialConfig (the start traces its outcome); 1
+    // without root or adapter.
     int SendInitialConfig();
 
     // "<label> Returned <code> (<text>)\n"; with the item's dotted id path

@@ -62,47 +62,6 @@ Walk WalkEnabled(const List& list, Visit visit)
 // parent's own send result.
 int WalkOrSent(const Walk& walk, int sent) { return walk.visited ? walk.result : sent; }
 
-// The trace text of each trigger kind of one operation.
-struct TriggerText {
-    uint8_t kind;
-    const char* text;
-};
-
-constexpr TriggerText kFlowRangeTriggers[] = {
-    {OV_OPENFLOW_SUB_FLOW_ADD, "Flow Add Trigger (SendFlowRangeTriggerMsg)"},
-    {OV_OPENFLOW_SUB_FLOW_DELETE, "Flow Del Trigger (SendFlowRangeTriggerMsg)"},
-    {OV_OPENFLOW_SUB_FLOW_MODIFY, "Flow Mod Trigger (SendFlowRangeTriggerMsg)"},
-};
-constexpr TriggerText kTableFlowRangeTriggers[] = {
-    {OV_OPENFLOW_SUB_TABLE_FLOW_ADD, "Flow Add Trigger (SendTableFlowRangeTriggerMsg)"},
-    {OV_OPENFLOW_SUB_TABLE_FLOW_DELETE, "Flow Del Trigger (SendTableFlowRangeTriggerMsg)"},
-    {OV_OPENFLOW_SUB_TABLE_FLOW_MODIFY, "Flow Mod Trigger (SendTableFlowRangeTriggerMsg)"},
-};
-constexpr TriggerText kPacketInTriggers[] = {
-    {OV_OPENFLOW_SUB_PACKET_IN_START, "PacketIn Start Trigger (SendSwitchPacketInTriggerMsg)"},
-    {OV_OPENFLOW_SUB_PACKET_IN_STOP, "PacketIn Stop Trigger (SendSwitchPacketInTriggerMsg)"},
-    {OV_OPENFLOW_SUB_PACKET_IN_PAUSE, "PacketIn Pause Trigger (SendSwitchPacketInTriggerMsg)"},
-};
-constexpr TriggerText kGroupTriggers[] = {
-    {OV_OPENFLOW_SUB_GROUP_ADD, "Group Add Trigger (SendControllerGroupTriggerMsg)"},
-    {OV_OPENFLOW_SUB_GROUP_MODIFY, "Group Mod Trigger (SendControllerGroupTriggerMsg)"},
-    {OV_OPENFLOW_SUB_GROUP_DELETE, "Group Del Trigger (SendControllerGroupTriggerMsg)"},
-};
-constexpr TriggerText kMeterTriggers[] = {
-    {OV_OPENFLOW_SUB_METER_ADD, "Meter Add Trigger (SendControllerMeterTriggerMsg)"},
-    {OV_OPENFLOW_SUB_METER_MODIFY, "Meter Mod Trigger (SendControllerMeterTriggerMsg)"},
-    {OV_OPENFLOW_SUB_METER_DELETE, "Meter Del Trigger (SendControllerMeterTriggerMsg)"},
-};
-
-template <std::size_t N>
-const char* TriggerTextOf(const TriggerText (&rows)[N], uint8_t kind)
-{
-    for (const TriggerText& row : rows) {
-        if (row.kind == kind) return row.text;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 OpenFlowSendRecvThread::OpenFlowSendRecvThread(OpenFlowHandlerSide* handler, EOvOSMultiNicSendRecvThread* link)
@@ -228,23 +187,37 @@ int OpenFlowSendRecvThread::SendSwitchHostRangePacketTriggerMsg(
                    "SendSwitchHostRangePacketTriggerMsg");
 }
 
-#define OF_TRIGGER(Operation, Type, Builder, Rows)                              \
-    int OpenFlowSendRecvThread::Operation(const Type& object, uint8_t kind)   \
-    {                                                                         \
-        if (m_handler == nullptr) return kResultNullPointer;                  \
-        const int result = m_messages.Builder(object, kind);                  \
-        if (const char* text = TriggerTextOf(Rows, kind)) Checked(result, text); \
-        return result;                                                        \
+// Each trigger operation: its object, its builder and its three kinds, a
+// failure of each traced as "<noun> <verb> Trigger (<builder>)".
+#define OF_TRIGGER_TEXT(Noun, Verb, Builder) Noun " " Verb " Trigger (" #Builder ")"
+#define OF_TRIGGER(Operation, Type, Builder, Noun, K1, V1, K2, V2, K3, V3)   \
+    int OpenFlowSendRecvThread::Operation(const Type& object, uint8_t kind) \
+    {                                                                       \
+        if (m_handler == nullptr) return kResultNullPointer;                \
+        const int result = m_messages.Builder(object, kind);                \
+        const char* text = kind == K1   ? OF_TRIGGER_TEXT(Noun, V1, Builder) \
+                           : kind == K2 ? OF_TRIGGER_TEXT(Noun, V2, Builder) \
+                           : kind == K3 ? OF_TRIGGER_TEXT(Noun, V3, Builder) \
+                                        : nullptr;                          \
+        if (text != nullptr) Checked(result, text);                         \
+        return result;                                                      \
     }
 
-OF_TRIGGER(SendFlowRangeTrigger, ConfigOpenFlowFlowgridMatch, SendFlowRangeTriggerMsg, kFlowRangeTriggers)
-OF_TRIGGER(SendTableFlowRangeTrigger, ConfigOpenFlowControllerTableFlowRange, SendTableFlowRangeTriggerMsg,
-           kTableFlowRangeTriggers)
-OF_TRIGGER(SendSwitchPacketInTrigger, ConfigOpenFlowSwitchPacketIn, SendSwitchPacketInTriggerMsg, kPacketInTriggers)
-OF_TRIGGER(SendControllerGroupTrigger, ConfigOpenFlowGroup, SendControllerGroupTriggerMsg, kGroupTriggers)
-OF_TRIGGER(SendControllerMeterTrigger, ConfigOpenFlowMeter, SendControllerMeterTriggerMsg, kMeterTriggers)
+OF_TRIGGER(SendFlowRangeTrigger, ConfigOpenFlowFlowgridMatch, SendFlowRangeTriggerMsg, "Flow", OV_OPENFLOW_SUB_FLOW_ADD,
+           "Add", OV_OPENFLOW_SUB_FLOW_DELETE, "Del", OV_OPENFLOW_SUB_FLOW_MODIFY, "Mod")
+OF_TRIGGER(SendTableFlowRangeTrigger, ConfigOpenFlowControllerTableFlowRange, SendTableFlowRangeTriggerMsg, "Flow",
+           OV_OPENFLOW_SUB_TABLE_FLOW_ADD, "Add", OV_OPENFLOW_SUB_TABLE_FLOW_DELETE, "Del",
+           OV_OPENFLOW_SUB_TABLE_FLOW_MODIFY, "Mod")
+OF_TRIGGER(SendSwitchPacketInTrigger, ConfigOpenFlowSwitchPacketIn, SendSwitchPacketInTriggerMsg, "PacketIn",
+           OV_OPENFLOW_SUB_PACKET_IN_START, "Start", OV_OPENFLOW_SUB_PACKET_IN_STOP, "Stop",
+           OV_OPENFLOW_SUB_PACKET_IN_PAUSE, "Pause")
+OF_TRIGGER(SendControllerGroupTrigger, ConfigOpenFlowGroup, SendControllerGroupTriggerMsg, "Group",
+           OV_OPENFLOW_SUB_GROUP_ADD, "Add", OV_OPENFLOW_SUB_GROUP_MODIFY, "Mod", OV_OPENFLOW_SUB_GROUP_DELETE, "Del")
+OF_TRIGGER(SendControllerMeterTrigger, ConfigOpenFlowMeter, SendControllerMeterTriggerMsg, "Meter",
+           OV_OPENFLOW_SUB_METER_ADD, "Add", OV_OPENFLOW_SUB_METER_MODIFY, "Mod", OV_OPENFLOW_SUB_METER_DELETE, "Del")
 
 #undef OF_TRIGGER
+#undef OF_TRIGGER_TEXT
 
 int OpenFlowSendRecvThread::Enable(const ConfigOpenFlowDevice& device)
 {

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "eFakeDaemon.h"
@@ -73,5 +75,68 @@ inline std::string TraceLinesOffLink(const std::vector<std::string>& lines, std:
     }
     return TraceLines(kept, start, markText);
 }
+
+// " xx" for each byte.
+inline std::string HexBytes(const uint8_t* bytes, std::size_t length)
+{
+    std::string out;
+    for (std::size_t i = 0; i < length; ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, " %02x", bytes[i]);
+        out += hex;
+    }
+    return out;
+}
+
+// A handler test's transcript taken step by step against a fake daemon,
+// each step ended by the test's mark: the trace level `markLevel` the test
+// has the handler send its daemon, whose announcement holds `markText`.
+class StepTranscript {
+public:
+    // The first step's frames are those after the daemon's first `seen`.
+    StepTranscript(EFakeDaemon& daemon, uint8_t markLevel, std::string markText, std::size_t seen = 0)
+        : m_daemon(daemon), m_markLevel(markLevel), m_markText(std::move(markText)), m_seen(seen)
+    {
+    }
+
+    // The frames the daemon got since the last mark up to the next (waited
+    // for, bounded), as "frame:" lines: the control frames left out but
+    // those that set a trace level, unless `controlFrames`. False, and the
+    // frames since the last mark, when no mark came.
+    bool Frames(std::string& transcript, bool controlFrames = false)
+    {
+        constexpr uint8_t kControlApp = 1;
+        constexpr uint8_t kSetTraceLevel = 4;
+        std::vector<DaemonFrame> before;
+        const bool marked = m_daemon.FramesBeforeMark(m_seen, m_markLevel, before);
+        std::vector<DaemonFrame> sent;
+        for (const DaemonFrame& f : before) {
+            if (controlFrames || f.app != kControlApp || f.Code() == kSetTraceLevel) sent.push_back(f);
+        }
+        transcript += FrameLines(sent);
+        return marked;
+    }
+    // The trace lines since the last step's (TraceLinesOffLink), those
+    // holding `leftOut` too (a line another thread writes whenever it
+    // comes to it), when given.
+    void Traces(std::vector<std::string> lines, std::string& transcript, const char* leftOut = nullptr)
+    {
+        const std::size_t all = lines.size();
+        if (leftOut != nullptr) {
+            const auto from = lines.begin() + static_cast<std::ptrdiff_t>(std::min(m_traced, all));
+            const auto holds = [&](const std::string& line) { return line.find(leftOut) != std::string::npos; };
+            lines.erase(std::remove_if(from, lines.end(), holds), lines.end());
+        }
+        transcript += TraceLinesOffLink(lines, m_traced, m_markText);
+        m_traced = all;
+    }
+
+private:
+    EFakeDaemon& m_daemon;
+    uint8_t m_markLevel;
+    std::string m_markText;
+    std::size_t m_seen;
+    std::size_t m_traced = 0;
+};
 
 }  // namespace EmProto_Sim

@@ -288,6 +288,10 @@ public:
     static unsigned EncodePeerPairMessage(EmProto_EBlob& blob, const ConfigNeighborRange& range,
                                           uint32_t defaultAs, bool active);
     static std::string DumpPeerPairMessage(const ConfigNeighborRange& range, uint32_t defaultAs, bool active);
+    // A copy of a message for a trace: a peer pair's MD5 key (RFC 2385)
+    // shows as zeros, so the trace never holds the secret; any other
+    // message, or one too short for its ids, as it is.
+    static EmProto_EBlob MaskedKey(const EmProto_EBlob& message);
 
     // ---- route ranges
     static unsigned EncodeRouteRangeMessage(EmProto_EBlob& blob, const ConfigRouteRange& range, uint8_t flag);

@@ -347,28 +347,17 @@ TEST_F(BgpHandlerFixture, StartTraceLevelAndStopArePinned)
         EmProto_EStatList& kept = AddStatList(p.port.GetStatLists(), list);
         for (const int32_t id : {17, 18, 19, 20, 21}) kept.SetStat(id, 7);
         auto handler = p.MakeHandler();
-        std::size_t seen = link.Frames().size();
-        std::size_t traced = 0;
+        EmProto_Sim::StepTranscript steps(link, kMarkLevel, "Level 3 Sent To daemon", link.Frames().size());
         const auto step = [&](const std::string& name, int result, bool mark) {
-            std::vector<EmProto_Sim::DaemonFrame> before;
+            transcript += "== " + std::string(cpf ? "cpf " : "") + name + " -> " + std::to_string(result) + "\n";
             if (mark) {
                 EEventDataSetTrace level(kMarkLevel);
                 handler->SetTraceLevel(level);
-                EXPECT_TRUE(link.FramesBeforeMark(seen, kMarkLevel, before)) << name;
+                EXPECT_TRUE(steps.Frames(transcript, true)) << name;
             }
             // The link's thread traces the daemon's echo of the detach
             // whenever it comes.
-            std::vector<std::string> lines = p.host.Traces();
-            const std::size_t all = lines.size();
-            lines.erase(std::remove_if(lines.begin() + static_cast<std::ptrdiff_t>(std::min(traced, all)), lines.end(),
-                                       [](const std::string& line) {
-                                           return line.find("kOV_MSG_GLOBAL_CLEAR_FINAL") != std::string::npos;
-                                       }),
-                        lines.end());
-            transcript += "== " + std::string(cpf ? "cpf " : "") + name + " -> " + std::to_string(result) + "\n" +
-                          EmProto_Sim::FrameLines(before) +
-                          EmProto_Sim::TraceLinesOffLink(lines, traced, "Level 3 Sent To daemon");
-            traced = all;
+            steps.Traces(p.host.Traces(), transcript, "kOV_MSG_GLOBAL_CLEAR_FINAL");
             transcript += "stats";
             for (const int32_t id : {17, 18, 19, 20, 21}) transcript += " " + std::to_string(kept.GetStat(id));
             transcript += " started " + std::to_string(handler->IsStarted()) + " stopped " +

@@ -1,18 +1,24 @@
 // ELDPDaemonCodec: the messages between one port's LDP handler and the LDP
 // daemon (application 5, layouts in ov_wire_ldp.h): it builds every message
 // the library sends the daemon from the configuration tree, dumps frames on
-// the owner's trace, and reads the frames the daemon sends for the owner.
-// What hands the frames to the shared link is ELDPOvOSSendRecvThread, which
-// is this codec on a link.
+// the owner's trace, hands each message it sends to the link it is on (the
+// process-wide link to the daemon, borrowed), and reads the frames the
+// daemon sends for the owner.
 //
 // Results of the builders: 0 (the interface and VC range enables and the
 // multi-segment: the size) when the whole frame is in `out`; -1, `out` then
 // empty, when the object or a parent it needs is missing or the input was
 // refused.
 //
-// Threads: the builders run on the thread of the port's protocol server,
-// the answers on the link's receive thread; nothing is shared between
-// threads but the owner.
+// Results of the senders: 0 means the message was built and the link took
+// it (queued for the daemon, not yet written); -1 means a needed object or
+// parent was missing, the input was refused or the link refused the frame,
+// and then nothing went out (a series stops at the refused frame).
+//
+// Threads: the builders and senders run on the thread of the port's
+// protocol server, the answers on the link's receive thread. The senders of
+// a thread build into one buffer of that thread, each message after the
+// last has gone; nothing is shared between threads but the owner.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +46,7 @@ class ConfigL2VplsMacRange;
 }  // namespace EVPN
 namespace EmProto_eHal {
 class BasicIPRouteRange;
+class OvOSSendRecvThread;
 }  // namespace EmProto_eHal
 
 // What the codec asks of the LDP handler that owns it.
@@ -103,8 +110,12 @@ public:
     static constexpr int kConfigTraceLevel = 6;
     static constexpr std::size_t kDumpLineBytes = 96;
 
-    // The owner is not owned; it may be null (nothing then is traced).
-    explicit ELDPDaemonCodec(ELDPCodecOwner* handler) : m_handler(handler) {}
+    // Neither the owner nor the link is owned; either may be null (nothing
+    // then is traced, or sent).
+    explicit ELDPDaemonCodec(ELDPCodecOwner* handler, EmProto_eHal::OvOSSendRecvThread* link = nullptr)
+        : m_handler(handler), m_link(link)
+    {
+    }
     virtual ~ELDPDaemonCodec() = default;
     ELDPDaemonCodec(const ELDPDaemonCodec&) = delete;
     ELDPDaemonCodec& operator=(const ELDPDaemonCodec&) = delete;
@@ -169,6 +180,40 @@ public:
                            const std::vector<EmProto_eHal::BasicIPRouteRange>& ranges, bool install,
                            std::vector<Bytes>& out) const;
 
+    // ---- what the codec sends on its link: enable with the settings,
+    // disable with the ids alone.
+    int OvOSSendRouter(const ELDPRouter& router, bool enable);
+    int OvOSSendRouterL2Params(const ELDPRouter& router);
+    int OvOSSendInterface(const ELDPInterface& iface, bool enable);
+    // The same with the interface's name already resolved
+    // (ELDPInterface::GetInterfaceName, null for none): the handler's
+    // enable resolves it for its own check, and a push sends thousands.
+    int OvOSSendInterface(const ELDPInterface& iface, bool enable, const std::string* name);
+    int OvOSSendTargetedPeer(const ELDPTargetedPeer& peer, bool enable);
+    int OvOSSendAdvFecRange(const ELDPAdvertisingFecRange& range, bool enable);
+    int OvOSSendReqFecRange(const ELDPRequestingFecRange& range, bool enable);
+    int OvOSSendIncludeIpFecRange(const ELDPIncludeIpFecRange& range, bool enable);
+    int OvOSSendL2InterfaceRange(const EVPN::ConfigL2InterfaceRange& range, bool enable);
+    int OvOSSendMulticastLeafRange(const ELDPMulticastLeafRange& range, bool enable);
+    // The enable, then one message per multi-segment entry; -1 when the
+    // enable could not be built (nothing sent) or when entries exist and
+    // none could be sent (the enable went all the same).
+    int OvOSSendL2VCRange(const EVPN::ConfigL2VCRange& range, bool enable, const VeskVpnIntfInfo_t* info = nullptr);
+    // 0 when at least one went, or the range has none.
+    int OvOSSendL2VCMultiSegments(const EVPN::ConfigL2VCRange& range);
+    // Without a MAC range every MAC of the VC range is flushed. Not dumped.
+    int OvOSSendFlushMacs(const EVPN::ConfigL2VCRange& range, const EVPN::ConfigL2VplsMacRange* macs);
+    // The port settings of BuildPortParams.
+    int OvOSSendPortParams(uint8_t subType);
+    // The framework's control frame (code 4) with the level, for the port.
+    int OvOSSendTraceLevel(uint8_t level);
+    int OvOSSendGetLearnedLabels(uint32_t routerId, uint32_t interfaceId, uint32_t requestId);
+    int OvOSSendGetRouterLearnedLabels(uint32_t routerId, uint8_t fecType, uint8_t flags, uint32_t requestId);
+    int OvOSSendGetAtmLabels(uint32_t routerId, uint32_t interfaceId, uint32_t requestId);
+    // All messages built before the first goes. Not dumped.
+    int OvOSSendInstallLabels(uint32_t routerId, uint32_t interfaceId, uint32_t requestA, uint32_t requestB,
+                              const std::vector<EmProto_eHal::BasicIPRouteRange>& ranges, bool install);
+
     // ---- the daemon's answers.
     // One frame the link read for the port: `size` bytes at `buffer` (the
     // frame header first), the LDP common header at `offset`. Frames of
@@ -216,6 +261,9 @@ public:
     // An install-labels reply (type 16): its head in host order to the
     // owner; -1 for a body shorter than the head.
     int HandleOvLdpInstallLabelsMsg(const Answer& answer);
+    // A statistic of the daemon, handed to the owner; the first word is not
+    // looked at.
+    int SetStatValue(uint32_t word, uint32_t statId, uint32_t value);
 
     static constexpr int kCpfProtocol = 4;
     static constexpr uint32_t kBatchRecords = 500;
@@ -244,9 +292,9 @@ protected:
     void Say(int level, const std::string& text) const;
     uint8_t Port() const;
     // A text the daemon traced (type 4, kind 1), taken by its length: the
-    // daemon's text need not end in a zero. Nowhere unless the codec is on
-    // a link.
-    virtual void DaemonText(const std::string& /*text*/, uint8_t /*level*/) {}
+    // daemon's text need not end in a zero. To the link's trace; nowhere
+    // unless the codec is on a link.
+    void DaemonText(const std::string& text, uint8_t level);
 
     ELDPCodecOwner* m_handler;  // the owner; not owned
 
@@ -257,4 +305,14 @@ private:
     bool AtmPort() const;
     int BuildL2VCRangeEnable(const EVPN::ConfigL2VCRange* range, const VeskVpnIntfInfo_t* info, Bytes& out) const;
     int HandleOvLdpTraceMsg(const Answer& answer);
+    // Hands a built frame to the link and dumps it; the build's result, or
+    // -1 when it failed or the link refused it.
+    int Deliver(int built, const Bytes& frame, Hidden hidden = Hidden{0, 0});
+    // An enable or disable by the kind's two builders.
+    template <class Item>
+    int DeliverEither(const Item& item, bool enable, int (ELDPDaemonCodec::*on)(const Item*, Bytes&) const,
+                      int (ELDPDaemonCodec::*off)(const Item*, Bytes&) const);
+    bool SendFrame(const Bytes& frame);
+
+    EmProto_eHal::OvOSSendRecvThread* m_link;  // the shared link; not owned
 };

@@ -478,6 +478,41 @@ TEST(OpenFlowSendRecvThread, EnablingASwitchRefreshesEveryPortBeforeItsWalk)
     }
 }
 
+namespace {
+
+// A pinned step's frames, one "frame:" line of hex bytes each, then its
+// trace lines; the link's frames are forgotten.
+std::string TakeStep(Lab& lab)
+{
+    std::string out;
+    for (const Bytes& f : lab.link.frames) {
+        out += "frame:";
+        for (uint8_t b : f) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, " %02x", b);
+            out += hex;
+        }
+        out += "\n";
+    }
+    lab.link.frames.clear();
+    return out + lab.side.tracer.Take();
+}
+
+// The transcript against its file in the test data (written first with
+// PROTOEMU_WRITE_GOLDEN set).
+void ExpectPinned(const std::string& transcript, const char* file)
+{
+    const std::filesystem::path golden = testsupport::SourcePath(std::string(PROTOEMU_TEST_DATA_DIR "/") + file);
+    if (std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr) std::ofstream(golden) << transcript;
+    std::ifstream in(golden);
+    ASSERT_TRUE(in) << golden;
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(transcript, expected.str());
+}
+
+}  // namespace
+
 // Every plain enable and disable of one object, taken and refused by the
 // link: the frames byte for byte, the results and the trace lines.
 TEST(OpenFlowSendRecvThread, PlainObjectMessagesArePinned)
@@ -531,22 +566,59 @@ TEST(OpenFlowSendRecvThread, PlainObjectMessagesArePinned)
         for (const auto& [name, op] : ops) {
             lab.link.frames.clear();
             transcript += std::string("== ") + name + (accept ? "" : " refused") + " -> " + std::to_string(op()) + "\n";
-            for (const Bytes& f : lab.link.frames) {
-                transcript += "frame:";
-                for (uint8_t b : f) {
-                    char hex[4];
-                    std::snprintf(hex, sizeof hex, " %02x", b);
-                    transcript += hex;
-                }
-                transcript += "\n";
-            }
-            transcript += lab.side.tracer.Take();
+            transcript += TakeStep(lab);
         }
     }
-    const std::filesystem::path golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/plainMessages.txt");
-    if (std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr) std::ofstream(golden) << transcript;
-    std::ifstream in(golden);
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(transcript, expected.str());
+    ExpectPinned(transcript, "plainMessages.txt");
+}
+
+// Every trigger of the five trigger operations, and a kind outside each,
+// taken and refused by the link: the frames byte for byte, the results and
+// the trace lines.
+TEST(OpenFlowSendRecvThread, TriggerMessagesArePinned)
+{
+    Lab lab;
+    const ConfigOpenFlowFlowgridMatch range;
+    const ConfigOpenFlowControllerTableFlowRange tableRange;
+    const ConfigOpenFlowSwitchPacketIn packetIn;
+    const ConfigOpenFlowGroup group;
+    const ConfigOpenFlowMeter meter;
+    OpenFlowSendRecvThread& a = lab.adapter;
+    constexpr uint8_t kOutside = 20;
+    struct Op {
+        const char* name;
+        std::vector<uint8_t> kinds;
+        std::function<int(uint8_t)> send;
+    };
+    const std::vector<Op> ops = {
+        {"flow range",
+         {OV_OPENFLOW_SUB_FLOW_ADD, OV_OPENFLOW_SUB_FLOW_DELETE, OV_OPENFLOW_SUB_FLOW_MODIFY, kOutside},
+         [&](uint8_t k) { return a.SendFlowRangeTrigger(range, k); }},
+        {"table flow range",
+         {OV_OPENFLOW_SUB_TABLE_FLOW_ADD, OV_OPENFLOW_SUB_TABLE_FLOW_DELETE, OV_OPENFLOW_SUB_TABLE_FLOW_MODIFY,
+          kOutside},
+         [&](uint8_t k) { return a.SendTableFlowRangeTrigger(tableRange, k); }},
+        {"packet-in",
+         {OV_OPENFLOW_SUB_PACKET_IN_START, OV_OPENFLOW_SUB_PACKET_IN_STOP, OV_OPENFLOW_SUB_PACKET_IN_PAUSE, kOutside},
+         [&](uint8_t k) { return a.SendSwitchPacketInTrigger(packetIn, k); }},
+        {"group",
+         {OV_OPENFLOW_SUB_GROUP_ADD, OV_OPENFLOW_SUB_GROUP_MODIFY, OV_OPENFLOW_SUB_GROUP_DELETE, kOutside},
+         [&](uint8_t k) { return a.SendControllerGroupTrigger(group, k); }},
+        {"meter",
+         {OV_OPENFLOW_SUB_METER_ADD, OV_OPENFLOW_SUB_METER_MODIFY, OV_OPENFLOW_SUB_METER_DELETE, kOutside},
+         [&](uint8_t k) { return a.SendControllerMeterTrigger(meter, k); }},
+    };
+    std::string transcript;
+    for (bool accept : {true, false}) {
+        lab.link.accept = accept;
+        for (const Op& op : ops) {
+            for (uint8_t kind : op.kinds) {
+                lab.link.frames.clear();
+                transcript += std::string("== ") + op.name + " " + std::to_string(kind) + (accept ? "" : " refused") +
+                              " -> " + std::to_string(op.send(kind)) + "\n";
+                transcript += TakeStep(lab);
+            }
+        }
+    }
+    ExpectPinned(transcript, "triggerMessages.txt");
 }
