@@ -223,7 +223,8 @@ ELISPServerAccess* LISPProtocolHandler::GetLISPServer() { return GetServer(); }
 int LISPProtocolHandler::SendInitialConfig()
 {
     LISPOvOSSendRecvThread* adapter = m_codec.Get();
-    return GetServer() != nullptr && adapter != nullptr ? adapter->SendInitialConfig() : int{kNullPointer};
+    if (GetServer() == nullptr || adapter == nullptr) return kNullPointer;
+    return EmProto_DaemonKit::FlushOutcome(GetTrace(), "LOCSEPD", adapter->SendInitialConfig(), kSuccess);
 }
 
 void LISPProtocolHandler::DeliverLearnedInfo(uint32_t subType, const uint8_t* payload, std::size_t length)

@@ -17,7 +17,7 @@
 
 #include "eDaemonCodecHandler.h"
 #include "eDaemonHandlerRules.h"
-#include "eDaemonStartLines.h"
+#include "eDaemonHandlerKit.h"
 #include "eEventDataFamily.h"
 #include "eLISPOvOSMessageHandler.h"
 #include "eLISPOvOSSendRecvThread.h"
@@ -45,16 +45,19 @@ public:
     static constexpr uint32_t kClientSubType = 4;
     enum ClientCommand : uint32_t { kClientEIDRlocLearned = 95, kClientRemoteEIDLearned = 96, kClientMapServerLearned = 97 };
 
-    // The start's and the push's lines are those of a daemon that takes the
-    // whole configuration at start.
-    static constexpr EmProto_DaemonKit::HandlerFacts kFacts = EmProto_DaemonKit::WholePushLines<"LISP", "LOCSEPD">({
+    // The start's lines; the push's own outcome is SendInitialConfig's.
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
         .protocolName = kProtocolName,
         .threadName = "LISPMULTINICSendRcvThread",
         .daemonName = "locsepd",
         .daemonPort = 3622,
         .filter = EmProto_DaemonKit::PortFilter::kUdpPort,
         .filterValue = kUdpPort,
-        .noCodec = kNullPointer});
+        .noCodec = kNullPointer,
+        .linkFailure = {1, "Error Sending Configuration to OvOS LOCSEPD\n"},
+        .pushFailure = {{1, "Error Sending Configuration to OvOS LOCSEPD\n"}},
+        .started = {{5, "LISP Protocol Handler Started\n"}},
+        .stopped = {5, "LISP Protocol Handler Stopped\n"}};
     // The trace level goes to locsepd through the kit; a refusal is traced.
     using TraceEvent = EEventDataLISP;
     static constexpr EmProto_DaemonKit::TraceLevelRules kTraceRules{
@@ -93,7 +96,7 @@ public:
     // and removes are the event walk's, by the same rule.
     int AddLISPRouter(const ConfigLISPRouter& item);
 
-    // The adapter's SendInitialConfig (the start traces its outcome); 1
+    // The adapter's SendInitialConfig, its outcome traced; 1
     // without root or adapter.
     int SendInitialConfig();
 

@@ -275,6 +275,18 @@ TEST_F(LispHandlerLab, StartSendsTheWholeConfigurationInItsOrderAndOpensUdp4342)
     LISPProtocolHandler::ApplyFilter(LISPProtocolHandler::kFacts, &filters, true);
     LISPProtocolHandler::ApplyFilter(LISPProtocolHandler::kFacts, &filters, false);
     EXPECT_EQ(filters.calls, (Lines{"add udp 4342", "remove udp 4342"}));
+
+    // A push made on its own traces its outcome, as the start's did.
+    const auto completed = [&p] {
+        const std::string traced = p.Traced(), line = "Initial Configuration Completed in OvOS LOCSEPD\n";
+        int n = 0;
+        for (std::size_t at = traced.find(line); at != std::string::npos; at = traced.find(line, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(completed(), 1);
+    EXPECT_EQ(handler->SendInitialConfig(), kSuccess);
+    EXPECT_EQ(completed(), 2);
+
     handler->Stop();
     EXPECT_FALSE(handler->IsStarted());
     EXPECT_EQ(handler->GetAdapter(), nullptr);
