@@ -1,10 +1,9 @@
 #include "eBFDProtocolHandler.h"
 
-#include <exception>
-
 #include "eArchive.h"
 #include "eBFDProtocol.h"
 #include "eBFDServer.h"
+#include "eDaemonClientCommands.h"
 #include "eDaemonHandlerKit.h"
 #include "eDaemonTrace.h"
 #include "ePort.h"
@@ -199,37 +198,37 @@ const BFDProtocolHandler::Switch& BFDProtocolHandler::Objects()
     return kObjects;
 }
 
-// 35/4 asks for a router's sessions (false once the request went), 57/4
-// switches objects in the daemon alone (the tree stays as it is).
+namespace {
+
+// A router's sessions learned: false once the request went.
+bool RequestSessionsLearned(BFDProtocolHandler& handler, EmProto_EArchive& ar,
+                            const EmProto_eHal::EmProto_EClientID& client)
+{
+    EmProto_EComponentId path;
+    path.SerializeIn(ar);
+    ConfigBFDServer* root = handler.GetServer();
+    const ConfigBFDRouter* router = root != nullptr ? root->FindRouter(path) : nullptr;
+    BFDOvOSSendRecvThread* adapter = handler.GetAdapter();
+    if (router == nullptr || adapter == nullptr) return true;
+    return adapter->RequestSessionsLearned(*router, client) != kBFDSuccess;
+}
+
+}  // namespace
+
+// 35/4 asks for a router's sessions, 57/4 switches objects in the daemon
+// alone (the tree stays as it is). A body that does not read as its
+// message's is not acted on.
 bool BFDProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                                               const EmProto_eHal::EmProto_EClientID& client)
 {
-    Trace(kTraceAnnounce, "ProtocolHandler Received Protocol Msg From Client\n");
-    const uint32_t type = message.GetType();
-    if (message.GetSubType() != kClientRequestSubType || (type != kClientLearned && type != kClientEnable)) {
-        return false;
-    }
-    try {
-        EmProto_EArchive ar;
-        ar.SetMode(EmProto_EArchive::kModeLoading);
-        ar.SetBuffer(message.GetData(), false);
-        EmProto_EComponentId path;
-        path.SerializeIn(ar);
-        if (type == kClientEnable) {
-            bool enable = false;
-            ar >> enable;
-            Objects().Switch(*this, GetServer(), path, enable);
-            return true;
-        }
-        ConfigBFDServer* root = GetServer();
-        const ConfigBFDRouter* router = root != nullptr ? root->FindRouter(path) : nullptr;
-        BFDOvOSSendRecvThread* adapter = m_codec.Get();
-        if (router == nullptr || adapter == nullptr) return true;
-        return adapter->RequestSessionsLearned(*router, client) != kBFDSuccess;
-    } catch (const std::exception&) {
-        // A body that does not read as its message's is not acted on.
-        return false;
-    }
+    using H = BFDProtocolHandler;
+    static constexpr EmProto_DaemonKit::ClientCommand<H> kCommands[] = {
+        {kClientLearned, kClientRequestSubType, RequestSessionsLearned},
+        {kClientEnable, kClientRequestSubType, EmProto_DaemonKit::SwitchedByClient<H, true>}};
+    return EmProto_DaemonKit::RunClientCommand<H>(
+        *this, kCommands,
+        {.receivedLevel = kTraceAnnounce, .received = "ProtocolHandler Received Protocol Msg From Client\n"}, message,
+        client);
 }
 
 }  // namespace BFD

@@ -160,6 +160,13 @@ void LSPOAMProtocolHandler::EnableComponents(const EmProto_EMultiComponentId& ob
         [&](const EmProto_EComponentId& path) { Objects().Switch(*this, GetServer(), path, enable); });
 }
 
+void LSPOAMProtocolHandler::EnableComponent(LSPOAMProtocolHandler& handler, const EmProto_EComponentId& path,
+                                            bool enable)
+{
+    handler.Trace(5, "LSPOAMProtocolHandler::EnableComponents()\n");
+    Objects().Switch(handler, handler.GetServer(), path, enable);
+}
+
 int LSPOAMProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
 {
     const int command = event.GetCommandType();
@@ -267,18 +274,7 @@ bool LSPOAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EPr
              return h.RunTrigger<ELSPOAMTraceRouteTriggerAttribute, &MH::SendLSPTracertTriggerMsg>(
                  ar, "LSPOAM received Send LSP Traceroute Trigger\n", "Send LSP Ping Trigger (SendLSPTracertTrigger)");
          }},
-        {kCommandEnableObject, kCommandSubType,
-         [](H& h, Ar& ar, Client) {
-             EmProto_EComponentId path;
-             path.SerializeIn(ar);
-             bool enable = false;
-             ar >> enable;
-             // One object: the parent path and the object's id.
-             EmProto_EMultiComponentId objects;
-             objects.AddComponentId(path);
-             h.EnableComponents(objects, enable);
-             return true;
-         }},
+        {kCommandEnableObject, kCommandSubType, EmProto_DaemonKit::SwitchedByClient<H, true, &H::EnableComponent>},
         {kCommandLearnedInfo, kCommandSubType,
          [](H& h, Ar& ar, Client asker) { return h.RequestInterfacesLearnedInfo(ar, asker) == kSuccess; }},
     };
