@@ -8,7 +8,7 @@
 #include "eComponentId.h"
 #include "eConfigELMIServer.h"
 #include "eConfigEvent.h"
-#include "eDaemonConfigWalk.h"
+#include "eDaemonHandlerKit.h"
 #include "eDaemonHandlerRules.h"
 #include "eDaemonLearnedAnswer.h"
 #include "eDaemonTrace.h"
@@ -30,7 +30,6 @@ namespace {
 // A learned answer goes to its client as a protocol message of this type.
 constexpr uint32_t kLearnedAnswerType = 5;
 
-constexpr int kLevelFailure = 2;
 constexpr int kLevelAnnounce = 5;
 constexpr int kLevelResult = 6;
 
@@ -67,13 +66,6 @@ EmProto_EComponentId ElmiPathOf(const EmProto_eHal::ConfigComponent& item)
 }
 
 bool ElmiEnabled(const EmProto_eHal::ConfigComponent* item) { return item != nullptr && item->IsEnabled(); }
-
-// The item-state operation of each kind.
-int StateOf(ELMIProtocolHandler& h, ConfigELMILmi& item, bool on) { return h.SendUniState(item, on); }
-int StateOf(ELMIProtocolHandler& h, ConfigELMIUni& item, bool on) { return h.SendUniStatusState(item, on); }
-int StateOf(ELMIProtocolHandler& h, ConfigELMIEvc& item, bool on) { return h.SendEvcState(item, on); }
-int StateOf(ELMIProtocolHandler& h, ConfigELMIEvcMapEntry& item, bool on) { return h.SendEvcMapEntryState(item, on); }
-int StateOf(ELMIProtocolHandler& h, ConfigELMIBwProfile& item, bool on) { return h.SendBwProfileState(item, on); }
 
 }  // namespace
 
@@ -139,13 +131,7 @@ int ELMIProtocolHandler::FlushInitialConfig()
     ELMIOvOSSendRecvThread* thread = CurrentSendRecvThread();
     if (GetELMIServer() == nullptr || thread == nullptr || !m_codec) return kELMINullPointer;
     thread->SetTrace(GetTrace(), "");
-    const int result = m_codec.Get()->SendInitialConfig();
-    if (result == kELMISuccess) {
-        Trace(kLevelResult, "Initial Configuration Completed in OvOS ELMID\n");
-    } else {
-        Trace(kLevelFailure, "Failed to Flush Down Initial Config to OvOS ELMID\n");
-    }
-    return result;
+    return EmProto_DaemonKit::FlushOutcome(GetTrace(), "ELMID", m_codec.Get()->SendInitialConfig(), kELMISuccess);
 }
 
 void ELMIProtocolHandler::SetFiltersStart()
@@ -218,57 +204,42 @@ int ELMIProtocolHandler::SendBwProfileState(ConfigELMIBwProfile& profile, bool e
 
 // --- configuration events ------------------------------------------------------------------
 
-int ELMIProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
+// Below an LMI a disabled ancestor is traced once, by the state
+// operation's label, and is no failure of the add or remove. The first
+// kind the path names exactly decides.
+const ELMIProtocolHandler::Switch& ELMIProtocolHandler::Objects()
 {
-    using EmProto_DaemonKit::WalkStep;
-    // The steps of an enable, disable, add and remove; a replace tells the
-    // daemon nothing.
-    static constexpr WalkStep kSteps[] = {WalkStep::kEnable, WalkStep::kDisable, WalkStep::kAdd, WalkStep::kRemove};
-    const int command = event.GetCommandType();
-    if (command < ConfigELMIServer::kCommandReplace || command > ConfigELMIServer::kCommandEdit) return 0;
-    if (GetELMIServer() == nullptr || command == ConfigELMIServer::kCommandReplace) return 1;
-    if (command == ConfigELMIServer::kCommandEdit) {
-        HandleModifyEvent(event);
-    } else {
-        WalkEvent(event.GetMultiComponentId(), kSteps[command - ConfigELMIServer::kCommandEnable]);
-    }
-    return 1;
+    namespace DK = EmProto_DaemonKit;
+    using H = ELMIProtocolHandler;
+    using R = ConfigELMIServer;
+    using Path = EmProto_EComponentId;
+    static constexpr DK::ObjectKind<H, R> kRows[] = {
+        DK::MutableKind<H, R, ConfigELMILmi, [](R& r, const Path& p) { return r.FindLmi(p); }, &H::SendUniState>("Uni"),
+        DK::MutableKind<H, R, ConfigELMIUni, [](R& r, const Path& p) { return r.FindUni(p); },
+                        &H::SendUniStatusState>("UniStatus", true),
+        DK::MutableKind<H, R, ConfigELMIEvc, [](R& r, const Path& p) { return r.FindEvc(p); }, &H::SendEvcState>(
+            "Evc", true),
+        DK::MutableKind<H, R, ConfigELMIEvcMapEntry, [](R& r, const Path& p) { return r.FindEvcMapEntry(p); },
+                        &H::SendEvcMapEntryState>("EvcMapEntry", true),
+        DK::MutableKind<H, R, ConfigELMIBwProfile, [](R& r, const Path& p) { return r.FindBwProfile(p); },
+                        &H::SendBwProfileState>("BwProfile", true),
+    };
+    static const Switch kObjects(
+        kRows, {.ok = kELMISuccess,
+                .ancestorDisabled = kELMIAncestorNotEnabled,
+                .level = kLevelResult,
+                .text = [](int code) { return ELMIResultTexts().Text(code); },
+                .ready = [](H& h) { return h.GetELMIServer() != nullptr && h.GetAdapter() != nullptr; },
+                .notReady = kELMINullPointer});
+    return kObjects;
 }
 
-void ELMIProtocolHandler::WalkEvent(const EmProto_EMultiComponentId& ids, EmProto_DaemonKit::WalkStep step)
+// A replace tells the daemon nothing, nor does an edit of another field
+// than those it hears of at once.
+int ELMIProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
 {
-    using Labels = EmProto_DaemonKit::WalkLabels;
-    // Below an LMI a disabled ancestor is traced once, by the state
-    // operation's label, and is no failure of the add or remove.
-    static constexpr Labels kLmi{"EnableUni", "DisableUni", "AddUni", "RemoveUni", false};
-    static constexpr Labels kUni{"EnableUniStatus", "DisableUniStatus", "AddUniStatus", "RemoveUniStatus", true};
-    static constexpr Labels kEvc{"EnableEvc", "DisableEvc", "AddEvc", "RemoveEvc", true};
-    static constexpr Labels kEntry{"EnableEvcMapEntry", "DisableEvcMapEntry", "AddEvcMapEntry", "RemoveEvcMapEntry",
-                                   true};
-    static constexpr Labels kProfile{"EnableBwProfile", "DisableBwProfile", "AddBwProfile", "RemoveBwProfile", true};
-    static constexpr EmProto_DaemonKit::WalkCodes kCodes{kELMISuccess, kELMINullPointer, kELMIAncestorNotEnabled};
-    const auto walk = [&](auto& item, const Labels& labels) {
-        EmProto_DaemonKit::WalkObject(
-            step, GetELMIServer() != nullptr && m_codec, item.IsEnabled(), labels, kCodes,
-            [&](bool on) { return StateOf(*this, item, on); },
-            [&](const char* label, int code) { TraceItemResult(label, item, code, kLevelResult); });
-    };
-    EmProto_DaemonKit::ForEachPath(ids, [this] { return GetELMIServer() != nullptr; },
-                                   [&](const EmProto_EComponentId& path) {
-                                       ConfigELMIServer& root = *GetELMIServer();
-                                       // The first kind the path names exactly decides.
-                                       if (ConfigELMILmi* lmi = root.FindLmi(path)) {
-                                           walk(*lmi, kLmi);
-                                       } else if (ConfigELMIUni* uni = root.FindUni(path)) {
-                                           walk(*uni, kUni);
-                                       } else if (ConfigELMIEvc* evc = root.FindEvc(path)) {
-                                           walk(*evc, kEvc);
-                                       } else if (ConfigELMIEvcMapEntry* entry = root.FindEvcMapEntry(path)) {
-                                           walk(*entry, kEntry);
-                                       } else if (ConfigELMIBwProfile* profile = root.FindBwProfile(path)) {
-                                           walk(*profile, kProfile);
-                                       }
-                                   });
+    if (event.GetCommandType() == ConfigELMIServer::kCommandEdit) HandleModifyEvent(event);
+    return Objects().Handle(*this, GetELMIServer(), event);
 }
 
 void ELMIProtocolHandler::HandleModifyEvent(const EmProto_eHal::EmProto_ConfigEvent& event)

@@ -114,6 +114,28 @@ constexpr ObjectKind<Handler, Root> Kind(const char* name, bool child = false, b
             child, tracesAdd, counted};
 }
 
+// The same for a handler whose `State` takes the object to change
+// (`Class&`): the object the root found in its tree is handed on as such.
+template <class Handler, class Root, class Class, auto Find, auto State>
+constexpr ObjectKind<Handler, Root> MutableKind(const char* name, bool child = false, bool tracesAdd = true,
+                                                void (*counted)(Handler&, bool) = nullptr)
+{
+    return {name,
+            [](Root& root, const EmProto_EComponentId& path) -> const AnyObject* {
+                const Class* found = Find(root, path);
+                return found;
+            },
+            [](Handler& handler, const AnyObject* object, bool enable) {
+                // Found in a root the switch holds as changeable.
+                return (handler.*State)(*const_cast<Class*>(static_cast<const Class*>(object)), enable);
+            },
+            [](const AnyObject* object) { return static_cast<const Class*>(object)->IsEnabled(); },
+            [](const AnyObject* object, EmProto_EComponentId& out) {
+                static_cast<const Class*>(object)->GetIDPath(out);
+            },
+            child, tracesAdd, counted};
+}
+
 template <class Handler>
 struct ObjectRules {
     int ok = 0;

@@ -301,4 +301,43 @@ TEST_F(ObjectSwitchFixture, ARowMayEndTheEventAndKeepItsRemoveToOneLine)
               "AddInterface (101.1.102.2) Returned 8 (Ancestor Config Item(s) not Enabled)\n");
 }
 
+// A handler that changes the objects it is handed: the switch gives it the
+// very object its root found.
+class Marking {
+public:
+    explicit Marking(EmProto_ETrace* trace) : m_trace(trace) {}
+    EmProto_ETrace* GetTrace() const { return m_trace; }
+    int Mark(Router& router, bool enable)
+    {
+        router.SetName(enable ? "sent up" : "sent down");
+        return kOk;
+    }
+    static const DK::ObjectSwitch<Marking, Root>& Switch()
+    {
+        static constexpr DK::ObjectKind<Marking, Root> kRows[] = {
+            DK::MutableKind<Marking, Root, Router, &Root::FindRouter, &Marking::Mark>("Router")};
+        static const DK::ObjectSwitch<Marking, Root> kSwitch(kRows, DK::ObjectRules<Marking>{.text = &Text});
+        return kSwitch;
+    }
+
+private:
+    EmProto_ETrace* m_trace;
+};
+
+TEST_F(ObjectSwitchFixture, AMutableRowHandsOnTheObjectTheRootFound)
+{
+    Marking marking{&trace};
+    EXPECT_EQ(Marking::Switch().Switch(marking, &root, EmProto_EComponentId(std::vector<uint32_t>{101, 1}), true), kOk);
+    EXPECT_EQ(router->GetName(), "sent up");
+    router->SetEnabled(false);
+    EXPECT_EQ(Marking::Switch().AddOrRemove(marking, &root, EmProto_EComponentId(std::vector<uint32_t>{101, 1}), false),
+              kOk);
+    EXPECT_EQ(router->GetName(), "sent up") << "a disabled router is not sent";
+    router->SetEnabled(true);
+    EXPECT_EQ(Marking::Switch().AddOrRemove(marking, &root, EmProto_EComponentId(std::vector<uint32_t>{101, 1}), false),
+              kOk);
+    EXPECT_EQ(router->GetName(), "sent down");
+    EXPECT_EQ(Plain(tracer.Take()), "");
+}
+
 }  // namespace daemon_object_switch_test
