@@ -204,8 +204,7 @@ namespace {
 bool RequestSessionsLearned(BFDProtocolHandler& handler, EmProto_EArchive& ar,
                             const EmProto_eHal::EmProto_EClientID& client)
 {
-    EmProto_EComponentId path;
-    path.SerializeIn(ar);
+    const EmProto_EComponentId path = EmProto_DaemonKit::ReadPath(ar);
     ConfigBFDServer* root = handler.GetServer();
     const ConfigBFDRouter* router = root != nullptr ? root->FindRouter(path) : nullptr;
     BFDOvOSSendRecvThread* adapter = handler.GetAdapter();

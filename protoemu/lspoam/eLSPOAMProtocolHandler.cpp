@@ -200,8 +200,7 @@ bool LSPOAMProtocolHandler::RunTrigger(EmProto_EArchive& ar, const char* receive
         Trace(5, "LSPOAM Learned Info Trigger: No Server Found\n");
         return false;
     }
-    EmProto_EComponentId path;
-    path.SerializeIn(ar);
+    const EmProto_EComponentId path = EmProto_DaemonKit::ReadPath(ar);
     ConfigLSPOAMInterface* iface = server->FindInterface(path, ConfigLSPOAMServer::kMatchExact);
     if (iface == nullptr) {
         Trace(5, "LSPOAM Learned Info: No Interface Found\n");
@@ -225,8 +224,7 @@ bool LSPOAMProtocolHandler::RunTrigger(EmProto_EArchive& ar, const char* receive
 int LSPOAMProtocolHandler::RequestInterfacesLearnedInfo(EmProto_EArchive& ar,
                                                         const EmProto_eHal::EmProto_EClientID& client)
 {
-    EmProto_EComponentId path;
-    path.SerializeIn(ar);
+    const EmProto_EComponentId path = EmProto_DaemonKit::ReadPath(ar);
     ConfigLSPOAMServer* server = GetServer();
     if (server == nullptr) return kNullPointer;
     ConfigLSPOAMInterface* iface = server->FindInterface(path, ConfigLSPOAMServer::kMatchExact);

@@ -322,16 +322,6 @@ bool InterfaceRequest(H& handler, EmProto_EArchive& request, const EmProto_eHal:
     return code != 0;
 }
 
-bool EnableObject(H& handler, EmProto_EArchive& request, const EmProto_eHal::EmProto_EClientID&)
-{
-    EmProto_EComponentId path;
-    bool flag = false;
-    path.SerializeIn(request);
-    request >> flag;
-    H::Objects().Switch(handler, handler.GetServer(), path, flag);
-    return true;
-}
-
 }  // namespace
 
 const EmProto_DaemonKit::ClientCommand<EPIMSMProtocolHandler> EPIMSMProtocolHandler::kClientCommands[] = {
@@ -339,7 +329,7 @@ const EmProto_DaemonKit::ClientCommand<EPIMSMProtocolHandler> EPIMSMProtocolHand
     {kClientRegisterStates, kClientSubType, StatePages},
     {kClientInterfaceMdt, kClientSubType, InterfaceRequest<false>},
     {kClientInterfaceCrp, kClientSubType, InterfaceRequest<true>},
-    {kClientEnable, kClientSubType, EnableObject}};
+    {kClientEnable, kClientSubType, EmProto_DaemonKit::SwitchedByClient<H, true>}};
 
 bool EPIMSMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                                                  const EmProto_eHal::EmProto_EClientID& client)

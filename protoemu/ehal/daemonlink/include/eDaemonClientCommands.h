@@ -59,6 +59,14 @@ bool RunClientCommand(Handler& handler, std::span<const ClientCommand<Handler>> 
     return rules.otherAnswer;
 }
 
+// The object path a client's request starts with.
+inline EmProto_EComponentId ReadPath(EmProto_EArchive& request)
+{
+    EmProto_EComponentId path;
+    path.SerializeIn(request);
+    return path;
+}
+
 // The switch of a handler's objects in its daemon alone: the object of
 // `path` switched by the handler's object switch, on its root, whatever its
 // own flag.
@@ -74,8 +82,7 @@ void SwitchInDaemon(Handler& handler, const EmProto_EComponentId& path, bool ena
 template <class Handler, bool Answer, auto Switched = &SwitchInDaemon<Handler>>
 bool SwitchedByClient(Handler& handler, EmProto_EArchive& request, const EmProto_eHal::EmProto_EClientID&)
 {
-    EmProto_EComponentId path;
-    path.SerializeIn(request);
+    const EmProto_EComponentId path = ReadPath(request);
     bool enable = false;
     request >> enable;
     Switched(handler, path, enable);
