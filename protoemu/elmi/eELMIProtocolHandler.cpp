@@ -7,6 +7,7 @@
 #include "eClientID.h"
 #include "eComponentId.h"
 #include "eConfigELMIServer.h"
+#include "eConfigCommandPath.h"
 #include "eConfigEvent.h"
 #include "eDaemonHandlerKit.h"
 #include "eDaemonHandlerRules.h"
@@ -58,12 +59,7 @@ bool IsEvcUpdateEdit(const std::vector<uint32_t>& fields)
     return fields.size() == 1 && fields[0] == ConfigELMIEvc::kFieldStatus;
 }
 
-EmProto_EComponentId ElmiPathOf(const EmProto_eHal::ConfigComponent& item)
-{
-    EmProto_EComponentId path;
-    item.GetIDPath(path);
-    return path;
-}
+using EmProto_eHal::CommandPath::PathOf;
 
 bool ElmiEnabled(const EmProto_eHal::ConfigComponent* item) { return item != nullptr && item->IsEnabled(); }
 
@@ -121,7 +117,7 @@ void ELMIProtocolHandler::TraceResult(const std::string& name, int code, int lev
 void ELMIProtocolHandler::TraceItemResult(const std::string& name, const EmProto_eHal::ConfigComponent& item, int code,
                                           int level)
 {
-    EmProto_DaemonTrace::ObjectResult(GetTrace(), level, name, ElmiPathOf(item), code, ELMIResultTexts());
+    EmProto_DaemonTrace::ObjectResult(GetTrace(), level, name, PathOf(item), code, ELMIResultTexts());
 }
 
 // --- start and stop ----------------------------------------------------------------------
@@ -158,7 +154,7 @@ int ELMIProtocolHandler::SendUniStatusState(ConfigELMIUni& uni, bool enable)
     if (!m_codec) return kELMINullPointer;
     // A missing root or LMI is the codec's to answer.
     if (ConfigELMIServer* root = GetELMIServer()) {
-        const ConfigELMILmi* lmi = root->FindLmi(ElmiPathOf(uni), ConfigELMIServer::kMatchPrefix);
+        const ConfigELMILmi* lmi = root->FindLmi(PathOf(uni), ConfigELMIServer::kMatchPrefix);
         if (lmi != nullptr && !lmi->IsEnabled()) return kELMIAncestorNotEnabled;
     }
     return enable ? m_codec.Get()->EnableUniStatus(uni) : m_codec.Get()->DisableUniStatus(uni);
@@ -168,7 +164,7 @@ int ELMIProtocolHandler::SendEvcState(ConfigELMIEvc& evc, bool enable)
 {
     if (!m_codec) return kELMINullPointer;
     ConfigELMIServer* root = GetELMIServer();
-    if (root == nullptr || !ElmiEnabled(root->FindLmi(ElmiPathOf(evc), ConfigELMIServer::kMatchPrefix))) {
+    if (root == nullptr || !ElmiEnabled(root->FindLmi(PathOf(evc), ConfigELMIServer::kMatchPrefix))) {
         return kELMIAncestorNotEnabled;
     }
     return enable ? m_codec.Get()->EnableEvc(evc) : m_codec.Get()->DisableEvc(evc);
@@ -178,7 +174,7 @@ int ELMIProtocolHandler::SendEvcMapEntryState(ConfigELMIEvcMapEntry& entry, bool
 {
     if (!m_codec) return kELMINullPointer;
     ConfigELMIServer* root = GetELMIServer();
-    const EmProto_EComponentId path = ElmiPathOf(entry);
+    const EmProto_EComponentId path = PathOf(entry);
     if (root == nullptr || !ElmiEnabled(root->FindLmi(path, ConfigELMIServer::kMatchPrefix)) ||
         !ElmiEnabled(root->FindEvc(path, ConfigELMIServer::kMatchPrefix))) {
         return kELMIAncestorNotEnabled;
@@ -190,7 +186,7 @@ int ELMIProtocolHandler::SendBwProfileState(ConfigELMIBwProfile& profile, bool e
 {
     if (!m_codec) return kELMINullPointer;
     ConfigELMIServer* root = GetELMIServer();
-    const EmProto_EComponentId path = ElmiPathOf(profile);
+    const EmProto_EComponentId path = PathOf(profile);
     if (root == nullptr || !ElmiEnabled(root->FindLmi(path, ConfigELMIServer::kMatchPrefix))) {
         return kELMIAncestorNotEnabled;
     }

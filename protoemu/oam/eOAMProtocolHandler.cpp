@@ -2,6 +2,7 @@
 
 #include "eArchive.h"
 #include "eClientID.h"
+#include "eConfigCommandPath.h"
 #include "eConfigEvent.h"
 #include "eConfigOAMServer.h"
 #include "eDaemonHandlerKit.h"
@@ -39,12 +40,7 @@ EmProto_EBlob Written(const EmProto_EArchive& ar)
     return blob;
 }
 
-EmProto_EComponentId PathOf(const EmProto_eHal::ConfigComponent& component)
-{
-    EmProto_EComponentId path;
-    component.GetIDPath(path);
-    return path;
-}
+using EmProto_eHal::CommandPath::PathOf;
 
 // Triggers: the command type, the line traced when it arrives, the label
 // of a failure and the adapter operation for each enabled link named.

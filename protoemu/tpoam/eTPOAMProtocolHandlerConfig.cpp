@@ -6,6 +6,7 @@
 
 #include "eArchive.h"
 #include "eDaemonHandlerKit.h"
+#include "eConfigCommandPath.h"
 #include "eConfigEvent.h"
 #include "eConfigTPOAMServer.h"
 #include "eDaemonObjectSwitch.h"
@@ -23,12 +24,7 @@ namespace {
 
 using MH = TPOAMOvOSMessageHandler;
 
-EmProto_EComponentId PathOf(const EmProto_eHal::ConfigComponent& component)
-{
-    EmProto_EComponentId path;
-    component.GetIDPath(path);
-    return path;
-}
+using EmProto_eHal::CommandPath::PathOf;
 
 // A client command: the line its arrival traces, the label its failure
 // traces (information), the message it sends; the CV defect clear traces
