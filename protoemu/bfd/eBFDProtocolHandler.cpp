@@ -177,17 +177,13 @@ int BFDProtocolHandler::FlushInitialConfig()
 // once, under its enable.
 const BFDProtocolHandler::Switch& BFDProtocolHandler::Objects()
 {
-    namespace DK = EmProto_DaemonKit;
     using H = BFDProtocolHandler;
     using R = ConfigBFDServer;
-    using Path = EmProto_EComponentId;
-    static constexpr DK::ObjectKind<H, R> kRows[] = {
-        DK::Kind<H, R, ConfigBFDRouter, [](R& r, const Path& p) { return r.FindRouter(p); }, &H::SetRouterState>(
-            "Router"),
-        DK::Kind<H, R, ConfigBFDInterface, [](R& r, const Path& p) { return r.FindInterface(p); },
-                 &H::SetInterfaceState>("Interface", true),
-        DK::Kind<H, R, ConfigBFDSession, [](R& r, const Path& p) { return r.FindSession(p); }, &H::SetSessionState>(
-            "Session", true, false),
+    using Rows = EmProto_DaemonKit::SwitchRows<H, R>;
+    static constexpr Rows::Row kRows[] = {
+        Rows::Of<&R::FindRouter, &H::SetRouterState>("Router"),
+        Rows::Of<&R::FindInterface, &H::SetInterfaceState>("Interface", true),
+        Rows::Of<&R::FindSession, &H::SetSessionState>("Session", true, false),
     };
     static const Switch kObjects(
         kRows, {.ancestorDisabled = kBFDAncestorDisabled,

@@ -205,20 +205,15 @@ int ELMIProtocolHandler::SendBwProfileState(ConfigELMIBwProfile& profile, bool e
 // kind the path names exactly decides.
 const ELMIProtocolHandler::Switch& ELMIProtocolHandler::Objects()
 {
-    namespace DK = EmProto_DaemonKit;
     using H = ELMIProtocolHandler;
     using R = ConfigELMIServer;
-    using Path = EmProto_EComponentId;
-    static constexpr DK::ObjectKind<H, R> kRows[] = {
-        DK::MutableKind<H, R, ConfigELMILmi, [](R& r, const Path& p) { return r.FindLmi(p); }, &H::SendUniState>("Uni"),
-        DK::MutableKind<H, R, ConfigELMIUni, [](R& r, const Path& p) { return r.FindUni(p); },
-                        &H::SendUniStatusState>("UniStatus", true),
-        DK::MutableKind<H, R, ConfigELMIEvc, [](R& r, const Path& p) { return r.FindEvc(p); }, &H::SendEvcState>(
-            "Evc", true),
-        DK::MutableKind<H, R, ConfigELMIEvcMapEntry, [](R& r, const Path& p) { return r.FindEvcMapEntry(p); },
-                        &H::SendEvcMapEntryState>("EvcMapEntry", true),
-        DK::MutableKind<H, R, ConfigELMIBwProfile, [](R& r, const Path& p) { return r.FindBwProfile(p); },
-                        &H::SendBwProfileState>("BwProfile", true),
+    using Rows = EmProto_DaemonKit::SwitchRows<H, R>;
+    static constexpr Rows::Row kRows[] = {
+        Rows::MutableOf<&R::FindLmi, &H::SendUniState>("Uni"),
+        Rows::MutableOf<&R::FindUni, &H::SendUniStatusState>("UniStatus", true),
+        Rows::MutableOf<&R::FindEvc, &H::SendEvcState>("Evc", true),
+        Rows::MutableOf<&R::FindEvcMapEntry, &H::SendEvcMapEntryState>("EvcMapEntry", true),
+        Rows::MutableOf<&R::FindBwProfile, &H::SendBwProfileState>("BwProfile", true),
     };
     static const Switch kObjects(
         kRows, {.ok = kELMISuccess,

@@ -133,17 +133,12 @@ int LSPOAMProtocolHandler::EnableInterface(const ConfigLSPOAMInterface& iface, b
 // waits for the router's enable without a line.
 const LSPOAMProtocolHandler::Switch& LSPOAMProtocolHandler::Objects()
 {
-    namespace DK = EmProto_DaemonKit;
     using H = LSPOAMProtocolHandler;
     using R = ConfigLSPOAMServer;
-    using Path = EmProto_EComponentId;
-    static constexpr DK::ObjectKind<H, R> kRows[] = {
-        DK::Kind<H, R, ConfigLSPOAMRouter, [](R& r, const Path& p) { return r.FindRouter(p, R::kMatchExact); },
-                 &H::EnableRouter>("Router"),
-        DK::AddWaitsQuietly(
-            DK::Kind<H, R, ConfigLSPOAMInterface,
-                     [](R& r, const Path& p) { return r.FindInterface(p, R::kMatchExact); }, &H::EnableInterface>(
-                "Interface")),
+    using Rows = EmProto_DaemonKit::SwitchRows<H, R>;
+    static constexpr Rows::Row kRows[] = {
+        Rows::Of<&R::FindRouter, &H::EnableRouter>("Router"),
+        Rows::AddWaitsQuietly(Rows::Of<&R::FindInterface, &H::EnableInterface>("Interface")),
     };
     static const Switch kObjects(
         kRows, {.ok = kSuccess, .ancestorDisabled = kAncestorNotEnabled, .text = &ResultText, .ready = [](H& h) {

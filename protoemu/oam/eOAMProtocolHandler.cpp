@@ -293,15 +293,12 @@ bool OAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProto
 // A link and an interface under a disabled link count as added once traced.
 const OAMProtocolHandler::Switch& OAMProtocolHandler::Objects()
 {
-    namespace DK = EmProto_DaemonKit;
     using H = OAMProtocolHandler;
     using R = ConfigOAMServer;
-    using Path = EmProto_EComponentId;
-    static constexpr DK::ObjectKind<H, R> kRows[] = {
-        DK::Kind<H, R, ConfigOAMLink, [](R& r, const Path& p) { return r.FindLink(p, R::kMatchExact); },
-                 &H::SendLinkState>("Link", true),
-        DK::Kind<H, R, ConfigOAMInterface, [](R& r, const Path& p) { return r.FindInterface(p, R::kMatchExact); },
-                 &H::SendInterfaceState>("Interface", true),
+    using Rows = EmProto_DaemonKit::SwitchRows<H, R>;
+    static constexpr Rows::Row kRows[] = {
+        Rows::Of<&R::FindLink, &H::SendLinkState>("Link", true),
+        Rows::Of<&R::FindInterface, &H::SendInterfaceState>("Interface", true),
     };
     static const Switch kObjects(kRows, {.ok = Result::kOk,
                                          .ancestorDisabled = Result::kAncestorNotEnabled,

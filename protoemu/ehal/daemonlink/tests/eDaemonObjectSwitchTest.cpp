@@ -340,4 +340,63 @@ TEST_F(ObjectSwitchFixture, AMutableRowHandsOnTheObjectTheRootFound)
     EXPECT_EQ(Plain(tracer.Take()), "");
 }
 
+// A root whose look-ups take a match mode, for the rows named once.
+struct ModeRoot {
+    enum Match : int { kMatchPrefix = 1, kMatchExact = 2 };
+    Root& tree;
+    std::vector<int> modes;
+    Router* FindRouter(const EmProto_EComponentId& path, int mode)
+    {
+        modes.push_back(mode);
+        return const_cast<Router*>(Root::FindRouter(tree, path));
+    }
+    Interface* FindInterface(const EmProto_EComponentId& path, int mode)
+    {
+        modes.push_back(mode);
+        return const_cast<Interface*>(Root::FindInterface(tree, path));
+    }
+};
+
+class RowsHandler : public Handler {
+public:
+    using Handler::Handler;
+    int SendRouter(const Router& router, bool enable)
+    {
+        sent.push_back((enable ? "+router " : "-router ") + std::to_string(router.path.back()));
+        return kOk;
+    }
+    int MarkInterface(Interface& iface, bool enable)
+    {
+        iface.SetName(enable ? "up" : "down");
+        return kOk;
+    }
+    static const DK::ObjectSwitch<RowsHandler, ModeRoot>& Switch()
+    {
+        using Rows = DK::SwitchRows<RowsHandler, ModeRoot>;
+        static constexpr Rows::Row kRows[] = {
+            Rows::EndsEvent(Rows::Of<&ModeRoot::FindRouter, &RowsHandler::SendRouter>("Router")),
+            Rows::MutableOf<&ModeRoot::FindInterface, &RowsHandler::MarkInterface>("Interface", true)};
+        static const DK::ObjectSwitch<RowsHandler, ModeRoot> kSwitch(kRows,
+                                                                     DK::ObjectRules<RowsHandler>{.text = &Text});
+        return kSwitch;
+    }
+};
+
+TEST_F(ObjectSwitchFixture, RowsNamedOnceLookUpExactlyAndKeepTheirForms)
+{
+    RowsHandler rows{&trace};
+    ModeRoot modeRoot{root, {}};
+    EXPECT_EQ(RowsHandler::Switch().Switch(rows, &modeRoot, EmProto_EComponentId(std::vector<uint32_t>{101, 1}), true),
+              kOk);
+    EXPECT_EQ(rows.sent, (std::vector<std::string>{"+router 1"}));
+    EXPECT_EQ(RowsHandler::Switch().Switch(rows, &modeRoot, EmProto_EComponentId(std::vector<uint32_t>{101, 1, 102, 2}),
+                                           false),
+              kOk);
+    EXPECT_EQ(iface->GetName(), "down");
+    EXPECT_EQ(modeRoot.modes, (std::vector<int>{ModeRoot::kMatchExact, ModeRoot::kMatchExact, ModeRoot::kMatchExact}));
+    EXPECT_TRUE(RowsHandler::Switch().RowOf("Router")->endsEvent);
+    EXPECT_FALSE(RowsHandler::Switch().RowOf("Interface")->endsEvent);
+    EXPECT_EQ(Plain(tracer.Take()), "");
+}
+
 }  // namespace daemon_object_switch_test
