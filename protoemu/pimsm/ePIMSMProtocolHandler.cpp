@@ -170,12 +170,11 @@ int EPIMSMProtocolHandler::HandleDaemonFrame(const uint8_t* frame, std::size_t s
 // whatever its own switch.
 const EPIMSMProtocolHandler::Switch& EPIMSMProtocolHandler::Objects()
 {
-    namespace DK = EmProto_DaemonKit;
     using H = EPIMSMProtocolHandler;
     using R = EPIMSMServer;
-    using Path = EmProto_EComponentId;
-    static constexpr DK::ObjectKind<H, R> kRows[] = {
-        DK::Kind<H, R, EPIMSMRouter, [](R& r, const Path& p) { return r.FindRouter(p); }, &H::EnableDisableRouter>(
+    using Rows = EmProto_DaemonKit::SwitchRows<H, R>;
+    static constexpr Rows::Row kRows[] = {
+        Rows::Of<EPIMSMRouter, &R::FindRouter, &H::EnableDisableRouter>(
             "Router", false, true,
             [](H& h, bool add) {
                 if (add) {
@@ -184,18 +183,12 @@ const EPIMSMProtocolHandler::Switch& EPIMSMProtocolHandler::Objects()
                     h.DecrementStat(kStatRoutersConfigured);
                 }
             }),
-        DK::Kind<H, R, EPIMSMInterface, [](R& r, const Path& p) { return r.FindInterface(p); },
-                 &H::EnableDisableInterface>("Interface", true),
-        DK::Kind<H, R, EPIMSMMulticastGroupRange, [](R& r, const Path& p) { return r.FindMulticastGroupRange(p); },
-                 &H::EnableDisableMGR>("MGR", true),
-        DK::Kind<H, R, EPIMSMRegisterRange, [](R& r, const Path& p) { return r.FindRegisterRange(p); },
-                 &H::EnableDisableRR>("RR", true),
-        DK::Kind<H, R, EPIMSMAssertRange, [](R& r, const Path& p) { return r.FindAssertRange(p); },
-                 &H::EnableDisableAR>("AR", true),
-        DK::Kind<H, R, EPIMSMDataMDTRange, [](R& r, const Path& p) { return r.FindDataMDTRange(p); },
-                 &H::EnableDisableMDT>("MDT", true),
-        DK::Kind<H, R, EPIMSMCRPRange, [](R& r, const Path& p) { return r.FindCRPRange(p); }, &H::EnableDisableCGR>(
-            "CGR", true),
+        Rows::Of<EPIMSMInterface, &R::FindInterface, &H::EnableDisableInterface>("Interface", true),
+        Rows::Of<EPIMSMMulticastGroupRange, &R::FindMulticastGroupRange, &H::EnableDisableMGR>("MGR", true),
+        Rows::Of<EPIMSMRegisterRange, &R::FindRegisterRange, &H::EnableDisableRR>("RR", true),
+        Rows::Of<EPIMSMAssertRange, &R::FindAssertRange, &H::EnableDisableAR>("AR", true),
+        Rows::Of<EPIMSMDataMDTRange, &R::FindDataMDTRange, &H::EnableDisableMDT>("MDT", true),
+        Rows::Of<EPIMSMCRPRange, &R::FindCRPRange, &H::EnableDisableCGR>("CGR", true),
     };
     static const Switch kObjects(kRows, {.ok = kRcSuccess,
                                          .ancestorDisabled = kRcAncestorDisabled,

@@ -169,6 +169,15 @@ struct SwitchRows {
         return MutableKind<Handler, Root, Found<Find>, &Exact<Find>, State>(name, child, tracesAdd, counted);
     }
 
+    // The same for a root with a look-up of each constness: the kind named,
+    // its changeable look-up taken.
+    template <class Class, Class* (Root::*Find)(const EmProto_EComponentId&, int), auto State>
+    static constexpr Row Of(const char* name, bool child = false, bool tracesAdd = true,
+                            void (*counted)(Handler&, bool) = nullptr)
+    {
+        return Kind<Handler, Root, Class, &Exact<Find>, State>(name, child, tracesAdd, counted);
+    }
+
     static constexpr Row RemoveUntraced(Row row) { return EmProto_DaemonKit::RemoveUntraced(row); }
     static constexpr Row StepsUntraced(Row row) { return EmProto_DaemonKit::StepsUntraced(row); }
     static constexpr Row EndsEvent(Row row) { return EmProto_DaemonKit::EndsEvent(row); }

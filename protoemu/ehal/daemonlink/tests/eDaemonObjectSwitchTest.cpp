@@ -340,7 +340,8 @@ TEST_F(ObjectSwitchFixture, AMutableRowHandsOnTheObjectTheRootFound)
     EXPECT_EQ(Plain(tracer.Take()), "");
 }
 
-// A root whose look-ups take a match mode, for the rows named once.
+// A root whose look-ups take a match mode, for the rows named once; its
+// routers' look-up comes in each constness.
 struct ModeRoot {
     enum Match : int { kMatchPrefix = 1, kMatchExact = 2 };
     Root& tree;
@@ -349,6 +350,12 @@ struct ModeRoot {
     {
         modes.push_back(mode);
         return const_cast<Router*>(Root::FindRouter(tree, path));
+    }
+    // A look-up of each constness: the row names its kind.
+    const Router* FindRouter(const EmProto_EComponentId& path, int mode) const
+    {
+        // Unrecorded: a row that took it would leave a mode out.
+        return mode == kMatchExact ? Root::FindRouter(tree, path) : nullptr;
     }
     Interface* FindInterface(const EmProto_EComponentId& path, int mode)
     {
@@ -374,7 +381,7 @@ public:
     {
         using Rows = DK::SwitchRows<RowsHandler, ModeRoot>;
         static constexpr Rows::Row kRows[] = {
-            Rows::EndsEvent(Rows::Of<&ModeRoot::FindRouter, &RowsHandler::SendRouter>("Router")),
+            Rows::EndsEvent(Rows::Of<Router, &ModeRoot::FindRouter, &RowsHandler::SendRouter>("Router")),
             Rows::MutableOf<&ModeRoot::FindInterface, &RowsHandler::MarkInterface>("Interface", true)};
         static const DK::ObjectSwitch<RowsHandler, ModeRoot> kSwitch(kRows,
                                                                      DK::ObjectRules<RowsHandler>{.text = &Text});
