@@ -1,10 +1,9 @@
 #include "eBFDProtocolHandler.h"
 
-#include <exception>
-
 #include "eArchive.h"
 #include "eBFDProtocol.h"
 #include "eBFDServer.h"
+#include "eDaemonClientCommands.h"
 #include "eDaemonHandlerKit.h"
 #include "eDaemonTrace.h"
 #include "ePort.h"
@@ -178,17 +177,13 @@ int BFDProtocolHandler::FlushInitialConfig()
 // once, under its enable.
 const BFDProtocolHandler::Switch& BFDProtocolHandler::Objects()
 {
-    namespace DK = EmProto_DaemonKit;
     using H = BFDProtocolHandler;
     using R = ConfigBFDServer;
-    using Path = EmProto_EComponentId;
-    static constexpr DK::ObjectKind<H, R> kRows[] = {
-        DK::Kind<H, R, ConfigBFDRouter, [](R& r, const Path& p) { return r.FindRouter(p); }, &H::SetRouterState>(
-            "Router"),
-        DK::Kind<H, R, ConfigBFDInterface, [](R& r, const Path& p) { return r.FindInterface(p); },
-                 &H::SetInterfaceState>("Interface", true),
-        DK::Kind<H, R, ConfigBFDSession, [](R& r, const Path& p) { return r.FindSession(p); }, &H::SetSessionState>(
-            "Session", true, false),
+    using Rows = EmProto_DaemonKit::SwitchRows<H, R>;
+    static constexpr Rows::Row kRows[] = {
+        Rows::Of<&R::FindRouter, &H::SetRouterState>("Router"),
+        Rows::Of<&R::FindInterface, &H::SetInterfaceState>("Interface", true),
+        Rows::Of<&R::FindSession, &H::SetSessionState>("Session", true, false),
     };
     static const Switch kObjects(
         kRows, {.ancestorDisabled = kBFDAncestorDisabled,
@@ -199,37 +194,36 @@ const BFDProtocolHandler::Switch& BFDProtocolHandler::Objects()
     return kObjects;
 }
 
-// 35/4 asks for a router's sessions (false once the request went), 57/4
-// switches objects in the daemon alone (the tree stays as it is).
+namespace {
+
+// A router's sessions learned: false once the request went.
+bool RequestSessionsLearned(BFDProtocolHandler& handler, EmProto_EArchive& ar,
+                            const EmProto_eHal::EmProto_EClientID& client)
+{
+    const EmProto_EComponentId path = EmProto_DaemonKit::ReadPath(ar);
+    ConfigBFDServer* root = handler.GetServer();
+    const ConfigBFDRouter* router = root != nullptr ? root->FindRouter(path) : nullptr;
+    BFDOvOSSendRecvThread* adapter = handler.GetAdapter();
+    if (router == nullptr || adapter == nullptr) return true;
+    return adapter->RequestSessionsLearned(*router, client) != kBFDSuccess;
+}
+
+}  // namespace
+
+// 35/4 asks for a router's sessions, 57/4 switches objects in the daemon
+// alone (the tree stays as it is). A body that does not read as its
+// message's is not acted on.
 bool BFDProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                                               const EmProto_eHal::EmProto_EClientID& client)
 {
-    Trace(kTraceAnnounce, "ProtocolHandler Received Protocol Msg From Client\n");
-    const uint32_t type = message.GetType();
-    if (message.GetSubType() != kClientRequestSubType || (type != kClientLearned && type != kClientEnable)) {
-        return false;
-    }
-    try {
-        EmProto_EArchive ar;
-        ar.SetMode(EmProto_EArchive::kModeLoading);
-        ar.SetBuffer(message.GetData(), false);
-        EmProto_EComponentId path;
-        path.SerializeIn(ar);
-        if (type == kClientEnable) {
-            bool enable = false;
-            ar >> enable;
-            Objects().Switch(*this, GetServer(), path, enable);
-            return true;
-        }
-        ConfigBFDServer* root = GetServer();
-        const ConfigBFDRouter* router = root != nullptr ? root->FindRouter(path) : nullptr;
-        BFDOvOSSendRecvThread* adapter = m_codec.Get();
-        if (router == nullptr || adapter == nullptr) return true;
-        return adapter->RequestSessionsLearned(*router, client) != kBFDSuccess;
-    } catch (const std::exception&) {
-        // A body that does not read as its message's is not acted on.
-        return false;
-    }
+    using H = BFDProtocolHandler;
+    static constexpr EmProto_DaemonKit::ClientCommand<H> kCommands[] = {
+        {kClientLearned, kClientRequestSubType, RequestSessionsLearned},
+        {kClientEnable, kClientRequestSubType, EmProto_DaemonKit::SwitchedByClient<H, true>}};
+    return EmProto_DaemonKit::RunClientCommand<H>(
+        *this, kCommands,
+        {.receivedLevel = kTraceAnnounce, .received = "ProtocolHandler Received Protocol Msg From Client\n"}, message,
+        client);
 }
 
 }  // namespace BFD

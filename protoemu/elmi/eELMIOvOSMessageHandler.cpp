@@ -5,6 +5,7 @@
 
 #include "eClientID.h"
 #include "eComponentId.h"
+#include "eConfigCommandPath.h"
 #include "eConfigELMIServer.h"
 #include "eDaemonResultTexts.h"
 #include "eFrameWriter.h"
@@ -104,12 +105,7 @@ std::string DaemonReturnText(EchoKind kind, uint8_t rc)
     return kDaemonUnclassified;
 }
 
-EmProto_EComponentId PathOf(const EmProto_eHal::ConfigComponent& item)
-{
-    EmProto_EComponentId path;
-    item.GetIDPath(path);
-    return path;
-}
+using EmProto_eHal::CommandPath::PathOf;
 
 bool ValidKind(int kind) { return kind == OV_ELMI_SUB_ENABLE || kind == OV_ELMI_SUB_DISABLE; }
 

@@ -7,8 +7,9 @@
 #include "eClientID.h"
 #include "eComponentId.h"
 #include "eConfigELMIServer.h"
+#include "eConfigCommandPath.h"
 #include "eConfigEvent.h"
-#include "eDaemonConfigWalk.h"
+#include "eDaemonHandlerKit.h"
 #include "eDaemonHandlerRules.h"
 #include "eDaemonLearnedAnswer.h"
 #include "eDaemonTrace.h"
@@ -30,7 +31,6 @@ namespace {
 // A learned answer goes to its client as a protocol message of this type.
 constexpr uint32_t kLearnedAnswerType = 5;
 
-constexpr int kLevelFailure = 2;
 constexpr int kLevelAnnounce = 5;
 constexpr int kLevelResult = 6;
 
@@ -59,21 +59,9 @@ bool IsEvcUpdateEdit(const std::vector<uint32_t>& fields)
     return fields.size() == 1 && fields[0] == ConfigELMIEvc::kFieldStatus;
 }
 
-EmProto_EComponentId ElmiPathOf(const EmProto_eHal::ConfigComponent& item)
-{
-    EmProto_EComponentId path;
-    item.GetIDPath(path);
-    return path;
-}
+using EmProto_eHal::CommandPath::PathOf;
 
 bool ElmiEnabled(const EmProto_eHal::ConfigComponent* item) { return item != nullptr && item->IsEnabled(); }
-
-// The item-state operation of each kind.
-int StateOf(ELMIProtocolHandler& h, ConfigELMILmi& item, bool on) { return h.SendUniState(item, on); }
-int StateOf(ELMIProtocolHandler& h, ConfigELMIUni& item, bool on) { return h.SendUniStatusState(item, on); }
-int StateOf(ELMIProtocolHandler& h, ConfigELMIEvc& item, bool on) { return h.SendEvcState(item, on); }
-int StateOf(ELMIProtocolHandler& h, ConfigELMIEvcMapEntry& item, bool on) { return h.SendEvcMapEntryState(item, on); }
-int StateOf(ELMIProtocolHandler& h, ConfigELMIBwProfile& item, bool on) { return h.SendBwProfileState(item, on); }
 
 }  // namespace
 
@@ -129,7 +117,7 @@ void ELMIProtocolHandler::TraceResult(const std::string& name, int code, int lev
 void ELMIProtocolHandler::TraceItemResult(const std::string& name, const EmProto_eHal::ConfigComponent& item, int code,
                                           int level)
 {
-    EmProto_DaemonTrace::ObjectResult(GetTrace(), level, name, ElmiPathOf(item), code, ELMIResultTexts());
+    EmProto_DaemonTrace::ObjectResult(GetTrace(), level, name, PathOf(item), code, ELMIResultTexts());
 }
 
 // --- start and stop ----------------------------------------------------------------------
@@ -139,13 +127,7 @@ int ELMIProtocolHandler::FlushInitialConfig()
     ELMIOvOSSendRecvThread* thread = CurrentSendRecvThread();
     if (GetELMIServer() == nullptr || thread == nullptr || !m_codec) return kELMINullPointer;
     thread->SetTrace(GetTrace(), "");
-    const int result = m_codec.Get()->SendInitialConfig();
-    if (result == kELMISuccess) {
-        Trace(kLevelResult, "Initial Configuration Completed in OvOS ELMID\n");
-    } else {
-        Trace(kLevelFailure, "Failed to Flush Down Initial Config to OvOS ELMID\n");
-    }
-    return result;
+    return EmProto_DaemonKit::FlushOutcome(GetTrace(), "ELMID", m_codec.Get()->SendInitialConfig(), kELMISuccess);
 }
 
 void ELMIProtocolHandler::SetFiltersStart()
@@ -172,7 +154,7 @@ int ELMIProtocolHandler::SendUniStatusState(ConfigELMIUni& uni, bool enable)
     if (!m_codec) return kELMINullPointer;
     // A missing root or LMI is the codec's to answer.
     if (ConfigELMIServer* root = GetELMIServer()) {
-        const ConfigELMILmi* lmi = root->FindLmi(ElmiPathOf(uni), ConfigELMIServer::kMatchPrefix);
+        const ConfigELMILmi* lmi = root->FindLmi(PathOf(uni), ConfigELMIServer::kMatchPrefix);
         if (lmi != nullptr && !lmi->IsEnabled()) return kELMIAncestorNotEnabled;
     }
     return enable ? m_codec.Get()->EnableUniStatus(uni) : m_codec.Get()->DisableUniStatus(uni);
@@ -182,7 +164,7 @@ int ELMIProtocolHandler::SendEvcState(ConfigELMIEvc& evc, bool enable)
 {
     if (!m_codec) return kELMINullPointer;
     ConfigELMIServer* root = GetELMIServer();
-    if (root == nullptr || !ElmiEnabled(root->FindLmi(ElmiPathOf(evc), ConfigELMIServer::kMatchPrefix))) {
+    if (root == nullptr || !ElmiEnabled(root->FindLmi(PathOf(evc), ConfigELMIServer::kMatchPrefix))) {
         return kELMIAncestorNotEnabled;
     }
     return enable ? m_codec.Get()->EnableEvc(evc) : m_codec.Get()->DisableEvc(evc);
@@ -192,7 +174,7 @@ int ELMIProtocolHandler::SendEvcMapEntryState(ConfigELMIEvcMapEntry& entry, bool
 {
     if (!m_codec) return kELMINullPointer;
     ConfigELMIServer* root = GetELMIServer();
-    const EmProto_EComponentId path = ElmiPathOf(entry);
+    const EmProto_EComponentId path = PathOf(entry);
     if (root == nullptr || !ElmiEnabled(root->FindLmi(path, ConfigELMIServer::kMatchPrefix)) ||
         !ElmiEnabled(root->FindEvc(path, ConfigELMIServer::kMatchPrefix))) {
         return kELMIAncestorNotEnabled;
@@ -204,7 +186,7 @@ int ELMIProtocolHandler::SendBwProfileState(ConfigELMIBwProfile& profile, bool e
 {
     if (!m_codec) return kELMINullPointer;
     ConfigELMIServer* root = GetELMIServer();
-    const EmProto_EComponentId path = ElmiPathOf(profile);
+    const EmProto_EComponentId path = PathOf(profile);
     if (root == nullptr || !ElmiEnabled(root->FindLmi(path, ConfigELMIServer::kMatchPrefix))) {
         return kELMIAncestorNotEnabled;
     }
@@ -218,57 +200,37 @@ int ELMIProtocolHandler::SendBwProfileState(ConfigELMIBwProfile& profile, bool e
 
 // --- configuration events ------------------------------------------------------------------
 
-int ELMIProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
+// Below an LMI a disabled ancestor is traced once, by the state
+// operation's label, and is no failure of the add or remove. The first
+// kind the path names exactly decides.
+const ELMIProtocolHandler::Switch& ELMIProtocolHandler::Objects()
 {
-    using EmProto_DaemonKit::WalkStep;
-    // The steps of an enable, disable, add and remove; a replace tells the
-    // daemon nothing.
-    static constexpr WalkStep kSteps[] = {WalkStep::kEnable, WalkStep::kDisable, WalkStep::kAdd, WalkStep::kRemove};
-    const int command = event.GetCommandType();
-    if (command < ConfigELMIServer::kCommandReplace || command > ConfigELMIServer::kCommandEdit) return 0;
-    if (GetELMIServer() == nullptr || command == ConfigELMIServer::kCommandReplace) return 1;
-    if (command == ConfigELMIServer::kCommandEdit) {
-        HandleModifyEvent(event);
-    } else {
-        WalkEvent(event.GetMultiComponentId(), kSteps[command - ConfigELMIServer::kCommandEnable]);
-    }
-    return 1;
+    using H = ELMIProtocolHandler;
+    using R = ConfigELMIServer;
+    using Rows = EmProto_DaemonKit::SwitchRows<H, R>;
+    static constexpr Rows::Row kRows[] = {
+        Rows::MutableOf<&R::FindLmi, &H::SendUniState>("Uni"),
+        Rows::MutableOf<&R::FindUni, &H::SendUniStatusState>("UniStatus", true),
+        Rows::MutableOf<&R::FindEvc, &H::SendEvcState>("Evc", true),
+        Rows::MutableOf<&R::FindEvcMapEntry, &H::SendEvcMapEntryState>("EvcMapEntry", true),
+        Rows::MutableOf<&R::FindBwProfile, &H::SendBwProfileState>("BwProfile", true),
+    };
+    static const Switch kObjects(
+        kRows, {.ok = kELMISuccess,
+                .ancestorDisabled = kELMIAncestorNotEnabled,
+                .level = kLevelResult,
+                .text = [](int code) { return ELMIResultTexts().Text(code); },
+                .ready = [](H& h) { return h.GetELMIServer() != nullptr && h.GetAdapter() != nullptr; },
+                .notReady = kELMINullPointer});
+    return kObjects;
 }
 
-void ELMIProtocolHandler::WalkEvent(const EmProto_EMultiComponentId& ids, EmProto_DaemonKit::WalkStep step)
+// A replace tells the daemon nothing, nor does an edit of another field
+// than those it hears of at once.
+int ELMIProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
 {
-    using Labels = EmProto_DaemonKit::WalkLabels;
-    // Below an LMI a disabled ancestor is traced once, by the state
-    // operation's label, and is no failure of the add or remove.
-    static constexpr Labels kLmi{"EnableUni", "DisableUni", "AddUni", "RemoveUni", false};
-    static constexpr Labels kUni{"EnableUniStatus", "DisableUniStatus", "AddUniStatus", "RemoveUniStatus", true};
-    static constexpr Labels kEvc{"EnableEvc", "DisableEvc", "AddEvc", "RemoveEvc", true};
-    static constexpr Labels kEntry{"EnableEvcMapEntry", "DisableEvcMapEntry", "AddEvcMapEntry", "RemoveEvcMapEntry",
-                                   true};
-    static constexpr Labels kProfile{"EnableBwProfile", "DisableBwProfile", "AddBwProfile", "RemoveBwProfile", true};
-    static constexpr EmProto_DaemonKit::WalkCodes kCodes{kELMISuccess, kELMINullPointer, kELMIAncestorNotEnabled};
-    const auto walk = [&](auto& item, const Labels& labels) {
-        EmProto_DaemonKit::WalkObject(
-            step, GetELMIServer() != nullptr && m_codec, item.IsEnabled(), labels, kCodes,
-            [&](bool on) { return StateOf(*this, item, on); },
-            [&](const char* label, int code) { TraceItemResult(label, item, code, kLevelResult); });
-    };
-    EmProto_DaemonKit::ForEachPath(ids, [this] { return GetELMIServer() != nullptr; },
-                                   [&](const EmProto_EComponentId& path) {
-                                       ConfigELMIServer& root = *GetELMIServer();
-                                       // The first kind the path names exactly decides.
-                                       if (ConfigELMILmi* lmi = root.FindLmi(path)) {
-                                           walk(*lmi, kLmi);
-                                       } else if (ConfigELMIUni* uni = root.FindUni(path)) {
-                                           walk(*uni, kUni);
-                                       } else if (ConfigELMIEvc* evc = root.FindEvc(path)) {
-                                           walk(*evc, kEvc);
-                                       } else if (ConfigELMIEvcMapEntry* entry = root.FindEvcMapEntry(path)) {
-                                           walk(*entry, kEntry);
-                                       } else if (ConfigELMIBwProfile* profile = root.FindBwProfile(path)) {
-                                           walk(*profile, kProfile);
-                                       }
-                                   });
+    if (event.GetCommandType() == ConfigELMIServer::kCommandEdit) HandleModifyEvent(event);
+    return Objects().Handle(*this, GetELMIServer(), event);
 }
 
 void ELMIProtocolHandler::HandleModifyEvent(const EmProto_eHal::EmProto_ConfigEvent& event)

@@ -133,17 +133,12 @@ int LSPOAMProtocolHandler::EnableInterface(const ConfigLSPOAMInterface& iface, b
 // waits for the router's enable without a line.
 const LSPOAMProtocolHandler::Switch& LSPOAMProtocolHandler::Objects()
 {
-    namespace DK = EmProto_DaemonKit;
     using H = LSPOAMProtocolHandler;
     using R = ConfigLSPOAMServer;
-    using Path = EmProto_EComponentId;
-    static constexpr DK::ObjectKind<H, R> kRows[] = {
-        DK::Kind<H, R, ConfigLSPOAMRouter, [](R& r, const Path& p) { return r.FindRouter(p, R::kMatchExact); },
-                 &H::EnableRouter>("Router"),
-        DK::AddWaitsQuietly(
-            DK::Kind<H, R, ConfigLSPOAMInterface,
-                     [](R& r, const Path& p) { return r.FindInterface(p, R::kMatchExact); }, &H::EnableInterface>(
-                "Interface")),
+    using Rows = EmProto_DaemonKit::SwitchRows<H, R>;
+    static constexpr Rows::Row kRows[] = {
+        Rows::Of<&R::FindRouter, &H::EnableRouter>("Router"),
+        Rows::AddWaitsQuietly(Rows::Of<&R::FindInterface, &H::EnableInterface>("Interface")),
     };
     static const Switch kObjects(
         kRows, {.ok = kSuccess, .ancestorDisabled = kAncestorNotEnabled, .text = &ResultText, .ready = [](H& h) {
@@ -158,6 +153,13 @@ void LSPOAMProtocolHandler::EnableComponents(const EmProto_EMultiComponentId& ob
     EmProto_DaemonKit::ForEachPath(
         objects, [] { return true; },
         [&](const EmProto_EComponentId& path) { Objects().Switch(*this, GetServer(), path, enable); });
+}
+
+void LSPOAMProtocolHandler::EnableComponent(LSPOAMProtocolHandler& handler, const EmProto_EComponentId& path,
+                                            bool enable)
+{
+    handler.Trace(5, "LSPOAMProtocolHandler::EnableComponents()\n");
+    Objects().Switch(handler, handler.GetServer(), path, enable);
 }
 
 int LSPOAMProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
@@ -193,8 +195,7 @@ bool LSPOAMProtocolHandler::RunTrigger(EmProto_EArchive& ar, const char* receive
         Trace(5, "LSPOAM Learned Info Trigger: No Server Found\n");
         return false;
     }
-    EmProto_EComponentId path;
-    path.SerializeIn(ar);
+    const EmProto_EComponentId path = EmProto_DaemonKit::ReadPath(ar);
     ConfigLSPOAMInterface* iface = server->FindInterface(path, ConfigLSPOAMServer::kMatchExact);
     if (iface == nullptr) {
         Trace(5, "LSPOAM Learned Info: No Interface Found\n");
@@ -218,8 +219,7 @@ bool LSPOAMProtocolHandler::RunTrigger(EmProto_EArchive& ar, const char* receive
 int LSPOAMProtocolHandler::RequestInterfacesLearnedInfo(EmProto_EArchive& ar,
                                                         const EmProto_eHal::EmProto_EClientID& client)
 {
-    EmProto_EComponentId path;
-    path.SerializeIn(ar);
+    const EmProto_EComponentId path = EmProto_DaemonKit::ReadPath(ar);
     ConfigLSPOAMServer* server = GetServer();
     if (server == nullptr) return kNullPointer;
     ConfigLSPOAMInterface* iface = server->FindInterface(path, ConfigLSPOAMServer::kMatchExact);
@@ -267,18 +267,7 @@ bool LSPOAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EPr
              return h.RunTrigger<ELSPOAMTraceRouteTriggerAttribute, &MH::SendLSPTracertTriggerMsg>(
                  ar, "LSPOAM received Send LSP Traceroute Trigger\n", "Send LSP Ping Trigger (SendLSPTracertTrigger)");
          }},
-        {kCommandEnableObject, kCommandSubType,
-         [](H& h, Ar& ar, Client) {
-             EmProto_EComponentId path;
-             path.SerializeIn(ar);
-             bool enable = false;
-             ar >> enable;
-             // One object: the parent path and the object's id.
-             EmProto_EMultiComponentId objects;
-             objects.AddComponentId(path);
-             h.EnableComponents(objects, enable);
-             return true;
-         }},
+        {kCommandEnableObject, kCommandSubType, EmProto_DaemonKit::SwitchedByClient<H, true, &H::EnableComponent>},
         {kCommandLearnedInfo, kCommandSubType,
          [](H& h, Ar& ar, Client asker) { return h.RequestInterfacesLearnedInfo(ar, asker) == kSuccess; }},
     };

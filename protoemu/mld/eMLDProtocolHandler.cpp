@@ -5,6 +5,7 @@
 #include "eCPFMessaging.h"
 #include "eClientID.h"
 #include "eConfigEvent.h"
+#include "eDaemonClientCommands.h"
 #include "eDaemonConfigWalk.h"
 #include "eDaemonHandlerKit.h"
 #include "eEventDataFamily.h"
@@ -172,39 +173,33 @@ void EMLDProtocolHandler::EnableDisableComponents(const EmProto_EMultiComponentI
 bool EMLDProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                                                const EmProto_eHal::EmProto_EClientID& client)
 {
-    const uint32_t type = message.GetType();
-    const uint32_t subType = message.GetSubType();
-    EmProto_EComponentId path;
-    bool enable = false;
-    try {
-        EmProto_EArchive ar = MldLoadingArchive(message.GetData());
-        if (subType == kClientSubType &&
-            (type == kClientSourceList || type == kClientLearnedInfo || type == kClientEnable)) {
-            path.SerializeIn(ar);
-            if (type == kClientEnable) ar >> enable;
-        } else if (type == kClientLearnedInfoBlob && subType == kClientBlobSubType) {
-            EmProto_EBlob inner;
-            ar >> inner;
-            EmProto_EArchive request = MldLoadingArchive(inner);
-            path.SerializeIn(request);
-            request.GetUnsigned();  // read and not used
-        } else {
-            return false;
-        }
-    } catch (const EmProto_ESerializeError&) {
-        Trace(kTraceInfo, "Unreadable MLD client request dropped\n");
-        return false;
-    }
-    switch (type) {
-    case kClientSourceList: return HandleSourceRangeUpdate(path);
-    case kClientEnable: {
-        EmProto_EMultiComponentId ids;
-        ids.AddComponentId(path);
-        EnableDisableComponents(ids, enable);
-        return true;
-    }
-    default: return RequestLearnedInfo(path, client) != 0;
-    }
+    namespace DK = EmProto_DaemonKit;
+    using H = EMLDProtocolHandler;
+    using Ar = EmProto_EArchive;
+    using Client = const EmProto_eHal::EmProto_EClientID&;
+    static constexpr DK::ClientCommand<H> kCommands[] = {
+        {kClientSourceList, kClientSubType,
+         [](H& h, Ar& ar, Client) { return h.HandleSourceRangeUpdate(DK::ReadPath(ar)); }},
+        {kClientLearnedInfo, kClientSubType,
+         [](H& h, Ar& ar, Client asker) { return h.RequestLearnedInfo(DK::ReadPath(ar), asker) != 0; }},
+        {kClientEnable, kClientSubType,
+         DK::SwitchedByClient<H, true, [](H& h, const EmProto_EComponentId& path, bool enable) {
+             EmProto_EMultiComponentId ids;
+             ids.AddComponentId(path);
+             h.EnableDisableComponents(ids, enable);
+         }>},
+        {kClientLearnedInfoBlob, kClientBlobSubType,
+         [](H& h, Ar& ar, Client asker) {
+             EmProto_EBlob inner;
+             ar >> inner;
+             EmProto_EArchive request = MldLoadingArchive(inner);
+             const EmProto_EComponentId path = DK::ReadPath(request);
+             request.GetUnsigned();  // read and not used
+             return h.RequestLearnedInfo(path, asker) != 0;
+         }},
+    };
+    return DK::RunClientCommand<H>(*this, kCommands, {.unreadable = "Unreadable MLD client request dropped\n"},
+                                   message, client);
 }
 
 bool EMLDProtocolHandler::HandleSourceRangeUpdate(const EmProto_EComponentId& path)

@@ -2,6 +2,7 @@
 
 #include "eArchive.h"
 #include "eClientID.h"
+#include "eConfigCommandPath.h"
 #include "eConfigEvent.h"
 #include "eConfigOAMServer.h"
 #include "eDaemonHandlerKit.h"
@@ -39,12 +40,7 @@ EmProto_EBlob Written(const EmProto_EArchive& ar)
     return blob;
 }
 
-EmProto_EComponentId PathOf(const EmProto_eHal::ConfigComponent& component)
-{
-    EmProto_EComponentId path;
-    component.GetIDPath(path);
-    return path;
-}
+using EmProto_eHal::CommandPath::PathOf;
 
 // Triggers: the command type, the line traced when it arrives, the label
 // of a failure and the adapter operation for each enabled link named.
@@ -297,15 +293,12 @@ bool OAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProto
 // A link and an interface under a disabled link count as added once traced.
 const OAMProtocolHandler::Switch& OAMProtocolHandler::Objects()
 {
-    namespace DK = EmProto_DaemonKit;
     using H = OAMProtocolHandler;
     using R = ConfigOAMServer;
-    using Path = EmProto_EComponentId;
-    static constexpr DK::ObjectKind<H, R> kRows[] = {
-        DK::Kind<H, R, ConfigOAMLink, [](R& r, const Path& p) { return r.FindLink(p, R::kMatchExact); },
-                 &H::SendLinkState>("Link", true),
-        DK::Kind<H, R, ConfigOAMInterface, [](R& r, const Path& p) { return r.FindInterface(p, R::kMatchExact); },
-                 &H::SendInterfaceState>("Interface", true),
+    using Rows = EmProto_DaemonKit::SwitchRows<H, R>;
+    static constexpr Rows::Row kRows[] = {
+        Rows::Of<&R::FindLink, &H::SendLinkState>("Link", true),
+        Rows::Of<&R::FindInterface, &H::SendInterfaceState>("Interface", true),
     };
     static const Switch kObjects(kRows, {.ok = Result::kOk,
                                          .ancestorDisabled = Result::kAncestorNotEnabled,

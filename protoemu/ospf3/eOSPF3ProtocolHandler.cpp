@@ -190,23 +190,13 @@ bool TriggerGracefulRestart(H& handler, EmProto_EArchive& ar, const EmProto_eHal
     return code != MH::kOk;
 }
 
-// An object's enable from a client, whatever its own flag.
-bool EnableObject(H& handler, EmProto_EArchive& ar, const EmProto_eHal::EmProto_EClientID&)
-{
-    EmProto_EComponentId path;
-    bool enable = false;
-    path.SerializeIn(ar);
-    ar >> enable;
-    H::Objects().Switch(handler, handler.GetServer(), path, enable);
-    return false;
-}
-
 }  // namespace
 
 const EmProto_DaemonKit::ClientCommand<EOSPF3ProtocolHandler> EOSPF3ProtocolHandler::kClientCommands[] = {
     {kClientRouteLearned, kClientSubType, RequestRouteLearned},
     {kClientGracefulRestart, kGracefulRestartSubType, TriggerGracefulRestart},
-    {kClientEnable, kClientSubType, EnableObject}};
+    // An object's enable from a client, whatever its own flag.
+    {kClientEnable, kClientSubType, EmProto_DaemonKit::SwitchedByClient<H, false>}};
 
 bool EOSPF3ProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                                                  const EmProto_eHal::EmProto_EClientID& client)

@@ -170,12 +170,11 @@ int EPIMSMProtocolHandler::HandleDaemonFrame(const uint8_t* frame, std::size_t s
 // whatever its own switch.
 const EPIMSMProtocolHandler::Switch& EPIMSMProtocolHandler::Objects()
 {
-    namespace DK = EmProto_DaemonKit;
     using H = EPIMSMProtocolHandler;
     using R = EPIMSMServer;
-    using Path = EmProto_EComponentId;
-    static constexpr DK::ObjectKind<H, R> kRows[] = {
-        DK::Kind<H, R, EPIMSMRouter, [](R& r, const Path& p) { return r.FindRouter(p); }, &H::EnableDisableRouter>(
+    using Rows = EmProto_DaemonKit::SwitchRows<H, R>;
+    static constexpr Rows::Row kRows[] = {
+        Rows::Of<EPIMSMRouter, &R::FindRouter, &H::EnableDisableRouter>(
             "Router", false, true,
             [](H& h, bool add) {
                 if (add) {
@@ -184,18 +183,12 @@ const EPIMSMProtocolHandler::Switch& EPIMSMProtocolHandler::Objects()
                     h.DecrementStat(kStatRoutersConfigured);
                 }
             }),
-        DK::Kind<H, R, EPIMSMInterface, [](R& r, const Path& p) { return r.FindInterface(p); },
-                 &H::EnableDisableInterface>("Interface", true),
-        DK::Kind<H, R, EPIMSMMulticastGroupRange, [](R& r, const Path& p) { return r.FindMulticastGroupRange(p); },
-                 &H::EnableDisableMGR>("MGR", true),
-        DK::Kind<H, R, EPIMSMRegisterRange, [](R& r, const Path& p) { return r.FindRegisterRange(p); },
-                 &H::EnableDisableRR>("RR", true),
-        DK::Kind<H, R, EPIMSMAssertRange, [](R& r, const Path& p) { return r.FindAssertRange(p); },
-                 &H::EnableDisableAR>("AR", true),
-        DK::Kind<H, R, EPIMSMDataMDTRange, [](R& r, const Path& p) { return r.FindDataMDTRange(p); },
-                 &H::EnableDisableMDT>("MDT", true),
-        DK::Kind<H, R, EPIMSMCRPRange, [](R& r, const Path& p) { return r.FindCRPRange(p); }, &H::EnableDisableCGR>(
-            "CGR", true),
+        Rows::Of<EPIMSMInterface, &R::FindInterface, &H::EnableDisableInterface>("Interface", true),
+        Rows::Of<EPIMSMMulticastGroupRange, &R::FindMulticastGroupRange, &H::EnableDisableMGR>("MGR", true),
+        Rows::Of<EPIMSMRegisterRange, &R::FindRegisterRange, &H::EnableDisableRR>("RR", true),
+        Rows::Of<EPIMSMAssertRange, &R::FindAssertRange, &H::EnableDisableAR>("AR", true),
+        Rows::Of<EPIMSMDataMDTRange, &R::FindDataMDTRange, &H::EnableDisableMDT>("MDT", true),
+        Rows::Of<EPIMSMCRPRange, &R::FindCRPRange, &H::EnableDisableCGR>("CGR", true),
     };
     static const Switch kObjects(kRows, {.ok = kRcSuccess,
                                          .ancestorDisabled = kRcAncestorDisabled,
@@ -322,16 +315,6 @@ bool InterfaceRequest(H& handler, EmProto_EArchive& request, const EmProto_eHal:
     return code != 0;
 }
 
-bool EnableObject(H& handler, EmProto_EArchive& request, const EmProto_eHal::EmProto_EClientID&)
-{
-    EmProto_EComponentId path;
-    bool flag = false;
-    path.SerializeIn(request);
-    request >> flag;
-    H::Objects().Switch(handler, handler.GetServer(), path, flag);
-    return true;
-}
-
 }  // namespace
 
 const EmProto_DaemonKit::ClientCommand<EPIMSMProtocolHandler> EPIMSMProtocolHandler::kClientCommands[] = {
@@ -339,7 +322,7 @@ const EmProto_DaemonKit::ClientCommand<EPIMSMProtocolHandler> EPIMSMProtocolHand
     {kClientRegisterStates, kClientSubType, StatePages},
     {kClientInterfaceMdt, kClientSubType, InterfaceRequest<false>},
     {kClientInterfaceCrp, kClientSubType, InterfaceRequest<true>},
-    {kClientEnable, kClientSubType, EnableObject}};
+    {kClientEnable, kClientSubType, EmProto_DaemonKit::SwitchedByClient<H, true>}};
 
 bool EPIMSMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                                                  const EmProto_eHal::EmProto_EClientID& client)

@@ -6,6 +6,7 @@
 
 #include "eArchive.h"
 #include "eDaemonHandlerKit.h"
+#include "eConfigCommandPath.h"
 #include "eConfigEvent.h"
 #include "eConfigTPOAMServer.h"
 #include "eDaemonObjectSwitch.h"
@@ -23,12 +24,7 @@ namespace {
 
 using MH = TPOAMOvOSMessageHandler;
 
-EmProto_EComponentId PathOf(const EmProto_eHal::ConfigComponent& component)
-{
-    EmProto_EComponentId path;
-    component.GetIDPath(path);
-    return path;
-}
+using EmProto_eHal::CommandPath::PathOf;
 
 // A client command: the line its arrival traces, the label its failure
 // traces (information), the message it sends; the CV defect clear traces
@@ -180,21 +176,13 @@ int TPOAMProtocolHandler::SendRangeState(const ConfigTPOAMLspPwRange& range, boo
 // no failure; a range's remove is traced under its disable alone.
 const TPOAMProtocolHandler::Switch& TPOAMProtocolHandler::Objects()
 {
-    namespace DK = EmProto_DaemonKit;
     using H = TPOAMProtocolHandler;
     using R = ConfigTPOAMServer;
-    using Path = EmProto_EComponentId;
-    static constexpr DK::ObjectKind<H, R> kRows[] = {
-        DK::EndsEvent(
-            DK::Kind<H, R, ConfigTPOAMRouter, [](R& r, const Path& p) { return r.FindRouter(p, R::kMatchExact); },
-                     &H::SendRouterState>("Router")),
-        DK::EndsEvent(
-            DK::Kind<H, R, ConfigTPOAMInterface, [](R& r, const Path& p) { return r.FindInterface(p, R::kMatchExact); },
-                     &H::SendInterfaceState>("Interface", true)),
-        DK::RemoveUntraced(
-            DK::Kind<H, R, ConfigTPOAMLspPwRange,
-                     [](R& r, const Path& p) { return r.FindLspPwRange(p, R::kMatchExact); }, &H::SendRangeState>(
-                "LSPPWRange", true)),
+    using Rows = EmProto_DaemonKit::SwitchRows<H, R>;
+    static constexpr Rows::Row kRows[] = {
+        Rows::EndsEvent(Rows::Of<&R::FindRouter, &H::SendRouterState>("Router")),
+        Rows::EndsEvent(Rows::Of<&R::FindInterface, &H::SendInterfaceState>("Interface", true)),
+        Rows::RemoveUntraced(Rows::Of<&R::FindLspPwRange, &H::SendRangeState>("LSPPWRange", true)),
     };
     static const Switch kObjects(
         kRows, {.ok = MH::kOk,

@@ -16,6 +16,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bfdTestObjects.h"
@@ -460,6 +461,87 @@ TEST_F(HandlerFixture, EventTranscriptIsPinned)
     std::stringstream expected;
     expected << in.rdbuf();
     EXPECT_EQ(transcript, expected.str());
+}
+
+// What every client request sends the daemon, traces and answers: an
+// object's enable or disable in the daemon alone, a router's learned
+// sessions, a request of another type or subtype and one whose body does
+// not read. A trace-level request after each step marks where its frames
+// end.
+TEST_F(HandlerFixture, ClientTranscriptIsPinned)
+{
+    Lab lab(3, "BFD");
+    Fill(lab);
+    BFDProtocolHandler handler(&lab.port, &lab.stats);
+    handler.Start();
+    Next(5);
+    std::size_t traced = lab.host.Traces().size();
+    std::string transcript;
+    auto step = [&](const std::string& title, const std::function<int()>& act) {
+        transcript += "== " + title + " -> " + std::to_string(act()) + "\n";
+        EEventDataBFD mark(3, EEventDataBFD::kSetTraceLevelEvent);
+        handler.SetTraceLevel(mark);
+        auto isMark = [](const DaemonFrame& f) {
+            return f.app == OV_APP_CONTROL && f.Code() == OV_BFD_CONTROL_TRACE_LEVEL;
+        };
+        std::vector<DaemonFrame> frames;
+        ASSERT_TRUE(testsupport::Eventually([&] {
+            frames = daemon.Frames();
+            return std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(std::min(seen, frames.size())),
+                               frames.end(), isMark);
+        })) << "no mark after " << title;
+        std::vector<EmProto_Sim::DaemonFrame> sent;
+        std::size_t i = seen;
+        for (; !isMark(frames[i]); ++i) {
+            if (frames[i].app != OV_APP_CONTROL) sent.push_back(frames[i]);
+        }
+        seen = i + 1;
+        transcript += EmProto_Sim::FrameLines(sent);
+        const std::vector<std::string> lines = lab.host.Traces();
+        transcript += EmProto_Sim::TraceLines(lines, traced, "Set Trace Message at Level 3");
+        traced = lines.size();
+    };
+    EmProto_eHal::EmProto_EClientID client;
+    client.SetName("gui");
+    client.SetId(9);
+    // `flag` < 0: the body ends after the path.
+    auto request = [&](uint32_t type, uint32_t subType, const std::vector<uint32_t>& path, int flag) {
+        return [&, type, subType, path, flag] {
+            EmProto_EArchive ar;
+            ar.SetMode(EmProto_EArchive::kModeStoring);
+            EmProto_EComponentId(path).SerializeOut(ar);
+            if (flag >= 0) ar << (flag != 0);
+            EmProto_eHal::EmProto_EProtocolMessage m;
+            EmProto_EBlob data;
+            ar.GetBlob(data);
+            m.Set(type, data);
+            m.SetSubType(subType);
+            return static_cast<int>(handler.ProcessClientMessage(m, client));
+        };
+    };
+    const std::vector<std::pair<const char*, std::vector<uint32_t>>> objects = {
+        {"router", {101, 1}},
+        {"interface", {101, 1, 102, 2}},
+        {"session", {101, 1, 102, 2, 102, 1}},
+        {"nothing", {101, 1, 102, 9}}};
+    for (const auto& [name, path] : objects) {
+        step(std::string("57 off ") + name, request(57, 4, path, 0));
+        step(std::string("57 on ") + name, request(57, 4, path, 1));
+    }
+    step("57 without its flag", request(57, 4, {101, 1}, -1));
+    step("35 router", request(35, 4, {101, 1}, -1));
+    step("35 no such router", request(35, 4, {101, 7}, -1));
+    step("35 subtype 5", request(35, 5, {101, 1}, -1));
+    step("36", request(36, 4, {101, 1}, -1));
+    step("57 empty body", [&] {
+        EmProto_eHal::EmProto_EProtocolMessage m;
+        m.Set(57, EmProto_EBlob());
+        m.SetSubType(4);
+        return static_cast<int>(handler.ProcessClientMessage(m, client));
+    });
+    handler.Stop();
+    const std::filesystem::path golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/clientTranscript.txt");
+    EXPECT_EQ(transcript, EmProto_Sim::Golden(transcript, golden.string()));
 }
 
 // A statistic the daemon sends reaches the port's list and is answered 0;

@@ -22,15 +22,14 @@
 #include <memory>
 #include <string>
 
-#include "eDaemonConfigWalk.h"
 #include "eDaemonHandler.h"
 #include "eDaemonHandlerRules.h"
+#include "eDaemonObjectSwitch.h"
 #include "eDaemonOwnLink.h"
 #include "eELMIOvOSMessageHandler.h"
 #include "eELMIOvOSSendRecvThread.h"
 
 class EmProto_EComponentId;
-class EmProto_EMultiComponentId;
 class EmProto_EStatList;
 
 namespace EmProto_eHal {
@@ -114,7 +113,9 @@ protected:
 private:
     static EmProto_DaemonKit::EDaemonOwnLink<ELMIOvOSSendRecvThread, ELMIProtocolHandler>& OwnLink();
     int FlushInitialConfig();
-    void WalkEvent(const EmProto_EMultiComponentId& ids, EmProto_DaemonKit::WalkStep step);
+    // Configuration events as object operations.
+    using Switch = EmProto_DaemonKit::ObjectSwitch<ELMIProtocolHandler, ConfigELMIServer>;
+    static const Switch& Objects();
     void HandleModifyEvent(const EmProto_eHal::EmProto_ConfigEvent& event);
     int RequestLearnedInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,
                            const EmProto_eHal::EmProto_EClientID& client, uint32_t type);

@@ -5,8 +5,17 @@
 // remove of a kind below the LMI does not count as its own failure).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "eConfigEventELMI.h"
+#include "eDaemonTranscript.h"
+#include "eEventDataFamily.h"
 #include "elmiDaemonLab.h"
+#include "testsupport/eventually.h"
+#include "testsupport/sourceTree.h"
 
 using namespace elmilab;
 
@@ -127,4 +136,110 @@ TEST(ELMIWalkGolden, UnderADisabledLmiEveryStepWritesTheseLines)
     };
     EXPECT_EQ(lines, expected);
     port.handler->Stop();
+}
+
+namespace {
+
+// One step of the transcript: its title and what HandleConfigEvent
+// answered, the E-LMI frames elmid got for it byte for byte, then the
+// port's lines. A request of trace level 3 after each step marks where
+// the step's frames end (the start's own trace level is another).
+struct Transcript {
+    DaemonLab& lab;
+    Port& port;
+    std::size_t seen = 0;
+    std::string text;
+
+    void Step(const std::string& title, const std::function<int()>& act)
+    {
+        port.traced.Take();
+        text += "== " + title + " -> " + std::to_string(act()) + "\n";
+        const std::vector<std::string> lines = port.traced.Take();
+        EEventDataELMI mark(3, EEventDataELMI::kSetTraceLevelEvent);
+        port.handler->SetTraceLevel(mark);
+        const auto isMark = [this](const EmProto_Sim::DaemonFrame& f) {
+            return f.app == OV_APP_CONTROL && f.Code() == ELMIOvOSMessageHandler::kControlTraceLevel &&
+                   f.Option() == 3 && f.port == port.traced.port.GetPortNumber();
+        };
+        std::vector<EmProto_Sim::DaemonFrame> frames;
+        ASSERT_TRUE(testsupport::Eventually([&] {
+            frames = lab.daemon.Frames();
+            return std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(std::min(seen, frames.size())),
+                               frames.end(), isMark);
+        })) << "no mark after " << title;
+        std::vector<EmProto_Sim::DaemonFrame> sent;
+        std::size_t i = seen;
+        for (; !isMark(frames[i]); ++i) {
+            if (frames[i].app == OV_APP_ELMI) sent.push_back(frames[i]);
+        }
+        seen = i + 1;
+        text += EmProto_Sim::FrameLines(sent);
+        for (const std::string& line : lines) text += "trace " + line.substr(line.find_first_not_of(' '));
+        port.traced.Take();
+    }
+};
+
+}  // namespace
+
+// What every configuration event of every kind of item sends elmid and
+// traces, in each state of the items above it: the frames byte for byte
+// and the port's lines, step by step.
+TEST(ELMIWalkGolden, EventTranscriptIsPinned)
+{
+    DaemonLab lab;
+    Port& port = lab.Add(10);
+    const WalkTree t = BuildWalkTree(*port.root);
+    t.evc->SetEnabled(true);
+    port.handler->Start();
+    ASSERT_TRUE(port.handler->IsStarted());
+    Transcript transcript{lab, port, 0, {}};
+    transcript.Step("start", [] { return 0; });
+    struct Item {
+        const char* name;
+        EmProto_EComponentId path;
+    };
+    const auto pathOf = [](const EmProto_eHal::ConfigComponent& item) {
+        EmProto_EComponentId path;
+        item.GetIDPath(path);
+        return path;
+    };
+    const Item items[] = {{"lmi", pathOf(*t.lmi)},
+                          {"uni", pathOf(*t.uni)},
+                          {"evc", pathOf(*t.evc)},
+                          {"entry", pathOf(*t.entry)},
+                          {"profile", pathOf(*t.profile)},
+                          {"nothing", EmProto_EComponentId(std::vector<uint32_t>{101, 9})}};
+    const auto event = [&](int command, const EmProto_EComponentId& path, std::vector<uint32_t> fields) {
+        return [&port, command, path, fields] {
+            EmProto_eHal::ConfigEventELMI e;
+            e.SetCommandType(command);
+            EmProto_EMultiComponentId ids;
+            ids.AddComponentId(path);
+            e.SetMultiComponentId(ids);
+            e.SetComponentId(EmProto_EComponentId(fields));
+            return port.handler->HandleConfigEvent(e);
+        };
+    };
+    const auto all = [&](const std::string& state) {
+        for (const Item& item : items) {
+            for (int command : {3, 4, 5, 6, 2, 7, 1, 8}) {
+                transcript.Step(state + ": " + std::to_string(command) + " " + item.name,
+                                event(command, item.path, {}));
+            }
+        }
+        transcript.Step(state + ": 7 lmi override", event(7, items[0].path, {ConfigELMILmi::kFieldOverrideDataInstance}));
+        transcript.Step(state + ": 7 evc status", event(7, items[2].path, {ConfigELMIEvc::kFieldStatus}));
+    };
+    all("all enabled");
+    t.lmi->SetEnabled(false);
+    all("lmi off");
+    t.lmi->SetEnabled(true);
+    t.uni->SetEnabled(false);
+    all("uni off");
+    t.uni->SetEnabled(true);
+    t.evc->SetEnabled(false);
+    all("evc off");
+    port.handler->Stop();
+    const std::string golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/eventTranscript.txt");
+    EXPECT_EQ(transcript.text, EmProto_Sim::Golden(transcript.text, golden));
 }

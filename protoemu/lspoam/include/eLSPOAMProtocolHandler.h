@@ -108,6 +108,8 @@ public:
     int EnableInterface(const ConfigLSPOAMInterface& iface, bool enable);
     // The objects switched in the daemon, whatever their own flags.
     void EnableComponents(const EmProto_EMultiComponentId& objects, bool enable);
+    // One object (its parent path and id) so, for a client's request.
+    static void EnableComponent(LSPOAMProtocolHandler& handler, const EmProto_EComponentId& path, bool enable);
     // Configuration events and a client's enable as object operations.
     using Switch = EmProto_DaemonKit::ObjectSwitch<LSPOAMProtocolHandler, ConfigLSPOAMServer>;
     static const Switch& Objects();

@@ -12,6 +12,7 @@
 
 #include "eArchive.h"
 #include "eClientID.h"
+#include "eComponentId.h"
 #include "eProtocolMessage.h"
 #include "eTrace.h"
 
@@ -56,6 +57,36 @@ bool RunClientCommand(Handler& handler, std::span<const ClientCommand<Handler>> 
         }
     }
     return rules.otherAnswer;
+}
+
+// The object path a client's request starts with.
+inline EmProto_EComponentId ReadPath(EmProto_EArchive& request)
+{
+    EmProto_EComponentId path;
+    path.SerializeIn(request);
+    return path;
+}
+
+// The switch of a handler's objects in its daemon alone: the object of
+// `path` switched by the handler's object switch, on its root, whatever its
+// own flag.
+template <class Handler>
+void SwitchInDaemon(Handler& handler, const EmProto_EComponentId& path, bool enable)
+{
+    Handler::Objects().Switch(handler, handler.GetServer(), path, enable);
+}
+
+// A row's run for a client's request that switches one object in the
+// daemon alone: the object's path, then its flag, read from the request and
+// given to `Switched(handler, path, enable)`; the host is answered `Answer`.
+template <class Handler, bool Answer, auto Switched = &SwitchInDaemon<Handler>>
+bool SwitchedByClient(Handler& handler, EmProto_EArchive& request, const EmProto_eHal::EmProto_EClientID&)
+{
+    const EmProto_EComponentId path = ReadPath(request);
+    bool enable = false;
+    request >> enable;
+    Switched(handler, path, enable);
+    return Answer;
 }
 
 }  // namespace EmProto_DaemonKit

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "eComponentId.h"
 #include "eConfigEvent.h"
@@ -113,6 +115,74 @@ constexpr ObjectKind<Handler, Root> Kind(const char* name, bool child = false, b
             },
             child, tracesAdd, counted};
 }
+
+// The same for a handler whose `State` takes the object to change
+// (`Class&`): the object the root found in its tree is handed on as such.
+template <class Handler, class Root, class Class, auto Find, auto State>
+constexpr ObjectKind<Handler, Root> MutableKind(const char* name, bool child = false, bool tracesAdd = true,
+                                                void (*counted)(Handler&, bool) = nullptr)
+{
+    return {name,
+            [](Root& root, const EmProto_EComponentId& path) -> const AnyObject* {
+                const Class* found = Find(root, path);
+                return found;
+            },
+            [](Handler& handler, const AnyObject* object, bool enable) {
+                // Found in a root the switch holds as changeable.
+                return (handler.*State)(*const_cast<Class*>(static_cast<const Class*>(object)), enable);
+            },
+            [](const AnyObject* object) { return static_cast<const Class*>(object)->IsEnabled(); },
+            [](const AnyObject* object, EmProto_EComponentId& out) {
+                static_cast<const Class*>(object)->GetIDPath(out);
+            },
+            child, tracesAdd, counted};
+}
+
+// The rows of one handler's switch with its handler and its root named
+// once, for a root whose look-ups take the path and a match mode:
+//   using Rows = SwitchRows<Handler, Root>;
+//   static constexpr Rows::Row kRows[] = {Rows::Of<&Root::FindRouter, &Handler::RouterState>("Router"), ...};
+// A row's kind is what its look-up finds, looked up exactly
+// (Root::kMatchExact); the forms above apply to its rows alike.
+template <class Handler, class Root>
+struct SwitchRows {
+    using Row = ObjectKind<Handler, Root>;
+    template <auto Find>
+    using Found = std::remove_pointer_t<decltype((std::declval<Root&>().*Find)(EmProto_EComponentId(), 0))>;
+    template <auto Find>
+    static Found<Find>* Exact(Root& root, const EmProto_EComponentId& path)
+    {
+        return (root.*Find)(path, Root::kMatchExact);
+    }
+
+    template <auto Find, auto State>
+    static constexpr Row Of(const char* name, bool child = false, bool tracesAdd = true,
+                            void (*counted)(Handler&, bool) = nullptr)
+    {
+        return Kind<Handler, Root, Found<Find>, &Exact<Find>, State>(name, child, tracesAdd, counted);
+    }
+    // The same for a `State` that takes the object to change.
+    template <auto Find, auto State>
+    static constexpr Row MutableOf(const char* name, bool child = false, bool tracesAdd = true,
+                                   void (*counted)(Handler&, bool) = nullptr)
+    {
+        return MutableKind<Handler, Root, Found<Find>, &Exact<Find>, State>(name, child, tracesAdd, counted);
+    }
+
+    // The same for a root with a look-up of each constness: the kind named,
+    // its changeable look-up taken.
+    template <class Class, Class* (Root::*Find)(const EmProto_EComponentId&, int), auto State>
+    static constexpr Row Of(const char* name, bool child = false, bool tracesAdd = true,
+                            void (*counted)(Handler&, bool) = nullptr)
+    {
+        return Kind<Handler, Root, Class, &Exact<Find>, State>(name, child, tracesAdd, counted);
+    }
+
+    static constexpr Row RemoveUntraced(Row row) { return EmProto_DaemonKit::RemoveUntraced(row); }
+    static constexpr Row StepsUntraced(Row row) { return EmProto_DaemonKit::StepsUntraced(row); }
+    static constexpr Row EndsEvent(Row row) { return EmProto_DaemonKit::EndsEvent(row); }
+    static constexpr Row AddWaitsQuietly(Row row) { return EmProto_DaemonKit::AddWaitsQuietly(row); }
+};
 
 template <class Handler>
 struct ObjectRules {

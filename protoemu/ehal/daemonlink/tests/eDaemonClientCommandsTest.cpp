@@ -123,4 +123,46 @@ TEST_F(ClientCommandsFixture, EveryMessageToldAndAnUnreadableRequestTracedAndAns
     EXPECT_EQ(Plain(tracer.Take()), "Received\nUnreadable\n");
 }
 
+// A handler whose object switch notes what it is asked, for the rows that
+// switch one object in the daemon alone.
+class SwitchingHandler : public Handler {
+public:
+    using Handler::Handler;
+    struct NotingSwitch {
+        void Switch(SwitchingHandler& h, const std::string* root, const EmProto_EComponentId& path, bool on) const
+        {
+            h.done.push_back((on ? "+" : "-") + path.ToString() + " on " + *root);
+        }
+    };
+    static const NotingSwitch& Objects()
+    {
+        static const NotingSwitch kSwitch;
+        return kSwitch;
+    }
+    const std::string* GetServer() const { return &m_root; }
+
+private:
+    std::string m_root = "root";
+};
+
+void Noted(SwitchingHandler& handler, const EmProto_EComponentId& path, bool on)
+{
+    handler.done.push_back((on ? "noted +" : "noted -") + path.ToString());
+}
+
+TEST_F(ClientCommandsFixture, ASwitchRowReadsThePathAndTheFlagAndAnswersItsOwn)
+{
+    SwitchingHandler switching{&trace};
+    constexpr DK::ClientCommand<SwitchingHandler> kSwitchRows[] = {
+        {57, 4, DK::SwitchedByClient<SwitchingHandler, true>},
+        {57, 5, DK::SwitchedByClient<SwitchingHandler, false, &Noted>}};
+    const DK::ClientCommandRules rules{.unreadable = "Unreadable\n"};
+    EXPECT_TRUE(DK::RunClientCommand<SwitchingHandler>(switching, kSwitchRows, rules, Message(57, 4, true), client));
+    EXPECT_FALSE(DK::RunClientCommand<SwitchingHandler>(switching, kSwitchRows, rules, Message(57, 5, true), client));
+    // Without its path and flag nothing is switched.
+    EXPECT_FALSE(DK::RunClientCommand<SwitchingHandler>(switching, kSwitchRows, rules, Message(57, 4, false), client));
+    EXPECT_EQ(switching.done, (std::vector<std::string>{"+101.9 on root", "noted +101.9"}));
+    EXPECT_EQ(Plain(tracer.Take()), "Unreadable\n");
+}
+
 }  // namespace daemon_client_commands_test

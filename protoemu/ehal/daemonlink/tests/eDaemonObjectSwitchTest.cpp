@@ -301,4 +301,109 @@ TEST_F(ObjectSwitchFixture, ARowMayEndTheEventAndKeepItsRemoveToOneLine)
               "AddInterface (101.1.102.2) Returned 8 (Ancestor Config Item(s) not Enabled)\n");
 }
 
+// A handler that changes the objects it is handed: the switch gives it the
+// very object its root found.
+class Marking {
+public:
+    explicit Marking(EmProto_ETrace* trace) : m_trace(trace) {}
+    EmProto_ETrace* GetTrace() const { return m_trace; }
+    int Mark(Router& router, bool enable)
+    {
+        router.SetName(enable ? "sent up" : "sent down");
+        return kOk;
+    }
+    static const DK::ObjectSwitch<Marking, Root>& Switch()
+    {
+        static constexpr DK::ObjectKind<Marking, Root> kRows[] = {
+            DK::MutableKind<Marking, Root, Router, &Root::FindRouter, &Marking::Mark>("Router")};
+        static const DK::ObjectSwitch<Marking, Root> kSwitch(kRows, DK::ObjectRules<Marking>{.text = &Text});
+        return kSwitch;
+    }
+
+private:
+    EmProto_ETrace* m_trace;
+};
+
+TEST_F(ObjectSwitchFixture, AMutableRowHandsOnTheObjectTheRootFound)
+{
+    Marking marking{&trace};
+    EXPECT_EQ(Marking::Switch().Switch(marking, &root, EmProto_EComponentId(std::vector<uint32_t>{101, 1}), true), kOk);
+    EXPECT_EQ(router->GetName(), "sent up");
+    router->SetEnabled(false);
+    EXPECT_EQ(Marking::Switch().AddOrRemove(marking, &root, EmProto_EComponentId(std::vector<uint32_t>{101, 1}), false),
+              kOk);
+    EXPECT_EQ(router->GetName(), "sent up") << "a disabled router is not sent";
+    router->SetEnabled(true);
+    EXPECT_EQ(Marking::Switch().AddOrRemove(marking, &root, EmProto_EComponentId(std::vector<uint32_t>{101, 1}), false),
+              kOk);
+    EXPECT_EQ(router->GetName(), "sent down");
+    EXPECT_EQ(Plain(tracer.Take()), "");
+}
+
+// A root whose look-ups take a match mode, for the rows named once; its
+// routers' look-up comes in each constness.
+struct ModeRoot {
+    enum Match : int { kMatchPrefix = 1, kMatchExact = 2 };
+    Root& tree;
+    std::vector<int> modes;
+    Router* FindRouter(const EmProto_EComponentId& path, int mode)
+    {
+        modes.push_back(mode);
+        return const_cast<Router*>(Root::FindRouter(tree, path));
+    }
+    // A look-up of each constness: the row names its kind.
+    const Router* FindRouter(const EmProto_EComponentId& path, int mode) const
+    {
+        // Unrecorded: a row that took it would leave a mode out.
+        return mode == kMatchExact ? Root::FindRouter(tree, path) : nullptr;
+    }
+    Interface* FindInterface(const EmProto_EComponentId& path, int mode)
+    {
+        modes.push_back(mode);
+        return const_cast<Interface*>(Root::FindInterface(tree, path));
+    }
+};
+
+class RowsHandler : public Handler {
+public:
+    using Handler::Handler;
+    int SendRouter(const Router& router, bool enable)
+    {
+        sent.push_back((enable ? "+router " : "-router ") + std::to_string(router.path.back()));
+        return kOk;
+    }
+    int MarkInterface(Interface& iface, bool enable)
+    {
+        iface.SetName(enable ? "up" : "down");
+        return kOk;
+    }
+    static const DK::ObjectSwitch<RowsHandler, ModeRoot>& Switch()
+    {
+        using Rows = DK::SwitchRows<RowsHandler, ModeRoot>;
+        static constexpr Rows::Row kRows[] = {
+            Rows::EndsEvent(Rows::Of<Router, &ModeRoot::FindRouter, &RowsHandler::SendRouter>("Router")),
+            Rows::MutableOf<&ModeRoot::FindInterface, &RowsHandler::MarkInterface>("Interface", true)};
+        static const DK::ObjectSwitch<RowsHandler, ModeRoot> kSwitch(kRows,
+                                                                     DK::ObjectRules<RowsHandler>{.text = &Text});
+        return kSwitch;
+    }
+};
+
+TEST_F(ObjectSwitchFixture, RowsNamedOnceLookUpExactlyAndKeepTheirForms)
+{
+    RowsHandler rows{&trace};
+    ModeRoot modeRoot{root, {}};
+    EXPECT_EQ(RowsHandler::Switch().Switch(rows, &modeRoot, EmProto_EComponentId(std::vector<uint32_t>{101, 1}), true),
+              kOk);
+    EXPECT_EQ(rows.sent, (std::vector<std::string>{"+router 1"}));
+    EXPECT_EQ(RowsHandler::Switch().Switch(rows, &modeRoot, EmProto_EComponentId(std::vector<uint32_t>{101, 1, 102, 2}),
+                                           false),
+              kOk);
+    EXPECT_EQ(iface->GetName(), "down");
+    EXPECT_EQ(modeRoot.modes, (std::vector<int>{ModeRoot::kMatchExact, ModeRoot::kMatchExact, ModeRoot::kMatchExact}));
+    EXPECT_TRUE(RowsHandler::Switch().RowOf("Router")->endsEvent);
+    EXPECT_FALSE(RowsHandler::Switch().RowOf("Interface")->endsEvent);
+    EXPECT_EQ(Plain(tracer.Take()), "");
+}
+
 }  // namespace daemon_object_switch_test
