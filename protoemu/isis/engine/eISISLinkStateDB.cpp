@@ -7,7 +7,6 @@
 #include "eISISProtocol.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
-#include "eISISStateMachine.h"
 #include "eISISStatistics.h"
 #include "eLSProtocolHandler.h"
 #include "ePort.h"
@@ -56,6 +55,7 @@ EISISLinkStateDB::EISISLinkStateDB(ELSProtocolHandler* handler_, EPort* port_, v
       EIsisReception(*this),
       EIsisLearnedLabels(*this),
       EIsisOperations(*this),
+      EIsisCircuits(*this),
       port(port_),
       handlerEntry(handlerEntry_),
       statList(statList_),
@@ -82,7 +82,7 @@ EIsisDatabaseView ViewOf(EISISLinkStateDB& database)
                              database.level,
                              database.emulationMode,
                              database.ownSystemId,
-                             database.stateMachines,
+                             database,
                              database.spbInstance,
                              database.spbPortData,
                              database.spbEctAlgorithms};
@@ -279,9 +279,7 @@ EISISLinkStateDB::~EISISLinkStateDB()
         if (statList != nullptr) {
             statList->DecrementStat(kStatLearnedNodes, nicknameCount);
         }
-        for (auto& engine : stateMachines) {
-            engine->AddToStatistic(kEngineStatLearnedNodes, -nicknameCount);
-        }
+        AddToCircuitStatistics(kEngineStatLearnedNodes, -nicknameCount);
     }
     switch (emulationMode) {
         case 1:
@@ -325,8 +323,7 @@ EISISLinkStateDB::~EISISLinkStateDB()
 
 void EISISLinkStateDB::ReleaseEngines()
 {
-    for (auto& engine : stateMachines) engine->ForgetDatabase();
-    stateMachines.clear();
+    ReleaseCircuits();
 }
 
 void EISISLinkStateDB::ReleaseProcessedContents()

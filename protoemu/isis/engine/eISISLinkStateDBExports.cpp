@@ -3,10 +3,11 @@
 // message handler; until then nothing is sent.
 #include <cstring>
 
+#include "eIPv4AddressItem.h"
+#include "eISISInterface.h"
 #include "eISISLinkStateDB.h"
 #include "eISISNSMMessageHandler.h"
 #include "eISISNeighbor.h"
-#include "eISISStateMachine.h"
 
 void EISISLinkStateDB::DeregisterPcep() {}
 
@@ -34,17 +35,17 @@ void EISISLinkStateDB::AnnounceNeighborLinks(const std::vector<CircuitNeighborRe
         link.neighborKind = record->neighborId.GetCircuit() != 0 ? 1 : 0;
         link.addressesOptional = true;
         link.metricWidth = wideMetrics ? 1 : 0;
-        link.metric = engine->GetCircuitMetric() & (wideMetrics ? 0xFFFFFFu : 0xFFu);
-        const EmProto_EIPv4AddressItem& ipv4 = engine->interfaceItem.GetIPv4Item();
+        link.metric = CircuitMetric(*engine) & (wideMetrics ? 0xFFFFFFu : 0xFFu);
+        const EmProto_EIPv4AddressItem& ipv4 = CircuitIpv4(*engine);
         EmProto_EIPAddress far;
-        const EISISNeighbor* neighbour = engine->FindNeighbourBySystemId(record->neighborId.GetSystemId());
-        if (ipv4.IsEnabled() && neighbour != nullptr && engine->GetNeighbourIPv4Address(neighbour->GetSnpa(), far) &&
+        if (ipv4.IsEnabled() && NeighbourIpv4Address(*engine, record->neighborId.GetSystemId(), far) &&
             far.IsIPv4()) {
             std::memcpy(link.ipv4Interface, ipv4.GetAddress().GetAddressBytes(), 4);
             std::memcpy(link.ipv4Neighbor, far.GetAddressBytes(), 4);
         }
-        if (engine->interfaceConfig.linkProtectionEnabled) link.protectionType = engine->interfaceConfig.linkProtectionType;
-        if (engine->teEnabled) link.te = &engine->interfaceConfig.GetTEData();
+        const EISISInterface& settings = CircuitSettings(*engine);
+        if (settings.linkProtectionEnabled) link.protectionType = settings.linkProtectionType;
+        if (CircuitTeEnabled(*engine)) link.te = &settings.GetTEData();
         ExportLink(link);
     }
 }
