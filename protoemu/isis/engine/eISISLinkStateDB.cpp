@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "eISISInterface.h"
+#include "eISISNSMMessageHandler.h"
 #include "eISISNetworkRangeRecord.h"
 #include "eISISProtocol.h"
 #include "eISISRouter.h"
@@ -324,6 +325,14 @@ EISISLinkStateDB::~EISISLinkStateDB()
 void EISISLinkStateDB::ReleaseEngines()
 {
     ReleaseCircuits();
+}
+
+void EISISLinkStateDB::SendSRLabelResponseMsg(int32_t requestId, const EmProto_EIPMaskedAddress& prefix, uint32_t label,
+                                              bool found, uint32_t type)
+{
+    if (EISISNSMMessageHandler* nsm = GetNsmMessageHandler()) {
+        nsm->SendSRLabelResponseMsg(requestId, prefix, label, found, static_cast<uint8_t>(type));
+    }
 }
 
 void EISISLinkStateDB::ReleaseProcessedContents()

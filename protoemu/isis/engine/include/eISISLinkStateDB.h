@@ -190,9 +190,6 @@ public:
     static constexpr int32_t kPruneTicks = 1200;
     virtual void PruneLspReferences(bool isMgroup);
 
-    // The records' links as BGP-LS link NLRIs to NSM.
-    void AnnounceNeighborLinks(const std::vector<CircuitNeighborRecord*>& records);
-
     // --- route-range transmission reports (eISISLinkStateDBRangeReports.cpp) ---
 
 
@@ -205,7 +202,6 @@ public:
     // test harness records replies.
     virtual void SendSRLabelResponseMsg(int32_t requestId, const EmProto_EIPMaskedAddress& prefix, uint32_t label,
                                         bool found, uint32_t code);
-    void DeregisterPcep();
     void ReleaseProcessedContents();
 
     // --- layer-2 state the receiving side shares (the own content: eIsisLayer2Content.h) ---
