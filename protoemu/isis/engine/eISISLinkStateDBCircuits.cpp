@@ -148,7 +148,9 @@ bool EIsisCircuits::LastCircuitHasTwin(bool otherwise) const
 void EIsisCircuits::SetSrmOnCircuitsOfLan(const EIsisPseudonodeId& lan, EIsisLSP& lsp, bool isMgroup)
 {
     for (auto& circuit : stateMachines) {
-        if (circuit != nullptr && circuit->lanId == lan) db.ChangeFlag(*circuit, EISISLinkStateDB::kSetSrm, lsp, isMgroup);
+        if (circuit != nullptr && circuit->lanId == lan) {
+            db.ChangeFlag(*circuit, EISISLinkStateDB::kSetSrm, lsp, isMgroup);
+        }
     }
 }
 
@@ -190,7 +192,10 @@ bool EIsisCircuits::CircuitTeEnabled(const EISISStateMachine& circuit) { return 
 
 uint32_t EIsisCircuits::CircuitAdjSidFFlag(const EISISStateMachine& circuit) { return circuit.adjSidFFlag; }
 
-const EISISInterface& EIsisCircuits::CircuitSettings(const EISISStateMachine& circuit) { return circuit.interfaceConfig; }
+const EISISInterface& EIsisCircuits::CircuitSettings(const EISISStateMachine& circuit)
+{
+    return circuit.interfaceConfig;
+}
 
 const EmProto_EIPv4AddressItem& EIsisCircuits::CircuitIpv4(const EISISStateMachine& circuit)
 {

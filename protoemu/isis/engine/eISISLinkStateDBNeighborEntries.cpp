@@ -365,9 +365,9 @@ EISISClvPtr EIsisNeighbours::BuildMtExtendedIsReachabilityClv(std::vector<Circui
     for (; at != end; ++at) {
         EISISClvExISReachability::NeighborData entry;
         const EISISStateMachine* engine = (*at)->stateMachine;
-        BuildNeighborEntry(context, **at,
-                           engine != nullptr ? db.CircuitSettings(*engine).GetTEData() : EmProto_ETrafficEngineeringData(),
-                           entry);
+        BuildNeighborEntry(
+            context, **at,
+            engine != nullptr ? db.CircuitSettings(*engine).GetTEData() : EmProto_ETrafficEngineeringData(), entry);
         if (!clv->AddNeighbor(entry)) break;
     }
     return ShareClv(std::move(clv));
@@ -383,8 +383,8 @@ EISISClvPtr EIsisNeighbours::BuildExtendedIsReachabilityClv(std::vector<CircuitN
         EISISClvExISReachability::NeighborData entry;
         const EISISStateMachine* engine = (*at)->stateMachine;
         BuildExtendedNeighborEntry(
-            context, **at, engine != nullptr ? db.CircuitSettings(*engine).GetTEData() : EmProto_ETrafficEngineeringData(),
-            entry);
+            context, **at,
+            engine != nullptr ? db.CircuitSettings(*engine).GetTEData() : EmProto_ETrafficEngineeringData(), entry);
         if (!clv->AddNeighbor(entry)) break;
     }
     return ShareClv(std::move(clv));
