@@ -222,11 +222,14 @@ const EISISNeighbor* EIsisCircuits::FirstNeighbour(const EISISStateMachine& circ
     return circuit.GetFirstNeighbour(at);
 }
 
-bool EIsisCircuits::HeadNeighbourSystemId(const EISISStateMachine& circuit, EIsisRouterId& out)
+std::vector<const EISISNeighbor*> EIsisCircuits::Neighbours(const EISISStateMachine& circuit)
 {
-    if (circuit.neighbours.empty()) return false;
-    out = circuit.neighbours.front()->GetSystemId();
-    return true;
+    std::vector<const EISISNeighbor*> all;
+    EISISStateMachine::NeighbourList::const_iterator at;
+    for (const EISISNeighbor* n = circuit.GetFirstNeighbour(at); n != nullptr; n = circuit.GetNextNeighbour(at)) {
+        all.push_back(n);
+    }
+    return all;
 }
 
 std::vector<EIsisRouterId> EIsisCircuits::UpNeighbourSystemIds(const EISISStateMachine& circuit)

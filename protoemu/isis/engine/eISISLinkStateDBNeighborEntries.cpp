@@ -17,6 +17,7 @@
 #include "eISISInterfaceAddressRecord.h"
 #include "eISISLayer2Clv.h"
 #include "eISISLinkStateDB.h"
+#include "eISISNeighbor.h"
 #include "eISISOwnLsp.h"
 #include "eISISRouteRange.h"
 #include "eISISRouteRangeRecord.h"
@@ -104,7 +105,9 @@ void EIsisNeighbours::FillNeighborEntry(const EISISNeighborEntryContext& context
             // The LAN neighbour the adjacency SID leads to (RFC 8667
             // 2.2.2): the head of the circuit's neighbours.
             adj->neighborSystemId = record.neighborId.GetSystemId();
-            if (engine != nullptr) db.HeadNeighbourSystemId(*engine, adj->neighborSystemId);
+            if (const EISISNeighbor* head = engine != nullptr ? db.FirstNeighbour(*engine) : nullptr) {
+                adj->neighborSystemId = head->GetSystemId();
+            }
             AppendSubClv(entry, std::move(adj));
         }
     } else if (srv6 && engine != nullptr && db.CircuitSettings(*engine).srv6Enabled &&

@@ -109,11 +109,10 @@ public:
                                      EmProto_EIPAddress& out);
     static bool NeighbourIpv6Address(const EISISStateMachine& circuit, const EIsisRouterId& systemId,
                                      EmProto_EIPAddress& out);
-    // The first neighbour of the circuit whose adjacency counts, or none.
+    // The neighbour at the head of the circuit's list, or none.
     static const EISISNeighbor* FirstNeighbour(const EISISStateMachine& circuit);
-    // The system id of the neighbour at the head of the circuit's list;
-    // false when it has none.
-    static bool HeadNeighbourSystemId(const EISISStateMachine& circuit, EIsisRouterId& out);
+    // Every neighbour of the circuit, in the order of its list.
+    static std::vector<const EISISNeighbor*> Neighbours(const EISISStateMachine& circuit);
     // The system ids of the circuit's neighbours whose adjacency is up.
     static std::vector<EIsisRouterId> UpNeighbourSystemIds(const EISISStateMachine& circuit);
     // The restart (RFC 5306 restarting) or start event for the circuit's
