@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "eISISInterface.h"
+#include "eISISNSMMessageHandler.h"
 #include "eISISNetworkRangeRecord.h"
 #include "eISISProtocol.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
-#include "eISISStateMachine.h"
 #include "eISISStatistics.h"
 #include "eLSProtocolHandler.h"
 #include "ePort.h"
@@ -56,6 +56,7 @@ EISISLinkStateDB::EISISLinkStateDB(ELSProtocolHandler* handler_, EPort* port_, v
       EIsisReception(*this),
       EIsisLearnedLabels(*this),
       EIsisOperations(*this),
+      EIsisCircuits(*this),
       port(port_),
       handlerEntry(handlerEntry_),
       statList(statList_),
@@ -82,7 +83,7 @@ EIsisDatabaseView ViewOf(EISISLinkStateDB& database)
                              database.level,
                              database.emulationMode,
                              database.ownSystemId,
-                             database.stateMachines,
+                             database,
                              database.spbInstance,
                              database.spbPortData,
                              database.spbEctAlgorithms};
@@ -279,9 +280,7 @@ EISISLinkStateDB::~EISISLinkStateDB()
         if (statList != nullptr) {
             statList->DecrementStat(kStatLearnedNodes, nicknameCount);
         }
-        for (auto& engine : stateMachines) {
-            engine->AddToStatistic(kEngineStatLearnedNodes, -nicknameCount);
-        }
+        AddToCircuitStatistics(kEngineStatLearnedNodes, -nicknameCount);
     }
     switch (emulationMode) {
         case 1:
@@ -325,8 +324,15 @@ EISISLinkStateDB::~EISISLinkStateDB()
 
 void EISISLinkStateDB::ReleaseEngines()
 {
-    for (auto& engine : stateMachines) engine->ForgetDatabase();
-    stateMachines.clear();
+    ReleaseCircuits();
+}
+
+void EISISLinkStateDB::SendSRLabelResponseMsg(int32_t requestId, const EmProto_EIPMaskedAddress& prefix, uint32_t label,
+                                              bool found, uint32_t type)
+{
+    if (EISISNSMMessageHandler* nsm = GetNsmMessageHandler()) {
+        nsm->SendSRLabelResponseMsg(requestId, prefix, label, found, static_cast<uint8_t>(type));
+    }
 }
 
 void EISISLinkStateDB::ReleaseProcessedContents()

@@ -16,7 +16,6 @@
 #include "eISISClvIsReach.h"
 #include "eISISRouter.h"
 #include "eISISSpbInstanceRecord.h"
-#include "eISISStateMachine.h"
 #include "eIsisAssemblyRuns.h"
 
 namespace {
@@ -537,13 +536,13 @@ EISISBaseLinkState* EIsisOwnLspAssembly::PurgeOwnLsp(EIsisLSP& entry, bool isMgr
 
 void EIsisOwnLspAssembly::ResignPseudonode(EISISStateMachine& circuit)
 {
-    if (circuit.isDis) {
+    if (db.CircuitIsDis(circuit)) {
         db.RemovePseudonodeLsp();
         return;
     }
     // Another system is DIS: its pseudonode LSPs in the store are purged,
     // fragment 0 first.
-    const EIsisPseudonodeId lan = circuit.lanId;
+    const EIsisPseudonodeId lan = db.CircuitLanId(circuit);
     for (auto i = static_cast<size_t>(
              db.LowerBoundByLspId(db.lspStore.lspList.begin(), db.lspStore.lspList.end(), EIsisLspId(lan, 0)) -
              db.lspStore.lspList.begin());

@@ -17,7 +17,6 @@
 #include "eISISNetworkTopology.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
-#include "eISISStateMachine.h"
 #include "eISISSubClvCodePoints.h"
 #include "eLSProtocolHandler.h"
 
@@ -428,8 +427,7 @@ void EIsisBgpLsReports::ExportBgpLsOnRequest(EEventDataSendResponseToNSM& reques
             }
         }
         const CircuitNeighborRecord* record = db.circuits.front();
-        if (first != nullptr && record != nullptr && record->stateMachine != nullptr &&
-            record->stateMachine->networkType == EISISStateMachine::kNetworkPointToPoint) {
+        if (first != nullptr && record != nullptr && db.CircuitIsPointToPoint(record->stateMachine)) {
             ExportSrv6EndXSids(*router, *first, false, remote, c.context);
         }
         SendBgpLs(c.context, kBgpLsAnswer, &request, kBgpLsAdvertise);

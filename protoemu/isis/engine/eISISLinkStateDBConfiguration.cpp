@@ -21,7 +21,6 @@
 #include "eISISSPBISidRanges.h"
 #include "eISISSRMappingServer.h"
 #include "eISISServer.h"
-#include "eISISStateMachine.h"
 #include "eLSProtocolHandler.h"
 #include "ePort.h"
 #include "eValuePair.h"
@@ -326,11 +325,7 @@ void EIsisConfiguredContent::RebuildOwnLsps(EISISRouter* router)
         }
     }
     std::vector<EISISStateMachine*> pseudonodeCircuits;
-    if (db.pseudonodeLsp.pseudonodeContext != nullptr) {
-        for (auto& engine : db.stateMachines) {
-            if (engine->isDis) pseudonodeCircuits.push_back(engine.get());
-        }
-    }
+    if (db.pseudonodeLsp.pseudonodeContext != nullptr) pseudonodeCircuits = db.DisCircuits();
     // The SRv6 prefixes BGP handed over are no configuration either.
     std::vector<std::pair<EmProto_EIPMaskedAddress, EISISClvPtr>> bgpPrefixes;
     for (const auto& [prefix, handle] : db.bgpSrv6PrefixHandles) {
@@ -363,7 +358,7 @@ void EIsisConfiguredContent::RebuildOwnLsps(EISISRouter* router)
         if (iface != nullptr) db.AddInterfaceAddress(db.ownSystemId, *iface, held.address, held.prefixLength);
     }
     for (EISISStateMachine* circuit : pseudonodeCircuits) {
-        db.CreatePseudonodeLsp(*circuit, circuit->lanId);
+        db.CreatePseudonodeLsp(*circuit, db.CircuitLanId(*circuit));
     }
     for (const HeldNeighbour& held : neighbours) db.AddISNeighbor(*held.engine, held.neighbour, held.topology);
     db.TraceOwnLsps(false);
@@ -873,7 +868,7 @@ void EIsisEventDispatch::AcknowledgeRequest(const EmProto_EComponentId& path, ui
     if (status == -1 && text != nullptr && db.IsLogLevelEnabled(4)) db.LogText(4, text);
     if (!esReplyPending || db.handler == nullptr) return;
     // Circuits that serve both levels: the request is the two databases'.
-    for (auto& engine : db.stateMachines) counted = engine->HasTwin();
+    counted = db.LastCircuitHasTwin(counted);
     if (counted) {
         db.handler->CompleteESRequest(path, sequence, status, text);
     } else {

@@ -11,7 +11,6 @@
 #include "eISISLinkStateDB.h"
 #include "eISISNSMMessageHandler.h"
 #include "eISISRouter.h"
-#include "eISISStateMachine.h"
 #include "eISISSubClvCodePoints.h"
 
 namespace {
@@ -184,11 +183,5 @@ bool EIsisLearnedLabels::LearnLabel(EISISRouter& router, EISISBaseLinkState& pdu
 
 void EIsisLearnedLabels::SendSrUpdate()
 {
-    if (db.stateMachines.empty()) return;
-    EISISStateMachine& engine = *db.stateMachines.front();
-    EISISHandlerServices* services = engine.GetServices();
-    EISISNSMMessageHandler* nsm = services != nullptr ? services->GetNSMMessageHandler() : nullptr;
-    if (nsm == nullptr) return;
-    nsm->SendSRUpdateMsg(engine.GetItemId(), static_cast<uint32_t>(engine.ifIndex), engine.GetItemName(),
-                         EISISNSMMessageHandler::kSrUpdate);
+    db.SendSrUpdateOnFirstCircuit();
 }

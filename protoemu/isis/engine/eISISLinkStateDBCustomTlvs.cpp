@@ -10,7 +10,7 @@
 #include "eISISCustomTLVs.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
-#include "eISISStateMachine.h"
+#include "eIsisCircuits.h"
 #include "eIsisClvHandle.h"
 #include "eIsisCustomTlvs.h"
 #include "eIsisDatabaseView.h"
@@ -141,7 +141,5 @@ void EIsisCustomTlvs::AddConfiguredCustomTlv(EISISServer* server, const EmProto_
 
 void EIsisCustomTlvs::MarkHellosStale()
 {
-    for (auto& engine : ViewOf(db).stateMachines) {
-        if (engine) engine->MarkHelloStale();
-    }
+    ViewOf(db).circuits.MarkCircuitHellosStale();
 }

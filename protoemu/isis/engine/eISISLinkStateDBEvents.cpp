@@ -9,7 +9,6 @@
 #include "eISISLinkStateDB.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
-#include "eISISStateMachine.h"
 #include "eLSProtocolHandler.h"
 #include "ePortable.h"
 #include "pTree.h"
@@ -87,9 +86,7 @@ bool EISISLinkStateDB::ProcessEvent(EStateMachineEvent& event)
             break;
         case kEventInterfaceListener:
             // NSM reported a change of an interface the router uses.
-            for (auto& engine : stateMachines) {
-                engine->UnregisterListener();
-            }
+            UnregisterCircuitListeners();
             break;
         case kEventScheduler:
             if (auto* payload = PayloadOf<EEventDataEventScheduler>(event)) ProcessESOperation(*payload);
@@ -154,9 +151,7 @@ bool EIsisEventDispatch::OnDestroy()
             currentEventSequence = static_cast<int32_t>(sequence);
         }
     }
-    for (auto& engine : db.stateMachines) {
-        engine->Stop();
-    }
+    db.StopCircuits();
     if (esReplyPending) {
         AcknowledgeRequest(routerPath, sequence, 0, nullptr, false);
     }
@@ -168,14 +163,7 @@ bool EIsisEventDispatch::OnDestroy()
 void EIsisEventDispatch::OnReceivedPdu(const EEventDataISIS& payload)
 {
     const uint32_t interfaceId = static_cast<uint32_t>(payload.GetValue());
-    for (std::size_t i = 0; i < db.stateMachines.size(); ++i) {
-        // The reference keeps the engine while it handles the PDU.
-        boost::shared_ptr<EISISStateMachine> engine = db.stateMachines[i];
-        if (engine->GetInterfaceLocalId() == interfaceId && engine->running) {
-            engine->ReceivePacket(payload);
-            return;
-        }
-    }
+    db.DeliverPdu(interfaceId, payload);
 }
 
 void EIsisEventDispatch::AcknowledgeInterfaceRequest()
@@ -191,10 +179,9 @@ void EIsisEventDispatch::AcknowledgeInterfaceRequest()
 void EIsisEventDispatch::OnInterfaceUp(const EEventDataISISInterface& payload)
 {
     const uint32_t mtu = static_cast<uint32_t>(payload.GetLinkValue());
-    for (std::size_t i = 0; i < db.stateMachines.size(); ++i) {
-        boost::shared_ptr<EISISStateMachine> engine = db.stateMachines[i];
-        engine->OnInterfaceUp(payload.GetName(), mtu, payload.GetSystemIndex(), payload.GetFlags(),
-                              payload.GetAddress());
+    for (std::size_t i = 0; i < db.CircuitCount(); ++i) {
+        db.InterfaceUpOnCircuit(i, payload.GetName(), mtu, payload.GetSystemIndex(), payload.GetFlags(),
+                                payload.GetAddress());
         AcknowledgeInterfaceRequest();
     }
     if (db.IsLogLevelEnabled(db.traceLevel)) {
@@ -246,12 +233,7 @@ void EIsisEventDispatch::OnBfdLinkDown(EStateMachineEvent& event, const EEventDa
         db.Log(kTraceEvent, text);
     }
     const EmProto_EIPAddress peer = payload.GetPeerAddress();
-    for (std::size_t i = 0; i < db.stateMachines.size(); ++i) {
-        boost::shared_ptr<EISISStateMachine> engine = db.stateMachines[i];
-        if (EISISNeighbor* adjacency = engine->FindAdjacencyByAddress(peer)) {
-            engine->AdjacencyDown(adjacency, 0);
-        }
-    }
+    db.AdjacenciesDownTo(peer);
 }
 
 void EIsisEventDispatch::OnEdit(EEventDataCommand* command)
@@ -341,16 +323,11 @@ void EIsisEventDispatch::OnSrLabelRequest(const EEventSRLabelRequest& payload)
 void EIsisEventDispatch::OnEngineAdd(const EEventDataISISSMAdd& payload)
 {
     if (payload.stateMachine) {
-        const boost::shared_ptr<EISISStateMachine>& engine = payload.stateMachine;
-        engine->listed = true;
-        db.stateMachines.push_back(engine);
-        engine->Start();
-        engine->OnStarted();
         // What was counted while no engine was attached.
         if (db.level == 1) {
-            engine->AddToStatistic(EISISLinkStateDB::kEngineStatL1Lsps, db.pendingL1LspCount);
+            db.ListCircuit(payload.stateMachine, EISISLinkStateDB::kEngineStatL1Lsps, db.pendingL1LspCount);
         } else {
-            engine->AddToStatistic(EISISLinkStateDB::kEngineStatL2Lsps, db.pendingL2LspCount);
+            db.ListCircuit(payload.stateMachine, EISISLinkStateDB::kEngineStatL2Lsps, db.pendingL2LspCount);
         }
     }
     AcknowledgeInterfaceRequest();

@@ -1,50 +1,44 @@
-// What the database reports to NSM: BGP-LS data, PCEP learned-information
-// reports and segment-routing label replies. Filled with the handler's NSM
-// message handler; until then nothing is sent.
+// The links of the router's adjacencies as BGP-LS reports them to NSM.
 #include <cstring>
 
-#include "eISISLinkStateDB.h"
+#include "eIPv4AddressItem.h"
+#include "eISISInterface.h"
+#include "eIsisBgpLsReports.h"
+#include "eIsisCircuitNeighborRecord.h"
+#include "eIsisCircuits.h"
+#include "eIsisDatabaseView.h"
 #include "eISISNSMMessageHandler.h"
 #include "eISISNeighbor.h"
-#include "eISISStateMachine.h"
-
-void EISISLinkStateDB::DeregisterPcep() {}
-
-void EISISLinkStateDB::SendSRLabelResponseMsg(int32_t requestId, const EmProto_EIPMaskedAddress& prefix, uint32_t label,
-                                              bool found, uint32_t type)
-{
-    if (EISISNSMMessageHandler* nsm = GetNsmMessageHandler()) {
-        nsm->SendSRLabelResponseMsg(requestId, prefix, label, found, static_cast<uint8_t>(type));
-    }
-}
 
 // Each neighbour of a rebuilt neighbour CLV as one Link NLRI (RFC 7752
 // 3.2.2): our node, the neighbour's, the circuit's addresses when both are
 // known, its TE attributes, protection type and metric. A neighbour that
 // goes is not withdrawn here.
-void EISISLinkStateDB::AnnounceNeighborLinks(const std::vector<CircuitNeighborRecord*>& records)
+void EIsisBgpLsReports::AnnounceNeighborLinks(const std::vector<CircuitNeighborRecord*>& records)
 {
     if (!IsBgpLsExportOn()) return;
+    const EIsisDatabaseView view = ViewOf(db);
+    const bool wideMetrics = view.settings.wideMetrics;
     for (const CircuitNeighborRecord* record : records) {
         const EISISStateMachine* engine = record != nullptr ? record->stateMachine : nullptr;
         if (engine == nullptr) continue;
         BgpLsLink link;
-        link.originator = EIsisPseudonodeId(ownSystemId, 0);
+        link.originator = EIsisPseudonodeId(view.ownSystemId, 0);
         link.neighbor = record->neighborId;
         link.neighborKind = record->neighborId.GetCircuit() != 0 ? 1 : 0;
         link.addressesOptional = true;
         link.metricWidth = wideMetrics ? 1 : 0;
-        link.metric = engine->GetCircuitMetric() & (wideMetrics ? 0xFFFFFFu : 0xFFu);
-        const EmProto_EIPv4AddressItem& ipv4 = engine->interfaceItem.GetIPv4Item();
+        link.metric = EIsisCircuits::CircuitMetric(*engine) & (wideMetrics ? 0xFFFFFFu : 0xFFu);
+        const EmProto_EIPv4AddressItem& ipv4 = EIsisCircuits::CircuitIpv4(*engine);
         EmProto_EIPAddress far;
-        const EISISNeighbor* neighbour = engine->FindNeighbourBySystemId(record->neighborId.GetSystemId());
-        if (ipv4.IsEnabled() && neighbour != nullptr && engine->GetNeighbourIPv4Address(neighbour->GetSnpa(), far) &&
+        if (ipv4.IsEnabled() && EIsisCircuits::NeighbourIpv4Address(*engine, record->neighborId.GetSystemId(), far) &&
             far.IsIPv4()) {
             std::memcpy(link.ipv4Interface, ipv4.GetAddress().GetAddressBytes(), 4);
             std::memcpy(link.ipv4Neighbor, far.GetAddressBytes(), 4);
         }
-        if (engine->interfaceConfig.linkProtectionEnabled) link.protectionType = engine->interfaceConfig.linkProtectionType;
-        if (engine->teEnabled) link.te = &engine->interfaceConfig.GetTEData();
+        const EISISInterface& settings = EIsisCircuits::CircuitSettings(*engine);
+        if (settings.linkProtectionEnabled) link.protectionType = settings.linkProtectionType;
+        if (EIsisCircuits::CircuitTeEnabled(*engine)) link.te = &settings.GetTEData();
         ExportLink(link);
     }
 }

@@ -10,7 +10,6 @@
 #include "eISISOwnLsp.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
-#include "eISISStateMachine.h"
 #include "eInterfaceAccessor.h"
 #include "eInterfaceItem.h"
 
@@ -292,14 +291,9 @@ int EIsisInterfaceAddresses::RemoveInterface(const EmProto_EComponentId& path)
 {
     const uint32_t localId = path.GetLength() != 0 ? path.GetId(static_cast<int>(path.GetLength() - 1)) : 0;
     bool counted = false;
-    for (auto it = db.stateMachines.begin(); it != db.stateMachines.end(); ++it) {
-        if ((*it)->GetInterfaceLocalId() != localId) continue;
-        boost::shared_ptr<EISISStateMachine> engine = *it;
+    if (boost::shared_ptr<EISISStateMachine> engine = db.FindCircuitOfInterface(localId)) {
         db.DropCircuitNeighbors(*engine);
-        engine->Stop();
-        counted = engine->HasTwin();
-        db.stateMachines.erase(it);
-        break;
+        counted = db.StopAndRemoveCircuit(engine);
     }
     if (db.emulationMode != 0) {
         db.AcknowledgeRequest(path, static_cast<uint32_t>(db.currentEventSequence), 0, nullptr, false);

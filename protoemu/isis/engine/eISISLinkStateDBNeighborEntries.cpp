@@ -12,16 +12,17 @@
 #include "eISISClvBier.h"
 #include "eISISClvSid.h"
 #include "eISISClvTE.h"
+#include "eIPv4AddressItem.h"
 #include "eISISInterface.h"
 #include "eISISInterfaceAddressRecord.h"
 #include "eISISLayer2Clv.h"
 #include "eISISLinkStateDB.h"
+#include "eISISNeighbor.h"
 #include "eISISOwnLsp.h"
 #include "eISISRouteRange.h"
 #include "eISISRouteRangeRecord.h"
 #include "eISISRouter.h"
 #include "eISISSpbInstanceRecord.h"
-#include "eISISStateMachine.h"
 #include "eISISSubClvCodePoints.h"
 
 namespace {
@@ -74,8 +75,8 @@ void EIsisNeighbours::FillNeighborEntry(const EISISNeighborEntryContext& context
 {
     const EISISStateMachine* engine = record.stateMachine;
     entry.neighborId = record.neighborId;
-    entry.metric = engine != nullptr ? engine->GetCircuitMetric() : 10;
-    const bool pointToPoint = engine != nullptr && engine->networkType == EISISStateMachine::kNetworkPointToPoint;
+    entry.metric = engine != nullptr ? db.CircuitMetric(*engine) : 10;
+    const bool pointToPoint = db.CircuitIsPointToPoint(engine);
     const bool routerTe = context.router != nullptr && context.router->IsTEEnabled();
     if (routerTe) AddIPv6AddressSubClvs(context, record, entry);
 
@@ -104,17 +105,17 @@ void EIsisNeighbours::FillNeighborEntry(const EISISNeighborEntryContext& context
             // The LAN neighbour the adjacency SID leads to (RFC 8667
             // 2.2.2): the head of the circuit's neighbours.
             adj->neighborSystemId = record.neighborId.GetSystemId();
-            if (engine != nullptr && !engine->neighbours.empty()) {
-                adj->neighborSystemId = engine->neighbours.front()->GetSystemId();
+            if (const EISISNeighbor* head = engine != nullptr ? db.FirstNeighbour(*engine) : nullptr) {
+                adj->neighborSystemId = head->GetSystemId();
             }
             AppendSubClv(entry, std::move(adj));
         }
-    } else if (srv6 && engine != nullptr && engine->interfaceConfig.srv6Enabled &&
-               engine->interfaceConfig.linkMsdEnabled) {
+    } else if (srv6 && engine != nullptr && db.CircuitSettings(*engine).srv6Enabled &&
+               db.CircuitSettings(*engine).linkMsdEnabled) {
         auto msd = std::make_unique<EISISSubClvLinkMSD>();
         bool any = false;
         for (unsigned kind = 1; kind <= 5; ++kind) {
-            const EISISInterface::MsdEntry& e = engine->interfaceConfig.msd[kind];
+            const EISISInterface::MsdEntry& e = db.CircuitSettings(*engine).msd[kind];
             msd->hasValue[kind - 1] = e.enabled;
             msd->values[kind - 1] = static_cast<uint8_t>(e.value);
             any = any || e.enabled;
@@ -124,16 +125,14 @@ void EIsisNeighbours::FillNeighborEntry(const EISISNeighborEntryContext& context
 
     if (!teOn) return;
     if (engine != nullptr) {
-        const EmProto_EIPv4AddressItem& ipv4 = engine->interfaceItem.GetIPv4Item();
+        const EmProto_EIPv4AddressItem& ipv4 = db.CircuitIpv4(*engine);
         if (ipv4.IsEnabled()) {
             auto own = std::make_unique<ESubClvIPv4InterfaceAddress>();
             own->address = ipv4.GetAddress();
             AppendSubClv(entry, std::move(own));
         }
         EmProto_EIPAddress far;
-        const EISISNeighbor* neighbour = engine->FindNeighbourBySystemId(record.neighborId.GetSystemId());
-        if (pointToPoint && neighbour != nullptr && engine->GetNeighbourIPv4Address(neighbour->GetSnpa(), far) &&
-            far.IsIPv4()) {
+        if (pointToPoint && db.NeighbourIpv4Address(*engine, record.neighborId.GetSystemId(), far) && far.IsIPv4()) {
             auto sub = std::make_unique<ESubClvIPv4NeighborAddress>();
             sub->address = far;
             AppendSubClv(entry, std::move(sub));
@@ -155,11 +154,11 @@ void EIsisNeighbours::BuildExtendedNeighborEntry(const EISISNeighborEntryContext
                                                  EISISClvExISReachability::NeighborData& out)
 {
     const EISISStateMachine* engine = record.stateMachine;
-    FillNeighborEntry(context, record, te, engine != nullptr && engine->teEnabled, out);
-    if (engine != nullptr && engine->interfaceConfig.linkProtectionEnabled &&
-        engine->interfaceConfig.linkProtectionType != 0) {
+    FillNeighborEntry(context, record, te, engine != nullptr && db.CircuitTeEnabled(*engine), out);
+    if (engine != nullptr && db.CircuitSettings(*engine).linkProtectionEnabled &&
+        db.CircuitSettings(*engine).linkProtectionType != 0) {
         auto protection = std::make_unique<EISISSubClvLinkProtection>();
-        protection->capabilities = engine->interfaceConfig.linkProtectionType;
+        protection->capabilities = db.CircuitSettings(*engine).linkProtectionType;
         AppendSubClv(out, std::move(protection));
     }
     if (db.emulationMode == 2 && db.spbInstance != nullptr) {
@@ -188,10 +187,9 @@ void EIsisNeighbours::AddIPv6AddressSubClvs(const EISISNeighborEntryContext&, co
         }
     }
     const EISISStateMachine* engine = record.stateMachine;
-    if (engine == nullptr || engine->networkType != EISISStateMachine::kNetworkPointToPoint) return;
-    const EISISNeighbor* neighbour = engine->FindNeighbourBySystemId(record.neighborId.GetSystemId());
+    if (!db.CircuitIsPointToPoint(engine)) return;
     EmProto_EIPAddress far;
-    if (neighbour != nullptr && engine->GetNeighbourIPv6Address(neighbour->GetSnpa(), far) && far.IsIPv6() &&
+    if (db.NeighbourIpv6Address(*engine, record.neighborId.GetSystemId(), far) && far.IsIPv6() &&
         !IsLinkLocalIpv6(far)) {
         auto sub = std::make_unique<ESubClvIPv6NeighborAddress>();
         sub->address = far;
@@ -370,9 +368,9 @@ EISISClvPtr EIsisNeighbours::BuildMtExtendedIsReachabilityClv(std::vector<Circui
     for (; at != end; ++at) {
         EISISClvExISReachability::NeighborData entry;
         const EISISStateMachine* engine = (*at)->stateMachine;
-        BuildNeighborEntry(context, **at,
-                           engine != nullptr ? engine->interfaceConfig.GetTEData() : EmProto_ETrafficEngineeringData(),
-                           entry);
+        BuildNeighborEntry(
+            context, **at,
+            engine != nullptr ? db.CircuitSettings(*engine).GetTEData() : EmProto_ETrafficEngineeringData(), entry);
         if (!clv->AddNeighbor(entry)) break;
     }
     return ShareClv(std::move(clv));
@@ -388,8 +386,8 @@ EISISClvPtr EIsisNeighbours::BuildExtendedIsReachabilityClv(std::vector<CircuitN
         EISISClvExISReachability::NeighborData entry;
         const EISISStateMachine* engine = (*at)->stateMachine;
         BuildExtendedNeighborEntry(
-            context, **at, engine != nullptr ? engine->interfaceConfig.GetTEData() : EmProto_ETrafficEngineeringData(),
-            entry);
+            context, **at,
+            engine != nullptr ? db.CircuitSettings(*engine).GetTEData() : EmProto_ETrafficEngineeringData(), entry);
         if (!clv->AddNeighbor(entry)) break;
     }
     return ShareClv(std::move(clv));

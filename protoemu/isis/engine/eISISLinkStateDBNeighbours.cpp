@@ -10,12 +10,12 @@
 #include <utility>
 
 #include "eISISClvTE.h"
+#include "eIPv4AddressItem.h"
 #include "eISISInterface.h"
 #include "eISISLinkStateDB.h"
 #include "eISISOwnLsp.h"
 #include "eISISRouter.h"
 #include "eISISSpbInstanceRecord.h"
-#include "eISISStateMachine.h"
 #include "eTrace.h"
 
 namespace {
@@ -152,7 +152,7 @@ void EIsisNeighbours::AddISNeighbor(EISISStateMachine& engine, const EIsisPseudo
     auto* record = new CircuitNeighborRecord;
     record->neighborId = neighbour;
     record->stateMachine = &engine;
-    record->adjacencyValue = engine.adjSidFFlag;
+    record->adjacencyValue = db.CircuitAdjSidFFlag(engine);
     InsertSorted(records, record);
 
     if (db.emulationMode == 0 && table.records == &db.circuits && db.srEnabled &&
@@ -300,7 +300,7 @@ EISISClvPtr EIsisNeighbours::BuildNeighborClv(int kind, const EIsisRefList<Circu
     // Narrow metrics (ISO 10589 9.8): six bits of the circuit's metric.
     auto clv = std::make_unique<EISISClvISNeighborLSP>();
     for (const CircuitNeighborRecord* r : records) {
-        uint32_t metric = r->stateMachine != nullptr ? r->stateMachine->GetCircuitMetric() : 10;
+        uint32_t metric = r->stateMachine != nullptr ? db.CircuitMetric(*r->stateMachine) : 10;
         if (metric > 63) metric = 63;
         if (!clv->AddNeighbor(r->neighborId, static_cast<uint8_t>(metric))) break;
     }
@@ -311,20 +311,17 @@ void EIsisNeighbours::AddSrlgClvs(const std::vector<CircuitNeighborRecord*>& rec
 {
     for (CircuitNeighborRecord* record : records) {
         EISISStateMachine* engine = record->stateMachine;
-        if (engine == nullptr || engine->networkType != EISISStateMachine::kNetworkPointToPoint) continue;
-        const EISISInterface& circuit = engine->interfaceConfig;
+        if (!db.CircuitIsPointToPoint(engine)) continue;
+        const EISISInterface& circuit = db.CircuitSettings(*engine);
         if (!circuit.srlgEnabled) continue;
         // RFC 5307 1.3: the link's SRLGs, named by both ends' addresses.
-        EISISNeighbor* neighbour = engine->FindNeighbourBySystemId(record->neighborId.GetSystemId());
         EmProto_EIPAddress far;
-        if (neighbour == nullptr || !engine->GetNeighbourIPv4Address(neighbour->GetSnpa(), far) || !far.IsIPv4()) {
-            continue;
-        }
+        if (!db.NeighbourIpv4Address(*engine, record->neighborId.GetSystemId(), far) || !far.IsIPv4()) continue;
         auto clv = std::make_unique<EISISClvSRLGInformation>();
         clv->neighborSystemId = record->neighborId.GetSystemId();
         clv->pseudonode = record->neighborId.GetCircuit();
         clv->flags = EISISClvSRLGInformation::kNumbered;
-        const EmProto_EIPv4AddressItem& ipv4 = engine->interfaceItem.GetIPv4Item();
+        const EmProto_EIPv4AddressItem& ipv4 = db.CircuitIpv4(*engine);
         if (ipv4.IsEnabled()) {
             clv->interfaceAddress = ipv4.GetAddress();
         } else {
@@ -399,9 +396,7 @@ std::vector<EIsisRouterId> EIsisNeighbours::PseudonodeMembers(const EISISStateMa
     // 7.3.8): one that does not hear us yet, or no longer, is no member of
     // the LAN's pseudonode for the rest of the area.
     std::vector<EIsisRouterId> members{db.ownSystemId};
-    for (const auto& neighbour : circuit.neighbours) {
-        if (neighbour->GetState() == EISISNeighbor::kStateUp) members.push_back(neighbour->GetSystemId());
-    }
+    for (const EIsisRouterId& system : db.UpNeighbourSystemIds(circuit)) members.push_back(system);
     return members;
 }
 

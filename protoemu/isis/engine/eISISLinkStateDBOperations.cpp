@@ -7,7 +7,6 @@
 
 #include "eISISLinkStateDB.h"
 #include "eIsisClvHandle.h"
-#include "eISISStateMachine.h"
 
 namespace {
 
@@ -57,7 +56,7 @@ int EIsisOperations::RestartOnTheFly()
     // restart configured; without T2 it would never synchronise again.
     if (db.restartMode == kOperationRestarting || db.restartMode == kOperationStarting) db.StartRestartTimers();
     for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(db.circuits)) {
-        if (record != nullptr && record->stateMachine != nullptr) record->stateMachine->RestartRouter();
+        if (record != nullptr && record->stateMachine != nullptr) db.RestartRouterOnCircuit(*record->stateMachine);
     }
     ReplyRequestDone();
     return EISISLinkStateDB::kSuccess;
@@ -69,26 +68,13 @@ int EIsisOperations::ResumeHello() { return ChangeHellos(false); }
 
 int EIsisOperations::ChangeHellos(bool stop)
 {
-    if (db.stateMachines.empty()) return EISISLinkStateDB::kSuccess;
-    if (db.stateMachines.front()->suppressHellos == stop) {
+    if (db.CircuitCount() == 0) return EISISLinkStateDB::kSuccess;
+    if (db.FirstCircuitHellosStopped() == stop) {
         return stop ? EISISLinkStateDB::kHelloAlreadyPaused : EISISLinkStateDB::kHelloAlreadyRunning;
     }
     // One answer for the request: an engine already as asked is left as
     // it is.
-    for (auto& engine : std::vector<boost::shared_ptr<EISISStateMachine>>(db.stateMachines)) {
-        if (engine->suppressHellos == stop) continue;
-        if (db.IsLogLevelEnabled(kTraceOperation)) {
-            std::ostringstream text;
-            text << (stop ? "Stopping" : "Resuming") << " hello for router " << db.ownSystemId.ToHexString() << "\n";
-            db.Log(kTraceOperation, text);
-        }
-        engine->suppressHellos = stop;
-        if (stop) {
-            engine->CancelHelloTimer();
-        } else {
-            engine->ResumeHello();
-        }
-    }
+    db.StopCircuitHellos(stop, kTraceOperation);
     ReplyRequestDone();
     return EISISLinkStateDB::kSuccess;
 }

@@ -15,7 +15,6 @@
 #include "eISISNeighbor.h"
 #include "eISISNetworkTopology.h"
 #include "eISISRouter.h"
-#include "eISISStateMachine.h"
 #include "eISISSubClvCodePoints.h"
 #include "eIsisPcepReport.h"
 #include "ov_port_path.h"
@@ -40,7 +39,7 @@ Srgb RouterSrgb(const EISISRouter& router)
 
 void EIsisBgpLsReports::StartPcepReport(PcepReport& report) const
 {
-    report.Start(db.stateMachines.empty() ? 0 : static_cast<uint32_t>(db.stateMachines.front()->ifIndex));
+    report.Start(db.FirstCircuitIfIndex());
 }
 
 bool EIsisBgpLsReports::SendPcepReport(PcepReport& report, const char* who, int line)
@@ -102,8 +101,7 @@ const EISISClvRouterCapability* EISISLinkStateDB::FindNeighborRouterCapability(c
                 break;
             }
         }
-        EISISStateMachine::NeighbourList::const_iterator at;
-        const EISISNeighbor* neighbour = record != nullptr ? record->stateMachine->GetFirstNeighbour(at) : nullptr;
+        const EISISNeighbor* neighbour = record != nullptr ? FirstNeighbour(*record->stateMachine) : nullptr;
         // No adjacency: no device under test to name.
         if (neighbour == nullptr) return nullptr;
         wanted = neighbour->GetSystemId();

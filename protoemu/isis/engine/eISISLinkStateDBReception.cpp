@@ -9,18 +9,6 @@
 #include "eISISLayer2State.h"
 #include "eISISLinkStateDB.h"
 #include "eISISOwnLsp.h"
-#include "eISISStateMachine.h"
-
-void EISISLinkStateDB::ChangeFlag(EISISStateMachine& engine, FloodFlag flag, EIsisLSP& lsp, bool isMgroup)
-{
-    switch (flag) {
-    case kSetSrm: engine.SetSRM(lsp, isMgroup); break;
-    case kClearSrm: engine.ClearSRM(lsp, isMgroup); break;
-    case kSetSsn: engine.SetSSN(lsp, isMgroup); break;
-    case kClearSsn: engine.ClearSSN(lsp, isMgroup); break;
-    case kAnswerSrm: engine.SetSRM(lsp, isMgroup, true); break;
-    }
-}
 
 bool EIsisReception::IsSynchronized() const
 {
@@ -29,7 +17,7 @@ bool EIsisReception::IsSynchronized() const
 
 bool EIsisReception::IsPointToPoint(const EISISStateMachine& engine) const
 {
-    return engine.IsPointToPoint();
+    return db.CircuitIsPointToPoint(&engine);
 }
 
 void EIsisReception::ReceiveLSP(EISISStateMachine& engine, EIsisLSP& received, bool mgroupPdu)

@@ -7,7 +7,6 @@
 
 #include "eISISLinkStateDB.h"
 #include "eISISOwnLsp.h"
-#include "eISISStateMachine.h"
 
 namespace {
 
@@ -29,9 +28,9 @@ bool IsZerothLsp(const EIsisLspId& id, const EIsisRouterId& ownSystemId)
 void EIsisRestartProcess::SendRestartEvent(EISISStateMachine& engine, int restartEvent, int startEvent)
 {
     if (restartMode == kRestartModeRestarting) {
-        engine.RestartEvent(restartEvent);
+        db.GiveRestartEvent(engine, restartEvent);
     } else {
-        engine.StartEvent(startEvent);
+        db.GiveStartEvent(engine, startEvent);
     }
 }
 
@@ -62,7 +61,7 @@ void EIsisRestartProcess::T3Expiry()
     for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(db.circuits)) {
         if (record == nullptr || record->stateMachine == nullptr) continue;
         db.LogText(kTraceRestart, " Generating T3 timer expiry event : \n");
-        record->stateMachine->RestartEvent(kRestartT3Expiry);
+        db.GiveRestartEvent(*record->stateMachine, kRestartT3Expiry);
     }
     overloadInZerothLsp = true;
     FloodZerothLsp();
@@ -104,7 +103,7 @@ bool EISISLinkStateDB::AllRestartHandshakesDone()
 {
     if (circuits.empty()) return false;
     for (CircuitNeighborRecord* record : circuits) {
-        if (record != nullptr && record->stateMachine != nullptr && !record->stateMachine->IsT1Stopped()) {
+        if (record != nullptr && record->stateMachine != nullptr && !CircuitT1Stopped(*record->stateMachine)) {
             return false;
         }
     }

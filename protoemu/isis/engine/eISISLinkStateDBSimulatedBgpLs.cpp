@@ -11,7 +11,6 @@
 #include "eISISLinkStateDB.h"
 #include "eISISNSMMessageHandler.h"
 #include "eISISNetworkTopology.h"
-#include "eISISStateMachine.h"
 
 namespace {
 
@@ -72,15 +71,13 @@ ov_bgp_ls_tlv* PrefixNlri(ov_bgp_ls_info_context& context, int level, const EIsi
 bool EIsisSimulatedTopologies::IsSimulatedBgpLsOpen() const
 {
     if (!db.bgpLsExport.bgpLsExportEnabled || db.stateMachines.empty()) return false;
-    EISISHandlerServices* services = db.stateMachines.front()->GetServices();
-    EISISNSMMessageHandler* nsm = services != nullptr ? services->GetNSMMessageHandler() : nullptr;
+    EISISNSMMessageHandler* nsm = db.FirstCircuitNsm();
     return nsm != nullptr && !nsm->IsBgpLsHold();
 }
 
 void EIsisSimulatedTopologies::SendSimulatedBgpLs(ov_bgp_ls_info_context& context, uint8_t action)
 {
-    EISISHandlerServices* services = db.stateMachines.empty() ? nullptr : db.stateMachines.front()->GetServices();
-    EISISNSMMessageHandler* nsm = services != nullptr ? services->GetNSMMessageHandler() : nullptr;
+    EISISNSMMessageHandler* nsm = db.FirstCircuitNsm();
     if (nsm == nullptr) return;
     const int bytes = ov_nsm_bgp_ls_data_size(&context);
     if (nsm->SendBgpLsData(context, db.bgpLsExport.bgpLsRequestId, db.bgpLsExport.bgpLsRequestName, nullptr, 0,

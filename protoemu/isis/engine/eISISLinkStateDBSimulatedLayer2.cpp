@@ -15,7 +15,9 @@
 #include "eISISLayer2Clv.h"
 #include "eISISLayer2Limits.h"
 #include "eISISLayer2State.h"
-#include "eISISLinkStateDB.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisLayer2Content.h"
+#include "eIsisSimulatedTopologies.h"
 #include "eISISNetworkTopology.h"
 #include "eISISRouter.h"
 #include "eISISSPBNetworkTopology.h"
@@ -90,11 +92,12 @@ void AppendL2NodeVlanSubClv(const L2NodeVlanRange& range, Clv& capability, uint1
 void EIsisSimulatedTopologies::ProcessL2CTNodeEnable(const EISISNetworkTopology& topology, Node& node,
                                                      SrLabelList* srLabels)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EISISRouter* router = topology.GetRouter();
     if (router == nullptr) return;
     // A disabled node is no router: neither its LSPs nor its links.
     if (!node.IsEnabled() || node.GetData() == nullptr) return;
-    switch (db.emulationMode) {
+    switch (view.emulationMode) {
     case 1:
     case 3:
         if (const auto* data = dynamic_cast<const EISISL2NetworkTopologyData*>(&topology.GetData())) {
@@ -111,7 +114,7 @@ void EIsisSimulatedTopologies::ProcessL2CTNodeEnable(const EISISNetworkTopology&
             GenerateL3NodeLsps(*router, node, *data, srLabels);
         }
         break;
-    default: db.LogText(7, "ProcessL2CTNodeEnable: Unknown Emulation Type\n"); break;
+    default: view.traces.LogText(7, "ProcessL2CTNodeEnable: Unknown Emulation Type\n"); break;
     }
     const EIsisRouterId system = node.GetData()->GetSystemId();
     const Node::LinkList& links = node.GetLinks();
@@ -126,12 +129,14 @@ void EIsisSimulatedTopologies::ProcessL2CTNodeEnable(const EISISNetworkTopology&
 void EIsisSimulatedTopologies::GenerateL2CTNodeLsps(const EISISRouter&, Node& node,
                                                     const EISISL2NetworkTopologyData& topology)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if (!node.IsEnabled() || node.GetData() == nullptr) return;
     const EISISNetworkTopologyNodeData& data = *node.GetData();
     const EIsisPseudonodeId lsp(data.GetSystemId(), 0);
     const uint32_t n = node.GetID() - 1;
     const bool hostName = topology.GetHostNameEnabled() && !topology.GetHostName().empty();
-    db.AddBasicLspClvs(lsp, db.Layer2Nlpid(), hostName, topology.GetHostName(), static_cast<int>(n), 0);
+    view.layer2.AddBasicLspClvs(lsp, view.layer2.Layer2Nlpid(), hostName, topology.GetHostName(), static_cast<int>(n),
+                                0);
 
     // Topology ids while a CLV has room; a last CLV of a single id is
     // dropped only when it is the only one (the base topology alone).
@@ -144,14 +149,16 @@ void EIsisSimulatedTopologies::GenerateL2CTNodeLsps(const EISISRouter&, Node& no
         uint16_t id = range->GetVlanId();
         for (uint32_t i = 0; i < range->GetVlanCount(); ++i, ++id) {
             if (mt->GetLength() + kL2NodeMtIdLength * 2 > IsisLayer2::kMaxValue) {
-                db.PlaceNewClv(lsp, ShareClv(std::move(mt)), false);
+                view.layer2.PlaceNewClv(lsp, ShareClv(std::move(mt)), false);
                 placedAny = true;
                 mt = std::make_unique<EISISClvMultiTopology>();
             }
             mt->AddTopologyId(id);
         }
     }
-    if (mt->GetCount() > 1 || (mt->GetCount() == 1 && placedAny)) db.PlaceNewClv(lsp, ShareClv(std::move(mt)), false);
+    if (mt->GetCount() > 1 || (mt->GetCount() == 1 && placedAny)) {
+        view.layer2.PlaceNewClv(lsp, ShareClv(std::move(mt)), false);
+    }
 
     const uint32_t capabilityId = L2NodeIpv4Value(topology.GetTopologyIpAddress());
     for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
@@ -165,7 +172,7 @@ void EIsisSimulatedTopologies::GenerateL2CTNodeLsps(const EISISRouter&, Node& no
     }
     if (!data.IsEnabled()) return;
     AddNodeGroupRanges(node, lsp, topology, n);
-    if (db.emulationMode == 3) AddNodeUnicastMacRanges(node, lsp, topology, n);
+    if (view.emulationMode == 3) AddNodeUnicastMacRanges(node, lsp, topology, n);
 }
 
 void EIsisSimulatedTopologies::AddInterestedVlanSubClv(const L2NodeVlanRange& range,
@@ -196,13 +203,15 @@ struct L2NodeVlanPlacer {
     std::function<void(std::unique_ptr<Clv>, bool)> place;
     std::function<void(const L2NodeVlanRange&, Clv&, uint16_t, uint16_t, EmProto_EMACAddress&)> add;
 
-    void Range(const L2NodeVlanRange& v, uint32_t n, EISISLinkStateDB& db)
+    void Range(const L2NodeVlanRange& v, uint32_t n, EIsisDatabaseTraces& traces)
     {
         if (!v.GetBooleanParamsBit(L2NodeVlanRange::kBitEnabled)) return;
         const EISISL2InterestedVLANRangesBase& vlans = v.GetVlanRange();
         const uint32_t size = 10 + 6 * vlans.GetRootBridgeCount();
         if (size > kL2NodeMaxVlanSubClv) {
-            if (db.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) db.LogText(IsisLayer2::kLevelLimits, kL2NodeVlanTooLong);
+            if (traces.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
+                traces.LogText(IsisLayer2::kLevelLimits, kL2NodeVlanTooLong);
+            }
             return;
         }
         EmProto_EMACAddress firstBridge = vlans.GetRootBridgeStart();
@@ -260,27 +269,28 @@ void PlaceL2NodeCapability(EISISLinkStateDB& db, const EIsisPseudonodeId& lsp, c
                            const EISISL2NodeTopologyRange& range, uint32_t n, std::unique_ptr<Clv> c, Fresh fresh,
                            Add add)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EISISNickNameRecord nickname = L2NodeNickname(node);
     RBridgeEntry entry;
     entry.systemId = node.GetSystemId();
     entry.treeRootPriority = nickname.treeRootPriority;
     entry.nickname = nickname.nickname;
     entry.nicknamePriority = nickname.nicknamePriority;
-    db.AddRBridge(entry);
+    view.layer2.AddRBridge(entry);
     c->nickName.records.push_back(nickname);
     c->nickName.present = true;
     SetL2NodeTrees(c->tree);
     L2NodeVlanPlacer<Clv> placer{c, nullptr, fresh,
                                  [&](std::unique_ptr<Clv> clv, bool isMgroup) {
-                                     db.PlaceNewClv(lsp, ShareClv(std::move(clv)), isMgroup);
+                                     view.layer2.PlaceNewClv(lsp, ShareClv(std::move(clv)), isMgroup);
                                  },
                                  add};
     const auto& vlans = range.GetInterestedVlanRanges();
     for (auto it = vlans.Begin(); it != vlans.End(); ++it) {
-        if (const L2NodeVlanRange* v = vlans.GetItem(it)) placer.Range(*v, n, db);
+        if (const L2NodeVlanRange* v = vlans.GetItem(it)) placer.Range(*v, n, view.traces);
     }
-    db.PlaceNewClv(lsp, ShareClv(std::move(c)), false);
-    if (placer.mgroup != nullptr) db.PlaceNewClv(lsp, ShareClv(std::move(placer.mgroup)), true);
+    view.layer2.PlaceNewClv(lsp, ShareClv(std::move(c)), false);
+    if (placer.mgroup != nullptr) view.layer2.PlaceNewClv(lsp, ShareClv(std::move(placer.mgroup)), true);
 }
 
 }  // namespace
@@ -290,6 +300,7 @@ void EIsisSimulatedTopologies::AddNodeCapabilityClvs(const EIsisPseudonodeId& ls
                                                      const EISISL2NodeTopologyRange& range, uint32_t capabilityRouterId,
                                                      uint32_t n)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     using Clv = EISISClvRouterCapability;
     auto fresh = [capabilityRouterId] {
         auto clv = std::make_unique<Clv>();
@@ -297,7 +308,7 @@ void EIsisSimulatedTopologies::AddNodeCapabilityClvs(const EIsisPseudonodeId& ls
         return clv;
     };
     std::unique_ptr<Clv> c = fresh();
-    if (db.emulationMode == 3) db.AddTrillVersionSubClv(*c);
+    if (view.emulationMode == 3) view.layer2.AddTrillVersionSubClv(*c);
     PlaceL2NodeCapability(db, lsp, node, range, n, std::move(c), fresh,
                           [this](const L2NodeVlanRange& v, Clv& clv, uint16_t s, uint16_t e, EmProto_EMACAddress& b) {
                               AddInterestedVlanSubClv(v, clv, s, e, b);
@@ -311,7 +322,7 @@ void EIsisSimulatedTopologies::AddNodeMtCapabilityClvs(const EIsisPseudonodeId& 
     using Clv = EISISClvMTAwareCapability;
     uint16_t t = range.GetVlanId();
     for (uint32_t i = 0; i < range.GetVlanCount(); ++i, ++t) {
-        auto fresh = [t] { return std::unique_ptr<Clv>(EISISLinkStateDB::NewMTCapabilityClv(t)); };
+        auto fresh = [t] { return std::unique_ptr<Clv>(EIsisLayer2Content::NewMTCapabilityClv(t)); };
         PlaceL2NodeCapability(db, lsp, node, range, n, fresh(), fresh,
                               [this](const L2NodeVlanRange& v, Clv& clv, uint16_t s, uint16_t e,
                                      EmProto_EMACAddress& b) { AddMtInterestedVlanSubClv(v, clv, s, e, b); });
@@ -381,21 +392,24 @@ void L2NodeIpGroupRanges(const Node& node, const Map& map, bool ipv6, uint32_t n
 void EIsisSimulatedTopologies::AddNodeIPv4GroupRanges(const Node& node, const EIsisPseudonodeId& lsp,
                                                       const EISISL2NetworkTopologyData& topology, uint32_t n)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     L2NodeIpGroupRanges(node, topology.GetIpv4GroupRanges(), false, n,
-                        [&](const EISISGroupRange& range) { db.AddIPv4GroupAddressClvs(lsp, range); });
+                        [&](const EISISGroupRange& range) { view.layer2.AddIPv4GroupAddressClvs(lsp, range); });
 }
 
 void EIsisSimulatedTopologies::AddNodeIPv6GroupRanges(const Node& node, const EIsisPseudonodeId& lsp,
                                                       const EISISL2NetworkTopologyData& topology, uint32_t n)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     L2NodeIpGroupRanges(node, topology.GetIpv6GroupRanges(), true, n,
-                        [&](const EISISGroupRange& range) { db.AddIPv6GroupAddressClvs(lsp, range); });
+                        [&](const EISISGroupRange& range) { view.layer2.AddIPv6GroupAddressClvs(lsp, range); });
 }
 
 void EIsisSimulatedTopologies::AddNodeMulticastMacRanges(const Node& node, const EIsisPseudonodeId& lsp,
                                                          const EISISL2NetworkTopologyData& topology, uint32_t n)
 {
-    const auto add = [&](const EISISMulticastMacRange& range) { db.AddMacGroupAddressClvs(lsp, range); };
+    const EIsisDatabaseView view = ViewOf(db);
+    const auto add = [&](const EISISMulticastMacRange& range) { view.layer2.AddMacGroupAddressClvs(lsp, range); };
     L2NodeTopologyRanges<decltype(topology.GetMulticastMacRanges()), EISISMulticastMacRange>(
         topology.GetMulticastMacRanges(), n, add);
     if (EISISTRILLNetworkTopologyNodeData* trill = L2NodeTrillData(node)) {
@@ -410,7 +424,8 @@ void EIsisSimulatedTopologies::AddNodeMulticastMacRanges(const Node& node, const
 void EIsisSimulatedTopologies::AddNodeUnicastMacRanges(const Node& node, const EIsisPseudonodeId& lsp,
                                                        const EISISL2NetworkTopologyData& topology, uint32_t n)
 {
-    const auto add = [&](const EISISUnicastMacRange& range) { db.AddMacReachabilityClvs(lsp, range); };
+    const EIsisDatabaseView view = ViewOf(db);
+    const auto add = [&](const EISISUnicastMacRange& range) { view.layer2.AddMacReachabilityClvs(lsp, range); };
     L2NodeTopologyRanges<decltype(topology.GetUnicastMacRanges()), EISISUnicastMacRange>(topology.GetUnicastMacRanges(),
                                                                                     n, add);
     if (EISISTRILLNetworkTopologyNodeData* trill = L2NodeTrillData(node)) {
@@ -426,6 +441,7 @@ void EIsisSimulatedTopologies::AddNodeUnicastMacRanges(const Node& node, const E
 
 void EIsisSimulatedTopologies::GenerateSpbNodeLsps(Node& node, const EISISSPBNetworkTopologyData& topology)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if (!node.IsEnabled() || node.GetData() == nullptr) return;
     const auto& ranges = topology.GetNodeTopologyRanges();
     // Without an SPB topology range the node has no instance to announce.
@@ -435,16 +451,18 @@ void EIsisSimulatedTopologies::GenerateSpbNodeLsps(Node& node, const EISISSPBNet
     if (first != nullptr) {
         auto mt = std::make_unique<EISISClvMultiTopology>();
         mt->AddTopologyId(first->GetTopologyId());
-        db.PlaceNewClv(lsp, ShareClv(std::move(mt)), false);
+        view.layer2.PlaceNewClv(lsp, ShareClv(std::move(mt)), false);
     }
     const bool hostName = topology.GetHostNameEnabled() && !topology.GetHostName().empty();
-    db.AddBasicLspClvs(lsp, db.Layer2Nlpid(), hostName, topology.GetHostName(), static_cast<int>(n), 0);
+    view.layer2.AddBasicLspClvs(lsp, view.layer2.Layer2Nlpid(), hostName, topology.GetHostName(), static_cast<int>(n),
+                                0);
     if (first != nullptr) AddSpbNodeInstanceClvs(lsp, node, topology, n);
 }
 
 void EIsisSimulatedTopologies::AddSpbNodeInstanceClvs(const EIsisPseudonodeId& lsp, const Node& node,
                                                       const EISISSPBNetworkTopologyData& topology, uint32_t n)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const auto& ranges = topology.GetNodeTopologyRanges();
     if (ranges.Begin() == ranges.End()) return;
     const EISISSPBNodeTopologyRange* range = ranges.GetItem(ranges.Begin());
@@ -456,7 +474,7 @@ void EIsisSimulatedTopologies::AddSpbNodeInstanceClvs(const EIsisPseudonodeId& l
     }
     const uint16_t topologyId = range->GetTopologyId();
     using MtCapability = std::unique_ptr<EISISClvMTAwareCapability>;
-    auto place = [&](MtCapability clv) { db.PlaceNewClv(lsp, ShareClv(std::move(clv)), false); };
+    auto place = [&](MtCapability clv) { view.layer2.PlaceNewClv(lsp, ShareClv(std::move(clv)), false); };
     auto instance = [&] {
         EISISSPBMInstanceSubClv i;
         i.cistRootIdentifier = range->GetCistRootId();
@@ -465,7 +483,7 @@ void EIsisSimulatedTopologies::AddSpbNodeInstanceClvs(const EIsisPseudonodeId& l
         i.spSourceId = spb != nullptr ? spb->GetSpSourceId() : 0;
         return i;
     };
-    MtCapability c0(EISISLinkStateDB::NewMTCapabilityClv(topologyId));
+    MtCapability c0(EIsisLayer2Content::NewMTCapabilityClv(topologyId));
     const auto& vids = range->GetBaseVidRanges();
     EISISSPBMInstanceSubClv current = instance();
     for (auto it = vids.Begin(); it != vids.End(); ++it) {
@@ -474,15 +492,15 @@ void EIsisSimulatedTopologies::AddSpbNodeInstanceClvs(const EIsisPseudonodeId& l
         if (c0->GetLength() + 2 + current.GetLength() + 8 > IsisLayer2::kMaxValue) {
             if (!current.vlanTuples.empty()) c0->spbmInstances.push_back(current);
             place(std::move(c0));
-            c0.reset(EISISLinkStateDB::NewMTCapabilityClv(topologyId));
+            c0.reset(EIsisLayer2Content::NewMTCapabilityClv(topologyId));
             current = instance();
         }
         if (!vid->IsAdvertised()) continue;
         const uint8_t index = vid->GetEctAlgorithmIndex();
-        if (index >= db.spbEctAlgorithms.size()) continue;
+        if (index >= view.spbEctAlgorithms.size()) continue;
         EISISSPBMVlanTuple tuple;
         tuple.uFlag = vid->GetTupleFlag();
-        tuple.ectAlgorithm = db.spbEctAlgorithms[index];
+        tuple.ectAlgorithm = view.spbEctAlgorithms[index];
         tuple.baseVid = static_cast<uint16_t>(vid->GetBaseVid() & 0xFFF);
         current.vlanTuples.push_back(tuple);
     }
@@ -498,7 +516,7 @@ void EIsisSimulatedTopologies::AddSpbNodeInstanceClvs(const EIsisPseudonodeId& l
     auto target = [&]() -> EISISClvMTAwareCapability& { return p ? *p : *c0; };
     auto next = [&] {
         place(p ? std::move(p) : std::move(c0));
-        p.reset(EISISLinkStateDB::NewMTCapabilityClv(topologyId));
+        p.reset(EIsisLayer2Content::NewMTCapabilityClv(topologyId));
     };
     const EmProto_EMACAddress bMac = node.GetData()->GetSystemId().ToMACAddress();
     unsigned position = 0;

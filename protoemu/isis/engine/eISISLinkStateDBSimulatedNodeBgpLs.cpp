@@ -10,7 +10,11 @@
 #include "eBgpLsNsm.h"
 #include "eISISEngineBgpLs.h"
 #include "eISISL3NetworkTopology.h"
-#include "eISISLinkStateDB.h"
+#include "eIsisBgpLsReports.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisLayer2Content.h"
+#include "eIsisOwnPdus.h"
+#include "eIsisSimulatedTopologies.h"
 #include "eISISNSMMessageHandler.h"
 #include "eISISNetworkTopology.h"
 #include "eISISRouter.h"
@@ -76,7 +80,8 @@ EmProto_EIPAddress NodeLsIpv4Of(const EmProto_EBlob& blob)
 
 void EIsisSimulatedTopologies::ExportL3NodeToBgpLs(const Node& node, const L3NodeData& data)
 {
-    if (!IsSimulatedBgpLsOpen() || db.emulationMode != 0) return;
+    const EIsisDatabaseView view = ViewOf(db);
+    if (!IsSimulatedBgpLsOpen() || view.emulationMode != 0) return;
     const EIsisRouterId system = data.GetSystemId();
     const bool sr = node.GetSrEnabled();
     const bool srv6 = !sr && node.GetSrv6Enabled();
@@ -84,11 +89,11 @@ void EIsisSimulatedTopologies::ExportL3NodeToBgpLs(const Node& node, const L3Nod
     for (uint32_t a : node.GetSrAlgorithms()) algorithms.push_back(static_cast<uint8_t>(a));
     {
         LsContext ls;
-        NodeLsHead(ls, kBgpLsNodeNlri, db.level, system);
+        NodeLsHead(ls, kBgpLsNodeNlri, view.level, system);
         if (data.GetIpv6MultiTopology()) ls.Attribute(kNodeLsMultiTopologyId, {2});
         if (node.GetTopology() != nullptr && node.GetTopology()->GetRouter() != nullptr) {
             uint8_t area[4] = {};
-            EISISLinkStateDB::GetAreaId(*node.GetTopology()->GetRouter(), area);
+            EIsisOwnPdus::GetAreaId(*node.GetTopology()->GetRouter(), area);
             ls.Attribute(kNodeLsAreaId, {4, static_cast<const void*>(area)});
         }
         if (data.GetTrafficEngineering()) {
@@ -112,7 +117,7 @@ void EIsisSimulatedTopologies::ExportL3NodeToBgpLs(const Node& node, const L3Nod
             ls.Attribute(kNodeLsSrv6Capabilities, {kNodeLsSrv6CapabilityO});
             if (node.GetNodeMsdEnabled()) {
                 uint8_t pairs[64] = {};
-                const int n = EISISLinkStateDB::EncodeNodeMsdPairs(node, pairs);
+                const int n = EIsisLayer2Content::EncodeNodeMsdPairs(node, pairs);
                 if (n > 0) ls.Attribute(kNodeLsNodeMsd, {static_cast<const void*>(pairs), static_cast<size_t>(n)});
             }
         }
@@ -121,7 +126,7 @@ void EIsisSimulatedTopologies::ExportL3NodeToBgpLs(const Node& node, const L3Nod
     }
     if (sr) {
         LsContext ls;
-        NodeLsHead(ls, kBgpLsIPv4PrefixNlri, db.level, system);
+        NodeLsHead(ls, kBgpLsIPv4PrefixNlri, view.level, system);
         NodeLsAddressPrefix(ls, NodeLsIpv4Of(node.GetNodePrefix()), node.GetNodePrefixLength());
         // RFC 8667 2.1.1.1: a label (V) is its low 20 bits.
         if (node.GetNodeSidEnabled() && !algorithms.empty()) {
@@ -133,7 +138,7 @@ void EIsisSimulatedTopologies::ExportL3NodeToBgpLs(const Node& node, const L3Nod
         SendSimulatedBgpLs(ls.context, 1);
     } else if (srv6) {
         LsContext ls;
-        NodeLsHead(ls, kBgpLsIPv6PrefixNlri, db.level, system);
+        NodeLsHead(ls, kBgpLsIPv6PrefixNlri, view.level, system);
         NodeLsAddressPrefix(ls, node.GetSrv6Prefix(), node.GetSrv6PrefixLength());
         for (const Node::MtId& mt : node.GetMtIds()) {
             if (mt.advertised) ls.Descriptor(kBgpLsPrefixDescriptor, {kNodeLsMultiTopologyId, mt.topologyId});
@@ -151,6 +156,7 @@ void EIsisSimulatedTopologies::ExportL3NodeToBgpLs(const Node& node, const L3Nod
 
 void EIsisSimulatedTopologies::ExportL3RouteBlock(const Node& node, const L3NodeData& data, bool ipv6)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const L3NodeData::RouteBlock& block = ipv6 ? data.GetIpv6Routes() : data.GetIpv4Routes();
     if (!block.routesEnabled || block.routeCount == 0) return;
     const EIsisRouterId system = data.GetSystemId();
@@ -163,7 +169,7 @@ void EIsisSimulatedTopologies::ExportL3RouteBlock(const Node& node, const L3Node
             isisbgpls::PrefixSidFlags(block.rFlag, block.nFlag, block.pFlag, block.eFlag, block.vFlag, block.lFlag);
         for (uint32_t i = 0; i < block.routeCount; ++i) {
             LsContext ls;
-            NodeLsHead(ls, kind, db.level, system);
+            NodeLsHead(ls, kind, view.level, system);
             ls.Prefix(length, prefix.GetAddressBytes());
             if (block.prefixSidEnabled) {
                 ls.PrefixSid(flags, static_cast<uint8_t>(block.algorithm),
@@ -178,7 +184,7 @@ void EIsisSimulatedTopologies::ExportL3RouteBlock(const Node& node, const L3Node
     }
     // One NLRI with a 265 per prefix, as many as one message holds.
     LsContext ls;
-    NodeLsHead(ls, kind, db.level, system);
+    NodeLsHead(ls, kind, view.level, system);
     const int entry = 5 + (length + 7) / 8;
     for (uint32_t i = 0; i < block.routeCount; ++i) {
         if (ov_nsm_bgp_ls_data_size(&ls.context) + entry > kNodeLsBgpLsMessageRoom) break;
@@ -214,6 +220,7 @@ void EIsisSimulatedTopologies::ExportSimulatedLink(const EIsisRouterId& local, c
                                                    const EISISNetworkTopologyLinkNode& link,
                                                    const SimulatedLinkExport& side, bool reversed)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const auto* data = dynamic_cast<const EISISL3NetworkTopologyLinkNodeData*>(link.GetData().get());
     const EmProto_EIPMaskedAddress* ipv4Local = nullptr;
     const EmProto_EIPMaskedAddress* ipv6Local = nullptr;
@@ -231,7 +238,7 @@ void EIsisSimulatedTopologies::ExportSimulatedLink(const EIsisRouterId& local, c
     }
     const bool te = side.te;
     LsContext ls;
-    NodeLsHead(ls, kBgpLsLinkNlri, db.level, local);
+    NodeLsHead(ls, kBgpLsLinkNlri, view.level, local);
     uint8_t far[6];
     remote.ToBytes(far);
     ls.Node(kBgpLsRemoteNode, far, 6);
@@ -242,7 +249,7 @@ void EIsisSimulatedTopologies::ExportSimulatedLink(const EIsisRouterId& local, c
     add(kNodeLsIPv4Neighbor, ipv4Remote);
     add(kNodeLsIPv6Interface, ipv6Local);
     add(kNodeLsIPv6Neighbor, ipv6Remote);
-    if (te && data != nullptr) EISISLinkStateDB::ExportTeAttributes(data->GetTEData(), ls.context);
+    if (te && data != nullptr) EIsisBgpLsReports::ExportTeAttributes(data->GetTEData(), ls.context);
     if (data != nullptr && data->GetLinkProtectionEnabled() && data->GetLinkProtectionType() != 0) {
         ls.Attribute(kNodeLsLinkProtection, {static_cast<uint16_t>(data->GetLinkProtectionType() << 8)});
     }
@@ -261,7 +268,7 @@ void EIsisSimulatedTopologies::ExportSimulatedLink(const EIsisRouterId& local, c
     if (data != nullptr && side.srv6 && data->GetSrv6Enabled()) {
         if (data->GetLinkMsdEnabled()) {
             uint8_t pairs[2 * EISISL3NetworkTopologyLinkNodeData::kMsdCount] = {};
-            const int n = EISISLinkStateDB::EncodeLinkMsdPairs(*data, pairs);
+            const int n = EIsisLayer2Content::EncodeLinkMsdPairs(*data, pairs);
             if (n > 0) ls.Attribute(kNodeLsLinkMsd, {static_cast<const void*>(pairs), static_cast<size_t>(n)});
         }
         // RFC 9514 4: End.X SIDs of a point-to-point link, LAN End.X SIDs
@@ -290,7 +297,7 @@ void EIsisSimulatedTopologies::ExportSimulatedLink(const EIsisRouterId& local, c
     for (const EmProto_EIPMaskedAddress* subnet : {ipv4Local, ipv6Local}) {
         if (subnet == nullptr) continue;
         LsContext prefix;
-        NodeLsHead(prefix, subnet->IsIPv6() ? kBgpLsIPv6PrefixNlri : kBgpLsIPv4PrefixNlri, db.level, local);
+        NodeLsHead(prefix, subnet->IsIPv6() ? kBgpLsIPv6PrefixNlri : kBgpLsIPv4PrefixNlri, view.level, local);
         NodeLsAddressPrefix(prefix, *subnet, subnet->GetPrefixLength());
         SendSimulatedBgpLs(prefix.context, 1);
     }

@@ -19,7 +19,6 @@
 #include "eISISRouter.h"
 #include "eISISServer.h"
 #include "eISISSrv6Wire.h"
-#include "eISISStateMachine.h"
 #include "eISISSubClvCodePoints.h"
 
 namespace {
@@ -148,12 +147,10 @@ void EIsisSimulatedTopologies::WithdrawTopologySRLabels(const EmProto_EComponent
         node->SetSidAnnounced(false);
     }
     if (labels.empty() || db.stateMachines.empty()) return;
-    EISISStateMachine& first = *db.stateMachines.front();
-    EISISHandlerServices* services = first.GetServices();
-    EISISNSMMessageHandler* nsm = services != nullptr ? services->GetNSMMessageHandler() : nullptr;
+    EISISNSMMessageHandler* nsm = db.FirstCircuitNsm();
     // The sender takes the records, 340 to a message.
     if (nsm != nullptr) {
-        nsm->SendSRPrefixList(static_cast<uint32_t>(first.ifIndex), labels, EISISNSMMessageHandler::kSrPrefixWithdraw);
+        nsm->SendSRPrefixList(db.FirstCircuitIfIndex(), labels, EISISNSMMessageHandler::kSrPrefixWithdraw);
     }
 }
 

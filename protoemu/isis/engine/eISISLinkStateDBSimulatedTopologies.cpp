@@ -20,7 +20,6 @@
 #include "eISISNetworkTopology.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
-#include "eISISStateMachine.h"
 #include "eISISTopologyRecord.h"
 
 namespace {
@@ -292,10 +291,8 @@ TopologyRecord& EIsisSimulatedTopologies::MakeTopologyRecord(const EmProto_EComp
 void EIsisSimulatedTopologies::SendSimulatedSrLabels(SrLabelList& labels, uint8_t type)
 {
     if (labels.empty() || db.stateMachines.empty()) return;
-    EISISStateMachine& first = *db.stateMachines.front();
-    EISISHandlerServices* services = first.GetServices();
-    EISISNSMMessageHandler* nsm = services != nullptr ? services->GetNSMMessageHandler() : nullptr;
-    if (nsm != nullptr) nsm->SendSRPrefixList(static_cast<uint32_t>(first.ifIndex), labels, type);
+    EISISNSMMessageHandler* nsm = db.FirstCircuitNsm();
+    if (nsm != nullptr) nsm->SendSRPrefixList(db.FirstCircuitIfIndex(), labels, type);
 }
 
 void EIsisSimulatedTopologies::AddCustomTopology(const EISISRouter& router, EISISNetworkTopology& topology)

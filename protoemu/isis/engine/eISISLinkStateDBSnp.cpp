@@ -7,7 +7,6 @@
 
 #include "eISISLinkStateDB.h"
 #include "eISISOwnLsp.h"
-#include "eISISStateMachine.h"
 
 void EIsisSnps::CompareSnpEntry(EISISStateMachine& engine, const SnpEntry& entry, EIsisLSP& stored, bool isMgroup,
                                 FloodFlag answer)
@@ -111,7 +110,7 @@ void EIsisSnps::ProcessPsnpEntries(EISISStateMachine& engine, const std::vector<
     // ISO 10589 7.3.17: on a LAN the designated IS answers what a PSNP asks
     // for, the LSPs of every system; the others leave the answer to it and
     // send only what they originate themselves.
-    const FloodFlag answer = db.IsPointToPoint(engine) || engine.isDis ? kAnswerSrm : kSetSrm;
+    const FloodFlag answer = db.IsPointToPoint(engine) || db.CircuitIsDis(engine) ? kAnswerSrm : kSetSrm;
     size_t p = first;
     for (const SnpEntry& q : entries) {
         p = static_cast<size_t>(EISISLinkStateDB::LowerBoundByLspId(store.begin() + static_cast<std::ptrdiff_t>(p),

@@ -17,7 +17,6 @@
 #include "eISISSPBTopologyRanges.h"
 #include "eISISServer.h"
 #include "eISISSpbInstanceRecord.h"
-#include "eISISStateMachine.h"
 
 namespace {
 
@@ -192,7 +191,7 @@ void EIsisLayer2Content::RebuildSpbEct(const EISISSPBBaseVIDRange& range)
             index < db.spbEctAlgorithms.size() ? db.spbEctAlgorithms[index] : 0;
     }
     // The ECT algorithms reach the network through the hellos.
-    for (auto& engine : db.stateMachines) engine->MarkHelloStale();
+    db.MarkCircuitHellosStale();
 }
 
 void EIsisLayer2Content::ApplySpbBridgePriority(const EISISSPBTopologyRanges& range)

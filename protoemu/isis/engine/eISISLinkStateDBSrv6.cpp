@@ -9,12 +9,12 @@
 #include "eISISClvSRv6.h"
 #include "eISISFlexAlgo.h"
 #include "eISISInterface.h"
+#include "eISISNeighbor.h"
 #include "eISISLinkStateDB.h"
 #include "eISISRouter.h"
 #include "eISISSRv6.h"
 #include "eISISSrv6Wire.h"
 #include "eISISServer.h"
-#include "eISISStateMachine.h"
 
 namespace {
 
@@ -166,14 +166,13 @@ void EIsisSrv6Items::AddSrv6EndXSidClvs(const EISISRouter& router, const EISISIn
                                         const CircuitNeighborRecord& record)
 {
     const EISISStateMachine& circuit = *record.stateMachine;
-    const bool pointToPoint = circuit.networkType == EISISStateMachine::kNetworkPointToPoint;
+    const bool pointToPoint = db.CircuitIsPointToPoint(&circuit);
     EIsisRouterId firstAdjacency;
-    EISISStateMachine::NeighbourList::const_iterator at;
-    if (const EISISNeighbor* n = circuit.GetFirstNeighbour(at)) firstAdjacency = n->GetSystemId();
+    if (const EISISNeighbor* n = db.FirstNeighbour(circuit)) firstAdjacency = n->GetSystemId();
     auto fresh = [&] {
         EISISClvExISReachability::NeighborData entry;
         entry.neighborId = record.neighborId;
-        entry.metric = circuit.interfaceConfig.GetMetric();
+        entry.metric = db.CircuitSettings(circuit).GetMetric();
         return entry;
     };
     EISISClvExISReachability::NeighborData entry = fresh();

@@ -10,7 +10,6 @@
 #include "eISISNetworkTopology.h"
 #include "eISISRouter.h"
 #include "eISISSPBMNetworkRange.h"
-#include "eISISStateMachine.h"
 #include "eISISStatistics.h"
 #include "eStatList.h"
 #include "eTrace.h"
@@ -200,10 +199,7 @@ void EIsisStoredLsps::FloodLsp(EIsisLSP& lsp, bool isMgroup)
     // entry that puts the circuit into them (ISO 10589 7.3.8).
     const EIsisPseudonodeId originator = lsp.GetLspId().GetPseudonodeId();
     if (isMgroup || originator.GetCircuit() == 0 || originator.GetSystemId() != db.ownSystemId) return;
-    for (auto& engine : db.stateMachines) {
-        if (engine != nullptr && engine->lanId == originator)
-            db.ChangeFlag(*engine, EISISLinkStateDB::kSetSrm, lsp, isMgroup);
-    }
+    db.SetSrmOnCircuitsOfLan(originator, lsp, isMgroup);
 }
 
 void EIsisStoredLsps::FloodAllLsps()
@@ -237,10 +233,8 @@ void EIsisStoredLsps::UpdateLspStatistics(int32_t delta)
         (db.level == 1 ? pendingL1LspCount : pendingL2LspCount) += delta;
         return;
     }
-    for (auto& engine : db.stateMachines) {
-        engine->AddToStatistic(
-            db.level == 1 ? EISISLinkStateDB::kEngineStatL1Lsps : EISISLinkStateDB::kEngineStatL2Lsps, delta);
-    }
+    db.AddToCircuitStatistics(db.level == 1 ? EISISLinkStateDB::kEngineStatL1Lsps : EISISLinkStateDB::kEngineStatL2Lsps,
+                              delta);
 }
 
 void EIsisStoredLsps::UpdateGroupStatistics(const EISISBaseLinkState& pdu, int kind)
@@ -252,10 +246,8 @@ void EIsisStoredLsps::UpdateGroupStatistics(const EISISBaseLinkState& pdu, int k
     AddToIsisStatList(db.statList, kStatMacGroups, sign * counts.macGroups);
     AddToIsisStatList(db.statList, kStatIpv4Groups, sign * counts.ipv4Groups);
     AddToIsisStatList(db.statList, kStatIpv6Groups, sign * counts.ipv6Groups);
-    for (auto& engine : db.stateMachines) {
-        engine->AddToStatistic(kEngineStatUnicastMacs, sign * counts.unicastMacs);
-        engine->AddToStatistic(kEngineStatMacGroups, sign * counts.macGroups);
-        engine->AddToStatistic(kEngineStatIpv4Groups, sign * counts.ipv4Groups);
-        engine->AddToStatistic(kEngineStatIpv6Groups, sign * counts.ipv6Groups);
-    }
+    db.AddToCircuitStatistics(kEngineStatUnicastMacs, sign * counts.unicastMacs);
+    db.AddToCircuitStatistics(kEngineStatMacGroups, sign * counts.macGroups);
+    db.AddToCircuitStatistics(kEngineStatIpv4Groups, sign * counts.ipv4Groups);
+    db.AddToCircuitStatistics(kEngineStatIpv6Groups, sign * counts.ipv6Groups);
 }

@@ -8,7 +8,6 @@
 #include "eEngineEventData.h"
 #include "eISISLinkStateDB.h"
 #include "eISISOwnLsp.h"
-#include "eISISStateMachine.h"
 #include "eLSProtocolHandler.h"
 #include "eTimerEventsGenerator.h"
 #include "eTimerListEntry.h"
@@ -62,13 +61,7 @@ void EISISLinkStateDB::OnTimer(EStateMachineEvent& event)
     // An engine's timer carries the serial of the engine that armed it; one
     // that went meanwhile has nobody to fire for.
     if (auto* data = dynamic_cast<EEventDataTimer*>(event.GetData())) {
-        for (std::size_t i = 0; i < stateMachines.size(); ++i) {
-            boost::shared_ptr<EISISStateMachine> engine = stateMachines[i];
-            if (engine->GetTimerSerial() == data->GetValue()) {
-                engine->OnTimer(event);
-                return;
-            }
-        }
+        DeliverCircuitTimer(data->GetValue(), event);
         return;
     }
     // A timer whose event came is gone: its handle must not be cancelled

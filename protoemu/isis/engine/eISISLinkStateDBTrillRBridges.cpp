@@ -8,7 +8,6 @@
 
 #include "eISISLayer2State.h"
 #include "eISISLinkStateDB.h"
-#include "eISISStateMachine.h"
 #include "eISISStatistics.h"
 #include "eStatList.h"
 #include "ePortable.h"
@@ -39,7 +38,7 @@ void EIsisLayer2Content::CountLearnedRBridges(int32_t delta)
             db.statList->DecrementStat(kStatRBridgesLearned, -delta);
         }
     }
-    for (auto& engine : db.stateMachines) engine->AddToStatistic(kEngineStatRBridgesLearned, delta);
+    db.AddToCircuitStatistics(kEngineStatRBridgesLearned, delta);
     db.nicknameCount += delta;
 }
 

@@ -13,7 +13,8 @@
 #include "eISISLinkStateDB.h"
 #include "eISISProtocolHandler.h"
 #include "eISISSpbInstanceRecord.h"
-#include "eISISStateMachine.h"
+#include "eISISNeighbor.h"
+#include "eIsisCircuits.h"
 
 using EmProto_eHal::ECPFEmLearnedInfoDB;
 using EmProto_eHal::ECPFEmLearnedInfoRow;
@@ -142,8 +143,7 @@ bool EISISProtocolHandler::BuildLearnedTRILLRows(EISISLinkStateDB& db, uint32_t 
 
     for (const auto& engine : db.stateMachines) {
         if (engine == nullptr) continue;
-        EISISStateMachine::NeighbourList::const_iterator at;
-        for (const EISISNeighbor* n = engine->GetFirstNeighbour(at); n != nullptr; n = engine->GetNextNeighbour(at)) {
+        for (const EISISNeighbor* n : EIsisCircuits::Neighbours(*engine)) {
             ECPFEmLearnedInfoRow row;
             row.SetValue("systemId", SystemId(n->GetSystemId()));
             row.SetValue("learnedneighbourmac", SystemId(n->GetSnpa()));

@@ -20,7 +20,8 @@
 #include "eISISProtocolHandler.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
-#include "eISISStateMachine.h"
+#include "eISISNeighbor.h"
+#include "eIsisCircuits.h"
 #include "eISISSubClvCodePoints.h"
 #include "ePort.h"
 
@@ -356,8 +357,7 @@ bool EISISProtocolHandler::BuildLearnedLSPRows(EISISLinkStateDB& db, uint32_t le
         if (db.useNeighborSrgb && db.emulationMode == 0) {
             for (const CircuitNeighborRecord* record : db.circuits) {
                 if (record == nullptr || record->stateMachine == nullptr) continue;
-                EISISStateMachine::NeighbourList::const_iterator at;
-                if (const EISISNeighbor* first = record->stateMachine->GetFirstNeighbour(at)) {
+                if (const EISISNeighbor* first = EIsisCircuits::FirstNeighbour(*record->stateMachine)) {
                     selected = first->GetSystemId();
                 }
             }

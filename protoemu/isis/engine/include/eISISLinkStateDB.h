@@ -14,10 +14,11 @@
 // eIsisNetworkRanges.h, eIsisRouteRanges.h, eIsisCustomTlvs.h,
 // eIsisNeighbours.h, eIsisSrv6Items.h, eIsisInterfaceAddresses.h,
 // eIsisConfiguredContent.h, eIsisOwnPdus.h, eIsisSnps.h, eIsisReception.h,
-// eIsisLearnedLabels.h and eIsisOperations.h (one part calls another through
-// the database as well). What stays here is shared by several parts: the
-// router's settings, the engines and their circuit tables, the layer-2
-// state, and the calls the test harness replaces.
+// eIsisLearnedLabels.h, eIsisOperations.h and eIsisCircuits.h (the engines,
+// which no other part reaches into; one part calls another through the
+// database as well). What stays here is shared by several parts: the
+// router's settings, the engines' circuit tables, the layer-2 state, and
+// the calls the test harness replaces.
 //
 // Threads: one event at a time arrives through ProcessEvent on a dispatcher
 // thread of the handler's event generator; the engines call back into the
@@ -55,6 +56,7 @@
 #include "eISISLinkState.h"
 #include "eIsisBgpLsExport.h"
 #include "eIsisBgpLsReports.h"
+#include "eIsisCircuits.h"
 #include "eIsisCircuitNeighborRecord.h"
 #include "eIsisConfiguredContent.h"
 #include "eIsisCustomTlvs.h"
@@ -131,7 +133,8 @@ class EISISLinkStateDB : public EEventListener,
                          public EIsisSnps,
                          public EIsisReception,
                          public EIsisLearnedLabels,
-                         public EIsisOperations {
+                         public EIsisOperations,
+                         public EIsisCircuits {
 public:
     // What the database knows of the device under test's IPv6
     // multi-topology support (RFC 5120), learned from its hellos.
@@ -187,9 +190,6 @@ public:
     static constexpr int32_t kPruneTicks = 1200;
     virtual void PruneLspReferences(bool isMgroup);
 
-    // The records' links as BGP-LS link NLRIs to NSM.
-    void AnnounceNeighborLinks(const std::vector<CircuitNeighborRecord*>& records);
-
     // --- route-range transmission reports (eISISLinkStateDBRangeReports.cpp) ---
 
 
@@ -202,7 +202,6 @@ public:
     // test harness records replies.
     virtual void SendSRLabelResponseMsg(int32_t requestId, const EmProto_EIPMaskedAddress& prefix, uint32_t label,
                                         bool found, uint32_t code);
-    void DeregisterPcep();
     void ReleaseProcessedContents();
 
     // --- layer-2 state the receiving side shares (the own content: eIsisLayer2Content.h) ---
@@ -234,7 +233,6 @@ public:
     // Prepared at construction; the CLVs placed in the LSPs are built anew.
     EISISClvRouterCapability routerCapability;
     std::list<EIsisClvHandle*> mtClvHandles;
-    std::vector<boost::shared_ptr<EISISStateMachine>> stateMachines;
     uint32_t clvSearchStamp = 0;
     std::vector<CircuitNeighborRecord*> circuits;
     std::vector<CircuitNeighborRecord*> mtCircuits;
@@ -300,6 +298,7 @@ protected:
     friend class EIsisReception;
     friend class EIsisLearnedLabels;
     friend class EIsisOperations;
+    friend class EIsisCircuits;
     // The port's IS-IS configuration root and its lock; null without one.
     EISISServer* GetServer() const;
     EmProto_ELock* GetServerLock() const;

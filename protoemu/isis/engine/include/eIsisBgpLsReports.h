@@ -19,6 +19,7 @@
 #include "eIsisPcepReport.h"
 
 class EISISLinkStateDB;
+struct CircuitNeighborRecord;
 class EISISRouter;
 class EISISInterface;
 class EISISRouteRange;
@@ -60,6 +61,10 @@ public:
     void ExportRangePrefixes(const EISISRouteRange& range, uint32_t count, uint8_t action);
     void AnswerPrefixRequest(const EISISRouter& router, const EEventDataSendResponseToNSM& request);
     void ExportLink(const BgpLsLink& link);
+    // The records' links as BGP-LS link NLRIs to NSM.
+    void AnnounceNeighborLinks(const std::vector<CircuitNeighborRecord*>& records);
+    // The PCEP registration goes with the router's stop.
+    void DeregisterPcep() {}
     void ExportSrv6EndXSids(const EISISRouter& router, const EISISInterface& circuit, bool broadcast,
                             const uint8_t neighbor[6], ov_bgp_ls_info_context& context);
     void ExportSrv6Locators(const EISISRouter& router);

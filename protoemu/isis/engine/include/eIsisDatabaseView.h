@@ -1,7 +1,7 @@
 // EIsisDatabaseView: what a part of one level's database reaches of the
 // rest without the database's own header: the other parts it calls, the
 // timers, and the few settings and tables the database keeps for all of
-// them. ViewOf gives the view of a database; it lives as long as the
+// them (the engines are the circuits part's). ViewOf gives the view of a database; it lives as long as the
 // database does.
 //
 // Threads: those of the database; the view adds no lock (the parts named
@@ -11,8 +11,6 @@
 #include <array>
 #include <cstdint>
 #include <vector>
-
-#include <boost/shared_ptr.hpp>
 
 #include "eComponentId.h"
 #include "eIsisDatabaseTraces.h"
@@ -25,8 +23,8 @@
 
 class EEventData;
 class EEventIsValidObject;
+class EIsisCircuits;
 class EISISLinkStateDB;
-class EISISStateMachine;
 class ELSProtocolHandler;
 struct SpbInstanceRecord;
 struct SpbPortData;
@@ -57,7 +55,7 @@ struct EIsisDatabaseView {
     const int32_t& level;
     const uint8_t& emulationMode;
     const EIsisRouterId& ownSystemId;
-    std::vector<boost::shared_ptr<EISISStateMachine>>& stateMachines;
+    EIsisCircuits& circuits;
     // The SPB instance (mode 2; null otherwise) and what the SPB hellos keep
     // of the port.
     SpbInstanceRecord*& spbInstance;

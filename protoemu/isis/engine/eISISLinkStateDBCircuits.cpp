@@ -1,0 +1,262 @@
+// The engines of the database: the one file of the database that reaches
+// into an engine. The other parts ask through EIsisCircuits.
+#include "eIsisCircuits.h"
+
+#include <sstream>
+
+#include "eEventDataISIS.h"
+#include "eISISLinkStateDB.h"
+#include "eISISStateMachine.h"
+
+void EIsisCircuits::ListCircuit(const boost::shared_ptr<EISISStateMachine>& circuit, int stat, int32_t pending)
+{
+    circuit->listed = true;
+    stateMachines.push_back(circuit);
+    circuit->Start();
+    circuit->OnStarted();
+    circuit->AddToStatistic(stat, pending);
+}
+
+boost::shared_ptr<EISISStateMachine> EIsisCircuits::FindCircuitOfInterface(uint32_t localId) const
+{
+    for (const auto& circuit : stateMachines) {
+        if (circuit->GetInterfaceLocalId() == localId) return circuit;
+    }
+    return {};
+}
+
+bool EIsisCircuits::StopAndRemoveCircuit(const boost::shared_ptr<EISISStateMachine>& circuit)
+{
+    circuit->Stop();
+    const bool twin = circuit->HasTwin();
+    for (auto it = stateMachines.begin(); it != stateMachines.end(); ++it) {
+        if (*it == circuit) {
+            stateMachines.erase(it);
+            break;
+        }
+    }
+    return twin;
+}
+
+void EIsisCircuits::StopCircuits()
+{
+    for (auto& circuit : stateMachines) circuit->Stop();
+}
+
+void EIsisCircuits::ReleaseCircuits()
+{
+    for (auto& circuit : stateMachines) circuit->ForgetDatabase();
+    stateMachines.clear();
+}
+
+void EIsisCircuits::UnregisterCircuitListeners()
+{
+    for (auto& circuit : stateMachines) circuit->UnregisterListener();
+}
+
+bool EIsisCircuits::DeliverPdu(uint32_t interfaceId, const EEventDataISIS& payload)
+{
+    for (std::size_t i = 0; i < stateMachines.size(); ++i) {
+        // The reference keeps the engine while it handles the PDU.
+        boost::shared_ptr<EISISStateMachine> circuit = stateMachines[i];
+        if (circuit->GetInterfaceLocalId() == interfaceId && circuit->running) {
+            circuit->ReceivePacket(payload);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EIsisCircuits::DeliverCircuitTimer(uintptr_t serial, EStateMachineEvent& event)
+{
+    for (std::size_t i = 0; i < stateMachines.size(); ++i) {
+        boost::shared_ptr<EISISStateMachine> circuit = stateMachines[i];
+        if (circuit->GetTimerSerial() == serial) {
+            circuit->OnTimer(event);
+            return true;
+        }
+    }
+    return false;
+}
+
+void EIsisCircuits::InterfaceUpOnCircuit(std::size_t index, const std::string& name, uint32_t mtu, int32_t ifIndex,
+                                         int32_t hardwareType, const EmProto_EIPMaskedAddress& address)
+{
+    boost::shared_ptr<EISISStateMachine> circuit = stateMachines[index];
+    circuit->OnInterfaceUp(name, mtu, ifIndex, hardwareType, address);
+}
+
+void EIsisCircuits::AdjacenciesDownTo(const EmProto_EIPAddress& peer)
+{
+    for (std::size_t i = 0; i < stateMachines.size(); ++i) {
+        boost::shared_ptr<EISISStateMachine> circuit = stateMachines[i];
+        if (EISISNeighbor* adjacency = circuit->FindAdjacencyByAddress(peer)) {
+            circuit->AdjacencyDown(adjacency, 0);
+        }
+    }
+}
+
+void EIsisCircuits::AddToCircuitStatistics(int stat, int32_t delta)
+{
+    for (auto& circuit : stateMachines) circuit->AddToStatistic(stat, delta);
+}
+
+void EIsisCircuits::MarkCircuitHellosStale()
+{
+    for (auto& circuit : stateMachines) {
+        if (circuit) circuit->MarkHelloStale();
+    }
+}
+
+bool EIsisCircuits::FirstCircuitHellosStopped() const
+{
+    return !stateMachines.empty() && stateMachines.front()->suppressHellos;
+}
+
+void EIsisCircuits::StopCircuitHellos(bool stop, int traceLevel)
+{
+    for (auto& circuit : std::vector<boost::shared_ptr<EISISStateMachine>>(stateMachines)) {
+        if (circuit->suppressHellos == stop) continue;
+        if (db.IsLogLevelEnabled(traceLevel)) {
+            std::ostringstream text;
+            text << (stop ? "Stopping" : "Resuming") << " hello for router " << db.ownSystemId.ToHexString() << "\n";
+            db.Log(traceLevel, text);
+        }
+        circuit->suppressHellos = stop;
+        if (stop) {
+            circuit->CancelHelloTimer();
+        } else {
+            circuit->ResumeHello();
+        }
+    }
+}
+
+std::vector<EISISStateMachine*> EIsisCircuits::DisCircuits() const
+{
+    std::vector<EISISStateMachine*> found;
+    for (const auto& circuit : stateMachines) {
+        if (circuit->isDis) found.push_back(circuit.get());
+    }
+    return found;
+}
+
+bool EIsisCircuits::LastCircuitHasTwin(bool otherwise) const
+{
+    return stateMachines.empty() ? otherwise : stateMachines.back()->HasTwin();
+}
+
+void EIsisCircuits::SetSrmOnCircuitsOfLan(const EIsisPseudonodeId& lan, EIsisLSP& lsp, bool isMgroup)
+{
+    for (auto& circuit : stateMachines) {
+        if (circuit != nullptr && circuit->lanId == lan) {
+            db.ChangeFlag(*circuit, EISISLinkStateDB::kSetSrm, lsp, isMgroup);
+        }
+    }
+}
+
+EISISNSMMessageHandler* EIsisCircuits::FirstCircuitNsm() const
+{
+    EISISHandlerServices* services = stateMachines.empty() ? nullptr : stateMachines.front()->GetServices();
+    return services != nullptr ? services->GetNSMMessageHandler() : nullptr;
+}
+
+uint32_t EIsisCircuits::FirstCircuitIfIndex() const
+{
+    return stateMachines.empty() ? 0 : static_cast<uint32_t>(stateMachines.front()->ifIndex);
+}
+
+void EIsisCircuits::SendSrUpdateOnFirstCircuit() const
+{
+    if (stateMachines.empty()) return;
+    const EISISStateMachine& circuit = *stateMachines.front();
+    EISISNSMMessageHandler* nsm = FirstCircuitNsm();
+    if (nsm == nullptr) return;
+    nsm->SendSRUpdateMsg(circuit.GetItemId(), static_cast<uint32_t>(circuit.ifIndex), circuit.GetItemName(),
+                         EISISNSMMessageHandler::kSrUpdate);
+}
+
+// --- one engine ---------------------------------------------------------------------------
+
+bool EIsisCircuits::CircuitIsDis(const EISISStateMachine& circuit) { return circuit.isDis; }
+
+const EIsisPseudonodeId& EIsisCircuits::CircuitLanId(const EISISStateMachine& circuit) { return circuit.lanId; }
+
+bool EIsisCircuits::CircuitIsPointToPoint(const EISISStateMachine* circuit)
+{
+    return circuit != nullptr && circuit->IsPointToPoint();
+}
+
+uint32_t EIsisCircuits::CircuitMetric(const EISISStateMachine& circuit) { return circuit.GetCircuitMetric(); }
+
+bool EIsisCircuits::CircuitTeEnabled(const EISISStateMachine& circuit) { return circuit.teEnabled; }
+
+uint32_t EIsisCircuits::CircuitAdjSidFFlag(const EISISStateMachine& circuit) { return circuit.adjSidFFlag; }
+
+const EISISInterface& EIsisCircuits::CircuitSettings(const EISISStateMachine& circuit)
+{
+    return circuit.interfaceConfig;
+}
+
+const EmProto_EIPv4AddressItem& EIsisCircuits::CircuitIpv4(const EISISStateMachine& circuit)
+{
+    return circuit.interfaceItem.GetIPv4Item();
+}
+
+bool EIsisCircuits::NeighbourIpv4Address(const EISISStateMachine& circuit, const EIsisRouterId& systemId,
+                                         EmProto_EIPAddress& out)
+{
+    const EISISNeighbor* neighbour = circuit.FindNeighbourBySystemId(systemId);
+    return neighbour != nullptr && circuit.GetNeighbourIPv4Address(neighbour->GetSnpa(), out);
+}
+
+bool EIsisCircuits::NeighbourIpv6Address(const EISISStateMachine& circuit, const EIsisRouterId& systemId,
+                                         EmProto_EIPAddress& out)
+{
+    const EISISNeighbor* neighbour = circuit.FindNeighbourBySystemId(systemId);
+    return neighbour != nullptr && circuit.GetNeighbourIPv6Address(neighbour->GetSnpa(), out);
+}
+
+const EISISNeighbor* EIsisCircuits::FirstNeighbour(const EISISStateMachine& circuit)
+{
+    EISISStateMachine::NeighbourList::const_iterator at;
+    return circuit.GetFirstNeighbour(at);
+}
+
+std::vector<const EISISNeighbor*> EIsisCircuits::Neighbours(const EISISStateMachine& circuit)
+{
+    std::vector<const EISISNeighbor*> all;
+    EISISStateMachine::NeighbourList::const_iterator at;
+    for (const EISISNeighbor* n = circuit.GetFirstNeighbour(at); n != nullptr; n = circuit.GetNextNeighbour(at)) {
+        all.push_back(n);
+    }
+    return all;
+}
+
+std::vector<EIsisRouterId> EIsisCircuits::UpNeighbourSystemIds(const EISISStateMachine& circuit)
+{
+    std::vector<EIsisRouterId> up;
+    for (const auto& neighbour : circuit.neighbours) {
+        if (neighbour->GetState() == EISISNeighbor::kStateUp) up.push_back(neighbour->GetSystemId());
+    }
+    return up;
+}
+
+void EIsisCircuits::GiveRestartEvent(EISISStateMachine& circuit, int event) { circuit.RestartEvent(event); }
+
+void EIsisCircuits::GiveStartEvent(EISISStateMachine& circuit, int event) { circuit.StartEvent(event); }
+
+void EIsisCircuits::RestartRouterOnCircuit(EISISStateMachine& circuit) { circuit.RestartRouter(); }
+
+bool EIsisCircuits::CircuitT1Stopped(const EISISStateMachine& circuit) { return circuit.IsT1Stopped(); }
+
+// Every flag change of the database reaches the circuit here.
+void EISISLinkStateDB::ChangeFlag(EISISStateMachine& engine, FloodFlag flag, EIsisLSP& lsp, bool isMgroup)
+{
+    switch (flag) {
+    case kSetSrm: engine.SetSRM(lsp, isMgroup); break;
+    case kClearSrm: engine.ClearSRM(lsp, isMgroup); break;
+    case kSetSsn: engine.SetSSN(lsp, isMgroup); break;
+    case kClearSsn: engine.ClearSSN(lsp, isMgroup); break;
+    case kAnswerSrm: engine.SetSRM(lsp, isMgroup, true); break;
+    }
+}

@@ -1,0 +1,136 @@
+// EIsisCircuits: the engines of one level's database, one per interface
+// the router runs IS-IS on at that level, and what the rest of the
+// database asks of them. It is a part the database is made of: it lists
+// the engines, hands them what arrives for them (received PDUs, interface
+// notices, their timers), starts, stops and releases them, and answers for
+// one engine that another part holds (a neighbour record's circuit, the
+// circuit a PDU came in on) what that part needs of it. No other part of
+// the database reaches into an engine.
+//
+// Threads: the dispatcher thread of the database only; no lock of its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "eIsisLspId.h"
+
+class EEventDataISIS;
+class EISISInterface;
+class EISISLinkStateDB;
+class EISISNSMMessageHandler;
+class EISISNeighbor;
+class EISISStateMachine;
+class EIsisLSP;
+class EStateMachineEvent;
+class EmProto_EIPAddress;
+class EmProto_EIPMaskedAddress;
+class EmProto_EIPv4AddressItem;
+
+class EIsisCircuits {
+public:
+    explicit EIsisCircuits(EISISLinkStateDB& database) : db(database) {}
+    EIsisCircuits(const EIsisCircuits&) = delete;
+    EIsisCircuits& operator=(const EIsisCircuits&) = delete;
+
+    // --- the engines of the level --------------------------------------------------
+    // An engine is listed (and started) when it is added, its statistic
+    // `stat` given what was counted while none was there (`pending`); it is
+    // taken off when its interface goes or the database does.
+    void ListCircuit(const boost::shared_ptr<EISISStateMachine>& circuit, int stat, int32_t pending);
+    // The engine of the interface with that local id, or none.
+    boost::shared_ptr<EISISStateMachine> FindCircuitOfInterface(uint32_t localId) const;
+    // Stops the engine and takes it off the list; true when it serves the
+    // other level as well (its twin).
+    bool StopAndRemoveCircuit(const boost::shared_ptr<EISISStateMachine>& circuit);
+    void StopCircuits();
+    // Every engine cancels its timers and forgets the database; none is
+    // listed afterwards.
+    void ReleaseCircuits();
+    void UnregisterCircuitListeners();
+    // Hands the PDU to the running engine of the interface; false when
+    // there is none.
+    bool DeliverPdu(uint32_t interfaceId, const EEventDataISIS& payload);
+    // Hands the timer to the engine that armed it (its serial); false when
+    // that engine is gone.
+    bool DeliverCircuitTimer(uintptr_t serial, EStateMachineEvent& event);
+    // The interface notice to the engine at `index` of the list.
+    void InterfaceUpOnCircuit(std::size_t index, const std::string& name, uint32_t mtu, int32_t ifIndex,
+                              int32_t hardwareType, const EmProto_EIPMaskedAddress& address);
+    std::size_t CircuitCount() const { return stateMachines.size(); }
+    // The adjacency with the peer of that address goes down, on every
+    // engine that has one.
+    void AdjacenciesDownTo(const EmProto_EIPAddress& peer);
+    // Adds `delta` to the statistic `stat` of every engine.
+    void AddToCircuitStatistics(int stat, int32_t delta);
+    // Every engine sends its next hello with its contents built anew.
+    void MarkCircuitHellosStale();
+    // Whether the first engine's hellos are stopped (false without one).
+    bool FirstCircuitHellosStopped() const;
+    // Stops or resumes the hellos of every engine not yet as asked (a
+    // resumed one sends one at once); each change is traced at `traceLevel`.
+    void StopCircuitHellos(bool stop, int traceLevel);
+    // The engines that are DIS of their LAN.
+    std::vector<EISISStateMachine*> DisCircuits() const;
+    // Whether the last engine of the list serves both levels; `otherwise`
+    // without engines.
+    bool LastCircuitHasTwin(bool otherwise) const;
+    // Flags the LSP for sending on every engine whose LAN it is the
+    // pseudonode of.
+    void SetSrmOnCircuitsOfLan(const EIsisPseudonodeId& lan, EIsisLSP& lsp, bool isMgroup);
+
+    // --- what goes to NSM in the first engine's name --------------------------------
+    // The first engine's NSM message handler, or none.
+    EISISNSMMessageHandler* FirstCircuitNsm() const;
+    // The system interface index of the first engine (0 without one).
+    uint32_t FirstCircuitIfIndex() const;
+    // The segment-routing update naming the first engine's interface.
+    void SendSrUpdateOnFirstCircuit() const;
+
+    // --- one engine --------------------------------------------------------------------
+    static bool CircuitIsDis(const EISISStateMachine& circuit);
+    static const EIsisPseudonodeId& CircuitLanId(const EISISStateMachine& circuit);
+    // A point-to-point circuit (false for none).
+    static bool CircuitIsPointToPoint(const EISISStateMachine* circuit);
+    static uint32_t CircuitMetric(const EISISStateMachine& circuit);
+    static bool CircuitTeEnabled(const EISISStateMachine& circuit);
+    static uint32_t CircuitAdjSidFFlag(const EISISStateMachine& circuit);
+    // The interface settings the circuit runs with.
+    static const EISISInterface& CircuitSettings(const EISISStateMachine& circuit);
+    // The circuit's own IPv4 interface address.
+    static const EmProto_EIPv4AddressItem& CircuitIpv4(const EISISStateMachine& circuit);
+    // The IPv4 (IPv6) address the neighbour of that system id has on the
+    // circuit; false when there is no such neighbour or it gave none.
+    static bool NeighbourIpv4Address(const EISISStateMachine& circuit, const EIsisRouterId& systemId,
+                                     EmProto_EIPAddress& out);
+    static bool NeighbourIpv6Address(const EISISStateMachine& circuit, const EIsisRouterId& systemId,
+                                     EmProto_EIPAddress& out);
+    // The neighbour at the head of the circuit's list, or none.
+    static const EISISNeighbor* FirstNeighbour(const EISISStateMachine& circuit);
+    // Every neighbour of the circuit, in the order of its list.
+    static std::vector<const EISISNeighbor*> Neighbours(const EISISStateMachine& circuit);
+    // The system ids of the circuit's neighbours whose adjacency is up.
+    static std::vector<EIsisRouterId> UpNeighbourSystemIds(const EISISStateMachine& circuit);
+    // The restart (RFC 5306 restarting) or start event for the circuit's
+    // restart machine.
+    static void GiveRestartEvent(EISISStateMachine& circuit, int event);
+    static void GiveStartEvent(EISISStateMachine& circuit, int event);
+    // The router restarts on the fly on the circuit (RFC 5306).
+    static void RestartRouterOnCircuit(EISISStateMachine& circuit);
+    // The circuit's restart handshake is over (its T1 stopped).
+    static bool CircuitT1Stopped(const EISISStateMachine& circuit);
+
+    // The engines, in the order they were added. Public for the handler's
+    // reports and the tests.
+    std::vector<boost::shared_ptr<EISISStateMachine>> stateMachines;
+
+protected:
+    ~EIsisCircuits() = default;
+
+private:
+    EISISLinkStateDB& db;
+};
