@@ -8,9 +8,8 @@ namespace ERSVP {
 
 uint32_t ObjNextHop::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    EncodeHeader(blob, pos, GetLength());
-    Wire::Putter(blob, uint64_t{pos} + kHeaderLength).Address(m_hopAddress).U32(m_handle);
-    return GetLength();
+    return Wire::PutObject(*this, blob, pos, GetLength(),
+                           [&](auto& out) { out.OwnWidthAddress(m_hopAddress).U32(m_handle); });
 }
 
 uint32_t ObjNextHop::Decode(const EmProto_EBlob& blob, uint32_t pos)
