@@ -277,6 +277,8 @@ public:
         m_at += n;
         return *this;
     }
+    // As Putter::Address: in the address's own width.
+    [[gnu::always_inline]] RawCursor& Address(const EmProto_EIPAddress& address) { return OwnWidthAddress(address); }
     [[gnu::always_inline]] RawCursor& Bytes(const void* bytes, std::size_t n)
     {
         if (n != 0) std::memcpy(m_at, bytes, n);
@@ -290,6 +292,23 @@ private:
     unsigned char* m_start;
     unsigned char* m_at;
 };
+
+// Fields that take exactly `length` bytes from `pos`: through a raw cursor
+// under one check when they fit into the blob's capacity, otherwise as a
+// Putter writes them. Returns `length`.
+template <class Put>
+[[gnu::always_inline]] inline uint32_t PutExact(EmProto_EBlob& blob, uint32_t pos, uint32_t length, Put&& put)
+{
+    if (pos <= blob.GetCapacity() && length <= blob.GetCapacity() - pos) [[likely]] {
+        RawCursor out(blob.GetData() + pos);
+        put(out);
+        if (pos + length > blob.GetSize()) blob.SetUsedSize(pos + length);
+        return length;
+    }
+    Putter out(blob, pos);
+    put(out);
+    return length;
+}
 
 // A whole object of `length` bytes from `pos`: its header (the length, the
 // object's class and C-Type), then the fields `put` writes. When the object
