@@ -126,14 +126,15 @@ std::string ComposedDsum::ToString() const { return "Dsum: " + Wire::Dec(GetValu
 
 uint32_t TokenBucketTSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Parameter::Encode(blob, pos);
+    // The parameter header and the five words as one run of fields.
     const uint32_t rate = m_rate.ToBits();
     const uint32_t size = m_size.ToBits();
     const uint32_t peak = m_peak.ToBits();
-    Wire::PutFields(blob, uint64_t{pos} + kHeaderLength, 20, [&](auto& out) {
+    constexpr uint32_t kLength = kHeaderLength + kWords * 4;
+    return Wire::PutExact(blob, pos, kLength, [&](auto& out) {
+        out.U8(GetParameterNumber()).U8(GetFlags()).U16(static_cast<uint16_t>(kLength / 4 - 1));
         out.U32(rate).U32(size).U32(peak).U32(m_minPolicedUnit).U32(m_maxPacketSize);
     });
-    return GetLength();
 }
 
 uint32_t TokenBucketTSpec::Decode(const EmProto_EBlob& blob, uint32_t pos)

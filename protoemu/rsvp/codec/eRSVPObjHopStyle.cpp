@@ -56,8 +56,7 @@ std::string ObjTimeValues::ToString() const
 
 uint32_t ObjStyle::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    EncodeHeader(blob, pos, GetLength());
-    Wire::PutFields(blob, uint64_t{pos} + kHeaderLength, 4,
+    Wire::PutObject(*this, blob, pos, 8,
                     [&](auto& out) { out.U8(m_flags).U24(m_optionVector & kOptionVectorMask); });
     return 8;
 }

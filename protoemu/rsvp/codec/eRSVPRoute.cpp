@@ -291,8 +291,16 @@ uint32_t ObjExplicitRoute::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     // The hops first: the header then takes the length they add up to, with
     // no second walk over them.
+    // A hop held in its slot is exactly an address hop: written with no
+    // dispatch.
     uint64_t at = uint64_t{pos} + kHeaderLength;
-    for (const auto& sub : m_subobjects) at += sub->Encode(blob, static_cast<uint32_t>(at));
+    for (const auto& sub : m_subobjects) {
+        if (sub.IsInline()) {
+            at += static_cast<const RouteSubobjectIP&>(*sub).RouteSubobjectIP::Encode(blob, static_cast<uint32_t>(at));
+        } else {
+            at += sub->Encode(blob, static_cast<uint32_t>(at));
+        }
+    }
     EncodeHeader(blob, pos, static_cast<uint32_t>(at - pos));
     return static_cast<uint32_t>(at - pos);
 }
