@@ -297,12 +297,12 @@ private:
 // under one check when they fit into the blob's capacity, otherwise as a
 // Putter writes them. Returns `length`.
 template <class Put>
-[[gnu::always_inline]] inline uint32_t PutExact(EmProto_EBlob& blob, uint32_t pos, uint32_t length, Put&& put)
+[[gnu::always_inline]] inline uint32_t PutExact(EmProto_EBlob& blob, uint64_t pos, uint32_t length, Put&& put)
 {
     if (pos <= blob.GetCapacity() && length <= blob.GetCapacity() - pos) [[likely]] {
         RawCursor out(blob.GetData() + pos);
         put(out);
-        if (pos + length > blob.GetSize()) blob.SetUsedSize(pos + length);
+        if (pos + length > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(pos + length));
         return length;
     }
     Putter out(blob, pos);
