@@ -260,7 +260,7 @@ uint32_t DataBlock::Encode(EmProto_EBlob& blob, uint32_t pos) const
     for (const auto& p : m_parameters) at += p->Encode(blob, static_cast<uint32_t>(at));
     const uint16_t words = static_cast<uint16_t>((at - pos) / 4 - 1);
     Wire::PutExact(blob, pos, kHeaderLength,
-                    [&](auto& out) { out.U8(m_serviceNumber).U8(m_breakBit ? kBreakBit : 0).U16(words); });
+                   [&](auto& out) { out.U8(m_serviceNumber).U8(m_breakBit ? kBreakBit : 0).U16(words); });
     return static_cast<uint32_t>(at - pos);
 }
 
