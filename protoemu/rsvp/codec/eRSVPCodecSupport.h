@@ -92,6 +92,8 @@ public:
         return Field(address.GetAddressBytes(), address.GetLength());
     }
     Putter& Bytes(const void* bytes, uint64_t n) { return Field(bytes, n); }
+    // As Address (the two writers name it alike for PutObject's fields).
+    Putter& OwnWidthAddress(const EmProto_EIPAddress& address) { return Address(address); }
 
     uint64_t At() const { return m_at; }
     uint32_t Written() const { return static_cast<uint32_t>(m_at - m_start); }
@@ -159,6 +161,14 @@ public:
         return Field(address.GetAddressBytes(), 16);
     }
     [[gnu::always_inline]] RoomWriter& Bytes(const void* bytes, uint64_t n) { return Field(bytes, n); }
+    // In the width the address itself has, as Putter::Address writes it
+    // (none for an address without a family).
+    [[gnu::always_inline]] RoomWriter& OwnWidthAddress(const EmProto_EIPAddress& address)
+    {
+        if (address.GetLength() == 4) return Field(address.GetAddressBytes(), 4);
+        if (address.GetLength() == 16) return Field(address.GetAddressBytes(), 16);
+        return Field(address.GetAddressBytes(), address.GetLength());
+    }
 
     uint32_t Written() const { return static_cast<uint32_t>(m_at); }
     // Raises the blob's size over the fields stored in the room.
@@ -218,6 +228,111 @@ template <class Put>
     return out.Written();
 }
 
+// Writes fields one after another through a raw pointer into bytes found
+// free whole beforehand: no check per field. What it writes must lie
+// within those bytes (PutObject's fields take the object's length).
+class RawCursor {
+public:
+    explicit RawCursor(unsigned char* at) : m_start(at), m_at(at) {}
+
+    [[gnu::always_inline]] RawCursor& U8(uint8_t v)
+    {
+        *m_at++ = v;
+        return *this;
+    }
+    [[gnu::always_inline]] RawCursor& U16(uint16_t v)
+    {
+        EmProto_Wire::Store16(m_at, v);
+        m_at += 2;
+        return *this;
+    }
+    [[gnu::always_inline]] RawCursor& U24(uint32_t v)
+    {
+        EmProto_Wire::Store24(m_at, v);
+        m_at += 3;
+        return *this;
+    }
+    [[gnu::always_inline]] RawCursor& U32(uint32_t v)
+    {
+        EmProto_Wire::Store32(m_at, v);
+        m_at += 4;
+        return *this;
+    }
+    [[gnu::always_inline]] RawCursor& Zeros(unsigned n)
+    {
+        std::memset(m_at, 0, n);
+        m_at += n;
+        return *this;
+    }
+    [[gnu::always_inline]] RawCursor& OwnWidthAddress(const EmProto_EIPAddress& address)
+    {
+        const unsigned n = address.GetLength();
+        if (n == 4) {
+            std::memcpy(m_at, address.GetAddressBytes(), 4);
+        } else if (n == 16) {
+            std::memcpy(m_at, address.GetAddressBytes(), 16);
+        } else {
+            std::memcpy(m_at, address.GetAddressBytes(), n);
+        }
+        m_at += n;
+        return *this;
+    }
+    // As Putter::Address: in the address's own width.
+    [[gnu::always_inline]] RawCursor& Address(const EmProto_EIPAddress& address) { return OwnWidthAddress(address); }
+    [[gnu::always_inline]] RawCursor& Bytes(const void* bytes, std::size_t n)
+    {
+        if (n != 0) std::memcpy(m_at, bytes, n);
+        m_at += n;
+        return *this;
+    }
+
+    uint32_t Written() const { return static_cast<uint32_t>(m_at - m_start); }
+
+private:
+    unsigned char* m_start;
+    unsigned char* m_at;
+};
+
+// Fields that take exactly `length` bytes from `pos`: through a raw cursor
+// under one check when they fit into the blob's capacity, otherwise as a
+// Putter writes them. Returns `length`.
+template <class Put>
+[[gnu::always_inline]] inline uint32_t PutExact(EmProto_EBlob& blob, uint64_t pos, uint32_t length, Put&& put)
+{
+    if (pos <= blob.GetCapacity() && length <= blob.GetCapacity() - pos) [[likely]] {
+        RawCursor out(blob.GetData() + pos);
+        put(out);
+        if (pos + length > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(pos + length));
+        return length;
+    }
+    Putter out(blob, pos);
+    put(out);
+    return length;
+}
+
+// A whole object of `length` bytes from `pos`: its header (the length, the
+// object's class and C-Type), then the fields `put` writes. When the object
+// fits into the blob's capacity, header and fields go in under one check;
+// otherwise the header goes in as Object::Encode writes it and the fields as
+// a Putter writes them. The fields must take `length` less the header,
+// as the object's GetLength counts them. Returns `length`.
+template <class Put>
+[[gnu::always_inline]] inline uint32_t PutObject(const Object& object, EmProto_EBlob& blob, uint32_t pos,
+                                                 uint32_t length, Put&& put)
+{
+    if (pos <= blob.GetCapacity() && length <= blob.GetCapacity() - pos) [[likely]] {
+        RawCursor out(blob.GetData() + pos);
+        out.U16(static_cast<uint16_t>(length)).U8(object.GetClass()).U8(object.GetCType());
+        put(out);
+        if (pos + length > blob.GetSize()) blob.SetUsedSize(pos + length);
+        return length;
+    }
+    object.Object::Encode(blob, pos);
+    Putter out(blob, uint64_t{pos} + Object::kHeaderLength);
+    put(out);
+    return length;
+}
+
 // An address of `width` bytes (4: IPv4, 16: IPv6) at `offset` of the reader:
 // the family is set, and the bytes are taken only when all of them lie
 // inside the reader. Returns the width.
@@ -258,9 +373,19 @@ inline uint32_t ReadAddressPrefix(const EWireReader& r, uint32_t width, EmProto_
 inline uint32_t AddressWidth(bool ipv6) { return ipv6 ? 16 : 4; }
 
 // An object whose body is 32-bit words: the header, then the words.
-inline uint32_t PutObjectWords(const Object& object, EmProto_EBlob& blob, uint32_t pos,
+[[gnu::always_inline]] inline uint32_t PutObjectWords(const Object& object, EmProto_EBlob& blob, uint32_t pos,
                                std::initializer_list<uint32_t> words)
 {
+    // The header takes the whole object's length, which may count more
+    // behind these words (a list's entries).
+    const uint32_t length = Object::kHeaderLength + 4 * static_cast<uint32_t>(words.size());
+    if (pos <= blob.GetCapacity() && length <= blob.GetCapacity() - pos) [[likely]] {
+        RawCursor out(blob.GetData() + pos);
+        out.U16(static_cast<uint16_t>(object.GetLength())).U8(object.GetClass()).U8(object.GetCType());
+        for (uint32_t word : words) out.U32(word);
+        if (pos + length > blob.GetSize()) blob.SetUsedSize(pos + length);
+        return length;
+    }
     object.Object::Encode(blob, pos);
     Putter out(blob, uint64_t{pos} + Object::kHeaderLength);
     for (uint32_t word : words) out.U32(word);

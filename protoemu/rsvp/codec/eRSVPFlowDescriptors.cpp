@@ -357,7 +357,7 @@ void FilterSpecDescriptor::AddS2LEntriesFromPath(const S2LSubLspDescriptorList& 
     }
 }
 
-bool FilterSpecDescriptor::GetObjects(ObjectRefs& list) const
+[[gnu::flatten]] bool FilterSpecDescriptor::GetObjects(ObjectRefs& list) const
 {
     bool ok = Object::AppendIfIncluded(list, m_filterSpec.get());
     Object::AppendIfIncluded(list, m_label.get());
@@ -402,7 +402,7 @@ void WFFlowDescriptor::AssignBase(const WFFlowDescriptor& other)
     m_lazy = other.m_lazy;
 }
 
-bool WFFlowDescriptor::GetObjects(ObjectRefs& list)
+[[gnu::flatten]] bool WFFlowDescriptor::GetObjects(ObjectRefs& list)
 {
     return Object::AppendIfIncluded(list, m_flowSpec.get());
 }
@@ -480,7 +480,7 @@ std::unique_ptr<WFFlowDescriptor> WFFlowDescriptor::ForStyle(const ObjStyle* sty
 
 // --- SE ------------------------------------------------------------------------------------------
 
-bool SEFlowDescriptor::GetObjects(ObjectRefs& list)
+[[gnu::flatten]] bool SEFlowDescriptor::GetObjects(ObjectRefs& list)
 {
     WFFlowDescriptor::GetObjects(list);
     bool ok = true;
@@ -547,7 +547,7 @@ bool FFFlowDescriptor::SenderEntry::AdoptFlowSpec(const EmProto_EBlob& rawBody, 
     return true;
 }
 
-bool FFFlowDescriptor::SenderEntry::GetObjects(ObjectRefs& list) const
+[[gnu::flatten]] bool FFFlowDescriptor::SenderEntry::GetObjects(ObjectRefs& list) const
 {
     Object::AppendIfIncluded(list, m_flowSpec.get());
     return FilterSpecDescriptor::GetObjects(list);
@@ -559,7 +559,7 @@ void FFFlowDescriptor::SenderEntry::Clear()
     m_flowSpec.reset();
 }
 
-bool FFFlowDescriptor::GetObjects(ObjectRefs& list)
+[[gnu::flatten]] bool FFFlowDescriptor::GetObjects(ObjectRefs& list)
 {
     WFFlowDescriptor::GetObjects(list);
     bool ok = m_first.GetObjects(list);

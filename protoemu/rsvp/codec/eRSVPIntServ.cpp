@@ -96,14 +96,14 @@ const ParameterKind* FindParameterKind(uint8_t number)
 uint32_t Parameter::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     const uint16_t words = static_cast<uint16_t>(GetLength() / 4 - 1);
-    Wire::PutFields(blob, pos, kHeaderLength, [&](auto& out) { out.U8(m_number).U8(m_flags).U16(words); });
+    Wire::PutExact(blob, pos, kHeaderLength, [&](auto& out) { out.U8(m_number).U8(m_flags).U16(words); });
     return kHeaderLength;
 }
 
 uint32_t WordParameter::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     Parameter::Encode(blob, pos);
-    Wire::PutFields(blob, uint64_t{pos} + kHeaderLength, 4, [&](auto& out) { out.U32(m_word); });
+    Wire::PutExact(blob, uint64_t{pos} + kHeaderLength, 4, [&](auto& out) { out.U32(m_word); });
     return GetLength();
 }
 
@@ -126,14 +126,15 @@ std::string ComposedDsum::ToString() const { return "Dsum: " + Wire::Dec(GetValu
 
 uint32_t TokenBucketTSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Parameter::Encode(blob, pos);
+    // The parameter header and the five words as one run of fields.
     const uint32_t rate = m_rate.ToBits();
     const uint32_t size = m_size.ToBits();
     const uint32_t peak = m_peak.ToBits();
-    Wire::PutFields(blob, uint64_t{pos} + kHeaderLength, 20, [&](auto& out) {
+    constexpr uint32_t kLength = kHeaderLength + kWords * 4;
+    return Wire::PutExact(blob, pos, kLength, [&](auto& out) {
+        out.U8(GetParameterNumber()).U8(GetFlags()).U16(static_cast<uint16_t>(kLength / 4 - 1));
         out.U32(rate).U32(size).U32(peak).U32(m_minPolicedUnit).U32(m_maxPacketSize);
     });
-    return GetLength();
 }
 
 uint32_t TokenBucketTSpec::Decode(const EmProto_EBlob& blob, uint32_t pos)
@@ -159,7 +160,7 @@ uint32_t GuaranteedServiceRSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     Parameter::Encode(blob, pos);
     const uint32_t rate = m_rate.ToBits();
-    Wire::PutFields(blob, uint64_t{pos} + kHeaderLength, 8, [&](auto& out) { out.U32(rate).U32(m_slackTerm); });
+    Wire::PutExact(blob, uint64_t{pos} + kHeaderLength, 8, [&](auto& out) { out.U32(rate).U32(m_slackTerm); });
     return GetLength();
 }
 
@@ -258,8 +259,8 @@ uint32_t DataBlock::Encode(EmProto_EBlob& blob, uint32_t pos) const
     uint64_t at = uint64_t{pos} + kHeaderLength;
     for (const auto& p : m_parameters) at += p->Encode(blob, static_cast<uint32_t>(at));
     const uint16_t words = static_cast<uint16_t>((at - pos) / 4 - 1);
-    Wire::PutFields(blob, pos, kHeaderLength,
-                    [&](auto& out) { out.U8(m_serviceNumber).U8(m_breakBit ? kBreakBit : 0).U16(words); });
+    Wire::PutExact(blob, pos, kHeaderLength,
+                   [&](auto& out) { out.U8(m_serviceNumber).U8(m_breakBit ? kBreakBit : 0).U16(words); });
     return static_cast<uint32_t>(at - pos);
 }
 
@@ -423,7 +424,7 @@ uint32_t EncodeIntServBlocks(EmProto_EBlob& blob, uint32_t pos, const DataBlock*
     for (size_t i = 0; i < n; ++i) at += blocks[i].Encode(blob, static_cast<uint32_t>(at));
     const uint64_t bytes = at - pos - kHeaderLength;
     // Version 0 in the top nibble, reserved bits 0, then the words that follow.
-    Wire::PutFields(blob, pos, kHeaderLength, [&](auto& out) { out.U16(0).U16(static_cast<uint16_t>(bytes / 4)); });
+    Wire::PutExact(blob, pos, kHeaderLength, [&](auto& out) { out.U16(0).U16(static_cast<uint16_t>(bytes / 4)); });
     return static_cast<uint32_t>(kHeaderLength + bytes);
 }
 

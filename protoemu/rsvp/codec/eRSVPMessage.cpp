@@ -446,7 +446,7 @@ uint32_t Message::GetRefreshPeriod() const
 
 // --- the base's part of every message ---------------------------------------------------
 
-bool Message::GetObjects(ObjectRefs& list)
+[[gnu::flatten]] bool Message::GetObjects(ObjectRefs& list)
 {
     Object::AppendIfIncluded(list, m_messageId.get());
     for (const auto& custom : m_customObjects) list.push_back(custom.get());

@@ -30,16 +30,15 @@ uint32_t ObjFilterSpec::GetLength() const
 
 uint32_t ObjFilterSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    EncodeHeader(blob, pos, GetLength());
-    Wire::Putter out(blob, uint64_t{pos} + kHeaderLength);
-    out.Address(m_senderAddress);
-    if (GetCType() == kCTypeIPv6FlowLabel) {
-        out.U32(m_flowLabel);
-    } else {
-        out.Zeros(2).U16(m_portOrLspId);
-    }
-    if (IsP2MP()) out.Address(m_subGroupOriginator).Zeros(2).U16(m_subGroupId);
-    return GetLength();
+    return Wire::PutObject(*this, blob, pos, GetLength(), [&](auto& out) {
+        out.OwnWidthAddress(m_senderAddress);
+        if (GetCType() == kCTypeIPv6FlowLabel) {
+            out.U32(m_flowLabel);
+        } else {
+            out.Zeros(2).U16(m_portOrLspId);
+        }
+        if (IsP2MP()) out.OwnWidthAddress(m_subGroupOriginator).Zeros(2).U16(m_subGroupId);
+    });
 }
 
 uint32_t ObjFilterSpec::Decode(const EmProto_EBlob& blob, uint32_t pos)

@@ -8,9 +8,8 @@ namespace ERSVP {
 
 uint32_t ObjNextHop::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    EncodeHeader(blob, pos, GetLength());
-    Wire::Putter(blob, uint64_t{pos} + kHeaderLength).Address(m_hopAddress).U32(m_handle);
-    return GetLength();
+    return Wire::PutObject(*this, blob, pos, GetLength(),
+                           [&](auto& out) { out.OwnWidthAddress(m_hopAddress).U32(m_handle); });
 }
 
 uint32_t ObjNextHop::Decode(const EmProto_EBlob& blob, uint32_t pos)
@@ -57,8 +56,7 @@ std::string ObjTimeValues::ToString() const
 
 uint32_t ObjStyle::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    EncodeHeader(blob, pos, GetLength());
-    Wire::PutFields(blob, uint64_t{pos} + kHeaderLength, 4,
+    Wire::PutObject(*this, blob, pos, 8,
                     [&](auto& out) { out.U8(m_flags).U24(m_optionVector & kOptionVectorMask); });
     return 8;
 }

@@ -19,7 +19,7 @@ constexpr unsigned kDliShift = 23;        // DLI above the DLCI in a Frame Relay
 uint32_t ObjLabelRequest::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     EncodeHeader(blob, pos, GetLength());
-    Wire::PutFields(blob, uint64_t{pos} + kHeaderLength, 4, [&](auto& out) { out.Zeros(2).U16(m_l3pid); });
+    Wire::PutExact(blob, uint64_t{pos} + kHeaderLength, 4, [&](auto& out) { out.Zeros(2).U16(m_l3pid); });
     return 8;
 }
 

@@ -19,13 +19,9 @@ uint32_t ObjSession::GetLength() const
 
 uint32_t ObjSession::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    EncodeHeader(blob, pos, GetLength());
-    Wire::Putter(blob, uint64_t{pos} + kHeaderLength)
-        .Address(m_destination)
-        .U8(m_protocolId)
-        .U8(m_flags)
-        .U16(m_destPort);
-    return GetLength();
+    return Wire::PutObject(*this, blob, pos, GetLength(), [&](auto& out) {
+        out.OwnWidthAddress(m_destination).U8(m_protocolId).U8(m_flags).U16(m_destPort);
+    });
 }
 
 uint32_t ObjSession::Decode(const EmProto_EBlob& blob, uint32_t pos)
@@ -91,13 +87,9 @@ uint32_t ObjLSPTunnelSession::GetLength() const
 
 uint32_t ObjLSPTunnelSession::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    EncodeHeader(blob, pos, GetLength());
-    Wire::Putter(blob, uint64_t{pos} + kHeaderLength)
-        .Address(m_endPoint)
-        .Zeros(2)
-        .U16(m_tunnelId)
-        .Address(m_extendedTunnelId);
-    return GetLength();
+    return Wire::PutObject(*this, blob, pos, GetLength(), [&](auto& out) {
+        out.OwnWidthAddress(m_endPoint).Zeros(2).U16(m_tunnelId).OwnWidthAddress(m_extendedTunnelId);
+    });
 }
 
 uint32_t ObjLSPTunnelSession::Decode(const EmProto_EBlob& blob, uint32_t pos)

@@ -46,6 +46,20 @@ void ObjSessionAttributeLSPTunnel::DecodeTail(const EmProto_EBlob& blob, uint32_
 
 uint32_t ObjSessionAttributeLSPTunnel::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
+    // With the room for it, the whole object in one run: the name straight
+    // from the string, then the zeros that pad it to a word.
+    const uint32_t length = ObjSessionAttributeLSPTunnel::GetLength();
+    if (GetLength() == length && pos <= blob.GetCapacity() && length <= blob.GetCapacity() - pos) {
+        const std::size_t padding = PaddedNameLength() - m_name.size();
+        return Wire::PutObject(*this, blob, pos, length, [&](auto& out) {
+            out.U8(m_setupPriority)
+                .U8(m_holdingPriority)
+                .U8(m_flags)
+                .U8(static_cast<uint8_t>(m_name.size()))
+                .Bytes(m_name.data(), m_name.size())
+                .Zeros(static_cast<unsigned>(padding));
+        });
+    }
     EncodeHeader(blob, pos, GetLength());
     EncodeTail(blob, uint64_t{pos} + kHeaderLength);
     return GetLength();
@@ -95,9 +109,8 @@ std::string ObjSessionAttributeLSPTunnelRA::ToString() const
 
 uint32_t ObjFastReroute::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    EncodeHeader(blob, pos, GetLength());
     const uint32_t bandwidth = m_bandwidth.ToBits();
-    Wire::PutFields(blob, uint64_t{pos} + kHeaderLength, 20, [&](auto& out) {
+    Wire::PutObject(*this, blob, pos, 24, [&](auto& out) {
         out.U8(m_setupPriority)
             .U8(m_holdingPriority)
             .U8(m_hopLimit)

@@ -170,7 +170,7 @@ ObjLabel* SenderDescriptor::GetRecoveryLabel()
     return HoldFromIndex(m_index, m_rawBody, kClassRecoveryLabel, m_recoveryLabel);
 }
 
-bool SenderDescriptor::GetObjects(ObjectRefs& list) const
+[[gnu::flatten]] bool SenderDescriptor::GetObjects(ObjectRefs& list) const
 {
     const bool senderTemplate = Object::AppendIfIncluded(list, m_senderTemplate.get());
     const bool tspec = Object::AppendIfIncluded(list, m_senderTSpec.get());
@@ -295,7 +295,7 @@ ObjPolicyData* Path::GetPolicyData(unsigned n)
     return n < m_policyData.size() ? m_policyData[n].get() : nullptr;
 }
 
-bool Path::GetObjects(ObjectRefs& list)
+[[gnu::flatten]] bool Path::GetObjects(ObjectRefs& list)
 {
     // One MESSAGE_ID per message (RFC 2961 section 4.1): the base's, written
     // by the base part.

@@ -140,7 +140,7 @@ ObjPolicyData* Resv::GetPolicyData(unsigned n)
     return n < m_policyData.size() ? m_policyData[n].get() : nullptr;
 }
 
-bool Resv::GetObjects(ObjectRefs& list)
+[[gnu::flatten]] bool Resv::GetObjects(ObjectRefs& list)
 {
     bool ok = Message::GetObjects(list);
     ok = Object::AppendIfIncluded(list, m_session.get()) && ok;

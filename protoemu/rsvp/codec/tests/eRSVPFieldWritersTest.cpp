@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "eRSVPCodecSupport.h"
+#include "eRSVPObjCustom.h"
 #include "rsvpCodecTestSupport.h"
 
 using namespace ERSVP;
@@ -64,6 +65,54 @@ TEST(RSVPFieldWriters, PutFieldsWritesAsAPutterDoes)
                     EXPECT_EQ(byFields.GetSize(), byPutter.GetSize());
                     EXPECT_EQ(AllBytes(byFields), AllBytes(byPutter));
                 }
+            }
+        }
+    }
+}
+
+// Fields told their exact length land as a Putter writes them, through the
+// raw cursor when they fit and field by field when they do not.
+TEST(RSVPFieldWriters, PutExactWritesAsAPutterDoes)
+{
+    for (unsigned capacity : {0u, 1u, 3u, 6u, 7u, 20u, 33u, 34u, 35u, 36u, 40u, 64u}) {
+        for (uint32_t pos : {0u, 2u, 5u, 70u}) {
+            for (unsigned size : {0u, 4u, capacity}) {
+                if (size > capacity) continue;
+                SCOPED_TRACE(testing::Message() << "capacity " << capacity << ", at " << pos << ", size " << size);
+                EmProto_EBlob byPutter = Prepared(capacity, size);
+                Wire::Putter out(byPutter, pos);
+                Fields(out);
+                EmProto_EBlob exact = Prepared(capacity, size);
+                EXPECT_EQ(Wire::PutExact(exact, pos, kFieldBytes, [](auto& o) { Fields(o); }), kFieldBytes);
+                EXPECT_EQ(exact.GetSize(), byPutter.GetSize());
+                EXPECT_EQ(AllBytes(exact), AllBytes(byPutter));
+            }
+        }
+    }
+}
+
+// A whole object through PutObject lands as its header from Object::Encode
+// and its fields from a Putter behind it.
+TEST(RSVPFieldWriters, PutObjectWritesAsTheHeaderAndAPutterDo)
+{
+    const unsigned char body[kFieldBytes] = {};
+    ObjCustomTLV object(0xC4, 3);
+    object.SetData(EmProto_EBlob(body, kFieldBytes));
+    const uint32_t length = object.GetLength();
+    ASSERT_EQ(length, Object::kHeaderLength + kFieldBytes);
+    for (unsigned capacity : {0u, 1u, 2u, 3u, 4u, 7u, 20u, 37u, 38u, 39u, 44u, 64u}) {
+        for (uint32_t pos : {0u, 2u, 5u, 70u}) {
+            for (unsigned size : {0u, 4u, capacity}) {
+                if (size > capacity) continue;
+                SCOPED_TRACE(testing::Message() << "capacity " << capacity << ", at " << pos << ", size " << size);
+                EmProto_EBlob byParts = Prepared(capacity, size);
+                object.Object::Encode(byParts, pos);
+                Wire::Putter out(byParts, uint64_t{pos} + Object::kHeaderLength);
+                Fields(out);
+                EmProto_EBlob whole = Prepared(capacity, size);
+                EXPECT_EQ(Wire::PutObject(object, whole, pos, length, [](auto& o) { Fields(o); }), length);
+                EXPECT_EQ(whole.GetSize(), byParts.GetSize());
+                EXPECT_EQ(AllBytes(whole), AllBytes(byParts));
             }
         }
     }
