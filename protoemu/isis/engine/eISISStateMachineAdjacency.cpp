@@ -464,7 +464,9 @@ void EISISStateMachine::ReplaceLanNeighbour(const EIsisPseudonodeId& from, const
     switch (GetEmulationMode()) {
     case EISISServer::kModeIsis:
         lsdb->ReplaceISNeighbor(*this, from, to, 0);
-        if (lsdb->DutIpv6MtState() == EIsisCircuitDatabase::kIpv6MtSupported) lsdb->ReplaceISNeighbor(*this, from, to, 1);
+        if (lsdb->DutIpv6MtState() == EIsisCircuitDatabase::kIpv6MtSupported) {
+            lsdb->ReplaceISNeighbor(*this, from, to, 1);
+        }
         break;
     case EISISServer::kModeDce:
     case EISISServer::kModeSpb:

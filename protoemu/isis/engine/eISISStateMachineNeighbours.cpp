@@ -134,7 +134,9 @@ bool EISISStateMachine::RemoveNeighbour(EISISNeighbor* neighbour, NeighbourList:
             switch (mode) {
             case EISISServer::kModeIsis:
                 lsdb->DropISNeighbor(*this, id, 0);
-                if (lsdb->DutIpv6MtState() == EIsisCircuitDatabase::kIpv6MtSupported) lsdb->DropISNeighbor(*this, id, 1);
+                if (lsdb->DutIpv6MtState() == EIsisCircuitDatabase::kIpv6MtSupported) {
+                    lsdb->DropISNeighbor(*this, id, 1);
+                }
                 break;
             case EISISServer::kModeDce:
             case EISISServer::kModeSpb: {

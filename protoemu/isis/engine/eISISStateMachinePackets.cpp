@@ -141,7 +141,8 @@ void EISISStateMachine::PostPacketEvent(uint16_t type, EEventData* data, bool he
         delete data;
         return;
     }
-    auto* event = new EStateMachineEvent(type, lsdb->GetEventKey(2), lsdb->CircuitEventListener(), 0, data, hello ? kHelloPriority : kPduPriority);
+    auto* event = new EStateMachineEvent(type, lsdb->GetEventKey(2), lsdb->CircuitEventListener(), 0, data,
+                                         hello ? kHelloPriority : kPduPriority);
     // Received frames may be dropped when their queue is full.
     event->SetDropPolicy(EStateMachineEvent::kCanBeDropped);
     lsdb->PostEngineEvent(event);

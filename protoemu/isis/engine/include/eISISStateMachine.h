@@ -776,8 +776,8 @@ private:
 
     EmProto_EComponentId componentId;
     EIsisCircuitDatabase* lsdb;  // not owned
-    EPort* port;             // not owned
-    EmProto_ETrace* trace;   // the database's channel
+    EPort* port;                 // not owned
+    EmProto_ETrace* trace;       // the database's channel
     EISISHandlerServices* services = nullptr;
     EmProto_EStatList* linkStats = nullptr;      // the handler's, else ownLinkStats
     EmProto_EStatList* protocolStats = nullptr;  // the database's

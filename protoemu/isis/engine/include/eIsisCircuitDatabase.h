@@ -93,10 +93,8 @@ public:
 
     // --- the own LSP's neighbour entries and the pseudonode --------------------------
     // One IS-neighbour entry per adjacency, circuit and topology.
-    virtual void AddISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& neighbour,
-                               unsigned topology) = 0;
-    virtual void DropISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& neighbour,
-                                unsigned topology) = 0;
+    virtual void AddISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& neighbour, unsigned topology) = 0;
+    virtual void DropISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& neighbour, unsigned topology) = 0;
     // Adds `to` when `from` is not there.
     virtual void ReplaceISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& from,
                                    const EIsisPseudonodeId& to, unsigned topology) = 0;
@@ -131,8 +129,7 @@ public:
     virtual void ReceiveLSP(EISISStateMachine& engine, EIsisLSP& received, bool mgroupPdu) = 0;
     virtual void ProcessCsnpEntries(EISISStateMachine& engine, const EIsisLspId& start, const EIsisLspId& end,
                                     const std::vector<SnpEntry>& entries, bool isMgroup) = 0;
-    virtual void ProcessPsnpEntries(EISISStateMachine& engine, const std::vector<SnpEntry>& entries,
-                                    bool isMgroup) = 0;
+    virtual void ProcessPsnpEntries(EISISStateMachine& engine, const std::vector<SnpEntry>& entries, bool isMgroup) = 0;
     // The layer-2 LSPs: DCE (mode 1) and SPB (mode 2) checks of a received
     // one, false refusing it; what an SPB bridge taught goes.
     virtual bool ProcessDCELsp(const EISISBaseLinkState& pdu) = 0;
