@@ -3,6 +3,7 @@
 // against, and what a neighbour bridge's hellos announced.
 #include <algorithm>
 
+#include "eISISLayer2Clv.h"
 #include "eISISLayer2PortData.h"
 #include "eISISSpbInstanceRecord.h"
 #include "eIsisDatabaseView.h"
@@ -43,6 +44,30 @@ void EIsisLayer2Content::RefreshOwnSpbBaseVids()
                                  : 0;
         view.spbPortData.ownBaseVids[static_cast<uint16_t>(range->GetBaseVid() & 0xFFF)] = ect;
     }
+}
+
+bool EIsisLayer2Content::GetSpbHelloValues(uint16_t& mtId, std::array<EmProto_EBlob, 4>& mcids,
+                                           std::vector<EISISSPBMBVidTuple>& baseVids) const
+{
+    const EIsisDatabaseView view = ViewOf(db);
+    const SpbInstanceRecord* spb = view.spbInstance;
+    if (spb == nullptr) return false;
+    mtId = spb->mtId;
+    mcids = spb->mcidValues;
+    baseVids.clear();
+    for (auto it = spb->baseVidRanges.Begin(); it != spb->baseVidRanges.End(); ++it) {
+        const EISISSPBBaseVIDRange* range = spb->baseVidRanges.GetItem(it);
+        if (range == nullptr || !range->GetEnabled()) continue;
+        EISISSPBMBVidTuple tuple;
+        const int32_t index = range->GetEctAlgorithmIndex();
+        tuple.ectAlgorithm = index >= 0 && static_cast<size_t>(index) < view.spbEctAlgorithms.size()
+                                 ? view.spbEctAlgorithms[static_cast<size_t>(index)]
+                                 : 0;
+        tuple.baseVid = static_cast<uint16_t>(range->GetBaseVid() & 0xFFF);
+        tuple.uFlag = range->GetUFlag();
+        baseVids.push_back(tuple);
+    }
+    return true;
 }
 
 void EIsisLayer2Content::ForgetSpbNeighbour(const EIsisRouterId& systemId)

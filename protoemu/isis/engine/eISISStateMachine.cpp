@@ -11,13 +11,14 @@
 
 #include "eEngineEventData.h"
 #include "eISISEngineShared.h"
-#include "eISISLinkStateDB.h"
+#include "eISISLayer2PortData.h"
 #include "eISISNSMMessageHandler.h"
 #include "eISISProtocol.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
 #include "eISISStatistics.h"
 #include "eISISTRILLOAMChannel.h"
+#include "eIsisCircuitDatabase.h"
 #include "ePort.h"
 #include "ePortable.h"
 #include "eStatDefinitions.h"
@@ -63,21 +64,29 @@ uintptr_t NextTimerSerial()
     return ++last;
 }
 
+// The handler and the trace channel of the engine's database, none without
+// one.
+ELSProtocolHandler* HandlerOf(const EIsisCircuitDatabase* lsdb)
+{
+    return lsdb != nullptr ? lsdb->ProtocolHandler() : nullptr;
+}
+
+EmProto_ETrace* TraceOf(const EIsisCircuitDatabase* lsdb) { return lsdb != nullptr ? lsdb->TraceLogger() : nullptr; }
+
 }  // namespace
 
 // --- construction ------------------------------------------------------------------
 
-EISISStateMachine::EISISStateMachine(EPort* port_, EISISLinkStateDB* lsdb_, const EmProto_EComponentId& path,
+EISISStateMachine::EISISStateMachine(EPort* port_, EIsisCircuitDatabase* lsdb_, const EmProto_EComponentId& path,
                                      int level_, bool threeWay, uint32_t extendedCircuitId, bool padding)
-    : ELSStateMachine(lsdb_ != nullptr ? lsdb_->handler : nullptr, port_, lsdb_ != nullptr ? lsdb_->logger : nullptr,
-                      lsdb_ != nullptr && lsdb_->handler != nullptr ? &lsdb_->handler->GetEventGenerator() : nullptr,
-                      lsdb_ != nullptr && lsdb_->handler != nullptr ? lsdb_->handler->GetSocketStack() : nullptr,
-                      path),
+    : ELSStateMachine(HandlerOf(lsdb_), port_, TraceOf(lsdb_),
+                      HandlerOf(lsdb_) != nullptr ? &HandlerOf(lsdb_)->GetEventGenerator() : nullptr,
+                      HandlerOf(lsdb_) != nullptr ? HandlerOf(lsdb_)->GetSocketStack() : nullptr, path),
       timerSerial(NextTimerSerial()),
       componentId(path),
       lsdb(lsdb_),
       port(port_),
-      trace(lsdb_ != nullptr ? lsdb_->logger : nullptr)
+      trace(TraceOf(lsdb_))
 {
     paddingEnabled = padding;
     level = level_ == 1 ? 1 : 2;
@@ -88,8 +97,8 @@ void EISISStateMachine::Construct(bool threeWay, uint32_t extendedCircuitId)
 {
     const unsigned n = componentId.GetLength();
     interfaceLocalId = n < 2 ? 0 : componentId.GetId(static_cast<int>(n - 2));
-    services = lsdb != nullptr ? dynamic_cast<EISISHandlerServices*>(lsdb->handler) : nullptr;
-    protocolStats = lsdb != nullptr ? lsdb->statList : nullptr;
+    services = lsdb != nullptr ? dynamic_cast<EISISHandlerServices*>(lsdb->ProtocolHandler()) : nullptr;
+    protocolStats = lsdb != nullptr ? lsdb->ProtocolStatList() : nullptr;
     linkStats = services != nullptr ? services->GetLinkStatList(componentId) : nullptr;
     if (linkStats == nullptr) {
         ownLinkStats = std::make_unique<EmProto_EStatList>(false);
@@ -98,7 +107,7 @@ void EISISStateMachine::Construct(bool threeWay, uint32_t extendedCircuitId)
         linkStats = ownLinkStats.get();
     }
     levelConfig = level == 1 ? &interfaceConfig.GetLevel1Info() : &interfaceConfig.GetLevel2Info();
-    const uint8_t mode = lsdb != nullptr ? lsdb->emulationMode : 0;
+    const uint8_t mode = lsdb != nullptr ? lsdb->EmulationMode() : 0;
 
     EISISServer* server = GetProtocolServer();
     EISISRouter* router = server != nullptr ? server->FindRouter(IsisRouterPathOf(componentId), 2) : nullptr;
@@ -109,12 +118,12 @@ void EISISStateMachine::Construct(bool threeWay, uint32_t extendedCircuitId)
         levelConfig = level == 1 ? &interfaceConfig.GetLevel1Info() : &interfaceConfig.GetLevel2Info();
         CopyInterfaceItem(*configured);
         if (mode == EISISServer::kModeTrill && lsdb != nullptr) {
-            lsdb->trillPortData.EnableVlan(TrillPortVlan());
+            lsdb->TrillPort().EnableVlan(TrillPortVlan());
             // The router's MTU test settings: probing on or off, probes per
             // neighbour and their size.
-            lsdb->trillPortData.mtuProbing = router->GetMtuProbing();
-            lsdb->trillPortData.mtuProbeLimit = router->GetMtuProbeCount();
-            lsdb->trillPortData.mtuProbeSize = router->GetMtuProbeSize();
+            lsdb->TrillPort().mtuProbing = router->GetMtuProbing();
+            lsdb->TrillPort().mtuProbeLimit = router->GetMtuProbeCount();
+            lsdb->TrillPort().mtuProbeSize = router->GetMtuProbeSize();
         }
         if (mode == EISISServer::kModeTrill && lsdb != nullptr && router->IsTrillOam()) MakeTrillDataChannel(*router);
         systemId.FromBlob(router->GetSystemId());
@@ -133,7 +142,7 @@ void EISISStateMachine::Construct(bool threeWay, uint32_t extendedCircuitId)
         maxPduSize = candidate;
         interfaceMaxPduSize = candidate;
         teEnabled = router->IsTEEnabled();
-        if (lsdb != nullptr) componentId = lsdb->componentId;
+        if (lsdb != nullptr) componentId = lsdb->RouterPath();
         skipAuthentication = router->GetIgnoreReceivedDigest();
         areaAuthType = static_cast<uint32_t>(router->GetLevel1AuthType());
         domainAuthType = static_cast<uint32_t>(router->GetLevel2AuthType());
@@ -144,7 +153,7 @@ void EISISStateMachine::Construct(bool threeWay, uint32_t extendedCircuitId)
     }
 
     disPriority = levelConfig->GetPriority();
-    if (lsdb != nullptr) disSystemId = lsdb->ownSystemId;
+    if (lsdb != nullptr) disSystemId = lsdb->OwnSystemId();
     statName = systemId.ToHexString();
     if (port != nullptr) {
         bool added = false;
@@ -464,7 +473,7 @@ void EISISStateMachine::OnInterfaceUp(const std::string& name, uint32_t mtu_, in
                       " The Ethernet interface has no MAC address: its LAN adjacencies cannot come up\n");
         }
     } else if (lsdb != nullptr) {
-        localSnpa = lsdb->ownSystemId;
+        localSnpa = lsdb->OwnSystemId();
     }
     disSnpa = localSnpa;
     if (IsTraceOn(EISISTraceLevel::kState)) TraceText(EISISTraceLevel::kState, " Updating MTU to " + std::to_string(maxPduSize) + "\n");
@@ -511,8 +520,7 @@ void EISISStateMachine::OnAddressNotice(const EmProto_EIPMaskedAddress& address)
     std::ostringstream text;
     if (address.IsIPv4()) {
         if (lsdb != nullptr) {
-            lsdb->linkIpv4AddressA = address;
-            lsdb->linkIpv4PrefixLength = static_cast<int32_t>(address.GetPrefixLength());
+            lsdb->SetLinkIpv4Address(address);
         }
         EmProto_EIPv4AddressItem ipv4;
         ipv4.SetEnabled(true);
@@ -526,8 +534,7 @@ void EISISStateMachine::OnAddressNotice(const EmProto_EIPMaskedAddress& address)
         TraceText(EISISTraceLevel::kState, text.str());
     } else if (address.IsIPv6() && address.GetIPv6Scope() == kIPv6ScopeGlobal) {
         if (lsdb != nullptr) {
-            lsdb->linkIpv6AddressA = address;
-            lsdb->linkIpv6PrefixLength = static_cast<int32_t>(address.GetPrefixLength());
+            lsdb->SetLinkIpv6Address(address);
         }
         EmProto_EIPv6AddressItem ipv6;
         ipv6.SetAddress(address);
@@ -543,7 +550,7 @@ void EISISStateMachine::OnAddressNotice(const EmProto_EIPMaskedAddress& address)
     } else if (address.IsIPv6()) {
         text << " IPv6Scope = " << address.GetIPv6Scope() << " IPv6 Address = " << address.ToString();
         TraceText(EISISTraceLevel::kState, text.str());
-        if (lsdb != nullptr) lsdb->linkIpv6AddressC = address;
+        if (lsdb != nullptr) lsdb->SetOtherLinkIpv6Address(address);
         if (address.GetIPv6Scope() == kIPv6ScopeLinkLocal) {
             // The address the hellos name for IPv6 (RFC 5308 2); a
             // link-local prefix is never advertised (RFC 5308 5).
@@ -794,7 +801,7 @@ EISISRouter* EISISStateMachine::FindRouterConfig() const
 
 uint32_t EISISStateMachine::GetInterfaceLocalId() const { return interfaceLocalId; }
 
-int EISISStateMachine::GetEmulationMode() const { return lsdb != nullptr ? lsdb->emulationMode : 0; }
+int EISISStateMachine::GetEmulationMode() const { return lsdb != nullptr ? lsdb->EmulationMode() : 0; }
 
 bool EISISStateMachine::UpdateDis(const EIsisRouterId& system, const EIsisRouterId& snpa, int32_t priority)
 {

@@ -10,12 +10,12 @@
 #include "eISISClvCodePoints.h"
 #include "eISISHello.h"
 #include "eISISLinkState.h"
-#include "eISISLinkStateDB.h"
 #include "eISISRouter.h"
 #include "eISISSequence.h"
 #include "eISISServer.h"
 #include "eISISStateMachine.h"
 #include "eISISStatistics.h"
+#include "eIsisCircuitDatabase.h"
 #include "eStatList.h"
 #include "eTrace.h"
 
@@ -400,7 +400,7 @@ void EISISStateMachine::ReceiveLsp(const EmProto_ECountedRef<EISISBaseLinkState>
     }
     // RFC 5120: IPv6 reachability of the other topology kind is not used.
     const uint32_t topologyMarks = lsp.GetDecodedClvFlags();
-    const bool multiTopology = lsdb != nullptr && lsdb->multiTopologyEnabled;
+    const bool multiTopology = lsdb != nullptr && lsdb->MultiTopologyEnabled();
     if (IsTraceOn(EISISTraceLevel::kPdu)) {
         if (multiTopology && (topologyMarks & 1) != 0) {
             TraceText(EISISTraceLevel::kPdu,

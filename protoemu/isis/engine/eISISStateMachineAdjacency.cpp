@@ -10,10 +10,10 @@
 #include "eISISEngineShared.h"
 #include "eISISClvTE.h"
 #include "eISISHello.h"
-#include "eISISLinkStateDB.h"
 #include "eISISServer.h"
 #include "eISISStateMachine.h"
 #include "eISISStatistics.h"
+#include "eIsisCircuitDatabase.h"
 #include "ePort.h"
 #include "ePortable.h"
 #include "eStatList.h"
@@ -63,12 +63,12 @@ void EISISStateMachine::ProcessAcceptedHello(EISISBaseHello& hello, const ThreeW
 {
     const bool p2p = networkType == kNetworkPointToPoint;
     const int mode = GetEmulationMode();
-    if (lsdb != nullptr && !lsdb->firstHelloTaken) {
-        lsdb->firstHelloTaken = true;
-        if (const auto* v4 = hello.FindIpInterfaceAddresses()) v4->GetAddress(0, lsdb->firstNeighbourIpv4Address);
-        if (const auto* v6 = hello.FindIpv6InterfaceAddresses()) v6->GetAddress(0, lsdb->firstNeighbourIpv6Address);
+    if (lsdb != nullptr && !lsdb->FirstHelloTaken()) {
+        lsdb->FirstHelloTaken() = true;
+        if (const auto* v4 = hello.FindIpInterfaceAddresses()) v4->GetAddress(0, lsdb->FirstNeighbourIpv4Address());
+        if (const auto* v6 = hello.FindIpv6InterfaceAddresses()) v6->GetAddress(0, lsdb->FirstNeighbourIpv6Address());
     }
-    if (lsdb != nullptr && lsdb->multiTopologyEnabled) DetectIpv6MultiTopology(hello);
+    if (lsdb != nullptr && lsdb->MultiTopologyEnabled()) DetectIpv6MultiTopology(hello);
     UpdateDceTopologies(hello);
     const bool fromDis = hello.GetSourceId() == disSystemId;
     if ((p2p || fromDis) && interfaceConfig.IsAutoAdjustProtocols()) {
@@ -110,8 +110,8 @@ void EISISStateMachine::ProcessAcceptedHello(EISISBaseHello& hello, const ThreeW
         neighbour->SetNeighbor(hello.GetSourceId(), snpa, holding, p2p ? 0 : priority);
         RecordNeighbourAddresses(hello, snpa);
         EmProto_EIPAddress ipv6;
-        if (lsdb != nullptr && lsdb->adjSidFFlagOverride) {
-            adjSidFFlag = lsdb->adjSidFFlagValue ? 1 : 0;
+        if (lsdb != nullptr && lsdb->AdjSidFFlagOverride()) {
+            adjSidFFlag = lsdb->AdjSidFFlagValue() ? 1 : 0;
         } else {
             adjSidFFlag = GetNeighbourIPv6Address(snpa, ipv6) ? 1 : 0;
         }
@@ -204,12 +204,12 @@ void EISISStateMachine::DetectIpv6MultiTopology(EISISBaseHello& hello)
     const bool mtListed = Lists(HelloTopologies(hello, present), kAdjIpv6Topology);
     const bool p2p = networkType == kNetworkPointToPoint;
     const bool layer3 = GetEmulationMode() == EISISServer::kModeIsis;
-    int32_t& state = lsdb->dutIpv6MtState;
+    int32_t& state = lsdb->DutIpv6MtState();
     if (mtListed) {
-        if (state == EISISLinkStateDB::kIpv6MtNotSupported) {
+        if (state == EIsisCircuitDatabase::kIpv6MtNotSupported) {
             TraceText(EISISTraceLevel::kProtocol,
                       "Detected run-time change of IPv6 MT support on DUT from 'not supported' to 'supported'  \n");
-            state = EISISLinkStateDB::kIpv6MtSupported;
+            state = EIsisCircuitDatabase::kIpv6MtSupported;
             if (layer3) {
                 if (p2p) {
                     lsdb->ReplaceISNeighbor(*this, p2pNeighbourId, p2pNeighbourId, 1);
@@ -221,13 +221,13 @@ void EISISStateMachine::DetectIpv6MultiTopology(EISISBaseHello& hello)
             return;
         }
         TraceText(EISISTraceLevel::kState, "Neighbor supports MT for IPv6, we shall advertise IPv6 routes in MT\n");
-        state = EISISLinkStateDB::kIpv6MtSupported;
+        state = EIsisCircuitDatabase::kIpv6MtSupported;
         return;
     }
-    if (state == EISISLinkStateDB::kIpv6MtSupported) {
+    if (state == EIsisCircuitDatabase::kIpv6MtSupported) {
         TraceText(EISISTraceLevel::kProtocol,
                   "Detected run-time change of IPv6 MT support on DUT from 'supported' to 'not supported' \n");
-        state = EISISLinkStateDB::kIpv6MtNotSupported;
+        state = EIsisCircuitDatabase::kIpv6MtNotSupported;
         if (layer3) {
             if (p2p) {
                 lsdb->DropISNeighbor(*this, p2pNeighbourId, 1);
@@ -236,10 +236,10 @@ void EISISStateMachine::DetectIpv6MultiTopology(EISISBaseHello& hello)
             }
             helloStale = true;
         }
-    } else if (state == EISISLinkStateDB::kIpv6MtUnknown) {
+    } else if (state == EIsisCircuitDatabase::kIpv6MtUnknown) {
         TraceText(EISISTraceLevel::kState,
                   "MT ID 2 not found or neighbor does not support MT ID 2, we shall not advertise IPv6 routes\n");
-        state = EISISLinkStateDB::kIpv6MtNotSupported;
+        state = EIsisCircuitDatabase::kIpv6MtNotSupported;
     }
 }
 
@@ -253,7 +253,7 @@ void EISISStateMachine::UpdateDceTopologies(EISISBaseHello& hello)
         return;
     }
     if (mode != EISISServer::kModeDce) return;
-    lsdb->dceNeighbourSystemId = hello.GetSourceId();
+    lsdb->SetDceNeighbourSystemId(hello.GetSourceId());
     bool present = false;
     std::vector<uint16_t> received = HelloTopologies(hello, present);
     std::vector<uint16_t> common;
@@ -262,19 +262,19 @@ void EISISStateMachine::UpdateDceTopologies(EISISBaseHello& hello)
         common.assign(1, 0);
     } else {
         for (uint16_t id : received) {
-            if (Lists(lsdb->topologyIds, id) && !Lists(common, id)) common.push_back(id);
+            if (Lists(lsdb->TopologyIds(), id) && !Lists(common, id)) common.push_back(id);
         }
     }
-    lsdb->receivedTopologies = received;
-    lsdb->commonTopologies = common;
+    lsdb->ReceivedTopologies() = received;
+    lsdb->CommonTopologies() = common;
     auto isVlan = [](uint16_t id) { return id >= 1 && id <= 4095; };
-    for (uint16_t id : lsdb->previousCommonTopologies) {
+    for (uint16_t id : lsdb->PreviousCommonTopologies()) {
         if (isVlan(id) && !Lists(common, id)) lsdb->RemoveVlanNeighborClv(id);
     }
     for (uint16_t id : common) {
-        if (isVlan(id) && !Lists(lsdb->previousCommonTopologies, id)) lsdb->AddISNeighbor(*this, sender, id);
+        if (isVlan(id) && !Lists(lsdb->PreviousCommonTopologies(), id)) lsdb->AddISNeighbor(*this, sender, id);
     }
-    lsdb->previousCommonTopologies = common;
+    lsdb->PreviousCommonTopologies() = common;
 }
 
 void EISISStateMachine::GiveRestartEvents(EISISBaseHello& hello, bool& ackToRestart)
@@ -464,11 +464,13 @@ void EISISStateMachine::ReplaceLanNeighbour(const EIsisPseudonodeId& from, const
     switch (GetEmulationMode()) {
     case EISISServer::kModeIsis:
         lsdb->ReplaceISNeighbor(*this, from, to, 0);
-        if (lsdb->dutIpv6MtState == EISISLinkStateDB::kIpv6MtSupported) lsdb->ReplaceISNeighbor(*this, from, to, 1);
+        if (lsdb->DutIpv6MtState() == EIsisCircuitDatabase::kIpv6MtSupported) {
+            lsdb->ReplaceISNeighbor(*this, from, to, 1);
+        }
         break;
     case EISISServer::kModeDce:
     case EISISServer::kModeSpb:
-        for (uint16_t topology : std::vector<uint16_t>(lsdb->commonTopologies)) {
+        for (uint16_t topology : std::vector<uint16_t>(lsdb->CommonTopologies())) {
             lsdb->ReplaceISNeighbor(*this, from, to, topology);
         }
         break;

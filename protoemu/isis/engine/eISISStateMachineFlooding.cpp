@@ -8,13 +8,13 @@
 
 #include "eISISEngineShared.h"
 #include "eISISLinkState.h"
-#include "eISISLinkStateDB.h"
 #include "eISISNeighbor.h"
 #include "eISISRouter.h"
 #include "eISISSequence.h"
 #include "eISISServer.h"
 #include "eISISStateMachine.h"
 #include "eISISStatistics.h"
+#include "eIsisCircuitDatabase.h"
 #include "ePortable.h"
 #include "eStatList.h"
 #include "eTrace.h"
@@ -55,9 +55,9 @@ void EISISStateMachine::SetSRM(EIsisLSP& lsp, bool mgroup, bool answer)
     if (restarting && lsdb->HasLsp(id, mgroup)) {
         // RFC 5306 3.3: a restarting router keeps its own LSPs back until
         // its database is synchronised, the zeroth one in any case.
-        if (lsdb->sharedFlag == 0) return;
+        if (lsdb->SharedFlag() == 0) return;
         if (id == EIsisLspId(systemId, 0, 0)) return;
-    } else if (!answer && !grEnabled && lsdb->floodOwnLspsOnly && !lsdb->IsOwnSystem(id, mgroup, false)) {
+    } else if (!answer && !grEnabled && lsdb->FloodsOwnLspsOnly() && !lsdb->IsOwnSystem(id, mgroup, false)) {
         // The purge of a configured system's LSP that the router does not
         // originate now (a disabled node's) is its own to flood.
         return;
@@ -244,7 +244,7 @@ void EISISStateMachine::OnSrmTimer(bool mgroup)
 void EISISStateMachine::CountSent(int portCounter, int routerCounter, int statistic, int count)
 {
     AddPortNodeCount(portCounter, count);
-    if (lsdb != nullptr && lsdb->routerStatsEnabled) {
+    if (lsdb != nullptr && lsdb->RouterStatsEnabled()) {
         if (IsisRouterStatsNode* router = GetRouterStatsNode()) router->AddToCounter(routerCounter, count);
     }
     AddToStatistic(statistic, count);

@@ -5,19 +5,23 @@
 // a LAN hears, restart signalling, custom TLVs) and padded to the largest
 // PDU the circuit takes; sent, counted and resent unchanged at every
 // jittered period.
+#include <array>
 #include <sstream>
+#include <vector>
 
 #include "eEngineEventData.h"
 #include "eISISEngineShared.h"
+#include "eISISClvRouterCap.h"
 #include "eISISClvTE.h"
 #include "eISISHello.h"
 #include "eISISLayer2Clv.h"
-#include "eISISLinkStateDB.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
-#include "eISISSpbInstanceRecord.h"
 #include "eISISStateMachine.h"
 #include "eISISStatistics.h"
+#include "eIsisCircuitDatabase.h"
+#include "eIsisNeighbours.h"
+#include "eIsisOwnPdus.h"
 #include "ePortable.h"
 #include "eTrace.h"
 
@@ -145,9 +149,9 @@ std::unique_ptr<EISISBaseHello> EISISStateMachine::BuildHello(EISISNeighbor* res
         hello->AddClv(ShareClv(std::move(clv)));
     }
     AddTopologyClvs(*hello);
-    if (mode == EISISServer::kModeDce && lsdb != nullptr && !lsdb->topologyIds.empty()) {
+    if (mode == EISISServer::kModeDce && lsdb != nullptr && !lsdb->TopologyIds().empty()) {
         auto clv = NewMultiTopologyClv();
-        for (uint16_t id : lsdb->topologyIds) {
+        for (uint16_t id : lsdb->TopologyIds()) {
             if (clv->GetLength() + 4 > kHelloClvValueLimit) {
                 hello->AddClv(ShareClv(std::move(clv)));
                 clv = NewMultiTopologyClv();
@@ -205,7 +209,7 @@ void EISISStateMachine::AddTopologyClvs(EISISBaseHello& hello)
             }
         }
         if (clv->GetCount() != 0) hello.AddClv(ShareClv(std::move(clv)));
-    } else if (!customTopologies && lsdb != nullptr && lsdb->multiTopologyEnabled) {
+    } else if (!customTopologies && lsdb != nullptr && lsdb->MultiTopologyEnabled()) {
         // RFC 5120 7.1: the standard topology and IPv6 unicast.
         auto clv = NewMultiTopologyClv();
         clv->AddTopologyId(0);
@@ -228,20 +232,22 @@ void EISISStateMachine::AddTopologyClvs(EISISBaseHello& hello)
 
 void EISISStateMachine::AddSpbClvs(EISISBaseHello& hello)
 {
-    const SpbInstanceRecord* spb = lsdb != nullptr ? lsdb->spbInstance : nullptr;
-    if (spb == nullptr) return;
+    uint16_t mtId = 0;
+    std::array<EmProto_EBlob, 4> mcids;
+    std::vector<EISISSPBMBVidTuple> baseVids;
+    if (lsdb == nullptr || !lsdb->GetSpbHelloValues(mtId, mcids, baseVids)) return;
     auto topology = NewMultiTopologyClv();
-    topology->AddTopologyId(spb->mtId);
+    topology->AddTopologyId(mtId);
     hello.AddClv(ShareClv(std::move(topology)));
     // IEEE 802.1aq 28.12: the MCIDs, then the base VIDs with their ECT
     // algorithms, the port capability CLV split where its value is full.
     auto capability = std::make_unique<EISISClvPortCapability>();
-    capability->topologyId = spb->mtId;
+    capability->topologyId = mtId;
     capability->mcid.present = true;
-    capability->mcid.mcid.configurationName = spb->mcidValues[0];
-    capability->mcid.mcid.configurationDigest = spb->mcidValues[1];
-    capability->mcid.auxMcid.configurationName = spb->mcidValues[2];
-    capability->mcid.auxMcid.configurationDigest = spb->mcidValues[3];
+    capability->mcid.mcid.configurationName = mcids[0];
+    capability->mcid.mcid.configurationDigest = mcids[1];
+    capability->mcid.auxMcid.configurationName = mcids[2];
+    capability->mcid.auxMcid.configurationDigest = mcids[3];
     std::vector<EISISSPBMBVidTuple> gathered;
     auto close = [&](bool more) {
         if (!gathered.empty()) {
@@ -252,20 +258,11 @@ void EISISStateMachine::AddSpbClvs(EISISBaseHello& hello)
         hello.AddClv(ShareClv(std::move(capability)));
         if (more) {
             capability = std::make_unique<EISISClvPortCapability>();
-            capability->topologyId = spb->mtId;
+            capability->topologyId = mtId;
         }
     };
-    for (auto it = spb->baseVidRanges.Begin(); it != spb->baseVidRanges.End(); ++it) {
-        const EISISSPBBaseVIDRange* range = spb->baseVidRanges.GetItem(it);
-        if (range == nullptr || !range->GetEnabled()) continue;
+    for (const EISISSPBMBVidTuple& tuple : baseVids) {
         if (capability->GetLength() + 2 + 6 * (gathered.size() + 1) > kHelloClvValueLimit) close(true);
-        EISISSPBMBVidTuple tuple;
-        const int32_t index = range->GetEctAlgorithmIndex();
-        tuple.ectAlgorithm = index >= 0 && static_cast<size_t>(index) < lsdb->spbEctAlgorithms.size()
-                                 ? lsdb->spbEctAlgorithms[static_cast<size_t>(index)]
-                                 : 0;
-        tuple.baseVid = static_cast<uint16_t>(range->GetBaseVid() & 0xFFF);
-        tuple.uFlag = range->GetUFlag();
         gathered.push_back(tuple);
     }
     close(false);
@@ -373,7 +370,7 @@ void EISISStateMachine::CountHelloSent()
 {
     namespace S = EISISInterfaceStat;
     const bool p2p = networkType == kNetworkPointToPoint;
-    IsisRouterStatsNode* router = lsdb != nullptr && lsdb->routerStatsEnabled ? GetRouterStatsNode() : nullptr;
+    IsisRouterStatsNode* router = lsdb != nullptr && lsdb->RouterStatsEnabled() ? GetRouterStatsNode() : nullptr;
     auto count = [&](int l) {
         if (l == 1) {
             AddToStatistic(p2p ? S::kL1PointToPointHellosTx : S::kL1HellosTx, 1);
@@ -451,9 +448,9 @@ bool EISISStateMachine::BuildSimulatedLabel(const EISISRouter& router, EISISSRPr
         out.label = router.GetNodeSidValue() & 0xFFFFF;
     } else {
         // An index: the label the router's SR capability ranges give it.
-        std::unique_ptr<EISISClvRouterCapability> capability(EISISLinkStateDB::NewRouterCapabilityClv(router));
-        EISISLinkStateDB::AddSrCapabilitySubClvs(*capability, router, 0);
-        out.label = EISISLinkStateDB::SidIndexToLabel(*capability, router.GetNodeSidValue());
+        std::unique_ptr<EISISClvRouterCapability> capability(EIsisOwnPdus::NewRouterCapabilityClv(router));
+        EIsisNeighbours::AddSrCapabilitySubClvs(*capability, router, 0);
+        out.label = EIsisOwnPdus::SidIndexToLabel(*capability, router.GetNodeSidValue());
     }
     const EmProto_EBlob& prefix = router.GetNodePrefix();
     unsigned char bytes[4] = {};

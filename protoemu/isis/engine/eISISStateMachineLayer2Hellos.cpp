@@ -8,13 +8,14 @@
 #include "eISISEngineShared.h"
 #include "eISISHello.h"
 #include "eISISLayer2Clv.h"
+#include "eISISLayer2PortData.h"
 #include "eISISLayer2State.h"
-#include "eISISLinkStateDB.h"
 #include "eISISRouter.h"
 #include "eISISStateMachine.h"
 #include "eISISStatistics.h"
 #include "eISISTRILLOAMChannel.h"
 #include "eISISTRILLOAMPing.h"
+#include "eIsisCircuitDatabase.h"
 #include "ePort.h"
 #include "ePortable.h"
 
@@ -77,7 +78,7 @@ uint16_t EISISStateMachine::TrillPortVlan() const
 bool EISISStateMachine::IsTrillAdjacencyReported(const EIsisRouterId& rbridge) const
 {
     if (lsdb == nullptr) return false;
-    const auto& known = lsdb->trillPortData.trillNeighbours;
+    const auto& known = lsdb->TrillPort().trillNeighbours;
     auto found = known.find(rbridge);
     return found != known.end() && found->second.state == TrillNeighbour::kReport;
 }
@@ -85,7 +86,7 @@ bool EISISStateMachine::IsTrillAdjacencyReported(const EIsisRouterId& rbridge) c
 bool EISISStateMachine::ProcessTrillHello(EISISBaseHello& hello, Acceptance& result)
 {
     if (lsdb == nullptr) return true;
-    EISISTRILLPortData& trill = lsdb->trillPortData;
+    EISISTRILLPortData& trill = lsdb->TrillPort();
     const EIsisRouterId sender = hello.GetSourceId();
     const EIsisRouterId sourceMac = hello.GetSourceMACAddress();
     TrillNeighbour& record = trill.FindOrAddNeighbour(sender);
@@ -191,7 +192,7 @@ bool EISISStateMachine::ProcessTrillHello(EISISBaseHello& hello, Acceptance& res
 int EISISStateMachine::SendMtuProbe(const EIsisRouterId& rbridge)
 {
     if (lsdb == nullptr) return 0;
-    EISISTRILLPortData& trill = lsdb->trillPortData;
+    EISISTRILLPortData& trill = lsdb->TrillPort();
     TrillNeighbour& record = trill.FindOrAddNeighbour(rbridge);
     if (record.mtuProbesSent < trill.mtuProbeLimit) {
         ++record.mtuProbesSent;
@@ -211,7 +212,7 @@ int EISISStateMachine::SendMtuProbe(const EIsisRouterId& rbridge)
 void EISISStateMachine::ProcessMtuAck(EISISMTUAck& ack)
 {
     if (lsdb == nullptr || ack.probeSourceId != systemId) return;
-    TrillNeighbour& record = lsdb->trillPortData.FindOrAddNeighbour(ack.ackSourceId);
+    TrillNeighbour& record = lsdb->TrillPort().FindOrAddNeighbour(ack.ackSourceId);
     record.mtuFailedFlags = 0;
     record.mtuProbesSent = 0;
     record.mtu = static_cast<uint16_t>(ack.GetDecodedLength());
@@ -240,7 +241,7 @@ class EISISStateMachine::TrillOamSeam : public EISISTrillOam::Engine {
 public:
     explicit TrillOamSeam(EISISStateMachine& engine) : e(engine) {}
 
-    EIsisRouterId GetOwnSystemId() const override { return e.lsdb != nullptr ? e.lsdb->ownSystemId : e.systemId; }
+    EIsisRouterId GetOwnSystemId() const override { return e.lsdb != nullptr ? e.lsdb->OwnSystemId() : e.systemId; }
     EmProto_EMACAddress GetInterfaceMac() const override { return e.interfaceItem.GetMacAddress(); }
     bool GetVlan(uint16_t& id, uint8_t& priority) const override
     {
@@ -258,8 +259,8 @@ public:
     std::vector<EISISTrillOam::NicknameEntry> GetNicknames() const override
     {
         std::vector<EISISTrillOam::NicknameEntry> out;
-        if (e.lsdb == nullptr || e.lsdb->l2TopologyRanges == nullptr) return out;
-        for (const RBridgeEntry& r : e.lsdb->l2TopologyRanges->rbridges) {
+        if (e.lsdb == nullptr || e.lsdb->TrillTopologyRanges() == nullptr) return out;
+        for (const RBridgeEntry& r : e.lsdb->TrillTopologyRanges()->rbridges) {
             out.push_back({r.nickname, r.systemId, r.lspId != EIsisLspId()});
         }
         return out;
@@ -305,7 +306,7 @@ public:
         for (const Pair& p : kCounters) {
             if (p.counter != counter) continue;
             e.AddPortNodeCount(p.port, static_cast<int64_t>(n));
-            if (p.router >= 0 && e.lsdb != nullptr && e.lsdb->routerStatsEnabled) {
+            if (p.router >= 0 && e.lsdb != nullptr && e.lsdb->RouterStatsEnabled()) {
                 IsisRouterStatsNode* node = e.GetRouterStatsNode();
                 if (node != nullptr && node->GetLevel() == 1) node->AddToCounter(p.router, n);
             }
@@ -340,7 +341,7 @@ bool EISISStateMachine::ProcessSpbHello(EISISBaseHello& hello, Acceptance& resul
     // An SPB interface has one neighbour bridge; others are not heard.
     const bool known = !neighbours.empty() && neighbours.front() != nullptr;
     if (known && neighbours.front()->GetSystemId() != hello.GetSourceId()) return false;
-    SpbPortData& spb = lsdb->spbPortData;
+    SpbPortData& spb = lsdb->SpbPort();
     const EIsisRouterId sender = hello.GetSourceId();
     spb.neighbourSystemId = sender;
     const std::vector<const EISISClvPortCapability*> capabilities = ClvsOf<EISISClvPortCapability>(hello);
@@ -384,7 +385,7 @@ bool EISISStateMachine::ProcessSpbHello(EISISBaseHello& hello, Acceptance& resul
         }
         // Both bridges must run every base VID with the same ECT algorithm.
         lsdb->RefreshOwnSpbBaseVids();
-        const std::map<uint16_t, uint32_t>& own = lsdb->spbPortData.ownBaseVids;
+        const std::map<uint16_t, uint32_t>& own = lsdb->SpbPort().ownBaseVids;
         if (tuples.size() != own.size()) {
             refused = true;
         } else {
@@ -413,7 +414,7 @@ bool EISISStateMachine::ProcessSpbHello(EISISBaseHello& hello, Acceptance& resul
 void EISISStateMachine::UpdateTrillBypass()
 {
     if (lsdb == nullptr) return;
-    EISISTRILLPortData& trill = lsdb->trillPortData;
+    EISISTRILLPortData& trill = lsdb->TrillPort();
     const auto reported = std::count_if(trill.trillNeighbours.begin(), trill.trillNeighbours.end(),
                                         [](const auto& n) { return n.second.state == TrillNeighbour::kReport; });
     if (reported >= 2) {
@@ -441,7 +442,7 @@ void EISISStateMachine::UpdateTrillBypass()
 void EISISStateMachine::AddTrillNeighborClvs(EISISBaseHello& hello)
 {
     if (lsdb == nullptr || networkType == kNetworkPointToPoint) return;
-    const auto& known = lsdb->trillPortData.trillNeighbours;
+    const auto& known = lsdb->TrillPort().trillNeighbours;
     if (known.empty()) return;
     // RFC 7176 2.5: S marks the CLV of the smallest MAC, L that of the
     // largest.
@@ -464,18 +465,18 @@ void EISISStateMachine::AddTrillNeighborClvs(EISISBaseHello& hello)
 
 void EISISStateMachine::AppointForwardersRule1()
 {
-    EISISTRILLPortData& trill = lsdb->trillPortData;
+    EISISTRILLPortData& trill = lsdb->TrillPort();
     if (trill.trunkPort && trill.accessPort) return;
     for (uint16_t v : trill.enabledVlans) AddOnce(trill.selfForwardedVlans, v);
 }
 
-void EISISStateMachine::AppointForwardersRule3() { Appoint(lsdb->trillPortData, true); }
+void EISISStateMachine::AppointForwardersRule3() { Appoint(lsdb->TrillPort(), true); }
 
-void EISISStateMachine::AppointForwardersRule4() { Appoint(lsdb->trillPortData, false); }
+void EISISStateMachine::AppointForwardersRule4() { Appoint(lsdb->TrillPort(), false); }
 
 void EISISStateMachine::BuildAppointedForwarderRanges()
 {
-    EISISTRILLPortData& trill = lsdb->trillPortData;
+    EISISTRILLPortData& trill = lsdb->TrillPort();
     for (auto& [id, n] : trill.trillNeighbours) {
         if (n.appointedVlans.empty()) continue;
         AppendRanges(trill.appointedForwarders, n.senderNickname, n.appointedVlans);
@@ -488,7 +489,7 @@ void EISISStateMachine::BuildAppointedForwarderRanges()
 void EISISStateMachine::AddTrillPortCapability(EISISBaseHello& hello)
 {
     if (lsdb == nullptr || networkType == kNetworkPointToPoint) return;
-    EISISTRILLPortData& trill = lsdb->trillPortData;
+    EISISTRILLPortData& trill = lsdb->TrillPort();
     if (isDis) {
         trill.selfForwardedVlans.clear();
         switch (trill.forwarderRule) {

@@ -4,10 +4,11 @@
 // addresses, and the engine's 52 statistic values and the nodes they are
 // counted in beside them.
 #include "eISISEngineShared.h"
-#include "eISISLinkStateDB.h"
+#include "eISISLayer2PortData.h"
 #include "eISISServer.h"
 #include "eISISStateMachine.h"
 #include "eISISStatistics.h"
+#include "eIsisCircuitDatabase.h"
 #include "ePort.h"
 #include "eStatList.h"
 #include "eTrace.h"
@@ -46,7 +47,7 @@ void EISISStateMachine::AddNeighbour(EISISNeighbor* neighbour)
         const bool portStats = portNode != nullptr && portNode->IsEnabled();
         neighbour->statsNode = IsisNeighbourStatsNode::ForNeighbour(
             level, port->GetPortNumber(), systemId.ToHexString(), neighbour->GetSystemId().ToHexString(),
-            portStats && lsdb != nullptr && lsdb->routerStatsEnabled);
+            portStats && lsdb != nullptr && lsdb->RouterStatsEnabled());
     }
     if (!threeWayInUse) {
         AddNodeCount(level == 1 ? "ISIS L1 Init Count" : "ISIS L2 Init Count", 1);
@@ -125,7 +126,7 @@ bool EISISStateMachine::RemoveNeighbour(EISISNeighbor* neighbour, NeighbourList:
     if (next != nullptr) *next = it;
     helloStale = true;
     const int mode = GetEmulationMode();
-    if (lsdb != nullptr && mode == EISISServer::kModeTrill) lsdb->trillPortData.trillNeighbours.erase(system);
+    if (lsdb != nullptr && mode == EISISServer::kModeTrill) lsdb->TrillPort().trillNeighbours.erase(system);
     if (lsdb != nullptr) {
         // The entries the own LSP holds for the neighbour, by the
         // topologies the emulation mode keeps.
@@ -133,11 +134,13 @@ bool EISISStateMachine::RemoveNeighbour(EISISNeighbor* neighbour, NeighbourList:
             switch (mode) {
             case EISISServer::kModeIsis:
                 lsdb->DropISNeighbor(*this, id, 0);
-                if (lsdb->dutIpv6MtState == EISISLinkStateDB::kIpv6MtSupported) lsdb->DropISNeighbor(*this, id, 1);
+                if (lsdb->DutIpv6MtState() == EIsisCircuitDatabase::kIpv6MtSupported) {
+                    lsdb->DropISNeighbor(*this, id, 1);
+                }
                 break;
             case EISISServer::kModeDce:
             case EISISServer::kModeSpb: {
-                const std::vector<uint16_t> common = lsdb->commonTopologies;
+                const std::vector<uint16_t> common = lsdb->CommonTopologies();
                 if (pointToPoint && mode == EISISServer::kModeDce) {
                     for (uint16_t topology : common) lsdb->DropISNeighbor(*this, id, topology);
                     break;
@@ -164,7 +167,7 @@ bool EISISStateMachine::RemoveNeighbour(EISISNeighbor* neighbour, NeighbourList:
             // went (ISO 10589 8.4.5).
             if (system == disSystemId) disPriority = -1;
         }
-        lsdb->dutIpv6MtState = EISISLinkStateDB::kIpv6MtUnknown;
+        lsdb->DutIpv6MtState() = EIsisCircuitDatabase::kIpv6MtUnknown;
     }
     // Its destructor takes it out of the Init or Full counters (and stops
     // BFD to its addresses); then its addresses go too.
@@ -303,7 +306,7 @@ void EISISStateMachine::ClearStatistics()
 
 IsisRouterStatsNode* EISISStateMachine::GetRouterStatsNode() const
 {
-    return lsdb != nullptr ? lsdb->routerStatsNode : nullptr;
+    return lsdb != nullptr ? lsdb->RouterStatsNode() : nullptr;
 }
 
 void EISISStateMachine::AddPortNodeCount(int index, int64_t delta)
@@ -348,7 +351,7 @@ void EISISStateMachine::AddNodeCount(const char* name, int delta)
         AddPortNodeCount(init ? IsisPortStatsNode::kL2InitCount : IsisPortStatsNode::kL2FullCount, delta);
     }
     IsisRouterStatsNode* router = GetRouterStatsNode();
-    if (router == nullptr || lsdb == nullptr || !lsdb->routerStatsEnabled) return;
+    if (router == nullptr || lsdb == nullptr || !lsdb->RouterStatsEnabled()) return;
     if (router->GetLevel() == 1 && l1) {
         router->AddToCounter(init ? IsisRouterStatsNode::kL1InitCount : IsisRouterStatsNode::kL1FullCount, delta);
     } else if (router->GetLevel() == 2 && !l1) {

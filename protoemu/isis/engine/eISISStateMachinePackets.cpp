@@ -14,7 +14,6 @@
 #include "eISISEngineShared.h"
 #include "eISISHello.h"
 #include "eISISLinkState.h"
-#include "eISISLinkStateDB.h"
 #include "eISISPacketJob.h"
 #include "eISISRouter.h"
 #include "eISISSequence.h"
@@ -22,6 +21,7 @@
 #include "eISISStateMachine.h"
 #include "eISISStatistics.h"
 #include "eISISTRILLOAMChannel.h"
+#include "eIsisCircuitDatabase.h"
 #include "eIsisLSP.h"
 #include "eMD5.h"
 #include "ePort.h"
@@ -141,7 +141,8 @@ void EISISStateMachine::PostPacketEvent(uint16_t type, EEventData* data, bool he
         delete data;
         return;
     }
-    auto* event = new EStateMachineEvent(type, lsdb->GetEventKey(2), lsdb, 0, data, hello ? kHelloPriority : kPduPriority);
+    auto* event = new EStateMachineEvent(type, lsdb->GetEventKey(2), lsdb->CircuitEventListener(), 0, data,
+                                         hello ? kHelloPriority : kPduPriority);
     // Received frames may be dropped when their queue is full.
     event->SetDropPolicy(EStateMachineEvent::kCanBeDropped);
     lsdb->PostEngineEvent(event);
@@ -421,7 +422,7 @@ bool EISISStateMachine::SendFrame(EISISMessage& pdu, const EIsisRouterId& destin
     if (lsp != nullptr && lsp->WriteReceivedOctets(frame)) {
         // Another system's LSP leaves as it arrived.
     } else if (lsp != nullptr) {
-        lsp->ReportTracking(lsdb->pendingTrackingRanges, report);
+        lsp->ReportTracking(lsdb->PendingTrackingRanges(), report);
         lsp->EncodeWithTracking(frame, 0, &report);
     } else {
         pdu.Encode(frame, 0);
@@ -457,7 +458,7 @@ bool EISISStateMachine::ReplyToMtuProbe(EISISMTUProbe& probe)
     EISISMTUAck ack;
     ack.probeId = probe.probeId;
     ack.probeSourceId = probe.probeSourceId;
-    if (lsdb != nullptr) ack.ackSourceId = lsdb->ownSystemId;
+    if (lsdb != nullptr) ack.ackSourceId = lsdb->OwnSystemId();
     // The same length as the probe, so the prober learns that frames of
     // its size pass; a last octet no CLV can fill stays missing.
     ack.PadToLength(static_cast<int>(probe.GetDecodedLength()));

@@ -9,9 +9,9 @@
 
 #include "eComponentId.h"
 #include "eISISEngineShared.h"
-#include "eISISLinkStateDB.h"
 #include "eISISServer.h"
 #include "eISISStateMachine.h"
+#include "eIsisCircuitDatabase.h"
 
 namespace isis_graceful_restart {
 
@@ -322,7 +322,7 @@ void EISISStateMachine::StartOnAdjacencyUp()
     if (lsdb != nullptr) {
         // RFC 5306 3.4: the neighbour learns our LSPs while SA keeps it
         // from routing through us.
-        lsdb->sharedFlag = 1;
+        lsdb->SetSharedFlag(1);
         lsdb->FloodZerothLsp();
     }
 }
@@ -450,7 +450,7 @@ void EISISStateMachine::HelperOnSaSet(EISISNeighbor& neighbour)
     if (withdrawn == EIsisPseudonodeId() || lsdb == nullptr) return;
     if (GetEmulationMode() != EISISServer::kModeIsis) return;
     lsdb->DropISNeighbor(*this, withdrawn, 0);
-    if (lsdb->dutIpv6MtState == EISISLinkStateDB::kIpv6MtSupported) lsdb->DropISNeighbor(*this, withdrawn, 1);
+    if (lsdb->DutIpv6MtState() == EIsisCircuitDatabase::kIpv6MtSupported) lsdb->DropISNeighbor(*this, withdrawn, 1);
 }
 
 void EISISStateMachine::HelperOnSaClear(EISISNeighbor& neighbour)
@@ -460,7 +460,7 @@ void EISISStateMachine::HelperOnSaClear(EISISNeighbor& neighbour)
     if (restored == EIsisPseudonodeId()) return;
     if (lsdb != nullptr && GetEmulationMode() == EISISServer::kModeIsis) {
         lsdb->AddISNeighbor(*this, restored, 0);
-        if (lsdb->dutIpv6MtState == EISISLinkStateDB::kIpv6MtSupported) lsdb->AddISNeighbor(*this, restored, 1);
+        if (lsdb->DutIpv6MtState() == EIsisCircuitDatabase::kIpv6MtSupported) lsdb->AddISNeighbor(*this, restored, 1);
     }
     neighbour.suppressedLanId = EIsisPseudonodeId();
 }

@@ -56,6 +56,7 @@
 #include "eISISLinkState.h"
 #include "eIsisBgpLsExport.h"
 #include "eIsisBgpLsReports.h"
+#include "eIsisCircuitDatabase.h"
 #include "eIsisCircuits.h"
 #include "eIsisCircuitNeighborRecord.h"
 #include "eIsisConfiguredContent.h"
@@ -134,11 +135,12 @@ class EISISLinkStateDB : public EEventListener,
                          public EIsisReception,
                          public EIsisLearnedLabels,
                          public EIsisOperations,
-                         public EIsisCircuits {
+                         public EIsisCircuits,
+                         public EIsisCircuitDatabase {
 public:
     // What the database knows of the device under test's IPv6
-    // multi-topology support (RFC 5120), learned from its hellos.
-    enum Ipv6MtState : int32_t { kIpv6MtUnknown = 1, kIpv6MtSupported = 2, kIpv6MtNotSupported = 3 };
+    // multi-topology support (RFC 5120), learned from its hellos, is
+    // dutIpv6MtState: one of EIsisCircuitDatabase::Ipv6MtState.
     static constexpr unsigned kVlanCount = 4096;
     // Statistics of the handler's list and of the engines the database
     // counts its LSPs into, per level.
@@ -228,6 +230,76 @@ public:
     void SendWithdrawnLSPInfoToPCEP(const EISISBaseLinkState& pdu) EM_REQUIRES(lsdbLock);
     const EISISClvRouterCapability* FindNeighborRouterCapability(const EIsisRouterId* systemId) const
         EM_REQUIRES(lsdbLock);
+
+    // --- what a circuit asks of its database (eIsisCircuitDatabase.h,
+    // eISISLinkStateDBCircuitDatabase.cpp) ------------------------------------------
+    const EmProto_EComponentId& RouterPath() const override;
+    const EIsisRouterId& OwnSystemId() const override;
+    uint8_t EmulationMode() const override;
+    bool MultiTopologyEnabled() const override;
+    bool AdjSidFFlagOverride() const override;
+    bool AdjSidFFlagValue() const override;
+    ELSProtocolHandler* ProtocolHandler() const override;
+    EmProto_ETrace* TraceLogger() const override;
+    EmProto_EStatList* ProtocolStatList() const override;
+    bool RouterStatsEnabled() const override;
+    IsisRouterStatsNode* RouterStatsNode() const override;
+    const std::vector<uint16_t>& TopologyIds() const override;
+    bool GetSpbHelloValues(uint16_t& mtId, std::array<EmProto_EBlob, 4>& mcids,
+                           std::vector<EISISSPBMBVidTuple>& baseVids) const override;
+    const TRILLState* TrillTopologyRanges() const override;
+    EEventListener* CircuitEventListener() override;
+    void AddISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& neighbour, unsigned topology) override;
+    void DropISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& neighbour, unsigned topology) override;
+    void ReplaceISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& from, const EIsisPseudonodeId& to,
+                           unsigned topology) override;
+    void RemoveVlanNeighborClv(unsigned vlan) override;
+    void AddPointToPointNeighbor(const EIsisRouterId& systemId, uint32_t circuitId) override;
+    void RemovePointToPointNeighbor(const EIsisRouterId& systemId) override;
+    void CreatePseudonodeLsp(EISISStateMachine& circuit, const EIsisPseudonodeId& pseudonodeId) override;
+    void RefreshPseudonodeNeighbors(EISISStateMachine& circuit) override;
+    void ResignPseudonode(EISISStateMachine& circuit) override;
+    void RemovePseudonodeLsp() override;
+    bool HasLsp(const EIsisLspId& id, bool isMgroup) override;
+    bool IsOwnSystem(const EIsisLspId& id, bool isMgroup, bool mayRead = true) override;
+    bool FloodsOwnLspsOnly() const override;
+    EIsisLSP GetLspForTransmit(const EIsisLspId& id) override;
+    EIsisLSP GetMgroupLspForTransmit(const EIsisLspId& id) override;
+    std::vector<EIsisLSP> SnapshotLspStore(bool isMgroup) override;
+    void FloodAllLsps() override;
+    void ReceiveLSP(EISISStateMachine& engine, EIsisLSP& received, bool mgroupPdu) override;
+    void ProcessCsnpEntries(EISISStateMachine& engine, const EIsisLspId& start, const EIsisLspId& end,
+                            const std::vector<SnpEntry>& entries, bool isMgroup) override;
+    void ProcessPsnpEntries(EISISStateMachine& engine, const std::vector<SnpEntry>& entries, bool isMgroup) override;
+    bool ProcessDCELsp(const EISISBaseLinkState& pdu) override;
+    bool ProcessSPBLsp(const EISISBaseLinkState& pdu) override;
+    void ForgetSpbNeighbour(const EIsisRouterId& systemId) override;
+    void ExpireSPBBridge(const EIsisRouterId& systemId) override;
+    EISISPendingRanges& PendingTrackingRanges() override;
+    void ProcessTrackingReport(EISISStateMachine& engine, EISISTrackingReport& report) override;
+    bool IsRestartSyncDone() const override;
+    void UpdateT3(uint16_t seconds) override;
+    void AddExpectedLsp(const EIsisLspId& id, uint32_t sequenceNumber, uint16_t remainingLifetime) override;
+    void FloodZerothLsp() override;
+    uint8_t SharedFlag() const override;
+    void SetSharedFlag(uint8_t value) override;
+    void AddInterfaceAddress(const EIsisRouterId& systemId, const ELSInterface& iface,
+                             const EmProto_EIPAddress& address, uint8_t prefixLength) override;
+    void AddAutoAdjustedArea(EISISStateMachine& circuit, const EmProto_EBlob& area) override;
+    void SetLinkIpv4Address(const EmProto_EIPMaskedAddress& address) override;
+    void SetLinkIpv6Address(const EmProto_EIPMaskedAddress& address) override;
+    void SetOtherLinkIpv6Address(const EmProto_EIPMaskedAddress& address) override;
+    bool& FirstHelloTaken() override;
+    EmProto_EIPAddress& FirstNeighbourIpv4Address() override;
+    EmProto_EIPAddress& FirstNeighbourIpv6Address() override;
+    int32_t& DutIpv6MtState() override;
+    void SetDceNeighbourSystemId(const EIsisRouterId& systemId) override;
+    std::vector<uint16_t>& ReceivedTopologies() override;
+    std::vector<uint16_t>& CommonTopologies() override;
+    std::vector<uint16_t>& PreviousCommonTopologies() override;
+    EISISTRILLPortData& TrillPort() override;
+    SpbPortData& SpbPort() override;
+    void RefreshOwnSpbBaseVids() override;
 
     // --- members -------------------------------------------------------------------
     // Prepared at construction; the CLVs placed in the LSPs are built anew.

@@ -48,6 +48,7 @@
 #include "eStateTable.h"
 
 class EPort;
+class EIsisCircuitDatabase;
 class EISISLinkStateDB;
 class EEventData;
 class EEventDataISIS;
@@ -159,7 +160,9 @@ public:
 
     // `path` is the interface's ID path followed by 1001 (level 1) or 1002
     // (level 2); level 1 gives a level-1 engine, any other value level 2.
-    EISISStateMachine(EPort* port, EISISLinkStateDB* lsdb, const EmProto_EComponentId& path, int level,
+    // `lsdb` is the database of the level (eIsisCircuitDatabase.h: what the
+    // engine asks of it), or none.
+    EISISStateMachine(EPort* port, EIsisCircuitDatabase* lsdb, const EmProto_EComponentId& path, int level,
                       bool threeWay = false, uint32_t extendedCircuitId = 0, bool padding = false);
     EISISStateMachine(const EISISStateMachine&) = delete;
     EISISStateMachine& operator=(const EISISStateMachine&) = delete;
@@ -340,7 +343,13 @@ public:
     uint32_t GetInterfaceLocalId() const;
     const EmProto_EComponentId& GetComponentId() const { return componentId; }
     int GetLevel() const { return static_cast<int>(level); }
-    EISISLinkStateDB* GetLsdb() const { return lsdb; }
+    // The database the engine was made for, as the code that made both
+    // knows it (the engine itself knows only what it asks of it).
+    template <class Database = EISISLinkStateDB>
+    Database* GetLsdb() const
+    {
+        return static_cast<Database*>(lsdb);
+    }
     // The emulated interface item as NSM knows it.
     uint32_t GetItemId() const { return itemId; }
     std::string GetItemName() const { return itemName; }
@@ -766,9 +775,9 @@ private:
     EISISClvPtr CsnpInstanceIdentifierClv() const;
 
     EmProto_EComponentId componentId;
-    EISISLinkStateDB* lsdb;  // not owned
-    EPort* port;             // not owned
-    EmProto_ETrace* trace;   // the database's channel
+    EIsisCircuitDatabase* lsdb;  // not owned
+    EPort* port;                 // not owned
+    EmProto_ETrace* trace;       // the database's channel
     EISISHandlerServices* services = nullptr;
     EmProto_EStatList* linkStats = nullptr;      // the handler's, else ownLinkStats
     EmProto_EStatList* protocolStats = nullptr;  // the database's

@@ -12,12 +12,14 @@
 // its own.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "eBlob.h"
 #include "eComponentId.h"
 #include "eISISClv.h"
 #include "eISISClvIsReach.h"
@@ -49,6 +51,7 @@ class EISISMulticastMacRange;
 class EISISGroupRange;
 class EmProto_EMACAddress;
 class EEventDataCommand;
+struct EISISSPBMBVidTuple;
 struct GridNeighborAccumulator;
 struct NetworkRangeRecord;
 struct L2RangeRecord;
@@ -71,6 +74,11 @@ public:
     // The own base VIDs of the SPB hellos' agreement, from the SPB
     // instance when there is one.
     void RefreshOwnSpbBaseVids();
+    // The SPB instance's values the SPB hellos carry: the topology, the
+    // MCIDs, the enabled base VIDs with their ECT algorithms; false
+    // without an instance.
+    bool GetSpbHelloValues(uint16_t& mtId, std::array<EmProto_EBlob, 4>& mcids,
+                           std::vector<EISISSPBMBVidTuple>& baseVids) const;
     // SPBM ranges and L2 grids: one node's adjacencies (RFC 6329 13.2 link
     // metric per entry) and MT-aware capability CLVs (RFC 6329 13.1, 13.3).
     void AddSpbmGridNeighbor(const EISISSPBMNetworkRange& range, const EIsisRouterId& owner,
