@@ -111,6 +111,36 @@ struct HandlerFixture : ::testing::Test {
         seen = all.size();
         return out;
     }
+    // One step of a transcript: its title and result, then the frames the
+    // daemon got up to the trace-level request that marks the step's end (a
+    // control frame is the link's own) and the step's trace lines.
+    template <class Handler, class Lab>
+    void TranscriptStep(Handler& handler, Lab& lab, std::size_t& traced, std::string& transcript,
+                        const std::string& title, const std::function<int()>& act)
+    {
+        transcript += "== " + title + " -> " + std::to_string(act()) + "\n";
+        EEventDataBFD mark(3, EEventDataBFD::kSetTraceLevelEvent);
+        handler.SetTraceLevel(mark);
+        auto isMark = [](const DaemonFrame& f) {
+            return f.app == OV_APP_CONTROL && f.Code() == OV_BFD_CONTROL_TRACE_LEVEL;
+        };
+        std::vector<DaemonFrame> frames;
+        ASSERT_TRUE(testsupport::Eventually([&] {
+            frames = daemon.Frames();
+            return std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(std::min(seen, frames.size())),
+                               frames.end(), isMark);
+        })) << "no mark after " << title;
+        std::vector<EmProto_Sim::DaemonFrame> sent;
+        std::size_t i = seen;
+        for (; !isMark(frames[i]); ++i) {
+            if (frames[i].app != OV_APP_CONTROL) sent.push_back(frames[i]);
+        }
+        seen = i + 1;
+        transcript += EmProto_Sim::FrameLines(sent);
+        const std::vector<std::string> lines = lab.host.Traces();
+        transcript += EmProto_Sim::TraceLines(lines, traced, "Set Trace Message at Level 3");
+        traced = lines.size();
+    }
     std::vector<int> Kinds(std::size_t n)
     {
         std::vector<int> kinds;
@@ -395,28 +425,7 @@ TEST_F(HandlerFixture, EventTranscriptIsPinned)
     std::size_t traced = lab.host.Traces().size();
     std::string transcript;
     auto step = [&](const std::string& title, const std::function<int()>& act) {
-        transcript += "== " + title + " -> " + std::to_string(act()) + "\n";
-        EEventDataBFD mark(3, EEventDataBFD::kSetTraceLevelEvent);
-        handler.SetTraceLevel(mark);
-        auto isMark = [](const DaemonFrame& f) {
-            return f.app == OV_APP_CONTROL && f.Code() == OV_BFD_CONTROL_TRACE_LEVEL;
-        };
-        std::vector<DaemonFrame> frames;
-        ASSERT_TRUE(testsupport::Eventually([&] {
-            frames = daemon.Frames();
-            return std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(std::min(seen, frames.size())),
-                               frames.end(), isMark);
-        })) << "no mark after " << title;
-        std::vector<EmProto_Sim::DaemonFrame> sent;
-        std::size_t i = seen;
-        for (; !isMark(frames[i]); ++i) {
-            if (frames[i].app != OV_APP_CONTROL) sent.push_back(frames[i]);  // a control frame is the link's own
-        }
-        seen = i + 1;
-        transcript += EmProto_Sim::FrameLines(sent);
-        const std::vector<std::string> lines = lab.host.Traces();
-        transcript += EmProto_Sim::TraceLines(lines, traced, "Set Trace Message at Level 3");
-        traced = lines.size();
+        TranscriptStep(handler, lab, traced, transcript, title, act);
     };
     auto event = [&](int command, const std::vector<uint32_t>& parent, uint32_t id) {
         return [&handler, command, parent, id] {
@@ -478,28 +487,7 @@ TEST_F(HandlerFixture, ClientTranscriptIsPinned)
     std::size_t traced = lab.host.Traces().size();
     std::string transcript;
     auto step = [&](const std::string& title, const std::function<int()>& act) {
-        transcript += "== " + title + " -> " + std::to_string(act()) + "\n";
-        EEventDataBFD mark(3, EEventDataBFD::kSetTraceLevelEvent);
-        handler.SetTraceLevel(mark);
-        auto isMark = [](const DaemonFrame& f) {
-            return f.app == OV_APP_CONTROL && f.Code() == OV_BFD_CONTROL_TRACE_LEVEL;
-        };
-        std::vector<DaemonFrame> frames;
-        ASSERT_TRUE(testsupport::Eventually([&] {
-            frames = daemon.Frames();
-            return std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(std::min(seen, frames.size())),
-                               frames.end(), isMark);
-        })) << "no mark after " << title;
-        std::vector<EmProto_Sim::DaemonFrame> sent;
-        std::size_t i = seen;
-        for (; !isMark(frames[i]); ++i) {
-            if (frames[i].app != OV_APP_CONTROL) sent.push_back(frames[i]);
-        }
-        seen = i + 1;
-        transcript += EmProto_Sim::FrameLines(sent);
-        const std::vector<std::string> lines = lab.host.Traces();
-        transcript += EmProto_Sim::TraceLines(lines, traced, "Set Trace Message at Level 3");
-        traced = lines.size();
+        TranscriptStep(handler, lab, traced, transcript, title, act);
     };
     EmProto_eHal::EmProto_EClientID client;
     client.SetName("gui");
