@@ -96,8 +96,11 @@ constexpr ObjectKind<Handler, Root> AddWaitsQuietly(ObjectKind<Handler, Root> ro
 }
 
 // The row of a kind whose root finds it by `Find` and whose handler tells
-// the daemon by `State`; `Class` has IsEnabled and GetIDPath.
-template <class Handler, class Root, class Class, auto Find, auto State>
+// the daemon by `State`; `Class` has IsEnabled and GetIDPath. `Changeable`:
+// `State` takes the object to change (`Class&`), and the object the root
+// found in its tree (a root the switch holds as changeable) is handed on as
+// such.
+template <class Handler, class Root, class Class, auto Find, auto State, bool Changeable = false>
 constexpr ObjectKind<Handler, Root> Kind(const char* name, bool child = false, bool tracesAdd = true,
                                          void (*counted)(Handler&, bool) = nullptr)
 {
@@ -107,7 +110,12 @@ constexpr ObjectKind<Handler, Root> Kind(const char* name, bool child = false, b
                 return found;
             },
             [](Handler& handler, const AnyObject* object, bool enable) {
-                return (handler.*State)(*static_cast<const Class*>(object), enable);
+                const Class& found = *static_cast<const Class*>(object);
+                if constexpr (Changeable) {
+                    return (handler.*State)(const_cast<Class&>(found), enable);
+                } else {
+                    return (handler.*State)(found, enable);
+                }
             },
             [](const AnyObject* object) { return static_cast<const Class*>(object)->IsEnabled(); },
             [](const AnyObject* object, EmProto_EComponentId& out) {
@@ -116,26 +124,12 @@ constexpr ObjectKind<Handler, Root> Kind(const char* name, bool child = false, b
             child, tracesAdd, counted};
 }
 
-// The same for a handler whose `State` takes the object to change
-// (`Class&`): the object the root found in its tree is handed on as such.
+// The same for a handler whose `State` takes the object to change.
 template <class Handler, class Root, class Class, auto Find, auto State>
 constexpr ObjectKind<Handler, Root> MutableKind(const char* name, bool child = false, bool tracesAdd = true,
                                                 void (*counted)(Handler&, bool) = nullptr)
 {
-    return {name,
-            [](Root& root, const EmProto_EComponentId& path) -> const AnyObject* {
-                const Class* found = Find(root, path);
-                return found;
-            },
-            [](Handler& handler, const AnyObject* object, bool enable) {
-                // Found in a root the switch holds as changeable.
-                return (handler.*State)(*const_cast<Class*>(static_cast<const Class*>(object)), enable);
-            },
-            [](const AnyObject* object) { return static_cast<const Class*>(object)->IsEnabled(); },
-            [](const AnyObject* object, EmProto_EComponentId& out) {
-                static_cast<const Class*>(object)->GetIDPath(out);
-            },
-            child, tracesAdd, counted};
+    return Kind<Handler, Root, Class, Find, State, true>(name, child, tracesAdd, counted);
 }
 
 // The rows of one handler's switch with its handler and its root named
