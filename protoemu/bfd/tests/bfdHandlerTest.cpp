@@ -59,6 +59,23 @@ uint32_t Word(const DaemonFrame& f, std::size_t at)
            static_cast<uint32_t>(f.body.at(i + 2)) << 8 | f.body.at(i + 3);
 }
 
+// A client's request: the object's path and, when `flag` >= 0, its flag
+// (`flag` < 0: the body ends after the path).
+EmProto_eHal::EmProto_EProtocolMessage ClientRequest(uint32_t type, uint32_t subType, const std::vector<uint32_t>& path,
+                                                     int flag)
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    EmProto_EComponentId(path).SerializeOut(ar);
+    if (flag >= 0) ar << (flag != 0);
+    EmProto_eHal::EmProto_EProtocolMessage m;
+    EmProto_EBlob data;
+    ar.GetBlob(data);
+    m.Set(type, data);
+    m.SetSubType(subType);
+    return m;
+}
+
 struct HandlerFixture : ::testing::Test {
     testsupport::TemporaryRoot temporary{testsupport::TemporaryRoot::kNoFolders, "protoemu-bfd"};
     std::filesystem::path root{temporary.Path()};
@@ -355,16 +372,7 @@ TEST_F(HandlerFixture, ClientMessagesSwitchInTheDaemonAndAskForLearnedSessions)
     handler.Start();
     Next(5);
     auto message = [](uint32_t type, const std::vector<uint32_t>& path, int flag) {
-        EmProto_EArchive ar;
-        ar.SetMode(EmProto_EArchive::kModeStoring);
-        EmProto_EComponentId(path).SerializeOut(ar);
-        if (flag >= 0) ar << (flag != 0);
-        EmProto_eHal::EmProto_EProtocolMessage m;
-        EmProto_EBlob data;
-        ar.GetBlob(data);
-        m.Set(type, data);
-        m.SetSubType(4);
-        return m;
+        return ClientRequest(type, 4, path, flag);
     };
     EmProto_eHal::EmProto_EClientID client;
     client.SetName("gui");
@@ -495,16 +503,7 @@ TEST_F(HandlerFixture, ClientTranscriptIsPinned)
     // `flag` < 0: the body ends after the path.
     auto request = [&](uint32_t type, uint32_t subType, const std::vector<uint32_t>& path, int flag) {
         return [&, type, subType, path, flag] {
-            EmProto_EArchive ar;
-            ar.SetMode(EmProto_EArchive::kModeStoring);
-            EmProto_EComponentId(path).SerializeOut(ar);
-            if (flag >= 0) ar << (flag != 0);
-            EmProto_eHal::EmProto_EProtocolMessage m;
-            EmProto_EBlob data;
-            ar.GetBlob(data);
-            m.Set(type, data);
-            m.SetSubType(subType);
-            return static_cast<int>(handler.ProcessClientMessage(m, client));
+            return static_cast<int>(handler.ProcessClientMessage(ClientRequest(type, subType, path, flag), client));
         };
     };
     const std::vector<std::pair<const char*, std::vector<uint32_t>>> objects = {
