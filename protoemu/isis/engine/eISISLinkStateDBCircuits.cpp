@@ -96,9 +96,11 @@ void EIsisCircuits::AdjacenciesDownTo(const EmProto_EIPAddress& peer)
     }
 }
 
-void EIsisCircuits::AddToCircuitStatistics(int stat, int32_t delta)
+void EIsisCircuits::AddToCircuitStatistics(std::initializer_list<StatisticDelta> deltas)
 {
-    for (auto& circuit : stateMachines) circuit->AddToStatistic(stat, delta);
+    for (auto& circuit : stateMachines) {
+        for (const StatisticDelta& d : deltas) circuit->AddToStatistic(d.stat, d.delta);
+    }
 }
 
 void EIsisCircuits::MarkCircuitHellosStale()

@@ -246,8 +246,8 @@ void EIsisStoredLsps::UpdateGroupStatistics(const EISISBaseLinkState& pdu, int k
     AddToIsisStatList(db.statList, kStatMacGroups, sign * counts.macGroups);
     AddToIsisStatList(db.statList, kStatIpv4Groups, sign * counts.ipv4Groups);
     AddToIsisStatList(db.statList, kStatIpv6Groups, sign * counts.ipv6Groups);
-    db.AddToCircuitStatistics(kEngineStatUnicastMacs, sign * counts.unicastMacs);
-    db.AddToCircuitStatistics(kEngineStatMacGroups, sign * counts.macGroups);
-    db.AddToCircuitStatistics(kEngineStatIpv4Groups, sign * counts.ipv4Groups);
-    db.AddToCircuitStatistics(kEngineStatIpv6Groups, sign * counts.ipv6Groups);
+    db.AddToCircuitStatistics({{kEngineStatUnicastMacs, sign * counts.unicastMacs},
+                               {kEngineStatMacGroups, sign * counts.macGroups},
+                               {kEngineStatIpv4Groups, sign * counts.ipv4Groups},
+                               {kEngineStatIpv6Groups, sign * counts.ipv6Groups}});
 }

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -65,8 +66,13 @@ public:
     // The adjacency with the peer of that address goes down, on every
     // engine that has one.
     void AdjacenciesDownTo(const EmProto_EIPAddress& peer);
-    // Adds `delta` to the statistic `stat` of every engine.
-    void AddToCircuitStatistics(int stat, int32_t delta);
+    // Adds each delta to its statistic of every engine, in one pass.
+    struct StatisticDelta {
+        int stat;
+        int32_t delta;
+    };
+    void AddToCircuitStatistics(std::initializer_list<StatisticDelta> deltas);
+    void AddToCircuitStatistics(int stat, int32_t delta) { AddToCircuitStatistics({{stat, delta}}); }
     // Every engine sends its next hello with its contents built anew.
     void MarkCircuitHellosStale();
     // Whether the first engine's hellos are stopped (false without one).
