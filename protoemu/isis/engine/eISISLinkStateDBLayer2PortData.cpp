@@ -30,20 +30,35 @@ void EISISTRILLPortData::EnableVlan(uint16_t vlan)
     if (at == enabledVlans.end() || *at != vlan) enabledVlans.insert(at, vlan);
 }
 
+namespace {
+
+// Each enabled base VID range of the SPB instance with the ECT algorithm
+// its index names (0 for an index outside the router's algorithms).
+template <class Algorithms, class Visit>
+void ForEachEnabledBaseVid(const SpbInstanceRecord& spb, const Algorithms& ectAlgorithms, Visit&& visit)
+{
+    for (auto it = spb.baseVidRanges.Begin(); it != spb.baseVidRanges.End(); ++it) {
+        const EISISSPBBaseVIDRange* range = spb.baseVidRanges.GetItem(it);
+        if (range == nullptr || !range->GetEnabled()) continue;
+        const int32_t index = range->GetEctAlgorithmIndex();
+        const uint32_t ect = index >= 0 && static_cast<size_t>(index) < ectAlgorithms.size()
+                                 ? ectAlgorithms[static_cast<size_t>(index)]
+                                 : 0;
+        visit(*range, ect);
+    }
+}
+
+}  // namespace
+
 void EIsisLayer2Content::RefreshOwnSpbBaseVids()
 {
     const EIsisDatabaseView view = ViewOf(db);
     if (view.spbInstance == nullptr) return;
     view.spbPortData.ownBaseVids.clear();
-    for (auto it = view.spbInstance->baseVidRanges.Begin(); it != view.spbInstance->baseVidRanges.End(); ++it) {
-        const EISISSPBBaseVIDRange* range = view.spbInstance->baseVidRanges.GetItem(it);
-        if (range == nullptr || !range->GetEnabled()) continue;
-        const int32_t index = range->GetEctAlgorithmIndex();
-        const uint32_t ect = index >= 0 && static_cast<size_t>(index) < view.spbEctAlgorithms.size()
-                                 ? view.spbEctAlgorithms[static_cast<size_t>(index)]
-                                 : 0;
-        view.spbPortData.ownBaseVids[static_cast<uint16_t>(range->GetBaseVid() & 0xFFF)] = ect;
-    }
+    ForEachEnabledBaseVid(*view.spbInstance, view.spbEctAlgorithms,
+                          [&](const EISISSPBBaseVIDRange& range, uint32_t ect) {
+                              view.spbPortData.ownBaseVids[static_cast<uint16_t>(range.GetBaseVid() & 0xFFF)] = ect;
+                          });
 }
 
 bool EIsisLayer2Content::GetSpbHelloValues(uint16_t& mtId, std::array<EmProto_EBlob, 4>& mcids,
@@ -55,18 +70,13 @@ bool EIsisLayer2Content::GetSpbHelloValues(uint16_t& mtId, std::array<EmProto_EB
     mtId = spb->mtId;
     mcids = spb->mcidValues;
     baseVids.clear();
-    for (auto it = spb->baseVidRanges.Begin(); it != spb->baseVidRanges.End(); ++it) {
-        const EISISSPBBaseVIDRange* range = spb->baseVidRanges.GetItem(it);
-        if (range == nullptr || !range->GetEnabled()) continue;
+    ForEachEnabledBaseVid(*spb, view.spbEctAlgorithms, [&](const EISISSPBBaseVIDRange& range, uint32_t ect) {
         EISISSPBMBVidTuple tuple;
-        const int32_t index = range->GetEctAlgorithmIndex();
-        tuple.ectAlgorithm = index >= 0 && static_cast<size_t>(index) < view.spbEctAlgorithms.size()
-                                 ? view.spbEctAlgorithms[static_cast<size_t>(index)]
-                                 : 0;
-        tuple.baseVid = static_cast<uint16_t>(range->GetBaseVid() & 0xFFF);
-        tuple.uFlag = range->GetUFlag();
+        tuple.ectAlgorithm = ect;
+        tuple.baseVid = static_cast<uint16_t>(range.GetBaseVid() & 0xFFF);
+        tuple.uFlag = range.GetUFlag();
         baseVids.push_back(tuple);
-    }
+    });
     return true;
 }
 
