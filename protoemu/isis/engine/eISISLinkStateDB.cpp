@@ -36,7 +36,8 @@ EISISLinkStateDB::EISISLinkStateDB(ELSProtocolHandler* handler_, EPort* port_, v
                                    EmProto_EStatList* statList_, EmProto_ETrace* logger_,
                                    OvOSSendRecvThread* sendRecvThread_, const std::vector<unsigned>& componentId_,
                                    int level_)
-    : EIsisStoredLsps(*this),
+    : EIsisDatabaseState(handler_, port_, handlerEntry_, statList_, sendRecvThread_, componentId_, level_),
+      EIsisStoredLsps(*this),
       EIsisRestartProcess(*this),
       EIsisDatabaseTraces(*this, logger_),
       EIsisEventDispatch(*this),
@@ -56,14 +57,7 @@ EISISLinkStateDB::EISISLinkStateDB(ELSProtocolHandler* handler_, EPort* port_, v
       EIsisReception(*this),
       EIsisLearnedLabels(*this),
       EIsisOperations(*this),
-      EIsisCircuits(*this),
-      port(port_),
-      handlerEntry(handlerEntry_),
-      statList(statList_),
-      sendRecvThread(sendRecvThread_),
-      handler(handler_),
-      componentId(std::vector<uint32_t>(componentId_.begin(), componentId_.end())),
-      level(level_)
+      EIsisCircuits(*this)
 {
     flexAlgoAppsCursor = pendingFlexAlgoApps.end();
     Construct();
@@ -86,32 +80,24 @@ EIsisDatabaseView ViewOf(EISISLinkStateDB& database)
                              database,
                              database.spbInstance,
                              database.spbPortData,
-                             database.spbEctAlgorithms};
-}
-
-EmProto_EComponentId EISISLinkStateDB::GetRouterPath() const
-{
-    std::vector<uint32_t> ids;
-    for (int i = 0; i < 3; ++i) {
-        ids.push_back(componentId.GetId(i));
-    }
-    return EmProto_EComponentId(ids);
-}
-
-EISISServer* EISISLinkStateDB::GetServer() const
-{
-    return port != nullptr ? GetISISServer(port->GetProtocolServer()) : nullptr;
-}
-
-EmProto_ELock* EISISLinkStateDB::GetServerLock() const
-{
-    return port != nullptr ? &GetISISLock(port->GetProtocolServer()) : nullptr;
-}
-
-EISISRouter* EISISLinkStateDB::FindRouter(int match) const
-{
-    EISISServer* server = GetServer();
-    return server != nullptr ? server->FindRouter(GetRouterPath(), match) : nullptr;
+                             database.spbEctAlgorithms,
+                             database,
+                             database,
+                             database,
+                             database,
+                             database,
+                             database,
+                             database,
+                             database,
+                             database,
+                             database,
+                             database,
+                             database,
+                             database,
+                             database,
+                             database,
+                             database,
+                             database};
 }
 
 void EISISLinkStateDB::Construct()

@@ -17,8 +17,8 @@
 // eIsisLearnedLabels.h, eIsisOperations.h and eIsisCircuits.h (the engines,
 // which no other part reaches into; one part calls another through the
 // database as well). What stays here is shared by several parts: the
-// router's settings, the engines' circuit tables, the layer-2 state, and
-// the calls the test harness replaces.
+// router's state (eIsisDatabaseState.h) and the calls the test harness
+// replaces (eIsisDatabaseCalls.h).
 //
 // Threads: one event at a time arrives through ProcessEvent on a dispatcher
 // thread of the handler's event generator; the engines call back into the
@@ -61,6 +61,8 @@
 #include "eIsisCircuitNeighborRecord.h"
 #include "eIsisConfiguredContent.h"
 #include "eIsisCustomTlvs.h"
+#include "eIsisDatabaseCalls.h"
+#include "eIsisDatabaseState.h"
 #include "eIsisDatabaseTraces.h"
 #include "eIsisDatabaseView.h"
 #include "eIsisEventDispatch.h"
@@ -112,7 +114,8 @@ struct SpbInstanceRecord;
 struct DCETopologyState;
 struct TRILLState;
 
-class EISISLinkStateDB : public EEventListener,
+class EISISLinkStateDB : public EIsisDatabaseState,
+                         public EEventListener,
                          public EIsisDatabaseTimers,
                          public EIsisRouterSettings,
                          public EIsisStoredLsps,
@@ -136,18 +139,9 @@ class EISISLinkStateDB : public EEventListener,
                          public EIsisLearnedLabels,
                          public EIsisOperations,
                          public EIsisCircuits,
-                         public EIsisCircuitDatabase {
+                         public EIsisCircuitDatabase,
+                         public EIsisDatabaseCalls {
 public:
-    // What the database knows of the device under test's IPv6
-    // multi-topology support (RFC 5120), learned from its hellos, is
-    // dutIpv6MtState: one of EIsisCircuitDatabase::Ipv6MtState.
-    static constexpr unsigned kVlanCount = 4096;
-    // Statistics of the handler's list and of the engines the database
-    // counts its LSPs into, per level.
-    static constexpr int32_t kStatL1Lsps = 8;
-    static constexpr int32_t kStatL2Lsps = 9;
-    static constexpr int kEngineStatL1Lsps = 5;
-    static constexpr int kEngineStatL2Lsps = 13;
     // For the router named by the first three elements of `componentId`
     // (the first interface's id followed by 1001 or 1002); builds the
     // router's own LSPs. `handlerEntry` is kept and not used.
@@ -174,23 +168,23 @@ public:
     // An event of one of the database's engines (a received frame) for the
     // handler's event generator; deleted when there is none. Virtual: the
     // test harness queues events itself.
-    virtual void PostEngineEvent(EStateMachineEvent* event);
+    void PostEngineEvent(EStateMachineEvent* event) override;
 
     // Every circuit's restart handshake is over; false without circuits.
     // Virtual: the tests hold the handshakes open.
-    virtual bool AllRestartHandshakesDone();
+    bool AllRestartHandshakesDone() override;
     // --- what the engines hand over (ISO 10589 7.3.15) --------------------------------
     // The flags the database sets and clears on a circuit (FloodFlag of
     // eIsisSnps.h). Every flag change of the database goes through
     // ChangeFlag; virtual: the tests record them.
-    virtual void ChangeFlag(EISISStateMachine& engine, FloodFlag flag, EIsisLSP& lsp, bool isMgroup);
+    void ChangeFlag(EISISStateMachine& engine, FloodFlag flag, EIsisLSP& lsp, bool isMgroup) override;
     // What was learned from the LSP of the entry's id is withdrawn (the LSP
     // left the database, or a CSNP showed its copy to be corrupt).
     void ForgetLspContents(const EIsisLSP& entry);
     // Every `kPruneTicks`th tick: the handler may drop what it still holds
     // of LSPs that are gone. Virtual: the tests count the calls.
     static constexpr int32_t kPruneTicks = 1200;
-    virtual void PruneLspReferences(bool isMgroup);
+    void PruneLspReferences(bool isMgroup) override;
 
     // --- route-range transmission reports (eISISLinkStateDBRangeReports.cpp) ---
 
@@ -202,8 +196,8 @@ public:
     void OnDatabaseTimer(EStateMachineEvent& event);
     // The segment-routing label reply to NSM (message code 86). Virtual: the
     // test harness records replies.
-    virtual void SendSRLabelResponseMsg(int32_t requestId, const EmProto_EIPMaskedAddress& prefix, uint32_t label,
-                                        bool found, uint32_t code);
+    void SendSRLabelResponseMsg(int32_t requestId, const EmProto_EIPMaskedAddress& prefix, uint32_t label, bool found,
+                                uint32_t code) override;
     void ReleaseProcessedContents();
 
     // --- layer-2 state the receiving side shares (the own content: eIsisLayer2Content.h) ---
@@ -218,8 +212,6 @@ public:
     // rebuilt once the change is over, by ApplyDeferredTRILLTreeRoots.
     void LearnTRILLRBridges(const EISISBaseLinkState& pdu) EM_REQUIRES(lsdbLock);
     void ForgetTRILLLsp(const EIsisLspId& id) EM_REQUIRES(lsdbLock);
-    std::set<EIsisRouterId> dceLearnedSwitches;   // counted as learned, until they expire
-    std::vector<uint16_t> lastMtTopologyIds;       // of the last received multi-topology CLV
 
     // --- BGP-LS and PCEP reports of received LSPs, under lsdbLock (the rest: eIsisBgpLsReports.h) ---
     // The NLRIs of a processed received LSP, one message each: in the mode
@@ -301,53 +293,6 @@ public:
     SpbPortData& SpbPort() override;
     void RefreshOwnSpbBaseVids() override;
 
-    // --- members -------------------------------------------------------------------
-    // Prepared at construction; the CLVs placed in the LSPs are built anew.
-    EISISClvRouterCapability routerCapability;
-    std::list<EIsisClvHandle*> mtClvHandles;
-    uint32_t clvSearchStamp = 0;
-    std::vector<CircuitNeighborRecord*> circuits;
-    std::vector<CircuitNeighborRecord*> mtCircuits;
-    std::vector<InterfaceAddressRecord*> interfaceAddressEntries;
-    std::vector<uint16_t> topologyIds;
-    std::unique_ptr<DCETopologyState*[]> perVlanRecords;  // mode 1: kVlanCount entries
-    SpbInstanceRecord* spbInstance = nullptr;             // mode 2; owned
-    std::array<uint32_t, 16> spbEctAlgorithms{};
-    TRILLState* l2TopologyRanges = nullptr;  // mode 3; owned
-    // --- what the TRILL (mode 3) and SPB (mode 2) hellos keep of the port ---
-    EISISTRILLPortData trillPortData;
-    SpbPortData spbPortData;
-    std::vector<NetworkRangeRecord*> networkRangeRecords;
-    std::vector<EISISClvPtr> configuredClvs;
-    // The pseudonode LSP of a circuit the router is DIS of.
-    EIsisPseudonodeState pseudonodeLsp;
-    EPort* port;
-    void* handlerEntry;
-    EmProto_EStatList* statList;
-    OvOSSendRecvThread* sendRecvThread;
-    ELSProtocolHandler* handler;
-    EmProto_EComponentId componentId;
-    EIsisRouterId ownSystemId;
-    EmProto_EBlob scratchBlob;
-    int32_t level;
-    // The router's statistics node of the level, kept while the port's
-    // IS-IS node is; routerStatsEnabled says it exists.
-    bool routerStatsEnabled = false;
-    // Kept by its path for the life of the process (ForRouter); not owned.
-    IsisRouterStatsNode* routerStatsNode = nullptr;
-    int32_t nicknameCount = 0;
-    // The first accepted hello of the level gave its sender's first
-    // interface addresses (once).
-    bool firstHelloTaken = false;
-    EmProto_EIPAddress firstNeighbourIpv4Address;
-    EmProto_EIPAddress firstNeighbourIpv6Address;
-    // DCE (mode 1): the hellos' sender, the topologies it lists, those it
-    // shares with the router now and before.
-    EIsisRouterId dceNeighbourSystemId;
-    std::vector<uint16_t> receivedTopologies;
-    std::vector<uint16_t> commonTopologies;
-    std::vector<uint16_t> previousCommonTopologies;
-    int32_t dutIpv6MtState = 1;
 
 protected:
     friend class EIsisStoredLsps;
@@ -371,12 +316,6 @@ protected:
     friend class EIsisLearnedLabels;
     friend class EIsisOperations;
     friend class EIsisCircuits;
-    // The port's IS-IS configuration root and its lock; null without one.
-    EISISServer* GetServer() const;
-    EmProto_ELock* GetServerLock() const;
-    // The first three ids of componentId: server level, 1, router local id.
-    EmProto_EComponentId GetRouterPath() const;
-    EISISRouter* FindRouter(int match) const;
 
 private:
     void Construct();

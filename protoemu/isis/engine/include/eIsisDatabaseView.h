@@ -1,8 +1,10 @@
 // EIsisDatabaseView: what a part of one level's database reaches of the
 // rest without the database's own header: the other parts it calls, the
-// timers, and the few settings and tables the database keeps for all of
-// them (the engines are the circuits part's). ViewOf gives the view of a database; it lives as long as the
-// database does.
+// timers and the calls the test harness replaces, and the state the
+// database keeps for all of them (eIsisDatabaseState.h; the engines are the
+// circuits part's). A part includes the headers of the parts it calls.
+// ViewOf gives the view of a database; it lives as long as the database
+// does.
 //
 // Threads: those of the database; the view adds no lock (the parts named
 // here keep theirs).
@@ -22,6 +24,23 @@
 #include "eIsisStoredLsps.h"
 
 class EEventData;
+class EIsisBgpLsReports;
+class EIsisConfiguredContent;
+class EIsisCustomTlvs;
+class EIsisInterfaceAddresses;
+class EIsisLearnedLabels;
+class EIsisNeighbours;
+class EIsisNetworkRanges;
+class EIsisOperations;
+class EIsisOwnPdus;
+class EIsisReception;
+class EIsisRestartProcess;
+class EIsisRouteRanges;
+class EIsisSimulatedTopologies;
+class EIsisSnps;
+class EIsisSrv6Items;
+class EIsisDatabaseCalls;
+struct EIsisDatabaseState;
 class EEventIsValidObject;
 class EIsisCircuits;
 class EISISLinkStateDB;
@@ -61,6 +80,24 @@ struct EIsisDatabaseView {
     SpbInstanceRecord*& spbInstance;
     SpbPortData& spbPortData;
     std::array<uint32_t, 16>& spbEctAlgorithms;
+    // The rest of the parts, the shared state and the replaceable calls.
+    EIsisDatabaseState& state;
+    EIsisDatabaseCalls& calls;
+    EIsisRestartProcess& restart;
+    EIsisSimulatedTopologies& topologies;
+    EIsisBgpLsReports& bgpLs;
+    EIsisNetworkRanges& networkRanges;
+    EIsisRouteRanges& routeRanges;
+    EIsisCustomTlvs& customTlvs;
+    EIsisNeighbours& neighbours;
+    EIsisSrv6Items& srv6;
+    EIsisInterfaceAddresses& interfaceAddresses;
+    EIsisConfiguredContent& configured;
+    EIsisOwnPdus& ownPdus;
+    EIsisSnps& snps;
+    EIsisReception& reception;
+    EIsisLearnedLabels& labels;
+    EIsisOperations& operations;
 };
 
 EIsisDatabaseView ViewOf(EISISLinkStateDB& database);
