@@ -16,11 +16,6 @@
 
 namespace {
 
-// Restart timers (RFC 5306 section 3.3): T2 bounds the wait for database
-// synchronisation, T3 the restarting router's hold time.
-constexpr int kT2Ms = 90000;
-constexpr int kT3Ms = 65535000;
-constexpr int kExpectedLspMs = 1000;
 // Graceful-restart modes of the router.
 constexpr int32_t kRestarting = 1;
 constexpr int32_t kStarting = 2;
@@ -193,17 +188,6 @@ void EISISLinkStateDB::CopyRouterSettings(EISISRouter& router)
     if ((l2AuthType == 1 || l2AuthType == 2) && l2AuthKey.empty()) {
         l2AuthKey = address;
     }
-}
-
-void EISISLinkStateDB::StartRestartTimers()
-{
-    StartTimer(t2Timer, kTimerT2, kT2Ms, nullptr, 1);
-    if (restartMode == kRestarting) {
-        EmProto_EAutoLock held(restartSync.t3Lock);
-        restartSync.StartT3(static_cast<uint32_t>(EGetTickCount()) + static_cast<uint32_t>(kT3Ms));
-        StartTimer(t3Timer, kTimerT3, kT3Ms, nullptr, 1);
-    }
-    StartTimer(expectedLspTimer, kTimerExpectedLsp, kExpectedLspMs, nullptr, 1);
 }
 
 void EISISLinkStateDB::BuildTraceName()

@@ -5,11 +5,22 @@
 // without it once the database is synchronised.
 #include <vector>
 
-#include "eISISLinkStateDB.h"
+#include "eIsisCircuits.h"
+#include "eIsisDatabaseCalls.h"
+#include "eIsisDatabaseState.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisOwnPdus.h"
+#include "eIsisRestartProcess.h"
+
 #include "eISISOwnLsp.h"
 
 namespace {
 
+// Restart timers (RFC 5306 section 3.3): T2 bounds the wait for database
+// synchronisation, T3 the restarting router's hold time.
+constexpr int kT2Ms = 90000;
+constexpr int kT3Ms = 65535000;
+constexpr int kExpectedLspMs = 1000;
 constexpr int kTraceRestart = 7;
 constexpr int32_t kRestartModeRestarting = 1;
 // Events of the engines' restart (mode 1) and start (mode 2) machines.
@@ -27,41 +38,56 @@ bool IsZerothLsp(const EIsisLspId& id, const EIsisRouterId& ownSystemId)
 
 void EIsisRestartProcess::SendRestartEvent(EISISStateMachine& engine, int restartEvent, int startEvent)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if (restartMode == kRestartModeRestarting) {
-        db.GiveRestartEvent(engine, restartEvent);
+        view.circuits.GiveRestartEvent(engine, restartEvent);
     } else {
-        db.GiveStartEvent(engine, startEvent);
+        view.circuits.GiveStartEvent(engine, startEvent);
     }
+}
+
+void EIsisRestartProcess::StartRestartTimers()
+{
+    const EIsisDatabaseView view = ViewOf(db);
+    view.timers.StartTimer(t2Timer, EIsisEventDispatch::kTimerT2, kT2Ms, nullptr, 1);
+    if (restartMode == kRestartModeRestarting) {
+        EmProto_EAutoLock held(restartSync.t3Lock);
+        restartSync.StartT3(static_cast<uint32_t>(EGetTickCount()) + static_cast<uint32_t>(kT3Ms));
+        view.timers.StartTimer(t3Timer, EIsisEventDispatch::kTimerT3, kT3Ms, nullptr, 1);
+    }
+    view.timers.StartTimer(expectedLspTimer, EIsisEventDispatch::kTimerExpectedLsp, kExpectedLspMs, nullptr, 1);
 }
 
 void EIsisRestartProcess::T2Expiry()
 {
-    for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(db.circuits)) {
+    const EIsisDatabaseView view = ViewOf(db);
+    for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(view.state.circuits)) {
         if (record == nullptr || record->stateMachine == nullptr) continue;
-        db.LogText(kTraceRestart, " Generating T2 timer expiry event : \n");
+        view.traces.LogText(kTraceRestart, " Generating T2 timer expiry event : \n");
         SendRestartEvent(*record->stateMachine, kRestartT2Expiry, kStartT2Expiry);
     }
     {
         EmProto_EAutoLock held(restartSync.t3Lock);
-        db.CancelTimer(t3Timer);
+        view.timers.CancelTimer(t3Timer);
         restartSync.StopT3();
     }
     lsdbSynchronized = true;
     ClearExpectedLsps();
-    db.CancelTimer(expectedLspTimer);
+    view.timers.CancelTimer(expectedLspTimer);
     // The engines learn of the synchronisation through T2 itself.
-    db.LogText(kTraceRestart, " Generating LSDBSync event from T2Expiry: \n");
+    view.traces.LogText(kTraceRestart, " Generating LSDBSync event from T2Expiry: \n");
     FloodNonOverloadedSelfOriginatedLSPs();
 }
 
 void EIsisRestartProcess::T3Expiry()
 {
+    const EIsisDatabaseView view = ViewOf(db);
     EmProto_EAutoLock held(restartSync.t3Lock);
     restartSync.StopT3();
-    for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(db.circuits)) {
+    for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(view.state.circuits)) {
         if (record == nullptr || record->stateMachine == nullptr) continue;
-        db.LogText(kTraceRestart, " Generating T3 timer expiry event : \n");
-        db.GiveRestartEvent(*record->stateMachine, kRestartT3Expiry);
+        view.traces.LogText(kTraceRestart, " Generating T3 timer expiry event : \n");
+        view.circuits.GiveRestartEvent(*record->stateMachine, kRestartT3Expiry);
     }
     overloadInZerothLsp = true;
     FloodZerothLsp();
@@ -69,41 +95,45 @@ void EIsisRestartProcess::T3Expiry()
 
 void EIsisRestartProcess::UpdateT3(uint16_t seconds)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     EmProto_EAutoLock held(restartSync.t3Lock);
     const uint32_t ms = static_cast<uint32_t>(seconds) * 1000u;
     if (restartSync.AdvanceT3(static_cast<uint32_t>(EGetTickCount()) + ms)) {
-        db.StartTimer(t3Timer, EISISLinkStateDB::kTimerT3, static_cast<int>(ms), nullptr, 1);
+        view.timers.StartTimer(t3Timer, EIsisEventDispatch::kTimerT3, static_cast<int>(ms), nullptr, 1);
     }
 }
 
 void EIsisRestartProcess::FinishStart()
 {
+    const EIsisDatabaseView view = ViewOf(db);
     lsdbSynchronized = true;
     overloadInZerothLsp = false;
-    db.CancelTimer(t2Timer);
-    db.CancelTimer(expectedLspTimer);
+    view.timers.CancelTimer(t2Timer);
+    view.timers.CancelTimer(expectedLspTimer);
     FloodNonOverloadedSelfOriginatedLSPs();
 }
 
 void EIsisRestartProcess::FinishRestart()
 {
+    const EIsisDatabaseView view = ViewOf(db);
     lsdbSynchronized = true;
     overloadInZerothLsp = false;
-    db.CancelTimer(t2Timer);
+    view.timers.CancelTimer(t2Timer);
     {
         EmProto_EAutoLock held(restartSync.t3Lock);
-        db.CancelTimer(t3Timer);
+        view.timers.CancelTimer(t3Timer);
         restartSync.StopT3();
     }
-    db.CancelTimer(expectedLspTimer);
+    view.timers.CancelTimer(expectedLspTimer);
     FloodNonOverloadedSelfOriginatedLSPs();
 }
 
-bool EISISLinkStateDB::AllRestartHandshakesDone()
+bool EIsisRestartProcess::EveryRestartHandshakeDone()
 {
-    if (circuits.empty()) return false;
-    for (CircuitNeighborRecord* record : circuits) {
-        if (record != nullptr && record->stateMachine != nullptr && !CircuitT1Stopped(*record->stateMachine)) {
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.state.circuits.empty()) return false;
+    for (CircuitNeighborRecord* record : view.state.circuits) {
+        if (record != nullptr && record->stateMachine != nullptr && !view.circuits.CircuitT1Stopped(*record->stateMachine)) {
             return false;
         }
     }
@@ -112,14 +142,15 @@ bool EISISLinkStateDB::AllRestartHandshakesDone()
 
 bool EIsisRestartProcess::CompleteSynchronization(const std::vector<CircuitNeighborRecord*>& engines, const char* text)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     {
         EmProto_EAutoLock held(restartSync.expectedLspLock);
         if (!restartSync.NothingExpected()) return false;
     }
-    if (!db.AllRestartHandshakesDone()) return false;
+    if (!view.calls.AllRestartHandshakesDone()) return false;
     for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(engines)) {
         if (record == nullptr || record->stateMachine == nullptr) continue;
-        db.LogText(kTraceRestart, text);
+        view.traces.LogText(kTraceRestart, text);
         SendRestartEvent(*record->stateMachine, kLsdbSync, kLsdbSync);
     }
     if (restartMode == kRestartModeRestarting) {
@@ -132,23 +163,25 @@ bool EIsisRestartProcess::CompleteSynchronization(const std::vector<CircuitNeigh
 
 void EIsisRestartProcess::FloodZerothLsp()
 {
-    if (db.ownFragments.ownLsps.empty()) return;
-    db.LogText(kTraceRestart, " In FloodZerothLsp \n");
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.store.ownFragments.ownLsps.empty()) return;
+    view.traces.LogText(kTraceRestart, " In FloodZerothLsp \n");
     std::vector<EIsisOwnLsp*>::iterator own;
-    const EIsisLspId zeroth(db.ownSystemId, 0, 0);
-    if (!db.FindLspInfo(zeroth, own, false)) return;
-    auto stored = db.FindLsp(zeroth, false);
-    if (stored == db.lspStore.lspList.end()) return;
+    const EIsisLspId zeroth(view.ownSystemId, 0, 0);
+    if (!view.store.FindLspInfo(zeroth, own, false)) return;
+    auto stored = view.store.FindLsp(zeroth, false);
+    if (stored == view.store.lspStore.lspList.end()) return;
     RefloodZerothLspCopy(*stored, overloadInZerothLsp, false);
 }
 
 void EIsisRestartProcess::RefloodZerothLspCopy(EIsisLSP& stored, bool setOverload, bool clearOverload)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     {
         EmProto_EAutoLock held(floodLock);
         // Only the store copy changes; the own fragment keeps its PDU, so
         // the next change of LSP 0 goes out as configured.
-        EISISBaseLinkState* copy = db.ClonePdu(stored.GetPdu());
+        EISISBaseLinkState* copy = view.ownPdus.ClonePdu(stored.GetPdu());
         if (copy == nullptr) return;
         if (setOverload) copy->SetOverload(true);
         if (clearOverload) copy->SetOverload(false);
@@ -156,23 +189,24 @@ void EIsisRestartProcess::RefloodZerothLspCopy(EIsisLSP& stored, bool setOverloa
         stored.encoded = false;
         stored.placeholder = false;
     }
-    db.InstallLspEntry(stored, static_cast<uint16_t>(db.lspLifetime), false);
+    view.assembly.InstallLspEntry(stored, static_cast<uint16_t>(view.store.lspLifetime), false);
 }
 
 void EIsisRestartProcess::FloodNonOverloadedSelfOriginatedLSPs()
 {
-    db.LogText(kTraceRestart, " In FloodNonOverloadedSelfOriginatedLSPs \n");
-    for (EIsisOwnLsp* fragment : std::vector<EIsisOwnLsp*>(db.ownFragments.ownLsps)) {
+    const EIsisDatabaseView view = ViewOf(db);
+    view.traces.LogText(kTraceRestart, " In FloodNonOverloadedSelfOriginatedLSPs \n");
+    for (EIsisOwnLsp* fragment : std::vector<EIsisOwnLsp*>(view.store.ownFragments.ownLsps)) {
         const EIsisLspId id = fragment->GetLspId();
-        if (!IsZerothLsp(id, db.ownSystemId)) {
-            db.FloodLsp(*fragment, false);
+        if (!IsZerothLsp(id, view.ownSystemId)) {
+            view.store.FloodLsp(*fragment, false);
             continue;
         }
-        auto stored = db.FindLsp(id, false);
-        if (stored != db.lspStore.lspList.end()) RefloodZerothLspCopy(*stored, false, true);
+        auto stored = view.store.FindLsp(id, false);
+        if (stored != view.store.lspStore.lspList.end()) RefloodZerothLspCopy(*stored, false, true);
     }
     // The copies of own-system LSPs no longer originated that arrived while
     // the database waited are purged now (RFC 5306 3.4).
     std::map<EIsisLspId, EIsisLSP> stale = restartSync.TakeStale();
-    for (auto& [id, entry] : stale) db.PurgeOwnLsp(entry, false, 1);
+    for (auto& [id, entry] : stale) view.assembly.PurgeOwnLsp(entry, false, 1);
 }

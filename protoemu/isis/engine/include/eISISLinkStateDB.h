@@ -172,7 +172,7 @@ public:
 
     // Every circuit's restart handshake is over; false without circuits.
     // Virtual: the tests hold the handshakes open.
-    bool AllRestartHandshakesDone() override;
+    bool AllRestartHandshakesDone() override { return EveryRestartHandshakeDone(); }
     // --- what the engines hand over (ISO 10589 7.3.15) --------------------------------
     // The flags the database sets and clears on a circuit (FloodFlag of
     // eIsisSnps.h). Every flag change of the database goes through
@@ -321,7 +321,6 @@ private:
     void Construct();
     void CopyRouterSettings(EISISRouter& router);
     void BuildTraceName();
-    void StartRestartTimers();
     void BuildLayer2State(EISISRouter& router);
     // The enabled layer-2 (modes 1, 3) or SPB (mode 2) topology ranges of
     // the router, added after topologyIds is emptied.

@@ -40,6 +40,12 @@ public:
     // it ends earlier than T3 does.
     void UpdateT3(uint16_t seconds);
 
+    // Every circuit's restart handshake is over (T1 stopped); false
+    // without circuits. The database's AllRestartHandshakesDone.
+    bool EveryRestartHandshakeDone();
+    // T2, the expected-LSP timer and (restarting) T3 start: the database
+    // waits for its LSPs.
+    void StartRestartTimers();
     // T2 ends the wait for the database, synchronised or not.
     void T2Expiry();
     // T3 (restart only): no adjacency came back in time, LSP 0 goes out
