@@ -5,7 +5,13 @@
 #include <sstream>
 #include <vector>
 
-#include "eISISLinkStateDB.h"
+#include "eIsisCircuits.h"
+#include "eIsisDatabaseState.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisOperations.h"
+#include "eIsisRestartProcess.h"
+
+#include "eISISOwnLsp.h"
 #include "eIsisClvHandle.h"
 
 namespace {
@@ -18,48 +24,51 @@ constexpr int32_t kOperationStarting = 2;
 
 void EIsisOperations::ReplyRequestDone()
 {
-    db.AcknowledgeRequest(db.GetRouterPath(), static_cast<uint32_t>(db.currentEventSequence), 0, nullptr, false);
+    const EIsisDatabaseView view = ViewOf(db);
+    view.events.AcknowledgeRequest(view.state.GetRouterPath(), static_cast<uint32_t>(view.events.currentEventSequence), 0, nullptr, false);
 }
 
 int EIsisOperations::SetOverloadBit(bool on)
 {
-    if (on == db.overloadBit) return EISISLinkStateDB::kOverloadAsDesired;
+    const EIsisDatabaseView view = ViewOf(db);
+    if (on == view.settings.overloadBit) return EIsisEventDispatch::kOverloadAsDesired;
     // New fragments take the bit from here on; of the present ones only
     // LSP 0 carries it.
-    db.overloadBit = on;
-    const EIsisLspId zeroth(db.ownSystemId, 0, 0);
-    if (db.IsLogLevelEnabled(kTraceOperation)) {
+    view.settings.overloadBit = on;
+    const EIsisLspId zeroth(view.ownSystemId, 0, 0);
+    if (view.traces.IsLogLevelEnabled(kTraceOperation)) {
         std::ostringstream text;
         text << "Changing Overload bit on LSP " << zeroth.ToHexString() << "\n";
-        db.Log(kTraceOperation, text);
+        view.traces.Log(kTraceOperation, text);
     }
     std::vector<EIsisOwnLsp*>::iterator own;
-    if (db.FindLspInfo(zeroth, own, false)) {
-        EISISBaseLinkState* copy = db.ReplaceLspPdu(*own, false);
-        copy->SetOverload(db.overloadBit);
-        db.InstallOwnLsp(*own, static_cast<uint16_t>(db.lspLifetime), false);
+    if (view.store.FindLspInfo(zeroth, own, false)) {
+        EISISBaseLinkState* copy = view.assembly.ReplaceLspPdu(*own, false);
+        copy->SetOverload(view.settings.overloadBit);
+        view.assembly.InstallOwnLsp(*own, static_cast<uint16_t>(view.store.lspLifetime), false);
     }
     ReplyRequestDone();
-    return EISISLinkStateDB::kSuccess;
+    return EIsisEventDispatch::kSuccess;
 }
 
 int EIsisOperations::RestartOnTheFly()
 {
-    if (!db.gracefulRestart || db.circuits.empty()) return EISISLinkStateDB::kGracefulRestartNotEnabled;
-    if (db.IsLogLevelEnabled(kTraceOperation)) {
+    const EIsisDatabaseView view = ViewOf(db);
+    if (!view.restart.gracefulRestart || view.state.circuits.empty()) return EIsisEventDispatch::kGracefulRestartNotEnabled;
+    if (view.traces.IsLogLevelEnabled(kTraceOperation)) {
         std::ostringstream text;
-        text << "Restarting router " << db.ownSystemId.ToHexString() << "on the fly\n";
-        db.Log(kTraceOperation, text);
+        text << "Restarting router " << view.ownSystemId.ToHexString() << "on the fly\n";
+        view.traces.Log(kTraceOperation, text);
     }
-    db.lsdbSynchronized = false;
+    view.restart.lsdbSynchronized = false;
     // The database waits for its LSPs as it does after a start with a
     // restart configured; without T2 it would never synchronise again.
-    if (db.restartMode == kOperationRestarting || db.restartMode == kOperationStarting) db.StartRestartTimers();
-    for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(db.circuits)) {
-        if (record != nullptr && record->stateMachine != nullptr) db.RestartRouterOnCircuit(*record->stateMachine);
+    if (view.restart.restartMode == kOperationRestarting || view.restart.restartMode == kOperationStarting) view.restart.StartRestartTimers();
+    for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(view.state.circuits)) {
+        if (record != nullptr && record->stateMachine != nullptr) view.circuits.RestartRouterOnCircuit(*record->stateMachine);
     }
     ReplyRequestDone();
-    return EISISLinkStateDB::kSuccess;
+    return EIsisEventDispatch::kSuccess;
 }
 
 int EIsisOperations::StopHello() { return ChangeHellos(true); }
@@ -68,13 +77,14 @@ int EIsisOperations::ResumeHello() { return ChangeHellos(false); }
 
 int EIsisOperations::ChangeHellos(bool stop)
 {
-    if (db.CircuitCount() == 0) return EISISLinkStateDB::kSuccess;
-    if (db.FirstCircuitHellosStopped() == stop) {
-        return stop ? EISISLinkStateDB::kHelloAlreadyPaused : EISISLinkStateDB::kHelloAlreadyRunning;
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.circuits.CircuitCount() == 0) return EIsisEventDispatch::kSuccess;
+    if (view.circuits.FirstCircuitHellosStopped() == stop) {
+        return stop ? EIsisEventDispatch::kHelloAlreadyPaused : EIsisEventDispatch::kHelloAlreadyRunning;
     }
     // One answer for the request: an engine already as asked is left as
     // it is.
-    db.StopCircuitHellos(stop, kTraceOperation);
+    view.circuits.StopCircuitHellos(stop, kTraceOperation);
     ReplyRequestDone();
-    return EISISLinkStateDB::kSuccess;
+    return EIsisEventDispatch::kSuccess;
 }
