@@ -6,7 +6,12 @@
 
 #include "eISISEngineShared.h"
 #include "eISISL2Grid.h"
-#include "eISISLinkStateDB.h"
+#include "eIsisCircuits.h"
+#include "eIsisDatabaseCalls.h"
+#include "eIsisDatabaseState.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisOwnPdus.h"
+#include "eIsisSnps.h"
 #include "eISISNetworkTopology.h"
 #include "eISISRouter.h"
 #include "eISISSPBMNetworkRange.h"
@@ -126,6 +131,7 @@ int EIsisStoredLsps::CompareLsp(const EIsisLSP& a, const EIsisLSP& b)
 
 EIsisLSP EIsisStoredLsps::TransmitLookup(const EIsisLspId& id, bool isMgroup)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     auto it = FindLsp(id, isMgroup);
     if (it == GetStore(isMgroup).end()) {
         return EIsisLSP();
@@ -133,7 +139,7 @@ EIsisLSP EIsisStoredLsps::TransmitLookup(const EIsisLspId& id, bool isMgroup)
     // An own LSP changed since its last transmission goes out with the next
     // sequence number (ISO 10589 7.3.16.2).
     if (!it->encoded) {
-        db.RegenerateLsp(*it, db.scratchBlob, isMgroup);
+        view.ownPdus.RegenerateLsp(*it, view.state.scratchBlob, isMgroup);
     }
     return *it;
 }
@@ -150,10 +156,11 @@ EIsisLSP EIsisStoredLsps::GetMgroupLspForTransmit(const EIsisLspId& id)
 
 void EIsisStoredLsps::ReadConfiguredSystems()
 {
+    const EIsisDatabaseView view = ViewOf(db);
     configuredSystems.clear();
-    configuredSystems.insert(db.ownSystemId);
-    IsisConfigReadLock guard(db.port);
-    if (const EISISRouter* router = db.FindRouter(2)) {
+    configuredSystems.insert(view.ownSystemId);
+    IsisConfigReadLock guard(view.state.port);
+    if (const EISISRouter* router = view.state.FindRouter(2)) {
         ForEachItem(router->GetNetworkTopologies(), [&](const EISISNetworkTopology& topology) {
             ForEachItem(topology.GetNodes(), [&](const EISISNetworkTopologyNode& node) {
                 if (node.GetData() != nullptr) configuredSystems.insert(node.GetData()->GetSystemId());
@@ -176,20 +183,22 @@ bool EIsisStoredLsps::IsOwnSystem(const EIsisLspId& id, bool isMgroup, bool mayR
 
 std::vector<CircuitNeighborRecord*>* EIsisStoredLsps::GetCircuitTable(unsigned index)
 {
-    if (db.emulationMode == 0) {
-        return index == 0 ? &db.circuits : index == 1 ? &db.mtCircuits : nullptr;
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.emulationMode == 0) {
+        return index == 0 ? &view.state.circuits : index == 1 ? &view.state.mtCircuits : nullptr;
     }
-    return db.GetLayer2CircuitTable(index);
+    return view.layer2.GetLayer2CircuitTable(index);
 }
 
 void EIsisStoredLsps::FloodLsp(EIsisLSP& lsp, bool isMgroup)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     // Flooding to every circuit of the level (ISO 10589 7.3.15.1); the
     // layer-2 modes flood on the circuits of their base topology.
     if (std::vector<CircuitNeighborRecord*>* table = GetCircuitTable(0)) {
         for (CircuitNeighborRecord* record : *table) {
             if (record != nullptr && record->stateMachine != nullptr) {
-                db.ChangeFlag(*record->stateMachine, EISISLinkStateDB::kSetSrm, lsp, isMgroup);
+                view.calls.ChangeFlag(*record->stateMachine, EIsisSnps::kSetSrm, lsp, isMgroup);
             }
         }
     }
@@ -198,8 +207,8 @@ void EIsisStoredLsps::FloodLsp(EIsisLSP& lsp, bool isMgroup)
     // elected before the router's own LSP names the LAN, and it is that
     // entry that puts the circuit into them (ISO 10589 7.3.8).
     const EIsisPseudonodeId originator = lsp.GetLspId().GetPseudonodeId();
-    if (isMgroup || originator.GetCircuit() == 0 || originator.GetSystemId() != db.ownSystemId) return;
-    db.SetSrmOnCircuitsOfLan(originator, lsp, isMgroup);
+    if (isMgroup || originator.GetCircuit() == 0 || originator.GetSystemId() != view.ownSystemId) return;
+    view.circuits.SetSrmOnCircuitsOfLan(originator, lsp, isMgroup);
 }
 
 void EIsisStoredLsps::FloodAllLsps()
@@ -211,8 +220,9 @@ void EIsisStoredLsps::FloodAllLsps()
 
 bool EIsisStoredLsps::IsLspListOrdered(bool isMgroup)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     for (EIsisOwnLsp* fragment : GetOwnList(isMgroup)) {
-        const EISISBaseLinkState* pdu = db.LspEntryOf(fragment).GetPdu();
+        const EISISBaseLinkState* pdu = view.assembly.LspEntryOf(fragment).GetPdu();
         if (pdu == nullptr) continue;
         const auto& clvs = pdu->GetClvs();
         const auto unordered = std::adjacent_find(clvs.begin(), clvs.end(), [](const EISISClvPtr& a, const EISISClvPtr& b) {
@@ -227,26 +237,28 @@ bool EIsisStoredLsps::IsLspListOrdered(bool isMgroup)
 
 void EIsisStoredLsps::UpdateLspStatistics(int32_t delta)
 {
-    AddToIsisStatList(db.statList, db.level == 1 ? EISISLinkStateDB::kStatL1Lsps : EISISLinkStateDB::kStatL2Lsps,
+    const EIsisDatabaseView view = ViewOf(db);
+    AddToIsisStatList(view.state.statList, view.level == 1 ? EIsisDatabaseState::kStatL1Lsps : EIsisDatabaseState::kStatL2Lsps,
                       delta);
-    if (db.stateMachines.empty()) {
-        (db.level == 1 ? pendingL1LspCount : pendingL2LspCount) += delta;
+    if (view.circuits.stateMachines.empty()) {
+        (view.level == 1 ? pendingL1LspCount : pendingL2LspCount) += delta;
         return;
     }
-    db.AddToCircuitStatistics(db.level == 1 ? EISISLinkStateDB::kEngineStatL1Lsps : EISISLinkStateDB::kEngineStatL2Lsps,
+    view.circuits.AddToCircuitStatistics(view.level == 1 ? EIsisDatabaseState::kEngineStatL1Lsps : EIsisDatabaseState::kEngineStatL2Lsps,
                               delta);
 }
 
 void EIsisStoredLsps::UpdateGroupStatistics(const EISISBaseLinkState& pdu, int kind)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     // The counts are 8 bits wide: a PDU contributes its counts modulo 256,
     // the same when it is counted and when it is uncounted.
-    const EISISGroupRecordCounts counts = CountGroupRecords(pdu, db.emulationMode == 3);
+    const EISISGroupRecordCounts counts = CountGroupRecords(pdu, view.emulationMode == 3);
     const int32_t sign = kind == 1 ? 1 : -1;
-    AddToIsisStatList(db.statList, kStatMacGroups, sign * counts.macGroups);
-    AddToIsisStatList(db.statList, kStatIpv4Groups, sign * counts.ipv4Groups);
-    AddToIsisStatList(db.statList, kStatIpv6Groups, sign * counts.ipv6Groups);
-    db.AddToCircuitStatistics({{kEngineStatUnicastMacs, sign * counts.unicastMacs},
+    AddToIsisStatList(view.state.statList, kStatMacGroups, sign * counts.macGroups);
+    AddToIsisStatList(view.state.statList, kStatIpv4Groups, sign * counts.ipv4Groups);
+    AddToIsisStatList(view.state.statList, kStatIpv6Groups, sign * counts.ipv6Groups);
+    view.circuits.AddToCircuitStatistics({{kEngineStatUnicastMacs, sign * counts.unicastMacs},
                                {kEngineStatMacGroups, sign * counts.macGroups},
                                {kEngineStatIpv4Groups, sign * counts.ipv4Groups},
                                {kEngineStatIpv6Groups, sign * counts.ipv6Groups}});
