@@ -6,43 +6,53 @@
 #include <algorithm>
 
 #include "eISISLinkStateDB.h"
+#include "eIsisCircuits.h"
+#include "eIsisDatabaseCalls.h"
+#include "eIsisDatabaseState.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisOwnPdus.h"
+#include "eIsisReception.h"
+#include "eIsisSnps.h"
+
 #include "eISISOwnLsp.h"
 
 void EIsisSnps::CompareSnpEntry(EISISStateMachine& engine, const SnpEntry& entry, EIsisLSP& stored, bool isMgroup,
                                 FloodFlag answer)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const uint32_t s = stored.GetSequenceNumber();
     if (entry.sequenceNumber < s) {
-        db.ChangeFlag(engine, kClearSsn, stored, isMgroup);
-        db.ChangeFlag(engine, answer, stored, isMgroup);
+        view.calls.ChangeFlag(engine, kClearSsn, stored, isMgroup);
+        view.calls.ChangeFlag(engine, answer, stored, isMgroup);
         return;
     }
     if (entry.sequenceNumber > s) {
-        db.ChangeFlag(engine, kSetSsn, stored, isMgroup);
-        if (db.IsPointToPoint(engine)) db.ChangeFlag(engine, kClearSrm, stored, isMgroup);
+        view.calls.ChangeFlag(engine, kSetSsn, stored, isMgroup);
+        if (view.reception.IsPointToPoint(engine)) view.calls.ChangeFlag(engine, kClearSrm, stored, isMgroup);
         return;
     }
     if (entry.checksum != 0 && entry.checksum != stored.GetChecksum()) {
         // Same number, other contents: an own LSP goes out again above it,
         // any other is purged network-wide.
         std::vector<EIsisOwnLsp*>::iterator own;
-        if (db.FindLspInfo(stored.GetLspId(), own, isMgroup)) {
+        if (view.store.FindLspInfo(stored.GetLspId(), own, isMgroup)) {
             (*own)->imageKnown = false;
-            db.InstallOwnLsp(*own, static_cast<uint16_t>(db.lspLifetime), isMgroup);
+            view.assembly.InstallOwnLsp(*own, static_cast<uint16_t>(view.store.lspLifetime), isMgroup);
         } else {
-            db.PurgeOwnLsp(stored, isMgroup, 1);
+            view.assembly.PurgeOwnLsp(stored, isMgroup, 1);
         }
         return;
     }
     // The entry acknowledges the stored copy.
-    if (db.IsPointToPoint(engine)) db.ChangeFlag(engine, kClearSrm, stored, isMgroup);
+    if (view.reception.IsPointToPoint(engine)) view.calls.ChangeFlag(engine, kClearSrm, stored, isMgroup);
 }
 
 bool EIsisSnps::AddSnpPlaceholder(const SnpEntry& entry, std::vector<EIsisLSP>& added, bool isMgroup)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if (entry.remainingLifetime == 0 || entry.sequenceNumber == 0) return false;
-    EISISBaseLinkState* pdu = db.NewLspPdu(isMgroup);
-    pdu->SetMaxAreaAddresses(db.maxAreaAddresses);
+    EISISBaseLinkState* pdu = view.ownPdus.NewLspPdu(isMgroup);
+    pdu->SetMaxAreaAddresses(view.settings.maxAreaAddresses);
     pdu->SetLspId(entry.lspId);
     pdu->SetRemainingLifetime(entry.remainingLifetime);
     pdu->SetChecksum(entry.checksum);
@@ -60,9 +70,10 @@ bool EIsisSnps::AddSnpPlaceholder(const SnpEntry& entry, std::vector<EIsisLSP>& 
 void EIsisSnps::ProcessCsnpEntries(EISISStateMachine& engine, const EIsisLspId& start, const EIsisLspId& end,
                                    const std::vector<SnpEntry>& entries, bool isMgroup)
 {
-    std::vector<EIsisLSP>& store = db.GetStore(isMgroup);
-    auto firstIt = EISISLinkStateDB::LowerBoundByLspId(store.begin(), store.end(), start);
-    auto lastIt = EISISLinkStateDB::UpperBoundByLspId(firstIt, store.end(), end);
+    const EIsisDatabaseView view = ViewOf(db);
+    std::vector<EIsisLSP>& store = view.store.GetStore(isMgroup);
+    auto firstIt = EIsisStoredLsps::LowerBoundByLspId(store.begin(), store.end(), start);
+    auto lastIt = EIsisStoredLsps::UpperBoundByLspId(firstIt, store.end(), end);
     const size_t first = static_cast<size_t>(firstIt - store.begin());
     const size_t last = static_cast<size_t>(lastIt - store.begin());
     std::vector<EIsisLSP> added;
@@ -71,7 +82,7 @@ void EIsisSnps::ProcessCsnpEntries(EISISStateMachine& engine, const EIsisLspId& 
     while (p < last || q != entries.end()) {
         if (q == entries.end() || (p < last && store[p].IsBeforeLspId(q->lspId))) {
             // Within the range but not listed: the neighbour lacks it.
-            db.ChangeFlag(engine, kSetSrm, store[p], isMgroup);
+            view.calls.ChangeFlag(engine, kSetSrm, store[p], isMgroup);
             ++p;
             continue;
         }
@@ -84,11 +95,11 @@ void EIsisSnps::ProcessCsnpEntries(EISISStateMachine& engine, const EIsisLspId& 
         // A listed copy of the same number with another checksum shows the
         // stored contents to be corrupt. An entry with checksum 0 says
         // nothing about them.
-        if (!db.storeHeadersOnly && q->sequenceNumber == stored.GetSequenceNumber() && q->checksum != 0 &&
+        if (!view.store.storeHeadersOnly && q->sequenceNumber == stored.GetSequenceNumber() && q->checksum != 0 &&
             q->checksum != stored.GetChecksum()) {
             db.ForgetLspContents(stored);
         }
-        if (!stored.encoded) db.RegenerateLsp(stored, db.scratchBlob, isMgroup);
+        if (!stored.encoded) view.ownPdus.RegenerateLsp(stored, view.state.scratchBlob, isMgroup);
         // ISO 10589 7.3.15.2 b 3: the neighbour's copy is older; ours goes
         // to it, whoever originated it.
         CompareSnpEntry(engine, *q, stored, isMgroup, kAnswerSrm);
@@ -100,25 +111,26 @@ void EIsisSnps::ProcessCsnpEntries(EISISStateMachine& engine, const EIsisLspId& 
 
 void EIsisSnps::ProcessPsnpEntries(EISISStateMachine& engine, const std::vector<SnpEntry>& entries, bool isMgroup)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if (entries.empty()) return;
-    std::vector<EIsisLSP>& store = db.GetStore(isMgroup);
-    auto firstIt = EISISLinkStateDB::LowerBoundByLspId(store.begin(), store.end(), entries.front().lspId);
-    auto lastIt = EISISLinkStateDB::UpperBoundByLspId(firstIt, store.end(), entries.back().lspId);
+    std::vector<EIsisLSP>& store = view.store.GetStore(isMgroup);
+    auto firstIt = EIsisStoredLsps::LowerBoundByLspId(store.begin(), store.end(), entries.front().lspId);
+    auto lastIt = EIsisStoredLsps::UpperBoundByLspId(firstIt, store.end(), entries.back().lspId);
     const size_t first = static_cast<size_t>(firstIt - store.begin());
     const size_t last = static_cast<size_t>(lastIt - store.begin());
     std::vector<EIsisLSP> added;
     // ISO 10589 7.3.17: on a LAN the designated IS answers what a PSNP asks
     // for, the LSPs of every system; the others leave the answer to it and
     // send only what they originate themselves.
-    const FloodFlag answer = db.IsPointToPoint(engine) || db.CircuitIsDis(engine) ? kAnswerSrm : kSetSrm;
+    const FloodFlag answer = view.reception.IsPointToPoint(engine) || view.circuits.CircuitIsDis(engine) ? kAnswerSrm : kSetSrm;
     size_t p = first;
     for (const SnpEntry& q : entries) {
-        p = static_cast<size_t>(EISISLinkStateDB::LowerBoundByLspId(store.begin() + static_cast<std::ptrdiff_t>(p),
+        p = static_cast<size_t>(EIsisStoredLsps::LowerBoundByLspId(store.begin() + static_cast<std::ptrdiff_t>(p),
                                                                     store.begin() + static_cast<std::ptrdiff_t>(last),
                                                                     q.lspId) -
                                 store.begin());
         if (p < last && store[p].EqualsLspId(q.lspId)) {
-            if (!store[p].encoded) db.RegenerateLsp(store[p], db.scratchBlob, isMgroup);
+            if (!store[p].encoded) view.ownPdus.RegenerateLsp(store[p], view.state.scratchBlob, isMgroup);
             CompareSnpEntry(engine, q, store[p], isMgroup, answer);
         } else {
             AddSnpPlaceholder(q, added, isMgroup);
@@ -130,10 +142,11 @@ void EIsisSnps::ProcessPsnpEntries(EISISStateMachine& engine, const std::vector<
 void EIsisSnps::MergeSnpPlaceholders(EISISStateMachine& engine, size_t first, size_t last, std::vector<EIsisLSP>& added,
                                      bool isMgroup)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const size_t n = added.size();
     if (n == 0) return;
-    db.CountStoreChange(isMgroup, static_cast<int32_t>(n));
-    std::vector<EIsisLSP>& store = db.GetStore(isMgroup);
+    view.store.CountStoreChange(isMgroup, static_cast<int32_t>(n));
+    std::vector<EIsisLSP>& store = view.store.GetStore(isMgroup);
     const auto at = store.begin() + static_cast<std::ptrdiff_t>(last);
     store.insert(at, added.begin(), added.end());
     // Both runs are ordered and share no id.
@@ -143,8 +156,8 @@ void EIsisSnps::MergeSnpPlaceholders(EISISStateMachine& engine, size_t first, si
                        [](const EIsisLSP& a, const EIsisLSP& b) { return a.GetLspId() < b.GetLspId(); });
     for (EIsisLSP& placeholder : added) {
         // The store's entry of the id is the one requested.
-        auto stored = db.FindLsp(placeholder.GetLspId(), isMgroup);
-        db.ChangeFlag(engine, kSetSsn, stored != store.end() ? *stored : placeholder, isMgroup);
+        auto stored = view.store.FindLsp(placeholder.GetLspId(), isMgroup);
+        view.calls.ChangeFlag(engine, kSetSsn, stored != store.end() ? *stored : placeholder, isMgroup);
     }
     added.clear();
 }

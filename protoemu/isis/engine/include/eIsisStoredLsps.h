@@ -167,6 +167,7 @@ public:
 
 protected:
     friend class EISISLinkStateDB;
+    friend class EIsisSnps;
     // The tick (eISISLinkStateDBTimers.cpp).
     void RunTick();
     void RemoveDueLsps(ELspTimerQueue& queue, uint32_t now, bool isMgroup);
