@@ -6,7 +6,13 @@
 
 #include "eISISInterface.h"
 #include "eISISInterfaceAddressRecord.h"
-#include "eISISLinkStateDB.h"
+#include "eIsisCircuits.h"
+#include "eIsisDatabaseState.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisInterfaceAddresses.h"
+#include "eIsisNeighbours.h"
+#include "eIsisOwnPdus.h"
+#include "eIsisSrv6Items.h"
 #include "eISISOwnLsp.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
@@ -114,25 +120,27 @@ EISISClvPtr EIsisOwnPdus::BuildInterfaceAddressClv(uint32_t type, InterfaceAddre
 std::vector<InterfaceAddressRecord*>::iterator EIsisInterfaceAddresses::FindInterfaceRecord(
     const EmProto_EComponentId& key)
 {
-    auto at = std::lower_bound(db.interfaceAddressEntries.begin(), db.interfaceAddressEntries.end(), key,
+    const EIsisDatabaseView view = ViewOf(db);
+    auto at = std::lower_bound(view.state.interfaceAddressEntries.begin(), view.state.interfaceAddressEntries.end(), key,
                                InterfaceRecordBefore);
-    if (at != db.interfaceAddressEntries.end() && (*at)->key == key) return at;
-    return db.interfaceAddressEntries.end();
+    if (at != view.state.interfaceAddressEntries.end() && (*at)->key == key) return at;
+    return view.state.interfaceAddressEntries.end();
 }
 
 InterfaceAddressRecord* EIsisInterfaceAddresses::NewInterfaceRecord(const ELSInterface& iface, bool& made)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     EmProto_EComponentId key;
     iface.GetComponentId(key);
-    auto at = std::lower_bound(db.interfaceAddressEntries.begin(), db.interfaceAddressEntries.end(), key,
+    auto at = std::lower_bound(view.state.interfaceAddressEntries.begin(), view.state.interfaceAddressEntries.end(), key,
                                InterfaceRecordBefore);
-    made = at == db.interfaceAddressEntries.end() || !((*at)->key == key);
+    made = at == view.state.interfaceAddressEntries.end() || !((*at)->key == key);
     if (!made) return *at;
     auto* record = new InterfaceAddressRecord;
     record->key = key;
     record->metric = iface.GetMetric();
     record->clampedMetric = ClampInterfaceMetric(record->metric, iface);
-    db.interfaceAddressEntries.insert(at, record);
+    view.state.interfaceAddressEntries.insert(at, record);
     return record;
 }
 
@@ -146,14 +154,15 @@ void EIsisInterfaceAddresses::AddInterfaceAddress(const EIsisRouterId& systemId,
 
 EIsisClvHandle* EIsisInterfaceAddresses::FindInterfaceClvWithRoom(uint32_t type, uint32_t entrySize, bool reachability)
 {
-    ++db.clvSearchStamp;
-    for (InterfaceAddressRecord* record : db.interfaceAddressEntries) {
+    const EIsisDatabaseView view = ViewOf(db);
+    ++view.state.clvSearchStamp;
+    for (InterfaceAddressRecord* record : view.state.interfaceAddressEntries) {
         for (InterfaceAddressItem* item : record->items) {
             EIsisClvHandle* handle = reachability ? item->reachabilityHandle : item->addressHandle;
-            if (handle == nullptr || !handle->IsFilled() || handle->searchStamp == db.clvSearchStamp) continue;
+            if (handle == nullptr || !handle->IsFilled() || handle->searchStamp == view.state.clvSearchStamp) continue;
             const EISISClvField& clv = handle->Clv();
             if (clv.GetType() == type && clv.GetLength() + 2 + entrySize <= kMaxClvTotal) return handle;
-            handle->searchStamp = db.clvSearchStamp;
+            handle->searchStamp = view.state.clvSearchStamp;
         }
     }
     return nullptr;
@@ -163,10 +172,11 @@ void EIsisInterfaceAddresses::AddInterfaceIp(const EIsisRouterId& systemId, Inte
                                              const EmProto_EIPAddress& address, uint8_t prefixLength,
                                              const ELSInterface&)
 {
-    if (db.IsLogLevelEnabled(6)) {
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.traces.IsLogLevelEnabled(6)) {
         std::ostringstream text;
         text << "Adding Interface Ip " << address.ToString() << "/" << static_cast<unsigned>(prefixLength) << "\n";
-        db.Log(6, text);
+        view.traces.Log(6, text);
     }
     const EIsisPseudonodeId originator(systemId, 0);
     auto* item = new InterfaceAddressItem;
@@ -175,16 +185,16 @@ void EIsisInterfaceAddresses::AddInterfaceIp(const EIsisRouterId& systemId, Inte
     item->prefixLength = prefixLength;
     record.items.push_back(item);
     const InterfaceClvKinds kinds =
-        KindsOfInterfaceAddress(address, prefixLength, db.wideMetrics, db.multiTopologyEnabled);
+        KindsOfInterfaceAddress(address, prefixLength, view.settings.wideMetrics, view.settings.multiTopologyEnabled);
 
     // The interface address CLV: one with room takes it, else a new one.
     if (EIsisClvHandle* handle = FindInterfaceClvWithRoom(kinds.addressType, kinds.addressEntry, false)) {
         InsertInterfaceItemRef(handle->EditRefs().addressRefs, item);
         item->addressHandle = handle;
         auto at = std::as_const(handle->Refs().addressRefs).begin();
-        db.ReplaceClv(
+        view.assembly.ReplaceClv(
             handle,
-            EISISLinkStateDB::BuildInterfaceAddressClv(kinds.addressType, at, handle->Refs().addressRefs.cend()),
+            EIsisOwnPdus::BuildInterfaceAddressClv(kinds.addressType, at, handle->Refs().addressRefs.cend()),
             false);
     } else {
         auto* fresh = new EIsisClvHandle;
@@ -192,8 +202,8 @@ void EIsisInterfaceAddresses::AddInterfaceIp(const EIsisRouterId& systemId, Inte
         item->addressHandle = fresh;
         auto at = std::as_const(fresh->Refs().addressRefs).begin();
         const EISISClvPtr clv =
-            EISISLinkStateDB::BuildInterfaceAddressClv(kinds.addressType, at, fresh->Refs().addressRefs.cend());
-        if (!db.AddClvToLsp(originator, fresh, clv, false)) {
+            EIsisOwnPdus::BuildInterfaceAddressClv(kinds.addressType, at, fresh->Refs().addressRefs.cend());
+        if (!view.assembly.AddClvToLsp(originator, fresh, clv, false)) {
             // An unplaced handle names no CLV: nothing may search it.
             delete fresh;
             item->addressHandle = nullptr;
@@ -201,22 +211,22 @@ void EIsisInterfaceAddresses::AddInterfaceIp(const EIsisRouterId& systemId, Inte
     }
 
     EIsisClvHandle* withRoom = FindInterfaceClvWithRoom(kinds.reachabilityType, kinds.reachabilityEntry, true);
-    const EISISRouter* router = db.FindRouter(2);
+    const EISISRouter* router = view.state.FindRouter(2);
     if (router != nullptr && router->IsMultiTopologyEnabled() && address.IsIPv6()) {
         // RFC 5120: the prefix in each enabled topology, untracked (it
         // stays when the interface goes).
         EISISClvIPv6Reachability::RouteData route;
         route.SetPrefix(address, prefixLength);
         route.metric = record.metric;
-        db.PlaceIpv6Prefix(*router, route, systemId, false);
+        view.srv6.PlaceIpv6Prefix(*router, route, systemId, false);
         return;
     }
     if (withRoom != nullptr) {
         InsertInterfaceItemRef(withRoom->EditRefs().addressRefs, item);
         item->reachabilityHandle = withRoom;
         auto at = std::as_const(withRoom->Refs().addressRefs).begin();
-        db.ReplaceClv(withRoom,
-                      db.BuildIpReachabilityClv(kinds.reachabilityType, at, withRoom->Refs().addressRefs.cend()),
+        view.assembly.ReplaceClv(withRoom,
+                      view.neighbours.BuildIpReachabilityClv(kinds.reachabilityType, at, withRoom->Refs().addressRefs.cend()),
                       false);
         return;
     }
@@ -224,8 +234,8 @@ void EIsisInterfaceAddresses::AddInterfaceIp(const EIsisRouterId& systemId, Inte
     fresh->EditRefs().addressRefs.push_back(item);
     item->reachabilityHandle = fresh;
     auto at = std::as_const(fresh->Refs().addressRefs).begin();
-    const EISISClvPtr clv = db.BuildIpReachabilityClv(kinds.reachabilityType, at, fresh->Refs().addressRefs.cend());
-    if (!db.AddClvToLsp(originator, fresh, clv, false)) {
+    const EISISClvPtr clv = view.neighbours.BuildIpReachabilityClv(kinds.reachabilityType, at, fresh->Refs().addressRefs.cend());
+    if (!view.assembly.AddClvToLsp(originator, fresh, clv, false)) {
         delete fresh;
         item->reachabilityHandle = nullptr;
     }
@@ -233,12 +243,13 @@ void EIsisInterfaceAddresses::AddInterfaceIp(const EIsisRouterId& systemId, Inte
 
 void EIsisInterfaceAddresses::AddConnectedInterface(const EIsisRouterId& systemId, const ELSInterface* iface)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if (iface == nullptr || !iface->IsEnabled()) return;
     const EmProto_EInterfaceItem* item = iface->GetInterfaceItem();
     // An interface NSM binds to a system interface has no table item: its
     // configured address is the one it advertises, as its hellos do.
     if (item == nullptr && iface->IsConnected() && iface->GetInterfaceAccessor().IsDefaultKind()) {
-        db.LogText(6, "Warning: Connected interface wasn't associated with a Protocol Interface.\n");
+        view.traces.LogText(6, "Warning: Connected interface wasn't associated with a Protocol Interface.\n");
         return;
     }
     bool made = false;
@@ -262,7 +273,7 @@ void EIsisInterfaceAddresses::AddConnectedInterface(const EIsisRouterId& systemI
         }
     }
     if (made && record->items.size() == before) {
-        db.interfaceAddressEntries.erase(FindInterfaceRecord(record->key));
+        view.state.interfaceAddressEntries.erase(FindInterfaceRecord(record->key));
         delete record;
     }
 }
@@ -270,18 +281,19 @@ void EIsisInterfaceAddresses::AddConnectedInterface(const EIsisRouterId& systemI
 void EIsisInterfaceAddresses::ReleaseInterfaceClvRef(EIsisClvHandle*& handle, InterfaceAddressItem* item,
                                                      bool reachability)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if (handle == nullptr) return;
     EraseInterfaceItemRef(handle->EditRefs().addressRefs, item);
     if (handle->Refs().addressRefs.empty()) {
-        if (handle->IsFilled()) db.RemoveClv(handle, false, false);
+        if (handle->IsFilled()) view.assembly.RemoveClv(handle, false, false);
         delete handle;
     } else if (handle->IsFilled()) {
         const uint32_t type = handle->Clv().GetType();
         auto at = std::as_const(handle->Refs().addressRefs).begin();
-        db.ReplaceClv(handle,
+        view.assembly.ReplaceClv(handle,
                       reachability
-                          ? db.BuildIpReachabilityClv(type, at, handle->Refs().addressRefs.cend())
-                          : EISISLinkStateDB::BuildInterfaceAddressClv(type, at, handle->Refs().addressRefs.cend()),
+                          ? view.neighbours.BuildIpReachabilityClv(type, at, handle->Refs().addressRefs.cend())
+                          : EIsisOwnPdus::BuildInterfaceAddressClv(type, at, handle->Refs().addressRefs.cend()),
                       false);
     }
     handle = nullptr;
@@ -289,77 +301,81 @@ void EIsisInterfaceAddresses::ReleaseInterfaceClvRef(EIsisClvHandle*& handle, In
 
 int EIsisInterfaceAddresses::RemoveInterface(const EmProto_EComponentId& path)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const uint32_t localId = path.GetLength() != 0 ? path.GetId(static_cast<int>(path.GetLength() - 1)) : 0;
     bool counted = false;
-    if (boost::shared_ptr<EISISStateMachine> engine = db.FindCircuitOfInterface(localId)) {
-        db.DropCircuitNeighbors(*engine);
-        counted = db.StopAndRemoveCircuit(engine);
+    if (boost::shared_ptr<EISISStateMachine> engine = view.circuits.FindCircuitOfInterface(localId)) {
+        view.neighbours.DropCircuitNeighbors(*engine);
+        counted = view.circuits.StopAndRemoveCircuit(engine);
     }
-    if (db.emulationMode != 0) {
-        db.AcknowledgeRequest(path, static_cast<uint32_t>(db.currentEventSequence), 0, nullptr, false);
-        return EISISLinkStateDB::kSuccess;
+    if (view.emulationMode != 0) {
+        view.events.AcknowledgeRequest(path, static_cast<uint32_t>(view.events.currentEventSequence), 0, nullptr, false);
+        return EIsisEventDispatch::kSuccess;
     }
-    EISISServer* server = db.GetServer();
+    EISISServer* server = view.state.GetServer();
     const EISISInterface* configured = server != nullptr ? server->FindInterface(path, 2) : nullptr;
     if (configured != nullptr && configured->IsConnected()) {
-        db.AcknowledgeRequest(path, static_cast<uint32_t>(db.currentEventSequence), 0, nullptr, counted);
-        return EISISLinkStateDB::kSuccess;
+        view.events.AcknowledgeRequest(path, static_cast<uint32_t>(view.events.currentEventSequence), 0, nullptr, counted);
+        return EIsisEventDispatch::kSuccess;
     }
     auto at = FindInterfaceRecord(path);
-    if (at == db.interfaceAddressEntries.end()) {
-        db.LogText(6, "Attempted to remove an Interface that wasn't there\n");
+    if (at == view.state.interfaceAddressEntries.end()) {
+        view.traces.LogText(6, "Attempted to remove an Interface that wasn't there\n");
         // The request is answered: left waiting it would never end.
-        db.AcknowledgeRequest(path, static_cast<uint32_t>(db.currentEventSequence), -1,
-                              EISISLinkStateDB::ResultText(EISISLinkStateDB::kInterfaceNotFound), counted);
-        return EISISLinkStateDB::kInterfaceNotFound;
+        view.events.AcknowledgeRequest(path, static_cast<uint32_t>(view.events.currentEventSequence), -1,
+                              EIsisEventDispatch::ResultText(EIsisEventDispatch::kInterfaceNotFound), counted);
+        return EIsisEventDispatch::kInterfaceNotFound;
     }
     InterfaceAddressRecord* record = *at;
-    db.interfaceAddressEntries.erase(at);
+    view.state.interfaceAddressEntries.erase(at);
     for (InterfaceAddressItem* item : record->items) {
-        if (db.IsLogLevelEnabled(6)) {
+        if (view.traces.IsLogLevelEnabled(6)) {
             std::ostringstream text;
             text << "Removing interface ip " << item->address.ToString() << "\n";
-            db.Log(6, text);
+            view.traces.Log(6, text);
         }
         ReleaseInterfaceClvRef(item->addressHandle, item, false);
         ReleaseInterfaceClvRef(item->reachabilityHandle, item, true);
     }
     delete record;
-    db.AcknowledgeRequest(path, static_cast<uint32_t>(db.currentEventSequence), 0, nullptr, false);
-    return EISISLinkStateDB::kSuccess;
+    view.events.AcknowledgeRequest(path, static_cast<uint32_t>(view.events.currentEventSequence), 0, nullptr, false);
+    return EIsisEventDispatch::kSuccess;
 }
 
 void EIsisInterfaceAddresses::ReleaseInterfaceRecords()
 {
-    for (InterfaceAddressRecord* record : db.interfaceAddressEntries) delete record;
-    db.interfaceAddressEntries.clear();
+    const EIsisDatabaseView view = ViewOf(db);
+    for (InterfaceAddressRecord* record : view.state.interfaceAddressEntries) delete record;
+    view.state.interfaceAddressEntries.clear();
 }
 
 void EIsisInterfaceAddresses::AddAutoAdjustedArea(EISISStateMachine&, const EmProto_EBlob& area)
 {
-    if (db.ownFragments.ownLsps.empty()) return;
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.store.ownFragments.ownLsps.empty()) return;
     std::vector<EIsisRouterId> systems;
-    for (EIsisOwnLsp* fragment : db.ownFragments.ownLsps) {
+    for (EIsisOwnLsp* fragment : view.store.ownFragments.ownLsps) {
         const EIsisRouterId system = fragment->GetLspId().GetSystemId();
         if (systems.empty() || !(systems.back() == system)) systems.push_back(system);
     }
     auto clv = std::make_unique<EISISClvAreaAddresses>();
     clv->AddAreaAddress(area);
-    db.configuredClvs.push_back(ShareClv(std::move(clv)));
+    view.state.configuredClvs.push_back(ShareClv(std::move(clv)));
     for (const EIsisRouterId& system : systems) {
         auto* handle = new EIsisClvHandle;
-        if (!db.AddClvToLsp(EIsisPseudonodeId(system, 0), handle, db.configuredClvs.back(), false)) delete handle;
+        if (!view.assembly.AddClvToLsp(EIsisPseudonodeId(system, 0), handle, view.state.configuredClvs.back(), false)) delete handle;
     }
 }
 
 std::vector<EIsisLSP> EIsisInterfaceAddresses::SnapshotLspStore(bool isMgroup)
 {
-    std::vector<EIsisLSP>& store = db.GetStore(isMgroup);
+    const EIsisDatabaseView view = ViewOf(db);
+    std::vector<EIsisLSP>& store = view.store.GetStore(isMgroup);
     std::vector<EIsisOwnLsp*>::iterator own;
     for (EIsisLSP& entry : store) {
         // Learned copies are sent as received; only own ones are encoded here.
-        if (!entry.encoded && db.FindLspInfo(entry.GetLspId(), own, isMgroup))
-            db.RegenerateLsp(entry, db.scratchBlob, isMgroup);
+        if (!entry.encoded && view.store.FindLspInfo(entry.GetLspId(), own, isMgroup))
+            view.ownPdus.RegenerateLsp(entry, view.state.scratchBlob, isMgroup);
     }
     return store;
 }
