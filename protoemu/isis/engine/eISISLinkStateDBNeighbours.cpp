@@ -12,7 +12,12 @@
 #include "eISISClvTE.h"
 #include "eIPv4AddressItem.h"
 #include "eISISInterface.h"
-#include "eISISLinkStateDB.h"
+#include "eIsisBgpLsReports.h"
+#include "eIsisCircuits.h"
+#include "eIsisDatabaseState.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisNeighbours.h"
+#include "eIsisSrv6Items.h"
 #include "eISISOwnLsp.h"
 #include "eISISRouter.h"
 #include "eISISSpbInstanceRecord.h"
@@ -74,37 +79,38 @@ struct EIsisNeighbours::NeighborTable {
 
 EIsisNeighbours::NeighborTable EIsisNeighbours::SelectNeighborTable(unsigned index, bool adding)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     NeighborTable t;
-    const int plain = db.wideMetrics ? kExtendedNeighbors : kNarrowNeighbors;
-    switch (db.emulationMode) {
+    const int plain = view.settings.wideMetrics ? kExtendedNeighbors : kNarrowNeighbors;
+    switch (view.emulationMode) {
     case 0:
         if (index == 0) {
-            t.records = &db.circuits;
+            t.records = &view.state.circuits;
             t.kind = plain;
         } else if (index == 1) {
-            t.records = &db.mtCircuits;
+            t.records = &view.state.mtCircuits;
             t.kind = kMtNeighbors;
             t.topology = 2;
         }
         break;
     case 1:
-        if (db.perVlanRecords != nullptr && index < EISISLinkStateDB::kVlanCount &&
-            db.perVlanRecords[index] != nullptr) {
-            t.records = &db.perVlanRecords[index]->circuits;
+        if (view.state.perVlanRecords != nullptr && index < EIsisDatabaseState::kVlanCount &&
+            view.state.perVlanRecords[index] != nullptr) {
+            t.records = &view.state.perVlanRecords[index]->circuits;
             t.kind = index == 0 ? kExtendedNeighbors : kMtNeighbors;
             t.topology = static_cast<uint16_t>(index);
-            t.ownerHandle = &db.perVlanRecords[index]->neighborClvHandle;
+            t.ownerHandle = &view.state.perVlanRecords[index]->neighborClvHandle;
         }
         break;
     case 2:
-        if (db.spbInstance != nullptr) {
-            t.records = &db.spbInstance->spbCircuits;
+        if (view.spbInstance != nullptr) {
+            t.records = &view.spbInstance->spbCircuits;
             t.kind = plain;
-            t.ownerHandle = &db.spbInstance->neighborClvHandle;
+            t.ownerHandle = &view.spbInstance->neighborClvHandle;
         }
         break;
     case 3:
-        t.records = db.GetLayer2CircuitTable(index);
+        t.records = view.layer2.GetLayer2CircuitTable(index);
         t.kind = adding ? plain : kExtendedNeighbors;
         break;
     default:
@@ -115,17 +121,19 @@ EIsisNeighbours::NeighborTable EIsisNeighbours::SelectNeighborTable(unsigned ind
 
 void EIsisNeighbours::TraceNeighbor(const std::string& text) const
 {
-    if (db.logger != nullptr && db.logger->IsLevelEnabled(kNeighborTraceLevel)) {
-        db.logger->TraceWithPrefix(kNeighborTraceLevel, db.traceName.c_str(), text.c_str());
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.traces.logger != nullptr && view.traces.logger->IsLevelEnabled(kNeighborTraceLevel)) {
+        view.traces.logger->TraceWithPrefix(kNeighborTraceLevel, view.traces.traceName.c_str(), text.c_str());
     }
 }
 
 void EIsisNeighbours::AddISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& neighbour, unsigned topology)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     NeighborTable table = SelectNeighborTable(topology, true);
     if (table.records == nullptr) return;
-    if (db.emulationMode == 3) {
-        TraceNeighbor("AddISNeighbor---ClvType=" + std::to_string(db.wideMetrics ? kNarrowNeighbors : 0) + "\n");
+    if (view.emulationMode == 3) {
+        TraceNeighbor("AddISNeighbor---ClvType=" + std::to_string(view.settings.wideMetrics ? kNarrowNeighbors : 0) + "\n");
     }
     std::vector<CircuitNeighborRecord*>& records = *table.records;
     if (FindCircuitRecord(records, neighbour, &engine) != records.end()) {
@@ -136,37 +144,37 @@ void EIsisNeighbours::AddISNeighbor(EISISStateMachine& engine, const EIsisPseudo
 
     // The first CLV with room for one more entry, in table order.
     const bool mtSized = topology == 1 || mtNeighborSizing;
-    const uint32_t entrySize = mtSized ? (db.teEnabled ? 82 : 13) : db.wideMetrics ? (db.teEnabled ? 80 : 11) : 11;
-    ++db.clvSearchStamp;
+    const uint32_t entrySize = mtSized ? (view.settings.teEnabled ? 82 : 13) : view.settings.wideMetrics ? (view.settings.teEnabled ? 80 : 11) : 11;
+    ++view.state.clvSearchStamp;
     EIsisClvHandle* roomy = nullptr;
     for (CircuitNeighborRecord* r : records) {
         EIsisClvHandle* h = r->clvHandle;
-        if (h == nullptr || h->searchStamp == db.clvSearchStamp) continue;
+        if (h == nullptr || h->searchStamp == view.state.clvSearchStamp) continue;
         if (h->IsFilled() && h->Clv().GetTotalLength() + entrySize < kNeighborClvLimit) {
             roomy = h;
             break;
         }
-        h->searchStamp = db.clvSearchStamp;
+        h->searchStamp = view.state.clvSearchStamp;
     }
 
     auto* record = new CircuitNeighborRecord;
     record->neighborId = neighbour;
     record->stateMachine = &engine;
-    record->adjacencyValue = db.CircuitAdjSidFFlag(engine);
+    record->adjacencyValue = view.circuits.CircuitAdjSidFFlag(engine);
     InsertSorted(records, record);
 
-    if (db.emulationMode == 0 && table.records == &db.circuits && db.srEnabled &&
-        (db.clientFlags & EISISLinkStateDB::kLsdbClient) != 0) {
-        db.GetLIandSendToPCEP(db.FindRouter(2), 0);
+    if (view.emulationMode == 0 && table.records == &view.state.circuits && view.settings.srEnabled &&
+        (view.events.clientFlags & EIsisEventDispatch::kLsdbClient) != 0) {
+        view.bgpLs.GetLIandSendToPCEP(view.state.FindRouter(2), 0);
     }
 
-    const EIsisPseudonodeId own(db.ownSystemId, 0);
+    const EIsisPseudonodeId own(view.ownSystemId, 0);
     if (roomy == nullptr) {
         auto* handle = new EIsisClvHandle;
         handle->EditRefs().neighborRefs.push_back(record);
         record->clvHandle = handle;
         EISISClvPtr clv = BuildNeighborClv(table.kind, handle->Refs().neighborRefs, table.topology);
-        db.AddClvToLsp(own, handle, clv, false);
+        view.assembly.AddClvToLsp(own, handle, clv, false);
         if (table.ownerHandle != nullptr) *table.ownerHandle = handle;
     } else {
         record->clvHandle = roomy;
@@ -174,22 +182,24 @@ void EIsisNeighbours::AddISNeighbor(EISISStateMachine& engine, const EIsisPseudo
         ReplaceNeighborClv(*roomy, BuildNeighborClv(table.kind, roomy->Refs().neighborRefs, table.topology));
         if (table.ownerHandle != nullptr) *table.ownerHandle = roomy;
     }
-    db.AdvertiseSrv6EndXSidsOnce();
-    db.AdvertiseFlexAlgoLinksOnce();
+    view.srv6.AdvertiseSrv6EndXSidsOnce();
+    view.srv6.AdvertiseFlexAlgoLinksOnce();
 }
 
 void EIsisNeighbours::ReplaceNeighborClv(EIsisClvHandle& handle, const EISISClvPtr& clv)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     // A CLV the assembly could not place before gets another try.
     if (!handle.IsFilled()) {
-        db.AddClvToLsp(EIsisPseudonodeId(db.ownSystemId, 0), &handle, clv, false);
+        view.assembly.AddClvToLsp(EIsisPseudonodeId(view.ownSystemId, 0), &handle, clv, false);
         return;
     }
-    db.ReplaceClv(&handle, clv, false);
+    view.assembly.ReplaceClv(&handle, clv, false);
 }
 
 void EIsisNeighbours::DropISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& neighbour, unsigned topology)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     NeighborTable table = SelectNeighborTable(topology, false);
     if (table.records == nullptr) return;
     std::vector<CircuitNeighborRecord*>& records = *table.records;
@@ -207,22 +217,23 @@ void EIsisNeighbours::DropISNeighbor(EISISStateMachine& engine, const EIsisPseud
     delete record;
     if (handle == nullptr) return;
     if (handle->Refs().neighborRefs.empty()) {
-        if (handle->IsFilled()) db.RemoveClv(handle, false, false);
+        if (handle->IsFilled()) view.assembly.RemoveClv(handle, false, false);
         if (table.ownerHandle != nullptr && *table.ownerHandle == handle) *table.ownerHandle = nullptr;
         delete handle;
         return;
     }
     EISISClvPtr clv = BuildNeighborClv(table.kind, handle->Refs().neighborRefs, table.topology);
-    db.flexAlgoAppsCursor = db.pendingFlexAlgoApps.begin();
+    view.srv6.flexAlgoAppsCursor = view.srv6.pendingFlexAlgoApps.begin();
     ReplaceNeighborClv(*handle, clv);
 }
 
 void EIsisNeighbours::ReplaceISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& from,
                                         const EIsisPseudonodeId& to, unsigned topology)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     // The SPB emulation keeps one neighbour per circuit, which the SPB
     // hellos add and remove; it has nothing to replace.
-    if (db.emulationMode == 2) return;
+    if (view.emulationMode == 2) return;
     NeighborTable table = SelectNeighborTable(topology, false);
     if (table.records == nullptr) return;
     std::vector<CircuitNeighborRecord*>& records = *table.records;
@@ -241,21 +252,22 @@ void EIsisNeighbours::ReplaceISNeighbor(EISISStateMachine& engine, const EIsisPs
         EraseRecord(handle->EditRefs().neighborRefs, record);
         InsertSorted(handle->EditRefs().neighborRefs, record);
         EISISClvPtr clv = BuildNeighborClv(table.kind, handle->Refs().neighborRefs, table.topology);
-        db.flexAlgoAppsCursor = db.pendingFlexAlgoApps.begin();
+        view.srv6.flexAlgoAppsCursor = view.srv6.pendingFlexAlgoApps.begin();
         ReplaceNeighborClv(*handle, clv);
     }
-    if (db.emulationMode == 0 && table.records == &db.circuits && db.srEnabled &&
-        (db.clientFlags & EISISLinkStateDB::kLsdbClient) != 0) {
-        auto first = std::find_if(db.circuits.begin(), db.circuits.end(),
+    if (view.emulationMode == 0 && table.records == &view.state.circuits && view.settings.srEnabled &&
+        (view.events.clientFlags & EIsisEventDispatch::kLsdbClient) != 0) {
+        auto first = std::find_if(view.state.circuits.begin(), view.state.circuits.end(),
                                   [](const CircuitNeighborRecord* r) { return r->stateMachine != nullptr; });
-        if (first != db.circuits.end() && (*first)->stateMachine == &engine && (*first)->neighborId == to) {
-            db.GetLIandSendToPCEP(db.FindRouter(2), 0);
+        if (first != view.state.circuits.end() && (*first)->stateMachine == &engine && (*first)->neighborId == to) {
+            view.bgpLs.GetLIandSendToPCEP(view.state.FindRouter(2), 0);
         }
     }
 }
 
 void EIsisNeighbours::DropCircuitNeighbors(EISISStateMachine& engine)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     auto dropAll = [&](unsigned index) {
         NeighborTable table = SelectNeighborTable(index, false);
         if (table.records == nullptr) return;
@@ -265,13 +277,13 @@ void EIsisNeighbours::DropCircuitNeighbors(EISISStateMachine& engine)
         }
         for (const EIsisPseudonodeId& id : ids) DropISNeighbor(engine, id, index);
     };
-    switch (db.emulationMode) {
+    switch (view.emulationMode) {
     case 0:
         dropAll(0);
         dropAll(1);
         break;
     case 1:
-        if (!db.topologyIds.empty()) dropAll(db.topologyIds.front());
+        if (!view.state.topologyIds.empty()) dropAll(view.state.topologyIds.front());
         break;
     default:
         dropAll(0);
@@ -282,12 +294,13 @@ void EIsisNeighbours::DropCircuitNeighbors(EISISStateMachine& engine)
 EISISClvPtr EIsisNeighbours::BuildNeighborClv(int kind, const EIsisRefList<CircuitNeighborRecord*>& refs,
                                               uint16_t topology)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     // The entry builders walk vectors; a neighbour CLV is built only when
     // an adjacency changes, so the copy costs nothing that matters.
     const std::vector<CircuitNeighborRecord*> records(refs.begin(), refs.end());
     const EISISNeighborEntryContext context = NeighborEntryContext();
-    if (!records.empty()) db.lastNeighborId = records.front()->neighborId;
-    if (db.bgpLsExport.bgpLsExportEnabled) db.AnnounceNeighborLinks(records);
+    if (!records.empty()) view.bgpLs.lastNeighborId = records.front()->neighborId;
+    if (view.bgpLs.bgpLsExport.bgpLsExportEnabled) view.bgpLs.AnnounceNeighborLinks(records);
     AddSrlgClvs(records);
 
     auto at = records.cbegin();
@@ -300,7 +313,7 @@ EISISClvPtr EIsisNeighbours::BuildNeighborClv(int kind, const EIsisRefList<Circu
     // Narrow metrics (ISO 10589 9.8): six bits of the circuit's metric.
     auto clv = std::make_unique<EISISClvISNeighborLSP>();
     for (const CircuitNeighborRecord* r : records) {
-        uint32_t metric = r->stateMachine != nullptr ? db.CircuitMetric(*r->stateMachine) : 10;
+        uint32_t metric = r->stateMachine != nullptr ? view.circuits.CircuitMetric(*r->stateMachine) : 10;
         if (metric > 63) metric = 63;
         if (!clv->AddNeighbor(r->neighborId, static_cast<uint8_t>(metric))) break;
     }
@@ -309,19 +322,20 @@ EISISClvPtr EIsisNeighbours::BuildNeighborClv(int kind, const EIsisRefList<Circu
 
 void EIsisNeighbours::AddSrlgClvs(const std::vector<CircuitNeighborRecord*>& records)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     for (CircuitNeighborRecord* record : records) {
         EISISStateMachine* engine = record->stateMachine;
-        if (!db.CircuitIsPointToPoint(engine)) continue;
-        const EISISInterface& circuit = db.CircuitSettings(*engine);
+        if (!view.circuits.CircuitIsPointToPoint(engine)) continue;
+        const EISISInterface& circuit = view.circuits.CircuitSettings(*engine);
         if (!circuit.srlgEnabled) continue;
         // RFC 5307 1.3: the link's SRLGs, named by both ends' addresses.
         EmProto_EIPAddress far;
-        if (!db.NeighbourIpv4Address(*engine, record->neighborId.GetSystemId(), far) || !far.IsIPv4()) continue;
+        if (!view.circuits.NeighbourIpv4Address(*engine, record->neighborId.GetSystemId(), far) || !far.IsIPv4()) continue;
         auto clv = std::make_unique<EISISClvSRLGInformation>();
         clv->neighborSystemId = record->neighborId.GetSystemId();
         clv->pseudonode = record->neighborId.GetCircuit();
         clv->flags = EISISClvSRLGInformation::kNumbered;
-        const EmProto_EIPv4AddressItem& ipv4 = db.CircuitIpv4(*engine);
+        const EmProto_EIPv4AddressItem& ipv4 = view.circuits.CircuitIpv4(*engine);
         if (ipv4.IsEnabled()) {
             clv->interfaceAddress = ipv4.GetAddress();
         } else {
@@ -332,7 +346,7 @@ void EIsisNeighbours::AddSrlgClvs(const std::vector<CircuitNeighborRecord*>& rec
         EISISClvPtr shared = ShareClv(std::move(clv));
         if (record->srlgHandle == nullptr) {
             record->srlgHandle = new EIsisClvHandle;
-            db.AddClvToLsp(EIsisPseudonodeId(db.ownSystemId, 0), record->srlgHandle, shared, false);
+            view.assembly.AddClvToLsp(EIsisPseudonodeId(view.ownSystemId, 0), record->srlgHandle, shared, false);
         } else {
             ReplaceNeighborClv(*record->srlgHandle, shared);
         }
@@ -341,62 +355,67 @@ void EIsisNeighbours::AddSrlgClvs(const std::vector<CircuitNeighborRecord*>& rec
 
 void EIsisNeighbours::ReleaseSrlgClv(CircuitNeighborRecord& record)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     EIsisClvHandle* handle = std::exchange(record.srlgHandle, nullptr);
     if (handle == nullptr) return;
-    if (handle->IsFilled()) db.RemoveClv(handle, false, false);
+    if (handle->IsFilled()) view.assembly.RemoveClv(handle, false, false);
     delete handle;
 }
 
 void EIsisNeighbours::AddPointToPointNeighbor(const EIsisRouterId& systemId, uint32_t circuitId)
 {
-    db.lsdbLock.Lock();
+    const EIsisDatabaseView view = ViewOf(db);
+    view.store.lsdbLock.Lock();
     // The entry is the adjacency's now: a name learned before waits for
     // the neighbour's next LSP that carries one.
-    HostNameRecord& record = db.hostNames[systemId];
+    HostNameRecord& record = view.store.hostNames[systemId];
     record.hostName.clear();
     record.extendedCircuitId = circuitId;
     record.pointToPoint = true;
-    db.lsdbLock.Unlock();
+    view.store.lsdbLock.Unlock();
 }
 
 void EIsisNeighbours::RemovePointToPointNeighbor(const EIsisRouterId& systemId)
 {
-    db.lsdbLock.Lock();
-    db.hostNames.erase(systemId);
-    db.lsdbLock.Unlock();
+    const EIsisDatabaseView view = ViewOf(db);
+    view.store.lsdbLock.Lock();
+    view.store.hostNames.erase(systemId);
+    view.store.lsdbLock.Unlock();
 }
 
 // --- the pseudonode's neighbours ---------------------------------------------------------
 
 void EIsisNeighbours::CreatePseudonodeLsp(EISISStateMachine& circuit, const EIsisPseudonodeId& pseudonodeId)
 {
-    if (db.IsLogLevelEnabled(db.traceLevel)) {
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.traces.IsLogLevelEnabled(view.traces.traceLevel)) {
         std::ostringstream text;
         text << "Creating Pseudo-node LSP " << EIsisLspId(pseudonodeId, 0).ToHexString() << '\n';
-        db.Log(db.traceLevel, text);
+        view.traces.Log(view.traces.traceLevel, text);
     }
     // One pseudonode at a time: one still held goes first. Every system on
     // the LAN is listed (ISO 10589 7.2.10): a neighbour list that one CLV
     // cannot hold goes on in further CLVs.
-    if (db.pseudonodeLsp.pseudonodeContext != nullptr) RemovePseudonodeLsp();
-    db.pseudonodeLsp.pseudonodeContext = new EIsisClvHandle;
-    db.pseudonodeLsp.pseudonodeMembers = PseudonodeMembers(circuit);
+    if (view.state.pseudonodeLsp.pseudonodeContext != nullptr) RemovePseudonodeLsp();
+    view.state.pseudonodeLsp.pseudonodeContext = new EIsisClvHandle;
+    view.state.pseudonodeLsp.pseudonodeMembers = PseudonodeMembers(circuit);
     size_t next = 0;
-    db.AddClvToLsp(pseudonodeId, db.pseudonodeLsp.pseudonodeContext, BuildPseudonodeNeighborClv(circuit, next), false);
-    while (next < db.pseudonodeLsp.pseudonodeMembers.size()) {
+    view.assembly.AddClvToLsp(pseudonodeId, view.state.pseudonodeLsp.pseudonodeContext, BuildPseudonodeNeighborClv(circuit, next), false);
+    while (next < view.state.pseudonodeLsp.pseudonodeMembers.size()) {
         auto* handle = new EIsisClvHandle;
-        db.pseudonodeLsp.pseudonodeMoreContexts.push_back(handle);
-        db.AddClvToLsp(pseudonodeId, handle, BuildPseudonodeNeighborClv(circuit, next), false);
+        view.state.pseudonodeLsp.pseudonodeMoreContexts.push_back(handle);
+        view.assembly.AddClvToLsp(pseudonodeId, handle, BuildPseudonodeNeighborClv(circuit, next), false);
     }
 }
 
 std::vector<EIsisRouterId> EIsisNeighbours::PseudonodeMembers(const EISISStateMachine& circuit) const
 {
+    const EIsisDatabaseView view = ViewOf(db);
     // The systems with which the DIS has an adjacency that is up (ISO 10589
     // 7.3.8): one that does not hear us yet, or no longer, is no member of
     // the LAN's pseudonode for the rest of the area.
-    std::vector<EIsisRouterId> members{db.ownSystemId};
-    for (const EIsisRouterId& system : db.UpNeighbourSystemIds(circuit)) members.push_back(system);
+    std::vector<EIsisRouterId> members{view.ownSystemId};
+    for (const EIsisRouterId& system : view.circuits.UpNeighbourSystemIds(circuit)) members.push_back(system);
     return members;
 }
 
@@ -408,50 +427,52 @@ EISISClvPtr EIsisNeighbours::BuildPseudonodeClv(const EISISStateMachine& circuit
 
 void EIsisNeighbours::RemovePseudonodeLsp()
 {
-    for (EIsisClvHandle* handle : db.pseudonodeLsp.pseudonodeMoreContexts) {
-        if (handle->IsFilled()) db.RemoveClv(handle, false, false);
+    const EIsisDatabaseView view = ViewOf(db);
+    for (EIsisClvHandle* handle : view.state.pseudonodeLsp.pseudonodeMoreContexts) {
+        if (handle->IsFilled()) view.assembly.RemoveClv(handle, false, false);
         delete handle;
     }
-    db.pseudonodeLsp.pseudonodeMoreContexts.clear();
-    db.pseudonodeLsp.pseudonodeMembers.clear();
-    if (db.pseudonodeLsp.pseudonodeContext == nullptr) return;
-    if (db.pseudonodeLsp.pseudonodeContext->IsFilled()) db.RemoveClv(db.pseudonodeLsp.pseudonodeContext, false, false);
-    delete db.pseudonodeLsp.pseudonodeContext;
-    db.pseudonodeLsp.pseudonodeContext = nullptr;
+    view.state.pseudonodeLsp.pseudonodeMoreContexts.clear();
+    view.state.pseudonodeLsp.pseudonodeMembers.clear();
+    if (view.state.pseudonodeLsp.pseudonodeContext == nullptr) return;
+    if (view.state.pseudonodeLsp.pseudonodeContext->IsFilled()) view.assembly.RemoveClv(view.state.pseudonodeLsp.pseudonodeContext, false, false);
+    delete view.state.pseudonodeLsp.pseudonodeContext;
+    view.state.pseudonodeLsp.pseudonodeContext = nullptr;
 }
 
 void EIsisNeighbours::RefreshPseudonodeNeighbors(EISISStateMachine& circuit)
 {
-    if (db.pseudonodeLsp.pseudonodeContext == nullptr || !db.pseudonodeLsp.pseudonodeContext->IsFilled()) return;
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.state.pseudonodeLsp.pseudonodeContext == nullptr || !view.state.pseudonodeLsp.pseudonodeContext->IsFilled()) return;
     // Any change of the LAN's systems, also one that keeps their number,
     // changes the pseudonode LSP (ISO 10589 7.3.7).
     std::vector<EIsisRouterId> members = PseudonodeMembers(circuit);
-    if (members == db.pseudonodeLsp.pseudonodeMembers) return;
-    db.pseudonodeLsp.pseudonodeMembers = std::move(members);
-    const EIsisPseudonodeId lan = db.pseudonodeLsp.pseudonodeContext->fragment->GetLspId().GetPseudonodeId();
+    if (members == view.state.pseudonodeLsp.pseudonodeMembers) return;
+    view.state.pseudonodeLsp.pseudonodeMembers = std::move(members);
+    const EIsisPseudonodeId lan = view.state.pseudonodeLsp.pseudonodeContext->fragment->GetLspId().GetPseudonodeId();
     size_t next = 0;
-    db.ReplaceClv(db.pseudonodeLsp.pseudonodeContext, BuildPseudonodeNeighborClv(circuit, next), false);
+    view.assembly.ReplaceClv(view.state.pseudonodeLsp.pseudonodeContext, BuildPseudonodeNeighborClv(circuit, next), false);
     size_t used = 0;
-    while (next < db.pseudonodeLsp.pseudonodeMembers.size()) {
+    while (next < view.state.pseudonodeLsp.pseudonodeMembers.size()) {
         EISISClvPtr clv = BuildPseudonodeNeighborClv(circuit, next);
-        if (used < db.pseudonodeLsp.pseudonodeMoreContexts.size()) {
-            EIsisClvHandle* handle = db.pseudonodeLsp.pseudonodeMoreContexts[used];
+        if (used < view.state.pseudonodeLsp.pseudonodeMoreContexts.size()) {
+            EIsisClvHandle* handle = view.state.pseudonodeLsp.pseudonodeMoreContexts[used];
             if (handle->IsFilled()) {
-                db.ReplaceClv(handle, clv, false);
+                view.assembly.ReplaceClv(handle, clv, false);
             } else {
-                db.AddClvToLsp(lan, handle, clv, false);
+                view.assembly.AddClvToLsp(lan, handle, clv, false);
             }
         } else {
             auto* handle = new EIsisClvHandle;
-            db.pseudonodeLsp.pseudonodeMoreContexts.push_back(handle);
-            db.AddClvToLsp(lan, handle, clv, false);
+            view.state.pseudonodeLsp.pseudonodeMoreContexts.push_back(handle);
+            view.assembly.AddClvToLsp(lan, handle, clv, false);
         }
         ++used;
     }
-    while (db.pseudonodeLsp.pseudonodeMoreContexts.size() > used) {
-        EIsisClvHandle* handle = db.pseudonodeLsp.pseudonodeMoreContexts.back();
-        db.pseudonodeLsp.pseudonodeMoreContexts.pop_back();
-        if (handle->IsFilled()) db.RemoveClv(handle, false, false);
+    while (view.state.pseudonodeLsp.pseudonodeMoreContexts.size() > used) {
+        EIsisClvHandle* handle = view.state.pseudonodeLsp.pseudonodeMoreContexts.back();
+        view.state.pseudonodeLsp.pseudonodeMoreContexts.pop_back();
+        if (handle->IsFilled()) view.assembly.RemoveClv(handle, false, false);
         delete handle;
     }
 }
