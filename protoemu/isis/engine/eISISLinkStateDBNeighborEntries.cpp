@@ -16,7 +16,11 @@
 #include "eISISInterface.h"
 #include "eISISInterfaceAddressRecord.h"
 #include "eISISLayer2Clv.h"
-#include "eISISLinkStateDB.h"
+#include "eIsisBgpLsReports.h"
+#include "eIsisCircuits.h"
+#include "eIsisDatabaseState.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisNeighbours.h"
 #include "eISISNeighbor.h"
 #include "eISISOwnLsp.h"
 #include "eISISRouteRange.h"
@@ -73,49 +77,50 @@ void EIsisNeighbours::FillNeighborEntry(const EISISNeighborEntryContext& context
                                         const EmProto_ETrafficEngineeringData& te, bool teOn,
                                         EISISClvExISReachability::NeighborData& entry)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EISISStateMachine* engine = record.stateMachine;
     entry.neighborId = record.neighborId;
-    entry.metric = engine != nullptr ? db.CircuitMetric(*engine) : 10;
-    const bool pointToPoint = db.CircuitIsPointToPoint(engine);
+    entry.metric = engine != nullptr ? view.circuits.CircuitMetric(*engine) : 10;
+    const bool pointToPoint = view.circuits.CircuitIsPointToPoint(engine);
     const bool routerTe = context.router != nullptr && context.router->IsTEEnabled();
     if (routerTe) AddIPv6AddressSubClvs(context, record, entry);
 
     // Segment routing: the adjacency SID (RFC 8667 2.2), or with SRv6 the
     // link MSD (RFC 8491 3).
     const bool srv6 = context.router != nullptr && context.router->IsSrv6Enabled();
-    if (!srv6 && db.srEnabled && db.adjSidEnabled) {
+    if (!srv6 && view.settings.srEnabled && view.settings.adjSidEnabled) {
         uint8_t flags = record.adjacencyValue != 0 ? EISISSubSClvAdjSid::kF : 0;
-        if (db.adjSidBFlag) flags |= EISISSubSClvAdjSid::kB;
-        if (db.adjSidVFlag) flags |= EISISSubSClvAdjSid::kV;
-        if (db.adjSidLFlag) flags |= EISISSubSClvAdjSid::kL;
-        if (db.adjSidSFlag) flags |= EISISSubSClvAdjSid::kS;
-        if (db.adjSidPFlag) flags |= EISISSubSClvAdjSid::kP;
-        const uint32_t sid = db.adjSidVFlag ? db.adjSidValue & 0xFFFFF : db.adjSidValue;
+        if (view.settings.adjSidBFlag) flags |= EISISSubSClvAdjSid::kB;
+        if (view.settings.adjSidVFlag) flags |= EISISSubSClvAdjSid::kV;
+        if (view.settings.adjSidLFlag) flags |= EISISSubSClvAdjSid::kL;
+        if (view.settings.adjSidSFlag) flags |= EISISSubSClvAdjSid::kS;
+        if (view.settings.adjSidPFlag) flags |= EISISSubSClvAdjSid::kP;
+        const uint32_t sid = view.settings.adjSidVFlag ? view.settings.adjSidValue & 0xFFFFF : view.settings.adjSidValue;
         if (pointToPoint) {
             auto adj = std::make_unique<EISISSubSClvAdjSid>();
             adj->flags = flags;
-            adj->weight = static_cast<uint8_t>(db.adjSidWeight);
+            adj->weight = static_cast<uint8_t>(view.settings.adjSidWeight);
             adj->sids.push_back(sid);
             AppendSubClv(entry, std::move(adj));
         } else {
             auto adj = std::make_unique<EISISSubClvAdjLanSid>();
             adj->flags = flags;
-            adj->weight = static_cast<uint8_t>(db.adjSidWeight);
+            adj->weight = static_cast<uint8_t>(view.settings.adjSidWeight);
             adj->sids.push_back(sid);
             // The LAN neighbour the adjacency SID leads to (RFC 8667
             // 2.2.2): the head of the circuit's neighbours.
             adj->neighborSystemId = record.neighborId.GetSystemId();
-            if (const EISISNeighbor* head = engine != nullptr ? db.FirstNeighbour(*engine) : nullptr) {
+            if (const EISISNeighbor* head = engine != nullptr ? view.circuits.FirstNeighbour(*engine) : nullptr) {
                 adj->neighborSystemId = head->GetSystemId();
             }
             AppendSubClv(entry, std::move(adj));
         }
-    } else if (srv6 && engine != nullptr && db.CircuitSettings(*engine).srv6Enabled &&
-               db.CircuitSettings(*engine).linkMsdEnabled) {
+    } else if (srv6 && engine != nullptr && view.circuits.CircuitSettings(*engine).srv6Enabled &&
+               view.circuits.CircuitSettings(*engine).linkMsdEnabled) {
         auto msd = std::make_unique<EISISSubClvLinkMSD>();
         bool any = false;
         for (unsigned kind = 1; kind <= 5; ++kind) {
-            const EISISInterface::MsdEntry& e = db.CircuitSettings(*engine).msd[kind];
+            const EISISInterface::MsdEntry& e = view.circuits.CircuitSettings(*engine).msd[kind];
             msd->hasValue[kind - 1] = e.enabled;
             msd->values[kind - 1] = static_cast<uint8_t>(e.value);
             any = any || e.enabled;
@@ -125,14 +130,14 @@ void EIsisNeighbours::FillNeighborEntry(const EISISNeighborEntryContext& context
 
     if (!teOn) return;
     if (engine != nullptr) {
-        const EmProto_EIPv4AddressItem& ipv4 = db.CircuitIpv4(*engine);
+        const EmProto_EIPv4AddressItem& ipv4 = view.circuits.CircuitIpv4(*engine);
         if (ipv4.IsEnabled()) {
             auto own = std::make_unique<ESubClvIPv4InterfaceAddress>();
             own->address = ipv4.GetAddress();
             AppendSubClv(entry, std::move(own));
         }
         EmProto_EIPAddress far;
-        if (pointToPoint && db.NeighbourIpv4Address(*engine, record.neighborId.GetSystemId(), far) && far.IsIPv4()) {
+        if (pointToPoint && view.circuits.NeighbourIpv4Address(*engine, record.neighborId.GetSystemId(), far) && far.IsIPv4()) {
             auto sub = std::make_unique<ESubClvIPv4NeighborAddress>();
             sub->address = far;
             AppendSubClv(entry, std::move(sub));
@@ -153,18 +158,19 @@ void EIsisNeighbours::BuildExtendedNeighborEntry(const EISISNeighborEntryContext
                                                  const EmProto_ETrafficEngineeringData& te,
                                                  EISISClvExISReachability::NeighborData& out)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EISISStateMachine* engine = record.stateMachine;
-    FillNeighborEntry(context, record, te, engine != nullptr && db.CircuitTeEnabled(*engine), out);
-    if (engine != nullptr && db.CircuitSettings(*engine).linkProtectionEnabled &&
-        db.CircuitSettings(*engine).linkProtectionType != 0) {
+    FillNeighborEntry(context, record, te, engine != nullptr && view.circuits.CircuitTeEnabled(*engine), out);
+    if (engine != nullptr && view.circuits.CircuitSettings(*engine).linkProtectionEnabled &&
+        view.circuits.CircuitSettings(*engine).linkProtectionType != 0) {
         auto protection = std::make_unique<EISISSubClvLinkProtection>();
-        protection->capabilities = db.CircuitSettings(*engine).linkProtectionType;
+        protection->capabilities = view.circuits.CircuitSettings(*engine).linkProtectionType;
         AppendSubClv(out, std::move(protection));
     }
-    if (db.emulationMode == 2 && db.spbInstance != nullptr) {
+    if (view.emulationMode == 2 && view.spbInstance != nullptr) {
         // RFC 6329 13.2: the SPB link metric, the port count and the port.
-        auto sub = EISISLinkStateDB::MakeSpbLinkMetricSubClv(db.spbInstance->linkMetric, db.spbInstance->numberOfPorts,
-                                                             db.spbInstance->portId);
+        auto sub = EIsisLayer2Content::MakeSpbLinkMetricSubClv(view.spbInstance->linkMetric, view.spbInstance->numberOfPorts,
+                                                             view.spbInstance->portId);
         AppendSubClv(out, std::move(sub));
     }
 }
@@ -172,9 +178,10 @@ void EIsisNeighbours::BuildExtendedNeighborEntry(const EISISNeighborEntryContext
 void EIsisNeighbours::AddIPv6AddressSubClvs(const EISISNeighborEntryContext&, const CircuitNeighborRecord& record,
                                             EISISClvExISReachability::NeighborData& entry)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     // The router's IPv6 interface addresses as its own LSP lists them.
-    const EIsisPseudonodeId own(db.ownSystemId, 0);
-    for (EIsisOwnLsp* fragment : db.ownFragments.ownLsps) {
+    const EIsisPseudonodeId own(view.ownSystemId, 0);
+    for (EIsisOwnLsp* fragment : view.store.ownFragments.ownLsps) {
         if (fragment->GetLspId().GetPseudonodeId() != own) continue;
         for (const EISISClvPtr& clv : fragment->GetPdu()->GetClvs()) {
             if (clv->GetType() != EISISClvRows::CodeOf<EISISClvIpv6InterfaceAddress>()) continue;
@@ -187,9 +194,9 @@ void EIsisNeighbours::AddIPv6AddressSubClvs(const EISISNeighborEntryContext&, co
         }
     }
     const EISISStateMachine* engine = record.stateMachine;
-    if (!db.CircuitIsPointToPoint(engine)) return;
+    if (!view.circuits.CircuitIsPointToPoint(engine)) return;
     EmProto_EIPAddress far;
-    if (db.NeighbourIpv6Address(*engine, record.neighborId.GetSystemId(), far) && far.IsIPv6() &&
+    if (view.circuits.NeighbourIpv6Address(*engine, record.neighborId.GetSystemId(), far) && far.IsIPv6() &&
         !IsLinkLocalIpv6(far)) {
         auto sub = std::make_unique<ESubClvIPv6NeighborAddress>();
         sub->address = far;
@@ -313,9 +320,10 @@ void EIsisNeighbours::GridLinkDirections(int a, int b, int c, int d, int e, int 
 
 void EIsisNeighbours::AttachLspToTopology(EIsisLSP& lsp, EISISTopologyElement* element)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     EISISBaseLinkState* pdu = lsp.GetPdu();
     if (element == nullptr || pdu == nullptr || pdu->GetTopologyElement() != nullptr) return;
-    if (pdu->GetLspId().GetSystemId() == db.ownSystemId) return;
+    if (pdu->GetLspId().GetSystemId() == view.ownSystemId) return;
     pdu->SetTopologyElement(element);
     ++element->useCount;
 }
@@ -324,11 +332,12 @@ void EIsisNeighbours::AttachLspToTopology(EIsisLSP& lsp, EISISTopologyElement* e
 
 EISISClvPtr EIsisNeighbours::BuildPseudonodeNeighborClv(const EISISStateMachine& circuit, size_t& next) const
 {
+    const EIsisDatabaseView view = ViewOf(db);
     // ISO 10589 7.2.10: the pseudonode lists the systems of the LAN, the
     // DIS itself first, each at metric 0.
     std::vector<EIsisPseudonodeId> members;
     for (const EIsisRouterId& system : PseudonodeMembers(circuit)) members.emplace_back(system, 0);
-    if (db.wideMetrics) {
+    if (view.settings.wideMetrics) {
         auto clv = std::make_unique<EISISClvExISReachability>();
         for (; next < members.size(); ++next) {
             EISISClvExISReachability::NeighborData entry;
@@ -346,8 +355,9 @@ EISISClvPtr EIsisNeighbours::BuildPseudonodeNeighborClv(const EISISStateMachine&
 
 EISISNeighborEntryContext EIsisNeighbours::NeighborEntryContext() const
 {
+    const EIsisDatabaseView view = ViewOf(db);
     EISISNeighborEntryContext context;
-    context.router = db.FindRouter(2);
+    context.router = view.state.FindRouter(2);
     if (context.router != nullptr) {
         const ELSInterfaceList& list = context.router->GetInterfaceList();
         for (auto it = list.Begin(); it != list.End() && context.circuit == nullptr; ++it) {
@@ -361,16 +371,17 @@ EISISClvPtr EIsisNeighbours::BuildMtExtendedIsReachabilityClv(std::vector<Circui
                                                               std::vector<CircuitNeighborRecord*>::const_iterator end,
                                                               uint16_t topology)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     auto clv = std::make_unique<EISISClvMTExISReachability>();
     clv->SetTopologyId(topology);
     const EISISNeighborEntryContext context = NeighborEntryContext();
-    if (at != end) db.lastNeighborId = (*at)->neighborId;
+    if (at != end) view.bgpLs.lastNeighborId = (*at)->neighborId;
     for (; at != end; ++at) {
         EISISClvExISReachability::NeighborData entry;
         const EISISStateMachine* engine = (*at)->stateMachine;
         BuildNeighborEntry(
             context, **at,
-            engine != nullptr ? db.CircuitSettings(*engine).GetTEData() : EmProto_ETrafficEngineeringData(), entry);
+            engine != nullptr ? view.circuits.CircuitSettings(*engine).GetTEData() : EmProto_ETrafficEngineeringData(), entry);
         if (!clv->AddNeighbor(entry)) break;
     }
     return ShareClv(std::move(clv));
@@ -379,15 +390,16 @@ EISISClvPtr EIsisNeighbours::BuildMtExtendedIsReachabilityClv(std::vector<Circui
 EISISClvPtr EIsisNeighbours::BuildExtendedIsReachabilityClv(std::vector<CircuitNeighborRecord*>::const_iterator& at,
                                                             std::vector<CircuitNeighborRecord*>::const_iterator end)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     auto clv = std::make_unique<EISISClvExISReachability>();
     const EISISNeighborEntryContext context = NeighborEntryContext();
-    if (at != end) db.lastNeighborId = (*at)->neighborId;
+    if (at != end) view.bgpLs.lastNeighborId = (*at)->neighborId;
     for (; at != end; ++at) {
         EISISClvExISReachability::NeighborData entry;
         const EISISStateMachine* engine = (*at)->stateMachine;
         BuildExtendedNeighborEntry(
             context, **at,
-            engine != nullptr ? db.CircuitSettings(*engine).GetTEData() : EmProto_ETrafficEngineeringData(), entry);
+            engine != nullptr ? view.circuits.CircuitSettings(*engine).GetTEData() : EmProto_ETrafficEngineeringData(), entry);
         if (!clv->AddNeighbor(entry)) break;
     }
     return ShareClv(std::move(clv));
