@@ -14,7 +14,19 @@
 #include "eISISClvTE.h"
 #include "eISISInterface.h"
 #include "eISISInterfaceAddressRecord.h"
-#include "eISISLinkStateDB.h"
+#include "eIsisCircuits.h"
+#include "eIsisConfiguredContent.h"
+#include "eIsisCustomTlvs.h"
+#include "eIsisDatabaseState.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisInterfaceAddresses.h"
+#include "eIsisNeighbours.h"
+#include "eIsisNetworkRanges.h"
+#include "eIsisOperations.h"
+#include "eIsisOwnPdus.h"
+#include "eIsisRouteRanges.h"
+#include "eIsisSimulatedTopologies.h"
+#include "eIsisSrv6Items.h"
 #include "eIsisClvHandle.h"
 #include "eISISRouteRange.h"
 #include "eISISRouter.h"
@@ -104,7 +116,7 @@ const char* EIsisEventDispatch::ResultText(int result)
 
 // --- the classification of configuration paths ---------------------------------------------------
 
-EISISLinkStateDB::ConfigurationKind EIsisEventDispatch::ClassifyConfigurationPath(const EmProto_EComponentId& path)
+EIsisEventDispatch::ConfigurationKind EIsisEventDispatch::ClassifyConfigurationPath(const EmProto_EComponentId& path)
 {
     const unsigned length = path.GetLength();
     if (length < 2) return kKindNone;
@@ -153,22 +165,25 @@ EISISLinkStateDB::ConfigurationKind EIsisEventDispatch::ClassifyConfigurationPat
 
 void EIsisConfiguredContent::PlaceOwnClv(const EISISClvPtr& clv)
 {
-    PlaceClvOf(db.ownSystemId, clv);
+    const EIsisDatabaseView view = ViewOf(db);
+    PlaceClvOf(view.ownSystemId, clv);
 }
 
 void EIsisConfiguredContent::PlaceClvOf(const EIsisRouterId& systemId, const EISISClvPtr& clv)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     auto* handle = new EIsisClvHandle;
-    if (!db.AddClvToLsp(EIsisPseudonodeId(systemId, 0), handle, clv, false)) delete handle;
+    if (!view.assembly.AddClvToLsp(EIsisPseudonodeId(systemId, 0), handle, clv, false)) delete handle;
 }
 
 void EIsisConfiguredContent::AddAreaAddressClvs(const EISISRouter& router)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EISISAreaAddressList& list = router.GetAreaAddressList();
     std::unique_ptr<EISISClvAreaAddresses> clv;
     auto place = [&] {
-        db.configuredClvs.push_back(ShareClv(std::move(clv)));
-        PlaceOwnClv(db.configuredClvs.back());
+        view.state.configuredClvs.push_back(ShareClv(std::move(clv)));
+        PlaceOwnClv(view.state.configuredClvs.back());
     };
     for (auto it = list.Begin(); it != list.End(); ++it) {
         if (!clv) clv = std::make_unique<EISISClvAreaAddresses>();
@@ -182,6 +197,7 @@ void EIsisConfiguredContent::AddAreaAddressClvs(const EISISRouter& router)
 
 void EIsisConfiguredContent::AddMultiTopologyClvs(const EISISRouter& router)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if (router.IsMultiTopologyEnabled()) {
         std::unique_ptr<EISISClvMultiTopology> clv;
         for (const EISISRouter::TopologyEntry& entry : router.GetMultiTopologies()) {
@@ -193,7 +209,7 @@ void EIsisConfiguredContent::AddMultiTopologyClvs(const EISISRouter& router)
         if (clv && clv->GetCount() != 0) PlaceOwnClv(ShareClv(std::move(clv)));
         return;
     }
-    if (!db.multiTopologyEnabled) return;
+    if (!view.settings.multiTopologyEnabled) return;
     auto clv = std::make_unique<EISISClvMultiTopology>();
     clv->AddTopologyId(0);
     clv->AddTopologyId(2);
@@ -202,7 +218,8 @@ void EIsisConfiguredContent::AddMultiTopologyClvs(const EISISRouter& router)
 
 void EIsisConfiguredContent::AddSegmentRoutingClvs(const EISISRouter& router)
 {
-    if (db.srEnabled) {
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.settings.srEnabled) {
         PlaceOwnClv(EISISClvPtr(BuildRouterCapabilityClv(router)));
         if (!router.GetSrMplsIpv4() && !router.GetSrMplsIpv6()) return;
         // The node prefix with its node SID (RFC 8667 2.1).
@@ -221,7 +238,7 @@ void EIsisConfiguredContent::AddSegmentRoutingClvs(const EISISRouter& router)
                 (router.GetNodeSidEFlag() ? EISISPrefixSidValue::kE : 0) |
                 (router.GetNodeSidVFlag() ? EISISPrefixSidValue::kV : 0) |
                 (router.GetNodeSidLFlag() ? EISISPrefixSidValue::kL : 0));
-            value.algorithm = static_cast<uint8_t>(db.srAlgorithms.empty() ? 0 : db.srAlgorithms.front());
+            value.algorithm = static_cast<uint8_t>(view.settings.srAlgorithms.empty() ? 0 : view.settings.srAlgorithms.front());
             const bool label = router.GetNodeSidVFlag();
             value.sid = label ? router.GetNodeSidValue() & 0xFFFFF : router.GetNodeSidValue();
             value.valueLength = label ? 3 : 4;
@@ -232,7 +249,7 @@ void EIsisConfiguredContent::AddSegmentRoutingClvs(const EISISRouter& router)
         PlaceOwnClv(ShareClv(std::move(clv)));
         return;
     }
-    if (!db.srv6Enabled) return;
+    if (!view.settings.srv6Enabled) return;
     PlaceOwnClv(EISISClvPtr(BuildRouterCapabilityClv(router)));
     // The SRv6 node prefix, with the N flag of RFC 7794 2.1.
     EISISClvIPv6Reachability::RouteData route;
@@ -242,11 +259,12 @@ void EIsisConfiguredContent::AddSegmentRoutingClvs(const EISISRouter& router)
     auto flags = std::make_unique<EISISSubClvIPv6ExtendedReachabilityAttrFlags>();
     flags->flags = 0x20;
     route.AddSubClv(std::move(flags));
-    db.PlaceIpv6Prefix(router, route, db.ownSystemId, true);
+    view.srv6.PlaceIpv6Prefix(router, route, view.ownSystemId, true);
 }
 
 void EIsisConfiguredContent::AddLayer3Contents(EISISRouter& router)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EIsisRouterId systemId = SystemIdOfRouter(&router);
     auto protocols = std::make_unique<EISISClvProtocolSupported>();
     protocols->AddProtocol(kNlpidIpv4);
@@ -254,10 +272,10 @@ void EIsisConfiguredContent::AddLayer3Contents(EISISRouter& router)
     protocols->AddProtocol(kNlpidIpv6);
     PlaceOwnClv(ShareClv(std::move(protocols)));
     AddMultiTopologyClvs(router);
-    if (db.teEnabled) {
+    if (view.settings.teEnabled) {
         const uint32_t teId = Ipv4OfBlob(router.GetTeRouterId());
         PlaceOwnClv(ShareClv(std::make_unique<EISISClvTERouterId>(teId)));
-        if (db.teRouterIdRoute) {
+        if (view.settings.teRouterIdRoute) {
             // The TE router id is reachable (RFC 5305 4.3): a /32 prefix.
             auto clv = std::make_unique<EISISClvExIPERI>();
             EISISClvExIPERI::RouteData route;
@@ -274,26 +292,27 @@ void EIsisConfiguredContent::AddLayer3Contents(EISISRouter& router)
         auto name = std::make_unique<EISISClvDynamicHostName>();
         name->SetHostName(router.GetHostName());
         PlaceOwnClv(ShareClv(std::move(name)));
-        db.LogText(6, "Adding host name " + router.GetHostName() + " in LSP\n");
+        view.traces.LogText(6, "Adding host name " + router.GetHostName() + " in LSP\n");
     }
-    if (db.port == nullptr || !db.port->IsCPFMode()) {
+    if (view.state.port == nullptr || !view.state.port->IsCPFMode()) {
         const ELSInterfaceList& interfaces = router.GetInterfaceList();
         for (auto it = interfaces.Begin(); it != interfaces.End(); ++it) {
-            db.AddConnectedInterface(systemId, interfaces.GetItem(it));
+            view.interfaceAddresses.AddConnectedInterface(systemId, interfaces.GetItem(it));
         }
     }
     const ELSRouteRangeList& ranges = router.GetRouteRangeList();
     for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
         if (const auto* range = dynamic_cast<const EISISRouteRange*>(ranges.GetItem(it))) {
-            db.AddRouteRange(systemId, *range, 0, false);
+            view.routeRanges.AddRouteRange(systemId, *range, 0, false);
         }
     }
-    db.AddRouterNetworkRanges(router);
-    db.AddRouterCustomTopologies(router);
+    view.networkRanges.AddRouterNetworkRanges(router);
+    view.topologies.AddRouterCustomTopologies(router);
 }
 
 void EIsisConfiguredContent::RebuildOwnLsps(EISISRouter* router)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if (router == nullptr) return;
     // What the running adjacencies and the engines put in the LSPs is not
     // configuration: it is taken before the cleanup and put back after.
@@ -303,9 +322,9 @@ void EIsisConfiguredContent::RebuildOwnLsps(EISISRouter* router)
         unsigned topology;
     };
     std::vector<HeldNeighbour> neighbours;
-    if (db.emulationMode == 0) {
+    if (view.emulationMode == 0) {
         for (unsigned index : {0u, 1u}) {
-            for (const CircuitNeighborRecord* record : index == 0 ? db.circuits : db.mtCircuits) {
+            for (const CircuitNeighborRecord* record : index == 0 ? view.state.circuits : view.state.mtCircuits) {
                 if (record->stateMachine != nullptr) neighbours.push_back({record->stateMachine, record->neighborId, index});
             }
         }
@@ -316,59 +335,60 @@ void EIsisConfiguredContent::RebuildOwnLsps(EISISRouter* router)
         uint8_t prefixLength;
     };
     std::vector<HeldAddress> engineAddresses;
-    const bool cpf = db.port != nullptr && db.port->IsCPFMode();
+    const bool cpf = view.state.port != nullptr && view.state.port->IsCPFMode();
     if (cpf) {
-        for (const InterfaceAddressRecord* record : db.interfaceAddressEntries) {
+        for (const InterfaceAddressRecord* record : view.state.interfaceAddressEntries) {
             for (const InterfaceAddressItem* item : record->items) {
                 engineAddresses.push_back({record->key, item->address, item->prefixLength});
             }
         }
     }
     std::vector<EISISStateMachine*> pseudonodeCircuits;
-    if (db.pseudonodeLsp.pseudonodeContext != nullptr) pseudonodeCircuits = db.DisCircuits();
+    if (view.state.pseudonodeLsp.pseudonodeContext != nullptr) pseudonodeCircuits = view.circuits.DisCircuits();
     // The SRv6 prefixes BGP handed over are no configuration either.
     std::vector<std::pair<EmProto_EIPMaskedAddress, EISISClvPtr>> bgpPrefixes;
-    for (const auto& [prefix, handle] : db.bgpSrv6PrefixHandles) {
+    for (const auto& [prefix, handle] : view.configured.bgpSrv6PrefixHandles) {
         if (handle != nullptr && handle->IsFilled()) bgpPrefixes.emplace_back(prefix, handle->ClvRef());
     }
-    db.CleanupConfiguredLsps();
+    view.assembly.CleanupConfiguredLsps();
 
     AddAreaAddressClvs(*router);
-    if (db.emulationMode == 0) AddLayer3Contents(*router);
-    if (db.emulationMode != 0) db.AddLayer2Contents(*router);
+    if (view.emulationMode == 0) AddLayer3Contents(*router);
+    if (view.emulationMode != 0) view.layer2.AddLayer2Contents(*router);
     AddMappingServerAndBierClvs(*router);
-    db.AddCustomTlvs(*router, db.ownSystemId);
-    db.AddConfiguredSrv6Locators();
+    view.customTlvs.AddCustomTlvs(*router, view.ownSystemId);
+    view.srv6.AddConfiguredSrv6Locators();
     // The End.X SID and flexible-algorithm link entries went with the
     // cleanup; the first adjacency put back brings them again.
-    db.srv6EndXSidsAdvertised = false;
-    db.flexAlgoLinksAdvertised = false;
+    view.srv6.srv6EndXSidsAdvertised = false;
+    view.srv6.flexAlgoLinksAdvertised = false;
 
-    EISISServer* server = db.GetServer();
+    EISISServer* server = view.state.GetServer();
     for (const auto& [prefix, clv] : bgpPrefixes) {
         auto* handle = new EIsisClvHandle;
-        if (db.AddClvToLsp(EIsisPseudonodeId(db.ownSystemId, 0), handle, clv, false)) {
-            db.bgpSrv6PrefixHandles[prefix] = handle;
+        if (view.assembly.AddClvToLsp(EIsisPseudonodeId(view.ownSystemId, 0), handle, clv, false)) {
+            view.configured.bgpSrv6PrefixHandles[prefix] = handle;
         } else {
             delete handle;
         }
     }
     for (const HeldAddress& held : engineAddresses) {
         const EISISInterface* iface = server != nullptr ? server->FindInterface(held.key, 2) : nullptr;
-        if (iface != nullptr) db.AddInterfaceAddress(db.ownSystemId, *iface, held.address, held.prefixLength);
+        if (iface != nullptr) view.interfaceAddresses.AddInterfaceAddress(view.ownSystemId, *iface, held.address, held.prefixLength);
     }
     for (EISISStateMachine* circuit : pseudonodeCircuits) {
-        db.CreatePseudonodeLsp(*circuit, db.CircuitLanId(*circuit));
+        view.neighbours.CreatePseudonodeLsp(*circuit, view.circuits.CircuitLanId(*circuit));
     }
-    for (const HeldNeighbour& held : neighbours) db.AddISNeighbor(*held.engine, held.neighbour, held.topology);
-    db.TraceOwnLsps(false);
+    for (const HeldNeighbour& held : neighbours) view.neighbours.AddISNeighbor(*held.engine, held.neighbour, held.topology);
+    view.traces.TraceOwnLsps(false);
 }
 
 EISISClvRouterCapability* EIsisConfiguredContent::BuildRouterCapabilityClv(const EISISRouter& configured)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     // The builder reads a copy: the configuration may change meanwhile.
     const EISISRouter router(configured);
-    EISISClvRouterCapability* capability = EISISLinkStateDB::NewRouterCapabilityClv(router);
+    EISISClvRouterCapability* capability = EIsisOwnPdus::NewRouterCapabilityClv(router);
     if (router.IsSrv6Enabled()) {
         AddSrv6CapabilitySubClv(*capability, router);
         if (router.IsNodeMsdEnabled()) AddNodeMsdSubClv(*capability, router);
@@ -376,10 +396,10 @@ EISISClvRouterCapability* EIsisConfiguredContent::BuildRouterCapabilityClv(const
         // RFC 8667 3.1: I for MPLS IPv4, V for MPLS IPv6.
         const uint8_t flags = static_cast<uint8_t>((router.GetSrMplsIpv4() ? 0x80 : 0) |
                                                    (router.GetSrMplsIpv6() ? 0x40 : 0));
-        db.AddSrCapabilitySubClvs(*capability, router, flags);
+        view.neighbours.AddSrCapabilitySubClvs(*capability, router, flags);
     }
     EISISSubClvSRAlgo algorithms;
-    for (uint32_t algorithm : db.srAlgorithms) algorithms.algorithms.push_back(static_cast<uint8_t>(algorithm));
+    for (uint32_t algorithm : view.settings.srAlgorithms) algorithms.algorithms.push_back(static_cast<uint8_t>(algorithm));
     capability->srAlgos.push_back(algorithms);
     if (router.IsSrlbEnabled()) {
         EISISSubClvSRLB srlb;
@@ -393,7 +413,7 @@ EISISClvRouterCapability* EIsisConfiguredContent::BuildRouterCapabilityClv(const
     }
     // RFC 9350 5: the definitions once every configured one has arrived.
     if (router.GetFlexAlgoCount() != 0 && router.GetFlexAlgoCount() == router.GetFlexAlgorithms().Size()) {
-        for (const EISISRouterFlexAlgo* algorithm : db.pendingFlexAlgos) {
+        for (const EISISRouterFlexAlgo* algorithm : view.srv6.pendingFlexAlgos) {
             capability->flexAlgos.push_back(static_cast<const EISISFlexAlgoDefinition&>(*algorithm));
         }
     }
@@ -444,11 +464,12 @@ void EIsisConfiguredContent::PlaceTableClv(std::map<EmProto_EComponentId, EIsisC
                                            const EmProto_EComponentId& id, const EIsisRouterId& systemId,
                                            const EISISClvPtr& clv)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     // An item added again takes the place of its earlier CLV, which would
     // otherwise stay advertised with nothing left to withdraw it.
-    db.RemoveTableClv(table, id);
+    view.assembly.RemoveTableClv(table, id);
     auto* handle = new EIsisClvHandle;
-    if (!db.AddClvToLsp(EIsisPseudonodeId(systemId, 0), handle, clv, false)) {
+    if (!view.assembly.AddClvToLsp(EIsisPseudonodeId(systemId, 0), handle, clv, false)) {
         delete handle;
         return;
     }
@@ -518,33 +539,36 @@ void AddBierPrefixSubClvs(const EISISRouter& router, const EISISBierSubDomain& s
 void EIsisConfiguredContent::AddIPv4MappingServerBinding(const EISISRouter& router, const EISISSRMappingServer& entry,
                                                          const EmProto_EComponentId& id)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     auto clv = std::make_unique<EISISClvSIDLabelBinding>();
     FillBinding(*clv, entry, false);
-    PlaceTableClv(db.ipv4BindingHandles, id, SystemIdOfRouter(&router), ShareClv(std::move(clv)));
+    PlaceTableClv(view.configured.ipv4BindingHandles, id, SystemIdOfRouter(&router), ShareClv(std::move(clv)));
 }
 
 void EIsisConfiguredContent::AddIPv6MappingServerBinding(const EISISRouter& router, const EISISSRMappingServer& entry,
                                                          const EmProto_EComponentId& id)
 {
-    if (db.multiTopologyEnabled) {
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.settings.multiTopologyEnabled) {
         auto clv = std::make_unique<EISISClvMTSIDLabelBinding>();
         FillBinding(*clv, entry, true);
         clv->topology = 2;
-        PlaceTableClv(db.mtIpv6BindingHandles, id, SystemIdOfRouter(&router), ShareClv(std::move(clv)));
+        PlaceTableClv(view.configured.mtIpv6BindingHandles, id, SystemIdOfRouter(&router), ShareClv(std::move(clv)));
         return;
     }
     auto clv = std::make_unique<EISISClvSIDLabelBinding>();
     FillBinding(*clv, entry, true);
-    PlaceTableClv(db.ipv6BindingHandles, id, SystemIdOfRouter(&router), ShareClv(std::move(clv)));
+    PlaceTableClv(view.configured.ipv6BindingHandles, id, SystemIdOfRouter(&router), ShareClv(std::move(clv)));
 }
 
 void EIsisConfiguredContent::AddBierSubDomain(const EISISRouter& router, const EISISBierSubDomain& subDomain,
                                               const EmProto_EComponentId& id)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const uint8_t families = router.GetBierPrefixFamily();
     if (!router.IsBierEnabled() || families > 2) return;
     const EIsisRouterId systemId = SystemIdOfRouter(&router);
-    if ((families == 0 || families == 2) && db.wideMetrics) {
+    if ((families == 0 || families == 2) && view.settings.wideMetrics) {
         const EmProto_EBlob& blob = router.GetBierIpv4Prefix();
         const uint32_t value = Ipv4OfBlob(blob);
         // An all-zero BFR prefix would be the default route: not advertised.
@@ -561,7 +585,7 @@ void EIsisConfiguredContent::AddBierSubDomain(const EISISRouter& router, const E
                                                                                                        route);
             auto clv = std::make_unique<EISISClvExIPERI>();
             clv->AddRoute(route);
-            PlaceTableClv(db.bierIpv4PrefixHandles, id, systemId, ShareClv(std::move(clv)));
+            PlaceTableClv(view.configured.bierIpv4PrefixHandles, id, systemId, ShareClv(std::move(clv)));
         }
     }
     if (families == 1 || families == 2) {
@@ -575,15 +599,15 @@ void EIsisConfiguredContent::AddBierSubDomain(const EISISRouter& router, const E
             route.SetPrefix(prefix, static_cast<uint8_t>(128 - zeros));
             AddBierPrefixSubClvs<EISISSubClvIPv6BierInfo, EISISSubClvIPv6ExtendedReachabilityAttrFlags>(router, subDomain,
                                                                                                        route);
-            if (db.multiTopologyEnabled) {
+            if (view.settings.multiTopologyEnabled) {
                 auto clv = std::make_unique<EISISClvMTIPv6Reachability>();
                 clv->SetTopologyId(2);
                 clv->AddRoute(route);
-                PlaceTableClv(db.bierMtIpv6PrefixHandles, id, systemId, ShareClv(std::move(clv)));
+                PlaceTableClv(view.configured.bierMtIpv6PrefixHandles, id, systemId, ShareClv(std::move(clv)));
             } else {
                 auto clv = std::make_unique<EISISClvIPv6Reachability>();
                 clv->AddRoute(route);
-                PlaceTableClv(db.bierIpv6PrefixHandles, id, systemId, ShareClv(std::move(clv)));
+                PlaceTableClv(view.configured.bierIpv6PrefixHandles, id, systemId, ShareClv(std::move(clv)));
             }
         }
     }
@@ -593,10 +617,11 @@ void EIsisConfiguredContent::AddBierSubDomain(const EISISRouter& router, const E
 
 void EIsisEventDispatch::TraceNotFound(const char* what, const EmProto_EComponentId& path)
 {
-    if (!db.IsLogLevelEnabled(6)) return;
+    const EIsisDatabaseView view = ViewOf(db);
+    if (!view.traces.IsLogLevelEnabled(6)) return;
     std::ostringstream text;
     text << what << path.ToString() << " but couldn't find the data\n";
-    db.Log(6, text);
+    view.traces.Log(6, text);
 }
 
 namespace {
@@ -605,24 +630,26 @@ constexpr int kExactPathMatch = 2;
 
 void EIsisEventDispatch::FindPendingRequest(const EmProto_EComponentId& path, uint32_t kind)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     uint32_t sequence = 0;
-    esReplyPending = db.handler != nullptr && db.handler->FindClientByObject(path, kind, sequence, kExactPathMatch);
+    esReplyPending = view.handler != nullptr && view.handler->FindClientByObject(path, kind, sequence, kExactPathMatch);
     currentEventSequence = static_cast<int32_t>(sequence);
 }
 
 void EIsisEventDispatch::ProcessConfigurationAdd(EEventDataCommand* command)
 {
-    db.countLspsInStatistics = false;
-    const int32_t lspsBefore = db.lspCount;
-    const int32_t mgroupBefore = db.mgroupPduCount;
+    const EIsisDatabaseView view = ViewOf(db);
+    view.store.countLspsInStatistics = false;
+    const int32_t lspsBefore = view.store.lspCount;
+    const int32_t mgroupBefore = view.store.mgroupPduCount;
     {
-        IsisConfigReadLock held(db.port);
+        IsisConfigReadLock held(view.state.port);
         if (command == nullptr) {
-            db.LogText(6, "Internal Error: Add request without a Component Id\n");
+            view.traces.LogText(6, "Internal Error: Add request without a Component Id\n");
         } else {
             EmProto_EComponentId path;
             command->GetTarget(path);
-            AddConfiguredObject(db.GetServer(), path);
+            AddConfiguredObject(view.state.GetServer(), path);
         }
     }
     PublishLspCountChange(lspsBefore, mgroupBefore);
@@ -630,6 +657,7 @@ void EIsisEventDispatch::ProcessConfigurationAdd(EEventDataCommand* command)
 
 void EIsisEventDispatch::AddConfiguredObject(EISISServer* server, const EmProto_EComponentId& path)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     switch (ClassifyConfigurationPath(path)) {
     case kKindInterface: {
         FindPendingRequest(path, kRequestInterface);
@@ -640,24 +668,24 @@ void EIsisEventDispatch::AddConfiguredObject(EISISServer* server, const EmProto_
                                false);
             return;
         }
-        if (db.emulationMode == 0) db.AddConnectedInterface(SystemIdOfRouter(OwnerRouterOf(*iface)), iface);
+        if (view.emulationMode == 0) view.interfaceAddresses.AddConnectedInterface(SystemIdOfRouter(OwnerRouterOf(*iface)), iface);
         AcknowledgeRequest(path, static_cast<uint32_t>(currentEventSequence), 0, nullptr, false);
         return;
     }
-    case kKindNetworkRange: db.AddConfiguredNetworkRange(server, path); return;
-    case kKindL2NetworkRange: db.AddConfiguredL2Grid(server, path); return;
-    case kKindSpbmNetworkRange: db.AddConfiguredSpbmNetworkRange(server, path); return;
-    case kKindCustomTlv: db.AddConfiguredCustomTlv(server, path); return;
+    case kKindNetworkRange: view.networkRanges.AddConfiguredNetworkRange(server, path); return;
+    case kKindL2NetworkRange: view.layer2.AddConfiguredL2Grid(server, path); return;
+    case kKindSpbmNetworkRange: view.layer2.AddConfiguredSpbmNetworkRange(server, path); return;
+    case kKindCustomTlv: view.customTlvs.AddConfiguredCustomTlv(server, path); return;
     case kKindSpbIsidRange: {
         const EISISSPBISidRanges* range = server != nullptr ? server->FindSPBISidRanges(path, 2) : nullptr;
-        if (range != nullptr && range->IsEnabled()) db.UpdateSpbIsidRanges(*range);
+        if (range != nullptr && range->IsEnabled()) view.layer2.UpdateSpbIsidRanges(*range);
         return;
     }
     case kKindNetworkTopology:
     case kKindTopologyNode:
     case kKindRouterLink:
     case kKindNodeLink:
-        if (server != nullptr) db.AddSimulatedTopologyObject(*server, path, ClassifyConfigurationPath(path));
+        if (server != nullptr) view.topologies.AddSimulatedTopologyObject(*server, path, ClassifyConfigurationPath(path));
         return;
     case kKindRouteRange: {
         FindPendingRequest(path, kRequestRouteRange);
@@ -674,7 +702,7 @@ void EIsisEventDispatch::AddConfiguredObject(EISISServer* server, const EmProto_
             // for the second.
             ELSProtocolHandler::RequestCounters().AddCount(requested, path, 1);
         }
-        const int result = db.AddRouteRange(SystemIdOfRouter(router), *range, requested, false);
+        const int result = view.routeRanges.AddRouteRange(SystemIdOfRouter(router), *range, requested, false);
         // A request that failed is answered as failed, with its reason.
         if (result != kSuccess) AcknowledgeRequest(path, requested, -1, ResultText(result), false);
         return;
@@ -688,16 +716,16 @@ void EIsisEventDispatch::AddConfiguredObject(EISISServer* server, const EmProto_
         const EISISRouter* router = entry != nullptr ? entry->GetRouter() : nullptr;
         if (router == nullptr) return;
         if (ipv4) {
-            db.AddIPv4MappingServerBinding(*router, *entry, path);
+            view.configured.AddIPv4MappingServerBinding(*router, *entry, path);
         } else {
-            db.AddIPv6MappingServerBinding(*router, *entry, path);
+            view.configured.AddIPv6MappingServerBinding(*router, *entry, path);
         }
         return;
     }
     case kKindBierSubDomain: {
         const EISISBierSubDomain* subDomain = server != nullptr ? server->FindBierSubDomain(path, 2) : nullptr;
         const EISISRouter* router = subDomain != nullptr ? subDomain->GetRouter() : nullptr;
-        if (router != nullptr) db.AddBierSubDomain(*router, *subDomain, path);
+        if (router != nullptr) view.configured.AddBierSubDomain(*router, *subDomain, path);
         return;
     }
     case kKindSrv6AdjSid:
@@ -705,13 +733,13 @@ void EIsisEventDispatch::AddConfiguredObject(EISISServer* server, const EmProto_
     case kKindSrv6Locator:
     case kKindSrv6EndSid:
     case kKindFlexAlgorithm:
-        if (server != nullptr) db.AddSrv6OrFlexAlgoItem(*server, path, ClassifyConfigurationPath(path));
+        if (server != nullptr) view.srv6.AddSrv6OrFlexAlgoItem(*server, path, ClassifyConfigurationPath(path));
         return;
     case kKindNone:
-        if (db.IsLogLevelEnabled(6)) {
+        if (view.traces.IsLogLevelEnabled(6)) {
             std::ostringstream text;
             text << "Internal Error: Add request with invalid Component Id " << path.ToString() << "\n";
-            db.Log(6, text);
+            view.traces.Log(6, text);
         }
         return;
     default: return;
@@ -720,17 +748,18 @@ void EIsisEventDispatch::AddConfiguredObject(EISISServer* server, const EmProto_
 
 void EIsisEventDispatch::ProcessConfigurationRemove(EEventDataCommand* command)
 {
-    db.countLspsInStatistics = false;
-    const int32_t lspsBefore = db.lspCount;
-    const int32_t mgroupBefore = db.mgroupPduCount;
+    const EIsisDatabaseView view = ViewOf(db);
+    view.store.countLspsInStatistics = false;
+    const int32_t lspsBefore = view.store.lspCount;
+    const int32_t mgroupBefore = view.store.mgroupPduCount;
     // No client waits on a configuration removal: what the last
     // event-service request left in the reply state is not this one's.
     esReplyPending = false;
     currentEventSequence = 0;
     {
-        IsisConfigReadLock held(db.port);
+        IsisConfigReadLock held(view.state.port);
         if (command == nullptr) {
-            db.LogText(6, "Internal Error: Remove request without a Component Id\n");
+            view.traces.LogText(6, "Internal Error: Remove request without a Component Id\n");
         } else {
             EmProto_EComponentId path;
             command->GetTarget(path);
@@ -742,37 +771,38 @@ void EIsisEventDispatch::ProcessConfigurationRemove(EEventDataCommand* command)
 
 void EIsisEventDispatch::RemoveConfiguredObject(const EmProto_EComponentId& path)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const ConfigurationKind kind = ClassifyConfigurationPath(path);
     // What waits in the lists below a removed object is gone with it.
     if (kind != kKindSrv6Locator && kind != kKindSrv6EndSid && kind != kKindSrv6AdjSid && kind != kKindFlexAlgorithm) {
-        db.DropPendingItemsUnder(path);
+        view.srv6.DropPendingItemsUnder(path);
     }
     switch (kind) {
-    case kKindInterface: db.RemoveInterface(path); return;
-    case kKindRouteRange: db.RemoveRouteRange(path, 0); return;
+    case kKindInterface: view.interfaceAddresses.RemoveInterface(path); return;
+    case kKindRouteRange: view.routeRanges.RemoveRouteRange(path, 0); return;
     case kKindNetworkTopology:
-    case kKindTopologyNode: db.RemoveSimulatedTopologyObject(path, kind); return;
-    case kKindIpv4MappingServer: db.RemoveIPv4MappingServerBinding(path); return;
-    case kKindIpv6MappingServer: db.RemoveIPv6MappingServerBinding(path); return;
-    case kKindBierSubDomain: db.RemoveBierSubDomain(path); return;
-    case kKindCustomTlv: db.RemoveCustomTlv(path); return;
-    case kKindSpbIsidRange: db.OnSpbConfigChange(path, 6); return;
+    case kKindTopologyNode: view.topologies.RemoveSimulatedTopologyObject(path, kind); return;
+    case kKindIpv4MappingServer: view.assembly.RemoveIPv4MappingServerBinding(path); return;
+    case kKindIpv6MappingServer: view.assembly.RemoveIPv6MappingServerBinding(path); return;
+    case kKindBierSubDomain: view.assembly.RemoveBierSubDomain(path); return;
+    case kKindCustomTlv: view.customTlvs.RemoveCustomTlv(path); return;
+    case kKindSpbIsidRange: view.layer2.OnSpbConfigChange(path, 6); return;
     case kKindNetworkRange:
     case kKindL2NetworkRange:
-    case kKindSpbmNetworkRange: db.RemoveNetworkRange(path, false, 0); return;
-    case kKindUnicastMacRange: db.RemoveUnicastMacRange(path.AsVector()); return;
-    case kKindMulticastMacRange: db.RemoveMulticastMacRange(path.AsVector()); return;
-    case kKindIpv4GroupRange: db.RemoveMulticastIpv4Range(path.AsVector()); return;
-    case kKindIpv6GroupRange: db.RemoveMulticastIpv6Range(path.AsVector()); return;
+    case kKindSpbmNetworkRange: view.assembly.RemoveNetworkRange(path, false, 0); return;
+    case kKindUnicastMacRange: view.layer2.RemoveUnicastMacRange(path.AsVector()); return;
+    case kKindMulticastMacRange: view.layer2.RemoveMulticastMacRange(path.AsVector()); return;
+    case kKindIpv4GroupRange: view.layer2.RemoveMulticastIpv4Range(path.AsVector()); return;
+    case kKindIpv6GroupRange: view.layer2.RemoveMulticastIpv6Range(path.AsVector()); return;
     case kKindSrv6Locator:
     case kKindSrv6EndSid:
     case kKindSrv6AdjSid:
-    case kKindFlexAlgorithm: db.DropSrv6OrFlexAlgoItem(path); return;
+    case kKindFlexAlgorithm: view.srv6.DropSrv6OrFlexAlgoItem(path); return;
     case kKindNone:
-        if (db.IsLogLevelEnabled(6)) {
+        if (view.traces.IsLogLevelEnabled(6)) {
             std::ostringstream text;
             text << "Internal Error: Remove request with invalid Component Id " << path.ToString() << "\n";
-            db.Log(6, text);
+            view.traces.Log(6, text);
         }
         return;
     default: return;
@@ -781,9 +811,10 @@ void EIsisEventDispatch::RemoveConfiguredObject(const EmProto_EComponentId& path
 
 void EIsisEventDispatch::PublishLspCountChange(int32_t lspsBefore, int32_t mgroupBefore)
 {
-    db.countLspsInStatistics = true;
-    if (db.lspCount != lspsBefore) db.UpdateLspStatistics(db.lspCount - lspsBefore);
-    if (db.mgroupPduCount != mgroupBefore) db.UpdateLspStatistics(db.mgroupPduCount - mgroupBefore);
+    const EIsisDatabaseView view = ViewOf(db);
+    view.store.countLspsInStatistics = true;
+    if (view.store.lspCount != lspsBefore) view.store.UpdateLspStatistics(view.store.lspCount - lspsBefore);
+    if (view.store.mgroupPduCount != mgroupBefore) view.store.UpdateLspStatistics(view.store.mgroupPduCount - mgroupBefore);
 }
 
 
@@ -791,6 +822,7 @@ void EIsisEventDispatch::PublishLspCountChange(int32_t lspsBefore, int32_t mgrou
 
 void EIsisEventDispatch::ProcessESOperation(EEventDataEventScheduler& request)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     currentEventSequence = static_cast<int32_t>(request.request.instance);
     esReplyPending = ((request.request.flag >> 1) & 1) != 0;
     const uint32_t sequence = request.request.instance;
@@ -798,22 +830,22 @@ void EIsisEventDispatch::ProcessESOperation(EEventDataEventScheduler& request)
     int result = kSuccess;
     switch (request.request.event) {
     case kESReadvertise: {
-        IsisConfigReadLock held(db.port);
-        const EISISRouteRange* range = db.FindConfiguredRouteRange(target);
+        IsisConfigReadLock held(view.state.port);
+        const EISISRouteRange* range = view.configured.FindConfiguredRouteRange(target);
         if (range == nullptr) {
             result = kRouteRangeNotFound;
         } else if (range->GetAddress().IsIPv4() || range->GetAddress().IsIPv6()) {
             EmProto_EComponentId key;
             range->GetComponentId(key);
-            auto last = db.withdrawPercents.find(key);
-            const bool whole = last == db.withdrawPercents.end() || last->second == 100;
-            result = whole ? db.ReadvertiseRouteRange(*range) : db.PartialReadvertiseRouteRange(*range, sequence);
+            auto last = view.configured.withdrawPercents.find(key);
+            const bool whole = last == view.configured.withdrawPercents.end() || last->second == 100;
+            result = whole ? view.routeRanges.ReadvertiseRouteRange(*range) : view.routeRanges.PartialReadvertiseRouteRange(*range, sequence);
         }
         break;
     }
     case kESPartialWithdraw: {
-        IsisConfigReadLock held(db.port);
-        const EISISRouteRange* range = db.FindConfiguredRouteRange(target);
+        IsisConfigReadLock held(view.state.port);
+        const EISISRouteRange* range = view.configured.FindConfiguredRouteRange(target);
         if (range == nullptr) {
             result = kRouteRangeNotFound;
         } else {
@@ -831,48 +863,50 @@ void EIsisEventDispatch::ProcessESOperation(EEventDataEventScheduler& request)
                 const int32_t percent = pair.GetValueInt32();
                 EmProto_EComponentId key;
                 range->GetComponentId(key);
-                db.withdrawPercents[key] = percent;
+                view.configured.withdrawPercents[key] = percent;
                 result =
-                    db.PartialWithdrawRouteRange(target, range->GetCount(), percent, range->GetAddress().GetFamily(),
+                    view.routeRanges.PartialWithdrawRouteRange(target, range->GetCount(), percent, range->GetAddress().GetFamily(),
                                                  range->GetExternalBit(), sequence);
             }
         }
         break;
     }
-    case kESOverloadClear: result = db.SetOverloadBit(false); break;
-    case kESOverloadSet: result = db.SetOverloadBit(true); break;
-    case kESRestartOnTheFly: result = db.RestartOnTheFly(); break;
-    case kESResumeHello: result = db.ResumeHello(); break;
-    case kESStopHello: result = db.StopHello(); break;
+    case kESOverloadClear: result = view.operations.SetOverloadBit(false); break;
+    case kESOverloadSet: result = view.operations.SetOverloadBit(true); break;
+    case kESRestartOnTheFly: result = view.operations.RestartOnTheFly(); break;
+    case kESResumeHello: result = view.operations.ResumeHello(); break;
+    case kESStopHello: result = view.operations.StopHello(); break;
     case kESRemoveInterface:
         // Answered by the removal itself, whatever its outcome.
-        db.RemoveInterface(target);
+        view.interfaceAddresses.RemoveInterface(target);
         return;
-    case kESRemoveRouteRange: result = db.RemoveRouteRange(target, sequence); break;
-    case kESRemoveNetworkRange: result = db.RemoveNetworkRange(target, esReplyPending, sequence); break;
+    case kESRemoveRouteRange: result = view.routeRanges.RemoveRouteRange(target, sequence); break;
+    case kESRemoveNetworkRange: result = view.assembly.RemoveNetworkRange(target, esReplyPending, sequence); break;
     default: return;
     }
     // A failed operation is answered as failed, with its reason.
-    if (result != kSuccess) AcknowledgeRequest(db.componentId, sequence, -1, ResultText(result), false);
+    if (result != kSuccess) AcknowledgeRequest(view.componentId, sequence, -1, ResultText(result), false);
 }
 
 const EISISRouteRange* EIsisConfiguredContent::FindConfiguredRouteRange(const EmProto_EComponentId& path) const
 {
-    const EISISServer* server = db.GetServer();
+    const EIsisDatabaseView view = ViewOf(db);
+    const EISISServer* server = view.state.GetServer();
     return server != nullptr ? server->FindRouteRange(path, 2) : nullptr;
 }
 
 void EIsisEventDispatch::AcknowledgeRequest(const EmProto_EComponentId& path, uint32_t sequence, int status,
                                             const char* text, bool counted)
 {
-    if (status == -1 && text != nullptr && db.IsLogLevelEnabled(4)) db.LogText(4, text);
-    if (!esReplyPending || db.handler == nullptr) return;
+    const EIsisDatabaseView view = ViewOf(db);
+    if (status == -1 && text != nullptr && view.traces.IsLogLevelEnabled(4)) view.traces.LogText(4, text);
+    if (!esReplyPending || view.handler == nullptr) return;
     // Circuits that serve both levels: the request is the two databases'.
-    counted = db.LastCircuitHasTwin(counted);
+    counted = view.circuits.LastCircuitHasTwin(counted);
     if (counted) {
-        db.handler->CompleteESRequest(path, sequence, status, text);
+        view.handler->CompleteESRequest(path, sequence, status, text);
     } else {
-        db.handler->SendESReply(sequence, status, text != nullptr ? text : "");
+        view.handler->SendESReply(sequence, status, text != nullptr ? text : "");
     }
 }
 
@@ -894,10 +928,11 @@ EmProto_EIPMaskedAddress BgpSrv6Key(const EmProto_EIPAddress& prefix, unsigned l
 
 void EIsisConfiguredContent::AddBgpSrv6Prefixes(EEventData* data)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const auto* sids = dynamic_cast<const EEventDataBgpToIgpSRv6SIDMsg*>(data);
-    const EISISRouter* router = db.FindRouter(2);
+    const EISISRouter* router = view.state.FindRouter(2);
     if (sids == nullptr || router == nullptr || !sids->firstPrefix.IsIPv6()) return;
-    const bool multiTopology = router->IsSrv6Enabled() && db.multiTopologyEnabled;
+    const bool multiTopology = router->IsSrv6Enabled() && view.settings.multiTopologyEnabled;
     const unsigned length = static_cast<unsigned>(std::clamp(sids->prefixLength, 0, 128));
     EmProto_EIPAddress current = sids->firstPrefix;
     for (int i = 0; i < sids->count; ++i) {
@@ -920,37 +955,38 @@ void EIsisConfiguredContent::AddBgpSrv6Prefixes(EEventData* data)
         }
         // A prefix handed over again replaces its CLV, which would otherwise
         // stay advertised with nothing left to withdraw it.
-        auto held = db.bgpSrv6PrefixHandles.find(key);
-        if (held != db.bgpSrv6PrefixHandles.end()) {
+        auto held = view.configured.bgpSrv6PrefixHandles.find(key);
+        if (held != view.configured.bgpSrv6PrefixHandles.end()) {
             EIsisClvHandle* old = held->second;
-            db.bgpSrv6PrefixHandles.erase(held);
-            if (old != nullptr && old->IsFilled()) db.RemoveClv(old, false, false);
+            view.configured.bgpSrv6PrefixHandles.erase(held);
+            if (old != nullptr && old->IsFilled()) view.assembly.RemoveClv(old, false, false);
             delete old;
         }
         auto* handle = new EIsisClvHandle;
-        if (!db.AddClvToLsp(EIsisPseudonodeId(db.ownSystemId, 0), handle, clv, false)) {
+        if (!view.assembly.AddClvToLsp(EIsisPseudonodeId(view.ownSystemId, 0), handle, clv, false)) {
             // Every CLV of the run is as large as this one: none fits.
             delete handle;
             return;
         }
-        db.bgpSrv6PrefixHandles[key] = handle;
+        view.configured.bgpSrv6PrefixHandles[key] = handle;
         current.Add(sids->step);
     }
 }
 
 void EIsisConfiguredContent::RemoveBgpSrv6Prefixes(EEventData* data)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const auto* sids = dynamic_cast<const EEventDataBgpToIgpSRv6SIDMsg*>(data);
     if (sids == nullptr || !sids->firstPrefix.IsIPv6()) return;
     const unsigned length = static_cast<unsigned>(std::clamp(sids->prefixLength, 0, 128));
     EmProto_EIPAddress current = sids->firstPrefix;
     // Nothing is left to find once the table is empty, however long the run.
-    for (int i = 0; i < sids->count && !db.bgpSrv6PrefixHandles.empty(); ++i) {
-        auto held = db.bgpSrv6PrefixHandles.find(BgpSrv6Key(current, length));
-        if (held != db.bgpSrv6PrefixHandles.end()) {
+    for (int i = 0; i < sids->count && !view.configured.bgpSrv6PrefixHandles.empty(); ++i) {
+        auto held = view.configured.bgpSrv6PrefixHandles.find(BgpSrv6Key(current, length));
+        if (held != view.configured.bgpSrv6PrefixHandles.end()) {
             EIsisClvHandle* handle = held->second;
-            db.bgpSrv6PrefixHandles.erase(held);
-            if (handle != nullptr && handle->IsFilled()) db.RemoveClv(handle, false, false);
+            view.configured.bgpSrv6PrefixHandles.erase(held);
+            if (handle != nullptr && handle->IsFilled()) view.assembly.RemoveClv(handle, false, false);
             delete handle;
         }
         current.Add(sids->step);
