@@ -201,9 +201,7 @@ public:
     void ReleaseProcessedContents();
 
     // --- layer-2 state the receiving side shares (the own content: eIsisLayer2Content.h) ---
-    // A new router capability CLV with the Router ID of routerCapabilityId
-    // and flags 0 (RFC 7981); the caller owns it.
-    EISISClvRouterCapability* NewRouterCapabilityClv();
+    using EIsisLayer2Content::NewRouterCapabilityClv;
     using EIsisOwnPdus::NewRouterCapabilityClv;
     // The RBridges and nicknames a received LSP announces (the caller holds
     // lsdbLock); what a removed or purged LSP announced goes.

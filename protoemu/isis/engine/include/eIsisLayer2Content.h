@@ -134,6 +134,9 @@ public:
     void BuildOwnMgroupPdus(EISISRouter* router);
     void ClearDCETopologies();
     void DestroyTRILLState();
+    // A new router capability CLV with the Router ID of routerCapabilityId
+    // and flags 0 (RFC 7981); the caller owns it.
+    EISISClvRouterCapability* NewRouterCapabilityClv();
     // A new MT-aware capability CLV of a topology (RFC 7176 2.3); the
     // caller owns it.
     static EISISClvMTAwareCapability* NewMTCapabilityClv(uint16_t topologyId);
