@@ -9,14 +9,24 @@
 #include <sstream>
 #include <utility>
 
-#include "eISISLinkStateDB.h"
-#include "eISISOwnLsp.h"
-#include "eISISNetworkRangeRecord.h"
-#include "eISISRouteRangeRecord.h"
 #include "eISISClvIsReach.h"
+#include "eISISNetworkRangeRecord.h"
+#include "eISISOwnLsp.h"
+#include "eISISRouteRangeRecord.h"
 #include "eISISRouter.h"
 #include "eISISSpbInstanceRecord.h"
 #include "eIsisAssemblyRuns.h"
+#include "eIsisCircuits.h"
+#include "eIsisConfiguredContent.h"
+#include "eIsisCustomTlvs.h"
+#include "eIsisDatabaseState.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisInterfaceAddresses.h"
+#include "eIsisNeighbours.h"
+#include "eIsisNetworkRanges.h"
+#include "eIsisOwnPdus.h"
+#include "eIsisRouteRanges.h"
+#include "eIsisSimulatedTopologies.h"
 
 namespace {
 
@@ -49,8 +59,10 @@ public:
         EIsisClvHandle* handle = nullptr;
     };
 
-    EIsisOwnLspRun(EISISLinkStateDB& db, const EIsisPseudonodeId& originator, bool isMgroup)
-        : m_db(db), m_originator(originator), m_isMgroup(isMgroup), m_list(db.GetOwnList(isMgroup))
+    EIsisOwnLspRun(EIsisOwnLspAssembly& assembly, const EIsisDatabaseView& view, const EIsisPseudonodeId& originator,
+                   bool isMgroup)
+        : m_assembly(assembly), m_store(view.store), m_pdus(view.ownPdus), m_originator(originator),
+          m_isMgroup(isMgroup), m_list(view.store.GetOwnList(isMgroup))
     {
         Refresh();
     }
@@ -74,7 +86,7 @@ public:
     uint32_t Rank(size_t i, size_t j) const { return At(i)->clvHandles[j]->clvRank; }
     uint32_t Length(size_t i, size_t j) const { return (*ClvAt(i, j))->GetTotalLength(); }
     uint32_t Size(size_t i) const { return At(i)->GetSize(); }
-    uint32_t MaxSize() const { return static_cast<uint32_t>(m_db.maxLspSize); }
+    uint32_t MaxSize() const { return static_cast<uint32_t>(m_assembly.maxLspSize); }
     static uint32_t RankOf(const Item& item) { return item.clv->GetOrderRank(); }
     static uint32_t LengthOf(const Item& item) { return item.clv->GetTotalLength(); }
 
@@ -82,42 +94,42 @@ public:
     uint32_t EmptySize() const
     {
         if (Count() > 0) return Size(0) - static_cast<uint32_t>(At(0)->GetPdu()->GetClvTotalLength());
-        std::unique_ptr<EISISBaseLinkState> pdu(m_db.NewLspPdu(m_isMgroup));
+        std::unique_ptr<EISISBaseLinkState> pdu(m_pdus.NewLspPdu(m_isMgroup));
         return pdu ? pdu->GetPduLength() : 27;
     }
 
     void Insert(size_t i, size_t j, Item item)
     {
         EIsisOwnLsp* fragment = At(i);
-        m_db.ReplaceLspPdu(fragment, m_isMgroup);
+        m_assembly.ReplaceLspPdu(fragment, m_isMgroup);
         EISISMessage::Iterator before = fragment->GetPdu()->ClvEnd();
         EIsisClvHandleList::iterator handleBefore = fragment->clvHandles.end();
         if (j < fragment->clvHandles.size()) {
             handleBefore = std::next(fragment->clvHandles.begin(), static_cast<std::ptrdiff_t>(j));
             before = (*handleBefore)->clvPosition;
         }
-        m_db.LinkClv(fragment, handleBefore, before, item.handle, item.clv);
-        m_db.TraceClvChange("Adding Clv Type ", item.clv->GetType(), " to ", fragment->GetLspId(), m_isMgroup);
-        m_db.InstallOwnLsp(fragment, static_cast<uint16_t>(m_db.lspLifetime), m_isMgroup);
+        m_assembly.LinkClv(fragment, handleBefore, before, item.handle, item.clv);
+        m_assembly.TraceClvChange("Adding Clv Type ", item.clv->GetType(), " to ", fragment->GetLspId(), m_isMgroup);
+        m_assembly.InstallOwnLsp(fragment, static_cast<uint16_t>(m_store.lspLifetime), m_isMgroup);
     }
 
     void Create(size_t i, unsigned number, Item item)
     {
-        m_db.CreateLspFragment(m_begin + i, EIsisLspId(m_originator, static_cast<uint8_t>(number)), item.handle,
-                               item.clv, m_isMgroup);
+        m_assembly.CreateLspFragment(m_begin + i, EIsisLspId(m_originator, static_cast<uint8_t>(number)), item.handle,
+                                     item.clv, m_isMgroup);
         ++m_end;
     }
 
     std::vector<Item> TakeTail(size_t i, size_t j)
     {
         EIsisOwnLsp* fragment = At(i);
-        m_db.ReplaceLspPdu(fragment, m_isMgroup);
+        m_assembly.ReplaceLspPdu(fragment, m_isMgroup);
         std::vector<Item> moved;
         auto it = std::next(fragment->clvHandles.begin(), static_cast<std::ptrdiff_t>(j));
         while (it != fragment->clvHandles.end()) {
             EIsisClvHandle* handle = *it;
-            m_db.TraceClvChange("Removing Clv Type ", handle->Clv().GetType(), " from ", fragment->GetLspId(),
-                                m_isMgroup);
+            m_assembly.TraceClvChange("Removing Clv Type ", handle->Clv().GetType(), " from ", fragment->GetLspId(),
+                                      m_isMgroup);
             moved.push_back({handle->ClvRef(), handle});
             fragment->GetPdu()->RemoveClv(handle->clvPosition);
             it = fragment->clvHandles.erase(it);
@@ -127,22 +139,26 @@ public:
         return moved;
     }
 
-    void TailTaken(size_t i) { m_db.InstallOwnLsp(At(i), static_cast<uint16_t>(m_db.lspLifetime), m_isMgroup); }
+    void TailTaken(size_t i)
+    {
+        m_assembly.InstallOwnLsp(At(i), static_cast<uint16_t>(m_store.lspLifetime), m_isMgroup);
+    }
 
     bool MayMoveTail(size_t i, size_t j, const Item& item) const
     {
         return IsisAssembly::TailMovesBack(*this, i, j, RankOf(item), LengthOf(item), EmptySize());
     }
 
-    void Drop(const Item& item) { m_db.DropUnplacedHandle(item.handle, item.clv); }
+    void Drop(const Item& item) { m_assembly.DropUnplacedHandle(item.handle, item.clv); }
 
     bool Full(const IsisAssembly::Window& w, Item item)
     {
         bool placed = false;
         if (w.c != 0 && IsisAssembly::CompactionWouldFit(*this, RankOf(item), LengthOf(item))) {
-            placed = m_db.CompactLspFragments(m_begin, m_end - 1, m_originator, item.handle, item.clv, m_isMgroup);
+            placed =
+                m_assembly.CompactLspFragments(m_begin, m_end - 1, m_originator, item.handle, item.clv, m_isMgroup);
         } else {
-            placed = m_db.SplitIntoRun(*this, w.c, w.f, item.handle, item.clv, m_isMgroup);
+            placed = m_assembly.SplitIntoRun(*this, w.c, w.f, item.handle, item.clv, m_isMgroup);
         }
         Refresh();
         return placed;
@@ -154,7 +170,9 @@ private:
         return (*std::next(At(i)->clvHandles.begin(), static_cast<std::ptrdiff_t>(j)))->clvPosition;
     }
 
-    EISISLinkStateDB& m_db;
+    EIsisOwnLspAssembly& m_assembly;
+    EIsisStoredLsps& m_store;
+    EIsisOwnPdus& m_pdus;
     EIsisPseudonodeId m_originator;
     bool m_isMgroup;
     std::vector<EIsisOwnLsp*>& m_list;
@@ -167,18 +185,20 @@ private:
 void EIsisOwnLspAssembly::TraceClvChange(const char* what, uint32_t type, const char* preposition, const EIsisLspId& id,
                                          bool isMgroup)
 {
-    if (!db.IsLogLevelEnabled(db.traceLevel)) return;
+    const EIsisDatabaseView view = ViewOf(db);
+    if (!view.traces.IsLogLevelEnabled(view.traces.traceLevel)) return;
     std::ostringstream text;
     text << what << type << preposition << KindWord(isMgroup) << ' ' << id.ToHexString() << '\n';
-    db.Log(db.traceLevel, text);
+    view.traces.Log(view.traces.traceLevel, text);
 }
 
 void EIsisOwnLspAssembly::TraceLspEvent(const char* what, const EIsisLspId& id, bool isMgroup)
 {
-    if (!db.IsLogLevelEnabled(db.traceLevel)) return;
+    const EIsisDatabaseView view = ViewOf(db);
+    if (!view.traces.IsLogLevelEnabled(view.traces.traceLevel)) return;
     std::ostringstream text;
     text << what << KindWord(isMgroup) << ' ' << id.ToHexString() << '\n';
-    db.Log(db.traceLevel, text);
+    view.traces.Log(view.traces.traceLevel, text);
 }
 
 void EIsisOwnLspAssembly::LinkClv(EIsisOwnLsp* fragment, EIsisClvHandleList::iterator handleBefore,
@@ -205,9 +225,10 @@ void EIsisOwnLspAssembly::UnlinkClv(EIsisClvHandle* handle)
 bool EIsisOwnLspAssembly::AddClvToLsp(const EIsisPseudonodeId& originator, EIsisClvHandle* handle,
                                       const EISISClvPtr& clv, bool isMgroup)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     // Own LSPs are of the database's level, 1 or 2.
-    if (!clv || handle == nullptr || (!isMgroup && db.level != 1 && db.level != 2)) return false;
-    EIsisOwnLspRun run(db, originator, isMgroup);
+    if (!clv || handle == nullptr || (!isMgroup && view.level != 1 && view.level != 2)) return false;
+    EIsisOwnLspRun run(*this, view, originator, isMgroup);
     // A CLV that an empty fragment cannot hold would only ever go out as an
     // LSP above the size limit: refuse it.
     if (run.EmptySize() + clv->GetTotalLength() > static_cast<uint32_t>(maxLspSize)) {
@@ -219,15 +240,17 @@ bool EIsisOwnLspAssembly::AddClvToLsp(const EIsisPseudonodeId& originator, EIsis
 
 void EIsisOwnLspAssembly::TraceAddFailure(const EISISClvField& clv)
 {
-    if (!db.IsLogLevelEnabled(6)) return;
+    const EIsisDatabaseView view = ViewOf(db);
+    if (!view.traces.IsLogLevelEnabled(6)) return;
     std::ostringstream text;
     text << "Failed to add Clv type " << clv.GetType() << " size " << clv.GetTotalLength() << '\n';
-    db.Log(6, text);
+    view.traces.Log(6, text);
 }
 
 bool EIsisOwnLspAssembly::SplitIntoRun(EIsisOwnLspRun& run, size_t first, size_t last, EIsisClvHandle* handle,
                                        const EISISClvPtr& clv, bool isMgroup)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     // The earlier candidate with the most room takes the first part.
     size_t best = first;
     int64_t maxFree = 0;
@@ -264,7 +287,7 @@ bool EIsisOwnLspAssembly::SplitIntoRun(EIsisOwnLspRun& run, size_t first, size_t
     ReplaceLspPdu(fragment, isMgroup);
     LinkClv(fragment, fragment->clvHandles.end(), fragment->GetPdu()->ClvEnd(), firstHandle,
             ShareClv(std::move(firstPart)));
-    InstallOwnLsp(fragment, static_cast<uint16_t>(db.lspLifetime), isMgroup);
+    InstallOwnLsp(fragment, static_cast<uint16_t>(view.store.lspLifetime), isMgroup);
     EIsisPseudonodeId originator = fragment->GetLspId().GetPseudonodeId();
     return AddClvToLsp(originator, handle, ShareClv(std::move(rest)), isMgroup);
 }
@@ -272,40 +295,41 @@ bool EIsisOwnLspAssembly::SplitIntoRun(EIsisOwnLspRun& run, size_t first, size_t
 size_t EIsisOwnLspAssembly::CreateLspFragment(size_t position, const EIsisLspId& id, EIsisClvHandle* handle,
                                               const EISISClvPtr& clv, bool isMgroup)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     TraceLspEvent("Creating new ", id, isMgroup);
     auto* fragment = new EIsisOwnLsp;
-    fragment->pdu = EmProto_ECountedRef<EISISBaseLinkState>(db.NewLspPdu(isMgroup));
-    fragment->GetPdu()->SetMaxAreaAddresses(db.maxAreaAddresses);
+    fragment->pdu = EmProto_ECountedRef<EISISBaseLinkState>(view.ownPdus.NewLspPdu(isMgroup));
+    fragment->GetPdu()->SetMaxAreaAddresses(view.settings.maxAreaAddresses);
     fragment->GetPdu()->SetLspId(id);
     // A pseudonode LSP is no router's own: no attached bit (ISO 10589 9.9).
     if (id.GetCircuit() != 0) fragment->GetPdu()->SetAttachedDefault(false);
     AddInstanceIdentifierClvs(fragment);
     LinkClv(fragment, fragment->clvHandles.end(), fragment->GetPdu()->ClvEnd(), handle, clv);
     TraceClvChange("Adding Clv Type ", clv->GetType(), " to ", id, isMgroup);
-    std::vector<EIsisOwnLsp*>& list = db.GetOwnList(isMgroup);
+    std::vector<EIsisOwnLsp*>& list = view.store.GetOwnList(isMgroup);
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(position), fragment);
 
     // A purge copy still in the store lends its sequence number, so the
     // new fragment supersedes it everywhere (ISO 10589 7.3.16.1); the
     // install then makes the store entry refer to the new PDU.
-    std::vector<EIsisLSP>& store = db.GetStore(isMgroup);
-    auto at = db.FindLsp(id, isMgroup);
+    std::vector<EIsisLSP>& store = view.store.GetStore(isMgroup);
+    auto at = view.store.FindLsp(id, isMgroup);
     fragment->GetPdu()->SetSequenceNumber(at != store.end() ? at->GetSequenceNumber() : 0);
-    InstallOwnLsp(fragment, static_cast<uint16_t>(db.lspLifetime), isMgroup);
+    InstallOwnLsp(fragment, static_cast<uint16_t>(view.store.lspLifetime), isMgroup);
 
     // The refresh comes between 0.75 and 1 refresh interval from now, so the
     // fragments of one rebuild do not all refresh at once.
-    const uint32_t r = static_cast<uint32_t>(db.lspRefreshInterval);
+    const uint32_t r = static_cast<uint32_t>(view.store.lspRefreshInterval);
     const uint32_t jitter = ERandomScaled(r * 1000u) - 1u;
     const uint32_t due = static_cast<uint32_t>(EGetTickCount()) + (r * 3000u + jitter) / 4u;
     if (isMgroup) {
-        db.CancelMgroupPduPurge(*fragment);
-        db.CancelPurgedMgroupPduRemoval(*fragment);
-        db.ScheduleMgroupPduRefresh(due, *fragment);
+        view.store.CancelMgroupPduPurge(*fragment);
+        view.store.CancelPurgedMgroupPduRemoval(*fragment);
+        view.store.ScheduleMgroupPduRefresh(due, *fragment);
     } else {
-        db.CancelLspPurge(*fragment);
-        db.CancelPurgedLspRemoval(*fragment);
-        db.ScheduleLspRefresh(due, *fragment);
+        view.store.CancelLspPurge(*fragment);
+        view.store.CancelPurgedLspRemoval(*fragment);
+        view.store.ScheduleLspRefresh(due, *fragment);
     }
     return position;
 }
@@ -322,38 +346,40 @@ void EIsisOwnLspAssembly::InstallOwnLsp(EIsisOwnLsp* fragment, uint16_t lifetime
 
 void EIsisOwnLspAssembly::InstallLspEntry(EIsisLSP& entry, uint16_t lifetime, bool isMgroup)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     entry.encoded = false;
     entry.GetPdu()->SetRemainingLifetime(lifetime);
     // The store shares the PDU and takes the flags (a store entry installed
     // itself stays as it is).
-    auto at = db.FindLsp(entry.GetLspId(), isMgroup);
+    auto at = view.store.FindLsp(entry.GetLspId(), isMgroup);
     // A store copy of its own (LSP 0 reflooded with or without the overload
     // bit) advanced its number as it went out; the fragment goes on above
     // it, or neighbours holding that number would take the change for the
     // copy they have (ISO 10589 7.3.16.1).
-    if (at != db.GetStore(isMgroup).end() && &*at != &entry && at->GetPdu() != entry.GetPdu() &&
+    if (at != view.store.GetStore(isMgroup).end() && &*at != &entry && at->GetPdu() != entry.GetPdu() &&
         at->GetSequenceNumber() > entry.GetSequenceNumber()) {
         entry.GetPdu()->SetSequenceNumber(at->GetSequenceNumber());
     }
-    if (at == db.GetStore(isMgroup).end() || &*at != &entry) {
+    if (at == view.store.GetStore(isMgroup).end() || &*at != &entry) {
         EIsisLSP copy;
         copy.pdu = entry.pdu;
         copy.encoded = entry.encoded;
         copy.placeholder = entry.placeholder;
         // The entry found takes the copy in place; without one it goes in.
-        if (at != db.GetStore(isMgroup).end()) {
+        if (at != view.store.GetStore(isMgroup).end()) {
             *at = copy;
         } else {
-            db.InsertLsp(copy, isMgroup);
+            view.store.InsertLsp(copy, isMgroup);
         }
     }
-    db.FloodLsp(entry, isMgroup);
+    view.store.FloodLsp(entry, isMgroup);
 }
 
 EISISBaseLinkState* EIsisOwnLspAssembly::ReplaceLspPdu(EIsisOwnLsp* fragment, bool isMgroup)
 {
-    EISISBaseLinkState* copy = db.NewLspPdu(isMgroup);
-    copy->SetMaxAreaAddresses(db.maxAreaAddresses);
+    const EIsisDatabaseView view = ViewOf(db);
+    EISISBaseLinkState* copy = view.ownPdus.NewLspPdu(isMgroup);
+    copy->SetMaxAreaAddresses(view.settings.maxAreaAddresses);
     copy->CopyFrom(*fragment->GetPdu());
     fragment->pdu = EmProto_ECountedRef<EISISBaseLinkState>(copy);
     fragment->RebindClvPositions();
@@ -367,10 +393,11 @@ EISISBaseLinkState* EIsisOwnLspAssembly::ReplaceLspPdu(EIsisOwnLsp* fragment, bo
 bool EIsisOwnLspAssembly::CompactLspFragments(size_t first, size_t last, const EIsisPseudonodeId& originator,
                                               EIsisClvHandle* handle, const EISISClvPtr& clv, bool isMgroup)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const bool placed = ShiftLspFragments(first, last, handle, clv, isMgroup);
     // Shifting may have moved every CLV out of a fragment; a fragment never
     // stays without CLVs, it is purged.
-    EIsisOwnLspRun run(db, originator, isMgroup);
+    EIsisOwnLspRun run(*this, view, originator, isMgroup);
     for (size_t i = run.Count(); i-- > 0;) {
         if (run.At(i)->clvHandles.empty()) DestroyEmptyFragment(run.At(i), isMgroup, false);
     }
@@ -380,11 +407,12 @@ bool EIsisOwnLspAssembly::CompactLspFragments(size_t first, size_t last, const E
 bool EIsisOwnLspAssembly::ShiftLspFragments(size_t first, size_t last, EIsisClvHandle* handle, const EISISClvPtr& clv,
                                             bool isMgroup)
 {
-    std::vector<EIsisOwnLsp*>& list = db.GetOwnList(isMgroup);
+    const EIsisDatabaseView view = ViewOf(db);
+    std::vector<EIsisOwnLsp*>& list = view.store.GetOwnList(isMgroup);
     const int64_t maxSize = maxLspSize;
     const uint32_t rank = clv->GetOrderRank();
     const int64_t length = clv->GetTotalLength();
-    const uint16_t lifetime = static_cast<uint16_t>(db.lspLifetime);
+    const uint16_t lifetime = static_cast<uint16_t>(view.store.lspLifetime);
     bool gapAllowed = true;
     size_t x = first;
     while (x < last) {
@@ -479,13 +507,14 @@ void EIsisOwnLspAssembly::InsertByRank(EIsisOwnLsp* fragment, EIsisClvHandle* ha
 
 EISISBaseLinkState* EIsisOwnLspAssembly::RemoveClv(EIsisClvHandle* handle, bool isMgroup, bool keepFragment)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     EIsisOwnLsp* fragment = handle->fragment;
     const EIsisLspId id = fragment->GetLspId();
     TraceClvChange("Removing Clv Type ", handle->Clv().GetType(), " from ", id, isMgroup);
     ReplaceLspPdu(fragment, isMgroup);
     UnlinkClv(handle);
     if (!fragment->clvHandles.empty()) {
-        InstallOwnLsp(fragment, static_cast<uint16_t>(db.lspLifetime), isMgroup);
+        InstallOwnLsp(fragment, static_cast<uint16_t>(view.store.lspLifetime), isMgroup);
         return fragment->GetPdu();
     }
     return DestroyEmptyFragment(fragment, isMgroup, keepFragment);
@@ -493,11 +522,12 @@ EISISBaseLinkState* EIsisOwnLspAssembly::RemoveClv(EIsisClvHandle* handle, bool 
 
 EISISBaseLinkState* EIsisOwnLspAssembly::DestroyEmptyFragment(EIsisOwnLsp* fragment, bool isMgroup, bool keepFragment)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EIsisLspId id = fragment->GetLspId();
     TraceLspEvent("Destroying Empty ", id, isMgroup);
     EISISBaseLinkState* purge = PurgeOwnLsp(*fragment, isMgroup, 1);
-    db.lspTimers.Refresh(isMgroup).Cancel(id);
-    std::vector<EIsisOwnLsp*>& list = db.GetOwnList(isMgroup);
+    view.store.lspTimers.Refresh(isMgroup).Cancel(id);
+    std::vector<EIsisOwnLsp*>& list = view.store.GetOwnList(isMgroup);
     const size_t at = LowerBoundOwn(list, id);
     if (at < list.size() && list[at] == fragment) list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
     if (!keepFragment) delete fragment;
@@ -506,10 +536,11 @@ EISISBaseLinkState* EIsisOwnLspAssembly::DestroyEmptyFragment(EIsisOwnLsp* fragm
 
 EISISBaseLinkState* EIsisOwnLspAssembly::PurgeOwnLsp(EIsisLSP& entry, bool isMgroup, int kind)
 {
-    EISISBaseLinkState* purge = db.NewLspPdu(isMgroup);
+    const EIsisDatabaseView view = ViewOf(db);
+    EISISBaseLinkState* purge = view.ownPdus.NewLspPdu(isMgroup);
     const EIsisLspId id = entry.GetLspId();
-    auto at = db.FindLsp(id, isMgroup);
-    if (at != db.GetStore(isMgroup).end()) {
+    auto at = view.store.FindLsp(id, isMgroup);
+    if (at != view.store.GetStore(isMgroup).end()) {
         purge->CopyHeader(*at->GetPdu());
         at->pdu = EmProto_ECountedRef<EISISBaseLinkState>(purge);
         at->encoded = false;
@@ -518,50 +549,56 @@ EISISBaseLinkState* EIsisOwnLspAssembly::PurgeOwnLsp(EIsisLSP& entry, bool isMgr
         at->headersOnly = false;
     } else {
         purge->CopyHeader(*entry.GetPdu());
-        at = db.InsertLsp(EIsisLSP(purge), isMgroup);
+        at = view.store.InsertLsp(EIsisLSP(purge), isMgroup);
     }
     if (kind == 2) purge->SetOwnTracking({});
     // A purge of an LSP that never went out, or that has aged out anyway,
     // is kept only for the zero-age lifetime (ISO 10589 7.3.16.4).
-    const int hold = entry.GetPdu()->GetRemainingLifetime() > 0 ? db.lspLifetime : db.zeroAgeLifetime;
+    const int hold = entry.GetPdu()->GetRemainingLifetime() > 0 ? view.store.lspLifetime : view.store.zeroAgeLifetime;
     InstallLspEntry(*at, 0, isMgroup);
     const uint32_t due = static_cast<uint32_t>(EGetTickCount()) + static_cast<uint32_t>(hold) * 1000u;
     if (isMgroup) {
-        db.ScheduleMgroupPduRemoval(due, *at);
+        view.store.ScheduleMgroupPduRemoval(due, *at);
     } else {
-        db.ScheduleLspRemoval(due, *at);
+        view.store.ScheduleLspRemoval(due, *at);
     }
     return purge;
 }
 
 void EIsisOwnLspAssembly::ResignPseudonode(EISISStateMachine& circuit)
 {
-    if (db.CircuitIsDis(circuit)) {
-        db.RemovePseudonodeLsp();
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.circuits.CircuitIsDis(circuit)) {
+        view.neighbours.RemovePseudonodeLsp();
         return;
     }
     // Another system is DIS: its pseudonode LSPs in the store are purged,
     // fragment 0 first.
-    const EIsisPseudonodeId lan = db.CircuitLanId(circuit);
-    for (auto i = static_cast<size_t>(
-             db.LowerBoundByLspId(db.lspStore.lspList.begin(), db.lspStore.lspList.end(), EIsisLspId(lan, 0)) -
-             db.lspStore.lspList.begin());
-         i < db.lspStore.lspList.size() && db.lspStore.lspList[i].GetLspId().GetPseudonodeId() == lan; ++i) {
-        PurgeOwnLsp(db.lspStore.lspList[i], false, 1);
+    const EIsisPseudonodeId lan = view.circuits.CircuitLanId(circuit);
+    for (auto i =
+             static_cast<size_t>(view.store.LowerBoundByLspId(view.store.lspStore.lspList.begin(),
+                                                              view.store.lspStore.lspList.end(), EIsisLspId(lan, 0)) -
+                                 view.store.lspStore.lspList.begin());
+         i < view.store.lspStore.lspList.size() && view.store.lspStore.lspList[i].GetLspId().GetPseudonodeId() == lan;
+         ++i) {
+        PurgeOwnLsp(view.store.lspStore.lspList[i], false, 1);
     }
 }
 
 void EIsisOwnLspAssembly::RemoveVlanNeighborClv(unsigned vlan)
 {
-    if (db.perVlanRecords == nullptr || vlan >= EISISLinkStateDB::kVlanCount || db.perVlanRecords[vlan] == nullptr)
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.state.perVlanRecords == nullptr || vlan >= EIsisDatabaseState::kVlanCount ||
+        view.state.perVlanRecords[vlan] == nullptr)
         return;
-    RemoveNeighborClv(db.perVlanRecords[vlan]->circuits, db.perVlanRecords[vlan]->neighborClvHandle);
+    RemoveNeighborClv(view.state.perVlanRecords[vlan]->circuits, view.state.perVlanRecords[vlan]->neighborClvHandle);
 }
 
 void EIsisOwnLspAssembly::RemoveSpbNeighborClv()
 {
-    if (db.spbInstance == nullptr) return;
-    RemoveNeighborClv(db.spbInstance->spbCircuits, db.spbInstance->neighborClvHandle);
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.spbInstance == nullptr) return;
+    RemoveNeighborClv(view.spbInstance->spbCircuits, view.spbInstance->neighborClvHandle);
 }
 
 void EIsisOwnLspAssembly::RemoveNeighborClv(std::vector<CircuitNeighborRecord*>& table, EIsisClvHandle*& handle)
@@ -588,31 +625,37 @@ void EIsisOwnLspAssembly::RemoveTableClv(std::map<EmProto_EComponentId, EIsisClv
 
 void EIsisOwnLspAssembly::RemoveIPv4MappingServerBinding(const EmProto_EComponentId& id)
 {
-    RemoveTableClv(db.ipv4BindingHandles, id);
+    const EIsisDatabaseView view = ViewOf(db);
+    RemoveTableClv(view.configured.ipv4BindingHandles, id);
 }
 
 void EIsisOwnLspAssembly::RemoveIPv6MappingServerBinding(const EmProto_EComponentId& id)
 {
-    RemoveTableClv(db.multiTopologyEnabled ? db.mtIpv6BindingHandles : db.ipv6BindingHandles, id);
+    const EIsisDatabaseView view = ViewOf(db);
+    RemoveTableClv(
+        view.settings.multiTopologyEnabled ? view.configured.mtIpv6BindingHandles : view.configured.ipv6BindingHandles,
+        id);
 }
 
 void EIsisOwnLspAssembly::RemoveBierSubDomain(const EmProto_EComponentId& id)
 {
-    RemoveTableClv(db.bierIpv4PrefixHandles, id);
-    RemoveTableClv(db.bierIpv6PrefixHandles, id);
-    RemoveTableClv(db.bierMtIpv6PrefixHandles, id);
+    const EIsisDatabaseView view = ViewOf(db);
+    RemoveTableClv(view.configured.bierIpv4PrefixHandles, id);
+    RemoveTableClv(view.configured.bierIpv6PrefixHandles, id);
+    RemoveTableClv(view.configured.bierMtIpv6PrefixHandles, id);
 }
 
 // --- network ranges --------------------------------------------------------------------------
 
 int EIsisOwnLspAssembly::RemoveNetworkRange(const EmProto_EComponentId& id, bool keepRecord, uint32_t reportValue)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     auto at = std::lower_bound(
-        db.networkRangeRecords.begin(), db.networkRangeRecords.end(), id,
+        view.state.networkRangeRecords.begin(), view.state.networkRangeRecords.end(), id,
         [](const NetworkRangeRecord* r, const EmProto_EComponentId& key) { return r->componentId < key; });
-    if (at == db.networkRangeRecords.end() || !((*at)->componentId == id)) return 5;
+    if (at == view.state.networkRangeRecords.end() || !((*at)->componentId == id)) return 5;
     NetworkRangeRecord* record = *at;
-    db.ForgetCustomTlvGrid(id);
+    view.customTlvs.ForgetCustomTlvGrid(id);
     if (record->tracking) {
         record->tracking->sendCount = 0;
         if (keepRecord) {
@@ -622,7 +665,7 @@ int EIsisOwnLspAssembly::RemoveNetworkRange(const EmProto_EComponentId& id, bool
             record->tracking->tag = reportValue;
         }
     }
-    db.ForgetGridNodeNicknames(*record);
+    view.layer2.ForgetGridNodeNicknames(*record);
     PurgeNetworkRangeLsps(*record, keepRecord);
     PurgeNetworkRangeMgroupPdus(*record);
     for (EIsisClvHandle*& slot : record->clvHandles) {
@@ -631,7 +674,7 @@ int EIsisOwnLspAssembly::RemoveNetworkRange(const EmProto_EComponentId& id, bool
         if (handle->IsFilled()) RemoveClv(handle, false, false);
         delete handle;
     }
-    db.networkRangeRecords.erase(at);
+    view.state.networkRangeRecords.erase(at);
     // The tracking record lives on in the purge copies that still count
     // their sends for it.
     delete record;
@@ -655,8 +698,9 @@ void EIsisOwnLspAssembly::PurgeNetworkRangeFragments(NetworkRangeRecord& record,
 
 void EIsisOwnLspAssembly::PurgeSystemFragments(const EIsisRouterId& systemId, bool isMgroup, int kind)
 {
-    std::vector<EIsisOwnLsp*>& list = db.GetOwnList(isMgroup);
-    ELspTimerQueue& refresh = db.lspTimers.Refresh(isMgroup);
+    const EIsisDatabaseView view = ViewOf(db);
+    std::vector<EIsisOwnLsp*>& list = view.store.GetOwnList(isMgroup);
+    ELspTimerQueue& refresh = view.store.lspTimers.Refresh(isMgroup);
     const size_t first = LowerBoundOwn(list, EIsisLspId(systemId, 0, 0));
     size_t last = first;
     while (last < list.size() && list[last]->GetLspId().GetSystemId() == systemId) ++last;
@@ -667,7 +711,7 @@ void EIsisOwnLspAssembly::PurgeSystemFragments(const EIsisRouterId& systemId, bo
         refresh.Cancel(fragment->GetLspId());
     }
     // The handles of a simulated router's fragments belong to them.
-    if (!isMgroup && first != last) db.ForgetSystemHandles(systemId);
+    if (!isMgroup && first != last) view.layer2.ForgetSystemHandles(systemId);
     for (size_t i = first; i < last; ++i) {
         for (EIsisClvHandle* handle : list[i]->clvHandles) delete handle;
         delete list[i];
@@ -679,20 +723,21 @@ void EIsisOwnLspAssembly::PurgeSystemFragments(const EIsisRouterId& systemId, bo
 
 bool EIsisOwnLspAssembly::ReplaceClv(EIsisClvHandle* handle, const EISISClvPtr& newClv, bool isMgroup)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     EIsisOwnLsp* fragment = handle->fragment;
     const int64_t size =
         static_cast<int64_t>(fragment->GetSize()) + newClv->GetTotalLength() - handle->Clv().GetTotalLength();
     if (size <= maxLspSize) {
-        if (db.IsLogLevelEnabled(db.traceLevel)) {
+        if (view.traces.IsLogLevelEnabled(view.traces.traceLevel)) {
             std::ostringstream text;
             text << "Replacing Clv Type " << handle->Clv().GetType() << (isMgroup ? " in MGroup-Pdu " : " in Lsp ")
                  << fragment->GetLspId().ToHexString() << '\n';
-            db.Log(db.traceLevel, text);
+            view.traces.Log(view.traces.traceLevel, text);
         }
         ReplaceLspPdu(fragment, isMgroup);
         fragment->GetPdu()->ReplaceClv(handle->clvPosition, newClv);
         handle->clvRank = newClv->GetOrderRank();
-        InstallOwnLsp(fragment, static_cast<uint16_t>(db.lspLifetime), isMgroup);
+        InstallOwnLsp(fragment, static_cast<uint16_t>(view.store.lspLifetime), isMgroup);
         return true;
     }
     const EIsisPseudonodeId originator = fragment->GetLspId().GetPseudonodeId();
@@ -707,9 +752,10 @@ bool EIsisOwnLspAssembly::ReplaceClv(EIsisClvHandle* handle, const EISISClvPtr& 
 
 void EIsisOwnLspAssembly::AddInstanceIdentifierClvs(EIsisOwnLsp* fragment)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     // RFC 8202 4: every LSP of a non-zero instance carries its IID-TLV.
-    if (db.emulationMode != 0) return;
-    const EISISRouter* router = db.FindRouter(2);
+    if (view.emulationMode != 0) return;
+    const EISISRouter* router = view.state.FindRouter(2);
     if (router == nullptr || !router->IsMultiInstance()) return;
     for (const EISISRouter::InstanceEntry& entry : router->GetInstances()) {
         auto clv = std::make_unique<EISISClvInstanceIdentifier>();
@@ -724,26 +770,28 @@ void EIsisOwnLspAssembly::AddInstanceIdentifierClvs(EIsisOwnLsp* fragment)
 
 void EIsisOwnLspAssembly::DropUnplacedHandle(EIsisClvHandle* handle, const EISISClvPtr& clv)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     TraceAddFailure(*clv);
     // The neighbours of a CLV that is no longer advertised leave their
     // circuit table with it.
     std::vector<CircuitNeighborRecord*>* table = nullptr;
-    switch (db.emulationMode) {
+    switch (view.emulationMode) {
     case 0:
-        table = clv->GetType() == EISISClvRows::CodeOf<EISISClvMTExISReachability>() ? &db.mtCircuits : &db.circuits;
+        table = clv->GetType() == EISISClvRows::CodeOf<EISISClvMTExISReachability>() ? &view.state.mtCircuits
+                                                                                     : &view.state.circuits;
         break;
-    case 2: table = db.spbInstance != nullptr ? &db.spbInstance->spbCircuits : nullptr; break;
+    case 2: table = view.spbInstance != nullptr ? &view.spbInstance->spbCircuits : nullptr; break;
     default: break;
     }
     for (CircuitNeighborRecord* record : handle->Refs().neighborRefs) {
         std::vector<CircuitNeighborRecord*>* holder = table;
-        if (db.emulationMode == 1) {
-            for (unsigned vlan = 0; vlan < EISISLinkStateDB::kVlanCount && holder == nullptr; ++vlan) {
-                std::vector<CircuitNeighborRecord*>* t = db.GetLayer2CircuitTable(vlan);
+        if (view.emulationMode == 1) {
+            for (unsigned vlan = 0; vlan < EIsisDatabaseState::kVlanCount && holder == nullptr; ++vlan) {
+                std::vector<CircuitNeighborRecord*>* t = view.layer2.GetLayer2CircuitTable(vlan);
                 if (t != nullptr && std::find(t->begin(), t->end(), record) != t->end()) holder = t;
             }
-        } else if (db.emulationMode == 3) {
-            holder = db.GetLayer2CircuitTable(0);
+        } else if (view.emulationMode == 3) {
+            holder = view.layer2.GetLayer2CircuitTable(0);
         }
         if (holder != nullptr) holder->erase(std::remove(holder->begin(), holder->end(), record), holder->end());
         delete record;
@@ -787,13 +835,15 @@ void EIsisOwnLspAssembly::SplitAddressRefs(EIsisClvHandle*, EIsisClvHandle*& new
 void EIsisOwnLspAssembly::SplitRangeSliceRefs(EIsisClvHandle* handle, EIsisClvHandle*& newHandle, uint32_t,
                                               const EISISClvField& first)
 {
-    db.SplitRangeShares(handle, newHandle, first);
+    const EIsisDatabaseView view = ViewOf(db);
+    view.neighbours.SplitRangeShares(handle, newHandle, first);
 }
 
 void EIsisOwnLspAssembly::DestroySpbInstance()
 {
-    delete db.spbInstance;
-    db.spbInstance = nullptr;
+    const EIsisDatabaseView view = ViewOf(db);
+    delete view.spbInstance;
+    view.spbInstance = nullptr;
 }
 
 // --- cleanup ------------------------------------------------------------------------------------
@@ -815,26 +865,29 @@ void EIsisOwnLspAssembly::ReleaseCircuitRecords(std::vector<CircuitNeighborRecor
 
 void EIsisOwnLspAssembly::CleanupConfiguredLsps()
 {
+    const EIsisDatabaseView view = ViewOf(db);
     // DCE keeps group ranges, interested VLANs and grid contents in the own
     // MGROUP PDUs, whose records the layer-2 cleanup below forgets: the
     // PDUs go with them, whichever rebuild asked, and are built again with
     // the LSPs.
-    if (db.emulationMode == 1 && !db.ownFragments.ownMgroupPdus.empty()) db.CleanupConfiguredMgroupPdus();
-    const size_t n = db.ownFragments.ownLsps.size();
-    ReleaseCircuitRecords(db.circuits);
-    ReleaseCircuitRecords(db.mtCircuits);
-    switch (db.emulationMode) {
+    if (view.emulationMode == 1 && !view.store.ownFragments.ownMgroupPdus.empty())
+        view.layer2.CleanupConfiguredMgroupPdus();
+    const size_t n = view.store.ownFragments.ownLsps.size();
+    ReleaseCircuitRecords(view.state.circuits);
+    ReleaseCircuitRecords(view.state.mtCircuits);
+    switch (view.emulationMode) {
     case 1:
-        for (unsigned vlan = 0; vlan < EISISLinkStateDB::kVlanCount; ++vlan) {
-            if (std::vector<CircuitNeighborRecord*>* table = db.GetLayer2CircuitTable(vlan))
+        for (unsigned vlan = 0; vlan < EIsisDatabaseState::kVlanCount; ++vlan) {
+            if (std::vector<CircuitNeighborRecord*>* table = view.layer2.GetLayer2CircuitTable(vlan))
                 ReleaseCircuitRecords(*table);
         }
         break;
     case 2:
-        if (db.spbInstance != nullptr) ReleaseCircuitRecords(db.spbInstance->spbCircuits);
+        if (view.spbInstance != nullptr) ReleaseCircuitRecords(view.spbInstance->spbCircuits);
         break;
     case 3:
-        if (std::vector<CircuitNeighborRecord*>* table = db.GetLayer2CircuitTable(0)) ReleaseCircuitRecords(*table);
+        if (std::vector<CircuitNeighborRecord*>* table = view.layer2.GetLayer2CircuitTable(0))
+            ReleaseCircuitRecords(*table);
         break;
     default:
         break;
@@ -842,49 +895,50 @@ void EIsisOwnLspAssembly::CleanupConfiguredLsps()
 
     // The pseudonode's handles the assembly could not place are the
     // database's own to free; placed ones go with their fragments.
-    if (db.pseudonodeLsp.pseudonodeContext != nullptr && !db.pseudonodeLsp.pseudonodeContext->IsFilled())
-        delete db.pseudonodeLsp.pseudonodeContext;
-    for (EIsisClvHandle* handle : db.pseudonodeLsp.pseudonodeMoreContexts) {
+    if (view.state.pseudonodeLsp.pseudonodeContext != nullptr &&
+        !view.state.pseudonodeLsp.pseudonodeContext->IsFilled())
+        delete view.state.pseudonodeLsp.pseudonodeContext;
+    for (EIsisClvHandle* handle : view.state.pseudonodeLsp.pseudonodeMoreContexts) {
         if (!handle->IsFilled()) delete handle;
     }
     // The simulated links' handles go with the fragments below.
-    db.linkClvs.clear();
-    const bool storeIsOwn = n == db.lspStore.lspList.size();
-    if (storeIsOwn) db.lspStore.lspList.clear();
-    for (EIsisOwnLsp* fragment : db.ownFragments.ownLsps) {
+    view.topologies.linkClvs.clear();
+    const bool storeIsOwn = n == view.store.lspStore.lspList.size();
+    if (storeIsOwn) view.store.lspStore.lspList.clear();
+    for (EIsisOwnLsp* fragment : view.store.ownFragments.ownLsps) {
         for (EIsisClvHandle* handle : fragment->clvHandles) delete handle;
         fragment->clvHandles.clear();
         if (!storeIsOwn) {
-            auto at = db.FindLsp(fragment->GetLspId(), false);
-            if (at != db.lspStore.lspList.end()) db.lspStore.lspList.erase(at);
+            auto at = view.store.FindLsp(fragment->GetLspId(), false);
+            if (at != view.store.lspStore.lspList.end()) view.store.lspStore.lspList.erase(at);
         }
         delete fragment;
     }
-    db.configuredClvs.clear();
-    db.ReleaseInterfaceRecords();
-    db.ReleaseRouteRangeRecords();
-    db.ReleaseNetworkRangeRecords();
-    db.ForgetLayer2Placements();
-    db.ForgetCustomTlvs();
+    view.state.configuredClvs.clear();
+    view.interfaceAddresses.ReleaseInterfaceRecords();
+    view.routeRanges.ReleaseRouteRangeRecords();
+    view.networkRanges.ReleaseNetworkRangeRecords();
+    view.layer2.ForgetLayer2Placements();
+    view.customTlvs.ForgetCustomTlvs();
     // Every handle into the freed fragments is gone; the tables that named
     // them must not be used again (their owners advertise them anew).
-    db.pseudonodeLsp.pseudonodeContext = nullptr;
-    db.pseudonodeLsp.pseudonodeMoreContexts.clear();
-    db.ipv4BindingHandles.clear();
-    db.ipv6BindingHandles.clear();
-    db.mtIpv6BindingHandles.clear();
-    db.bierIpv4PrefixHandles.clear();
-    db.bierIpv6PrefixHandles.clear();
-    db.bierMtIpv6PrefixHandles.clear();
-    db.bgpSrv6PrefixHandles.clear();
+    view.state.pseudonodeLsp.pseudonodeContext = nullptr;
+    view.state.pseudonodeLsp.pseudonodeMoreContexts.clear();
+    view.configured.ipv4BindingHandles.clear();
+    view.configured.ipv6BindingHandles.clear();
+    view.configured.mtIpv6BindingHandles.clear();
+    view.configured.bierIpv4PrefixHandles.clear();
+    view.configured.bierIpv6PrefixHandles.clear();
+    view.configured.bierMtIpv6PrefixHandles.clear();
+    view.configured.bgpSrv6PrefixHandles.clear();
 
-    if (db.logger != nullptr && db.IsLogLevelEnabled(4)) {
+    if (view.traces.logger != nullptr && view.traces.IsLogLevelEnabled(4)) {
         std::ostringstream text;
-        text << "Cleaning up configured LSPs (maybe as part of rebuild): L2DB Size will be reduced from " << db.lspCount
-             << " ( includes Learned LSPs ) by " << n << " (this routers's number of LSPs). \n";
-        db.Log(4, text);
+        text << "Cleaning up configured LSPs (maybe as part of rebuild): L2DB Size will be reduced from "
+             << view.store.lspCount << " ( includes Learned LSPs ) by " << n << " (this routers's number of LSPs). \n";
+        view.traces.Log(4, text);
     }
-    db.ownFragments.ownLsps.clear();
-    if (db.countLspsInStatistics && n != 0) db.UpdateLspStatistics(-static_cast<int>(n));
-    db.lspCount -= static_cast<int>(n);
+    view.store.ownFragments.ownLsps.clear();
+    if (view.store.countLspsInStatistics && n != 0) view.store.UpdateLspStatistics(-static_cast<int>(n));
+    view.store.lspCount -= static_cast<int>(n);
 }

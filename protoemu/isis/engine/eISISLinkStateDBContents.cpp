@@ -37,7 +37,7 @@ void EISISLinkStateDB::ForgetLspContents(const EIsisLSP& entry)
     if (entry.GetPdu() == nullptr) return;
     lsdbLock.Lock();
     WithdrawIndexedContents(entry.GetLspId());
-    if (emulationMode == 3) ForgetTRILLLsp(entry.GetLspId());
+    if (emulationMode == 3) ForgetTRILLLsp(*this, entry.GetLspId());
     lsdbLock.Unlock();
 }
 
@@ -51,7 +51,7 @@ void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
     WithdrawIndexedContents(id);
     // A purge (or a copy already aged out) teaches nothing.
     if (pdu.GetRemainingLifetime() == 0) {
-        if (emulationMode == 3) ForgetTRILLLsp(id);
+        if (emulationMode == 3) ForgetTRILLLsp(*this, id);
         lsdbLock.Unlock();
         return;
     }
@@ -81,7 +81,7 @@ void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
     case 3:
         learnHostName();
         UpdateGroupStatistics(pdu, 1);
-        LearnTRILLRBridges(pdu);
+        LearnTRILLRBridges(*this, pdu);
         break;
     default: break;
     }

@@ -14,9 +14,10 @@
 #include "eISISClv.h"
 #include "eISISClvTE.h"
 #include "eISISLayer2Limits.h"
-#include "eISISLinkStateDB.h"
-#include "eIsisClvHandle.h"
 #include "eISISSpbInstanceRecord.h"
+#include "eIsisClvHandle.h"
+#include "eIsisDatabaseState.h"
+#include "eIsisDatabaseView.h"
 #include "ePortable.h"
 #include "eTrace.h"
 
@@ -69,9 +70,9 @@ struct DceLspReading {
 
 // The topology's record, made when it is first named; what an earlier
 // LSP left in it is cleared when this LSP first names it.
-DCETopologyState& DceRecordOf(EISISLinkStateDB& db, DceLspReading& reading, uint16_t t)
+DCETopologyState& DceRecordOf(const EIsisDatabaseView& view, DceLspReading& reading, uint16_t t)
 {
-    DCETopologyState*& slot = db.perVlanRecords[t];
+    DCETopologyState*& slot = view.state.perVlanRecords[t];
     if (slot == nullptr) {
         slot = new DCETopologyState;
         slot->topologyId = t;
@@ -90,7 +91,7 @@ DCETopologyState& DceRecordOf(EISISLinkStateDB& db, DceLspReading& reading, uint
 }
 
 // Nicknames equal to one of the router's own collide and are dropped.
-void DceTakeNicknames(const EISISLinkStateDB& db, const DceLspReading& reading, DCETopologyState& r,
+void DceTakeNicknames(const EIsisDatabaseView& view, const DceLspReading& reading, DCETopologyState& r,
                       const EISISSubClvNickName& sub)
 {
     std::vector<uint16_t> collisions;
@@ -109,10 +110,11 @@ void DceTakeNicknames(const EISISLinkStateDB& db, const DceLspReading& reading, 
         return;
     }
     r.lspChanged = false;
-    if (db.logger != nullptr && db.IsLogLevelEnabled(kDceLevelCollisions)) {
-        db.logger->TraceString(kDceLevelCollisions, "\t  No unique nicknames received \n");
-        db.logger->TraceString(kDceLevelCollisions, "\t  Nicknames with collision :  ");
-        for (uint16_t n : collisions) db.logger->TraceString(kDceLevelCollisions, "\t" + std::to_string(n) + "\t");
+    if (view.traces.logger != nullptr && view.traces.IsLogLevelEnabled(kDceLevelCollisions)) {
+        view.traces.logger->TraceString(kDceLevelCollisions, "\t  No unique nicknames received \n");
+        view.traces.logger->TraceString(kDceLevelCollisions, "\t  Nicknames with collision :  ");
+        for (uint16_t n : collisions)
+            view.traces.logger->TraceString(kDceLevelCollisions, "\t" + std::to_string(n) + "\t");
     }
 }
 
@@ -134,31 +136,31 @@ void DceTakeTreesAndFtags(DCETopologyState& r, const Capability& capability, Fta
 // The host name and, per topology, the nicknames, trees and FTAGs the
 // LSP announces; a topology of an MT-aware capability CLV that the last
 // hello did not list is left out of the election.
-void DceReadClvs(EISISLinkStateDB& db, DceLspReading& reading) EM_REQUIRES(db.lsdbLock)
+void DceReadClvs(const EIsisDatabaseView& view, DceLspReading& reading) EM_REQUIRES(view.store.lsdbLock)
 {
     for (const EISISClvPtr& clv : reading.pdu.GetClvs()) {
         if (const auto* name = EISISClvRows::As<EISISClvDynamicHostName>(clv.Get())) {
             if (!DceListed(reading.met, 0xFFFF)) {  // the first host-name CLV only
-                db.hostNames[reading.sender].hostName = name->GetHostName();
+                view.store.hostNames[reading.sender].hostName = name->GetHostName();
                 reading.met.push_back(0xFFFF);
             }
         } else if (const auto* capability = EISISClvRows::As<EISISClvRouterCapability>(clv.Get())) {
-            DCETopologyState& r = DceRecordOf(db, reading, 0);
-            if (!capability->nickName.records.empty()) DceTakeNicknames(db, reading, r, capability->nickName);
+            DCETopologyState& r = DceRecordOf(view, reading, 0);
+            if (!capability->nickName.records.empty()) DceTakeNicknames(view, reading, r, capability->nickName);
             DceTakeTreesAndFtags(r, *capability, r.receivedFtags);
         } else if (const auto* mtCapability = EISISClvRows::As<EISISClvMTAwareCapability>(clv.Get())) {
             const uint16_t t = mtCapability->topologyId & 0xFFF;
             const bool first = !DceListed(reading.met, t);
-            DCETopologyState& r = DceRecordOf(db, reading, t);
-            if (first && !DceListed(db.receivedTopologies, t)) {
+            DCETopologyState& r = DceRecordOf(view, reading, t);
+            if (first && !DceListed(view.state.receivedTopologies, t)) {
                 reading.excluded.push_back(t);
-                db.LogElection(IsisLayer2::Text("Topology ID of ", t,
-                                                " not being advertised in the Hello But in the LSP", "\n"));
+                view.layer2.LogElection(
+                    IsisLayer2::Text("Topology ID of ", t, " not being advertised in the Hello But in the LSP", "\n"));
             }
             if (!mtCapability->nickName.records.empty()) {
                 // The last MT-capability CLV of a topology with nicknames wins.
                 r.receivedNicknames.clear();
-                DceTakeNicknames(db, reading, r, mtCapability->nickName);
+                DceTakeNicknames(view, reading, r, mtCapability->nickName);
             }
             DceTakeTreesAndFtags(r, *mtCapability, r.receivedFtagsMT);
         }
@@ -168,7 +170,7 @@ void DceReadClvs(EISISLinkStateDB& db, DceLspReading& reading) EM_REQUIRES(db.ls
 
 // Topologies the sender's multi-topology CLV no longer lists: an inactive
 // one's record goes, a root the sender was hands the role back to us.
-void DceForgetUnlistedTopologies(EISISLinkStateDB& db, const DceLspReading& reading)
+void DceForgetUnlistedTopologies(const EIsisDatabaseView& view, const DceLspReading& reading)
 {
     for (const EISISClvPtr& clv : reading.pdu.GetClvs()) {
         if (clv->GetType() != EISISClvRows::CodeOf<EISISClvMultiTopology>()) continue;
@@ -179,25 +181,25 @@ void DceForgetUnlistedTopologies(EISISLinkStateDB& db, const DceLspReading& read
             const uint16_t t = mt->GetTopologyId(i) & 0xFFF;
             if (!DceListed(listed, t)) listed.push_back(t);
         }
-        for (uint16_t t : db.lastMtTopologyIds) {
-            if (DceListed(listed, t) || db.perVlanRecords[t] == nullptr) continue;
-            DCETopologyState& r = *db.perVlanRecords[t];
+        for (uint16_t t : view.state.lastMtTopologyIds) {
+            if (DceListed(listed, t) || view.state.perVlanRecords[t] == nullptr) continue;
+            DCETopologyState& r = *view.state.perVlanRecords[t];
             DCEBroadcastRoot& root = r.broadcastRoot;
             if (!r.active) {
-                delete db.perVlanRecords[t];
-                db.perVlanRecords[t] = nullptr;
+                delete view.state.perVlanRecords[t];
+                view.state.perVlanRecords[t] = nullptr;
             } else if (root.selfIsRoot) {
-                db.ForgetSwitchNicknames(reading.sender, t);
-                db.MarkDCERootClvDue(t);
+                view.layer2.ForgetSwitchNicknames(reading.sender, t);
+                view.layer2.MarkDCERootClvDue(t);
             } else if (root.systemId == reading.sender) {
                 root.trees.clear();
                 root.nicknames.clear();
-                db.ForgetSwitchNicknames(reading.sender, t);
-                db.TakeDCERootRole(t);
-                root.systemId = db.ownSystemId;
+                view.layer2.ForgetSwitchNicknames(reading.sender, t);
+                view.layer2.TakeDCERootRole(t);
+                root.systemId = view.ownSystemId;
             }
         }
-        db.lastMtTopologyIds = listed;
+        view.state.lastMtTopologyIds = listed;
         break;
     }
 }
@@ -206,8 +208,8 @@ void DceForgetUnlistedTopologies(EISISLinkStateDB& db, const DceLspReading& read
 // sender's entry among the topology's switches, and the root it makes.
 class DceElection {
 public:
-    DceElection(EISISLinkStateDB& database, const DceLspReading& lsp, uint16_t topology)
-        : db(database), reading(lsp), t(topology), r(*database.perVlanRecords[topology]), root(r.broadcastRoot)
+    DceElection(const EIsisDatabaseView& database, const DceLspReading& lsp, uint16_t topology)
+        : view(database), reading(lsp), t(topology), r(*database.state.perVlanRecords[topology]), root(r.broadcastRoot)
     {
     }
 
@@ -222,14 +224,14 @@ public:
             NewEntry(0);
             if (r.nicknamesReceived) {
                 std::vector<L2NicknameEntry> copy = r.receivedNicknames;
-                db.RecordSwitchNicknames(copy, reading.sender, t);
+                view.layer2.RecordSwitchNicknames(copy, reading.sender, t);
             }
             return true;
         }
         if (r.nicknamesReceived) {
             std::stable_sort(r.receivedNicknames.begin(), r.receivedNicknames.end(), L2NicknameHigher);
             std::vector<L2NicknameEntry> copy = r.receivedNicknames;
-            db.RecordSwitchNicknames(copy, reading.sender, t);
+            view.layer2.RecordSwitchNicknames(copy, reading.sender, t);
             r.receivedPriority = r.receivedNicknames.front().treeRootPriority;
             senderNickname = r.receivedNicknames.front().nickname;
         }
@@ -245,8 +247,8 @@ public:
         }
         // A switch not yet known in the topology. Topology 0 counts it as
         // learned, once, until it expires.
-        if (t == 0 && it == r.remoteSwitches.end() && db.dceLearnedSwitches.insert(reading.sender).second) {
-            db.CountLearnedRBridges(1);
+        if (t == 0 && it == r.remoteSwitches.end() && view.state.dceLearnedSwitches.insert(reading.sender).second) {
+            view.layer2.CountLearnedRBridges(1);
         }
         if (!r.nicknamesReceived) return false;
         ElectOnNewSwitch();
@@ -254,7 +256,7 @@ public:
     }
 
 private:
-    DceCandidate Self() const { return DceCandidate{ownPriority, db.ownSystemId}; }
+    DceCandidate Self() const { return DceCandidate{ownPriority, view.ownSystemId}; }
     DceCandidate Sender() const { return DceCandidate{r.receivedPriority, reading.sender}; }
     DceCandidate Root() const { return DceCandidate{root.priority, root.systemId}; }
     std::string SenderText() const { return reading.sender.ToHexString(); }
@@ -295,16 +297,16 @@ private:
     }
     void SelfTakesRole()
     {
-        db.TakeDCERootRole(t);
+        view.layer2.TakeDCERootRole(t);
         root.priority = ownPriority;
-        root.systemId = db.ownSystemId;
+        root.systemId = view.ownSystemId;
         root.nickname = ownNickname;
     }
     // We are root and the sender beats us: it takes the role over.
     void HandRoleToSender()
     {
-        db.LogElection("Broadcast root is changing (Self --> " + SenderText() + ")\n");
-        db.LeaveDCERootRole(t);
+        view.layer2.LogElection("Broadcast root is changing (Self --> " + SenderText() + ")\n");
+        view.layer2.LeaveDCERootRole(t);
         if (r.ftagsReceived) RefillFtags();
         SenderBecomesRoot();
     }
@@ -312,7 +314,8 @@ private:
     // the root's.
     void RootMovesToSender(bool refill)
     {
-        db.LogElection("Broadcast root is changing (" + root.systemId.ToHexString() + " --> " + SenderText() + ")\n");
+        view.layer2.LogElection("Broadcast root is changing (" + root.systemId.ToHexString() + " --> " + SenderText() +
+                                ")\n");
         r.ftagTable.clear();
         if (refill) RefillFtags();
         SenderBecomesRoot();
@@ -330,19 +333,19 @@ private:
         }
         if (!r.nicknamesReceived) r.receivedPriority = stored;
         if (r.nicknamesReceived && r.receivedPriority != stored) {
-            db.LogElection(IsisLayer2::Text("Priority of ", SenderText(), " is changed from ", stored, " to ",
-                                            r.receivedPriority, "\n"));
+            view.layer2.LogElection(IsisLayer2::Text("Priority of ", SenderText(), " is changed from ", stored, " to ",
+                                                     r.receivedPriority, "\n"));
             entry.priority = r.receivedPriority;
             if (root.selfIsRoot) {
                 if (DceBeats(Sender(), Self())) {
                     HandRoleToSender();
                 } else {
                     root.nickname = ownNickname;
-                    db.MarkDCERootClvDue(t);
+                    view.layer2.MarkDCERootClvDue(t);
                 }
             } else if (root.systemId == reading.sender) {
                 if (DceBeats(Self(), Sender())) {
-                    db.LogElection("Broadcast root is changing (" + SenderText() + " --> Self)\n");
+                    view.layer2.LogElection("Broadcast root is changing (" + SenderText() + " --> Self)\n");
                     SelfTakesRole();
                 }
             } else if (DceBeats(Sender(), Root())) {
@@ -368,13 +371,13 @@ private:
             if (DceBeats(Sender(), Self())) {
                 HandRoleToSender();
             } else {
-                db.MarkDCERootClvDue(t);
+                view.layer2.MarkDCERootClvDue(t);
             }
         } else if (root.rootKnown) {
             if (DceBeats(Sender(), Root())) RootMovesToSender(true);
         } else if (DceBeats(Self(), Sender())) {
             if (ownPriority != 0) {
-                db.LogElection("Acquiring Broadcast role\n");
+                view.layer2.LogElection("Acquiring Broadcast role\n");
                 SelfTakesRole();
                 root.rootKnown = true;
             }
@@ -386,7 +389,7 @@ private:
         }
     }
 
-    EISISLinkStateDB& db;
+    const EIsisDatabaseView& view;
     const DceLspReading& reading;
     const uint16_t t;
     DCETopologyState& r;
@@ -405,11 +408,12 @@ void EIsisLayer2Content::MarkDCERootClvDue(uint16_t topologyId)
 
 void EIsisLayer2Content::ApplyDeferredDCERootClvs()
 {
+    const EIsisDatabaseView view = ViewOf(db);
     std::set<uint16_t> due;
     due.swap(dceRootClvsDue);
-    if (db.perVlanRecords == nullptr) return;
+    if (view.state.perVlanRecords == nullptr) return;
     for (uint16_t t : due) {
-        DCETopologyState* r = db.perVlanRecords[t];
+        DCETopologyState* r = view.state.perVlanRecords[t];
         if (r == nullptr) continue;
         EIsisClvHandle*& placement = t == 0 ? r->rootClvPlacement : r->mtRootClvPlacement;
         if (!r->broadcastRoot.selfIsRoot) {
@@ -424,13 +428,15 @@ void EIsisLayer2Content::ApplyDeferredDCERootClvs()
 
 void EIsisLayer2Content::TakeDCERootRole(uint16_t topologyId)
 {
-    db.perVlanRecords[topologyId]->broadcastRoot.selfIsRoot = true;
+    const EIsisDatabaseView view = ViewOf(db);
+    view.state.perVlanRecords[topologyId]->broadcastRoot.selfIsRoot = true;
     MarkDCERootClvDue(topologyId);
 }
 
 void EIsisLayer2Content::LeaveDCERootRole(uint16_t topologyId)
 {
-    DCETopologyState& r = *db.perVlanRecords[topologyId];
+    const EIsisDatabaseView view = ViewOf(db);
+    DCETopologyState& r = *view.state.perVlanRecords[topologyId];
     if (!r.broadcastRoot.selfIsRoot) return;
     r.nextTreeNumber = 1;
     r.ftagTable.clear();
@@ -440,37 +446,40 @@ void EIsisLayer2Content::LeaveDCERootRole(uint16_t topologyId)
 
 void EIsisLayer2Content::LogElection(const std::string& text) const
 {
-    db.LogText(kDceLevelElection, text);
+    const EIsisDatabaseView view = ViewOf(db);
+    view.traces.LogText(kDceLevelElection, text);
 }
 
 bool EIsisLayer2Content::ProcessDCELsp(const EISISBaseLinkState& pdu)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     DceLspReading reading(pdu);
-    if (db.perVlanRecords == nullptr || db.HasLsp(EIsisLspId(reading.sender, 0, 0), false)) return true;
-    db.lsdbLock.Lock();
-    DceReadClvs(db, reading);
-    DceForgetUnlistedTopologies(db, reading);
+    if (view.state.perVlanRecords == nullptr || view.store.HasLsp(EIsisLspId(reading.sender, 0, 0), false)) return true;
+    view.store.lsdbLock.Lock();
+    DceReadClvs(view, reading);
+    DceForgetUnlistedTopologies(view, reading);
     bool result = true;
     for (uint16_t t : reading.met) {
-        if (db.perVlanRecords[t] == nullptr || DceListed(reading.excluded, t)) continue;
-        if (!DceElection(db, reading, t).Run()) result = false;
+        if (view.state.perVlanRecords[t] == nullptr || DceListed(reading.excluded, t)) continue;
+        if (!DceElection(view, reading, t).Run()) result = false;
     }
-    db.lsdbLock.Unlock();
+    view.store.lsdbLock.Unlock();
     ApplyDeferredDCERootClvs();
     return result;
 }
 
 void EIsisLayer2Content::ExpireDCESwitch(const EIsisRouterId& systemId)
 {
-    if (db.perVlanRecords == nullptr) return;
-    db.lsdbLock.Lock();
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.state.perVlanRecords == nullptr) return;
+    view.store.lsdbLock.Lock();
     const std::string expiredText = systemId.ToHexString();
-    for (unsigned t = 0; t < EISISLinkStateDB::kVlanCount; ++t) {
-        DCETopologyState* record = db.perVlanRecords[t];
+    for (unsigned t = 0; t < EIsisDatabaseState::kVlanCount; ++t) {
+        DCETopologyState* record = view.state.perVlanRecords[t];
         if (record == nullptr) continue;
         if (!record->active) {
             delete record;
-            db.perVlanRecords[t] = nullptr;
+            view.state.perVlanRecords[t] = nullptr;
             continue;
         }
         DCETopologyState& r = *record;
@@ -491,7 +500,7 @@ void EIsisLayer2Content::ExpireDCESwitch(const EIsisRouterId& systemId)
         }
         if (!(root.systemId == systemId)) continue;
         // The root expired: the router or the highest remaining switch.
-        const DceCandidate self{ownPriority, db.ownSystemId};
+        const DceCandidate self{ownPriority, view.ownSystemId};
         DceCandidate next;
         const bool anyLeft = !r.remoteSwitches.empty();
         if (anyLeft) {
@@ -504,11 +513,11 @@ void EIsisLayer2Content::ExpireDCESwitch(const EIsisRouterId& systemId)
             }
         }
         if (!anyLeft || self.priority > next.priority ||
-            (self.priority == next.priority && next.systemId < db.ownSystemId)) {
+            (self.priority == next.priority && next.systemId < view.ownSystemId)) {
             TakeDCERootRole(topology);
             LogElection("Broadcast root is changing and I'm the Root " + expiredText + " --> Self) due to timeout\n");
             root.priority = ownPriority;
-            root.systemId = db.ownSystemId;
+            root.systemId = view.ownSystemId;
         } else {
             LogElection("Broadcast root is changing ( " + expiredText + " -->" + next.systemId.ToHexString() +
                         " due to timeout\n");
@@ -519,29 +528,32 @@ void EIsisLayer2Content::ExpireDCESwitch(const EIsisRouterId& systemId)
         }
     }
     // Counted once when its LSP was first met in topology 0.
-    if (db.dceLearnedSwitches.erase(systemId) != 0) TakeBackLearnedSwitch();
-    db.lsdbLock.Unlock();
+    if (view.state.dceLearnedSwitches.erase(systemId) != 0) TakeBackLearnedSwitch();
+    view.store.lsdbLock.Unlock();
     ApplyDeferredDCERootClvs();
 }
 
 void EIsisLayer2Content::ExpireSPBBridge(const EIsisRouterId& systemId)
 {
-    if (db.spbInstance == nullptr) return;
-    db.lsdbLock.Lock();
-    if (db.spbInstance->remoteBridges.erase(systemId) != 0) TakeBackLearnedSwitch();
-    db.hostNames.erase(systemId);
-    db.lsdbLock.Unlock();
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.spbInstance == nullptr) return;
+    view.store.lsdbLock.Lock();
+    if (view.spbInstance->remoteBridges.erase(systemId) != 0) TakeBackLearnedSwitch();
+    view.store.hostNames.erase(systemId);
+    view.store.lsdbLock.Unlock();
 }
 
 void EIsisLayer2Content::TakeBackLearnedSwitch()
 {
-    if (db.nicknameCount > 0) CountLearnedRBridges(-1);
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.state.nicknameCount > 0) CountLearnedRBridges(-1);
 }
 
 void EIsisLayer2Content::ExpireLayer2Systems(const std::vector<EIsisRouterId>& systems)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     for (const EIsisRouterId& system : systems) {
-        if (db.emulationMode == 1) ExpireDCESwitch(system);
-        if (db.emulationMode == 2) ExpireSPBBridge(system);
+        if (view.emulationMode == 1) ExpireDCESwitch(system);
+        if (view.emulationMode == 2) ExpireSPBBridge(system);
     }
 }

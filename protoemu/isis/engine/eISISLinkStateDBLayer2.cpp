@@ -5,93 +5,104 @@
 #include <algorithm>
 #include <sstream>
 
-#include "eISISLinkStateDB.h"
 #include "eISISOwnLsp.h"
 #include "eISISRouter.h"
 #include "eISISSpbInstanceRecord.h"
+#include "eIsisCustomTlvs.h"
+#include "eIsisDatabaseState.h"
+#include "eIsisDatabaseView.h"
 
 std::vector<CircuitNeighborRecord*>* EIsisLayer2Content::GetLayer2CircuitTable(unsigned index)
 {
-    if (db.emulationMode == 1 && db.perVlanRecords != nullptr && index < EISISLinkStateDB::kVlanCount &&
-        db.perVlanRecords[index] != nullptr) {
-        return &db.perVlanRecords[index]->circuits;
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.emulationMode == 1 && view.state.perVlanRecords != nullptr && index < EIsisDatabaseState::kVlanCount &&
+        view.state.perVlanRecords[index] != nullptr) {
+        return &view.state.perVlanRecords[index]->circuits;
     }
-    if (db.emulationMode == 2 && db.spbInstance != nullptr) return &db.spbInstance->spbCircuits;
+    if (view.emulationMode == 2 && view.spbInstance != nullptr) return &view.spbInstance->spbCircuits;
     return nullptr;
 }
 
 void EIsisLayer2Content::CleanupConfiguredMgroupPdus()
 {
+    const EIsisDatabaseView view = ViewOf(db);
     // The own MGROUP PDUs go with their CLVs and handles, and their store
     // entries with them; the layer-2 records that named the handles start
     // afresh with the LSPs' cleanup.
-    const size_t n = db.ownFragments.ownMgroupPdus.size();
-    if (db.logger != nullptr && db.IsLogLevelEnabled(4)) {
+    const size_t n = view.store.ownFragments.ownMgroupPdus.size();
+    if (view.traces.logger != nullptr && view.traces.IsLogLevelEnabled(4)) {
         std::ostringstream text;
         text << "Cleaning up configured MGROUP-PDUs (maybe as part of rebuild): L2DB Size will be reduced from "
-             << db.mgroupPduCount << " by " << n << "\n";
-        db.Log(4, text);
+             << view.store.mgroupPduCount << " by " << n << "\n";
+        view.traces.Log(4, text);
     }
-    for (EIsisOwnLsp* fragment : db.ownFragments.ownMgroupPdus) DropOwnMgroupFragment(fragment);
-    db.ownFragments.ownMgroupPdus.clear();
-    db.mgroupPduCount -= static_cast<int32_t>(n);
+    for (EIsisOwnLsp* fragment : view.store.ownFragments.ownMgroupPdus) DropOwnMgroupFragment(fragment);
+    view.store.ownFragments.ownMgroupPdus.clear();
+    view.store.mgroupPduCount -= static_cast<int32_t>(n);
     dceMgroupBuilt = false;
 }
 
 void EIsisLayer2Content::DropOwnMgroupFragment(EIsisOwnLsp* fragment)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     for (EIsisClvHandle* handle : fragment->clvHandles) delete handle;
     fragment->clvHandles.clear();
-    auto at = db.FindLsp(fragment->GetLspId(), true);
-    if (at != db.lspStore.mgroupPduList.end()) db.lspStore.mgroupPduList.erase(at);
+    auto at = view.store.FindLsp(fragment->GetLspId(), true);
+    if (at != view.store.lspStore.mgroupPduList.end()) view.store.lspStore.mgroupPduList.erase(at);
     delete fragment;
 }
 
 void EIsisLayer2Content::DropSystemMgroupPdus(const EIsisRouterId& systemId)
 {
-    auto first = std::lower_bound(db.ownFragments.ownMgroupPdus.begin(), db.ownFragments.ownMgroupPdus.end(),
-                                  EIsisLspId(systemId, 0, 0),
+    const EIsisDatabaseView view = ViewOf(db);
+    auto first = std::lower_bound(view.store.ownFragments.ownMgroupPdus.begin(),
+                                  view.store.ownFragments.ownMgroupPdus.end(), EIsisLspId(systemId, 0, 0),
                                   [](const EIsisOwnLsp* f, const EIsisLspId& id) { return f->GetLspId() < id; });
     auto last = first;
-    while (last != db.ownFragments.ownMgroupPdus.end() && (*last)->GetLspId().GetSystemId() == systemId) {
+    while (last != view.store.ownFragments.ownMgroupPdus.end() && (*last)->GetLspId().GetSystemId() == systemId) {
         DropOwnMgroupFragment(*last);
-        --db.mgroupPduCount;
+        --view.store.mgroupPduCount;
         ++last;
     }
-    db.ownFragments.ownMgroupPdus.erase(first, last);
+    view.store.ownFragments.ownMgroupPdus.erase(first, last);
 }
 
 // The own MGROUP PDU of DCE, when the database is built and when the router
 // is configured again.
 void EIsisLayer2Content::AddProtocolsSupportedClv(EISISRouter* router)
 {
-    if (router != nullptr && db.emulationMode == 1) AddDCEMgroupPduAndGrids(*router);
+    const EIsisDatabaseView view = ViewOf(db);
+    if (router != nullptr && view.emulationMode == 1) AddDCEMgroupPduAndGrids(*router);
 }
 
 void EIsisLayer2Content::BuildOwnMgroupPdus(EISISRouter* router)
 {
-    if (router != nullptr && db.emulationMode == 1) AddDCEMgroupPduAndGrids(*router);
+    const EIsisDatabaseView view = ViewOf(db);
+    if (router != nullptr && view.emulationMode == 1) AddDCEMgroupPduAndGrids(*router);
 }
 
 void EIsisLayer2Content::ForgetSystemHandles(const EIsisRouterId& systemId)
 {
-    db.ForgetCustomTlvCopies(systemId);
-    if (db.spbInstance != nullptr) db.spbInstance->nodeClvHandles.erase(systemId);
+    const EIsisDatabaseView view = ViewOf(db);
+    view.customTlvs.ForgetCustomTlvCopies(systemId);
+    if (view.spbInstance != nullptr) view.spbInstance->nodeClvHandles.erase(systemId);
 }
 
 void EIsisLayer2Content::ClearDCETopologies()
 {
-    if (db.perVlanRecords == nullptr) return;
-    for (unsigned t = 0; t < EISISLinkStateDB::kVlanCount; ++t) {
-        if (db.perVlanRecords[t] == nullptr) continue;
-        EISISLinkStateDB::ReleaseCircuitRecords(db.perVlanRecords[t]->circuits);
-        delete db.perVlanRecords[t];
-        db.perVlanRecords[t] = nullptr;
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.state.perVlanRecords == nullptr) return;
+    for (unsigned t = 0; t < EIsisDatabaseState::kVlanCount; ++t) {
+        if (view.state.perVlanRecords[t] == nullptr) continue;
+        EIsisOwnLspAssembly::ReleaseCircuitRecords(view.state.perVlanRecords[t]->circuits);
+        delete view.state.perVlanRecords[t];
+        view.state.perVlanRecords[t] = nullptr;
     }
 }
 
 void EIsisLayer2Content::DestroyTRILLState()
 {
-    delete db.l2TopologyRanges;
-    db.l2TopologyRanges = nullptr;
+    const EIsisDatabaseView view = ViewOf(db);
+    delete view.state.l2TopologyRanges;
+    view.state.l2TopologyRanges = nullptr;
 }

@@ -10,14 +10,17 @@
 
 #include "eISISClvTE.h"
 #include "eISISHandlerServices.h"
-#include "eISISLayer2Limits.h"
 #include "eISISL2TopologyRanges.h"
-#include "eISISLinkStateDB.h"
-#include "eIsisClvHandle.h"
+#include "eISISLayer2Limits.h"
 #include "eISISRouter.h"
 #include "eISISSPBTopologyRanges.h"
 #include "eISISServer.h"
 #include "eISISSpbInstanceRecord.h"
+#include "eIsisCircuits.h"
+#include "eIsisClvHandle.h"
+#include "eIsisDatabaseState.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisNeighbours.h"
 #include "eLSProtocolHandler.h"
 
 namespace {
@@ -97,31 +100,35 @@ L2RangeRecord::~L2RangeRecord()
 
 EIsisClvHandle* EIsisLayer2Content::PlaceNewClv(const EIsisPseudonodeId& lsp, const EISISClvPtr& clv, bool isMgroup)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     auto* handle = new EIsisClvHandle;
-    if (db.AddClvToLsp(lsp, handle, clv, isMgroup)) return handle;
+    if (view.assembly.AddClvToLsp(lsp, handle, clv, isMgroup)) return handle;
     delete handle;
     return nullptr;
 }
 
 void EIsisLayer2Content::WithdrawPlacement(EIsisClvHandle*& placement, bool isMgroup)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if (placement == nullptr) return;
-    if (placement->IsFilled()) db.RemoveClv(placement, isMgroup, false);
+    if (placement->IsFilled()) view.assembly.RemoveClv(placement, isMgroup, false);
     delete placement;
     placement = nullptr;
 }
 
 uint8_t EIsisLayer2Content::Layer2Nlpid() const
 {
-    if (const auto* services = dynamic_cast<const EISISHandlerServices*>(db.handler)) {
+    const EIsisDatabaseView view = ViewOf(db);
+    if (const auto* services = dynamic_cast<const EISISHandlerServices*>(view.handler)) {
         return services->GetGlobalSettings().layer2Nlpid;
     }
-    const EISISServer* server = db.GetServer();
+    const EISISServer* server = view.state.GetServer();
     return server != nullptr ? server->GetLayer2Nlpid() : 0;
 }
 
 void EIsisLayer2Content::ForgetLayer2Placements()
 {
+    const EIsisDatabaseView view = ViewOf(db);
     // The handles went with the fragments: the records naming them start
     // afresh. The election's outcome is no configuration: a root keeps its
     // role and the rebuild places its root CLV again.
@@ -133,9 +140,9 @@ void EIsisLayer2Content::ForgetLayer2Placements()
         }
         records.clear();
     };
-    if (db.perVlanRecords != nullptr) {
-        for (unsigned t = 0; t < EISISLinkStateDB::kVlanCount; ++t) {
-            DCETopologyState* record = db.perVlanRecords[t];
+    if (view.state.perVlanRecords != nullptr) {
+        for (unsigned t = 0; t < EIsisDatabaseState::kVlanCount; ++t) {
+            DCETopologyState* record = view.state.perVlanRecords[t];
             if (record == nullptr) continue;
             record->rootClvPlacement = nullptr;
             record->mtRootClvPlacement = nullptr;
@@ -147,16 +154,16 @@ void EIsisLayer2Content::ForgetLayer2Placements()
             forgetVlanRecords(record->interestedVlanRecords);
         }
     }
-    if (db.l2TopologyRanges != nullptr) {
-        db.l2TopologyRanges->treeRootPlacement = nullptr;
-        db.l2TopologyRanges->capabilityPlacements.clear();
-        forgetVlanRecords(db.l2TopologyRanges->interestedVlanRecords);
+    if (view.state.l2TopologyRanges != nullptr) {
+        view.state.l2TopologyRanges->treeRootPlacement = nullptr;
+        view.state.l2TopologyRanges->capabilityPlacements.clear();
+        forgetVlanRecords(view.state.l2TopologyRanges->interestedVlanRecords);
     }
-    if (db.spbInstance != nullptr) {
-        db.spbInstance->capabilityClvHandles.clear();
-        db.spbInstance->nodeClvHandles.clear();
+    if (view.spbInstance != nullptr) {
+        view.spbInstance->capabilityClvHandles.clear();
+        view.spbInstance->nodeClvHandles.clear();
     }
-    db.mtClvHandles.clear();
+    view.state.mtClvHandles.clear();
     for (std::vector<L2RangeRecord*>* records :
          {&unicastMacRanges, &multicastMacRanges, &multicastIpv4Ranges, &multicastIpv6Ranges}) {
         for (L2RangeRecord* record : *records) delete record;
@@ -166,7 +173,7 @@ void EIsisLayer2Content::ForgetLayer2Placements()
 
 // --- new capability CLVs (RFC 7981, RFC 7176 2.3) ------------------------------------------------
 
-EISISClvRouterCapability* EISISLinkStateDB::NewRouterCapabilityClv()
+EISISClvRouterCapability* EIsisLayer2Content::NewRouterCapabilityClv()
 {
     auto* clv = new EISISClvRouterCapability;
     clv->routerId = routerCapabilityId;
@@ -183,16 +190,18 @@ EISISClvMTAwareCapability* EIsisLayer2Content::NewMTCapabilityClv(uint16_t topol
 
 void EIsisLayer2Content::RemoveSPBInstanceClvs()
 {
-    if (db.spbInstance == nullptr) return;
-    for (EIsisClvHandle*& placement : db.spbInstance->capabilityClvHandles) WithdrawPlacement(placement, false);
-    db.spbInstance->capabilityClvHandles.clear();
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.spbInstance == nullptr) return;
+    for (EIsisClvHandle*& placement : view.spbInstance->capabilityClvHandles) WithdrawPlacement(placement, false);
+    view.spbInstance->capabilityClvHandles.clear();
 }
 
 // --- DCE broadcast root -----------------------------------------------------------------------
 
 EISISClvField* EIsisLayer2Content::BuildBroadcastRootClv(uint16_t topologyId)
 {
-    DCETopologyState& r = *db.perVlanRecords[topologyId];
+    const EIsisDatabaseView view = ViewOf(db);
+    DCETopologyState& r = *view.state.perVlanRecords[topologyId];
     DCEBroadcastRoot& root = r.broadcastRoot;
     const uint32_t n = r.treeCount;
     r.ftagTable.clear();
@@ -223,7 +232,7 @@ EISISClvField* EIsisLayer2Content::BuildBroadcastRootClv(uint16_t topologyId)
         if (r.ftagEnabled) {
             EISISFTAGRecord entry;
             entry.ftagNumber = r.nextTreeNumber++;
-            entry.systemId = db.ownSystemId;
+            entry.systemId = view.ownSystemId;
             entry.nickname = c.nickname;
             entry.value = (ftagNumber++ & 0xFFFF) << 16;
             r.ftagTable[c.nickname] = entry;
@@ -234,11 +243,11 @@ EISISClvField* EIsisLayer2Content::BuildBroadcastRootClv(uint16_t topologyId)
     if (!root.nicknames.empty()) take(root.nicknames.front());
     for (size_t i = 1; i < root.nicknames.size() && roots.nicknames.size() < n; ++i) {
         if (!fits(static_cast<uint32_t>(roots.nicknames.size()) + 1)) {
-            if (db.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
+            if (view.traces.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
                 std::ostringstream text;
                 text << "Topology " << topologyId << ": " << roots.nicknames.size()
                      << " trees fill the root CLV, the others are not announced\n";
-                db.Log(IsisLayer2::kLevelLimits, text);
+                view.traces.Log(IsisLayer2::kLevelLimits, text);
             }
             break;
         }
@@ -255,7 +264,7 @@ EISISClvField* EIsisLayer2Content::BuildBroadcastRootClv(uint16_t topologyId)
         }
         return clv;
     }
-    EISISClvRouterCapability* clv = db.NewRouterCapabilityClv();
+    EISISClvRouterCapability* clv = NewRouterCapabilityClv();
     clv->rootIdentifiers.push_back(roots);
     if (r.ftagEnabled) clv->ftags.push_back(ftags);
     return clv;
@@ -263,29 +272,32 @@ EISISClvField* EIsisLayer2Content::BuildBroadcastRootClv(uint16_t topologyId)
 
 void EIsisLayer2Content::AssumeBroadcastRoot(uint16_t topologyId)
 {
-    DCETopologyState& r = *db.perVlanRecords[topologyId];
+    const EIsisDatabaseView view = ViewOf(db);
+    DCETopologyState& r = *view.state.perVlanRecords[topologyId];
     const EISISClvPtr clv = ShareClv(std::unique_ptr<EISISClvField>(BuildBroadcastRootClv(topologyId)));
     EIsisClvHandle*& placement = topologyId == 0 ? r.rootClvPlacement : r.mtRootClvPlacement;
     WithdrawPlacement(placement, false);
-    placement = PlaceNewClv(EIsisPseudonodeId(db.ownSystemId, 0), clv, false);
+    placement = PlaceNewClv(EIsisPseudonodeId(view.ownSystemId, 0), clv, false);
     r.broadcastRoot.selfIsRoot = true;
 }
 
 void EIsisLayer2Content::RefreshBroadcastRootClv(uint16_t topologyId)
 {
-    if (db.perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
-        db.perVlanRecords[topologyId] == nullptr)
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.state.perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
+        view.state.perVlanRecords[topologyId] == nullptr)
         return;
-    DCETopologyState& r = *db.perVlanRecords[topologyId];
+    DCETopologyState& r = *view.state.perVlanRecords[topologyId];
     if (!r.broadcastRoot.selfIsRoot) return;
     EIsisClvHandle* placement = topologyId == 0 ? r.rootClvPlacement : r.mtRootClvPlacement;
     const EISISClvPtr clv = ShareClv(std::unique_ptr<EISISClvField>(BuildBroadcastRootClv(topologyId)));
-    if (placement != nullptr && placement->IsFilled()) db.ReplaceClv(placement, clv, false);
+    if (placement != nullptr && placement->IsFilled()) view.assembly.ReplaceClv(placement, clv, false);
 }
 
 void EIsisLayer2Content::ResignBroadcastRoot(uint16_t topologyId)
 {
-    DCETopologyState& r = *db.perVlanRecords[topologyId];
+    const EIsisDatabaseView view = ViewOf(db);
+    DCETopologyState& r = *view.state.perVlanRecords[topologyId];
     if (!r.broadcastRoot.selfIsRoot) return;
     r.nextTreeNumber = 1;
     r.ftagTable.clear();
@@ -296,7 +308,8 @@ void EIsisLayer2Content::ResignBroadcastRoot(uint16_t topologyId)
 void EIsisLayer2Content::RecordSwitchNicknames(std::vector<L2NicknameEntry>& entries, const EIsisRouterId& systemId,
                                                uint16_t topologyId)
 {
-    DCETopologyState& r = *db.perVlanRecords[topologyId];
+    const EIsisDatabaseView view = ViewOf(db);
+    DCETopologyState& r = *view.state.perVlanRecords[topologyId];
     for (auto it = r.nicknameOwners.begin(); it != r.nicknameOwners.end();) {
         it = it->second.systemId == systemId ? r.nicknameOwners.erase(it) : std::next(it);
     }
@@ -311,7 +324,8 @@ void EIsisLayer2Content::RecordSwitchNicknames(std::vector<L2NicknameEntry>& ent
 
 void EIsisLayer2Content::ForgetSwitchNicknames(const EIsisRouterId& systemId, uint16_t topologyId)
 {
-    DCETopologyState& r = *db.perVlanRecords[topologyId];
+    const EIsisDatabaseView view = ViewOf(db);
+    DCETopologyState& r = *view.state.perVlanRecords[topologyId];
     auto& candidates = r.broadcastRoot.nicknames;
     candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
                                     [&](const L2NicknameEntry& e) { return e.systemId == systemId; }),
@@ -325,17 +339,18 @@ void EIsisLayer2Content::ForgetSwitchNicknames(const EIsisRouterId& systemId, ui
 
 void EIsisLayer2Content::AddTRILLTopology(const EIsisRouterId& systemId, const EISISL2TopologyRanges& range)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const uint16_t t = static_cast<uint16_t>(range.GetTopologyId());
-    if (db.l2TopologyRanges != nullptr && db.l2TopologyRanges->configured) {
-        if (db.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
+    if (view.state.l2TopologyRanges != nullptr && view.state.l2TopologyRanges->configured) {
+        if (view.traces.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
             std::ostringstream text;
             text << "The Topology Id:" << t << " already present\n";
-            db.Log(IsisLayer2::kLevelLimits, text);
+            view.traces.Log(IsisLayer2::kLevelLimits, text);
         }
         return;
     }
-    if (db.l2TopologyRanges == nullptr) db.l2TopologyRanges = new TRILLState;
-    TRILLState& state = *db.l2TopologyRanges;
+    if (view.state.l2TopologyRanges == nullptr) view.state.l2TopologyRanges = new TRILLState;
+    TRILLState& state = *view.state.l2TopologyRanges;
     state.topologyId = t;
     for (const EISISNicknameList& configured : range.GetNicknames()) {
         RBridgeEntry entry;
@@ -354,14 +369,16 @@ void EIsisLayer2Content::AddTRILLTopology(const EIsisRouterId& systemId, const E
 
 void EIsisLayer2Content::AddRBridge(const RBridgeEntry& entry)
 {
-    if (db.emulationMode != 3 || db.l2TopologyRanges == nullptr) return;
-    db.l2TopologyRanges->rbridges.insert(entry);
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.emulationMode != 3 || view.state.l2TopologyRanges == nullptr) return;
+    view.state.l2TopologyRanges->rbridges.insert(entry);
 }
 
 void EIsisLayer2Content::UpdateTRILLTreeRootClv()
 {
-    if (db.l2TopologyRanges == nullptr) return;
-    TRILLState& state = *db.l2TopologyRanges;
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.state.l2TopologyRanges == nullptr) return;
+    TRILLState& state = *view.state.l2TopologyRanges;
     if (state.rbridges.empty()) {
         // No nickname left to root a tree: the CLV of the last set goes.
         WithdrawPlacement(state.treeRootPlacement, false);
@@ -382,8 +399,8 @@ void EIsisLayer2Content::UpdateTRILLTreeRootClv()
     for (auto it = std::next(state.rbridges.rbegin()); it != state.rbridges.rend(); ++it) {
         if (roots.nicknames.size() >= wanted) break;
         if (roots.nicknames.size() == kMaxRoots) {
-            if (db.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
-                db.LogText(
+            if (view.traces.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
+                view.traces.LogText(
                     IsisLayer2::kLevelLimits,
                     IsisLayer2::Text(kMaxRoots, " tree roots fill the tree-root CLV, the others are not announced\n"));
             }
@@ -391,12 +408,12 @@ void EIsisLayer2Content::UpdateTRILLTreeRootClv()
         }
         roots.nicknames.push_back(it->nickname);
     }
-    EISISClvRouterCapability* capability = db.NewRouterCapabilityClv();
+    EISISClvRouterCapability* capability = NewRouterCapabilityClv();
     capability->rootIdentifiers.push_back(roots);
     const EISISClvPtr clv = ShareClv(std::unique_ptr<EISISClvRouterCapability>(capability));
     if (state.treeRootPlacement != nullptr && state.treeRootPlacement->IsFilled() &&
         state.treeRootSystemId == highest.systemId) {
-        db.ReplaceClv(state.treeRootPlacement, clv, false);
+        view.assembly.ReplaceClv(state.treeRootPlacement, clv, false);
         return;
     }
     WithdrawPlacement(state.treeRootPlacement, false);
@@ -408,18 +425,19 @@ void EIsisLayer2Content::UpdateTRILLTreeRootClv()
 
 void EIsisLayer2Content::UpdateMultiTopologyClv(const EIsisPseudonodeId& lsp, bool removeFirst)
 {
-    if (!db.multiTopologyEnabled && db.emulationMode != 2) return;
+    const EIsisDatabaseView view = ViewOf(db);
+    if (!view.settings.multiTopologyEnabled && view.emulationMode != 2) return;
     if (removeFirst) {
-        for (EIsisClvHandle*& placement : db.mtClvHandles) WithdrawPlacement(placement, false);
-        db.mtClvHandles.clear();
+        for (EIsisClvHandle*& placement : view.state.mtClvHandles) WithdrawPlacement(placement, false);
+        view.state.mtClvHandles.clear();
     }
     std::unique_ptr<EISISClvMultiTopology> clv;
     auto place = [&] {
         if (EIsisClvHandle* placement = PlaceNewClv(lsp, ShareClv(std::move(clv)), false)) {
-            db.mtClvHandles.push_back(placement);
+            view.state.mtClvHandles.push_back(placement);
         }
     };
-    for (uint16_t id : db.topologyIds) {
+    for (uint16_t id : view.state.topologyIds) {
         if (clv && clv->GetCount() == kMtIdsPerClv) place();
         if (!clv) clv = std::make_unique<EISISClvMultiTopology>();
         clv->AddTopologyId(id);
@@ -429,28 +447,32 @@ void EIsisLayer2Content::UpdateMultiTopologyClv(const EIsisPseudonodeId& lsp, bo
 
 void EIsisLayer2Content::RemoveNicknameCapabilityClv(uint16_t topologyId)
 {
-    if (db.perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
-        db.perVlanRecords[topologyId] == nullptr)
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.state.perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
+        view.state.perVlanRecords[topologyId] == nullptr)
         return;
-    WithdrawPlacement(db.perVlanRecords[topologyId]->nicknameClvPlacement, false);
+    WithdrawPlacement(view.state.perVlanRecords[topologyId]->nicknameClvPlacement, false);
 }
 
 void EIsisLayer2Content::RemoveDCETopologyRange(const EIsisPseudonodeId& lsp, const EISISL2TopologyRanges& range)
 {
-    if (db.perVlanRecords == nullptr) return;
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.state.perVlanRecords == nullptr) return;
     for (uint16_t t : RangeTopologyIds(range)) {
-        DCETopologyState* record = db.perVlanRecords[t];
+        DCETopologyState* record = view.state.perVlanRecords[t];
         if (record == nullptr) {
-            if (db.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
-                db.LogText(IsisLayer2::kLevelLimits, IsisLayer2::Text("The Topology Id:", t, " Not at all present\n"));
+            if (view.traces.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
+                view.traces.LogText(IsisLayer2::kLevelLimits,
+                                    IsisLayer2::Text("The Topology Id:", t, " Not at all present\n"));
             }
             continue;
         }
         auto drop = [t](std::vector<uint16_t>& ids) { ids.erase(std::remove(ids.begin(), ids.end(), t), ids.end()); };
-        drop(db.topologyIds);
-        drop(db.previousCommonTopologies);
+        drop(view.state.topologyIds);
+        drop(view.state.previousCommonTopologies);
         UpdateMultiTopologyClv(lsp, true);
-        if (std::find(db.receivedTopologies.begin(), db.receivedTopologies.end(), t) != db.receivedTopologies.end()) {
+        if (std::find(view.state.receivedTopologies.begin(), view.state.receivedTopologies.end(), t) !=
+            view.state.receivedTopologies.end()) {
             RemoveNicknameCapabilityClv(t);
         }
         auto withdrawAll = [this](EISISCapabilityPlacements& list, bool isMgroup) {
@@ -462,10 +484,10 @@ void EIsisLayer2Content::RemoveDCETopologyRange(const EIsisPseudonodeId& lsp, co
         if (record->broadcastRoot.selfIsRoot) {
             WithdrawPlacement(t == 0 ? record->rootClvPlacement : record->mtRootClvPlacement, false);
         }
-        db.RemoveVlanNeighborClv(t);
-        EISISLinkStateDB::ReleaseCircuitRecords(record->circuits);
+        view.assembly.RemoveVlanNeighborClv(t);
+        EIsisOwnLspAssembly::ReleaseCircuitRecords(record->circuits);
         delete record;
-        db.perVlanRecords[t] = nullptr;
+        view.state.perVlanRecords[t] = nullptr;
     }
 }
 
@@ -473,22 +495,23 @@ void EIsisLayer2Content::RemoveDCETopologyRange(const EIsisPseudonodeId& lsp, co
 
 void EIsisLayer2Content::AddSPBTopologyRange(const EIsisRouterId&, const EISISSPBTopologyRanges& range)
 {
-    db.topologyIds.push_back(0);
-    if (db.spbInstance != nullptr && db.spbInstance->rangeApplied) return;
-    if (db.spbInstance != nullptr) {
+    const EIsisDatabaseView view = ViewOf(db);
+    view.state.topologyIds.push_back(0);
+    if (view.spbInstance != nullptr && view.spbInstance->rangeApplied) return;
+    if (view.spbInstance != nullptr) {
         const auto& ranges = range.GetBaseVidRanges();
         for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
-            if (const EISISSPBBaseVIDRange* vid = ranges.GetItem(it)) db.spbInstance->baseVidRanges.AddCopy(*vid);
+            if (const EISISSPBBaseVIDRange* vid = ranges.GetItem(it)) view.spbInstance->baseVidRanges.AddCopy(*vid);
         }
-        db.spbInstance->mcidValues = {range.GetMcidName(), range.GetMcidDigest(), range.GetAuxMcidName(),
-                                      range.GetAuxMcidDigest()};
-        db.spbInstance->rangeApplied = true;
+        view.spbInstance->mcidValues = {range.GetMcidName(), range.GetMcidDigest(), range.GetAuxMcidName(),
+                                        range.GetAuxMcidDigest()};
+        view.spbInstance->rangeApplied = true;
         return;
     }
-    db.spbInstance =
+    view.spbInstance =
         new SpbInstanceRecord(static_cast<uint16_t>(range.GetTopologyId()), range.GetMcidName(), range.GetMcidDigest(),
                               range.GetAuxMcidName(), range.GetAuxMcidDigest(), range.GetBaseVidRanges());
-    SpbInstanceRecord& spb = *db.spbInstance;
+    SpbInstanceRecord& spb = *view.spbInstance;
     spb.cistRootId = range.GetCistRootId();
     spb.cistExternalRootPathCost = range.GetCistExternalRootPathCost();
     spb.bridgePriority = static_cast<uint16_t>(range.GetBridgePriority());
@@ -501,27 +524,28 @@ void EIsisLayer2Content::AddSPBTopologyRange(const EIsisRouterId&, const EISISSP
         const EISISSPBBaseVIDRange* vid = spb.baseVidRanges.GetItem(it);
         if (vid == nullptr) continue;
         const int32_t index = vid->GetEctAlgorithmIndex();
-        if (index < 0 || static_cast<size_t>(index) >= db.spbEctAlgorithms.size()) {
+        if (index < 0 || static_cast<size_t>(index) >= view.spbEctAlgorithms.size()) {
             // The 16 ECT algorithms of IEEE 802.1aq 28.12.3; another index
             // names none and the base VID keeps no ECT entry.
-            if (db.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
-                db.LogText(IsisLayer2::kLevelLimits,
-                           IsisLayer2::Text("Base VID ", vid->GetBaseVid(), ": ECT algorithm index ", index,
-                                            " names no ECT algorithm\n"));
+            if (view.traces.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
+                view.traces.LogText(IsisLayer2::kLevelLimits,
+                                    IsisLayer2::Text("Base VID ", vid->GetBaseVid(), ": ECT algorithm index ", index,
+                                                     " names no ECT algorithm\n"));
             }
             continue;
         }
-        spb.ectByBaseVid[static_cast<uint16_t>(vid->GetBaseVid())] = db.spbEctAlgorithms[static_cast<size_t>(index)];
+        spb.ectByBaseVid[static_cast<uint16_t>(vid->GetBaseVid())] = view.spbEctAlgorithms[static_cast<size_t>(index)];
     }
 }
 
 void EIsisLayer2Content::AddSPBZerothLspClvs(const EISISRouter& router)
 {
-    if (db.spbInstance == nullptr) return;
-    const EIsisPseudonodeId lsp(db.ownSystemId, 0);
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.spbInstance == nullptr) return;
+    const EIsisPseudonodeId lsp(view.ownSystemId, 0);
     PlaceLayer2Protocols(lsp);
     auto topologies = std::make_unique<EISISClvMultiTopology>();
-    topologies->AddTopologyId(db.spbInstance->mtId);
+    topologies->AddTopologyId(view.spbInstance->mtId);
     PlaceNewClv(lsp, ShareClv(std::move(topologies)), false);
     PlaceHostName(lsp, router);
     AddSPBInstanceClvs(router);
@@ -544,20 +568,23 @@ void EIsisLayer2Content::PlaceLspBufferSize(const EIsisPseudonodeId& lsp)
 
 void EIsisLayer2Content::PlaceHostName(const EIsisPseudonodeId& lsp, const EISISRouter& router)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if (!router.IsHostNameEnabled() || router.GetHostName().empty()) return;
     auto clv = std::make_unique<EISISClvDynamicHostName>();
     clv->SetHostName(router.GetHostName());
-    if (db.IsLogLevelEnabled(IsisLayer2::kLevelChanges)) {
-        db.LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text("Adding host name ", router.GetHostName(), " in Lsp\n"));
+    if (view.traces.IsLogLevelEnabled(IsisLayer2::kLevelChanges)) {
+        view.traces.LogText(IsisLayer2::kLevelChanges,
+                            IsisLayer2::Text("Adding host name ", router.GetHostName(), " in Lsp\n"));
     }
     PlaceNewClv(lsp, ShareClv(std::move(clv)), false);
 }
 
 void EIsisLayer2Content::AddSPBInstanceClvs(const EISISRouter&)
 {
-    if (db.spbInstance == nullptr) return;
-    SpbInstanceRecord& spb = *db.spbInstance;
-    const EIsisPseudonodeId lsp(db.ownSystemId, 0);
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.spbInstance == nullptr) return;
+    SpbInstanceRecord& spb = *view.spbInstance;
+    const EIsisPseudonodeId lsp(view.ownSystemId, 0);
     using MtCapability = std::unique_ptr<EISISClvMTAwareCapability>;
     auto place = [&](MtCapability clv) {
         if (EIsisClvHandle* placement = PlaceNewClv(lsp, ShareClv(std::move(clv)), false)) {
@@ -595,14 +622,14 @@ void EIsisLayer2Content::AddSPBInstanceClvs(const EISISRouter&)
         EISISSPBMVlanTuple tuple;
         tuple.uFlag = vid->GetUFlag();
         const int32_t index = vid->GetEctAlgorithmIndex();
-        if (index < 0 || static_cast<size_t>(index) >= db.spbEctAlgorithms.size()) {
+        if (index < 0 || static_cast<size_t>(index) >= view.spbEctAlgorithms.size()) {
             // No ECT algorithm to announce the base VID with: no tuple.
-            db.LogText(IsisLayer2::kLevelLimits,
-                       IsisLayer2::Text("Base VID ", vid->GetBaseVid(), ": ECT algorithm index ", index,
-                                        " names no ECT algorithm\n"));
+            view.traces.LogText(IsisLayer2::kLevelLimits,
+                                IsisLayer2::Text("Base VID ", vid->GetBaseVid(), ": ECT algorithm index ", index,
+                                                 " names no ECT algorithm\n"));
             continue;
         }
-        tuple.ectAlgorithm = db.spbEctAlgorithms[static_cast<size_t>(index)];
+        tuple.ectAlgorithm = view.spbEctAlgorithms[static_cast<size_t>(index)];
         tuple.baseVid = static_cast<uint16_t>(vid->GetBaseVid() & 0xFFF);
         current.vlanTuples.push_back(tuple);
     }
@@ -651,27 +678,29 @@ void EIsisLayer2Content::AddSPBInstanceClvs(const EISISRouter&)
 void EIsisLayer2Content::AddDCETopologyRange(const EIsisPseudonodeId& lsp, const EISISL2TopologyRanges& range,
                                              bool announce)
 {
-    if (db.perVlanRecords == nullptr) return;
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.state.perVlanRecords == nullptr) return;
     const uint32_t last = range.GetTopologyId() + (range.GetTopologyCount() - 1) * range.GetTopologyStep();
     if (range.GetTopologyCount() != 0 && last > IsisLayer2::kHighestTopologyId &&
-        db.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
-        db.LogText(IsisLayer2::kLevelLimits,
-                   IsisLayer2::Text("The Topology Ids of the range run past ", IsisLayer2::kHighestTopologyId,
-                                    ": those beyond are not added\n"));
+        view.traces.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
+        view.traces.LogText(IsisLayer2::kLevelLimits,
+                            IsisLayer2::Text("The Topology Ids of the range run past ", IsisLayer2::kHighestTopologyId,
+                                             ": those beyond are not added\n"));
     }
     auto ownEntry = [&](const EISISNicknameList& configured) {
         L2NicknameEntry e;
-        e.systemId = db.ownSystemId;
+        e.systemId = view.ownSystemId;
         e.treeRootPriority = configured.GetTreeRootPriority();
         e.nicknamePriority = static_cast<uint8_t>(configured.GetPriority());
         e.nickname = NonZero(configured.GetNickname());
         return e;
     };
     for (uint16_t t : RangeTopologyIds(range)) {
-        DCETopologyState*& record = db.perVlanRecords[t];
+        DCETopologyState*& record = view.state.perVlanRecords[t];
         if (record != nullptr && record->active) {
-            if (db.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
-                db.LogText(IsisLayer2::kLevelLimits, IsisLayer2::Text("The Topology Id:", t, " already present\n"));
+            if (view.traces.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
+                view.traces.LogText(IsisLayer2::kLevelLimits,
+                                    IsisLayer2::Text("The Topology Id:", t, " already present\n"));
             }
             continue;
         }
@@ -692,11 +721,12 @@ void EIsisLayer2Content::AddDCETopologyRange(const EIsisPseudonodeId& lsp, const
         record->ftagEnabled = range.IsFtagEnabled();
         record->active = true;
         record->broadcastRoot = DCEBroadcastRoot();
-        db.topologyIds.push_back(t);
+        view.state.topologyIds.push_back(t);
         if (!announce) continue;
-        if (std::find(db.receivedTopologies.begin(), db.receivedTopologies.end(), t) != db.receivedTopologies.end()) {
-            for (auto& engine : db.stateMachines) {
-                db.AddISNeighbor(*engine, EIsisPseudonodeId(db.dceNeighbourSystemId, 0), t);
+        if (std::find(view.state.receivedTopologies.begin(), view.state.receivedTopologies.end(), t) !=
+            view.state.receivedTopologies.end()) {
+            for (auto& engine : view.circuits.stateMachines) {
+                view.neighbours.AddISNeighbor(*engine, EIsisPseudonodeId(view.state.dceNeighbourSystemId, 0), t);
             }
         }
         AddDCENicknameClvs(lsp, t);
@@ -760,21 +790,22 @@ const EISISNickNameRecord kDefaultNickname = NicknameRecord(1, 1, 255);
 
 void EIsisLayer2Content::AddDCENicknameClvs(const EIsisPseudonodeId& lsp, uint16_t topologyId)
 {
-    if (db.perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
-        db.perVlanRecords[topologyId] == nullptr)
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.state.perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
+        view.state.perVlanRecords[topologyId] == nullptr)
         return;
-    DCETopologyState& r = *db.perVlanRecords[topologyId];
+    DCETopologyState& r = *view.state.perVlanRecords[topologyId];
     // The router announces its own nicknames; those its grid nodes added to
     // the list are theirs to announce.
     std::vector<EISISNickNameRecord> entries;
     for (const L2NicknameEntry& e : r.ownNicknames) {
-        if (e.systemId != db.ownSystemId) continue;
+        if (e.systemId != view.ownSystemId) continue;
         entries.push_back(NicknameRecord(e.nickname, e.nicknamePriority, e.treeRootPriority));
     }
     if (entries.empty()) entries.push_back(kDefaultNickname);
     if (topologyId == 0) {
         PackNicknames<EISISClvRouterCapability>(
-            entries, r.treeCount, [this] { return db.NewRouterCapabilityClv(); },
+            entries, r.treeCount, [this] { return NewRouterCapabilityClv(); },
             [&](EISISClvRouterCapability* clv) {
                 EIsisClvHandle* placement =
                     PlaceNewClv(lsp, ShareClv(std::unique_ptr<EISISClvRouterCapability>(clv)), false);
@@ -800,13 +831,14 @@ void EIsisLayer2Content::AddDCENicknameClvs(const EIsisPseudonodeId& lsp, uint16
 
 void EIsisLayer2Content::AddTRILLNicknameClvs(const EIsisPseudonodeId& lsp)
 {
-    if (db.l2TopologyRanges == nullptr) return;
-    TRILLState& state = *db.l2TopologyRanges;
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.state.l2TopologyRanges == nullptr) return;
+    TRILLState& state = *view.state.l2TopologyRanges;
     // Only the router's own entries: grid nodes and learned RBridges
     // announce theirs in their own LSPs.
     std::vector<EISISNickNameRecord> entries;
     for (const RBridgeEntry& e : state.rbridges) {
-        if (e.systemId != db.ownSystemId) continue;
+        if (e.systemId != view.ownSystemId) continue;
         entries.push_back(NicknameRecord(e.nickname, e.nicknamePriority, e.treeRootPriority));
     }
     if (entries.empty()) entries.push_back(kDefaultNickname);
@@ -814,10 +846,10 @@ void EIsisLayer2Content::AddTRILLNicknameClvs(const EIsisPseudonodeId& lsp)
     PackNicknames<EISISClvRouterCapability>(
         entries, state.treeCount,
         [&] {
-            EISISClvRouterCapability* clv = db.NewRouterCapabilityClv();
+            EISISClvRouterCapability* clv = NewRouterCapabilityClv();
             if (first) {
                 first = false;
-                db.LogText(IsisLayer2::kLevelChanges, "Adding Trill Version 0\n");
+                view.traces.LogText(IsisLayer2::kLevelChanges, "Adding Trill Version 0\n");
                 AddTrillVersionSubClv(*clv);
             }
             return clv;
@@ -837,17 +869,19 @@ void EIsisLayer2Content::AddTRILLNicknameClvs(const EIsisPseudonodeId& lsp)
 
 void EIsisLayer2Content::AddDCEZerothLspClvs(const EISISRouter& router)
 {
-    const EIsisPseudonodeId lsp(db.ownSystemId, 0);
+    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisPseudonodeId lsp(view.ownSystemId, 0);
     PlaceLayer2Protocols(lsp);
     UpdateMultiTopologyClv(lsp, false);
     PlaceHostName(lsp, router);
-    const std::vector<uint16_t> ids = db.topologyIds;
+    const std::vector<uint16_t> ids = view.state.topologyIds;
     for (uint16_t id : ids) AddDCENicknameClvs(lsp, id);
 }
 
 void EIsisLayer2Content::AddTRILLZerothLspClvs(const EISISRouter& router)
 {
-    const EIsisPseudonodeId lsp(db.ownSystemId, 0);
+    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisPseudonodeId lsp(view.ownSystemId, 0);
     PlaceLayer2Protocols(lsp);
     PlaceHostName(lsp, router);
     PlaceLspBufferSize(lsp);
@@ -856,7 +890,8 @@ void EIsisLayer2Content::AddTRILLZerothLspClvs(const EISISRouter& router)
 
 void EIsisLayer2Content::AddLayer2Contents(EISISRouter& router)
 {
-    switch (db.emulationMode) {
+    const EIsisDatabaseView view = ViewOf(db);
+    switch (view.emulationMode) {
     case 1:
         AddDCEZerothLspClvs(router);
         AddRouterLayer2Grids(router);
@@ -869,7 +904,7 @@ void EIsisLayer2Content::AddLayer2Contents(EISISRouter& router)
         break;
     case 3: {
         AddTRILLZerothLspClvs(router);
-        const EIsisPseudonodeId lsp(db.ownSystemId, 0);
+        const EIsisPseudonodeId lsp(view.ownSystemId, 0);
         const auto& macs = router.GetUnicastMacRanges();
         for (auto it = macs.Begin(); it != macs.End(); ++it) {
             if (const EISISUnicastMacRange* range = macs.GetItem(it)) AddUnicastMacRange(lsp, *range);
@@ -887,9 +922,10 @@ void EIsisLayer2Content::AddLayer2Contents(EISISRouter& router)
 
 void EIsisLayer2Content::RestoreDCERootClvs()
 {
-    if (db.perVlanRecords == nullptr) return;
-    for (unsigned t = 0; t < EISISLinkStateDB::kVlanCount; ++t) {
-        DCETopologyState* record = db.perVlanRecords[t];
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.state.perVlanRecords == nullptr) return;
+    for (unsigned t = 0; t < EIsisDatabaseState::kVlanCount; ++t) {
+        DCETopologyState* record = view.state.perVlanRecords[t];
         if (record == nullptr || !record->broadcastRoot.selfIsRoot) continue;
         const EIsisClvHandle* placement = t == 0 ? record->rootClvPlacement : record->mtRootClvPlacement;
         if (placement == nullptr) AssumeBroadcastRoot(static_cast<uint16_t>(t));

@@ -21,11 +21,13 @@
 #include "eISISLayer2Clv.h"
 #include "eISISLayer2Limits.h"
 #include "eISISLayer2State.h"
-#include "eISISLinkStateDB.h"
 #include "eISISNetworkRangeRecord.h"
-#include "eIsisClvHandle.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
+#include "eIsisClvHandle.h"
+#include "eIsisCustomTlvs.h"
+#include "eIsisDatabaseState.h"
+#include "eIsisDatabaseView.h"
 
 namespace {
 
@@ -165,11 +167,12 @@ std::vector<EISISClvPtr> MgroupAreaClvs(const EISISRouter& router)
 
 void EIsisLayer2Content::AddDCEMgroupPduAndGrids(const EISISRouter& router)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     // The rebuild of the own LSPs makes the PDU with them; a caller that
     // asks again after it adds nothing twice (the grids keep one record
     // each).
     if (!dceMgroupBuilt) {
-        const EIsisPseudonodeId own(db.ownSystemId, 0);
+        const EIsisPseudonodeId own(view.ownSystemId, 0);
         auto protocols = std::make_unique<EISISClvProtocolSupported>();
         protocols->AddProtocol(Layer2Nlpid());
         PlaceNewClv(own, ShareClv(std::move(protocols)), true);
@@ -186,17 +189,18 @@ void EIsisLayer2Content::AddDCEMgroupPduAndGrids(const EISISRouter& router)
 
 void EIsisLayer2Content::AddRouterLayer2Grids(const EISISRouter& router)
 {
-    if (db.emulationMode == 2) {
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.emulationMode == 2) {
         const EISISRouter::SPBMNetworkRangeList& ranges = router.GetSPBMNetworkRanges();
         for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
             if (const EISISSPBMNetworkRange* range = ranges.GetItem(it)) AddSPBMNetworkRange(router, *range);
         }
         return;
     }
-    if (db.emulationMode != 1 && db.emulationMode != 3) return;
+    if (view.emulationMode != 1 && view.emulationMode != 3) return;
     // The grid nodes' MGROUP PDUs take the first area CLV of the own MGROUP
     // PDU, which the build makes only after the LSPs.
-    if (db.emulationMode == 1) mgroupAreaClvs = MgroupAreaClvs(router);
+    if (view.emulationMode == 1) mgroupAreaClvs = MgroupAreaClvs(router);
     const EISISRouter::L2GridList& grids = router.GetL2Grids();
     for (auto it = grids.Begin(); it != grids.End(); ++it) {
         if (const EISISL2Grid* grid = grids.GetItem(it)) AddL2Grid(router, *grid);
@@ -205,13 +209,14 @@ void EIsisLayer2Content::AddRouterLayer2Grids(const EISISRouter& router)
 
 void EIsisLayer2Content::ForgetGridNodeNicknames(const NetworkRangeRecord& record)
 {
-    if (db.emulationMode != 1 && db.emulationMode != 3) return;
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.emulationMode != 1 && view.emulationMode != 3) return;
     std::set<EIsisRouterId> nodes;
     for (uint32_t k = 0; k < record.nodeCount; ++k) nodes.insert(record.NodeSystemId(k));
     if (nodes.empty()) return;
-    if (db.emulationMode == 1 && db.perVlanRecords != nullptr) {
-        for (unsigned t = 0; t < EISISLinkStateDB::kVlanCount; ++t) {
-            DCETopologyState* r = db.perVlanRecords[t];
+    if (view.emulationMode == 1 && view.state.perVlanRecords != nullptr) {
+        for (unsigned t = 0; t < EIsisDatabaseState::kVlanCount; ++t) {
+            DCETopologyState* r = view.state.perVlanRecords[t];
             if (r == nullptr) continue;
             // Every nickname of every node goes, not only each node's first.
             const auto gone = std::remove_if(r->ownNicknames.begin(), r->ownNicknames.end(),
@@ -222,8 +227,8 @@ void EIsisLayer2Content::ForgetGridNodeNicknames(const NetworkRangeRecord& recor
         }
         ApplyDeferredDCERootClvs();
     }
-    if (db.emulationMode == 3 && db.l2TopologyRanges != nullptr) {
-        auto& rbridges = db.l2TopologyRanges->rbridges;
+    if (view.emulationMode == 3 && view.state.l2TopologyRanges != nullptr) {
+        auto& rbridges = view.state.l2TopologyRanges->rbridges;
         bool changed = false;
         // A grid node's entries are the emulation's own: no LSP brought them.
         for (auto it = rbridges.begin(); it != rbridges.end();) {
@@ -237,26 +242,28 @@ void EIsisLayer2Content::ForgetGridNodeNicknames(const NetworkRangeRecord& recor
 
 void EIsisLayer2Content::AddConfiguredL2Grid(EISISServer* server, const EmProto_EComponentId& path)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EISISL2Grid* grid = server != nullptr ? server->FindL2Grid(path, 2) : nullptr;
     if (grid == nullptr) {
-        db.TraceNotFound("Internal Error: Tried to add L2 Network Range ", path);
+        view.events.TraceNotFound("Internal Error: Tried to add L2 Network Range ", path);
         return;
     }
-    if (db.emulationMode == 1 || db.emulationMode == 3) ApplyL2GridChange(*grid);
+    if (view.emulationMode == 1 || view.emulationMode == 3) ApplyL2GridChange(*grid);
 }
 
 void EIsisLayer2Content::ApplyL2GridChange(const EISISL2Grid& grid)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EISISRouter* router = grid.GetRouter();
     if (router == nullptr) return;
-    const size_t gridsBefore = db.customTlvGrids.size();
+    const size_t gridsBefore = view.customTlvs.customTlvGrids.size();
     AddL2Grid(*router, grid);
-    if (db.emulationMode == 3) UpdateTRILLTreeRootClv();
-    if (db.customTlvGrids.size() == gridsBefore) return;
+    if (view.emulationMode == 3) UpdateTRILLTreeRootClv();
+    if (view.customTlvs.customTlvGrids.size() == gridsBefore) return;
     // Only the new grid's nodes take the custom TLVs: the earlier grids
     // hold their copies already.
-    for (CustomTlvRecord* record : db.customTlvRecords) {
-        if (record->inGridLsps) db.AddCustomTlvToGrid(*record, db.customTlvGrids.back());
+    for (CustomTlvRecord* record : view.customTlvs.customTlvRecords) {
+        if (record->inGridLsps) view.customTlvs.AddCustomTlvToGrid(*record, view.customTlvs.customTlvGrids.back());
     }
 }
 
@@ -264,26 +271,27 @@ void EIsisLayer2Content::ApplyL2GridChange(const EISISL2Grid& grid)
 
 void EIsisLayer2Content::AddL2Grid(const EISISRouter& router, const EISISL2Grid& grid)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if (!grid.IsEnabled()) return;
     EmProto_EComponentId id;
     grid.GetIDPath(id);
     auto at = std::lower_bound(
-        db.networkRangeRecords.begin(), db.networkRangeRecords.end(), id,
+        view.state.networkRangeRecords.begin(), view.state.networkRangeRecords.end(), id,
         [](const NetworkRangeRecord* r, const EmProto_EComponentId& key) { return r->componentId < key; });
-    if (at != db.networkRangeRecords.end() && (*at)->componentId == id) return;
-    db.LogText(kGridTraceLevel, "Adding L2 Network Range: " + id.ToString() + "\n");
+    if (at != view.state.networkRangeRecords.end() && (*at)->componentId == id) return;
+    view.traces.LogText(kGridTraceLevel, "Adding L2 Network Range: " + id.ToString() + "\n");
     bool topologyZero = false;
     ForEachGridTopologyRange(grid, false, [&](const EISISL2TopologyRangesPerNetworkRange& range) {
-        if (db.IsLogLevelEnabled(kGridTraceLevel)) {
+        if (view.traces.IsLogLevelEnabled(kGridTraceLevel)) {
             std::ostringstream text;
             text << "Grid topology Id: " << range.GetTopologyId() << "\n"
                  << "enabled: " << (range.IsEnabled() ? 1 : 0) << "\n";
-            db.LogText(kGridTraceLevel, text.str());
+            view.traces.LogText(kGridTraceLevel, text.str());
         }
         if (range.GetTopologyId() == 0) topologyZero = true;
     });
     if (!topologyZero) {
-        db.LogText(kGridTraceLevel, "Topology Id 0 not Configured for the Grid\n");
+        view.traces.LogText(kGridTraceLevel, "Topology Id 0 not Configured for the Grid\n");
         return;
     }
     std::unique_ptr<NetworkRangeRecord> record(
@@ -302,8 +310,9 @@ void EIsisLayer2Content::AddL2Grid(const EISISRouter& router, const EISISL2Grid&
     ForEachGridTopologyRange(grid, true, [&](const EISISL2TopologyRangesPerNetworkRange& range) {
         for (uint16_t t : GridTopologyIds(range)) {
             if (refused) return;
-            if (db.emulationMode == 1) {
-                if (db.perVlanRecords == nullptr || db.perVlanRecords[t] == nullptr || !db.perVlanRecords[t]->active)
+            if (view.emulationMode == 1) {
+                if (view.state.perVlanRecords == nullptr || view.state.perVlanRecords[t] == nullptr ||
+                    !view.state.perVlanRecords[t]->active)
                     continue;
                 if (t == 0) {
                     auto clv = std::make_unique<EISISClvExISReachability>();
@@ -315,13 +324,13 @@ void EIsisLayer2Content::AddL2Grid(const EISISRouter& router, const EISISL2Grid&
                     clv->AddNeighbor(entry);
                     placeEntryLink(ShareClv(std::move(clv)));
                 }
-            } else if (db.emulationMode == 3) {
+            } else if (view.emulationMode == 3) {
                 if (t != 0) {
-                    if (db.IsLogLevelEnabled(kGridRefusedLevel)) {
+                    if (view.traces.IsLogLevelEnabled(kGridRefusedLevel)) {
                         std::ostringstream text;
                         text << "Unsupported configuration: TRILL network range for Topology id:" << t
                              << " Supporting only Topology id: 0\n";
-                        db.LogText(kGridRefusedLevel, text.str());
+                        view.traces.LogText(kGridRefusedLevel, text.str());
                     }
                     refused = true;
                     return;
@@ -343,13 +352,14 @@ void EIsisLayer2Content::AddL2Grid(const EISISRouter& router, const EISISL2Grid&
     nodes.rows = record->rows;
     nodes.columns = record->columns;
     nodes.componentId = id;
-    db.networkRangeRecords.insert(at, record.release());
-    db.customTlvGrids.push_back(nodes);
+    view.state.networkRangeRecords.insert(at, record.release());
+    view.customTlvs.customTlvGrids.push_back(nodes);
     AddL2GridNodes(router, grid);
 }
 
 void EIsisLayer2Content::AddL2GridNodes(const EISISRouter& router, const EISISL2Grid& grid)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EIsisRouterId routerSystemId = GridRouterIdOf(router);
     const bool hostName = grid.IsHostNameEnabled() && !grid.GetHostNamePrefix().empty();
     for (uint32_t r = 1; r <= grid.GetRows(); ++r) {
@@ -362,7 +372,7 @@ void EIsisLayer2Content::AddL2GridNodes(const EISISRouter& router, const EISISL2
                 for (uint16_t t : GridTopologyIds(range)) AddL2GridNodeAdjacencies(grid, routerSystemId, r - 1, c - 1, t);
             });
             AddL2GridNodeMulticastRanges(grid, node, r - 1, c - 1);
-            if (db.emulationMode == 3) AddGridUnicastMacRanges(grid, node, r - 1, c - 1);
+            if (view.emulationMode == 3) AddGridUnicastMacRanges(grid, node, r - 1, c - 1);
         }
     }
 }
@@ -372,6 +382,7 @@ void EIsisLayer2Content::AddL2GridNodes(const EISISRouter& router, const EISISL2
 void EIsisLayer2Content::AddL2GridNodeCapabilityClvs(const EISISL2Grid& grid, const EIsisLspId& nodeLsp,
                                                      uint32_t nodeIndex)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EIsisPseudonodeId lsp = nodeLsp.GetPseudonodeId();
     const EIsisRouterId node = nodeLsp.GetSystemId();
     const uint32_t routerId = GridIpv4Word(grid.GetCapabilityRouterId());
@@ -405,7 +416,7 @@ void EIsisLayer2Content::AddL2GridNodeCapabilityClvs(const EISISL2Grid& grid, co
     });
     if (topologies->GetCount() > 1) PlaceNewClv(lsp, ShareClv(std::move(topologies)), false);
 
-    if (db.emulationMode == 3) AddTrillVersionSubClv(*first);
+    if (view.emulationMode == 3) AddTrillVersionSubClv(*first);
 
     ForEachGridTopologyRange(grid, true, [&](const EISISL2TopologyRangesPerNetworkRange& range) {
         const uint16_t priority = static_cast<uint16_t>(range.GetNicknamePriority());
@@ -423,8 +434,9 @@ void EIsisLayer2Content::AddL2GridNodeCapabilityClvs(const EISISL2Grid& grid, co
         const bool zeroKind = range.GetTopologyId() == 0;
         const uint16_t trees = static_cast<uint16_t>(range.GetTreeCount());
         for (uint16_t t : GridTopologyIds(range)) {
-            if (db.emulationMode == 1 && db.perVlanRecords != nullptr && db.perVlanRecords[t] != nullptr) {
-                std::vector<L2NicknameEntry>& own = db.perVlanRecords[t]->ownNicknames;
+            if (view.emulationMode == 1 && view.state.perVlanRecords != nullptr &&
+                view.state.perVlanRecords[t] != nullptr) {
+                std::vector<L2NicknameEntry>& own = view.state.perVlanRecords[t]->ownNicknames;
                 for (const EISISNickNameRecord& e : entries) {
                     const bool known = std::any_of(own.begin(), own.end(),
                                                    [&](const L2NicknameEntry& o) { return o.nickname == e.nickname; });
@@ -437,8 +449,8 @@ void EIsisLayer2Content::AddL2GridNodeCapabilityClvs(const EISISL2Grid& grid, co
                     own.push_back(added);
                 }
                 std::stable_sort(own.begin(), own.end(), L2NicknameHigher);
-            } else if (db.emulationMode == 3 && t == 0 && db.l2TopologyRanges != nullptr) {
-                auto& rbridges = db.l2TopologyRanges->rbridges;
+            } else if (view.emulationMode == 3 && t == 0 && view.state.l2TopologyRanges != nullptr) {
+                auto& rbridges = view.state.l2TopologyRanges->rbridges;
                 for (const EISISNickNameRecord& e : entries) {
                     const bool known = std::any_of(rbridges.begin(), rbridges.end(),
                                                    [&](const RBridgeEntry& o) { return o.nickname == e.nickname; });
@@ -477,8 +489,8 @@ void EIsisLayer2Content::AddL2GridNodeCapabilityClvs(const EISISL2Grid& grid, co
                 const EISISL2InterestedVLANRangesBase& base = vlans->GetVlanRange();
                 const uint32_t length = 10 + 6 * base.GetRootBridgeCount();
                 if (length > kMaxGridInterestedVlanLength) {
-                    db.LogText(IsisLayer2::kLevelLimits,
-                               "Cannot add Grid interested VLAN Range because it will not fit in any CLV\n");
+                    view.traces.LogText(IsisLayer2::kLevelLimits,
+                                        "Cannot add Grid interested VLAN Range because it will not fit in any CLV\n");
                     continue;
                 }
                 EmProto_EMACAddress rootBridge = base.GetRootBridgeStart();
@@ -524,7 +536,8 @@ void EIsisLayer2Content::AddL2GridNodeCapabilityClvs(const EISISL2Grid& grid, co
 void EIsisLayer2Content::AddL2GridNodeMulticastRanges(const EISISL2Grid& grid, const EIsisLspId& node,
                                                       uint32_t rowIndex, uint32_t columnIndex)
 {
-    if (db.emulationMode == 1) {
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.emulationMode == 1) {
         const EIsisPseudonodeId lsp = node.GetPseudonodeId();
         auto protocols = std::make_unique<EISISClvProtocolSupported>();
         protocols->AddProtocol(Layer2Nlpid());

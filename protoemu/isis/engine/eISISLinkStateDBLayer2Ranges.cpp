@@ -9,16 +9,17 @@
 #include <sstream>
 
 #include "eISISClvTE.h"
-#include "eISISLayer2Limits.h"
 #include "eISISGroupRange.h"
 #include "eISISL2TopologyRanges.h"
 #include "eISISL3NetworkTopology.h"
+#include "eISISLayer2Limits.h"
 #include "eISISLayer2State.h"
-#include "eISISLinkStateDB.h"
 #include "eISISMacRange.h"
 #include "eISISNetworkTopology.h"
-#include "eIsisClvHandle.h"
 #include "eISISRouter.h"
+#include "eIsisClvHandle.h"
+#include "eIsisDatabaseState.h"
+#include "eIsisDatabaseView.h"
 
 namespace {
 
@@ -231,9 +232,10 @@ EISISMACReachabilityTLV* EIsisLayer2Content::BuildMacReachabilityClv(const EISIS
 
 void EIsisLayer2Content::AddUnicastMacRange(const EIsisPseudonodeId& lsp, const EISISUnicastMacRange& range)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if (!range.IsEnabled()) return;
     const EmProto_EComponentId id = IdOf(range);
-    db.LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text("Adding Unicast MAC Range ", id.ToString(), "\n"));
+    view.traces.LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text("Adding Unicast MAC Range ", id.ToString(), "\n"));
     bool made = false;
     L2RangeRecord* record = FindOrMakeRecord(unicastMacRanges, id, made);
     if (!made) return;
@@ -250,7 +252,7 @@ void EIsisLayer2Content::AddUnicastMacRange(const EIsisPseudonodeId& lsp, const 
         auto* handle = new EIsisClvHandle;
         handle->EditRefs().unicastMacRefs.push_back(item);
         item->placement = handle;
-        if (db.AddClvToLsp(lsp, handle, clv, false)) {
+        if (view.assembly.AddClvToLsp(lsp, handle, clv, false)) {
             record->items.push_back(item);
         } else {
             delete item;
@@ -278,7 +280,7 @@ namespace {
 
 template <class Family>
 struct GroupAdder {
-    EISISLinkStateDB& db;
+    const EIsisDatabaseView& view;
     std::vector<L2RangeRecord*>& records;
     EIsisL2RefList EIsisClvRefs::*refs;
 
@@ -286,7 +288,7 @@ struct GroupAdder {
     {
         if (!range.IsEnabled()) return;
         const EmProto_EComponentId id = IdOf(range);
-        db.LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text(Family::kText, id.ToString(), "\n"));
+        view.traces.LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text(Family::kText, id.ToString(), "\n"));
         bool made = false;
         L2RangeRecord* record = FindOrMakeRecord(records, id, made);
         if (!made) return;
@@ -303,7 +305,7 @@ struct GroupAdder {
             auto* handle = new EIsisClvHandle;
             (handle->EditRefs().*refs).push_back(item);
             item->placement = handle;
-            if (db.AddClvToLsp(lsp, handle, clv, isMgroup)) {
+            if (view.assembly.AddClvToLsp(lsp, handle, clv, isMgroup)) {
                 record->items.push_back(item);
             } else {
                 delete item;
@@ -314,13 +316,13 @@ struct GroupAdder {
 };
 
 template <class Family>
-void AddNodeGroupClvs(EISISLinkStateDB& db, const EIsisPseudonodeId& lsp, const typename Family::Range& range,
+void AddNodeGroupClvs(const EIsisDatabaseView& view, const EIsisPseudonodeId& lsp, const typename Family::Range& range,
                       bool isMgroup)
 {
     GroupCursor<Family> c = StartCursor<Family>(range);
     // A node's range with no group still gets one CLV without records.
     do {
-        db.PlaceNewClv(lsp, ShareClv(BuildGroupClv<Family>(range, c)), isMgroup);
+        view.layer2.PlaceNewClv(lsp, ShareClv(BuildGroupClv<Family>(range, c)), isMgroup);
     } while (c.groupIndex < range.GetGroupCount());
 }
 
@@ -329,32 +331,38 @@ void AddNodeGroupClvs(EISISLinkStateDB& db, const EIsisPseudonodeId& lsp, const 
 void EIsisLayer2Content::AddMacGroupRange(const EIsisPseudonodeId& lsp, const EISISMulticastMacRange& range,
                                           bool isMgroup)
 {
-    GroupAdder<MacFamily>{db, multicastMacRanges, &EIsisClvRefs::multicastMacRefs}.Own(lsp, range, isMgroup);
+    const EIsisDatabaseView view = ViewOf(db);
+    GroupAdder<MacFamily>{view, multicastMacRanges, &EIsisClvRefs::multicastMacRefs}.Own(lsp, range, isMgroup);
 }
 
 void EIsisLayer2Content::AddIPv4GroupRange(const EIsisPseudonodeId& lsp, const EISISGroupRange& range, bool isMgroup)
 {
-    GroupAdder<Ipv4Family>{db, multicastIpv4Ranges, &EIsisClvRefs::multicastIpv4Refs}.Own(lsp, range, isMgroup);
+    const EIsisDatabaseView view = ViewOf(db);
+    GroupAdder<Ipv4Family>{view, multicastIpv4Ranges, &EIsisClvRefs::multicastIpv4Refs}.Own(lsp, range, isMgroup);
 }
 
 void EIsisLayer2Content::AddIPv6GroupRange(const EIsisPseudonodeId& lsp, const EISISGroupRange& range, bool isMgroup)
 {
-    GroupAdder<Ipv6Family>{db, multicastIpv6Ranges, &EIsisClvRefs::multicastIpv6Refs}.Own(lsp, range, isMgroup);
+    const EIsisDatabaseView view = ViewOf(db);
+    GroupAdder<Ipv6Family>{view, multicastIpv6Ranges, &EIsisClvRefs::multicastIpv6Refs}.Own(lsp, range, isMgroup);
 }
 
 void EIsisLayer2Content::AddMacGroupAddressClvs(const EIsisPseudonodeId& lsp, const EISISMulticastMacRange& range)
 {
-    AddNodeGroupClvs<MacFamily>(db, lsp, range, db.emulationMode != 3);
+    const EIsisDatabaseView view = ViewOf(db);
+    AddNodeGroupClvs<MacFamily>(view, lsp, range, view.emulationMode != 3);
 }
 
 void EIsisLayer2Content::AddIPv4GroupAddressClvs(const EIsisPseudonodeId& lsp, const EISISGroupRange& range)
 {
-    AddNodeGroupClvs<Ipv4Family>(db, lsp, range, db.emulationMode != 3);
+    const EIsisDatabaseView view = ViewOf(db);
+    AddNodeGroupClvs<Ipv4Family>(view, lsp, range, view.emulationMode != 3);
 }
 
 void EIsisLayer2Content::AddIPv6GroupAddressClvs(const EIsisPseudonodeId& lsp, const EISISGroupRange& range)
 {
-    AddNodeGroupClvs<Ipv6Family>(db, lsp, range, db.emulationMode != 3);
+    const EIsisDatabaseView view = ViewOf(db);
+    AddNodeGroupClvs<Ipv6Family>(view, lsp, range, view.emulationMode != 3);
 }
 
 void EIsisLayer2Content::AddGroupRanges(const EISISRouter& router, const EIsisPseudonodeId& lsp, bool isMgroup)
@@ -396,22 +404,23 @@ std::vector<EISISSubClvInterestedVlan>* InterestedVlansOf(EISISClvField& clv)
 void EIsisLayer2Content::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, const EISISL2InterestedVLANRanges& range,
                                                 uint16_t topologyId)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if (!range.IsEnabled()) return;
-    const bool dce = db.emulationMode == 1;
+    const bool dce = view.emulationMode == 1;
     DCETopologyState* dceRecord = nullptr;
     if (dce) {
         if (topologyId > IsisLayer2::kHighestTopologyId) {
-            db.LogText(IsisLayer2::kLevelLimits,
-                       IsisLayer2::Text("The Topology Id:", topologyId, " is not a 12-bit id\n"));
+            view.traces.LogText(IsisLayer2::kLevelLimits,
+                                IsisLayer2::Text("The Topology Id:", topologyId, " is not a 12-bit id\n"));
             return;
         }
-        if (db.perVlanRecords == nullptr || db.perVlanRecords[topologyId] == nullptr) return;
-        dceRecord = db.perVlanRecords[topologyId];
-    } else if (db.emulationMode != 3 || db.l2TopologyRanges == nullptr) {
+        if (view.state.perVlanRecords == nullptr || view.state.perVlanRecords[topologyId] == nullptr) return;
+        dceRecord = view.state.perVlanRecords[topologyId];
+    } else if (view.emulationMode != 3 || view.state.l2TopologyRanges == nullptr) {
         return;
     }
     // A copy kept by the topology record names the configured range.
-    const auto& ids = dce ? dceRecord->interestedVlanRangeIds : db.l2TopologyRanges->interestedVlanRangeIds;
+    const auto& ids = dce ? dceRecord->interestedVlanRangeIds : view.state.l2TopologyRanges->interestedVlanRangeIds;
     EmProto_EComponentId id;
     if (auto known = ids.find(&range); known != ids.end()) {
         id = known->second;
@@ -421,13 +430,15 @@ void EIsisLayer2Content::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, co
     const EISISL2InterestedVLANRangesBase& vlans = range.GetVlanRange();
     const uint32_t length = 10 + 6 * vlans.GetRootBridgeCount();
     if (length > kMaxInterestedVlanLength) {
-        db.LogText(IsisLayer2::kLevelLimits, IsisLayer2::Text("Cannot add interested VLAN Range ", id.ToString(),
-                                                              " because it will not fit in any CLV\n"));
+        view.traces.LogText(IsisLayer2::kLevelLimits,
+                            IsisLayer2::Text("Cannot add interested VLAN Range ", id.ToString(),
+                                             " because it will not fit in any CLV\n"));
         return;
     }
-    db.LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text("Adding Interested VLAN Range ", id.ToString(), "\n"));
+    view.traces.LogText(IsisLayer2::kLevelChanges,
+                        IsisLayer2::Text("Adding Interested VLAN Range ", id.ToString(), "\n"));
     std::vector<InterestedVlanRangeRecord*>& records =
-        dce ? dceRecord->interestedVlanRecords : db.l2TopologyRanges->interestedVlanRecords;
+        dce ? dceRecord->interestedVlanRecords : view.state.l2TopologyRanges->interestedVlanRecords;
     auto at = std::lower_bound(
         records.begin(), records.end(), id,
         [](const InterestedVlanRangeRecord* r, const EmProto_EComponentId& key) { return r->componentId < key; });
@@ -439,7 +450,7 @@ void EIsisLayer2Content::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, co
     const bool mt = dce && topologyId != 0;
     auto addPiece = [&](uint16_t first, uint16_t last, uint32_t vlanIndex, bool isMgroup) {
         EISISCapabilityPlacements& list =
-            !dce ? db.l2TopologyRanges->capabilityPlacements
+            !dce ? view.state.l2TopologyRanges->capabilityPlacements
                  : (topologyId == 0
                         ? (isMgroup ? dceRecord->mgroupCapabilityPlacements : dceRecord->lspCapabilityPlacements)
                         : (isMgroup ? dceRecord->mgroupMtCapabilityPlacements : dceRecord->lspMtCapabilityPlacements));
@@ -469,13 +480,13 @@ void EIsisLayer2Content::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, co
         if (room != nullptr) {
             std::unique_ptr<EISISClvField> copy = CopyCapability(room->Clv());
             InterestedVlansOf(*copy)->push_back(sub);
-            db.ReplaceClv(room, ShareClv(std::move(copy)), isMgroup);
+            view.assembly.ReplaceClv(room, ShareClv(std::move(copy)), isMgroup);
         } else {
             std::unique_ptr<EISISClvField> clv;
             if (mt) {
                 clv.reset(NewMTCapabilityClv(topologyId));
             } else {
-                clv.reset(db.NewRouterCapabilityClv());
+                clv.reset(NewRouterCapabilityClv());
             }
             InterestedVlansOf(*clv)->push_back(sub);
             room = PlaceNewClv(lsp, ShareClv(std::move(clv)), isMgroup);
@@ -506,8 +517,8 @@ void EIsisLayer2Content::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, co
     for (uint32_t j = 0; j < count; ++j) {
         const uint32_t v = start + j * vlans.GetVlanStep();
         if (v > kHighestVlan) {
-            db.LogText(IsisLayer2::kLevelRefused,
-                       "Can not add more interested vlans as the vlan would be greater than 4095\n");
+            view.traces.LogText(IsisLayer2::kLevelRefused,
+                                "Can not add more interested vlans as the vlan would be greater than 4095\n");
             return;
         }
         addVlans(static_cast<uint16_t>(v), static_cast<uint16_t>(v), j);
@@ -517,10 +528,11 @@ void EIsisLayer2Content::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, co
 void EIsisLayer2Content::RemoveInterestedVlanPieces(std::vector<InterestedVlanPiece*>& pieces,
                                                     EISISCapabilityPlacements& list, bool isMgroup)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     EIsisClvHandle* current = nullptr;
     std::unique_ptr<EISISClvField> copy;
     auto flush = [&] {
-        if (current != nullptr && copy) db.ReplaceClv(current, ShareClv(std::move(copy)), isMgroup);
+        if (current != nullptr && copy) view.assembly.ReplaceClv(current, ShareClv(std::move(copy)), isMgroup);
         copy.reset();
     };
     for (InterestedVlanPiece* piece : pieces) {
@@ -551,17 +563,19 @@ void EIsisLayer2Content::RemoveInterestedVlanPieces(std::vector<InterestedVlanPi
 
 void EIsisLayer2Content::RemoveInterestedVlanRange(const EmProto_EComponentId& id, const EISISL2TopologyRanges& range)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     auto removeFrom = [&](std::vector<InterestedVlanRangeRecord*>& records, EISISCapabilityPlacements& lspPlacements,
                           EISISCapabilityPlacements* mgroupList) {
         auto at = std::find_if(records.begin(), records.end(),
                                [&](const InterestedVlanRangeRecord* r) { return r->componentId == id; });
         if (at == records.end()) {
-            db.LogText(IsisLayer2::kLevelChanges,
-                       IsisLayer2::Text("Attempted to remove an Interested VLAN Range that wasn't there", id.ToString(),
-                                        "\n"));
+            view.traces.LogText(IsisLayer2::kLevelChanges,
+                                IsisLayer2::Text("Attempted to remove an Interested VLAN Range that wasn't there",
+                                                 id.ToString(), "\n"));
             return;
         }
-        db.LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text("Removing Interested VLAN Range ", id.ToString(), "\n"));
+        view.traces.LogText(IsisLayer2::kLevelChanges,
+                            IsisLayer2::Text("Removing Interested VLAN Range ", id.ToString(), "\n"));
         InterestedVlanRangeRecord* record = *at;
         if (!record->lspPieces.empty()) RemoveInterestedVlanPieces(record->lspPieces, lspPlacements, false);
         if (mgroupList != nullptr && !record->mgroupPieces.empty()) {
@@ -573,16 +587,18 @@ void EIsisLayer2Content::RemoveInterestedVlanRange(const EmProto_EComponentId& i
     uint32_t t = range.GetTopologyId();
     for (uint32_t i = 0; i < range.GetTopologyCount(); ++i, t += range.GetTopologyStep()) {
         if (t > IsisLayer2::kHighestTopologyId) {
-            db.LogText(IsisLayer2::kLevelLimits, IsisLayer2::Text("The Topology Id:", t, " is not a 12-bit id\n"));
+            view.traces.LogText(IsisLayer2::kLevelLimits,
+                                IsisLayer2::Text("The Topology Id:", t, " is not a 12-bit id\n"));
             break;
         }
-        if (db.emulationMode == 1) {
-            if (db.perVlanRecords == nullptr || db.perVlanRecords[t] == nullptr) continue;
-            DCETopologyState& r = *db.perVlanRecords[t];
+        if (view.emulationMode == 1) {
+            if (view.state.perVlanRecords == nullptr || view.state.perVlanRecords[t] == nullptr) continue;
+            DCETopologyState& r = *view.state.perVlanRecords[t];
             removeFrom(r.interestedVlanRecords, t == 0 ? r.lspCapabilityPlacements : r.lspMtCapabilityPlacements,
                        t == 0 ? &r.mgroupCapabilityPlacements : &r.mgroupMtCapabilityPlacements);
-        } else if (db.emulationMode == 3 && t == 0 && db.l2TopologyRanges != nullptr) {
-            removeFrom(db.l2TopologyRanges->interestedVlanRecords, db.l2TopologyRanges->capabilityPlacements, nullptr);
+        } else if (view.emulationMode == 3 && t == 0 && view.state.l2TopologyRanges != nullptr) {
+            removeFrom(view.state.l2TopologyRanges->interestedVlanRecords,
+                       view.state.l2TopologyRanges->capabilityPlacements, nullptr);
         }
     }
 }
@@ -592,6 +608,7 @@ void EIsisLayer2Content::RemoveInterestedVlanRange(const EmProto_EComponentId& i
 void EIsisLayer2Content::AddBasicLspClvs(const EIsisPseudonodeId& lsp, uint8_t nlpid, bool hostNameEnabled,
                                          const std::string& hostName, int firstSuffix, int secondSuffix)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     auto protocols = std::make_unique<EISISClvProtocolSupported>();
     if (nlpid == 0) {
         // IPv4, CLNP, IPv6 (ISO/TR 9577).
@@ -601,7 +618,7 @@ void EIsisLayer2Content::AddBasicLspClvs(const EIsisPseudonodeId& lsp, uint8_t n
     }
     PlaceNewClv(lsp, ShareClv(std::move(protocols)), false);
     // Only the router's first area-address CLV goes to the nodes.
-    for (const EISISClvPtr& clv : db.configuredClvs) {
+    for (const EISISClvPtr& clv : view.state.configuredClvs) {
         if (clv->GetType() == EISISClvRows::CodeOf<EISISClvAreaAddresses>()) {
             PlaceNewClv(lsp, clv, false);
             break;
@@ -616,7 +633,7 @@ void EIsisLayer2Content::AddBasicLspClvs(const EIsisPseudonodeId& lsp, uint8_t n
         name += suffix;
         auto clv = std::make_unique<EISISClvDynamicHostName>();
         clv->SetHostName(name);
-        db.LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text("Adding host name ", name, " in Lsp\n"));
+        view.traces.LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text("Adding host name ", name, " in Lsp\n"));
         PlaceNewClv(lsp, ShareClv(std::move(clv)), false);
     }
     PlaceLspBufferSize(lsp);

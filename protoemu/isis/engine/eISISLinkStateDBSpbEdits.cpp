@@ -6,9 +6,7 @@
 #include "eConfigCommandPath.h"
 #include "eEngineEventData.h"
 #include "eISISGridAccumulators.h"
-#include "eISISLinkStateDB.h"
 #include "eISISNetworkRangeRecord.h"
-#include "eIsisClvHandle.h"
 #include "eISISRouter.h"
 #include "eISISSPBISidRanges.h"
 #include "eISISSPBMNetworkRange.h"
@@ -17,6 +15,13 @@
 #include "eISISSPBTopologyRanges.h"
 #include "eISISServer.h"
 #include "eISISSpbInstanceRecord.h"
+#include "eIsisCircuits.h"
+#include "eIsisClvHandle.h"
+#include "eIsisDatabaseState.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisNeighbours.h"
+#include "eIsisSimulatedTopologies.h"
+#include "eIsisSrv6Items.h"
 
 namespace {
 
@@ -54,7 +59,8 @@ void EIsisLayer2Content::ProcessSpbEdit(EEventDataCommand& command)
 
 void EIsisLayer2Content::ApplySpbEdit(const EmProto_EComponentId& path)
 {
-    EISISServer* server = db.GetServer();
+    const EIsisDatabaseView view = ViewOf(db);
+    EISISServer* server = view.state.GetServer();
     if (server == nullptr || path.GetLength() < 2) return;
     const uint32_t field = path.GetLastId();
     // The first object found in this order that is enabled decides; a
@@ -132,14 +138,15 @@ void EIsisLayer2Content::ApplySpbEdit(const EmProto_EComponentId& path)
 
 void EIsisLayer2Content::RebuildSpbTopologyNodes(const EISISSPBNodeBaseVIDRange&, EISISNetworkTopology& topology)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if (!topology.GetData().IsEnabled()) return;
     auto& nodes = topology.GetNodes();
     for (auto it = nodes.Begin(); it != nodes.End(); ++it) {
         EISISNetworkTopologyNode* node = nodes.GetItem(it);
         if (node == nullptr || node->GetData() == nullptr) continue;
-        db.RemoveSimulatedNodeLsps(node->GetData()->GetSystemId());
+        view.topologies.RemoveSimulatedNodeLsps(node->GetData()->GetSystemId());
         // The enable path builds the node's LSPs and its links again.
-        db.ProcessL2CTNodeEnable(topology, *node, nullptr);
+        view.topologies.ProcessL2CTNodeEnable(topology, *node, nullptr);
     }
 }
 
@@ -150,8 +157,9 @@ void EIsisLayer2Content::UpdateSpbIsidRanges(const EISISSPBISidRanges& range)
 
 void EIsisLayer2Content::OnSpbConfigChange(const EmProto_EComponentId& path, int kind)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if (kind != 5 && kind != 6 && kind != 28) return;
-    EISISServer* server = db.GetServer();
+    EISISServer* server = view.state.GetServer();
     // A removed I-SID range is gone from the tree already: its base-VID
     // range is the object containing the path.
     const EISISSPBBaseVIDRange* base = server != nullptr ? server->FindSPBBaseVIDRange(path, kContaining) : nullptr;
@@ -160,91 +168,96 @@ void EIsisLayer2Content::OnSpbConfigChange(const EmProto_EComponentId& path, int
 
 void EIsisLayer2Content::RebuildSpbBaseVids(const EISISSPBBaseVIDRange& range)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EISISSPBTopologyRanges* topology = range.GetParent();
     if (!range.GetEnabled() || topology == nullptr || !topology->GetEnabled()) return;
     const EISISRouter* router = topology->GetRouter();
-    if (router == nullptr || db.spbInstance == nullptr) return;
-    db.spbInstance->baseVidRanges.Clear();
+    if (router == nullptr || view.spbInstance == nullptr) return;
+    view.spbInstance->baseVidRanges.Clear();
     const auto& ranges = topology->GetBaseVidRanges();
     for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
-        if (const EISISSPBBaseVIDRange* base = ranges.GetItem(it)) db.spbInstance->baseVidRanges.AddCopy(*base);
+        if (const EISISSPBBaseVIDRange* base = ranges.GetItem(it)) view.spbInstance->baseVidRanges.AddCopy(*base);
     }
     RemoveSPBInstanceClvs();
     AddSPBInstanceClvs(*router);
-    db.TraceOwnLsps(false);
+    view.traces.TraceOwnLsps(false);
 }
 
 void EIsisLayer2Content::RebuildSpbEct(const EISISSPBBaseVIDRange& range)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EISISSPBTopologyRanges* topology = range.GetParent();
     if (topology == nullptr || !topology->GetEnabled() || topology->GetRouter() == nullptr) return;
-    if (db.spbInstance == nullptr) return;
-    db.spbInstance->baseVidRanges.Clear();
-    db.spbInstance->ectByBaseVid.clear();
+    if (view.spbInstance == nullptr) return;
+    view.spbInstance->baseVidRanges.Clear();
+    view.spbInstance->ectByBaseVid.clear();
     const auto& ranges = topology->GetBaseVidRanges();
     for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
         const EISISSPBBaseVIDRange* base = ranges.GetItem(it);
         if (base == nullptr) continue;
-        db.spbInstance->baseVidRanges.AddCopy(*base);
+        view.spbInstance->baseVidRanges.AddCopy(*base);
         const auto index = static_cast<uint32_t>(base->GetEctAlgorithmIndex());
-        db.spbInstance->ectByBaseVid[static_cast<uint16_t>(base->GetBaseVid())] =
-            index < db.spbEctAlgorithms.size() ? db.spbEctAlgorithms[index] : 0;
+        view.spbInstance->ectByBaseVid[static_cast<uint16_t>(base->GetBaseVid())] =
+            index < view.spbEctAlgorithms.size() ? view.spbEctAlgorithms[index] : 0;
     }
     // The ECT algorithms reach the network through the hellos.
-    db.MarkCircuitHellosStale();
+    view.circuits.MarkCircuitHellosStale();
 }
 
 void EIsisLayer2Content::ApplySpbBridgePriority(const EISISSPBTopologyRanges& range)
 {
-    if (db.spbInstance == nullptr) return;
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.spbInstance == nullptr) return;
     const auto priority = static_cast<uint16_t>(range.GetBridgePriority());
-    if (priority == db.spbInstance->bridgePriority) return;
-    db.spbInstance->bridgePriority = priority;
+    if (priority == view.spbInstance->bridgePriority) return;
+    view.spbInstance->bridgePriority = priority;
     const EISISRouter* router = range.GetRouter();
     if (router == nullptr) return;
     RemoveSPBInstanceClvs();
     AddSPBInstanceClvs(*router);
-    db.TraceOwnLsps(false);
+    view.traces.TraceOwnLsps(false);
 }
 
 void EIsisLayer2Content::ApplySpbLinkMetric(const EISISSPBTopologyRanges& range)
 {
-    if (db.spbInstance == nullptr || range.GetLinkMetric() == db.spbInstance->linkMetric) return;
-    db.spbInstance->linkMetric = range.GetLinkMetric();
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.spbInstance == nullptr || range.GetLinkMetric() == view.spbInstance->linkMetric) return;
+    view.spbInstance->linkMetric = range.GetLinkMetric();
     // The router's SPB adjacencies, when it has any, with the new metric.
-    if (!db.spbInstance->spbCircuits.empty() && db.spbInstance->spbCircuits.front()->clvHandle != nullptr) {
-        EIsisClvHandle* handle = db.spbInstance->spbCircuits.front()->clvHandle;
+    if (!view.spbInstance->spbCircuits.empty() && view.spbInstance->spbCircuits.front()->clvHandle != nullptr) {
+        EIsisClvHandle* handle = view.spbInstance->spbCircuits.front()->clvHandle;
         if (handle->IsFilled()) {
-            const EISISClvPtr clv = db.BuildNeighborClv(
-                db.wideMetrics ? EISISLinkStateDB::kExtendedNeighbors : EISISLinkStateDB::kNarrowNeighbors,
+            const EISISClvPtr clv = view.neighbours.BuildNeighborClv(
+                view.settings.wideMetrics ? EIsisNeighbours::kExtendedNeighbors : EIsisNeighbours::kNarrowNeighbors,
                 handle->Refs().neighborRefs, 0);
-            if (clv) db.ReplaceClv(handle, clv, false);
+            if (clv) view.assembly.ReplaceClv(handle, clv, false);
         }
-        db.flexAlgoAppsCursor = db.pendingFlexAlgoApps.begin();
+        view.srv6.flexAlgoAppsCursor = view.srv6.pendingFlexAlgoApps.begin();
     }
     // The router's own link to each SPBM range's entry node.
-    EISISServer* server = db.GetServer();
-    for (NetworkRangeRecord* record : db.networkRangeRecords) {
+    EISISServer* server = view.state.GetServer();
+    for (NetworkRangeRecord* record : view.state.networkRangeRecords) {
         const EISISSPBMNetworkRange* network =
             server != nullptr ? server->FindSPBMNetworkRange(record->componentId, kExact) : nullptr;
         if (network == nullptr) continue;
         EIsisRouterId routerId;
         if (const EISISRouter* owner = network->GetRouter()) routerId.FromBlob(owner->GetSystemId());
         for (EIsisClvHandle* handle : record->clvHandles) {
-            if (handle->IsFilled()) db.RemoveClv(handle, false, false);
+            if (handle->IsFilled()) view.assembly.RemoveClv(handle, false, false);
             delete handle;
         }
         record->clvHandles.clear();
         AddSpbmRouterLink(*network, routerId, record->clvHandles);
     }
-    db.TraceOwnLsps(false);
+    view.traces.TraceOwnLsps(false);
 }
 
 void EIsisLayer2Content::RebuildSpbmNodes(const EISISSPBMNodeTopologyRange& topology, bool adjacencies)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EISISSPBMNetworkRange* network = topology.GetParent();
     if (!topology.GetEnabled() || network == nullptr || !network->GetEnabled() || network->GetRouter() == nullptr ||
-        network->GetRows() < 1 || db.spbInstance == nullptr) {
+        network->GetRows() < 1 || view.spbInstance == nullptr) {
         return;
     }
     EIsisRouterId routerId;
@@ -252,10 +265,10 @@ void EIsisLayer2Content::RebuildSpbmNodes(const EISISSPBMNodeTopologyRange& topo
     for (uint32_t r = 1; r <= network->GetRows(); ++r) {
         for (uint32_t c = 1; c <= network->GetColumns(); ++c) {
             const EIsisRouterId node = network->GetNodeSystemId(r, c);
-            auto& lists = db.spbInstance->nodeClvHandles[node];
+            auto& lists = view.spbInstance->nodeClvHandles[node];
             std::list<EIsisClvHandle*>& handles = adjacencies ? lists.first : lists.second;
             for (EIsisClvHandle* handle : handles) {
-                if (handle->IsFilled()) db.RemoveClv(handle, false, false);
+                if (handle->IsFilled()) view.assembly.RemoveClv(handle, false, false);
                 delete handle;
             }
             handles.clear();

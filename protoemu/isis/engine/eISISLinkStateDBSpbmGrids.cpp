@@ -13,13 +13,15 @@
 #include "eISISL2Grid.h"
 #include "eISISL2GridRanges.h"
 #include "eISISLayer2Clv.h"
-#include "eISISLinkStateDB.h"
 #include "eISISNetworkRangeRecord.h"
-#include "eIsisClvHandle.h"
 #include "eISISRouter.h"
 #include "eISISSPBMNetworkRange.h"
-#include "eISISSpbInstanceRecord.h"
 #include "eISISServer.h"
+#include "eISISSpbInstanceRecord.h"
+#include "eIsisClvHandle.h"
+#include "eIsisDatabaseState.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisNetworkRanges.h"
 
 namespace {
 
@@ -78,6 +80,7 @@ void EIsisLayer2Content::AddSpbmGridNeighbor(const EISISSPBMNetworkRange& range,
                                              const EIsisPseudonodeId& neighbour, GridNeighborAccumulator& accumulator,
                                              int row, int column, bool ownLink)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if (!accumulator.neighbors) accumulator.neighbors = std::make_unique<EISISClvExISReachability>();
     entry.neighborId = neighbour;
     entry.metric = range.GetMetric();
@@ -85,11 +88,11 @@ void EIsisLayer2Content::AddSpbmGridNeighbor(const EISISSPBMNetworkRange& range,
     const EISISSPBMNodeTopologyRange* first = nullptr;
     for (auto it = topologies.Begin(); it != topologies.End() && first == nullptr; ++it) first = topologies.GetItem(it);
     if (first == nullptr) {
-        db.LogText(2, "No Topology Added to the GRID: Dropping the Grid\n");
+        view.traces.LogText(2, "No Topology Added to the GRID: Dropping the Grid\n");
         return;
     }
     if (ownLink) {
-        const SpbInstanceRecord* spb = db.spbInstance;
+        const SpbInstanceRecord* spb = view.spbInstance;
         entry.AddSubClv(MakeSpbLinkMetricSubClv(spb != nullptr ? spb->linkMetric : 0,
                                                 spb != nullptr ? spb->numberOfPorts : 0,
                                                 spb != nullptr ? spb->portId : 0));
@@ -102,16 +105,17 @@ void EIsisLayer2Content::AddSpbmGridNeighbor(const EISISSPBMNetworkRange& range,
     if (accumulator.neighbors->AddNeighbor(entry)) return;
     if (kNeighbourEntryFixed + entry.subClvLength > accumulator.neighbors->GetMaxLength()) {
         // Not even an empty CLV takes it: refused, the CLV filled so far kept.
-        if (db.IsLogLevelEnabled(6)) {
+        if (view.traces.IsLogLevelEnabled(6)) {
             std::ostringstream text;
             text << "Failed to add Clv type 22 size " << 2 + kNeighbourEntryFixed + entry.subClvLength << '\n';
-            db.Log(6, text);
+            view.traces.Log(6, text);
         }
         return;
     }
-    EIsisClvHandle* handle =
-        db.AddGridClv(EIsisPseudonodeId(owner, 0), ShareClv(std::move(accumulator.neighbors)), false, nullptr, nullptr);
-    if (handle != nullptr && db.spbInstance != nullptr) db.spbInstance->nodeClvHandles[owner].first.push_back(handle);
+    EIsisClvHandle* handle = view.networkRanges.AddGridClv(
+        EIsisPseudonodeId(owner, 0), ShareClv(std::move(accumulator.neighbors)), false, nullptr, nullptr);
+    if (handle != nullptr && view.spbInstance != nullptr)
+        view.spbInstance->nodeClvHandles[owner].first.push_back(handle);
     accumulator.neighbors = std::make_unique<EISISClvExISReachability>();
     accumulator.neighbors->AddNeighbor(entry);
 }
@@ -120,6 +124,7 @@ void EIsisLayer2Content::AddSpbmGridNodeAdjacencies(const EISISSPBMNetworkRange&
                                                     const EIsisRouterId& routerSystemId, uint32_t rowIndex,
                                                     uint32_t columnIndex)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const uint32_t row = rowIndex + 1;
     const uint32_t column = columnIndex + 1;
     const EIsisRouterId node = range.GetNodeSystemId(row, column);
@@ -139,24 +144,27 @@ void EIsisLayer2Content::AddSpbmGridNodeAdjacencies(const EISISSPBMNetworkRange&
                             static_cast<int>(column), false);
     }
     if (!accumulator.neighbors) return;
-    EIsisClvHandle* handle =
-        db.AddGridClv(EIsisPseudonodeId(node, 0), ShareClv(std::move(accumulator.neighbors)), false, nullptr, nullptr);
-    if (handle != nullptr && db.spbInstance != nullptr) db.spbInstance->nodeClvHandles[node].first.push_back(handle);
+    EIsisClvHandle* handle = view.networkRanges.AddGridClv(
+        EIsisPseudonodeId(node, 0), ShareClv(std::move(accumulator.neighbors)), false, nullptr, nullptr);
+    if (handle != nullptr && view.spbInstance != nullptr)
+        view.spbInstance->nodeClvHandles[node].first.push_back(handle);
 }
 
 void EIsisLayer2Content::AddSpbmGridNodeCapabilities(const EISISSPBMNetworkRange& range, const EIsisLspId& nodeLsp,
                                                      uint32_t rowIndex, uint32_t columnIndex)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EIsisRouterId node = nodeLsp.GetSystemId();
     const EIsisPseudonodeId owner(node, 0);
     const uint32_t index = range.GetNodeIndex(rowIndex + 1, columnIndex + 1);
     auto place = [&](std::unique_ptr<EISISClvMTAwareCapability> clv) {
-        EIsisClvHandle* handle = db.AddGridClv(owner, ShareClv(std::move(clv)), false, nullptr, nullptr);
-        if (handle != nullptr && db.spbInstance != nullptr)
-            db.spbInstance->nodeClvHandles[node].second.push_back(handle);
+        EIsisClvHandle* handle =
+            view.networkRanges.AddGridClv(owner, ShareClv(std::move(clv)), false, nullptr, nullptr);
+        if (handle != nullptr && view.spbInstance != nullptr)
+            view.spbInstance->nodeClvHandles[node].second.push_back(handle);
     };
-    auto ect = [this](uint32_t position) {
-        return position < db.spbEctAlgorithms.size() ? db.spbEctAlgorithms[position] : 0;
+    auto ect = [&view](uint32_t position) {
+        return position < view.spbEctAlgorithms.size() ? view.spbEctAlgorithms[position] : 0;
     };
     const auto& topologies = range.GetNodeTopologyRanges();
     for (auto it = topologies.Begin(); it != topologies.End(); ++it) {
@@ -222,6 +230,7 @@ void EIsisLayer2Content::AddL2GridNeighbor(const EISISL2Grid& grid, const EIsisR
                                            const EIsisPseudonodeId& neighbour, GridNeighborAccumulator& accumulator,
                                            uint16_t topologyId)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     entry.neighborId = neighbour;
     entry.metric = grid.GetMetric();
     const EIsisPseudonodeId owner(node, 0);
@@ -233,14 +242,14 @@ void EIsisLayer2Content::AddL2GridNeighbor(const EISISL2Grid& grid, const EIsisR
         };
         if (!accumulator.mtNeighbors) accumulator.mtNeighbors = fresh();
         if (accumulator.mtNeighbors->AddNeighbor(entry)) return;
-        db.AddGridClv(owner, ShareClv(std::move(accumulator.mtNeighbors)), false, nullptr, nullptr);
+        view.networkRanges.AddGridClv(owner, ShareClv(std::move(accumulator.mtNeighbors)), false, nullptr, nullptr);
         accumulator.mtNeighbors = fresh();
         accumulator.mtNeighbors->AddNeighbor(entry);
         return;
     }
     if (!accumulator.neighbors) accumulator.neighbors = std::make_unique<EISISClvExISReachability>();
     if (accumulator.neighbors->AddNeighbor(entry)) return;
-    db.AddGridClv(owner, ShareClv(std::move(accumulator.neighbors)), false, nullptr, nullptr);
+    view.networkRanges.AddGridClv(owner, ShareClv(std::move(accumulator.neighbors)), false, nullptr, nullptr);
     accumulator.neighbors = std::make_unique<EISISClvExISReachability>();
     accumulator.neighbors->AddNeighbor(entry);
 }
@@ -248,15 +257,16 @@ void EIsisLayer2Content::AddL2GridNeighbor(const EISISL2Grid& grid, const EIsisR
 void EIsisLayer2Content::AddL2GridNodeAdjacencies(const EISISL2Grid& grid, const EIsisRouterId& routerSystemId,
                                                   uint32_t rowIndex, uint32_t columnIndex, uint16_t topologyId)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const uint32_t row = rowIndex + 1;
     const uint32_t column = columnIndex + 1;
     const EIsisRouterId node = grid.GetNodeSystemId(row, column);
     std::vector<EIsisPseudonodeId> neighbours = GridNeighbours(grid, row, column);
     // The router is the entry node's neighbour in a topology it runs.
     const bool routerTopology =
-        (db.emulationMode == 1 && db.perVlanRecords != nullptr && topologyId < EISISLinkStateDB::kVlanCount &&
-         db.perVlanRecords[topologyId] != nullptr) ||
-        (db.emulationMode == 3 && db.l2TopologyRanges != nullptr);
+        (view.emulationMode == 1 && view.state.perVlanRecords != nullptr &&
+         topologyId < EIsisDatabaseState::kVlanCount && view.state.perVlanRecords[topologyId] != nullptr) ||
+        (view.emulationMode == 3 && view.state.l2TopologyRanges != nullptr);
     if (routerTopology && IsEntryNode(grid, row, column)) neighbours.emplace_back(routerSystemId, 0);
     const auto& links = grid.GetOutsideLinks();
     for (auto it = links.Begin(); it != links.End(); ++it) {
@@ -272,9 +282,9 @@ void EIsisLayer2Content::AddL2GridNodeAdjacencies(const EISISL2Grid& grid, const
     }
     const EIsisPseudonodeId owner(node, 0);
     if (topologyId != 0 && accumulator.mtNeighbors) {
-        db.AddGridClv(owner, ShareClv(std::move(accumulator.mtNeighbors)), false, nullptr, nullptr);
+        view.networkRanges.AddGridClv(owner, ShareClv(std::move(accumulator.mtNeighbors)), false, nullptr, nullptr);
     } else if (topologyId == 0 && accumulator.neighbors) {
-        db.AddGridClv(owner, ShareClv(std::move(accumulator.neighbors)), false, nullptr, nullptr);
+        view.networkRanges.AddGridClv(owner, ShareClv(std::move(accumulator.neighbors)), false, nullptr, nullptr);
     }
 }
 
@@ -296,6 +306,7 @@ std::vector<NetworkRangeRecord*>::iterator FindSpbmRangeRecord(std::vector<Netwo
 void EIsisLayer2Content::AddSpbmRouterLink(const EISISSPBMNetworkRange& range, const EIsisRouterId& routerSystemId,
                                            std::vector<EIsisClvHandle*>& handles)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const uint32_t row = range.GetConnectedRow();
     const uint32_t column = range.GetConnectedColumn();
     const EIsisPseudonodeId entryNode(range.GetNodeSystemId(row, column), 0);
@@ -304,31 +315,32 @@ void EIsisLayer2Content::AddSpbmRouterLink(const EISISSPBMNetworkRange& range, c
     AddSpbmGridNeighbor(range, routerSystemId, entry, entryNode, accumulator, static_cast<int>(row),
                         static_cast<int>(column), true);
     if (accumulator.neighbors) {
-        db.AddGridClv(EIsisPseudonodeId(routerSystemId, 0), ShareClv(std::move(accumulator.neighbors)), false, nullptr,
-                      &handles);
+        view.networkRanges.AddGridClv(EIsisPseudonodeId(routerSystemId, 0), ShareClv(std::move(accumulator.neighbors)),
+                                      false, nullptr, &handles);
     }
 }
 
 void EIsisLayer2Content::AddSPBMNetworkRange(const EISISRouter& router, const EISISSPBMNetworkRange& range)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if (!range.GetEnabled()) return;
     EmProto_EComponentId id;
     range.GetIDPath(id);
-    auto at = FindSpbmRangeRecord(db.networkRangeRecords, id);
-    if (at != db.networkRangeRecords.end() && (*at)->componentId == id) return;
-    if (db.IsLogLevelEnabled(7)) {
+    auto at = FindSpbmRangeRecord(view.state.networkRangeRecords, id);
+    if (at != view.state.networkRangeRecords.end() && (*at)->componentId == id) return;
+    if (view.traces.IsLogLevelEnabled(7)) {
         std::ostringstream text;
         text << "Adding SPBM Network Range: " << id.ToString() << "\n";
-        db.Log(7, text);
+        view.traces.Log(7, text);
     }
     NetworkRangeRecord* record = NetworkRangeRecord::ForGrid(id, range.GetStartSystemId(), range.GetSystemIdStep(),
                                                              range.GetRows(), range.GetColumns());
     EIsisRouterId routerSystemId;
     routerSystemId.FromBlob(router.GetSystemId());
     AddSpbmRouterLink(range, routerSystemId, record->clvHandles);
-    db.networkRangeRecords.insert(at, record);
+    view.state.networkRangeRecords.insert(at, record);
     AddSPBMGridNodeLsps(router, range);
-    db.TraceOwnLsps(false);
+    view.traces.TraceOwnLsps(false);
 }
 
 void EIsisLayer2Content::AddSPBMGridNodeLsps(const EISISRouter& router, const EISISSPBMNetworkRange& range)
@@ -360,10 +372,11 @@ void EIsisLayer2Content::AddSPBMGridNodeLsps(const EISISRouter& router, const EI
 
 void EIsisLayer2Content::AddConfiguredSpbmNetworkRange(EISISServer* server, const EmProto_EComponentId& path)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EISISSPBMNetworkRange* range = server != nullptr ? server->FindSPBMNetworkRange(path, 2) : nullptr;
     if (range == nullptr) {
-        db.TraceNotFound("Internal Error: Tried to add SPBM Network Range ", path);
+        view.events.TraceNotFound("Internal Error: Tried to add SPBM Network Range ", path);
         return;
     }
-    if (db.emulationMode == 2 && range->GetRouter() != nullptr) AddSPBMNetworkRange(*range->GetRouter(), *range);
+    if (view.emulationMode == 2 && range->GetRouter() != nullptr) AddSPBMNetworkRange(*range->GetRouter(), *range);
 }

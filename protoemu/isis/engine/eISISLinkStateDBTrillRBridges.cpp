@@ -7,11 +7,13 @@
 #include <sstream>
 
 #include "eISISLayer2State.h"
-#include "eISISLinkStateDB.h"
 #include "eISISStatistics.h"
-#include "eStatList.h"
-#include "ePortable.h"
+#include "eIsisCircuits.h"
+#include "eIsisDatabaseState.h"
+#include "eIsisDatabaseView.h"
 #include "ePort.h"
+#include "ePortable.h"
+#include "eStatList.h"
 
 namespace {
 
@@ -23,29 +25,32 @@ constexpr int kConflictTraceLevel = 7;
 
 void EIsisLayer2Content::CountLearnedRBridges(int32_t delta)
 {
-    if (db.port != nullptr) {
-        IsisPortStatsNode& node = IsisPortStatsNode::ForPort(db.port->GetPortNumber());
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.state.port != nullptr) {
+        IsisPortStatsNode& node = IsisPortStatsNode::ForPort(view.state.port->GetPortNumber());
         if (node.IsEnabled() && node.HasNode()) node.AddToCounter(IsisPortStatsNode::kRBridgesLearned, delta);
     }
-    if (db.routerStatsEnabled && db.routerStatsNode && db.routerStatsNode->HasNode() &&
-        db.routerStatsNode->GetLevel() == 1) {
-        db.routerStatsNode->AddToCounter(IsisRouterStatsNode::kRBridgesLearned, delta);
+    if (view.state.routerStatsEnabled && view.state.routerStatsNode && view.state.routerStatsNode->HasNode() &&
+        view.state.routerStatsNode->GetLevel() == 1) {
+        view.state.routerStatsNode->AddToCounter(IsisRouterStatsNode::kRBridgesLearned, delta);
     }
-    if (db.statList != nullptr) {
+    if (view.state.statList != nullptr) {
         if (delta > 0) {
-            db.statList->IncrementStat(kStatRBridgesLearned, delta);
+            view.state.statList->IncrementStat(kStatRBridgesLearned, delta);
         } else {
-            db.statList->DecrementStat(kStatRBridgesLearned, -delta);
+            view.state.statList->DecrementStat(kStatRBridgesLearned, -delta);
         }
     }
-    db.AddToCircuitStatistics(kEngineStatRBridgesLearned, delta);
-    db.nicknameCount += delta;
+    view.circuits.AddToCircuitStatistics(kEngineStatRBridgesLearned, delta);
+    view.state.nicknameCount += delta;
 }
 
-void EISISLinkStateDB::LearnTRILLRBridges(const EISISBaseLinkState& pdu)
+void EIsisLayer2Content::LearnTRILLRBridges([[maybe_unused]] const EIsisStoredLsps& store,
+                                            const EISISBaseLinkState& pdu)
 {
-    if (emulationMode != 3 || l2TopologyRanges == nullptr) return;
-    TRILLState& state = *l2TopologyRanges;
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.emulationMode != 3 || view.state.l2TopologyRanges == nullptr) return;
+    TRILLState& state = *view.state.l2TopologyRanges;
     const EIsisRouterId source = pdu.GetLspId().GetSystemId();
     const EIsisLspId id = pdu.GetLspId();
     if (state.knownRBridges.emplace(source, std::map<uint8_t, uint32_t>()).second) CountLearnedRBridges(1);
@@ -76,27 +81,28 @@ void EISISLinkStateDB::LearnTRILLRBridges(const EISISBaseLinkState& pdu)
                 continue;
             }
             // The first holder keeps a nickname, whoever announces it later.
-            if (IsLogLevelEnabled(kConflictTraceLevel)) {
+            if (view.traces.IsLogLevelEnabled(kConflictTraceLevel)) {
                 std::ostringstream text;
                 text << "Conflicting NickName From: Router = " << holder->systemId.ToHexString()
                      << " With Router = " << source.ToHexString() << " NickName = " << entry.nickname << "\n";
-                Log(kConflictTraceLevel, text);
+                view.traces.Log(kConflictTraceLevel, text);
             }
         }
     }
     trillTreeRootsDue = true;
 }
 
-void EISISLinkStateDB::ForgetTRILLLsp(const EIsisLspId& id)
+void EIsisLayer2Content::ForgetTRILLLsp(EIsisStoredLsps& store, const EIsisLspId& id)
 {
-    if (l2TopologyRanges == nullptr) return;
-    TRILLState& state = *l2TopologyRanges;
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.state.l2TopologyRanges == nullptr) return;
+    TRILLState& state = *view.state.l2TopologyRanges;
     for (auto it = state.rbridges.begin(); it != state.rbridges.end();) {
         it = it->lspId == id && it->originSystemId != EIsisRouterId() ? state.rbridges.erase(it) : std::next(it);
     }
     trillTreeRootsDue = true;
     if (id.GetFragment() != 0) return;
-    hostNames.erase(id.GetSystemId());
+    store.hostNames.erase(id.GetSystemId());
     if (state.knownRBridges.erase(id.GetSystemId()) != 0) CountLearnedRBridges(-1);
 }
 

@@ -200,18 +200,9 @@ public:
                                 uint32_t code) override;
     void ReleaseProcessedContents();
 
-    // --- layer-2 state the receiving side shares (the own content: eIsisLayer2Content.h) ---
-    // A new router capability CLV with the Router ID of routerCapabilityId
-    // and flags 0 (RFC 7981); the caller owns it.
-    EISISClvRouterCapability* NewRouterCapabilityClv();
+    // --- a new router capability CLV: the layer-2 content's and the own PDUs' ---
+    using EIsisLayer2Content::NewRouterCapabilityClv;
     using EIsisOwnPdus::NewRouterCapabilityClv;
-    // The RBridges and nicknames a received LSP announces (the caller holds
-    // lsdbLock); what a removed or purged LSP announced goes.
-    // Both run while the store is being changed (the received copy not yet
-    // in place, a removal pass half done): the tree-root CLV they change is
-    // rebuilt once the change is over, by ApplyDeferredTRILLTreeRoots.
-    void LearnTRILLRBridges(const EISISBaseLinkState& pdu) EM_REQUIRES(lsdbLock);
-    void ForgetTRILLLsp(const EIsisLspId& id) EM_REQUIRES(lsdbLock);
 
     // --- BGP-LS and PCEP reports of received LSPs, under lsdbLock (the rest: eIsisBgpLsReports.h) ---
     // The NLRIs of a processed received LSP, one message each: in the mode

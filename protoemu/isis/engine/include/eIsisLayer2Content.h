@@ -7,9 +7,9 @@
 // LSP assembly, the store, the traces and the layer-2 tables the receiving
 // side shares are the database's.
 //
-// Threads: the dispatcher thread of the database; the learning from
-// received LSPs that needs lsdbLock stays with the database. No lock of
-// its own.
+// Threads: the dispatcher thread of the database; the RBridges learned
+// from received LSPs are taken under the store's lsdbLock, which the
+// caller holds. No lock of its own.
 #pragma once
 
 #include <array>
@@ -25,6 +25,8 @@
 #include "eISISClvIsReach.h"
 #include "eIsisLspId.h"
 #include "eIsisOwnLspFwd.h"
+#include "eIsisStoredLsps.h"
+#include "eThreadSafety.h"
 
 class EISISLinkStateDB;
 class EISISRouter;
@@ -134,6 +136,9 @@ public:
     void BuildOwnMgroupPdus(EISISRouter* router);
     void ClearDCETopologies();
     void DestroyTRILLState();
+    // A new router capability CLV with the Router ID of routerCapabilityId
+    // and flags 0 (RFC 7981); the caller owns it.
+    EISISClvRouterCapability* NewRouterCapabilityClv();
     // A new MT-aware capability CLV of a topology (RFC 7176 2.3); the
     // caller owns it.
     static EISISClvMTAwareCapability* NewMTCapabilityClv(uint16_t topologyId);
@@ -155,6 +160,13 @@ public:
     void AddRBridge(const RBridgeEntry& entry);
     void UpdateTRILLTreeRootClv();
     void ApplyDeferredTRILLTreeRoots();
+    // The RBridges and nicknames a received LSP announces (the caller holds
+    // the store's lsdbLock); what a removed or purged LSP announced goes.
+    // Both run while the store is being changed (the received copy not yet
+    // in place, a removal pass half done): the tree-root CLV they change is
+    // rebuilt once the change is over, by ApplyDeferredTRILLTreeRoots.
+    void LearnTRILLRBridges(const EIsisStoredLsps& store, const EISISBaseLinkState& pdu) EM_REQUIRES(store.lsdbLock);
+    void ForgetTRILLLsp(EIsisStoredLsps& store, const EIsisLspId& id) EM_REQUIRES(store.lsdbLock);
     bool trillTreeRootsDue = false;
     // The records that name handles of a simulated system's fragments
     // (custom TLV copies, SPBM node CLVs) forget them as the fragments go.
