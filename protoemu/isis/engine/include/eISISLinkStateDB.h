@@ -213,15 +213,13 @@ public:
     void LearnTRILLRBridges(const EISISBaseLinkState& pdu) EM_REQUIRES(lsdbLock);
     void ForgetTRILLLsp(const EIsisLspId& id) EM_REQUIRES(lsdbLock);
 
-    // --- BGP-LS and PCEP reports of received LSPs, under lsdbLock (the rest: eIsisBgpLsReports.h) ---
+    // --- BGP-LS reports of received LSPs, under lsdbLock (the rest: eIsisBgpLsReports.h,
+    // the PCEP ones: eIsisStoredLsps.h) ---
     // The NLRIs of a processed received LSP, one message each: in the mode
     // and for the request given (unsolicited and none on receipt). The
     // gates and lookups are this database's.
     void ExportLspContents(const EISISBaseLinkState& pdu, int mode, const EEventDataSendResponseToNSM* request,
                            bool onReceipt) EM_REQUIRES(lsdbLock);
-    void SendWithdrawnLSPInfoToPCEP(const EISISBaseLinkState& pdu) EM_REQUIRES(lsdbLock);
-    const EISISClvRouterCapability* FindNeighborRouterCapability(const EIsisRouterId* systemId) const
-        EM_REQUIRES(lsdbLock);
 
     // --- what a circuit asks of its database (eIsisCircuitDatabase.h,
     // eISISLinkStateDBCircuitDatabase.cpp) ------------------------------------------

@@ -34,6 +34,7 @@
 
 class EISISLinkStateDB;
 class EEventIsValidObject;
+class EISISClvRouterCapability;
 
 // A system's entry of hostNames.
 struct HostNameRecord {
@@ -135,6 +136,14 @@ public:
 
     void LockLsdb() EM_ACQUIRE(lsdbLock) { lsdbLock.Lock(); }
     void UnlockLsdb() EM_RELEASE(lsdbLock) { lsdbLock.Unlock(); }
+
+    // --- PCEP reports of received LSPs, under lsdbLock (the rest: eIsisBgpLsReports.h) ---
+    void SendWithdrawnLSPInfoToPCEP(const EISISBaseLinkState& pdu) EM_REQUIRES(lsdbLock);
+    // The router capability CLV of a learned LSP 0: in mode 0 with circuits
+    // the first adjacency's system's (none without one), else the given
+    // system's (system 0 without one); null unless SR without SRv6 is on.
+    const EISISClvRouterCapability* FindNeighborRouterCapability(const EIsisRouterId* systemId) const
+        EM_REQUIRES(lsdbLock);
 
     // Every LSP and MGROUP PDU of the level, by LSP id.
     EIsisLspStore lspStore;
