@@ -213,14 +213,6 @@ public:
     void LearnTRILLRBridges(const EISISBaseLinkState& pdu) EM_REQUIRES(lsdbLock);
     void ForgetTRILLLsp(const EIsisLspId& id) EM_REQUIRES(lsdbLock);
 
-    // --- BGP-LS reports of received LSPs, under lsdbLock (the rest: eIsisBgpLsReports.h,
-    // the PCEP ones: eIsisStoredLsps.h) ---
-    // The NLRIs of a processed received LSP, one message each: in the mode
-    // and for the request given (unsolicited and none on receipt). The
-    // gates and lookups are this database's.
-    void ExportLspContents(const EISISBaseLinkState& pdu, int mode, const EEventDataSendResponseToNSM* request,
-                           bool onReceipt) EM_REQUIRES(lsdbLock);
-
     // --- what a circuit asks of its database (eIsisCircuitDatabase.h,
     // eISISLinkStateDBCircuitDatabase.cpp) ------------------------------------------
     const EmProto_EComponentId& RouterPath() const override;
