@@ -18,13 +18,16 @@
 #include "eISISHandlerServices.h"
 #include "eISISInterface.h"
 #include "eISISL3NetworkTopology.h"
-#include "eISISLinkStateDB.h"
 #include "eISISNSMMessageHandler.h"
 #include "eISISNetworkTopology.h"
 #include "eISISRouter.h"
 #include "eISISSRv6.h"
 #include "eISISServer.h"
 #include "eISISSubClvCodePoints.h"
+#include "eIsisBgpLsReports.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisOwnPdus.h"
+#include "eIsisSrv6Items.h"
 #include "eLSProtocolHandler.h"
 
 using isisbgpls::LsContext;
@@ -159,28 +162,30 @@ std::vector<std::pair<uint32_t, uint32_t>> SrgbOf(const EISISRouter& router)
 
 bool EIsisBgpLsReports::IsBgpLsExportOn() const
 {
-    if (!db.bgpLsExport.bgpLsExportEnabled) return false;
+    if (!bgpLsExport.bgpLsExportEnabled) return false;
     const EISISNSMMessageHandler* nsm = GetNsmMessageHandler();
     return nsm == nullptr || !nsm->IsBgpLsHold();
 }
 
 EISISNSMMessageHandler* EIsisBgpLsReports::GetNsmMessageHandler() const
 {
-    auto* services = dynamic_cast<EISISHandlerServices*>(db.handler);
+    const EIsisDatabaseView view = ViewOf(db);
+    auto* services = dynamic_cast<EISISHandlerServices*>(view.handler);
     return services != nullptr ? services->GetNSMMessageHandler() : nullptr;
 }
 
 void EIsisBgpLsReports::SendBgpLs(ov_bgp_ls_info_context& context, int mode, const EEventDataSendResponseToNSM* request,
                                   uint8_t action)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     EISISNSMMessageHandler* nsm = GetNsmMessageHandler();
-    const auto protocol = static_cast<uint8_t>(db.level);
+    const auto protocol = static_cast<uint8_t>(view.level);
     if (nsm != nullptr && mode == kBgpLsAnswer && request != nullptr) {
         nsm->SendBgpLsData(context, request->GetRequestId(), request->GetName(), request->GetData(),
                            request->GetDataLength(), request->GetFlags(), protocol, action);
     } else if (nsm != nullptr && mode == kBgpLsUnsolicited) {
-        nsm->SendBgpLsData(context, db.bgpLsExport.bgpLsRequestId, db.bgpLsExport.bgpLsRequestName, nullptr, 0,
-                           db.bgpLsExport.bgpLsUpdateKind, protocol, action);
+        nsm->SendBgpLsData(context, bgpLsExport.bgpLsRequestId, bgpLsExport.bgpLsRequestName, nullptr, 0,
+                           bgpLsExport.bgpLsUpdateKind, protocol, action);
     }
     context.attributes.clear();
     context.nlris.clear();
@@ -192,9 +197,10 @@ void EIsisBgpLsReports::ExportPrefix(uint8_t prefixLength, int family, const uin
                                      uint8_t action, int mode, const EEventDataSendResponseToNSM* request,
                                      const EISISRouter* router)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     auto one = [&](int kind, const uint16_t* topology) {
         LsContext c;
-        c.Head(kind, static_cast<uint8_t>(db.level));
+        c.Head(kind, static_cast<uint8_t>(view.level));
         c.Node(kBgpLsLocalNode, systemId, 6);
         if (topology != nullptr) c.Descriptor(kBgpLsPrefixDescriptor, {263, *topology});
         c.Prefix(prefixLength, prefix);
@@ -218,6 +224,7 @@ void EIsisBgpLsReports::ExportPrefix(uint8_t prefixLength, int family, const uin
 
 void EIsisBgpLsReports::ExportRangePrefixes(const EISISRouteRange& range, uint32_t count, uint8_t action)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EISISRouter* router = range.GetRouter();
     if (!IsBgpLsExportOn() || router == nullptr) return;
     const bool ipv4 = range.GetAddress().IsIPv4();
@@ -235,7 +242,7 @@ void EIsisBgpLsReports::ExportRangePrefixes(const EISISRouteRange& range, uint32
     const EmProto_eHal::EmProto_Integer16Byte step6 = isisbgpls::Ipv6Step(range.ipv6Step);
     for (uint32_t i = 0; i < n; ++i) {
         LsContext c;
-        c.Head(ipv4 ? kBgpLsIPv4PrefixNlri : kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(db.level));
+        c.Head(ipv4 ? kBgpLsIPv4PrefixNlri : kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(view.level));
         c.Node(kBgpLsLocalNode, systemId, 6);
         c.Prefix(static_cast<uint8_t>(prefixLength), current.GetAddressBytes());
         if (action == kBgpLsAdvertise) {
@@ -259,6 +266,7 @@ void EIsisBgpLsReports::ExportRangePrefixes(const EISISRouteRange& range, uint32
 
 void EIsisBgpLsReports::AnswerPrefixRequest(const EISISRouter& router, const EEventDataSendResponseToNSM& request)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const bool withSids = router.IsSrEnabled() && !router.IsSrv6Enabled();
     uint8_t systemId[6];
     SystemIdBytes(router.GetSystemId(), systemId);
@@ -274,7 +282,7 @@ void EIsisBgpLsReports::AnswerPrefixRequest(const EISISRouter& router, const EEv
         const EmProto_eHal::EmProto_Integer16Byte step6 = isisbgpls::Ipv6Step(range->ipv6Step);
         for (uint32_t i = 0; i < range->GetCount(); ++i) {
             LsContext c;
-            c.Head(ipv4 ? kBgpLsIPv4PrefixNlri : kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(db.level));
+            c.Head(ipv4 ? kBgpLsIPv4PrefixNlri : kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(view.level));
             c.Node(kBgpLsLocalNode, systemId, 6);
             c.Prefix(static_cast<uint8_t>(prefixLength), current.GetAddressBytes());
             if (withSids && range->prefixSidEnabled) {
@@ -303,6 +311,7 @@ void EIsisBgpLsReports::AnswerPrefixRequest(const EISISRouter& router, const EEv
 
 void EIsisBgpLsReports::ExportLink(const BgpLsLink& link)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     static const uint8_t kZero[16] = {};
     const bool v4 = std::memcmp(link.ipv4Interface, kZero, 4) != 0 && std::memcmp(link.ipv4Neighbor, kZero, 4) != 0;
     const bool v6 =
@@ -320,7 +329,7 @@ void EIsisBgpLsReports::ExportLink(const BgpLsLink& link)
     const unsigned remoteLength = routerId(link.neighbor, link.neighborKind == 1, remote);
     auto one = [&](bool reversed) {
         LsContext c;
-        c.Head(kBgpLsLinkNlri, static_cast<uint8_t>(db.level));
+        c.Head(kBgpLsLinkNlri, static_cast<uint8_t>(view.level));
         if (!reversed) {
             c.Node(kBgpLsLocalNode, local, localLength);
             if (link.neighborKind == 0 || link.neighborKind == 1) {
@@ -381,8 +390,9 @@ void EIsisBgpLsReports::ExportLink(const BgpLsLink& link)
 void EIsisBgpLsReports::ExportSrv6EndXSids(const EISISRouter&, const EISISInterface& circuit, bool broadcast,
                                            const uint8_t neighbor[6], ov_bgp_ls_info_context& context)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     int count = 0;
-    for (const EISISSRv6AdjSID* entry : db.pendingSrv6AdjSids) {
+    for (const EISISSRv6AdjSID* entry : view.srv6.pendingSrv6AdjSids) {
         if (entry == nullptr) continue;
         const uint8_t flags =
             static_cast<uint8_t>((entry->flagB ? 0x80 : 0) | (entry->flagS ? 0x40 : 0) | (entry->flagP ? 0x20 : 0));
@@ -399,7 +409,7 @@ void EIsisBgpLsReports::ExportSrv6EndXSids(const EISISRouter&, const EISISInterf
     }
     if (circuit.srv6Enabled && circuit.linkMsdEnabled) {
         uint8_t pairs[16];
-        const int n = EISISLinkStateDB::GetLinkMsdList(circuit, pairs);
+        const int n = EIsisOwnPdus::GetLinkMsdList(circuit, pairs);
         if (n > 0) ov_nsm_bgp_ls_attrib_prepare(&context, nullptr, 0, count, 267, {n, pairs});
     }
 }
@@ -420,14 +430,15 @@ void EIsisBgpLsReports::ExportTeAttributes(const EmProto_ETrafficEngineeringData
 
 void EIsisBgpLsReports::ExportSrv6Locators(const EISISRouter& router)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     uint8_t systemId[6];
     SystemIdBytes(router.GetSystemId(), systemId);
     for (const EISISRouter::TopologyEntry& t : router.GetMultiTopologies()) {
         if (!t.enabled) continue;
-        for (const EISISSRv6LocatorEntry* locator : db.completeSrv6Locators) {
+        for (const EISISSRv6LocatorEntry* locator : view.srv6.completeSrv6Locators) {
             if (locator == nullptr) continue;
             LsContext c;
-            c.Head(kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(db.level));
+            c.Head(kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(view.level));
             c.Node(kBgpLsLocalNode, systemId, 6);
             c.Descriptor(kBgpLsPrefixDescriptor, {263, t.mtId});
             c.Prefix(static_cast<uint8_t>(locator->locatorLength), locator->locator.GetAddressBytes());
@@ -441,7 +452,7 @@ void EIsisBgpLsReports::ExportSrv6Locators(const EISISRouter& router)
             for (const EISISSRv6EndSID* end : locator->GetAttachedEndSids()) {
                 if (end == nullptr) continue;
                 LsContext s;
-                s.Head(isisbgpls::kSrv6SidNlri, static_cast<uint8_t>(db.level));
+                s.Head(isisbgpls::kSrv6SidNlri, static_cast<uint8_t>(view.level));
                 s.Node(kBgpLsLocalNode, systemId, 6);
                 s.Descriptor(kBgpLsSRv6Descriptor, {263, t.mtId});
                 s.Descriptor(kBgpLsSRv6Descriptor, {518, end->sid.GetAddressBytes()});
@@ -455,6 +466,7 @@ void EIsisBgpLsReports::ExportSrv6Locators(const EISISRouter& router)
 void EIsisBgpLsReports::ExportLearnedSrv6Locators(const EISISClvField& locators, const uint8_t systemId[6],
                                                   const EISISClvField* multiTopology)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const auto* clv = dynamic_cast<const EISISClvSRv6LocatorTlv*>(&locators);
     const auto* mt = dynamic_cast<const EISISClvMultiTopology*>(multiTopology);
     if (clv == nullptr || mt == nullptr) return;
@@ -466,7 +478,7 @@ void EIsisBgpLsReports::ExportLearnedSrv6Locators(const EISISClvField& locators,
         for (unsigned i = 0; i < mt->GetCount(); ++i) {
             const uint16_t topology = mt->GetTopologyId(i) & 0x0FFF;
             LsContext c;
-            c.Head(kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(db.level));
+            c.Head(kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(view.level));
             c.Node(kBgpLsLocalNode, systemId, 6);
             c.Descriptor(kBgpLsPrefixDescriptor, {263, topology});
             c.Prefix(std::min<uint8_t>(locator.locatorSize, 128), prefix);
@@ -476,7 +488,7 @@ void EIsisBgpLsReports::ExportLearnedSrv6Locators(const EISISClvField& locators,
             SendBgpLs(c.context, kBgpLsUnsolicited, nullptr, kBgpLsAdvertise);
             for (const EISISSRv6EndSidData& end : locator.endSids) {
                 LsContext s;
-                s.Head(isisbgpls::kSrv6SidNlri, static_cast<uint8_t>(db.level));
+                s.Head(isisbgpls::kSrv6SidNlri, static_cast<uint8_t>(view.level));
                 s.Node(kBgpLsLocalNode, systemId, 6);
                 s.Descriptor(kBgpLsSRv6Descriptor, {263, topology});
                 s.Descriptor(kBgpLsSRv6Descriptor, {518, static_cast<const void*>(end.sid)});
@@ -492,10 +504,11 @@ void EIsisBgpLsReports::ExportLearnedSrv6Locators(const EISISClvField& locators,
 void EIsisBgpLsReports::SendRouterNodeNlri(const EISISRouter& router, int mode,
                                            const EEventDataSendResponseToNSM* request)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     uint8_t systemId[6];
     SystemIdBytes(router.GetSystemId(), systemId);
     LsContext c;
-    c.Head(kBgpLsNodeNlri, static_cast<uint8_t>(db.level));
+    c.Head(kBgpLsNodeNlri, static_cast<uint8_t>(view.level));
     c.Node(kBgpLsLocalNode, systemId, 6);
     if (router.IsMultiTopologyEnabled()) c.Attribute(263, {2, 0, 2});
     if (router.IsHostNameEnabled()) {
@@ -503,7 +516,7 @@ void EIsisBgpLsReports::SendRouterNodeNlri(const EISISRouter& router, int mode,
         c.Attribute(1026, {name.size(), name.data()});
     }
     uint8_t area[4] = {};
-    EISISLinkStateDB::GetAreaId(router, area);
+    EIsisOwnPdus::GetAreaId(router, area);
     c.Attribute(1027, {4, static_cast<const void*>(area)});
     if (router.IsTEEnabled()) {
         const EmProto_EBlob& te = router.GetTeRouterId();
@@ -524,15 +537,15 @@ void EIsisBgpLsReports::SendRouterNodeNlri(const EISISRouter& router, int mode,
             for (const EISISRouter::LabelRange& r : router.GetSrlbRanges()) srlb.emplace_back(r.size, r.firstLabel);
             c.Ranges(1036, router.GetSrlbFlags(), srlb);
         }
-        c.Algorithms(db.srAlgorithmBytes);
+        c.Algorithms(view.settings.srAlgorithmBytes);
     } else if (router.IsSrv6Enabled()) {
         c.Attribute(1038, {router.GetSrv6OFlag() ? 0x4000 : 0});
         if (router.IsNodeMsdEnabled()) {
             uint8_t pairs[16];
-            const int n = EISISLinkStateDB::GetNodeMsdList(router, pairs);
+            const int n = EIsisOwnPdus::GetNodeMsdList(router, pairs);
             c.Attribute(266, {n, pairs});
         }
-        c.Algorithms(db.srAlgorithmBytes);
+        c.Algorithms(view.settings.srAlgorithmBytes);
     }
     SendBgpLs(c.context, mode, request, kBgpLsAdvertise);
 }
@@ -546,11 +559,12 @@ void EIsisBgpLsReports::ExportRouterNode(const EISISRouter& router)
 
 void EIsisBgpLsReports::WithdrawRouterBgpLs(EISISRouter* router)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if (router == nullptr || !IsBgpLsExportOn()) return;
     uint8_t systemId[6];
     SystemIdBytes(router->GetSystemId(), systemId);
     LsContext c;
-    c.Head(kBgpLsNodeNlri, static_cast<uint8_t>(db.level));
+    c.Head(kBgpLsNodeNlri, static_cast<uint8_t>(view.level));
     ov_bgp_ls_tlv* node = ov_nsm_bgp_ls_descriptor_prepare(&c.context, c.nlri, c.count, kBgpLsLocalNode);
     ov_nsm_bgp_ls_descriptor_prepare(&c.context, node, c.count, kBgpLsNodeDescriptor, {515, systemId, 6});
     SendBgpLs(c.context, kBgpLsUnsolicited, nullptr, kBgpLsWithdraw);
@@ -561,8 +575,9 @@ void EIsisBgpLsReports::WithdrawRouterBgpLs(EISISRouter* router)
 void EIsisBgpLsReports::AnswerNodePrefixRequest(const EISISNetworkTopologyNode& node,
                                                 const EEventDataSendResponseToNSM& request)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const auto* data = dynamic_cast<const EISISL3NetworkTopologyNodeData*>(node.GetData().get());
-    if (db.emulationMode != 0 || data == nullptr) return;
+    if (view.emulationMode != 0 || data == nullptr) return;
     uint8_t systemId[6];
     data->GetSystemId().ToBytes(systemId);
     const bool sr = node.GetSrEnabled() && !node.GetSrv6Enabled();
@@ -572,7 +587,7 @@ void EIsisBgpLsReports::AnswerNodePrefixRequest(const EISISNetworkTopologyNode& 
         const int prefixLength = static_cast<int>(b.prefix.GetPrefixLength());
         for (uint32_t i = 0; i < b.routeCount; ++i) {
             LsContext c;
-            c.Head(ipv4 ? kBgpLsIPv4PrefixNlri : kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(db.level));
+            c.Head(ipv4 ? kBgpLsIPv4PrefixNlri : kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(view.level));
             c.Node(kBgpLsLocalNode, systemId, 6);
             c.Prefix(static_cast<uint8_t>(prefixLength), current.GetAddressBytes());
             if (sr && b.prefixSidEnabled) {

@@ -15,8 +15,11 @@
 #include "eISISClvSid.h"
 #include "eISISClvTE.h"
 #include "eISISEngineBgpLs.h"
-#include "eISISLinkStateDB.h"
 #include "eISISSubClvCodePoints.h"
+#include "eIsisBgpLsReports.h"
+#include "eIsisCircuitDatabase.h"
+#include "eIsisDatabaseState.h"
+#include "eIsisDatabaseView.h"
 
 using isisbgpls::LsContext;
 
@@ -52,7 +55,7 @@ bool IsLinkLocal(const uint8_t address[16])
 
 namespace {
 
-using BgpLsLink = EISISLinkStateDB::BgpLsLink;
+using BgpLsLink = EIsisBgpLsReports::BgpLsLink;
 
 // What the steps of one LSP's export share.
 struct LspExport {
@@ -85,10 +88,10 @@ struct LspExport {
 // The SR capabilities (RFC 9085 2.1.2 to 2.1.4) or, with SRv6, the SRv6
 // capabilities and node MSD (RFC 9514 3.1, RFC 8814 3), then the
 // algorithms of the router capability CLV.
-void AddSegmentRoutingAttributes(const EISISLinkStateDB& db, const EISISClvRouterCapability& capability,
+void AddSegmentRoutingAttributes(const EIsisDatabaseView& view, const EISISClvRouterCapability& capability,
                                  LsContext& c)
 {
-    if (db.srEnabled) {
+    if (view.settings.srEnabled) {
         const uint32_t form = EISISSubClvCodePoints::Current().srCapabilityForm;
         if (form == 0) {
             for (const EISISSubClvSRCap& cap : capability.srCaps) {
@@ -124,14 +127,15 @@ void AddSegmentRoutingAttributes(const EISISLinkStateDB& db, const EISISClvRoute
 
 // A system's node attributes: multi-topology ids, host name, areas, TE
 // router id and what its router capability CLV gives.
-void AddNodeAttributes(EISISLinkStateDB& db, const LspExport& e, LsContext& c) EM_REQUIRES(db.lsdbLock)
+void AddNodeAttributes(EIsisStoredLsps& store, const EIsisDatabaseView& view, const LspExport& e, LsContext& c)
+    EM_REQUIRES(store.lsdbLock)
 {
     for (const EISISClvPtr& clv : e.pdu.GetClvs()) {
         const auto* mt = EISISClvRows::As<EISISClvMultiTopology>(clv.Get());
         if (mt != nullptr) c.Attribute(263, {2, mt->GetTopologyId(0), mt->GetTopologyId(1)});
     }
-    auto name = db.hostNames.find(e.id.GetSystemId());
-    if (name != db.hostNames.end() && !name->second.hostName.empty()) {
+    auto name = store.hostNames.find(e.id.GetSystemId());
+    if (name != store.hostNames.end() && !name->second.hostName.empty()) {
         c.Attribute(1026, {name->second.hostName.size(), name->second.hostName.data()});
     }
     for (const EISISClvPtr& clv : e.pdu.GetClvs()) {
@@ -149,28 +153,31 @@ void AddNodeAttributes(EISISLinkStateDB& db, const LspExport& e, LsContext& c) E
         if (const auto* te = EISISClvRows::As<EISISClvTERouterId>(clv.Get())) c.Attribute(1028, {te->GetRouterId()});
     }
     const auto* capability = e.pdu.Find<EISISClvRouterCapability>();
-    if (capability != nullptr && (db.srEnabled || db.srv6Enabled)) AddSegmentRoutingAttributes(db, *capability, c);
+    if (capability != nullptr && (view.settings.srEnabled || view.settings.srv6Enabled)) {
+        AddSegmentRoutingAttributes(view, *capability, c);
+    }
 }
 
 // The node (RFC 7752 3.2.1.4: a pseudonode's IGP Router-ID ends in its
 // own pseudonode byte; it carries no node attributes).
-void ExportLspNode(EISISLinkStateDB& db, const LspExport& e) EM_REQUIRES(db.lsdbLock)
+void ExportLspNode(EIsisStoredLsps& store, const EIsisDatabaseView& view, const LspExport& e)
+    EM_REQUIRES(store.lsdbLock)
 {
     LsContext c;
     c.Head(kBgpLsNodeNlri, e.protocol);
     c.Node(kBgpLsLocalNode, e.system, e.Pseudonode() ? 7 : 6);
-    if (!e.Pseudonode()) AddNodeAttributes(db, e, c);
-    db.SendBgpLs(c.context, e.mode, e.request, EISISLinkStateDB::kBgpLsAdvertise);
+    if (!e.Pseudonode()) AddNodeAttributes(store, view, e, c);
+    view.bgpLs.SendBgpLs(c.context, e.mode, e.request, EIsisBgpLsReports::kBgpLsAdvertise);
 }
 
 // SRv6 locators, per multi-topology CLV and locator CLV (RFC 9352 7.1).
-void ExportLspSrv6Locators(EISISLinkStateDB& db, const LspExport& e)
+void ExportLspSrv6Locators(const EIsisDatabaseView& view, const LspExport& e)
 {
     const uint32_t locatorType = EISISSubClvCodePoints::Current().srv6LocatorType;
     for (const EISISClvPtr& mt : e.pdu.GetClvs()) {
         if (mt->GetType() != EISISClvRows::CodeOf<EISISClvMultiTopology>()) continue;
         for (const EISISClvPtr& clv : e.pdu.GetClvs()) {
-            if (clv->GetType() == locatorType) db.ExportLearnedSrv6Locators(*clv, e.system, mt.Get());
+            if (clv->GetType() == locatorType) view.bgpLs.ExportLearnedSrv6Locators(*clv, e.system, mt.Get());
         }
     }
 }
@@ -266,8 +273,8 @@ std::optional<EIsisPseudonodeId> FirstNeighborOf(const EISISClvField& clv)
 // The far end's addresses of a link: its own pseudonode's are the near
 // ones, our own system's the configured far addresses, another system's
 // those its own LSP pairs with the neighbour CLV that names this LSP back.
-void TakeFarAddresses(EISISLinkStateDB& db, const LspExport& e, uint32_t type, BgpLsLink& link)
-    EM_REQUIRES(db.lsdbLock)
+void TakeFarAddresses(EIsisStoredLsps& store, const EIsisDatabaseView& view, const LspExport& e, uint32_t type,
+                      BgpLsLink& link) EM_REQUIRES(store.lsdbLock)
 {
     if (link.neighbor.GetSystemId() == e.id.GetSystemId() && link.neighbor.GetCircuit() == 1 &&
         e.pdu.GetPseudonodeId() == 0) {
@@ -275,15 +282,18 @@ void TakeFarAddresses(EISISLinkStateDB& db, const LspExport& e, uint32_t type, B
         std::memcpy(link.ipv6Neighbor, link.ipv6Interface, 16);
         return;
     }
-    if (link.neighbor.GetSystemId() == db.ownSystemId) {
-        if (db.linkIpv4AddressB.IsIPv4()) std::memcpy(link.ipv4Neighbor, db.linkIpv4AddressB.GetAddressBytes(), 4);
-        if (IsLinkLocal(link.ipv6Interface) && db.linkIpv6AddressB.IsIPv6()) {
-            std::memcpy(link.ipv6Neighbor, db.linkIpv6AddressB.GetAddressBytes(), 16);
+    if (link.neighbor.GetSystemId() == view.ownSystemId) {
+        const EIsisBgpLsReports& reports = view.bgpLs;
+        if (reports.linkIpv4AddressB.IsIPv4()) {
+            std::memcpy(link.ipv4Neighbor, reports.linkIpv4AddressB.GetAddressBytes(), 4);
+        }
+        if (IsLinkLocal(link.ipv6Interface) && reports.linkIpv6AddressB.IsIPv6()) {
+            std::memcpy(link.ipv6Neighbor, reports.linkIpv6AddressB.GetAddressBytes(), 16);
         }
         return;
     }
-    auto far = db.processedLspContents.find(EIsisLspId(link.neighbor, 0));
-    const EISISBaseLinkState* other = far != db.processedLspContents.end() ? far->second.pdu.Get() : nullptr;
+    auto far = store.processedLspContents.find(EIsisLspId(link.neighbor, 0));
+    const EISISBaseLinkState* other = far != store.processedLspContents.end() ? far->second.pdu.Get() : nullptr;
     unsigned n = 0;
     for (const EISISClvPtr& back : other != nullptr ? other->GetClvs() : EISISMessage::ClvList()) {
         if (back->GetType() != type) continue;
@@ -299,7 +309,8 @@ void TakeFarAddresses(EISISLinkStateDB& db, const LspExport& e, uint32_t type, B
 // Links: every neighbour of the neighbour CLVs of the code, each CLV
 // paired with the IPv4 and IPv6 interface address CLVs of its position for
 // the local addresses.
-void ExportLspLinks(EISISLinkStateDB& db, const LspExport& e, uint32_t type) EM_REQUIRES(db.lsdbLock)
+void ExportLspLinks(EIsisStoredLsps& store, const EIsisDatabaseView& view, const LspExport& e, uint32_t type)
+    EM_REQUIRES(store.lsdbLock)
 {
     unsigned index = 0;
     for (const EISISClvPtr& clv : e.pdu.GetClvs()) {
@@ -310,7 +321,7 @@ void ExportLspLinks(EISISLinkStateDB& db, const LspExport& e, uint32_t type) EM_
             link.neighborKind = link.neighbor.GetCircuit() != 0 ? 1 : 0;
             link.topologies = e.topologies;
             link.srlgs.clear();
-            for (const EmProto_EBlob& v : db.bgpLsExport.bgpLsList) {
+            for (const EmProto_EBlob& v : view.bgpLs.bgpLsExport.bgpLsList) {
                 if (v.GetSize() >= 4) {
                     const uint8_t* b = v.GetData();
                     link.srlgs.push_back(static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
@@ -319,14 +330,14 @@ void ExportLspLinks(EISISLinkStateDB& db, const LspExport& e, uint32_t type) EM_
             }
             FirstAddress(NthClv<EISISClvIpInterfaceAddress>(e.pdu, position), link.ipv4Interface, 4);
             FirstAddress(NthClv<EISISClvIpv6InterfaceAddress>(e.pdu, position), link.ipv6Interface, 16);
-            TakeFarAddresses(db, e, type, link);
-            db.ExportLink(link);
+            TakeFarAddresses(store, view, e, type, link);
+            view.bgpLs.ExportLink(link);
         }
     }
 }
 
 // SRLGs (RFC 5307 1.3), every fragment.
-void ExportLspSrlgs(EISISLinkStateDB& db, const LspExport& e)
+void ExportLspSrlgs(const EIsisDatabaseView& view, const LspExport& e)
 {
     for (const EISISClvPtr& clv : e.pdu.GetClvs()) {
         const auto* srlg = EISISClvRows::As<EISISClvSRLGInformation>(clv.Get());
@@ -345,14 +356,14 @@ void ExportLspSrlgs(EISISLinkStateDB& db, const LspExport& e)
         // The values are held as their wire bytes read least significant
         // first.
         for (uint32_t v : srlg->values) link.srlgs.push_back(__builtin_bswap32(v));
-        db.ExportLink(link);
+        view.bgpLs.ExportLink(link);
     }
 }
 
 // One prefix NLRI with its prefix attributes (RFC 7752 3.3.3).
-void ExportLspPrefixNlri(EISISLinkStateDB& db, const LspExport& e, int kind, const EmProto_EIPAddress& address,
-                      uint8_t prefixLength, bool upDown, uint32_t metric, const EISISPrefixSidValue* sid,
-                      const uint16_t* topology)
+void ExportLspPrefixNlri(const EIsisDatabaseView& view, const LspExport& e, int kind, const EmProto_EIPAddress& address,
+                         uint8_t prefixLength, bool upDown, uint32_t metric, const EISISPrefixSidValue* sid,
+                         const uint16_t* topology)
 {
     LsContext c;
     c.Head(kind, e.protocol);
@@ -362,12 +373,12 @@ void ExportLspPrefixNlri(EISISLinkStateDB& db, const LspExport& e, int kind, con
     if (sid != nullptr) c.PrefixSid(sid->flags, sid->algorithm, sid->sid);
     c.Attribute(1152, {upDown ? 0x80 : 0});
     c.Attribute(1155, {metric});
-    db.SendBgpLs(c.context, e.mode, e.request, EISISLinkStateDB::kBgpLsAdvertise);
+    view.bgpLs.SendBgpLs(c.context, e.mode, e.request, EIsisBgpLsReports::kBgpLsAdvertise);
 }
 
 // IPv4 prefixes, every fragment: the narrow internal and external
 // reachability CLVs, then the extended one with its prefix SID.
-void ExportLspIpv4Prefixes(EISISLinkStateDB& db, const LspExport& e)
+void ExportLspIpv4Prefixes(const EIsisDatabaseView& view, const LspExport& e)
 {
     for (uint32_t type : {EISISClvRows::CodeOf<EISISClvIpIRI>(), EISISClvRows::CodeOf<EISISClvIpERI>()}) {
         for (const EISISClvPtr& clv : e.pdu.GetClvs()) {
@@ -377,7 +388,7 @@ void ExportLspIpv4Prefixes(EISISLinkStateDB& db, const LspExport& e)
                 EmProto_EIPAddress address;
                 uint8_t length = 0, metric = 0, upDown = 0, external = 0;
                 if (!reach->GetAddress(i, address, length, metric, upDown, external)) continue;
-                ExportLspPrefixNlri(db, e, kBgpLsIPv4PrefixNlri, address, length, upDown != 0, metric, nullptr,
+                ExportLspPrefixNlri(view, e, kBgpLsIPv4PrefixNlri, address, length, upDown != 0, metric, nullptr,
                                     nullptr);
             }
         }
@@ -394,22 +405,22 @@ void ExportLspIpv4Prefixes(EISISLinkStateDB& db, const LspExport& e)
                 if (const auto* s = dynamic_cast<const EISISSubClvPrefixIPv4Sid*>(sub.get())) sid = &s->value;
                 break;
             }
-            ExportLspPrefixNlri(db, e, kBgpLsIPv4PrefixNlri, route.prefix, route.prefixLength, route.upDown,
-                             route.metric, sid, nullptr);
+            ExportLspPrefixNlri(view, e, kBgpLsIPv4PrefixNlri, route.prefix, route.prefixLength, route.upDown,
+                                route.metric, sid, nullptr);
         }
     }
 }
 
 // IPv6 prefixes, every fragment: the plain CLV without multi-topology,
 // the MT one once the device under test is known to support it.
-void ExportLspIpv6Prefixes(EISISLinkStateDB& db, const LspExport& e)
+void ExportLspIpv6Prefixes(const EIsisDatabaseView& view, const LspExport& e)
 {
     for (const EISISClvPtr& clv : e.pdu.GetClvs()) {
         const uint32_t type = clv->GetType();
         const bool mtType = type == EISISClvRows::CodeOf<EISISClvMTIPv6Reachability>();
         const bool plainType = type == EISISClvRows::CodeOf<EISISClvIPv6Reachability>();
-        if (!(plainType && !db.multiTopologyEnabled) &&
-            !(mtType && db.dutIpv6MtState == EISISLinkStateDB::kIpv6MtSupported)) {
+        if (!(plainType && !view.settings.multiTopologyEnabled) &&
+            !(mtType && view.state.dutIpv6MtState == EIsisCircuitDatabase::kIpv6MtSupported)) {
             continue;
         }
         const auto* reach = dynamic_cast<const EISISClvIPv6Reachability*>(clv.Get());
@@ -421,40 +432,41 @@ void ExportLspIpv6Prefixes(EISISLinkStateDB& db, const LspExport& e)
             EISISClvIPv6Reachability::RouteData route;
             reach->GetRoute(i, route);
             const auto* s = dynamic_cast<const EISISSubClvPrefixIPv6Sid*>(route.GetSubClv(0));
-            ExportLspPrefixNlri(db, e, kBgpLsIPv6PrefixNlri, route.prefix, route.prefixLength, route.upDown,
-                             route.metric, s != nullptr ? &s->value : nullptr,
-                             mt != nullptr && e.onReceipt ? &topology : nullptr);
+            ExportLspPrefixNlri(view, e, kBgpLsIPv6PrefixNlri, route.prefix, route.prefixLength, route.upDown,
+                                route.metric, s != nullptr ? &s->value : nullptr,
+                                mt != nullptr && e.onReceipt ? &topology : nullptr);
         }
     }
 }
 
 }  // namespace
 
-void EISISLinkStateDB::ExportLspContents(const EISISBaseLinkState& pdu, int mode,
-                                         const EEventDataSendResponseToNSM* request, bool onReceipt)
+void EIsisStoredLsps::ExportLspContents(const EISISBaseLinkState& pdu, int mode,
+                                        const EEventDataSendResponseToNSM* request, bool onReceipt)
 {
-    const LspExport e(pdu, mode, request, onReceipt, level);
+    const EIsisDatabaseView view = ViewOf(db);
+    const LspExport e(pdu, mode, request, onReceipt, view.level);
     if (e.Zeroth()) {
-        ExportLspNode(*this, e);
-        if (!e.Pseudonode()) ExportLspSrv6Locators(*this, e);
-        ExportLspLinks(*this, e, EISISClvRows::CodeOf<EISISClvISNeighborLSP>());
-        ExportLspLinks(*this, e, EISISClvRows::CodeOf<EISISClvExISReachability>());
+        ExportLspNode(*this, view, e);
+        if (!e.Pseudonode()) ExportLspSrv6Locators(view, e);
+        ExportLspLinks(*this, view, e, EISISClvRows::CodeOf<EISISClvISNeighborLSP>());
+        ExportLspLinks(*this, view, e, EISISClvRows::CodeOf<EISISClvExISReachability>());
     }
-    ExportLspSrlgs(*this, e);
-    ExportLspIpv4Prefixes(*this, e);
-    ExportLspIpv6Prefixes(*this, e);
+    ExportLspSrlgs(view, e);
+    ExportLspIpv4Prefixes(view, e);
+    ExportLspIpv6Prefixes(view, e);
 }
 
-void EIsisBgpLsReports::SendLSDBToBGPLS(EISISLinkStateDB& walked, const EEventDataSendResponseToNSM& request,
+void EIsisBgpLsReports::SendLSDBToBGPLS(EIsisStoredLsps& walked, const EEventDataSendResponseToNSM& request,
                                         const EISISRouter&)
 {
     // The walked database answers from its own contents, gates and
     // neighbour lookups, all under its own lock.
-    walked.lsdbLock.Lock();
+    walked.LockLsdb();
     for (const auto& [id, content] : walked.processedLspContents) {
         if (const EISISBaseLinkState* pdu = content.pdu.Get()) {
             walked.ExportLspContents(*pdu, kBgpLsAnswer, &request, false);
         }
     }
-    walked.lsdbLock.Unlock();
+    walked.UnlockLsdb();
 }

@@ -13,11 +13,17 @@
 #include "eISISEngineBgpLs.h"
 #include "eISISInterface.h"
 #include "eISISL3NetworkTopology.h"
-#include "eISISLinkStateDB.h"
 #include "eISISNetworkTopology.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
 #include "eISISSubClvCodePoints.h"
+#include "eIsisBgpLsReports.h"
+#include "eIsisCircuitNeighborRecord.h"
+#include "eIsisCircuits.h"
+#include "eIsisDatabaseState.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisOwnPdus.h"
+#include "eIsisRouteRanges.h"
 #include "eLSProtocolHandler.h"
 
 using isisbgpls::LsContext;
@@ -60,6 +66,7 @@ std::vector<std::pair<uint32_t, uint32_t>> LabelRanges(const std::vector<EISISNe
 void EIsisBgpLsReports::SendRouterNodePrefixes(const EISISRouter& router, int mode,
                                                const EEventDataSendResponseToNSM* request)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     uint8_t systemId[6];
     SystemIdBytes(router.GetSystemId(), systemId);
     const uint8_t igpFlags = router.GetNodePrefixDownFlag() != 0 ? 0x80 : 0;
@@ -68,7 +75,7 @@ void EIsisBgpLsReports::SendRouterNodePrefixes(const EISISRouter& router, int mo
         const auto prefixLength = static_cast<uint8_t>(std::min<uint32_t>(router.GetSrv6NodePrefixLength(), 128));
         auto one = [&](const uint16_t* topology) {
             LsContext c;
-            c.Head(kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(db.level));
+            c.Head(kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(view.level));
             c.Node(kBgpLsLocalNode, systemId, 6);
             if (topology != nullptr) c.Descriptor(kBgpLsPrefixDescriptor, {263, *topology});
             c.Prefix(prefixLength, prefix.GetAddressBytes());
@@ -87,13 +94,14 @@ void EIsisBgpLsReports::SendRouterNodePrefixes(const EISISRouter& router, int mo
     uint8_t prefix[4] = {};
     std::memcpy(prefix, node.GetData(), std::min(node.GetSize(), 4u));
     LsContext c;
-    c.Head(kBgpLsIPv4PrefixNlri, static_cast<uint8_t>(db.level));
+    c.Head(kBgpLsIPv4PrefixNlri, static_cast<uint8_t>(view.level));
     c.Node(kBgpLsLocalNode, systemId, 6);
     c.Prefix(static_cast<uint8_t>(std::min<uint32_t>(router.GetNodePrefixLength(), 32)), prefix);
     if (router.IsNodeSidEnabled()) {
         c.PrefixSid(PrefixSidFlags(router.GetNodeSidRFlag(), router.GetNodeSidNFlag(), router.GetNodeSidPFlag(),
                                    router.GetNodeSidEFlag(), router.GetNodeSidVFlag(), router.GetNodeSidLFlag()),
-                    db.srAlgorithmBytes.empty() ? 0 : db.srAlgorithmBytes.front(), router.GetNodeSidValue());
+                    view.settings.srAlgorithmBytes.empty() ? 0 : view.settings.srAlgorithmBytes.front(),
+                    router.GetNodeSidValue());
     }
     c.Attribute(1152, {igpFlags});
     SendBgpLs(c.context, mode, request, kBgpLsAdvertise);
@@ -111,36 +119,37 @@ void EIsisBgpLsReports::AnnounceRouteRange(const EISISRouter& router, const EISI
 
 void EIsisBgpLsReports::WithdrawRemovedRouteRange(const EmProto_EComponentId& path)
 {
-    EISISRouter* router = db.FindRouter(kRequestRouterMatch);
+    const EIsisDatabaseView view = ViewOf(db);
+    EISISRouter* router = view.state.FindRouter(kRequestRouterMatch);
     if (router == nullptr) return;
-    auto first = db.routeRangeFirstRoutes.find(path);
-    if (first == db.routeRangeFirstRoutes.end() || !IsBgpLsExportOn()) return;
+    auto first = view.routeRanges.routeRangeFirstRoutes.find(path);
+    if (first == view.routeRanges.routeRangeFirstRoutes.end() || !IsBgpLsExportOn()) return;
     uint8_t systemId[6];
     SystemIdBytes(router->GetSystemId(), systemId);
     EmProto_EIPMaskedAddress current = first->second;
     const int prefixLength = static_cast<int>(current.GetPrefixLength());
-    const uint32_t n = db.routeRangeCounts.count(path) != 0 ? db.routeRangeCounts[path] : 0;
+    const uint32_t n = view.routeRanges.routeRangeCounts.count(path) != 0 ? view.routeRanges.routeRangeCounts[path] : 0;
     auto withdraw = [&](int kind, auto step) {
         for (uint32_t i = 0; i < n; ++i) {
             LsContext c;
-            c.Head(kind, static_cast<uint8_t>(db.level));
+            c.Head(kind, static_cast<uint8_t>(view.level));
             c.Node(kBgpLsLocalNode, systemId, 6);
             c.Prefix(static_cast<uint8_t>(prefixLength), current.GetAddressBytes());
             SendBgpLs(c.context, kBgpLsUnsolicited, nullptr, kBgpLsWithdraw);
             current.Increment(step, prefixLength);
         }
     };
-    if (auto v4 = db.routeRangeIPv4Steps.find(path); v4 != db.routeRangeIPv4Steps.end()) {
+    if (auto v4 = view.routeRanges.routeRangeIPv4Steps.find(path); v4 != view.routeRanges.routeRangeIPv4Steps.end()) {
         withdraw(kBgpLsIPv4PrefixNlri, v4->second);
-        db.routeRangeIPv4Steps.erase(v4);
+        view.routeRanges.routeRangeIPv4Steps.erase(v4);
     }
-    if (auto v6 = db.routeRangeIPv6Steps.find(path); v6 != db.routeRangeIPv6Steps.end()) {
+    if (auto v6 = view.routeRanges.routeRangeIPv6Steps.find(path); v6 != view.routeRanges.routeRangeIPv6Steps.end()) {
         const EmProto_eHal::EmProto_Integer16Byte step = isisbgpls::Ipv6Step(v6->second);
         withdraw(kBgpLsIPv6PrefixNlri, step);
-        db.routeRangeIPv6Steps.erase(v6);
+        view.routeRanges.routeRangeIPv6Steps.erase(v6);
     }
-    db.routeRangeFirstRoutes.erase(first);
-    db.routeRangeCounts.erase(path);
+    view.routeRanges.routeRangeFirstRoutes.erase(first);
+    view.routeRanges.routeRangeCounts.erase(path);
 }
 
 // --- simulated topologies -------------------------------------------------------------
@@ -162,13 +171,14 @@ struct LinkSide {
 void EIsisBgpLsReports::SendTopologyLink(const EISISNetworkTopologyLinkNode& item, const void* sideData, int mode,
                                          const EEventDataSendResponseToNSM* request)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const LinkSide& side = *static_cast<const LinkSide*>(sideData);
     const auto* data = dynamic_cast<const EISISL3NetworkTopologyLinkNodeData*>(item.GetData().get());
     if (data == nullptr) return;
     uint8_t remote[6];
     item.GetNeighborSystemId().ToBytes(remote);
     LsContext c;
-    c.Head(kBgpLsLinkNlri, static_cast<uint8_t>(db.level));
+    c.Head(kBgpLsLinkNlri, static_cast<uint8_t>(view.level));
     c.Node(kBgpLsLocalNode, side.localId, 6);
     c.Node(kBgpLsRemoteNode, remote, 6);
     // The last address of each family on each end.
@@ -279,6 +289,7 @@ void EIsisBgpLsReports::SendTopologyNodeLinksToBGPLS(const EISISNetworkTopologyN
 void EIsisBgpLsReports::SendSimulatedNode(const EISISRouter& router, const EISISNetworkTopologyNode& node,
                                           const EEventDataSendResponseToNSM& request)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const auto* data = dynamic_cast<const EISISL3NetworkTopologyNodeData*>(node.GetData().get());
     if (data == nullptr) return;
     uint8_t systemId[6];
@@ -289,11 +300,11 @@ void EIsisBgpLsReports::SendSimulatedNode(const EISISRouter& router, const EISIS
     const bool srv6 = node.GetSrv6Enabled();
     {
         LsContext c;
-        c.Head(kBgpLsNodeNlri, static_cast<uint8_t>(db.level));
+        c.Head(kBgpLsNodeNlri, static_cast<uint8_t>(view.level));
         c.Node(kBgpLsLocalNode, systemId, 6);
         if (data->GetIpv6MultiTopology()) c.Attribute(263, {2, 0, 2});
         uint8_t area[4] = {};
-        EISISLinkStateDB::GetAreaId(router, area);
+        EIsisOwnPdus::GetAreaId(router, area);
         c.Attribute(1027, {4, static_cast<const void*>(area)});
         if (data->GetTrafficEngineering()) c.Attribute(1028, {data->GetTeRouterId()});
         if (sr) {
@@ -326,7 +337,7 @@ void EIsisBgpLsReports::SendSimulatedNode(const EISISRouter& router, const EISIS
         uint8_t prefix[4] = {};
         std::memcpy(prefix, blob.GetData(), std::min(blob.GetSize(), 4u));
         LsContext c;
-        c.Head(kBgpLsIPv4PrefixNlri, static_cast<uint8_t>(db.level));
+        c.Head(kBgpLsIPv4PrefixNlri, static_cast<uint8_t>(view.level));
         c.Node(kBgpLsLocalNode, systemId, 6);
         c.Prefix(static_cast<uint8_t>(std::min<uint32_t>(node.GetNodePrefixLength(), 32)), prefix);
         if (node.GetNodeSidEnabled() && !algorithms.empty()) {
@@ -338,7 +349,7 @@ void EIsisBgpLsReports::SendSimulatedNode(const EISISRouter& router, const EISIS
         SendBgpLs(c.context, kBgpLsAnswer, &request, kBgpLsAdvertise);
     } else if (srv6) {
         LsContext c;
-        c.Head(kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(db.level));
+        c.Head(kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(view.level));
         c.Node(kBgpLsLocalNode, systemId, 6);
         for (const auto& mt : node.GetMtIds()) {
             if (mt.advertised) c.Descriptor(kBgpLsPrefixDescriptor, {263, mt.topologyId});
@@ -353,14 +364,15 @@ void EIsisBgpLsReports::SendSimulatedNode(const EISISRouter& router, const EISIS
 
 void EIsisBgpLsReports::ExportBgpLsOnRequest(EEventDataSendResponseToNSM& request)
 {
-    db.bgpLsExport.Remember(request.GetRequestId(), request.GetName());
-    EISISServer* server = db.GetServer();
+    const EIsisDatabaseView view = ViewOf(db);
+    bgpLsExport.Remember(request.GetRequestId(), request.GetName());
+    EISISServer* server = view.state.GetServer();
     const std::list<EmProto_EComponentId> ids = request.GetComponentIds();
     EISISRouter* router =
         server != nullptr && !ids.empty() ? server->FindRouter(ids.front(), kRequestRouterMatch) : nullptr;
     if (router == nullptr) {
         // Nothing to answer for: a request naming no router.
-        db.LogText(kRequestTraceLevel, "BGP-LS request names no router\n");
+        view.traces.LogText(kRequestTraceLevel, "BGP-LS request names no router\n");
         return;
     }
     const EISISInterface* first = FirstRouterIface(*router);
@@ -373,15 +385,15 @@ void EIsisBgpLsReports::ExportBgpLsOnRequest(EEventDataSendResponseToNSM& reques
     SendRouterNodeNlri(*router, kBgpLsAnswer, &request);
     if (router->IsSrv6Enabled()) ExportSrv6Locators(*router);
 
-    if (!db.circuits.empty()) {
+    if (!view.state.circuits.empty()) {
         LsContext c;
-        c.Head(kBgpLsLinkNlri, static_cast<uint8_t>(db.level));
+        c.Head(kBgpLsLinkNlri, static_cast<uint8_t>(view.level));
         c.Node(kBgpLsLocalNode, systemId, 6);
         uint8_t remote[7];
-        db.lastNeighborId.GetSystemId().ToBytes(remote);
-        remote[6] = db.lastNeighborId.GetCircuit();
-        const bool neighborKnown = !(db.lastNeighborId.GetSystemId() == own);
-        if (db.lastNeighborId.GetCircuit() != 0) {
+        lastNeighborId.GetSystemId().ToBytes(remote);
+        remote[6] = lastNeighborId.GetCircuit();
+        const bool neighborKnown = !(lastNeighborId.GetSystemId() == own);
+        if (lastNeighborId.GetCircuit() != 0) {
             // RFC 7752 3.2.1.4: a pseudonode ends in its own byte.
             c.Node(kBgpLsRemoteNode, remote, 7);
         } else if (neighborKnown) {
@@ -389,18 +401,16 @@ void EIsisBgpLsReports::ExportBgpLsOnRequest(EEventDataSendResponseToNSM& reques
         } else {
             c.EmptyNode(kBgpLsRemoteNode);
         }
-        const bool self = db.lastNeighborId.GetSystemId() == routerId;
-        const bool v4 = IsAddressSet(db.linkIpv4AddressB) && IsAddressSet(db.linkIpv4AddressA);
-        const bool v6 = IsAddressSet(db.linkIpv6AddressB) && IsAddressSet(db.linkIpv6AddressA);
+        const bool self = lastNeighborId.GetSystemId() == routerId;
+        const bool v4 = IsAddressSet(linkIpv4AddressB) && IsAddressSet(linkIpv4AddressA);
+        const bool v6 = IsAddressSet(linkIpv6AddressB) && IsAddressSet(linkIpv6AddressA);
         if (v4) {
-            c.Descriptor(kBgpLsLinkDescriptor, {259, db.linkIpv4AddressB.GetAddressBytes()});
-            c.Descriptor(kBgpLsLinkDescriptor,
-                         {260, (self ? db.linkIpv4AddressB : db.linkIpv4AddressA).GetAddressBytes()});
+            c.Descriptor(kBgpLsLinkDescriptor, {259, linkIpv4AddressB.GetAddressBytes()});
+            c.Descriptor(kBgpLsLinkDescriptor, {260, (self ? linkIpv4AddressB : linkIpv4AddressA).GetAddressBytes()});
         }
         if (v6) {
-            c.Descriptor(kBgpLsLinkDescriptor, {261, db.linkIpv6AddressB.GetAddressBytes()});
-            c.Descriptor(kBgpLsLinkDescriptor,
-                         {262, (self ? db.linkIpv6AddressB : db.linkIpv6AddressA).GetAddressBytes()});
+            c.Descriptor(kBgpLsLinkDescriptor, {261, linkIpv6AddressB.GetAddressBytes()});
+            c.Descriptor(kBgpLsLinkDescriptor, {262, (self ? linkIpv6AddressB : linkIpv6AddressA).GetAddressBytes()});
         }
         if (router->IsTEEnabled() && first != nullptr) ExportTeAttributes(first->GetTEData(), c.context);
         if (first != nullptr && first->linkProtectionEnabled && first->linkProtectionType != 0) {
@@ -426,19 +436,18 @@ void EIsisBgpLsReports::ExportBgpLsOnRequest(EEventDataSendResponseToNSM& reques
                 if (t.enabled) c.Descriptor(kBgpLsLinkDescriptor, {263, t.mtId});
             }
         }
-        const CircuitNeighborRecord* record = db.circuits.front();
-        if (first != nullptr && record != nullptr && db.CircuitIsPointToPoint(record->stateMachine)) {
+        const CircuitNeighborRecord* record = view.state.circuits.front();
+        if (first != nullptr && record != nullptr && view.circuits.CircuitIsPointToPoint(record->stateMachine)) {
             ExportSrv6EndXSids(*router, *first, false, remote, c.context);
         }
         SendBgpLs(c.context, kBgpLsAnswer, &request, kBgpLsAdvertise);
         if (v4) {
-            ExportPrefix(static_cast<uint8_t>(db.linkIpv4PrefixLength), 1, db.linkIpv4AddressB.GetAddressBytes(),
-                         systemId, kBgpLsAdvertise, kBgpLsUnsolicited, nullptr, nullptr);
+            ExportPrefix(static_cast<uint8_t>(linkIpv4PrefixLength), 1, linkIpv4AddressB.GetAddressBytes(), systemId,
+                         kBgpLsAdvertise, kBgpLsUnsolicited, nullptr, nullptr);
         }
         if (v6) {
-            ExportPrefix(static_cast<uint8_t>(db.linkIpv6PrefixLength), 2, db.linkIpv6AddressC.GetAddressBytes(),
-                         systemId, kBgpLsAdvertise, kBgpLsUnsolicited, nullptr,
-                         router->IsSrv6Enabled() ? router : nullptr);
+            ExportPrefix(static_cast<uint8_t>(linkIpv6PrefixLength), 2, linkIpv6AddressC.GetAddressBytes(), systemId,
+                         kBgpLsAdvertise, kBgpLsUnsolicited, nullptr, router->IsSrv6Enabled() ? router : nullptr);
         }
     }
 
@@ -460,12 +469,12 @@ void EIsisBgpLsReports::ExportBgpLsOnRequest(EEventDataSendResponseToNSM& reques
         }
     }
 
-    if (first == nullptr || server->GetEmulationMode() != 0 || db.handler == nullptr) return;
+    if (first == nullptr || server->GetEmulationMode() != 0 || view.handler == nullptr) return;
     for (uint32_t suffix : {1001u, 1002u}) {
         EmProto_EComponentId path;
         first->GetComponentId(path);
         path.Append(suffix);
-        if (auto* walked = dynamic_cast<EISISLinkStateDB*>(db.handler->FindStateMachine(path))) {
+        if (auto* walked = dynamic_cast<EIsisStoredLsps*>(view.handler->FindStateMachine(path))) {
             SendLSDBToBGPLS(*walked, request, *router);
         }
     }

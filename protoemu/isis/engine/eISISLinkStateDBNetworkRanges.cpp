@@ -13,14 +13,19 @@
 #include "eISISClv.h"
 #include "eISISClvTE.h"
 #include "eISISGridAccumulators.h"
-#include "eISISLinkStateDB.h"
 #include "eISISNetworkRangeRecord.h"
 #include "eISISOwnLsp.h"
 #include "eISISRouteRange.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
-#include "eLSProtocolHandler.h"
+#include "eIsisCustomTlvs.h"
+#include "eIsisDatabaseState.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisEventDispatch.h"
 #include "eIsisGrid.h"
+#include "eIsisNeighbours.h"
+#include "eIsisNetworkRanges.h"
+#include "eLSProtocolHandler.h"
 
 namespace {
 
@@ -85,9 +90,10 @@ void FillGridClv(std::unique_ptr<Clv>& slot, AddFn add, FullFn full)
 
 void EIsisNetworkRanges::LinkFragmentToNetworkRange(EIsisClvHandle* handle, NetworkRangeRecord* record)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if (record == nullptr || handle == nullptr || !handle->IsFilled() || !record->tracking) return;
     EIsisOwnLsp* fragment = handle->fragment;
-    if (fragment->GetLspId().GetSystemId() == db.ownSystemId) return;
+    if (fragment->GetLspId().GetSystemId() == view.ownSystemId) return;
     EISISBaseLinkState* pdu = fragment->GetPdu();
     if (pdu == nullptr || pdu->GetOwnTracking()) return;
     pdu->SetOwnTracking(record->tracking);
@@ -97,8 +103,9 @@ void EIsisNetworkRanges::LinkFragmentToNetworkRange(EIsisClvHandle* handle, Netw
 EIsisClvHandle* EIsisNetworkRanges::AddGridClv(const EIsisPseudonodeId& owner, const EISISClvPtr& clv, bool link,
                                                NetworkRangeRecord* record, std::vector<EIsisClvHandle*>* handles)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     auto* handle = new EIsisClvHandle;
-    if (!db.AddClvToLsp(owner, handle, clv, false)) {
+    if (!view.assembly.AddClvToLsp(owner, handle, clv, false)) {
         delete handle;
         return nullptr;
     }
@@ -109,18 +116,19 @@ EIsisClvHandle* EIsisNetworkRanges::AddGridClv(const EIsisPseudonodeId& owner, c
 
 void EIsisNetworkRanges::ReleaseNetworkRangeRecords()
 {
+    const EIsisDatabaseView view = ViewOf(db);
     // The handles the records list went with the fragments that held them;
     // the rebuild adds every range, grid and SPBM range again. The MGROUP
     // PDUs of DCE grid nodes go too, unless a cleanup of the MGROUP PDUs
     // took them already: their grids build them again.
-    for (NetworkRangeRecord* record : db.networkRangeRecords) {
-        if (db.emulationMode == 1) {
-            for (uint32_t k = 0; k < record->nodeCount; ++k) db.DropSystemMgroupPdus(record->NodeSystemId(k));
+    for (NetworkRangeRecord* record : view.state.networkRangeRecords) {
+        if (view.emulationMode == 1) {
+            for (uint32_t k = 0; k < record->nodeCount; ++k) view.layer2.DropSystemMgroupPdus(record->NodeSystemId(k));
         }
         delete record;
     }
-    db.networkRangeRecords.clear();
-    db.customTlvGrids.clear();
+    view.state.networkRangeRecords.clear();
+    view.customTlvs.customTlvGrids.clear();
 }
 
 // --- adding a range ------------------------------------------------------------------------------
@@ -128,17 +136,19 @@ void EIsisNetworkRanges::ReleaseNetworkRangeRecords()
 int EIsisNetworkRanges::AddNetworkRange(const EISISRouter& router, const EIsisGrid& configured, bool tracked,
                                         uint32_t reportValue)
 {
-    if (!configured.IsEnabled()) return EISISLinkStateDB::kNetworkRangeNotEnabled;
+    const EIsisDatabaseView view = ViewOf(db);
+    if (!configured.IsEnabled()) return EIsisEventDispatch::kNetworkRangeNotEnabled;
     EmProto_EComponentId id;
     configured.GetComponentId(id);
     auto at = std::lower_bound(
-        db.networkRangeRecords.begin(), db.networkRangeRecords.end(), id,
+        view.state.networkRangeRecords.begin(), view.state.networkRangeRecords.end(), id,
         [](const NetworkRangeRecord* r, const EmProto_EComponentId& key) { return r->componentId < key; });
-    if (at != db.networkRangeRecords.end() && (*at)->componentId == id) return EISISLinkStateDB::kInternalError;
-    if (db.IsLogLevelEnabled(7)) {
+    if (at != view.state.networkRangeRecords.end() && (*at)->componentId == id)
+        return EIsisEventDispatch::kInternalError;
+    if (view.traces.IsLogLevelEnabled(7)) {
         std::ostringstream text;
         text << "Adding Network Range: " << id.ToString() << "\n";
-        db.Log(7, text);
+        view.traces.Log(7, text);
     }
     const uint32_t rows = configured.GetRows();
     const uint32_t columns = configured.GetColumns();
@@ -181,7 +191,7 @@ int EIsisNetworkRanges::AddNetworkRange(const EISISRouter& router, const EIsisGr
         if (!range.GetRoute(0, subnet)) continue;
         AddLinkAddress(grid, addresses, grid.GetMetric(), routerId, subnet, 1, record, &record->clvHandles);
         if (grid.IsTeEnabled())
-            EISISLinkStateDB::AddIPv4AddressSubClvs(entry, subnet.GetNetworkAddress(), 1, 2, broadcast);
+            EIsisNeighbours::AddIPv4AddressSubClvs(entry, subnet.GetNetworkAddress(), 1, 2, broadcast);
     }
     AddGridNeighbor(grid, routerId, entry, entryNode,
                     grid.UsesConnectionTeData() ? grid.GetConnectionTeData() : grid.GetLinkTeData(), neighbours,
@@ -189,21 +199,22 @@ int EIsisNetworkRanges::AddNetworkRange(const EISISRouter& router, const EIsisGr
     FlushNodeAddressClvs(addresses, routerId, record, &record->clvHandles);
     FlushGridNeighborClvs(neighbours, routerId, record, &record->clvHandles);
 
-    db.networkRangeRecords.insert(at, record);
+    view.state.networkRangeRecords.insert(at, record);
     AddNetworkRangeNodes(router, grid, *record);
-    return EISISLinkStateDB::kSuccess;
+    return EIsisEventDispatch::kSuccess;
 }
 
 void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const EIsisGrid& grid,
                                               NetworkRangeRecord& record)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EIsisRouterId routerId = GridRouterSystemId(router);
     // The nodes share the CLVs that are the same for all of them.
     auto protocols = std::make_unique<EISISClvProtocolSupported>();
     for (uint8_t nlpid : kGridNlpids) protocols->AddProtocol(nlpid);
     const EISISClvPtr sharedProtocols = ShareClv(std::move(protocols));
     EISISClvPtr sharedTopologies;
-    if (db.multiTopologyEnabled) {
+    if (view.settings.multiTopologyEnabled) {
         auto topologies = std::make_unique<EISISClvMultiTopology>();
         topologies->AddTopologyId(0);
         topologies->AddTopologyId(2);
@@ -216,7 +227,7 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
         for (uint32_t c = 1; c <= columns; ++c) {
             const EIsisPseudonodeId node(grid.GetNodeSystemId(r, c), 0);
             AddGridClv(node, sharedProtocols, true, &record, nullptr);
-            for (const EISISClvPtr& clv : db.configuredClvs) AddGridClv(node, clv, true, &record, nullptr);
+            for (const EISISClvPtr& clv : view.state.configuredClvs) AddGridClv(node, clv, true, &record, nullptr);
             if (sharedTopologies) AddGridClv(node, sharedTopologies, true, &record, nullptr);
             if (grid.IsHostNameEnabled() && !prefix.empty()) {
                 const std::string suffix = "." + std::to_string(r) + "." + std::to_string(c);
@@ -235,6 +246,7 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
 void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const EIsisRouterId& routerSystemId,
                                                   uint32_t rowIndex, uint32_t columnIndex, NetworkRangeRecord* record)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const uint32_t rows = grid.GetRows();
     const uint32_t columns = grid.GetColumns();
     const uint32_t r = rowIndex + 1;
@@ -284,7 +296,7 @@ void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const E
     // TE paths: their data merges into the links they run along.
     for (const EIsisGridTEPath& path : grid.GetTePaths()) {
         uint8_t marks[4];
-        EISISLinkStateDB::GridLinkDirections(
+        EIsisNeighbours::GridLinkDirections(
             static_cast<int>(rowIndex), static_cast<int>(columnIndex), static_cast<int>(path.GetStartRow()) - 1,
             static_cast<int>(path.GetEndRow()) - 1, static_cast<int>(path.GetStartColumn()) - 1,
             static_cast<int>(path.GetEndColumn()) - 1, static_cast<int>(path.GetRowStep()),
@@ -313,8 +325,8 @@ void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const E
             if (!range.GetRoute(direction.link, subnet)) continue;
             AddLinkAddress(grid, addresses, metric, node, subnet, direction.ownHost, record, nullptr);
             if (grid.IsTeEnabled()) {
-                EISISLinkStateDB::AddIPv4AddressSubClvs(direction.entry, subnet.GetNetworkAddress(), direction.ownHost,
-                                                        direction.farHost, broadcast);
+                EIsisNeighbours::AddIPv4AddressSubClvs(direction.entry, subnet.GetNetworkAddress(), direction.ownHost,
+                                                       direction.farHost, broadcast);
             }
         }
     }
@@ -331,7 +343,7 @@ void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const E
         AddGridClv(EIsisPseudonodeId(node, 0), ShareClv(std::make_unique<EISISClvTERouterId>(nodeTeRouterId)), true,
                    record, nullptr);
         // RFC 5305 4.3: the TE router id is reachable as a /32.
-        if (db.teRouterIdRoute)
+        if (view.settings.teRouterIdRoute)
             AddNodeAddress(true, addresses, 0, node, GridIpv4Of(nodeTeRouterId), 32, nullptr, 0, record);
     }
 
@@ -345,7 +357,7 @@ void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const E
         for (const EmProto_EIPMaskedAddress& subnet : link.GetLinkAddresses()) {
             AddLinkAddress(grid, addresses, metric, node, subnet, own, record, nullptr);
             if (grid.IsTeEnabled())
-                EISISLinkStateDB::AddIPv4AddressSubClvs(entry, subnet.GetNetworkAddress(), own, far, false);
+                EIsisNeighbours::AddIPv4AddressSubClvs(entry, subnet.GetNetworkAddress(), own, far, false);
         }
         AddGridNeighbor(grid, node, entry, EIsisPseudonodeId(link.GetNeighborSystemId(), 0), link, neighbours,
                         record);
@@ -376,6 +388,7 @@ void EIsisNetworkRanges::AddGridNeighbor(const EIsisGrid& grid, const EIsisRoute
                                          const EIsisPseudonodeId& neighbour, const EmProto_ETrafficEngineeringData& te,
                                          GridNeighborAccumulator& accumulator, NetworkRangeRecord* record)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EIsisPseudonodeId lsp(owner, 0);
     const uint32_t metric = grid.GetMetric();
     // Each entry is a copy of the caller's, with one set of TE sub-CLVs.
@@ -385,11 +398,11 @@ void EIsisNetworkRanges::AddGridNeighbor(const EIsisGrid& grid, const EIsisRoute
         out.metric = metric;
         if (grid.IsTeEnabled()) {
             uint32_t running = 0;
-            EISISLinkStateDB::AddTeSubClvs(out, te, running);
+            EIsisNeighbours::AddTeSubClvs(out, te, running);
         }
         return out;
     };
-    if (db.multiTopologyEnabled) {
+    if (view.settings.multiTopologyEnabled) {
         const EISISClvExISReachability::NeighborData mt = filled();
         FillGridClv(
             accumulator.mtNeighbors, [&](EISISClvMTExISReachability& clv) { return clv.AddNeighbor(mt); },
@@ -460,6 +473,7 @@ void EIsisNetworkRanges::AddNodeAddress(bool wide, GridAddressAccumulator& accum
                                         uint8_t prefixLength, std::vector<EIsisClvHandle*>* handles, uint32_t mtMetric,
                                         NetworkRangeRecord* record)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EIsisPseudonodeId lsp(owner, 0);
     auto linked = [&](const EISISClvPtr& full) { AddGridClv(lsp, full, true, record, handles); };
     if (address.IsIPv6()) {
@@ -469,7 +483,7 @@ void EIsisNetworkRanges::AddNodeAddress(bool wide, GridAddressAccumulator& accum
             linked);
         EISISClvIPv6Reachability::RouteData route;
         route.SetPrefix(address, prefixLength);
-        if (db.multiTopologyEnabled) {
+        if (view.settings.multiTopologyEnabled) {
             route.metric = mtMetric;
             FillGridClv(
                 accumulator.mtIpv6Prefixes, [&](EISISClvMTIPv6Reachability& clv) { return clv.AddRoute(route); },
@@ -517,14 +531,15 @@ void EIsisNetworkRanges::FlushNodeAddressClvs(GridAddressAccumulator& accumulato
 void EIsisNetworkRanges::AddNodeRouteRange(const EIsisGrid& grid, const EIsisRouterId& node,
                                            const EISISRouteRange& range, NetworkRangeRecord* record)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EIsisPseudonodeId lsp(node, 0);
     const uint32_t count = range.GetCount();
     const uint8_t length = static_cast<uint8_t>(range.GetMaskStart());
     const EmProto_EIPAddress& first = range.GetAddress();
     if (first.IsIPv6()) {
         // RFC 5120 7.4 in topology 2 with multi-topology, else RFC 5308.
-        auto make = [this]() -> std::unique_ptr<EISISClvIPv6Reachability> {
-            if (db.multiTopologyEnabled) return std::make_unique<EISISClvMTIPv6Reachability>();
+        auto make = [&view]() -> std::unique_ptr<EISISClvIPv6Reachability> {
+            if (view.settings.multiTopologyEnabled) return std::make_unique<EISISClvMTIPv6Reachability>();
             return std::make_unique<EISISClvIPv6Reachability>();
         };
         std::unique_ptr<EISISClvIPv6Reachability> clv = make();
@@ -589,23 +604,24 @@ void EIsisNetworkRanges::AddNodeRouteRange(const EIsisGrid& grid, const EIsisRou
 
 void EIsisNetworkRanges::AddConfiguredNetworkRange(EISISServer* server, const EmProto_EComponentId& path)
 {
-    db.FindPendingRequest(path, EISISLinkStateDB::kRequestNetworkRange);
-    const uint32_t requested = static_cast<uint32_t>(db.currentEventSequence);
+    const EIsisDatabaseView view = ViewOf(db);
+    view.events.FindPendingRequest(path, EIsisEventDispatch::kRequestNetworkRange);
+    const uint32_t requested = static_cast<uint32_t>(view.events.currentEventSequence);
     const EIsisGrid* grid = server != nullptr ? server->FindGrid(path, 2) : nullptr;
     if (grid == nullptr) {
-        db.TraceNotFound("Internal Error: Tried to add Grid ", path);
-        db.AcknowledgeRequest(path, requested, -1, "Network range not found\n", false);
+        view.events.TraceNotFound("Internal Error: Tried to add Grid ", path);
+        view.events.AcknowledgeRequest(path, requested, -1, "Network range not found\n", false);
         return;
     }
     const EISISRouter* router = grid->GetRouter();
     if (router == nullptr) return;
-    if (db.esReplyPending && router->HasLevel12Interface()) {
+    if (view.events.esReplyPending && router->HasLevel12Interface()) {
         // Both levels' databases complete the request.
         ELSProtocolHandler::RequestCounters().AddCount(requested, path, 1);
     }
-    const int result = AddNetworkRange(*router, *grid, db.esReplyPending, requested);
-    if (result != EISISLinkStateDB::kSuccess)
-        db.AcknowledgeRequest(path, requested, -1, EISISLinkStateDB::ResultText(result), false);
+    const int result = AddNetworkRange(*router, *grid, view.events.esReplyPending, requested);
+    if (result != EIsisEventDispatch::kSuccess)
+        view.events.AcknowledgeRequest(path, requested, -1, EIsisEventDispatch::ResultText(result), false);
 }
 
 void EIsisNetworkRanges::AddRouterNetworkRanges(const EISISRouter& router)

@@ -10,12 +10,18 @@
 #include "eISISClv.h"
 #include "eISISClvSid.h"
 #include "eISISL3NetworkTopology.h"
-#include "eISISLinkStateDB.h"
 #include "eISISNSMMessageHandler.h"
 #include "eISISNeighbor.h"
 #include "eISISNetworkTopology.h"
 #include "eISISRouter.h"
 #include "eISISSubClvCodePoints.h"
+#include "eIsisBgpLsReports.h"
+#include "eIsisCircuitNeighborRecord.h"
+#include "eIsisCircuits.h"
+#include "eIsisDatabaseState.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisEventDispatch.h"
+#include "eIsisOwnPdus.h"
 #include "eIsisPcepReport.h"
 #include "ov_port_path.h"
 
@@ -39,7 +45,7 @@ Srgb RouterSrgb(const EISISRouter& router)
 
 void EIsisBgpLsReports::StartPcepReport(PcepReport& report) const
 {
-    report.Start(db.FirstCircuitIfIndex());
+    report.Start(ViewOf(db).circuits.FirstCircuitIfIndex());
 }
 
 bool EIsisBgpLsReports::SendPcepReport(PcepReport& report, const char* who, int line)
@@ -68,7 +74,8 @@ bool EIsisBgpLsReports::SendMsgToPCEPOnBufferFull(PcepReport& report, uint32_t s
     if (report.Fits(size)) return true;
     // Records are never split across messages; a group no message can
     // hold is left out.
-    db.LogText(kPcepTraceLevel, "PCEP record group of " + std::to_string(size) + " bytes fits no message: dropped\n");
+    ViewOf(db).traces.LogText(kPcepTraceLevel,
+                              "PCEP record group of " + std::to_string(size) + " bytes fits no message: dropped\n");
     return false;
 }
 
@@ -85,28 +92,30 @@ bool EIsisBgpLsReports::AppendPcepRecords(PcepReport& report, const std::vector<
 uint32_t EIsisBgpLsReports::LearnedSidLabel(uint32_t sid, bool vFlag, const EISISClvRouterCapability* capability)
 {
     if (vFlag) return sid;
-    return capability != nullptr ? EISISLinkStateDB::SidIndexToLabel(*capability, sid) : 0;
+    return capability != nullptr ? EIsisOwnPdus::SidIndexToLabel(*capability, sid) : 0;
 }
 
 // --- learned LSPs -----------------------------------------------------------------------
 
-const EISISClvRouterCapability* EISISLinkStateDB::FindNeighborRouterCapability(const EIsisRouterId* systemId) const
+const EISISClvRouterCapability* EIsisStoredLsps::FindNeighborRouterCapability(const EIsisRouterId* systemId) const
 {
+    const EIsisDatabaseView view = ViewOf(db);
     EIsisRouterId wanted = systemId != nullptr ? *systemId : EIsisRouterId::Zero();
-    if (emulationMode == 0 && !circuits.empty()) {
+    if (view.emulationMode == 0 && !view.state.circuits.empty()) {
         const CircuitNeighborRecord* record = nullptr;
-        for (const CircuitNeighborRecord* r : circuits) {
+        for (const CircuitNeighborRecord* r : view.state.circuits) {
             if (r != nullptr && r->stateMachine != nullptr) {
                 record = r;
                 break;
             }
         }
-        const EISISNeighbor* neighbour = record != nullptr ? FirstNeighbour(*record->stateMachine) : nullptr;
+        const EISISNeighbor* neighbour =
+            record != nullptr ? view.circuits.FirstNeighbour(*record->stateMachine) : nullptr;
         // No adjacency: no device under test to name.
         if (neighbour == nullptr) return nullptr;
         wanted = neighbour->GetSystemId();
     }
-    if (!srEnabled || srv6Enabled) return nullptr;
+    if (!view.settings.srEnabled || view.settings.srv6Enabled) return nullptr;
     for (const auto& [id, content] : processedLspContents) {
         const EISISBaseLinkState* pdu = content.pdu.Get();
         if (pdu == nullptr || id.GetFragment() != 0) continue;
@@ -166,7 +175,7 @@ void EIsisBgpLsReports::SendReceivedLSPInfoToPCEP(const EISISBaseLinkState& pdu,
             WritePrefixSidRecord(group, sid->value.sid, LearnedSidLabel(sid->value.sid, v, capability), route.prefix);
         }
     }
-    if (!db.multiTopologyEnabled) {
+    if (!ViewOf(db).settings.multiTopologyEnabled) {
         for (const EISISClvPtr& clv : pdu.GetClvs()) {
             const auto* reach =
                 EISISClvRows::As<EISISClvIPv6Reachability>(clv.Get());
@@ -193,30 +202,36 @@ void EIsisBgpLsReports::SendReceivedLSPInfoToPCEP(const EISISBaseLinkState& pdu,
     SendPcepReport(own, "SendReceivedLSPInfoToPCEP", __LINE__);
 }
 
-void EISISLinkStateDB::SendWithdrawnLSPInfoToPCEP(const EISISBaseLinkState& pdu)
+void EIsisStoredLsps::SendWithdrawnLSPInfoToPCEP(const EISISBaseLinkState& pdu)
 {
-    if (emulationMode != 0 || (clientFlags & kLsdbClient) == 0 || FindRouter(kPcepRouterMatch) == nullptr) return;
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.emulationMode != 0 || (view.events.clientFlags & EIsisEventDispatch::kLsdbClient) == 0 ||
+        view.state.FindRouter(kPcepRouterMatch) == nullptr) {
+        return;
+    }
     if (const EISISClvRouterCapability* capability = FindNeighborRouterCapability(nullptr)) {
-        SendReceivedLSPInfoToPCEP(pdu, capability, nullptr, true, 0);
+        view.bgpLs.SendReceivedLSPInfoToPCEP(pdu, capability, nullptr, true, 0);
     }
 }
 
 void EIsisBgpLsReports::GetLIandSendToPCEP(EISISRouter*, uint32_t threadIndex)
 {
-    db.lsdbLock.Lock();
-    const EISISClvRouterCapability* capability = db.FindNeighborRouterCapability(nullptr);
-    if (capability != nullptr && !db.stateMachines.empty()) {
+    const EIsisDatabaseView view = ViewOf(db);
+    EIsisStoredLsps& store = view.store;
+    store.lsdbLock.Lock();
+    const EISISClvRouterCapability* capability = store.FindNeighborRouterCapability(nullptr);
+    if (capability != nullptr && !view.circuits.stateMachines.empty()) {
         PcepReport report;
         report.threadIndex = threadIndex;
         StartPcepReport(report);
-        for (const auto& [id, content] : db.processedLspContents) {
+        for (const auto& [id, content] : store.processedLspContents) {
             if (const EISISBaseLinkState* pdu = content.pdu.Get()) {
                 SendReceivedLSPInfoToPCEP(*pdu, capability, &report, false, threadIndex);
             }
         }
         SendPcepReport(report, "GetLIandSendToPCEP", __LINE__);
     }
-    db.lsdbLock.Unlock();
+    store.lsdbLock.Unlock();
 }
 
 // --- configured identifiers -------------------------------------------------------------
@@ -225,8 +240,9 @@ void EIsisBgpLsReports::SendISISNetworkTopologyNodeInfoToPCEP(const EISISNetwork
                                                               const EISISRouter& router, bool withdraw,
                                                               PcepReport* into, uint32_t threadIndex)
 {
-    if (db.emulationMode != 0 || (db.clientFlags & EISISLinkStateDB::kLsdbClient) == 0 || db.stateMachines.empty() ||
-        !node.GetSrEnabled()) {
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.emulationMode != 0 || (view.events.clientFlags & EIsisEventDispatch::kLsdbClient) == 0 ||
+        view.circuits.stateMachines.empty() || !node.GetSrEnabled()) {
         return;
     }
     // A node that advertises an SRGB of its own resolves its indexes
@@ -295,8 +311,11 @@ void EIsisBgpLsReports::SendISISNetworkTopologyInfoToPCEP(const EISISNetworkTopo
                                                           const EISISRouter& router, bool withdraw, PcepReport* into,
                                                           uint32_t threadIndex)
 {
-    if (db.emulationMode != 0 || (db.clientFlags & EISISLinkStateDB::kLsdbClient) == 0 || db.stateMachines.empty())
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.emulationMode != 0 || (view.events.clientFlags & EIsisEventDispatch::kLsdbClient) == 0 ||
+        view.circuits.stateMachines.empty()) {
         return;
+    }
     PcepReport own;
     PcepReport* report = into;
     if (report == nullptr) {
@@ -318,7 +337,10 @@ void EIsisBgpLsReports::SendISISNetworkTopologyInfoToPCEP(const EISISNetworkTopo
 
 void EIsisBgpLsReports::SendConfiguredTopologyInfoToPCEP(EISISRouter* router, uint32_t threadIndex)
 {
-    if (router == nullptr || !router->IsSrEnabled() || db.emulationMode != 0 || db.stateMachines.empty()) return;
+    const EIsisDatabaseView view = ViewOf(db);
+    if (router == nullptr || !router->IsSrEnabled() || view.emulationMode != 0 || view.circuits.stateMachines.empty()) {
+        return;
+    }
     PcepReport report;
     report.configured = true;
     report.threadIndex = threadIndex;
@@ -341,10 +363,10 @@ void EIsisBgpLsReports::SendConfiguredTopologyInfoToPCEP(EISISRouter* router, ui
         return a.IsIPv4() && (b[0] | b[1] | b[2] | b[3]) != 0;
     };
     if (first != nullptr && first->adjSidEnabled && !router->IsSrv6Enabled() && first->adjSidVFlag &&
-        set(db.linkIpv4AddressB)) {
+        set(linkIpv4AddressB)) {
         std::vector<uint8_t> group;
-        WriteAdjSidRecord(group, first->adjSid, db.linkIpv4AddressB.GetAddressBytes(),
-                          set(db.linkIpv4AddressA) ? db.linkIpv4AddressA.GetAddressBytes() : nullptr);
+        WriteAdjSidRecord(group, first->adjSid, linkIpv4AddressB.GetAddressBytes(),
+                          set(linkIpv4AddressA) ? linkIpv4AddressA.GetAddressBytes() : nullptr);
         AppendPcepRecords(report, group);
     }
     const auto& topologies = router->GetNetworkTopologies();

@@ -7,12 +7,19 @@
 #include <cstdint>
 
 #include "eISISClvSid.h"
-#include "eISISLinkStateDB.h"
 #include "eISISOwnLsp.h"
 #include "eISISRouteRange.h"
 #include "eISISRouteRangeRecord.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
+#include "eIsisBgpLsReports.h"
+#include "eIsisCircuitDatabase.h"
+#include "eIsisConfiguredContent.h"
+#include "eIsisDatabaseState.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisEventDispatch.h"
+#include "eIsisNeighbours.h"
+#include "eIsisRouteRanges.h"
 
 namespace {
 
@@ -71,12 +78,13 @@ std::vector<RouteRangeRecord*>::iterator EIsisRouteRanges::FindRouteRangeRecord(
 
 void EIsisRouteRanges::ReleaseRouteRangeRecords()
 {
+    const EIsisDatabaseView view = ViewOf(db);
     // The fragments are gone by now; a purge copy in the store may still
     // list slices in its report list.
-    auto unlink = [this](RouteRangeSlice* slice) {
+    auto unlink = [&view](RouteRangeSlice* slice) {
         if ((slice->flags & RouteRangeSlice::kPending) == 0) return;
-        auto stored = db.FindLsp(slice->reportLsp, false);
-        if (stored != db.lspStore.lspList.end() && stored->GetPdu() != nullptr)
+        auto stored = view.store.FindLsp(slice->reportLsp, false);
+        if (stored != view.store.lspStore.lspList.end() && stored->GetPdu() != nullptr)
             stored->GetPdu()->RemoveTrackingEntry(slice);
     };
     for (RouteRangeRecord* record : routeRangeTable) {
@@ -91,13 +99,15 @@ void EIsisRouteRanges::ReleaseRouteRangeRecords()
 
 uint32_t EIsisRouteRanges::CountFloodTargets()
 {
-    const unsigned index = db.dutIpv6MtState == EISISLinkStateDB::kIpv6MtSupported ? 1 : 0;
-    switch (db.emulationMode) {
-    case 0: return static_cast<uint32_t>((index == 1 ? db.mtCircuits : db.circuits).size());
+    const EIsisDatabaseView view = ViewOf(db);
+    const unsigned index = view.state.dutIpv6MtState == EIsisCircuitDatabase::kIpv6MtSupported ? 1 : 0;
+    switch (view.emulationMode) {
+    case 0: return static_cast<uint32_t>((index == 1 ? view.state.mtCircuits : view.state.circuits).size());
     case 1:
     case 2:
     case 3: {
-        const std::vector<CircuitNeighborRecord*>* table = db.GetLayer2CircuitTable(db.emulationMode == 1 ? index : 0);
+        const std::vector<CircuitNeighborRecord*>* table =
+            view.layer2.GetLayer2CircuitTable(view.emulationMode == 1 ? index : 0);
         return table != nullptr ? static_cast<uint32_t>(table->size()) : 0;
     }
     default: return 0;
@@ -107,28 +117,29 @@ uint32_t EIsisRouteRanges::CountFloodTargets()
 int EIsisRouteRanges::AddRouteRange(const EIsisRouterId& systemId, const EISISRouteRange& range, uint32_t sequence,
                                     bool readvertise)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     EmProto_EComponentId key;
     range.GetComponentId(key);
     EmProto_EIPMaskedAddress current;
-    if (!readvertise && db.routeRangeFirstRoutes.count(key) == 0 && range.GetRoute(0, current)) {
+    if (!readvertise && routeRangeFirstRoutes.count(key) == 0 && range.GetRoute(0, current)) {
         // Kept for the BGP-LS withdrawal after the range has left the
         // configuration.
-        db.routeRangeFirstRoutes[key] = current;
-        db.routeRangeCounts[key] = range.GetCount();
+        routeRangeFirstRoutes[key] = current;
+        routeRangeCounts[key] = range.GetCount();
         if (range.GetAddress().IsIPv4()) {
-            db.routeRangeIPv4Steps[key] = range.ipv4Step;
+            routeRangeIPv4Steps[key] = range.ipv4Step;
         } else if (range.GetAddress().IsIPv6()) {
-            db.routeRangeIPv6Steps[key] = range.ipv6Step;
+            routeRangeIPv6Steps[key] = range.ipv6Step;
         }
-        if (range.GetRouter() != nullptr) db.AnnounceRouteRange(*range.GetRouter(), range);
+        if (range.GetRouter() != nullptr) view.bgpLs.AnnounceRouteRange(*range.GetRouter(), range);
     }
-    if (!range.IsEnabled()) return EISISLinkStateDB::kRouteRangeNotEnabled;
+    if (!range.IsEnabled()) return EIsisEventDispatch::kRouteRangeNotEnabled;
     const uint16_t family = range.GetAddress().GetFamily();
-    const bool multiTopology = db.multiTopologyEnabled && range.GetAddress().IsIPv6();
+    const bool multiTopology = view.settings.multiTopologyEnabled && range.GetAddress().IsIPv6();
     const std::string name = key.ToString();
     const bool tracked = IsRangeTracked(name);
-    if (tracked) db.LogText(7, "Tracking RouteRange " + name + " for timestamp\n");
-    db.LogText(6, (readvertise ? "Readvertising RouteRange " : "Adding RouteRange ") + name + "\n");
+    if (tracked) view.traces.LogText(7, "Tracking RouteRange " + name + " for timestamp\n");
+    view.traces.LogText(6, (readvertise ? "Readvertising RouteRange " : "Adding RouteRange ") + name + "\n");
 
     auto at = std::lower_bound(routeRangeTable.begin(), routeRangeTable.end(), key, RouteRecordBefore);
     RouteRangeRecord* record = nullptr;
@@ -141,7 +152,7 @@ int EIsisRouteRanges::AddRouteRange(const EIsisRouterId& systemId, const EISISRo
             record->removed = false;
             record->options = 0;
         } else if (!record->slices.empty()) {
-            return EISISLinkStateDB::kInternalError;
+            return EIsisEventDispatch::kInternalError;
         }
     } else {
         record = new RouteRangeRecord;
@@ -154,7 +165,7 @@ int EIsisRouteRanges::AddRouteRange(const EIsisRouterId& systemId, const EISISRo
     if (tracked) record->options |= RouteRangeRecord::kTracked;
     record->totalRoutes = range.GetCount();
     record->countedRoutes = 0;
-    if (db.esReplyPending) {
+    if (view.events.esReplyPending) {
         record->options |= RouteRangeRecord::kAddReport;
         record->tag = sequence;
     }
@@ -168,13 +179,13 @@ int EIsisRouteRanges::AddRouteRange(const EIsisRouterId& systemId, const EISISRo
     // dropped as the placement would drop it, without the walk.
     uint32_t refusedSize = UINT32_MAX;
     uint32_t placed = 0;
-    const EISISRouter* router = db.FindRouter(2);
+    const EISISRouter* router = view.state.FindRouter(2);
     while (index < record->totalRoutes) {
         const uint32_t first = index;
         EISISClvPtr clv = BuildRouteRangeClv(range, index, record->totalRoutes, family, current, multiTopology, router);
         if (!clv || index == first) break;  // nothing more the range can give
         if (clv->GetTotalLength() >= refusedSize) {
-            db.TraceAddFailure(*clv);
+            view.assembly.TraceAddFailure(*clv);
             continue;
         }
         if (RouteRangeSlice* slice = PlaceRouteRangeSlice(*record, first, index, originator, clv)) {
@@ -199,17 +210,18 @@ int EIsisRouteRanges::AddRouteRange(const EIsisRouterId& systemId, const EISISRo
             AcknowledgeTransmitted(key, sequence);
         }
     }
-    return EISISLinkStateDB::kSuccess;
+    return EIsisEventDispatch::kSuccess;
 }
 
 EISISClvPtr EIsisRouteRanges::BuildRouteRangeClv(const EISISRouteRange& range, uint32_t& index, uint32_t end,
                                                  uint16_t family, EmProto_EIPMaskedAddress& current, bool multiTopology,
                                                  const EISISRouter* router)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     bool upDown = range.GetUpDownBit();
-    if (db.level == 2 && upDown) {
+    if (view.level == 2 && upDown) {
         // RFC 5302 4.1: routes leaked down carry the bit; level 2 never.
-        db.LogText(7, "Redistribution(Up/Down) bit Not Set for L2 LSP \n");
+        view.traces.LogText(7, "Redistribution(Up/Down) bit Not Set for L2 LSP \n");
         upDown = false;
     }
     const bool bier = router != nullptr && router->IsBierEnabled() && range.bierEnabled;
@@ -217,7 +229,7 @@ EISISClvPtr EIsisRouteRanges::BuildRouteRangeClv(const EISISRouteRange& range, u
         bierBfrIdCounter = range.bfrIdStart;
         bierBfrIdStep = range.bfrIdStep;
     }
-    const bool prefixSid = db.srEnabled && range.prefixSidEnabled;
+    const bool prefixSid = view.settings.srEnabled && range.prefixSidEnabled;
     const uint32_t metric = range.GetMetric();
     const int prefixLength = range.GetMaskStart();
 
@@ -244,7 +256,7 @@ EISISClvPtr EIsisRouteRanges::BuildRouteRangeClv(const EISISRouteRange& range, u
             entry.SetPrefix(route, static_cast<uint8_t>(prefixLength));
             if (range.ipv6StepEnabled) {
                 if (prefixSid) entry.AddSubClv(RoutePrefixSid<EISISSubClvPrefixIPv6Sid>(range, prefixSidBase + index));
-                if (bier) EISISLinkStateDB::AddIPv6BierSubClvs(*router, range, entry, bierBfrIdCounter);
+                if (bier) EIsisNeighbours::AddIPv6BierSubClvs(*router, range, entry, bierBfrIdCounter);
             }
             if (clv->GetCount() == 0) ReserveRangeEntries(*clv, entry.size, end - index);
             if (!clv->AddRoute(entry)) break;
@@ -260,7 +272,7 @@ EISISClvPtr EIsisRouteRanges::BuildRouteRangeClv(const EISISRouteRange& range, u
         index = end;
         return EISISClvPtr();
     }
-    if (db.wideMetrics) {
+    if (view.settings.wideMetrics) {
         auto clv = std::make_unique<EISISClvExIPERI>();
         // Without sub-CLVs one entry serves every route, only its prefix
         // set anew; with them each route starts from a fresh one.
@@ -271,7 +283,7 @@ EISISClvPtr EIsisRouteRanges::BuildRouteRangeClv(const EISISRouteRange& range, u
             entry.upDown = upDown;
             entry.SetPrefix(current, static_cast<uint8_t>(prefixLength));
             if (prefixSid) entry.AddSubClv(RoutePrefixSid<EISISSubClvPrefixIPv4Sid>(range, prefixSidBase + index));
-            if (bier) EISISLinkStateDB::AddIPv4BierSubClvs(*router, range, entry, bierBfrIdCounter);
+            if (bier) EIsisNeighbours::AddIPv4BierSubClvs(*router, range, entry, bierBfrIdCounter);
             if (clv->GetCount() == 0) ReserveRangeEntries(*clv, entry.size, end - index);
             if (!clv->AddRoute(entry)) break;
             if (bier) bierBfrIdCounter = static_cast<uint16_t>(bierBfrIdCounter + bierBfrIdStep);
@@ -301,6 +313,7 @@ EISISClvPtr EIsisRouteRanges::BuildRouteRangeClv(const EISISRouteRange& range, u
 RouteRangeSlice* EIsisRouteRanges::PlaceRouteRangeSlice(RouteRangeRecord& record, uint32_t first, uint32_t end,
                                                         const EIsisPseudonodeId& originator, const EISISClvPtr& clv)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     auto* slice = new RouteRangeSlice;
     slice->range = &record;
     slice->firstRoute = first;
@@ -309,7 +322,7 @@ RouteRangeSlice* EIsisRouteRanges::PlaceRouteRangeSlice(RouteRangeRecord& record
     auto* handle = new EIsisClvHandle;
     handle->EditRefs().rangeSliceRefs.push_back(slice);
     slice->clvHandle = handle;
-    if (db.AddClvToLsp(originator, handle, clv, false)) return slice;
+    if (view.assembly.AddClvToLsp(originator, handle, clv, false)) return slice;
     // The routes of a CLV without room stay unadvertised.
     delete slice;
     delete handle;
@@ -320,13 +333,14 @@ RouteRangeSlice* EIsisRouteRanges::PlaceRouteRangeSlice(RouteRangeRecord& record
 
 void EIsisRouteRanges::ReleaseRouteRangeSlice(RouteRangeSlice* slice)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     UnlinkSliceReport(*slice);
     EIsisClvHandle* handle = slice->clvHandle;
     if (handle != nullptr) {
         auto& refs = handle->EditRefs().rangeSliceRefs;
         refs.erase(std::remove(refs.begin(), refs.end(), slice), refs.end());
         if (refs.empty()) {
-            if (handle->IsFilled()) db.RemoveClv(handle, false, false);
+            if (handle->IsFilled()) view.assembly.RemoveClv(handle, false, false);
             delete handle;
         }
     }
@@ -335,21 +349,22 @@ void EIsisRouteRanges::ReleaseRouteRangeSlice(RouteRangeSlice* slice)
 
 int EIsisRouteRanges::RemoveRouteRange(const EmProto_EComponentId& path, uint32_t sequence)
 {
-    if (db.FindConfiguredRouteRange(path) == nullptr) db.WithdrawRemovedRouteRange(path);
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.configured.FindConfiguredRouteRange(path) == nullptr) view.bgpLs.WithdrawRemovedRouteRange(path);
     const std::string name = path.ToString();
     const bool tracked = IsRangeTracked(name);
     auto at = FindRouteRangeRecord(path);
     if (at == routeRangeTable.end() || (*at)->removed) {
-        db.LogText(6, "Attempted to remove a Route Range that wasn't there\n");
-        return EISISLinkStateDB::kRouteRangeNotFound;
+        view.traces.LogText(6, "Attempted to remove a Route Range that wasn't there\n");
+        return EIsisEventDispatch::kRouteRangeNotFound;
     }
     RouteRangeRecord* record = *at;
     SettleRangeReport(*record);
     record->options = 0;
-    db.LogText(6, "Removing Route Range " + name + "\n");
+    view.traces.LogText(6, "Removing Route Range " + name + "\n");
     // A tracked range, or one whose removal is to be answered, keeps its
     // record until the LSPs without its routes have gone out.
-    const bool report = db.esReplyPending;
+    const bool report = view.events.esReplyPending;
     const bool keep = tracked || report;
     if (tracked) record->options = RouteRangeRecord::kRemovedTracked;
     if (report) record->options |= RouteRangeRecord::kRemoveReport;
@@ -374,7 +389,7 @@ int EIsisRouteRanges::RemoveRouteRange(const EmProto_EComponentId& path, uint32_
             }
             handle->EditRefs().rangeSliceRefs.assign(1, slice);
             if (keep && handle->IsFilled()) {
-                LinkSliceReport(*slice, db.RemoveClv(handle, false, false), routes);
+                LinkSliceReport(*slice, view.assembly.RemoveClv(handle, false, false), routes);
                 slice->flags |= RouteRangeSlice::kRetire;
                 record->countdown += static_cast<uint32_t>(routes);
                 record->retiring.push_back(slice);
@@ -385,7 +400,7 @@ int EIsisRouteRanges::RemoveRouteRange(const EmProto_EComponentId& path, uint32_
     }
     if (done != record->slices.size()) {
         record->slices.erase(record->slices.begin(), record->slices.begin() + static_cast<std::ptrdiff_t>(done));
-        return EISISLinkStateDB::kInternalError;
+        return EIsisEventDispatch::kInternalError;
     }
     record->slices.clear();
     if (keep && record->retiring.empty() && report) {
@@ -396,55 +411,57 @@ int EIsisRouteRanges::RemoveRouteRange(const EmProto_EComponentId& path, uint32_
     if (!keep || (!tracked && record->retiring.empty())) {
         routeRangeTable.erase(at);
         delete record;
-        return EISISLinkStateDB::kSuccess;
+        return EIsisEventDispatch::kSuccess;
     }
     record->removed = true;
-    return EISISLinkStateDB::kSuccess;
+    return EIsisEventDispatch::kSuccess;
 }
 
 int EIsisRouteRanges::ReadvertiseRouteRange(const EISISRouteRange& range)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EISISRouter* router = range.GetRouter();
     EIsisRouterId systemId;
     if (router != nullptr) systemId.FromBlob(router->GetSystemId());
-    return AddRouteRange(systemId, range, static_cast<uint32_t>(db.currentEventSequence), true);
+    return AddRouteRange(systemId, range, static_cast<uint32_t>(view.events.currentEventSequence), true);
 }
 
 int EIsisRouteRanges::PartialWithdrawRouteRange(const EmProto_EComponentId& path, uint32_t count, int32_t percent,
                                                 uint16_t family, bool external, uint32_t sequence)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     // Counted in 64 bits: a large range at 100 % does not wrap.
     uint64_t withdraw = percent > 0 ? static_cast<uint64_t>(count) * static_cast<uint64_t>(percent) / 100 : 0;
-    if (CountFloodTargets() == 0) return EISISLinkStateDB::kNoRouteToWithdraw;
+    if (CountFloodTargets() == 0) return EIsisEventDispatch::kNoRouteToWithdraw;
     // A removed range's record only waits for its report.
     auto at = FindRouteRangeRecord(path);
     if (at == routeRangeTable.end() || (*at)->removed) {
-        db.LogText(6, "Attempted to partially withdraw a Route Range that wasn't there\n");
-        return EISISLinkStateDB::kRouteRangeNotFound;
+        view.traces.LogText(6, "Attempted to partially withdraw a Route Range that wasn't there\n");
+        return EIsisEventDispatch::kRouteRangeNotFound;
     }
     RouteRangeRecord* record = *at;
     const std::string name = path.ToString();
     if (withdraw > record->totalRoutes) {
-        if (db.IsLogLevelEnabled(4)) {
+        if (view.traces.IsLogLevelEnabled(4)) {
             std::ostringstream text;
             text << withdraw << " routes are not present to withdraw, hence withdrawing all remaining routes "
                  << "from Route Range " << name << "\n";
-            db.Log(4, text);
+            view.traces.Log(4, text);
         }
         withdraw = record->totalRoutes;
     }
-    if (withdraw == 0) return EISISLinkStateDB::kNoRouteToWithdraw;
+    if (withdraw == 0) return EIsisEventDispatch::kNoRouteToWithdraw;
     const uint32_t d = static_cast<uint32_t>(withdraw);
-    if (db.IsLogLevelEnabled(7)) {
+    if (view.traces.IsLogLevelEnabled(7)) {
         std::ostringstream text;
         text << "Withdrawing " << d << " routes from Route Range " << name << "\n";
-        db.Log(7, text);
+        view.traces.Log(7, text);
     }
     SettleRangeReport(*record);
     // Without a reply there is nothing to report: the withdrawn slices go
     // at once. With one, they stay in the report lists of the LSPs that
     // lost their routes until those have gone out.
-    const bool report = db.esReplyPending;
+    const bool report = view.events.esReplyPending;
     record->options |= report ? RouteRangeRecord::kWithdrawReport : RouteRangeRecord::kWithdrawing;
     record->tag = sequence;
     const int64_t already = static_cast<int64_t>(count) - record->totalRoutes;
@@ -467,7 +484,8 @@ int EIsisRouteRanges::PartialWithdrawRouteRange(const EmProto_EComponentId& path
         record->slices.erase(record->slices.begin());
         EIsisClvHandle* handle = slice->clvHandle;
         if (report && handle != nullptr && handle->Refs().rangeSliceRefs.size() == 1 && handle->IsFilled()) {
-            LinkSliceReport(*slice, db.RemoveClv(handle, false, false), static_cast<int32_t>(slice->routesInClv));
+            LinkSliceReport(*slice, view.assembly.RemoveClv(handle, false, false),
+                            static_cast<int32_t>(slice->routesInClv));
             slice->flags |= RouteRangeSlice::kRetire;
             linked += slice->routesInClv;
             record->retiring.push_back(slice);
@@ -482,11 +500,12 @@ int EIsisRouteRanges::PartialWithdrawRouteRange(const EmProto_EComponentId& path
         record->options &= static_cast<uint8_t>(~RouteRangeRecord::kWithdrawReport);
         AcknowledgeTransmitted(path, sequence);
     }
-    return EISISLinkStateDB::kSuccess;
+    return EIsisEventDispatch::kSuccess;
 }
 
 void EIsisRouteRanges::TrimRouteRangeClv(RouteRangeSlice& slice, uint16_t family, bool, uint32_t keep)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     EIsisClvHandle* handle = slice.clvHandle;
     if (handle == nullptr || !handle->IsFilled()) return;
     if (family != EmProto_EIPAddress::kFamilyIPv4 && family != EmProto_EIPAddress::kFamilyIPv6) return;
@@ -527,27 +546,28 @@ void EIsisRouteRanges::TrimRouteRangeClv(RouteRangeSlice& slice, uint16_t family
         }
         trimmed = ShareClv(std::move(to));
     }
-    if (trimmed) db.ReplaceClv(handle, trimmed, false);
+    if (trimmed) view.assembly.ReplaceClv(handle, trimmed, false);
 }
 
 int EIsisRouteRanges::PartialReadvertiseRouteRange(const EISISRouteRange& range, uint32_t sequence)
 {
-    if (!range.IsEnabled()) return EISISLinkStateDB::kRouteRangeNotEnabled;
-    if (CountFloodTargets() == 0) return EISISLinkStateDB::kNoRouteToReadvertise;
+    const EIsisDatabaseView view = ViewOf(db);
+    if (!range.IsEnabled()) return EIsisEventDispatch::kRouteRangeNotEnabled;
+    if (CountFloodTargets() == 0) return EIsisEventDispatch::kNoRouteToReadvertise;
     EmProto_EComponentId key;
     range.GetComponentId(key);
     auto at = FindRouteRangeRecord(key);
-    if (at == routeRangeTable.end() || (*at)->removed) return EISISLinkStateDB::kRouteRangeNotFound;
+    if (at == routeRangeTable.end() || (*at)->removed) return EIsisEventDispatch::kRouteRangeNotFound;
     RouteRangeRecord* record = *at;
     const uint32_t withdrawn = range.GetCount() > record->totalRoutes ? range.GetCount() - record->totalRoutes : 0;
-    if (db.IsLogLevelEnabled(6)) {
+    if (view.traces.IsLogLevelEnabled(6)) {
         std::ostringstream text;
         text << "Readvertising " << withdrawn << " route(s) from Route Range " << key.ToString() << "\n";
-        db.Log(6, text);
+        view.traces.Log(6, text);
     }
-    if (withdrawn == 0) return EISISLinkStateDB::kNoRouteToReadvertise;
+    if (withdrawn == 0) return EIsisEventDispatch::kNoRouteToReadvertise;
     SettleRangeReport(*record);
-    if (db.esReplyPending) {
+    if (view.events.esReplyPending) {
         record->options |= RouteRangeRecord::kReadvertiseReport;
         record->tag = sequence;
     }
@@ -558,19 +578,20 @@ int EIsisRouteRanges::PartialReadvertiseRouteRange(const EISISRouteRange& range,
         record->options &= static_cast<uint8_t>(~RouteRangeRecord::kReadvertiseReport);
         AcknowledgeTransmitted(key, sequence);
     }
-    return EISISLinkStateDB::kSuccess;
+    return EIsisEventDispatch::kSuccess;
 }
 
 void EIsisRouteRanges::RestoreWithdrawnRoutes(const EISISRouteRange& range, RouteRangeRecord& record)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     record.options = static_cast<uint8_t>(record.options &
                                           ~(RouteRangeRecord::kWithdrawing | RouteRangeRecord::kWithdrawReport));
-    const bool multiTopology = db.multiTopologyEnabled && range.GetAddress().IsIPv6();
+    const bool multiTopology = view.settings.multiTopologyEnabled && range.GetAddress().IsIPv6();
     RouteRangeSlice* firstRemaining = record.slices.empty() ? nullptr : record.slices.front();
     record.totalRoutes = range.GetCount();
     record.unplacedRoutes = 0;
     prefixSidBase = range.sidStart;
-    const EIsisPseudonodeId originator(db.ownSystemId, 0);
+    const EIsisPseudonodeId originator(view.ownSystemId, 0);
     std::vector<RouteRangeSlice*> rebuilt;
     uint32_t built = 0;
     uint32_t index = 0;
@@ -578,7 +599,7 @@ void EIsisRouteRanges::RestoreWithdrawnRoutes(const EISISRouteRange& range, Rout
     // the pending count becomes what was placed.
     const bool report = (record.options & RouteRangeRecord::kReadvertiseReport) != 0;
     uint32_t linked = 0;
-    const EISISRouter* router = db.FindRouter(2);
+    const EISISRouter* router = view.state.FindRouter(2);
     auto link = [&](RouteRangeSlice& slice, uint32_t routes) {
         if (!report || slice.clvHandle == nullptr || !slice.clvHandle->IsFilled()) return;
         LinkSliceReport(slice, slice.clvHandle->fragment->GetPdu(), static_cast<int32_t>(routes));
@@ -603,7 +624,7 @@ void EIsisRouteRanges::RestoreWithdrawnRoutes(const EISISRouteRange& range, Rout
             firstRemaining->firstRoute = built;
             firstRemaining->endRoute = index;
             firstRemaining->routesInClv = index - built;
-            db.ReplaceClv(firstRemaining->clvHandle, clv, false);
+            view.assembly.ReplaceClv(firstRemaining->clvHandle, clv, false);
             link(*firstRemaining, index - built > kept ? index - built - kept : 0);
             firstRemaining = nullptr;
             built = index;

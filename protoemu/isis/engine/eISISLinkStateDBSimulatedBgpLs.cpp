@@ -8,9 +8,12 @@
 
 #include "eBgpLsNsm.h"
 #include "eISISL3NetworkTopology.h"
-#include "eISISLinkStateDB.h"
 #include "eISISNSMMessageHandler.h"
 #include "eISISNetworkTopology.h"
+#include "eIsisBgpLsReports.h"
+#include "eIsisCircuits.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisSimulatedTopologies.h"
 
 namespace {
 
@@ -70,23 +73,26 @@ ov_bgp_ls_tlv* PrefixNlri(ov_bgp_ls_info_context& context, int level, const EIsi
 
 bool EIsisSimulatedTopologies::IsSimulatedBgpLsOpen() const
 {
-    if (!db.bgpLsExport.bgpLsExportEnabled || db.stateMachines.empty()) return false;
-    EISISNSMMessageHandler* nsm = db.FirstCircuitNsm();
+    const EIsisDatabaseView view = ViewOf(db);
+    if (!view.bgpLs.bgpLsExport.bgpLsExportEnabled || view.circuits.stateMachines.empty()) return false;
+    EISISNSMMessageHandler* nsm = view.circuits.FirstCircuitNsm();
     return nsm != nullptr && !nsm->IsBgpLsHold();
 }
 
 void EIsisSimulatedTopologies::SendSimulatedBgpLs(ov_bgp_ls_info_context& context, uint8_t action)
 {
-    EISISNSMMessageHandler* nsm = db.FirstCircuitNsm();
+    const EIsisDatabaseView view = ViewOf(db);
+    EISISNSMMessageHandler* nsm = view.circuits.FirstCircuitNsm();
     if (nsm == nullptr) return;
     const int bytes = ov_nsm_bgp_ls_data_size(&context);
-    if (nsm->SendBgpLsData(context, db.bgpLsExport.bgpLsRequestId, db.bgpLsExport.bgpLsRequestName, nullptr, 0,
-                           db.bgpLsExport.bgpLsUpdateKind, static_cast<uint8_t>(db.level),
+    const EIsisBgpLsExport& request = view.bgpLs.bgpLsExport;
+    if (nsm->SendBgpLsData(context, request.bgpLsRequestId, request.bgpLsRequestName, nullptr, 0,
+                           request.bgpLsUpdateKind, static_cast<uint8_t>(view.level),
                            action) == EISISNSMMessageHandler::kRefused &&
-        db.IsLogLevelEnabled(4)) {
+        view.traces.IsLogLevelEnabled(4)) {
         std::ostringstream text;
         text << "BGP-LS report of " << bytes << " bytes does not fit one NSM message: not sent\n";
-        db.Log(4, text);
+        view.traces.Log(4, text);
     }
 }
 
@@ -95,13 +101,14 @@ void EIsisSimulatedTopologies::SendSimulatedBgpLs(ov_bgp_ls_info_context& contex
 void EIsisSimulatedTopologies::ExportNodeSRv6Locators(const Node& node)
 {
     if (!IsSimulatedBgpLsOpen()) return;
+    const int32_t level = ViewOf(db).level;
     const EIsisRouterId& system = node.GetData()->GetSystemId();
     for (const Node::LocatorEntry& locator : node.GetLocators()) {
         const uint32_t locatorLength = std::min<uint32_t>(locator.prefixLength, 128);
         if (locator.advertisePrefix) {
             ov_bgp_ls_info_context context;
             int count = 0;
-            ov_bgp_ls_tlv* nlri = PrefixNlri(context, db.level, system, locator.locator, locatorLength, count);
+            ov_bgp_ls_tlv* nlri = PrefixNlri(context, level, system, locator.locator, locatorLength, count);
             ov_nsm_bgp_ls_attrib_prepare(&context, nullptr, 0, count, kPrefixMetric, {locator.prefixMetric});
             for (const Node::MtId& mt : node.GetMtIds()) {
                 if (!mt.advertised) continue;
@@ -113,7 +120,7 @@ void EIsisSimulatedTopologies::ExportNodeSRv6Locators(const Node& node)
         if (node.GetMtCount() == 0) continue;
         ov_bgp_ls_info_context context;
         int count = 0;
-        ov_bgp_ls_tlv* nlri = PrefixNlri(context, db.level, system, locator.locator, locatorLength, count);
+        ov_bgp_ls_tlv* nlri = PrefixNlri(context, level, system, locator.locator, locatorLength, count);
         ov_nsm_bgp_ls_attrib_prepare(&context, nullptr, 0, count, kIgpFlags, {kIgpFlagsDown});
         const uint8_t flags = static_cast<uint8_t>(locator.flags | (locator.downFlag ? kLocatorDown : 0));
         ov_nsm_bgp_ls_attrib_prepare(&context, nullptr, 0, count, kSrv6Locator,
@@ -126,8 +133,8 @@ void EIsisSimulatedTopologies::ExportNodeSRv6Locators(const Node& node)
                 // RFC 9514 6: the SID descriptors directly in the NLRI.
                 ov_bgp_ls_info_context sidContext;
                 int sidCount = 0;
-                ov_bgp_ls_tlv* sidNlri = ov_nsm_bgp_ls_srv6_nlri_prepare(&sidContext, nullptr, sidCount, 0,
-                                                                         static_cast<uint8_t>(db.level), 0);
+                ov_bgp_ls_tlv* sidNlri =
+                    ov_nsm_bgp_ls_srv6_nlri_prepare(&sidContext, nullptr, sidCount, 0, static_cast<uint8_t>(level), 0);
                 AddNodeDescriptors(sidNlri, kBgpLsLocalNode, system, sidCount);
                 const EmProto_EBlob bytes = sid.sid.GetBytes();
                 uint8_t value[16] = {};
@@ -173,13 +180,13 @@ LinkAddresses LastAddresses(const EISISNetworkTopologyLinkNode& link)
 
 // RFC 7752 3.2.2: the link by its two nodes and the addresses it has, then
 // the near end's interface subnets.
-void SendLinkWithdrawal(EISISLinkStateDB& db, const EIsisRouterId& from, const EIsisRouterId& to,
-                        const EISISNetworkTopologyLinkNode& link)
+void SendLinkWithdrawal(EIsisSimulatedTopologies& topologies, int32_t level, const EIsisRouterId& from,
+                        const EIsisRouterId& to, const EISISNetworkTopologyLinkNode& link)
 {
     const LinkAddresses addresses = LastAddresses(link);
     ov_bgp_ls_info_context context;
     int count = 0;
-    ov_bgp_ls_tlv* nlri = ov_nsm_bgp_ls_descriptor_prepare(&context, nullptr, count, kBgpLsLinkNlri, {db.level, 0});
+    ov_bgp_ls_tlv* nlri = ov_nsm_bgp_ls_descriptor_prepare(&context, nullptr, count, kBgpLsLinkNlri, {level, 0});
     AddNodeDescriptors(nlri, kBgpLsLocalNode, from, count);
     AddNodeDescriptors(nlri, kBgpLsRemoteNode, to, count);
     const auto add = [&](uint16_t code, const EmProto_EIPMaskedAddress* address) {
@@ -191,13 +198,13 @@ void SendLinkWithdrawal(EISISLinkStateDB& db, const EIsisRouterId& from, const E
     add(kIPv4Neighbor, addresses.ipv4Remote);
     add(kIPv6Interface, addresses.ipv6Local);
     add(kIPv6Neighbor, addresses.ipv6Remote);
-    db.SendSimulatedBgpLs(context, 2);
+    topologies.SendSimulatedBgpLs(context, 2);
     for (const EmProto_EIPMaskedAddress* local : {addresses.ipv4Local, addresses.ipv6Local}) {
         if (local == nullptr) continue;
         ov_bgp_ls_info_context prefix;
         int prefixCount = 0;
-        PrefixNlri(prefix, db.level, from, *local, local->GetPrefixLength(), prefixCount);
-        db.SendSimulatedBgpLs(prefix, 2);
+        PrefixNlri(prefix, level, from, *local, local->GetPrefixLength(), prefixCount);
+        topologies.SendSimulatedBgpLs(prefix, 2);
     }
 }
 
@@ -208,13 +215,15 @@ int EIsisSimulatedTopologies::WithdrawTopologyLink(const EISISNetworkTopologyLin
     const EISISNetworkTopologyNode* node = link.GetNode();
     if (node == nullptr) return 0;
     const EIsisRouterId from = node->GetData()->GetSystemId();
-    if (IsSimulatedBgpLsOpen()) SendLinkWithdrawal(db, from, link.GetNeighborSystemId(), link);
+    if (IsSimulatedBgpLsOpen()) SendLinkWithdrawal(*this, ViewOf(db).level, from, link.GetNeighborSystemId(), link);
     return DeleteLink(from, link.GetNeighborSystemId());
 }
 
 void EIsisSimulatedTopologies::WithdrawRouterLink(const EISISNetworkTopologyRtrLink& link)
 {
-    if (IsSimulatedBgpLsOpen()) SendLinkWithdrawal(db, db.ownSystemId, link.GetNeighborSystemId(), link);
-    DeleteLink(db.ownSystemId, link.GetNeighborSystemId());
+    const EIsisDatabaseView view = ViewOf(db);
+    if (IsSimulatedBgpLsOpen())
+        SendLinkWithdrawal(*this, view.level, view.ownSystemId, link.GetNeighborSystemId(), link);
+    DeleteLink(view.ownSystemId, link.GetNeighborSystemId());
 }
 

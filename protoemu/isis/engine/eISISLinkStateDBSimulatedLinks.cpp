@@ -17,15 +17,20 @@
 #include "eISISClvTE.h"
 #include "eISISL2NetworkTopology.h"
 #include "eISISL3NetworkTopology.h"
-#include "eISISLinkStateDB.h"
 #include "eISISNetworkTopology.h"
-#include "eIsisClvHandle.h"
 #include "eISISRouter.h"
 #include "eISISSPBNetworkTopology.h"
 #include "eISISSPBNodeTopologyRange.h"
 #include "eISISSimulatedLinks.h"
 #include "eISISSpbInstanceRecord.h"
 #include "eISISSrv6Wire.h"
+#include "eIsisClvHandle.h"
+#include "eIsisConfiguredContent.h"
+#include "eIsisDatabaseState.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisNeighbours.h"
+#include "eIsisSimulatedTopologies.h"
+#include "eIsisSrv6Items.h"
 
 namespace {
 
@@ -118,27 +123,29 @@ void EIsisSimulatedTopologies::AddLinkClv(const EIsisRouterId& from, const EIsis
 {
     LinkClvList& list = linkClvs[from][to];
     list.push_back(placement);
-    if (!db.IsLogLevelEnabled(8)) return;
+    const EIsisDatabaseTraces& traces = ViewOf(db).traces;
+    if (!traces.IsLogLevelEnabled(8)) return;
     std::ostringstream text;
     text << "Link From = " << from.ToHexString() << " To = " << to.ToHexString() << "Adding Clv Type "
          << (placement->IsFilled() ? placement->Clv().GetType() : 0) << " List Size = " << list.size() << '\n';
-    db.Log(8, text);
+    traces.Log(8, text);
 }
 
 int EIsisSimulatedTopologies::DeleteLink(const EIsisRouterId& from, const EIsisRouterId& to)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     LinkClvList& list = linkClvs[from][to];
     while (!list.empty()) {
         EIsisClvHandle* handle = list.front();
         list.pop_front();
-        if (handle->IsFilled()) db.RemoveClv(handle, false, false);
+        if (handle->IsFilled()) view.assembly.RemoveClv(handle, false, false);
         delete handle;
     }
-    if (db.IsLogLevelEnabled(8)) {
+    if (view.traces.IsLogLevelEnabled(8)) {
         std::ostringstream text;
         text << "Delete Link From = " << from.ToHexString() << " To = " << to.ToHexString()
              << " List Size = " << list.size() << '\n';
-        db.Log(8, text);
+        view.traces.Log(8, text);
     }
     return 0;
 }
@@ -147,7 +154,7 @@ void EIsisSimulatedTopologies::PlaceLinkClv(const EIsisRouterId& from, const EIs
 {
     auto* handle = new EIsisClvHandle;
     // A CLV that found no room is not the link's: the handle stays ours.
-    if (!db.AddClvToLsp(EIsisPseudonodeId(from, 0), handle, clv, false)) {
+    if (!ViewOf(db).assembly.AddClvToLsp(EIsisPseudonodeId(from, 0), handle, clv, false)) {
         delete handle;
         return;
     }
@@ -188,15 +195,16 @@ void EIsisSimulatedTopologies::AddLinkAddressClvs(bool wideMetric, LinkAddressCl
         route.metric = metric;
         route.SetPrefix(PrefixOf(address, prefixLength), prefixLength);
         if (routerMt) {
+            EIsisSrv6Items& srv6 = ViewOf(db).srv6;
             // RFC 5120: the prefix in each topology of the link, placed at
             // once and not the link's (it stays when the link goes).
             const bool perTopology = linkMtList && !data.GetMtEntries().empty();
             if (perTopology) {
                 for (const LinkData::MtEntry& entry : data.GetMtEntries()) {
-                    if (entry.enabled) db.PlaceIpv6PrefixInTopology(from, route, entry.mtId, false);
+                    if (entry.enabled) srv6.PlaceIpv6PrefixInTopology(from, route, entry.mtId, false);
                 }
             } else {
-                db.PlaceIpv6PrefixInTopology(from, route, 0, false);
+                srv6.PlaceIpv6PrefixInTopology(from, route, 0, false);
             }
         } else if (mtIpv6) {
             route.metric = mtIpv6Metric;
@@ -240,7 +248,7 @@ void EIsisSimulatedTopologies::AddLinkIsReach(const EIsisRouterId& from, const E
 
     if (multiTopology && !side.srv6Enabled) {
         if (te) {
-            EISISLinkStateDB::AddTeSubClvs(entry, teData, running);
+            EIsisNeighbours::AddTeSubClvs(entry, teData, running);
             teAdded = true;
         }
         if (adjSidOn) {
@@ -250,7 +258,7 @@ void EIsisSimulatedTopologies::AddLinkIsReach(const EIsisRouterId& from, const E
         AddToSlot(clvs.mtExtended, [&](EISISClvMTExISReachability& c) { return c.AddNeighbor(entry); }, flush);
     }
     if (wideMetric) {
-        if (!teAdded && te) EISISLinkStateDB::AddTeSubClvs(entry, teData, running);
+        if (!teAdded && te) EIsisNeighbours::AddTeSubClvs(entry, teData, running);
         if (!adjSidAdded && (networkType == kPointToPoint || networkType == kBroadcast)) {
             if (side.srv6Enabled) {
                 if (data.GetSrv6Enabled() && data.GetLinkMsdEnabled()) entry.AddSubClv(LinkMsdSubClv(data));
@@ -275,6 +283,7 @@ void EIsisSimulatedTopologies::AddLinkIsReach(const EIsisRouterId& from, const E
         !data.GetMultiTopologyEnabled()) {
         return;
     }
+    EIsisConfiguredContent& configured = ViewOf(db).configured;
     for (const LinkData::MtEntry& mt : data.GetMtEntries()) {
         if (!mt.enabled || mt.mtId == 0) continue;
         std::unique_ptr<EISISSubClvLinkMSD> msd = LinkMsdSubClv(data);
@@ -286,7 +295,7 @@ void EIsisSimulatedTopologies::AddLinkIsReach(const EIsisRouterId& from, const E
         auto clv = std::make_unique<EISISClvMTExISReachability>();
         clv->SetTopologyId(mt.mtId);
         clv->AddNeighbor(alone);
-        db.PlaceClvOf(from, ShareClv(std::move(clv)));
+        configured.PlaceClvOf(from, ShareClv(std::move(clv)));
     }
 }
 
@@ -302,12 +311,13 @@ void EIsisSimulatedTopologies::AddLinkSRv6EndXSids(const EIsisRouterId& from, bo
     entry.neighborId = to;
     entry.metric = side.link->GetMetric();
     unsigned gathered = 0;
+    EIsisConfiguredContent& configured = ViewOf(db).configured;
     // Placed at once and not the link's.
     const auto place = [&] {
         if (extendedIs) {
             auto clv = std::make_unique<EISISClvExISReachability>();
             clv->AddNeighbor(entry);
-            db.PlaceClvOf(from, ShareClv(std::move(clv)));
+            configured.PlaceClvOf(from, ShareClv(std::move(clv)));
         }
         if (data.GetMultiTopologyEnabled()) {
             for (const LinkData::MtEntry& mt : data.GetMtEntries()) {
@@ -315,7 +325,7 @@ void EIsisSimulatedTopologies::AddLinkSRv6EndXSids(const EIsisRouterId& from, bo
                 auto clv = std::make_unique<EISISClvMTExISReachability>();
                 clv->SetTopologyId(mt.mtId);
                 clv->AddNeighbor(entry);
-                db.PlaceClvOf(from, ShareClv(std::move(clv)));
+                configured.PlaceClvOf(from, ShareClv(std::move(clv)));
             }
         }
         entry.subClvs.clear();
@@ -356,8 +366,9 @@ void EIsisSimulatedTopologies::AddTopologyLinkClvs(const EIsisRouterId& from, co
     const EISISNetworkTopologyNode* node = link.GetNode();
     const EISISNetworkTopology* topology = node != nullptr ? node->GetTopology() : nullptr;
     if (topology == nullptr) return;
+    const uint8_t emulationMode = ViewOf(db).emulationMode;
 
-    if (db.emulationMode == 2) {
+    if (emulationMode == 2) {
         const auto* spb = dynamic_cast<const EISISSPBNetworkTopologyData*>(&topology->GetData());
         if (!node->IsEnabled() || spb == nullptr || !spb->IsEnabled()) return;
         uint16_t ports = 0;
@@ -376,7 +387,7 @@ void EIsisSimulatedTopologies::AddTopologyLinkClvs(const EIsisRouterId& from, co
         PlaceLinkClv(from, to, ShareClv(std::move(clv)));
         return;
     }
-    if (db.emulationMode == 1 || db.emulationMode == 3) {
+    if (emulationMode == 1 || emulationMode == 3) {
         const auto* l2 = dynamic_cast<const EISISL2NetworkTopologyData*>(&topology->GetData());
         if (l2 == nullptr || !l2->IsEnabled()) return;
         std::vector<uint16_t> ids;
@@ -425,13 +436,14 @@ void EIsisSimulatedTopologies::AddRouterLinkClvs(const EIsisRouterId& from, cons
     const EIsisRouterId& to = link.GetNeighborSystemId();
     if (!linkClvs[from][to].empty()) return;
     const EISISNetworkTopology* topology = link.GetTopology();
+    const EIsisDatabaseView view = ViewOf(db);
 
-    if (db.emulationMode == 2) {
+    if (view.emulationMode == 2) {
         if (topology == nullptr) return;
         const auto* spb = dynamic_cast<const EISISSPBNetworkTopologyData*>(&topology->GetData());
         if (spb == nullptr) return;
-        const uint16_t ports = db.spbInstance != nullptr ? db.spbInstance->numberOfPorts & 0xFF : 0;
-        const uint16_t portId = db.spbInstance != nullptr ? db.spbInstance->portId : 0;
+        const uint16_t ports = view.spbInstance != nullptr ? view.spbInstance->numberOfPorts & 0xFF : 0;
+        const uint16_t portId = view.spbInstance != nullptr ? view.spbInstance->portId : 0;
         NeighborData entry;
         entry.neighborId = EIsisPseudonodeId(to, 0);
         entry.metric = spb->GetIsReachabilityMetric();
@@ -441,11 +453,12 @@ void EIsisSimulatedTopologies::AddRouterLinkClvs(const EIsisRouterId& from, cons
         PlaceLinkClv(from, to, ShareClv(std::move(clv)));
         return;
     }
-    if (db.emulationMode == 1 || db.emulationMode == 3) {
+    if (view.emulationMode == 1 || view.emulationMode == 3) {
         // The router's own topologies; the base one when it has none yet
         // (kept in the list afterwards).
-        if (db.topologyIds.empty()) db.topologyIds.push_back(0);
-        for (uint16_t t : db.topologyIds) {
+        std::vector<uint16_t>& topologyIds = view.state.topologyIds;
+        if (topologyIds.empty()) topologyIds.push_back(0);
+        for (uint16_t t : topologyIds) {
             NeighborData entry;
             entry.neighborId = EIsisPseudonodeId(to, 0);
             entry.metric = link.GetMetric();
@@ -465,9 +478,9 @@ void EIsisSimulatedTopologies::AddRouterLinkClvs(const EIsisRouterId& from, cons
     if (topology == nullptr) return;
     const EISISRouter* router = topology->GetRouter();
     SimulatedLinkOwner owner;
-    owner.wideMetric = db.wideMetrics;
-    owner.te = db.teEnabled;
-    owner.multiTopology = db.multiTopologyEnabled;
+    owner.wideMetric = view.settings.wideMetrics;
+    owner.te = view.settings.teEnabled;
+    owner.multiTopology = view.settings.multiTopologyEnabled;
     owner.mtIpv6Metric = link.GetMetric();
     owner.routerMt = router != nullptr && router->IsMultiTopologyEnabled();
     owner.srv6Enabled = router != nullptr && router->IsSrv6Enabled();

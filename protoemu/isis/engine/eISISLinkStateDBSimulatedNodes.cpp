@@ -12,7 +12,6 @@
 #include "eISISClvRouterCap.h"
 #include "eISISClvSRv6.h"
 #include "eISISL3NetworkTopology.h"
-#include "eISISLinkStateDB.h"
 #include "eISISNSMMessageHandler.h"
 #include "eISISNetworkTopology.h"
 #include "eISISRouteRange.h"
@@ -20,6 +19,14 @@
 #include "eISISServer.h"
 #include "eISISSrv6Wire.h"
 #include "eISISSubClvCodePoints.h"
+#include "eIsisCircuits.h"
+#include "eIsisConfiguredContent.h"
+#include "eIsisDatabaseState.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisLayer2Content.h"
+#include "eIsisOwnPdus.h"
+#include "eIsisSimulatedTopologies.h"
+#include "eIsisSrv6Items.h"
 
 namespace {
 
@@ -60,12 +67,12 @@ EmProto_EIPAddress Masked(const EmProto_EIPAddress& address, uint32_t length)
 
 EISISClvRouterCapability* EIsisSimulatedTopologies::BuildNodeRouterCapability(const Node& node)
 {
-    EISISClvRouterCapability* capability = EISISLinkStateDB::NewNodeRouterCapabilityClv(node);
+    EISISClvRouterCapability* capability = EIsisOwnPdus::NewNodeRouterCapabilityClv(node);
     const uint8_t flags =
         static_cast<uint8_t>((node.GetSrCapIPv4() ? kSrCapabilityI : 0) | (node.GetSrCapIPv6() ? kSrCapabilityV : 0));
     if (node.GetSrv6Enabled()) {
-        EISISLinkStateDB::SetSRv6CapabilitySubClv(*capability, node);
-        if (node.GetNodeMsdEnabled()) EISISLinkStateDB::SetNodeMsdSubClv(*capability, node);
+        EIsisLayer2Content::SetSRv6CapabilitySubClv(*capability, node);
+        if (node.GetNodeMsdEnabled()) EIsisLayer2Content::SetNodeMsdSubClv(*capability, node);
     } else {
         AddNodeSRCapability(*capability, node, flags);
     }
@@ -111,12 +118,13 @@ uint32_t EIsisSimulatedTopologies::NodeSidLabel(const Node& node, const EISISClv
 {
     if (!node.GetNodeSidEnabled()) return 0;
     if (node.GetSidFlagV()) return node.GetNodeSidValue() & 0xFFFFF;
-    return EISISLinkStateDB::SidIndexToLabel(capability, node.GetNodeSidValue());
+    return EIsisOwnPdus::SidIndexToLabel(capability, node.GetNodeSidValue());
 }
 
 void EIsisSimulatedTopologies::WithdrawTopologySRLabels(const EmProto_EComponentId& path)
 {
-    EISISServer* server = db.GetServer();
+    const EIsisDatabaseView view = ViewOf(db);
+    EISISServer* server = view.state.GetServer();
     if (server == nullptr) return;
     EISISNetworkTopology* topology = server->FindNetworkTopologyObject(path, 2);
     if (topology == nullptr || topology->GetRouter() == nullptr || !topology->GetRouter()->IsNetworkTopologyEnabled()) {
@@ -128,10 +136,11 @@ void EIsisSimulatedTopologies::WithdrawTopologySRLabels(const EmProto_EComponent
         Node* node = nodes.GetItem(it);
         if (node == nullptr || !node->IsEnabled() || !node->GetSrEnabled() || !node->GetSidAnnounced()) continue;
         if (node->GetNodePrefixLength() != 32) {
-            if (db.IsLogLevelEnabled(1)) {
-                db.LogText(1,
-                           "Error in Configuartion, Node Prefix Mask should always be 32 in Simulated Router for "
-                           "this scenario");
+            if (view.traces.IsLogLevelEnabled(1)) {
+                view.traces.LogText(
+                    1,
+                    "Error in Configuartion, Node Prefix Mask should always be 32 in Simulated Router for "
+                    "this scenario");
             }
             continue;
         }
@@ -146,11 +155,11 @@ void EIsisSimulatedTopologies::WithdrawTopologySRLabels(const EmProto_EComponent
         labels.push_back(entry);
         node->SetSidAnnounced(false);
     }
-    if (labels.empty() || db.stateMachines.empty()) return;
-    EISISNSMMessageHandler* nsm = db.FirstCircuitNsm();
+    if (labels.empty() || view.circuits.stateMachines.empty()) return;
+    EISISNSMMessageHandler* nsm = view.circuits.FirstCircuitNsm();
     // The sender takes the records, 340 to a message.
     if (nsm != nullptr) {
-        nsm->SendSRPrefixList(db.FirstCircuitIfIndex(), labels, EISISNSMMessageHandler::kSrPrefixWithdraw);
+        nsm->SendSRPrefixList(view.circuits.FirstCircuitIfIndex(), labels, EISISNSMMessageHandler::kSrPrefixWithdraw);
     }
 }
 
@@ -158,6 +167,7 @@ void EIsisSimulatedTopologies::WithdrawTopologySRLabels(const EmProto_EComponent
 
 void EIsisSimulatedTopologies::AddNodeSRv6Locators(const Node& node)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EIsisRouterId& system = node.GetData()->GetSystemId();
     for (const Node::LocatorEntry& locator : node.GetLocators()) {
         // The locator's fields: length in prefixLength; the IPv6 prefix's
@@ -175,9 +185,9 @@ void EIsisSimulatedTopologies::AddNodeSRv6Locators(const Node& node)
             for (const Node::MtId& mt : node.GetMtIds()) {
                 if (!mt.advertised) continue;
                 any = true;
-                db.PlaceIpv6PrefixInTopology(system, route, mt.topologyId, false);
+                view.srv6.PlaceIpv6PrefixInTopology(system, route, mt.topologyId, false);
             }
-            if (!any) db.PlaceIpv6PrefixInTopology(system, route, 0, false);
+            if (!any) view.srv6.PlaceIpv6PrefixInTopology(system, route, 0, false);
         }
         if (node.GetMtCount() == 0) continue;
 
@@ -198,7 +208,7 @@ void EIsisSimulatedTopologies::AddNodeSRv6Locators(const Node& node)
                 auto tlv = std::make_unique<EISISClvSRv6LocatorTlv>();
                 tlv->topology = Srv6Wire16(mt.topologyId);
                 tlv->locators.push_back(data);
-                db.PlaceClvOf(system, ShareClv(std::move(tlv)));
+                view.configured.PlaceClvOf(system, ShareClv(std::move(tlv)));
                 data.endSids.clear();
                 room = emptyRoom;
             };
@@ -219,6 +229,7 @@ void EIsisSimulatedTopologies::AddNodeSRv6Locators(const Node& node)
 void EIsisSimulatedTopologies::AddRouteRangeReachability(const EIsisRouterId& systemId, const EISISRouteRange& range,
                                                          const EISISL3NetworkTopologyNodeData& nodeData)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const uint32_t count = range.GetCount();
     const auto length = static_cast<uint8_t>(std::max(range.GetMaskStart(), 0));
     // One CLV is filled; a full one is placed and the route that did not
@@ -228,11 +239,11 @@ void EIsisSimulatedTopologies::AddRouteRangeReachability(const EIsisRouterId& sy
             EmProto_EIPMaskedAddress route;
             if (!range.GetRoute(i, route)) continue;
             if (add(*clv, route)) continue;
-            db.PlaceClvOf(systemId, ShareClv(std::move(clv)));
+            view.configured.PlaceClvOf(systemId, ShareClv(std::move(clv)));
             clv = std::make_unique<typename decltype(clv)::element_type>();
             add(*clv, route);
         }
-        db.PlaceClvOf(systemId, ShareClv(std::move(clv)));
+        view.configured.PlaceClvOf(systemId, ShareClv(std::move(clv)));
     };
     if (range.GetAddress().IsIPv6()) {
         const auto add = [&](EISISClvIPv6Reachability& clv, const EmProto_EIPMaskedAddress& route) {

@@ -15,12 +15,17 @@
 #include "eISISHandlerServices.h"
 #include "eISISL3NetworkTopology.h"
 #include "eISISLayer2State.h"
-#include "eISISLinkStateDB.h"
 #include "eISISNSMMessageHandler.h"
 #include "eISISNetworkTopology.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
 #include "eISISTopologyRecord.h"
+#include "eIsisBgpLsReports.h"
+#include "eIsisCircuits.h"
+#include "eIsisConfiguredContent.h"
+#include "eIsisDatabaseState.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisSimulatedTopologies.h"
 
 namespace {
 
@@ -77,22 +82,23 @@ EIsisRouterId SystemIdOf(const EISISRouter& router)
 void EIsisSimulatedTopologies::GenerateL3NodeLsps(const EISISRouter& router, Node& node,
                                                   const EISISL3NetworkTopologyData& topology, SrLabelList* srLabels)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if (!node.IsEnabled() || node.GetData() == nullptr) return;
     const EIsisRouterId system = node.GetData()->GetSystemId();
     const bool hostName = topology.GetHostNameEnabled() && !topology.GetHostName().empty();
-    db.AddBasicLspClvs(EIsisPseudonodeId(system, 0), 0, hostName, topology.GetHostName(),
-                       static_cast<int>(node.GetID()) - 1, 0);
+    view.layer2.AddBasicLspClvs(EIsisPseudonodeId(system, 0), 0, hostName, topology.GetHostName(),
+                                static_cast<int>(node.GetID()) - 1, 0);
     const auto* data = dynamic_cast<const L3NodeData*>(node.GetData().get());
     if (data == nullptr) return;
     AddL3NodeMultiTopologyClvs(node);
     if (data->GetTrafficEngineering()) {
-        db.PlaceClvOf(system, ShareClv(std::make_unique<EISISClvTERouterId>(data->GetTeRouterId())));
+        view.configured.PlaceClvOf(system, ShareClv(std::make_unique<EISISClvTERouterId>(data->GetTeRouterId())));
         EISISClvExIPERI::RouteData route;
         route.metric = 0;
         route.SetPrefix(Ipv4Of(data->GetTeRouterId()), 32);
         auto clv = std::make_unique<EISISClvExIPERI>();
         clv->AddRoute(route);
-        db.PlaceClvOf(system, ShareClv(std::move(clv)));
+        view.configured.PlaceClvOf(system, ShareClv(std::move(clv)));
     }
     if (data->IsEnabled()) AddNodeRouteRanges(system, topology, node.GetID() - 1, *data);
     ExportL3NodeToBgpLs(node, *data);
@@ -104,6 +110,7 @@ void EIsisSimulatedTopologies::GenerateL3NodeLsps(const EISISRouter& router, Nod
 
 void EIsisSimulatedTopologies::AddL3NodeMultiTopologyClvs(Node& node)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if (node.GetSrv6Enabled()) {
         std::vector<uint16_t> extra = node.GetWorkIds();
         const Node::LinkList& links = node.GetLinks();
@@ -113,7 +120,7 @@ void EIsisSimulatedTopologies::AddL3NodeMultiTopologyClvs(Node& node)
             const auto* linkData = dynamic_cast<const EISISL3NetworkTopologyLinkNodeData*>(link->GetData().get());
             if (linkData == nullptr) continue;
             for (const EISISL3NetworkTopologyLinkNodeData::MtEntry& mt : linkData->GetMtEntries()) {
-                if (!mt.enabled || EISISLinkStateDB::HasTopologyId(node, mt.mtId)) continue;
+                if (!mt.enabled || EIsisLayer2Content::HasTopologyId(node, mt.mtId)) continue;
                 extra.push_back(mt.mtId);
                 node.SetWorkIds(extra);
             }
@@ -126,9 +133,9 @@ void EIsisSimulatedTopologies::AddL3NodeMultiTopologyClvs(Node& node)
         for (uint16_t id : ids) {
             if (clv == nullptr) clv = std::make_unique<EISISClvMultiTopology>();
             clv->AddTopologyId(id);
-            if (clv->GetCount() == kTopologyIdsPerClv) db.PlaceClvOf(system, ShareClv(std::move(clv)));
+            if (clv->GetCount() == kTopologyIdsPerClv) view.configured.PlaceClvOf(system, ShareClv(std::move(clv)));
         }
-        if (clv != nullptr) db.PlaceClvOf(system, ShareClv(std::move(clv)));
+        if (clv != nullptr) view.configured.PlaceClvOf(system, ShareClv(std::move(clv)));
     };
     std::vector<uint16_t> own;
     for (const Node::MtId& mt : node.GetMtIds()) {
@@ -140,11 +147,12 @@ void EIsisSimulatedTopologies::AddL3NodeMultiTopologyClvs(Node& node)
 
 void EIsisSimulatedTopologies::AddL3NodePrefix(const EISISRouter& router, Node& node, SrLabelList* srLabels)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EIsisRouterId system = node.GetData()->GetSystemId();
     if (node.GetSrEnabled()) {
         std::unique_ptr<EISISClvRouterCapability> capability(BuildNodeRouterCapability(node));
         const uint32_t label = NodeSidLabel(node, *capability);
-        db.PlaceClvOf(system, EISISClvPtr(capability.release()));
+        view.configured.PlaceClvOf(system, EISISClvPtr(capability.release()));
         EISISClvExIPERI::RouteData route;
         route.metric = kNodePrefixMetric;
         route.upDown = node.GetPrefixDownFlag();
@@ -162,13 +170,13 @@ void EIsisSimulatedTopologies::AddL3NodePrefix(const EISISRouter& router, Node& 
         route.AddSubClv(std::move(attributes));
         auto clv = std::make_unique<EISISClvExIPERI>();
         clv->AddRoute(route);
-        db.PlaceClvOf(system, ShareClv(std::move(clv)));
-        if (srLabels == nullptr || !router.IsNetworkTopologyEnabled() || db.emulationMode != 0 ||
+        view.configured.PlaceClvOf(system, ShareClv(std::move(clv)));
+        if (srLabels == nullptr || !router.IsNetworkTopologyEnabled() || view.emulationMode != 0 ||
             node.GetSidAnnounced()) {
             return;
         }
         if (node.GetNodePrefixLength() != 32) {
-            db.LogText(1, kPrefixMaskError);
+            view.traces.LogText(1, kPrefixMaskError);
             return;
         }
         EISISSRPrefixEntry entry;
@@ -180,7 +188,7 @@ void EIsisSimulatedTopologies::AddL3NodePrefix(const EISISRouter& router, Node& 
         return;
     }
     if (!node.GetSrv6Enabled()) return;
-    db.PlaceClvOf(system, EISISClvPtr(BuildNodeRouterCapability(node)));
+    view.configured.PlaceClvOf(system, EISISClvPtr(BuildNodeRouterCapability(node)));
     EISISClvIPv6Reachability::RouteData route;
     route.metric = kNodePrefixMetric;
     route.SetPrefix(node.GetSrv6Prefix(), static_cast<uint8_t>(std::min<uint32_t>(node.GetSrv6PrefixLength(), 128)));
@@ -194,17 +202,18 @@ void EIsisSimulatedTopologies::AddL3NodePrefix(const EISISRouter& router, Node& 
         auto clv = std::make_unique<EISISClvMTIPv6Reachability>();
         clv->SetTopologyId(mt.topologyId);
         clv->AddRoute(route);
-        db.PlaceClvOf(system, ShareClv(std::move(clv)));
+        view.configured.PlaceClvOf(system, ShareClv(std::move(clv)));
     }
     if (!any) {
         auto clv = std::make_unique<EISISClvIPv6Reachability>();
         clv->AddRoute(route);
-        db.PlaceClvOf(system, ShareClv(std::move(clv)));
+        view.configured.PlaceClvOf(system, ShareClv(std::move(clv)));
     }
 }
 
 void EIsisSimulatedTopologies::AddL3NodeRouteBlock(const Node& node, const L3NodeData& data, bool ipv6)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const L3NodeData::RouteBlock& block = ipv6 ? data.GetIpv6Routes() : data.GetIpv4Routes();
     if (!block.routesEnabled || block.routeCount == 0) return;
     const EIsisRouterId system = node.GetData()->GetSystemId();
@@ -218,13 +227,13 @@ void EIsisSimulatedTopologies::AddL3NodeRouteBlock(const Node& node, const L3Nod
         EmProto_EIPAddress prefix = block.prefix.GetNetworkAddress();
         for (uint32_t i = 0; i < block.routeCount; ++i) {
             if (!add(*clv, prefix, i)) {
-                db.PlaceClvOf(system, ShareClv(std::move(clv)));
+                view.configured.PlaceClvOf(system, ShareClv(std::move(clv)));
                 clv = std::make_unique<typename decltype(clv)::element_type>();
                 add(*clv, prefix, i);
             }
             prefix.Increment(1, length);
         }
-        db.PlaceClvOf(system, ShareClv(std::move(clv)));
+        view.configured.PlaceClvOf(system, ShareClv(std::move(clv)));
     };
     if (ipv6) {
         const auto add = [&](EISISClvIPv6Reachability& clv, const EmProto_EIPAddress& prefix, uint32_t i) {
@@ -290,16 +299,18 @@ TopologyRecord& EIsisSimulatedTopologies::MakeTopologyRecord(const EmProto_EComp
 
 void EIsisSimulatedTopologies::SendSimulatedSrLabels(SrLabelList& labels, uint8_t type)
 {
-    if (labels.empty() || db.stateMachines.empty()) return;
-    EISISNSMMessageHandler* nsm = db.FirstCircuitNsm();
-    if (nsm != nullptr) nsm->SendSRPrefixList(db.FirstCircuitIfIndex(), labels, type);
+    const EIsisDatabaseView view = ViewOf(db);
+    if (labels.empty() || view.circuits.stateMachines.empty()) return;
+    EISISNSMMessageHandler* nsm = view.circuits.FirstCircuitNsm();
+    if (nsm != nullptr) nsm->SendSRPrefixList(view.circuits.FirstCircuitIfIndex(), labels, type);
 }
 
 void EIsisSimulatedTopologies::AddCustomTopology(const EISISRouter& router, EISISNetworkTopology& topology)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     EmProto_EComponentId id;
     topology.GetComponentId(id);
-    if (db.IsLogLevelEnabled(6)) db.LogText(6, "Adding Custom Top " + id.ToString() + "\n");
+    if (view.traces.IsLogLevelEnabled(6)) view.traces.LogText(6, "Adding Custom Top " + id.ToString() + "\n");
     if (!topology.GetData().IsEnabled() || FindTopologyRecord(id) != nullptr) return;
     TopologyRecord& record = MakeTopologyRecord(id);
     SrLabelList labels;
@@ -315,7 +326,7 @@ void EIsisSimulatedTopologies::AddCustomTopology(const EISISRouter& router, EISI
     SendSimulatedSrLabels(labels, EISISNSMMessageHandler::kSrPrefixInstall);
     const EIsisRouterId routerId = SystemIdOf(router);
     routerLinksExported = false;
-    if (IsSimulatedBgpLsOpen() && db.emulationMode == 0) {
+    if (IsSimulatedBgpLsOpen() && view.emulationMode == 0) {
         ExportRouterLinksToBgpLs(topology, router);
         routerLinksExported = true;
     }
@@ -326,8 +337,8 @@ void EIsisSimulatedTopologies::AddCustomTopology(const EISISRouter& router, EISI
         AddRouterLinkClvs(routerId, *link);
         record.routerLinkNeighbors.insert(link->GetNeighborSystemId());
     }
-    if (db.emulationMode == 3) db.UpdateTRILLTreeRootClv();
-    db.SendISISNetworkTopologyInfoToPCEP(topology, router, false, nullptr, 0);
+    if (view.emulationMode == 3) view.layer2.UpdateTRILLTreeRootClv();
+    view.bgpLs.SendISISNetworkTopologyInfoToPCEP(topology, router, false, nullptr, 0);
 }
 
 void EIsisSimulatedTopologies::AddRouterCustomTopologies(EISISRouter& router)
@@ -342,12 +353,13 @@ void EIsisSimulatedTopologies::AddRouterCustomTopologies(EISISRouter& router)
 
 bool EIsisSimulatedTopologies::IsNodeTopologyUsable(const EISISNetworkTopology* topology) const
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if (topology == nullptr) {
-        db.LogText(7, "Network Topology Is NULL\n");
+        view.traces.LogText(7, "Network Topology Is NULL\n");
         return false;
     }
     if (!topology->GetData().IsEnabled()) {
-        db.LogText(7, "Network Topology Data Is Not Enabled\n");
+        view.traces.LogText(7, "Network Topology Data Is Not Enabled\n");
         return false;
     }
     return true;
@@ -355,6 +367,7 @@ bool EIsisSimulatedTopologies::IsNodeTopologyUsable(const EISISNetworkTopology* 
 
 void EIsisSimulatedTopologies::EnableTopologyNode(Node& node)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EISISNetworkTopology* topology = node.GetTopology();
     if (!IsNodeTopologyUsable(topology)) return;
     if (node.GetData() == nullptr) return;
@@ -363,7 +376,7 @@ void EIsisSimulatedTopologies::EnableTopologyNode(Node& node)
     topology->GetComponentId(id);
     const TopologyRecord* found = FindTopologyRecord(id);
     if (found != nullptr && found->nodeSystemIds.count(system) != 0) {
-        db.LogText(7, "Trying to Enable Node That is already Enabled\n");
+        view.traces.LogText(7, "Trying to Enable Node That is already Enabled\n");
         return;
     }
     SrLabelList labels;
@@ -375,15 +388,15 @@ void EIsisSimulatedTopologies::EnableTopologyNode(Node& node)
     TopologyRecord& record = MakeTopologyRecord(id);
     record.nodeSystemIds.insert(system);
     if (topology->GetRouter() != nullptr) {
-        db.SendISISNetworkTopologyNodeInfoToPCEP(node, *topology->GetRouter(), false, nullptr, 0);
+        view.bgpLs.SendISISNetworkTopologyNodeInfoToPCEP(node, *topology->GetRouter(), false, nullptr, 0);
     }
-    if (db.emulationMode == 3) db.UpdateTRILLTreeRootClv();
+    if (view.emulationMode == 3) view.layer2.UpdateTRILLTreeRootClv();
     const EISISNetworkTopology::NodeList& nodes = topology->GetNodes();
     for (auto it = nodes.Begin(); it != nodes.End(); ++it) {
         const Node* other = nodes.GetItem(it);
         if (other == nullptr || !other->IsEnabled() || other->GetData() == nullptr) continue;
         const EIsisRouterId& from = other->GetData()->GetSystemId();
-        if (from == db.ownSystemId) continue;
+        if (from == view.ownSystemId) continue;
         const Node::LinkList& links = other->GetLinks();
         for (auto l = links.Begin(); l != links.End(); ++l) {
             const EISISNetworkTopologyLinkNode* link = links.GetItem(l);
@@ -396,7 +409,7 @@ void EIsisSimulatedTopologies::EnableTopologyNode(Node& node)
     for (auto it = routerLinks.Begin(); it != routerLinks.End(); ++it) {
         const EISISNetworkTopologyRtrLink* link = routerLinks.GetItem(it);
         if (link == nullptr || link->GetNeighborSystemId() != system) continue;
-        AddRouterLinkClvs(db.ownSystemId, *link);
+        AddRouterLinkClvs(view.ownSystemId, *link);
         record.routerLinkNeighbors.insert(system);
     }
 }
@@ -405,10 +418,11 @@ void EIsisSimulatedTopologies::EnableTopologyNode(Node& node)
 
 void EIsisSimulatedTopologies::ProcessTopologyLinkAdd(const Node& node, const EISISNetworkTopologyLinkNode& link)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if (node.GetData() == nullptr) return;
     // A disabled link is not exported: nothing would withdraw it.
     const auto* data = dynamic_cast<const L3NodeData*>(node.GetData().get());
-    if (data != nullptr && link.IsEnabled() && IsSimulatedBgpLsOpen() && db.emulationMode == 0) {
+    if (data != nullptr && link.IsEnabled() && IsSimulatedBgpLsOpen() && view.emulationMode == 0) {
         ExportL3NodeLink(node, *data, link);
     }
     AddTopologyLinkClvs(node.GetData()->GetSystemId(), link);
@@ -416,13 +430,14 @@ void EIsisSimulatedTopologies::ProcessTopologyLinkAdd(const Node& node, const EI
 
 void EIsisSimulatedTopologies::ProcessRouterLinkAdd(EISISNetworkTopologyRtrLink& link)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EISISNetworkTopology* topology = link.GetTopology();
     const EISISRouter* router = topology != nullptr ? topology->GetRouter() : nullptr;
     // As a node link: a disabled one is not exported.
-    if (router != nullptr && link.IsEnabled() && IsSimulatedBgpLsOpen() && db.emulationMode == 0) {
-        ExportSimulatedLink(db.ownSystemId, link.GetNeighborSystemId(), link, RouterLinkExport(*router), false);
+    if (router != nullptr && link.IsEnabled() && IsSimulatedBgpLsOpen() && view.emulationMode == 0) {
+        ExportSimulatedLink(view.ownSystemId, link.GetNeighborSystemId(), link, RouterLinkExport(*router), false);
     }
-    AddRouterLinkClvs(db.ownSystemId, link);
+    AddRouterLinkClvs(view.ownSystemId, link);
     if (topology == nullptr || !link.IsEnabled()) return;
     EmProto_EComponentId id;
     topology->GetComponentId(id);
@@ -433,20 +448,22 @@ void EIsisSimulatedTopologies::ProcessRouterLinkAdd(EISISNetworkTopologyRtrLink&
 
 void EIsisSimulatedTopologies::RemoveSimulatedNodeLsps(const EIsisRouterId& systemId)
 {
-    if (db.emulationMode == 3 && db.l2TopologyRanges != nullptr) {
-        auto& rbridges = db.l2TopologyRanges->rbridges;
+    const EIsisDatabaseView view = ViewOf(db);
+    if (view.emulationMode == 3 && view.state.l2TopologyRanges != nullptr) {
+        auto& rbridges = view.state.l2TopologyRanges->rbridges;
         for (auto it = rbridges.begin(); it != rbridges.end();) {
             it = it->systemId == systemId ? rbridges.erase(it) : std::next(it);
         }
     }
-    db.PurgeSystemFragments(systemId, false, 1);
+    view.assembly.PurgeSystemFragments(systemId, false, 1);
     linkClvs.erase(systemId);
     RemoveNodeMgroupPdus(systemId);
 }
 
 void EIsisSimulatedTopologies::RemoveNodeMgroupPdus(const EIsisRouterId& systemId)
 {
-    db.PurgeSystemFragments(systemId, true, 1);
+    const EIsisDatabaseView view = ViewOf(db);
+    view.assembly.PurgeSystemFragments(systemId, true, 1);
 }
 
 void EIsisSimulatedTopologies::ClearSimulatedTopologies()
@@ -459,19 +476,21 @@ void EIsisSimulatedTopologies::ClearSimulatedTopologies()
 
 void EIsisSimulatedTopologies::RemoveNetworkTopology(const EmProto_EComponentId& path)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     TopologyRecord* record = FindTopologyRecord(path);
     if (record == nullptr) return;
     for (const EIsisRouterId& id : record->nodeSystemIds) RemoveSimulatedNodeLsps(id);
     WithdrawTopologySRLabels(path);
-    for (const EIsisRouterId& id : record->routerLinkNeighbors) DeleteLink(db.ownSystemId, id);
+    for (const EIsisRouterId& id : record->routerLinkNeighbors) DeleteLink(view.ownSystemId, id);
     topologyNodeIndex.erase(path);
     delete record;
-    if (db.emulationMode == 3) db.UpdateTRILLTreeRootClv();
+    if (view.emulationMode == 3) view.layer2.UpdateTRILLTreeRootClv();
 }
 
 void EIsisSimulatedTopologies::RemoveTopologyNode(const EmProto_EComponentId& path)
 {
-    EISISServer* server = db.GetServer();
+    const EIsisDatabaseView view = ViewOf(db);
+    EISISServer* server = view.state.GetServer();
     Node* node = server != nullptr ? server->FindNetworkTopologyNode(path, 2) : nullptr;
     if (node == nullptr) return;
     const EISISNetworkTopology* topology = node->GetTopology();
@@ -481,7 +500,7 @@ void EIsisSimulatedTopologies::RemoveTopologyNode(const EmProto_EComponentId& pa
     TopologyRecord* record = FindTopologyRecord(id);
     if (record == nullptr || node->GetData() == nullptr) return;
     const EISISRouter* router = topology->GetRouter();
-    if (router != nullptr) db.SendISISNetworkTopologyNodeInfoToPCEP(*node, *router, true, nullptr, 0);
+    if (router != nullptr) view.bgpLs.SendISISNetworkTopologyNodeInfoToPCEP(*node, *router, true, nullptr, 0);
     const EIsisRouterId system = node->GetData()->GetSystemId();
     if (record->nodeSystemIds.count(system) != 0) {
         RemoveSimulatedNodeLsps(system);
@@ -491,8 +510,8 @@ void EIsisSimulatedTopologies::RemoveTopologyNode(const EmProto_EComponentId& pa
             if (link != nullptr && link->IsEnabled()) DeleteLink(link->GetNeighborSystemId(), system);
         }
         // The router's own links toward the node go with it.
-        if (record->routerLinkNeighbors.erase(system) != 0) DeleteLink(db.ownSystemId, system);
-        if (db.emulationMode == 3) db.UpdateTRILLTreeRootClv();
+        if (record->routerLinkNeighbors.erase(system) != 0) DeleteLink(view.ownSystemId, system);
+        if (view.emulationMode == 3) view.layer2.UpdateTRILLTreeRootClv();
         record->nodeSystemIds.erase(system);
     }
     if (router == nullptr || !router->IsNetworkTopologyEnabled() || !node->GetSrEnabled() ||
@@ -500,7 +519,7 @@ void EIsisSimulatedTopologies::RemoveTopologyNode(const EmProto_EComponentId& pa
         return;
     }
     if (node->GetNodePrefixLength() != 32) {
-        db.LogText(1, kPrefixMaskError);
+        view.traces.LogText(1, kPrefixMaskError);
         return;
     }
     const std::unique_ptr<EISISClvRouterCapability> capability(BuildNodeRouterCapability(*node));
@@ -509,7 +528,7 @@ void EIsisSimulatedTopologies::RemoveTopologyNode(const EmProto_EComponentId& pa
     entry.prefix = Ipv4Of(node->GetNodePrefix());
     entry.value = node->GetID();
     SrLabelList labels{entry};
-    if (db.stateMachines.empty()) return;
+    if (view.circuits.stateMachines.empty()) return;
     SendSimulatedSrLabels(labels, EISISNSMMessageHandler::kSrPrefixWithdraw);
     node->SetSidAnnounced(false);
 }
@@ -520,18 +539,18 @@ void EIsisSimulatedTopologies::AddSimulatedTopologyObject(EISISServer& server, c
                                                           int kind)
 {
     switch (kind) {
-    case EISISLinkStateDB::kKindNetworkTopology: {
+    case EIsisEventDispatch::kKindNetworkTopology: {
         EISISNetworkTopology* topology = server.FindNetworkTopologyObject(path, 2);
         if (topology != nullptr && topology->GetRouter() != nullptr) AddCustomTopology(*topology->GetRouter(), *topology);
         return;
     }
-    case EISISLinkStateDB::kKindTopologyNode:
+    case EIsisEventDispatch::kKindTopologyNode:
         if (Node* node = server.FindNetworkTopologyNode(path, 2)) EnableTopologyNode(*node);
         return;
-    case EISISLinkStateDB::kKindRouterLink:
+    case EIsisEventDispatch::kKindRouterLink:
         if (EISISNetworkTopologyRtrLink* link = server.FindNetworkTopologyRtrLink(path, 2)) ProcessRouterLinkAdd(*link);
         return;
-    case EISISLinkStateDB::kKindNodeLink: {
+    case EIsisEventDispatch::kKindNodeLink: {
         const EISISNetworkTopologyLinkNode* link = server.FindNetworkTopologyLinkNode(path, 2);
         const Node* node = link != nullptr ? link->GetNode() : nullptr;
         if (node != nullptr) ProcessTopologyLinkAdd(*node, *link);
@@ -543,6 +562,6 @@ void EIsisSimulatedTopologies::AddSimulatedTopologyObject(EISISServer& server, c
 
 void EIsisSimulatedTopologies::RemoveSimulatedTopologyObject(const EmProto_EComponentId& path, int kind)
 {
-    if (kind == EISISLinkStateDB::kKindNetworkTopology) RemoveNetworkTopology(path);
-    if (kind == EISISLinkStateDB::kKindTopologyNode) RemoveTopologyNode(path);
+    if (kind == EIsisEventDispatch::kKindNetworkTopology) RemoveNetworkTopology(path);
+    if (kind == EIsisEventDispatch::kKindTopologyNode) RemoveTopologyNode(path);
 }

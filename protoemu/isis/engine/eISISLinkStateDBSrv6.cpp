@@ -10,11 +10,18 @@
 #include "eISISFlexAlgo.h"
 #include "eISISInterface.h"
 #include "eISISNeighbor.h"
-#include "eISISLinkStateDB.h"
 #include "eISISRouter.h"
 #include "eISISSRv6.h"
-#include "eISISSrv6Wire.h"
 #include "eISISServer.h"
+#include "eISISSrv6Wire.h"
+#include "eIsisCircuitNeighborRecord.h"
+#include "eIsisCircuits.h"
+#include "eIsisConfiguredContent.h"
+#include "eIsisDatabaseState.h"
+#include "eIsisDatabaseView.h"
+#include "eIsisEventDispatch.h"
+#include "eIsisNeighbours.h"
+#include "eIsisSrv6Items.h"
 
 namespace {
 
@@ -40,13 +47,14 @@ constexpr uint32_t kLocatorTlvRoom = 245;
 
 void EIsisSrv6Items::AddSrv6Locator(const EISISRouter& router, const EISISSRv6LocatorEntry& locator)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if (!locator.advertisePrefix) return;
     EISISClvIPv6Reachability::RouteData route;
     route.metric = locator.prefixMetric;
     route.upDown = locator.prefixUpDown != 0;
     route.external = locator.prefixExternal != 0;
     route.SetPrefix(locator.locator, static_cast<uint8_t>(std::min<uint32_t>(locator.prefixLength, 128)));
-    PlaceIpv6Prefix(router, route, db.ownSystemId, false);
+    PlaceIpv6Prefix(router, route, view.ownSystemId, false);
 }
 
 void EIsisSrv6Items::PlaceIpv6Prefix(const EISISRouter& router, const EISISClvIPv6Reachability::RouteData& route,
@@ -67,20 +75,22 @@ void EIsisSrv6Items::PlaceIpv6PrefixInTopology(const EIsisRouterId& systemId,
                                                const EISISClvIPv6Reachability::RouteData& route, uint16_t topologyId,
                                                bool zeroAsMt)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     if (topologyId != 0 || zeroAsMt) {
         auto clv = std::make_unique<EISISClvMTIPv6Reachability>();
         clv->SetTopologyId(topologyId);
         clv->AddRoute(route);
-        db.PlaceClvOf(systemId, ShareClv(std::move(clv)));
+        view.configured.PlaceClvOf(systemId, ShareClv(std::move(clv)));
         return;
     }
     auto clv = std::make_unique<EISISClvIPv6Reachability>();
     clv->AddRoute(route);
-    db.PlaceClvOf(systemId, ShareClv(std::move(clv)));
+    view.configured.PlaceClvOf(systemId, ShareClv(std::move(clv)));
 }
 
 void EIsisSrv6Items::AddSrv6LocatorEndSids(const EISISSRv6LocatorEntry& locator)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EISISRouter* router = locator.GetRouter();
     if (router == nullptr || router->GetMultiTopologies().empty()) return;
     EISISSRv6LocatorData base;
@@ -99,7 +109,7 @@ void EIsisSrv6Items::AddSrv6LocatorEndSids(const EISISSRv6LocatorEntry& locator)
             auto tlv = std::make_unique<EISISClvSRv6LocatorTlv>();
             tlv->topology = Srv6Wire16(entry.mtId);
             tlv->locators.push_back(data);
-            db.PlaceOwnClv(ShareClv(std::move(tlv)));
+            view.configured.PlaceOwnClv(ShareClv(std::move(tlv)));
             data.endSids.clear();
             room = emptyRoom;
         };
@@ -113,7 +123,7 @@ void EIsisSrv6Items::AddSrv6LocatorEndSids(const EISISSRv6LocatorEntry& locator)
                 auto alone = std::make_unique<EISISClvSRv6LocatorTlv>();
                 alone->locators.push_back(base);
                 alone->locators.back().endSids.push_back(endSid);
-                db.TraceAddFailure(*alone);
+                view.assembly.TraceAddFailure(*alone);
                 continue;
             }
             if (size > room) flush();
@@ -129,7 +139,7 @@ void EIsisSrv6Items::AddConfiguredSrv6Locators()
     for (const EISISSRv6LocatorEntry* locator : advertisedSrv6Locators) {
         if (locator->GetRouter() != nullptr) AddSrv6Locator(*locator->GetRouter(), *locator);
     }
-    for (const EISISSRv6LocatorEntry* locator : db.completeSrv6Locators) AddSrv6LocatorEndSids(*locator);
+    for (const EISISSRv6LocatorEntry* locator : completeSrv6Locators) AddSrv6LocatorEndSids(*locator);
 }
 
 // --- the adjacency-driven SRv6 and flexible-algorithm link entries --------------------------------
@@ -145,7 +155,8 @@ const EISISInterface* EIsisSrv6Items::FirstRouterInterface(const EISISRouter& ro
 
 const CircuitNeighborRecord* EIsisSrv6Items::FirstCircuitRecord() const
 {
-    for (const CircuitNeighborRecord* record : db.circuits) {
+    const EIsisDatabaseView view = ViewOf(db);
+    for (const CircuitNeighborRecord* record : view.state.circuits) {
         if (record->stateMachine != nullptr) return record;
     }
     return nullptr;
@@ -153,35 +164,37 @@ const CircuitNeighborRecord* EIsisSrv6Items::FirstCircuitRecord() const
 
 void EIsisSrv6Items::AdvertiseSrv6EndXSidsOnce()
 {
-    const EISISRouter* router = db.FindRouter(2);
+    const EIsisDatabaseView view = ViewOf(db);
+    const EISISRouter* router = view.state.FindRouter(2);
     const EISISInterface* first = router != nullptr ? FirstRouterInterface(*router) : nullptr;
     const CircuitNeighborRecord* record = FirstCircuitRecord();
     if (first == nullptr || record == nullptr || !router->IsSrv6Enabled() || !first->srv6Enabled) return;
-    if (db.srv6EndXSidsAdvertised) return;
+    if (srv6EndXSidsAdvertised) return;
     AddSrv6EndXSidClvs(*router, *first, *record);
-    db.srv6EndXSidsAdvertised = true;
+    srv6EndXSidsAdvertised = true;
 }
 
 void EIsisSrv6Items::AddSrv6EndXSidClvs(const EISISRouter& router, const EISISInterface&,
                                         const CircuitNeighborRecord& record)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     const EISISStateMachine& circuit = *record.stateMachine;
-    const bool pointToPoint = db.CircuitIsPointToPoint(&circuit);
+    const bool pointToPoint = view.circuits.CircuitIsPointToPoint(&circuit);
     EIsisRouterId firstAdjacency;
-    if (const EISISNeighbor* n = db.FirstNeighbour(circuit)) firstAdjacency = n->GetSystemId();
+    if (const EISISNeighbor* n = view.circuits.FirstNeighbour(circuit)) firstAdjacency = n->GetSystemId();
     auto fresh = [&] {
         EISISClvExISReachability::NeighborData entry;
         entry.neighborId = record.neighborId;
-        entry.metric = db.CircuitSettings(circuit).GetMetric();
+        entry.metric = view.circuits.CircuitSettings(circuit).GetMetric();
         return entry;
     };
     EISISClvExISReachability::NeighborData entry = fresh();
     unsigned inEntry = 0;
     auto flush = [&] {
-        if (db.wideMetrics) {
+        if (view.settings.wideMetrics) {
             auto clv = std::make_unique<EISISClvExISReachability>();
             clv->AddNeighbor(entry);
-            db.PlaceOwnClv(ShareClv(std::move(clv)));
+            view.configured.PlaceOwnClv(ShareClv(std::move(clv)));
         }
         // Multi-topology for SRv6 is the router's topology setting here:
         // the interface has no switch of its own.
@@ -191,13 +204,13 @@ void EIsisSrv6Items::AddSrv6EndXSidClvs(const EISISRouter& router, const EISISIn
                 auto clv = std::make_unique<EISISClvMTExISReachability>();
                 clv->SetTopologyId(topology.mtId);
                 clv->AddNeighbor(entry);
-                db.PlaceOwnClv(ShareClv(std::move(clv)));
+                view.configured.PlaceOwnClv(ShareClv(std::move(clv)));
             }
         }
         entry = fresh();
         inEntry = 0;
     };
-    for (const EISISSRv6AdjSID* sid : db.pendingSrv6AdjSids) {
+    for (const EISISSRv6AdjSID* sid : pendingSrv6AdjSids) {
         std::unique_ptr<EISISSubClvSRv6EndXSID> sub;
         if (pointToPoint) {
             sub = std::make_unique<EISISSubClvSRv6EndXSID>();
@@ -219,37 +232,39 @@ void EIsisSrv6Items::AddSrv6EndXSidClvs(const EISISRouter& router, const EISISIn
 
 void EIsisSrv6Items::AdvertiseFlexAlgoLinksOnce()
 {
-    const EISISRouter* router = db.FindRouter(2);
+    const EIsisDatabaseView view = ViewOf(db);
+    const EISISRouter* router = view.state.FindRouter(2);
     const EISISInterface* first = router != nullptr ? FirstRouterInterface(*router) : nullptr;
     const CircuitNeighborRecord* record = FirstCircuitRecord();
-    if (first == nullptr || record == nullptr || db.flexAlgoLinksAdvertised) return;
-    if (db.pendingFlexAlgoApps.size() != first->flexAlgoAppCount) return;
+    if (first == nullptr || record == nullptr || flexAlgoLinksAdvertised) return;
+    if (pendingFlexAlgoApps.size() != first->flexAlgoAppCount) return;
     AddFlexAlgoLinkClvs(*router, *first, *record);
-    db.flexAlgoLinksAdvertised = true;
+    flexAlgoLinksAdvertised = true;
 }
 
 void EIsisSrv6Items::AddFlexAlgoLinkClvs(const EISISRouter& router, const EISISInterface&,
                                          const CircuitNeighborRecord& record)
 {
-    const EISISNeighborEntryContext context = db.NeighborEntryContext();
-    for (const EISISInterfaceFlexAlgoApps* item : db.pendingFlexAlgoApps) {
+    const EIsisDatabaseView view = ViewOf(db);
+    const EISISNeighborEntryContext context = view.neighbours.NeighborEntryContext();
+    for (const EISISInterfaceFlexAlgoApps* item : pendingFlexAlgoApps) {
         if (router.IsTEEnabled()) {
             EISISClvExISReachability::NeighborData entry;
-            db.BuildNeighborEntry(context, record, item->teData, entry);
+            view.neighbours.BuildNeighborEntry(context, record, item->teData, entry);
             auto clv = std::make_unique<EISISClvExISReachability>();
             clv->AddNeighbor(entry);
-            db.PlaceOwnClv(ShareClv(std::move(clv)));
+            view.configured.PlaceOwnClv(ShareClv(std::move(clv)));
         }
         if (!router.IsMultiTopologyEnabled()) continue;
         // An item names no topology: it applies to every one.
         for (const EISISRouter::TopologyEntry& topology : router.GetMultiTopologies()) {
             if (!topology.enabled || topology.mtId == 0) continue;
             EISISClvExISReachability::NeighborData entry;
-            db.BuildNeighborEntry(context, record, item->teData, entry);
+            view.neighbours.BuildNeighborEntry(context, record, item->teData, entry);
             auto clv = std::make_unique<EISISClvMTExISReachability>();
             clv->SetTopologyId(topology.mtId);
             clv->AddNeighbor(entry);
-            db.PlaceOwnClv(ShareClv(std::move(clv)));
+            view.configured.PlaceOwnClv(ShareClv(std::move(clv)));
         }
     }
 }
@@ -258,27 +273,28 @@ void EIsisSrv6Items::AddFlexAlgoLinkClvs(const EISISRouter& router, const EISISI
 
 void EIsisSrv6Items::AddSrv6OrFlexAlgoItem(EISISServer& server, const EmProto_EComponentId& path, int kind)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     switch (kind) {
-    case EISISLinkStateDB::kKindSrv6AdjSid: {
+    case EIsisEventDispatch::kKindSrv6AdjSid: {
         EISISSRv6AdjSID* sid = server.FindSRv6AdjSID(path, 2);
         if (sid == nullptr || sid->GetInterface() == nullptr) return;
-        db.pendingSrv6AdjSids.push_back(sid);
+        pendingSrv6AdjSids.push_back(sid);
         pendingItemPaths[sid] = path;
         return;
     }
-    case EISISLinkStateDB::kKindInterfaceFlexAlgoApps: {
+    case EIsisEventDispatch::kKindInterfaceFlexAlgoApps: {
         EISISInterfaceFlexAlgoApps* item = server.FindInterfaceFlexAlgoApps(path, 2);
         const EISISInterface* owner = item != nullptr ? item->GetInterface() : nullptr;
         if (owner == nullptr) return;
-        db.pendingFlexAlgoApps.push_back(item);
+        pendingFlexAlgoApps.push_back(item);
         pendingItemPaths[item] = path;
-        if (db.pendingFlexAlgoApps.size() == owner->flexAlgoAppCount) {
+        if (pendingFlexAlgoApps.size() == owner->flexAlgoAppCount) {
             flexAlgoAppsComplete = true;
-            db.flexAlgoAppsCursor = db.pendingFlexAlgoApps.begin();
+            flexAlgoAppsCursor = pendingFlexAlgoApps.begin();
         }
         return;
     }
-    case EISISLinkStateDB::kKindSrv6Locator: {
+    case EIsisEventDispatch::kKindSrv6Locator: {
         const EISISSRv6LocatorEntry* locator = server.FindSRv6Locator(path, 2);
         if (locator == nullptr || locator->GetRouter() == nullptr) return;
         AddSrv6Locator(*locator->GetRouter(), *locator);
@@ -286,7 +302,7 @@ void EIsisSrv6Items::AddSrv6OrFlexAlgoItem(EISISServer& server, const EmProto_EC
         pendingItemPaths[locator] = path;
         return;
     }
-    case EISISLinkStateDB::kKindSrv6EndSid: {
+    case EIsisEventDispatch::kKindSrv6EndSid: {
         const EISISSRv6EndSID* sid = server.FindSRv6EndSID(path, 2);
         EmProto_EComponentId locatorPath;
         for (unsigned i = 0; i < 5 && i < path.GetLength(); ++i) locatorPath.Append(path.GetId(static_cast<int>(i)));
@@ -295,20 +311,20 @@ void EIsisSrv6Items::AddSrv6OrFlexAlgoItem(EISISServer& server, const EmProto_EC
         locator->AttachEndSid(sid);
         if (locator->GetAttachedEndSids().size() == locator->endSidCount) {
             AddSrv6LocatorEndSids(*locator);
-            db.completeSrv6Locators.push_back(locator);
+            completeSrv6Locators.push_back(locator);
             pendingItemPaths[locator] = locatorPath;
         }
         return;
     }
-    case EISISLinkStateDB::kKindFlexAlgorithm: {
+    case EIsisEventDispatch::kKindFlexAlgorithm: {
         EISISRouterFlexAlgo* algorithm = server.FindRouterFlexAlgo(path, 2);
         if (algorithm == nullptr || algorithm->GetRouter() == nullptr) return;
-        db.pendingFlexAlgos.push_back(algorithm);
+        pendingFlexAlgos.push_back(algorithm);
         pendingItemPaths[algorithm] = path;
-        EISISRouter* router = db.FindRouter(2);
+        EISISRouter* router = view.state.FindRouter(2);
         if (router != nullptr && router == algorithm->GetRouter() &&
             router->GetFlexAlgorithms().Size() == router->GetFlexAlgoCount()) {
-            db.RebuildOwnLsps(router);
+            view.configured.RebuildOwnLsps(router);
         }
         return;
     }
@@ -335,17 +351,18 @@ bool EIsisSrv6Items::DropPendingItemsUnder(const EmProto_EComponentId& path)
     auto dropFrom = [&gone](auto& list) {
         list.remove_if([&gone](const auto* item) { return gone.count(item) != 0; });
     };
-    dropFrom(db.pendingSrv6AdjSids);
-    dropFrom(db.pendingFlexAlgos);
-    dropFrom(db.pendingFlexAlgoApps);
-    dropFrom(db.completeSrv6Locators);
+    dropFrom(pendingSrv6AdjSids);
+    dropFrom(pendingFlexAlgos);
+    dropFrom(pendingFlexAlgoApps);
+    dropFrom(completeSrv6Locators);
     dropFrom(advertisedSrv6Locators);
-    db.flexAlgoAppsCursor = db.pendingFlexAlgoApps.begin();
+    flexAlgoAppsCursor = pendingFlexAlgoApps.begin();
     return true;
 }
 
 void EIsisSrv6Items::DropSrv6OrFlexAlgoItem(const EmProto_EComponentId& path)
 {
+    const EIsisDatabaseView view = ViewOf(db);
     DropPendingItemsUnder(path);
-    if (EISISRouter* router = db.FindRouter(2)) db.RebuildOwnLsps(router);
+    if (EISISRouter* router = view.state.FindRouter(2)) view.configured.RebuildOwnLsps(router);
 }

@@ -204,16 +204,6 @@ public:
     using EIsisLayer2Content::NewRouterCapabilityClv;
     using EIsisOwnPdus::NewRouterCapabilityClv;
 
-    // --- BGP-LS and PCEP reports of received LSPs, under lsdbLock (the rest: eIsisBgpLsReports.h) ---
-    // The NLRIs of a processed received LSP, one message each: in the mode
-    // and for the request given (unsolicited and none on receipt). The
-    // gates and lookups are this database's.
-    void ExportLspContents(const EISISBaseLinkState& pdu, int mode, const EEventDataSendResponseToNSM* request,
-                           bool onReceipt) EM_REQUIRES(lsdbLock);
-    void SendWithdrawnLSPInfoToPCEP(const EISISBaseLinkState& pdu) EM_REQUIRES(lsdbLock);
-    const EISISClvRouterCapability* FindNeighborRouterCapability(const EIsisRouterId* systemId) const
-        EM_REQUIRES(lsdbLock);
-
     // --- what a circuit asks of its database (eIsisCircuitDatabase.h,
     // eISISLinkStateDBCircuitDatabase.cpp) ------------------------------------------
     const EmProto_EComponentId& RouterPath() const override;

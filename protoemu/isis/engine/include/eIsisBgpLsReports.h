@@ -3,7 +3,7 @@
 // RFC 9514), unsolicited or in answer to a request, and PCEP reports (NSM
 // type 81) of the configured and learned SIDs. It is a part the database
 // is made of; the reports of received LSPs, which read the learned
-// contents under lsdbLock, stay with the database.
+// contents under lsdbLock, are the store's (eIsisStoredLsps.h).
 //
 // Threads: the dispatcher thread of the database; a PCEP report belongs to
 // the thread that fills it (eIsisPcepReport.h). No lock of its own.
@@ -19,6 +19,7 @@
 #include "eIsisPcepReport.h"
 
 class EISISLinkStateDB;
+class EIsisStoredLsps;
 struct CircuitNeighborRecord;
 class EISISRouter;
 class EISISInterface;
@@ -76,7 +77,7 @@ public:
     void ExportLearnedSrv6Locators(const EISISClvField& locators, const uint8_t systemId[6],
                                    const EISISClvField* multiTopology);
     // Every processed LSP of `walked`, under its lock, in answer to the request.
-    void SendLSDBToBGPLS(EISISLinkStateDB& walked, const EEventDataSendResponseToNSM& request,
+    void SendLSDBToBGPLS(EIsisStoredLsps& walked, const EEventDataSendResponseToNSM& request,
                          const EISISRouter& router);
     // The node message, node prefix and routes of a range just added.
     void AnnounceRouteRange(const EISISRouter& router, const EISISRouteRange& range);

@@ -34,6 +34,8 @@
 
 class EISISLinkStateDB;
 class EEventIsValidObject;
+class EEventDataSendResponseToNSM;
+class EISISClvRouterCapability;
 
 // A system's entry of hostNames.
 struct HostNameRecord {
@@ -135,6 +137,19 @@ public:
 
     void LockLsdb() EM_ACQUIRE(lsdbLock) { lsdbLock.Lock(); }
     void UnlockLsdb() EM_RELEASE(lsdbLock) { lsdbLock.Unlock(); }
+
+    // --- BGP-LS and PCEP reports of received LSPs, under lsdbLock (the rest: eIsisBgpLsReports.h) ---
+    // The NLRIs of a processed received LSP, one message each: in the mode
+    // and for the request given (unsolicited and none on receipt). The
+    // gates and lookups are this database's.
+    void ExportLspContents(const EISISBaseLinkState& pdu, int mode, const EEventDataSendResponseToNSM* request,
+                           bool onReceipt) EM_REQUIRES(lsdbLock);
+    void SendWithdrawnLSPInfoToPCEP(const EISISBaseLinkState& pdu) EM_REQUIRES(lsdbLock);
+    // The router capability CLV of a learned LSP 0: in mode 0 with circuits
+    // the first adjacency's system's (none without one), else the given
+    // system's (system 0 without one); null unless SR without SRv6 is on.
+    const EISISClvRouterCapability* FindNeighborRouterCapability(const EIsisRouterId* systemId) const
+        EM_REQUIRES(lsdbLock);
 
     // Every LSP and MGROUP PDU of the level, by LSP id.
     EIsisLspStore lspStore;
