@@ -4,7 +4,9 @@
 // HMAC-MD5 check, the acceptance checks and the per-neighbour counts. A
 // full 1492-byte LSP and a LAN hello, with and without HMAC-MD5, each
 // beside a memcpy of the same bytes and beside the decode of the frame
-// alone, and the HMAC-MD5 path beside one HMAC-MD5 over the same bytes.
+// alone, and the HMAC-MD5 path beside one HMAC-MD5 over the same bytes;
+// beside them the floors: the digest and the decode, the frame's copy and
+// the decode.
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -168,12 +170,26 @@ void Decode(benchmark::State& state, const std::vector<unsigned char>& frame)
     state.SetItemsProcessed(state.iterations());
 }
 
+// What bounds a receive path from below: the copy of the frame that hands
+// it from the packet layer's thread to the dispatcher's, and its decode.
+void CopyAndDecode(benchmark::State& state, const std::vector<unsigned char>& frame)
+{
+    for (auto _ : state) {
+        const EmProto_EBlob bytes(frame.data(), static_cast<unsigned>(frame.size()));
+        auto pdu = EISISMessage::CreateFromBlob(bytes, 3, kBenchNeighbourMac, nullptr);
+        benchmark::DoNotOptimize(pdu.get());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BM_ReceiveLsp(benchmark::State& state) { Receive(state, true, LspFrame(true)); }
 void BM_ReceiveLspPlain(benchmark::State& state) { Receive(state, false, LspFrame(false)); }
 void BM_DecodeLspPlain(benchmark::State& state) { Decode(state, LspFrame(false)); }
+void BM_CopyAndDecodeLspPlain(benchmark::State& state) { CopyAndDecode(state, LspFrame(false)); }
 void BM_ReceiveHello(benchmark::State& state) { Receive(state, true, HelloFrame(true)); }
 void BM_ReceiveHelloPlain(benchmark::State& state) { Receive(state, false, HelloFrame(false)); }
 void BM_DecodeHelloPlain(benchmark::State& state) { Decode(state, HelloFrame(false)); }
+void BM_CopyAndDecodeHelloPlain(benchmark::State& state) { CopyAndDecode(state, HelloFrame(false)); }
 // The digest's share of the path: one HMAC-MD5 over the PDU's bytes.
 void BM_HmacMd5LspFrame(benchmark::State& state)
 {
@@ -209,22 +225,28 @@ BENCHMARK(BM_MemcpyLspFrame);
 BENCHMARK(BM_ReceiveLsp);
 BENCHMARK(BM_ReceiveLspPlain);
 BENCHMARK(BM_DecodeLspPlain);
+BENCHMARK(BM_CopyAndDecodeLspPlain);
 BENCHMARK(BM_HmacMd5LspFrame);
 BENCHMARK(BM_HmacMd5AndDecodeLspFrame);
 BENCHMARK(BM_MemcpyHelloFrame);
 BENCHMARK(BM_ReceiveHello);
 BENCHMARK(BM_ReceiveHelloPlain);
 BENCHMARK(BM_DecodeHelloPlain);
+BENCHMARK(BM_CopyAndDecodeHelloPlain);
 
 PROTOEMU_RATIO("receive path of a 1492-byte LSP (HMAC-MD5)", "BM_ReceiveLsp", "BM_MemcpyLspFrame", 10);
 PROTOEMU_RATIO("receive path of it without authentication", "BM_ReceiveLspPlain", "BM_MemcpyLspFrame", 10);
 PROTOEMU_RATIO("that path beside the LSP's decode alone", "BM_ReceiveLspPlain", "BM_DecodeLspPlain", 1.5);
+PROTOEMU_RATIO("floor: the frame's copy and decode / the decode alone", "BM_CopyAndDecodeLspPlain",
+               "BM_DecodeLspPlain");
 PROTOEMU_RATIO("the HMAC-MD5 path beside one HMAC-MD5 over its bytes", "BM_ReceiveLsp", "BM_HmacMd5LspFrame", 1.2);
 PROTOEMU_RATIO("floor: that HMAC-MD5 and the decode / the HMAC-MD5 alone", "BM_HmacMd5AndDecodeLspFrame",
                "BM_HmacMd5LspFrame");
 PROTOEMU_RATIO("receive path of a LAN hello (HMAC-MD5)", "BM_ReceiveHello", "BM_MemcpyHelloFrame", 10);
 PROTOEMU_RATIO("receive path of it without authentication", "BM_ReceiveHelloPlain", "BM_MemcpyHelloFrame", 10);
 PROTOEMU_RATIO("that path beside the hello's decode alone", "BM_ReceiveHelloPlain", "BM_DecodeHelloPlain", 1.5);
+PROTOEMU_RATIO("floor: the frame's copy and decode / the decode alone", "BM_CopyAndDecodeHelloPlain",
+               "BM_DecodeHelloPlain");
 
 }  // namespace
 

@@ -788,6 +788,11 @@ void EISISStateMachine::TraceText(int traceLevel, const std::string& text)
     if (IsTraceOn(traceLevel)) trace->TraceWithPrefix(traceLevel, tracePrefix, text.c_str());
 }
 
+void EISISStateMachine::TraceText(int traceLevel, const char* text)
+{
+    if (IsTraceOn(traceLevel)) trace->TraceWithPrefix(traceLevel, tracePrefix, text);
+}
+
 EISISServer* EISISStateMachine::GetProtocolServer() const
 {
     return port != nullptr ? GetISISServer(port->GetProtocolServer()) : nullptr;

@@ -100,7 +100,6 @@ void EISISStateMachine::CheckLevelAndAreaCount(EISISMessage& pdu, Acceptance& ou
 
 void EISISStateMachine::CheckClearTextPassword(EISISMessage& pdu, Acceptance& out)
 {
-    const auto* auth = pdu.Find<EISISClvAuInformation>();
     const uint32_t type = pdu.GetPduType();
     uint32_t authType = 0;
     const std::vector<std::string>* accepted = nullptr;
@@ -124,6 +123,7 @@ void EISISStateMachine::CheckClearTextPassword(EISISMessage& pdu, Acceptance& ou
         return;
     }
     if (authType != EISISAuthSettings::kClearText) return;
+    const auto* auth = pdu.Find<EISISClvAuInformation>();
     // A circuit that asks for a password takes no PDU without one.
     if (auth == nullptr) {
         out.reject = true;
@@ -180,19 +180,20 @@ void EISISStateMachine::CheckAreaAddresses(const EISISClvAreaAddresses* areas, A
 {
     if (areas == nullptr) return;
     bool match = false;
-    EmProto_EBlob last;
+    // The last area read, for the TRILL check; read again only there.
+    unsigned lastIndex = 0;
     bool haveLast = false;
     // The reason names every area; it is written only while level 6 is.
     const bool tracing = IsTraceOn(EISISTraceLevel::kPdu);
     std::string list;
+    EmProto_EBlob area;
     for (unsigned i = 0; i < areas->GetCount(); ++i) {
-        EmProto_EBlob area;
         if (!areas->GetAreaAddress(i, area)) continue;
         if (tracing) {
             if (!list.empty()) list += ", ";
             list += AreaText(area);
         }
-        last = area;
+        lastIndex = i;
         haveLast = true;
         if (!match && areaAddresses.Contains(area)) {
             match = true;
@@ -209,6 +210,8 @@ void EISISStateMachine::CheckAreaAddresses(const EISISClvAreaAddresses* areas, A
     }
     // RFC 6325 4.2.4.1: the one TRILL area is 00.
     if (GetEmulationMode() == EISISServer::kModeTrill && !out.reject) {
+        EmProto_EBlob last;
+        if (haveLast) areas->GetAreaAddress(lastIndex, last);
         const bool single = haveLast && last.GetSize() == 1 && last.GetData()[0] == 0;
         if (!single) {
             out.reject = true;
@@ -377,11 +380,11 @@ void EISISStateMachine::ReceiveLsp(const EmProto_ECountedRef<EISISBaseLinkState>
     Acceptance result;
     CheckLspAcceptance(lsp, result);
     const char* kind = mgroup ? "MGROUP-PDU(L" : "LSP(L";
-    const std::string systemText =
-        trace != nullptr ? lsp.GetLspId().GetSystemId().ToHexString() : std::string();
-    const std::string from = std::to_string(lsp.GetLevel()) + ") From " + systemText + "\n";
+    // The texts of the lines, made only for a line that is written.
+    auto systemText = [&] { return lsp.GetLspId().GetSystemId().ToHexString(); };
+    auto from = [&] { return std::to_string(lsp.GetLevel()) + ") From " + systemText() + "\n"; };
     if (result.reject) {
-        if (IsTraceOn(EISISTraceLevel::kPdu)) TraceText(EISISTraceLevel::kPdu, std::string(" Rejected ") + kind + from);
+        if (IsTraceOn(EISISTraceLevel::kPdu)) TraceText(EISISTraceLevel::kPdu, std::string(" Rejected ") + kind + from());
         TraceRejected(lsp, result);
         AddToIsisStatList(linkStats, kLinkLspsRejected, 1);
         AddToIsisStatList(linkStats, kLinkLspsReceived, 1);
@@ -404,16 +407,16 @@ void EISISStateMachine::ReceiveLsp(const EmProto_ECountedRef<EISISBaseLinkState>
     if (IsTraceOn(EISISTraceLevel::kPdu)) {
         if (multiTopology && (topologyMarks & 1) != 0) {
             TraceText(EISISTraceLevel::kPdu,
-                      "LSP " + systemText + ": I am MT capable for IPv6 but this router is not, rejecting IPv6 routes\n");
+                      "LSP " + systemText() + ": I am MT capable for IPv6 but this router is not, rejecting IPv6 routes\n");
         } else if (!multiTopology && (topologyMarks & 2) != 0) {
-            TraceText(EISISTraceLevel::kPdu, "LSP " + systemText +
+            TraceText(EISISTraceLevel::kPdu, "LSP " + systemText() +
                                                  ": I am not MT capable for IPv6 but this router is MT capable,"
                                                  " rejecting IPv6 routes\n");
         }
     }
     const uint16_t lifetime = lsp.GetRemainingLifetime();
     if (IsTraceOn(summaryLevel)) {
-        std::string text = std::string(" Accepted ") + kind + from;
+        std::string text = std::string(" Accepted ") + kind + from();
         if (IsTraceOn(detailLevel)) {
             text += "\t" + lsp.GetLspId().ToHexString() + ", RemainingTime: " + std::to_string(lifetime) +
                     ", SeqNo: " + std::to_string(lsp.GetSequenceNumber()) +

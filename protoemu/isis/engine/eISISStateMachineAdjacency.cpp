@@ -504,7 +504,8 @@ bool EISISStateMachine::SetPointToPointNeighbourId(const EIsisPseudonodeId& id)
 
 bool EISISStateMachine::EvaluateThreeWay(EISISBaseHello& hello, ThreeWayReport& out)
 {
-    const std::string source = hello.GetSourceId().ToHexString();
+    // The sender's id for the lines, made only for a line that is written.
+    auto source = [&] { return hello.GetSourceId().ToHexString(); };
     const auto* received = hello.Find<EISISClvP2PThreeWayAdj>();
     if (threeWayClv == nullptr) {
         threeWayInUse = false;
@@ -512,16 +513,18 @@ bool EISISStateMachine::EvaluateThreeWay(EISISBaseHello& hello, ThreeWayReport& 
         TraceText(EISISTraceLevel::kState, " [Three-way Handshake NOT supported][Reason: Either 3-way Handshake is "
                                            "disabled under ISIS-L3 IF and/or Network type is broadcast] \n");
         if (received != nullptr) {
-            TraceText(EISISTraceLevel::kState, " [IGNORED][Three-way state of the Neighbor " + source + " is " +
+            TraceText(EISISTraceLevel::kState, " [IGNORED][Three-way state of the Neighbor " + source() + " is " +
                                                    ThreeWayStateText(received->GetState()));
         } else {
-            TraceText(EISISTraceLevel::kState, " [Neighbor " + source + " does not support three-way Handshake] \n");
+            TraceText(EISISTraceLevel::kState, " [Neighbor " + source() + " does not support three-way Handshake] \n");
         }
         return true;
     }
     if (received == nullptr) {
         threeWayInUse = false;
-        TraceText(EISISTraceLevel::kState, " [Neighbor " + source + " does not support three-way Handshake] \n");
+        if (IsTraceOn(EISISTraceLevel::kState)) {
+            TraceText(EISISTraceLevel::kState, " [Neighbor " + source() + " does not support three-way Handshake] \n");
+        }
         return true;
     }
     const char* refusal = nullptr;
@@ -547,7 +550,7 @@ bool EISISStateMachine::EvaluateThreeWay(EISISBaseHello& hello, ThreeWayReport& 
     }
     if (refusal != nullptr) {
         if (IsTraceOn(EISISTraceLevel::kPdu)) {
-            TraceText(EISISTraceLevel::kPdu, " Rejected Hello(" + WriteHelloKind(hello) + ") From " + source + refusal);
+            TraceText(EISISTraceLevel::kPdu, " Rejected Hello(" + WriteHelloKind(hello) + ") From " + source() + refusal);
         }
         AddToIsisStatList(linkStats, kLinkHellosRejected, 1);
         AddToIsisStatList(linkStats, kLinkHellosReceived, 1);

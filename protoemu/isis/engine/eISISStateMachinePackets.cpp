@@ -14,7 +14,6 @@
 #include "eISISEngineShared.h"
 #include "eISISHello.h"
 #include "eISISLinkState.h"
-#include "eISISPacketJob.h"
 #include "eISISRouter.h"
 #include "eISISSequence.h"
 #include "eISISServer.h"
@@ -29,9 +28,11 @@
 #include "eStatList.h"
 #include "eTrace.h"
 
-// A received IS-IS frame: the copy, where its IS-IS header starts and who
-// sent it.
-struct EISISStateMachine::ReceivedFrame : EISISReceivedFrame {
+// A received IS-IS frame as the event carries it: the copy, where its IS-IS
+// header starts and who sent it. One record per frame, shared by the event
+// and its clones.
+struct EISISStateMachine::ReceivedFrame : EISISEventObject {
+    EmProto_EBlob bytes;
     uint32_t headerOffset = 0;
     EIsisRouterId sourceMac;
 };
@@ -54,11 +55,6 @@ constexpr unsigned kDigestLength = 16;
 const EIsisRouterId kInstanceL1(0x01005E90, 0x0002);
 const EIsisRouterId kInstanceL2(0x01005E90, 0x0003);
 
-// The record the packet job of a received frame rides in.
-struct IsisReceivedJob : EISISEventObject {
-    EISISPacketJob job;
-};
-
 using EISISPduRows::IsOneOf;
 
 bool IsHelloType(uint32_t type) { return IsOneOf<EISISHelloL1, EISISHelloL2, EISISHelloPP>(type); }
@@ -69,6 +65,63 @@ bool IsMgroupPdu(uint32_t type) { return IsOneOf<EISISMGroupPduL1>(type); }
 
 // The PDU types the codec decodes.
 bool IsServedPduType(uint32_t type) { return EISISPduRows::Find(type) != nullptr; }
+
+// A run of octets of a PDU that its digest is computed with as zeros.
+struct ZeroedSpan {
+    uint32_t at;
+    uint32_t length;
+};
+
+// HMAC-MD5 of `length` octets from `pdu` on, the spans (at most three, by
+// offset from `pdu`; they may overlap and reach past the end) read as
+// zeros.
+void HmacMd5WithZeroedSpans(const unsigned char* pdu, uint32_t length, ZeroedSpan* spans, unsigned count,
+                            const std::string& key, unsigned char digest[kDigestLength])
+{
+    static const unsigned char kZeros[kDigestLength] = {};
+    std::sort(spans, spans + count, [](const ZeroedSpan& a, const ZeroedSpan& b) { return a.at < b.at; });
+    unsigned char keyDigest[kDigestLength];
+    const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.data());
+    std::size_t keyLength = key.size();
+    if (keyLength > 64) {
+        MD5Context ctx;
+        MD5Init(ctx);
+        MD5Update(ctx, keyBytes, static_cast<unsigned>(keyLength));
+        MD5Final(keyDigest, ctx);
+        keyBytes = keyDigest;
+        keyLength = kDigestLength;
+    }
+    unsigned char ipad[64] = {};
+    unsigned char opad[64] = {};
+    if (keyLength != 0) {
+        std::memcpy(ipad, keyBytes, keyLength);
+        std::memcpy(opad, keyBytes, keyLength);
+    }
+    for (int i = 0; i < 64; ++i) {
+        ipad[i] ^= 0x36;
+        opad[i] ^= 0x5C;
+    }
+    MD5Context ctx;
+    MD5Init(ctx);
+    MD5Update(ctx, ipad, 64);
+    uint32_t at = 0;
+    for (unsigned i = 0; i < count && at < length; ++i) {
+        const uint32_t from = std::max(spans[i].at, at);
+        const auto to =
+            static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(spans[i].at) + spans[i].length, length));
+        if (from >= to) continue;
+        if (from > at) MD5Update(ctx, pdu + at, from - at);
+        for (uint32_t z = from; z < to; z += kDigestLength) MD5Update(ctx, kZeros, std::min(kDigestLength, to - z));
+        at = to;
+    }
+    if (at < length) MD5Update(ctx, pdu + at, length - at);
+    unsigned char inner[kDigestLength];
+    MD5Final(inner, ctx);
+    MD5Init(ctx);
+    MD5Update(ctx, opad, 64);
+    MD5Update(ctx, inner, kDigestLength);
+    MD5Final(digest, ctx);
+}
 
 EIsisRouterId RouterIdOfMac(const EmProto_EMACAddress& mac)
 {
@@ -114,10 +167,8 @@ void EISISStateMachine::OnReceivedFrame(void* engine, const unsigned char* frame
     copy->headerOffset = at != nullptr ? static_cast<uint32_t>(static_cast<const unsigned char*>(at) - frame) : size;
     if (sourceMac != nullptr) copy->sourceMac.FromBytes(sourceMac);
     const uint32_t type = EISISMessage::PeekPduType(copy->bytes, copy->headerOffset);
-    auto* record = new IsisReceivedJob;
-    record->job.CreateReceive(nullptr, std::string(), EIsisRouterId(), self, nullptr, EISISReceivedFrameRef(copy));
     self->PostPacketEvent(kEventReceivedPdu,
-                          new EEventDataISIS(EISISEventObjectRef(record), static_cast<int32_t>(self->interfaceLocalId)),
+                          new EEventDataISIS(EISISEventObjectRef(copy), static_cast<int32_t>(self->interfaceLocalId)),
                           IsHelloType(type));
 }
 
@@ -153,13 +204,13 @@ void EISISStateMachine::PostPacketEvent(uint16_t type, EEventData* data, bool he
 void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
 {
     EISISEventObject* object = payload.GetObjectRef().Get();
-    if (auto* trill = dynamic_cast<ReceivedTrillFrame*>(object)) {
-        if (trillDataChannel != nullptr) trillDataChannel->ReceiveFrame(trill->frame);
+    const auto* frame = dynamic_cast<const ReceivedFrame*>(object);
+    if (frame == nullptr) {
+        if (auto* trill = dynamic_cast<ReceivedTrillFrame*>(object)) {
+            if (trillDataChannel != nullptr) trillDataChannel->ReceiveFrame(trill->frame);
+        }
         return;
     }
-    auto* record = dynamic_cast<IsisReceivedJob*>(object);
-    if (record == nullptr || record->job.IsEmpty() || !record->job.Get()->frame) return;
-    const auto* frame = static_cast<const ReceivedFrame*>(record->job.Get()->frame.Get());
     const uint32_t offset = frame->headerOffset;
     const uint32_t type = EISISMessage::PeekPduType(frame->bytes, offset);
     if (offset + 5 <= frame->bytes.GetSize() && !IsServedPduType(type)) {
@@ -222,61 +273,65 @@ bool EISISStateMachine::CheckAuthentication(const EISISMessage& pdu, const EmPro
     if (skipAuthentication) return true;
     const uint32_t type = pdu.GetPduType();
     uint32_t authType = 0;
-    std::string key;
+    const std::string* key = nullptr;
     // Hellos take the circuit's authentication, the other PDUs of the base
     // protocol their level's: the area's (level 1) or the domain's.
     const EISISPduRows::PduRow* row = EISISPduRows::Find(type);
     if (IsHelloType(type)) {
         authType = static_cast<uint32_t>(interfaceConfig.GetAuthType());
-        key = interfaceConfig.GetAuthKey();
+        key = &interfaceConfig.GetAuthKey();
     } else if (row != nullptr && row->standard && row->level == 1) {
         authType = areaAuthType;
-        key = areaPassword;
+        key = &areaPassword;
     } else if (row != nullptr && row->standard && row->level == 2) {
         authType = domainAuthType;
-        key = domainPassword;
+        key = &domainPassword;
     }
     const int32_t digestAt = pdu.GetDigestPosition();
     if (authType != EISISAuthSettings::kHmacMd5 && digestAt <= 0) return true;
-    const std::string typeText = std::to_string(type);
-    if (authType != EISISAuthSettings::kHmacMd5) {
-        TraceText(EISISTraceLevel::kRefused, "Unwanted MD5 Authentication-TLV Found: Packet[Type=" + typeText + "] Rejected.\n");
+    auto refuse = [&](const char* what) {
+        if (IsTraceOn(EISISTraceLevel::kRefused)) {
+            TraceText(EISISTraceLevel::kRefused, std::string(what) + ": Packet[Type=" + std::to_string(type) +
+                                                     "] Rejected.\n");
+        }
         return false;
+    };
+    if (authType != EISISAuthSettings::kHmacMd5) return refuse("Unwanted MD5 Authentication-TLV Found");
+    const uint64_t size = received.GetSize();
+    if (digestAt <= 0 || static_cast<uint64_t>(digestAt) + kDigestLength > size) {
+        return refuse("MD5 Authentication-TLV Not Found");
     }
-    if (digestAt <= 0 || static_cast<uint64_t>(digestAt) + kDigestLength > received.GetSize()) {
-        TraceText(EISISTraceLevel::kRefused, "MD5 Authentication-TLV Not Found: Packet[Type=" + typeText + "] Rejected.\n");
-        return false;
-    }
-    // The digest is checked on a copy: the fields it is computed without
-    // are zeroed there.
-    EmProto_EBlob frame(received);
-    unsigned char* bytes = frame.GetData();
-    // RFC 5304 2: an LSP's digest is computed with its remaining lifetime
-    // and checksum set to zero, so that it survives ageing and re-filling.
-    if (IsOneOf<EISISLinkStateL1, EISISLinkStateL2>(type) && headerOffset + kLspChecksumOffset + 2 <= frame.GetSize()) {
-        std::memset(bytes + headerOffset + kLspLifetimeOffset, 0, 2);
-        std::memset(bytes + headerOffset + kLspChecksumOffset, 0, 2);
-    }
-    unsigned char carried[kDigestLength];
-    std::memcpy(carried, bytes + digestAt, kDigestLength);
-    std::memset(bytes + digestAt, 0, kDigestLength);
     // The digest covers the PDU as its length gives it, not the padding a
-    // short frame carries behind it.
-    uint32_t length = frame.GetSize() - headerOffset;
+    // short frame carries behind it, and is computed with the digest's own
+    // octets zero. An LSP's is computed with its remaining lifetime and
+    // checksum zero too, so that it survives ageing and re-filling. The
+    // frame is read in place: the zeroed fields are skipped, not copied.
+    uint32_t length = static_cast<uint32_t>(size) - headerOffset;
     if (pdu.GetPduLengthField() < length) length = pdu.GetPduLengthField();
+    ZeroedSpan zeroed[3];
+    unsigned spans = 0;
+    if (IsOneOf<EISISLinkStateL1, EISISLinkStateL2>(type) && headerOffset + kLspChecksumOffset + 2 <= size) {
+        zeroed[spans++] = {kLspLifetimeOffset, 2};
+        zeroed[spans++] = {kLspChecksumOffset, 2};
+    }
+    if (static_cast<uint32_t>(digestAt) >= headerOffset) {
+        zeroed[spans++] = {static_cast<uint32_t>(digestAt) - headerOffset, kDigestLength};
+    }
+    const unsigned char* bytes = received.GetData();
     unsigned char computed[kDigestLength];
-    hmac_md5(bytes + headerOffset, static_cast<int>(length), reinterpret_cast<const unsigned char*>(key.data()),
-             static_cast<int>(key.size()), computed);
+    HmacMd5WithZeroedSpans(bytes + headerOffset, length, zeroed, spans, *key, computed);
     if (IsTraceOn(EISISTraceLevel::kDetail)) {
         TraceText(EISISTraceLevel::kDetail, "ISIS-Start Offset:" + std::to_string(headerOffset) +
                                     " MD5-Digest Offset:" + std::to_string(digestAt) + "\n");
     }
-    if (std::memcmp(carried, computed, kDigestLength) == 0) {
-        TraceText(EISISTraceLevel::kDetail, "MD5-Authentication Passed: Packet[Type=" + typeText + "] Accepted.\n");
+    if (std::memcmp(bytes + digestAt, computed, kDigestLength) == 0) {
+        if (IsTraceOn(EISISTraceLevel::kDetail)) {
+            TraceText(EISISTraceLevel::kDetail,
+                      "MD5-Authentication Passed: Packet[Type=" + std::to_string(type) + "] Accepted.\n");
+        }
         return true;
     }
-    TraceText(EISISTraceLevel::kRefused, "MD5-Authentication Failed: Packet[Type=" + typeText + "] Rejected.\n");
-    return false;
+    return refuse("MD5-Authentication Failed");
 }
 
 // --- per-neighbour counts ------------------------------------------------------------------

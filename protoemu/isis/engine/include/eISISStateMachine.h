@@ -332,6 +332,8 @@ public:
     // --- traces and settings ----------------------------------------------------------
     bool IsTraceOn(int traceLevel) const override;
     void TraceText(int traceLevel, const std::string& text) override;
+    // The same for a fixed line: nothing is made of it while its level is off.
+    void TraceText(int traceLevel, const char* text);
     void TraceStream(int traceLevel, const std::ostringstream& text) { TraceText(traceLevel, text.str()); }
     const std::string& GetTracePrefix() const { return tracePrefix; }
     EISISServer* GetProtocolServer() const;

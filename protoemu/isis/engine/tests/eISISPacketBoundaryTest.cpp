@@ -209,6 +209,38 @@ TEST_F(PacketBoundary, HmacMd5OfEveryKind)
     }
 }
 
+// The digest is checked on the received bytes themselves: a key longer
+// than a block, a padded frame, and the frame as it came afterwards, the
+// digest, lifetime and checksum still in it.
+TEST_F(PacketBoundary, HmacMd5ReadsTheFrameAsItCame)
+{
+    const std::string longKey(80, 'q');
+    for (const bool right : {true, false}) {
+        EngineLab fresh;
+        EISISRouter& r = fresh.port.AddRouter(kBoundarySystemId);
+        r.SetLevel1AuthType(2);
+        r.SetLevel1Password(longKey);
+        EISISStateMachine& e = fresh.Make(1);
+        EISISLinkStateL1 lsp;
+        lsp.SetLspId(EIsisLspId(kNeighbourSystem, 0, 0));
+        lsp.SetSequenceNumber(9);
+        lsp.SetRemainingLifetime(1199);
+        lsp.SetAuthType(EISISAuthSettings::kHmacMd5);
+        lsp.SetAuthKey(right ? longKey : std::string(80, 'r'));
+        for (const unsigned padding : {0u, 40u}) {
+            const std::vector<unsigned char> frame = Frame(lsp, padding);
+            EmProto_EBlob copy(frame.data(), static_cast<unsigned>(frame.size()));
+            std::unique_ptr<EISISMessage> received = EISISMessage::CreateFromBlob(copy, 3, kNeighbourMac, nullptr);
+            ASSERT_NE(nullptr, received);
+            EXPECT_EQ(right, e.CheckAuthentication(*received, copy, 3)) << padding;
+            ASSERT_EQ(frame.size(), copy.GetSize());
+            EXPECT_EQ(0, std::memcmp(frame.data(), copy.GetData(), frame.size())) << padding;
+        }
+        EXPECT_EQ(right ? 2 : 0, fresh.trace.Count("MD5-Authentication Passed: Packet[Type=18] Accepted.\n"));
+        EXPECT_EQ(right ? 0 : 2, fresh.trace.Count("MD5-Authentication Failed: Packet[Type=18] Rejected.\n"));
+    }
+}
+
 TEST_F(PacketBoundary, DestinationByTypeModeAndInstances)
 {
     struct Case {
