@@ -1,6 +1,7 @@
 #include "eISISClvIsReach.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <typeinfo>
 
@@ -509,8 +510,113 @@ uint32_t EISISClvExISReachability::NeighborData::Decode(const EmProto_EBlob& blo
 
 // --- type 22 and 222 ----------------------------------------------------------------------
 
+namespace {
+
+// How a sub-CLV of an IS reachability entry encodes again once decoded: as
+// it came whatever its value (the unknown holder, and the classes of one
+// fixed layout, which keep a value of any other length raw), as it came
+// unless its reserved byte is set (link protection), or not known to (any
+// other class: such an entry is decoded into objects).
+enum class IsReachSubKind : uint8_t { kOther, kAsReceived, kLinkProtection };
+
+const IsReachSubKind* IsReachSubKinds()
+{
+    static const auto kinds = [] {
+        struct Kinds {
+            IsReachSubKind of[256];
+        } k{};
+        const std::type_info* asReceived[] = {
+            &typeid(ESubClvUnknown),           &typeid(ESubClvAdministrativeGroup),
+            &typeid(ESubClvIPv4InterfaceAddress), &typeid(ESubClvIPv4NeighborAddress),
+            &typeid(ESubClvIPv6InterfaceAddress12), &typeid(ESubClvIPv6NeighborAddress),
+            &typeid(ESubClvMaxLinkBandwidth),  &typeid(ESubClvMaxReservableLinkBandwidth),
+            &typeid(ESubClvTEDefaultMetric),
+        };
+        for (uint32_t type = 0; type < 256; ++type) {
+            const std::type_info& klass = *IsReachSubRowOf(type).klass;
+            for (const std::type_info* c : asReceived) {
+                if (klass == *c) k.of[type] = IsReachSubKind::kAsReceived;
+            }
+            if (klass == typeid(EISISSubClvLinkProtection)) k.of[type] = IsReachSubKind::kLinkProtection;
+        }
+        return k;
+    }();
+    return kinds.of;
+}
+
+}  // namespace
+
+unsigned EISISClvExISReachability::WalkInPlace(const unsigned char* d, uint32_t p, uint32_t end, uint8_t* starts)
+{
+    const IsReachSubKind* kinds = IsReachSubKinds();
+    unsigned count = 0;
+    uint32_t q = p;
+    while (q < end) {
+        if (q + 11 > end) return 0;
+        const uint32_t last = q + 11 + d[q + 10];
+        if (last > end) return 0;
+        // The sub-CLVs fill the entry's sub-CLV bytes exactly.
+        for (uint32_t s = q + 11; s < last;) {
+            if (s + 2 > last) return 0;
+            const uint32_t v = d[s + 1];
+            if (s + 2 + v > last) return 0;
+            switch (kinds[d[s]]) {
+            case IsReachSubKind::kOther:
+                return 0;
+            case IsReachSubKind::kLinkProtection:
+                // The reserved byte is written back as 0.
+                if (v == 2 && d[s + 3] != 0) return 0;
+                break;
+            case IsReachSubKind::kAsReceived:
+                break;
+            }
+            s += 2 + v;
+        }
+        starts[count++] = static_cast<uint8_t>(q - p);
+        q = last;
+    }
+    starts[count] = static_cast<uint8_t>(q - p);
+    return count;
+}
+
+bool EISISClvExISReachability::ReadNeighbor(unsigned index, NeighborData& out) const
+{
+    if (index >= m_wire.Count()) return false;
+    // The entry's bytes alone, read by its decoder; its sub-CLVs are the
+    // reader's own, from the heap.
+    thread_local EmProto_EBlob bytes;
+    const uint32_t n = m_wire.EntryLength(index);
+    bytes.Assign(m_wire.EntryBytes(index), n);
+    EISISPduArena::DecodeScope heap(nullptr);
+    out = NeighborData();
+    out.maxLength = 255 - m_wire.Start(index);
+    return out.Decode(bytes, 0, n, nullptr) == n;
+}
+
+void EISISClvExISReachability::Own()
+{
+    if (m_whole) {
+        const std::span<const NeighborData> entries = Entries();
+        EIsisWordList<NeighborData> own;
+        own.assign(entries.begin(), entries.end());
+        m_whole.Release();
+        m_entries = std::move(own);
+        return;
+    }
+    if (!m_wire.Active()) return;
+    EIsisWordList<NeighborData> entries;
+    {
+        EISISPduArena::DecodeScope heap(nullptr);
+        entries.reserve(m_wire.Count());
+        for (unsigned i = 0; i < m_wire.Count(); ++i) ReadNeighbor(i, entries.emplace_back());
+    }
+    m_wire.Reset();
+    m_entries = std::move(entries);
+}
+
 bool EISISClvExISReachability::AddNeighbor(const NeighborData& entry)
 {
+    Own();
     if (GetMaxLength() < GetLength() + entry.subClvLength + 11) return false;
     ReserveOneMore(m_entries);
     m_entries.push_back(entry);
@@ -520,6 +626,7 @@ bool EISISClvExISReachability::AddNeighbor(const NeighborData& entry)
 
 bool EISISClvExISReachability::RemoveNeighbor(const EIsisPseudonodeId& id)
 {
+    Own();
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         if (it->neighborId == id) {
             m_valueLength -= 11 + it->subClvLength;
@@ -532,8 +639,10 @@ bool EISISClvExISReachability::RemoveNeighbor(const EIsisPseudonodeId& id)
 
 bool EISISClvExISReachability::GetNeighbor(unsigned index, NeighborData& out) const
 {
-    if (index >= m_entries.size()) return false;
-    out = m_entries[index];
+    if (m_wire.Active()) return ReadNeighbor(index, out);
+    const std::span<const NeighborData> entries = Entries();
+    if (index >= entries.size()) return false;
+    out = entries[index];
     return true;
 }
 
@@ -640,7 +749,7 @@ uint32_t EISISClvExISReachability::EncodeEntries(EmProto_EBlob& blob, uint32_t p
     const uint64_t capacity = blob.GetCapacity();
     uint64_t p = position;
     uint64_t written = 0;
-    for (const NeighborData& e : m_entries) {
+    for (const NeighborData& e : Entries()) {
         if (p + 11 > capacity) [[unlikely]] {
             p += e.Encode(blob, static_cast<uint32_t>(p));
             continue;
@@ -674,6 +783,19 @@ uint32_t EISISClvExISReachability::EncodeEntries(EmProto_EBlob& blob, uint32_t p
 
 uint32_t EISISClvExISReachability::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
+    if (m_wire.Active()) {
+        const uint32_t n = m_wire.Length();
+        if (unsigned char* out = Span(blob, position, 2 + n)) {
+            out[0] = 22;
+            out[1] = static_cast<unsigned char>(n);
+            std::memcpy(out + 2, m_wire.Bytes(), n);
+            return 2 + n;
+        }
+        // What fits of it, as the entries write themselves.
+        EISISClvExISReachability owned(*this);
+        owned.Own();
+        return owned.Encode(blob, position);
+    }
     Put8IfFits(blob, position, 22);
     const uint32_t n = EncodeEntries(blob, position + 2);
     Put8IfFits(blob, static_cast<uint64_t>(position) + 1, static_cast<uint8_t>(n));
@@ -684,12 +806,28 @@ uint32_t EISISClvExISReachability::DecodeEntries(const EmProto_EBlob& blob, uint
                                                  EPacketDumpNode* node)
 {
     m_valueLength = 0;
-    // Sized once: an entry is 11 bytes and its sub-CLV bytes.
-    uint32_t count = 0;
-    for (uint64_t q = position; q + 11 <= end; q += 11 + blob.GetData()[q + 10]) ++count;
+    m_wire.Reset();
+    m_whole.Release();
     // What the CLV's length counts beside its entries (the topology word of
     // type 222), asked once rather than for each entry.
     const uint32_t beside = GetLength() - m_valueLength;
+    // Inside the decode of a received PDU, into its block, the entries of a
+    // type-22 CLV are kept as they lie when they read whole; a dump walks
+    // them one by one.
+    EISISPduArena* block = EISISPduArena::Current();
+    if (node == nullptr && beside == 0 && block != nullptr && GetArena() == block && end > position) {
+        uint8_t starts[EISISWireEntries::kMostEntries + 1];
+        const unsigned count = WalkInPlace(blob.GetData(), position, end, starts);
+        if (count != 0) {
+            m_entries.clear();
+            m_wire.Place(*block, blob.GetData() + position, end - position, starts, count);
+            m_valueLength = end - position;
+            return end - position;
+        }
+    }
+    // Sized once: an entry is 11 bytes and its sub-CLV bytes.
+    uint32_t count = 0;
+    for (uint64_t q = position; q + 11 <= end; q += 11 + blob.GetData()[q + 10]) ++count;
     DecodeEntryRun(
         m_entries, count, blob, position, end, node,
         [this, beside](NeighborData& e) { e.maxLength = 255 - (m_valueLength + beside); },
@@ -734,18 +872,59 @@ void EISISClvExISReachability::SplitAs(uint32_t at, std::unique_ptr<EISISClvFiel
 {
     first.reset();
     rest.reset();
-    const uint32_t count = static_cast<uint32_t>(m_entries.size());
+    const uint32_t count = GetCount();
     if (count == 0) return;
     const uint32_t average = GetLength() / count;
     if (average == 0 || average > at) return;
     const uint32_t k = std::min<uint32_t>(at / average, count);
     if (k >= count) return;
+    if (m_wire.Active()) {
+        // The parts name the same received bytes.
+        EISISPduArena::DecodeScope heap(nullptr);
+        auto a = std::make_unique<T>(static_cast<const T&>(*this));
+        auto b = std::make_unique<T>(static_cast<const T&>(*this));
+        a->m_wire.Narrow(0, k);
+        b->m_wire.Narrow(k, count);
+        a->m_valueLength = m_wire.Start(k) - m_wire.Start(0);
+        b->m_valueLength = m_wire.Start(count) - m_wire.Start(k);
+        first = std::move(a);
+        rest = std::move(b);
+        return;
+    }
+    if (m_whole || GetShareCount() > 0) {
+        // The parts name the entries of the shared whole (this CLV, or the
+        // one this is a part of): one share of it each, no copy of an
+        // entry.
+        const std::span<const NeighborData> held = Entries();
+        const EISISClvPtr whole = m_whole ? m_whole : EISISClvPtr(static_cast<const EISISClvField*>(this));
+        const uint32_t base = m_whole ? m_from : 0;
+        EISISPduArena::DecodeScope heap(nullptr);
+        std::unique_ptr<T> parts[2] = {std::make_unique<T>(), std::make_unique<T>()};
+        const uint32_t bounds[3] = {base, base + k, base + count};
+        for (int i = 0; i < 2; ++i) {
+            if constexpr (requires(T& t) { t.SetTopologyId(t.GetTopologyId()); }) {
+                parts[i]->SetTopologyId(static_cast<const T&>(*this).GetTopologyId());
+            }
+            EISISClvExISReachability* part = parts[i].get();
+            part->trackingEntry = trackingEntry;
+            part->m_whole = whole;
+            part->m_from = bounds[i];
+            part->m_to = bounds[i + 1];
+            part->m_valueLength = 0;
+            for (const NeighborData& e : held.subspan(bounds[i] - base, bounds[i + 1] - bounds[i])) {
+                part->m_valueLength += 11 + e.subClvLength;
+            }
+        }
+        first = std::move(parts[0]);
+        rest = std::move(parts[1]);
+        return;
+    }
     // The two pieces, their entry lists and the sub-CLV lists their
     // entries copy in one block: the pieces, the entries of both and the
     // lists of the entries with more than one sub-CLV (a lone one lies in
     // its list's word).
     size_t room = 2 * (sizeof(T) + alignof(std::max_align_t)) + 2 * (16 + count * sizeof(NeighborData));
-    for (const NeighborData& e : m_entries) {
+    for (const NeighborData& e : Entries()) {
         if (e.subClvs.size() > 1) room += 16 + e.subClvs.size() * sizeof(EISISIsReachSubClvPtr);
     }
     InOneBlock(room, [&] {

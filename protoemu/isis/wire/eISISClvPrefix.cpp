@@ -228,6 +228,87 @@ uint32_t EISISPrefixRoute<SubBase>::CountEntriesOf(const unsigned char* d, uint3
 template struct EISISPrefixRoute<ESubClvExIPEReachability>;
 template struct EISISPrefixRoute<ESubClvIPv6Reachability>;
 
+namespace {
+
+// How a sub-CLV of a type-135 entry encodes again once decoded: as it came
+// whatever its value (the unknown holder, the attribute flags), as it came
+// unless it is a label with bits set above its 20 (the prefix SID), or not
+// known to (any other class: such an entry is decoded into objects).
+enum class PrefixSubKind : uint8_t { kOther, kAsReceived, kSid };
+
+const PrefixSubKind* PrefixSubKinds()
+{
+    static const auto kinds = [] {
+        struct Kinds {
+            PrefixSubKind of[256];
+        } k{};
+        for (uint32_t type = 0; type < 256; ++type) {
+            const std::type_info& klass = *PrefixSubRowOf<ESubClvExIPEReachability>(type).klass;
+            if (klass == typeid(ESubClvExIPEUnknown) || klass == typeid(EISISSubClvIPv4ExtendedReachabilityAttrFlags)) {
+                k.of[type] = PrefixSubKind::kAsReceived;
+            } else if (klass == typeid(EISISSubClvPrefixIPv4Sid)) {
+                k.of[type] = PrefixSubKind::kSid;
+            }
+        }
+        return k;
+    }();
+    return kinds.of;
+}
+
+// Whether the sub-CLVs from `q` fill the bytes to `end` exactly, each of a
+// kind that encodes again as it came.
+bool PrefixSubsInPlace(const unsigned char* d, uint32_t q, uint32_t end)
+{
+    const PrefixSubKind* kinds = PrefixSubKinds();
+    while (q < end) {
+        if (q + 2 > end) return false;
+        const uint32_t v = d[q + 1];
+        if (q + 2 + v > end) return false;
+        switch (kinds[d[q]]) {
+        case PrefixSubKind::kOther:
+            return false;
+        case PrefixSubKind::kSid:
+            // A 3-byte label is written back as its low 20 bits.
+            if (v == 5 && (d[q + 2] & EISISPrefixSidValue::kV) != 0 && (d[q + 4] & 0xF0) != 0) return false;
+            break;
+        case PrefixSubKind::kAsReceived:
+            break;
+        }
+        q += 2 + v;
+    }
+    return true;
+}
+
+}  // namespace
+
+unsigned EISISIPv4PrefixRoute::WalkInPlace(const unsigned char* d, uint32_t p, uint32_t end, uint8_t* starts)
+{
+    unsigned count = 0;
+    uint32_t q = p;
+    while (q < end) {
+        if (q + 5 > end) return 0;
+        const uint8_t control = d[q + 4];
+        const uint8_t length = control & 0x3F;
+        if (length > 32) return 0;
+        const uint32_t n = PrefixBytes(length);
+        if (q + 5 + n > end) return 0;
+        // The bits past the prefix length are written back as 0.
+        if (n > 0 && (d[q + 4 + n] & static_cast<uint8_t>(~LastByteMask(length))) != 0) return 0;
+        uint32_t next = q + 5 + n;
+        if ((control & 0x40) != 0) {
+            if (next + 1 > end) return 0;
+            const uint32_t t = d[next];
+            // The flag with no sub-CLV bytes is written back clear.
+            if (t == 0 || next + 1 + t > end || !PrefixSubsInPlace(d, next + 1, next + 1 + t)) return 0;
+            next += 1 + t;
+        }
+        starts[count++] = static_cast<uint8_t>(q - p);
+        q = next;
+    }
+    starts[count] = static_cast<uint8_t>(q - p);
+    return count;
+}
+
 uint32_t EISISIPv4PrefixRoute::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
     const uint8_t control =
@@ -344,7 +425,7 @@ template <class Route>
 uint32_t EISISClvPrefixReach<Route>::EncodeEntries(EmProto_EBlob& blob, uint32_t position) const
 {
     uint32_t n = 0;
-    for (const Route& e : m_entries) n += e.Encode(blob, position + n);
+    for (const Route& e : Entries()) n += e.Encode(blob, position + n);
     return n;
 }
 
@@ -353,6 +434,21 @@ uint32_t EISISClvPrefixReach<Route>::DecodeEntries(const EmProto_EBlob& blob, ui
                                                    EPacketDumpNode* node)
 {
     m_valueLength = 0;
+    m_wire.Reset();
+    m_whole.Release();
+    // Inside the decode of a received PDU, into its block, the entries are
+    // kept as they lie when they read whole; a dump walks them one by one.
+    EISISPduArena* block = EISISPduArena::Current();
+    if (node == nullptr && block != nullptr && GetArena() == block && GetLength() == 0 && end > position) {
+        uint8_t starts[EISISWireEntries::kMostEntries + 1];
+        const unsigned count = Route::WalkInPlace(blob.GetData(), position, end, starts);
+        if (count != 0) {
+            m_entries.clear();
+            m_wire.Place(*block, blob.GetData() + position, end - position, starts, count);
+            m_valueLength = end - position;
+            return end - position;
+        }
+    }
     DecodeEntryRun(
         m_entries, Route::CountEntries(blob.GetData(), position, end), blob, position, end, node,
         [this](Route& e) { e.maximum = 255 - GetLength(); },
@@ -362,16 +458,117 @@ uint32_t EISISClvPrefixReach<Route>::DecodeEntries(const EmProto_EBlob& blob, ui
 }
 
 template <class Route>
+bool EISISClvPrefixReach<Route>::ReadRoute(unsigned index, Route& out) const
+{
+    if (index >= m_wire.Count()) return false;
+    // The entry's bytes alone, read by its decoder; its sub-CLVs are the
+    // reader's own, from the heap.
+    thread_local EmProto_EBlob bytes;
+    const uint32_t n = m_wire.EntryLength(index);
+    bytes.Assign(m_wire.EntryBytes(index), n);
+    EISISPduArena::DecodeScope heap(nullptr);
+    out = Route();
+    out.maximum = 255 - m_wire.Start(index);
+    return out.Decode(bytes, 0, n, nullptr) == n;
+}
+
+template <class Route>
+void EISISClvPrefixReach<Route>::Own()
+{
+    if (m_whole) {
+        const std::span<const Route> entries = Entries();
+        EIsisWordList<Route> own;
+        own.assign(entries.begin(), entries.end());
+        m_whole.Release();
+        m_entries = std::move(own);
+        return;
+    }
+    if (!m_wire.Active()) return;
+    EIsisWordList<Route> entries;
+    {
+        EISISPduArena::DecodeScope heap(nullptr);
+        entries.reserve(m_wire.Count());
+        for (unsigned i = 0; i < m_wire.Count(); ++i) ReadRoute(i, entries.emplace_back());
+    }
+    m_wire.Reset();
+    m_entries = std::move(entries);
+}
+
+template <class Route>
+template <class T>
+uint32_t EISISClvPrefixReach<Route>::EncodeInPlace(EmProto_EBlob& blob, uint32_t position, const unsigned char* head,
+                                                   unsigned headBytes) const
+{
+    const uint32_t n = m_wire.Length();
+    if (unsigned char* out = Span(blob, position, headBytes + n)) {
+        std::memcpy(out, head, headBytes);
+        std::memcpy(out + headBytes, m_wire.Bytes(), n);
+        return headBytes + n;
+    }
+    // What fits of it, as the entries write themselves.
+    T owned(static_cast<const T&>(*this));
+    owned.Own();
+    return owned.Encode(blob, position);
+}
+
+template <class Route>
 template <class T>
 void EISISClvPrefixReach<Route>::SplitAs(uint32_t at, std::unique_ptr<EISISClvField>& first,
                                          std::unique_ptr<EISISClvField>& rest) const
 {
     first.reset();
     rest.reset();
+    if (m_wire.Active()) {
+        // The parts name the same received bytes: the leading entries
+        // within `at` bytes and the others.
+        const unsigned count = m_wire.Count();
+        unsigned k = 0;
+        while (k < count && m_wire.Start(k + 1) - m_wire.Start(0) <= at) ++k;
+        if (k == 0 || k == count) return;
+        const uint32_t sum = m_wire.Start(k) - m_wire.Start(0);
+        EISISPduArena::DecodeScope heap(nullptr);
+        auto a = std::make_unique<T>(static_cast<const T&>(*this));
+        auto b = std::make_unique<T>(static_cast<const T&>(*this));
+        EISISClvPrefixReach* pa = a.get();
+        EISISClvPrefixReach* pb = b.get();
+        pa->m_wire.Narrow(0, k);
+        pb->m_wire.Narrow(k, count);
+        pa->m_valueLength = sum;
+        pb->m_valueLength = m_valueLength - sum;
+        first = std::move(a);
+        rest = std::move(b);
+        return;
+    }
+    const std::span<const Route> held = Entries();
     uint32_t sum = 0;
     size_t k = 0;
-    while (k < m_entries.size() && sum + m_entries[k].size <= at) sum += m_entries[k++].size;
-    if (k == 0 || k == m_entries.size()) return;
+    while (k < held.size() && sum + held[k].size <= at) sum += held[k++].size;
+    if (k == 0 || k == held.size()) return;
+    if (m_whole || this->GetShareCount() > 0) {
+        // The parts name the entries of the shared whole (this CLV, or the
+        // one this is a part of): one share of it each, no copy of an
+        // entry.
+        const EISISClvPtr whole = m_whole ? m_whole : EISISClvPtr(static_cast<const EISISClvField*>(this));
+        const uint32_t base = m_whole ? m_from : 0;
+        EISISPduArena::DecodeScope heap(nullptr);
+        std::unique_ptr<T> parts[2] = {std::make_unique<T>(), std::make_unique<T>()};
+        const uint32_t bounds[3] = {base, base + static_cast<uint32_t>(k), base + static_cast<uint32_t>(held.size())};
+        const uint32_t lengths[2] = {sum, m_valueLength - sum};
+        for (int i = 0; i < 2; ++i) {
+            if constexpr (requires(T& t) { t.SetTopologyId(t.GetTopologyId()); }) {
+                parts[i]->SetTopologyId(static_cast<const T&>(*this).GetTopologyId());
+            }
+            EISISClvPrefixReach* part = parts[i].get();
+            part->trackingEntry = this->trackingEntry;
+            part->m_whole = whole;
+            part->m_from = bounds[i];
+            part->m_to = bounds[i + 1];
+            part->m_valueLength = lengths[i];
+        }
+        first = std::move(parts[0]);
+        rest = std::move(parts[1]);
+        return;
+    }
     // One copy of every entry: the whole CLV copied once, its entries taken
     // out while the second piece is copied from it bare, and those from k
     // on moved to the second piece.
@@ -399,7 +596,7 @@ namespace {
 // written in place when all of it lies below the capacity, with no call
 // per entry or per sub-CLV, and the size is raised once; any other entry
 // writes itself.
-uint32_t EncodeIPv4Entries(const EIsisWordList<EISISIPv4PrefixRoute>& entries, EmProto_EBlob& blob,
+uint32_t EncodeIPv4Entries(std::span<const EISISIPv4PrefixRoute> entries, EmProto_EBlob& blob,
                            uint32_t position)
 {
     static const std::type_info& kSid = typeid(EISISSubClvPrefixIPv4Sid);
@@ -459,8 +656,12 @@ uint32_t EncodeIPv4Entries(const EIsisWordList<EISISIPv4PrefixRoute>& entries, E
 
 uint32_t EISISClvExIPERI::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
+    if (m_wire.Active()) {
+        const unsigned char head[2] = {135, static_cast<unsigned char>(m_wire.Length())};
+        return EncodeInPlace<EISISClvExIPERI>(blob, position, head, 2);
+    }
     Put8IfFits(blob, position, 135);
-    const uint32_t n = EncodeIPv4Entries(m_entries, blob, position + 2);
+    const uint32_t n = EncodeIPv4Entries(Entries(), blob, position + 2);
     Put8IfFits(blob, static_cast<uint64_t>(position) + 1, static_cast<uint8_t>(n));
     return 2 + n;
 }

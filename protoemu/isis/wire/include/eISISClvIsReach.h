@@ -13,11 +13,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "eCodePointTable.h"
 #include "eIEEFloat.h"
 #include "eISISClv.h"
+#include "eISISClvWire.h"
 #include "eISISSubClvList.h"
 #include "eISISSubClvReadOps.h"
 #include "eWireBytes.h"
@@ -319,9 +321,34 @@ public:
     bool AddNeighbor(const NeighborData& entry);
     bool RemoveNeighbor(const EIsisPseudonodeId& id);
     bool GetNeighbor(unsigned index, NeighborData& out) const;
-    unsigned GetCount() const { return static_cast<unsigned>(m_entries.size()); }
+    unsigned GetCount() const
+    {
+        return m_wire.Active() ? m_wire.Count() : static_cast<unsigned>(Entries().size());
+    }
+    // Whether the entries are read where they lie in the received PDU.
+    bool IsReadInPlace() const { return m_wire.Active(); }
+
+    // The starts of the entries from `p` to `end` (from 0, the last one
+    // `end` - `p`) and their count, when every entry and every sub-CLV lies
+    // whole in its bounds and reads to values that encode again as these
+    // bytes; 0 otherwise (the entries are decoded into objects then).
+    static unsigned WalkInPlace(const unsigned char* d, uint32_t p, uint32_t end, uint8_t* starts);
 
 protected:
+    // The entries held as objects: the CLV's own, or those of the CLV it
+    // is a part of.
+    std::span<const NeighborData> Entries() const
+    {
+        if (m_whole) {
+            const auto& whole = static_cast<const EISISClvExISReachability&>(*m_whole);
+            return std::span<const NeighborData>(whole.m_entries.begin() + m_from, m_to - m_from);
+        }
+        return std::span<const NeighborData>(m_entries.begin(), m_entries.size());
+    }
+    // Entry `index` of those read in place, as the entry's decoder reads it.
+    bool ReadNeighbor(unsigned index, NeighborData& out) const;
+    // The entries read in place made entries of their own, for a change.
+    void Own();
     uint32_t EncodeEntries(EmProto_EBlob& blob, uint32_t position) const;
     uint32_t DecodeEntries(const EmProto_EBlob& blob, uint32_t position, uint32_t end, EPacketDumpNode* node);
     template <class T>
@@ -329,6 +356,16 @@ protected:
 
     EIsisWordList<NeighborData> m_entries;
     uint32_t m_valueLength = 0;
+    // The entries as received, when they are read in place (m_entries is
+    // empty then).
+    EISISWireEntries m_wire;
+    // A part of a Split of a shared CLV that holds its entries as objects
+    // names entries m_from to m_to (excluded) of that CLV, which it shares
+    // (m_entries is empty then): one share of the whole, none of each
+    // entry's sub-CLVs.
+    EISISClvPtr m_whole;
+    uint32_t m_from = 0;
+    uint32_t m_to = 0;
 };
 
 class EISISClvMTExISReachability : public EISISClvCloneable<EISISClvMTExISReachability, EISISClvExISReachability> {

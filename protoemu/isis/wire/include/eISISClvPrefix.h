@@ -10,10 +10,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "eCodePointTable.h"
 #include "eISISClv.h"
+#include "eISISClvWire.h"
 #include "eISISSubClvList.h"
 #include "eISISSubClvReadOps.h"
 
@@ -127,6 +129,7 @@ public:
 
     bool AddRoute(const Route& route)
     {
+        Own();
         if (GetMaxLength() < GetLength() + route.size) return false;
         ReserveOneMore(m_entries);
         m_entries.push_back(route);
@@ -135,15 +138,44 @@ public:
     }
     bool GetRoute(unsigned index, Route& out) const
     {
-        if (index >= m_entries.size()) return false;
-        out = m_entries[index];
+        if (m_wire.Active()) return ReadRoute(index, out);
+        const std::span<const Route> entries = Entries();
+        if (index >= entries.size()) return false;
+        out = entries[index];
         return true;
     }
-    unsigned GetCount() const { return static_cast<unsigned>(m_entries.size()); }
+    unsigned GetCount() const
+    {
+        return m_wire.Active() ? m_wire.Count() : static_cast<unsigned>(Entries().size());
+    }
     // Room for `n` entries at once, for a builder that knows how many come.
-    void ReserveRoutes(size_t n) { m_entries.reserve(n); }
+    void ReserveRoutes(size_t n)
+    {
+        Own();
+        m_entries.reserve(n);
+    }
+    // Whether the entries are read where they lie in the received PDU.
+    bool IsReadInPlace() const { return m_wire.Active(); }
 
 protected:
+    // The entries held as objects: the CLV's own, or those of the CLV it
+    // is a part of.
+    std::span<const Route> Entries() const
+    {
+        if (m_whole) {
+            const auto& whole = static_cast<const EISISClvPrefixReach&>(*m_whole);
+            return std::span<const Route>(whole.m_entries.begin() + m_from, m_to - m_from);
+        }
+        return std::span<const Route>(m_entries.begin(), m_entries.size());
+    }
+    // Entry `index` of those read in place, as the entry's decoder reads it.
+    bool ReadRoute(unsigned index, Route& out) const;
+    // The entries read in place made entries of their own, for a change.
+    void Own();
+    // The CLV's header of `head` bytes and its entries' bytes as received,
+    // when they fit; else those of a copy that owns its entries.
+    template <class T>
+    uint32_t EncodeInPlace(EmProto_EBlob& blob, uint32_t position, const unsigned char* head, unsigned headBytes) const;
     uint32_t EncodeEntries(EmProto_EBlob& blob, uint32_t position) const;
     uint32_t DecodeEntries(const EmProto_EBlob& blob, uint32_t position, uint32_t end, EPacketDumpNode* node);
     // Cuts after the longest leading run of entries within `at` bytes.
@@ -152,6 +184,16 @@ protected:
 
     EIsisWordList<Route> m_entries;
     uint32_t m_valueLength = 0;
+    // The entries as received, when they are read in place (m_entries is
+    // empty then).
+    EISISWireEntries m_wire;
+    // A part of a Split of a shared CLV that holds its entries as objects
+    // names entries m_from to m_to (excluded) of that CLV, which it shares
+    // (m_entries is empty then): one share of the whole, none of each
+    // entry's sub-CLVs.
+    EISISClvPtr m_whole;
+    uint32_t m_from = 0;
+    uint32_t m_to = 0;
 };
 
 struct EISISIPv4PrefixRoute : EISISPrefixRoute<ESubClvExIPEReachability> {
@@ -160,6 +202,11 @@ struct EISISIPv4PrefixRoute : EISISPrefixRoute<ESubClvExIPEReachability> {
     {
         return CountEntriesOf<1>(d, p, end, 0x40);
     }
+    // The starts of the entries from `p` to `end` (from 0, the last one
+    // `end` - `p`) and their count, when every entry and every sub-CLV lies
+    // whole in its bounds and reads to values that encode again as these
+    // bytes; 0 otherwise (the entries are decoded into objects then).
+    static unsigned WalkInPlace(const unsigned char* d, uint32_t p, uint32_t end, uint8_t* starts);
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const;
     // Reads one entry ending at `end` at the latest; 0 when it runs past
     // it or is malformed.
@@ -172,6 +219,8 @@ struct EISISIPv6PrefixRoute : EISISPrefixRoute<ESubClvIPv6Reachability> {
     {
         return CountEntriesOf<2>(d, p, end, 0x20);
     }
+    // IPv6 entries are always decoded into objects.
+    static unsigned WalkInPlace(const unsigned char*, uint32_t, uint32_t, uint8_t*) { return 0; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, uint32_t end, EPacketDumpNode* node);
 

@@ -49,10 +49,14 @@ EmProto_EBlob Octets(EISISLinkStateL2& lsp)
 }
 
 // A received LSP as the receive path makes it: decoded, its octets kept,
-// and shared by counted reference.
-EmProto_ECountedRef<EISISBaseLinkState> Received(const EmProto_EBlob& octets)
+// and shared by counted reference. With `dump`, its CLVs are decoded entry
+// by entry, each sub-CLV an object in the block, as a described decode
+// reads them; without, the reachability CLVs keep their entries' bytes.
+EmProto_ECountedRef<EISISBaseLinkState> Received(const EmProto_EBlob& octets, bool dump = false)
 {
-    std::unique_ptr<EISISMessage> pdu = EISISMessage::CreateFromBlob(octets, 0, EIsisRouterId(), nullptr);
+    EPacketDumpNode node;
+    std::unique_ptr<EISISMessage> pdu =
+        EISISMessage::CreateFromBlob(octets, 0, EIsisRouterId(), dump ? &node : nullptr);
     auto* lsp = static_cast<EISISBaseLinkState*>(pdu.release());
     lsp->KeepReceivedOctets(octets.GetData(), octets.GetSize());
     return EmProto_ECountedRef<EISISBaseLinkState>(lsp);
@@ -60,21 +64,29 @@ EmProto_ECountedRef<EISISBaseLinkState> Received(const EmProto_EBlob& octets)
 
 TEST(IsisPduBlock, ADecodedLspAndAllItsObjectsLieInOneBlock)
 {
-    // Cases: CLVs of a few entries and CLVs full of entries.
-    for (unsigned entries : {1u, 6u, 14u}) {
+    // Cases: CLVs of a few entries and CLVs full of entries, read in place
+    // and entry by entry.
+    for (unsigned entries : {1u, 6u, 14u}) for (bool dump : {false, true}) {
+        SCOPED_TRACE(dump ? "entry by entry" : "in place");
         EISISLinkStateL2 built = BuiltLsp(entries, entries);
         const EmProto_EBlob octets = Octets(built);
-        EmProto_ECountedRef<EISISBaseLinkState> lsp = Received(octets);
+        EmProto_ECountedRef<EISISBaseLinkState> lsp = Received(octets, dump);
         ASSERT_NE(nullptr, lsp.Get());
         EISISPduArena* block = lsp->GetArena();
         ASSERT_NE(nullptr, block) << entries;
-        // The PDU and its two CLVs, and one object per sub-CLV.
-        EXPECT_EQ(static_cast<int32_t>(3 + 2 * entries), block->GetHolds()) << entries;
+        // The PDU and its two CLVs, and read entry by entry one object per
+        // sub-CLV; read in place no more.
+        EXPECT_EQ(static_cast<int32_t>(3 + (dump ? 2 * entries : 0)), block->GetHolds()) << entries;
         ASSERT_EQ(2u, lsp->GetClvs().size());
         for (const EISISClvPtr& clv : lsp->GetClvs()) EXPECT_EQ(block, clv->GetArena()) << entries;
+        const auto& prefixes = static_cast<const EISISClvExIPERI&>(*lsp->GetClvs()[0]);
+        EXPECT_EQ(!dump, prefixes.IsReadInPlace());
+        EXPECT_EQ(!dump, static_cast<const EISISClvExISReachability&>(*lsp->GetClvs()[1]).IsReadInPlace());
         EISISClvExIPERI::RouteData route;
-        ASSERT_TRUE(static_cast<const EISISClvExIPERI&>(*lsp->GetClvs()[0]).GetRoute(0, route));
-        EXPECT_EQ(block, route.GetSubClv(0)->GetArena());
+        ASSERT_TRUE(prefixes.GetRoute(0, route));
+        // An entry read in place gives sub-CLVs of the reader's own.
+        EXPECT_EQ(dump ? block : nullptr, route.GetSubClv(0)->GetArena());
+        EXPECT_EQ(static_cast<int32_t>(3 + (dump ? 2 * entries : 0)), block->GetHolds()) << entries;
         // One allocation: the first chunk held it all, octets included.
         EXPECT_EQ(1u, block->GetChunkCount()) << entries;
         EXPECT_TRUE(block->Contains(lsp.Get()));
@@ -204,9 +216,10 @@ TEST(IsisPduBlock, TwoPortsShareOneReceivedLspAndTheLastToLetGoFreesIt)
 {
     EISISLinkStateL2 built = BuiltLsp(14, 14);
     const EmProto_EBlob octets = Octets(built);
-    // Each order of letting go: the receiver first, or the ports first.
-    for (bool receiverFirst : {true, false}) {
-        EmProto_ECountedRef<EISISBaseLinkState> lsp = Received(octets);
+    // Each order of letting go: the receiver first, or the ports first; the
+    // CLVs read in place and entry by entry.
+    for (bool receiverFirst : {true, false}) for (bool dump : {false, true}) {
+        EmProto_ECountedRef<EISISBaseLinkState> lsp = Received(octets, dump);
         EmProto_ECountedRef<EISISBaseLinkState> ports[2] = {lsp, lsp};
         // A CLV one port keeps beyond the PDU keeps the block too.
         EISISClvPtr kept = lsp->GetClvs()[1];
@@ -230,8 +243,9 @@ TEST(IsisPduBlock, TwoPortsShareOneReceivedLspAndTheLastToLetGoFreesIt)
         lsp.Release();
         ASSERT_TRUE(kept);
         EXPECT_EQ(14u, static_cast<const EISISClvExISReachability&>(*kept).GetCount());
-        // The kept CLV and the sub-CLVs of its entries.
-        EXPECT_EQ(15, kept->GetArena()->GetHolds());
+        // The kept CLV, and read entry by entry the sub-CLVs of its
+        // entries.
+        EXPECT_EQ(dump ? 15 : 1, kept->GetArena()->GetHolds());
         kept.Release();
     }
 }
@@ -262,7 +276,33 @@ TEST(IsisPduBlock, HoldsMadeAndGivenBackInsideADecodeOrADestructionStayExact)
     built.AddClv(ShareClv(std::move(reach)));
     const EmProto_EBlob octets = Octets(built);
 
-    EmProto_ECountedRef<EISISBaseLinkState> lsp = Received(octets);
+    // Read in place, the entry's sub-CLVs are objects only in the copies a
+    // getter hands out, which hold no block.
+    {
+        EmProto_ECountedRef<EISISBaseLinkState> lsp = Received(octets);
+        ASSERT_NE(nullptr, lsp.Get());
+        EISISPduArena* block = lsp->GetArena();
+        ASSERT_NE(nullptr, block);
+        // The PDU and its CLV.
+        EXPECT_EQ(2, block->GetHolds());
+        const auto& clv = static_cast<const EISISClvExISReachability&>(*lsp->GetClvs()[0]);
+        EXPECT_TRUE(clv.IsReadInPlace());
+        EISISClvExISReachability::NeighborData entry;
+        ASSERT_TRUE(clv.GetNeighbor(0, entry));
+        ASSERT_EQ(2u, entry.subClvs.size());
+        EXPECT_NE(nullptr, dynamic_cast<const ESubClvUnknown*>(entry.GetSubClv(0)));
+        EXPECT_EQ(100u, dynamic_cast<const ESubClvTEDefaultMetric&>(*entry.GetSubClv(1)).metric);
+        EXPECT_EQ(nullptr, entry.GetSubClv(1)->GetArena());
+        EXPECT_EQ(2, block->GetHolds());
+        lsp.Release();
+        entry.subClvs.erase(entry.subClvs.begin());
+        EmProto_EBlob again;
+        again.SetCapacity(entry.GetSubClv(0)->GetTotalLength(), false);
+        EXPECT_EQ(5u, entry.GetSubClv(0)->Encode(again, 0));
+    }
+
+    // Entry by entry.
+    EmProto_ECountedRef<EISISBaseLinkState> lsp = Received(octets, true);
     ASSERT_NE(nullptr, lsp.Get());
     EISISPduArena* block = lsp->GetArena();
     ASSERT_NE(nullptr, block);

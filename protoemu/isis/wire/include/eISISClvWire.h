@@ -1,0 +1,94 @@
+// The entries of a received reachability CLV read where they lie: the value
+// bytes the entries take, kept in the received PDU's block, and where each
+// entry starts in them. A decode that finds every entry and sub-CLV whole
+// and written as our encoder writes them keeps only these; a getter reads
+// the entry it is asked for when it is asked, and the CLV encodes again by
+// copying its bytes. Nothing per entry or per sub-CLV is made.
+//
+// The CLV made in the block holds the block already (its own mark); a copy
+// of it, and each part of its Split, hold the block once, whatever the
+// number of entries or sub-CLVs they name.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "eISISPduArena.h"
+
+class EISISWireEntries {
+public:
+    // An entry takes 5 bytes at least: a value of 255 bytes holds 51.
+    static constexpr unsigned kMostEntries = 51;
+
+    EISISWireEntries() = default;
+    EISISWireEntries(const EISISWireEntries& other) { CopyFrom(other); }
+    EISISWireEntries& operator=(const EISISWireEntries& other)
+    {
+        if (this != &other) {
+            Reset();
+            CopyFrom(other);
+        }
+        return *this;
+    }
+    ~EISISWireEntries() { Reset(); }
+
+    bool Active() const { return m_starts != nullptr; }
+    unsigned Count() const { return m_count; }
+    // Where entry `i` starts, counted from the first value byte of the CLV
+    // as it was received (a part of a Split keeps its whole's counts);
+    // Start(Count()) is where the last entry ends.
+    uint32_t Start(unsigned i) const { return m_starts[i]; }
+    const unsigned char* EntryBytes(unsigned i) const { return m_origin + m_starts[i]; }
+    uint32_t EntryLength(unsigned i) const { return static_cast<uint32_t>(m_starts[i + 1] - m_starts[i]); }
+    // The bytes of all the entries held, in order.
+    const unsigned char* Bytes() const { return m_origin + m_starts[0]; }
+    uint32_t Length() const { return static_cast<uint32_t>(m_starts[m_count] - m_starts[0]); }
+
+    // Keeps the `length` value bytes at `bytes` and the `count` + 1 starts
+    // in `block`, the block being filled, which holds the CLV that keeps
+    // them (0 < count <= kMostEntries, starts[0] == 0).
+    void Place(EISISPduArena& block, const unsigned char* bytes, uint32_t length, const uint8_t* starts, unsigned count)
+    {
+        Reset();
+        auto* kept = static_cast<unsigned char*>(block.Allocate(length + count + 1, 1));
+        std::memcpy(kept, bytes, length);
+        std::memcpy(kept + length, starts, count + 1);
+        m_origin = kept;
+        m_starts = kept + length;
+        m_count = static_cast<uint8_t>(count);
+        m_block = &block;
+        m_held = false;
+    }
+    // Keeps only entries `from` to `to` (excluded) of those held.
+    void Narrow(unsigned from, unsigned to)
+    {
+        m_starts += from;
+        m_count = static_cast<uint8_t>(to - from);
+    }
+    void Reset()
+    {
+        if (m_held) m_block->Drop();
+        m_origin = nullptr;
+        m_starts = nullptr;
+        m_block = nullptr;
+        m_count = 0;
+        m_held = false;
+    }
+
+private:
+    void CopyFrom(const EISISWireEntries& other)
+    {
+        m_origin = other.m_origin;
+        m_starts = other.m_starts;
+        m_count = other.m_count;
+        m_block = other.m_block;
+        m_held = m_block != nullptr;
+        if (m_held) m_block->Hold();
+    }
+
+    const unsigned char* m_origin = nullptr;
+    const uint8_t* m_starts = nullptr;  // m_count + 1 of them
+    EISISPduArena* m_block = nullptr;   // where the bytes lie
+    uint8_t m_count = 0;
+    bool m_held = false;  // this object holds m_block
+};

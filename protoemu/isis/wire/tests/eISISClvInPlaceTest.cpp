@@ -1,0 +1,370 @@
+// The reachability CLVs of a received LSP read where they lie: what their
+// getters, encodings and Splits give equals what the entry-by-entry decode
+// (the one a dump takes) gives, on every LSP of the captures and of the
+// bench, and on CLVs cut short, with sub-CLVs past their bounds, with
+// entries or sub-CLVs of no bytes, or with bits our encoder writes
+// otherwise; and a copy or a part outlives the PDU it came from.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "eClock.h"
+#include "eISISClvIsReach.h"
+#include "eISISClvPrefix.h"
+#include "eISISMessage.h"
+#include "isisTestSupport.h"
+#include "testsupport/sourceTree.h"
+
+using namespace IsisTest;
+
+namespace IsisInPlaceTest {
+
+template <class T>
+std::string SubClvsHex(const T& subs)
+{
+    std::string s;
+    for (const auto& sub : subs) {
+        EmProto_EBlob b = Room(300);
+        sub->Encode(b, 0);
+        s += std::string(typeid(*sub).name()) + ":" + Hex(b) + ";";
+    }
+    return s;
+}
+
+std::string Describe(const EISISClvExIPERI::RouteData& r)
+{
+    return std::to_string(r.metric) + " " + std::to_string(r.upDown) + " " + r.prefix.ToString() + "/" +
+           std::to_string(r.prefixLength) + " size " + std::to_string(r.size) + " max " + std::to_string(r.maximum) +
+           " " + SubClvsHex(r.subClvs);
+}
+
+std::string Describe(const EISISClvExISReachability::NeighborData& e)
+{
+    return e.neighborId.ToHexString() + " " + std::to_string(e.metric) + " sub " + std::to_string(e.subClvLength) +
+           " max " + std::to_string(e.maxLength) + " " + SubClvsHex(e.subClvs);
+}
+
+// Everything the getters and the encoder give of a reachability CLV.
+std::string Describe(const EISISClvField& clv)
+{
+    EmProto_EBlob b = Room(300);
+    const uint32_t n = clv.Encode(b, 0);
+    std::string s = "type " + std::to_string(clv.GetType()) + " length " + std::to_string(clv.GetLength()) +
+                    " wrote " + std::to_string(n) + " " + Hex(b) + "\n";
+    if (const auto* v4 = dynamic_cast<const EISISClvExIPERI*>(&clv)) {
+        s += "count " + std::to_string(v4->GetCount()) + "\n";
+        for (unsigned i = 0; i < v4->GetCount(); ++i) {
+            EISISClvExIPERI::RouteData r;
+            EXPECT_TRUE(v4->GetRoute(i, r));
+            s += Describe(r) + "\n";
+        }
+        EISISClvExIPERI::RouteData r;
+        EXPECT_FALSE(v4->GetRoute(v4->GetCount(), r));
+    }
+    if (const auto* is = dynamic_cast<const EISISClvExISReachability*>(&clv)) {
+        s += "count " + std::to_string(is->GetCount()) + "\n";
+        for (unsigned i = 0; i < is->GetCount(); ++i) {
+            EISISClvExISReachability::NeighborData e;
+            EXPECT_TRUE(is->GetNeighbor(i, e));
+            s += Describe(e) + "\n";
+        }
+        EISISClvExISReachability::NeighborData e;
+        EXPECT_FALSE(is->GetNeighbor(is->GetCount(), e));
+    }
+    return s;
+}
+
+bool ReadInPlace(const EISISClvField& clv)
+{
+    if (const auto* v4 = dynamic_cast<const EISISClvExIPERI*>(&clv)) return v4->IsReadInPlace();
+    if (const auto* is = dynamic_cast<const EISISClvExISReachability*>(&clv)) return is->IsReadInPlace();
+    return false;
+}
+
+// The parts of a Split at `at`, described.
+std::string DescribeSplit(const EISISClvField& clv, uint32_t at)
+{
+    std::unique_ptr<EISISClvField> first;
+    std::unique_ptr<EISISClvField> rest;
+    clv.Split(at, first, rest);
+    if (!first || !rest) return first || rest ? "one part" : "no split";
+    return Describe(*first) + "|" + Describe(*rest);
+}
+
+struct Compared {
+    int clvs = 0;
+    int inPlace = 0;
+};
+
+// The PDU of `bytes` decoded both ways: the same PDU bytes again, and the
+// same of every reachability CLV.
+void CompareDecodes(const EmProto_EBlob& bytes, Compared& compared)
+{
+    EPacketDumpNode dump;
+    auto walked = EISISMessage::CreateFromBlob(bytes, 0, EIsisRouterId(), &dump);
+    auto inPlace = EISISMessage::CreateFromBlob(bytes, 0, EIsisRouterId(), nullptr);
+    ASSERT_NE(nullptr, walked);
+    ASSERT_NE(nullptr, inPlace);
+    ASSERT_EQ(walked->GetClvs().size(), inPlace->GetClvs().size()) << Hex(bytes);
+    EXPECT_EQ(walked->GetPduLength(), inPlace->GetPduLength());
+    EmProto_EBlob a = Room(walked->GetPduLength() + 64);
+    EmProto_EBlob b = Room(inPlace->GetPduLength() + 64);
+    EXPECT_EQ(walked->Encode(a, 0), inPlace->Encode(b, 0));
+    EXPECT_EQ(Hex(a), Hex(b));
+    for (size_t i = 0; i < walked->GetClvs().size(); ++i) {
+        const EISISClvField& w = *walked->GetClvs()[i];
+        const EISISClvField& p = *inPlace->GetClvs()[i];
+        EXPECT_FALSE(ReadInPlace(w));
+        if (dynamic_cast<const EISISClvExIPERI*>(&w) == nullptr &&
+            dynamic_cast<const EISISClvExISReachability*>(&w) == nullptr) {
+            continue;
+        }
+        ++compared.clvs;
+        if (ReadInPlace(p)) ++compared.inPlace;
+        EXPECT_EQ(Describe(w), Describe(p));
+        for (uint32_t at : {0u, 12u, 40u, 100u, 200u, 254u}) EXPECT_EQ(DescribeSplit(w, at), DescribeSplit(p, at)) << at;
+    }
+}
+
+// An LSP carrying CLV `type` of the value bytes `hex` as they are.
+EmProto_EBlob LspWith(uint8_t type, const std::string& hex)
+{
+    EISISLinkStateL2 lsp = TestLsp(true);
+    auto custom = std::make_unique<EISISClvCustom>();
+    custom->typeByte = type;
+    custom->value = Bytes(hex);
+    custom->declaredLength = static_cast<uint16_t>(custom->value.GetSize());
+    lsp.AddClv(ShareClv(std::move(custom)));
+    EmProto_EBlob bytes = Room(lsp.GetPduLength());
+    lsp.Encode(bytes, 0);
+    return bytes;
+}
+
+// Value bytes of a type-135 or type-22 CLV, whether they are read in place,
+// and the same results either way.
+struct ValueCase {
+    const char* name;
+    uint8_t type;
+    const char* value;
+    bool inPlace;
+};
+
+}  // namespace IsisInPlaceTest
+
+using namespace IsisInPlaceTest;
+
+TEST(ISISClvInPlace, CapturedLspsReadTheSameInPlaceAsEntryByEntry)
+{
+    EmProto_Clock::ScopedManualClock clock(100000);
+    Compared compared;
+    for (const char* file : {"frr_isisd_lan.pcap", "frr_isisd_p2p.pcap"}) {
+        for (const EmProto_EBlob& bytes : PcapPdus(testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR) + "/" + file)) {
+            CompareDecodes(bytes, compared);
+        }
+    }
+    EXPECT_GT(compared.clvs, 0);
+    EXPECT_EQ(compared.clvs, compared.inPlace);
+}
+
+TEST(ISISClvInPlace, FullReachabilityLspsReadTheSameInPlace)
+{
+    EmProto_Clock::ScopedManualClock clock(100000);
+    for (bool prefixes : {true, false}) {
+        EISISLinkStateL2 lsp = FullReachabilityLsp(prefixes);
+        EmProto_EBlob bytes = Room(lsp.GetPduLength());
+        lsp.Encode(bytes, 0);
+        Compared compared;
+        CompareDecodes(bytes, compared);
+        EXPECT_GT(compared.clvs, 4) << prefixes;
+        EXPECT_EQ(compared.clvs, compared.inPlace) << prefixes;
+    }
+}
+
+TEST(ISISClvInPlace, MalformedAndUnusualValuesReadTheSameEitherWay)
+{
+    EmProto_Clock::ScopedManualClock clock(100000);
+    // 10.0.0.0/24 at metric 10: 0000000A 18 0A0000; with a prefix SID of
+    // index 5: 0000000A 58 0A0000 08 03 06 00 00 00000005.
+    // Neighbour 1921.6800.0001.00 at metric 10: 192168000001 00 00000A.
+    const ValueCase cases[] = {
+        {"plain prefix", 135, "0000000A 18 0A0000", true},
+        {"two prefixes", 135, "0000000A 18 0A0000 00000014 10 0A01", true},
+        {"prefix SID", 135, "0000000A 58 0A0000 08 03 06 00 00 00000005", true},
+        {"prefix SID label", 135, "0000000A 58 0A0000 07 03 05 08 00 012345", true},
+        {"label above 20 bits", 135, "0000000A 58 0A0000 07 03 05 08 00 F12345", false},
+        {"SID width against its V flag", 135, "0000000A 58 0A0000 07 03 05 00 00 012345", true},
+        {"attribute flags", 135, "0000000A 58 0A0000 04 04 02 80 01", true},
+        {"attribute flags of no bytes", 135, "0000000A 58 0A0000 02 04 00", true},
+        {"unknown sub-CLV", 135, "0000000A 58 0A0000 05 C8 03 010203", true},
+        {"sub-CLV of no bytes", 135, "0000000A 58 0A0000 02 C8 00", true},
+        {"zero-length entry prefix", 135, "0000000A 00", true},
+        {"sub flag without sub-CLV bytes", 135, "0000000A 58 0A0000 00", false},
+        {"host bits", 135, "0000000A 17 0A0001", false},
+        {"prefix longer than 32", 135, "0000000A 21 0A000000 00", false},
+        {"entry cut short", 135, "0000000A 18 0A00", false},
+        {"head cut short", 135, "0000000A", false},
+        {"trailing byte", 135, "0000000A 18 0A0000 00", false},
+        {"sub-CLVs past the CLV's end", 135, "0000000A 58 0A0000 09 03 06 00 00 00000005", false},
+        {"sub-CLV past its entry's end", 135, "0000000A 58 0A0000 04 C8 03 0102 00000014 10 0A01", false},
+        {"sub-CLV header cut short", 135, "0000000A 58 0A0000 01 C8", false},
+        {"sub-CLV of a type no class serves", 135, "0000000A 58 0A0000 06 01 04 00000001", true},
+        {"empty value", 135, "", false},
+        {"neighbour", 22, "192168000001 00 00000A 00", true},
+        {"TE sub-CLVs", 22, "192168000001 00 00000A 11 06 04 0A000001 09 04 4CEE6B28 12 03 000064", true},
+        {"fixed sub-CLV of another length", 22, "192168000001 00 00000A 05 06 03 0A0000", true},
+        {"unknown TE sub-CLV of no bytes", 22, "192168000001 00 00000A 02 C8 00", true},
+        {"link protection", 22, "192168000001 00 00000A 04 14 02 01 00", true},
+        {"link protection reserved byte", 22, "192168000001 00 00000A 04 14 02 01 07", false},
+        {"neighbour cut short", 22, "192168000001 00 0000", false},
+        {"sub-CLVs past the CLV's end", 22, "192168000001 00 00000A 08 06 04 0A000001", false},
+        {"sub-CLV past its entry's end", 22, "192168000001 00 00000A 04 06 04 0A00 192168000002 00 00000A 00", false},
+        {"sub-CLV header cut short", 22, "192168000001 00 00000A 01 06", false},
+        {"two neighbours", 22, "192168000001 00 00000A 00 192168000002 00 000014 06 03 04 00000001", true},
+        {"trailing byte", 22, "192168000001 00 00000A 00 00", false},
+        {"adjacency SID", 22, "192168000001 00 00000A 07 1F 05 30 00 000010", false},
+        {"empty value", 22, "", false},
+    };
+    for (const ValueCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " (" + std::to_string(c.type) + ")");
+        const EmProto_EBlob bytes = LspWith(c.type, c.value);
+        Compared compared;
+        CompareDecodes(bytes, compared);
+        ASSERT_EQ(1, compared.clvs);
+        EXPECT_EQ(c.inPlace ? 1 : 0, compared.inPlace);
+    }
+}
+
+TEST(ISISClvInPlace, CopiesAndPartsOutliveTheirPdu)
+{
+    EmProto_Clock::ScopedManualClock clock(100000);
+    for (bool prefixes : {true, false}) {
+        EISISLinkStateL2 lsp = FullReachabilityLsp(prefixes);
+        EmProto_EBlob bytes = Room(lsp.GetPduLength());
+        lsp.Encode(bytes, 0);
+        EPacketDumpNode dump;
+        auto walked = EISISMessage::CreateFromBlob(bytes, 0, EIsisRouterId(), &dump);
+        auto pdu = EISISMessage::CreateFromBlob(bytes, 0, EIsisRouterId(), nullptr);
+        ASSERT_NE(nullptr, pdu);
+        std::vector<std::unique_ptr<EISISClvField>> kept;
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < pdu->GetClvs().size(); ++i) {
+            const EISISClvField& clv = *pdu->GetClvs()[i];
+            if (!ReadInPlace(clv)) continue;
+            kept.push_back(clv.Clone());
+            expected.push_back(Describe(*walked->GetClvs()[i]));
+            std::unique_ptr<EISISClvField> first;
+            std::unique_ptr<EISISClvField> rest;
+            clv.Split(100, first, rest);
+            ASSERT_TRUE(first && rest);
+            std::unique_ptr<EISISClvField> wf;
+            std::unique_ptr<EISISClvField> wr;
+            walked->GetClvs()[i]->Split(100, wf, wr);
+            kept.push_back(std::move(first));
+            expected.push_back(Describe(*wf));
+            kept.push_back(std::move(rest));
+            expected.push_back(Describe(*wr));
+        }
+        ASSERT_GT(kept.size(), 3u);
+        pdu.reset();
+        for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(expected[i], Describe(*kept[i])) << i;
+        // A change makes the entries the CLV's own, and keeps them.
+        if (auto* v4 = dynamic_cast<EISISClvExIPERI*>(kept[0].get())) {
+            const unsigned n = v4->GetCount();
+            EISISClvExIPERI::RouteData first;
+            ASSERT_TRUE(v4->GetRoute(0, first));
+            v4->ReserveRoutes(n + 1);
+            EXPECT_FALSE(v4->IsReadInPlace());
+            EXPECT_EQ(expected[0], Describe(*v4));
+        }
+        if (auto* is = dynamic_cast<EISISClvExISReachability*>(kept[0].get())) {
+            const unsigned n = is->GetCount();
+            EISISClvExISReachability::NeighborData first;
+            ASSERT_TRUE(is->GetNeighbor(0, first));
+            ASSERT_TRUE(is->RemoveNeighbor(first.neighborId));
+            EXPECT_FALSE(is->IsReadInPlace());
+            EXPECT_EQ(n - 1, is->GetCount());
+            ASSERT_TRUE(is->AddNeighbor(first));
+            EXPECT_EQ(n, is->GetCount());
+        }
+    }
+}
+
+TEST(ISISClvInPlace, AnEncodingThatDoesNotFitWritesWhatFitsAsEntryByEntry)
+{
+    EmProto_Clock::ScopedManualClock clock(100000);
+    for (bool prefixes : {true, false}) {
+        EISISLinkStateL2 lsp = FullReachabilityLsp(prefixes);
+        EmProto_EBlob bytes = Room(lsp.GetPduLength());
+        lsp.Encode(bytes, 0);
+        EPacketDumpNode dump;
+        auto walked = EISISMessage::CreateFromBlob(bytes, 0, EIsisRouterId(), &dump);
+        auto pdu = EISISMessage::CreateFromBlob(bytes, 0, EIsisRouterId(), nullptr);
+        for (size_t i = 0; i < pdu->GetClvs().size(); ++i) {
+            if (!ReadInPlace(*pdu->GetClvs()[i])) continue;
+            for (unsigned room : {0u, 1u, 2u, 13u, 40u, 120u}) {
+                EmProto_EBlob a = Room(room);
+                EmProto_EBlob b = Room(room);
+                EXPECT_EQ(walked->GetClvs()[i]->Encode(a, 0), pdu->GetClvs()[i]->Encode(b, 0)) << room;
+                EXPECT_EQ(Hex(a), Hex(b)) << room;
+            }
+        }
+    }
+}
+
+// The Split of a CLV that is shared gives parts that name its entries; they
+// read, encode and split again as the parts of a copy that nobody shares
+// (whose entries are copied into them), and outlive their whole's last
+// other holder.
+TEST(ISISClvInPlace, PartsOfASharedClvMatchThePartsOfACopy)
+{
+    EmProto_Clock::ScopedManualClock clock(100000);
+    for (bool prefixes : {true, false}) {
+        EISISLinkStateL2 lsp = FullReachabilityLsp(prefixes);
+        int split = 0;
+        for (const EISISClvPtr& clv : lsp.GetClvs()) {
+            if (dynamic_cast<const EISISClvExIPERI*>(clv.get()) == nullptr &&
+                dynamic_cast<const EISISClvExISReachability*>(clv.get()) == nullptr) {
+                continue;
+            }
+            const std::unique_ptr<EISISClvField> alone = clv->Clone();
+            ASSERT_EQ(0, alone->GetShareCount());
+            for (uint32_t at : {0u, 12u, 40u, 100u, 200u, 254u}) EXPECT_EQ(DescribeSplit(*alone, at), DescribeSplit(*clv, at));
+            // Parts of parts.
+            std::unique_ptr<EISISClvField> aloneFirst;
+            std::unique_ptr<EISISClvField> aloneRest;
+            alone->Split(150, aloneFirst, aloneRest);
+            ASSERT_TRUE(aloneFirst && aloneRest);
+            EISISClvPtr whole = ShareClv(clv->Clone());
+            std::unique_ptr<EISISClvField> first;
+            std::unique_ptr<EISISClvField> rest;
+            whole->Split(150, first, rest);
+            ASSERT_TRUE(first && rest);
+            const EISISClvPtr sharedRest = ShareClv(std::move(rest));
+            for (uint32_t at : {12u, 40u, 60u}) EXPECT_EQ(DescribeSplit(*aloneRest, at), DescribeSplit(*sharedRest, at));
+            // The whole's last other holder goes first.
+            whole.Release();
+            EXPECT_EQ(Describe(*aloneFirst), Describe(*first));
+            EXPECT_EQ(Describe(*aloneRest), Describe(*sharedRest));
+            // A change makes a part's entries its own.
+            if (auto* v4 = dynamic_cast<EISISClvExIPERI*>(first.get())) {
+                v4->ReserveRoutes(v4->GetCount() + 1);
+                EXPECT_EQ(Describe(*aloneFirst), Describe(*v4));
+                EISISClvExIPERI::RouteData r;
+                ASSERT_TRUE(v4->GetRoute(0, r));
+                EXPECT_TRUE(v4->AddRoute(r));
+                EXPECT_EQ(static_cast<EISISClvExIPERI&>(*aloneFirst).GetCount() + 1, v4->GetCount());
+            }
+            if (auto* is = dynamic_cast<EISISClvExISReachability*>(first.get())) {
+                EISISClvExISReachability::NeighborData e;
+                ASSERT_TRUE(is->GetNeighbor(0, e));
+                ASSERT_TRUE(is->RemoveNeighbor(e.neighborId));
+                EXPECT_EQ(static_cast<EISISClvExISReachability&>(*aloneFirst).GetCount() - 1, is->GetCount());
+            }
+            ++split;
+        }
+        EXPECT_GT(split, 4);
+    }
+}
