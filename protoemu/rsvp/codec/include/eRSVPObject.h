@@ -11,6 +11,8 @@
 // the wire, but sums over objects and positions in large blobs are not.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -76,7 +78,64 @@ struct IndexRecord {
     uint32_t offset = 0;  // first body byte, from the start of the raw body
     uint32_t length = 0;  // body length: the object's length minus the header
 };
-using ObjectIndex = std::vector<IndexRecord>;
+// The records of a received message's body in wire order. The records of
+// the usual messages (a Path or Resv of a few senders) are held in the
+// index itself: indexing a message takes no allocation. A longer body moves
+// them all to the heap once.
+class ObjectIndex {
+public:
+    static constexpr std::size_t kInlineRecords = 28;
+
+    ObjectIndex() = default;
+    ObjectIndex(const ObjectIndex& other) { *this = other; }
+    ObjectIndex& operator=(const ObjectIndex& other)
+    {
+        if (this == &other) return *this;
+        m_size = other.m_size;
+        if (other.m_size <= kInlineRecords) {
+            m_spill.clear();
+            std::copy(other.begin(), other.end(), m_inline);
+        } else {
+            m_spill.assign(other.begin(), other.end());
+        }
+        return *this;
+    }
+
+    void clear()
+    {
+        m_size = 0;
+        m_spill.clear();
+    }
+    void reserve(std::size_t n)
+    {
+        if (n > kInlineRecords) m_spill.reserve(n);
+    }
+    void push_back(const IndexRecord& record)
+    {
+        if (m_size < kInlineRecords) {
+            m_inline[m_size++] = record;
+            return;
+        }
+        if (m_size == kInlineRecords) m_spill.assign(m_inline, m_inline + kInlineRecords);
+        m_spill.push_back(record);
+        ++m_size;
+    }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const IndexRecord* data() const { return m_size <= kInlineRecords ? m_inline : m_spill.data(); }
+    IndexRecord* data() { return m_size <= kInlineRecords ? m_inline : m_spill.data(); }
+    const IndexRecord& operator[](std::size_t i) const { return data()[i]; }
+    IndexRecord& operator[](std::size_t i) { return data()[i]; }
+    const IndexRecord* begin() const { return data(); }
+    const IndexRecord* end() const { return data() + m_size; }
+    IndexRecord* begin() { return data(); }
+    IndexRecord* end() { return data() + m_size; }
+
+private:
+    std::size_t m_size = 0;
+    IndexRecord m_inline[kInlineRecords];
+    std::vector<IndexRecord> m_spill;  // every record, once there are more than the inline room
+};
 
 // How the object factory builds the object of one body when the class it
 // makes is fixed by the class number, C-Type and body: that class, and the
