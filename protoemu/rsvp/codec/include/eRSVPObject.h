@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -94,7 +95,7 @@ public:
         m_size = other.m_size;
         if (other.m_size <= kInlineRecords) {
             m_spill.clear();
-            std::copy(other.begin(), other.end(), m_inline);
+            std::copy(other.begin(), other.end(), Inline());
         } else {
             m_spill.assign(other.begin(), other.end());
         }
@@ -113,17 +114,17 @@ public:
     void push_back(const IndexRecord& record)
     {
         if (m_size < kInlineRecords) {
-            m_inline[m_size++] = record;
+            Inline()[m_size++] = record;
             return;
         }
-        if (m_size == kInlineRecords) m_spill.assign(m_inline, m_inline + kInlineRecords);
+        if (m_size == kInlineRecords) m_spill.assign(Inline(), Inline() + kInlineRecords);
         m_spill.push_back(record);
         ++m_size;
     }
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    const IndexRecord* data() const { return m_size <= kInlineRecords ? m_inline : m_spill.data(); }
-    IndexRecord* data() { return m_size <= kInlineRecords ? m_inline : m_spill.data(); }
+    const IndexRecord* data() const { return m_size <= kInlineRecords ? Inline() : m_spill.data(); }
+    IndexRecord* data() { return m_size <= kInlineRecords ? Inline() : m_spill.data(); }
     const IndexRecord& operator[](std::size_t i) const { return data()[i]; }
     IndexRecord& operator[](std::size_t i) { return data()[i]; }
     const IndexRecord* begin() const { return data(); }
@@ -132,8 +133,14 @@ public:
     IndexRecord* end() { return data() + m_size; }
 
 private:
+    static_assert(std::is_trivially_copyable_v<IndexRecord> && std::is_trivially_destructible_v<IndexRecord>);
+    // The inline room is left unwritten until records go in: an index is
+    // made with every received message, and most hold a dozen records.
+    IndexRecord* Inline() { return std::launder(reinterpret_cast<IndexRecord*>(m_inline)); }
+    const IndexRecord* Inline() const { return std::launder(reinterpret_cast<const IndexRecord*>(m_inline)); }
+
     std::size_t m_size = 0;
-    IndexRecord m_inline[kInlineRecords];
+    alignas(IndexRecord) unsigned char m_inline[kInlineRecords * sizeof(IndexRecord)];
     std::vector<IndexRecord> m_spill;  // every record, once there are more than the inline room
 };
 
