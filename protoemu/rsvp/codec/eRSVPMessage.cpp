@@ -148,13 +148,13 @@ Message& Message::operator=(const Message& other)
     const bool builtLocally = m_builtLocally;
     MessageFields::operator=(other);
     m_builtLocally = builtLocally;
-    m_outerBytes = nullptr;
-    m_outerBase = 0;
-    if (other.m_outerBytes != nullptr) {
-        // The copy outlives the received bytes: it takes the body and counts
-        // its offsets from it.
-        m_rawBody.Assign(other.m_outerBytes->GetData() + other.m_outerBase, m_bodyLength);
-        for (IndexRecord& record : m_index) record.offset -= other.m_outerBase;
+    m_received = nullptr;
+    if (const ReceivedBody* received = other.m_received) {
+        // The copy outlives the view: it takes the body and the index, their
+        // offsets counted from the body.
+        m_rawBody.Assign(received->bytes->GetData() + received->base, m_bodyLength);
+        m_index = *received->index;
+        for (IndexRecord& record : m_index) record.offset -= received->base;
     }
     ObjMessageId::AssignCopy(m_messageId, other.m_messageId.get());
     CopyCustomObjects(other.m_customObjects);
@@ -310,8 +310,7 @@ uint32_t Message::WalkBody(const unsigned char* bytes, uint32_t length, uint32_t
 uint32_t Message::IndexBody(const EmProto_EBlob& blob, uint32_t pos, EmProto_EStringList* trace)
 {
     m_index.clear();
-    m_outerBytes = nullptr;
-    m_outerBase = 0;
+    m_received = nullptr;
     m_rawBody.SetCapacity(m_bodyLength, false);
     const Wire::EWireReader body = Wire::Body(blob, pos, m_bodyLength);
     if (body.Size() == m_bodyLength) {
@@ -324,6 +323,8 @@ uint32_t Message::IndexBody(const EmProto_EBlob& blob, uint32_t pos, EmProto_ESt
         m_valid = Validate();
         return 0;
     }
+    // Objects are at least a header each and mostly 8 to 24 bytes long.
+    m_index.reserve(m_bodyLength / 12 + 1);
     const uint32_t offset = WalkBody(m_rawBody.GetData(), m_bodyLength, 0, m_index);
     m_valid = Validate();
     return offset;
@@ -339,13 +340,10 @@ void Message::ReadOver(const MessageView& view)
     m_valid = false;
     m_index.clear();
     m_rawBody.Assign(nullptr, 0);
-    m_outerBytes = nullptr;
-    m_outerBase = 0;
+    m_received = nullptr;
     if (GetType() == kTypeBundle) return;
     if (view.ReadsInPlace()) {
-        m_index = view.GetIndex();
-        m_outerBytes = &view.GetBytes();
-        m_outerBase = view.GetBodyOffset();
+        m_received = &view.GetReceivedBody();
     } else {
         // Objects reach past the message into bytes behind it: the decoder
         // reads them from the body alone.
@@ -439,7 +437,7 @@ bool Message::IndexHasClasses(uint64_t classes, const ObjectIndex& index)
 
 void Message::DecodeAllObjects(ObjectList& list) const
 {
-    for (const IndexRecord& record : m_index) {
+    for (const IndexRecord& record : GetIndex()) {
         std::unique_ptr<Object> object = Object::DecodeIndexed(GetRawBody(), record);
         if (object) list.push_back(std::move(object));
     }
@@ -462,7 +460,7 @@ void Message::SetMessageId(const ObjMessageId& id)
 ObjMessageIdAck* Message::GetMessageIdAck(unsigned n)
 {
     if (m_messageIdAcks.empty()) {
-        for (const IndexRecord& record : m_index) {
+        for (const IndexRecord& record : GetIndex()) {
             if (record.classNum != kClassMessageIdAck) continue;
             // C-Types other than ACK and NACK decode as custom objects.
             std::unique_ptr<Object> object = Object::DecodeIndexed(GetRawBody(), record);
@@ -476,7 +474,7 @@ ObjMessageIdAck* Message::GetMessageIdAck(unsigned n)
 
 uint32_t Message::GetRefreshPeriod() const
 {
-    for (const IndexRecord& record : m_index) {
+    for (const IndexRecord& record : GetIndex()) {
         if (record.classNum != kClassTimeValues) continue;
         uint32_t period = 0;
         Wire::Body(GetRawBody(), record.offset, record.length).PeekU32(0, period);

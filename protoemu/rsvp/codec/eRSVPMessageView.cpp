@@ -14,7 +14,11 @@ constexpr uint32_t kHeaderLengthField = 6;
 
 }  // namespace
 
-MessageView::MessageView(const EmProto_EBlob& bytes, uint32_t pos) : m_bytes(&bytes), m_pos(pos)
+MessageView::MessageView(const EmProto_EBlob& bytes, uint32_t pos)
+    : m_bytes(&bytes),
+      m_pos(pos),
+      m_index(std::launder(reinterpret_cast<IndexRecord*>(m_room)), kRoomRecords),
+      m_received{&bytes, &m_index, pos + Message::kHeaderLength}
 {
     const Wire::EWireReader r = Wire::Body(bytes, pos);
     if (r.Size() < Message::kHeaderLength) return;

@@ -32,6 +32,15 @@ namespace ERSVP {
 
 class MessageView;
 
+// What a message read over a view reads in place: the received bytes, the
+// view's index of the body and where the body starts in the bytes (the
+// index's offsets count from their start). The view holds it.
+struct ReceivedBody {
+    const EmProto_EBlob* bytes = nullptr;
+    const ObjectIndex* index = nullptr;
+    uint32_t base = 0;
+};
+
 // The plain members of a message (header fields and what a received one
 // was decoded from): a copy takes them all by this part's own assignment.
 struct MessageFields {
@@ -147,7 +156,7 @@ public:
     // The n-th indexed object of a class, decoded; null when there are fewer.
     std::unique_ptr<Object> FindObject(uint8_t classNum, unsigned n = 0) const
     {
-        return FindInIndex(m_index, GetRawBody(), classNum, n);
+        return FindInIndex(GetIndex(), GetRawBody(), classNum, n);
     }
     static std::unique_ptr<Object> FindInIndex(const ObjectIndex& index, const EmProto_EBlob& rawBody,
                                                uint8_t classNum, unsigned n = 0);
@@ -159,7 +168,7 @@ public:
         }
         return nullptr;
     }
-    bool HasObject(uint8_t classNum) const { return IndexHasClass(classNum, m_index); }
+    bool HasObject(uint8_t classNum) const { return IndexHasClass(classNum, GetIndex()); }
     static bool IndexHasClass(uint8_t classNum, const ObjectIndex& index);
     // The classes below 64 of a list as a mask, bit n for class n.
     static constexpr uint64_t ClassBits(std::initializer_list<uint8_t> classes)
@@ -170,16 +179,17 @@ public:
     }
     // True when the index holds an object of every class of the mask, found
     // in one walk over it.
-    bool HasObjects(uint64_t classes) const { return IndexHasClasses(classes, m_index); }
+    bool HasObjects(uint64_t classes) const { return IndexHasClasses(classes, GetIndex()); }
     static bool IndexHasClasses(uint64_t classes, const ObjectIndex& index);
     // Appends every indexed object that decodes, in index order.
     void DecodeAllObjects(ObjectList& list) const;
-    const ObjectIndex& GetIndex() const { return m_index; }
+    const ObjectIndex& GetIndex() const { return m_received != nullptr ? *m_received->index : m_index; }
     // The bytes the index's offsets count in: the message's own copy of its
     // body, or the received bytes of a message read over a view.
-    const EmProto_EBlob& GetRawBody() const { return m_outerBytes != nullptr ? *m_outerBytes : m_rawBody; }
-    // True while the message reads its objects from bytes it does not own.
-    bool ReadsInPlace() const { return m_outerBytes != nullptr; }
+    const EmProto_EBlob& GetRawBody() const { return m_received != nullptr ? *m_received->bytes : m_rawBody; }
+    // True while the message reads its objects over a view, from bytes it
+    // does not own.
+    bool ReadsInPlace() const { return m_received != nullptr; }
 
     // The MESSAGE_ID; taken from the index on first use when none is held.
     ObjMessageId* GetMessageId();
@@ -239,11 +249,9 @@ private:
     CustomObjectList m_customObjects;
     // Encode's list of the objects to send, kept for its room (never copied).
     ObjectRefs m_transmit;
-    // Of a message read over a view: the received bytes and where its body
-    // starts in them (the index's offsets count from their start). A copy
-    // takes its own body.
-    const EmProto_EBlob* m_outerBytes = nullptr;
-    uint32_t m_outerBase = 0;
+    // Of a message read over a view: the view's body and index, which the
+    // message must not outlive. A copy takes a body and index of its own.
+    const ReceivedBody* m_received = nullptr;
 };
 
 // The assignment of a message kind: the part of its base class, then its

@@ -4,12 +4,15 @@
 // C-Type, offset and length, with no copy of the body and no allocation for
 // the usual messages; objects are read from the received bytes when asked.
 //
-// The view reads the bytes it was made over and must not outlive them; nor
-// may a message it makes (a copy of that message takes its own body).
+// The view reads the bytes it was made over and must not outlive them; a
+// message it makes must not outlive the view (a copy of that message takes
+// a body and index of its own).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "eBlob.h"
 #include "eRSVPMessage.h"
@@ -59,6 +62,8 @@ public:
     uint32_t GetBodyOffset() const { return m_pos + Message::kHeaderLength; }
     // True when an object's length runs past the end of the message.
     bool HasOverlongObject() const { return m_overlong; }
+    // The body and index a message made over the view reads.
+    const ReceivedBody& GetReceivedBody() const { return m_received; }
     // True when the message's objects can be read from the received bytes
     // with the bounds the decoder's copy of the body would give them: no
     // object runs past the message, or nothing lies behind it.
@@ -112,7 +117,12 @@ private:
     uint8_t m_ttl = 0;
     uint16_t m_checksum = 0;
     uint16_t m_length = 0;
+    // Room for the records of the usual messages, left unwritten until
+    // records go in; more move the index to the heap once.
+    static constexpr std::size_t kRoomRecords = 32;
+    alignas(IndexRecord) unsigned char m_room[kRoomRecords * sizeof(IndexRecord)];
     ObjectIndex m_index;
+    ReceivedBody m_received;
 };
 
 }  // namespace ERSVP
