@@ -87,7 +87,11 @@ uint32_t MessageView::GetRefreshPeriod() const
 {
     const IndexRecord* record = Find(kClassTimeValues);
     uint32_t period = 0;
-    if (record != nullptr && !IsOverlong(*record)) Wire::Body(*m_bytes, record->offset, record->length).PeekU32(0, period);
+    if (record == nullptr) return 0;
+    // A period cut by the message's end is read as far as the body holds it.
+    const uint32_t bodyEnd = GetBodyOffset() + GetBodyLength();
+    const uint32_t length = IsOverlong(*record) ? bodyEnd - record->offset : record->length;
+    Wire::Body(*m_bytes, record->offset, length).PeekU32(0, period);
     return period;
 }
 

@@ -227,6 +227,8 @@ TEST(RSVPMessageView, BoundsEveryLengthTheWireGives)
         {"an overlong object", RawMessage(5, "FF FC 01 07 " + time), MessageView::Status::kMessage, true},
         {"an object past the message end", RawMessage(5, session + " " + time, 8 + 16 + 4),
          MessageView::Status::kMessage, true},
+        {"an overlong TIME_VALUES whose period the message holds", RawMessage(5, session + " 00 10 05 01 00 00 75 30"),
+         MessageView::Status::kMessage, true},
         {"an odd body length", RawMessage(1, session + " 00"), MessageView::Status::kMessage, false},
     };
     for (const MalformedCase& c : cases) {
