@@ -1,11 +1,13 @@
 // RSVP-TE codec speed: encode of a point-to-point Path with every object an
 // ingress sends and of a shared-explicit Resv of two senders, and decode of
 // each with every object read as the engine reads it, each beside a memcpy
-// of the same bytes.
+// of the same bytes. The engine reads a received message over a view of
+// its bytes; the decoder that copies the body is measured beside it.
 #include <cstring>
 
 #include "benchRatio.h"
 #include "eIEEFloat.h"
+#include "eRSVPMessageView.h"
 #include "eRSVPPathMessages.h"
 #include "eRSVPResvMessages.h"
 
@@ -170,44 +172,74 @@ void BM_Encode(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_PathDecodeAndRead(benchmark::State& state)
+// Every object of the Path read as the engine reads it.
+void ReadPath(ERSVP::Message& m)
 {
-    const EmProto_EBlob& bytes = PathBytes();
+    auto& p = static_cast<ERSVP::Path&>(m);
+    benchmark::DoNotOptimize(p.GetSession());
+    benchmark::DoNotOptimize(p.GetRsvpHop());
+    benchmark::DoNotOptimize(p.GetTimeValues());
+    benchmark::DoNotOptimize(p.GetExplicitRoute());
+    benchmark::DoNotOptimize(p.GetLabelRequest());
+    benchmark::DoNotOptimize(p.GetSessionAttribute());
+    benchmark::DoNotOptimize(p.GetMessageId());
+    ERSVP::ObjFastReroute frr;
+    benchmark::DoNotOptimize(p.GetFastReroute(frr));
+    ERSVP::SenderDescriptor& sender = p.GetSenderDescriptor();
+    benchmark::DoNotOptimize(sender.GetSenderTemplate());
+    benchmark::DoNotOptimize(sender.GetSenderTSpec());
+    benchmark::DoNotOptimize(sender.GetAdSpec());
+    benchmark::DoNotOptimize(sender.GetRecordRoute());
+}
+
+// Every object of the SE Resv read as the engine reads it.
+void ReadResv(ERSVP::Message& m)
+{
+    auto& r = static_cast<ERSVP::Resv&>(m);
+    benchmark::DoNotOptimize(r.GetSession());
+    benchmark::DoNotOptimize(r.GetRsvpHop());
+    benchmark::DoNotOptimize(r.GetTimeValues());
+    ERSVP::SEFlowDescriptor* se = r.GetSEFlowDescriptor();
+    benchmark::DoNotOptimize(se->GetFlowSpec());
+    for (unsigned n = 0; n < se->GetEntryCount(); ++n) benchmark::DoNotOptimize(se->GetEntry(n)->GetLabel());
+}
+
+// The decoder that copies the body and indexes it, then the reads.
+template <void (*Read)(ERSVP::Message&), const EmProto_EBlob& (*Bytes)()>
+void BM_DecodeAndRead(benchmark::State& state)
+{
+    const EmProto_EBlob& bytes = Bytes();
     for (auto _ : state) {
         std::unique_ptr<ERSVP::Message> m;
         ERSVP::Message::DecodeMessage(bytes, 0, m, nullptr);
-        auto& p = static_cast<ERSVP::Path&>(*m);
-        benchmark::DoNotOptimize(p.GetSession());
-        benchmark::DoNotOptimize(p.GetRsvpHop());
-        benchmark::DoNotOptimize(p.GetTimeValues());
-        benchmark::DoNotOptimize(p.GetExplicitRoute());
-        benchmark::DoNotOptimize(p.GetLabelRequest());
-        benchmark::DoNotOptimize(p.GetSessionAttribute());
-        benchmark::DoNotOptimize(p.GetMessageId());
-        ERSVP::ObjFastReroute frr;
-        benchmark::DoNotOptimize(p.GetFastReroute(frr));
-        ERSVP::SenderDescriptor& sender = p.GetSenderDescriptor();
-        benchmark::DoNotOptimize(sender.GetSenderTemplate());
-        benchmark::DoNotOptimize(sender.GetSenderTSpec());
-        benchmark::DoNotOptimize(sender.GetAdSpec());
-        benchmark::DoNotOptimize(sender.GetRecordRoute());
+        Read(*m);
     }
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_ResvDecodeAndRead(benchmark::State& state)
+// What the engine does with a received message: a view over the bytes
+// (header checked, objects indexed), the message of its type reading over
+// it, then the reads, each object decoded from the received bytes.
+template <void (*Read)(ERSVP::Message&), const EmProto_EBlob& (*Bytes)()>
+void BM_ViewAndRead(benchmark::State& state)
 {
-    const EmProto_EBlob& bytes = ResvBytes();
+    const EmProto_EBlob& bytes = Bytes();
     for (auto _ : state) {
-        std::unique_ptr<ERSVP::Message> m;
-        ERSVP::Message::DecodeMessage(bytes, 0, m, nullptr);
-        auto& r = static_cast<ERSVP::Resv&>(*m);
-        benchmark::DoNotOptimize(r.GetSession());
-        benchmark::DoNotOptimize(r.GetRsvpHop());
-        benchmark::DoNotOptimize(r.GetTimeValues());
-        ERSVP::SEFlowDescriptor* se = r.GetSEFlowDescriptor();
-        benchmark::DoNotOptimize(se->GetFlowSpec());
-        for (unsigned n = 0; n < se->GetEntryCount(); ++n) benchmark::DoNotOptimize(se->GetEntry(n)->GetLabel());
+        const ERSVP::MessageView view(bytes, 0);
+        std::unique_ptr<ERSVP::Message> m = view.MakeMessage();
+        Read(*m);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The view alone: header checked and objects indexed, no message made.
+template <const EmProto_EBlob& (*Bytes)()>
+void BM_ViewOnly(benchmark::State& state)
+{
+    const EmProto_EBlob& bytes = Bytes();
+    for (auto _ : state) {
+        const ERSVP::MessageView view(bytes, 0);
+        benchmark::DoNotOptimize(view.GetIndex().size());
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -261,6 +293,23 @@ void Floor(benchmark::State& state, const EmProto_EBlob& bytes)
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+// What a decode that reads every object does at least: each object made
+// by the object factory from the received bytes, one after another, from
+// records found once (no header, index or message).
+void ObjectsDecode(benchmark::State& state, const EmProto_EBlob& bytes)
+{
+    const ERSVP::MessageView view(bytes, 0);
+    for (auto _ : state) {
+        for (const ERSVP::IndexRecord& record : view.GetIndex()) {
+            benchmark::DoNotOptimize(ERSVP::Object::DecodeIndexed(bytes, record));
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_PathObjectsDecode(benchmark::State& state) { ObjectsDecode(state, PathBytes()); }
+void BM_ResvObjectsDecode(benchmark::State& state) { ObjectsDecode(state, ResvBytes()); }
 
 // What any encode of the message does at least: its bytes written into the
 // blob and their checksum.
@@ -319,8 +368,14 @@ BENCHMARK_TEMPLATE(BM_Encode, ERSVP::Path, FullPath)->Name("BM_PathEncode");
 BENCHMARK_TEMPLATE(BM_Encode, ERSVP::Resv, SEResv)->Name("BM_ResvEncode");
 BENCHMARK_TEMPLATE(BM_ObjectsEncode, ERSVP::Path, FullPath)->Name("BM_PathObjectsEncode");
 BENCHMARK_TEMPLATE(BM_ObjectsEncode, ERSVP::Resv, SEResv)->Name("BM_ResvObjectsEncode");
-BENCHMARK(BM_PathDecodeAndRead);
-BENCHMARK(BM_ResvDecodeAndRead);
+BENCHMARK_TEMPLATE(BM_DecodeAndRead, ReadPath, PathBytes)->Name("BM_PathDecodeAndRead");
+BENCHMARK_TEMPLATE(BM_DecodeAndRead, ReadResv, ResvBytes)->Name("BM_ResvDecodeAndRead");
+BENCHMARK_TEMPLATE(BM_ViewAndRead, ReadPath, PathBytes)->Name("BM_PathViewAndRead");
+BENCHMARK_TEMPLATE(BM_ViewAndRead, ReadResv, ResvBytes)->Name("BM_ResvViewAndRead");
+BENCHMARK(BM_PathObjectsDecode);
+BENCHMARK(BM_ResvObjectsDecode);
+BENCHMARK_TEMPLATE(BM_ViewOnly, PathBytes)->Name("BM_PathViewOnly");
+BENCHMARK_TEMPLATE(BM_ViewOnly, ResvBytes)->Name("BM_ResvViewOnly");
 BENCHMARK(BM_PathFloor);
 BENCHMARK(BM_PathEncodeFloor);
 BENCHMARK(BM_ResvEncodeFloor);
@@ -335,8 +390,23 @@ PROTOEMU_RATIO("encode of an SE Resv of two senders", "BM_ResvEncode", "BM_Memcp
 PROTOEMU_RATIO("decode of the Path, every object read", "BM_PathDecodeAndRead", "BM_MemcpyPath");
 PROTOEMU_RATIO("decode of the Resv, every object read", "BM_ResvDecodeAndRead", "BM_MemcpyResv");
 // A decode cannot do less than check the sum and walk the objects once.
-PROTOEMU_RATIO("decode of the Path / its floor", "BM_PathDecodeAndRead", "BM_PathFloor", 3);
-PROTOEMU_RATIO("decode of the Resv / its floor", "BM_ResvDecodeAndRead", "BM_ResvFloor", 3);
+// The receive path reads over a view; the copying decoder is on none.
+PROTOEMU_RATIO("decode of the Path over its view / its floor", "BM_PathViewAndRead", "BM_PathFloor", 3);
+PROTOEMU_RATIO("decode of the Resv over its view / its floor", "BM_ResvViewAndRead", "BM_ResvFloor", 3);
+PROTOEMU_RATIO("decode of the Path / its floor", "BM_PathDecodeAndRead", "BM_PathFloor");
+PROTOEMU_RATIO("decode of the Resv / its floor", "BM_ResvDecodeAndRead", "BM_ResvFloor");
+// The objects' own decoders alone, beside the floor and beside the view's
+// decode: the bound of a decode that reads every object.
+PROTOEMU_RATIO("floor: the Path's objects, each by the object factory", "BM_PathObjectsDecode", "BM_PathFloor");
+PROTOEMU_RATIO("floor: the Resv's objects, each by the object factory", "BM_ResvObjectsDecode", "BM_ResvFloor");
+PROTOEMU_RATIO("decode of the Path over its view / its objects by the factory", "BM_PathViewAndRead",
+               "BM_PathObjectsDecode");
+PROTOEMU_RATIO("decode of the Resv over its view / its objects by the factory", "BM_ResvViewAndRead",
+               "BM_ResvObjectsDecode");
+// Of the view's decode, the view alone (the header checked and the objects
+// indexed, no message made).
+PROTOEMU_RATIO("the Path's view alone / the floor", "BM_PathViewOnly", "BM_PathFloor");
+PROTOEMU_RATIO("the Resv's view alone / the floor", "BM_ResvViewOnly", "BM_ResvFloor");
 
 // The encode aims are against a memcpy; an encode cannot do less than
 // write the bytes and sum them.

@@ -10,6 +10,7 @@
 
 #include "eProtocolName.h"
 #include "eRSVPCodecSupport.h"
+#include "eRSVPMessageView.h"
 #include "eRSVPObjSession.h"
 
 namespace ERSVP {
@@ -147,6 +148,14 @@ Message& Message::operator=(const Message& other)
     const bool builtLocally = m_builtLocally;
     MessageFields::operator=(other);
     m_builtLocally = builtLocally;
+    m_received = nullptr;
+    if (const ReceivedBody* received = other.m_received) {
+        // The copy outlives the view: it takes the body and the index, their
+        // offsets counted from the body.
+        m_rawBody.Assign(received->bytes->GetData() + received->base, m_bodyLength);
+        m_index = *received->index;
+        for (IndexRecord& record : m_index) record.offset -= received->base;
+    }
     ObjMessageId::AssignCopy(m_messageId, other.m_messageId.get());
     CopyCustomObjects(other.m_customObjects);
     return *this;
@@ -278,9 +287,30 @@ uint32_t Message::Decode(const EmProto_EBlob& blob, uint32_t pos, EmProto_EStrin
     return static_cast<uint32_t>(std::min(at, end) - pos);
 }
 
+uint32_t Message::WalkBody(const unsigned char* bytes, uint32_t length, uint32_t base, ObjectIndex& index)
+{
+    // The body holds `length` bytes (under 64 KiB): an offset plus one
+    // object length stays far from overflow.
+    uint32_t offset = 0;
+    // The whole object header, or the end of the index.
+    while (offset + Object::kHeaderLength <= length) {
+        const unsigned char* header = bytes + offset;
+        const uint16_t objectLength = EmProto_Wire::Load16(header);
+        if (objectLength < Object::kHeaderLength) {
+            offset += 2;  // no record; resynchronise a word further on
+            continue;
+        }
+        index.push_back({header[kObjectOffsetClass], header[kObjectOffsetCType],
+                         base + offset + Object::kHeaderLength, uint32_t{objectLength} - Object::kHeaderLength});
+        offset += objectLength;
+    }
+    return offset;
+}
+
 uint32_t Message::IndexBody(const EmProto_EBlob& blob, uint32_t pos, EmProto_EStringList* trace)
 {
     m_index.clear();
+    m_received = nullptr;
     m_rawBody.SetCapacity(m_bodyLength, false);
     const Wire::EWireReader body = Wire::Body(blob, pos, m_bodyLength);
     if (body.Size() == m_bodyLength) {
@@ -295,24 +325,33 @@ uint32_t Message::IndexBody(const EmProto_EBlob& blob, uint32_t pos, EmProto_ESt
     }
     // Objects are at least a header each and mostly 8 to 24 bytes long.
     m_index.reserve(m_bodyLength / 12 + 1);
-    // The raw body holds m_bodyLength bytes (under 64 KiB): an offset plus
-    // one object length stays far from overflow.
-    const unsigned char* bytes = m_rawBody.GetData();
-    uint32_t offset = 0;
-    // The whole object header, or the end of the index.
-    while (offset + Object::kHeaderLength <= m_bodyLength) {
-        const unsigned char* header = bytes + offset;
-        const uint16_t length = EmProto_Wire::Load16(header);
-        if (length < Object::kHeaderLength) {
-            offset += 2;  // no record; resynchronise a word further on
-            continue;
-        }
-        m_index.push_back({header[kObjectOffsetClass], header[kObjectOffsetCType], offset + Object::kHeaderLength,
-                           uint32_t{length} - Object::kHeaderLength});
-        offset += length;
-    }
+    const uint32_t offset = WalkBody(m_rawBody.GetData(), m_bodyLength, 0, m_index);
     m_valid = Validate();
     return offset;
+}
+
+void Message::ReadOver(const MessageView& view)
+{
+    m_version = kVersion;
+    m_builtLocally = false;
+    m_flags |= view.GetFlags();
+    m_ttl = view.GetTTL();
+    m_bodyLength = view.GetBodyLength();
+    m_valid = false;
+    m_index.clear();
+    m_rawBody.Assign(nullptr, 0);
+    m_received = nullptr;
+    if (GetType() == kTypeBundle) return;
+    if (view.ReadsInPlace()) {
+        m_received = &view.GetReceivedBody();
+    } else {
+        // Objects reach past the message into bytes behind it: the decoder
+        // reads them from the body alone.
+        m_rawBody.Assign(view.GetBytes().GetData() + view.GetBodyOffset(), m_bodyLength);
+        WalkBody(m_rawBody.GetData(), m_bodyLength, 0, m_index);
+    }
+    OnBodyAttached();
+    m_valid = Validate();
 }
 
 uint32_t Message::DecodeMessage(const EmProto_EBlob& blob, uint32_t pos, std::unique_ptr<Message>& out,
@@ -398,8 +437,8 @@ bool Message::IndexHasClasses(uint64_t classes, const ObjectIndex& index)
 
 void Message::DecodeAllObjects(ObjectList& list) const
 {
-    for (const IndexRecord& record : m_index) {
-        std::unique_ptr<Object> object = Object::DecodeIndexed(m_rawBody, record);
+    for (const IndexRecord& record : GetIndex()) {
+        std::unique_ptr<Object> object = Object::DecodeIndexed(GetRawBody(), record);
         if (object) list.push_back(std::move(object));
     }
 }
@@ -421,10 +460,10 @@ void Message::SetMessageId(const ObjMessageId& id)
 ObjMessageIdAck* Message::GetMessageIdAck(unsigned n)
 {
     if (m_messageIdAcks.empty()) {
-        for (const IndexRecord& record : m_index) {
+        for (const IndexRecord& record : GetIndex()) {
             if (record.classNum != kClassMessageIdAck) continue;
             // C-Types other than ACK and NACK decode as custom objects.
-            std::unique_ptr<Object> object = Object::DecodeIndexed(m_rawBody, record);
+            std::unique_ptr<Object> object = Object::DecodeIndexed(GetRawBody(), record);
             if (const auto* ack = dynamic_cast<const ObjMessageIdAck*>(object.get())) {
                 m_messageIdAcks.push_back(std::make_unique<ObjMessageIdAck>(*ack));
             }
@@ -435,10 +474,10 @@ ObjMessageIdAck* Message::GetMessageIdAck(unsigned n)
 
 uint32_t Message::GetRefreshPeriod() const
 {
-    for (const IndexRecord& record : m_index) {
+    for (const IndexRecord& record : GetIndex()) {
         if (record.classNum != kClassTimeValues) continue;
         uint32_t period = 0;
-        Wire::Body(m_rawBody, record.offset, record.length).PeekU32(0, period);
+        Wire::Body(GetRawBody(), record.offset, record.length).PeekU32(0, period);
         return period;
     }
     return 0;

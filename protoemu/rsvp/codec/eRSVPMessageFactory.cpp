@@ -38,6 +38,14 @@ const MessageKind kMessageKinds[] = {
 
 }  // namespace
 
+bool Message::IsKnownType(uint8_t type)
+{
+    for (const MessageKind& kind : kMessageKinds) {
+        if (kind.type == type) return true;
+    }
+    return false;
+}
+
 std::unique_ptr<Message> Message::CreateMessage(uint8_t type)
 {
     for (const MessageKind& kind : kMessageKinds) {

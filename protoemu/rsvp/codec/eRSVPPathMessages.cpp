@@ -223,6 +223,12 @@ SenderMessage::SenderMessage(const SenderMessage& other) : SenderMessage(other.G
     *this = other;
 }
 
+void SenderMessage::OnBodyAttached()
+{
+    m_sender.SetSource(&GetIndex(), &GetRawBody());
+    m_s2l.SetSource(&GetIndex(), &GetRawBody());
+}
+
 void SenderMessage::CopySlots(const SenderMessage& other)
 {
     ObjSession::AssignClone(m_session, other.m_session.get());

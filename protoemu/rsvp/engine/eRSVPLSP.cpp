@@ -15,6 +15,7 @@
 #include "eRSVPLabelPool.h"
 #include "eRSVPMessage.h"
 #include "eRSVPMessageIdAck.h"
+#include "eRSVPMessageView.h"
 #include "eRSVPNeighborTxContext.h"
 #include "eRSVPNeighborSharedFlags.h"
 #include "eRSVPObjErrorSpec.h"
@@ -219,17 +220,20 @@ bool LSP::RemoveSelf()
 
 void LSP::ProcessPacket(EEventDataRSVP& data)
 {
+    // The message is read where it was received: its objects are decoded
+    // from the event's bytes as the handlers ask for them, and what a state
+    // block keeps is copied from there.
     const EmProto_EBlob& bytes = data.GetData();
-    std::unique_ptr<Message> message;
-    Message::DecodeMessage(bytes, 0, message, nullptr);
+    const MessageView view(bytes, 0);
+    std::unique_ptr<Message> message = view.MakeMessage();
     if (!message) {
         return;
     }
-    const uint8_t type = message->GetType();
+    const uint8_t type = view.GetType();
     const bool sessionMessage = type >= Message::kTypePath && type <= Message::kTypeResvConf;
     if (message->IsValid()) {
         TraceMessage(m_trace, *message, bytes, true);
-        const bool headerCapable = message->TestFlag(Message::kFlagRefreshReductionCapable);
+        const bool headerCapable = view.TestFlag(Message::kFlagRefreshReductionCapable);
         if (m_neighborFlags != nullptr) {
             const bool capable = headerCapable || data.GetRefreshReductionFlag() != 0;
             // RFC 2961, 2: a peer that stops setting the flag can no longer

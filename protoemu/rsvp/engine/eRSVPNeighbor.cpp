@@ -12,6 +12,7 @@
 #include "eRSVPHelloMessage.h"
 #include "eRSVPLSP.h"
 #include "eRSVPMessage.h"
+#include "eRSVPMessageView.h"
 #include "eRSVPNeighborSharedFlags.h"
 #include "eRSVPNeighborTxContext.h"
 #include "eRSVPRefreshMessages.h"
@@ -601,14 +602,15 @@ void Neighbor::Remove()
 
 void Neighbor::ReceivePacket(EEventDataRSVP& data)
 {
+    // Read where it was received, as a session's messages are.
     const EmProto_EBlob& bytes = data.GetData();
-    std::unique_ptr<Message> message;
-    Message::DecodeMessage(bytes, 0, message, nullptr);
+    const MessageView view(bytes, 0);
+    std::unique_ptr<Message> message = view.MakeMessage();
     if (!message || !message->IsValid()) {
         return;
     }
     TracePacket(m_trace, *message, bytes, false);
-    const bool headerCapable = message->TestFlag(Message::kFlagRefreshReductionCapable);
+    const bool headerCapable = view.TestFlag(Message::kFlagRefreshReductionCapable);
     if (m_flags != nullptr) {
         // RFC 2961, 2: a peer that stops setting the flag takes no more
         // summary refreshes; both tables go back to full ones.
@@ -619,7 +621,7 @@ void Neighbor::ReceivePacket(EEventDataRSVP& data)
     if (m_copyPeerCapability && m_txContext != nullptr) {
         m_txContext->m_peerRefreshReductionCapable = headerCapable;
     }
-    switch (message->GetType()) {
+    switch (view.GetType()) {
     case Message::kTypeHello:
         if (m_state == kUnknown && HellosEnabled() && m_pair.GetRestartingMode() &&
             m_pair.GetRestartCycleCount() != 0) {

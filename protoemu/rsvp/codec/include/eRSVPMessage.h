@@ -30,6 +30,17 @@ class EmProto_EStringList;
 
 namespace ERSVP {
 
+class MessageView;
+
+// What a message read over a view reads in place: the received bytes, the
+// view's index of the body and where the body starts in the bytes (the
+// index's offsets count from their start). The view holds it.
+struct ReceivedBody {
+    const EmProto_EBlob* bytes = nullptr;
+    const ObjectIndex* index = nullptr;
+    uint32_t base = 0;
+};
+
 // The plain members of a message (header fields and what a received one
 // was decoded from): a copy takes them all by this part's own assignment.
 struct MessageFields {
@@ -127,6 +138,8 @@ public:
     // The message class of a type (RFC 2205 3.1.1, RFC 2961 sections 3 to 5,
     // RFC 3209 section 5); null for a type the codec refuses.
     static std::unique_ptr<Message> CreateMessage(uint8_t type);
+    // True for a type CreateMessage makes a message of.
+    static bool IsKnownType(uint8_t type);
     // The decoder by message type: `out` receives a new message, or null.
     // Returns the bytes consumed: 0 when no header is there, 8 for a header
     // refused (version, length, checksum, type).
@@ -135,11 +148,15 @@ public:
     // Copies the body at `pos` (body length bytes) and indexes its objects;
     // the bytes indexed.
     uint32_t IndexBody(const EmProto_EBlob& blob, uint32_t pos, EmProto_EStringList* trace);
+    // Indexes the `length` bytes of a body at `bytes`, each record's offset
+    // counted from `base` plus its place in the body, as IndexBody does; the
+    // bytes indexed.
+    static uint32_t WalkBody(const unsigned char* bytes, uint32_t length, uint32_t base, ObjectIndex& index);
 
     // The n-th indexed object of a class, decoded; null when there are fewer.
     std::unique_ptr<Object> FindObject(uint8_t classNum, unsigned n = 0) const
     {
-        return FindInIndex(m_index, m_rawBody, classNum, n);
+        return FindInIndex(GetIndex(), GetRawBody(), classNum, n);
     }
     static std::unique_ptr<Object> FindInIndex(const ObjectIndex& index, const EmProto_EBlob& rawBody,
                                                uint8_t classNum, unsigned n = 0);
@@ -151,7 +168,7 @@ public:
         }
         return nullptr;
     }
-    bool HasObject(uint8_t classNum) const { return IndexHasClass(classNum, m_index); }
+    bool HasObject(uint8_t classNum) const { return IndexHasClass(classNum, GetIndex()); }
     static bool IndexHasClass(uint8_t classNum, const ObjectIndex& index);
     // The classes below 64 of a list as a mask, bit n for class n.
     static constexpr uint64_t ClassBits(std::initializer_list<uint8_t> classes)
@@ -162,12 +179,17 @@ public:
     }
     // True when the index holds an object of every class of the mask, found
     // in one walk over it.
-    bool HasObjects(uint64_t classes) const { return IndexHasClasses(classes, m_index); }
+    bool HasObjects(uint64_t classes) const { return IndexHasClasses(classes, GetIndex()); }
     static bool IndexHasClasses(uint64_t classes, const ObjectIndex& index);
     // Appends every indexed object that decodes, in index order.
     void DecodeAllObjects(ObjectList& list) const;
-    const ObjectIndex& GetIndex() const { return m_index; }
-    const EmProto_EBlob& GetRawBody() const { return m_rawBody; }
+    const ObjectIndex& GetIndex() const { return m_received != nullptr ? *m_received->index : m_index; }
+    // The bytes the index's offsets count in: the message's own copy of its
+    // body, or the received bytes of a message read over a view.
+    const EmProto_EBlob& GetRawBody() const { return m_received != nullptr ? *m_received->bytes : m_rawBody; }
+    // True while the message reads its objects over a view, from bytes it
+    // does not own.
+    bool ReadsInPlace() const { return m_received != nullptr; }
 
     // The MESSAGE_ID; taken from the index on first use when none is held.
     ObjMessageId* GetMessageId();
@@ -204,7 +226,18 @@ public:
     // 7, 8, 13, 14) lying within the message; 0 when there is none.
     static uint32_t FindTunnelSession(const EmProto_EBlob& blob, uint32_t pos, uint32_t length, uint8_t& cType);
 
+protected:
+    // Called when the message's index and body are set from a view, before
+    // Validate: kinds that keep pointers to them point them again.
+    virtual void OnBodyAttached() {}
+
 private:
+    friend class MessageView;
+    // The header fields, the index and the body of a checked view: the
+    // view's bytes are read in place when they hold every indexed object
+    // within the message; otherwise the body is copied, as IndexBody does.
+    void ReadOver(const MessageView& view);
+
     // The common header and the objects from `pos`; the bytes they count.
     uint32_t EncodeObjects(EmProto_EBlob& blob, uint32_t pos, const ObjectRefs& objects) const;
     // The length and the checksum into the written header; the length.
@@ -216,6 +249,9 @@ private:
     CustomObjectList m_customObjects;
     // Encode's list of the objects to send, kept for its room (never copied).
     ObjectRefs m_transmit;
+    // Of a message read over a view: the view's body and index, which the
+    // message must not outlive. A copy takes a body and index of its own.
+    const ReceivedBody* m_received = nullptr;
 };
 
 // The assignment of a message kind: the part of its base class, then its

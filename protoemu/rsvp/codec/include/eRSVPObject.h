@@ -11,8 +11,11 @@
 // the wire, but sums over objects and positions in large blobs are not.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -76,7 +79,72 @@ struct IndexRecord {
     uint32_t offset = 0;  // first body byte, from the start of the raw body
     uint32_t length = 0;  // body length: the object's length minus the header
 };
-using ObjectIndex = std::vector<IndexRecord>;
+// The records of a received message's body in wire order, in room of the
+// index's own or in room its owner lends it: a message reader that lends
+// room for the records of the usual messages (a Path or Resv of a few
+// senders) indexes one with no allocation. Records that outgrow the room
+// move to the index's own, once; a copy takes room of its own.
+class ObjectIndex {
+public:
+    ObjectIndex() = default;
+    // Records go into the `capacity` records at `room`, which outlive the
+    // index, until there are more.
+    ObjectIndex(IndexRecord* room, std::size_t capacity)
+        : m_data(room), m_capacity(static_cast<uint32_t>(capacity)), m_lent(true)
+    {
+    }
+    ObjectIndex(const ObjectIndex& other) { *this = other; }
+    ObjectIndex& operator=(const ObjectIndex& other)
+    {
+        if (this == &other) return *this;
+        m_size = 0;
+        reserve(other.m_size);
+        std::copy(other.begin(), other.end(), m_data);
+        m_size = other.m_size;
+        return *this;
+    }
+    ~ObjectIndex() { Release(); }
+
+    void clear() { m_size = 0; }
+    void reserve(std::size_t n)
+    {
+        if (n <= m_capacity) return;
+        // Room only: records are written as they go in.
+        auto* grown = static_cast<IndexRecord*>(::operator new(n * sizeof(IndexRecord)));
+        std::copy(begin(), end(), grown);
+        Release();
+        m_data = grown;
+        m_capacity = static_cast<uint32_t>(n);
+        m_lent = false;
+    }
+    void push_back(const IndexRecord& record)
+    {
+        if (m_size == m_capacity) reserve(m_capacity < 8 ? 16 : std::size_t{m_capacity} * 2);
+        m_data[m_size++] = record;
+    }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const IndexRecord* data() const { return m_data; }
+    IndexRecord* data() { return m_data; }
+    const IndexRecord& operator[](std::size_t i) const { return m_data[i]; }
+    IndexRecord& operator[](std::size_t i) { return m_data[i]; }
+    const IndexRecord* begin() const { return m_data; }
+    const IndexRecord* end() const { return m_data + m_size; }
+    IndexRecord* begin() { return m_data; }
+    IndexRecord* end() { return m_data + m_size; }
+
+private:
+    static_assert(std::is_trivially_copyable_v<IndexRecord> && std::is_trivially_destructible_v<IndexRecord>);
+    void Release()
+    {
+        if (!m_lent) ::operator delete(m_data);
+    }
+
+    IndexRecord* m_data = nullptr;
+    uint32_t m_size = 0;
+    uint32_t m_capacity = 0;
+    bool m_lent = false;  // m_data is the owner's room, not the index's
+};
 
 // How the object factory builds the object of one body when the class it
 // makes is fixed by the class number, C-Type and body: that class, and the

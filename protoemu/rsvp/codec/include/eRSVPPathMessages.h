@@ -135,6 +135,8 @@ protected:
     explicit SenderMessage(uint8_t type);
     SenderMessage(const SenderMessage& other);
     void ResetSenderMessage();
+    // The descriptors read the body the message reads.
+    void OnBodyAttached() override;
 
     ObjectSlot<ObjSession, ObjLSPTunnelSession> m_session;
     SenderDescriptor m_sender;
