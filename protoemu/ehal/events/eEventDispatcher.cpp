@@ -19,6 +19,7 @@ EEventDispatcher::EEventDispatcher(EmProto_ETrace* tracer)
     : EmProto_EThreadObject(NextDispatcherName()), m_tracer(tracer)
 {
     m_prefix = GetName();
+    m_runs.reserve(256);
 }
 
 EEventDispatcher::~EEventDispatcher()
@@ -125,18 +126,26 @@ void EEventDispatcher::OnExit()
     while (m_queue.HasEvents()) {
         Dispatch();
     }
-    m_listenerAlive = true;
+    m_dead.clear();
     Log("Stop cleanup finished\n");
+}
+
+bool EEventDispatcher::IsDead(uintptr_t id) const
+{
+    for (uintptr_t dead : m_dead) {
+        if (dead == id) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void EEventDispatcher::Dispatch()
 {
     constexpr std::size_t kBatch = 256;
-    void* lastId = nullptr;
-    bool handledAny = false;
     // Deleted events not yet reported to their origin: reported at once
     // after the last of a run of one origin, before an event of another one
-    // runs and before the dispatcher reports its id done.
+    // runs and before the dispatcher reports its ids' events handled.
     EEventOrigin* doneOrigin = nullptr;
     int done = 0;
     const auto reportDone = [&doneOrigin, &done] {
@@ -157,14 +166,27 @@ void EEventDispatcher::Dispatch()
         heldToken = nullptr;
         held = 0;
     };
+    bool counted = false;
     while (m_queue.HasEvents()) {
         m_batch.clear();
         m_queue.PopBatch(m_batch, kBatch);
+        if (!counted && !m_batch.empty()) {
+            // Only this thread writes the count: no locked instruction.
+            m_wakes.store(m_wakes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+            if (m_loop != nullptr) {
+                m_loop->CountDispatcherWake();
+            }
+            counted = true;
+        }
         // One look per batch at whether anyone reads the lines.
         const bool quiet = Quiet();
+        m_runs.clear();
         for (EStateMachineEvent* event : m_batch) {
-            lastId = event->GetUniqueOperationId();
-            handledAny = true;
+            const uintptr_t id = reinterpret_cast<uintptr_t>(event->GetUniqueOperationId());
+            if (m_runs.empty() || m_runs.back().first != id) {
+                m_runs.emplace_back(id, 0);
+            }
+            ++m_runs.back().second;
             if (event->GetOrigin() != doneOrigin) {
                 releaseHeld();
                 reportDone();
@@ -175,9 +197,11 @@ void EEventDispatcher::Dispatch()
 
             if (event->IsCancelled() || !event->IsListenerAlive()) {
                 // Cancelled, or its listener finished: dropped without a word.
-                // This also drops the rest of a batch after a listener
+                // This also drops the rest of a listener's events after it
                 // answered false, as its token is then invalid.
-            } else if (!m_listenerAlive) {
+            } else if (!m_dead.empty() && IsDead(id)) {
+                // Another listener of the id answered false here: the id's
+                // events on their way here go with it, the other ids' do not.
                 Log("Listener is dead - event dropped\n");
             } else {
                 // Delivered at most once, also when the timer's owner holds
@@ -189,13 +213,12 @@ void EEventDispatcher::Dispatch()
                     Log("Calling listener\n");
                 }
                 const bool more = event->GetListener()->ProcessEvent(*event);
-                m_listenerAlive = more;
                 if (!more) {
                     event->GetToken()->Invalidate();
                     if (m_loop != nullptr) {
                         m_loop->ScheduleListenerRemoval(*event);
                     }
-                    m_queue.Clear();
+                    m_dead.push_back(id);
                 }
                 // Only this thread writes the count: no locked instruction.
                 const int handled = m_handled.load(std::memory_order_relaxed) + 1;
@@ -227,11 +250,12 @@ void EEventDispatcher::Dispatch()
         // are, the listener's owner may go.
         releaseHeld();
         reportDone();
-    }
-    Log("Reporting as non-busy\n");
-    // A null id is reported like any other: a dispatcher that never gave its
-    // id back would never return to the idle list.
-    if (handledAny && m_loop != nullptr && m_loop->ReportEventHandling(lastId)) {
-        m_listenerAlive = true;
+        // The ids whose last event on its way here was in this batch go back
+        // to the loop (and the dispatcher with the last of them).
+        if (m_loop != nullptr) {
+            Log("Reporting as non-busy\n");
+            m_loop->ReportHandled(*this);
+        }
+        m_runs.clear();
     }
 }
