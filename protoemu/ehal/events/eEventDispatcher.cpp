@@ -40,11 +40,6 @@ void EEventDispatcher::Log(const char* text)
     m_tracer->TraceWithPrefix(kEventTraceLevel, m_prefix, text);
 }
 
-bool EEventDispatcher::Quiet()
-{
-    return m_loop != nullptr ? !m_loop->Tracing() : m_tracer == nullptr;
-}
-
 bool EEventDispatcher::TraceEnabled()
 {
     if (m_loop != nullptr) {
@@ -55,6 +50,11 @@ bool EEventDispatcher::TraceEnabled()
     }
     EmProto_EAutoLock guard(m_traceLock);
     return m_tracer->IsLevelEnabled(kEventTraceLevel);
+}
+
+bool EEventDispatcher::Quiet()
+{
+    return m_loop != nullptr ? !m_loop->Tracing() : m_tracer == nullptr;
 }
 
 void EEventDispatcher::Signal(bool)
@@ -88,6 +88,8 @@ void EEventDispatcher::PutBatch(std::vector<EStateMachineEvent*>& events)
     if (events.empty()) {
         return;
     }
+    // One look at the tracer's level for the share: it takes the tracer's
+    // lock, which every thread of the pool takes for its lines.
     const bool trace = TraceEnabled();
     if (trace) {
         for (EStateMachineEvent* event : events) {
@@ -97,13 +99,15 @@ void EEventDispatcher::PutBatch(std::vector<EStateMachineEvent*>& events)
     if (IsStopping()) {
         for (EStateMachineEvent* event : events) {
             delete event;
-            Log("Put aborted\n");
-            Log("Event put finished\n");
+            if (trace) {
+                Log("Put aborted\n");
+                Log("Event put finished\n");
+            }
         }
     } else {
         m_queue.PushBatch(events.data(), events.size());
         Signal();
-        if (m_tracer != nullptr || (m_loop != nullptr && m_loop->Tracing())) {
+        if (trace) {
             for (std::size_t i = 0; i < events.size(); ++i) {
                 Log("Event put OK\n");
                 Log("Event put finished\n");
@@ -178,8 +182,10 @@ void EEventDispatcher::Dispatch()
             }
             counted = true;
         }
-        // One look per batch at whether anyone reads the lines.
-        const bool quiet = Quiet();
+        // One look per batch at whether any line is written: no tracer, or
+        // one whose level leaves them out (the look at the level takes the
+        // tracer's lock, which the loop and every dispatcher take).
+        const bool quiet = Quiet() || !TraceEnabled();
         m_runs.clear();
         for (EStateMachineEvent* event : m_batch) {
             const uintptr_t id = reinterpret_cast<uintptr_t>(event->GetUniqueOperationId());
@@ -191,7 +197,7 @@ void EEventDispatcher::Dispatch()
                 releaseHeld();
                 reportDone();
             }
-            if (!quiet && TraceEnabled()) {
+            if (!quiet) {
                 Log(("Event dispatching. Cmnd: " + std::to_string(event->GetType()) + "\n").c_str());
             }
 
@@ -202,7 +208,9 @@ void EEventDispatcher::Dispatch()
             } else if (!m_dead.empty() && IsDead(id)) {
                 // Another listener of the id answered false here: the id's
                 // events on their way here go with it, the other ids' do not.
-                Log("Listener is dead - event dropped\n");
+                if (!quiet) {
+                    Log("Listener is dead - event dropped\n");
+                }
             } else {
                 // Delivered at most once, also when the timer's owner holds
                 // the flag.
@@ -225,9 +233,7 @@ void EEventDispatcher::Dispatch()
                 m_handled.store(handled, std::memory_order_relaxed);
                 if (!quiet) {
                     Log("Listener returned\n");
-                    if (TraceEnabled()) {
-                        Log(("Handled: " + std::to_string(handled) + " Events\n").c_str());
-                    }
+                    Log(("Handled: " + std::to_string(handled) + " Events\n").c_str());
                 }
             }
             EEventOrigin* origin = event->DetachOrigin();
@@ -253,7 +259,9 @@ void EEventDispatcher::Dispatch()
         // The ids whose last event on its way here was in this batch go back
         // to the loop (and the dispatcher with the last of them).
         if (m_loop != nullptr) {
-            Log("Reporting as non-busy\n");
+            if (!quiet) {
+                Log("Reporting as non-busy\n");
+            }
             m_loop->ReportHandled(*this);
         }
         m_runs.clear();

@@ -349,6 +349,8 @@ EEventLoop::BusyId& EEventLoop::DispatcherFor(uintptr_t id, std::unique_lock<std
 
 void EEventLoop::DispatchBatch()
 {
+    // One look per batch at whether any line is written: the look takes the
+    // tracer's lock, which the dispatchers take for theirs.
     const bool trace = TraceEnabled();
     std::unique_lock<std::mutex> pool(m_poolLock, std::defer_lock);
     // The last id's dispatcher: consecutive events of one object skip the
@@ -402,7 +404,9 @@ void EEventLoop::DispatchBatch()
             d->m_share.push_back(event);
             ++last->onItsWay;
         }
-        Log("Event dispatched.\n");
+        if (trace) {
+            Log("Event dispatched.\n");
+        }
     }
     if (pool.owns_lock()) {
         QueueShares();
@@ -484,12 +488,18 @@ void EEventLoop::ScheduleListenerRemoval(EStateMachineEvent& event)
 
 bool EEventLoop::ReportHandled(EEventDispatcher& dispatcher)
 {
-    Log("ReportHandled called\n");
+    // One look at the tracer's level for all lines of the report.
+    const bool lines = TraceEnabled();
+    if (lines) {
+        Log("ReportHandled called\n");
+    }
     std::unique_lock<std::mutex> pool(m_poolLock);
     if (dispatcher.m_served == 0) {
         // The pool is being taken down; nothing to give back.
         pool.unlock();
-        Log("ReportHandled finished\n");
+        if (lines) {
+            Log("ReportHandled finished\n");
+        }
         return false;
     }
     // The generator counts a share's events under the pool lock, so what it
@@ -512,8 +522,10 @@ bool EEventLoop::ReportHandled(EEventDispatcher& dispatcher)
     }
     if (dispatcher.m_served > 0) {
         pool.unlock();
-        Log("Dispatcher still busy\n");
-        Log("ReportHandled finished\n");
+        if (lines) {
+            Log("Dispatcher still busy\n");
+            Log("ReportHandled finished\n");
+        }
         return false;
     }
     dispatcher.m_dead.clear();
@@ -525,8 +537,10 @@ bool EEventLoop::ReportHandled(EEventDispatcher& dispatcher)
     if (waited) {
         m_poolChanged.notify_all();
     }
-    Log("Returning once busy dispatcher\n");
-    Log("ReportHandled finished\n");
+    if (lines) {
+        Log("Returning once busy dispatcher\n");
+        Log("ReportHandled finished\n");
+    }
     return true;
 }
 
