@@ -262,7 +262,7 @@ void EEventDispatcher::Dispatch()
             if (!quiet) {
                 Log("Reporting as non-busy\n");
             }
-            m_loop->ReportHandled(*this);
+            m_loop->ReportEventHandling(*this);
         }
         m_runs.clear();
     }

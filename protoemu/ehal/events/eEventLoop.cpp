@@ -230,7 +230,7 @@ void EEventLoop::RemoveAllDispatchers()
         m_dispatcherCount = 0;
     }
     // Stopped without the pool lock: a dispatcher still finishing its pass
-    // reports to ReportHandled, which takes that lock.
+    // reports to ReportEventHandling, which takes that lock.
     for (EEventDispatcher* d : all) {
         d->Stop();
         delete d;
@@ -486,19 +486,19 @@ void EEventLoop::ScheduleListenerRemoval(EStateMachineEvent& event)
                                 event.GetListener(), 0, nullptr, 0, nullptr));
 }
 
-bool EEventLoop::ReportHandled(EEventDispatcher& dispatcher)
+bool EEventLoop::ReportEventHandling(EEventDispatcher& dispatcher)
 {
     // One look at the tracer's level for all lines of the report.
     const bool lines = TraceEnabled();
     if (lines) {
-        Log("ReportHandled called\n");
+        Log("ReportEventHandling called\n");
     }
     std::unique_lock<std::mutex> pool(m_poolLock);
     if (dispatcher.m_served == 0) {
         // The pool is being taken down; nothing to give back.
         pool.unlock();
         if (lines) {
-            Log("ReportHandled finished\n");
+            Log("ReportEventHandling finished\n");
         }
         return false;
     }
@@ -524,7 +524,7 @@ bool EEventLoop::ReportHandled(EEventDispatcher& dispatcher)
         pool.unlock();
         if (lines) {
             Log("Dispatcher still busy\n");
-            Log("ReportHandled finished\n");
+            Log("ReportEventHandling finished\n");
         }
         return false;
     }
@@ -539,7 +539,7 @@ bool EEventLoop::ReportHandled(EEventDispatcher& dispatcher)
     }
     if (lines) {
         Log("Returning once busy dispatcher\n");
-        Log("ReportHandled finished\n");
+        Log("ReportEventHandling finished\n");
     }
     return true;
 }

@@ -92,7 +92,7 @@ public:
     // m_runs): takes back the ids none of whose events is left on their way
     // to it, forgets them as dead there, and returns the dispatcher to the
     // idle list with the last of its ids. True when it did.
-    bool ReportHandled(EEventDispatcher& dispatcher);
+    bool ReportEventHandling(EEventDispatcher& dispatcher);
     // Called by a dispatcher for each pass that found work.
     void CountDispatcherWake() { m_dispatcherWakes.fetch_add(1, std::memory_order_relaxed); }
     // Called by a dispatcher whose listener answered false.
