@@ -424,9 +424,10 @@ void BM_PathAndResvCodec(benchmark::State& state)
 
 // What bounds the per-message path from below: each message received is one
 // event for its own LSP, which the handler's event generator hands to a
-// dispatcher of its pool (one wake of a dispatcher per LSP, as each LSP is
-// an id of its own). One event to each of 10,000 listeners, with the pool
-// the handler of the memory wire's run started, the process's CPU per event.
+// dispatcher of its pool (each LSP is an id of its own; the events of many
+// of them queued meanwhile reach a dispatcher in one wake). One event to
+// each of 10,000 listeners, with the pool the handler of the memory wire's
+// run started, the process's CPU per event.
 class FloorListener : public EEventListener {
 public:
     FloorListener(std::atomic<int>& handled, std::mutex& lock, std::condition_variable& changed)

@@ -19,6 +19,7 @@ EEventDispatcher::EEventDispatcher(EmProto_ETrace* tracer)
     : EmProto_EThreadObject(NextDispatcherName()), m_tracer(tracer)
 {
     m_prefix = GetName();
+    m_runs.reserve(256);
 }
 
 EEventDispatcher::~EEventDispatcher()
@@ -39,11 +40,6 @@ void EEventDispatcher::Log(const char* text)
     m_tracer->TraceWithPrefix(kEventTraceLevel, m_prefix, text);
 }
 
-bool EEventDispatcher::Quiet()
-{
-    return m_loop != nullptr ? !m_loop->Tracing() : m_tracer == nullptr;
-}
-
 bool EEventDispatcher::TraceEnabled()
 {
     if (m_loop != nullptr) {
@@ -54,6 +50,11 @@ bool EEventDispatcher::TraceEnabled()
     }
     EmProto_EAutoLock guard(m_traceLock);
     return m_tracer->IsLevelEnabled(kEventTraceLevel);
+}
+
+bool EEventDispatcher::Quiet()
+{
+    return m_loop != nullptr ? !m_loop->Tracing() : m_tracer == nullptr;
 }
 
 void EEventDispatcher::Signal(bool)
@@ -87,6 +88,8 @@ void EEventDispatcher::PutBatch(std::vector<EStateMachineEvent*>& events)
     if (events.empty()) {
         return;
     }
+    // One look at the tracer's level for the share: it takes the tracer's
+    // lock, which every thread of the pool takes for its lines.
     const bool trace = TraceEnabled();
     if (trace) {
         for (EStateMachineEvent* event : events) {
@@ -96,13 +99,15 @@ void EEventDispatcher::PutBatch(std::vector<EStateMachineEvent*>& events)
     if (IsStopping()) {
         for (EStateMachineEvent* event : events) {
             delete event;
-            Log("Put aborted\n");
-            Log("Event put finished\n");
+            if (trace) {
+                Log("Put aborted\n");
+                Log("Event put finished\n");
+            }
         }
     } else {
         m_queue.PushBatch(events.data(), events.size());
         Signal();
-        if (m_tracer != nullptr || (m_loop != nullptr && m_loop->Tracing())) {
+        if (trace) {
             for (std::size_t i = 0; i < events.size(); ++i) {
                 Log("Event put OK\n");
                 Log("Event put finished\n");
@@ -125,18 +130,26 @@ void EEventDispatcher::OnExit()
     while (m_queue.HasEvents()) {
         Dispatch();
     }
-    m_listenerAlive = true;
+    m_dead.clear();
     Log("Stop cleanup finished\n");
+}
+
+bool EEventDispatcher::IsDead(uintptr_t id) const
+{
+    for (uintptr_t dead : m_dead) {
+        if (dead == id) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void EEventDispatcher::Dispatch()
 {
     constexpr std::size_t kBatch = 256;
-    void* lastId = nullptr;
-    bool handledAny = false;
     // Deleted events not yet reported to their origin: reported at once
     // after the last of a run of one origin, before an event of another one
-    // runs and before the dispatcher reports its id done.
+    // runs and before the dispatcher reports its ids' events handled.
     EEventOrigin* doneOrigin = nullptr;
     int done = 0;
     const auto reportDone = [&doneOrigin, &done] {
@@ -157,28 +170,47 @@ void EEventDispatcher::Dispatch()
         heldToken = nullptr;
         held = 0;
     };
+    bool counted = false;
     while (m_queue.HasEvents()) {
         m_batch.clear();
         m_queue.PopBatch(m_batch, kBatch);
-        // One look per batch at whether anyone reads the lines.
-        const bool quiet = Quiet();
+        if (!counted && !m_batch.empty()) {
+            // Only this thread writes the count: no locked instruction.
+            m_wakes.store(m_wakes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+            if (m_loop != nullptr) {
+                m_loop->CountDispatcherWake();
+            }
+            counted = true;
+        }
+        // One look per batch at whether any line is written: no tracer, or
+        // one whose level leaves them out (the look at the level takes the
+        // tracer's lock, which the loop and every dispatcher take).
+        const bool quiet = Quiet() || !TraceEnabled();
+        m_runs.clear();
         for (EStateMachineEvent* event : m_batch) {
-            lastId = event->GetUniqueOperationId();
-            handledAny = true;
+            const uintptr_t id = reinterpret_cast<uintptr_t>(event->GetUniqueOperationId());
+            if (m_runs.empty() || m_runs.back().first != id) {
+                m_runs.emplace_back(id, 0);
+            }
+            ++m_runs.back().second;
             if (event->GetOrigin() != doneOrigin) {
                 releaseHeld();
                 reportDone();
             }
-            if (!quiet && TraceEnabled()) {
+            if (!quiet) {
                 Log(("Event dispatching. Cmnd: " + std::to_string(event->GetType()) + "\n").c_str());
             }
 
             if (event->IsCancelled() || !event->IsListenerAlive()) {
                 // Cancelled, or its listener finished: dropped without a word.
-                // This also drops the rest of a batch after a listener
+                // This also drops the rest of a listener's events after it
                 // answered false, as its token is then invalid.
-            } else if (!m_listenerAlive) {
-                Log("Listener is dead - event dropped\n");
+            } else if (!m_dead.empty() && IsDead(id)) {
+                // Another listener of the id answered false here: the id's
+                // events on their way here go with it, the other ids' do not.
+                if (!quiet) {
+                    Log("Listener is dead - event dropped\n");
+                }
             } else {
                 // Delivered at most once, also when the timer's owner holds
                 // the flag.
@@ -189,22 +221,19 @@ void EEventDispatcher::Dispatch()
                     Log("Calling listener\n");
                 }
                 const bool more = event->GetListener()->ProcessEvent(*event);
-                m_listenerAlive = more;
                 if (!more) {
                     event->GetToken()->Invalidate();
                     if (m_loop != nullptr) {
                         m_loop->ScheduleListenerRemoval(*event);
                     }
-                    m_queue.Clear();
+                    m_dead.push_back(id);
                 }
                 // Only this thread writes the count: no locked instruction.
                 const int handled = m_handled.load(std::memory_order_relaxed) + 1;
                 m_handled.store(handled, std::memory_order_relaxed);
                 if (!quiet) {
                     Log("Listener returned\n");
-                    if (TraceEnabled()) {
-                        Log(("Handled: " + std::to_string(handled) + " Events\n").c_str());
-                    }
+                    Log(("Handled: " + std::to_string(handled) + " Events\n").c_str());
                 }
             }
             EEventOrigin* origin = event->DetachOrigin();
@@ -227,11 +256,14 @@ void EEventDispatcher::Dispatch()
         // are, the listener's owner may go.
         releaseHeld();
         reportDone();
-    }
-    Log("Reporting as non-busy\n");
-    // A null id is reported like any other: a dispatcher that never gave its
-    // id back would never return to the idle list.
-    if (handledAny && m_loop != nullptr && m_loop->ReportEventHandling(lastId)) {
-        m_listenerAlive = true;
+        // The ids whose last event on its way here was in this batch go back
+        // to the loop (and the dispatcher with the last of them).
+        if (m_loop != nullptr) {
+            if (!quiet) {
+                Log("Reporting as non-busy\n");
+            }
+            m_loop->ReportEventHandling(*this);
+        }
+        m_runs.clear();
     }
 }

@@ -134,9 +134,11 @@ bool EEventLoop::Join(EEventGenerator* generator, int32_t listenersPerDispatcher
     int32_t started = 0;
     {
         std::lock_guard<std::mutex> pool(m_poolLock);
-        m_busy.reserve(static_cast<std::size_t>(maximum));
+        // Room for the ids of a few batches.
+        m_busy.reserve(4 * kBatch);
         m_idle.reserve(static_cast<std::size_t>(maximum));
         m_sharing.reserve(static_cast<std::size_t>(maximum));
+        m_fresh.reserve(static_cast<std::size_t>(maximum));
         m_dispatcherCount = 0;
         for (int32_t i = 0; i < initial; ++i) {
             if (EEventDispatcher* d = NewDispatcher()) {
@@ -214,11 +216,14 @@ void EEventLoop::RemoveAllDispatchers()
             --m_poolWaiters;
         }
         all.assign(m_idle.begin(), m_idle.end());
-        for (const auto& [id, d] : m_busy) {
+        for (const auto& [id, busy] : m_busy) {
             (void)id;
-            if (std::find(all.begin(), all.end(), d) == all.end()) {
-                all.push_back(d);
+            if (std::find(all.begin(), all.end(), busy.dispatcher) == all.end()) {
+                all.push_back(busy.dispatcher);
             }
+        }
+        for (EEventDispatcher* d : all) {
+            d->m_served = 0;
         }
         m_idle.clear();
         m_busy.clear();
@@ -259,7 +264,6 @@ void EEventLoop::DispatchQueued(bool evenWhenStopping)
 {
     // Taken in bounded batches so that an urgent event posted meanwhile
     // waits behind at most one batch, not behind everything queued.
-    constexpr std::size_t kBatch = 256;
     while (m_queue.HasEvents()) {
         if (!evenWhenStopping && IsStopping()) {
             return;
@@ -269,16 +273,6 @@ void EEventLoop::DispatchQueued(bool evenWhenStopping)
         DispatchBatch();
         m_batch.clear();
     }
-}
-
-EEventDispatcher* EEventLoop::FindBusy(uintptr_t id)
-{
-    for (const auto& [busyId, dispatcher] : m_busy) {
-        if (busyId == id) {
-            return dispatcher;
-        }
-    }
-    return nullptr;
 }
 
 inline void EEventLoop::CountTaken(EStateMachineEvent& event)
@@ -318,14 +312,16 @@ void EEventLoop::QueueShares()
         d->PutBatch(d->m_share);
     }
     m_sharing.clear();
+    m_fresh.clear();
+    m_nextFresh = 0;
 }
 
-EEventDispatcher* EEventLoop::DispatcherFor(uintptr_t id, std::unique_lock<std::mutex>& pool)
+EEventLoop::BusyId& EEventLoop::DispatcherFor(uintptr_t id, std::unique_lock<std::mutex>& pool)
 {
-    if (EEventDispatcher* busy = FindBusy(id)) {
-        return busy;
+    if (auto it = m_busy.find(id); it != m_busy.end()) {
+        return it->second;
     }
-    while (m_idle.empty()) {
+    while (m_idle.empty() && m_fresh.empty()) {
         // The busy dispatchers must see what is sorted to them, or none of
         // them could ever finish and become idle.
         QueueShares();
@@ -333,14 +329,28 @@ EEventDispatcher* EEventLoop::DispatcherFor(uintptr_t id, std::unique_lock<std::
         m_poolChanged.wait(pool);
         --m_poolWaiters;
     }
-    EEventDispatcher* d = m_idle.back();
-    m_idle.pop_back();
-    m_busy.emplace_back(id, d);
-    return d;
+    EEventDispatcher* d = nullptr;
+    if (!m_idle.empty()) {
+        d = m_idle.back();
+        m_idle.pop_back();
+        m_fresh.push_back(d);
+    } else {
+        // Nothing queued on it yet: it takes the id along with the others
+        // of its share, in one wake-up.
+        d = m_fresh[m_nextFresh % m_fresh.size()];
+        ++m_nextFresh;
+    }
+    ++d->m_served;
+    BusyId& busy = m_busy[id];
+    busy.dispatcher = d;
+    busy.onItsWay = 0;
+    return busy;
 }
 
 void EEventLoop::DispatchBatch()
 {
+    // One look per batch at whether any line is written: the look takes the
+    // tracer's lock, which the dispatchers take for theirs.
     const bool trace = TraceEnabled();
     std::unique_lock<std::mutex> pool(m_poolLock, std::defer_lock);
     // The last id's dispatcher: consecutive events of one object skip the
@@ -348,7 +358,7 @@ void EEventLoop::DispatchBatch()
     // idle dispatcher only ever happens for another id, after which the
     // cache holds the new one.
     uintptr_t lastId = 0;
-    EEventDispatcher* last = nullptr;
+    BusyId* last = nullptr;
     for (EStateMachineEvent* event : m_batch) {
         CountTaken(*event);
         if (trace) {
@@ -384,15 +394,19 @@ void EEventLoop::DispatchBatch()
                 last = nullptr;
             }
             if (last == nullptr || id != lastId) {
-                last = DispatcherFor(id, pool);
+                last = &DispatcherFor(id, pool);
                 lastId = id;
             }
-            if (last->m_share.empty()) {
-                m_sharing.push_back(last);
+            EEventDispatcher* d = last->dispatcher;
+            if (d->m_share.empty()) {
+                m_sharing.push_back(d);
             }
-            last->m_share.push_back(event);
+            d->m_share.push_back(event);
+            ++last->onItsWay;
         }
-        Log("Event dispatched.\n");
+        if (trace) {
+            Log("Event dispatched.\n");
+        }
     }
     if (pool.owns_lock()) {
         QueueShares();
@@ -472,31 +486,50 @@ void EEventLoop::ScheduleListenerRemoval(EStateMachineEvent& event)
                                 event.GetListener(), 0, nullptr, 0, nullptr));
 }
 
-bool EEventLoop::ReportEventHandling(void* uniqueOperationId)
+bool EEventLoop::ReportEventHandling(EEventDispatcher& dispatcher)
 {
-    Log("ReportEventHandling called\n");
+    // One look at the tracer's level for all lines of the report.
+    const bool lines = TraceEnabled();
+    if (lines) {
+        Log("ReportEventHandling called\n");
+    }
     std::unique_lock<std::mutex> pool(m_poolLock);
-    const uintptr_t id = Key(uniqueOperationId);
-    auto it = std::find_if(m_busy.begin(), m_busy.end(),
-                           [id](const std::pair<uintptr_t, EEventDispatcher*>& b) { return b.first == id; });
-    if (it == m_busy.end()) {
+    if (dispatcher.m_served == 0) {
         // The pool is being taken down; nothing to give back.
         pool.unlock();
-        Log("ReportEventHandling finished\n");
+        if (lines) {
+            Log("ReportEventHandling finished\n");
+        }
         return false;
     }
-    EEventDispatcher* dispatcher = it->second;
-    // The generator queues a share under the pool lock, so what it sorted
-    // to this dispatcher is either seen here or not yet sorted at all.
-    if (dispatcher->HasPendingEvents()) {
+    // The generator counts a share's events under the pool lock, so what it
+    // sorted to this dispatcher is either counted here or not yet sorted.
+    for (const auto& [id, handled] : dispatcher.m_runs) {
+        auto it = m_busy.find(id);
+        if (it == m_busy.end() || it->second.dispatcher != &dispatcher) {
+            continue;
+        }
+        it->second.onItsWay -= handled;
+        if (it->second.onItsWay > 0) {
+            continue;
+        }
+        m_busy.erase(it);
+        --dispatcher.m_served;
+        std::vector<uintptr_t>& dead = dispatcher.m_dead;
+        if (!dead.empty()) {
+            dead.erase(std::remove(dead.begin(), dead.end(), id), dead.end());
+        }
+    }
+    if (dispatcher.m_served > 0) {
         pool.unlock();
-        Log("Dispatcher still busy\n");
-        Log("ReportEventHandling finished\n");
+        if (lines) {
+            Log("Dispatcher still busy\n");
+            Log("ReportEventHandling finished\n");
+        }
         return false;
     }
-    m_idle.push_back(dispatcher);
-    *it = m_busy.back();
-    m_busy.pop_back();
+    dispatcher.m_dead.clear();
+    m_idle.push_back(&dispatcher);
     // Only a waiter needs the news; it is counted under the pool lock, so
     // one that is about to wait sees the idle dispatcher first.
     const bool waited = m_poolWaiters > 0;
@@ -504,8 +537,10 @@ bool EEventLoop::ReportEventHandling(void* uniqueOperationId)
     if (waited) {
         m_poolChanged.notify_all();
     }
-    Log("Returning once busy dispatcher\n");
-    Log("ReportEventHandling finished\n");
+    if (lines) {
+        Log("Returning once busy dispatcher\n");
+        Log("ReportEventHandling finished\n");
+    }
     return true;
 }
 

@@ -1,11 +1,16 @@
 // EEventDispatcher: one thread of an event loop's pool. While it
 // serves a unique operation id, every event of that id is put on its queue,
-// so the events of one object run one after another on one thread. One
-// wake-up of the thread handles everything queued by then.
+// so the events of one object run one after another on one thread. It may
+// serve several ids at once (the loop gives a dispatcher it just took from
+// the idle list every new id of the batch it is sorting once no other
+// dispatcher is idle); one wake-up of the thread handles everything queued
+// by then, in queue order, whichever ids it belongs to.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "eEventQueue.h"
@@ -33,6 +38,8 @@ public:
     void PutBatch(std::vector<EStateMachineEvent*>& events);
     bool HasPendingEvents() { return m_queue.HasEvents(); }
     int GetHandledEvents() const { return m_handled.load(); }
+    // The passes that found work: one per wake-up that handled anything.
+    int64_t GetWakeCount() const { return m_wakes.load(std::memory_order_relaxed); }
 
     void Signal(bool flag = false) override;
     void WaitForSignal(bool flag = false) override;
@@ -43,6 +50,7 @@ protected:
 
 private:
     void Dispatch();
+    bool IsDead(uintptr_t id) const;
     void Log(const char* text);
     bool TraceEnabled();
     // No tracer: no line of it would be written.
@@ -51,17 +59,24 @@ private:
     friend class EEventLoop;
 
     EEventLoop* m_loop = nullptr;  // set before the thread starts
-    // The share of the loop's current batch; guarded by the loop's pool
-    // lock.
+    // The share of the loop's current batch, and the number of ids the
+    // dispatcher serves; guarded by the loop's pool lock.
     std::vector<EStateMachineEvent*> m_share;
+    int32_t m_served = 0;
     EEventPriorityQueue m_queue;
     EEventWakeup m_wakeup;
     std::vector<EStateMachineEvent*> m_batch;  // only the dispatcher's thread uses it
-    // False from a ProcessEvent that answered false until the dispatcher is
-    // next returned to the idle list. Only the dispatcher's thread uses it.
-    bool m_listenerAlive = true;
+    // The events of the current batch per id, in runs of one id, as the
+    // loop is told of them once the batch is done. Only the dispatcher's
+    // thread uses it (and the loop, called by that thread).
+    std::vector<std::pair<uintptr_t, int32_t>> m_runs;
+    // The ids a ProcessEvent answered false for: their events still on
+    // their way here are dropped until the loop takes the id back (once
+    // the last of them is handled). Used like m_runs.
+    std::vector<uintptr_t> m_dead;
     EmProto_ELock m_traceLock;  // guards calls into the tracer
     EmProto_ETrace* const m_tracer;
     std::string m_prefix;
     std::atomic<int> m_handled{0};
+    std::atomic<int64_t> m_wakes{0};
 };

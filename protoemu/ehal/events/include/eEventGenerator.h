@@ -110,6 +110,9 @@ public:
     int GetListenerCount();
     int GetDispatcherCount() { return Loop().GetDispatcherCount(); }
     int GetIdleDispatcherCount() { return Loop().GetIdleDispatcherCount(); }
+    // Wake-ups of the loop's dispatchers that handled anything, since the
+    // loop was made (the port's other protocols' included).
+    int64_t GetDispatcherWakeCount() { return Loop().GetDispatcherWakeCount(); }
     // Events posted here that the loop has not taken from its queue yet.
     int GetQueuedEventCount() { return m_books->Queued(); }
     // Events posted here and not yet deleted; a dispatcher reports a run of deleted ones at once.

@@ -16,9 +16,17 @@
 // everything queued before it sleeps again, a batch at a time: the events of
 // a batch are sorted to their dispatchers and each dispatcher's share is put
 // on its queue at once (one queue lock and one wake-up per dispatcher and
-// batch). The pool lock is held from the choice of a dispatcher until its
-// share is queued, so a dispatcher never reports its id done while events
-// of that id are on their way to it.
+// batch). An id no dispatcher serves goes to an idle one; once none is idle,
+// to one of those taken from the idle list for this batch (their shares are
+// not queued yet), so that a batch of events of many ids wakes as many
+// dispatchers as the pool has, not one per id. Only when there is neither
+// does the loop wait, with the event in hand, for a dispatcher to become
+// idle: what is posted meanwhile stays queued here and counts for the drop
+// policy. The loop counts the events it puts on a dispatcher per id, under
+// the pool lock; the dispatcher, once a batch of its queue is handled,
+// subtracts what it handled of each id and gives back those with nothing
+// left on their way (and itself with the last of them), so no id moves to
+// another dispatcher while events of it wait on the first.
 //
 // Listener registration runs on the loop's thread: an AddListener event
 // registers its listener with the generator it was posted through, and the
@@ -80,9 +88,13 @@ public:
     void Post(EStateMachineEvent* event);
     ETimerEventsGenerator& GetTimerEventsGenerator() { return m_timerEvents; }
 
-    // Called by a dispatcher at the end of a pass: gives the id (and the
-    // dispatcher) back unless more events of it wait on the dispatcher.
-    bool ReportEventHandling(void* uniqueOperationId);
+    // Called by a dispatcher once a batch of its queue is handled (its
+    // m_runs): takes back the ids none of whose events is left on their way
+    // to it, forgets them as dead there, and returns the dispatcher to the
+    // idle list with the last of its ids. True when it did.
+    bool ReportEventHandling(EEventDispatcher& dispatcher);
+    // Called by a dispatcher for each pass that found work.
+    void CountDispatcherWake() { m_dispatcherWakes.fetch_add(1, std::memory_order_relaxed); }
     // Called by a dispatcher whose listener answered false.
     void ScheduleListenerRemoval(EStateMachineEvent& event);
 
@@ -103,9 +115,15 @@ public:
     int GetDispatcherCount();
     int GetIdleDispatcherCount();
     int GetQueuedEventCount() { return m_queue.GetCount(); }
+    // The passes of the pool's dispatchers that found work, since the loop
+    // was made: one per wake-up of a dispatcher that handled anything.
+    int64_t GetDispatcherWakeCount() const { return m_dispatcherWakes.load(std::memory_order_relaxed); }
     int GetGeneratorCount();
 
 private:
+    // The most events the loop's thread takes from its queue at once.
+    static constexpr std::size_t kBatch = 256;
+
     void Run() override;
     void OnExit() override;
     void Signal(bool flag = false) override;
@@ -113,11 +131,14 @@ private:
 
     void DispatchQueued(bool evenWhenStopping);
     void DispatchBatch();
-    EEventDispatcher* DispatcherFor(uintptr_t id, std::unique_lock<std::mutex>& pool);
+    struct BusyId {
+        EEventDispatcher* dispatcher = nullptr;
+        int32_t onItsWay = 0;  // put on the dispatcher and not yet reported handled
+    };
+    BusyId& DispatcherFor(uintptr_t id, std::unique_lock<std::mutex>& pool);
     void QueueShares();
     void CountTaken(EStateMachineEvent& event);
     void ReportTaken();
-    EEventDispatcher* FindBusy(uintptr_t id);
     void AddEventListener(EStateMachineEvent& event);
     void RemoveEventListener(EEventListener* listener);
     void GrowDispatcherPool(int listenerCount, int32_t atLeast);
@@ -147,17 +168,21 @@ private:
 
     // The pool. Its condition is notified whenever a dispatcher becomes
     // idle (and when the pool is taken down) while a thread waits on it.
-    std::mutex m_poolLock;  // guards the five fields below
+    std::mutex m_poolLock;  // guards the seven fields below and the dispatchers' m_share and m_served
     std::condition_variable_any m_poolChanged;
     int32_t m_poolWaiters = 0;  // threads waiting on m_poolChanged
     std::vector<EEventDispatcher*> m_idle;  // the last to become idle is taken first
     int32_t m_dispatcherCount = 0;
-    // Unique operation id -> dispatcher serving it; never longer than the
-    // pool, so a scan beats a tree and allocates nothing per hand-off.
-    std::vector<std::pair<uintptr_t, EEventDispatcher*>> m_busy;
+    // Unique operation id -> the dispatcher serving it and its events on
+    // their way there.
+    std::unordered_map<uintptr_t, BusyId> m_busy;
     // The dispatchers holding a share of the current batch not yet queued;
     // empty whenever the loop's thread does not hold the pool lock.
     std::vector<EEventDispatcher*> m_sharing;
+    // Those of them taken from the idle list for it, which new ids join
+    // (in turn) once no dispatcher is idle; m_nextFresh is the next turn.
+    std::vector<EEventDispatcher*> m_fresh;
+    std::size_t m_nextFresh = 0;
 
     EEventPriorityQueue m_queue;
     EEventWakeup m_wakeup;
@@ -169,6 +194,7 @@ private:
     EEventOrigin* m_takenOrigin = nullptr;
     int m_takenCounts[EStateMachineEvent::kPriorityCount] = {};
     ETimerEventsGenerator m_timerEvents;
+    std::atomic<int64_t> m_dispatcherWakes{0};
 
     // Read without the lock to skip tracing while null.
     std::atomic<EmProto_ETrace*> m_tracer{nullptr};

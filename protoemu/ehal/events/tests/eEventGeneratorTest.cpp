@@ -777,3 +777,229 @@ TEST(EventGeneratorSharedLoop, ARunOfEventsFromTwoHandlersIsAccountedToEach)
     DestroyAndStop(two.b, {});
     DestroyAndStop(two.a, {l});
 }
+
+// --- batches: one dispatcher serving the events of many listeners at once ---------------------
+
+namespace {
+
+// Holds the only dispatcher of `g` in the blocker's handler until `release`
+// opens.
+void HoldTheDispatcher(EEventGenerator& g, RecordingListener* blocker, Gate& release)
+{
+    auto blocked = std::make_shared<std::atomic<bool>>(false);
+    blocker->onEvent = [blocked, &release](EStateMachineEvent& e) {
+        if (e.GetType() == EStateMachineEvent::kStart) {
+            *blocked = true;
+            release.Wait();
+        }
+    };
+    g.PostEvent(Event(blocker, EStateMachineEvent::kStart));
+    ASSERT_TRUE(testsupport::Eventually([&] { return blocked->load(); }));
+}
+
+// The values of the Start events every listener it is given to got, in
+// the order they were handled, whichever listener got them.
+class DeliveryOrder {
+public:
+    void Watch(RecordingListener* l)
+    {
+        l->onEvent = [this](EStateMachineEvent& e) {
+            if (e.GetType() == EStateMachineEvent::kStart) {
+                std::lock_guard<std::mutex> guard(m_lock);
+                m_values.push_back(e.GetValue());
+            }
+        };
+    }
+    std::vector<uint32_t> Values()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_values;
+    }
+    std::size_t Count() { return Values().size(); }
+
+private:
+    std::mutex m_lock;
+    std::vector<uint32_t> m_values;
+};
+
+// A listener whose events carry another object's id, as several listeners
+// of one engine object share its id.
+class SharedIdListener : public RecordingListener {
+public:
+    explicit SharedIdListener(void* id) : m_id(id) {}
+    void* GetEventKey(uint32_t) override { return m_id; }
+
+private:
+    void* m_id;
+};
+
+}  // namespace
+
+TEST(EventGeneratorBatch, ManyListenersEventsPostedWhileTheDispatcherIsBusyArriveInPostingOrderInFewWakes)
+{
+    EEventGenerator g;
+    ASSERT_TRUE(g.Start(1, 1, 1, 100000));
+    auto* blocker = new RecordingListener;
+    Register(g, blocker);
+    constexpr uint32_t kListeners = 100;
+    DeliveryOrder order;
+    std::vector<RecordingListener*> ls;
+    for (uint32_t i = 0; i < kListeners; ++i) {
+        ls.push_back(new RecordingListener);
+        order.Watch(ls.back());
+        Register(g, ls.back());
+    }
+    Gate release;
+    HoldTheDispatcher(g, blocker, release);
+    const int64_t wakesBefore = g.GetDispatcherWakeCount();
+    std::vector<uint32_t> posted;
+    for (uint32_t n = 1; n <= kListeners; ++n) {
+        g.PostEvent(Event(ls[n - 1], EStateMachineEvent::kStart, n));
+        posted.push_back(n);
+    }
+    release.Open();
+    ASSERT_TRUE(testsupport::Eventually([&] { return order.Count() == kListeners; }));
+    EXPECT_EQ(order.Values(), posted);
+    // The generator's thread holds one event and has taken some more when
+    // the dispatcher comes free, and takes the rest after: two shares, each
+    // handled in one wake-up (the blocker's own pass may take the first),
+    // not one wake-up per listener.
+    EXPECT_LE(g.GetDispatcherWakeCount() - wakesBefore, 3);
+    // Every id is given back with its last event: the dispatcher is idle.
+    ASSERT_TRUE(testsupport::Eventually([&] { return g.GetIdleDispatcherCount() == 1; }));
+    for (RecordingListener* l : ls) {
+        g.PostEvent(Event(l, EStateMachineEvent::kDestroy, 0, 0));
+    }
+    DestroyAndStop(g, {blocker});
+    EXPECT_EQ(g.GetListenerCount(), 0);
+}
+
+TEST(EventGeneratorBatch, AListenerThatFinishesInTheMiddleOfABatchGetsNoneOfItsRemainingEventsAndTheOthersGetTheirs)
+{
+    EEventGenerator g;
+    ASSERT_TRUE(g.Start(1, 1, 1, 100000));
+    auto* blocker = new RecordingListener;
+    auto* a = new RecordingListener;
+    auto deleted = std::make_shared<std::atomic<bool>>(false);
+    auto* b = new RecordingListener(deleted);
+    auto* c = new RecordingListener;
+    DeliveryOrder order;
+    for (RecordingListener* l : {a, b, c}) {
+        order.Watch(l);
+    }
+    b->finishAtValue = 4;
+    EListenerToken* token = b->GetToken();
+    token->AddRef();
+    for (RecordingListener* l : {blocker, a, b, c}) {
+        Register(g, l);
+    }
+    Gate release;
+    HoldTheDispatcher(g, blocker, release);
+    // Made before the first is posted: once b has finished it may be gone.
+    std::vector<EStateMachineEvent*> events{
+        Event(a, EStateMachineEvent::kStart, 1), Event(b, EStateMachineEvent::kStart, 2),
+        Event(c, EStateMachineEvent::kStart, 3), Event(b, EStateMachineEvent::kStart, 4),
+        Event(a, EStateMachineEvent::kStart, 5), Event(b, EStateMachineEvent::kStart, 6),
+        Event(c, EStateMachineEvent::kStart, 7), Event(b, EStateMachineEvent::kStart, 8),
+        Event(a, EStateMachineEvent::kStart, 9)};
+    for (EStateMachineEvent* e : events) {
+        g.PostEvent(e);
+    }
+    release.Open();
+    ASSERT_TRUE(testsupport::Eventually([&] { return order.Count() == 7 && deleted->load(); }));
+    EXPECT_EQ(order.Values(), (std::vector<uint32_t>{1, 2, 3, 4, 5, 7, 9}));
+    EXPECT_FALSE(token->IsAlive());
+    EXPECT_EQ(g.GetListenerCount(), 3);
+    DestroyAndStop(g, {blocker, a, c});
+    EXPECT_EQ(g.GetListenerCount(), 0);
+    // No event still refers to b's token.
+    EXPECT_EQ(token->GetRefCount(), 1);
+    token->Release();
+}
+
+TEST(EventGeneratorBatch, AnEventPostedByAHandlerDuringABatchIsDelivered)
+{
+    EEventGenerator g;
+    ASSERT_TRUE(g.Start(1, 1, 1, 100000));
+    auto* blocker = new RecordingListener;
+    auto* a = new RecordingListener;
+    auto* b = new RecordingListener;
+    auto* fresh = new RecordingListener;  // no event of it is on its way when a posts to it
+    DeliveryOrder order;
+    for (RecordingListener* l : {b, fresh}) {
+        order.Watch(l);
+    }
+    a->onEvent = [&](EStateMachineEvent& e) {
+        if (e.GetType() != EStateMachineEvent::kStart) {
+            return;
+        }
+        if (e.GetValue() == 1) {
+            g.PostEvent(Event(fresh, EStateMachineEvent::kStart, 100));
+            g.PostEvent(Event(a, EStateMachineEvent::kStart, 101));
+            g.PostEvent(Event(b, EStateMachineEvent::kStart, 102));
+        }
+    };
+    for (RecordingListener* l : {blocker, a, b, fresh}) {
+        Register(g, l);
+    }
+    Gate release;
+    HoldTheDispatcher(g, blocker, release);
+    g.PostEvent(Event(a, EStateMachineEvent::kStart, 1));
+    g.PostEvent(Event(b, EStateMachineEvent::kStart, 2));
+    g.PostEvent(Event(b, EStateMachineEvent::kStart, 3));
+    release.Open();
+    ASSERT_TRUE(testsupport::Eventually([&] { return order.Count() == 4 && a->Count() == 2; }));
+    // b's own events come first, then what a's handler posted, in its order.
+    EXPECT_EQ(order.Values(), (std::vector<uint32_t>{2, 3, 100, 102}));
+    std::vector<uint32_t> toA;
+    for (const Delivery& d : a->Deliveries()) {
+        toA.push_back(d.value);
+    }
+    EXPECT_EQ(toA, (std::vector<uint32_t>{1, 101}));
+    DestroyAndStop(g, {blocker, a, b, fresh});
+    EXPECT_EQ(g.GetListenerCount(), 0);
+}
+
+TEST(EventGeneratorBatch, AListenersEndDropsOnlyItsIdsEventsOnTheirWayAndTheIdServesAgainOnceTheyAreGone)
+{
+    EEventGenerator g;
+    ASSERT_TRUE(g.Start(1, 1, 1, 100000));
+    int object = 0;  // the engine object whose id the blocker and two listeners share
+    auto* blocker = new SharedIdListener(&object);
+    auto* first = new SharedIdListener(&object);
+    auto* second = new SharedIdListener(&object);
+    auto* other = new RecordingListener;
+    DeliveryOrder order;
+    for (RecordingListener* l : std::initializer_list<RecordingListener*>{first, second, other}) {
+        order.Watch(l);
+    }
+    first->finishAtValue = 1;
+    for (RecordingListener* l : std::initializer_list<RecordingListener*>{blocker, first, second, other}) {
+        Register(g, l);
+    }
+    Gate release;
+    HoldTheDispatcher(g, blocker, release);
+    g.PostEvent(Event(first, EStateMachineEvent::kStart, 1));
+    g.PostEvent(Event(second, EStateMachineEvent::kStart, 2));  // the id's: goes with first
+    g.PostEvent(Event(other, EStateMachineEvent::kStart, 3));
+    // The id's events go to the held dispatcher at once; the generator's
+    // thread then waits for it with the other id's event in hand.
+    ASSERT_TRUE(testsupport::Eventually([&] { return g.GetQueuedEventCount() == 0; }));
+    release.Open();
+    ASSERT_TRUE(testsupport::Eventually([&] { return order.Count() == 2 && g.GetListenerCount() == 3; }));
+    EXPECT_EQ(order.Values(), (std::vector<uint32_t>{1, 3}));
+    // Once the id's events are handled the id is the loop's again: a new
+    // event of it is delivered.
+    ASSERT_TRUE(testsupport::Eventually([&] { return g.GetIdleDispatcherCount() == 1; }));
+    g.PostEvent(Event(second, EStateMachineEvent::kStart, 4));
+    ASSERT_TRUE(testsupport::Eventually([&] { return order.Count() == 3; }));
+    EXPECT_EQ(order.Values(), (std::vector<uint32_t>{1, 3, 4}));
+    // One listener of the id at a time: a Destroy on its way with another
+    // one's would go with it.
+    ASSERT_TRUE(testsupport::Eventually([&] { return g.GetIdleDispatcherCount() == 1; }));
+    g.PostEvent(Event(blocker, EStateMachineEvent::kDestroy, 0, 0));
+    ASSERT_TRUE(testsupport::Eventually(
+        [&] { return g.GetListenerCount() == 2 && g.GetIdleDispatcherCount() == 1; }));
+    DestroyAndStop(g, {second, other});
+    EXPECT_EQ(g.GetListenerCount(), 0);
+}
