@@ -1,5 +1,7 @@
-#include "eInterfaceRequirementCollectors.h"
-
+// The port's reports of what its protocols need; each protocol's collector
+// is reached through its descriptor, so no protocol's root is named here.
+#include "eConfigPort.h"
+#include "eInterfaceRequirements.h"
 #include "eProtocolDescriptor.h"
 
 namespace ProtocolConfig {

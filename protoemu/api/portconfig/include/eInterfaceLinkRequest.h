@@ -18,7 +18,6 @@
 #include "eComponentId.h"
 #include "eInterfaceLinkCommands.h"
 #include "eInterfaceRequirements.h"
-#include "eProtocolRoots.h"
 #include "eTlvRecord.h"
 
 namespace ProtocolConfig {

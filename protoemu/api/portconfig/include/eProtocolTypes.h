@@ -9,8 +9,6 @@
 #include <cstdint>
 
 #include "eInterfaceTable.h"
-// Every registered protocol's root, for callers that name one.
-#include "eProtocolRoots.h"
 
 namespace ProtocolConfig {
 

@@ -11,6 +11,7 @@
 #include "eClock.h"
 #include "eConfigPort.h"
 #include "ePortable.h"
+#include "eProtocolRoots.h"
 #include "eProtocolTypes.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "eKeyNames.h"
 #include "eOSPFInterface.h"
 #include "eOSPFRouter.h"
+#include "eProtocolRoots.h"
 
 namespace R = EmProto_ConfigKeys::Requirement;
 
