@@ -207,7 +207,9 @@ public:
                                     const unsigned char* sourceMac);
     // A received PDU or TRILL data frame, on the dispatcher thread.
     void ReceivePacket(const EEventDataISIS& payload);
-    // RFC 5304 over the frame copy from the header offset on; true accepts.
+    // RFC 5304 over the received frame from the header offset on, read in
+    // place (the fields that count as zero are fed in as zeros); true
+    // accepts.
     bool CheckAuthentication(const EISISMessage& pdu, const EmProto_EBlob& frame, uint32_t headerOffset);
     // The PDU to its destination by type and emulation mode; the packet
     // layer's status.
