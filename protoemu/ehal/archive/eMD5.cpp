@@ -116,8 +116,7 @@ void MD5Final(unsigned char digest[16], MD5Context& context)
     std::memset(&context, 0, sizeof context);
 }
 
-void hmac_md5(const unsigned char* text, int textLength, const unsigned char* key, int keyLength,
-              unsigned char digest[16])
+void HmacMd5Begin(HmacMd5Context& context, const unsigned char* key, int keyLength)
 {
     unsigned char keyDigest[16];
     if (keyLength > 64) {
@@ -129,25 +128,37 @@ void hmac_md5(const unsigned char* text, int textLength, const unsigned char* ke
         keyLength = 16;
     }
     unsigned char ipad[64] = {};
-    unsigned char opad[64] = {};
+    std::memset(context.opad, 0, sizeof context.opad);
     if (keyLength > 0) {
         std::memcpy(ipad, key, static_cast<size_t>(keyLength));
-        std::memcpy(opad, key, static_cast<size_t>(keyLength));
+        std::memcpy(context.opad, key, static_cast<size_t>(keyLength));
     }
     for (int i = 0; i < 64; ++i) {
         ipad[i] ^= 0x36;
-        opad[i] ^= 0x5C;
+        context.opad[i] ^= 0x5C;
     }
+    MD5Init(context.inner);
+    MD5Update(context.inner, ipad, 64);
+}
+
+void HmacMd5End(HmacMd5Context& context, unsigned char digest[16])
+{
+    unsigned char inner[16];
+    MD5Final(inner, context.inner);
     MD5Context ctx;
     MD5Init(ctx);
-    MD5Update(ctx, ipad, 64);
-    if (textLength > 0) {
-        MD5Update(ctx, text, static_cast<unsigned>(textLength));
-    }
-    unsigned char inner[16];
-    MD5Final(inner, ctx);
-    MD5Init(ctx);
-    MD5Update(ctx, opad, 64);
+    MD5Update(ctx, context.opad, 64);
     MD5Update(ctx, inner, 16);
     MD5Final(digest, ctx);
+}
+
+void hmac_md5(const unsigned char* text, int textLength, const unsigned char* key, int keyLength,
+              unsigned char digest[16])
+{
+    HmacMd5Context context;
+    HmacMd5Begin(context, key, keyLength);
+    if (textLength > 0) {
+        MD5Update(context.inner, text, static_cast<unsigned>(textLength));
+    }
+    HmacMd5End(context, digest);
 }

@@ -80,30 +80,9 @@ void HmacMd5WithZeroedSpans(const unsigned char* pdu, uint32_t length, ZeroedSpa
 {
     static const unsigned char kZeros[kDigestLength] = {};
     std::sort(spans, spans + count, [](const ZeroedSpan& a, const ZeroedSpan& b) { return a.at < b.at; });
-    unsigned char keyDigest[kDigestLength];
-    const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.data());
-    std::size_t keyLength = key.size();
-    if (keyLength > 64) {
-        MD5Context ctx;
-        MD5Init(ctx);
-        MD5Update(ctx, keyBytes, static_cast<unsigned>(keyLength));
-        MD5Final(keyDigest, ctx);
-        keyBytes = keyDigest;
-        keyLength = kDigestLength;
-    }
-    unsigned char ipad[64] = {};
-    unsigned char opad[64] = {};
-    if (keyLength != 0) {
-        std::memcpy(ipad, keyBytes, keyLength);
-        std::memcpy(opad, keyBytes, keyLength);
-    }
-    for (int i = 0; i < 64; ++i) {
-        ipad[i] ^= 0x36;
-        opad[i] ^= 0x5C;
-    }
-    MD5Context ctx;
-    MD5Init(ctx);
-    MD5Update(ctx, ipad, 64);
+    HmacMd5Context context;
+    HmacMd5Begin(context, reinterpret_cast<const unsigned char*>(key.data()), static_cast<int>(key.size()));
+    MD5Context& ctx = context.inner;
     uint32_t at = 0;
     for (unsigned i = 0; i < count && at < length; ++i) {
         const uint32_t from = std::max(spans[i].at, at);
@@ -115,12 +94,7 @@ void HmacMd5WithZeroedSpans(const unsigned char* pdu, uint32_t length, ZeroedSpa
         at = to;
     }
     if (at < length) MD5Update(ctx, pdu + at, length - at);
-    unsigned char inner[kDigestLength];
-    MD5Final(inner, ctx);
-    MD5Init(ctx);
-    MD5Update(ctx, opad, 64);
-    MD5Update(ctx, inner, kDigestLength);
-    MD5Final(digest, ctx);
+    HmacMd5End(context, digest);
 }
 
 EIsisRouterId RouterIdOfMac(const EmProto_EMACAddress& mac)

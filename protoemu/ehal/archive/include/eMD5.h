@@ -15,3 +15,12 @@ void MD5Update(MD5Context& context, const unsigned char* data, unsigned int leng
 void MD5Final(unsigned char digest[16], MD5Context& context);
 void hmac_md5(const unsigned char* text, int textLength, const unsigned char* key, int keyLength,
               unsigned char digest[16]);
+// HMAC-MD5 of a text fed in pieces: HmacMd5Begin keys the inner hash and
+// keeps the outer pad, MD5Update(context.inner, ...) takes the text, and
+// HmacMd5End gives the digest.
+struct HmacMd5Context {
+    MD5Context inner;
+    unsigned char opad[64];
+};
+void HmacMd5Begin(HmacMd5Context& context, const unsigned char* key, int keyLength);
+void HmacMd5End(HmacMd5Context& context, unsigned char digest[16]);

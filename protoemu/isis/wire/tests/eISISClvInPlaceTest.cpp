@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -99,13 +100,37 @@ struct Compared {
     int inPlace = 0;
 };
 
+// A PDU's bytes decoded both ways: entry by entry (a dump asked for, which
+// the in-place read never takes) and in place.
+struct BothReads {
+    explicit BothReads(EmProto_EBlob received)
+        : bytes(std::move(received)),
+          walked(EISISMessage::CreateFromBlob(bytes, 0, EIsisRouterId(), &dump)),
+          inPlace(EISISMessage::CreateFromBlob(bytes, 0, EIsisRouterId(), nullptr))
+    {
+    }
+    EmProto_EBlob bytes;
+    EPacketDumpNode dump;
+    std::unique_ptr<EISISMessage> walked;
+    std::unique_ptr<EISISMessage> inPlace;
+};
+
+// The bytes of the full-reachability LSP (of prefixes or of neighbours).
+EmProto_EBlob FullReachabilityBytes(bool prefixes)
+{
+    EISISLinkStateL2 lsp = FullReachabilityLsp(prefixes);
+    EmProto_EBlob bytes = Room(lsp.GetPduLength());
+    lsp.Encode(bytes, 0);
+    return bytes;
+}
+
 // The PDU of `bytes` decoded both ways: the same PDU bytes again, and the
 // same of every reachability CLV.
 void CompareDecodes(const EmProto_EBlob& bytes, Compared& compared)
 {
-    EPacketDumpNode dump;
-    auto walked = EISISMessage::CreateFromBlob(bytes, 0, EIsisRouterId(), &dump);
-    auto inPlace = EISISMessage::CreateFromBlob(bytes, 0, EIsisRouterId(), nullptr);
+    BothReads reads(bytes);
+    const std::unique_ptr<EISISMessage>& walked = reads.walked;
+    const std::unique_ptr<EISISMessage>& inPlace = reads.inPlace;
     ASSERT_NE(nullptr, walked);
     ASSERT_NE(nullptr, inPlace);
     ASSERT_EQ(walked->GetClvs().size(), inPlace->GetClvs().size()) << Hex(bytes);
@@ -173,11 +198,8 @@ TEST(ISISClvInPlace, FullReachabilityLspsReadTheSameInPlace)
 {
     EmProto_Clock::ScopedManualClock clock(100000);
     for (bool prefixes : {true, false}) {
-        EISISLinkStateL2 lsp = FullReachabilityLsp(prefixes);
-        EmProto_EBlob bytes = Room(lsp.GetPduLength());
-        lsp.Encode(bytes, 0);
         Compared compared;
-        CompareDecodes(bytes, compared);
+        CompareDecodes(FullReachabilityBytes(prefixes), compared);
         EXPECT_GT(compared.clvs, 4) << prefixes;
         EXPECT_EQ(compared.clvs, compared.inPlace) << prefixes;
     }
@@ -241,12 +263,9 @@ TEST(ISISClvInPlace, CopiesAndPartsOutliveTheirPdu)
 {
     EmProto_Clock::ScopedManualClock clock(100000);
     for (bool prefixes : {true, false}) {
-        EISISLinkStateL2 lsp = FullReachabilityLsp(prefixes);
-        EmProto_EBlob bytes = Room(lsp.GetPduLength());
-        lsp.Encode(bytes, 0);
-        EPacketDumpNode dump;
-        auto walked = EISISMessage::CreateFromBlob(bytes, 0, EIsisRouterId(), &dump);
-        auto pdu = EISISMessage::CreateFromBlob(bytes, 0, EIsisRouterId(), nullptr);
+        BothReads reads(FullReachabilityBytes(prefixes));
+        std::unique_ptr<EISISMessage>& walked = reads.walked;
+        std::unique_ptr<EISISMessage>& pdu = reads.inPlace;
         ASSERT_NE(nullptr, pdu);
         std::vector<std::unique_ptr<EISISClvField>> kept;
         std::vector<std::string> expected;
@@ -296,12 +315,9 @@ TEST(ISISClvInPlace, AnEncodingThatDoesNotFitWritesWhatFitsAsEntryByEntry)
 {
     EmProto_Clock::ScopedManualClock clock(100000);
     for (bool prefixes : {true, false}) {
-        EISISLinkStateL2 lsp = FullReachabilityLsp(prefixes);
-        EmProto_EBlob bytes = Room(lsp.GetPduLength());
-        lsp.Encode(bytes, 0);
-        EPacketDumpNode dump;
-        auto walked = EISISMessage::CreateFromBlob(bytes, 0, EIsisRouterId(), &dump);
-        auto pdu = EISISMessage::CreateFromBlob(bytes, 0, EIsisRouterId(), nullptr);
+        BothReads reads(FullReachabilityBytes(prefixes));
+        std::unique_ptr<EISISMessage>& walked = reads.walked;
+        std::unique_ptr<EISISMessage>& pdu = reads.inPlace;
         for (size_t i = 0; i < pdu->GetClvs().size(); ++i) {
             if (!ReadInPlace(*pdu->GetClvs()[i])) continue;
             for (unsigned room : {0u, 1u, 2u, 13u, 40u, 120u}) {

@@ -109,11 +109,5 @@ private:
 
 }  // namespace OpenFlow
 
-// The code of these child lists is compiled once, in the library's
-// eOpenFlowListInstances.cpp, not in every unit that holds such a list.
-extern template class EFactory<OpenFlow::ConfigOpenFlowInterface>;
-extern template class EDefaultFactory<OpenFlow::ConfigOpenFlowInterface>;
-extern template class EmProto_EUniqueIDMapImpl<OpenFlow::ConfigOpenFlowInterface, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_EUniqueIDMap<OpenFlow::ConfigOpenFlowInterface, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_eHal::EUniqueIDMapComponent<OpenFlow::ConfigOpenFlowInterface>;
-extern template class OpenFlow::BoundList<OpenFlow::ConfigOpenFlowInterface>;
+// The code of these child lists is compiled once (eOpenFlowLists.h).
+OPENFLOW_LIST_TEMPLATES(extern, OpenFlow::ConfigOpenFlowInterface);

@@ -86,11 +86,5 @@ private:
 
 }  // namespace OpenFlow
 
-// The code of these child lists is compiled once, in the library's
-// eOpenFlowListInstances.cpp, not in every unit that holds such a list.
-extern template class EFactory<OpenFlow::ConfigOpenFlowInstructionAction>;
-extern template class EDefaultFactory<OpenFlow::ConfigOpenFlowInstructionAction>;
-extern template class EmProto_EUniqueIDMapImpl<OpenFlow::ConfigOpenFlowInstructionAction, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_EUniqueIDMap<OpenFlow::ConfigOpenFlowInstructionAction, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_eHal::EUniqueIDMapComponent<OpenFlow::ConfigOpenFlowInstructionAction>;
-extern template class OpenFlow::BoundList<OpenFlow::ConfigOpenFlowInstructionAction>;
+// The code of these child lists is compiled once (eOpenFlowLists.h).
+OPENFLOW_LIST_TEMPLATES(extern, OpenFlow::ConfigOpenFlowInstructionAction);

@@ -153,17 +153,6 @@ private:
 
 }  // namespace OpenFlow
 
-// The code of these child lists is compiled once, in the library's
-// eOpenFlowListInstances.cpp, not in every unit that holds such a list.
-extern template class EFactory<OpenFlow::ConfigOpenFlowSession>;
-extern template class EDefaultFactory<OpenFlow::ConfigOpenFlowSession>;
-extern template class EmProto_EUniqueIDMapImpl<OpenFlow::ConfigOpenFlowSession, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_EUniqueIDMap<OpenFlow::ConfigOpenFlowSession, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_eHal::EUniqueIDMapComponent<OpenFlow::ConfigOpenFlowSession>;
-extern template class OpenFlow::BoundList<OpenFlow::ConfigOpenFlowSession>;
-extern template class EFactory<OpenFlow::ConfigOpenFlowSwitch>;
-extern template class EDefaultFactory<OpenFlow::ConfigOpenFlowSwitch>;
-extern template class EmProto_EUniqueIDMapImpl<OpenFlow::ConfigOpenFlowSwitch, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_EUniqueIDMap<OpenFlow::ConfigOpenFlowSwitch, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_eHal::EUniqueIDMapComponent<OpenFlow::ConfigOpenFlowSwitch>;
-extern template class OpenFlow::BoundList<OpenFlow::ConfigOpenFlowSwitch>;
+// The code of these child lists is compiled once (eOpenFlowLists.h).
+OPENFLOW_LIST_TEMPLATES(extern, OpenFlow::ConfigOpenFlowSession);
+OPENFLOW_LIST_TEMPLATES(extern, OpenFlow::ConfigOpenFlowSwitch);

@@ -88,3 +88,16 @@ uint32_t AddCopyTo(EmProto_eHal::EUniqueIDMapComponent<Item>& list, const Item& 
 }
 
 }  // namespace OpenFlow
+
+// The templates a child list of `Item` is made of. An owner's header
+// declares them extern for its lists' items
+// (OPENFLOW_LIST_TEMPLATES(extern, Item)), so that their code is compiled
+// once, in eOpenFlowListInstances.cpp (OPENFLOW_LIST_TEMPLATES(, Item)),
+// not in every unit that holds such a list.
+#define OPENFLOW_LIST_TEMPLATES(Extern, Item)                                                          \
+    Extern template class EFactory<Item>;                                                             \
+    Extern template class EDefaultFactory<Item>;                                                      \
+    Extern template class EmProto_EUniqueIDMapImpl<Item, const EmProto_eHal::ConfigComponent*>;      \
+    Extern template class EmProto_EUniqueIDMap<Item, const EmProto_eHal::ConfigComponent*>;          \
+    Extern template class EmProto_eHal::EUniqueIDMapComponent<Item>;                                  \
+    Extern template class OpenFlow::BoundList<Item>

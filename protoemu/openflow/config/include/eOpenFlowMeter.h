@@ -119,11 +119,5 @@ private:
 
 }  // namespace OpenFlow
 
-// The code of these child lists is compiled once, in the library's
-// eOpenFlowListInstances.cpp, not in every unit that holds such a list.
-extern template class EFactory<OpenFlow::ConfigOpenFlowBand>;
-extern template class EDefaultFactory<OpenFlow::ConfigOpenFlowBand>;
-extern template class EmProto_EUniqueIDMapImpl<OpenFlow::ConfigOpenFlowBand, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_EUniqueIDMap<OpenFlow::ConfigOpenFlowBand, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_eHal::EUniqueIDMapComponent<OpenFlow::ConfigOpenFlowBand>;
-extern template class OpenFlow::BoundList<OpenFlow::ConfigOpenFlowBand>;
+// The code of these child lists is compiled once (eOpenFlowLists.h).
+OPENFLOW_LIST_TEMPLATES(extern, OpenFlow::ConfigOpenFlowBand);

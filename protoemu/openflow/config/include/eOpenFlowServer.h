@@ -261,11 +261,5 @@ private:
 
 }  // namespace OpenFlow
 
-// The code of these child lists is compiled once, in the library's
-// eOpenFlowListInstances.cpp, not in every unit that holds such a list.
-extern template class EFactory<OpenFlow::ConfigOpenFlowDevice>;
-extern template class EDefaultFactory<OpenFlow::ConfigOpenFlowDevice>;
-extern template class EmProto_EUniqueIDMapImpl<OpenFlow::ConfigOpenFlowDevice, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_EUniqueIDMap<OpenFlow::ConfigOpenFlowDevice, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_eHal::EUniqueIDMapComponent<OpenFlow::ConfigOpenFlowDevice>;
-extern template class OpenFlow::BoundList<OpenFlow::ConfigOpenFlowDevice>;
+// The code of these child lists is compiled once (eOpenFlowLists.h).
+OPENFLOW_LIST_TEMPLATES(extern, OpenFlow::ConfigOpenFlowDevice);

@@ -139,29 +139,8 @@ private:
 
 }  // namespace OpenFlow
 
-// The code of these child lists is compiled once, in the library's
-// eOpenFlowListInstances.cpp, not in every unit that holds such a list.
-extern template class EFactory<OpenFlow::ConfigOpenFlowControllerTable>;
-extern template class EDefaultFactory<OpenFlow::ConfigOpenFlowControllerTable>;
-extern template class EmProto_EUniqueIDMapImpl<OpenFlow::ConfigOpenFlowControllerTable, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_EUniqueIDMap<OpenFlow::ConfigOpenFlowControllerTable, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_eHal::EUniqueIDMapComponent<OpenFlow::ConfigOpenFlowControllerTable>;
-extern template class OpenFlow::BoundList<OpenFlow::ConfigOpenFlowControllerTable>;
-extern template class EFactory<OpenFlow::ConfigOpenFlowFlowgridMatch>;
-extern template class EDefaultFactory<OpenFlow::ConfigOpenFlowFlowgridMatch>;
-extern template class EmProto_EUniqueIDMapImpl<OpenFlow::ConfigOpenFlowFlowgridMatch, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_EUniqueIDMap<OpenFlow::ConfigOpenFlowFlowgridMatch, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_eHal::EUniqueIDMapComponent<OpenFlow::ConfigOpenFlowFlowgridMatch>;
-extern template class OpenFlow::BoundList<OpenFlow::ConfigOpenFlowFlowgridMatch>;
-extern template class EFactory<OpenFlow::ConfigOpenFlowGroup>;
-extern template class EDefaultFactory<OpenFlow::ConfigOpenFlowGroup>;
-extern template class EmProto_EUniqueIDMapImpl<OpenFlow::ConfigOpenFlowGroup, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_EUniqueIDMap<OpenFlow::ConfigOpenFlowGroup, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_eHal::EUniqueIDMapComponent<OpenFlow::ConfigOpenFlowGroup>;
-extern template class OpenFlow::BoundList<OpenFlow::ConfigOpenFlowGroup>;
-extern template class EFactory<OpenFlow::ConfigOpenFlowMeter>;
-extern template class EDefaultFactory<OpenFlow::ConfigOpenFlowMeter>;
-extern template class EmProto_EUniqueIDMapImpl<OpenFlow::ConfigOpenFlowMeter, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_EUniqueIDMap<OpenFlow::ConfigOpenFlowMeter, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_eHal::EUniqueIDMapComponent<OpenFlow::ConfigOpenFlowMeter>;
-extern template class OpenFlow::BoundList<OpenFlow::ConfigOpenFlowMeter>;
+// The code of these child lists is compiled once (eOpenFlowLists.h).
+OPENFLOW_LIST_TEMPLATES(extern, OpenFlow::ConfigOpenFlowControllerTable);
+OPENFLOW_LIST_TEMPLATES(extern, OpenFlow::ConfigOpenFlowFlowgridMatch);
+OPENFLOW_LIST_TEMPLATES(extern, OpenFlow::ConfigOpenFlowGroup);
+OPENFLOW_LIST_TEMPLATES(extern, OpenFlow::ConfigOpenFlowMeter);

@@ -224,35 +224,9 @@ private:
 
 }  // namespace OpenFlow
 
-// The code of these child lists is compiled once, in the library's
-// eOpenFlowListInstances.cpp, not in every unit that holds such a list.
-extern template class EFactory<OpenFlow::ConfigOpenFlowSwitchGroupFeature>;
-extern template class EDefaultFactory<OpenFlow::ConfigOpenFlowSwitchGroupFeature>;
-extern template class EmProto_EUniqueIDMapImpl<OpenFlow::ConfigOpenFlowSwitchGroupFeature, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_EUniqueIDMap<OpenFlow::ConfigOpenFlowSwitchGroupFeature, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_eHal::EUniqueIDMapComponent<OpenFlow::ConfigOpenFlowSwitchGroupFeature>;
-extern template class OpenFlow::BoundList<OpenFlow::ConfigOpenFlowSwitchGroupFeature>;
-extern template class EFactory<OpenFlow::ConfigOpenFlowSwitchOFChannel>;
-extern template class EDefaultFactory<OpenFlow::ConfigOpenFlowSwitchOFChannel>;
-extern template class EmProto_EUniqueIDMapImpl<OpenFlow::ConfigOpenFlowSwitchOFChannel, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_EUniqueIDMap<OpenFlow::ConfigOpenFlowSwitchOFChannel, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_eHal::EUniqueIDMapComponent<OpenFlow::ConfigOpenFlowSwitchOFChannel>;
-extern template class OpenFlow::BoundList<OpenFlow::ConfigOpenFlowSwitchOFChannel>;
-extern template class EFactory<OpenFlow::ConfigOpenFlowSwitchPacketIn>;
-extern template class EDefaultFactory<OpenFlow::ConfigOpenFlowSwitchPacketIn>;
-extern template class EmProto_EUniqueIDMapImpl<OpenFlow::ConfigOpenFlowSwitchPacketIn, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_EUniqueIDMap<OpenFlow::ConfigOpenFlowSwitchPacketIn, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_eHal::EUniqueIDMapComponent<OpenFlow::ConfigOpenFlowSwitchPacketIn>;
-extern template class OpenFlow::BoundList<OpenFlow::ConfigOpenFlowSwitchPacketIn>;
-extern template class EFactory<OpenFlow::ConfigOpenFlowSwitchPort>;
-extern template class EDefaultFactory<OpenFlow::ConfigOpenFlowSwitchPort>;
-extern template class EmProto_EUniqueIDMapImpl<OpenFlow::ConfigOpenFlowSwitchPort, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_EUniqueIDMap<OpenFlow::ConfigOpenFlowSwitchPort, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_eHal::EUniqueIDMapComponent<OpenFlow::ConfigOpenFlowSwitchPort>;
-extern template class OpenFlow::BoundList<OpenFlow::ConfigOpenFlowSwitchPort>;
-extern template class EFactory<OpenFlow::ConfigOpenFlowSwitchTable>;
-extern template class EDefaultFactory<OpenFlow::ConfigOpenFlowSwitchTable>;
-extern template class EmProto_EUniqueIDMapImpl<OpenFlow::ConfigOpenFlowSwitchTable, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_EUniqueIDMap<OpenFlow::ConfigOpenFlowSwitchTable, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_eHal::EUniqueIDMapComponent<OpenFlow::ConfigOpenFlowSwitchTable>;
-extern template class OpenFlow::BoundList<OpenFlow::ConfigOpenFlowSwitchTable>;
+// The code of these child lists is compiled once (eOpenFlowLists.h).
+OPENFLOW_LIST_TEMPLATES(extern, OpenFlow::ConfigOpenFlowSwitchGroupFeature);
+OPENFLOW_LIST_TEMPLATES(extern, OpenFlow::ConfigOpenFlowSwitchOFChannel);
+OPENFLOW_LIST_TEMPLATES(extern, OpenFlow::ConfigOpenFlowSwitchPacketIn);
+OPENFLOW_LIST_TEMPLATES(extern, OpenFlow::ConfigOpenFlowSwitchPort);
+OPENFLOW_LIST_TEMPLATES(extern, OpenFlow::ConfigOpenFlowSwitchTable);

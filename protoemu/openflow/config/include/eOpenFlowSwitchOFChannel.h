@@ -64,11 +64,5 @@ private:
 
 }  // namespace OpenFlow
 
-// The code of these child lists is compiled once, in the library's
-// eOpenFlowListInstances.cpp, not in every unit that holds such a list.
-extern template class EFactory<OpenFlow::ConfigOpenFlowSwitchAuxiliaryConnection>;
-extern template class EDefaultFactory<OpenFlow::ConfigOpenFlowSwitchAuxiliaryConnection>;
-extern template class EmProto_EUniqueIDMapImpl<OpenFlow::ConfigOpenFlowSwitchAuxiliaryConnection, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_EUniqueIDMap<OpenFlow::ConfigOpenFlowSwitchAuxiliaryConnection, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_eHal::EUniqueIDMapComponent<OpenFlow::ConfigOpenFlowSwitchAuxiliaryConnection>;
-extern template class OpenFlow::BoundList<OpenFlow::ConfigOpenFlowSwitchAuxiliaryConnection>;
+// The code of these child lists is compiled once (eOpenFlowLists.h).
+OPENFLOW_LIST_TEMPLATES(extern, OpenFlow::ConfigOpenFlowSwitchAuxiliaryConnection);

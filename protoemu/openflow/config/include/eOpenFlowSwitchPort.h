@@ -219,17 +219,6 @@ private:
 
 }  // namespace OpenFlow
 
-// The code of these child lists is compiled once, in the library's
-// eOpenFlowListInstances.cpp, not in every unit that holds such a list.
-extern template class EFactory<OpenFlow::ConfigOpenFlowSwitchHostRange>;
-extern template class EDefaultFactory<OpenFlow::ConfigOpenFlowSwitchHostRange>;
-extern template class EmProto_EUniqueIDMapImpl<OpenFlow::ConfigOpenFlowSwitchHostRange, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_EUniqueIDMap<OpenFlow::ConfigOpenFlowSwitchHostRange, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_eHal::EUniqueIDMapComponent<OpenFlow::ConfigOpenFlowSwitchHostRange>;
-extern template class OpenFlow::BoundList<OpenFlow::ConfigOpenFlowSwitchHostRange>;
-extern template class EFactory<OpenFlow::ConfigOpenFlowSwitchPortQueue>;
-extern template class EDefaultFactory<OpenFlow::ConfigOpenFlowSwitchPortQueue>;
-extern template class EmProto_EUniqueIDMapImpl<OpenFlow::ConfigOpenFlowSwitchPortQueue, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_EUniqueIDMap<OpenFlow::ConfigOpenFlowSwitchPortQueue, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_eHal::EUniqueIDMapComponent<OpenFlow::ConfigOpenFlowSwitchPortQueue>;
-extern template class OpenFlow::BoundList<OpenFlow::ConfigOpenFlowSwitchPortQueue>;
+// The code of these child lists is compiled once (eOpenFlowLists.h).
+OPENFLOW_LIST_TEMPLATES(extern, OpenFlow::ConfigOpenFlowSwitchHostRange);
+OPENFLOW_LIST_TEMPLATES(extern, OpenFlow::ConfigOpenFlowSwitchPortQueue);

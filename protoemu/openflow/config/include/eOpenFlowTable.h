@@ -221,11 +221,5 @@ private:
 
 }  // namespace OpenFlow
 
-// The code of these child lists is compiled once, in the library's
-// eOpenFlowListInstances.cpp, not in every unit that holds such a list.
-extern template class EFactory<OpenFlow::ConfigOpenFlowControllerTableFlowRange>;
-extern template class EDefaultFactory<OpenFlow::ConfigOpenFlowControllerTableFlowRange>;
-extern template class EmProto_EUniqueIDMapImpl<OpenFlow::ConfigOpenFlowControllerTableFlowRange, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_EUniqueIDMap<OpenFlow::ConfigOpenFlowControllerTableFlowRange, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_eHal::EUniqueIDMapComponent<OpenFlow::ConfigOpenFlowControllerTableFlowRange>;
-extern template class OpenFlow::BoundList<OpenFlow::ConfigOpenFlowControllerTableFlowRange>;
+// The code of these child lists is compiled once (eOpenFlowLists.h).
+OPENFLOW_LIST_TEMPLATES(extern, OpenFlow::ConfigOpenFlowControllerTableFlowRange);

@@ -218,11 +218,5 @@ private:
 
 }  // namespace OpenFlow
 
-// The code of these child lists is compiled once, in the library's
-// eOpenFlowListInstances.cpp, not in every unit that holds such a list.
-extern template class EFactory<OpenFlow::ConfigOpenFlowInstruction>;
-extern template class EDefaultFactory<OpenFlow::ConfigOpenFlowInstruction>;
-extern template class EmProto_EUniqueIDMapImpl<OpenFlow::ConfigOpenFlowInstruction, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_EUniqueIDMap<OpenFlow::ConfigOpenFlowInstruction, const EmProto_eHal::ConfigComponent*>;
-extern template class EmProto_eHal::EUniqueIDMapComponent<OpenFlow::ConfigOpenFlowInstruction>;
-extern template class OpenFlow::BoundList<OpenFlow::ConfigOpenFlowInstruction>;
+// The code of these child lists is compiled once (eOpenFlowLists.h).
+OPENFLOW_LIST_TEMPLATES(extern, OpenFlow::ConfigOpenFlowInstruction);
