@@ -18,6 +18,7 @@ LabelPool& LabelPool::operator=(const LabelPool& other)
     m_bitmap = other.m_bitmap;
     m_first = other.m_first;
     m_count = other.m_count;
+    m_lowestFree = other.m_lowestFree;
     return *this;
 }
 
@@ -33,13 +34,15 @@ void LabelPool::SetRange(uint32_t first, uint32_t last)
     const unsigned bytes = (count + 7) / 8;
     m_bitmap.SetCapacity(bytes, false);
     m_bitmap.Fill(0, 0, bytes);
+    m_lowestFree = 0;
 }
 
 bool LabelPool::Allocate(uint32_t& label)
 {
     EmProto_EAutoLock hold(m_lock);
     if (m_bitmap.IsEmpty()) return false;
-    const uint32_t start = m_first < kFirstUnreserved ? kFirstUnreserved - m_first : 0;
+    const uint32_t reserved = m_first < kFirstUnreserved ? kFirstUnreserved - m_first : 0;
+    const uint32_t start = reserved > m_lowestFree ? reserved : m_lowestFree;
     unsigned char* bits = m_bitmap.GetData();
     for (uint32_t index = start; index < m_count; ++index) {
         const uint32_t byte = index / 8;
@@ -51,9 +54,11 @@ bool LabelPool::Allocate(uint32_t& label)
         if ((bits[byte] & mask) == 0) {
             bits[byte] |= mask;
             label = m_first + index;
+            m_lowestFree = index + 1;
             return true;
         }
     }
+    m_lowestFree = m_count;
     return false;
 }
 
@@ -63,6 +68,7 @@ void LabelPool::Release(uint32_t label)
     if (label < m_first || label - m_first >= m_count) return;
     const uint32_t index = label - m_first;
     m_bitmap.GetData()[index / 8] &= static_cast<unsigned char>(~(0x80u >> (index % 8)));
+    if (index < m_lowestFree) m_lowestFree = index;
 }
 
 uint32_t LabelPool::GetFirst() const

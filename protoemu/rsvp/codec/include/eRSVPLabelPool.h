@@ -40,10 +40,13 @@ public:
     uint32_t GetCount() const;
 
 private:
-    mutable EmProto_ELock m_lock;  // guards the three fields below
+    mutable EmProto_ELock m_lock;  // guards the four fields below
     EmProto_EBlob m_bitmap;        // bit per label, MSB of byte 0 first; 1 = in use
     uint32_t m_first = 0;
     uint32_t m_count = 0;
+    // Every label below this index is in use: a search for the lowest free
+    // one starts here, so handing out a range in order costs no rescan.
+    uint32_t m_lowestFree = 0;
 };
 
 class NeighborLabelTables {

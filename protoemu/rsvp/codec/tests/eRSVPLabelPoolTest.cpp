@@ -1,6 +1,7 @@
 // The label pool of a neighbour pair and its label tables.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "eRSVPLabelPool.h"
@@ -84,6 +85,56 @@ TEST(RSVPLabelPool, ReleaseAndSetRange)
     assigned = pool;
     ASSERT_TRUE(assigned.Allocate(label));
     EXPECT_EQ(label, 200u);
+}
+
+// Allocations and releases in a mixed order, over byte boundaries and the
+// reserved labels, each answer checked against the lowest free label of a
+// plain set; copies carry on from where their source stood.
+TEST(RSVPLabelPool, EachAllocationIsTheLowestFreeLabelWhateverWasReleased)
+{
+    LabelPool pool(5, 200);
+    std::set<uint32_t> free;
+    for (uint32_t l = 16; l <= 200; ++l) free.insert(l);
+    uint32_t step = 7;
+    for (int round = 0; round < 2000; ++round) {
+        step = step * 1103515245u + 12345u;
+        const bool release = (step >> 16) % 3 == 0;
+        if (release) {
+            const uint32_t label = 5 + (step >> 8) % 196;
+            pool.Release(label);
+            if (label >= 16) free.insert(label);
+            continue;
+        }
+        uint32_t label = 0;
+        const bool got = pool.Allocate(label);
+        ASSERT_EQ(got, !free.empty()) << round;
+        if (!got) continue;
+        ASSERT_EQ(label, *free.begin()) << round;
+        free.erase(free.begin());
+        if (round % 500 == 0) {
+            LabelPool copy(pool);
+            uint32_t fromCopy = 0;
+            ASSERT_EQ(copy.Allocate(fromCopy), !free.empty());
+            if (!free.empty()) {
+                EXPECT_EQ(fromCopy, *free.begin());
+            }
+        }
+    }
+    // A full pool says so until a label comes back, then hands that one out.
+    while (!free.empty()) {
+        uint32_t label = 0;
+        ASSERT_TRUE(pool.Allocate(label));
+        free.erase(label);
+    }
+    uint32_t label = 0;
+    EXPECT_FALSE(pool.Allocate(label));
+    pool.Release(17);
+    ASSERT_TRUE(pool.Allocate(label));
+    EXPECT_EQ(label, 17u);
+    // A new range starts over from its first label.
+    pool.SetRange(40, 60);
+    ASSERT_TRUE(pool.Allocate(label));
+    EXPECT_EQ(label, 40u);
 }
 
 TEST(RSVPNeighborLabelTables, NamesPathsAndChunks)
