@@ -175,8 +175,6 @@ void EEventDispatcher::Dispatch()
         m_batch.clear();
         m_queue.PopBatch(m_batch, kBatch);
         if (!counted && !m_batch.empty()) {
-            // Only this thread writes the count: no locked instruction.
-            m_wakes.store(m_wakes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
             if (m_loop != nullptr) {
                 m_loop->CountDispatcherWake();
             }

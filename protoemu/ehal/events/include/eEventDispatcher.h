@@ -38,8 +38,6 @@ public:
     void PutBatch(std::vector<EStateMachineEvent*>& events);
     bool HasPendingEvents() { return m_queue.HasEvents(); }
     int GetHandledEvents() const { return m_handled.load(); }
-    // The passes that found work: one per wake-up that handled anything.
-    int64_t GetWakeCount() const { return m_wakes.load(std::memory_order_relaxed); }
 
     void Signal(bool flag = false) override;
     void WaitForSignal(bool flag = false) override;
@@ -78,5 +76,4 @@ private:
     EmProto_ETrace* const m_tracer;
     std::string m_prefix;
     std::atomic<int> m_handled{0};
-    std::atomic<int64_t> m_wakes{0};
 };
