@@ -140,15 +140,28 @@ bool EFakeDaemon::WaitForConnections(int n, std::chrono::milliseconds limit)
     return m_changed.wait_for(guard, limit, [&] { return m_connections >= n; });
 }
 
+bool EFakeDaemon::IsTraceLevelRequest(const DaemonFrame& frame)
+{
+    constexpr uint8_t kControlApp = 1;
+    constexpr uint8_t kSetTraceLevel = 4;
+    return frame.app == kControlApp && frame.Code() == kSetTraceLevel;
+}
+
 bool EFakeDaemon::FramesBeforeMark(std::size_t& seen, uint8_t level, std::vector<DaemonFrame>& before,
                                    std::chrono::milliseconds limit)
 {
-    constexpr uint8_t kSetTraceLevel = 4;
+    return FramesBeforeMark(
+        seen, [level](const DaemonFrame& f) { return IsTraceLevelRequest(f) && f.Option() == level; }, before, limit);
+}
+
+bool EFakeDaemon::FramesBeforeMark(std::size_t& seen, const std::function<bool(const DaemonFrame&)>& isMark,
+                                   std::vector<DaemonFrame>& before, std::chrono::milliseconds limit)
+{
     std::unique_lock<std::mutex> guard(m_lock);
     std::size_t mark = 0;
     const bool arrived = m_changed.wait_for(guard, limit, [&] {
         for (std::size_t i = seen; i < m_frames.size(); ++i) {
-            if (m_frames[i].app == 1 && m_frames[i].Code() == kSetTraceLevel && m_frames[i].Option() == level) {
+            if (isMark(m_frames[i])) {
                 mark = i;
                 return true;
             }

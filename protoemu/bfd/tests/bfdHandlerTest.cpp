@@ -138,21 +138,13 @@ struct HandlerFixture : ::testing::Test {
         transcript += "== " + title + " -> " + std::to_string(act()) + "\n";
         EEventDataBFD mark(3, EEventDataBFD::kSetTraceLevelEvent);
         handler.SetTraceLevel(mark);
-        auto isMark = [](const DaemonFrame& f) {
-            return f.app == OV_APP_CONTROL && f.Code() == OV_BFD_CONTROL_TRACE_LEVEL;
-        };
         std::vector<DaemonFrame> frames;
-        ASSERT_TRUE(testsupport::Eventually([&] {
-            frames = daemon.Frames();
-            return std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(std::min(seen, frames.size())),
-                               frames.end(), isMark);
-        })) << "no mark after " << title;
-        std::vector<EmProto_Sim::DaemonFrame> sent;
-        std::size_t i = seen;
-        for (; !isMark(frames[i]); ++i) {
-            if (frames[i].app != OV_APP_CONTROL) sent.push_back(frames[i]);
+        ASSERT_TRUE(daemon.FramesBeforeMark(seen, EFakeDaemon::IsTraceLevelRequest, frames))
+            << "no mark after " << title;
+        std::vector<DaemonFrame> sent;
+        for (const DaemonFrame& f : frames) {
+            if (f.app != OV_APP_CONTROL) sent.push_back(f);
         }
-        seen = i + 1;
         transcript += EmProto_Sim::FrameLines(sent);
         const std::vector<std::string> lines = lab.host.Traces();
         transcript += EmProto_Sim::TraceLines(lines, traced, "Set Trace Message at Level 3");

@@ -412,7 +412,6 @@ TEST_F(EIGRPHandlerFixture, EventTranscriptIsPinned)
     auto handler = p.MakeHandler();
     handler->Start();
     ConfigEigrpServer& tree = p.Root();
-    auto isMark = [](const EmProto_Sim::DaemonFrame& f) { return f.app == OV_APP_CONTROL && f.Code() == 4; };
     std::size_t seen = 0;
     std::size_t traced = 0;
     std::string transcript;
@@ -421,17 +420,12 @@ TEST_F(EIGRPHandlerFixture, EventTranscriptIsPinned)
         EEventDataEIGRP mark(3, EEventDataEIGRP::kSetTraceLevelEvent);
         handler->SetTraceLevel(mark);
         std::vector<EmProto_Sim::DaemonFrame> frames;
-        ASSERT_TRUE(testsupport::Eventually([&] {
-            frames = daemon.Frames();
-            return std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(std::min(seen, frames.size())),
-                               frames.end(), isMark);
-        })) << "no mark after " << title;
+        ASSERT_TRUE(daemon.FramesBeforeMark(seen, EmProto_Sim::EFakeDaemon::IsTraceLevelRequest, frames))
+            << "no mark after " << title;
         std::vector<EmProto_Sim::DaemonFrame> sent;
-        std::size_t i = seen;
-        for (; !isMark(frames[i]); ++i) {
-            if (frames[i].app != OV_APP_CONTROL) sent.push_back(frames[i]);  // a control frame is the link's own
+        for (const EmProto_Sim::DaemonFrame& f : frames) {
+            if (f.app != OV_APP_CONTROL) sent.push_back(f);  // a control frame is the link's own
         }
-        seen = i + 1;
         transcript += EmProto_Sim::FrameLines(sent);
         const std::vector<std::string> lines = p.host.Traces();
         transcript += EmProto_Sim::TraceLines(lines, traced, "Set Trace Message at Level 3");
@@ -502,7 +496,6 @@ TEST_F(EIGRPHandlerFixture, ClientTranscriptIsPinned)
     p.AddRouter(true);
     auto handler = p.MakeHandler();
     handler->Start();
-    auto isMark = [](const EmProto_Sim::DaemonFrame& f) { return f.app == OV_APP_CONTROL && f.Code() == 4; };
     std::size_t seen = 0;
     std::size_t traced = 0;
     std::string transcript;
@@ -511,17 +504,12 @@ TEST_F(EIGRPHandlerFixture, ClientTranscriptIsPinned)
         EEventDataEIGRP mark(3, EEventDataEIGRP::kSetTraceLevelEvent);
         handler->SetTraceLevel(mark);
         std::vector<EmProto_Sim::DaemonFrame> frames;
-        ASSERT_TRUE(testsupport::Eventually([&] {
-            frames = daemon.Frames();
-            return std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(std::min(seen, frames.size())),
-                               frames.end(), isMark);
-        })) << "no mark after " << title;
+        ASSERT_TRUE(daemon.FramesBeforeMark(seen, EmProto_Sim::EFakeDaemon::IsTraceLevelRequest, frames))
+            << "no mark after " << title;
         std::vector<EmProto_Sim::DaemonFrame> sent;
-        std::size_t i = seen;
-        for (; !isMark(frames[i]); ++i) {
-            if (frames[i].app != OV_APP_CONTROL) sent.push_back(frames[i]);
+        for (const EmProto_Sim::DaemonFrame& f : frames) {
+            if (f.app != OV_APP_CONTROL) sent.push_back(f);
         }
-        seen = i + 1;
         transcript += EmProto_Sim::FrameLines(sent);
         const std::vector<std::string> lines = p.host.Traces();
         transcript += EmProto_Sim::TraceLines(lines, traced, "Set Trace Message at Level 3");

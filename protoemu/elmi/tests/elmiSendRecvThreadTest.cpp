@@ -28,6 +28,11 @@ ConfigELMIServer& EnabledRoot(Port& port)
 }
 
 // The thread's lines of a port's channel, in order.
+bool IsFinalClear(const EmProto_Sim::DaemonFrame& frame)
+{
+    return frame.Code() == kOV_MSG_GLOBAL_CLEAR_FINAL;
+}
+
 std::vector<std::string> ThreadLines(Port& port)
 {
     std::vector<std::string> out;
@@ -172,15 +177,12 @@ TEST(ELMISendRecvThread, ADaemonThatNeverClearsHoldsAStopAtMostTheBound)
     b.handler->Start();
     ASSERT_TRUE(lab.Connected());
     EmProto_Clock::ScopedManualClock clock;
-    const std::size_t seen = lab.daemon.Frames().size();
+    std::size_t seen = lab.daemon.Frames().size();
     auto stopping = std::async(std::launch::async, [&] { a.handler->Stop(); });
     // The bound runs from the final clear (other threads sleep on the clock
     // too, so a sleeper alone does not show the stop has reached its wait).
-    ASSERT_TRUE(testsupport::Eventually([&] {
-        const std::vector<EmProto_Sim::DaemonFrame> frames = lab.daemon.Frames();
-        return std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(std::min(seen, frames.size())), frames.end(),
-                           [](const EmProto_Sim::DaemonFrame& f) { return f.Code() == kOV_MSG_GLOBAL_CLEAR_FINAL; });
-    }));
+    std::vector<EmProto_Sim::DaemonFrame> before;
+    ASSERT_TRUE(lab.daemon.FramesBeforeMark(seen, IsFinalClear, before));
     clock->Advance(ELMIOvOSSendRecvThread::kFinalClearWaitMs - 1);
     // Short of the bound the stop still waits.
     ASSERT_TRUE(clock->WaitForSleepers(1));
@@ -207,13 +209,10 @@ TEST(ELMISendRecvThread, AStopWaitingForTheFinalClearHoldsUpNoRunningPort)
     ASSERT_TRUE(lab.Connected());
     ELMIOvOSSendRecvThread* thread = ELMIProtocolHandler::CurrentSendRecvThread();
     EmProto_Clock::ScopedManualClock clock;
-    const std::size_t seen = lab.daemon.Frames().size();
+    std::size_t seen = lab.daemon.Frames().size();
     auto stopping = std::async(std::launch::async, [&] { a.handler->Stop(); });
-    ASSERT_TRUE(testsupport::Eventually([&] {
-        const std::vector<EmProto_Sim::DaemonFrame> frames = lab.daemon.Frames();
-        return std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(std::min(seen, frames.size())), frames.end(),
-                           [](const EmProto_Sim::DaemonFrame& f) { return f.Code() == kOV_MSG_GLOBAL_CLEAR_FINAL; });
-    }));
+    std::vector<EmProto_Sim::DaemonFrame> before;
+    ASSERT_TRUE(lab.daemon.FramesBeforeMark(seen, IsFinalClear, before));
     ASSERT_TRUE(clock->WaitForSleepers(1));
     // The clock stands still, so a's stop waits for good; b keeps its link
     // and gets its trace level to the daemon meanwhile.

@@ -162,17 +162,11 @@ struct Transcript {
                    f.Option() == 3 && f.port == port.traced.port.GetPortNumber();
         };
         std::vector<EmProto_Sim::DaemonFrame> frames;
-        ASSERT_TRUE(testsupport::Eventually([&] {
-            frames = lab.daemon.Frames();
-            return std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(std::min(seen, frames.size())),
-                               frames.end(), isMark);
-        })) << "no mark after " << title;
+        ASSERT_TRUE(lab.daemon.FramesBeforeMark(seen, isMark, frames)) << "no mark after " << title;
         std::vector<EmProto_Sim::DaemonFrame> sent;
-        std::size_t i = seen;
-        for (; !isMark(frames[i]); ++i) {
-            if (frames[i].app == OV_APP_ELMI) sent.push_back(frames[i]);
+        for (const EmProto_Sim::DaemonFrame& f : frames) {
+            if (f.app == OV_APP_ELMI) sent.push_back(f);
         }
-        seen = i + 1;
         text += EmProto_Sim::FrameLines(sent);
         for (const std::string& line : lines) text += "trace " + line.substr(line.find_first_not_of(' '));
         port.traced.Take();

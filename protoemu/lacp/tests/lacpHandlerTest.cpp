@@ -511,30 +511,14 @@ TEST_F(LACPHandlerFixture, EventTranscriptIsPinned)
     p.AddLink(false);
     auto handler = p.MakeHandler();
     ConfigLACPServer& server = p.Root();
-    std::size_t seen = 0;
-    std::size_t traced = 0;
+    EmProto_Sim::StepTranscript steps(daemon, 3, "Set Trace Message at Level 3");
     std::size_t events = 0;
     std::string transcript;
-    auto isMark = [](const EmProto_Sim::DaemonFrame& f) {
-        return f.app == OV_APP_CONTROL && f.Code() == 4 && f.Option() == 3;
-    };
     auto step = [&](const std::string& title, const std::function<int()>& act) {
         transcript += "== " + title + " -> " + std::to_string(act()) + "\n";
         EEventDataLACP mark(3, EEventDataLACP::kSetTraceLevelEvent);
         handler->SetTraceLevel(mark);
-        std::vector<EmProto_Sim::DaemonFrame> frames;
-        ASSERT_TRUE(testsupport::Eventually([&] {
-            frames = daemon.Frames();
-            return std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(std::min(seen, frames.size())),
-                               frames.end(), isMark);
-        })) << "no mark after " << title;
-        std::vector<EmProto_Sim::DaemonFrame> sent;
-        std::size_t i = seen;
-        for (; !isMark(frames[i]); ++i) {
-            if (frames[i].app != OV_APP_CONTROL || frames[i].Code() == 4) sent.push_back(frames[i]);
-        }
-        seen = i + 1;
-        transcript += EmProto_Sim::FrameLines(sent);
+        ASSERT_TRUE(steps.Frames(transcript)) << "no mark after " << title;
         const auto hostEvents = p.host.Events();
         for (; events < hostEvents.size(); ++events) {
             const auto inner = testsupport::ProtocolMessageOf(hostEvents[events]);
@@ -546,14 +530,7 @@ TEST_F(LACPHandlerFixture, EventTranscriptIsPinned)
         std::string stats = "stats";
         for (int32_t id = 70; id <= 77; ++id) stats += " " + std::to_string(p.stats.GetStat(id));
         transcript += stats + "\n";
-        const std::vector<std::string> lines = p.host.Traces();
-        std::vector<std::string> kept;
-        for (std::size_t n = traced; n < lines.size(); ++n) {
-            // The link's connect line comes whenever its thread connects.
-            if (lines[n].find("OvOS socket, attempt to connect") == std::string::npos) kept.push_back(lines[n]);
-        }
-        transcript += EmProto_Sim::TraceLines(kept, 0, "Set Trace Message at Level 3");
-        traced = lines.size();
+        steps.Traces(p.host.Traces(), transcript);
     };
     step("start", [&] {
         handler->Start();

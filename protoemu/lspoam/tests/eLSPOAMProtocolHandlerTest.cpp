@@ -480,19 +480,13 @@ TEST_F(LiveDaemon, ClientCommandAndEventTranscriptIsPinned)
         transcript += "== " + title + " -> " + std::to_string(act()) + "\n";
         EEventDataLSPOAM mark(3, EEventDataLSPOAM::kSetTraceLevelEvent);
         handler->SetTraceLevel(mark);
-        auto isMark = [](const DaemonFrame& f) { return f.app == 1 && f.Code() == 4; };
         std::vector<DaemonFrame> frames;
-        ASSERT_TRUE(Eventually([&] {
-            frames = daemon.Frames();
-            return std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(std::min(seen, frames.size())),
-                               frames.end(), isMark);
-        })) << "no mark after " << title;
+        ASSERT_TRUE(daemon.FramesBeforeMark(seen, EmProto_Sim::EFakeDaemon::IsTraceLevelRequest, frames))
+            << "no mark after " << title;
         std::vector<DaemonFrame> sent;
-        std::size_t i = seen;
-        for (; !isMark(frames[i]); ++i) {
-            if (frames[i].app != 1) sent.push_back(frames[i]);  // a control frame is the link's own
+        for (const DaemonFrame& f : frames) {
+            if (f.app != 1) sent.push_back(f);  // a control frame is the link's own
         }
-        seen = i + 1;
         transcript += EmProto_Sim::FrameLines(sent);
         std::vector<std::string> lines;
         {

@@ -76,19 +76,13 @@ TEST_F(TPOAMHandlerFixture, ClientCommandAndEventTranscriptIsPinned)
         transcript += "== " + title + " -> " + std::to_string(act()) + "\n";
         EEventDataTPOAM mark(3, EEventDataTPOAM::kSetTraceLevelEvent);
         handler->SetTraceLevel(mark);
-        auto isMark = [](const EmProto_Sim::DaemonFrame& f) { return f.app == 1 && f.Code() == 4; };
         std::vector<EmProto_Sim::DaemonFrame> frames;
-        ASSERT_TRUE(testsupport::Eventually([&] {
-            frames = daemon.Frames();
-            return std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(std::min(seen, frames.size())),
-                               frames.end(), isMark);
-        })) << "no mark after " << title;
+        ASSERT_TRUE(daemon.FramesBeforeMark(seen, EmProto_Sim::EFakeDaemon::IsTraceLevelRequest, frames))
+            << "no mark after " << title;
         std::vector<EmProto_Sim::DaemonFrame> sent;
-        std::size_t i = seen;
-        for (; !isMark(frames[i]); ++i) {
-            if (frames[i].app != 1) sent.push_back(frames[i]);  // a control frame is the link's own
+        for (const EmProto_Sim::DaemonFrame& f : frames) {
+            if (f.app != 1) sent.push_back(f);  // a control frame is the link's own
         }
-        seen = i + 1;
         transcript += EmProto_Sim::FrameLines(sent);
         const std::vector<std::string> lines = p.host.Traces();
         transcript += EmProto_Sim::TraceLinesOffLink(lines, traced, "Set Trace Message at Level 3");

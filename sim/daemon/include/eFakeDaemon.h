@@ -72,6 +72,12 @@ public:
     // every frame from `seen` on, and `seen` at the end.
     bool FramesBeforeMark(std::size_t& seen, uint8_t level, std::vector<DaemonFrame>& before,
                           std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // The same up to the first frame `isMark` holds for.
+    bool FramesBeforeMark(std::size_t& seen, const std::function<bool(const DaemonFrame&)>& isMark,
+                          std::vector<DaemonFrame>& before, std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // A control frame that sets the trace level (to any level): the mark a
+    // handler test has the handler send after each step.
+    static bool IsTraceLevelRequest(const DaemonFrame& frame);
 
     // A control frame as the library builds it.
     static std::vector<uint8_t> ControlFrame(uint8_t code, uint8_t option, uint8_t port,
