@@ -92,6 +92,8 @@ EIsisDatabaseView ViewOf(EISISLinkStateDB& database)
                              database,
                              database,
                              database,
+                             database,
+                             database,
                              database};
 }
 

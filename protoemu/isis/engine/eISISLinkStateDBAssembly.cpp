@@ -19,7 +19,9 @@
 #include "eIsisCircuits.h"
 #include "eIsisConfiguredContent.h"
 #include "eIsisCustomTlvs.h"
+#include "eIsisCircuitRecords.h"
 #include "eIsisDatabaseState.h"
+#include "eIsisLayer2Records.h"
 #include "eIsisDatabaseView.h"
 #include "eIsisInterfaceAddresses.h"
 #include "eIsisNeighbours.h"
@@ -588,10 +590,10 @@ void EIsisOwnLspAssembly::ResignPseudonode(EISISStateMachine& circuit)
 void EIsisOwnLspAssembly::RemoveVlanNeighborClv(unsigned vlan)
 {
     const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.perVlanRecords == nullptr || vlan >= EIsisDatabaseState::kVlanCount ||
-        view.state.perVlanRecords[vlan] == nullptr)
+    if (view.layer2Records.perVlanRecords == nullptr || vlan >= EIsisLayer2Records::kVlanCount ||
+        view.layer2Records.perVlanRecords[vlan] == nullptr)
         return;
-    RemoveNeighborClv(view.state.perVlanRecords[vlan]->circuits, view.state.perVlanRecords[vlan]->neighborClvHandle);
+    RemoveNeighborClv(view.layer2Records.perVlanRecords[vlan]->circuits, view.layer2Records.perVlanRecords[vlan]->neighborClvHandle);
 }
 
 void EIsisOwnLspAssembly::RemoveSpbNeighborClv()
@@ -777,8 +779,8 @@ void EIsisOwnLspAssembly::DropUnplacedHandle(EIsisClvHandle* handle, const EISIS
     std::vector<CircuitNeighborRecord*>* table = nullptr;
     switch (view.emulationMode) {
     case 0:
-        table = clv->GetType() == EISISClvRows::CodeOf<EISISClvMTExISReachability>() ? &view.state.mtCircuits
-                                                                                     : &view.state.circuits;
+        table = clv->GetType() == EISISClvRows::CodeOf<EISISClvMTExISReachability>() ? &view.circuitRecords.mtCircuits
+                                                                                     : &view.circuitRecords.circuits;
         break;
     case 2: table = view.spbInstance != nullptr ? &view.spbInstance->spbCircuits : nullptr; break;
     default: break;
@@ -786,7 +788,7 @@ void EIsisOwnLspAssembly::DropUnplacedHandle(EIsisClvHandle* handle, const EISIS
     for (CircuitNeighborRecord* record : handle->Refs().neighborRefs) {
         std::vector<CircuitNeighborRecord*>* holder = table;
         if (view.emulationMode == 1) {
-            for (unsigned vlan = 0; vlan < EIsisDatabaseState::kVlanCount && holder == nullptr; ++vlan) {
+            for (unsigned vlan = 0; vlan < EIsisLayer2Records::kVlanCount && holder == nullptr; ++vlan) {
                 std::vector<CircuitNeighborRecord*>* t = view.layer2.GetLayer2CircuitTable(vlan);
                 if (t != nullptr && std::find(t->begin(), t->end(), record) != t->end()) holder = t;
             }
@@ -873,11 +875,11 @@ void EIsisOwnLspAssembly::CleanupConfiguredLsps()
     if (view.emulationMode == 1 && !view.store.ownFragments.ownMgroupPdus.empty())
         view.layer2.CleanupConfiguredMgroupPdus();
     const size_t n = view.store.ownFragments.ownLsps.size();
-    ReleaseCircuitRecords(view.state.circuits);
-    ReleaseCircuitRecords(view.state.mtCircuits);
+    ReleaseCircuitRecords(view.circuitRecords.circuits);
+    ReleaseCircuitRecords(view.circuitRecords.mtCircuits);
     switch (view.emulationMode) {
     case 1:
-        for (unsigned vlan = 0; vlan < EIsisDatabaseState::kVlanCount; ++vlan) {
+        for (unsigned vlan = 0; vlan < EIsisLayer2Records::kVlanCount; ++vlan) {
             if (std::vector<CircuitNeighborRecord*>* table = view.layer2.GetLayer2CircuitTable(vlan))
                 ReleaseCircuitRecords(*table);
         }

@@ -11,6 +11,7 @@
 #include "eBgpLsNsm.h"
 #include "eEngineEventData.h"
 #include "eISISClv.h"
+#include "eISISClvRouterCap.h"
 #include "eISISClvSRv6.h"
 #include "eISISClvSid.h"
 #include "eISISClvTE.h"
@@ -18,7 +19,7 @@
 #include "eISISSubClvCodePoints.h"
 #include "eIsisBgpLsReports.h"
 #include "eIsisCircuitDatabase.h"
-#include "eIsisDatabaseState.h"
+#include "eIsisCircuitRecords.h"
 #include "eIsisDatabaseView.h"
 
 using isisbgpls::LsContext;
@@ -420,7 +421,7 @@ void ExportLspIpv6Prefixes(const EIsisDatabaseView& view, const LspExport& e)
         const bool mtType = type == EISISClvRows::CodeOf<EISISClvMTIPv6Reachability>();
         const bool plainType = type == EISISClvRows::CodeOf<EISISClvIPv6Reachability>();
         if (!(plainType && !view.settings.multiTopologyEnabled) &&
-            !(mtType && view.state.dutIpv6MtState == EIsisCircuitDatabase::kIpv6MtSupported)) {
+            !(mtType && view.circuitRecords.dutIpv6MtState == EIsisCircuitDatabase::kIpv6MtSupported)) {
             continue;
         }
         const auto* reach = dynamic_cast<const EISISClvIPv6Reachability*>(clv.Get());

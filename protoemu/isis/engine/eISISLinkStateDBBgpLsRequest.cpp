@@ -20,6 +20,7 @@
 #include "eIsisBgpLsReports.h"
 #include "eIsisCircuitNeighborRecord.h"
 #include "eIsisCircuits.h"
+#include "eIsisCircuitRecords.h"
 #include "eIsisDatabaseState.h"
 #include "eIsisDatabaseView.h"
 #include "eIsisOwnPdus.h"
@@ -385,7 +386,7 @@ void EIsisBgpLsReports::ExportBgpLsOnRequest(EEventDataSendResponseToNSM& reques
     SendRouterNodeNlri(*router, kBgpLsAnswer, &request);
     if (router->IsSrv6Enabled()) ExportSrv6Locators(*router);
 
-    if (!view.state.circuits.empty()) {
+    if (!view.circuitRecords.circuits.empty()) {
         LsContext c;
         c.Head(kBgpLsLinkNlri, static_cast<uint8_t>(view.level));
         c.Node(kBgpLsLocalNode, systemId, 6);
@@ -436,7 +437,7 @@ void EIsisBgpLsReports::ExportBgpLsOnRequest(EEventDataSendResponseToNSM& reques
                 if (t.enabled) c.Descriptor(kBgpLsLinkDescriptor, {263, t.mtId});
             }
         }
-        const CircuitNeighborRecord* record = view.state.circuits.front();
+        const CircuitNeighborRecord* record = view.circuitRecords.circuits.front();
         if (first != nullptr && record != nullptr && view.circuits.CircuitIsPointToPoint(record->stateMachine)) {
             ExportSrv6EndXSids(*router, *first, false, remote, c.context);
         }

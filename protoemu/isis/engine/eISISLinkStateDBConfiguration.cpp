@@ -17,6 +17,7 @@
 #include "eIsisCircuits.h"
 #include "eIsisConfiguredContent.h"
 #include "eIsisCustomTlvs.h"
+#include "eIsisCircuitRecords.h"
 #include "eIsisDatabaseState.h"
 #include "eIsisDatabaseView.h"
 #include "eIsisInterfaceAddresses.h"
@@ -324,7 +325,7 @@ void EIsisConfiguredContent::RebuildOwnLsps(EISISRouter* router)
     std::vector<HeldNeighbour> neighbours;
     if (view.emulationMode == 0) {
         for (unsigned index : {0u, 1u}) {
-            for (const CircuitNeighborRecord* record : index == 0 ? view.state.circuits : view.state.mtCircuits) {
+            for (const CircuitNeighborRecord* record : index == 0 ? view.circuitRecords.circuits : view.circuitRecords.mtCircuits) {
                 if (record->stateMachine != nullptr) neighbours.push_back({record->stateMachine, record->neighborId, index});
             }
         }
@@ -337,7 +338,7 @@ void EIsisConfiguredContent::RebuildOwnLsps(EISISRouter* router)
     std::vector<HeldAddress> engineAddresses;
     const bool cpf = view.state.port != nullptr && view.state.port->IsCPFMode();
     if (cpf) {
-        for (const InterfaceAddressRecord* record : view.state.interfaceAddressEntries) {
+        for (const InterfaceAddressRecord* record : view.circuitRecords.interfaceAddressEntries) {
             for (const InterfaceAddressItem* item : record->items) {
                 engineAddresses.push_back({record->key, item->address, item->prefixLength});
             }

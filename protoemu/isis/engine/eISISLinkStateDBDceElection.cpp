@@ -12,11 +12,12 @@
 #include <sstream>
 
 #include "eISISClv.h"
+#include "eISISClvRouterCap.h"
 #include "eISISClvTE.h"
 #include "eISISLayer2Limits.h"
 #include "eISISSpbInstanceRecord.h"
 #include "eIsisClvHandle.h"
-#include "eIsisDatabaseState.h"
+#include "eIsisLayer2Records.h"
 #include "eIsisDatabaseView.h"
 #include "ePortable.h"
 #include "eTrace.h"
@@ -72,7 +73,7 @@ struct DceLspReading {
 // LSP left in it is cleared when this LSP first names it.
 DCETopologyState& DceRecordOf(const EIsisDatabaseView& view, DceLspReading& reading, uint16_t t)
 {
-    DCETopologyState*& slot = view.state.perVlanRecords[t];
+    DCETopologyState*& slot = view.layer2Records.perVlanRecords[t];
     if (slot == nullptr) {
         slot = new DCETopologyState;
         slot->topologyId = t;
@@ -152,7 +153,7 @@ void DceReadClvs(const EIsisDatabaseView& view, DceLspReading& reading) EM_REQUI
             const uint16_t t = mtCapability->topologyId & 0xFFF;
             const bool first = !DceListed(reading.met, t);
             DCETopologyState& r = DceRecordOf(view, reading, t);
-            if (first && !DceListed(view.state.receivedTopologies, t)) {
+            if (first && !DceListed(view.layer2Records.receivedTopologies, t)) {
                 reading.excluded.push_back(t);
                 view.layer2.LogElection(
                     IsisLayer2::Text("Topology ID of ", t, " not being advertised in the Hello But in the LSP", "\n"));
@@ -181,13 +182,13 @@ void DceForgetUnlistedTopologies(const EIsisDatabaseView& view, const DceLspRead
             const uint16_t t = mt->GetTopologyId(i) & 0xFFF;
             if (!DceListed(listed, t)) listed.push_back(t);
         }
-        for (uint16_t t : view.state.lastMtTopologyIds) {
-            if (DceListed(listed, t) || view.state.perVlanRecords[t] == nullptr) continue;
-            DCETopologyState& r = *view.state.perVlanRecords[t];
+        for (uint16_t t : view.layer2Records.lastMtTopologyIds) {
+            if (DceListed(listed, t) || view.layer2Records.perVlanRecords[t] == nullptr) continue;
+            DCETopologyState& r = *view.layer2Records.perVlanRecords[t];
             DCEBroadcastRoot& root = r.broadcastRoot;
             if (!r.active) {
-                delete view.state.perVlanRecords[t];
-                view.state.perVlanRecords[t] = nullptr;
+                delete view.layer2Records.perVlanRecords[t];
+                view.layer2Records.perVlanRecords[t] = nullptr;
             } else if (root.selfIsRoot) {
                 view.layer2.ForgetSwitchNicknames(reading.sender, t);
                 view.layer2.MarkDCERootClvDue(t);
@@ -199,7 +200,7 @@ void DceForgetUnlistedTopologies(const EIsisDatabaseView& view, const DceLspRead
                 root.systemId = view.ownSystemId;
             }
         }
-        view.state.lastMtTopologyIds = listed;
+        view.layer2Records.lastMtTopologyIds = listed;
         break;
     }
 }
@@ -209,7 +210,7 @@ void DceForgetUnlistedTopologies(const EIsisDatabaseView& view, const DceLspRead
 class DceElection {
 public:
     DceElection(const EIsisDatabaseView& database, const DceLspReading& lsp, uint16_t topology)
-        : view(database), reading(lsp), t(topology), r(*database.state.perVlanRecords[topology]), root(r.broadcastRoot)
+        : view(database), reading(lsp), t(topology), r(*database.layer2Records.perVlanRecords[topology]), root(r.broadcastRoot)
     {
     }
 
@@ -247,7 +248,7 @@ public:
         }
         // A switch not yet known in the topology. Topology 0 counts it as
         // learned, once, until it expires.
-        if (t == 0 && it == r.remoteSwitches.end() && view.state.dceLearnedSwitches.insert(reading.sender).second) {
+        if (t == 0 && it == r.remoteSwitches.end() && view.layer2Records.dceLearnedSwitches.insert(reading.sender).second) {
             view.layer2.CountLearnedRBridges(1);
         }
         if (!r.nicknamesReceived) return false;
@@ -411,9 +412,9 @@ void EIsisLayer2Content::ApplyDeferredDCERootClvs()
     const EIsisDatabaseView view = ViewOf(db);
     std::set<uint16_t> due;
     due.swap(dceRootClvsDue);
-    if (view.state.perVlanRecords == nullptr) return;
+    if (view.layer2Records.perVlanRecords == nullptr) return;
     for (uint16_t t : due) {
-        DCETopologyState* r = view.state.perVlanRecords[t];
+        DCETopologyState* r = view.layer2Records.perVlanRecords[t];
         if (r == nullptr) continue;
         EIsisClvHandle*& placement = t == 0 ? r->rootClvPlacement : r->mtRootClvPlacement;
         if (!r->broadcastRoot.selfIsRoot) {
@@ -429,14 +430,14 @@ void EIsisLayer2Content::ApplyDeferredDCERootClvs()
 void EIsisLayer2Content::TakeDCERootRole(uint16_t topologyId)
 {
     const EIsisDatabaseView view = ViewOf(db);
-    view.state.perVlanRecords[topologyId]->broadcastRoot.selfIsRoot = true;
+    view.layer2Records.perVlanRecords[topologyId]->broadcastRoot.selfIsRoot = true;
     MarkDCERootClvDue(topologyId);
 }
 
 void EIsisLayer2Content::LeaveDCERootRole(uint16_t topologyId)
 {
     const EIsisDatabaseView view = ViewOf(db);
-    DCETopologyState& r = *view.state.perVlanRecords[topologyId];
+    DCETopologyState& r = *view.layer2Records.perVlanRecords[topologyId];
     if (!r.broadcastRoot.selfIsRoot) return;
     r.nextTreeNumber = 1;
     r.ftagTable.clear();
@@ -454,13 +455,13 @@ bool EIsisLayer2Content::ProcessDCELsp(const EISISBaseLinkState& pdu)
 {
     const EIsisDatabaseView view = ViewOf(db);
     DceLspReading reading(pdu);
-    if (view.state.perVlanRecords == nullptr || view.store.HasLsp(EIsisLspId(reading.sender, 0, 0), false)) return true;
+    if (view.layer2Records.perVlanRecords == nullptr || view.store.HasLsp(EIsisLspId(reading.sender, 0, 0), false)) return true;
     view.store.lsdbLock.Lock();
     DceReadClvs(view, reading);
     DceForgetUnlistedTopologies(view, reading);
     bool result = true;
     for (uint16_t t : reading.met) {
-        if (view.state.perVlanRecords[t] == nullptr || DceListed(reading.excluded, t)) continue;
+        if (view.layer2Records.perVlanRecords[t] == nullptr || DceListed(reading.excluded, t)) continue;
         if (!DceElection(view, reading, t).Run()) result = false;
     }
     view.store.lsdbLock.Unlock();
@@ -471,15 +472,15 @@ bool EIsisLayer2Content::ProcessDCELsp(const EISISBaseLinkState& pdu)
 void EIsisLayer2Content::ExpireDCESwitch(const EIsisRouterId& systemId)
 {
     const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.perVlanRecords == nullptr) return;
+    if (view.layer2Records.perVlanRecords == nullptr) return;
     view.store.lsdbLock.Lock();
     const std::string expiredText = systemId.ToHexString();
-    for (unsigned t = 0; t < EIsisDatabaseState::kVlanCount; ++t) {
-        DCETopologyState* record = view.state.perVlanRecords[t];
+    for (unsigned t = 0; t < EIsisLayer2Records::kVlanCount; ++t) {
+        DCETopologyState* record = view.layer2Records.perVlanRecords[t];
         if (record == nullptr) continue;
         if (!record->active) {
             delete record;
-            view.state.perVlanRecords[t] = nullptr;
+            view.layer2Records.perVlanRecords[t] = nullptr;
             continue;
         }
         DCETopologyState& r = *record;
@@ -528,7 +529,7 @@ void EIsisLayer2Content::ExpireDCESwitch(const EIsisRouterId& systemId)
         }
     }
     // Counted once when its LSP was first met in topology 0.
-    if (view.state.dceLearnedSwitches.erase(systemId) != 0) TakeBackLearnedSwitch();
+    if (view.layer2Records.dceLearnedSwitches.erase(systemId) != 0) TakeBackLearnedSwitch();
     view.store.lsdbLock.Unlock();
     ApplyDeferredDCERootClvs();
 }
@@ -546,7 +547,7 @@ void EIsisLayer2Content::ExpireSPBBridge(const EIsisRouterId& systemId)
 void EIsisLayer2Content::TakeBackLearnedSwitch()
 {
     const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.nicknameCount > 0) CountLearnedRBridges(-1);
+    if (view.layer2Records.nicknameCount > 0) CountLearnedRBridges(-1);
 }
 
 void EIsisLayer2Content::ExpireLayer2Systems(const std::vector<EIsisRouterId>& systems)

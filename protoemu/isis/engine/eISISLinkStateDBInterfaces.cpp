@@ -7,6 +7,7 @@
 #include "eISISInterface.h"
 #include "eISISInterfaceAddressRecord.h"
 #include "eIsisCircuits.h"
+#include "eIsisCircuitRecords.h"
 #include "eIsisDatabaseState.h"
 #include "eIsisDatabaseView.h"
 #include "eIsisInterfaceAddresses.h"
@@ -121,10 +122,10 @@ std::vector<InterfaceAddressRecord*>::iterator EIsisInterfaceAddresses::FindInte
     const EmProto_EComponentId& key)
 {
     const EIsisDatabaseView view = ViewOf(db);
-    auto at = std::lower_bound(view.state.interfaceAddressEntries.begin(), view.state.interfaceAddressEntries.end(), key,
+    auto at = std::lower_bound(view.circuitRecords.interfaceAddressEntries.begin(), view.circuitRecords.interfaceAddressEntries.end(), key,
                                InterfaceRecordBefore);
-    if (at != view.state.interfaceAddressEntries.end() && (*at)->key == key) return at;
-    return view.state.interfaceAddressEntries.end();
+    if (at != view.circuitRecords.interfaceAddressEntries.end() && (*at)->key == key) return at;
+    return view.circuitRecords.interfaceAddressEntries.end();
 }
 
 InterfaceAddressRecord* EIsisInterfaceAddresses::NewInterfaceRecord(const ELSInterface& iface, bool& made)
@@ -132,15 +133,15 @@ InterfaceAddressRecord* EIsisInterfaceAddresses::NewInterfaceRecord(const ELSInt
     const EIsisDatabaseView view = ViewOf(db);
     EmProto_EComponentId key;
     iface.GetComponentId(key);
-    auto at = std::lower_bound(view.state.interfaceAddressEntries.begin(), view.state.interfaceAddressEntries.end(), key,
+    auto at = std::lower_bound(view.circuitRecords.interfaceAddressEntries.begin(), view.circuitRecords.interfaceAddressEntries.end(), key,
                                InterfaceRecordBefore);
-    made = at == view.state.interfaceAddressEntries.end() || !((*at)->key == key);
+    made = at == view.circuitRecords.interfaceAddressEntries.end() || !((*at)->key == key);
     if (!made) return *at;
     auto* record = new InterfaceAddressRecord;
     record->key = key;
     record->metric = iface.GetMetric();
     record->clampedMetric = ClampInterfaceMetric(record->metric, iface);
-    view.state.interfaceAddressEntries.insert(at, record);
+    view.circuitRecords.interfaceAddressEntries.insert(at, record);
     return record;
 }
 
@@ -156,7 +157,7 @@ EIsisClvHandle* EIsisInterfaceAddresses::FindInterfaceClvWithRoom(uint32_t type,
 {
     const EIsisDatabaseView view = ViewOf(db);
     ++view.state.clvSearchStamp;
-    for (InterfaceAddressRecord* record : view.state.interfaceAddressEntries) {
+    for (InterfaceAddressRecord* record : view.circuitRecords.interfaceAddressEntries) {
         for (InterfaceAddressItem* item : record->items) {
             EIsisClvHandle* handle = reachability ? item->reachabilityHandle : item->addressHandle;
             if (handle == nullptr || !handle->IsFilled() || handle->searchStamp == view.state.clvSearchStamp) continue;
@@ -273,7 +274,7 @@ void EIsisInterfaceAddresses::AddConnectedInterface(const EIsisRouterId& systemI
         }
     }
     if (made && record->items.size() == before) {
-        view.state.interfaceAddressEntries.erase(FindInterfaceRecord(record->key));
+        view.circuitRecords.interfaceAddressEntries.erase(FindInterfaceRecord(record->key));
         delete record;
     }
 }
@@ -319,7 +320,7 @@ int EIsisInterfaceAddresses::RemoveInterface(const EmProto_EComponentId& path)
         return EIsisEventDispatch::kSuccess;
     }
     auto at = FindInterfaceRecord(path);
-    if (at == view.state.interfaceAddressEntries.end()) {
+    if (at == view.circuitRecords.interfaceAddressEntries.end()) {
         view.traces.LogText(6, "Attempted to remove an Interface that wasn't there\n");
         // The request is answered: left waiting it would never end.
         view.events.AcknowledgeRequest(path, static_cast<uint32_t>(view.events.currentEventSequence), -1,
@@ -327,7 +328,7 @@ int EIsisInterfaceAddresses::RemoveInterface(const EmProto_EComponentId& path)
         return EIsisEventDispatch::kInterfaceNotFound;
     }
     InterfaceAddressRecord* record = *at;
-    view.state.interfaceAddressEntries.erase(at);
+    view.circuitRecords.interfaceAddressEntries.erase(at);
     for (InterfaceAddressItem* item : record->items) {
         if (view.traces.IsLogLevelEnabled(6)) {
             std::ostringstream text;
@@ -345,8 +346,8 @@ int EIsisInterfaceAddresses::RemoveInterface(const EmProto_EComponentId& path)
 void EIsisInterfaceAddresses::ReleaseInterfaceRecords()
 {
     const EIsisDatabaseView view = ViewOf(db);
-    for (InterfaceAddressRecord* record : view.state.interfaceAddressEntries) delete record;
-    view.state.interfaceAddressEntries.clear();
+    for (InterfaceAddressRecord* record : view.circuitRecords.interfaceAddressEntries) delete record;
+    view.circuitRecords.interfaceAddressEntries.clear();
 }
 
 void EIsisInterfaceAddresses::AddAutoAdjustedArea(EISISStateMachine&, const EmProto_EBlob& area)

@@ -9,15 +9,15 @@
 #include "eISISRouter.h"
 #include "eISISSpbInstanceRecord.h"
 #include "eIsisCustomTlvs.h"
-#include "eIsisDatabaseState.h"
+#include "eIsisLayer2Records.h"
 #include "eIsisDatabaseView.h"
 
 std::vector<CircuitNeighborRecord*>* EIsisLayer2Content::GetLayer2CircuitTable(unsigned index)
 {
     const EIsisDatabaseView view = ViewOf(db);
-    if (view.emulationMode == 1 && view.state.perVlanRecords != nullptr && index < EIsisDatabaseState::kVlanCount &&
-        view.state.perVlanRecords[index] != nullptr) {
-        return &view.state.perVlanRecords[index]->circuits;
+    if (view.emulationMode == 1 && view.layer2Records.perVlanRecords != nullptr && index < EIsisLayer2Records::kVlanCount &&
+        view.layer2Records.perVlanRecords[index] != nullptr) {
+        return &view.layer2Records.perVlanRecords[index]->circuits;
     }
     if (view.emulationMode == 2 && view.spbInstance != nullptr) return &view.spbInstance->spbCircuits;
     return nullptr;
@@ -91,18 +91,18 @@ void EIsisLayer2Content::ForgetSystemHandles(const EIsisRouterId& systemId)
 void EIsisLayer2Content::ClearDCETopologies()
 {
     const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.perVlanRecords == nullptr) return;
-    for (unsigned t = 0; t < EIsisDatabaseState::kVlanCount; ++t) {
-        if (view.state.perVlanRecords[t] == nullptr) continue;
-        EIsisOwnLspAssembly::ReleaseCircuitRecords(view.state.perVlanRecords[t]->circuits);
-        delete view.state.perVlanRecords[t];
-        view.state.perVlanRecords[t] = nullptr;
+    if (view.layer2Records.perVlanRecords == nullptr) return;
+    for (unsigned t = 0; t < EIsisLayer2Records::kVlanCount; ++t) {
+        if (view.layer2Records.perVlanRecords[t] == nullptr) continue;
+        EIsisOwnLspAssembly::ReleaseCircuitRecords(view.layer2Records.perVlanRecords[t]->circuits);
+        delete view.layer2Records.perVlanRecords[t];
+        view.layer2Records.perVlanRecords[t] = nullptr;
     }
 }
 
 void EIsisLayer2Content::DestroyTRILLState()
 {
     const EIsisDatabaseView view = ViewOf(db);
-    delete view.state.l2TopologyRanges;
-    view.state.l2TopologyRanges = nullptr;
+    delete view.layer2Records.l2TopologyRanges;
+    view.layer2Records.l2TopologyRanges = nullptr;
 }

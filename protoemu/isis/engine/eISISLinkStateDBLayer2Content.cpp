@@ -19,6 +19,7 @@
 #include "eIsisCircuits.h"
 #include "eIsisClvHandle.h"
 #include "eIsisDatabaseState.h"
+#include "eIsisLayer2Records.h"
 #include "eIsisDatabaseView.h"
 #include "eIsisNeighbours.h"
 #include "eLSProtocolHandler.h"
@@ -140,9 +141,9 @@ void EIsisLayer2Content::ForgetLayer2Placements()
         }
         records.clear();
     };
-    if (view.state.perVlanRecords != nullptr) {
-        for (unsigned t = 0; t < EIsisDatabaseState::kVlanCount; ++t) {
-            DCETopologyState* record = view.state.perVlanRecords[t];
+    if (view.layer2Records.perVlanRecords != nullptr) {
+        for (unsigned t = 0; t < EIsisLayer2Records::kVlanCount; ++t) {
+            DCETopologyState* record = view.layer2Records.perVlanRecords[t];
             if (record == nullptr) continue;
             record->rootClvPlacement = nullptr;
             record->mtRootClvPlacement = nullptr;
@@ -154,10 +155,10 @@ void EIsisLayer2Content::ForgetLayer2Placements()
             forgetVlanRecords(record->interestedVlanRecords);
         }
     }
-    if (view.state.l2TopologyRanges != nullptr) {
-        view.state.l2TopologyRanges->treeRootPlacement = nullptr;
-        view.state.l2TopologyRanges->capabilityPlacements.clear();
-        forgetVlanRecords(view.state.l2TopologyRanges->interestedVlanRecords);
+    if (view.layer2Records.l2TopologyRanges != nullptr) {
+        view.layer2Records.l2TopologyRanges->treeRootPlacement = nullptr;
+        view.layer2Records.l2TopologyRanges->capabilityPlacements.clear();
+        forgetVlanRecords(view.layer2Records.l2TopologyRanges->interestedVlanRecords);
     }
     if (view.spbInstance != nullptr) {
         view.spbInstance->capabilityClvHandles.clear();
@@ -201,7 +202,7 @@ void EIsisLayer2Content::RemoveSPBInstanceClvs()
 EISISClvField* EIsisLayer2Content::BuildBroadcastRootClv(uint16_t topologyId)
 {
     const EIsisDatabaseView view = ViewOf(db);
-    DCETopologyState& r = *view.state.perVlanRecords[topologyId];
+    DCETopologyState& r = *view.layer2Records.perVlanRecords[topologyId];
     DCEBroadcastRoot& root = r.broadcastRoot;
     const uint32_t n = r.treeCount;
     r.ftagTable.clear();
@@ -273,7 +274,7 @@ EISISClvField* EIsisLayer2Content::BuildBroadcastRootClv(uint16_t topologyId)
 void EIsisLayer2Content::AssumeBroadcastRoot(uint16_t topologyId)
 {
     const EIsisDatabaseView view = ViewOf(db);
-    DCETopologyState& r = *view.state.perVlanRecords[topologyId];
+    DCETopologyState& r = *view.layer2Records.perVlanRecords[topologyId];
     const EISISClvPtr clv = ShareClv(std::unique_ptr<EISISClvField>(BuildBroadcastRootClv(topologyId)));
     EIsisClvHandle*& placement = topologyId == 0 ? r.rootClvPlacement : r.mtRootClvPlacement;
     WithdrawPlacement(placement, false);
@@ -284,10 +285,10 @@ void EIsisLayer2Content::AssumeBroadcastRoot(uint16_t topologyId)
 void EIsisLayer2Content::RefreshBroadcastRootClv(uint16_t topologyId)
 {
     const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
-        view.state.perVlanRecords[topologyId] == nullptr)
+    if (view.layer2Records.perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
+        view.layer2Records.perVlanRecords[topologyId] == nullptr)
         return;
-    DCETopologyState& r = *view.state.perVlanRecords[topologyId];
+    DCETopologyState& r = *view.layer2Records.perVlanRecords[topologyId];
     if (!r.broadcastRoot.selfIsRoot) return;
     EIsisClvHandle* placement = topologyId == 0 ? r.rootClvPlacement : r.mtRootClvPlacement;
     const EISISClvPtr clv = ShareClv(std::unique_ptr<EISISClvField>(BuildBroadcastRootClv(topologyId)));
@@ -297,7 +298,7 @@ void EIsisLayer2Content::RefreshBroadcastRootClv(uint16_t topologyId)
 void EIsisLayer2Content::ResignBroadcastRoot(uint16_t topologyId)
 {
     const EIsisDatabaseView view = ViewOf(db);
-    DCETopologyState& r = *view.state.perVlanRecords[topologyId];
+    DCETopologyState& r = *view.layer2Records.perVlanRecords[topologyId];
     if (!r.broadcastRoot.selfIsRoot) return;
     r.nextTreeNumber = 1;
     r.ftagTable.clear();
@@ -309,7 +310,7 @@ void EIsisLayer2Content::RecordSwitchNicknames(std::vector<L2NicknameEntry>& ent
                                                uint16_t topologyId)
 {
     const EIsisDatabaseView view = ViewOf(db);
-    DCETopologyState& r = *view.state.perVlanRecords[topologyId];
+    DCETopologyState& r = *view.layer2Records.perVlanRecords[topologyId];
     for (auto it = r.nicknameOwners.begin(); it != r.nicknameOwners.end();) {
         it = it->second.systemId == systemId ? r.nicknameOwners.erase(it) : std::next(it);
     }
@@ -325,7 +326,7 @@ void EIsisLayer2Content::RecordSwitchNicknames(std::vector<L2NicknameEntry>& ent
 void EIsisLayer2Content::ForgetSwitchNicknames(const EIsisRouterId& systemId, uint16_t topologyId)
 {
     const EIsisDatabaseView view = ViewOf(db);
-    DCETopologyState& r = *view.state.perVlanRecords[topologyId];
+    DCETopologyState& r = *view.layer2Records.perVlanRecords[topologyId];
     auto& candidates = r.broadcastRoot.nicknames;
     candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
                                     [&](const L2NicknameEntry& e) { return e.systemId == systemId; }),
@@ -341,7 +342,7 @@ void EIsisLayer2Content::AddTRILLTopology(const EIsisRouterId& systemId, const E
 {
     const EIsisDatabaseView view = ViewOf(db);
     const uint16_t t = static_cast<uint16_t>(range.GetTopologyId());
-    if (view.state.l2TopologyRanges != nullptr && view.state.l2TopologyRanges->configured) {
+    if (view.layer2Records.l2TopologyRanges != nullptr && view.layer2Records.l2TopologyRanges->configured) {
         if (view.traces.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
             std::ostringstream text;
             text << "The Topology Id:" << t << " already present\n";
@@ -349,8 +350,8 @@ void EIsisLayer2Content::AddTRILLTopology(const EIsisRouterId& systemId, const E
         }
         return;
     }
-    if (view.state.l2TopologyRanges == nullptr) view.state.l2TopologyRanges = new TRILLState;
-    TRILLState& state = *view.state.l2TopologyRanges;
+    if (view.layer2Records.l2TopologyRanges == nullptr) view.layer2Records.l2TopologyRanges = new TRILLState;
+    TRILLState& state = *view.layer2Records.l2TopologyRanges;
     state.topologyId = t;
     for (const EISISNicknameList& configured : range.GetNicknames()) {
         RBridgeEntry entry;
@@ -370,15 +371,15 @@ void EIsisLayer2Content::AddTRILLTopology(const EIsisRouterId& systemId, const E
 void EIsisLayer2Content::AddRBridge(const RBridgeEntry& entry)
 {
     const EIsisDatabaseView view = ViewOf(db);
-    if (view.emulationMode != 3 || view.state.l2TopologyRanges == nullptr) return;
-    view.state.l2TopologyRanges->rbridges.insert(entry);
+    if (view.emulationMode != 3 || view.layer2Records.l2TopologyRanges == nullptr) return;
+    view.layer2Records.l2TopologyRanges->rbridges.insert(entry);
 }
 
 void EIsisLayer2Content::UpdateTRILLTreeRootClv()
 {
     const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.l2TopologyRanges == nullptr) return;
-    TRILLState& state = *view.state.l2TopologyRanges;
+    if (view.layer2Records.l2TopologyRanges == nullptr) return;
+    TRILLState& state = *view.layer2Records.l2TopologyRanges;
     if (state.rbridges.empty()) {
         // No nickname left to root a tree: the CLV of the last set goes.
         WithdrawPlacement(state.treeRootPlacement, false);
@@ -448,18 +449,18 @@ void EIsisLayer2Content::UpdateMultiTopologyClv(const EIsisPseudonodeId& lsp, bo
 void EIsisLayer2Content::RemoveNicknameCapabilityClv(uint16_t topologyId)
 {
     const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
-        view.state.perVlanRecords[topologyId] == nullptr)
+    if (view.layer2Records.perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
+        view.layer2Records.perVlanRecords[topologyId] == nullptr)
         return;
-    WithdrawPlacement(view.state.perVlanRecords[topologyId]->nicknameClvPlacement, false);
+    WithdrawPlacement(view.layer2Records.perVlanRecords[topologyId]->nicknameClvPlacement, false);
 }
 
 void EIsisLayer2Content::RemoveDCETopologyRange(const EIsisPseudonodeId& lsp, const EISISL2TopologyRanges& range)
 {
     const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.perVlanRecords == nullptr) return;
+    if (view.layer2Records.perVlanRecords == nullptr) return;
     for (uint16_t t : RangeTopologyIds(range)) {
-        DCETopologyState* record = view.state.perVlanRecords[t];
+        DCETopologyState* record = view.layer2Records.perVlanRecords[t];
         if (record == nullptr) {
             if (view.traces.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
                 view.traces.LogText(IsisLayer2::kLevelLimits,
@@ -469,10 +470,10 @@ void EIsisLayer2Content::RemoveDCETopologyRange(const EIsisPseudonodeId& lsp, co
         }
         auto drop = [t](std::vector<uint16_t>& ids) { ids.erase(std::remove(ids.begin(), ids.end(), t), ids.end()); };
         drop(view.state.topologyIds);
-        drop(view.state.previousCommonTopologies);
+        drop(view.layer2Records.previousCommonTopologies);
         UpdateMultiTopologyClv(lsp, true);
-        if (std::find(view.state.receivedTopologies.begin(), view.state.receivedTopologies.end(), t) !=
-            view.state.receivedTopologies.end()) {
+        if (std::find(view.layer2Records.receivedTopologies.begin(), view.layer2Records.receivedTopologies.end(), t) !=
+            view.layer2Records.receivedTopologies.end()) {
             RemoveNicknameCapabilityClv(t);
         }
         auto withdrawAll = [this](EISISCapabilityPlacements& list, bool isMgroup) {
@@ -487,7 +488,7 @@ void EIsisLayer2Content::RemoveDCETopologyRange(const EIsisPseudonodeId& lsp, co
         view.assembly.RemoveVlanNeighborClv(t);
         EIsisOwnLspAssembly::ReleaseCircuitRecords(record->circuits);
         delete record;
-        view.state.perVlanRecords[t] = nullptr;
+        view.layer2Records.perVlanRecords[t] = nullptr;
     }
 }
 
@@ -679,7 +680,7 @@ void EIsisLayer2Content::AddDCETopologyRange(const EIsisPseudonodeId& lsp, const
                                              bool announce)
 {
     const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.perVlanRecords == nullptr) return;
+    if (view.layer2Records.perVlanRecords == nullptr) return;
     const uint32_t last = range.GetTopologyId() + (range.GetTopologyCount() - 1) * range.GetTopologyStep();
     if (range.GetTopologyCount() != 0 && last > IsisLayer2::kHighestTopologyId &&
         view.traces.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
@@ -696,7 +697,7 @@ void EIsisLayer2Content::AddDCETopologyRange(const EIsisPseudonodeId& lsp, const
         return e;
     };
     for (uint16_t t : RangeTopologyIds(range)) {
-        DCETopologyState*& record = view.state.perVlanRecords[t];
+        DCETopologyState*& record = view.layer2Records.perVlanRecords[t];
         if (record != nullptr && record->active) {
             if (view.traces.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
                 view.traces.LogText(IsisLayer2::kLevelLimits,
@@ -723,10 +724,10 @@ void EIsisLayer2Content::AddDCETopologyRange(const EIsisPseudonodeId& lsp, const
         record->broadcastRoot = DCEBroadcastRoot();
         view.state.topologyIds.push_back(t);
         if (!announce) continue;
-        if (std::find(view.state.receivedTopologies.begin(), view.state.receivedTopologies.end(), t) !=
-            view.state.receivedTopologies.end()) {
+        if (std::find(view.layer2Records.receivedTopologies.begin(), view.layer2Records.receivedTopologies.end(), t) !=
+            view.layer2Records.receivedTopologies.end()) {
             for (auto& engine : view.circuits.stateMachines) {
-                view.neighbours.AddISNeighbor(*engine, EIsisPseudonodeId(view.state.dceNeighbourSystemId, 0), t);
+                view.neighbours.AddISNeighbor(*engine, EIsisPseudonodeId(view.layer2Records.dceNeighbourSystemId, 0), t);
             }
         }
         AddDCENicknameClvs(lsp, t);
@@ -791,10 +792,10 @@ const EISISNickNameRecord kDefaultNickname = NicknameRecord(1, 1, 255);
 void EIsisLayer2Content::AddDCENicknameClvs(const EIsisPseudonodeId& lsp, uint16_t topologyId)
 {
     const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
-        view.state.perVlanRecords[topologyId] == nullptr)
+    if (view.layer2Records.perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
+        view.layer2Records.perVlanRecords[topologyId] == nullptr)
         return;
-    DCETopologyState& r = *view.state.perVlanRecords[topologyId];
+    DCETopologyState& r = *view.layer2Records.perVlanRecords[topologyId];
     // The router announces its own nicknames; those its grid nodes added to
     // the list are theirs to announce.
     std::vector<EISISNickNameRecord> entries;
@@ -832,8 +833,8 @@ void EIsisLayer2Content::AddDCENicknameClvs(const EIsisPseudonodeId& lsp, uint16
 void EIsisLayer2Content::AddTRILLNicknameClvs(const EIsisPseudonodeId& lsp)
 {
     const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.l2TopologyRanges == nullptr) return;
-    TRILLState& state = *view.state.l2TopologyRanges;
+    if (view.layer2Records.l2TopologyRanges == nullptr) return;
+    TRILLState& state = *view.layer2Records.l2TopologyRanges;
     // Only the router's own entries: grid nodes and learned RBridges
     // announce theirs in their own LSPs.
     std::vector<EISISNickNameRecord> entries;
@@ -923,9 +924,9 @@ void EIsisLayer2Content::AddLayer2Contents(EISISRouter& router)
 void EIsisLayer2Content::RestoreDCERootClvs()
 {
     const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.perVlanRecords == nullptr) return;
-    for (unsigned t = 0; t < EIsisDatabaseState::kVlanCount; ++t) {
-        DCETopologyState* record = view.state.perVlanRecords[t];
+    if (view.layer2Records.perVlanRecords == nullptr) return;
+    for (unsigned t = 0; t < EIsisLayer2Records::kVlanCount; ++t) {
+        DCETopologyState* record = view.layer2Records.perVlanRecords[t];
         if (record == nullptr || !record->broadcastRoot.selfIsRoot) continue;
         const EIsisClvHandle* placement = t == 0 ? record->rootClvPlacement : record->mtRootClvPlacement;
         if (placement == nullptr) AssumeBroadcastRoot(static_cast<uint16_t>(t));

@@ -27,6 +27,7 @@
 #include "eIsisClvHandle.h"
 #include "eIsisCustomTlvs.h"
 #include "eIsisDatabaseState.h"
+#include "eIsisLayer2Records.h"
 #include "eIsisDatabaseView.h"
 
 namespace {
@@ -214,9 +215,9 @@ void EIsisLayer2Content::ForgetGridNodeNicknames(const NetworkRangeRecord& recor
     std::set<EIsisRouterId> nodes;
     for (uint32_t k = 0; k < record.nodeCount; ++k) nodes.insert(record.NodeSystemId(k));
     if (nodes.empty()) return;
-    if (view.emulationMode == 1 && view.state.perVlanRecords != nullptr) {
-        for (unsigned t = 0; t < EIsisDatabaseState::kVlanCount; ++t) {
-            DCETopologyState* r = view.state.perVlanRecords[t];
+    if (view.emulationMode == 1 && view.layer2Records.perVlanRecords != nullptr) {
+        for (unsigned t = 0; t < EIsisLayer2Records::kVlanCount; ++t) {
+            DCETopologyState* r = view.layer2Records.perVlanRecords[t];
             if (r == nullptr) continue;
             // Every nickname of every node goes, not only each node's first.
             const auto gone = std::remove_if(r->ownNicknames.begin(), r->ownNicknames.end(),
@@ -227,8 +228,8 @@ void EIsisLayer2Content::ForgetGridNodeNicknames(const NetworkRangeRecord& recor
         }
         ApplyDeferredDCERootClvs();
     }
-    if (view.emulationMode == 3 && view.state.l2TopologyRanges != nullptr) {
-        auto& rbridges = view.state.l2TopologyRanges->rbridges;
+    if (view.emulationMode == 3 && view.layer2Records.l2TopologyRanges != nullptr) {
+        auto& rbridges = view.layer2Records.l2TopologyRanges->rbridges;
         bool changed = false;
         // A grid node's entries are the emulation's own: no LSP brought them.
         for (auto it = rbridges.begin(); it != rbridges.end();) {
@@ -311,8 +312,8 @@ void EIsisLayer2Content::AddL2Grid(const EISISRouter& router, const EISISL2Grid&
         for (uint16_t t : GridTopologyIds(range)) {
             if (refused) return;
             if (view.emulationMode == 1) {
-                if (view.state.perVlanRecords == nullptr || view.state.perVlanRecords[t] == nullptr ||
-                    !view.state.perVlanRecords[t]->active)
+                if (view.layer2Records.perVlanRecords == nullptr || view.layer2Records.perVlanRecords[t] == nullptr ||
+                    !view.layer2Records.perVlanRecords[t]->active)
                     continue;
                 if (t == 0) {
                     auto clv = std::make_unique<EISISClvExISReachability>();
@@ -434,9 +435,9 @@ void EIsisLayer2Content::AddL2GridNodeCapabilityClvs(const EISISL2Grid& grid, co
         const bool zeroKind = range.GetTopologyId() == 0;
         const uint16_t trees = static_cast<uint16_t>(range.GetTreeCount());
         for (uint16_t t : GridTopologyIds(range)) {
-            if (view.emulationMode == 1 && view.state.perVlanRecords != nullptr &&
-                view.state.perVlanRecords[t] != nullptr) {
-                std::vector<L2NicknameEntry>& own = view.state.perVlanRecords[t]->ownNicknames;
+            if (view.emulationMode == 1 && view.layer2Records.perVlanRecords != nullptr &&
+                view.layer2Records.perVlanRecords[t] != nullptr) {
+                std::vector<L2NicknameEntry>& own = view.layer2Records.perVlanRecords[t]->ownNicknames;
                 for (const EISISNickNameRecord& e : entries) {
                     const bool known = std::any_of(own.begin(), own.end(),
                                                    [&](const L2NicknameEntry& o) { return o.nickname == e.nickname; });
@@ -449,8 +450,8 @@ void EIsisLayer2Content::AddL2GridNodeCapabilityClvs(const EISISL2Grid& grid, co
                     own.push_back(added);
                 }
                 std::stable_sort(own.begin(), own.end(), L2NicknameHigher);
-            } else if (view.emulationMode == 3 && t == 0 && view.state.l2TopologyRanges != nullptr) {
-                auto& rbridges = view.state.l2TopologyRanges->rbridges;
+            } else if (view.emulationMode == 3 && t == 0 && view.layer2Records.l2TopologyRanges != nullptr) {
+                auto& rbridges = view.layer2Records.l2TopologyRanges->rbridges;
                 for (const EISISNickNameRecord& e : entries) {
                     const bool known = std::any_of(rbridges.begin(), rbridges.end(),
                                                    [&](const RBridgeEntry& o) { return o.nickname == e.nickname; });

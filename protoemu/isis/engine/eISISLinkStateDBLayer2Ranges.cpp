@@ -19,6 +19,7 @@
 #include "eISISRouter.h"
 #include "eIsisClvHandle.h"
 #include "eIsisDatabaseState.h"
+#include "eIsisLayer2Records.h"
 #include "eIsisDatabaseView.h"
 
 namespace {
@@ -414,13 +415,13 @@ void EIsisLayer2Content::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, co
                                 IsisLayer2::Text("The Topology Id:", topologyId, " is not a 12-bit id\n"));
             return;
         }
-        if (view.state.perVlanRecords == nullptr || view.state.perVlanRecords[topologyId] == nullptr) return;
-        dceRecord = view.state.perVlanRecords[topologyId];
-    } else if (view.emulationMode != 3 || view.state.l2TopologyRanges == nullptr) {
+        if (view.layer2Records.perVlanRecords == nullptr || view.layer2Records.perVlanRecords[topologyId] == nullptr) return;
+        dceRecord = view.layer2Records.perVlanRecords[topologyId];
+    } else if (view.emulationMode != 3 || view.layer2Records.l2TopologyRanges == nullptr) {
         return;
     }
     // A copy kept by the topology record names the configured range.
-    const auto& ids = dce ? dceRecord->interestedVlanRangeIds : view.state.l2TopologyRanges->interestedVlanRangeIds;
+    const auto& ids = dce ? dceRecord->interestedVlanRangeIds : view.layer2Records.l2TopologyRanges->interestedVlanRangeIds;
     EmProto_EComponentId id;
     if (auto known = ids.find(&range); known != ids.end()) {
         id = known->second;
@@ -438,7 +439,7 @@ void EIsisLayer2Content::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, co
     view.traces.LogText(IsisLayer2::kLevelChanges,
                         IsisLayer2::Text("Adding Interested VLAN Range ", id.ToString(), "\n"));
     std::vector<InterestedVlanRangeRecord*>& records =
-        dce ? dceRecord->interestedVlanRecords : view.state.l2TopologyRanges->interestedVlanRecords;
+        dce ? dceRecord->interestedVlanRecords : view.layer2Records.l2TopologyRanges->interestedVlanRecords;
     auto at = std::lower_bound(
         records.begin(), records.end(), id,
         [](const InterestedVlanRangeRecord* r, const EmProto_EComponentId& key) { return r->componentId < key; });
@@ -450,7 +451,7 @@ void EIsisLayer2Content::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, co
     const bool mt = dce && topologyId != 0;
     auto addPiece = [&](uint16_t first, uint16_t last, uint32_t vlanIndex, bool isMgroup) {
         EISISCapabilityPlacements& list =
-            !dce ? view.state.l2TopologyRanges->capabilityPlacements
+            !dce ? view.layer2Records.l2TopologyRanges->capabilityPlacements
                  : (topologyId == 0
                         ? (isMgroup ? dceRecord->mgroupCapabilityPlacements : dceRecord->lspCapabilityPlacements)
                         : (isMgroup ? dceRecord->mgroupMtCapabilityPlacements : dceRecord->lspMtCapabilityPlacements));
@@ -592,13 +593,13 @@ void EIsisLayer2Content::RemoveInterestedVlanRange(const EmProto_EComponentId& i
             break;
         }
         if (view.emulationMode == 1) {
-            if (view.state.perVlanRecords == nullptr || view.state.perVlanRecords[t] == nullptr) continue;
-            DCETopologyState& r = *view.state.perVlanRecords[t];
+            if (view.layer2Records.perVlanRecords == nullptr || view.layer2Records.perVlanRecords[t] == nullptr) continue;
+            DCETopologyState& r = *view.layer2Records.perVlanRecords[t];
             removeFrom(r.interestedVlanRecords, t == 0 ? r.lspCapabilityPlacements : r.lspMtCapabilityPlacements,
                        t == 0 ? &r.mgroupCapabilityPlacements : &r.mgroupMtCapabilityPlacements);
-        } else if (view.emulationMode == 3 && t == 0 && view.state.l2TopologyRanges != nullptr) {
-            removeFrom(view.state.l2TopologyRanges->interestedVlanRecords,
-                       view.state.l2TopologyRanges->capabilityPlacements, nullptr);
+        } else if (view.emulationMode == 3 && t == 0 && view.layer2Records.l2TopologyRanges != nullptr) {
+            removeFrom(view.layer2Records.l2TopologyRanges->interestedVlanRecords,
+                       view.layer2Records.l2TopologyRanges->capabilityPlacements, nullptr);
         }
     }
 }

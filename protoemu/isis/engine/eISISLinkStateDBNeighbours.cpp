@@ -14,7 +14,9 @@
 #include "eISISInterface.h"
 #include "eIsisBgpLsReports.h"
 #include "eIsisCircuits.h"
+#include "eIsisCircuitRecords.h"
 #include "eIsisDatabaseState.h"
+#include "eIsisLayer2Records.h"
 #include "eIsisDatabaseView.h"
 #include "eIsisNeighbours.h"
 #include "eIsisSrv6Items.h"
@@ -85,21 +87,21 @@ EIsisNeighbours::NeighborTable EIsisNeighbours::SelectNeighborTable(unsigned ind
     switch (view.emulationMode) {
     case 0:
         if (index == 0) {
-            t.records = &view.state.circuits;
+            t.records = &view.circuitRecords.circuits;
             t.kind = plain;
         } else if (index == 1) {
-            t.records = &view.state.mtCircuits;
+            t.records = &view.circuitRecords.mtCircuits;
             t.kind = kMtNeighbors;
             t.topology = 2;
         }
         break;
     case 1:
-        if (view.state.perVlanRecords != nullptr && index < EIsisDatabaseState::kVlanCount &&
-            view.state.perVlanRecords[index] != nullptr) {
-            t.records = &view.state.perVlanRecords[index]->circuits;
+        if (view.layer2Records.perVlanRecords != nullptr && index < EIsisLayer2Records::kVlanCount &&
+            view.layer2Records.perVlanRecords[index] != nullptr) {
+            t.records = &view.layer2Records.perVlanRecords[index]->circuits;
             t.kind = index == 0 ? kExtendedNeighbors : kMtNeighbors;
             t.topology = static_cast<uint16_t>(index);
-            t.ownerHandle = &view.state.perVlanRecords[index]->neighborClvHandle;
+            t.ownerHandle = &view.layer2Records.perVlanRecords[index]->neighborClvHandle;
         }
         break;
     case 2:
@@ -163,7 +165,7 @@ void EIsisNeighbours::AddISNeighbor(EISISStateMachine& engine, const EIsisPseudo
     record->adjacencyValue = view.circuits.CircuitAdjSidFFlag(engine);
     InsertSorted(records, record);
 
-    if (view.emulationMode == 0 && table.records == &view.state.circuits && view.settings.srEnabled &&
+    if (view.emulationMode == 0 && table.records == &view.circuitRecords.circuits && view.settings.srEnabled &&
         (view.events.clientFlags & EIsisEventDispatch::kLsdbClient) != 0) {
         view.bgpLs.GetLIandSendToPCEP(view.state.FindRouter(2), 0);
     }
@@ -255,11 +257,11 @@ void EIsisNeighbours::ReplaceISNeighbor(EISISStateMachine& engine, const EIsisPs
         view.srv6.flexAlgoAppsCursor = view.srv6.pendingFlexAlgoApps.begin();
         ReplaceNeighborClv(*handle, clv);
     }
-    if (view.emulationMode == 0 && table.records == &view.state.circuits && view.settings.srEnabled &&
+    if (view.emulationMode == 0 && table.records == &view.circuitRecords.circuits && view.settings.srEnabled &&
         (view.events.clientFlags & EIsisEventDispatch::kLsdbClient) != 0) {
-        auto first = std::find_if(view.state.circuits.begin(), view.state.circuits.end(),
+        auto first = std::find_if(view.circuitRecords.circuits.begin(), view.circuitRecords.circuits.end(),
                                   [](const CircuitNeighborRecord* r) { return r->stateMachine != nullptr; });
-        if (first != view.state.circuits.end() && (*first)->stateMachine == &engine && (*first)->neighborId == to) {
+        if (first != view.circuitRecords.circuits.end() && (*first)->stateMachine == &engine && (*first)->neighborId == to) {
             view.bgpLs.GetLIandSendToPCEP(view.state.FindRouter(2), 0);
         }
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "eIsisCircuits.h"
+#include "eIsisCircuitRecords.h"
 #include "eIsisDatabaseState.h"
 #include "eIsisDatabaseView.h"
 #include "eIsisOperations.h"
@@ -54,7 +55,7 @@ int EIsisOperations::SetOverloadBit(bool on)
 int EIsisOperations::RestartOnTheFly()
 {
     const EIsisDatabaseView view = ViewOf(db);
-    if (!view.restart.gracefulRestart || view.state.circuits.empty()) return EIsisEventDispatch::kGracefulRestartNotEnabled;
+    if (!view.restart.gracefulRestart || view.circuitRecords.circuits.empty()) return EIsisEventDispatch::kGracefulRestartNotEnabled;
     if (view.traces.IsLogLevelEnabled(kTraceOperation)) {
         std::ostringstream text;
         text << "Restarting router " << view.ownSystemId.ToHexString() << "on the fly\n";
@@ -64,7 +65,7 @@ int EIsisOperations::RestartOnTheFly()
     // The database waits for its LSPs as it does after a start with a
     // restart configured; without T2 it would never synchronise again.
     if (view.restart.restartMode == kOperationRestarting || view.restart.restartMode == kOperationStarting) view.restart.StartRestartTimers();
-    for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(view.state.circuits)) {
+    for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(view.circuitRecords.circuits)) {
         if (record != nullptr && record->stateMachine != nullptr) view.circuits.RestartRouterOnCircuit(*record->stateMachine);
     }
     ReplyRequestDone();

@@ -18,6 +18,7 @@
 #include "eIsisBgpLsReports.h"
 #include "eIsisCircuitNeighborRecord.h"
 #include "eIsisCircuits.h"
+#include "eIsisCircuitRecords.h"
 #include "eIsisDatabaseState.h"
 #include "eIsisDatabaseView.h"
 #include "eIsisEventDispatch.h"
@@ -101,9 +102,9 @@ const EISISClvRouterCapability* EIsisStoredLsps::FindNeighborRouterCapability(co
 {
     const EIsisDatabaseView view = ViewOf(db);
     EIsisRouterId wanted = systemId != nullptr ? *systemId : EIsisRouterId::Zero();
-    if (view.emulationMode == 0 && !view.state.circuits.empty()) {
+    if (view.emulationMode == 0 && !view.circuitRecords.circuits.empty()) {
         const CircuitNeighborRecord* record = nullptr;
-        for (const CircuitNeighborRecord* r : view.state.circuits) {
+        for (const CircuitNeighborRecord* r : view.circuitRecords.circuits) {
             if (r != nullptr && r->stateMachine != nullptr) {
                 record = r;
                 break;

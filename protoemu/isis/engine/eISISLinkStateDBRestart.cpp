@@ -7,7 +7,7 @@
 
 #include "eIsisCircuits.h"
 #include "eIsisDatabaseCalls.h"
-#include "eIsisDatabaseState.h"
+#include "eIsisCircuitRecords.h"
 #include "eIsisDatabaseView.h"
 #include "eIsisOwnPdus.h"
 #include "eIsisRestartProcess.h"
@@ -61,7 +61,7 @@ void EIsisRestartProcess::StartRestartTimers()
 void EIsisRestartProcess::T2Expiry()
 {
     const EIsisDatabaseView view = ViewOf(db);
-    for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(view.state.circuits)) {
+    for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(view.circuitRecords.circuits)) {
         if (record == nullptr || record->stateMachine == nullptr) continue;
         view.traces.LogText(kTraceRestart, " Generating T2 timer expiry event : \n");
         SendRestartEvent(*record->stateMachine, kRestartT2Expiry, kStartT2Expiry);
@@ -84,7 +84,7 @@ void EIsisRestartProcess::T3Expiry()
     const EIsisDatabaseView view = ViewOf(db);
     EmProto_EAutoLock held(restartSync.t3Lock);
     restartSync.StopT3();
-    for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(view.state.circuits)) {
+    for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(view.circuitRecords.circuits)) {
         if (record == nullptr || record->stateMachine == nullptr) continue;
         view.traces.LogText(kTraceRestart, " Generating T3 timer expiry event : \n");
         view.circuits.GiveRestartEvent(*record->stateMachine, kRestartT3Expiry);
@@ -131,8 +131,8 @@ void EIsisRestartProcess::FinishRestart()
 bool EIsisRestartProcess::EveryRestartHandshakeDone()
 {
     const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.circuits.empty()) return false;
-    for (CircuitNeighborRecord* record : view.state.circuits) {
+    if (view.circuitRecords.circuits.empty()) return false;
+    for (CircuitNeighborRecord* record : view.circuitRecords.circuits) {
         if (record != nullptr && record->stateMachine != nullptr && !view.circuits.CircuitT1Stopped(*record->stateMachine)) {
             return false;
         }

@@ -15,6 +15,7 @@
 #include "eIsisBgpLsReports.h"
 #include "eIsisCircuitDatabase.h"
 #include "eIsisConfiguredContent.h"
+#include "eIsisCircuitRecords.h"
 #include "eIsisDatabaseState.h"
 #include "eIsisDatabaseView.h"
 #include "eIsisEventDispatch.h"
@@ -100,9 +101,9 @@ void EIsisRouteRanges::ReleaseRouteRangeRecords()
 uint32_t EIsisRouteRanges::CountFloodTargets()
 {
     const EIsisDatabaseView view = ViewOf(db);
-    const unsigned index = view.state.dutIpv6MtState == EIsisCircuitDatabase::kIpv6MtSupported ? 1 : 0;
+    const unsigned index = view.circuitRecords.dutIpv6MtState == EIsisCircuitDatabase::kIpv6MtSupported ? 1 : 0;
     switch (view.emulationMode) {
-    case 0: return static_cast<uint32_t>((index == 1 ? view.state.mtCircuits : view.state.circuits).size());
+    case 0: return static_cast<uint32_t>((index == 1 ? view.circuitRecords.mtCircuits : view.circuitRecords.circuits).size());
     case 1:
     case 2:
     case 3: {

@@ -24,6 +24,7 @@
 #include "eIsisCircuits.h"
 #include "eIsisConfiguredContent.h"
 #include "eIsisDatabaseState.h"
+#include "eIsisLayer2Records.h"
 #include "eIsisDatabaseView.h"
 #include "eIsisSimulatedTopologies.h"
 
@@ -449,8 +450,8 @@ void EIsisSimulatedTopologies::ProcessRouterLinkAdd(EISISNetworkTopologyRtrLink&
 void EIsisSimulatedTopologies::RemoveSimulatedNodeLsps(const EIsisRouterId& systemId)
 {
     const EIsisDatabaseView view = ViewOf(db);
-    if (view.emulationMode == 3 && view.state.l2TopologyRanges != nullptr) {
-        auto& rbridges = view.state.l2TopologyRanges->rbridges;
+    if (view.emulationMode == 3 && view.layer2Records.l2TopologyRanges != nullptr) {
+        auto& rbridges = view.layer2Records.l2TopologyRanges->rbridges;
         for (auto it = rbridges.begin(); it != rbridges.end();) {
             it = it->systemId == systemId ? rbridges.erase(it) : std::next(it);
         }

@@ -20,6 +20,7 @@
 #include "eISISSpbInstanceRecord.h"
 #include "eIsisClvHandle.h"
 #include "eIsisDatabaseState.h"
+#include "eIsisLayer2Records.h"
 #include "eIsisDatabaseView.h"
 #include "eIsisNetworkRanges.h"
 
@@ -264,9 +265,9 @@ void EIsisLayer2Content::AddL2GridNodeAdjacencies(const EISISL2Grid& grid, const
     std::vector<EIsisPseudonodeId> neighbours = GridNeighbours(grid, row, column);
     // The router is the entry node's neighbour in a topology it runs.
     const bool routerTopology =
-        (view.emulationMode == 1 && view.state.perVlanRecords != nullptr &&
-         topologyId < EIsisDatabaseState::kVlanCount && view.state.perVlanRecords[topologyId] != nullptr) ||
-        (view.emulationMode == 3 && view.state.l2TopologyRanges != nullptr);
+        (view.emulationMode == 1 && view.layer2Records.perVlanRecords != nullptr &&
+         topologyId < EIsisLayer2Records::kVlanCount && view.layer2Records.perVlanRecords[topologyId] != nullptr) ||
+        (view.emulationMode == 3 && view.layer2Records.l2TopologyRanges != nullptr);
     if (routerTopology && IsEntryNode(grid, row, column)) neighbours.emplace_back(routerSystemId, 0);
     const auto& links = grid.GetOutsideLinks();
     for (auto it = links.Begin(); it != links.End(); ++it) {

@@ -17,6 +17,7 @@
 #include "eIsisCircuitNeighborRecord.h"
 #include "eIsisCircuits.h"
 #include "eIsisConfiguredContent.h"
+#include "eIsisCircuitRecords.h"
 #include "eIsisDatabaseState.h"
 #include "eIsisDatabaseView.h"
 #include "eIsisEventDispatch.h"
@@ -156,7 +157,7 @@ const EISISInterface* EIsisSrv6Items::FirstRouterInterface(const EISISRouter& ro
 const CircuitNeighborRecord* EIsisSrv6Items::FirstCircuitRecord() const
 {
     const EIsisDatabaseView view = ViewOf(db);
-    for (const CircuitNeighborRecord* record : view.state.circuits) {
+    for (const CircuitNeighborRecord* record : view.circuitRecords.circuits) {
         if (record->stateMachine != nullptr) return record;
     }
     return nullptr;

@@ -8,6 +8,7 @@
 #include "eISISL2Grid.h"
 #include "eIsisCircuits.h"
 #include "eIsisDatabaseCalls.h"
+#include "eIsisCircuitRecords.h"
 #include "eIsisDatabaseState.h"
 #include "eIsisDatabaseView.h"
 #include "eIsisOwnPdus.h"
@@ -185,7 +186,7 @@ std::vector<CircuitNeighborRecord*>* EIsisStoredLsps::GetCircuitTable(unsigned i
 {
     const EIsisDatabaseView view = ViewOf(db);
     if (view.emulationMode == 0) {
-        return index == 0 ? &view.state.circuits : index == 1 ? &view.state.mtCircuits : nullptr;
+        return index == 0 ? &view.circuitRecords.circuits : index == 1 ? &view.circuitRecords.mtCircuits : nullptr;
     }
     return view.layer2.GetLayer2CircuitTable(index);
 }

@@ -10,6 +10,7 @@
 #include "eISISStatistics.h"
 #include "eIsisCircuits.h"
 #include "eIsisDatabaseState.h"
+#include "eIsisLayer2Records.h"
 #include "eIsisDatabaseView.h"
 #include "ePort.h"
 #include "ePortable.h"
@@ -42,15 +43,15 @@ void EIsisLayer2Content::CountLearnedRBridges(int32_t delta)
         }
     }
     view.circuits.AddToCircuitStatistics(kEngineStatRBridgesLearned, delta);
-    view.state.nicknameCount += delta;
+    view.layer2Records.nicknameCount += delta;
 }
 
 void EIsisLayer2Content::LearnTRILLRBridges([[maybe_unused]] const EIsisStoredLsps& store,
                                             const EISISBaseLinkState& pdu)
 {
     const EIsisDatabaseView view = ViewOf(db);
-    if (view.emulationMode != 3 || view.state.l2TopologyRanges == nullptr) return;
-    TRILLState& state = *view.state.l2TopologyRanges;
+    if (view.emulationMode != 3 || view.layer2Records.l2TopologyRanges == nullptr) return;
+    TRILLState& state = *view.layer2Records.l2TopologyRanges;
     const EIsisRouterId source = pdu.GetLspId().GetSystemId();
     const EIsisLspId id = pdu.GetLspId();
     if (state.knownRBridges.emplace(source, std::map<uint8_t, uint32_t>()).second) CountLearnedRBridges(1);
@@ -95,8 +96,8 @@ void EIsisLayer2Content::LearnTRILLRBridges([[maybe_unused]] const EIsisStoredLs
 void EIsisLayer2Content::ForgetTRILLLsp(EIsisStoredLsps& store, const EIsisLspId& id)
 {
     const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.l2TopologyRanges == nullptr) return;
-    TRILLState& state = *view.state.l2TopologyRanges;
+    if (view.layer2Records.l2TopologyRanges == nullptr) return;
+    TRILLState& state = *view.layer2Records.l2TopologyRanges;
     for (auto it = state.rbridges.begin(); it != state.rbridges.end();) {
         it = it->lspId == id && it->originSystemId != EIsisRouterId() ? state.rbridges.erase(it) : std::next(it);
     }

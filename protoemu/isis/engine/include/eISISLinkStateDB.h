@@ -57,6 +57,7 @@
 #include "eIsisBgpLsExport.h"
 #include "eIsisBgpLsReports.h"
 #include "eIsisCircuitDatabase.h"
+#include "eIsisCircuitRecords.h"
 #include "eIsisCircuits.h"
 #include "eIsisCircuitNeighborRecord.h"
 #include "eIsisConfiguredContent.h"
@@ -68,6 +69,7 @@
 #include "eIsisEventDispatch.h"
 #include "eIsisInterfaceAddresses.h"
 #include "eIsisLSP.h"
+#include "eIsisLayer2Records.h"
 #include "eIsisLayer2Content.h"
 #include "eIsisLearnedLabels.h"
 #include "eIsisLspId.h"
@@ -115,6 +117,8 @@ struct DCETopologyState;
 struct TRILLState;
 
 class EISISLinkStateDB : public EIsisDatabaseState,
+                         public EIsisLayer2Records,
+                         public EIsisCircuitRecords,
                          public EEventListener,
                          public EIsisDatabaseTimers,
                          public EIsisRouterSettings,

@@ -41,6 +41,8 @@ class EIsisSnps;
 class EIsisSrv6Items;
 class EIsisDatabaseCalls;
 struct EIsisDatabaseState;
+struct EIsisLayer2Records;
+struct EIsisCircuitRecords;
 class EEventIsValidObject;
 class EIsisCircuits;
 class EISISLinkStateDB;
@@ -82,6 +84,8 @@ struct EIsisDatabaseView {
     std::array<uint32_t, 16>& spbEctAlgorithms;
     // The rest of the parts, the shared state and the replaceable calls.
     EIsisDatabaseState& state;
+    EIsisLayer2Records& layer2Records;
+    EIsisCircuitRecords& circuitRecords;
     EIsisDatabaseCalls& calls;
     EIsisRestartProcess& restart;
     EIsisSimulatedTopologies& topologies;
