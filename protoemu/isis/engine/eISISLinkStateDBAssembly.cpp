@@ -22,7 +22,7 @@
 #include "eIsisCircuitRecords.h"
 #include "eIsisDatabaseState.h"
 #include "eIsisLayer2Records.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisContentView.h"
 #include "eIsisInterfaceAddresses.h"
 #include "eIsisNeighbours.h"
 #include "eIsisNetworkRanges.h"
@@ -61,7 +61,7 @@ public:
         EIsisClvHandle* handle = nullptr;
     };
 
-    EIsisOwnLspRun(EIsisOwnLspAssembly& assembly, const EIsisDatabaseView& view, const EIsisPseudonodeId& originator,
+    EIsisOwnLspRun(EIsisOwnLspAssembly& assembly, const EIsisContentView& view, const EIsisPseudonodeId& originator,
                    bool isMgroup)
         : m_assembly(assembly), m_store(view.store), m_pdus(view.ownPdus), m_originator(originator),
           m_isMgroup(isMgroup), m_list(view.store.GetOwnList(isMgroup))
@@ -187,7 +187,7 @@ private:
 void EIsisOwnLspAssembly::TraceClvChange(const char* what, uint32_t type, const char* preposition, const EIsisLspId& id,
                                          bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (!view.traces.IsLogLevelEnabled(view.traces.traceLevel)) return;
     std::ostringstream text;
     text << what << type << preposition << KindWord(isMgroup) << ' ' << id.ToHexString() << '\n';
@@ -196,7 +196,7 @@ void EIsisOwnLspAssembly::TraceClvChange(const char* what, uint32_t type, const 
 
 void EIsisOwnLspAssembly::TraceLspEvent(const char* what, const EIsisLspId& id, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (!view.traces.IsLogLevelEnabled(view.traces.traceLevel)) return;
     std::ostringstream text;
     text << what << KindWord(isMgroup) << ' ' << id.ToHexString() << '\n';
@@ -227,7 +227,7 @@ void EIsisOwnLspAssembly::UnlinkClv(EIsisClvHandle* handle)
 bool EIsisOwnLspAssembly::AddClvToLsp(const EIsisPseudonodeId& originator, EIsisClvHandle* handle,
                                       const EISISClvPtr& clv, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     // Own LSPs are of the database's level, 1 or 2.
     if (!clv || handle == nullptr || (!isMgroup && view.level != 1 && view.level != 2)) return false;
     EIsisOwnLspRun run(*this, view, originator, isMgroup);
@@ -242,7 +242,7 @@ bool EIsisOwnLspAssembly::AddClvToLsp(const EIsisPseudonodeId& originator, EIsis
 
 void EIsisOwnLspAssembly::TraceAddFailure(const EISISClvField& clv)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (!view.traces.IsLogLevelEnabled(6)) return;
     std::ostringstream text;
     text << "Failed to add Clv type " << clv.GetType() << " size " << clv.GetTotalLength() << '\n';
@@ -252,7 +252,7 @@ void EIsisOwnLspAssembly::TraceAddFailure(const EISISClvField& clv)
 bool EIsisOwnLspAssembly::SplitIntoRun(EIsisOwnLspRun& run, size_t first, size_t last, EIsisClvHandle* handle,
                                        const EISISClvPtr& clv, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     // The earlier candidate with the most room takes the first part.
     size_t best = first;
     int64_t maxFree = 0;
@@ -297,7 +297,7 @@ bool EIsisOwnLspAssembly::SplitIntoRun(EIsisOwnLspRun& run, size_t first, size_t
 size_t EIsisOwnLspAssembly::CreateLspFragment(size_t position, const EIsisLspId& id, EIsisClvHandle* handle,
                                               const EISISClvPtr& clv, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     TraceLspEvent("Creating new ", id, isMgroup);
     auto* fragment = new EIsisOwnLsp;
     fragment->pdu = EmProto_ECountedRef<EISISBaseLinkState>(view.ownPdus.NewLspPdu(isMgroup));
@@ -348,7 +348,7 @@ void EIsisOwnLspAssembly::InstallOwnLsp(EIsisOwnLsp* fragment, uint16_t lifetime
 
 void EIsisOwnLspAssembly::InstallLspEntry(EIsisLSP& entry, uint16_t lifetime, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     entry.encoded = false;
     entry.GetPdu()->SetRemainingLifetime(lifetime);
     // The store shares the PDU and takes the flags (a store entry installed
@@ -379,7 +379,7 @@ void EIsisOwnLspAssembly::InstallLspEntry(EIsisLSP& entry, uint16_t lifetime, bo
 
 EISISBaseLinkState* EIsisOwnLspAssembly::ReplaceLspPdu(EIsisOwnLsp* fragment, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     EISISBaseLinkState* copy = view.ownPdus.NewLspPdu(isMgroup);
     copy->SetMaxAreaAddresses(view.settings.maxAreaAddresses);
     copy->CopyFrom(*fragment->GetPdu());
@@ -395,7 +395,7 @@ EISISBaseLinkState* EIsisOwnLspAssembly::ReplaceLspPdu(EIsisOwnLsp* fragment, bo
 bool EIsisOwnLspAssembly::CompactLspFragments(size_t first, size_t last, const EIsisPseudonodeId& originator,
                                               EIsisClvHandle* handle, const EISISClvPtr& clv, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     const bool placed = ShiftLspFragments(first, last, handle, clv, isMgroup);
     // Shifting may have moved every CLV out of a fragment; a fragment never
     // stays without CLVs, it is purged.
@@ -409,7 +409,7 @@ bool EIsisOwnLspAssembly::CompactLspFragments(size_t first, size_t last, const E
 bool EIsisOwnLspAssembly::ShiftLspFragments(size_t first, size_t last, EIsisClvHandle* handle, const EISISClvPtr& clv,
                                             bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     std::vector<EIsisOwnLsp*>& list = view.store.GetOwnList(isMgroup);
     const int64_t maxSize = maxLspSize;
     const uint32_t rank = clv->GetOrderRank();
@@ -509,7 +509,7 @@ void EIsisOwnLspAssembly::InsertByRank(EIsisOwnLsp* fragment, EIsisClvHandle* ha
 
 EISISBaseLinkState* EIsisOwnLspAssembly::RemoveClv(EIsisClvHandle* handle, bool isMgroup, bool keepFragment)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     EIsisOwnLsp* fragment = handle->fragment;
     const EIsisLspId id = fragment->GetLspId();
     TraceClvChange("Removing Clv Type ", handle->Clv().GetType(), " from ", id, isMgroup);
@@ -524,7 +524,7 @@ EISISBaseLinkState* EIsisOwnLspAssembly::RemoveClv(EIsisClvHandle* handle, bool 
 
 EISISBaseLinkState* EIsisOwnLspAssembly::DestroyEmptyFragment(EIsisOwnLsp* fragment, bool isMgroup, bool keepFragment)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     const EIsisLspId id = fragment->GetLspId();
     TraceLspEvent("Destroying Empty ", id, isMgroup);
     EISISBaseLinkState* purge = PurgeOwnLsp(*fragment, isMgroup, 1);
@@ -538,7 +538,7 @@ EISISBaseLinkState* EIsisOwnLspAssembly::DestroyEmptyFragment(EIsisOwnLsp* fragm
 
 EISISBaseLinkState* EIsisOwnLspAssembly::PurgeOwnLsp(EIsisLSP& entry, bool isMgroup, int kind)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     EISISBaseLinkState* purge = view.ownPdus.NewLspPdu(isMgroup);
     const EIsisLspId id = entry.GetLspId();
     auto at = view.store.FindLsp(id, isMgroup);
@@ -569,7 +569,7 @@ EISISBaseLinkState* EIsisOwnLspAssembly::PurgeOwnLsp(EIsisLSP& entry, bool isMgr
 
 void EIsisOwnLspAssembly::ResignPseudonode(EISISStateMachine& circuit)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (view.circuits.CircuitIsDis(circuit)) {
         view.neighbours.RemovePseudonodeLsp();
         return;
@@ -589,7 +589,7 @@ void EIsisOwnLspAssembly::ResignPseudonode(EISISStateMachine& circuit)
 
 void EIsisOwnLspAssembly::RemoveVlanNeighborClv(unsigned vlan)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (view.layer2Records.perVlanRecords == nullptr || vlan >= EIsisLayer2Records::kVlanCount ||
         view.layer2Records.perVlanRecords[vlan] == nullptr)
         return;
@@ -598,7 +598,7 @@ void EIsisOwnLspAssembly::RemoveVlanNeighborClv(unsigned vlan)
 
 void EIsisOwnLspAssembly::RemoveSpbNeighborClv()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (view.spbInstance == nullptr) return;
     RemoveNeighborClv(view.spbInstance->spbCircuits, view.spbInstance->neighborClvHandle);
 }
@@ -627,13 +627,13 @@ void EIsisOwnLspAssembly::RemoveTableClv(std::map<EmProto_EComponentId, EIsisClv
 
 void EIsisOwnLspAssembly::RemoveIPv4MappingServerBinding(const EmProto_EComponentId& id)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     RemoveTableClv(view.configured.ipv4BindingHandles, id);
 }
 
 void EIsisOwnLspAssembly::RemoveIPv6MappingServerBinding(const EmProto_EComponentId& id)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     RemoveTableClv(
         view.settings.multiTopologyEnabled ? view.configured.mtIpv6BindingHandles : view.configured.ipv6BindingHandles,
         id);
@@ -641,7 +641,7 @@ void EIsisOwnLspAssembly::RemoveIPv6MappingServerBinding(const EmProto_EComponen
 
 void EIsisOwnLspAssembly::RemoveBierSubDomain(const EmProto_EComponentId& id)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     RemoveTableClv(view.configured.bierIpv4PrefixHandles, id);
     RemoveTableClv(view.configured.bierIpv6PrefixHandles, id);
     RemoveTableClv(view.configured.bierMtIpv6PrefixHandles, id);
@@ -651,7 +651,7 @@ void EIsisOwnLspAssembly::RemoveBierSubDomain(const EmProto_EComponentId& id)
 
 int EIsisOwnLspAssembly::RemoveNetworkRange(const EmProto_EComponentId& id, bool keepRecord, uint32_t reportValue)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     auto at = std::lower_bound(
         view.state.networkRangeRecords.begin(), view.state.networkRangeRecords.end(), id,
         [](const NetworkRangeRecord* r, const EmProto_EComponentId& key) { return r->componentId < key; });
@@ -700,7 +700,7 @@ void EIsisOwnLspAssembly::PurgeNetworkRangeFragments(NetworkRangeRecord& record,
 
 void EIsisOwnLspAssembly::PurgeSystemFragments(const EIsisRouterId& systemId, bool isMgroup, int kind)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     std::vector<EIsisOwnLsp*>& list = view.store.GetOwnList(isMgroup);
     ELspTimerQueue& refresh = view.store.lspTimers.Refresh(isMgroup);
     const size_t first = LowerBoundOwn(list, EIsisLspId(systemId, 0, 0));
@@ -725,7 +725,7 @@ void EIsisOwnLspAssembly::PurgeSystemFragments(const EIsisRouterId& systemId, bo
 
 bool EIsisOwnLspAssembly::ReplaceClv(EIsisClvHandle* handle, const EISISClvPtr& newClv, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     EIsisOwnLsp* fragment = handle->fragment;
     const int64_t size =
         static_cast<int64_t>(fragment->GetSize()) + newClv->GetTotalLength() - handle->Clv().GetTotalLength();
@@ -754,7 +754,7 @@ bool EIsisOwnLspAssembly::ReplaceClv(EIsisClvHandle* handle, const EISISClvPtr& 
 
 void EIsisOwnLspAssembly::AddInstanceIdentifierClvs(EIsisOwnLsp* fragment)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     // RFC 8202 4: every LSP of a non-zero instance carries its IID-TLV.
     if (view.emulationMode != 0) return;
     const EISISRouter* router = view.state.FindRouter(2);
@@ -772,7 +772,7 @@ void EIsisOwnLspAssembly::AddInstanceIdentifierClvs(EIsisOwnLsp* fragment)
 
 void EIsisOwnLspAssembly::DropUnplacedHandle(EIsisClvHandle* handle, const EISISClvPtr& clv)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     TraceAddFailure(*clv);
     // The neighbours of a CLV that is no longer advertised leave their
     // circuit table with it.
@@ -837,13 +837,13 @@ void EIsisOwnLspAssembly::SplitAddressRefs(EIsisClvHandle*, EIsisClvHandle*& new
 void EIsisOwnLspAssembly::SplitRangeSliceRefs(EIsisClvHandle* handle, EIsisClvHandle*& newHandle, uint32_t,
                                               const EISISClvField& first)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     view.neighbours.SplitRangeShares(handle, newHandle, first);
 }
 
 void EIsisOwnLspAssembly::DestroySpbInstance()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     delete view.spbInstance;
     view.spbInstance = nullptr;
 }
@@ -867,7 +867,7 @@ void EIsisOwnLspAssembly::ReleaseCircuitRecords(std::vector<CircuitNeighborRecor
 
 void EIsisOwnLspAssembly::CleanupConfiguredLsps()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     // DCE keeps group ranges, interested VLANs and grid contents in the own
     // MGROUP PDUs, whose records the layer-2 cleanup below forgets: the
     // PDUs go with them, whichever rebuild asked, and are built again with

@@ -22,7 +22,7 @@
 #include "eIsisCircuits.h"
 #include "eIsisCircuitRecords.h"
 #include "eIsisDatabaseState.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisBgpLsView.h"
 #include "eIsisOwnPdus.h"
 #include "eIsisRouteRanges.h"
 #include "eLSProtocolHandler.h"
@@ -67,7 +67,7 @@ std::vector<std::pair<uint32_t, uint32_t>> LabelRanges(const std::vector<EISISNe
 void EIsisBgpLsReports::SendRouterNodePrefixes(const EISISRouter& router, int mode,
                                                const EEventDataSendResponseToNSM* request)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     uint8_t systemId[6];
     SystemIdBytes(router.GetSystemId(), systemId);
     const uint8_t igpFlags = router.GetNodePrefixDownFlag() != 0 ? 0x80 : 0;
@@ -120,7 +120,7 @@ void EIsisBgpLsReports::AnnounceRouteRange(const EISISRouter& router, const EISI
 
 void EIsisBgpLsReports::WithdrawRemovedRouteRange(const EmProto_EComponentId& path)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     EISISRouter* router = view.state.FindRouter(kRequestRouterMatch);
     if (router == nullptr) return;
     auto first = view.routeRanges.routeRangeFirstRoutes.find(path);
@@ -172,7 +172,7 @@ struct LinkSide {
 void EIsisBgpLsReports::SendTopologyLink(const EISISNetworkTopologyLinkNode& item, const void* sideData, int mode,
                                          const EEventDataSendResponseToNSM* request)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     const LinkSide& side = *static_cast<const LinkSide*>(sideData);
     const auto* data = dynamic_cast<const EISISL3NetworkTopologyLinkNodeData*>(item.GetData().get());
     if (data == nullptr) return;
@@ -290,7 +290,7 @@ void EIsisBgpLsReports::SendTopologyNodeLinksToBGPLS(const EISISNetworkTopologyN
 void EIsisBgpLsReports::SendSimulatedNode(const EISISRouter& router, const EISISNetworkTopologyNode& node,
                                           const EEventDataSendResponseToNSM& request)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     const auto* data = dynamic_cast<const EISISL3NetworkTopologyNodeData*>(node.GetData().get());
     if (data == nullptr) return;
     uint8_t systemId[6];
@@ -365,7 +365,7 @@ void EIsisBgpLsReports::SendSimulatedNode(const EISISRouter& router, const EISIS
 
 void EIsisBgpLsReports::ExportBgpLsOnRequest(EEventDataSendResponseToNSM& request)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     bgpLsExport.Remember(request.GetRequestId(), request.GetName());
     EISISServer* server = view.state.GetServer();
     const std::list<EmProto_EComponentId> ids = request.GetComponentIds();

@@ -18,7 +18,7 @@
 #include "eISISSpbInstanceRecord.h"
 #include "eIsisClvHandle.h"
 #include "eIsisLayer2Records.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisLayer2View.h"
 #include "ePortable.h"
 #include "eTrace.h"
 
@@ -71,7 +71,7 @@ struct DceLspReading {
 
 // The topology's record, made when it is first named; what an earlier
 // LSP left in it is cleared when this LSP first names it.
-DCETopologyState& DceRecordOf(const EIsisDatabaseView& view, DceLspReading& reading, uint16_t t)
+DCETopologyState& DceRecordOf(const EIsisLayer2View& view, DceLspReading& reading, uint16_t t)
 {
     DCETopologyState*& slot = view.layer2Records.perVlanRecords[t];
     if (slot == nullptr) {
@@ -92,7 +92,7 @@ DCETopologyState& DceRecordOf(const EIsisDatabaseView& view, DceLspReading& read
 }
 
 // Nicknames equal to one of the router's own collide and are dropped.
-void DceTakeNicknames(const EIsisDatabaseView& view, const DceLspReading& reading, DCETopologyState& r,
+void DceTakeNicknames(const EIsisLayer2View& view, const DceLspReading& reading, DCETopologyState& r,
                       const EISISSubClvNickName& sub)
 {
     std::vector<uint16_t> collisions;
@@ -137,7 +137,7 @@ void DceTakeTreesAndFtags(DCETopologyState& r, const Capability& capability, Fta
 // The host name and, per topology, the nicknames, trees and FTAGs the
 // LSP announces; a topology of an MT-aware capability CLV that the last
 // hello did not list is left out of the election.
-void DceReadClvs(const EIsisDatabaseView& view, DceLspReading& reading) EM_REQUIRES(view.store.lsdbLock)
+void DceReadClvs(const EIsisLayer2View& view, DceLspReading& reading) EM_REQUIRES(view.store.lsdbLock)
 {
     for (const EISISClvPtr& clv : reading.pdu.GetClvs()) {
         if (const auto* name = EISISClvRows::As<EISISClvDynamicHostName>(clv.Get())) {
@@ -171,7 +171,7 @@ void DceReadClvs(const EIsisDatabaseView& view, DceLspReading& reading) EM_REQUI
 
 // Topologies the sender's multi-topology CLV no longer lists: an inactive
 // one's record goes, a root the sender was hands the role back to us.
-void DceForgetUnlistedTopologies(const EIsisDatabaseView& view, const DceLspReading& reading)
+void DceForgetUnlistedTopologies(const EIsisLayer2View& view, const DceLspReading& reading)
 {
     for (const EISISClvPtr& clv : reading.pdu.GetClvs()) {
         if (clv->GetType() != EISISClvRows::CodeOf<EISISClvMultiTopology>()) continue;
@@ -209,7 +209,7 @@ void DceForgetUnlistedTopologies(const EIsisDatabaseView& view, const DceLspRead
 // sender's entry among the topology's switches, and the root it makes.
 class DceElection {
 public:
-    DceElection(const EIsisDatabaseView& database, const DceLspReading& lsp, uint16_t topology)
+    DceElection(const EIsisLayer2View& database, const DceLspReading& lsp, uint16_t topology)
         : view(database), reading(lsp), t(topology), r(*database.layer2Records.perVlanRecords[topology]), root(r.broadcastRoot)
     {
     }
@@ -390,7 +390,7 @@ private:
         }
     }
 
-    const EIsisDatabaseView& view;
+    const EIsisLayer2View& view;
     const DceLspReading& reading;
     const uint16_t t;
     DCETopologyState& r;
@@ -409,7 +409,7 @@ void EIsisLayer2Content::MarkDCERootClvDue(uint16_t topologyId)
 
 void EIsisLayer2Content::ApplyDeferredDCERootClvs()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     std::set<uint16_t> due;
     due.swap(dceRootClvsDue);
     if (view.layer2Records.perVlanRecords == nullptr) return;
@@ -429,14 +429,14 @@ void EIsisLayer2Content::ApplyDeferredDCERootClvs()
 
 void EIsisLayer2Content::TakeDCERootRole(uint16_t topologyId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     view.layer2Records.perVlanRecords[topologyId]->broadcastRoot.selfIsRoot = true;
     MarkDCERootClvDue(topologyId);
 }
 
 void EIsisLayer2Content::LeaveDCERootRole(uint16_t topologyId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     DCETopologyState& r = *view.layer2Records.perVlanRecords[topologyId];
     if (!r.broadcastRoot.selfIsRoot) return;
     r.nextTreeNumber = 1;
@@ -447,13 +447,13 @@ void EIsisLayer2Content::LeaveDCERootRole(uint16_t topologyId)
 
 void EIsisLayer2Content::LogElection(const std::string& text) const
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     view.traces.LogText(kDceLevelElection, text);
 }
 
 bool EIsisLayer2Content::ProcessDCELsp(const EISISBaseLinkState& pdu)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     DceLspReading reading(pdu);
     if (view.layer2Records.perVlanRecords == nullptr || view.store.HasLsp(EIsisLspId(reading.sender, 0, 0), false)) return true;
     view.store.lsdbLock.Lock();
@@ -471,7 +471,7 @@ bool EIsisLayer2Content::ProcessDCELsp(const EISISBaseLinkState& pdu)
 
 void EIsisLayer2Content::ExpireDCESwitch(const EIsisRouterId& systemId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.layer2Records.perVlanRecords == nullptr) return;
     view.store.lsdbLock.Lock();
     const std::string expiredText = systemId.ToHexString();
@@ -536,7 +536,7 @@ void EIsisLayer2Content::ExpireDCESwitch(const EIsisRouterId& systemId)
 
 void EIsisLayer2Content::ExpireSPBBridge(const EIsisRouterId& systemId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.spbInstance == nullptr) return;
     view.store.lsdbLock.Lock();
     if (view.spbInstance->remoteBridges.erase(systemId) != 0) TakeBackLearnedSwitch();
@@ -546,13 +546,13 @@ void EIsisLayer2Content::ExpireSPBBridge(const EIsisRouterId& systemId)
 
 void EIsisLayer2Content::TakeBackLearnedSwitch()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.layer2Records.nicknameCount > 0) CountLearnedRBridges(-1);
 }
 
 void EIsisLayer2Content::ExpireLayer2Systems(const std::vector<EIsisRouterId>& systems)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     for (const EIsisRouterId& system : systems) {
         if (view.emulationMode == 1) ExpireDCESwitch(system);
         if (view.emulationMode == 2) ExpireSPBBridge(system);

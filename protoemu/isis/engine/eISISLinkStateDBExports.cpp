@@ -6,7 +6,7 @@
 #include "eIsisBgpLsReports.h"
 #include "eIsisCircuitNeighborRecord.h"
 #include "eIsisCircuits.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisBgpLsView.h"
 #include "eISISNSMMessageHandler.h"
 #include "eISISNeighbor.h"
 
@@ -17,7 +17,7 @@
 void EIsisBgpLsReports::AnnounceNeighborLinks(const std::vector<CircuitNeighborRecord*>& records)
 {
     if (!IsBgpLsExportOn()) return;
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     const bool wideMetrics = view.settings.wideMetrics;
     for (const CircuitNeighborRecord* record : records) {
         const EISISStateMachine* engine = record != nullptr ? record->stateMachine : nullptr;

@@ -9,7 +9,7 @@
 #include "eIsisCircuits.h"
 #include "eIsisCircuitRecords.h"
 #include "eIsisDatabaseState.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisFloodingView.h"
 #include "eIsisInterfaceAddresses.h"
 #include "eIsisNeighbours.h"
 #include "eIsisOwnPdus.h"
@@ -121,7 +121,7 @@ EISISClvPtr EIsisOwnPdus::BuildInterfaceAddressClv(uint32_t type, InterfaceAddre
 std::vector<InterfaceAddressRecord*>::iterator EIsisInterfaceAddresses::FindInterfaceRecord(
     const EmProto_EComponentId& key)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     auto at = std::lower_bound(view.circuitRecords.interfaceAddressEntries.begin(), view.circuitRecords.interfaceAddressEntries.end(), key,
                                InterfaceRecordBefore);
     if (at != view.circuitRecords.interfaceAddressEntries.end() && (*at)->key == key) return at;
@@ -130,7 +130,7 @@ std::vector<InterfaceAddressRecord*>::iterator EIsisInterfaceAddresses::FindInte
 
 InterfaceAddressRecord* EIsisInterfaceAddresses::NewInterfaceRecord(const ELSInterface& iface, bool& made)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     EmProto_EComponentId key;
     iface.GetComponentId(key);
     auto at = std::lower_bound(view.circuitRecords.interfaceAddressEntries.begin(), view.circuitRecords.interfaceAddressEntries.end(), key,
@@ -155,7 +155,7 @@ void EIsisInterfaceAddresses::AddInterfaceAddress(const EIsisRouterId& systemId,
 
 EIsisClvHandle* EIsisInterfaceAddresses::FindInterfaceClvWithRoom(uint32_t type, uint32_t entrySize, bool reachability)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     ++view.state.clvSearchStamp;
     for (InterfaceAddressRecord* record : view.circuitRecords.interfaceAddressEntries) {
         for (InterfaceAddressItem* item : record->items) {
@@ -173,7 +173,7 @@ void EIsisInterfaceAddresses::AddInterfaceIp(const EIsisRouterId& systemId, Inte
                                              const EmProto_EIPAddress& address, uint8_t prefixLength,
                                              const ELSInterface&)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     if (view.traces.IsLogLevelEnabled(6)) {
         std::ostringstream text;
         text << "Adding Interface Ip " << address.ToString() << "/" << static_cast<unsigned>(prefixLength) << "\n";
@@ -244,7 +244,7 @@ void EIsisInterfaceAddresses::AddInterfaceIp(const EIsisRouterId& systemId, Inte
 
 void EIsisInterfaceAddresses::AddConnectedInterface(const EIsisRouterId& systemId, const ELSInterface* iface)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     if (iface == nullptr || !iface->IsEnabled()) return;
     const EmProto_EInterfaceItem* item = iface->GetInterfaceItem();
     // An interface NSM binds to a system interface has no table item: its
@@ -282,7 +282,7 @@ void EIsisInterfaceAddresses::AddConnectedInterface(const EIsisRouterId& systemI
 void EIsisInterfaceAddresses::ReleaseInterfaceClvRef(EIsisClvHandle*& handle, InterfaceAddressItem* item,
                                                      bool reachability)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     if (handle == nullptr) return;
     EraseInterfaceItemRef(handle->EditRefs().addressRefs, item);
     if (handle->Refs().addressRefs.empty()) {
@@ -302,7 +302,7 @@ void EIsisInterfaceAddresses::ReleaseInterfaceClvRef(EIsisClvHandle*& handle, In
 
 int EIsisInterfaceAddresses::RemoveInterface(const EmProto_EComponentId& path)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     const uint32_t localId = path.GetLength() != 0 ? path.GetId(static_cast<int>(path.GetLength() - 1)) : 0;
     bool counted = false;
     if (boost::shared_ptr<EISISStateMachine> engine = view.circuits.FindCircuitOfInterface(localId)) {
@@ -345,14 +345,14 @@ int EIsisInterfaceAddresses::RemoveInterface(const EmProto_EComponentId& path)
 
 void EIsisInterfaceAddresses::ReleaseInterfaceRecords()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     for (InterfaceAddressRecord* record : view.circuitRecords.interfaceAddressEntries) delete record;
     view.circuitRecords.interfaceAddressEntries.clear();
 }
 
 void EIsisInterfaceAddresses::AddAutoAdjustedArea(EISISStateMachine&, const EmProto_EBlob& area)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     if (view.store.ownFragments.ownLsps.empty()) return;
     std::vector<EIsisRouterId> systems;
     for (EIsisOwnLsp* fragment : view.store.ownFragments.ownLsps) {
@@ -370,7 +370,7 @@ void EIsisInterfaceAddresses::AddAutoAdjustedArea(EISISStateMachine&, const EmPr
 
 std::vector<EIsisLSP> EIsisInterfaceAddresses::SnapshotLspStore(bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     std::vector<EIsisLSP>& store = view.store.GetStore(isMgroup);
     std::vector<EIsisOwnLsp*>::iterator own;
     for (EIsisLSP& entry : store) {

@@ -20,7 +20,7 @@
 #include "eIsisClvHandle.h"
 #include "eIsisDatabaseState.h"
 #include "eIsisLayer2Records.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisLayer2View.h"
 #include "eIsisNeighbours.h"
 #include "eLSProtocolHandler.h"
 
@@ -101,7 +101,7 @@ L2RangeRecord::~L2RangeRecord()
 
 EIsisClvHandle* EIsisLayer2Content::PlaceNewClv(const EIsisPseudonodeId& lsp, const EISISClvPtr& clv, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     auto* handle = new EIsisClvHandle;
     if (view.assembly.AddClvToLsp(lsp, handle, clv, isMgroup)) return handle;
     delete handle;
@@ -110,7 +110,7 @@ EIsisClvHandle* EIsisLayer2Content::PlaceNewClv(const EIsisPseudonodeId& lsp, co
 
 void EIsisLayer2Content::WithdrawPlacement(EIsisClvHandle*& placement, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (placement == nullptr) return;
     if (placement->IsFilled()) view.assembly.RemoveClv(placement, isMgroup, false);
     delete placement;
@@ -119,7 +119,7 @@ void EIsisLayer2Content::WithdrawPlacement(EIsisClvHandle*& placement, bool isMg
 
 uint8_t EIsisLayer2Content::Layer2Nlpid() const
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (const auto* services = dynamic_cast<const EISISHandlerServices*>(view.handler)) {
         return services->GetGlobalSettings().layer2Nlpid;
     }
@@ -129,7 +129,7 @@ uint8_t EIsisLayer2Content::Layer2Nlpid() const
 
 void EIsisLayer2Content::ForgetLayer2Placements()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     // The handles went with the fragments: the records naming them start
     // afresh. The election's outcome is no configuration: a root keeps its
     // role and the rebuild places its root CLV again.
@@ -191,7 +191,7 @@ EISISClvMTAwareCapability* EIsisLayer2Content::NewMTCapabilityClv(uint16_t topol
 
 void EIsisLayer2Content::RemoveSPBInstanceClvs()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.spbInstance == nullptr) return;
     for (EIsisClvHandle*& placement : view.spbInstance->capabilityClvHandles) WithdrawPlacement(placement, false);
     view.spbInstance->capabilityClvHandles.clear();
@@ -201,7 +201,7 @@ void EIsisLayer2Content::RemoveSPBInstanceClvs()
 
 EISISClvField* EIsisLayer2Content::BuildBroadcastRootClv(uint16_t topologyId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     DCETopologyState& r = *view.layer2Records.perVlanRecords[topologyId];
     DCEBroadcastRoot& root = r.broadcastRoot;
     const uint32_t n = r.treeCount;
@@ -273,7 +273,7 @@ EISISClvField* EIsisLayer2Content::BuildBroadcastRootClv(uint16_t topologyId)
 
 void EIsisLayer2Content::AssumeBroadcastRoot(uint16_t topologyId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     DCETopologyState& r = *view.layer2Records.perVlanRecords[topologyId];
     const EISISClvPtr clv = ShareClv(std::unique_ptr<EISISClvField>(BuildBroadcastRootClv(topologyId)));
     EIsisClvHandle*& placement = topologyId == 0 ? r.rootClvPlacement : r.mtRootClvPlacement;
@@ -284,7 +284,7 @@ void EIsisLayer2Content::AssumeBroadcastRoot(uint16_t topologyId)
 
 void EIsisLayer2Content::RefreshBroadcastRootClv(uint16_t topologyId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.layer2Records.perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
         view.layer2Records.perVlanRecords[topologyId] == nullptr)
         return;
@@ -297,7 +297,7 @@ void EIsisLayer2Content::RefreshBroadcastRootClv(uint16_t topologyId)
 
 void EIsisLayer2Content::ResignBroadcastRoot(uint16_t topologyId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     DCETopologyState& r = *view.layer2Records.perVlanRecords[topologyId];
     if (!r.broadcastRoot.selfIsRoot) return;
     r.nextTreeNumber = 1;
@@ -309,7 +309,7 @@ void EIsisLayer2Content::ResignBroadcastRoot(uint16_t topologyId)
 void EIsisLayer2Content::RecordSwitchNicknames(std::vector<L2NicknameEntry>& entries, const EIsisRouterId& systemId,
                                                uint16_t topologyId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     DCETopologyState& r = *view.layer2Records.perVlanRecords[topologyId];
     for (auto it = r.nicknameOwners.begin(); it != r.nicknameOwners.end();) {
         it = it->second.systemId == systemId ? r.nicknameOwners.erase(it) : std::next(it);
@@ -325,7 +325,7 @@ void EIsisLayer2Content::RecordSwitchNicknames(std::vector<L2NicknameEntry>& ent
 
 void EIsisLayer2Content::ForgetSwitchNicknames(const EIsisRouterId& systemId, uint16_t topologyId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     DCETopologyState& r = *view.layer2Records.perVlanRecords[topologyId];
     auto& candidates = r.broadcastRoot.nicknames;
     candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
@@ -340,7 +340,7 @@ void EIsisLayer2Content::ForgetSwitchNicknames(const EIsisRouterId& systemId, ui
 
 void EIsisLayer2Content::AddTRILLTopology(const EIsisRouterId& systemId, const EISISL2TopologyRanges& range)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const uint16_t t = static_cast<uint16_t>(range.GetTopologyId());
     if (view.layer2Records.l2TopologyRanges != nullptr && view.layer2Records.l2TopologyRanges->configured) {
         if (view.traces.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
@@ -370,14 +370,14 @@ void EIsisLayer2Content::AddTRILLTopology(const EIsisRouterId& systemId, const E
 
 void EIsisLayer2Content::AddRBridge(const RBridgeEntry& entry)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.emulationMode != 3 || view.layer2Records.l2TopologyRanges == nullptr) return;
     view.layer2Records.l2TopologyRanges->rbridges.insert(entry);
 }
 
 void EIsisLayer2Content::UpdateTRILLTreeRootClv()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.layer2Records.l2TopologyRanges == nullptr) return;
     TRILLState& state = *view.layer2Records.l2TopologyRanges;
     if (state.rbridges.empty()) {
@@ -426,7 +426,7 @@ void EIsisLayer2Content::UpdateTRILLTreeRootClv()
 
 void EIsisLayer2Content::UpdateMultiTopologyClv(const EIsisPseudonodeId& lsp, bool removeFirst)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (!view.settings.multiTopologyEnabled && view.emulationMode != 2) return;
     if (removeFirst) {
         for (EIsisClvHandle*& placement : view.state.mtClvHandles) WithdrawPlacement(placement, false);
@@ -448,7 +448,7 @@ void EIsisLayer2Content::UpdateMultiTopologyClv(const EIsisPseudonodeId& lsp, bo
 
 void EIsisLayer2Content::RemoveNicknameCapabilityClv(uint16_t topologyId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.layer2Records.perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
         view.layer2Records.perVlanRecords[topologyId] == nullptr)
         return;
@@ -457,7 +457,7 @@ void EIsisLayer2Content::RemoveNicknameCapabilityClv(uint16_t topologyId)
 
 void EIsisLayer2Content::RemoveDCETopologyRange(const EIsisPseudonodeId& lsp, const EISISL2TopologyRanges& range)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.layer2Records.perVlanRecords == nullptr) return;
     for (uint16_t t : RangeTopologyIds(range)) {
         DCETopologyState* record = view.layer2Records.perVlanRecords[t];
@@ -496,7 +496,7 @@ void EIsisLayer2Content::RemoveDCETopologyRange(const EIsisPseudonodeId& lsp, co
 
 void EIsisLayer2Content::AddSPBTopologyRange(const EIsisRouterId&, const EISISSPBTopologyRanges& range)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     view.state.topologyIds.push_back(0);
     if (view.spbInstance != nullptr && view.spbInstance->rangeApplied) return;
     if (view.spbInstance != nullptr) {
@@ -541,7 +541,7 @@ void EIsisLayer2Content::AddSPBTopologyRange(const EIsisRouterId&, const EISISSP
 
 void EIsisLayer2Content::AddSPBZerothLspClvs(const EISISRouter& router)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.spbInstance == nullptr) return;
     const EIsisPseudonodeId lsp(view.ownSystemId, 0);
     PlaceLayer2Protocols(lsp);
@@ -569,7 +569,7 @@ void EIsisLayer2Content::PlaceLspBufferSize(const EIsisPseudonodeId& lsp)
 
 void EIsisLayer2Content::PlaceHostName(const EIsisPseudonodeId& lsp, const EISISRouter& router)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (!router.IsHostNameEnabled() || router.GetHostName().empty()) return;
     auto clv = std::make_unique<EISISClvDynamicHostName>();
     clv->SetHostName(router.GetHostName());
@@ -582,7 +582,7 @@ void EIsisLayer2Content::PlaceHostName(const EIsisPseudonodeId& lsp, const EISIS
 
 void EIsisLayer2Content::AddSPBInstanceClvs(const EISISRouter&)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.spbInstance == nullptr) return;
     SpbInstanceRecord& spb = *view.spbInstance;
     const EIsisPseudonodeId lsp(view.ownSystemId, 0);
@@ -679,7 +679,7 @@ void EIsisLayer2Content::AddSPBInstanceClvs(const EISISRouter&)
 void EIsisLayer2Content::AddDCETopologyRange(const EIsisPseudonodeId& lsp, const EISISL2TopologyRanges& range,
                                              bool announce)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.layer2Records.perVlanRecords == nullptr) return;
     const uint32_t last = range.GetTopologyId() + (range.GetTopologyCount() - 1) * range.GetTopologyStep();
     if (range.GetTopologyCount() != 0 && last > IsisLayer2::kHighestTopologyId &&
@@ -791,7 +791,7 @@ const EISISNickNameRecord kDefaultNickname = NicknameRecord(1, 1, 255);
 
 void EIsisLayer2Content::AddDCENicknameClvs(const EIsisPseudonodeId& lsp, uint16_t topologyId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.layer2Records.perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
         view.layer2Records.perVlanRecords[topologyId] == nullptr)
         return;
@@ -832,7 +832,7 @@ void EIsisLayer2Content::AddDCENicknameClvs(const EIsisPseudonodeId& lsp, uint16
 
 void EIsisLayer2Content::AddTRILLNicknameClvs(const EIsisPseudonodeId& lsp)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.layer2Records.l2TopologyRanges == nullptr) return;
     TRILLState& state = *view.layer2Records.l2TopologyRanges;
     // Only the router's own entries: grid nodes and learned RBridges
@@ -870,7 +870,7 @@ void EIsisLayer2Content::AddTRILLNicknameClvs(const EIsisPseudonodeId& lsp)
 
 void EIsisLayer2Content::AddDCEZerothLspClvs(const EISISRouter& router)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const EIsisPseudonodeId lsp(view.ownSystemId, 0);
     PlaceLayer2Protocols(lsp);
     UpdateMultiTopologyClv(lsp, false);
@@ -881,7 +881,7 @@ void EIsisLayer2Content::AddDCEZerothLspClvs(const EISISRouter& router)
 
 void EIsisLayer2Content::AddTRILLZerothLspClvs(const EISISRouter& router)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const EIsisPseudonodeId lsp(view.ownSystemId, 0);
     PlaceLayer2Protocols(lsp);
     PlaceHostName(lsp, router);
@@ -891,7 +891,7 @@ void EIsisLayer2Content::AddTRILLZerothLspClvs(const EISISRouter& router)
 
 void EIsisLayer2Content::AddLayer2Contents(EISISRouter& router)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     switch (view.emulationMode) {
     case 1:
         AddDCEZerothLspClvs(router);
@@ -923,7 +923,7 @@ void EIsisLayer2Content::AddLayer2Contents(EISISRouter& router)
 
 void EIsisLayer2Content::RestoreDCERootClvs()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.layer2Records.perVlanRecords == nullptr) return;
     for (unsigned t = 0; t < EIsisLayer2Records::kVlanCount; ++t) {
         DCETopologyState* record = view.layer2Records.perVlanRecords[t];

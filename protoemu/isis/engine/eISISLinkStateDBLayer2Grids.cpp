@@ -28,7 +28,7 @@
 #include "eIsisCustomTlvs.h"
 #include "eIsisDatabaseState.h"
 #include "eIsisLayer2Records.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisLayer2View.h"
 
 namespace {
 
@@ -168,7 +168,7 @@ std::vector<EISISClvPtr> MgroupAreaClvs(const EISISRouter& router)
 
 void EIsisLayer2Content::AddDCEMgroupPduAndGrids(const EISISRouter& router)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     // The rebuild of the own LSPs makes the PDU with them; a caller that
     // asks again after it adds nothing twice (the grids keep one record
     // each).
@@ -190,7 +190,7 @@ void EIsisLayer2Content::AddDCEMgroupPduAndGrids(const EISISRouter& router)
 
 void EIsisLayer2Content::AddRouterLayer2Grids(const EISISRouter& router)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.emulationMode == 2) {
         const EISISRouter::SPBMNetworkRangeList& ranges = router.GetSPBMNetworkRanges();
         for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
@@ -210,7 +210,7 @@ void EIsisLayer2Content::AddRouterLayer2Grids(const EISISRouter& router)
 
 void EIsisLayer2Content::ForgetGridNodeNicknames(const NetworkRangeRecord& record)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.emulationMode != 1 && view.emulationMode != 3) return;
     std::set<EIsisRouterId> nodes;
     for (uint32_t k = 0; k < record.nodeCount; ++k) nodes.insert(record.NodeSystemId(k));
@@ -243,7 +243,7 @@ void EIsisLayer2Content::ForgetGridNodeNicknames(const NetworkRangeRecord& recor
 
 void EIsisLayer2Content::AddConfiguredL2Grid(EISISServer* server, const EmProto_EComponentId& path)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const EISISL2Grid* grid = server != nullptr ? server->FindL2Grid(path, 2) : nullptr;
     if (grid == nullptr) {
         view.events.TraceNotFound("Internal Error: Tried to add L2 Network Range ", path);
@@ -254,7 +254,7 @@ void EIsisLayer2Content::AddConfiguredL2Grid(EISISServer* server, const EmProto_
 
 void EIsisLayer2Content::ApplyL2GridChange(const EISISL2Grid& grid)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const EISISRouter* router = grid.GetRouter();
     if (router == nullptr) return;
     const size_t gridsBefore = view.customTlvs.customTlvGrids.size();
@@ -272,7 +272,7 @@ void EIsisLayer2Content::ApplyL2GridChange(const EISISL2Grid& grid)
 
 void EIsisLayer2Content::AddL2Grid(const EISISRouter& router, const EISISL2Grid& grid)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (!grid.IsEnabled()) return;
     EmProto_EComponentId id;
     grid.GetIDPath(id);
@@ -360,7 +360,7 @@ void EIsisLayer2Content::AddL2Grid(const EISISRouter& router, const EISISL2Grid&
 
 void EIsisLayer2Content::AddL2GridNodes(const EISISRouter& router, const EISISL2Grid& grid)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const EIsisRouterId routerSystemId = GridRouterIdOf(router);
     const bool hostName = grid.IsHostNameEnabled() && !grid.GetHostNamePrefix().empty();
     for (uint32_t r = 1; r <= grid.GetRows(); ++r) {
@@ -383,7 +383,7 @@ void EIsisLayer2Content::AddL2GridNodes(const EISISRouter& router, const EISISL2
 void EIsisLayer2Content::AddL2GridNodeCapabilityClvs(const EISISL2Grid& grid, const EIsisLspId& nodeLsp,
                                                      uint32_t nodeIndex)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const EIsisPseudonodeId lsp = nodeLsp.GetPseudonodeId();
     const EIsisRouterId node = nodeLsp.GetSystemId();
     const uint32_t routerId = GridIpv4Word(grid.GetCapabilityRouterId());
@@ -537,7 +537,7 @@ void EIsisLayer2Content::AddL2GridNodeCapabilityClvs(const EISISL2Grid& grid, co
 void EIsisLayer2Content::AddL2GridNodeMulticastRanges(const EISISL2Grid& grid, const EIsisLspId& node,
                                                       uint32_t rowIndex, uint32_t columnIndex)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.emulationMode == 1) {
         const EIsisPseudonodeId lsp = node.GetPseudonodeId();
         auto protocols = std::make_unique<EISISClvProtocolSupported>();

@@ -20,7 +20,7 @@
 #include "eIsisClvHandle.h"
 #include "eIsisDatabaseState.h"
 #include "eIsisLayer2Records.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisLayer2View.h"
 
 namespace {
 
@@ -233,7 +233,7 @@ EISISMACReachabilityTLV* EIsisLayer2Content::BuildMacReachabilityClv(const EISIS
 
 void EIsisLayer2Content::AddUnicastMacRange(const EIsisPseudonodeId& lsp, const EISISUnicastMacRange& range)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (!range.IsEnabled()) return;
     const EmProto_EComponentId id = IdOf(range);
     view.traces.LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text("Adding Unicast MAC Range ", id.ToString(), "\n"));
@@ -281,7 +281,7 @@ namespace {
 
 template <class Family>
 struct GroupAdder {
-    const EIsisDatabaseView& view;
+    const EIsisLayer2View& view;
     std::vector<L2RangeRecord*>& records;
     EIsisL2RefList EIsisClvRefs::*refs;
 
@@ -317,7 +317,7 @@ struct GroupAdder {
 };
 
 template <class Family>
-void AddNodeGroupClvs(const EIsisDatabaseView& view, const EIsisPseudonodeId& lsp, const typename Family::Range& range,
+void AddNodeGroupClvs(const EIsisLayer2View& view, const EIsisPseudonodeId& lsp, const typename Family::Range& range,
                       bool isMgroup)
 {
     GroupCursor<Family> c = StartCursor<Family>(range);
@@ -332,37 +332,37 @@ void AddNodeGroupClvs(const EIsisDatabaseView& view, const EIsisPseudonodeId& ls
 void EIsisLayer2Content::AddMacGroupRange(const EIsisPseudonodeId& lsp, const EISISMulticastMacRange& range,
                                           bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     GroupAdder<MacFamily>{view, multicastMacRanges, &EIsisClvRefs::multicastMacRefs}.Own(lsp, range, isMgroup);
 }
 
 void EIsisLayer2Content::AddIPv4GroupRange(const EIsisPseudonodeId& lsp, const EISISGroupRange& range, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     GroupAdder<Ipv4Family>{view, multicastIpv4Ranges, &EIsisClvRefs::multicastIpv4Refs}.Own(lsp, range, isMgroup);
 }
 
 void EIsisLayer2Content::AddIPv6GroupRange(const EIsisPseudonodeId& lsp, const EISISGroupRange& range, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     GroupAdder<Ipv6Family>{view, multicastIpv6Ranges, &EIsisClvRefs::multicastIpv6Refs}.Own(lsp, range, isMgroup);
 }
 
 void EIsisLayer2Content::AddMacGroupAddressClvs(const EIsisPseudonodeId& lsp, const EISISMulticastMacRange& range)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     AddNodeGroupClvs<MacFamily>(view, lsp, range, view.emulationMode != 3);
 }
 
 void EIsisLayer2Content::AddIPv4GroupAddressClvs(const EIsisPseudonodeId& lsp, const EISISGroupRange& range)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     AddNodeGroupClvs<Ipv4Family>(view, lsp, range, view.emulationMode != 3);
 }
 
 void EIsisLayer2Content::AddIPv6GroupAddressClvs(const EIsisPseudonodeId& lsp, const EISISGroupRange& range)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     AddNodeGroupClvs<Ipv6Family>(view, lsp, range, view.emulationMode != 3);
 }
 
@@ -405,7 +405,7 @@ std::vector<EISISSubClvInterestedVlan>* InterestedVlansOf(EISISClvField& clv)
 void EIsisLayer2Content::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, const EISISL2InterestedVLANRanges& range,
                                                 uint16_t topologyId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (!range.IsEnabled()) return;
     const bool dce = view.emulationMode == 1;
     DCETopologyState* dceRecord = nullptr;
@@ -529,7 +529,7 @@ void EIsisLayer2Content::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, co
 void EIsisLayer2Content::RemoveInterestedVlanPieces(std::vector<InterestedVlanPiece*>& pieces,
                                                     EISISCapabilityPlacements& list, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     EIsisClvHandle* current = nullptr;
     std::unique_ptr<EISISClvField> copy;
     auto flush = [&] {
@@ -564,7 +564,7 @@ void EIsisLayer2Content::RemoveInterestedVlanPieces(std::vector<InterestedVlanPi
 
 void EIsisLayer2Content::RemoveInterestedVlanRange(const EmProto_EComponentId& id, const EISISL2TopologyRanges& range)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     auto removeFrom = [&](std::vector<InterestedVlanRangeRecord*>& records, EISISCapabilityPlacements& lspPlacements,
                           EISISCapabilityPlacements* mgroupList) {
         auto at = std::find_if(records.begin(), records.end(),
@@ -609,7 +609,7 @@ void EIsisLayer2Content::RemoveInterestedVlanRange(const EmProto_EComponentId& i
 void EIsisLayer2Content::AddBasicLspClvs(const EIsisPseudonodeId& lsp, uint8_t nlpid, bool hostNameEnabled,
                                          const std::string& hostName, int firstSuffix, int secondSuffix)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     auto protocols = std::make_unique<EISISClvProtocolSupported>();
     if (nlpid == 0) {
         // IPv4, CLNP, IPv6 (ISO/TR 9577).

@@ -17,7 +17,7 @@
 #include "eIsisCircuitRecords.h"
 #include "eIsisDatabaseState.h"
 #include "eIsisLayer2Records.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisContentView.h"
 #include "eIsisNeighbours.h"
 #include "eIsisSrv6Items.h"
 #include "eISISOwnLsp.h"
@@ -81,7 +81,7 @@ struct EIsisNeighbours::NeighborTable {
 
 EIsisNeighbours::NeighborTable EIsisNeighbours::SelectNeighborTable(unsigned index, bool adding)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     NeighborTable t;
     const int plain = view.settings.wideMetrics ? kExtendedNeighbors : kNarrowNeighbors;
     switch (view.emulationMode) {
@@ -123,7 +123,7 @@ EIsisNeighbours::NeighborTable EIsisNeighbours::SelectNeighborTable(unsigned ind
 
 void EIsisNeighbours::TraceNeighbor(const std::string& text) const
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (view.traces.logger != nullptr && view.traces.logger->IsLevelEnabled(kNeighborTraceLevel)) {
         view.traces.logger->TraceWithPrefix(kNeighborTraceLevel, view.traces.traceName.c_str(), text.c_str());
     }
@@ -131,7 +131,7 @@ void EIsisNeighbours::TraceNeighbor(const std::string& text) const
 
 void EIsisNeighbours::AddISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& neighbour, unsigned topology)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     NeighborTable table = SelectNeighborTable(topology, true);
     if (table.records == nullptr) return;
     if (view.emulationMode == 3) {
@@ -190,7 +190,7 @@ void EIsisNeighbours::AddISNeighbor(EISISStateMachine& engine, const EIsisPseudo
 
 void EIsisNeighbours::ReplaceNeighborClv(EIsisClvHandle& handle, const EISISClvPtr& clv)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     // A CLV the assembly could not place before gets another try.
     if (!handle.IsFilled()) {
         view.assembly.AddClvToLsp(EIsisPseudonodeId(view.ownSystemId, 0), &handle, clv, false);
@@ -201,7 +201,7 @@ void EIsisNeighbours::ReplaceNeighborClv(EIsisClvHandle& handle, const EISISClvP
 
 void EIsisNeighbours::DropISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& neighbour, unsigned topology)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     NeighborTable table = SelectNeighborTable(topology, false);
     if (table.records == nullptr) return;
     std::vector<CircuitNeighborRecord*>& records = *table.records;
@@ -232,7 +232,7 @@ void EIsisNeighbours::DropISNeighbor(EISISStateMachine& engine, const EIsisPseud
 void EIsisNeighbours::ReplaceISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& from,
                                         const EIsisPseudonodeId& to, unsigned topology)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     // The SPB emulation keeps one neighbour per circuit, which the SPB
     // hellos add and remove; it has nothing to replace.
     if (view.emulationMode == 2) return;
@@ -269,7 +269,7 @@ void EIsisNeighbours::ReplaceISNeighbor(EISISStateMachine& engine, const EIsisPs
 
 void EIsisNeighbours::DropCircuitNeighbors(EISISStateMachine& engine)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     auto dropAll = [&](unsigned index) {
         NeighborTable table = SelectNeighborTable(index, false);
         if (table.records == nullptr) return;
@@ -296,7 +296,7 @@ void EIsisNeighbours::DropCircuitNeighbors(EISISStateMachine& engine)
 EISISClvPtr EIsisNeighbours::BuildNeighborClv(int kind, const EIsisRefList<CircuitNeighborRecord*>& refs,
                                               uint16_t topology)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     // The entry builders walk vectors; a neighbour CLV is built only when
     // an adjacency changes, so the copy costs nothing that matters.
     const std::vector<CircuitNeighborRecord*> records(refs.begin(), refs.end());
@@ -324,7 +324,7 @@ EISISClvPtr EIsisNeighbours::BuildNeighborClv(int kind, const EIsisRefList<Circu
 
 void EIsisNeighbours::AddSrlgClvs(const std::vector<CircuitNeighborRecord*>& records)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     for (CircuitNeighborRecord* record : records) {
         EISISStateMachine* engine = record->stateMachine;
         if (!view.circuits.CircuitIsPointToPoint(engine)) continue;
@@ -357,7 +357,7 @@ void EIsisNeighbours::AddSrlgClvs(const std::vector<CircuitNeighborRecord*>& rec
 
 void EIsisNeighbours::ReleaseSrlgClv(CircuitNeighborRecord& record)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     EIsisClvHandle* handle = std::exchange(record.srlgHandle, nullptr);
     if (handle == nullptr) return;
     if (handle->IsFilled()) view.assembly.RemoveClv(handle, false, false);
@@ -366,7 +366,7 @@ void EIsisNeighbours::ReleaseSrlgClv(CircuitNeighborRecord& record)
 
 void EIsisNeighbours::AddPointToPointNeighbor(const EIsisRouterId& systemId, uint32_t circuitId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     view.store.lsdbLock.Lock();
     // The entry is the adjacency's now: a name learned before waits for
     // the neighbour's next LSP that carries one.
@@ -379,7 +379,7 @@ void EIsisNeighbours::AddPointToPointNeighbor(const EIsisRouterId& systemId, uin
 
 void EIsisNeighbours::RemovePointToPointNeighbor(const EIsisRouterId& systemId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     view.store.lsdbLock.Lock();
     view.store.hostNames.erase(systemId);
     view.store.lsdbLock.Unlock();
@@ -389,7 +389,7 @@ void EIsisNeighbours::RemovePointToPointNeighbor(const EIsisRouterId& systemId)
 
 void EIsisNeighbours::CreatePseudonodeLsp(EISISStateMachine& circuit, const EIsisPseudonodeId& pseudonodeId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (view.traces.IsLogLevelEnabled(view.traces.traceLevel)) {
         std::ostringstream text;
         text << "Creating Pseudo-node LSP " << EIsisLspId(pseudonodeId, 0).ToHexString() << '\n';
@@ -412,7 +412,7 @@ void EIsisNeighbours::CreatePseudonodeLsp(EISISStateMachine& circuit, const EIsi
 
 std::vector<EIsisRouterId> EIsisNeighbours::PseudonodeMembers(const EISISStateMachine& circuit) const
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     // The systems with which the DIS has an adjacency that is up (ISO 10589
     // 7.3.8): one that does not hear us yet, or no longer, is no member of
     // the LAN's pseudonode for the rest of the area.
@@ -429,7 +429,7 @@ EISISClvPtr EIsisNeighbours::BuildPseudonodeClv(const EISISStateMachine& circuit
 
 void EIsisNeighbours::RemovePseudonodeLsp()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     for (EIsisClvHandle* handle : view.state.pseudonodeLsp.pseudonodeMoreContexts) {
         if (handle->IsFilled()) view.assembly.RemoveClv(handle, false, false);
         delete handle;
@@ -444,7 +444,7 @@ void EIsisNeighbours::RemovePseudonodeLsp()
 
 void EIsisNeighbours::RefreshPseudonodeNeighbors(EISISStateMachine& circuit)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (view.state.pseudonodeLsp.pseudonodeContext == nullptr || !view.state.pseudonodeLsp.pseudonodeContext->IsFilled()) return;
     // Any change of the LAN's systems, also one that keeps their number,
     // changes the pseudonode LSP (ISO 10589 7.3.7).

@@ -21,7 +21,7 @@
 #include "eIsisClvHandle.h"
 #include "eIsisDatabaseState.h"
 #include "eIsisLayer2Records.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisLayer2View.h"
 #include "eIsisNetworkRanges.h"
 
 namespace {
@@ -81,7 +81,7 @@ void EIsisLayer2Content::AddSpbmGridNeighbor(const EISISSPBMNetworkRange& range,
                                              const EIsisPseudonodeId& neighbour, GridNeighborAccumulator& accumulator,
                                              int row, int column, bool ownLink)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (!accumulator.neighbors) accumulator.neighbors = std::make_unique<EISISClvExISReachability>();
     entry.neighborId = neighbour;
     entry.metric = range.GetMetric();
@@ -125,7 +125,7 @@ void EIsisLayer2Content::AddSpbmGridNodeAdjacencies(const EISISSPBMNetworkRange&
                                                     const EIsisRouterId& routerSystemId, uint32_t rowIndex,
                                                     uint32_t columnIndex)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const uint32_t row = rowIndex + 1;
     const uint32_t column = columnIndex + 1;
     const EIsisRouterId node = range.GetNodeSystemId(row, column);
@@ -154,7 +154,7 @@ void EIsisLayer2Content::AddSpbmGridNodeAdjacencies(const EISISSPBMNetworkRange&
 void EIsisLayer2Content::AddSpbmGridNodeCapabilities(const EISISSPBMNetworkRange& range, const EIsisLspId& nodeLsp,
                                                      uint32_t rowIndex, uint32_t columnIndex)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const EIsisRouterId node = nodeLsp.GetSystemId();
     const EIsisPseudonodeId owner(node, 0);
     const uint32_t index = range.GetNodeIndex(rowIndex + 1, columnIndex + 1);
@@ -231,7 +231,7 @@ void EIsisLayer2Content::AddL2GridNeighbor(const EISISL2Grid& grid, const EIsisR
                                            const EIsisPseudonodeId& neighbour, GridNeighborAccumulator& accumulator,
                                            uint16_t topologyId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     entry.neighborId = neighbour;
     entry.metric = grid.GetMetric();
     const EIsisPseudonodeId owner(node, 0);
@@ -258,7 +258,7 @@ void EIsisLayer2Content::AddL2GridNeighbor(const EISISL2Grid& grid, const EIsisR
 void EIsisLayer2Content::AddL2GridNodeAdjacencies(const EISISL2Grid& grid, const EIsisRouterId& routerSystemId,
                                                   uint32_t rowIndex, uint32_t columnIndex, uint16_t topologyId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const uint32_t row = rowIndex + 1;
     const uint32_t column = columnIndex + 1;
     const EIsisRouterId node = grid.GetNodeSystemId(row, column);
@@ -307,7 +307,7 @@ std::vector<NetworkRangeRecord*>::iterator FindSpbmRangeRecord(std::vector<Netwo
 void EIsisLayer2Content::AddSpbmRouterLink(const EISISSPBMNetworkRange& range, const EIsisRouterId& routerSystemId,
                                            std::vector<EIsisClvHandle*>& handles)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const uint32_t row = range.GetConnectedRow();
     const uint32_t column = range.GetConnectedColumn();
     const EIsisPseudonodeId entryNode(range.GetNodeSystemId(row, column), 0);
@@ -323,7 +323,7 @@ void EIsisLayer2Content::AddSpbmRouterLink(const EISISSPBMNetworkRange& range, c
 
 void EIsisLayer2Content::AddSPBMNetworkRange(const EISISRouter& router, const EISISSPBMNetworkRange& range)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (!range.GetEnabled()) return;
     EmProto_EComponentId id;
     range.GetIDPath(id);
@@ -373,7 +373,7 @@ void EIsisLayer2Content::AddSPBMGridNodeLsps(const EISISRouter& router, const EI
 
 void EIsisLayer2Content::AddConfiguredSpbmNetworkRange(EISISServer* server, const EmProto_EComponentId& path)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const EISISSPBMNetworkRange* range = server != nullptr ? server->FindSPBMNetworkRange(path, 2) : nullptr;
     if (range == nullptr) {
         view.events.TraceNotFound("Internal Error: Tried to add SPBM Network Range ", path);

@@ -11,7 +11,7 @@
 #include "eIsisCircuits.h"
 #include "eIsisDatabaseState.h"
 #include "eIsisLayer2Records.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisLayer2View.h"
 #include "ePort.h"
 #include "ePortable.h"
 #include "eStatList.h"
@@ -26,7 +26,7 @@ constexpr int kConflictTraceLevel = 7;
 
 void EIsisLayer2Content::CountLearnedRBridges(int32_t delta)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.state.port != nullptr) {
         IsisPortStatsNode& node = IsisPortStatsNode::ForPort(view.state.port->GetPortNumber());
         if (node.IsEnabled() && node.HasNode()) node.AddToCounter(IsisPortStatsNode::kRBridgesLearned, delta);
@@ -49,7 +49,7 @@ void EIsisLayer2Content::CountLearnedRBridges(int32_t delta)
 void EIsisLayer2Content::LearnTRILLRBridges([[maybe_unused]] const EIsisStoredLsps& store,
                                             const EISISBaseLinkState& pdu)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.emulationMode != 3 || view.layer2Records.l2TopologyRanges == nullptr) return;
     TRILLState& state = *view.layer2Records.l2TopologyRanges;
     const EIsisRouterId source = pdu.GetLspId().GetSystemId();
@@ -95,7 +95,7 @@ void EIsisLayer2Content::LearnTRILLRBridges([[maybe_unused]] const EIsisStoredLs
 
 void EIsisLayer2Content::ForgetTRILLLsp(EIsisStoredLsps& store, const EIsisLspId& id)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.layer2Records.l2TopologyRanges == nullptr) return;
     TRILLState& state = *view.layer2Records.l2TopologyRanges;
     for (auto it = state.rbridges.begin(); it != state.rbridges.end();) {
