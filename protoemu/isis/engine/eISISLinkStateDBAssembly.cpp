@@ -20,6 +20,7 @@
 #include "eIsisConfiguredContent.h"
 #include "eIsisCustomTlvs.h"
 #include "eIsisCircuitRecords.h"
+#include "eIsisContentRecords.h"
 #include "eIsisDatabaseState.h"
 #include "eIsisLayer2Records.h"
 #include "eIsisContentView.h"
@@ -653,9 +654,9 @@ int EIsisOwnLspAssembly::RemoveNetworkRange(const EmProto_EComponentId& id, bool
 {
     const EIsisContentView view = ContentViewOf(db);
     auto at = std::lower_bound(
-        view.state.networkRangeRecords.begin(), view.state.networkRangeRecords.end(), id,
+        view.contentRecords.networkRangeRecords.begin(), view.contentRecords.networkRangeRecords.end(), id,
         [](const NetworkRangeRecord* r, const EmProto_EComponentId& key) { return r->componentId < key; });
-    if (at == view.state.networkRangeRecords.end() || !((*at)->componentId == id)) return 5;
+    if (at == view.contentRecords.networkRangeRecords.end() || !((*at)->componentId == id)) return 5;
     NetworkRangeRecord* record = *at;
     view.customTlvs.ForgetCustomTlvGrid(id);
     if (record->tracking) {
@@ -676,7 +677,7 @@ int EIsisOwnLspAssembly::RemoveNetworkRange(const EmProto_EComponentId& id, bool
         if (handle->IsFilled()) RemoveClv(handle, false, false);
         delete handle;
     }
-    view.state.networkRangeRecords.erase(at);
+    view.contentRecords.networkRangeRecords.erase(at);
     // The tracking record lives on in the purge copies that still count
     // their sends for it.
     delete record;
@@ -897,10 +898,10 @@ void EIsisOwnLspAssembly::CleanupConfiguredLsps()
 
     // The pseudonode's handles the assembly could not place are the
     // database's own to free; placed ones go with their fragments.
-    if (view.state.pseudonodeLsp.pseudonodeContext != nullptr &&
-        !view.state.pseudonodeLsp.pseudonodeContext->IsFilled())
-        delete view.state.pseudonodeLsp.pseudonodeContext;
-    for (EIsisClvHandle* handle : view.state.pseudonodeLsp.pseudonodeMoreContexts) {
+    if (view.contentRecords.pseudonodeLsp.pseudonodeContext != nullptr &&
+        !view.contentRecords.pseudonodeLsp.pseudonodeContext->IsFilled())
+        delete view.contentRecords.pseudonodeLsp.pseudonodeContext;
+    for (EIsisClvHandle* handle : view.contentRecords.pseudonodeLsp.pseudonodeMoreContexts) {
         if (!handle->IsFilled()) delete handle;
     }
     // The simulated links' handles go with the fragments below.
@@ -916,7 +917,7 @@ void EIsisOwnLspAssembly::CleanupConfiguredLsps()
         }
         delete fragment;
     }
-    view.state.configuredClvs.clear();
+    view.contentRecords.configuredClvs.clear();
     view.interfaceAddresses.ReleaseInterfaceRecords();
     view.routeRanges.ReleaseRouteRangeRecords();
     view.networkRanges.ReleaseNetworkRangeRecords();
@@ -924,8 +925,8 @@ void EIsisOwnLspAssembly::CleanupConfiguredLsps()
     view.customTlvs.ForgetCustomTlvs();
     // Every handle into the freed fragments is gone; the tables that named
     // them must not be used again (their owners advertise them anew).
-    view.state.pseudonodeLsp.pseudonodeContext = nullptr;
-    view.state.pseudonodeLsp.pseudonodeMoreContexts.clear();
+    view.contentRecords.pseudonodeLsp.pseudonodeContext = nullptr;
+    view.contentRecords.pseudonodeLsp.pseudonodeMoreContexts.clear();
     view.configured.ipv4BindingHandles.clear();
     view.configured.ipv6BindingHandles.clear();
     view.configured.mtIpv6BindingHandles.clear();

@@ -18,6 +18,7 @@
 #include "eIsisConfiguredContent.h"
 #include "eIsisCustomTlvs.h"
 #include "eIsisCircuitRecords.h"
+#include "eIsisContentRecords.h"
 #include "eIsisDatabaseState.h"
 #include "eIsisContentView.h"
 #include "eIsisInterfaceAddresses.h"
@@ -183,8 +184,8 @@ void EIsisConfiguredContent::AddAreaAddressClvs(const EISISRouter& router)
     const EISISAreaAddressList& list = router.GetAreaAddressList();
     std::unique_ptr<EISISClvAreaAddresses> clv;
     auto place = [&] {
-        view.state.configuredClvs.push_back(ShareClv(std::move(clv)));
-        PlaceOwnClv(view.state.configuredClvs.back());
+        view.contentRecords.configuredClvs.push_back(ShareClv(std::move(clv)));
+        PlaceOwnClv(view.contentRecords.configuredClvs.back());
     };
     for (auto it = list.Begin(); it != list.End(); ++it) {
         if (!clv) clv = std::make_unique<EISISClvAreaAddresses>();
@@ -345,7 +346,7 @@ void EIsisConfiguredContent::RebuildOwnLsps(EISISRouter* router)
         }
     }
     std::vector<EISISStateMachine*> pseudonodeCircuits;
-    if (view.state.pseudonodeLsp.pseudonodeContext != nullptr) pseudonodeCircuits = view.circuits.DisCircuits();
+    if (view.contentRecords.pseudonodeLsp.pseudonodeContext != nullptr) pseudonodeCircuits = view.circuits.DisCircuits();
     // The SRv6 prefixes BGP handed over are no configuration either.
     std::vector<std::pair<EmProto_EIPMaskedAddress, EISISClvPtr>> bgpPrefixes;
     for (const auto& [prefix, handle] : view.configured.bgpSrv6PrefixHandles) {

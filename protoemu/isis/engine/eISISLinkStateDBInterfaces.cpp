@@ -8,6 +8,7 @@
 #include "eISISInterfaceAddressRecord.h"
 #include "eIsisCircuits.h"
 #include "eIsisCircuitRecords.h"
+#include "eIsisContentRecords.h"
 #include "eIsisDatabaseState.h"
 #include "eIsisFloodingView.h"
 #include "eIsisInterfaceAddresses.h"
@@ -156,14 +157,14 @@ void EIsisInterfaceAddresses::AddInterfaceAddress(const EIsisRouterId& systemId,
 EIsisClvHandle* EIsisInterfaceAddresses::FindInterfaceClvWithRoom(uint32_t type, uint32_t entrySize, bool reachability)
 {
     const EIsisFloodingView view = FloodingViewOf(db);
-    ++view.state.clvSearchStamp;
+    ++view.contentRecords.clvSearchStamp;
     for (InterfaceAddressRecord* record : view.circuitRecords.interfaceAddressEntries) {
         for (InterfaceAddressItem* item : record->items) {
             EIsisClvHandle* handle = reachability ? item->reachabilityHandle : item->addressHandle;
-            if (handle == nullptr || !handle->IsFilled() || handle->searchStamp == view.state.clvSearchStamp) continue;
+            if (handle == nullptr || !handle->IsFilled() || handle->searchStamp == view.contentRecords.clvSearchStamp) continue;
             const EISISClvField& clv = handle->Clv();
             if (clv.GetType() == type && clv.GetLength() + 2 + entrySize <= kMaxClvTotal) return handle;
-            handle->searchStamp = view.state.clvSearchStamp;
+            handle->searchStamp = view.contentRecords.clvSearchStamp;
         }
     }
     return nullptr;
@@ -361,10 +362,10 @@ void EIsisInterfaceAddresses::AddAutoAdjustedArea(EISISStateMachine&, const EmPr
     }
     auto clv = std::make_unique<EISISClvAreaAddresses>();
     clv->AddAreaAddress(area);
-    view.state.configuredClvs.push_back(ShareClv(std::move(clv)));
+    view.contentRecords.configuredClvs.push_back(ShareClv(std::move(clv)));
     for (const EIsisRouterId& system : systems) {
         auto* handle = new EIsisClvHandle;
-        if (!view.assembly.AddClvToLsp(EIsisPseudonodeId(system, 0), handle, view.state.configuredClvs.back(), false)) delete handle;
+        if (!view.assembly.AddClvToLsp(EIsisPseudonodeId(system, 0), handle, view.contentRecords.configuredClvs.back(), false)) delete handle;
     }
 }
 

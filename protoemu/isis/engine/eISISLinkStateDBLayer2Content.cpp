@@ -18,6 +18,7 @@
 #include "eISISSpbInstanceRecord.h"
 #include "eIsisCircuits.h"
 #include "eIsisClvHandle.h"
+#include "eIsisContentRecords.h"
 #include "eIsisDatabaseState.h"
 #include "eIsisLayer2Records.h"
 #include "eIsisLayer2View.h"
@@ -164,7 +165,7 @@ void EIsisLayer2Content::ForgetLayer2Placements()
         view.spbInstance->capabilityClvHandles.clear();
         view.spbInstance->nodeClvHandles.clear();
     }
-    view.state.mtClvHandles.clear();
+    view.contentRecords.mtClvHandles.clear();
     for (std::vector<L2RangeRecord*>* records :
          {&unicastMacRanges, &multicastMacRanges, &multicastIpv4Ranges, &multicastIpv6Ranges}) {
         for (L2RangeRecord* record : *records) delete record;
@@ -429,16 +430,16 @@ void EIsisLayer2Content::UpdateMultiTopologyClv(const EIsisPseudonodeId& lsp, bo
     const EIsisLayer2View view = Layer2ViewOf(db);
     if (!view.settings.multiTopologyEnabled && view.emulationMode != 2) return;
     if (removeFirst) {
-        for (EIsisClvHandle*& placement : view.state.mtClvHandles) WithdrawPlacement(placement, false);
-        view.state.mtClvHandles.clear();
+        for (EIsisClvHandle*& placement : view.contentRecords.mtClvHandles) WithdrawPlacement(placement, false);
+        view.contentRecords.mtClvHandles.clear();
     }
     std::unique_ptr<EISISClvMultiTopology> clv;
     auto place = [&] {
         if (EIsisClvHandle* placement = PlaceNewClv(lsp, ShareClv(std::move(clv)), false)) {
-            view.state.mtClvHandles.push_back(placement);
+            view.contentRecords.mtClvHandles.push_back(placement);
         }
     };
-    for (uint16_t id : view.state.topologyIds) {
+    for (uint16_t id : view.contentRecords.topologyIds) {
         if (clv && clv->GetCount() == kMtIdsPerClv) place();
         if (!clv) clv = std::make_unique<EISISClvMultiTopology>();
         clv->AddTopologyId(id);
@@ -469,7 +470,7 @@ void EIsisLayer2Content::RemoveDCETopologyRange(const EIsisPseudonodeId& lsp, co
             continue;
         }
         auto drop = [t](std::vector<uint16_t>& ids) { ids.erase(std::remove(ids.begin(), ids.end(), t), ids.end()); };
-        drop(view.state.topologyIds);
+        drop(view.contentRecords.topologyIds);
         drop(view.layer2Records.previousCommonTopologies);
         UpdateMultiTopologyClv(lsp, true);
         if (std::find(view.layer2Records.receivedTopologies.begin(), view.layer2Records.receivedTopologies.end(), t) !=
@@ -497,7 +498,7 @@ void EIsisLayer2Content::RemoveDCETopologyRange(const EIsisPseudonodeId& lsp, co
 void EIsisLayer2Content::AddSPBTopologyRange(const EIsisRouterId&, const EISISSPBTopologyRanges& range)
 {
     const EIsisLayer2View view = Layer2ViewOf(db);
-    view.state.topologyIds.push_back(0);
+    view.contentRecords.topologyIds.push_back(0);
     if (view.spbInstance != nullptr && view.spbInstance->rangeApplied) return;
     if (view.spbInstance != nullptr) {
         const auto& ranges = range.GetBaseVidRanges();
@@ -722,7 +723,7 @@ void EIsisLayer2Content::AddDCETopologyRange(const EIsisPseudonodeId& lsp, const
         record->ftagEnabled = range.IsFtagEnabled();
         record->active = true;
         record->broadcastRoot = DCEBroadcastRoot();
-        view.state.topologyIds.push_back(t);
+        view.contentRecords.topologyIds.push_back(t);
         if (!announce) continue;
         if (std::find(view.layer2Records.receivedTopologies.begin(), view.layer2Records.receivedTopologies.end(), t) !=
             view.layer2Records.receivedTopologies.end()) {
@@ -875,7 +876,7 @@ void EIsisLayer2Content::AddDCEZerothLspClvs(const EISISRouter& router)
     PlaceLayer2Protocols(lsp);
     UpdateMultiTopologyClv(lsp, false);
     PlaceHostName(lsp, router);
-    const std::vector<uint16_t> ids = view.state.topologyIds;
+    const std::vector<uint16_t> ids = view.contentRecords.topologyIds;
     for (uint16_t id : ids) AddDCENicknameClvs(lsp, id);
 }
 

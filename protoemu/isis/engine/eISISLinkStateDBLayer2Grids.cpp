@@ -26,7 +26,7 @@
 #include "eISISServer.h"
 #include "eIsisClvHandle.h"
 #include "eIsisCustomTlvs.h"
-#include "eIsisDatabaseState.h"
+#include "eIsisContentRecords.h"
 #include "eIsisLayer2Records.h"
 #include "eIsisLayer2View.h"
 
@@ -277,9 +277,9 @@ void EIsisLayer2Content::AddL2Grid(const EISISRouter& router, const EISISL2Grid&
     EmProto_EComponentId id;
     grid.GetIDPath(id);
     auto at = std::lower_bound(
-        view.state.networkRangeRecords.begin(), view.state.networkRangeRecords.end(), id,
+        view.contentRecords.networkRangeRecords.begin(), view.contentRecords.networkRangeRecords.end(), id,
         [](const NetworkRangeRecord* r, const EmProto_EComponentId& key) { return r->componentId < key; });
-    if (at != view.state.networkRangeRecords.end() && (*at)->componentId == id) return;
+    if (at != view.contentRecords.networkRangeRecords.end() && (*at)->componentId == id) return;
     view.traces.LogText(kGridTraceLevel, "Adding L2 Network Range: " + id.ToString() + "\n");
     bool topologyZero = false;
     ForEachGridTopologyRange(grid, false, [&](const EISISL2TopologyRangesPerNetworkRange& range) {
@@ -353,7 +353,7 @@ void EIsisLayer2Content::AddL2Grid(const EISISRouter& router, const EISISL2Grid&
     nodes.rows = record->rows;
     nodes.columns = record->columns;
     nodes.componentId = id;
-    view.state.networkRangeRecords.insert(at, record.release());
+    view.contentRecords.networkRangeRecords.insert(at, record.release());
     view.customTlvs.customTlvGrids.push_back(nodes);
     AddL2GridNodes(router, grid);
 }

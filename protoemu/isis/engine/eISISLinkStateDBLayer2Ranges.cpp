@@ -18,7 +18,7 @@
 #include "eISISNetworkTopology.h"
 #include "eISISRouter.h"
 #include "eIsisClvHandle.h"
-#include "eIsisDatabaseState.h"
+#include "eIsisContentRecords.h"
 #include "eIsisLayer2Records.h"
 #include "eIsisLayer2View.h"
 
@@ -619,7 +619,7 @@ void EIsisLayer2Content::AddBasicLspClvs(const EIsisPseudonodeId& lsp, uint8_t n
     }
     PlaceNewClv(lsp, ShareClv(std::move(protocols)), false);
     // Only the router's first area-address CLV goes to the nodes.
-    for (const EISISClvPtr& clv : view.state.configuredClvs) {
+    for (const EISISClvPtr& clv : view.contentRecords.configuredClvs) {
         if (clv->GetType() == EISISClvRows::CodeOf<EISISClvAreaAddresses>()) {
             PlaceNewClv(lsp, clv, false);
             break;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "eISISClvBier.h"
+#include "eISISClvRouterCap.h"
 #include "eISISClvSid.h"
 #include "eISISClvTE.h"
 #include "eIPv4AddressItem.h"

@@ -15,6 +15,7 @@
 #include "eIsisBgpLsReports.h"
 #include "eIsisCircuits.h"
 #include "eIsisCircuitRecords.h"
+#include "eIsisContentRecords.h"
 #include "eIsisDatabaseState.h"
 #include "eIsisLayer2Records.h"
 #include "eIsisContentView.h"
@@ -147,16 +148,16 @@ void EIsisNeighbours::AddISNeighbor(EISISStateMachine& engine, const EIsisPseudo
     // The first CLV with room for one more entry, in table order.
     const bool mtSized = topology == 1 || mtNeighborSizing;
     const uint32_t entrySize = mtSized ? (view.settings.teEnabled ? 82 : 13) : view.settings.wideMetrics ? (view.settings.teEnabled ? 80 : 11) : 11;
-    ++view.state.clvSearchStamp;
+    ++view.contentRecords.clvSearchStamp;
     EIsisClvHandle* roomy = nullptr;
     for (CircuitNeighborRecord* r : records) {
         EIsisClvHandle* h = r->clvHandle;
-        if (h == nullptr || h->searchStamp == view.state.clvSearchStamp) continue;
+        if (h == nullptr || h->searchStamp == view.contentRecords.clvSearchStamp) continue;
         if (h->IsFilled() && h->Clv().GetTotalLength() + entrySize < kNeighborClvLimit) {
             roomy = h;
             break;
         }
-        h->searchStamp = view.state.clvSearchStamp;
+        h->searchStamp = view.contentRecords.clvSearchStamp;
     }
 
     auto* record = new CircuitNeighborRecord;
@@ -285,7 +286,7 @@ void EIsisNeighbours::DropCircuitNeighbors(EISISStateMachine& engine)
         dropAll(1);
         break;
     case 1:
-        if (!view.state.topologyIds.empty()) dropAll(view.state.topologyIds.front());
+        if (!view.contentRecords.topologyIds.empty()) dropAll(view.contentRecords.topologyIds.front());
         break;
     default:
         dropAll(0);
@@ -398,14 +399,14 @@ void EIsisNeighbours::CreatePseudonodeLsp(EISISStateMachine& circuit, const EIsi
     // One pseudonode at a time: one still held goes first. Every system on
     // the LAN is listed (ISO 10589 7.2.10): a neighbour list that one CLV
     // cannot hold goes on in further CLVs.
-    if (view.state.pseudonodeLsp.pseudonodeContext != nullptr) RemovePseudonodeLsp();
-    view.state.pseudonodeLsp.pseudonodeContext = new EIsisClvHandle;
-    view.state.pseudonodeLsp.pseudonodeMembers = PseudonodeMembers(circuit);
+    if (view.contentRecords.pseudonodeLsp.pseudonodeContext != nullptr) RemovePseudonodeLsp();
+    view.contentRecords.pseudonodeLsp.pseudonodeContext = new EIsisClvHandle;
+    view.contentRecords.pseudonodeLsp.pseudonodeMembers = PseudonodeMembers(circuit);
     size_t next = 0;
-    view.assembly.AddClvToLsp(pseudonodeId, view.state.pseudonodeLsp.pseudonodeContext, BuildPseudonodeNeighborClv(circuit, next), false);
-    while (next < view.state.pseudonodeLsp.pseudonodeMembers.size()) {
+    view.assembly.AddClvToLsp(pseudonodeId, view.contentRecords.pseudonodeLsp.pseudonodeContext, BuildPseudonodeNeighborClv(circuit, next), false);
+    while (next < view.contentRecords.pseudonodeLsp.pseudonodeMembers.size()) {
         auto* handle = new EIsisClvHandle;
-        view.state.pseudonodeLsp.pseudonodeMoreContexts.push_back(handle);
+        view.contentRecords.pseudonodeLsp.pseudonodeMoreContexts.push_back(handle);
         view.assembly.AddClvToLsp(pseudonodeId, handle, BuildPseudonodeNeighborClv(circuit, next), false);
     }
 }
@@ -430,35 +431,35 @@ EISISClvPtr EIsisNeighbours::BuildPseudonodeClv(const EISISStateMachine& circuit
 void EIsisNeighbours::RemovePseudonodeLsp()
 {
     const EIsisContentView view = ContentViewOf(db);
-    for (EIsisClvHandle* handle : view.state.pseudonodeLsp.pseudonodeMoreContexts) {
+    for (EIsisClvHandle* handle : view.contentRecords.pseudonodeLsp.pseudonodeMoreContexts) {
         if (handle->IsFilled()) view.assembly.RemoveClv(handle, false, false);
         delete handle;
     }
-    view.state.pseudonodeLsp.pseudonodeMoreContexts.clear();
-    view.state.pseudonodeLsp.pseudonodeMembers.clear();
-    if (view.state.pseudonodeLsp.pseudonodeContext == nullptr) return;
-    if (view.state.pseudonodeLsp.pseudonodeContext->IsFilled()) view.assembly.RemoveClv(view.state.pseudonodeLsp.pseudonodeContext, false, false);
-    delete view.state.pseudonodeLsp.pseudonodeContext;
-    view.state.pseudonodeLsp.pseudonodeContext = nullptr;
+    view.contentRecords.pseudonodeLsp.pseudonodeMoreContexts.clear();
+    view.contentRecords.pseudonodeLsp.pseudonodeMembers.clear();
+    if (view.contentRecords.pseudonodeLsp.pseudonodeContext == nullptr) return;
+    if (view.contentRecords.pseudonodeLsp.pseudonodeContext->IsFilled()) view.assembly.RemoveClv(view.contentRecords.pseudonodeLsp.pseudonodeContext, false, false);
+    delete view.contentRecords.pseudonodeLsp.pseudonodeContext;
+    view.contentRecords.pseudonodeLsp.pseudonodeContext = nullptr;
 }
 
 void EIsisNeighbours::RefreshPseudonodeNeighbors(EISISStateMachine& circuit)
 {
     const EIsisContentView view = ContentViewOf(db);
-    if (view.state.pseudonodeLsp.pseudonodeContext == nullptr || !view.state.pseudonodeLsp.pseudonodeContext->IsFilled()) return;
+    if (view.contentRecords.pseudonodeLsp.pseudonodeContext == nullptr || !view.contentRecords.pseudonodeLsp.pseudonodeContext->IsFilled()) return;
     // Any change of the LAN's systems, also one that keeps their number,
     // changes the pseudonode LSP (ISO 10589 7.3.7).
     std::vector<EIsisRouterId> members = PseudonodeMembers(circuit);
-    if (members == view.state.pseudonodeLsp.pseudonodeMembers) return;
-    view.state.pseudonodeLsp.pseudonodeMembers = std::move(members);
-    const EIsisPseudonodeId lan = view.state.pseudonodeLsp.pseudonodeContext->fragment->GetLspId().GetPseudonodeId();
+    if (members == view.contentRecords.pseudonodeLsp.pseudonodeMembers) return;
+    view.contentRecords.pseudonodeLsp.pseudonodeMembers = std::move(members);
+    const EIsisPseudonodeId lan = view.contentRecords.pseudonodeLsp.pseudonodeContext->fragment->GetLspId().GetPseudonodeId();
     size_t next = 0;
-    view.assembly.ReplaceClv(view.state.pseudonodeLsp.pseudonodeContext, BuildPseudonodeNeighborClv(circuit, next), false);
+    view.assembly.ReplaceClv(view.contentRecords.pseudonodeLsp.pseudonodeContext, BuildPseudonodeNeighborClv(circuit, next), false);
     size_t used = 0;
-    while (next < view.state.pseudonodeLsp.pseudonodeMembers.size()) {
+    while (next < view.contentRecords.pseudonodeLsp.pseudonodeMembers.size()) {
         EISISClvPtr clv = BuildPseudonodeNeighborClv(circuit, next);
-        if (used < view.state.pseudonodeLsp.pseudonodeMoreContexts.size()) {
-            EIsisClvHandle* handle = view.state.pseudonodeLsp.pseudonodeMoreContexts[used];
+        if (used < view.contentRecords.pseudonodeLsp.pseudonodeMoreContexts.size()) {
+            EIsisClvHandle* handle = view.contentRecords.pseudonodeLsp.pseudonodeMoreContexts[used];
             if (handle->IsFilled()) {
                 view.assembly.ReplaceClv(handle, clv, false);
             } else {
@@ -466,14 +467,14 @@ void EIsisNeighbours::RefreshPseudonodeNeighbors(EISISStateMachine& circuit)
             }
         } else {
             auto* handle = new EIsisClvHandle;
-            view.state.pseudonodeLsp.pseudonodeMoreContexts.push_back(handle);
+            view.contentRecords.pseudonodeLsp.pseudonodeMoreContexts.push_back(handle);
             view.assembly.AddClvToLsp(lan, handle, clv, false);
         }
         ++used;
     }
-    while (view.state.pseudonodeLsp.pseudonodeMoreContexts.size() > used) {
-        EIsisClvHandle* handle = view.state.pseudonodeLsp.pseudonodeMoreContexts.back();
-        view.state.pseudonodeLsp.pseudonodeMoreContexts.pop_back();
+    while (view.contentRecords.pseudonodeLsp.pseudonodeMoreContexts.size() > used) {
+        EIsisClvHandle* handle = view.contentRecords.pseudonodeLsp.pseudonodeMoreContexts.back();
+        view.contentRecords.pseudonodeLsp.pseudonodeMoreContexts.pop_back();
         if (handle->IsFilled()) view.assembly.RemoveClv(handle, false, false);
         delete handle;
     }

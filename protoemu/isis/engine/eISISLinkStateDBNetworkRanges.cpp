@@ -19,7 +19,7 @@
 #include "eISISRouter.h"
 #include "eISISServer.h"
 #include "eIsisCustomTlvs.h"
-#include "eIsisDatabaseState.h"
+#include "eIsisContentRecords.h"
 #include "eIsisContentView.h"
 #include "eIsisEventDispatch.h"
 #include "eIsisGrid.h"
@@ -121,13 +121,13 @@ void EIsisNetworkRanges::ReleaseNetworkRangeRecords()
     // the rebuild adds every range, grid and SPBM range again. The MGROUP
     // PDUs of DCE grid nodes go too, unless a cleanup of the MGROUP PDUs
     // took them already: their grids build them again.
-    for (NetworkRangeRecord* record : view.state.networkRangeRecords) {
+    for (NetworkRangeRecord* record : view.contentRecords.networkRangeRecords) {
         if (view.emulationMode == 1) {
             for (uint32_t k = 0; k < record->nodeCount; ++k) view.layer2.DropSystemMgroupPdus(record->NodeSystemId(k));
         }
         delete record;
     }
-    view.state.networkRangeRecords.clear();
+    view.contentRecords.networkRangeRecords.clear();
     view.customTlvs.customTlvGrids.clear();
 }
 
@@ -141,9 +141,9 @@ int EIsisNetworkRanges::AddNetworkRange(const EISISRouter& router, const EIsisGr
     EmProto_EComponentId id;
     configured.GetComponentId(id);
     auto at = std::lower_bound(
-        view.state.networkRangeRecords.begin(), view.state.networkRangeRecords.end(), id,
+        view.contentRecords.networkRangeRecords.begin(), view.contentRecords.networkRangeRecords.end(), id,
         [](const NetworkRangeRecord* r, const EmProto_EComponentId& key) { return r->componentId < key; });
-    if (at != view.state.networkRangeRecords.end() && (*at)->componentId == id)
+    if (at != view.contentRecords.networkRangeRecords.end() && (*at)->componentId == id)
         return EIsisEventDispatch::kInternalError;
     if (view.traces.IsLogLevelEnabled(7)) {
         std::ostringstream text;
@@ -199,7 +199,7 @@ int EIsisNetworkRanges::AddNetworkRange(const EISISRouter& router, const EIsisGr
     FlushNodeAddressClvs(addresses, routerId, record, &record->clvHandles);
     FlushGridNeighborClvs(neighbours, routerId, record, &record->clvHandles);
 
-    view.state.networkRangeRecords.insert(at, record);
+    view.contentRecords.networkRangeRecords.insert(at, record);
     AddNetworkRangeNodes(router, grid, *record);
     return EIsisEventDispatch::kSuccess;
 }
@@ -227,7 +227,7 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
         for (uint32_t c = 1; c <= columns; ++c) {
             const EIsisPseudonodeId node(grid.GetNodeSystemId(r, c), 0);
             AddGridClv(node, sharedProtocols, true, &record, nullptr);
-            for (const EISISClvPtr& clv : view.state.configuredClvs) AddGridClv(node, clv, true, &record, nullptr);
+            for (const EISISClvPtr& clv : view.contentRecords.configuredClvs) AddGridClv(node, clv, true, &record, nullptr);
             if (sharedTopologies) AddGridClv(node, sharedTopologies, true, &record, nullptr);
             if (grid.IsHostNameEnabled() && !prefix.empty()) {
                 const std::string suffix = "." + std::to_string(r) + "." + std::to_string(c);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "eISISClv.h"
+#include "eISISClvRouterCap.h"
 #include "eISISClvSid.h"
 #include "eISISL3NetworkTopology.h"
 #include "eISISNSMMessageHandler.h"

@@ -26,7 +26,7 @@
 #include "eISISSrv6Wire.h"
 #include "eIsisClvHandle.h"
 #include "eIsisConfiguredContent.h"
-#include "eIsisDatabaseState.h"
+#include "eIsisContentRecords.h"
 #include "eIsisContentView.h"
 #include "eIsisNeighbours.h"
 #include "eIsisSimulatedTopologies.h"
@@ -456,7 +456,7 @@ void EIsisSimulatedTopologies::AddRouterLinkClvs(const EIsisRouterId& from, cons
     if (view.emulationMode == 1 || view.emulationMode == 3) {
         // The router's own topologies; the base one when it has none yet
         // (kept in the list afterwards).
-        std::vector<uint16_t>& topologyIds = view.state.topologyIds;
+        std::vector<uint16_t>& topologyIds = view.contentRecords.topologyIds;
         if (topologyIds.empty()) topologyIds.push_back(0);
         for (uint16_t t : topologyIds) {
             NeighborData entry;

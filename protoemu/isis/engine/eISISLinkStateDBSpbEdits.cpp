@@ -17,6 +17,7 @@
 #include "eISISSpbInstanceRecord.h"
 #include "eIsisCircuits.h"
 #include "eIsisClvHandle.h"
+#include "eIsisContentRecords.h"
 #include "eIsisDatabaseState.h"
 #include "eIsisLayer2View.h"
 #include "eIsisNeighbours.h"
@@ -236,7 +237,7 @@ void EIsisLayer2Content::ApplySpbLinkMetric(const EISISSPBTopologyRanges& range)
     }
     // The router's own link to each SPBM range's entry node.
     EISISServer* server = view.state.GetServer();
-    for (NetworkRangeRecord* record : view.state.networkRangeRecords) {
+    for (NetworkRangeRecord* record : view.contentRecords.networkRangeRecords) {
         const EISISSPBMNetworkRange* network =
             server != nullptr ? server->FindSPBMNetworkRange(record->componentId, kExact) : nullptr;
         if (network == nullptr) continue;

@@ -19,7 +19,7 @@
 #include "eISISServer.h"
 #include "eISISSpbInstanceRecord.h"
 #include "eIsisClvHandle.h"
-#include "eIsisDatabaseState.h"
+#include "eIsisContentRecords.h"
 #include "eIsisLayer2Records.h"
 #include "eIsisLayer2View.h"
 #include "eIsisNetworkRanges.h"
@@ -327,8 +327,8 @@ void EIsisLayer2Content::AddSPBMNetworkRange(const EISISRouter& router, const EI
     if (!range.GetEnabled()) return;
     EmProto_EComponentId id;
     range.GetIDPath(id);
-    auto at = FindSpbmRangeRecord(view.state.networkRangeRecords, id);
-    if (at != view.state.networkRangeRecords.end() && (*at)->componentId == id) return;
+    auto at = FindSpbmRangeRecord(view.contentRecords.networkRangeRecords, id);
+    if (at != view.contentRecords.networkRangeRecords.end() && (*at)->componentId == id) return;
     if (view.traces.IsLogLevelEnabled(7)) {
         std::ostringstream text;
         text << "Adding SPBM Network Range: " << id.ToString() << "\n";
@@ -339,7 +339,7 @@ void EIsisLayer2Content::AddSPBMNetworkRange(const EISISRouter& router, const EI
     EIsisRouterId routerSystemId;
     routerSystemId.FromBlob(router.GetSystemId());
     AddSpbmRouterLink(range, routerSystemId, record->clvHandles);
-    view.state.networkRangeRecords.insert(at, record);
+    view.contentRecords.networkRangeRecords.insert(at, record);
     AddSPBMGridNodeLsps(router, range);
     view.traces.TraceOwnLsps(false);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "eISISClvRouterCap.h"
 #include "eISISLayer2State.h"
 #include "eISISStatistics.h"
 #include "eIsisCircuits.h"

@@ -20,8 +20,9 @@
 // which no other part reaches into; one part calls another through the
 // database as well). What stays here is shared by several parts: the
 // router's state (eIsisDatabaseState.h), the layer-2 records
-// (eIsisLayer2Records.h), the circuits' records (eIsisCircuitRecords.h) and
-// the calls the test harness replaces (eIsisDatabaseCalls.h).
+// (eIsisLayer2Records.h), the circuits' records (eIsisCircuitRecords.h),
+// the own LSPs' content records (eIsisContentRecords.h) and the calls the
+// test harness replaces (eIsisDatabaseCalls.h).
 //
 // Threads: one event at a time arrives through ProcessEvent on a dispatcher
 // thread of the handler's event generator; the engines call back into the
@@ -64,6 +65,7 @@
 #include "eIsisCircuits.h"
 #include "eIsisCircuitNeighborRecord.h"
 #include "eIsisConfiguredContent.h"
+#include "eIsisContentRecords.h"
 #include "eIsisCustomTlvs.h"
 #include "eIsisDatabaseCalls.h"
 #include "eIsisDatabaseState.h"
@@ -122,6 +124,7 @@ struct TRILLState;
 class EISISLinkStateDB : public EIsisDatabaseState,
                          public EIsisLayer2Records,
                          public EIsisCircuitRecords,
+                         public EIsisContentRecords,
                          public EEventListener,
                          public EIsisDatabaseTimers,
                          public EIsisRouterSettings,

@@ -30,6 +30,7 @@ struct EIsisCircuitRecords;
 class EIsisCircuits;
 class EIsisConfiguredContent;
 class EIsisCustomTlvs;
+struct EIsisContentRecords;
 struct EIsisDatabaseState;
 class EIsisInterfaceAddresses;
 struct EIsisLayer2Records;
@@ -58,6 +59,7 @@ struct EIsisContentView {
     EIsisCircuits& circuits;
     SpbInstanceRecord*& spbInstance;
     EIsisDatabaseState& state;
+    EIsisContentRecords& contentRecords;
     EIsisLayer2Records& layer2Records;
     EIsisCircuitRecords& circuitRecords;
     EIsisSimulatedTopologies& topologies;

@@ -1,9 +1,9 @@
 // EIsisDatabaseState: what one level's database keeps for all of its parts
 // rather than for some: the router it stands for (its path, system id and
-// level, the port and handler it serves), the CLVs prepared for its LSPs,
-// the network-range records, the pseudonode LSP, the statistics node. What
-// only the layer-2 parts keep is in eIsisLayer2Records.h, what only the
-// parts of the circuits and their neighbours keep in eIsisCircuitRecords.h.
+// level, the port and handler it serves), the statistics node. What only
+// the layer-2 parts keep is in eIsisLayer2Records.h, what the parts of the
+// circuits and their neighbours keep in eIsisCircuitRecords.h, and what the
+// parts that place CLVs in the own LSPs keep in eIsisContentRecords.h.
 // A part reaches it through the view of its group of parts.
 //
 // Threads: those of the database; the dispatcher thread writes it while it
@@ -11,15 +11,11 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <vector>
 
 #include "eBlob.h"
 #include "eComponentId.h"
-#include "eISISClv.h"
-#include "eISISClvRouterCap.h"
 #include "eIsisLspId.h"
-#include "eIsisPseudonodeState.h"
 
 class EPort;
 class ELSProtocolHandler;
@@ -29,8 +25,6 @@ class OvOSSendRecvThread;
 class EISISRouter;
 class EISISServer;
 class IsisRouterStatsNode;
-struct EIsisClvHandle;
-struct NetworkRangeRecord;
 
 struct EIsisDatabaseState {
     // Statistics of the handler's list and of the engines the database
@@ -53,15 +47,6 @@ struct EIsisDatabaseState {
     // The router of the configuration root at the router's path.
     EISISRouter* FindRouter(int match) const;
 
-    // Prepared at construction; the CLVs placed in the LSPs are built anew.
-    EISISClvRouterCapability routerCapability;
-    std::list<EIsisClvHandle*> mtClvHandles;
-    uint32_t clvSearchStamp = 0;
-    std::vector<uint16_t> topologyIds;
-    std::vector<NetworkRangeRecord*> networkRangeRecords;
-    std::vector<EISISClvPtr> configuredClvs;
-    // The pseudonode LSP of a circuit the router is DIS of.
-    EIsisPseudonodeState pseudonodeLsp;
     EPort* port;
     void* handlerEntry;
     EmProto_EStatList* statList;

@@ -28,6 +28,7 @@ class EISISLinkStateDB;
 struct EIsisCircuitRecords;
 class EIsisCircuits;
 class EIsisDatabaseCalls;
+struct EIsisContentRecords;
 struct EIsisDatabaseState;
 class EIsisDatabaseTimers;
 class EIsisNeighbours;
@@ -52,6 +53,7 @@ struct EIsisFloodingView {
     const EIsisRouterId& ownSystemId;
     EIsisCircuits& circuits;
     EIsisDatabaseState& state;
+    EIsisContentRecords& contentRecords;
     EIsisCircuitRecords& circuitRecords;
     EIsisDatabaseCalls& calls;
     EIsisRestartProcess& restart;

@@ -26,6 +26,7 @@
 class EISISLinkStateDB;
 class EIsisCircuits;
 class EIsisCustomTlvs;
+struct EIsisContentRecords;
 struct EIsisDatabaseState;
 struct EIsisLayer2Records;
 class EIsisNeighbours;
@@ -51,6 +52,7 @@ struct EIsisLayer2View {
     SpbPortData& spbPortData;
     std::array<uint32_t, 16>& spbEctAlgorithms;
     EIsisDatabaseState& state;
+    EIsisContentRecords& contentRecords;
     EIsisLayer2Records& layer2Records;
     EIsisSimulatedTopologies& topologies;
     EIsisNetworkRanges& networkRanges;
