@@ -19,7 +19,7 @@
 #include "eISISSubClvCodePoints.h"
 #include "eIsisBgpLsReports.h"
 #include "eIsisCircuitNeighborRecord.h"
-#include "eIsisCircuits.h"
+#include "eIsisCircuitQueries.h"
 #include "eIsisCircuitRecords.h"
 #include "eIsisDatabaseState.h"
 #include "eIsisBgpLsView.h"
@@ -438,7 +438,7 @@ void EIsisBgpLsReports::ExportBgpLsOnRequest(EEventDataSendResponseToNSM& reques
             }
         }
         const CircuitNeighborRecord* record = view.circuitRecords.circuits.front();
-        if (first != nullptr && record != nullptr && view.circuits.CircuitIsPointToPoint(record->stateMachine)) {
+        if (first != nullptr && record != nullptr && EIsisCircuitQueries::CircuitIsPointToPoint(record->stateMachine)) {
             ExportSrv6EndXSids(*router, *first, false, remote, c.context);
         }
         SendBgpLs(c.context, kBgpLsAnswer, &request, kBgpLsAdvertise);

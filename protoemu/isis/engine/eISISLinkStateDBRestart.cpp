@@ -5,7 +5,7 @@
 // without it once the database is synchronised.
 #include <vector>
 
-#include "eIsisCircuits.h"
+#include "eIsisCircuitQueries.h"
 #include "eIsisDatabaseCalls.h"
 #include "eIsisDatabaseTimers.h"
 #include "eIsisCircuitRecords.h"
@@ -39,11 +39,10 @@ bool IsZerothLsp(const EIsisLspId& id, const EIsisRouterId& ownSystemId)
 
 void EIsisRestartProcess::SendRestartEvent(EISISStateMachine& engine, int restartEvent, int startEvent)
 {
-    const EIsisFloodingView view = FloodingViewOf(db);
     if (restartMode == kRestartModeRestarting) {
-        view.circuits.GiveRestartEvent(engine, restartEvent);
+        EIsisCircuitQueries::GiveRestartEvent(engine, restartEvent);
     } else {
-        view.circuits.GiveStartEvent(engine, startEvent);
+        EIsisCircuitQueries::GiveStartEvent(engine, startEvent);
     }
 }
 
@@ -88,7 +87,7 @@ void EIsisRestartProcess::T3Expiry()
     for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(view.circuitRecords.circuits)) {
         if (record == nullptr || record->stateMachine == nullptr) continue;
         view.traces.LogText(kTraceRestart, " Generating T3 timer expiry event : \n");
-        view.circuits.GiveRestartEvent(*record->stateMachine, kRestartT3Expiry);
+        EIsisCircuitQueries::GiveRestartEvent(*record->stateMachine, kRestartT3Expiry);
     }
     overloadInZerothLsp = true;
     FloodZerothLsp();
@@ -134,7 +133,8 @@ bool EIsisRestartProcess::EveryRestartHandshakeDone()
     const EIsisFloodingView view = FloodingViewOf(db);
     if (view.circuitRecords.circuits.empty()) return false;
     for (CircuitNeighborRecord* record : view.circuitRecords.circuits) {
-        if (record != nullptr && record->stateMachine != nullptr && !view.circuits.CircuitT1Stopped(*record->stateMachine)) {
+        if (record != nullptr && record->stateMachine != nullptr &&
+            !EIsisCircuitQueries::CircuitT1Stopped(*record->stateMachine)) {
             return false;
         }
     }
