@@ -27,8 +27,8 @@
 class EISISLinkStateDB;
 struct EIsisCircuitRecords;
 class EIsisCircuits;
-class EIsisDatabaseCalls;
 struct EIsisContentRecords;
+class EIsisDatabaseCalls;
 struct EIsisDatabaseState;
 class EIsisDatabaseTimers;
 class EIsisNeighbours;

@@ -25,8 +25,8 @@
 
 class EISISLinkStateDB;
 class EIsisCircuits;
-class EIsisCustomTlvs;
 struct EIsisContentRecords;
+class EIsisCustomTlvs;
 struct EIsisDatabaseState;
 struct EIsisLayer2Records;
 class EIsisNeighbours;
