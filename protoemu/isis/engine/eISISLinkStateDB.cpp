@@ -9,6 +9,10 @@
 #include "eISISRouter.h"
 #include "eISISServer.h"
 #include "eISISStatistics.h"
+#include "eIsisBgpLsView.h"
+#include "eIsisContentView.h"
+#include "eIsisFloodingView.h"
+#include "eIsisLayer2View.h"
 #include "eLSProtocolHandler.h"
 #include "ePort.h"
 #include "eStatList.h"
@@ -58,41 +62,106 @@ EISISLinkStateDB::EISISLinkStateDB(ELSProtocolHandler* handler_, EPort* port_, v
     Construct();
 }
 
-EIsisDatabaseView ViewOf(EISISLinkStateDB& database)
+EIsisLayer2View Layer2ViewOf(EISISLinkStateDB& database)
 {
-    return EIsisDatabaseView{database,
-                             database,
-                             database,
-                             database,
-                             database,
-                             database,
-                             database.handler,
-                             database.componentId,
-                             database,
-                             database.level,
-                             database.emulationMode,
-                             database.ownSystemId,
-                             database,
-                             database.spbInstance,
-                             database.spbPortData,
-                             database.spbEctAlgorithms,
-                             database,
-                             database,
-                             database,
-                             database,
-                             database,
-                             database,
-                             database,
-                             database,
-                             database,
-                             database,
-                             database,
-                             database,
-                             database,
-                             database,
-                             database,
-                             database,
-                             database};
+    return EIsisLayer2View{.store = database,
+                           .traces = database,
+                           .assembly = database,
+                           .events = database,
+                           .layer2 = database,
+                           .handler = database.handler,
+                           .settings = database,
+                           .emulationMode = database.emulationMode,
+                           .ownSystemId = database.ownSystemId,
+                           .circuits = database,
+                           .spbInstance = database.spbInstance,
+                           .spbPortData = database.spbPortData,
+                           .spbEctAlgorithms = database.spbEctAlgorithms,
+                           .state = database,
+                           .contentRecords = database,
+                           .layer2Records = database,
+                           .topologies = database,
+                           .networkRanges = database,
+                           .customTlvs = database,
+                           .neighbours = database,
+                           .srv6 = database};
+}
+
+EIsisBgpLsView BgpLsViewOf(EISISLinkStateDB& database)
+{
+    return EIsisBgpLsView{.store = database,
+                          .traces = database,
+                          .events = database,
+                          .handler = database.handler,
+                          .settings = database,
+                          .level = database.level,
+                          .emulationMode = database.emulationMode,
+                          .ownSystemId = database.ownSystemId,
+                          .circuits = database,
+                          .spbInstance = database.spbInstance,
+                          .state = database,
+                          .circuitRecords = database,
+                          .bgpLs = database,
+                          .routeRanges = database,
+                          .srv6 = database};
+}
+
+EIsisFloodingView FloodingViewOf(EISISLinkStateDB& database)
+{
+    return EIsisFloodingView{.store = database,
+                             .traces = database,
+                             .assembly = database,
+                             .events = database,
+                             .layer2 = database,
+                             .timers = database,
+                             .handler = database.handler,
+                             .componentId = database.componentId,
+                             .settings = database,
+                             .level = database.level,
+                             .emulationMode = database.emulationMode,
+                             .ownSystemId = database.ownSystemId,
+                             .circuits = database,
+                             .state = database,
+                             .contentRecords = database,
+                             .circuitRecords = database,
+                             .calls = database,
+                             .restart = database,
+                             .neighbours = database,
+                             .srv6 = database,
+                             .ownPdus = database,
+                             .reception = database};
+}
+
+EIsisContentView ContentViewOf(EISISLinkStateDB& database)
+{
+    return EIsisContentView{.store = database,
+                            .traces = database,
+                            .assembly = database,
+                            .events = database,
+                            .layer2 = database,
+                            .handler = database.handler,
+                            .componentId = database.componentId,
+                            .settings = database,
+                            .level = database.level,
+                            .emulationMode = database.emulationMode,
+                            .ownSystemId = database.ownSystemId,
+                            .circuits = database,
+                            .spbInstance = database.spbInstance,
+                            .state = database,
+                            .contentRecords = database,
+                            .layer2Records = database,
+                            .circuitRecords = database,
+                            .topologies = database,
+                            .bgpLs = database,
+                            .networkRanges = database,
+                            .routeRanges = database,
+                            .customTlvs = database,
+                            .neighbours = database,
+                            .srv6 = database,
+                            .interfaceAddresses = database,
+                            .configured = database,
+                            .ownPdus = database,
+                            .operations = database};
 }
 
 void EISISLinkStateDB::Construct()

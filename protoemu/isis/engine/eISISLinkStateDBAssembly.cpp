@@ -19,8 +19,11 @@
 #include "eIsisCircuits.h"
 #include "eIsisConfiguredContent.h"
 #include "eIsisCustomTlvs.h"
+#include "eIsisCircuitRecords.h"
+#include "eIsisContentRecords.h"
 #include "eIsisDatabaseState.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisLayer2Records.h"
+#include "eIsisContentView.h"
 #include "eIsisInterfaceAddresses.h"
 #include "eIsisNeighbours.h"
 #include "eIsisNetworkRanges.h"
@@ -59,7 +62,7 @@ public:
         EIsisClvHandle* handle = nullptr;
     };
 
-    EIsisOwnLspRun(EIsisOwnLspAssembly& assembly, const EIsisDatabaseView& view, const EIsisPseudonodeId& originator,
+    EIsisOwnLspRun(EIsisOwnLspAssembly& assembly, const EIsisContentView& view, const EIsisPseudonodeId& originator,
                    bool isMgroup)
         : m_assembly(assembly), m_store(view.store), m_pdus(view.ownPdus), m_originator(originator),
           m_isMgroup(isMgroup), m_list(view.store.GetOwnList(isMgroup))
@@ -185,7 +188,7 @@ private:
 void EIsisOwnLspAssembly::TraceClvChange(const char* what, uint32_t type, const char* preposition, const EIsisLspId& id,
                                          bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (!view.traces.IsLogLevelEnabled(view.traces.traceLevel)) return;
     std::ostringstream text;
     text << what << type << preposition << KindWord(isMgroup) << ' ' << id.ToHexString() << '\n';
@@ -194,7 +197,7 @@ void EIsisOwnLspAssembly::TraceClvChange(const char* what, uint32_t type, const 
 
 void EIsisOwnLspAssembly::TraceLspEvent(const char* what, const EIsisLspId& id, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (!view.traces.IsLogLevelEnabled(view.traces.traceLevel)) return;
     std::ostringstream text;
     text << what << KindWord(isMgroup) << ' ' << id.ToHexString() << '\n';
@@ -225,7 +228,7 @@ void EIsisOwnLspAssembly::UnlinkClv(EIsisClvHandle* handle)
 bool EIsisOwnLspAssembly::AddClvToLsp(const EIsisPseudonodeId& originator, EIsisClvHandle* handle,
                                       const EISISClvPtr& clv, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     // Own LSPs are of the database's level, 1 or 2.
     if (!clv || handle == nullptr || (!isMgroup && view.level != 1 && view.level != 2)) return false;
     EIsisOwnLspRun run(*this, view, originator, isMgroup);
@@ -240,7 +243,7 @@ bool EIsisOwnLspAssembly::AddClvToLsp(const EIsisPseudonodeId& originator, EIsis
 
 void EIsisOwnLspAssembly::TraceAddFailure(const EISISClvField& clv)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (!view.traces.IsLogLevelEnabled(6)) return;
     std::ostringstream text;
     text << "Failed to add Clv type " << clv.GetType() << " size " << clv.GetTotalLength() << '\n';
@@ -250,7 +253,7 @@ void EIsisOwnLspAssembly::TraceAddFailure(const EISISClvField& clv)
 bool EIsisOwnLspAssembly::SplitIntoRun(EIsisOwnLspRun& run, size_t first, size_t last, EIsisClvHandle* handle,
                                        const EISISClvPtr& clv, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     // The earlier candidate with the most room takes the first part.
     size_t best = first;
     int64_t maxFree = 0;
@@ -295,7 +298,7 @@ bool EIsisOwnLspAssembly::SplitIntoRun(EIsisOwnLspRun& run, size_t first, size_t
 size_t EIsisOwnLspAssembly::CreateLspFragment(size_t position, const EIsisLspId& id, EIsisClvHandle* handle,
                                               const EISISClvPtr& clv, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     TraceLspEvent("Creating new ", id, isMgroup);
     auto* fragment = new EIsisOwnLsp;
     fragment->pdu = EmProto_ECountedRef<EISISBaseLinkState>(view.ownPdus.NewLspPdu(isMgroup));
@@ -346,7 +349,7 @@ void EIsisOwnLspAssembly::InstallOwnLsp(EIsisOwnLsp* fragment, uint16_t lifetime
 
 void EIsisOwnLspAssembly::InstallLspEntry(EIsisLSP& entry, uint16_t lifetime, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     entry.encoded = false;
     entry.GetPdu()->SetRemainingLifetime(lifetime);
     // The store shares the PDU and takes the flags (a store entry installed
@@ -377,7 +380,7 @@ void EIsisOwnLspAssembly::InstallLspEntry(EIsisLSP& entry, uint16_t lifetime, bo
 
 EISISBaseLinkState* EIsisOwnLspAssembly::ReplaceLspPdu(EIsisOwnLsp* fragment, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     EISISBaseLinkState* copy = view.ownPdus.NewLspPdu(isMgroup);
     copy->SetMaxAreaAddresses(view.settings.maxAreaAddresses);
     copy->CopyFrom(*fragment->GetPdu());
@@ -393,7 +396,7 @@ EISISBaseLinkState* EIsisOwnLspAssembly::ReplaceLspPdu(EIsisOwnLsp* fragment, bo
 bool EIsisOwnLspAssembly::CompactLspFragments(size_t first, size_t last, const EIsisPseudonodeId& originator,
                                               EIsisClvHandle* handle, const EISISClvPtr& clv, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     const bool placed = ShiftLspFragments(first, last, handle, clv, isMgroup);
     // Shifting may have moved every CLV out of a fragment; a fragment never
     // stays without CLVs, it is purged.
@@ -407,7 +410,7 @@ bool EIsisOwnLspAssembly::CompactLspFragments(size_t first, size_t last, const E
 bool EIsisOwnLspAssembly::ShiftLspFragments(size_t first, size_t last, EIsisClvHandle* handle, const EISISClvPtr& clv,
                                             bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     std::vector<EIsisOwnLsp*>& list = view.store.GetOwnList(isMgroup);
     const int64_t maxSize = maxLspSize;
     const uint32_t rank = clv->GetOrderRank();
@@ -507,7 +510,7 @@ void EIsisOwnLspAssembly::InsertByRank(EIsisOwnLsp* fragment, EIsisClvHandle* ha
 
 EISISBaseLinkState* EIsisOwnLspAssembly::RemoveClv(EIsisClvHandle* handle, bool isMgroup, bool keepFragment)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     EIsisOwnLsp* fragment = handle->fragment;
     const EIsisLspId id = fragment->GetLspId();
     TraceClvChange("Removing Clv Type ", handle->Clv().GetType(), " from ", id, isMgroup);
@@ -522,7 +525,7 @@ EISISBaseLinkState* EIsisOwnLspAssembly::RemoveClv(EIsisClvHandle* handle, bool 
 
 EISISBaseLinkState* EIsisOwnLspAssembly::DestroyEmptyFragment(EIsisOwnLsp* fragment, bool isMgroup, bool keepFragment)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     const EIsisLspId id = fragment->GetLspId();
     TraceLspEvent("Destroying Empty ", id, isMgroup);
     EISISBaseLinkState* purge = PurgeOwnLsp(*fragment, isMgroup, 1);
@@ -536,7 +539,7 @@ EISISBaseLinkState* EIsisOwnLspAssembly::DestroyEmptyFragment(EIsisOwnLsp* fragm
 
 EISISBaseLinkState* EIsisOwnLspAssembly::PurgeOwnLsp(EIsisLSP& entry, bool isMgroup, int kind)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     EISISBaseLinkState* purge = view.ownPdus.NewLspPdu(isMgroup);
     const EIsisLspId id = entry.GetLspId();
     auto at = view.store.FindLsp(id, isMgroup);
@@ -567,7 +570,7 @@ EISISBaseLinkState* EIsisOwnLspAssembly::PurgeOwnLsp(EIsisLSP& entry, bool isMgr
 
 void EIsisOwnLspAssembly::ResignPseudonode(EISISStateMachine& circuit)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (view.circuits.CircuitIsDis(circuit)) {
         view.neighbours.RemovePseudonodeLsp();
         return;
@@ -587,16 +590,16 @@ void EIsisOwnLspAssembly::ResignPseudonode(EISISStateMachine& circuit)
 
 void EIsisOwnLspAssembly::RemoveVlanNeighborClv(unsigned vlan)
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.perVlanRecords == nullptr || vlan >= EIsisDatabaseState::kVlanCount ||
-        view.state.perVlanRecords[vlan] == nullptr)
+    const EIsisContentView view = ContentViewOf(db);
+    if (view.layer2Records.perVlanRecords == nullptr || vlan >= EIsisLayer2Records::kVlanCount ||
+        view.layer2Records.perVlanRecords[vlan] == nullptr)
         return;
-    RemoveNeighborClv(view.state.perVlanRecords[vlan]->circuits, view.state.perVlanRecords[vlan]->neighborClvHandle);
+    RemoveNeighborClv(view.layer2Records.perVlanRecords[vlan]->circuits, view.layer2Records.perVlanRecords[vlan]->neighborClvHandle);
 }
 
 void EIsisOwnLspAssembly::RemoveSpbNeighborClv()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (view.spbInstance == nullptr) return;
     RemoveNeighborClv(view.spbInstance->spbCircuits, view.spbInstance->neighborClvHandle);
 }
@@ -625,13 +628,13 @@ void EIsisOwnLspAssembly::RemoveTableClv(std::map<EmProto_EComponentId, EIsisClv
 
 void EIsisOwnLspAssembly::RemoveIPv4MappingServerBinding(const EmProto_EComponentId& id)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     RemoveTableClv(view.configured.ipv4BindingHandles, id);
 }
 
 void EIsisOwnLspAssembly::RemoveIPv6MappingServerBinding(const EmProto_EComponentId& id)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     RemoveTableClv(
         view.settings.multiTopologyEnabled ? view.configured.mtIpv6BindingHandles : view.configured.ipv6BindingHandles,
         id);
@@ -639,7 +642,7 @@ void EIsisOwnLspAssembly::RemoveIPv6MappingServerBinding(const EmProto_EComponen
 
 void EIsisOwnLspAssembly::RemoveBierSubDomain(const EmProto_EComponentId& id)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     RemoveTableClv(view.configured.bierIpv4PrefixHandles, id);
     RemoveTableClv(view.configured.bierIpv6PrefixHandles, id);
     RemoveTableClv(view.configured.bierMtIpv6PrefixHandles, id);
@@ -649,11 +652,11 @@ void EIsisOwnLspAssembly::RemoveBierSubDomain(const EmProto_EComponentId& id)
 
 int EIsisOwnLspAssembly::RemoveNetworkRange(const EmProto_EComponentId& id, bool keepRecord, uint32_t reportValue)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     auto at = std::lower_bound(
-        view.state.networkRangeRecords.begin(), view.state.networkRangeRecords.end(), id,
+        view.contentRecords.networkRangeRecords.begin(), view.contentRecords.networkRangeRecords.end(), id,
         [](const NetworkRangeRecord* r, const EmProto_EComponentId& key) { return r->componentId < key; });
-    if (at == view.state.networkRangeRecords.end() || !((*at)->componentId == id)) return 5;
+    if (at == view.contentRecords.networkRangeRecords.end() || !((*at)->componentId == id)) return 5;
     NetworkRangeRecord* record = *at;
     view.customTlvs.ForgetCustomTlvGrid(id);
     if (record->tracking) {
@@ -674,7 +677,7 @@ int EIsisOwnLspAssembly::RemoveNetworkRange(const EmProto_EComponentId& id, bool
         if (handle->IsFilled()) RemoveClv(handle, false, false);
         delete handle;
     }
-    view.state.networkRangeRecords.erase(at);
+    view.contentRecords.networkRangeRecords.erase(at);
     // The tracking record lives on in the purge copies that still count
     // their sends for it.
     delete record;
@@ -698,7 +701,7 @@ void EIsisOwnLspAssembly::PurgeNetworkRangeFragments(NetworkRangeRecord& record,
 
 void EIsisOwnLspAssembly::PurgeSystemFragments(const EIsisRouterId& systemId, bool isMgroup, int kind)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     std::vector<EIsisOwnLsp*>& list = view.store.GetOwnList(isMgroup);
     ELspTimerQueue& refresh = view.store.lspTimers.Refresh(isMgroup);
     const size_t first = LowerBoundOwn(list, EIsisLspId(systemId, 0, 0));
@@ -723,7 +726,7 @@ void EIsisOwnLspAssembly::PurgeSystemFragments(const EIsisRouterId& systemId, bo
 
 bool EIsisOwnLspAssembly::ReplaceClv(EIsisClvHandle* handle, const EISISClvPtr& newClv, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     EIsisOwnLsp* fragment = handle->fragment;
     const int64_t size =
         static_cast<int64_t>(fragment->GetSize()) + newClv->GetTotalLength() - handle->Clv().GetTotalLength();
@@ -752,7 +755,7 @@ bool EIsisOwnLspAssembly::ReplaceClv(EIsisClvHandle* handle, const EISISClvPtr& 
 
 void EIsisOwnLspAssembly::AddInstanceIdentifierClvs(EIsisOwnLsp* fragment)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     // RFC 8202 4: every LSP of a non-zero instance carries its IID-TLV.
     if (view.emulationMode != 0) return;
     const EISISRouter* router = view.state.FindRouter(2);
@@ -770,15 +773,15 @@ void EIsisOwnLspAssembly::AddInstanceIdentifierClvs(EIsisOwnLsp* fragment)
 
 void EIsisOwnLspAssembly::DropUnplacedHandle(EIsisClvHandle* handle, const EISISClvPtr& clv)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     TraceAddFailure(*clv);
     // The neighbours of a CLV that is no longer advertised leave their
     // circuit table with it.
     std::vector<CircuitNeighborRecord*>* table = nullptr;
     switch (view.emulationMode) {
     case 0:
-        table = clv->GetType() == EISISClvRows::CodeOf<EISISClvMTExISReachability>() ? &view.state.mtCircuits
-                                                                                     : &view.state.circuits;
+        table = clv->GetType() == EISISClvRows::CodeOf<EISISClvMTExISReachability>() ? &view.circuitRecords.mtCircuits
+                                                                                     : &view.circuitRecords.circuits;
         break;
     case 2: table = view.spbInstance != nullptr ? &view.spbInstance->spbCircuits : nullptr; break;
     default: break;
@@ -786,7 +789,7 @@ void EIsisOwnLspAssembly::DropUnplacedHandle(EIsisClvHandle* handle, const EISIS
     for (CircuitNeighborRecord* record : handle->Refs().neighborRefs) {
         std::vector<CircuitNeighborRecord*>* holder = table;
         if (view.emulationMode == 1) {
-            for (unsigned vlan = 0; vlan < EIsisDatabaseState::kVlanCount && holder == nullptr; ++vlan) {
+            for (unsigned vlan = 0; vlan < EIsisLayer2Records::kVlanCount && holder == nullptr; ++vlan) {
                 std::vector<CircuitNeighborRecord*>* t = view.layer2.GetLayer2CircuitTable(vlan);
                 if (t != nullptr && std::find(t->begin(), t->end(), record) != t->end()) holder = t;
             }
@@ -835,13 +838,13 @@ void EIsisOwnLspAssembly::SplitAddressRefs(EIsisClvHandle*, EIsisClvHandle*& new
 void EIsisOwnLspAssembly::SplitRangeSliceRefs(EIsisClvHandle* handle, EIsisClvHandle*& newHandle, uint32_t,
                                               const EISISClvField& first)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     view.neighbours.SplitRangeShares(handle, newHandle, first);
 }
 
 void EIsisOwnLspAssembly::DestroySpbInstance()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     delete view.spbInstance;
     view.spbInstance = nullptr;
 }
@@ -865,7 +868,7 @@ void EIsisOwnLspAssembly::ReleaseCircuitRecords(std::vector<CircuitNeighborRecor
 
 void EIsisOwnLspAssembly::CleanupConfiguredLsps()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     // DCE keeps group ranges, interested VLANs and grid contents in the own
     // MGROUP PDUs, whose records the layer-2 cleanup below forgets: the
     // PDUs go with them, whichever rebuild asked, and are built again with
@@ -873,11 +876,11 @@ void EIsisOwnLspAssembly::CleanupConfiguredLsps()
     if (view.emulationMode == 1 && !view.store.ownFragments.ownMgroupPdus.empty())
         view.layer2.CleanupConfiguredMgroupPdus();
     const size_t n = view.store.ownFragments.ownLsps.size();
-    ReleaseCircuitRecords(view.state.circuits);
-    ReleaseCircuitRecords(view.state.mtCircuits);
+    ReleaseCircuitRecords(view.circuitRecords.circuits);
+    ReleaseCircuitRecords(view.circuitRecords.mtCircuits);
     switch (view.emulationMode) {
     case 1:
-        for (unsigned vlan = 0; vlan < EIsisDatabaseState::kVlanCount; ++vlan) {
+        for (unsigned vlan = 0; vlan < EIsisLayer2Records::kVlanCount; ++vlan) {
             if (std::vector<CircuitNeighborRecord*>* table = view.layer2.GetLayer2CircuitTable(vlan))
                 ReleaseCircuitRecords(*table);
         }
@@ -895,10 +898,10 @@ void EIsisOwnLspAssembly::CleanupConfiguredLsps()
 
     // The pseudonode's handles the assembly could not place are the
     // database's own to free; placed ones go with their fragments.
-    if (view.state.pseudonodeLsp.pseudonodeContext != nullptr &&
-        !view.state.pseudonodeLsp.pseudonodeContext->IsFilled())
-        delete view.state.pseudonodeLsp.pseudonodeContext;
-    for (EIsisClvHandle* handle : view.state.pseudonodeLsp.pseudonodeMoreContexts) {
+    if (view.contentRecords.pseudonodeLsp.pseudonodeContext != nullptr &&
+        !view.contentRecords.pseudonodeLsp.pseudonodeContext->IsFilled())
+        delete view.contentRecords.pseudonodeLsp.pseudonodeContext;
+    for (EIsisClvHandle* handle : view.contentRecords.pseudonodeLsp.pseudonodeMoreContexts) {
         if (!handle->IsFilled()) delete handle;
     }
     // The simulated links' handles go with the fragments below.
@@ -914,7 +917,7 @@ void EIsisOwnLspAssembly::CleanupConfiguredLsps()
         }
         delete fragment;
     }
-    view.state.configuredClvs.clear();
+    view.contentRecords.configuredClvs.clear();
     view.interfaceAddresses.ReleaseInterfaceRecords();
     view.routeRanges.ReleaseRouteRangeRecords();
     view.networkRanges.ReleaseNetworkRangeRecords();
@@ -922,8 +925,8 @@ void EIsisOwnLspAssembly::CleanupConfiguredLsps()
     view.customTlvs.ForgetCustomTlvs();
     // Every handle into the freed fragments is gone; the tables that named
     // them must not be used again (their owners advertise them anew).
-    view.state.pseudonodeLsp.pseudonodeContext = nullptr;
-    view.state.pseudonodeLsp.pseudonodeMoreContexts.clear();
+    view.contentRecords.pseudonodeLsp.pseudonodeContext = nullptr;
+    view.contentRecords.pseudonodeLsp.pseudonodeMoreContexts.clear();
     view.configured.ipv4BindingHandles.clear();
     view.configured.ipv6BindingHandles.clear();
     view.configured.mtIpv6BindingHandles.clear();

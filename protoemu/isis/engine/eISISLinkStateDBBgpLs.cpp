@@ -25,7 +25,7 @@
 #include "eISISServer.h"
 #include "eISISSubClvCodePoints.h"
 #include "eIsisBgpLsReports.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisBgpLsView.h"
 #include "eIsisOwnPdus.h"
 #include "eIsisSrv6Items.h"
 #include "eLSProtocolHandler.h"
@@ -169,7 +169,7 @@ bool EIsisBgpLsReports::IsBgpLsExportOn() const
 
 EISISNSMMessageHandler* EIsisBgpLsReports::GetNsmMessageHandler() const
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     auto* services = dynamic_cast<EISISHandlerServices*>(view.handler);
     return services != nullptr ? services->GetNSMMessageHandler() : nullptr;
 }
@@ -177,7 +177,7 @@ EISISNSMMessageHandler* EIsisBgpLsReports::GetNsmMessageHandler() const
 void EIsisBgpLsReports::SendBgpLs(ov_bgp_ls_info_context& context, int mode, const EEventDataSendResponseToNSM* request,
                                   uint8_t action)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     EISISNSMMessageHandler* nsm = GetNsmMessageHandler();
     const auto protocol = static_cast<uint8_t>(view.level);
     if (nsm != nullptr && mode == kBgpLsAnswer && request != nullptr) {
@@ -197,7 +197,7 @@ void EIsisBgpLsReports::ExportPrefix(uint8_t prefixLength, int family, const uin
                                      uint8_t action, int mode, const EEventDataSendResponseToNSM* request,
                                      const EISISRouter* router)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     auto one = [&](int kind, const uint16_t* topology) {
         LsContext c;
         c.Head(kind, static_cast<uint8_t>(view.level));
@@ -224,7 +224,7 @@ void EIsisBgpLsReports::ExportPrefix(uint8_t prefixLength, int family, const uin
 
 void EIsisBgpLsReports::ExportRangePrefixes(const EISISRouteRange& range, uint32_t count, uint8_t action)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     const EISISRouter* router = range.GetRouter();
     if (!IsBgpLsExportOn() || router == nullptr) return;
     const bool ipv4 = range.GetAddress().IsIPv4();
@@ -266,7 +266,7 @@ void EIsisBgpLsReports::ExportRangePrefixes(const EISISRouteRange& range, uint32
 
 void EIsisBgpLsReports::AnswerPrefixRequest(const EISISRouter& router, const EEventDataSendResponseToNSM& request)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     const bool withSids = router.IsSrEnabled() && !router.IsSrv6Enabled();
     uint8_t systemId[6];
     SystemIdBytes(router.GetSystemId(), systemId);
@@ -311,7 +311,7 @@ void EIsisBgpLsReports::AnswerPrefixRequest(const EISISRouter& router, const EEv
 
 void EIsisBgpLsReports::ExportLink(const BgpLsLink& link)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     static const uint8_t kZero[16] = {};
     const bool v4 = std::memcmp(link.ipv4Interface, kZero, 4) != 0 && std::memcmp(link.ipv4Neighbor, kZero, 4) != 0;
     const bool v6 =
@@ -390,7 +390,7 @@ void EIsisBgpLsReports::ExportLink(const BgpLsLink& link)
 void EIsisBgpLsReports::ExportSrv6EndXSids(const EISISRouter&, const EISISInterface& circuit, bool broadcast,
                                            const uint8_t neighbor[6], ov_bgp_ls_info_context& context)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     int count = 0;
     for (const EISISSRv6AdjSID* entry : view.srv6.pendingSrv6AdjSids) {
         if (entry == nullptr) continue;
@@ -430,7 +430,7 @@ void EIsisBgpLsReports::ExportTeAttributes(const EmProto_ETrafficEngineeringData
 
 void EIsisBgpLsReports::ExportSrv6Locators(const EISISRouter& router)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     uint8_t systemId[6];
     SystemIdBytes(router.GetSystemId(), systemId);
     for (const EISISRouter::TopologyEntry& t : router.GetMultiTopologies()) {
@@ -466,7 +466,7 @@ void EIsisBgpLsReports::ExportSrv6Locators(const EISISRouter& router)
 void EIsisBgpLsReports::ExportLearnedSrv6Locators(const EISISClvField& locators, const uint8_t systemId[6],
                                                   const EISISClvField* multiTopology)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     const auto* clv = dynamic_cast<const EISISClvSRv6LocatorTlv*>(&locators);
     const auto* mt = dynamic_cast<const EISISClvMultiTopology*>(multiTopology);
     if (clv == nullptr || mt == nullptr) return;
@@ -504,7 +504,7 @@ void EIsisBgpLsReports::ExportLearnedSrv6Locators(const EISISClvField& locators,
 void EIsisBgpLsReports::SendRouterNodeNlri(const EISISRouter& router, int mode,
                                            const EEventDataSendResponseToNSM* request)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     uint8_t systemId[6];
     SystemIdBytes(router.GetSystemId(), systemId);
     LsContext c;
@@ -559,7 +559,7 @@ void EIsisBgpLsReports::ExportRouterNode(const EISISRouter& router)
 
 void EIsisBgpLsReports::WithdrawRouterBgpLs(EISISRouter* router)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     if (router == nullptr || !IsBgpLsExportOn()) return;
     uint8_t systemId[6];
     SystemIdBytes(router->GetSystemId(), systemId);
@@ -575,7 +575,7 @@ void EIsisBgpLsReports::WithdrawRouterBgpLs(EISISRouter* router)
 void EIsisBgpLsReports::AnswerNodePrefixRequest(const EISISNetworkTopologyNode& node,
                                                 const EEventDataSendResponseToNSM& request)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     const auto* data = dynamic_cast<const EISISL3NetworkTopologyNodeData*>(node.GetData().get());
     if (view.emulationMode != 0 || data == nullptr) return;
     uint8_t systemId[6];

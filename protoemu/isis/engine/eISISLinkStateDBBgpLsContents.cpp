@@ -11,6 +11,7 @@
 #include "eBgpLsNsm.h"
 #include "eEngineEventData.h"
 #include "eISISClv.h"
+#include "eISISClvRouterCap.h"
 #include "eISISClvSRv6.h"
 #include "eISISClvSid.h"
 #include "eISISClvTE.h"
@@ -18,8 +19,8 @@
 #include "eISISSubClvCodePoints.h"
 #include "eIsisBgpLsReports.h"
 #include "eIsisCircuitDatabase.h"
-#include "eIsisDatabaseState.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisCircuitRecords.h"
+#include "eIsisBgpLsView.h"
 
 using isisbgpls::LsContext;
 
@@ -88,7 +89,7 @@ struct LspExport {
 // The SR capabilities (RFC 9085 2.1.2 to 2.1.4) or, with SRv6, the SRv6
 // capabilities and node MSD (RFC 9514 3.1, RFC 8814 3), then the
 // algorithms of the router capability CLV.
-void AddSegmentRoutingAttributes(const EIsisDatabaseView& view, const EISISClvRouterCapability& capability,
+void AddSegmentRoutingAttributes(const EIsisBgpLsView& view, const EISISClvRouterCapability& capability,
                                  LsContext& c)
 {
     if (view.settings.srEnabled) {
@@ -127,7 +128,7 @@ void AddSegmentRoutingAttributes(const EIsisDatabaseView& view, const EISISClvRo
 
 // A system's node attributes: multi-topology ids, host name, areas, TE
 // router id and what its router capability CLV gives.
-void AddNodeAttributes(EIsisStoredLsps& store, const EIsisDatabaseView& view, const LspExport& e, LsContext& c)
+void AddNodeAttributes(EIsisStoredLsps& store, const EIsisBgpLsView& view, const LspExport& e, LsContext& c)
     EM_REQUIRES(store.lsdbLock)
 {
     for (const EISISClvPtr& clv : e.pdu.GetClvs()) {
@@ -160,7 +161,7 @@ void AddNodeAttributes(EIsisStoredLsps& store, const EIsisDatabaseView& view, co
 
 // The node (RFC 7752 3.2.1.4: a pseudonode's IGP Router-ID ends in its
 // own pseudonode byte; it carries no node attributes).
-void ExportLspNode(EIsisStoredLsps& store, const EIsisDatabaseView& view, const LspExport& e)
+void ExportLspNode(EIsisStoredLsps& store, const EIsisBgpLsView& view, const LspExport& e)
     EM_REQUIRES(store.lsdbLock)
 {
     LsContext c;
@@ -171,7 +172,7 @@ void ExportLspNode(EIsisStoredLsps& store, const EIsisDatabaseView& view, const 
 }
 
 // SRv6 locators, per multi-topology CLV and locator CLV (RFC 9352 7.1).
-void ExportLspSrv6Locators(const EIsisDatabaseView& view, const LspExport& e)
+void ExportLspSrv6Locators(const EIsisBgpLsView& view, const LspExport& e)
 {
     const uint32_t locatorType = EISISSubClvCodePoints::Current().srv6LocatorType;
     for (const EISISClvPtr& mt : e.pdu.GetClvs()) {
@@ -273,7 +274,7 @@ std::optional<EIsisPseudonodeId> FirstNeighborOf(const EISISClvField& clv)
 // The far end's addresses of a link: its own pseudonode's are the near
 // ones, our own system's the configured far addresses, another system's
 // those its own LSP pairs with the neighbour CLV that names this LSP back.
-void TakeFarAddresses(EIsisStoredLsps& store, const EIsisDatabaseView& view, const LspExport& e, uint32_t type,
+void TakeFarAddresses(EIsisStoredLsps& store, const EIsisBgpLsView& view, const LspExport& e, uint32_t type,
                       BgpLsLink& link) EM_REQUIRES(store.lsdbLock)
 {
     if (link.neighbor.GetSystemId() == e.id.GetSystemId() && link.neighbor.GetCircuit() == 1 &&
@@ -309,7 +310,7 @@ void TakeFarAddresses(EIsisStoredLsps& store, const EIsisDatabaseView& view, con
 // Links: every neighbour of the neighbour CLVs of the code, each CLV
 // paired with the IPv4 and IPv6 interface address CLVs of its position for
 // the local addresses.
-void ExportLspLinks(EIsisStoredLsps& store, const EIsisDatabaseView& view, const LspExport& e, uint32_t type)
+void ExportLspLinks(EIsisStoredLsps& store, const EIsisBgpLsView& view, const LspExport& e, uint32_t type)
     EM_REQUIRES(store.lsdbLock)
 {
     unsigned index = 0;
@@ -337,7 +338,7 @@ void ExportLspLinks(EIsisStoredLsps& store, const EIsisDatabaseView& view, const
 }
 
 // SRLGs (RFC 5307 1.3), every fragment.
-void ExportLspSrlgs(const EIsisDatabaseView& view, const LspExport& e)
+void ExportLspSrlgs(const EIsisBgpLsView& view, const LspExport& e)
 {
     for (const EISISClvPtr& clv : e.pdu.GetClvs()) {
         const auto* srlg = EISISClvRows::As<EISISClvSRLGInformation>(clv.Get());
@@ -361,7 +362,7 @@ void ExportLspSrlgs(const EIsisDatabaseView& view, const LspExport& e)
 }
 
 // One prefix NLRI with its prefix attributes (RFC 7752 3.3.3).
-void ExportLspPrefixNlri(const EIsisDatabaseView& view, const LspExport& e, int kind, const EmProto_EIPAddress& address,
+void ExportLspPrefixNlri(const EIsisBgpLsView& view, const LspExport& e, int kind, const EmProto_EIPAddress& address,
                          uint8_t prefixLength, bool upDown, uint32_t metric, const EISISPrefixSidValue* sid,
                          const uint16_t* topology)
 {
@@ -378,7 +379,7 @@ void ExportLspPrefixNlri(const EIsisDatabaseView& view, const LspExport& e, int 
 
 // IPv4 prefixes, every fragment: the narrow internal and external
 // reachability CLVs, then the extended one with its prefix SID.
-void ExportLspIpv4Prefixes(const EIsisDatabaseView& view, const LspExport& e)
+void ExportLspIpv4Prefixes(const EIsisBgpLsView& view, const LspExport& e)
 {
     for (uint32_t type : {EISISClvRows::CodeOf<EISISClvIpIRI>(), EISISClvRows::CodeOf<EISISClvIpERI>()}) {
         for (const EISISClvPtr& clv : e.pdu.GetClvs()) {
@@ -413,14 +414,14 @@ void ExportLspIpv4Prefixes(const EIsisDatabaseView& view, const LspExport& e)
 
 // IPv6 prefixes, every fragment: the plain CLV without multi-topology,
 // the MT one once the device under test is known to support it.
-void ExportLspIpv6Prefixes(const EIsisDatabaseView& view, const LspExport& e)
+void ExportLspIpv6Prefixes(const EIsisBgpLsView& view, const LspExport& e)
 {
     for (const EISISClvPtr& clv : e.pdu.GetClvs()) {
         const uint32_t type = clv->GetType();
         const bool mtType = type == EISISClvRows::CodeOf<EISISClvMTIPv6Reachability>();
         const bool plainType = type == EISISClvRows::CodeOf<EISISClvIPv6Reachability>();
         if (!(plainType && !view.settings.multiTopologyEnabled) &&
-            !(mtType && view.state.dutIpv6MtState == EIsisCircuitDatabase::kIpv6MtSupported)) {
+            !(mtType && view.circuitRecords.dutIpv6MtState == EIsisCircuitDatabase::kIpv6MtSupported)) {
             continue;
         }
         const auto* reach = dynamic_cast<const EISISClvIPv6Reachability*>(clv.Get());
@@ -444,7 +445,7 @@ void ExportLspIpv6Prefixes(const EIsisDatabaseView& view, const LspExport& e)
 void EIsisStoredLsps::ExportLspContents(const EISISBaseLinkState& pdu, int mode,
                                         const EEventDataSendResponseToNSM* request, bool onReceipt)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     const LspExport e(pdu, mode, request, onReceipt, view.level);
     if (e.Zeroth()) {
         ExportLspNode(*this, view, e);

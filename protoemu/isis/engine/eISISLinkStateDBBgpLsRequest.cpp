@@ -19,9 +19,10 @@
 #include "eISISSubClvCodePoints.h"
 #include "eIsisBgpLsReports.h"
 #include "eIsisCircuitNeighborRecord.h"
-#include "eIsisCircuits.h"
+#include "eIsisCircuitQueries.h"
+#include "eIsisCircuitRecords.h"
 #include "eIsisDatabaseState.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisBgpLsView.h"
 #include "eIsisOwnPdus.h"
 #include "eIsisRouteRanges.h"
 #include "eLSProtocolHandler.h"
@@ -66,7 +67,7 @@ std::vector<std::pair<uint32_t, uint32_t>> LabelRanges(const std::vector<EISISNe
 void EIsisBgpLsReports::SendRouterNodePrefixes(const EISISRouter& router, int mode,
                                                const EEventDataSendResponseToNSM* request)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     uint8_t systemId[6];
     SystemIdBytes(router.GetSystemId(), systemId);
     const uint8_t igpFlags = router.GetNodePrefixDownFlag() != 0 ? 0x80 : 0;
@@ -119,7 +120,7 @@ void EIsisBgpLsReports::AnnounceRouteRange(const EISISRouter& router, const EISI
 
 void EIsisBgpLsReports::WithdrawRemovedRouteRange(const EmProto_EComponentId& path)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     EISISRouter* router = view.state.FindRouter(kRequestRouterMatch);
     if (router == nullptr) return;
     auto first = view.routeRanges.routeRangeFirstRoutes.find(path);
@@ -171,7 +172,7 @@ struct LinkSide {
 void EIsisBgpLsReports::SendTopologyLink(const EISISNetworkTopologyLinkNode& item, const void* sideData, int mode,
                                          const EEventDataSendResponseToNSM* request)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     const LinkSide& side = *static_cast<const LinkSide*>(sideData);
     const auto* data = dynamic_cast<const EISISL3NetworkTopologyLinkNodeData*>(item.GetData().get());
     if (data == nullptr) return;
@@ -289,7 +290,7 @@ void EIsisBgpLsReports::SendTopologyNodeLinksToBGPLS(const EISISNetworkTopologyN
 void EIsisBgpLsReports::SendSimulatedNode(const EISISRouter& router, const EISISNetworkTopologyNode& node,
                                           const EEventDataSendResponseToNSM& request)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     const auto* data = dynamic_cast<const EISISL3NetworkTopologyNodeData*>(node.GetData().get());
     if (data == nullptr) return;
     uint8_t systemId[6];
@@ -364,7 +365,7 @@ void EIsisBgpLsReports::SendSimulatedNode(const EISISRouter& router, const EISIS
 
 void EIsisBgpLsReports::ExportBgpLsOnRequest(EEventDataSendResponseToNSM& request)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     bgpLsExport.Remember(request.GetRequestId(), request.GetName());
     EISISServer* server = view.state.GetServer();
     const std::list<EmProto_EComponentId> ids = request.GetComponentIds();
@@ -385,7 +386,7 @@ void EIsisBgpLsReports::ExportBgpLsOnRequest(EEventDataSendResponseToNSM& reques
     SendRouterNodeNlri(*router, kBgpLsAnswer, &request);
     if (router->IsSrv6Enabled()) ExportSrv6Locators(*router);
 
-    if (!view.state.circuits.empty()) {
+    if (!view.circuitRecords.circuits.empty()) {
         LsContext c;
         c.Head(kBgpLsLinkNlri, static_cast<uint8_t>(view.level));
         c.Node(kBgpLsLocalNode, systemId, 6);
@@ -436,8 +437,8 @@ void EIsisBgpLsReports::ExportBgpLsOnRequest(EEventDataSendResponseToNSM& reques
                 if (t.enabled) c.Descriptor(kBgpLsLinkDescriptor, {263, t.mtId});
             }
         }
-        const CircuitNeighborRecord* record = view.state.circuits.front();
-        if (first != nullptr && record != nullptr && view.circuits.CircuitIsPointToPoint(record->stateMachine)) {
+        const CircuitNeighborRecord* record = view.circuitRecords.circuits.front();
+        if (first != nullptr && record != nullptr && EIsisCircuitQueries::CircuitIsPointToPoint(record->stateMachine)) {
             ExportSrv6EndXSids(*router, *first, false, remote, c.context);
         }
         SendBgpLs(c.context, kBgpLsAnswer, &request, kBgpLsAdvertise);

@@ -179,52 +179,52 @@ void EIsisCircuits::SendSrUpdateOnFirstCircuit() const
 
 // --- one engine ---------------------------------------------------------------------------
 
-bool EIsisCircuits::CircuitIsDis(const EISISStateMachine& circuit) { return circuit.isDis; }
+bool EIsisCircuitQueries::CircuitIsDis(const EISISStateMachine& circuit) { return circuit.isDis; }
 
-const EIsisPseudonodeId& EIsisCircuits::CircuitLanId(const EISISStateMachine& circuit) { return circuit.lanId; }
+const EIsisPseudonodeId& EIsisCircuitQueries::CircuitLanId(const EISISStateMachine& circuit) { return circuit.lanId; }
 
-bool EIsisCircuits::CircuitIsPointToPoint(const EISISStateMachine* circuit)
+bool EIsisCircuitQueries::CircuitIsPointToPoint(const EISISStateMachine* circuit)
 {
     return circuit != nullptr && circuit->IsPointToPoint();
 }
 
-uint32_t EIsisCircuits::CircuitMetric(const EISISStateMachine& circuit) { return circuit.GetCircuitMetric(); }
+uint32_t EIsisCircuitQueries::CircuitMetric(const EISISStateMachine& circuit) { return circuit.GetCircuitMetric(); }
 
-bool EIsisCircuits::CircuitTeEnabled(const EISISStateMachine& circuit) { return circuit.teEnabled; }
+bool EIsisCircuitQueries::CircuitTeEnabled(const EISISStateMachine& circuit) { return circuit.teEnabled; }
 
-uint32_t EIsisCircuits::CircuitAdjSidFFlag(const EISISStateMachine& circuit) { return circuit.adjSidFFlag; }
+uint32_t EIsisCircuitQueries::CircuitAdjSidFFlag(const EISISStateMachine& circuit) { return circuit.adjSidFFlag; }
 
-const EISISInterface& EIsisCircuits::CircuitSettings(const EISISStateMachine& circuit)
+const EISISInterface& EIsisCircuitQueries::CircuitSettings(const EISISStateMachine& circuit)
 {
     return circuit.interfaceConfig;
 }
 
-const EmProto_EIPv4AddressItem& EIsisCircuits::CircuitIpv4(const EISISStateMachine& circuit)
+const EmProto_EIPv4AddressItem& EIsisCircuitQueries::CircuitIpv4(const EISISStateMachine& circuit)
 {
     return circuit.interfaceItem.GetIPv4Item();
 }
 
-bool EIsisCircuits::NeighbourIpv4Address(const EISISStateMachine& circuit, const EIsisRouterId& systemId,
+bool EIsisCircuitQueries::NeighbourIpv4Address(const EISISStateMachine& circuit, const EIsisRouterId& systemId,
                                          EmProto_EIPAddress& out)
 {
     const EISISNeighbor* neighbour = circuit.FindNeighbourBySystemId(systemId);
     return neighbour != nullptr && circuit.GetNeighbourIPv4Address(neighbour->GetSnpa(), out);
 }
 
-bool EIsisCircuits::NeighbourIpv6Address(const EISISStateMachine& circuit, const EIsisRouterId& systemId,
+bool EIsisCircuitQueries::NeighbourIpv6Address(const EISISStateMachine& circuit, const EIsisRouterId& systemId,
                                          EmProto_EIPAddress& out)
 {
     const EISISNeighbor* neighbour = circuit.FindNeighbourBySystemId(systemId);
     return neighbour != nullptr && circuit.GetNeighbourIPv6Address(neighbour->GetSnpa(), out);
 }
 
-const EISISNeighbor* EIsisCircuits::FirstNeighbour(const EISISStateMachine& circuit)
+const EISISNeighbor* EIsisCircuitQueries::FirstNeighbour(const EISISStateMachine& circuit)
 {
     EISISStateMachine::NeighbourList::const_iterator at;
     return circuit.GetFirstNeighbour(at);
 }
 
-std::vector<const EISISNeighbor*> EIsisCircuits::Neighbours(const EISISStateMachine& circuit)
+std::vector<const EISISNeighbor*> EIsisCircuitQueries::Neighbours(const EISISStateMachine& circuit)
 {
     std::vector<const EISISNeighbor*> all;
     EISISStateMachine::NeighbourList::const_iterator at;
@@ -234,7 +234,7 @@ std::vector<const EISISNeighbor*> EIsisCircuits::Neighbours(const EISISStateMach
     return all;
 }
 
-std::vector<EIsisRouterId> EIsisCircuits::UpNeighbourSystemIds(const EISISStateMachine& circuit)
+std::vector<EIsisRouterId> EIsisCircuitQueries::UpNeighbourSystemIds(const EISISStateMachine& circuit)
 {
     std::vector<EIsisRouterId> up;
     for (const auto& neighbour : circuit.neighbours) {
@@ -243,13 +243,13 @@ std::vector<EIsisRouterId> EIsisCircuits::UpNeighbourSystemIds(const EISISStateM
     return up;
 }
 
-void EIsisCircuits::GiveRestartEvent(EISISStateMachine& circuit, int event) { circuit.RestartEvent(event); }
+void EIsisCircuitQueries::GiveRestartEvent(EISISStateMachine& circuit, int event) { circuit.RestartEvent(event); }
 
-void EIsisCircuits::GiveStartEvent(EISISStateMachine& circuit, int event) { circuit.StartEvent(event); }
+void EIsisCircuitQueries::GiveStartEvent(EISISStateMachine& circuit, int event) { circuit.StartEvent(event); }
 
-void EIsisCircuits::RestartRouterOnCircuit(EISISStateMachine& circuit) { circuit.RestartRouter(); }
+void EIsisCircuitQueries::RestartRouterOnCircuit(EISISStateMachine& circuit) { circuit.RestartRouter(); }
 
-bool EIsisCircuits::CircuitT1Stopped(const EISISStateMachine& circuit) { return circuit.IsT1Stopped(); }
+bool EIsisCircuitQueries::CircuitT1Stopped(const EISISStateMachine& circuit) { return circuit.IsT1Stopped(); }
 
 // Every flag change of the database reaches the circuit here.
 void EISISLinkStateDB::ChangeFlag(EISISStateMachine& engine, FloodFlag flag, EIsisLSP& lsp, bool isMgroup)

@@ -17,8 +17,10 @@
 #include "eIsisCircuits.h"
 #include "eIsisConfiguredContent.h"
 #include "eIsisCustomTlvs.h"
+#include "eIsisCircuitRecords.h"
+#include "eIsisContentRecords.h"
 #include "eIsisDatabaseState.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisContentView.h"
 #include "eIsisInterfaceAddresses.h"
 #include "eIsisNeighbours.h"
 #include "eIsisNetworkRanges.h"
@@ -165,25 +167,25 @@ EIsisEventDispatch::ConfigurationKind EIsisEventDispatch::ClassifyConfigurationP
 
 void EIsisConfiguredContent::PlaceOwnClv(const EISISClvPtr& clv)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     PlaceClvOf(view.ownSystemId, clv);
 }
 
 void EIsisConfiguredContent::PlaceClvOf(const EIsisRouterId& systemId, const EISISClvPtr& clv)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     auto* handle = new EIsisClvHandle;
     if (!view.assembly.AddClvToLsp(EIsisPseudonodeId(systemId, 0), handle, clv, false)) delete handle;
 }
 
 void EIsisConfiguredContent::AddAreaAddressClvs(const EISISRouter& router)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     const EISISAreaAddressList& list = router.GetAreaAddressList();
     std::unique_ptr<EISISClvAreaAddresses> clv;
     auto place = [&] {
-        view.state.configuredClvs.push_back(ShareClv(std::move(clv)));
-        PlaceOwnClv(view.state.configuredClvs.back());
+        view.contentRecords.configuredClvs.push_back(ShareClv(std::move(clv)));
+        PlaceOwnClv(view.contentRecords.configuredClvs.back());
     };
     for (auto it = list.Begin(); it != list.End(); ++it) {
         if (!clv) clv = std::make_unique<EISISClvAreaAddresses>();
@@ -197,7 +199,7 @@ void EIsisConfiguredContent::AddAreaAddressClvs(const EISISRouter& router)
 
 void EIsisConfiguredContent::AddMultiTopologyClvs(const EISISRouter& router)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (router.IsMultiTopologyEnabled()) {
         std::unique_ptr<EISISClvMultiTopology> clv;
         for (const EISISRouter::TopologyEntry& entry : router.GetMultiTopologies()) {
@@ -218,7 +220,7 @@ void EIsisConfiguredContent::AddMultiTopologyClvs(const EISISRouter& router)
 
 void EIsisConfiguredContent::AddSegmentRoutingClvs(const EISISRouter& router)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (view.settings.srEnabled) {
         PlaceOwnClv(EISISClvPtr(BuildRouterCapabilityClv(router)));
         if (!router.GetSrMplsIpv4() && !router.GetSrMplsIpv6()) return;
@@ -264,7 +266,7 @@ void EIsisConfiguredContent::AddSegmentRoutingClvs(const EISISRouter& router)
 
 void EIsisConfiguredContent::AddLayer3Contents(EISISRouter& router)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     const EIsisRouterId systemId = SystemIdOfRouter(&router);
     auto protocols = std::make_unique<EISISClvProtocolSupported>();
     protocols->AddProtocol(kNlpidIpv4);
@@ -312,7 +314,7 @@ void EIsisConfiguredContent::AddLayer3Contents(EISISRouter& router)
 
 void EIsisConfiguredContent::RebuildOwnLsps(EISISRouter* router)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (router == nullptr) return;
     // What the running adjacencies and the engines put in the LSPs is not
     // configuration: it is taken before the cleanup and put back after.
@@ -324,7 +326,7 @@ void EIsisConfiguredContent::RebuildOwnLsps(EISISRouter* router)
     std::vector<HeldNeighbour> neighbours;
     if (view.emulationMode == 0) {
         for (unsigned index : {0u, 1u}) {
-            for (const CircuitNeighborRecord* record : index == 0 ? view.state.circuits : view.state.mtCircuits) {
+            for (const CircuitNeighborRecord* record : index == 0 ? view.circuitRecords.circuits : view.circuitRecords.mtCircuits) {
                 if (record->stateMachine != nullptr) neighbours.push_back({record->stateMachine, record->neighborId, index});
             }
         }
@@ -337,14 +339,14 @@ void EIsisConfiguredContent::RebuildOwnLsps(EISISRouter* router)
     std::vector<HeldAddress> engineAddresses;
     const bool cpf = view.state.port != nullptr && view.state.port->IsCPFMode();
     if (cpf) {
-        for (const InterfaceAddressRecord* record : view.state.interfaceAddressEntries) {
+        for (const InterfaceAddressRecord* record : view.circuitRecords.interfaceAddressEntries) {
             for (const InterfaceAddressItem* item : record->items) {
                 engineAddresses.push_back({record->key, item->address, item->prefixLength});
             }
         }
     }
     std::vector<EISISStateMachine*> pseudonodeCircuits;
-    if (view.state.pseudonodeLsp.pseudonodeContext != nullptr) pseudonodeCircuits = view.circuits.DisCircuits();
+    if (view.contentRecords.pseudonodeLsp.pseudonodeContext != nullptr) pseudonodeCircuits = view.circuits.DisCircuits();
     // The SRv6 prefixes BGP handed over are no configuration either.
     std::vector<std::pair<EmProto_EIPMaskedAddress, EISISClvPtr>> bgpPrefixes;
     for (const auto& [prefix, handle] : view.configured.bgpSrv6PrefixHandles) {
@@ -385,7 +387,7 @@ void EIsisConfiguredContent::RebuildOwnLsps(EISISRouter* router)
 
 EISISClvRouterCapability* EIsisConfiguredContent::BuildRouterCapabilityClv(const EISISRouter& configured)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     // The builder reads a copy: the configuration may change meanwhile.
     const EISISRouter router(configured);
     EISISClvRouterCapability* capability = EIsisOwnPdus::NewRouterCapabilityClv(router);
@@ -464,7 +466,7 @@ void EIsisConfiguredContent::PlaceTableClv(std::map<EmProto_EComponentId, EIsisC
                                            const EmProto_EComponentId& id, const EIsisRouterId& systemId,
                                            const EISISClvPtr& clv)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     // An item added again takes the place of its earlier CLV, which would
     // otherwise stay advertised with nothing left to withdraw it.
     view.assembly.RemoveTableClv(table, id);
@@ -539,7 +541,7 @@ void AddBierPrefixSubClvs(const EISISRouter& router, const EISISBierSubDomain& s
 void EIsisConfiguredContent::AddIPv4MappingServerBinding(const EISISRouter& router, const EISISSRMappingServer& entry,
                                                          const EmProto_EComponentId& id)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     auto clv = std::make_unique<EISISClvSIDLabelBinding>();
     FillBinding(*clv, entry, false);
     PlaceTableClv(view.configured.ipv4BindingHandles, id, SystemIdOfRouter(&router), ShareClv(std::move(clv)));
@@ -548,7 +550,7 @@ void EIsisConfiguredContent::AddIPv4MappingServerBinding(const EISISRouter& rout
 void EIsisConfiguredContent::AddIPv6MappingServerBinding(const EISISRouter& router, const EISISSRMappingServer& entry,
                                                          const EmProto_EComponentId& id)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (view.settings.multiTopologyEnabled) {
         auto clv = std::make_unique<EISISClvMTSIDLabelBinding>();
         FillBinding(*clv, entry, true);
@@ -564,7 +566,7 @@ void EIsisConfiguredContent::AddIPv6MappingServerBinding(const EISISRouter& rout
 void EIsisConfiguredContent::AddBierSubDomain(const EISISRouter& router, const EISISBierSubDomain& subDomain,
                                               const EmProto_EComponentId& id)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     const uint8_t families = router.GetBierPrefixFamily();
     if (!router.IsBierEnabled() || families > 2) return;
     const EIsisRouterId systemId = SystemIdOfRouter(&router);
@@ -617,7 +619,7 @@ void EIsisConfiguredContent::AddBierSubDomain(const EISISRouter& router, const E
 
 void EIsisEventDispatch::TraceNotFound(const char* what, const EmProto_EComponentId& path)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (!view.traces.IsLogLevelEnabled(6)) return;
     std::ostringstream text;
     text << what << path.ToString() << " but couldn't find the data\n";
@@ -630,7 +632,7 @@ constexpr int kExactPathMatch = 2;
 
 void EIsisEventDispatch::FindPendingRequest(const EmProto_EComponentId& path, uint32_t kind)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     uint32_t sequence = 0;
     esReplyPending = view.handler != nullptr && view.handler->FindClientByObject(path, kind, sequence, kExactPathMatch);
     currentEventSequence = static_cast<int32_t>(sequence);
@@ -638,7 +640,7 @@ void EIsisEventDispatch::FindPendingRequest(const EmProto_EComponentId& path, ui
 
 void EIsisEventDispatch::ProcessConfigurationAdd(EEventDataCommand* command)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     view.store.countLspsInStatistics = false;
     const int32_t lspsBefore = view.store.lspCount;
     const int32_t mgroupBefore = view.store.mgroupPduCount;
@@ -657,7 +659,7 @@ void EIsisEventDispatch::ProcessConfigurationAdd(EEventDataCommand* command)
 
 void EIsisEventDispatch::AddConfiguredObject(EISISServer* server, const EmProto_EComponentId& path)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     switch (ClassifyConfigurationPath(path)) {
     case kKindInterface: {
         FindPendingRequest(path, kRequestInterface);
@@ -748,7 +750,7 @@ void EIsisEventDispatch::AddConfiguredObject(EISISServer* server, const EmProto_
 
 void EIsisEventDispatch::ProcessConfigurationRemove(EEventDataCommand* command)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     view.store.countLspsInStatistics = false;
     const int32_t lspsBefore = view.store.lspCount;
     const int32_t mgroupBefore = view.store.mgroupPduCount;
@@ -771,7 +773,7 @@ void EIsisEventDispatch::ProcessConfigurationRemove(EEventDataCommand* command)
 
 void EIsisEventDispatch::RemoveConfiguredObject(const EmProto_EComponentId& path)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     const ConfigurationKind kind = ClassifyConfigurationPath(path);
     // What waits in the lists below a removed object is gone with it.
     if (kind != kKindSrv6Locator && kind != kKindSrv6EndSid && kind != kKindSrv6AdjSid && kind != kKindFlexAlgorithm) {
@@ -811,7 +813,7 @@ void EIsisEventDispatch::RemoveConfiguredObject(const EmProto_EComponentId& path
 
 void EIsisEventDispatch::PublishLspCountChange(int32_t lspsBefore, int32_t mgroupBefore)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     view.store.countLspsInStatistics = true;
     if (view.store.lspCount != lspsBefore) view.store.UpdateLspStatistics(view.store.lspCount - lspsBefore);
     if (view.store.mgroupPduCount != mgroupBefore) view.store.UpdateLspStatistics(view.store.mgroupPduCount - mgroupBefore);
@@ -822,7 +824,7 @@ void EIsisEventDispatch::PublishLspCountChange(int32_t lspsBefore, int32_t mgrou
 
 void EIsisEventDispatch::ProcessESOperation(EEventDataEventScheduler& request)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     currentEventSequence = static_cast<int32_t>(request.request.instance);
     esReplyPending = ((request.request.flag >> 1) & 1) != 0;
     const uint32_t sequence = request.request.instance;
@@ -890,7 +892,7 @@ void EIsisEventDispatch::ProcessESOperation(EEventDataEventScheduler& request)
 
 const EISISRouteRange* EIsisConfiguredContent::FindConfiguredRouteRange(const EmProto_EComponentId& path) const
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     const EISISServer* server = view.state.GetServer();
     return server != nullptr ? server->FindRouteRange(path, 2) : nullptr;
 }
@@ -898,7 +900,7 @@ const EISISRouteRange* EIsisConfiguredContent::FindConfiguredRouteRange(const Em
 void EIsisEventDispatch::AcknowledgeRequest(const EmProto_EComponentId& path, uint32_t sequence, int status,
                                             const char* text, bool counted)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (status == -1 && text != nullptr && view.traces.IsLogLevelEnabled(4)) view.traces.LogText(4, text);
     if (!esReplyPending || view.handler == nullptr) return;
     // Circuits that serve both levels: the request is the two databases'.
@@ -928,7 +930,7 @@ EmProto_EIPMaskedAddress BgpSrv6Key(const EmProto_EIPAddress& prefix, unsigned l
 
 void EIsisConfiguredContent::AddBgpSrv6Prefixes(EEventData* data)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     const auto* sids = dynamic_cast<const EEventDataBgpToIgpSRv6SIDMsg*>(data);
     const EISISRouter* router = view.state.FindRouter(2);
     if (sids == nullptr || router == nullptr || !sids->firstPrefix.IsIPv6()) return;
@@ -975,7 +977,7 @@ void EIsisConfiguredContent::AddBgpSrv6Prefixes(EEventData* data)
 
 void EIsisConfiguredContent::RemoveBgpSrv6Prefixes(EEventData* data)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     const auto* sids = dynamic_cast<const EEventDataBgpToIgpSRv6SIDMsg*>(data);
     if (sids == nullptr || !sids->firstPrefix.IsIPv6()) return;
     const unsigned length = static_cast<unsigned>(std::clamp(sids->prefixLength, 0, 128));

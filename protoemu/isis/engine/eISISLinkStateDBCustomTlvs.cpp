@@ -13,7 +13,7 @@
 #include "eIsisCircuits.h"
 #include "eIsisClvHandle.h"
 #include "eIsisCustomTlvs.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisLayer2View.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ void EIsisCustomTlvs::AddCustomTlv(const EIsisRouterId& owner, const EISISRouter
     if (!object.IsAdvertised()) return;
     EmProto_EComponentId path;
     object.GetPath(path);
-    ViewOf(db).traces.LogText(kCustomTlvTraceLevel, "Adding Custom TLV " + path.ToString() + "\n");
+    Layer2ViewOf(db).traces.LogText(kCustomTlvTraceLevel, "Adding Custom TLV " + path.ToString() + "\n");
     auto at = FindCustomTlv(customTlvRecords, path);
     if (at != customTlvRecords.end() && (*at)->componentId == path) return;
     auto* record = new CustomTlvRecord;
@@ -57,7 +57,7 @@ void EIsisCustomTlvs::AddCustomTlvToLsp(const EIsisRouterId& systemId, CustomTlv
     clv->declaredLength = static_cast<uint16_t>(record.length & 0xFF);
     clv->value = record.value;
     if (EIsisClvHandle* placement =
-            ViewOf(db).layer2.PlaceNewClv(EIsisPseudonodeId(systemId, 0), ShareClv(std::move(clv)), false)) {
+            Layer2ViewOf(db).layer2.PlaceNewClv(EIsisPseudonodeId(systemId, 0), ShareClv(std::move(clv)), false)) {
         // One entry per copy: overlapping grids put several copies in one LSP.
         record.placements.emplace_back(systemId, placement);
     }
@@ -89,7 +89,7 @@ void EIsisCustomTlvs::ForgetCustomTlvGrid(const EmProto_EComponentId& gridId)
 
 void EIsisCustomTlvs::RemoveCustomTlv(const EmProto_EComponentId& path)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     auto at = FindCustomTlv(customTlvRecords, path);
     if (at == customTlvRecords.end() || !((*at)->componentId == path)) {
         view.traces.LogText(kCustomTlvTraceLevel,
@@ -130,8 +130,9 @@ void EIsisCustomTlvs::AddConfiguredCustomTlv(EISISServer* server, const EmProto_
 {
     const EISISRouterCustomTLVs* object = server != nullptr ? server->FindRouterCustomTLVs(path, 2) : nullptr;
     if (object == nullptr || object->GetRouter() == nullptr) {
-        ViewOf(db).traces.LogText(kCustomTlvTraceLevel, "Internal Error: Tried to add Custom TLV " + path.ToString() +
-                                                            " but couldn't find the data\n");
+        Layer2ViewOf(db).traces.LogText(
+            kCustomTlvTraceLevel,
+            "Internal Error: Tried to add Custom TLV " + path.ToString() + " but couldn't find the data\n");
         return;
     }
     EIsisRouterId owner;
@@ -141,5 +142,5 @@ void EIsisCustomTlvs::AddConfiguredCustomTlv(EISISServer* server, const EmProto_
 
 void EIsisCustomTlvs::MarkHellosStale()
 {
-    ViewOf(db).circuits.MarkCircuitHellosStale();
+    Layer2ViewOf(db).circuits.MarkCircuitHellosStale();
 }

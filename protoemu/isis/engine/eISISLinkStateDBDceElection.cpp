@@ -12,12 +12,13 @@
 #include <sstream>
 
 #include "eISISClv.h"
+#include "eISISClvRouterCap.h"
 #include "eISISClvTE.h"
 #include "eISISLayer2Limits.h"
 #include "eISISSpbInstanceRecord.h"
 #include "eIsisClvHandle.h"
-#include "eIsisDatabaseState.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisLayer2Records.h"
+#include "eIsisLayer2View.h"
 #include "ePortable.h"
 #include "eTrace.h"
 
@@ -70,9 +71,9 @@ struct DceLspReading {
 
 // The topology's record, made when it is first named; what an earlier
 // LSP left in it is cleared when this LSP first names it.
-DCETopologyState& DceRecordOf(const EIsisDatabaseView& view, DceLspReading& reading, uint16_t t)
+DCETopologyState& DceRecordOf(const EIsisLayer2View& view, DceLspReading& reading, uint16_t t)
 {
-    DCETopologyState*& slot = view.state.perVlanRecords[t];
+    DCETopologyState*& slot = view.layer2Records.perVlanRecords[t];
     if (slot == nullptr) {
         slot = new DCETopologyState;
         slot->topologyId = t;
@@ -91,7 +92,7 @@ DCETopologyState& DceRecordOf(const EIsisDatabaseView& view, DceLspReading& read
 }
 
 // Nicknames equal to one of the router's own collide and are dropped.
-void DceTakeNicknames(const EIsisDatabaseView& view, const DceLspReading& reading, DCETopologyState& r,
+void DceTakeNicknames(const EIsisLayer2View& view, const DceLspReading& reading, DCETopologyState& r,
                       const EISISSubClvNickName& sub)
 {
     std::vector<uint16_t> collisions;
@@ -136,7 +137,7 @@ void DceTakeTreesAndFtags(DCETopologyState& r, const Capability& capability, Fta
 // The host name and, per topology, the nicknames, trees and FTAGs the
 // LSP announces; a topology of an MT-aware capability CLV that the last
 // hello did not list is left out of the election.
-void DceReadClvs(const EIsisDatabaseView& view, DceLspReading& reading) EM_REQUIRES(view.store.lsdbLock)
+void DceReadClvs(const EIsisLayer2View& view, DceLspReading& reading) EM_REQUIRES(view.store.lsdbLock)
 {
     for (const EISISClvPtr& clv : reading.pdu.GetClvs()) {
         if (const auto* name = EISISClvRows::As<EISISClvDynamicHostName>(clv.Get())) {
@@ -152,7 +153,7 @@ void DceReadClvs(const EIsisDatabaseView& view, DceLspReading& reading) EM_REQUI
             const uint16_t t = mtCapability->topologyId & 0xFFF;
             const bool first = !DceListed(reading.met, t);
             DCETopologyState& r = DceRecordOf(view, reading, t);
-            if (first && !DceListed(view.state.receivedTopologies, t)) {
+            if (first && !DceListed(view.layer2Records.receivedTopologies, t)) {
                 reading.excluded.push_back(t);
                 view.layer2.LogElection(
                     IsisLayer2::Text("Topology ID of ", t, " not being advertised in the Hello But in the LSP", "\n"));
@@ -170,7 +171,7 @@ void DceReadClvs(const EIsisDatabaseView& view, DceLspReading& reading) EM_REQUI
 
 // Topologies the sender's multi-topology CLV no longer lists: an inactive
 // one's record goes, a root the sender was hands the role back to us.
-void DceForgetUnlistedTopologies(const EIsisDatabaseView& view, const DceLspReading& reading)
+void DceForgetUnlistedTopologies(const EIsisLayer2View& view, const DceLspReading& reading)
 {
     for (const EISISClvPtr& clv : reading.pdu.GetClvs()) {
         if (clv->GetType() != EISISClvRows::CodeOf<EISISClvMultiTopology>()) continue;
@@ -181,13 +182,13 @@ void DceForgetUnlistedTopologies(const EIsisDatabaseView& view, const DceLspRead
             const uint16_t t = mt->GetTopologyId(i) & 0xFFF;
             if (!DceListed(listed, t)) listed.push_back(t);
         }
-        for (uint16_t t : view.state.lastMtTopologyIds) {
-            if (DceListed(listed, t) || view.state.perVlanRecords[t] == nullptr) continue;
-            DCETopologyState& r = *view.state.perVlanRecords[t];
+        for (uint16_t t : view.layer2Records.lastMtTopologyIds) {
+            if (DceListed(listed, t) || view.layer2Records.perVlanRecords[t] == nullptr) continue;
+            DCETopologyState& r = *view.layer2Records.perVlanRecords[t];
             DCEBroadcastRoot& root = r.broadcastRoot;
             if (!r.active) {
-                delete view.state.perVlanRecords[t];
-                view.state.perVlanRecords[t] = nullptr;
+                delete view.layer2Records.perVlanRecords[t];
+                view.layer2Records.perVlanRecords[t] = nullptr;
             } else if (root.selfIsRoot) {
                 view.layer2.ForgetSwitchNicknames(reading.sender, t);
                 view.layer2.MarkDCERootClvDue(t);
@@ -199,7 +200,7 @@ void DceForgetUnlistedTopologies(const EIsisDatabaseView& view, const DceLspRead
                 root.systemId = view.ownSystemId;
             }
         }
-        view.state.lastMtTopologyIds = listed;
+        view.layer2Records.lastMtTopologyIds = listed;
         break;
     }
 }
@@ -208,8 +209,8 @@ void DceForgetUnlistedTopologies(const EIsisDatabaseView& view, const DceLspRead
 // sender's entry among the topology's switches, and the root it makes.
 class DceElection {
 public:
-    DceElection(const EIsisDatabaseView& database, const DceLspReading& lsp, uint16_t topology)
-        : view(database), reading(lsp), t(topology), r(*database.state.perVlanRecords[topology]), root(r.broadcastRoot)
+    DceElection(const EIsisLayer2View& database, const DceLspReading& lsp, uint16_t topology)
+        : view(database), reading(lsp), t(topology), r(*database.layer2Records.perVlanRecords[topology]), root(r.broadcastRoot)
     {
     }
 
@@ -247,7 +248,7 @@ public:
         }
         // A switch not yet known in the topology. Topology 0 counts it as
         // learned, once, until it expires.
-        if (t == 0 && it == r.remoteSwitches.end() && view.state.dceLearnedSwitches.insert(reading.sender).second) {
+        if (t == 0 && it == r.remoteSwitches.end() && view.layer2Records.dceLearnedSwitches.insert(reading.sender).second) {
             view.layer2.CountLearnedRBridges(1);
         }
         if (!r.nicknamesReceived) return false;
@@ -389,7 +390,7 @@ private:
         }
     }
 
-    const EIsisDatabaseView& view;
+    const EIsisLayer2View& view;
     const DceLspReading& reading;
     const uint16_t t;
     DCETopologyState& r;
@@ -408,12 +409,12 @@ void EIsisLayer2Content::MarkDCERootClvDue(uint16_t topologyId)
 
 void EIsisLayer2Content::ApplyDeferredDCERootClvs()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     std::set<uint16_t> due;
     due.swap(dceRootClvsDue);
-    if (view.state.perVlanRecords == nullptr) return;
+    if (view.layer2Records.perVlanRecords == nullptr) return;
     for (uint16_t t : due) {
-        DCETopologyState* r = view.state.perVlanRecords[t];
+        DCETopologyState* r = view.layer2Records.perVlanRecords[t];
         if (r == nullptr) continue;
         EIsisClvHandle*& placement = t == 0 ? r->rootClvPlacement : r->mtRootClvPlacement;
         if (!r->broadcastRoot.selfIsRoot) {
@@ -428,15 +429,15 @@ void EIsisLayer2Content::ApplyDeferredDCERootClvs()
 
 void EIsisLayer2Content::TakeDCERootRole(uint16_t topologyId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    view.state.perVlanRecords[topologyId]->broadcastRoot.selfIsRoot = true;
+    const EIsisLayer2View view = Layer2ViewOf(db);
+    view.layer2Records.perVlanRecords[topologyId]->broadcastRoot.selfIsRoot = true;
     MarkDCERootClvDue(topologyId);
 }
 
 void EIsisLayer2Content::LeaveDCERootRole(uint16_t topologyId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    DCETopologyState& r = *view.state.perVlanRecords[topologyId];
+    const EIsisLayer2View view = Layer2ViewOf(db);
+    DCETopologyState& r = *view.layer2Records.perVlanRecords[topologyId];
     if (!r.broadcastRoot.selfIsRoot) return;
     r.nextTreeNumber = 1;
     r.ftagTable.clear();
@@ -446,21 +447,21 @@ void EIsisLayer2Content::LeaveDCERootRole(uint16_t topologyId)
 
 void EIsisLayer2Content::LogElection(const std::string& text) const
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     view.traces.LogText(kDceLevelElection, text);
 }
 
 bool EIsisLayer2Content::ProcessDCELsp(const EISISBaseLinkState& pdu)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     DceLspReading reading(pdu);
-    if (view.state.perVlanRecords == nullptr || view.store.HasLsp(EIsisLspId(reading.sender, 0, 0), false)) return true;
+    if (view.layer2Records.perVlanRecords == nullptr || view.store.HasLsp(EIsisLspId(reading.sender, 0, 0), false)) return true;
     view.store.lsdbLock.Lock();
     DceReadClvs(view, reading);
     DceForgetUnlistedTopologies(view, reading);
     bool result = true;
     for (uint16_t t : reading.met) {
-        if (view.state.perVlanRecords[t] == nullptr || DceListed(reading.excluded, t)) continue;
+        if (view.layer2Records.perVlanRecords[t] == nullptr || DceListed(reading.excluded, t)) continue;
         if (!DceElection(view, reading, t).Run()) result = false;
     }
     view.store.lsdbLock.Unlock();
@@ -470,16 +471,16 @@ bool EIsisLayer2Content::ProcessDCELsp(const EISISBaseLinkState& pdu)
 
 void EIsisLayer2Content::ExpireDCESwitch(const EIsisRouterId& systemId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.perVlanRecords == nullptr) return;
+    const EIsisLayer2View view = Layer2ViewOf(db);
+    if (view.layer2Records.perVlanRecords == nullptr) return;
     view.store.lsdbLock.Lock();
     const std::string expiredText = systemId.ToHexString();
-    for (unsigned t = 0; t < EIsisDatabaseState::kVlanCount; ++t) {
-        DCETopologyState* record = view.state.perVlanRecords[t];
+    for (unsigned t = 0; t < EIsisLayer2Records::kVlanCount; ++t) {
+        DCETopologyState* record = view.layer2Records.perVlanRecords[t];
         if (record == nullptr) continue;
         if (!record->active) {
             delete record;
-            view.state.perVlanRecords[t] = nullptr;
+            view.layer2Records.perVlanRecords[t] = nullptr;
             continue;
         }
         DCETopologyState& r = *record;
@@ -528,14 +529,14 @@ void EIsisLayer2Content::ExpireDCESwitch(const EIsisRouterId& systemId)
         }
     }
     // Counted once when its LSP was first met in topology 0.
-    if (view.state.dceLearnedSwitches.erase(systemId) != 0) TakeBackLearnedSwitch();
+    if (view.layer2Records.dceLearnedSwitches.erase(systemId) != 0) TakeBackLearnedSwitch();
     view.store.lsdbLock.Unlock();
     ApplyDeferredDCERootClvs();
 }
 
 void EIsisLayer2Content::ExpireSPBBridge(const EIsisRouterId& systemId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.spbInstance == nullptr) return;
     view.store.lsdbLock.Lock();
     if (view.spbInstance->remoteBridges.erase(systemId) != 0) TakeBackLearnedSwitch();
@@ -545,13 +546,13 @@ void EIsisLayer2Content::ExpireSPBBridge(const EIsisRouterId& systemId)
 
 void EIsisLayer2Content::TakeBackLearnedSwitch()
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.nicknameCount > 0) CountLearnedRBridges(-1);
+    const EIsisLayer2View view = Layer2ViewOf(db);
+    if (view.layer2Records.nicknameCount > 0) CountLearnedRBridges(-1);
 }
 
 void EIsisLayer2Content::ExpireLayer2Systems(const std::vector<EIsisRouterId>& systems)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     for (const EIsisRouterId& system : systems) {
         if (view.emulationMode == 1) ExpireDCESwitch(system);
         if (view.emulationMode == 2) ExpireSPBBridge(system);

@@ -4,7 +4,8 @@
 // synchronised only once the table is empty.
 #include <sstream>
 
-#include "eIsisDatabaseView.h"
+#include "eIsisDatabaseTimers.h"
+#include "eIsisFloodingView.h"
 #include "eIsisRestartProcess.h"
 
 namespace {
@@ -16,7 +17,7 @@ constexpr int kExpectedLspRearmMs = 1000;
 
 void EIsisRestartProcess::AddExpectedLsp(const EIsisLspId& id, uint32_t sequenceNumber, uint16_t remainingLifetime)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     EmProto_EAutoLock held(restartSync.expectedLspLock);
     // A second announcement keeps the first one's expiry.
     if (restartSync.IsExpected(id)) return;
@@ -34,7 +35,7 @@ void EIsisRestartProcess::AddExpectedLsp(const EIsisLspId& id, uint32_t sequence
 
 void EIsisRestartProcess::DeleteExpectedLsp(const EIsisLspId& id)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     EmProto_EAutoLock held(restartSync.expectedLspLock);
     if (!restartSync.Forget(id)) return;
     if (view.traces.IsLogLevelEnabled(kTraceExpected)) {
@@ -50,8 +51,8 @@ void EIsisRestartProcess::ExpectedLspTimerExpiry()
         EmProto_EAutoLock held(restartSync.expectedLspLock);
         restartSync.ForgetDue(static_cast<uint32_t>(EGetTickCount()));
     }
-    ViewOf(db).timers.StartTimer(expectedLspTimer, EIsisEventDispatch::kTimerExpectedLsp, kExpectedLspRearmMs, nullptr,
-                                 1);
+    FloodingViewOf(db).timers.StartTimer(expectedLspTimer, EIsisEventDispatch::kTimerExpectedLsp, kExpectedLspRearmMs,
+                                         nullptr, 1);
 }
 
 void EIsisRestartProcess::ClearExpectedLsps()

@@ -5,8 +5,8 @@
 #include "eISISInterface.h"
 #include "eIsisBgpLsReports.h"
 #include "eIsisCircuitNeighborRecord.h"
-#include "eIsisCircuits.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisCircuitQueries.h"
+#include "eIsisBgpLsView.h"
 #include "eISISNSMMessageHandler.h"
 #include "eISISNeighbor.h"
 
@@ -17,7 +17,7 @@
 void EIsisBgpLsReports::AnnounceNeighborLinks(const std::vector<CircuitNeighborRecord*>& records)
 {
     if (!IsBgpLsExportOn()) return;
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     const bool wideMetrics = view.settings.wideMetrics;
     for (const CircuitNeighborRecord* record : records) {
         const EISISStateMachine* engine = record != nullptr ? record->stateMachine : nullptr;
@@ -28,17 +28,17 @@ void EIsisBgpLsReports::AnnounceNeighborLinks(const std::vector<CircuitNeighborR
         link.neighborKind = record->neighborId.GetCircuit() != 0 ? 1 : 0;
         link.addressesOptional = true;
         link.metricWidth = wideMetrics ? 1 : 0;
-        link.metric = EIsisCircuits::CircuitMetric(*engine) & (wideMetrics ? 0xFFFFFFu : 0xFFu);
-        const EmProto_EIPv4AddressItem& ipv4 = EIsisCircuits::CircuitIpv4(*engine);
+        link.metric = EIsisCircuitQueries::CircuitMetric(*engine) & (wideMetrics ? 0xFFFFFFu : 0xFFu);
+        const EmProto_EIPv4AddressItem& ipv4 = EIsisCircuitQueries::CircuitIpv4(*engine);
         EmProto_EIPAddress far;
-        if (ipv4.IsEnabled() && EIsisCircuits::NeighbourIpv4Address(*engine, record->neighborId.GetSystemId(), far) &&
+        if (ipv4.IsEnabled() && EIsisCircuitQueries::NeighbourIpv4Address(*engine, record->neighborId.GetSystemId(), far) &&
             far.IsIPv4()) {
             std::memcpy(link.ipv4Interface, ipv4.GetAddress().GetAddressBytes(), 4);
             std::memcpy(link.ipv4Neighbor, far.GetAddressBytes(), 4);
         }
-        const EISISInterface& settings = EIsisCircuits::CircuitSettings(*engine);
+        const EISISInterface& settings = EIsisCircuitQueries::CircuitSettings(*engine);
         if (settings.linkProtectionEnabled) link.protectionType = settings.linkProtectionType;
-        if (EIsisCircuits::CircuitTeEnabled(*engine)) link.te = &settings.GetTEData();
+        if (EIsisCircuitQueries::CircuitTeEnabled(*engine)) link.te = &settings.GetTEData();
         ExportLink(link);
     }
 }

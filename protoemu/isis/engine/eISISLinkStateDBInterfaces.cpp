@@ -7,8 +7,10 @@
 #include "eISISInterface.h"
 #include "eISISInterfaceAddressRecord.h"
 #include "eIsisCircuits.h"
+#include "eIsisCircuitRecords.h"
+#include "eIsisContentRecords.h"
 #include "eIsisDatabaseState.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisFloodingView.h"
 #include "eIsisInterfaceAddresses.h"
 #include "eIsisNeighbours.h"
 #include "eIsisOwnPdus.h"
@@ -120,27 +122,27 @@ EISISClvPtr EIsisOwnPdus::BuildInterfaceAddressClv(uint32_t type, InterfaceAddre
 std::vector<InterfaceAddressRecord*>::iterator EIsisInterfaceAddresses::FindInterfaceRecord(
     const EmProto_EComponentId& key)
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    auto at = std::lower_bound(view.state.interfaceAddressEntries.begin(), view.state.interfaceAddressEntries.end(), key,
+    const EIsisFloodingView view = FloodingViewOf(db);
+    auto at = std::lower_bound(view.circuitRecords.interfaceAddressEntries.begin(), view.circuitRecords.interfaceAddressEntries.end(), key,
                                InterfaceRecordBefore);
-    if (at != view.state.interfaceAddressEntries.end() && (*at)->key == key) return at;
-    return view.state.interfaceAddressEntries.end();
+    if (at != view.circuitRecords.interfaceAddressEntries.end() && (*at)->key == key) return at;
+    return view.circuitRecords.interfaceAddressEntries.end();
 }
 
 InterfaceAddressRecord* EIsisInterfaceAddresses::NewInterfaceRecord(const ELSInterface& iface, bool& made)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     EmProto_EComponentId key;
     iface.GetComponentId(key);
-    auto at = std::lower_bound(view.state.interfaceAddressEntries.begin(), view.state.interfaceAddressEntries.end(), key,
+    auto at = std::lower_bound(view.circuitRecords.interfaceAddressEntries.begin(), view.circuitRecords.interfaceAddressEntries.end(), key,
                                InterfaceRecordBefore);
-    made = at == view.state.interfaceAddressEntries.end() || !((*at)->key == key);
+    made = at == view.circuitRecords.interfaceAddressEntries.end() || !((*at)->key == key);
     if (!made) return *at;
     auto* record = new InterfaceAddressRecord;
     record->key = key;
     record->metric = iface.GetMetric();
     record->clampedMetric = ClampInterfaceMetric(record->metric, iface);
-    view.state.interfaceAddressEntries.insert(at, record);
+    view.circuitRecords.interfaceAddressEntries.insert(at, record);
     return record;
 }
 
@@ -154,15 +156,15 @@ void EIsisInterfaceAddresses::AddInterfaceAddress(const EIsisRouterId& systemId,
 
 EIsisClvHandle* EIsisInterfaceAddresses::FindInterfaceClvWithRoom(uint32_t type, uint32_t entrySize, bool reachability)
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    ++view.state.clvSearchStamp;
-    for (InterfaceAddressRecord* record : view.state.interfaceAddressEntries) {
+    const EIsisFloodingView view = FloodingViewOf(db);
+    ++view.contentRecords.clvSearchStamp;
+    for (InterfaceAddressRecord* record : view.circuitRecords.interfaceAddressEntries) {
         for (InterfaceAddressItem* item : record->items) {
             EIsisClvHandle* handle = reachability ? item->reachabilityHandle : item->addressHandle;
-            if (handle == nullptr || !handle->IsFilled() || handle->searchStamp == view.state.clvSearchStamp) continue;
+            if (handle == nullptr || !handle->IsFilled() || handle->searchStamp == view.contentRecords.clvSearchStamp) continue;
             const EISISClvField& clv = handle->Clv();
             if (clv.GetType() == type && clv.GetLength() + 2 + entrySize <= kMaxClvTotal) return handle;
-            handle->searchStamp = view.state.clvSearchStamp;
+            handle->searchStamp = view.contentRecords.clvSearchStamp;
         }
     }
     return nullptr;
@@ -172,7 +174,7 @@ void EIsisInterfaceAddresses::AddInterfaceIp(const EIsisRouterId& systemId, Inte
                                              const EmProto_EIPAddress& address, uint8_t prefixLength,
                                              const ELSInterface&)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     if (view.traces.IsLogLevelEnabled(6)) {
         std::ostringstream text;
         text << "Adding Interface Ip " << address.ToString() << "/" << static_cast<unsigned>(prefixLength) << "\n";
@@ -243,7 +245,7 @@ void EIsisInterfaceAddresses::AddInterfaceIp(const EIsisRouterId& systemId, Inte
 
 void EIsisInterfaceAddresses::AddConnectedInterface(const EIsisRouterId& systemId, const ELSInterface* iface)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     if (iface == nullptr || !iface->IsEnabled()) return;
     const EmProto_EInterfaceItem* item = iface->GetInterfaceItem();
     // An interface NSM binds to a system interface has no table item: its
@@ -273,7 +275,7 @@ void EIsisInterfaceAddresses::AddConnectedInterface(const EIsisRouterId& systemI
         }
     }
     if (made && record->items.size() == before) {
-        view.state.interfaceAddressEntries.erase(FindInterfaceRecord(record->key));
+        view.circuitRecords.interfaceAddressEntries.erase(FindInterfaceRecord(record->key));
         delete record;
     }
 }
@@ -281,7 +283,7 @@ void EIsisInterfaceAddresses::AddConnectedInterface(const EIsisRouterId& systemI
 void EIsisInterfaceAddresses::ReleaseInterfaceClvRef(EIsisClvHandle*& handle, InterfaceAddressItem* item,
                                                      bool reachability)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     if (handle == nullptr) return;
     EraseInterfaceItemRef(handle->EditRefs().addressRefs, item);
     if (handle->Refs().addressRefs.empty()) {
@@ -301,7 +303,7 @@ void EIsisInterfaceAddresses::ReleaseInterfaceClvRef(EIsisClvHandle*& handle, In
 
 int EIsisInterfaceAddresses::RemoveInterface(const EmProto_EComponentId& path)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     const uint32_t localId = path.GetLength() != 0 ? path.GetId(static_cast<int>(path.GetLength() - 1)) : 0;
     bool counted = false;
     if (boost::shared_ptr<EISISStateMachine> engine = view.circuits.FindCircuitOfInterface(localId)) {
@@ -319,7 +321,7 @@ int EIsisInterfaceAddresses::RemoveInterface(const EmProto_EComponentId& path)
         return EIsisEventDispatch::kSuccess;
     }
     auto at = FindInterfaceRecord(path);
-    if (at == view.state.interfaceAddressEntries.end()) {
+    if (at == view.circuitRecords.interfaceAddressEntries.end()) {
         view.traces.LogText(6, "Attempted to remove an Interface that wasn't there\n");
         // The request is answered: left waiting it would never end.
         view.events.AcknowledgeRequest(path, static_cast<uint32_t>(view.events.currentEventSequence), -1,
@@ -327,7 +329,7 @@ int EIsisInterfaceAddresses::RemoveInterface(const EmProto_EComponentId& path)
         return EIsisEventDispatch::kInterfaceNotFound;
     }
     InterfaceAddressRecord* record = *at;
-    view.state.interfaceAddressEntries.erase(at);
+    view.circuitRecords.interfaceAddressEntries.erase(at);
     for (InterfaceAddressItem* item : record->items) {
         if (view.traces.IsLogLevelEnabled(6)) {
             std::ostringstream text;
@@ -344,14 +346,14 @@ int EIsisInterfaceAddresses::RemoveInterface(const EmProto_EComponentId& path)
 
 void EIsisInterfaceAddresses::ReleaseInterfaceRecords()
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    for (InterfaceAddressRecord* record : view.state.interfaceAddressEntries) delete record;
-    view.state.interfaceAddressEntries.clear();
+    const EIsisFloodingView view = FloodingViewOf(db);
+    for (InterfaceAddressRecord* record : view.circuitRecords.interfaceAddressEntries) delete record;
+    view.circuitRecords.interfaceAddressEntries.clear();
 }
 
 void EIsisInterfaceAddresses::AddAutoAdjustedArea(EISISStateMachine&, const EmProto_EBlob& area)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     if (view.store.ownFragments.ownLsps.empty()) return;
     std::vector<EIsisRouterId> systems;
     for (EIsisOwnLsp* fragment : view.store.ownFragments.ownLsps) {
@@ -360,16 +362,16 @@ void EIsisInterfaceAddresses::AddAutoAdjustedArea(EISISStateMachine&, const EmPr
     }
     auto clv = std::make_unique<EISISClvAreaAddresses>();
     clv->AddAreaAddress(area);
-    view.state.configuredClvs.push_back(ShareClv(std::move(clv)));
+    view.contentRecords.configuredClvs.push_back(ShareClv(std::move(clv)));
     for (const EIsisRouterId& system : systems) {
         auto* handle = new EIsisClvHandle;
-        if (!view.assembly.AddClvToLsp(EIsisPseudonodeId(system, 0), handle, view.state.configuredClvs.back(), false)) delete handle;
+        if (!view.assembly.AddClvToLsp(EIsisPseudonodeId(system, 0), handle, view.contentRecords.configuredClvs.back(), false)) delete handle;
     }
 }
 
 std::vector<EIsisLSP> EIsisInterfaceAddresses::SnapshotLspStore(bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     std::vector<EIsisLSP>& store = view.store.GetStore(isMgroup);
     std::vector<EIsisOwnLsp*>::iterator own;
     for (EIsisLSP& entry : store) {

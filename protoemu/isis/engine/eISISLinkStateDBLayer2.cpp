@@ -9,15 +9,15 @@
 #include "eISISRouter.h"
 #include "eISISSpbInstanceRecord.h"
 #include "eIsisCustomTlvs.h"
-#include "eIsisDatabaseState.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisLayer2Records.h"
+#include "eIsisLayer2View.h"
 
 std::vector<CircuitNeighborRecord*>* EIsisLayer2Content::GetLayer2CircuitTable(unsigned index)
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    if (view.emulationMode == 1 && view.state.perVlanRecords != nullptr && index < EIsisDatabaseState::kVlanCount &&
-        view.state.perVlanRecords[index] != nullptr) {
-        return &view.state.perVlanRecords[index]->circuits;
+    const EIsisLayer2View view = Layer2ViewOf(db);
+    if (view.emulationMode == 1 && view.layer2Records.perVlanRecords != nullptr && index < EIsisLayer2Records::kVlanCount &&
+        view.layer2Records.perVlanRecords[index] != nullptr) {
+        return &view.layer2Records.perVlanRecords[index]->circuits;
     }
     if (view.emulationMode == 2 && view.spbInstance != nullptr) return &view.spbInstance->spbCircuits;
     return nullptr;
@@ -25,7 +25,7 @@ std::vector<CircuitNeighborRecord*>* EIsisLayer2Content::GetLayer2CircuitTable(u
 
 void EIsisLayer2Content::CleanupConfiguredMgroupPdus()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     // The own MGROUP PDUs go with their CLVs and handles, and their store
     // entries with them; the layer-2 records that named the handles start
     // afresh with the LSPs' cleanup.
@@ -44,7 +44,7 @@ void EIsisLayer2Content::CleanupConfiguredMgroupPdus()
 
 void EIsisLayer2Content::DropOwnMgroupFragment(EIsisOwnLsp* fragment)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     for (EIsisClvHandle* handle : fragment->clvHandles) delete handle;
     fragment->clvHandles.clear();
     auto at = view.store.FindLsp(fragment->GetLspId(), true);
@@ -54,7 +54,7 @@ void EIsisLayer2Content::DropOwnMgroupFragment(EIsisOwnLsp* fragment)
 
 void EIsisLayer2Content::DropSystemMgroupPdus(const EIsisRouterId& systemId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     auto first = std::lower_bound(view.store.ownFragments.ownMgroupPdus.begin(),
                                   view.store.ownFragments.ownMgroupPdus.end(), EIsisLspId(systemId, 0, 0),
                                   [](const EIsisOwnLsp* f, const EIsisLspId& id) { return f->GetLspId() < id; });
@@ -71,38 +71,38 @@ void EIsisLayer2Content::DropSystemMgroupPdus(const EIsisRouterId& systemId)
 // is configured again.
 void EIsisLayer2Content::AddProtocolsSupportedClv(EISISRouter* router)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (router != nullptr && view.emulationMode == 1) AddDCEMgroupPduAndGrids(*router);
 }
 
 void EIsisLayer2Content::BuildOwnMgroupPdus(EISISRouter* router)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (router != nullptr && view.emulationMode == 1) AddDCEMgroupPduAndGrids(*router);
 }
 
 void EIsisLayer2Content::ForgetSystemHandles(const EIsisRouterId& systemId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     view.customTlvs.ForgetCustomTlvCopies(systemId);
     if (view.spbInstance != nullptr) view.spbInstance->nodeClvHandles.erase(systemId);
 }
 
 void EIsisLayer2Content::ClearDCETopologies()
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.perVlanRecords == nullptr) return;
-    for (unsigned t = 0; t < EIsisDatabaseState::kVlanCount; ++t) {
-        if (view.state.perVlanRecords[t] == nullptr) continue;
-        EIsisOwnLspAssembly::ReleaseCircuitRecords(view.state.perVlanRecords[t]->circuits);
-        delete view.state.perVlanRecords[t];
-        view.state.perVlanRecords[t] = nullptr;
+    const EIsisLayer2View view = Layer2ViewOf(db);
+    if (view.layer2Records.perVlanRecords == nullptr) return;
+    for (unsigned t = 0; t < EIsisLayer2Records::kVlanCount; ++t) {
+        if (view.layer2Records.perVlanRecords[t] == nullptr) continue;
+        EIsisOwnLspAssembly::ReleaseCircuitRecords(view.layer2Records.perVlanRecords[t]->circuits);
+        delete view.layer2Records.perVlanRecords[t];
+        view.layer2Records.perVlanRecords[t] = nullptr;
     }
 }
 
 void EIsisLayer2Content::DestroyTRILLState()
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    delete view.state.l2TopologyRanges;
-    view.state.l2TopologyRanges = nullptr;
+    const EIsisLayer2View view = Layer2ViewOf(db);
+    delete view.layer2Records.l2TopologyRanges;
+    view.layer2Records.l2TopologyRanges = nullptr;
 }

@@ -18,8 +18,10 @@
 #include "eISISSpbInstanceRecord.h"
 #include "eIsisCircuits.h"
 #include "eIsisClvHandle.h"
+#include "eIsisContentRecords.h"
 #include "eIsisDatabaseState.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisLayer2Records.h"
+#include "eIsisLayer2View.h"
 #include "eIsisNeighbours.h"
 #include "eLSProtocolHandler.h"
 
@@ -100,7 +102,7 @@ L2RangeRecord::~L2RangeRecord()
 
 EIsisClvHandle* EIsisLayer2Content::PlaceNewClv(const EIsisPseudonodeId& lsp, const EISISClvPtr& clv, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     auto* handle = new EIsisClvHandle;
     if (view.assembly.AddClvToLsp(lsp, handle, clv, isMgroup)) return handle;
     delete handle;
@@ -109,7 +111,7 @@ EIsisClvHandle* EIsisLayer2Content::PlaceNewClv(const EIsisPseudonodeId& lsp, co
 
 void EIsisLayer2Content::WithdrawPlacement(EIsisClvHandle*& placement, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (placement == nullptr) return;
     if (placement->IsFilled()) view.assembly.RemoveClv(placement, isMgroup, false);
     delete placement;
@@ -118,7 +120,7 @@ void EIsisLayer2Content::WithdrawPlacement(EIsisClvHandle*& placement, bool isMg
 
 uint8_t EIsisLayer2Content::Layer2Nlpid() const
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (const auto* services = dynamic_cast<const EISISHandlerServices*>(view.handler)) {
         return services->GetGlobalSettings().layer2Nlpid;
     }
@@ -128,7 +130,7 @@ uint8_t EIsisLayer2Content::Layer2Nlpid() const
 
 void EIsisLayer2Content::ForgetLayer2Placements()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     // The handles went with the fragments: the records naming them start
     // afresh. The election's outcome is no configuration: a root keeps its
     // role and the rebuild places its root CLV again.
@@ -140,9 +142,9 @@ void EIsisLayer2Content::ForgetLayer2Placements()
         }
         records.clear();
     };
-    if (view.state.perVlanRecords != nullptr) {
-        for (unsigned t = 0; t < EIsisDatabaseState::kVlanCount; ++t) {
-            DCETopologyState* record = view.state.perVlanRecords[t];
+    if (view.layer2Records.perVlanRecords != nullptr) {
+        for (unsigned t = 0; t < EIsisLayer2Records::kVlanCount; ++t) {
+            DCETopologyState* record = view.layer2Records.perVlanRecords[t];
             if (record == nullptr) continue;
             record->rootClvPlacement = nullptr;
             record->mtRootClvPlacement = nullptr;
@@ -154,16 +156,16 @@ void EIsisLayer2Content::ForgetLayer2Placements()
             forgetVlanRecords(record->interestedVlanRecords);
         }
     }
-    if (view.state.l2TopologyRanges != nullptr) {
-        view.state.l2TopologyRanges->treeRootPlacement = nullptr;
-        view.state.l2TopologyRanges->capabilityPlacements.clear();
-        forgetVlanRecords(view.state.l2TopologyRanges->interestedVlanRecords);
+    if (view.layer2Records.l2TopologyRanges != nullptr) {
+        view.layer2Records.l2TopologyRanges->treeRootPlacement = nullptr;
+        view.layer2Records.l2TopologyRanges->capabilityPlacements.clear();
+        forgetVlanRecords(view.layer2Records.l2TopologyRanges->interestedVlanRecords);
     }
     if (view.spbInstance != nullptr) {
         view.spbInstance->capabilityClvHandles.clear();
         view.spbInstance->nodeClvHandles.clear();
     }
-    view.state.mtClvHandles.clear();
+    view.contentRecords.mtClvHandles.clear();
     for (std::vector<L2RangeRecord*>* records :
          {&unicastMacRanges, &multicastMacRanges, &multicastIpv4Ranges, &multicastIpv6Ranges}) {
         for (L2RangeRecord* record : *records) delete record;
@@ -190,7 +192,7 @@ EISISClvMTAwareCapability* EIsisLayer2Content::NewMTCapabilityClv(uint16_t topol
 
 void EIsisLayer2Content::RemoveSPBInstanceClvs()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.spbInstance == nullptr) return;
     for (EIsisClvHandle*& placement : view.spbInstance->capabilityClvHandles) WithdrawPlacement(placement, false);
     view.spbInstance->capabilityClvHandles.clear();
@@ -200,8 +202,8 @@ void EIsisLayer2Content::RemoveSPBInstanceClvs()
 
 EISISClvField* EIsisLayer2Content::BuildBroadcastRootClv(uint16_t topologyId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    DCETopologyState& r = *view.state.perVlanRecords[topologyId];
+    const EIsisLayer2View view = Layer2ViewOf(db);
+    DCETopologyState& r = *view.layer2Records.perVlanRecords[topologyId];
     DCEBroadcastRoot& root = r.broadcastRoot;
     const uint32_t n = r.treeCount;
     r.ftagTable.clear();
@@ -272,8 +274,8 @@ EISISClvField* EIsisLayer2Content::BuildBroadcastRootClv(uint16_t topologyId)
 
 void EIsisLayer2Content::AssumeBroadcastRoot(uint16_t topologyId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    DCETopologyState& r = *view.state.perVlanRecords[topologyId];
+    const EIsisLayer2View view = Layer2ViewOf(db);
+    DCETopologyState& r = *view.layer2Records.perVlanRecords[topologyId];
     const EISISClvPtr clv = ShareClv(std::unique_ptr<EISISClvField>(BuildBroadcastRootClv(topologyId)));
     EIsisClvHandle*& placement = topologyId == 0 ? r.rootClvPlacement : r.mtRootClvPlacement;
     WithdrawPlacement(placement, false);
@@ -283,11 +285,11 @@ void EIsisLayer2Content::AssumeBroadcastRoot(uint16_t topologyId)
 
 void EIsisLayer2Content::RefreshBroadcastRootClv(uint16_t topologyId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
-        view.state.perVlanRecords[topologyId] == nullptr)
+    const EIsisLayer2View view = Layer2ViewOf(db);
+    if (view.layer2Records.perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
+        view.layer2Records.perVlanRecords[topologyId] == nullptr)
         return;
-    DCETopologyState& r = *view.state.perVlanRecords[topologyId];
+    DCETopologyState& r = *view.layer2Records.perVlanRecords[topologyId];
     if (!r.broadcastRoot.selfIsRoot) return;
     EIsisClvHandle* placement = topologyId == 0 ? r.rootClvPlacement : r.mtRootClvPlacement;
     const EISISClvPtr clv = ShareClv(std::unique_ptr<EISISClvField>(BuildBroadcastRootClv(topologyId)));
@@ -296,8 +298,8 @@ void EIsisLayer2Content::RefreshBroadcastRootClv(uint16_t topologyId)
 
 void EIsisLayer2Content::ResignBroadcastRoot(uint16_t topologyId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    DCETopologyState& r = *view.state.perVlanRecords[topologyId];
+    const EIsisLayer2View view = Layer2ViewOf(db);
+    DCETopologyState& r = *view.layer2Records.perVlanRecords[topologyId];
     if (!r.broadcastRoot.selfIsRoot) return;
     r.nextTreeNumber = 1;
     r.ftagTable.clear();
@@ -308,8 +310,8 @@ void EIsisLayer2Content::ResignBroadcastRoot(uint16_t topologyId)
 void EIsisLayer2Content::RecordSwitchNicknames(std::vector<L2NicknameEntry>& entries, const EIsisRouterId& systemId,
                                                uint16_t topologyId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    DCETopologyState& r = *view.state.perVlanRecords[topologyId];
+    const EIsisLayer2View view = Layer2ViewOf(db);
+    DCETopologyState& r = *view.layer2Records.perVlanRecords[topologyId];
     for (auto it = r.nicknameOwners.begin(); it != r.nicknameOwners.end();) {
         it = it->second.systemId == systemId ? r.nicknameOwners.erase(it) : std::next(it);
     }
@@ -324,8 +326,8 @@ void EIsisLayer2Content::RecordSwitchNicknames(std::vector<L2NicknameEntry>& ent
 
 void EIsisLayer2Content::ForgetSwitchNicknames(const EIsisRouterId& systemId, uint16_t topologyId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    DCETopologyState& r = *view.state.perVlanRecords[topologyId];
+    const EIsisLayer2View view = Layer2ViewOf(db);
+    DCETopologyState& r = *view.layer2Records.perVlanRecords[topologyId];
     auto& candidates = r.broadcastRoot.nicknames;
     candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
                                     [&](const L2NicknameEntry& e) { return e.systemId == systemId; }),
@@ -339,9 +341,9 @@ void EIsisLayer2Content::ForgetSwitchNicknames(const EIsisRouterId& systemId, ui
 
 void EIsisLayer2Content::AddTRILLTopology(const EIsisRouterId& systemId, const EISISL2TopologyRanges& range)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const uint16_t t = static_cast<uint16_t>(range.GetTopologyId());
-    if (view.state.l2TopologyRanges != nullptr && view.state.l2TopologyRanges->configured) {
+    if (view.layer2Records.l2TopologyRanges != nullptr && view.layer2Records.l2TopologyRanges->configured) {
         if (view.traces.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
             std::ostringstream text;
             text << "The Topology Id:" << t << " already present\n";
@@ -349,8 +351,8 @@ void EIsisLayer2Content::AddTRILLTopology(const EIsisRouterId& systemId, const E
         }
         return;
     }
-    if (view.state.l2TopologyRanges == nullptr) view.state.l2TopologyRanges = new TRILLState;
-    TRILLState& state = *view.state.l2TopologyRanges;
+    if (view.layer2Records.l2TopologyRanges == nullptr) view.layer2Records.l2TopologyRanges = new TRILLState;
+    TRILLState& state = *view.layer2Records.l2TopologyRanges;
     state.topologyId = t;
     for (const EISISNicknameList& configured : range.GetNicknames()) {
         RBridgeEntry entry;
@@ -369,16 +371,16 @@ void EIsisLayer2Content::AddTRILLTopology(const EIsisRouterId& systemId, const E
 
 void EIsisLayer2Content::AddRBridge(const RBridgeEntry& entry)
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    if (view.emulationMode != 3 || view.state.l2TopologyRanges == nullptr) return;
-    view.state.l2TopologyRanges->rbridges.insert(entry);
+    const EIsisLayer2View view = Layer2ViewOf(db);
+    if (view.emulationMode != 3 || view.layer2Records.l2TopologyRanges == nullptr) return;
+    view.layer2Records.l2TopologyRanges->rbridges.insert(entry);
 }
 
 void EIsisLayer2Content::UpdateTRILLTreeRootClv()
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.l2TopologyRanges == nullptr) return;
-    TRILLState& state = *view.state.l2TopologyRanges;
+    const EIsisLayer2View view = Layer2ViewOf(db);
+    if (view.layer2Records.l2TopologyRanges == nullptr) return;
+    TRILLState& state = *view.layer2Records.l2TopologyRanges;
     if (state.rbridges.empty()) {
         // No nickname left to root a tree: the CLV of the last set goes.
         WithdrawPlacement(state.treeRootPlacement, false);
@@ -425,19 +427,19 @@ void EIsisLayer2Content::UpdateTRILLTreeRootClv()
 
 void EIsisLayer2Content::UpdateMultiTopologyClv(const EIsisPseudonodeId& lsp, bool removeFirst)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (!view.settings.multiTopologyEnabled && view.emulationMode != 2) return;
     if (removeFirst) {
-        for (EIsisClvHandle*& placement : view.state.mtClvHandles) WithdrawPlacement(placement, false);
-        view.state.mtClvHandles.clear();
+        for (EIsisClvHandle*& placement : view.contentRecords.mtClvHandles) WithdrawPlacement(placement, false);
+        view.contentRecords.mtClvHandles.clear();
     }
     std::unique_ptr<EISISClvMultiTopology> clv;
     auto place = [&] {
         if (EIsisClvHandle* placement = PlaceNewClv(lsp, ShareClv(std::move(clv)), false)) {
-            view.state.mtClvHandles.push_back(placement);
+            view.contentRecords.mtClvHandles.push_back(placement);
         }
     };
-    for (uint16_t id : view.state.topologyIds) {
+    for (uint16_t id : view.contentRecords.topologyIds) {
         if (clv && clv->GetCount() == kMtIdsPerClv) place();
         if (!clv) clv = std::make_unique<EISISClvMultiTopology>();
         clv->AddTopologyId(id);
@@ -447,19 +449,19 @@ void EIsisLayer2Content::UpdateMultiTopologyClv(const EIsisPseudonodeId& lsp, bo
 
 void EIsisLayer2Content::RemoveNicknameCapabilityClv(uint16_t topologyId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
-        view.state.perVlanRecords[topologyId] == nullptr)
+    const EIsisLayer2View view = Layer2ViewOf(db);
+    if (view.layer2Records.perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
+        view.layer2Records.perVlanRecords[topologyId] == nullptr)
         return;
-    WithdrawPlacement(view.state.perVlanRecords[topologyId]->nicknameClvPlacement, false);
+    WithdrawPlacement(view.layer2Records.perVlanRecords[topologyId]->nicknameClvPlacement, false);
 }
 
 void EIsisLayer2Content::RemoveDCETopologyRange(const EIsisPseudonodeId& lsp, const EISISL2TopologyRanges& range)
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.perVlanRecords == nullptr) return;
+    const EIsisLayer2View view = Layer2ViewOf(db);
+    if (view.layer2Records.perVlanRecords == nullptr) return;
     for (uint16_t t : RangeTopologyIds(range)) {
-        DCETopologyState* record = view.state.perVlanRecords[t];
+        DCETopologyState* record = view.layer2Records.perVlanRecords[t];
         if (record == nullptr) {
             if (view.traces.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
                 view.traces.LogText(IsisLayer2::kLevelLimits,
@@ -468,11 +470,11 @@ void EIsisLayer2Content::RemoveDCETopologyRange(const EIsisPseudonodeId& lsp, co
             continue;
         }
         auto drop = [t](std::vector<uint16_t>& ids) { ids.erase(std::remove(ids.begin(), ids.end(), t), ids.end()); };
-        drop(view.state.topologyIds);
-        drop(view.state.previousCommonTopologies);
+        drop(view.contentRecords.topologyIds);
+        drop(view.layer2Records.previousCommonTopologies);
         UpdateMultiTopologyClv(lsp, true);
-        if (std::find(view.state.receivedTopologies.begin(), view.state.receivedTopologies.end(), t) !=
-            view.state.receivedTopologies.end()) {
+        if (std::find(view.layer2Records.receivedTopologies.begin(), view.layer2Records.receivedTopologies.end(), t) !=
+            view.layer2Records.receivedTopologies.end()) {
             RemoveNicknameCapabilityClv(t);
         }
         auto withdrawAll = [this](EISISCapabilityPlacements& list, bool isMgroup) {
@@ -487,7 +489,7 @@ void EIsisLayer2Content::RemoveDCETopologyRange(const EIsisPseudonodeId& lsp, co
         view.assembly.RemoveVlanNeighborClv(t);
         EIsisOwnLspAssembly::ReleaseCircuitRecords(record->circuits);
         delete record;
-        view.state.perVlanRecords[t] = nullptr;
+        view.layer2Records.perVlanRecords[t] = nullptr;
     }
 }
 
@@ -495,8 +497,8 @@ void EIsisLayer2Content::RemoveDCETopologyRange(const EIsisPseudonodeId& lsp, co
 
 void EIsisLayer2Content::AddSPBTopologyRange(const EIsisRouterId&, const EISISSPBTopologyRanges& range)
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    view.state.topologyIds.push_back(0);
+    const EIsisLayer2View view = Layer2ViewOf(db);
+    view.contentRecords.topologyIds.push_back(0);
     if (view.spbInstance != nullptr && view.spbInstance->rangeApplied) return;
     if (view.spbInstance != nullptr) {
         const auto& ranges = range.GetBaseVidRanges();
@@ -540,7 +542,7 @@ void EIsisLayer2Content::AddSPBTopologyRange(const EIsisRouterId&, const EISISSP
 
 void EIsisLayer2Content::AddSPBZerothLspClvs(const EISISRouter& router)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.spbInstance == nullptr) return;
     const EIsisPseudonodeId lsp(view.ownSystemId, 0);
     PlaceLayer2Protocols(lsp);
@@ -568,7 +570,7 @@ void EIsisLayer2Content::PlaceLspBufferSize(const EIsisPseudonodeId& lsp)
 
 void EIsisLayer2Content::PlaceHostName(const EIsisPseudonodeId& lsp, const EISISRouter& router)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (!router.IsHostNameEnabled() || router.GetHostName().empty()) return;
     auto clv = std::make_unique<EISISClvDynamicHostName>();
     clv->SetHostName(router.GetHostName());
@@ -581,7 +583,7 @@ void EIsisLayer2Content::PlaceHostName(const EIsisPseudonodeId& lsp, const EISIS
 
 void EIsisLayer2Content::AddSPBInstanceClvs(const EISISRouter&)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.spbInstance == nullptr) return;
     SpbInstanceRecord& spb = *view.spbInstance;
     const EIsisPseudonodeId lsp(view.ownSystemId, 0);
@@ -678,8 +680,8 @@ void EIsisLayer2Content::AddSPBInstanceClvs(const EISISRouter&)
 void EIsisLayer2Content::AddDCETopologyRange(const EIsisPseudonodeId& lsp, const EISISL2TopologyRanges& range,
                                              bool announce)
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.perVlanRecords == nullptr) return;
+    const EIsisLayer2View view = Layer2ViewOf(db);
+    if (view.layer2Records.perVlanRecords == nullptr) return;
     const uint32_t last = range.GetTopologyId() + (range.GetTopologyCount() - 1) * range.GetTopologyStep();
     if (range.GetTopologyCount() != 0 && last > IsisLayer2::kHighestTopologyId &&
         view.traces.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
@@ -696,7 +698,7 @@ void EIsisLayer2Content::AddDCETopologyRange(const EIsisPseudonodeId& lsp, const
         return e;
     };
     for (uint16_t t : RangeTopologyIds(range)) {
-        DCETopologyState*& record = view.state.perVlanRecords[t];
+        DCETopologyState*& record = view.layer2Records.perVlanRecords[t];
         if (record != nullptr && record->active) {
             if (view.traces.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
                 view.traces.LogText(IsisLayer2::kLevelLimits,
@@ -721,12 +723,12 @@ void EIsisLayer2Content::AddDCETopologyRange(const EIsisPseudonodeId& lsp, const
         record->ftagEnabled = range.IsFtagEnabled();
         record->active = true;
         record->broadcastRoot = DCEBroadcastRoot();
-        view.state.topologyIds.push_back(t);
+        view.contentRecords.topologyIds.push_back(t);
         if (!announce) continue;
-        if (std::find(view.state.receivedTopologies.begin(), view.state.receivedTopologies.end(), t) !=
-            view.state.receivedTopologies.end()) {
+        if (std::find(view.layer2Records.receivedTopologies.begin(), view.layer2Records.receivedTopologies.end(), t) !=
+            view.layer2Records.receivedTopologies.end()) {
             for (auto& engine : view.circuits.stateMachines) {
-                view.neighbours.AddISNeighbor(*engine, EIsisPseudonodeId(view.state.dceNeighbourSystemId, 0), t);
+                view.neighbours.AddISNeighbor(*engine, EIsisPseudonodeId(view.layer2Records.dceNeighbourSystemId, 0), t);
             }
         }
         AddDCENicknameClvs(lsp, t);
@@ -790,11 +792,11 @@ const EISISNickNameRecord kDefaultNickname = NicknameRecord(1, 1, 255);
 
 void EIsisLayer2Content::AddDCENicknameClvs(const EIsisPseudonodeId& lsp, uint16_t topologyId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
-        view.state.perVlanRecords[topologyId] == nullptr)
+    const EIsisLayer2View view = Layer2ViewOf(db);
+    if (view.layer2Records.perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
+        view.layer2Records.perVlanRecords[topologyId] == nullptr)
         return;
-    DCETopologyState& r = *view.state.perVlanRecords[topologyId];
+    DCETopologyState& r = *view.layer2Records.perVlanRecords[topologyId];
     // The router announces its own nicknames; those its grid nodes added to
     // the list are theirs to announce.
     std::vector<EISISNickNameRecord> entries;
@@ -831,9 +833,9 @@ void EIsisLayer2Content::AddDCENicknameClvs(const EIsisPseudonodeId& lsp, uint16
 
 void EIsisLayer2Content::AddTRILLNicknameClvs(const EIsisPseudonodeId& lsp)
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.l2TopologyRanges == nullptr) return;
-    TRILLState& state = *view.state.l2TopologyRanges;
+    const EIsisLayer2View view = Layer2ViewOf(db);
+    if (view.layer2Records.l2TopologyRanges == nullptr) return;
+    TRILLState& state = *view.layer2Records.l2TopologyRanges;
     // Only the router's own entries: grid nodes and learned RBridges
     // announce theirs in their own LSPs.
     std::vector<EISISNickNameRecord> entries;
@@ -869,18 +871,18 @@ void EIsisLayer2Content::AddTRILLNicknameClvs(const EIsisPseudonodeId& lsp)
 
 void EIsisLayer2Content::AddDCEZerothLspClvs(const EISISRouter& router)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const EIsisPseudonodeId lsp(view.ownSystemId, 0);
     PlaceLayer2Protocols(lsp);
     UpdateMultiTopologyClv(lsp, false);
     PlaceHostName(lsp, router);
-    const std::vector<uint16_t> ids = view.state.topologyIds;
+    const std::vector<uint16_t> ids = view.contentRecords.topologyIds;
     for (uint16_t id : ids) AddDCENicknameClvs(lsp, id);
 }
 
 void EIsisLayer2Content::AddTRILLZerothLspClvs(const EISISRouter& router)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const EIsisPseudonodeId lsp(view.ownSystemId, 0);
     PlaceLayer2Protocols(lsp);
     PlaceHostName(lsp, router);
@@ -890,7 +892,7 @@ void EIsisLayer2Content::AddTRILLZerothLspClvs(const EISISRouter& router)
 
 void EIsisLayer2Content::AddLayer2Contents(EISISRouter& router)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     switch (view.emulationMode) {
     case 1:
         AddDCEZerothLspClvs(router);
@@ -922,10 +924,10 @@ void EIsisLayer2Content::AddLayer2Contents(EISISRouter& router)
 
 void EIsisLayer2Content::RestoreDCERootClvs()
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.perVlanRecords == nullptr) return;
-    for (unsigned t = 0; t < EIsisDatabaseState::kVlanCount; ++t) {
-        DCETopologyState* record = view.state.perVlanRecords[t];
+    const EIsisLayer2View view = Layer2ViewOf(db);
+    if (view.layer2Records.perVlanRecords == nullptr) return;
+    for (unsigned t = 0; t < EIsisLayer2Records::kVlanCount; ++t) {
+        DCETopologyState* record = view.layer2Records.perVlanRecords[t];
         if (record == nullptr || !record->broadcastRoot.selfIsRoot) continue;
         const EIsisClvHandle* placement = t == 0 ? record->rootClvPlacement : record->mtRootClvPlacement;
         if (placement == nullptr) AssumeBroadcastRoot(static_cast<uint16_t>(t));

@@ -26,8 +26,9 @@
 #include "eISISServer.h"
 #include "eIsisClvHandle.h"
 #include "eIsisCustomTlvs.h"
-#include "eIsisDatabaseState.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisContentRecords.h"
+#include "eIsisLayer2Records.h"
+#include "eIsisLayer2View.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ std::vector<EISISClvPtr> MgroupAreaClvs(const EISISRouter& router)
 
 void EIsisLayer2Content::AddDCEMgroupPduAndGrids(const EISISRouter& router)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     // The rebuild of the own LSPs makes the PDU with them; a caller that
     // asks again after it adds nothing twice (the grids keep one record
     // each).
@@ -189,7 +190,7 @@ void EIsisLayer2Content::AddDCEMgroupPduAndGrids(const EISISRouter& router)
 
 void EIsisLayer2Content::AddRouterLayer2Grids(const EISISRouter& router)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.emulationMode == 2) {
         const EISISRouter::SPBMNetworkRangeList& ranges = router.GetSPBMNetworkRanges();
         for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
@@ -209,14 +210,14 @@ void EIsisLayer2Content::AddRouterLayer2Grids(const EISISRouter& router)
 
 void EIsisLayer2Content::ForgetGridNodeNicknames(const NetworkRangeRecord& record)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.emulationMode != 1 && view.emulationMode != 3) return;
     std::set<EIsisRouterId> nodes;
     for (uint32_t k = 0; k < record.nodeCount; ++k) nodes.insert(record.NodeSystemId(k));
     if (nodes.empty()) return;
-    if (view.emulationMode == 1 && view.state.perVlanRecords != nullptr) {
-        for (unsigned t = 0; t < EIsisDatabaseState::kVlanCount; ++t) {
-            DCETopologyState* r = view.state.perVlanRecords[t];
+    if (view.emulationMode == 1 && view.layer2Records.perVlanRecords != nullptr) {
+        for (unsigned t = 0; t < EIsisLayer2Records::kVlanCount; ++t) {
+            DCETopologyState* r = view.layer2Records.perVlanRecords[t];
             if (r == nullptr) continue;
             // Every nickname of every node goes, not only each node's first.
             const auto gone = std::remove_if(r->ownNicknames.begin(), r->ownNicknames.end(),
@@ -227,8 +228,8 @@ void EIsisLayer2Content::ForgetGridNodeNicknames(const NetworkRangeRecord& recor
         }
         ApplyDeferredDCERootClvs();
     }
-    if (view.emulationMode == 3 && view.state.l2TopologyRanges != nullptr) {
-        auto& rbridges = view.state.l2TopologyRanges->rbridges;
+    if (view.emulationMode == 3 && view.layer2Records.l2TopologyRanges != nullptr) {
+        auto& rbridges = view.layer2Records.l2TopologyRanges->rbridges;
         bool changed = false;
         // A grid node's entries are the emulation's own: no LSP brought them.
         for (auto it = rbridges.begin(); it != rbridges.end();) {
@@ -242,7 +243,7 @@ void EIsisLayer2Content::ForgetGridNodeNicknames(const NetworkRangeRecord& recor
 
 void EIsisLayer2Content::AddConfiguredL2Grid(EISISServer* server, const EmProto_EComponentId& path)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const EISISL2Grid* grid = server != nullptr ? server->FindL2Grid(path, 2) : nullptr;
     if (grid == nullptr) {
         view.events.TraceNotFound("Internal Error: Tried to add L2 Network Range ", path);
@@ -253,7 +254,7 @@ void EIsisLayer2Content::AddConfiguredL2Grid(EISISServer* server, const EmProto_
 
 void EIsisLayer2Content::ApplyL2GridChange(const EISISL2Grid& grid)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const EISISRouter* router = grid.GetRouter();
     if (router == nullptr) return;
     const size_t gridsBefore = view.customTlvs.customTlvGrids.size();
@@ -271,14 +272,14 @@ void EIsisLayer2Content::ApplyL2GridChange(const EISISL2Grid& grid)
 
 void EIsisLayer2Content::AddL2Grid(const EISISRouter& router, const EISISL2Grid& grid)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (!grid.IsEnabled()) return;
     EmProto_EComponentId id;
     grid.GetIDPath(id);
     auto at = std::lower_bound(
-        view.state.networkRangeRecords.begin(), view.state.networkRangeRecords.end(), id,
+        view.contentRecords.networkRangeRecords.begin(), view.contentRecords.networkRangeRecords.end(), id,
         [](const NetworkRangeRecord* r, const EmProto_EComponentId& key) { return r->componentId < key; });
-    if (at != view.state.networkRangeRecords.end() && (*at)->componentId == id) return;
+    if (at != view.contentRecords.networkRangeRecords.end() && (*at)->componentId == id) return;
     view.traces.LogText(kGridTraceLevel, "Adding L2 Network Range: " + id.ToString() + "\n");
     bool topologyZero = false;
     ForEachGridTopologyRange(grid, false, [&](const EISISL2TopologyRangesPerNetworkRange& range) {
@@ -311,8 +312,8 @@ void EIsisLayer2Content::AddL2Grid(const EISISRouter& router, const EISISL2Grid&
         for (uint16_t t : GridTopologyIds(range)) {
             if (refused) return;
             if (view.emulationMode == 1) {
-                if (view.state.perVlanRecords == nullptr || view.state.perVlanRecords[t] == nullptr ||
-                    !view.state.perVlanRecords[t]->active)
+                if (view.layer2Records.perVlanRecords == nullptr || view.layer2Records.perVlanRecords[t] == nullptr ||
+                    !view.layer2Records.perVlanRecords[t]->active)
                     continue;
                 if (t == 0) {
                     auto clv = std::make_unique<EISISClvExISReachability>();
@@ -352,14 +353,14 @@ void EIsisLayer2Content::AddL2Grid(const EISISRouter& router, const EISISL2Grid&
     nodes.rows = record->rows;
     nodes.columns = record->columns;
     nodes.componentId = id;
-    view.state.networkRangeRecords.insert(at, record.release());
+    view.contentRecords.networkRangeRecords.insert(at, record.release());
     view.customTlvs.customTlvGrids.push_back(nodes);
     AddL2GridNodes(router, grid);
 }
 
 void EIsisLayer2Content::AddL2GridNodes(const EISISRouter& router, const EISISL2Grid& grid)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const EIsisRouterId routerSystemId = GridRouterIdOf(router);
     const bool hostName = grid.IsHostNameEnabled() && !grid.GetHostNamePrefix().empty();
     for (uint32_t r = 1; r <= grid.GetRows(); ++r) {
@@ -382,7 +383,7 @@ void EIsisLayer2Content::AddL2GridNodes(const EISISRouter& router, const EISISL2
 void EIsisLayer2Content::AddL2GridNodeCapabilityClvs(const EISISL2Grid& grid, const EIsisLspId& nodeLsp,
                                                      uint32_t nodeIndex)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const EIsisPseudonodeId lsp = nodeLsp.GetPseudonodeId();
     const EIsisRouterId node = nodeLsp.GetSystemId();
     const uint32_t routerId = GridIpv4Word(grid.GetCapabilityRouterId());
@@ -434,9 +435,9 @@ void EIsisLayer2Content::AddL2GridNodeCapabilityClvs(const EISISL2Grid& grid, co
         const bool zeroKind = range.GetTopologyId() == 0;
         const uint16_t trees = static_cast<uint16_t>(range.GetTreeCount());
         for (uint16_t t : GridTopologyIds(range)) {
-            if (view.emulationMode == 1 && view.state.perVlanRecords != nullptr &&
-                view.state.perVlanRecords[t] != nullptr) {
-                std::vector<L2NicknameEntry>& own = view.state.perVlanRecords[t]->ownNicknames;
+            if (view.emulationMode == 1 && view.layer2Records.perVlanRecords != nullptr &&
+                view.layer2Records.perVlanRecords[t] != nullptr) {
+                std::vector<L2NicknameEntry>& own = view.layer2Records.perVlanRecords[t]->ownNicknames;
                 for (const EISISNickNameRecord& e : entries) {
                     const bool known = std::any_of(own.begin(), own.end(),
                                                    [&](const L2NicknameEntry& o) { return o.nickname == e.nickname; });
@@ -449,8 +450,8 @@ void EIsisLayer2Content::AddL2GridNodeCapabilityClvs(const EISISL2Grid& grid, co
                     own.push_back(added);
                 }
                 std::stable_sort(own.begin(), own.end(), L2NicknameHigher);
-            } else if (view.emulationMode == 3 && t == 0 && view.state.l2TopologyRanges != nullptr) {
-                auto& rbridges = view.state.l2TopologyRanges->rbridges;
+            } else if (view.emulationMode == 3 && t == 0 && view.layer2Records.l2TopologyRanges != nullptr) {
+                auto& rbridges = view.layer2Records.l2TopologyRanges->rbridges;
                 for (const EISISNickNameRecord& e : entries) {
                     const bool known = std::any_of(rbridges.begin(), rbridges.end(),
                                                    [&](const RBridgeEntry& o) { return o.nickname == e.nickname; });
@@ -536,7 +537,7 @@ void EIsisLayer2Content::AddL2GridNodeCapabilityClvs(const EISISL2Grid& grid, co
 void EIsisLayer2Content::AddL2GridNodeMulticastRanges(const EISISL2Grid& grid, const EIsisLspId& node,
                                                       uint32_t rowIndex, uint32_t columnIndex)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.emulationMode == 1) {
         const EIsisPseudonodeId lsp = node.GetPseudonodeId();
         auto protocols = std::make_unique<EISISClvProtocolSupported>();

@@ -6,7 +6,7 @@
 #include "eISISLayer2Clv.h"
 #include "eISISLayer2PortData.h"
 #include "eISISSpbInstanceRecord.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisLayer2View.h"
 
 uint16_t EISISTRILLPortData::OwnNickname(const EIsisRouterId& systemId) const
 {
@@ -52,7 +52,7 @@ void ForEachEnabledBaseVid(const SpbInstanceRecord& spb, const Algorithms& ectAl
 
 void EIsisLayer2Content::RefreshOwnSpbBaseVids()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.spbInstance == nullptr) return;
     view.spbPortData.ownBaseVids.clear();
     ForEachEnabledBaseVid(*view.spbInstance, view.spbEctAlgorithms,
@@ -64,7 +64,7 @@ void EIsisLayer2Content::RefreshOwnSpbBaseVids()
 bool EIsisLayer2Content::GetSpbHelloValues(uint16_t& mtId, std::array<EmProto_EBlob, 4>& mcids,
                                            std::vector<EISISSPBMBVidTuple>& baseVids) const
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const SpbInstanceRecord* spb = view.spbInstance;
     if (spb == nullptr) return false;
     mtId = spb->mtId;
@@ -84,5 +84,5 @@ void EIsisLayer2Content::ForgetSpbNeighbour(const EIsisRouterId& systemId)
 {
     // What its hellos announced goes; the learned-bridge count belongs to
     // the bridge's record (ProcessSPBLsp, ExpireSPBBridge), taken back once.
-    ViewOf(db).spbPortData.neighbours.erase(systemId);
+    Layer2ViewOf(db).spbPortData.neighbours.erase(systemId);
 }

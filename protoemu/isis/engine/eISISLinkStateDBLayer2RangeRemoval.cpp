@@ -7,7 +7,7 @@
 
 #include "eISISLayer2State.h"
 #include "eIsisClvHandle.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisLayer2View.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void EIsisLayer2Content::RemoveL2Range(std::vector<L2RangeRecord*>& table, EIsis
                                        const std::vector<uint32_t>& id, bool isMgroup, const char* removing,
                                        const char* absent)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const EmProto_EComponentId key(id);
     auto at = std::lower_bound(table.begin(), table.end(), key, [](const L2RangeRecord* r, const EmProto_EComponentId& k) {
         return r->componentId < k;
@@ -76,21 +76,21 @@ void EIsisLayer2Content::RemoveUnicastMacRange(const std::vector<uint32_t>& id)
 // carry them.
 void EIsisLayer2Content::RemoveMulticastMacRange(const std::vector<uint32_t>& id)
 {
-    const bool isMgroup = ViewOf(db).emulationMode != 3;
+    const bool isMgroup = Layer2ViewOf(db).emulationMode != 3;
     RemoveL2Range(multicastMacRanges, &EIsisClvRefs::multicastMacRefs, id, isMgroup, "Removing Multicast Mac Range ",
                   "Attempted to remove a Multicast Mac Range ");
 }
 
 void EIsisLayer2Content::RemoveMulticastIpv4Range(const std::vector<uint32_t>& id)
 {
-    const bool isMgroup = ViewOf(db).emulationMode != 3;
+    const bool isMgroup = Layer2ViewOf(db).emulationMode != 3;
     RemoveL2Range(multicastIpv4Ranges, &EIsisClvRefs::multicastIpv4Refs, id, isMgroup,
                   "Removing Multicast IPv4 Range ", "Attempted to remove a Multicast IPv4 Range ");
 }
 
 void EIsisLayer2Content::RemoveMulticastIpv6Range(const std::vector<uint32_t>& id)
 {
-    const bool isMgroup = ViewOf(db).emulationMode != 3;
+    const bool isMgroup = Layer2ViewOf(db).emulationMode != 3;
     RemoveL2Range(multicastIpv6Ranges, &EIsisClvRefs::multicastIpv6Refs, id, isMgroup,
                   "Removing Multicast IPv6 Range ", "Attempted to remove a Multicast IPv6 Range ");
 }

@@ -18,8 +18,9 @@
 #include "eISISNetworkTopology.h"
 #include "eISISRouter.h"
 #include "eIsisClvHandle.h"
-#include "eIsisDatabaseState.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisContentRecords.h"
+#include "eIsisLayer2Records.h"
+#include "eIsisLayer2View.h"
 
 namespace {
 
@@ -232,7 +233,7 @@ EISISMACReachabilityTLV* EIsisLayer2Content::BuildMacReachabilityClv(const EISIS
 
 void EIsisLayer2Content::AddUnicastMacRange(const EIsisPseudonodeId& lsp, const EISISUnicastMacRange& range)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (!range.IsEnabled()) return;
     const EmProto_EComponentId id = IdOf(range);
     view.traces.LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text("Adding Unicast MAC Range ", id.ToString(), "\n"));
@@ -280,7 +281,7 @@ namespace {
 
 template <class Family>
 struct GroupAdder {
-    const EIsisDatabaseView& view;
+    const EIsisLayer2View& view;
     std::vector<L2RangeRecord*>& records;
     EIsisL2RefList EIsisClvRefs::*refs;
 
@@ -316,7 +317,7 @@ struct GroupAdder {
 };
 
 template <class Family>
-void AddNodeGroupClvs(const EIsisDatabaseView& view, const EIsisPseudonodeId& lsp, const typename Family::Range& range,
+void AddNodeGroupClvs(const EIsisLayer2View& view, const EIsisPseudonodeId& lsp, const typename Family::Range& range,
                       bool isMgroup)
 {
     GroupCursor<Family> c = StartCursor<Family>(range);
@@ -331,37 +332,37 @@ void AddNodeGroupClvs(const EIsisDatabaseView& view, const EIsisPseudonodeId& ls
 void EIsisLayer2Content::AddMacGroupRange(const EIsisPseudonodeId& lsp, const EISISMulticastMacRange& range,
                                           bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     GroupAdder<MacFamily>{view, multicastMacRanges, &EIsisClvRefs::multicastMacRefs}.Own(lsp, range, isMgroup);
 }
 
 void EIsisLayer2Content::AddIPv4GroupRange(const EIsisPseudonodeId& lsp, const EISISGroupRange& range, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     GroupAdder<Ipv4Family>{view, multicastIpv4Ranges, &EIsisClvRefs::multicastIpv4Refs}.Own(lsp, range, isMgroup);
 }
 
 void EIsisLayer2Content::AddIPv6GroupRange(const EIsisPseudonodeId& lsp, const EISISGroupRange& range, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     GroupAdder<Ipv6Family>{view, multicastIpv6Ranges, &EIsisClvRefs::multicastIpv6Refs}.Own(lsp, range, isMgroup);
 }
 
 void EIsisLayer2Content::AddMacGroupAddressClvs(const EIsisPseudonodeId& lsp, const EISISMulticastMacRange& range)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     AddNodeGroupClvs<MacFamily>(view, lsp, range, view.emulationMode != 3);
 }
 
 void EIsisLayer2Content::AddIPv4GroupAddressClvs(const EIsisPseudonodeId& lsp, const EISISGroupRange& range)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     AddNodeGroupClvs<Ipv4Family>(view, lsp, range, view.emulationMode != 3);
 }
 
 void EIsisLayer2Content::AddIPv6GroupAddressClvs(const EIsisPseudonodeId& lsp, const EISISGroupRange& range)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     AddNodeGroupClvs<Ipv6Family>(view, lsp, range, view.emulationMode != 3);
 }
 
@@ -404,7 +405,7 @@ std::vector<EISISSubClvInterestedVlan>* InterestedVlansOf(EISISClvField& clv)
 void EIsisLayer2Content::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, const EISISL2InterestedVLANRanges& range,
                                                 uint16_t topologyId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (!range.IsEnabled()) return;
     const bool dce = view.emulationMode == 1;
     DCETopologyState* dceRecord = nullptr;
@@ -414,13 +415,13 @@ void EIsisLayer2Content::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, co
                                 IsisLayer2::Text("The Topology Id:", topologyId, " is not a 12-bit id\n"));
             return;
         }
-        if (view.state.perVlanRecords == nullptr || view.state.perVlanRecords[topologyId] == nullptr) return;
-        dceRecord = view.state.perVlanRecords[topologyId];
-    } else if (view.emulationMode != 3 || view.state.l2TopologyRanges == nullptr) {
+        if (view.layer2Records.perVlanRecords == nullptr || view.layer2Records.perVlanRecords[topologyId] == nullptr) return;
+        dceRecord = view.layer2Records.perVlanRecords[topologyId];
+    } else if (view.emulationMode != 3 || view.layer2Records.l2TopologyRanges == nullptr) {
         return;
     }
     // A copy kept by the topology record names the configured range.
-    const auto& ids = dce ? dceRecord->interestedVlanRangeIds : view.state.l2TopologyRanges->interestedVlanRangeIds;
+    const auto& ids = dce ? dceRecord->interestedVlanRangeIds : view.layer2Records.l2TopologyRanges->interestedVlanRangeIds;
     EmProto_EComponentId id;
     if (auto known = ids.find(&range); known != ids.end()) {
         id = known->second;
@@ -438,7 +439,7 @@ void EIsisLayer2Content::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, co
     view.traces.LogText(IsisLayer2::kLevelChanges,
                         IsisLayer2::Text("Adding Interested VLAN Range ", id.ToString(), "\n"));
     std::vector<InterestedVlanRangeRecord*>& records =
-        dce ? dceRecord->interestedVlanRecords : view.state.l2TopologyRanges->interestedVlanRecords;
+        dce ? dceRecord->interestedVlanRecords : view.layer2Records.l2TopologyRanges->interestedVlanRecords;
     auto at = std::lower_bound(
         records.begin(), records.end(), id,
         [](const InterestedVlanRangeRecord* r, const EmProto_EComponentId& key) { return r->componentId < key; });
@@ -450,7 +451,7 @@ void EIsisLayer2Content::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, co
     const bool mt = dce && topologyId != 0;
     auto addPiece = [&](uint16_t first, uint16_t last, uint32_t vlanIndex, bool isMgroup) {
         EISISCapabilityPlacements& list =
-            !dce ? view.state.l2TopologyRanges->capabilityPlacements
+            !dce ? view.layer2Records.l2TopologyRanges->capabilityPlacements
                  : (topologyId == 0
                         ? (isMgroup ? dceRecord->mgroupCapabilityPlacements : dceRecord->lspCapabilityPlacements)
                         : (isMgroup ? dceRecord->mgroupMtCapabilityPlacements : dceRecord->lspMtCapabilityPlacements));
@@ -528,7 +529,7 @@ void EIsisLayer2Content::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, co
 void EIsisLayer2Content::RemoveInterestedVlanPieces(std::vector<InterestedVlanPiece*>& pieces,
                                                     EISISCapabilityPlacements& list, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     EIsisClvHandle* current = nullptr;
     std::unique_ptr<EISISClvField> copy;
     auto flush = [&] {
@@ -563,7 +564,7 @@ void EIsisLayer2Content::RemoveInterestedVlanPieces(std::vector<InterestedVlanPi
 
 void EIsisLayer2Content::RemoveInterestedVlanRange(const EmProto_EComponentId& id, const EISISL2TopologyRanges& range)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     auto removeFrom = [&](std::vector<InterestedVlanRangeRecord*>& records, EISISCapabilityPlacements& lspPlacements,
                           EISISCapabilityPlacements* mgroupList) {
         auto at = std::find_if(records.begin(), records.end(),
@@ -592,13 +593,13 @@ void EIsisLayer2Content::RemoveInterestedVlanRange(const EmProto_EComponentId& i
             break;
         }
         if (view.emulationMode == 1) {
-            if (view.state.perVlanRecords == nullptr || view.state.perVlanRecords[t] == nullptr) continue;
-            DCETopologyState& r = *view.state.perVlanRecords[t];
+            if (view.layer2Records.perVlanRecords == nullptr || view.layer2Records.perVlanRecords[t] == nullptr) continue;
+            DCETopologyState& r = *view.layer2Records.perVlanRecords[t];
             removeFrom(r.interestedVlanRecords, t == 0 ? r.lspCapabilityPlacements : r.lspMtCapabilityPlacements,
                        t == 0 ? &r.mgroupCapabilityPlacements : &r.mgroupMtCapabilityPlacements);
-        } else if (view.emulationMode == 3 && t == 0 && view.state.l2TopologyRanges != nullptr) {
-            removeFrom(view.state.l2TopologyRanges->interestedVlanRecords,
-                       view.state.l2TopologyRanges->capabilityPlacements, nullptr);
+        } else if (view.emulationMode == 3 && t == 0 && view.layer2Records.l2TopologyRanges != nullptr) {
+            removeFrom(view.layer2Records.l2TopologyRanges->interestedVlanRecords,
+                       view.layer2Records.l2TopologyRanges->capabilityPlacements, nullptr);
         }
     }
 }
@@ -608,7 +609,7 @@ void EIsisLayer2Content::RemoveInterestedVlanRange(const EmProto_EComponentId& i
 void EIsisLayer2Content::AddBasicLspClvs(const EIsisPseudonodeId& lsp, uint8_t nlpid, bool hostNameEnabled,
                                          const std::string& hostName, int firstSuffix, int secondSuffix)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     auto protocols = std::make_unique<EISISClvProtocolSupported>();
     if (nlpid == 0) {
         // IPv4, CLNP, IPv6 (ISO/TR 9577).
@@ -618,7 +619,7 @@ void EIsisLayer2Content::AddBasicLspClvs(const EIsisPseudonodeId& lsp, uint8_t n
     }
     PlaceNewClv(lsp, ShareClv(std::move(protocols)), false);
     // Only the router's first area-address CLV goes to the nodes.
-    for (const EISISClvPtr& clv : view.state.configuredClvs) {
+    for (const EISISClvPtr& clv : view.contentRecords.configuredClvs) {
         if (clv->GetType() == EISISClvRows::CodeOf<EISISClvAreaAddresses>()) {
             PlaceNewClv(lsp, clv, false);
             break;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "eISISClvBier.h"
+#include "eISISClvRouterCap.h"
 #include "eISISClvSid.h"
 #include "eISISClvTE.h"
 #include "eIPv4AddressItem.h"
@@ -19,7 +20,8 @@
 #include "eIsisBgpLsReports.h"
 #include "eIsisCircuits.h"
 #include "eIsisDatabaseState.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisBgpLsView.h"
+#include "eIsisLayer2Content.h"
 #include "eIsisNeighbours.h"
 #include "eISISNeighbor.h"
 #include "eISISOwnLsp.h"
@@ -77,7 +79,7 @@ void EIsisNeighbours::FillNeighborEntry(const EISISNeighborEntryContext& context
                                         const EmProto_ETrafficEngineeringData& te, bool teOn,
                                         EISISClvExISReachability::NeighborData& entry)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     const EISISStateMachine* engine = record.stateMachine;
     entry.neighborId = record.neighborId;
     entry.metric = engine != nullptr ? view.circuits.CircuitMetric(*engine) : 10;
@@ -158,7 +160,7 @@ void EIsisNeighbours::BuildExtendedNeighborEntry(const EISISNeighborEntryContext
                                                  const EmProto_ETrafficEngineeringData& te,
                                                  EISISClvExISReachability::NeighborData& out)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     const EISISStateMachine* engine = record.stateMachine;
     FillNeighborEntry(context, record, te, engine != nullptr && view.circuits.CircuitTeEnabled(*engine), out);
     if (engine != nullptr && view.circuits.CircuitSettings(*engine).linkProtectionEnabled &&
@@ -178,7 +180,7 @@ void EIsisNeighbours::BuildExtendedNeighborEntry(const EISISNeighborEntryContext
 void EIsisNeighbours::AddIPv6AddressSubClvs(const EISISNeighborEntryContext&, const CircuitNeighborRecord& record,
                                             EISISClvExISReachability::NeighborData& entry)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     // The router's IPv6 interface addresses as its own LSP lists them.
     const EIsisPseudonodeId own(view.ownSystemId, 0);
     for (EIsisOwnLsp* fragment : view.store.ownFragments.ownLsps) {
@@ -320,7 +322,7 @@ void EIsisNeighbours::GridLinkDirections(int a, int b, int c, int d, int e, int 
 
 void EIsisNeighbours::AttachLspToTopology(EIsisLSP& lsp, EISISTopologyElement* element)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     EISISBaseLinkState* pdu = lsp.GetPdu();
     if (element == nullptr || pdu == nullptr || pdu->GetTopologyElement() != nullptr) return;
     if (pdu->GetLspId().GetSystemId() == view.ownSystemId) return;
@@ -332,7 +334,7 @@ void EIsisNeighbours::AttachLspToTopology(EIsisLSP& lsp, EISISTopologyElement* e
 
 EISISClvPtr EIsisNeighbours::BuildPseudonodeNeighborClv(const EISISStateMachine& circuit, size_t& next) const
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     // ISO 10589 7.2.10: the pseudonode lists the systems of the LAN, the
     // DIS itself first, each at metric 0.
     std::vector<EIsisPseudonodeId> members;
@@ -355,7 +357,7 @@ EISISClvPtr EIsisNeighbours::BuildPseudonodeNeighborClv(const EISISStateMachine&
 
 EISISNeighborEntryContext EIsisNeighbours::NeighborEntryContext() const
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     EISISNeighborEntryContext context;
     context.router = view.state.FindRouter(2);
     if (context.router != nullptr) {
@@ -371,7 +373,7 @@ EISISClvPtr EIsisNeighbours::BuildMtExtendedIsReachabilityClv(std::vector<Circui
                                                               std::vector<CircuitNeighborRecord*>::const_iterator end,
                                                               uint16_t topology)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     auto clv = std::make_unique<EISISClvMTExISReachability>();
     clv->SetTopologyId(topology);
     const EISISNeighborEntryContext context = NeighborEntryContext();
@@ -390,7 +392,7 @@ EISISClvPtr EIsisNeighbours::BuildMtExtendedIsReachabilityClv(std::vector<Circui
 EISISClvPtr EIsisNeighbours::BuildExtendedIsReachabilityClv(std::vector<CircuitNeighborRecord*>::const_iterator& at,
                                                             std::vector<CircuitNeighborRecord*>::const_iterator end)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     auto clv = std::make_unique<EISISClvExISReachability>();
     const EISISNeighborEntryContext context = NeighborEntryContext();
     if (at != end) view.bgpLs.lastNeighborId = (*at)->neighborId;

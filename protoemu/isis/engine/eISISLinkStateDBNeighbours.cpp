@@ -14,8 +14,11 @@
 #include "eISISInterface.h"
 #include "eIsisBgpLsReports.h"
 #include "eIsisCircuits.h"
+#include "eIsisCircuitRecords.h"
+#include "eIsisContentRecords.h"
 #include "eIsisDatabaseState.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisLayer2Records.h"
+#include "eIsisContentView.h"
 #include "eIsisNeighbours.h"
 #include "eIsisSrv6Items.h"
 #include "eISISOwnLsp.h"
@@ -79,27 +82,27 @@ struct EIsisNeighbours::NeighborTable {
 
 EIsisNeighbours::NeighborTable EIsisNeighbours::SelectNeighborTable(unsigned index, bool adding)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     NeighborTable t;
     const int plain = view.settings.wideMetrics ? kExtendedNeighbors : kNarrowNeighbors;
     switch (view.emulationMode) {
     case 0:
         if (index == 0) {
-            t.records = &view.state.circuits;
+            t.records = &view.circuitRecords.circuits;
             t.kind = plain;
         } else if (index == 1) {
-            t.records = &view.state.mtCircuits;
+            t.records = &view.circuitRecords.mtCircuits;
             t.kind = kMtNeighbors;
             t.topology = 2;
         }
         break;
     case 1:
-        if (view.state.perVlanRecords != nullptr && index < EIsisDatabaseState::kVlanCount &&
-            view.state.perVlanRecords[index] != nullptr) {
-            t.records = &view.state.perVlanRecords[index]->circuits;
+        if (view.layer2Records.perVlanRecords != nullptr && index < EIsisLayer2Records::kVlanCount &&
+            view.layer2Records.perVlanRecords[index] != nullptr) {
+            t.records = &view.layer2Records.perVlanRecords[index]->circuits;
             t.kind = index == 0 ? kExtendedNeighbors : kMtNeighbors;
             t.topology = static_cast<uint16_t>(index);
-            t.ownerHandle = &view.state.perVlanRecords[index]->neighborClvHandle;
+            t.ownerHandle = &view.layer2Records.perVlanRecords[index]->neighborClvHandle;
         }
         break;
     case 2:
@@ -121,7 +124,7 @@ EIsisNeighbours::NeighborTable EIsisNeighbours::SelectNeighborTable(unsigned ind
 
 void EIsisNeighbours::TraceNeighbor(const std::string& text) const
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (view.traces.logger != nullptr && view.traces.logger->IsLevelEnabled(kNeighborTraceLevel)) {
         view.traces.logger->TraceWithPrefix(kNeighborTraceLevel, view.traces.traceName.c_str(), text.c_str());
     }
@@ -129,7 +132,7 @@ void EIsisNeighbours::TraceNeighbor(const std::string& text) const
 
 void EIsisNeighbours::AddISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& neighbour, unsigned topology)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     NeighborTable table = SelectNeighborTable(topology, true);
     if (table.records == nullptr) return;
     if (view.emulationMode == 3) {
@@ -145,16 +148,16 @@ void EIsisNeighbours::AddISNeighbor(EISISStateMachine& engine, const EIsisPseudo
     // The first CLV with room for one more entry, in table order.
     const bool mtSized = topology == 1 || mtNeighborSizing;
     const uint32_t entrySize = mtSized ? (view.settings.teEnabled ? 82 : 13) : view.settings.wideMetrics ? (view.settings.teEnabled ? 80 : 11) : 11;
-    ++view.state.clvSearchStamp;
+    ++view.contentRecords.clvSearchStamp;
     EIsisClvHandle* roomy = nullptr;
     for (CircuitNeighborRecord* r : records) {
         EIsisClvHandle* h = r->clvHandle;
-        if (h == nullptr || h->searchStamp == view.state.clvSearchStamp) continue;
+        if (h == nullptr || h->searchStamp == view.contentRecords.clvSearchStamp) continue;
         if (h->IsFilled() && h->Clv().GetTotalLength() + entrySize < kNeighborClvLimit) {
             roomy = h;
             break;
         }
-        h->searchStamp = view.state.clvSearchStamp;
+        h->searchStamp = view.contentRecords.clvSearchStamp;
     }
 
     auto* record = new CircuitNeighborRecord;
@@ -163,7 +166,7 @@ void EIsisNeighbours::AddISNeighbor(EISISStateMachine& engine, const EIsisPseudo
     record->adjacencyValue = view.circuits.CircuitAdjSidFFlag(engine);
     InsertSorted(records, record);
 
-    if (view.emulationMode == 0 && table.records == &view.state.circuits && view.settings.srEnabled &&
+    if (view.emulationMode == 0 && table.records == &view.circuitRecords.circuits && view.settings.srEnabled &&
         (view.events.clientFlags & EIsisEventDispatch::kLsdbClient) != 0) {
         view.bgpLs.GetLIandSendToPCEP(view.state.FindRouter(2), 0);
     }
@@ -188,7 +191,7 @@ void EIsisNeighbours::AddISNeighbor(EISISStateMachine& engine, const EIsisPseudo
 
 void EIsisNeighbours::ReplaceNeighborClv(EIsisClvHandle& handle, const EISISClvPtr& clv)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     // A CLV the assembly could not place before gets another try.
     if (!handle.IsFilled()) {
         view.assembly.AddClvToLsp(EIsisPseudonodeId(view.ownSystemId, 0), &handle, clv, false);
@@ -199,7 +202,7 @@ void EIsisNeighbours::ReplaceNeighborClv(EIsisClvHandle& handle, const EISISClvP
 
 void EIsisNeighbours::DropISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& neighbour, unsigned topology)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     NeighborTable table = SelectNeighborTable(topology, false);
     if (table.records == nullptr) return;
     std::vector<CircuitNeighborRecord*>& records = *table.records;
@@ -230,7 +233,7 @@ void EIsisNeighbours::DropISNeighbor(EISISStateMachine& engine, const EIsisPseud
 void EIsisNeighbours::ReplaceISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& from,
                                         const EIsisPseudonodeId& to, unsigned topology)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     // The SPB emulation keeps one neighbour per circuit, which the SPB
     // hellos add and remove; it has nothing to replace.
     if (view.emulationMode == 2) return;
@@ -255,11 +258,11 @@ void EIsisNeighbours::ReplaceISNeighbor(EISISStateMachine& engine, const EIsisPs
         view.srv6.flexAlgoAppsCursor = view.srv6.pendingFlexAlgoApps.begin();
         ReplaceNeighborClv(*handle, clv);
     }
-    if (view.emulationMode == 0 && table.records == &view.state.circuits && view.settings.srEnabled &&
+    if (view.emulationMode == 0 && table.records == &view.circuitRecords.circuits && view.settings.srEnabled &&
         (view.events.clientFlags & EIsisEventDispatch::kLsdbClient) != 0) {
-        auto first = std::find_if(view.state.circuits.begin(), view.state.circuits.end(),
+        auto first = std::find_if(view.circuitRecords.circuits.begin(), view.circuitRecords.circuits.end(),
                                   [](const CircuitNeighborRecord* r) { return r->stateMachine != nullptr; });
-        if (first != view.state.circuits.end() && (*first)->stateMachine == &engine && (*first)->neighborId == to) {
+        if (first != view.circuitRecords.circuits.end() && (*first)->stateMachine == &engine && (*first)->neighborId == to) {
             view.bgpLs.GetLIandSendToPCEP(view.state.FindRouter(2), 0);
         }
     }
@@ -267,7 +270,7 @@ void EIsisNeighbours::ReplaceISNeighbor(EISISStateMachine& engine, const EIsisPs
 
 void EIsisNeighbours::DropCircuitNeighbors(EISISStateMachine& engine)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     auto dropAll = [&](unsigned index) {
         NeighborTable table = SelectNeighborTable(index, false);
         if (table.records == nullptr) return;
@@ -283,7 +286,7 @@ void EIsisNeighbours::DropCircuitNeighbors(EISISStateMachine& engine)
         dropAll(1);
         break;
     case 1:
-        if (!view.state.topologyIds.empty()) dropAll(view.state.topologyIds.front());
+        if (!view.contentRecords.topologyIds.empty()) dropAll(view.contentRecords.topologyIds.front());
         break;
     default:
         dropAll(0);
@@ -294,7 +297,7 @@ void EIsisNeighbours::DropCircuitNeighbors(EISISStateMachine& engine)
 EISISClvPtr EIsisNeighbours::BuildNeighborClv(int kind, const EIsisRefList<CircuitNeighborRecord*>& refs,
                                               uint16_t topology)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     // The entry builders walk vectors; a neighbour CLV is built only when
     // an adjacency changes, so the copy costs nothing that matters.
     const std::vector<CircuitNeighborRecord*> records(refs.begin(), refs.end());
@@ -322,7 +325,7 @@ EISISClvPtr EIsisNeighbours::BuildNeighborClv(int kind, const EIsisRefList<Circu
 
 void EIsisNeighbours::AddSrlgClvs(const std::vector<CircuitNeighborRecord*>& records)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     for (CircuitNeighborRecord* record : records) {
         EISISStateMachine* engine = record->stateMachine;
         if (!view.circuits.CircuitIsPointToPoint(engine)) continue;
@@ -355,7 +358,7 @@ void EIsisNeighbours::AddSrlgClvs(const std::vector<CircuitNeighborRecord*>& rec
 
 void EIsisNeighbours::ReleaseSrlgClv(CircuitNeighborRecord& record)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     EIsisClvHandle* handle = std::exchange(record.srlgHandle, nullptr);
     if (handle == nullptr) return;
     if (handle->IsFilled()) view.assembly.RemoveClv(handle, false, false);
@@ -364,7 +367,7 @@ void EIsisNeighbours::ReleaseSrlgClv(CircuitNeighborRecord& record)
 
 void EIsisNeighbours::AddPointToPointNeighbor(const EIsisRouterId& systemId, uint32_t circuitId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     view.store.lsdbLock.Lock();
     // The entry is the adjacency's now: a name learned before waits for
     // the neighbour's next LSP that carries one.
@@ -377,7 +380,7 @@ void EIsisNeighbours::AddPointToPointNeighbor(const EIsisRouterId& systemId, uin
 
 void EIsisNeighbours::RemovePointToPointNeighbor(const EIsisRouterId& systemId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     view.store.lsdbLock.Lock();
     view.store.hostNames.erase(systemId);
     view.store.lsdbLock.Unlock();
@@ -387,7 +390,7 @@ void EIsisNeighbours::RemovePointToPointNeighbor(const EIsisRouterId& systemId)
 
 void EIsisNeighbours::CreatePseudonodeLsp(EISISStateMachine& circuit, const EIsisPseudonodeId& pseudonodeId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (view.traces.IsLogLevelEnabled(view.traces.traceLevel)) {
         std::ostringstream text;
         text << "Creating Pseudo-node LSP " << EIsisLspId(pseudonodeId, 0).ToHexString() << '\n';
@@ -396,21 +399,21 @@ void EIsisNeighbours::CreatePseudonodeLsp(EISISStateMachine& circuit, const EIsi
     // One pseudonode at a time: one still held goes first. Every system on
     // the LAN is listed (ISO 10589 7.2.10): a neighbour list that one CLV
     // cannot hold goes on in further CLVs.
-    if (view.state.pseudonodeLsp.pseudonodeContext != nullptr) RemovePseudonodeLsp();
-    view.state.pseudonodeLsp.pseudonodeContext = new EIsisClvHandle;
-    view.state.pseudonodeLsp.pseudonodeMembers = PseudonodeMembers(circuit);
+    if (view.contentRecords.pseudonodeLsp.pseudonodeContext != nullptr) RemovePseudonodeLsp();
+    view.contentRecords.pseudonodeLsp.pseudonodeContext = new EIsisClvHandle;
+    view.contentRecords.pseudonodeLsp.pseudonodeMembers = PseudonodeMembers(circuit);
     size_t next = 0;
-    view.assembly.AddClvToLsp(pseudonodeId, view.state.pseudonodeLsp.pseudonodeContext, BuildPseudonodeNeighborClv(circuit, next), false);
-    while (next < view.state.pseudonodeLsp.pseudonodeMembers.size()) {
+    view.assembly.AddClvToLsp(pseudonodeId, view.contentRecords.pseudonodeLsp.pseudonodeContext, BuildPseudonodeNeighborClv(circuit, next), false);
+    while (next < view.contentRecords.pseudonodeLsp.pseudonodeMembers.size()) {
         auto* handle = new EIsisClvHandle;
-        view.state.pseudonodeLsp.pseudonodeMoreContexts.push_back(handle);
+        view.contentRecords.pseudonodeLsp.pseudonodeMoreContexts.push_back(handle);
         view.assembly.AddClvToLsp(pseudonodeId, handle, BuildPseudonodeNeighborClv(circuit, next), false);
     }
 }
 
 std::vector<EIsisRouterId> EIsisNeighbours::PseudonodeMembers(const EISISStateMachine& circuit) const
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     // The systems with which the DIS has an adjacency that is up (ISO 10589
     // 7.3.8): one that does not hear us yet, or no longer, is no member of
     // the LAN's pseudonode for the rest of the area.
@@ -427,36 +430,36 @@ EISISClvPtr EIsisNeighbours::BuildPseudonodeClv(const EISISStateMachine& circuit
 
 void EIsisNeighbours::RemovePseudonodeLsp()
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    for (EIsisClvHandle* handle : view.state.pseudonodeLsp.pseudonodeMoreContexts) {
+    const EIsisContentView view = ContentViewOf(db);
+    for (EIsisClvHandle* handle : view.contentRecords.pseudonodeLsp.pseudonodeMoreContexts) {
         if (handle->IsFilled()) view.assembly.RemoveClv(handle, false, false);
         delete handle;
     }
-    view.state.pseudonodeLsp.pseudonodeMoreContexts.clear();
-    view.state.pseudonodeLsp.pseudonodeMembers.clear();
-    if (view.state.pseudonodeLsp.pseudonodeContext == nullptr) return;
-    if (view.state.pseudonodeLsp.pseudonodeContext->IsFilled()) view.assembly.RemoveClv(view.state.pseudonodeLsp.pseudonodeContext, false, false);
-    delete view.state.pseudonodeLsp.pseudonodeContext;
-    view.state.pseudonodeLsp.pseudonodeContext = nullptr;
+    view.contentRecords.pseudonodeLsp.pseudonodeMoreContexts.clear();
+    view.contentRecords.pseudonodeLsp.pseudonodeMembers.clear();
+    if (view.contentRecords.pseudonodeLsp.pseudonodeContext == nullptr) return;
+    if (view.contentRecords.pseudonodeLsp.pseudonodeContext->IsFilled()) view.assembly.RemoveClv(view.contentRecords.pseudonodeLsp.pseudonodeContext, false, false);
+    delete view.contentRecords.pseudonodeLsp.pseudonodeContext;
+    view.contentRecords.pseudonodeLsp.pseudonodeContext = nullptr;
 }
 
 void EIsisNeighbours::RefreshPseudonodeNeighbors(EISISStateMachine& circuit)
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.pseudonodeLsp.pseudonodeContext == nullptr || !view.state.pseudonodeLsp.pseudonodeContext->IsFilled()) return;
+    const EIsisContentView view = ContentViewOf(db);
+    if (view.contentRecords.pseudonodeLsp.pseudonodeContext == nullptr || !view.contentRecords.pseudonodeLsp.pseudonodeContext->IsFilled()) return;
     // Any change of the LAN's systems, also one that keeps their number,
     // changes the pseudonode LSP (ISO 10589 7.3.7).
     std::vector<EIsisRouterId> members = PseudonodeMembers(circuit);
-    if (members == view.state.pseudonodeLsp.pseudonodeMembers) return;
-    view.state.pseudonodeLsp.pseudonodeMembers = std::move(members);
-    const EIsisPseudonodeId lan = view.state.pseudonodeLsp.pseudonodeContext->fragment->GetLspId().GetPseudonodeId();
+    if (members == view.contentRecords.pseudonodeLsp.pseudonodeMembers) return;
+    view.contentRecords.pseudonodeLsp.pseudonodeMembers = std::move(members);
+    const EIsisPseudonodeId lan = view.contentRecords.pseudonodeLsp.pseudonodeContext->fragment->GetLspId().GetPseudonodeId();
     size_t next = 0;
-    view.assembly.ReplaceClv(view.state.pseudonodeLsp.pseudonodeContext, BuildPseudonodeNeighborClv(circuit, next), false);
+    view.assembly.ReplaceClv(view.contentRecords.pseudonodeLsp.pseudonodeContext, BuildPseudonodeNeighborClv(circuit, next), false);
     size_t used = 0;
-    while (next < view.state.pseudonodeLsp.pseudonodeMembers.size()) {
+    while (next < view.contentRecords.pseudonodeLsp.pseudonodeMembers.size()) {
         EISISClvPtr clv = BuildPseudonodeNeighborClv(circuit, next);
-        if (used < view.state.pseudonodeLsp.pseudonodeMoreContexts.size()) {
-            EIsisClvHandle* handle = view.state.pseudonodeLsp.pseudonodeMoreContexts[used];
+        if (used < view.contentRecords.pseudonodeLsp.pseudonodeMoreContexts.size()) {
+            EIsisClvHandle* handle = view.contentRecords.pseudonodeLsp.pseudonodeMoreContexts[used];
             if (handle->IsFilled()) {
                 view.assembly.ReplaceClv(handle, clv, false);
             } else {
@@ -464,14 +467,14 @@ void EIsisNeighbours::RefreshPseudonodeNeighbors(EISISStateMachine& circuit)
             }
         } else {
             auto* handle = new EIsisClvHandle;
-            view.state.pseudonodeLsp.pseudonodeMoreContexts.push_back(handle);
+            view.contentRecords.pseudonodeLsp.pseudonodeMoreContexts.push_back(handle);
             view.assembly.AddClvToLsp(lan, handle, clv, false);
         }
         ++used;
     }
-    while (view.state.pseudonodeLsp.pseudonodeMoreContexts.size() > used) {
-        EIsisClvHandle* handle = view.state.pseudonodeLsp.pseudonodeMoreContexts.back();
-        view.state.pseudonodeLsp.pseudonodeMoreContexts.pop_back();
+    while (view.contentRecords.pseudonodeLsp.pseudonodeMoreContexts.size() > used) {
+        EIsisClvHandle* handle = view.contentRecords.pseudonodeLsp.pseudonodeMoreContexts.back();
+        view.contentRecords.pseudonodeLsp.pseudonodeMoreContexts.pop_back();
         if (handle->IsFilled()) view.assembly.RemoveClv(handle, false, false);
         delete handle;
     }

@@ -19,8 +19,8 @@
 #include "eISISRouter.h"
 #include "eISISServer.h"
 #include "eIsisCustomTlvs.h"
-#include "eIsisDatabaseState.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisContentRecords.h"
+#include "eIsisContentView.h"
 #include "eIsisEventDispatch.h"
 #include "eIsisGrid.h"
 #include "eIsisNeighbours.h"
@@ -90,7 +90,7 @@ void FillGridClv(std::unique_ptr<Clv>& slot, AddFn add, FullFn full)
 
 void EIsisNetworkRanges::LinkFragmentToNetworkRange(EIsisClvHandle* handle, NetworkRangeRecord* record)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (record == nullptr || handle == nullptr || !handle->IsFilled() || !record->tracking) return;
     EIsisOwnLsp* fragment = handle->fragment;
     if (fragment->GetLspId().GetSystemId() == view.ownSystemId) return;
@@ -103,7 +103,7 @@ void EIsisNetworkRanges::LinkFragmentToNetworkRange(EIsisClvHandle* handle, Netw
 EIsisClvHandle* EIsisNetworkRanges::AddGridClv(const EIsisPseudonodeId& owner, const EISISClvPtr& clv, bool link,
                                                NetworkRangeRecord* record, std::vector<EIsisClvHandle*>* handles)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     auto* handle = new EIsisClvHandle;
     if (!view.assembly.AddClvToLsp(owner, handle, clv, false)) {
         delete handle;
@@ -116,18 +116,18 @@ EIsisClvHandle* EIsisNetworkRanges::AddGridClv(const EIsisPseudonodeId& owner, c
 
 void EIsisNetworkRanges::ReleaseNetworkRangeRecords()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     // The handles the records list went with the fragments that held them;
     // the rebuild adds every range, grid and SPBM range again. The MGROUP
     // PDUs of DCE grid nodes go too, unless a cleanup of the MGROUP PDUs
     // took them already: their grids build them again.
-    for (NetworkRangeRecord* record : view.state.networkRangeRecords) {
+    for (NetworkRangeRecord* record : view.contentRecords.networkRangeRecords) {
         if (view.emulationMode == 1) {
             for (uint32_t k = 0; k < record->nodeCount; ++k) view.layer2.DropSystemMgroupPdus(record->NodeSystemId(k));
         }
         delete record;
     }
-    view.state.networkRangeRecords.clear();
+    view.contentRecords.networkRangeRecords.clear();
     view.customTlvs.customTlvGrids.clear();
 }
 
@@ -136,14 +136,14 @@ void EIsisNetworkRanges::ReleaseNetworkRangeRecords()
 int EIsisNetworkRanges::AddNetworkRange(const EISISRouter& router, const EIsisGrid& configured, bool tracked,
                                         uint32_t reportValue)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (!configured.IsEnabled()) return EIsisEventDispatch::kNetworkRangeNotEnabled;
     EmProto_EComponentId id;
     configured.GetComponentId(id);
     auto at = std::lower_bound(
-        view.state.networkRangeRecords.begin(), view.state.networkRangeRecords.end(), id,
+        view.contentRecords.networkRangeRecords.begin(), view.contentRecords.networkRangeRecords.end(), id,
         [](const NetworkRangeRecord* r, const EmProto_EComponentId& key) { return r->componentId < key; });
-    if (at != view.state.networkRangeRecords.end() && (*at)->componentId == id)
+    if (at != view.contentRecords.networkRangeRecords.end() && (*at)->componentId == id)
         return EIsisEventDispatch::kInternalError;
     if (view.traces.IsLogLevelEnabled(7)) {
         std::ostringstream text;
@@ -199,7 +199,7 @@ int EIsisNetworkRanges::AddNetworkRange(const EISISRouter& router, const EIsisGr
     FlushNodeAddressClvs(addresses, routerId, record, &record->clvHandles);
     FlushGridNeighborClvs(neighbours, routerId, record, &record->clvHandles);
 
-    view.state.networkRangeRecords.insert(at, record);
+    view.contentRecords.networkRangeRecords.insert(at, record);
     AddNetworkRangeNodes(router, grid, *record);
     return EIsisEventDispatch::kSuccess;
 }
@@ -207,7 +207,7 @@ int EIsisNetworkRanges::AddNetworkRange(const EISISRouter& router, const EIsisGr
 void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const EIsisGrid& grid,
                                               NetworkRangeRecord& record)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     const EIsisRouterId routerId = GridRouterSystemId(router);
     // The nodes share the CLVs that are the same for all of them.
     auto protocols = std::make_unique<EISISClvProtocolSupported>();
@@ -227,7 +227,7 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
         for (uint32_t c = 1; c <= columns; ++c) {
             const EIsisPseudonodeId node(grid.GetNodeSystemId(r, c), 0);
             AddGridClv(node, sharedProtocols, true, &record, nullptr);
-            for (const EISISClvPtr& clv : view.state.configuredClvs) AddGridClv(node, clv, true, &record, nullptr);
+            for (const EISISClvPtr& clv : view.contentRecords.configuredClvs) AddGridClv(node, clv, true, &record, nullptr);
             if (sharedTopologies) AddGridClv(node, sharedTopologies, true, &record, nullptr);
             if (grid.IsHostNameEnabled() && !prefix.empty()) {
                 const std::string suffix = "." + std::to_string(r) + "." + std::to_string(c);
@@ -246,7 +246,7 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
 void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const EIsisRouterId& routerSystemId,
                                                   uint32_t rowIndex, uint32_t columnIndex, NetworkRangeRecord* record)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     const uint32_t rows = grid.GetRows();
     const uint32_t columns = grid.GetColumns();
     const uint32_t r = rowIndex + 1;
@@ -388,7 +388,7 @@ void EIsisNetworkRanges::AddGridNeighbor(const EIsisGrid& grid, const EIsisRoute
                                          const EIsisPseudonodeId& neighbour, const EmProto_ETrafficEngineeringData& te,
                                          GridNeighborAccumulator& accumulator, NetworkRangeRecord* record)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     const EIsisPseudonodeId lsp(owner, 0);
     const uint32_t metric = grid.GetMetric();
     // Each entry is a copy of the caller's, with one set of TE sub-CLVs.
@@ -473,7 +473,7 @@ void EIsisNetworkRanges::AddNodeAddress(bool wide, GridAddressAccumulator& accum
                                         uint8_t prefixLength, std::vector<EIsisClvHandle*>* handles, uint32_t mtMetric,
                                         NetworkRangeRecord* record)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     const EIsisPseudonodeId lsp(owner, 0);
     auto linked = [&](const EISISClvPtr& full) { AddGridClv(lsp, full, true, record, handles); };
     if (address.IsIPv6()) {
@@ -531,7 +531,7 @@ void EIsisNetworkRanges::FlushNodeAddressClvs(GridAddressAccumulator& accumulato
 void EIsisNetworkRanges::AddNodeRouteRange(const EIsisGrid& grid, const EIsisRouterId& node,
                                            const EISISRouteRange& range, NetworkRangeRecord* record)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     const EIsisPseudonodeId lsp(node, 0);
     const uint32_t count = range.GetCount();
     const uint8_t length = static_cast<uint8_t>(range.GetMaskStart());
@@ -604,7 +604,7 @@ void EIsisNetworkRanges::AddNodeRouteRange(const EIsisGrid& grid, const EIsisRou
 
 void EIsisNetworkRanges::AddConfiguredNetworkRange(EISISServer* server, const EmProto_EComponentId& path)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     view.events.FindPendingRequest(path, EIsisEventDispatch::kRequestNetworkRange);
     const uint32_t requested = static_cast<uint32_t>(view.events.currentEventSequence);
     const EIsisGrid* grid = server != nullptr ? server->FindGrid(path, 2) : nullptr;

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "eIsisCircuits.h"
+#include "eIsisCircuitRecords.h"
 #include "eIsisDatabaseState.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisFloodingView.h"
 #include "eIsisOperations.h"
 #include "eIsisRestartProcess.h"
 
@@ -24,13 +25,13 @@ constexpr int32_t kOperationStarting = 2;
 
 void EIsisOperations::ReplyRequestDone()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     view.events.AcknowledgeRequest(view.state.GetRouterPath(), static_cast<uint32_t>(view.events.currentEventSequence), 0, nullptr, false);
 }
 
 int EIsisOperations::SetOverloadBit(bool on)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     if (on == view.settings.overloadBit) return EIsisEventDispatch::kOverloadAsDesired;
     // New fragments take the bit from here on; of the present ones only
     // LSP 0 carries it.
@@ -53,8 +54,8 @@ int EIsisOperations::SetOverloadBit(bool on)
 
 int EIsisOperations::RestartOnTheFly()
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    if (!view.restart.gracefulRestart || view.state.circuits.empty()) return EIsisEventDispatch::kGracefulRestartNotEnabled;
+    const EIsisFloodingView view = FloodingViewOf(db);
+    if (!view.restart.gracefulRestart || view.circuitRecords.circuits.empty()) return EIsisEventDispatch::kGracefulRestartNotEnabled;
     if (view.traces.IsLogLevelEnabled(kTraceOperation)) {
         std::ostringstream text;
         text << "Restarting router " << view.ownSystemId.ToHexString() << "on the fly\n";
@@ -64,7 +65,7 @@ int EIsisOperations::RestartOnTheFly()
     // The database waits for its LSPs as it does after a start with a
     // restart configured; without T2 it would never synchronise again.
     if (view.restart.restartMode == kOperationRestarting || view.restart.restartMode == kOperationStarting) view.restart.StartRestartTimers();
-    for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(view.state.circuits)) {
+    for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(view.circuitRecords.circuits)) {
         if (record != nullptr && record->stateMachine != nullptr) view.circuits.RestartRouterOnCircuit(*record->stateMachine);
     }
     ReplyRequestDone();
@@ -77,7 +78,7 @@ int EIsisOperations::ResumeHello() { return ChangeHellos(false); }
 
 int EIsisOperations::ChangeHellos(bool stop)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     if (view.circuits.CircuitCount() == 0) return EIsisEventDispatch::kSuccess;
     if (view.circuits.FirstCircuitHellosStopped() == stop) {
         return stop ? EIsisEventDispatch::kHelloAlreadyPaused : EIsisEventDispatch::kHelloAlreadyRunning;

@@ -5,7 +5,7 @@
 // mapping of the SR capability ranges (RFC 8667 2.1).
 #include "eISISClvRouterCap.h"
 #include "eISISLayer2State.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisFloodingView.h"
 #include "eIsisOwnPdus.h"
 
 #include "eISISInterface.h"
@@ -16,7 +16,7 @@
 
 EISISBaseLinkState* EIsisOwnPdus::NewLspPdu(bool mgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     EISISBaseLinkState* pdu = nullptr;
     if (mgroup) {
         pdu = new EISISMGroupPduL1;
@@ -103,7 +103,7 @@ void EncodeImage(EISISBaseLinkState& pdu, EmProto_EBlob& buffer)
 
 void EIsisOwnPdus::RegenerateLsp(EIsisLSP& lsp, EmProto_EBlob& buffer, bool mgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     auto at = view.store.FindLsp(lsp.GetLspId(), mgroup);
     if (at != view.store.GetStore(mgroup).end()) at->encoded = true;
     EISISBaseLinkState* pdu = lsp.GetPdu();

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "eISISClv.h"
+#include "eISISClvRouterCap.h"
 #include "eISISClvSid.h"
 #include "eISISL3NetworkTopology.h"
 #include "eISISNSMMessageHandler.h"
@@ -18,8 +19,9 @@
 #include "eIsisBgpLsReports.h"
 #include "eIsisCircuitNeighborRecord.h"
 #include "eIsisCircuits.h"
+#include "eIsisCircuitRecords.h"
 #include "eIsisDatabaseState.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisBgpLsView.h"
 #include "eIsisEventDispatch.h"
 #include "eIsisOwnPdus.h"
 #include "eIsisPcepReport.h"
@@ -45,7 +47,7 @@ Srgb RouterSrgb(const EISISRouter& router)
 
 void EIsisBgpLsReports::StartPcepReport(PcepReport& report) const
 {
-    report.Start(ViewOf(db).circuits.FirstCircuitIfIndex());
+    report.Start(BgpLsViewOf(db).circuits.FirstCircuitIfIndex());
 }
 
 bool EIsisBgpLsReports::SendPcepReport(PcepReport& report, const char* who, int line)
@@ -74,8 +76,8 @@ bool EIsisBgpLsReports::SendMsgToPCEPOnBufferFull(PcepReport& report, uint32_t s
     if (report.Fits(size)) return true;
     // Records are never split across messages; a group no message can
     // hold is left out.
-    ViewOf(db).traces.LogText(kPcepTraceLevel,
-                              "PCEP record group of " + std::to_string(size) + " bytes fits no message: dropped\n");
+    BgpLsViewOf(db).traces.LogText(kPcepTraceLevel,
+                                   "PCEP record group of " + std::to_string(size) + " bytes fits no message: dropped\n");
     return false;
 }
 
@@ -99,11 +101,11 @@ uint32_t EIsisBgpLsReports::LearnedSidLabel(uint32_t sid, bool vFlag, const EISI
 
 const EISISClvRouterCapability* EIsisStoredLsps::FindNeighborRouterCapability(const EIsisRouterId* systemId) const
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     EIsisRouterId wanted = systemId != nullptr ? *systemId : EIsisRouterId::Zero();
-    if (view.emulationMode == 0 && !view.state.circuits.empty()) {
+    if (view.emulationMode == 0 && !view.circuitRecords.circuits.empty()) {
         const CircuitNeighborRecord* record = nullptr;
-        for (const CircuitNeighborRecord* r : view.state.circuits) {
+        for (const CircuitNeighborRecord* r : view.circuitRecords.circuits) {
             if (r != nullptr && r->stateMachine != nullptr) {
                 record = r;
                 break;
@@ -175,7 +177,7 @@ void EIsisBgpLsReports::SendReceivedLSPInfoToPCEP(const EISISBaseLinkState& pdu,
             WritePrefixSidRecord(group, sid->value.sid, LearnedSidLabel(sid->value.sid, v, capability), route.prefix);
         }
     }
-    if (!ViewOf(db).settings.multiTopologyEnabled) {
+    if (!BgpLsViewOf(db).settings.multiTopologyEnabled) {
         for (const EISISClvPtr& clv : pdu.GetClvs()) {
             const auto* reach =
                 EISISClvRows::As<EISISClvIPv6Reachability>(clv.Get());
@@ -204,7 +206,7 @@ void EIsisBgpLsReports::SendReceivedLSPInfoToPCEP(const EISISBaseLinkState& pdu,
 
 void EIsisStoredLsps::SendWithdrawnLSPInfoToPCEP(const EISISBaseLinkState& pdu)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     if (view.emulationMode != 0 || (view.events.clientFlags & EIsisEventDispatch::kLsdbClient) == 0 ||
         view.state.FindRouter(kPcepRouterMatch) == nullptr) {
         return;
@@ -216,7 +218,7 @@ void EIsisStoredLsps::SendWithdrawnLSPInfoToPCEP(const EISISBaseLinkState& pdu)
 
 void EIsisBgpLsReports::GetLIandSendToPCEP(EISISRouter*, uint32_t threadIndex)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     EIsisStoredLsps& store = view.store;
     store.lsdbLock.Lock();
     const EISISClvRouterCapability* capability = store.FindNeighborRouterCapability(nullptr);
@@ -240,7 +242,7 @@ void EIsisBgpLsReports::SendISISNetworkTopologyNodeInfoToPCEP(const EISISNetwork
                                                               const EISISRouter& router, bool withdraw,
                                                               PcepReport* into, uint32_t threadIndex)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     if (view.emulationMode != 0 || (view.events.clientFlags & EIsisEventDispatch::kLsdbClient) == 0 ||
         view.circuits.stateMachines.empty() || !node.GetSrEnabled()) {
         return;
@@ -311,7 +313,7 @@ void EIsisBgpLsReports::SendISISNetworkTopologyInfoToPCEP(const EISISNetworkTopo
                                                           const EISISRouter& router, bool withdraw, PcepReport* into,
                                                           uint32_t threadIndex)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     if (view.emulationMode != 0 || (view.events.clientFlags & EIsisEventDispatch::kLsdbClient) == 0 ||
         view.circuits.stateMachines.empty()) {
         return;
@@ -337,7 +339,7 @@ void EIsisBgpLsReports::SendISISNetworkTopologyInfoToPCEP(const EISISNetworkTopo
 
 void EIsisBgpLsReports::SendConfiguredTopologyInfoToPCEP(EISISRouter* router, uint32_t threadIndex)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     if (router == nullptr || !router->IsSrEnabled() || view.emulationMode != 0 || view.circuits.stateMachines.empty()) {
         return;
     }

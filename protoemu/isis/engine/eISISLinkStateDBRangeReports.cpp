@@ -8,7 +8,7 @@
 #include "eISISHandlerServices.h"
 #include "eISISOwnLsp.h"
 #include "eISISRouteRangeRecord.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisFloodingView.h"
 #include "eIsisRouteRanges.h"
 #include "eLSProtocolHandler.h"
 
@@ -45,7 +45,7 @@ void EIsisRouteRanges::LinkSliceReport(RouteRangeSlice& slice, EISISBaseLinkStat
 
 void EIsisRouteRanges::UnlinkSliceReport(RouteRangeSlice& slice)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     if ((slice.flags & RouteRangeSlice::kPending) == 0) return;
     // The list lives in the LSP's current PDU: the store's copy, and the
     // fragment's while it is being changed (the copies carry it along).
@@ -75,13 +75,13 @@ void EIsisRouteRanges::SettleRangeReport(RouteRangeRecord& record)
 
 bool EIsisRouteRanges::IsRangeTracked(const std::string& dottedId)
 {
-    auto* services = dynamic_cast<EISISHandlerServices*>(ViewOf(db).handler);
+    auto* services = dynamic_cast<EISISHandlerServices*>(FloodingViewOf(db).handler);
     return services != nullptr && services->IsComponentTracked(dottedId);
 }
 
 void EIsisRouteRanges::AcknowledgeTransmitted(const EmProto_EComponentId& path, uint32_t sequence)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     // The reply was asked for when the request was processed, whatever
     // the request being processed now wants.
     const bool current = view.events.esReplyPending;
@@ -92,7 +92,7 @@ void EIsisRouteRanges::AcknowledgeTransmitted(const EmProto_EComponentId& path, 
 
 void EIsisRouteRanges::ProcessTrackingReport(EISISStateMachine& engine, EISISTrackingReport& report)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     if (!report.messages.empty()) {
         if (auto* services = dynamic_cast<EISISHandlerServices*>(view.handler)) {
             services->RequestTransmitTimestamps(engine, report.messages);

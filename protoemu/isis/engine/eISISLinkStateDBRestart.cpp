@@ -5,10 +5,11 @@
 // without it once the database is synchronised.
 #include <vector>
 
-#include "eIsisCircuits.h"
+#include "eIsisCircuitQueries.h"
 #include "eIsisDatabaseCalls.h"
-#include "eIsisDatabaseState.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisDatabaseTimers.h"
+#include "eIsisCircuitRecords.h"
+#include "eIsisFloodingView.h"
 #include "eIsisOwnPdus.h"
 #include "eIsisRestartProcess.h"
 
@@ -38,17 +39,16 @@ bool IsZerothLsp(const EIsisLspId& id, const EIsisRouterId& ownSystemId)
 
 void EIsisRestartProcess::SendRestartEvent(EISISStateMachine& engine, int restartEvent, int startEvent)
 {
-    const EIsisDatabaseView view = ViewOf(db);
     if (restartMode == kRestartModeRestarting) {
-        view.circuits.GiveRestartEvent(engine, restartEvent);
+        EIsisCircuitQueries::GiveRestartEvent(engine, restartEvent);
     } else {
-        view.circuits.GiveStartEvent(engine, startEvent);
+        EIsisCircuitQueries::GiveStartEvent(engine, startEvent);
     }
 }
 
 void EIsisRestartProcess::StartRestartTimers()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     view.timers.StartTimer(t2Timer, EIsisEventDispatch::kTimerT2, kT2Ms, nullptr, 1);
     if (restartMode == kRestartModeRestarting) {
         EmProto_EAutoLock held(restartSync.t3Lock);
@@ -60,8 +60,8 @@ void EIsisRestartProcess::StartRestartTimers()
 
 void EIsisRestartProcess::T2Expiry()
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(view.state.circuits)) {
+    const EIsisFloodingView view = FloodingViewOf(db);
+    for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(view.circuitRecords.circuits)) {
         if (record == nullptr || record->stateMachine == nullptr) continue;
         view.traces.LogText(kTraceRestart, " Generating T2 timer expiry event : \n");
         SendRestartEvent(*record->stateMachine, kRestartT2Expiry, kStartT2Expiry);
@@ -81,13 +81,13 @@ void EIsisRestartProcess::T2Expiry()
 
 void EIsisRestartProcess::T3Expiry()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     EmProto_EAutoLock held(restartSync.t3Lock);
     restartSync.StopT3();
-    for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(view.state.circuits)) {
+    for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(view.circuitRecords.circuits)) {
         if (record == nullptr || record->stateMachine == nullptr) continue;
         view.traces.LogText(kTraceRestart, " Generating T3 timer expiry event : \n");
-        view.circuits.GiveRestartEvent(*record->stateMachine, kRestartT3Expiry);
+        EIsisCircuitQueries::GiveRestartEvent(*record->stateMachine, kRestartT3Expiry);
     }
     overloadInZerothLsp = true;
     FloodZerothLsp();
@@ -95,7 +95,7 @@ void EIsisRestartProcess::T3Expiry()
 
 void EIsisRestartProcess::UpdateT3(uint16_t seconds)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     EmProto_EAutoLock held(restartSync.t3Lock);
     const uint32_t ms = static_cast<uint32_t>(seconds) * 1000u;
     if (restartSync.AdvanceT3(static_cast<uint32_t>(EGetTickCount()) + ms)) {
@@ -105,7 +105,7 @@ void EIsisRestartProcess::UpdateT3(uint16_t seconds)
 
 void EIsisRestartProcess::FinishStart()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     lsdbSynchronized = true;
     overloadInZerothLsp = false;
     view.timers.CancelTimer(t2Timer);
@@ -115,7 +115,7 @@ void EIsisRestartProcess::FinishStart()
 
 void EIsisRestartProcess::FinishRestart()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     lsdbSynchronized = true;
     overloadInZerothLsp = false;
     view.timers.CancelTimer(t2Timer);
@@ -130,10 +130,11 @@ void EIsisRestartProcess::FinishRestart()
 
 bool EIsisRestartProcess::EveryRestartHandshakeDone()
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.circuits.empty()) return false;
-    for (CircuitNeighborRecord* record : view.state.circuits) {
-        if (record != nullptr && record->stateMachine != nullptr && !view.circuits.CircuitT1Stopped(*record->stateMachine)) {
+    const EIsisFloodingView view = FloodingViewOf(db);
+    if (view.circuitRecords.circuits.empty()) return false;
+    for (CircuitNeighborRecord* record : view.circuitRecords.circuits) {
+        if (record != nullptr && record->stateMachine != nullptr &&
+            !EIsisCircuitQueries::CircuitT1Stopped(*record->stateMachine)) {
             return false;
         }
     }
@@ -142,7 +143,7 @@ bool EIsisRestartProcess::EveryRestartHandshakeDone()
 
 bool EIsisRestartProcess::CompleteSynchronization(const std::vector<CircuitNeighborRecord*>& engines, const char* text)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     {
         EmProto_EAutoLock held(restartSync.expectedLspLock);
         if (!restartSync.NothingExpected()) return false;
@@ -163,7 +164,7 @@ bool EIsisRestartProcess::CompleteSynchronization(const std::vector<CircuitNeigh
 
 void EIsisRestartProcess::FloodZerothLsp()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     if (view.store.ownFragments.ownLsps.empty()) return;
     view.traces.LogText(kTraceRestart, " In FloodZerothLsp \n");
     std::vector<EIsisOwnLsp*>::iterator own;
@@ -176,7 +177,7 @@ void EIsisRestartProcess::FloodZerothLsp()
 
 void EIsisRestartProcess::RefloodZerothLspCopy(EIsisLSP& stored, bool setOverload, bool clearOverload)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     {
         EmProto_EAutoLock held(floodLock);
         // Only the store copy changes; the own fragment keeps its PDU, so
@@ -194,7 +195,7 @@ void EIsisRestartProcess::RefloodZerothLspCopy(EIsisLSP& stored, bool setOverloa
 
 void EIsisRestartProcess::FloodNonOverloadedSelfOriginatedLSPs()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     view.traces.LogText(kTraceRestart, " In FloodNonOverloadedSelfOriginatedLSPs \n");
     for (EIsisOwnLsp* fragment : std::vector<EIsisOwnLsp*>(view.store.ownFragments.ownLsps)) {
         const EIsisLspId id = fragment->GetLspId();

@@ -15,8 +15,9 @@
 #include "eIsisBgpLsReports.h"
 #include "eIsisCircuitDatabase.h"
 #include "eIsisConfiguredContent.h"
+#include "eIsisCircuitRecords.h"
 #include "eIsisDatabaseState.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisContentView.h"
 #include "eIsisEventDispatch.h"
 #include "eIsisNeighbours.h"
 #include "eIsisRouteRanges.h"
@@ -78,7 +79,7 @@ std::vector<RouteRangeRecord*>::iterator EIsisRouteRanges::FindRouteRangeRecord(
 
 void EIsisRouteRanges::ReleaseRouteRangeRecords()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     // The fragments are gone by now; a purge copy in the store may still
     // list slices in its report list.
     auto unlink = [&view](RouteRangeSlice* slice) {
@@ -99,10 +100,10 @@ void EIsisRouteRanges::ReleaseRouteRangeRecords()
 
 uint32_t EIsisRouteRanges::CountFloodTargets()
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    const unsigned index = view.state.dutIpv6MtState == EIsisCircuitDatabase::kIpv6MtSupported ? 1 : 0;
+    const EIsisContentView view = ContentViewOf(db);
+    const unsigned index = view.circuitRecords.dutIpv6MtState == EIsisCircuitDatabase::kIpv6MtSupported ? 1 : 0;
     switch (view.emulationMode) {
-    case 0: return static_cast<uint32_t>((index == 1 ? view.state.mtCircuits : view.state.circuits).size());
+    case 0: return static_cast<uint32_t>((index == 1 ? view.circuitRecords.mtCircuits : view.circuitRecords.circuits).size());
     case 1:
     case 2:
     case 3: {
@@ -117,7 +118,7 @@ uint32_t EIsisRouteRanges::CountFloodTargets()
 int EIsisRouteRanges::AddRouteRange(const EIsisRouterId& systemId, const EISISRouteRange& range, uint32_t sequence,
                                     bool readvertise)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     EmProto_EComponentId key;
     range.GetComponentId(key);
     EmProto_EIPMaskedAddress current;
@@ -217,7 +218,7 @@ EISISClvPtr EIsisRouteRanges::BuildRouteRangeClv(const EISISRouteRange& range, u
                                                  uint16_t family, EmProto_EIPMaskedAddress& current, bool multiTopology,
                                                  const EISISRouter* router)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     bool upDown = range.GetUpDownBit();
     if (view.level == 2 && upDown) {
         // RFC 5302 4.1: routes leaked down carry the bit; level 2 never.
@@ -313,7 +314,7 @@ EISISClvPtr EIsisRouteRanges::BuildRouteRangeClv(const EISISRouteRange& range, u
 RouteRangeSlice* EIsisRouteRanges::PlaceRouteRangeSlice(RouteRangeRecord& record, uint32_t first, uint32_t end,
                                                         const EIsisPseudonodeId& originator, const EISISClvPtr& clv)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     auto* slice = new RouteRangeSlice;
     slice->range = &record;
     slice->firstRoute = first;
@@ -333,7 +334,7 @@ RouteRangeSlice* EIsisRouteRanges::PlaceRouteRangeSlice(RouteRangeRecord& record
 
 void EIsisRouteRanges::ReleaseRouteRangeSlice(RouteRangeSlice* slice)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     UnlinkSliceReport(*slice);
     EIsisClvHandle* handle = slice->clvHandle;
     if (handle != nullptr) {
@@ -349,7 +350,7 @@ void EIsisRouteRanges::ReleaseRouteRangeSlice(RouteRangeSlice* slice)
 
 int EIsisRouteRanges::RemoveRouteRange(const EmProto_EComponentId& path, uint32_t sequence)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (view.configured.FindConfiguredRouteRange(path) == nullptr) view.bgpLs.WithdrawRemovedRouteRange(path);
     const std::string name = path.ToString();
     const bool tracked = IsRangeTracked(name);
@@ -419,7 +420,7 @@ int EIsisRouteRanges::RemoveRouteRange(const EmProto_EComponentId& path, uint32_
 
 int EIsisRouteRanges::ReadvertiseRouteRange(const EISISRouteRange& range)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     const EISISRouter* router = range.GetRouter();
     EIsisRouterId systemId;
     if (router != nullptr) systemId.FromBlob(router->GetSystemId());
@@ -429,7 +430,7 @@ int EIsisRouteRanges::ReadvertiseRouteRange(const EISISRouteRange& range)
 int EIsisRouteRanges::PartialWithdrawRouteRange(const EmProto_EComponentId& path, uint32_t count, int32_t percent,
                                                 uint16_t family, bool external, uint32_t sequence)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     // Counted in 64 bits: a large range at 100 % does not wrap.
     uint64_t withdraw = percent > 0 ? static_cast<uint64_t>(count) * static_cast<uint64_t>(percent) / 100 : 0;
     if (CountFloodTargets() == 0) return EIsisEventDispatch::kNoRouteToWithdraw;
@@ -505,7 +506,7 @@ int EIsisRouteRanges::PartialWithdrawRouteRange(const EmProto_EComponentId& path
 
 void EIsisRouteRanges::TrimRouteRangeClv(RouteRangeSlice& slice, uint16_t family, bool, uint32_t keep)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     EIsisClvHandle* handle = slice.clvHandle;
     if (handle == nullptr || !handle->IsFilled()) return;
     if (family != EmProto_EIPAddress::kFamilyIPv4 && family != EmProto_EIPAddress::kFamilyIPv6) return;
@@ -551,7 +552,7 @@ void EIsisRouteRanges::TrimRouteRangeClv(RouteRangeSlice& slice, uint16_t family
 
 int EIsisRouteRanges::PartialReadvertiseRouteRange(const EISISRouteRange& range, uint32_t sequence)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (!range.IsEnabled()) return EIsisEventDispatch::kRouteRangeNotEnabled;
     if (CountFloodTargets() == 0) return EIsisEventDispatch::kNoRouteToReadvertise;
     EmProto_EComponentId key;
@@ -583,7 +584,7 @@ int EIsisRouteRanges::PartialReadvertiseRouteRange(const EISISRouteRange& range,
 
 void EIsisRouteRanges::RestoreWithdrawnRoutes(const EISISRouteRange& range, RouteRangeRecord& record)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     record.options = static_cast<uint8_t>(record.options &
                                           ~(RouteRangeRecord::kWithdrawing | RouteRangeRecord::kWithdrawReport));
     const bool multiTopology = view.settings.multiTopologyEnabled && range.GetAddress().IsIPv6();

@@ -12,7 +12,7 @@
 #include "eISISNetworkTopology.h"
 #include "eIsisBgpLsReports.h"
 #include "eIsisCircuits.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisBgpLsView.h"
 #include "eIsisSimulatedTopologies.h"
 
 namespace {
@@ -73,7 +73,7 @@ ov_bgp_ls_tlv* PrefixNlri(ov_bgp_ls_info_context& context, int level, const EIsi
 
 bool EIsisSimulatedTopologies::IsSimulatedBgpLsOpen() const
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     if (!view.bgpLs.bgpLsExport.bgpLsExportEnabled || view.circuits.stateMachines.empty()) return false;
     EISISNSMMessageHandler* nsm = view.circuits.FirstCircuitNsm();
     return nsm != nullptr && !nsm->IsBgpLsHold();
@@ -81,7 +81,7 @@ bool EIsisSimulatedTopologies::IsSimulatedBgpLsOpen() const
 
 void EIsisSimulatedTopologies::SendSimulatedBgpLs(ov_bgp_ls_info_context& context, uint8_t action)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     EISISNSMMessageHandler* nsm = view.circuits.FirstCircuitNsm();
     if (nsm == nullptr) return;
     const int bytes = ov_nsm_bgp_ls_data_size(&context);
@@ -101,7 +101,7 @@ void EIsisSimulatedTopologies::SendSimulatedBgpLs(ov_bgp_ls_info_context& contex
 void EIsisSimulatedTopologies::ExportNodeSRv6Locators(const Node& node)
 {
     if (!IsSimulatedBgpLsOpen()) return;
-    const int32_t level = ViewOf(db).level;
+    const int32_t level = BgpLsViewOf(db).level;
     const EIsisRouterId& system = node.GetData()->GetSystemId();
     for (const Node::LocatorEntry& locator : node.GetLocators()) {
         const uint32_t locatorLength = std::min<uint32_t>(locator.prefixLength, 128);
@@ -215,13 +215,15 @@ int EIsisSimulatedTopologies::WithdrawTopologyLink(const EISISNetworkTopologyLin
     const EISISNetworkTopologyNode* node = link.GetNode();
     if (node == nullptr) return 0;
     const EIsisRouterId from = node->GetData()->GetSystemId();
-    if (IsSimulatedBgpLsOpen()) SendLinkWithdrawal(*this, ViewOf(db).level, from, link.GetNeighborSystemId(), link);
+    if (IsSimulatedBgpLsOpen()) {
+        SendLinkWithdrawal(*this, BgpLsViewOf(db).level, from, link.GetNeighborSystemId(), link);
+    }
     return DeleteLink(from, link.GetNeighborSystemId());
 }
 
 void EIsisSimulatedTopologies::WithdrawRouterLink(const EISISNetworkTopologyRtrLink& link)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     if (IsSimulatedBgpLsOpen())
         SendLinkWithdrawal(*this, view.level, view.ownSystemId, link.GetNeighborSystemId(), link);
     DeleteLink(view.ownSystemId, link.GetNeighborSystemId());

@@ -15,7 +15,7 @@
 #include "eISISLayer2Clv.h"
 #include "eISISLayer2Limits.h"
 #include "eISISLayer2State.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisLayer2View.h"
 #include "eIsisLayer2Content.h"
 #include "eIsisSimulatedTopologies.h"
 #include "eISISNetworkTopology.h"
@@ -92,7 +92,7 @@ void AppendL2NodeVlanSubClv(const L2NodeVlanRange& range, Clv& capability, uint1
 void EIsisSimulatedTopologies::ProcessL2CTNodeEnable(const EISISNetworkTopology& topology, Node& node,
                                                      SrLabelList* srLabels)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const EISISRouter* router = topology.GetRouter();
     if (router == nullptr) return;
     // A disabled node is no router: neither its LSPs nor its links.
@@ -129,7 +129,7 @@ void EIsisSimulatedTopologies::ProcessL2CTNodeEnable(const EISISNetworkTopology&
 void EIsisSimulatedTopologies::GenerateL2CTNodeLsps(const EISISRouter&, Node& node,
                                                     const EISISL2NetworkTopologyData& topology)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (!node.IsEnabled() || node.GetData() == nullptr) return;
     const EISISNetworkTopologyNodeData& data = *node.GetData();
     const EIsisPseudonodeId lsp(data.GetSystemId(), 0);
@@ -269,7 +269,7 @@ void PlaceL2NodeCapability(EISISLinkStateDB& db, const EIsisPseudonodeId& lsp, c
                            const EISISL2NodeTopologyRange& range, uint32_t n, std::unique_ptr<Clv> c, Fresh fresh,
                            Add add)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const EISISNickNameRecord nickname = L2NodeNickname(node);
     RBridgeEntry entry;
     entry.systemId = node.GetSystemId();
@@ -300,7 +300,7 @@ void EIsisSimulatedTopologies::AddNodeCapabilityClvs(const EIsisPseudonodeId& ls
                                                      const EISISL2NodeTopologyRange& range, uint32_t capabilityRouterId,
                                                      uint32_t n)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     using Clv = EISISClvRouterCapability;
     auto fresh = [capabilityRouterId] {
         auto clv = std::make_unique<Clv>();
@@ -392,7 +392,7 @@ void L2NodeIpGroupRanges(const Node& node, const Map& map, bool ipv6, uint32_t n
 void EIsisSimulatedTopologies::AddNodeIPv4GroupRanges(const Node& node, const EIsisPseudonodeId& lsp,
                                                       const EISISL2NetworkTopologyData& topology, uint32_t n)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     L2NodeIpGroupRanges(node, topology.GetIpv4GroupRanges(), false, n,
                         [&](const EISISGroupRange& range) { view.layer2.AddIPv4GroupAddressClvs(lsp, range); });
 }
@@ -400,7 +400,7 @@ void EIsisSimulatedTopologies::AddNodeIPv4GroupRanges(const Node& node, const EI
 void EIsisSimulatedTopologies::AddNodeIPv6GroupRanges(const Node& node, const EIsisPseudonodeId& lsp,
                                                       const EISISL2NetworkTopologyData& topology, uint32_t n)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     L2NodeIpGroupRanges(node, topology.GetIpv6GroupRanges(), true, n,
                         [&](const EISISGroupRange& range) { view.layer2.AddIPv6GroupAddressClvs(lsp, range); });
 }
@@ -408,7 +408,7 @@ void EIsisSimulatedTopologies::AddNodeIPv6GroupRanges(const Node& node, const EI
 void EIsisSimulatedTopologies::AddNodeMulticastMacRanges(const Node& node, const EIsisPseudonodeId& lsp,
                                                          const EISISL2NetworkTopologyData& topology, uint32_t n)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const auto add = [&](const EISISMulticastMacRange& range) { view.layer2.AddMacGroupAddressClvs(lsp, range); };
     L2NodeTopologyRanges<decltype(topology.GetMulticastMacRanges()), EISISMulticastMacRange>(
         topology.GetMulticastMacRanges(), n, add);
@@ -424,7 +424,7 @@ void EIsisSimulatedTopologies::AddNodeMulticastMacRanges(const Node& node, const
 void EIsisSimulatedTopologies::AddNodeUnicastMacRanges(const Node& node, const EIsisPseudonodeId& lsp,
                                                        const EISISL2NetworkTopologyData& topology, uint32_t n)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const auto add = [&](const EISISUnicastMacRange& range) { view.layer2.AddMacReachabilityClvs(lsp, range); };
     L2NodeTopologyRanges<decltype(topology.GetUnicastMacRanges()), EISISUnicastMacRange>(topology.GetUnicastMacRanges(),
                                                                                     n, add);
@@ -441,7 +441,7 @@ void EIsisSimulatedTopologies::AddNodeUnicastMacRanges(const Node& node, const E
 
 void EIsisSimulatedTopologies::GenerateSpbNodeLsps(Node& node, const EISISSPBNetworkTopologyData& topology)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (!node.IsEnabled() || node.GetData() == nullptr) return;
     const auto& ranges = topology.GetNodeTopologyRanges();
     // Without an SPB topology range the node has no instance to announce.
@@ -462,7 +462,7 @@ void EIsisSimulatedTopologies::GenerateSpbNodeLsps(Node& node, const EISISSPBNet
 void EIsisSimulatedTopologies::AddSpbNodeInstanceClvs(const EIsisPseudonodeId& lsp, const Node& node,
                                                       const EISISSPBNetworkTopologyData& topology, uint32_t n)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const auto& ranges = topology.GetNodeTopologyRanges();
     if (ranges.Begin() == ranges.End()) return;
     const EISISSPBNodeTopologyRange* range = ranges.GetItem(ranges.Begin());

@@ -26,8 +26,8 @@
 #include "eISISSrv6Wire.h"
 #include "eIsisClvHandle.h"
 #include "eIsisConfiguredContent.h"
-#include "eIsisDatabaseState.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisContentRecords.h"
+#include "eIsisContentView.h"
 #include "eIsisNeighbours.h"
 #include "eIsisSimulatedTopologies.h"
 #include "eIsisSrv6Items.h"
@@ -123,7 +123,7 @@ void EIsisSimulatedTopologies::AddLinkClv(const EIsisRouterId& from, const EIsis
 {
     LinkClvList& list = linkClvs[from][to];
     list.push_back(placement);
-    const EIsisDatabaseTraces& traces = ViewOf(db).traces;
+    const EIsisDatabaseTraces& traces = ContentViewOf(db).traces;
     if (!traces.IsLogLevelEnabled(8)) return;
     std::ostringstream text;
     text << "Link From = " << from.ToHexString() << " To = " << to.ToHexString() << "Adding Clv Type "
@@ -133,7 +133,7 @@ void EIsisSimulatedTopologies::AddLinkClv(const EIsisRouterId& from, const EIsis
 
 int EIsisSimulatedTopologies::DeleteLink(const EIsisRouterId& from, const EIsisRouterId& to)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     LinkClvList& list = linkClvs[from][to];
     while (!list.empty()) {
         EIsisClvHandle* handle = list.front();
@@ -154,7 +154,7 @@ void EIsisSimulatedTopologies::PlaceLinkClv(const EIsisRouterId& from, const EIs
 {
     auto* handle = new EIsisClvHandle;
     // A CLV that found no room is not the link's: the handle stays ours.
-    if (!ViewOf(db).assembly.AddClvToLsp(EIsisPseudonodeId(from, 0), handle, clv, false)) {
+    if (!ContentViewOf(db).assembly.AddClvToLsp(EIsisPseudonodeId(from, 0), handle, clv, false)) {
         delete handle;
         return;
     }
@@ -195,7 +195,7 @@ void EIsisSimulatedTopologies::AddLinkAddressClvs(bool wideMetric, LinkAddressCl
         route.metric = metric;
         route.SetPrefix(PrefixOf(address, prefixLength), prefixLength);
         if (routerMt) {
-            EIsisSrv6Items& srv6 = ViewOf(db).srv6;
+            EIsisSrv6Items& srv6 = ContentViewOf(db).srv6;
             // RFC 5120: the prefix in each topology of the link, placed at
             // once and not the link's (it stays when the link goes).
             const bool perTopology = linkMtList && !data.GetMtEntries().empty();
@@ -283,7 +283,7 @@ void EIsisSimulatedTopologies::AddLinkIsReach(const EIsisRouterId& from, const E
         !data.GetMultiTopologyEnabled()) {
         return;
     }
-    EIsisConfiguredContent& configured = ViewOf(db).configured;
+    EIsisConfiguredContent& configured = ContentViewOf(db).configured;
     for (const LinkData::MtEntry& mt : data.GetMtEntries()) {
         if (!mt.enabled || mt.mtId == 0) continue;
         std::unique_ptr<EISISSubClvLinkMSD> msd = LinkMsdSubClv(data);
@@ -311,7 +311,7 @@ void EIsisSimulatedTopologies::AddLinkSRv6EndXSids(const EIsisRouterId& from, bo
     entry.neighborId = to;
     entry.metric = side.link->GetMetric();
     unsigned gathered = 0;
-    EIsisConfiguredContent& configured = ViewOf(db).configured;
+    EIsisConfiguredContent& configured = ContentViewOf(db).configured;
     // Placed at once and not the link's.
     const auto place = [&] {
         if (extendedIs) {
@@ -366,7 +366,7 @@ void EIsisSimulatedTopologies::AddTopologyLinkClvs(const EIsisRouterId& from, co
     const EISISNetworkTopologyNode* node = link.GetNode();
     const EISISNetworkTopology* topology = node != nullptr ? node->GetTopology() : nullptr;
     if (topology == nullptr) return;
-    const uint8_t emulationMode = ViewOf(db).emulationMode;
+    const uint8_t emulationMode = ContentViewOf(db).emulationMode;
 
     if (emulationMode == 2) {
         const auto* spb = dynamic_cast<const EISISSPBNetworkTopologyData*>(&topology->GetData());
@@ -436,7 +436,7 @@ void EIsisSimulatedTopologies::AddRouterLinkClvs(const EIsisRouterId& from, cons
     const EIsisRouterId& to = link.GetNeighborSystemId();
     if (!linkClvs[from][to].empty()) return;
     const EISISNetworkTopology* topology = link.GetTopology();
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
 
     if (view.emulationMode == 2) {
         if (topology == nullptr) return;
@@ -456,7 +456,7 @@ void EIsisSimulatedTopologies::AddRouterLinkClvs(const EIsisRouterId& from, cons
     if (view.emulationMode == 1 || view.emulationMode == 3) {
         // The router's own topologies; the base one when it has none yet
         // (kept in the list afterwards).
-        std::vector<uint16_t>& topologyIds = view.state.topologyIds;
+        std::vector<uint16_t>& topologyIds = view.contentRecords.topologyIds;
         if (topologyIds.empty()) topologyIds.push_back(0);
         for (uint16_t t : topologyIds) {
             NeighborData entry;

@@ -11,7 +11,7 @@
 #include "eISISEngineBgpLs.h"
 #include "eISISL3NetworkTopology.h"
 #include "eIsisBgpLsReports.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisBgpLsView.h"
 #include "eIsisLayer2Content.h"
 #include "eIsisOwnPdus.h"
 #include "eIsisSimulatedTopologies.h"
@@ -80,7 +80,7 @@ EmProto_EIPAddress NodeLsIpv4Of(const EmProto_EBlob& blob)
 
 void EIsisSimulatedTopologies::ExportL3NodeToBgpLs(const Node& node, const L3NodeData& data)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     if (!IsSimulatedBgpLsOpen() || view.emulationMode != 0) return;
     const EIsisRouterId system = data.GetSystemId();
     const bool sr = node.GetSrEnabled();
@@ -156,7 +156,7 @@ void EIsisSimulatedTopologies::ExportL3NodeToBgpLs(const Node& node, const L3Nod
 
 void EIsisSimulatedTopologies::ExportL3RouteBlock(const Node& node, const L3NodeData& data, bool ipv6)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     const L3NodeData::RouteBlock& block = ipv6 ? data.GetIpv6Routes() : data.GetIpv4Routes();
     if (!block.routesEnabled || block.routeCount == 0) return;
     const EIsisRouterId system = data.GetSystemId();
@@ -220,7 +220,7 @@ void EIsisSimulatedTopologies::ExportSimulatedLink(const EIsisRouterId& local, c
                                                    const EISISNetworkTopologyLinkNode& link,
                                                    const SimulatedLinkExport& side, bool reversed)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisBgpLsView view = BgpLsViewOf(db);
     const auto* data = dynamic_cast<const EISISL3NetworkTopologyLinkNodeData*>(link.GetData().get());
     const EmProto_EIPMaskedAddress* ipv4Local = nullptr;
     const EmProto_EIPMaskedAddress* ipv6Local = nullptr;

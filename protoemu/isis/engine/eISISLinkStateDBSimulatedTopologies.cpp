@@ -24,7 +24,8 @@
 #include "eIsisCircuits.h"
 #include "eIsisConfiguredContent.h"
 #include "eIsisDatabaseState.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisLayer2Records.h"
+#include "eIsisContentView.h"
 #include "eIsisSimulatedTopologies.h"
 
 namespace {
@@ -82,7 +83,7 @@ EIsisRouterId SystemIdOf(const EISISRouter& router)
 void EIsisSimulatedTopologies::GenerateL3NodeLsps(const EISISRouter& router, Node& node,
                                                   const EISISL3NetworkTopologyData& topology, SrLabelList* srLabels)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (!node.IsEnabled() || node.GetData() == nullptr) return;
     const EIsisRouterId system = node.GetData()->GetSystemId();
     const bool hostName = topology.GetHostNameEnabled() && !topology.GetHostName().empty();
@@ -110,7 +111,7 @@ void EIsisSimulatedTopologies::GenerateL3NodeLsps(const EISISRouter& router, Nod
 
 void EIsisSimulatedTopologies::AddL3NodeMultiTopologyClvs(Node& node)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (node.GetSrv6Enabled()) {
         std::vector<uint16_t> extra = node.GetWorkIds();
         const Node::LinkList& links = node.GetLinks();
@@ -147,7 +148,7 @@ void EIsisSimulatedTopologies::AddL3NodeMultiTopologyClvs(Node& node)
 
 void EIsisSimulatedTopologies::AddL3NodePrefix(const EISISRouter& router, Node& node, SrLabelList* srLabels)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     const EIsisRouterId system = node.GetData()->GetSystemId();
     if (node.GetSrEnabled()) {
         std::unique_ptr<EISISClvRouterCapability> capability(BuildNodeRouterCapability(node));
@@ -213,7 +214,7 @@ void EIsisSimulatedTopologies::AddL3NodePrefix(const EISISRouter& router, Node& 
 
 void EIsisSimulatedTopologies::AddL3NodeRouteBlock(const Node& node, const L3NodeData& data, bool ipv6)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     const L3NodeData::RouteBlock& block = ipv6 ? data.GetIpv6Routes() : data.GetIpv4Routes();
     if (!block.routesEnabled || block.routeCount == 0) return;
     const EIsisRouterId system = node.GetData()->GetSystemId();
@@ -299,7 +300,7 @@ TopologyRecord& EIsisSimulatedTopologies::MakeTopologyRecord(const EmProto_EComp
 
 void EIsisSimulatedTopologies::SendSimulatedSrLabels(SrLabelList& labels, uint8_t type)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (labels.empty() || view.circuits.stateMachines.empty()) return;
     EISISNSMMessageHandler* nsm = view.circuits.FirstCircuitNsm();
     if (nsm != nullptr) nsm->SendSRPrefixList(view.circuits.FirstCircuitIfIndex(), labels, type);
@@ -307,7 +308,7 @@ void EIsisSimulatedTopologies::SendSimulatedSrLabels(SrLabelList& labels, uint8_
 
 void EIsisSimulatedTopologies::AddCustomTopology(const EISISRouter& router, EISISNetworkTopology& topology)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     EmProto_EComponentId id;
     topology.GetComponentId(id);
     if (view.traces.IsLogLevelEnabled(6)) view.traces.LogText(6, "Adding Custom Top " + id.ToString() + "\n");
@@ -353,7 +354,7 @@ void EIsisSimulatedTopologies::AddRouterCustomTopologies(EISISRouter& router)
 
 bool EIsisSimulatedTopologies::IsNodeTopologyUsable(const EISISNetworkTopology* topology) const
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (topology == nullptr) {
         view.traces.LogText(7, "Network Topology Is NULL\n");
         return false;
@@ -367,7 +368,7 @@ bool EIsisSimulatedTopologies::IsNodeTopologyUsable(const EISISNetworkTopology* 
 
 void EIsisSimulatedTopologies::EnableTopologyNode(Node& node)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     const EISISNetworkTopology* topology = node.GetTopology();
     if (!IsNodeTopologyUsable(topology)) return;
     if (node.GetData() == nullptr) return;
@@ -418,7 +419,7 @@ void EIsisSimulatedTopologies::EnableTopologyNode(Node& node)
 
 void EIsisSimulatedTopologies::ProcessTopologyLinkAdd(const Node& node, const EISISNetworkTopologyLinkNode& link)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (node.GetData() == nullptr) return;
     // A disabled link is not exported: nothing would withdraw it.
     const auto* data = dynamic_cast<const L3NodeData*>(node.GetData().get());
@@ -430,7 +431,7 @@ void EIsisSimulatedTopologies::ProcessTopologyLinkAdd(const Node& node, const EI
 
 void EIsisSimulatedTopologies::ProcessRouterLinkAdd(EISISNetworkTopologyRtrLink& link)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     const EISISNetworkTopology* topology = link.GetTopology();
     const EISISRouter* router = topology != nullptr ? topology->GetRouter() : nullptr;
     // As a node link: a disabled one is not exported.
@@ -448,9 +449,9 @@ void EIsisSimulatedTopologies::ProcessRouterLinkAdd(EISISNetworkTopologyRtrLink&
 
 void EIsisSimulatedTopologies::RemoveSimulatedNodeLsps(const EIsisRouterId& systemId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    if (view.emulationMode == 3 && view.state.l2TopologyRanges != nullptr) {
-        auto& rbridges = view.state.l2TopologyRanges->rbridges;
+    const EIsisContentView view = ContentViewOf(db);
+    if (view.emulationMode == 3 && view.layer2Records.l2TopologyRanges != nullptr) {
+        auto& rbridges = view.layer2Records.l2TopologyRanges->rbridges;
         for (auto it = rbridges.begin(); it != rbridges.end();) {
             it = it->systemId == systemId ? rbridges.erase(it) : std::next(it);
         }
@@ -462,7 +463,7 @@ void EIsisSimulatedTopologies::RemoveSimulatedNodeLsps(const EIsisRouterId& syst
 
 void EIsisSimulatedTopologies::RemoveNodeMgroupPdus(const EIsisRouterId& systemId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     view.assembly.PurgeSystemFragments(systemId, true, 1);
 }
 
@@ -476,7 +477,7 @@ void EIsisSimulatedTopologies::ClearSimulatedTopologies()
 
 void EIsisSimulatedTopologies::RemoveNetworkTopology(const EmProto_EComponentId& path)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     TopologyRecord* record = FindTopologyRecord(path);
     if (record == nullptr) return;
     for (const EIsisRouterId& id : record->nodeSystemIds) RemoveSimulatedNodeLsps(id);
@@ -489,7 +490,7 @@ void EIsisSimulatedTopologies::RemoveNetworkTopology(const EmProto_EComponentId&
 
 void EIsisSimulatedTopologies::RemoveTopologyNode(const EmProto_EComponentId& path)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     EISISServer* server = view.state.GetServer();
     Node* node = server != nullptr ? server->FindNetworkTopologyNode(path, 2) : nullptr;
     if (node == nullptr) return;

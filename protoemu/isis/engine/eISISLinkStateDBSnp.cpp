@@ -9,7 +9,7 @@
 #include "eIsisCircuits.h"
 #include "eIsisDatabaseCalls.h"
 #include "eIsisDatabaseState.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisFloodingView.h"
 #include "eIsisOwnPdus.h"
 #include "eIsisReception.h"
 #include "eIsisSnps.h"
@@ -19,7 +19,7 @@
 void EIsisSnps::CompareSnpEntry(EISISStateMachine& engine, const SnpEntry& entry, EIsisLSP& stored, bool isMgroup,
                                 FloodFlag answer)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     const uint32_t s = stored.GetSequenceNumber();
     if (entry.sequenceNumber < s) {
         view.calls.ChangeFlag(engine, kClearSsn, stored, isMgroup);
@@ -49,7 +49,7 @@ void EIsisSnps::CompareSnpEntry(EISISStateMachine& engine, const SnpEntry& entry
 
 bool EIsisSnps::AddSnpPlaceholder(const SnpEntry& entry, std::vector<EIsisLSP>& added, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     if (entry.remainingLifetime == 0 || entry.sequenceNumber == 0) return false;
     EISISBaseLinkState* pdu = view.ownPdus.NewLspPdu(isMgroup);
     pdu->SetMaxAreaAddresses(view.settings.maxAreaAddresses);
@@ -70,7 +70,7 @@ bool EIsisSnps::AddSnpPlaceholder(const SnpEntry& entry, std::vector<EIsisLSP>& 
 void EIsisSnps::ProcessCsnpEntries(EISISStateMachine& engine, const EIsisLspId& start, const EIsisLspId& end,
                                    const std::vector<SnpEntry>& entries, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     std::vector<EIsisLSP>& store = view.store.GetStore(isMgroup);
     auto firstIt = EIsisStoredLsps::LowerBoundByLspId(store.begin(), store.end(), start);
     auto lastIt = EIsisStoredLsps::UpperBoundByLspId(firstIt, store.end(), end);
@@ -111,7 +111,7 @@ void EIsisSnps::ProcessCsnpEntries(EISISStateMachine& engine, const EIsisLspId& 
 
 void EIsisSnps::ProcessPsnpEntries(EISISStateMachine& engine, const std::vector<SnpEntry>& entries, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     if (entries.empty()) return;
     std::vector<EIsisLSP>& store = view.store.GetStore(isMgroup);
     auto firstIt = EIsisStoredLsps::LowerBoundByLspId(store.begin(), store.end(), entries.front().lspId);
@@ -142,7 +142,7 @@ void EIsisSnps::ProcessPsnpEntries(EISISStateMachine& engine, const std::vector<
 void EIsisSnps::MergeSnpPlaceholders(EISISStateMachine& engine, size_t first, size_t last, std::vector<EIsisLSP>& added,
                                      bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     const size_t n = added.size();
     if (n == 0) return;
     view.store.CountStoreChange(isMgroup, static_cast<int32_t>(n));

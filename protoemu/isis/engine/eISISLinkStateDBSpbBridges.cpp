@@ -8,7 +8,7 @@
 #include "eISISLayer2Clv.h"
 #include "eISISSpbInstanceRecord.h"
 #include "eISISSubClvRows.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisLayer2View.h"
 #include "ePortable.h"
 
 namespace {
@@ -37,7 +37,7 @@ bool EIsisLayer2Content::ProcessSPBLsp(const EISISBaseLinkState& pdu)
 {
     const uint32_t now = static_cast<uint32_t>(EGetTickCount());
     const EIsisRouterId sender = pdu.GetLspId().GetSystemId();
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     EIsisStoredLsps& store = view.store;
     if (view.spbInstance == nullptr || store.HasLsp(EIsisLspId(sender, 0, 0), false)) return true;
     store.LockLsdb();

@@ -17,8 +17,9 @@
 #include "eISISSpbInstanceRecord.h"
 #include "eIsisCircuits.h"
 #include "eIsisClvHandle.h"
+#include "eIsisContentRecords.h"
 #include "eIsisDatabaseState.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisLayer2View.h"
 #include "eIsisNeighbours.h"
 #include "eIsisSimulatedTopologies.h"
 #include "eIsisSrv6Items.h"
@@ -59,7 +60,7 @@ void EIsisLayer2Content::ProcessSpbEdit(EEventDataCommand& command)
 
 void EIsisLayer2Content::ApplySpbEdit(const EmProto_EComponentId& path)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     EISISServer* server = view.state.GetServer();
     if (server == nullptr || path.GetLength() < 2) return;
     const uint32_t field = path.GetLastId();
@@ -138,7 +139,7 @@ void EIsisLayer2Content::ApplySpbEdit(const EmProto_EComponentId& path)
 
 void EIsisLayer2Content::RebuildSpbTopologyNodes(const EISISSPBNodeBaseVIDRange&, EISISNetworkTopology& topology)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (!topology.GetData().IsEnabled()) return;
     auto& nodes = topology.GetNodes();
     for (auto it = nodes.Begin(); it != nodes.End(); ++it) {
@@ -157,7 +158,7 @@ void EIsisLayer2Content::UpdateSpbIsidRanges(const EISISSPBISidRanges& range)
 
 void EIsisLayer2Content::OnSpbConfigChange(const EmProto_EComponentId& path, int kind)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (kind != 5 && kind != 6 && kind != 28) return;
     EISISServer* server = view.state.GetServer();
     // A removed I-SID range is gone from the tree already: its base-VID
@@ -168,7 +169,7 @@ void EIsisLayer2Content::OnSpbConfigChange(const EmProto_EComponentId& path, int
 
 void EIsisLayer2Content::RebuildSpbBaseVids(const EISISSPBBaseVIDRange& range)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const EISISSPBTopologyRanges* topology = range.GetParent();
     if (!range.GetEnabled() || topology == nullptr || !topology->GetEnabled()) return;
     const EISISRouter* router = topology->GetRouter();
@@ -185,7 +186,7 @@ void EIsisLayer2Content::RebuildSpbBaseVids(const EISISSPBBaseVIDRange& range)
 
 void EIsisLayer2Content::RebuildSpbEct(const EISISSPBBaseVIDRange& range)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const EISISSPBTopologyRanges* topology = range.GetParent();
     if (topology == nullptr || !topology->GetEnabled() || topology->GetRouter() == nullptr) return;
     if (view.spbInstance == nullptr) return;
@@ -206,7 +207,7 @@ void EIsisLayer2Content::RebuildSpbEct(const EISISSPBBaseVIDRange& range)
 
 void EIsisLayer2Content::ApplySpbBridgePriority(const EISISSPBTopologyRanges& range)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.spbInstance == nullptr) return;
     const auto priority = static_cast<uint16_t>(range.GetBridgePriority());
     if (priority == view.spbInstance->bridgePriority) return;
@@ -220,7 +221,7 @@ void EIsisLayer2Content::ApplySpbBridgePriority(const EISISSPBTopologyRanges& ra
 
 void EIsisLayer2Content::ApplySpbLinkMetric(const EISISSPBTopologyRanges& range)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.spbInstance == nullptr || range.GetLinkMetric() == view.spbInstance->linkMetric) return;
     view.spbInstance->linkMetric = range.GetLinkMetric();
     // The router's SPB adjacencies, when it has any, with the new metric.
@@ -236,7 +237,7 @@ void EIsisLayer2Content::ApplySpbLinkMetric(const EISISSPBTopologyRanges& range)
     }
     // The router's own link to each SPBM range's entry node.
     EISISServer* server = view.state.GetServer();
-    for (NetworkRangeRecord* record : view.state.networkRangeRecords) {
+    for (NetworkRangeRecord* record : view.contentRecords.networkRangeRecords) {
         const EISISSPBMNetworkRange* network =
             server != nullptr ? server->FindSPBMNetworkRange(record->componentId, kExact) : nullptr;
         if (network == nullptr) continue;
@@ -254,7 +255,7 @@ void EIsisLayer2Content::ApplySpbLinkMetric(const EISISSPBTopologyRanges& range)
 
 void EIsisLayer2Content::RebuildSpbmNodes(const EISISSPBMNodeTopologyRange& topology, bool adjacencies)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const EISISSPBMNetworkRange* network = topology.GetParent();
     if (!topology.GetEnabled() || network == nullptr || !network->GetEnabled() || network->GetRouter() == nullptr ||
         network->GetRows() < 1 || view.spbInstance == nullptr) {

@@ -19,8 +19,9 @@
 #include "eISISServer.h"
 #include "eISISSpbInstanceRecord.h"
 #include "eIsisClvHandle.h"
-#include "eIsisDatabaseState.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisContentRecords.h"
+#include "eIsisLayer2Records.h"
+#include "eIsisLayer2View.h"
 #include "eIsisNetworkRanges.h"
 
 namespace {
@@ -80,7 +81,7 @@ void EIsisLayer2Content::AddSpbmGridNeighbor(const EISISSPBMNetworkRange& range,
                                              const EIsisPseudonodeId& neighbour, GridNeighborAccumulator& accumulator,
                                              int row, int column, bool ownLink)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (!accumulator.neighbors) accumulator.neighbors = std::make_unique<EISISClvExISReachability>();
     entry.neighborId = neighbour;
     entry.metric = range.GetMetric();
@@ -124,7 +125,7 @@ void EIsisLayer2Content::AddSpbmGridNodeAdjacencies(const EISISSPBMNetworkRange&
                                                     const EIsisRouterId& routerSystemId, uint32_t rowIndex,
                                                     uint32_t columnIndex)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const uint32_t row = rowIndex + 1;
     const uint32_t column = columnIndex + 1;
     const EIsisRouterId node = range.GetNodeSystemId(row, column);
@@ -153,7 +154,7 @@ void EIsisLayer2Content::AddSpbmGridNodeAdjacencies(const EISISSPBMNetworkRange&
 void EIsisLayer2Content::AddSpbmGridNodeCapabilities(const EISISSPBMNetworkRange& range, const EIsisLspId& nodeLsp,
                                                      uint32_t rowIndex, uint32_t columnIndex)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const EIsisRouterId node = nodeLsp.GetSystemId();
     const EIsisPseudonodeId owner(node, 0);
     const uint32_t index = range.GetNodeIndex(rowIndex + 1, columnIndex + 1);
@@ -230,7 +231,7 @@ void EIsisLayer2Content::AddL2GridNeighbor(const EISISL2Grid& grid, const EIsisR
                                            const EIsisPseudonodeId& neighbour, GridNeighborAccumulator& accumulator,
                                            uint16_t topologyId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     entry.neighborId = neighbour;
     entry.metric = grid.GetMetric();
     const EIsisPseudonodeId owner(node, 0);
@@ -257,16 +258,16 @@ void EIsisLayer2Content::AddL2GridNeighbor(const EISISL2Grid& grid, const EIsisR
 void EIsisLayer2Content::AddL2GridNodeAdjacencies(const EISISL2Grid& grid, const EIsisRouterId& routerSystemId,
                                                   uint32_t rowIndex, uint32_t columnIndex, uint16_t topologyId)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const uint32_t row = rowIndex + 1;
     const uint32_t column = columnIndex + 1;
     const EIsisRouterId node = grid.GetNodeSystemId(row, column);
     std::vector<EIsisPseudonodeId> neighbours = GridNeighbours(grid, row, column);
     // The router is the entry node's neighbour in a topology it runs.
     const bool routerTopology =
-        (view.emulationMode == 1 && view.state.perVlanRecords != nullptr &&
-         topologyId < EIsisDatabaseState::kVlanCount && view.state.perVlanRecords[topologyId] != nullptr) ||
-        (view.emulationMode == 3 && view.state.l2TopologyRanges != nullptr);
+        (view.emulationMode == 1 && view.layer2Records.perVlanRecords != nullptr &&
+         topologyId < EIsisLayer2Records::kVlanCount && view.layer2Records.perVlanRecords[topologyId] != nullptr) ||
+        (view.emulationMode == 3 && view.layer2Records.l2TopologyRanges != nullptr);
     if (routerTopology && IsEntryNode(grid, row, column)) neighbours.emplace_back(routerSystemId, 0);
     const auto& links = grid.GetOutsideLinks();
     for (auto it = links.Begin(); it != links.End(); ++it) {
@@ -306,7 +307,7 @@ std::vector<NetworkRangeRecord*>::iterator FindSpbmRangeRecord(std::vector<Netwo
 void EIsisLayer2Content::AddSpbmRouterLink(const EISISSPBMNetworkRange& range, const EIsisRouterId& routerSystemId,
                                            std::vector<EIsisClvHandle*>& handles)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const uint32_t row = range.GetConnectedRow();
     const uint32_t column = range.GetConnectedColumn();
     const EIsisPseudonodeId entryNode(range.GetNodeSystemId(row, column), 0);
@@ -322,12 +323,12 @@ void EIsisLayer2Content::AddSpbmRouterLink(const EISISSPBMNetworkRange& range, c
 
 void EIsisLayer2Content::AddSPBMNetworkRange(const EISISRouter& router, const EISISSPBMNetworkRange& range)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (!range.GetEnabled()) return;
     EmProto_EComponentId id;
     range.GetIDPath(id);
-    auto at = FindSpbmRangeRecord(view.state.networkRangeRecords, id);
-    if (at != view.state.networkRangeRecords.end() && (*at)->componentId == id) return;
+    auto at = FindSpbmRangeRecord(view.contentRecords.networkRangeRecords, id);
+    if (at != view.contentRecords.networkRangeRecords.end() && (*at)->componentId == id) return;
     if (view.traces.IsLogLevelEnabled(7)) {
         std::ostringstream text;
         text << "Adding SPBM Network Range: " << id.ToString() << "\n";
@@ -338,7 +339,7 @@ void EIsisLayer2Content::AddSPBMNetworkRange(const EISISRouter& router, const EI
     EIsisRouterId routerSystemId;
     routerSystemId.FromBlob(router.GetSystemId());
     AddSpbmRouterLink(range, routerSystemId, record->clvHandles);
-    view.state.networkRangeRecords.insert(at, record);
+    view.contentRecords.networkRangeRecords.insert(at, record);
     AddSPBMGridNodeLsps(router, range);
     view.traces.TraceOwnLsps(false);
 }
@@ -372,7 +373,7 @@ void EIsisLayer2Content::AddSPBMGridNodeLsps(const EISISRouter& router, const EI
 
 void EIsisLayer2Content::AddConfiguredSpbmNetworkRange(EISISServer* server, const EmProto_EComponentId& path)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     const EISISSPBMNetworkRange* range = server != nullptr ? server->FindSPBMNetworkRange(path, 2) : nullptr;
     if (range == nullptr) {
         view.events.TraceNotFound("Internal Error: Tried to add SPBM Network Range ", path);

@@ -17,8 +17,9 @@
 #include "eIsisCircuitNeighborRecord.h"
 #include "eIsisCircuits.h"
 #include "eIsisConfiguredContent.h"
+#include "eIsisCircuitRecords.h"
 #include "eIsisDatabaseState.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisContentView.h"
 #include "eIsisEventDispatch.h"
 #include "eIsisNeighbours.h"
 #include "eIsisSrv6Items.h"
@@ -47,7 +48,7 @@ constexpr uint32_t kLocatorTlvRoom = 245;
 
 void EIsisSrv6Items::AddSrv6Locator(const EISISRouter& router, const EISISSRv6LocatorEntry& locator)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (!locator.advertisePrefix) return;
     EISISClvIPv6Reachability::RouteData route;
     route.metric = locator.prefixMetric;
@@ -75,7 +76,7 @@ void EIsisSrv6Items::PlaceIpv6PrefixInTopology(const EIsisRouterId& systemId,
                                                const EISISClvIPv6Reachability::RouteData& route, uint16_t topologyId,
                                                bool zeroAsMt)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     if (topologyId != 0 || zeroAsMt) {
         auto clv = std::make_unique<EISISClvMTIPv6Reachability>();
         clv->SetTopologyId(topologyId);
@@ -90,7 +91,7 @@ void EIsisSrv6Items::PlaceIpv6PrefixInTopology(const EIsisRouterId& systemId,
 
 void EIsisSrv6Items::AddSrv6LocatorEndSids(const EISISSRv6LocatorEntry& locator)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     const EISISRouter* router = locator.GetRouter();
     if (router == nullptr || router->GetMultiTopologies().empty()) return;
     EISISSRv6LocatorData base;
@@ -155,8 +156,8 @@ const EISISInterface* EIsisSrv6Items::FirstRouterInterface(const EISISRouter& ro
 
 const CircuitNeighborRecord* EIsisSrv6Items::FirstCircuitRecord() const
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    for (const CircuitNeighborRecord* record : view.state.circuits) {
+    const EIsisContentView view = ContentViewOf(db);
+    for (const CircuitNeighborRecord* record : view.circuitRecords.circuits) {
         if (record->stateMachine != nullptr) return record;
     }
     return nullptr;
@@ -164,7 +165,7 @@ const CircuitNeighborRecord* EIsisSrv6Items::FirstCircuitRecord() const
 
 void EIsisSrv6Items::AdvertiseSrv6EndXSidsOnce()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     const EISISRouter* router = view.state.FindRouter(2);
     const EISISInterface* first = router != nullptr ? FirstRouterInterface(*router) : nullptr;
     const CircuitNeighborRecord* record = FirstCircuitRecord();
@@ -177,7 +178,7 @@ void EIsisSrv6Items::AdvertiseSrv6EndXSidsOnce()
 void EIsisSrv6Items::AddSrv6EndXSidClvs(const EISISRouter& router, const EISISInterface&,
                                         const CircuitNeighborRecord& record)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     const EISISStateMachine& circuit = *record.stateMachine;
     const bool pointToPoint = view.circuits.CircuitIsPointToPoint(&circuit);
     EIsisRouterId firstAdjacency;
@@ -232,7 +233,7 @@ void EIsisSrv6Items::AddSrv6EndXSidClvs(const EISISRouter& router, const EISISIn
 
 void EIsisSrv6Items::AdvertiseFlexAlgoLinksOnce()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     const EISISRouter* router = view.state.FindRouter(2);
     const EISISInterface* first = router != nullptr ? FirstRouterInterface(*router) : nullptr;
     const CircuitNeighborRecord* record = FirstCircuitRecord();
@@ -245,7 +246,7 @@ void EIsisSrv6Items::AdvertiseFlexAlgoLinksOnce()
 void EIsisSrv6Items::AddFlexAlgoLinkClvs(const EISISRouter& router, const EISISInterface&,
                                          const CircuitNeighborRecord& record)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     const EISISNeighborEntryContext context = view.neighbours.NeighborEntryContext();
     for (const EISISInterfaceFlexAlgoApps* item : pendingFlexAlgoApps) {
         if (router.IsTEEnabled()) {
@@ -273,7 +274,7 @@ void EIsisSrv6Items::AddFlexAlgoLinkClvs(const EISISRouter& router, const EISISI
 
 void EIsisSrv6Items::AddSrv6OrFlexAlgoItem(EISISServer& server, const EmProto_EComponentId& path, int kind)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     switch (kind) {
     case EIsisEventDispatch::kKindSrv6AdjSid: {
         EISISSRv6AdjSID* sid = server.FindSRv6AdjSID(path, 2);
@@ -362,7 +363,7 @@ bool EIsisSrv6Items::DropPendingItemsUnder(const EmProto_EComponentId& path)
 
 void EIsisSrv6Items::DropSrv6OrFlexAlgoItem(const EmProto_EComponentId& path)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisContentView view = ContentViewOf(db);
     DropPendingItemsUnder(path);
     if (EISISRouter* router = view.state.FindRouter(2)) view.configured.RebuildOwnLsps(router);
 }

@@ -8,8 +8,9 @@
 #include "eISISL2Grid.h"
 #include "eIsisCircuits.h"
 #include "eIsisDatabaseCalls.h"
+#include "eIsisCircuitRecords.h"
 #include "eIsisDatabaseState.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisFloodingView.h"
 #include "eIsisOwnPdus.h"
 #include "eIsisSnps.h"
 #include "eISISNetworkTopology.h"
@@ -131,7 +132,7 @@ int EIsisStoredLsps::CompareLsp(const EIsisLSP& a, const EIsisLSP& b)
 
 EIsisLSP EIsisStoredLsps::TransmitLookup(const EIsisLspId& id, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     auto it = FindLsp(id, isMgroup);
     if (it == GetStore(isMgroup).end()) {
         return EIsisLSP();
@@ -156,7 +157,7 @@ EIsisLSP EIsisStoredLsps::GetMgroupLspForTransmit(const EIsisLspId& id)
 
 void EIsisStoredLsps::ReadConfiguredSystems()
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     configuredSystems.clear();
     configuredSystems.insert(view.ownSystemId);
     IsisConfigReadLock guard(view.state.port);
@@ -183,16 +184,16 @@ bool EIsisStoredLsps::IsOwnSystem(const EIsisLspId& id, bool isMgroup, bool mayR
 
 std::vector<CircuitNeighborRecord*>* EIsisStoredLsps::GetCircuitTable(unsigned index)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     if (view.emulationMode == 0) {
-        return index == 0 ? &view.state.circuits : index == 1 ? &view.state.mtCircuits : nullptr;
+        return index == 0 ? &view.circuitRecords.circuits : index == 1 ? &view.circuitRecords.mtCircuits : nullptr;
     }
     return view.layer2.GetLayer2CircuitTable(index);
 }
 
 void EIsisStoredLsps::FloodLsp(EIsisLSP& lsp, bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     // Flooding to every circuit of the level (ISO 10589 7.3.15.1); the
     // layer-2 modes flood on the circuits of their base topology.
     if (std::vector<CircuitNeighborRecord*>* table = GetCircuitTable(0)) {
@@ -220,7 +221,7 @@ void EIsisStoredLsps::FloodAllLsps()
 
 bool EIsisStoredLsps::IsLspListOrdered(bool isMgroup)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     for (EIsisOwnLsp* fragment : GetOwnList(isMgroup)) {
         const EISISBaseLinkState* pdu = view.assembly.LspEntryOf(fragment).GetPdu();
         if (pdu == nullptr) continue;
@@ -237,7 +238,7 @@ bool EIsisStoredLsps::IsLspListOrdered(bool isMgroup)
 
 void EIsisStoredLsps::UpdateLspStatistics(int32_t delta)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     AddToIsisStatList(view.state.statList, view.level == 1 ? EIsisDatabaseState::kStatL1Lsps : EIsisDatabaseState::kStatL2Lsps,
                       delta);
     if (view.circuits.stateMachines.empty()) {
@@ -250,7 +251,7 @@ void EIsisStoredLsps::UpdateLspStatistics(int32_t delta)
 
 void EIsisStoredLsps::UpdateGroupStatistics(const EISISBaseLinkState& pdu, int kind)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisFloodingView view = FloodingViewOf(db);
     // The counts are 8 bits wide: a PDU contributes its counts modulo 256,
     // the same when it is counted and when it is uncounted.
     const EISISGroupRecordCounts counts = CountGroupRecords(pdu, view.emulationMode == 3);

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <sstream>
 
+#include "eISISClvRouterCap.h"
 #include "eISISLayer2State.h"
 #include "eISISStatistics.h"
 #include "eIsisCircuits.h"
 #include "eIsisDatabaseState.h"
-#include "eIsisDatabaseView.h"
+#include "eIsisLayer2Records.h"
+#include "eIsisLayer2View.h"
 #include "ePort.h"
 #include "ePortable.h"
 #include "eStatList.h"
@@ -25,7 +27,7 @@ constexpr int kConflictTraceLevel = 7;
 
 void EIsisLayer2Content::CountLearnedRBridges(int32_t delta)
 {
-    const EIsisDatabaseView view = ViewOf(db);
+    const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.state.port != nullptr) {
         IsisPortStatsNode& node = IsisPortStatsNode::ForPort(view.state.port->GetPortNumber());
         if (node.IsEnabled() && node.HasNode()) node.AddToCounter(IsisPortStatsNode::kRBridgesLearned, delta);
@@ -42,15 +44,15 @@ void EIsisLayer2Content::CountLearnedRBridges(int32_t delta)
         }
     }
     view.circuits.AddToCircuitStatistics(kEngineStatRBridgesLearned, delta);
-    view.state.nicknameCount += delta;
+    view.layer2Records.nicknameCount += delta;
 }
 
 void EIsisLayer2Content::LearnTRILLRBridges([[maybe_unused]] const EIsisStoredLsps& store,
                                             const EISISBaseLinkState& pdu)
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    if (view.emulationMode != 3 || view.state.l2TopologyRanges == nullptr) return;
-    TRILLState& state = *view.state.l2TopologyRanges;
+    const EIsisLayer2View view = Layer2ViewOf(db);
+    if (view.emulationMode != 3 || view.layer2Records.l2TopologyRanges == nullptr) return;
+    TRILLState& state = *view.layer2Records.l2TopologyRanges;
     const EIsisRouterId source = pdu.GetLspId().GetSystemId();
     const EIsisLspId id = pdu.GetLspId();
     if (state.knownRBridges.emplace(source, std::map<uint8_t, uint32_t>()).second) CountLearnedRBridges(1);
@@ -94,9 +96,9 @@ void EIsisLayer2Content::LearnTRILLRBridges([[maybe_unused]] const EIsisStoredLs
 
 void EIsisLayer2Content::ForgetTRILLLsp(EIsisStoredLsps& store, const EIsisLspId& id)
 {
-    const EIsisDatabaseView view = ViewOf(db);
-    if (view.state.l2TopologyRanges == nullptr) return;
-    TRILLState& state = *view.state.l2TopologyRanges;
+    const EIsisLayer2View view = Layer2ViewOf(db);
+    if (view.layer2Records.l2TopologyRanges == nullptr) return;
+    TRILLState& state = *view.layer2Records.l2TopologyRanges;
     for (auto it = state.rbridges.begin(); it != state.rbridges.end();) {
         it = it->lspId == id && it->originSystemId != EIsisRouterId() ? state.rbridges.erase(it) : std::next(it);
     }

@@ -14,7 +14,7 @@
 #include "eISISProtocolHandler.h"
 #include "eISISSpbInstanceRecord.h"
 #include "eISISNeighbor.h"
-#include "eIsisCircuits.h"
+#include "eIsisCircuitQueries.h"
 
 using EmProto_eHal::ECPFEmLearnedInfoDB;
 using EmProto_eHal::ECPFEmLearnedInfoRow;
@@ -143,7 +143,7 @@ bool EISISProtocolHandler::BuildLearnedTRILLRows(EISISLinkStateDB& db, uint32_t 
 
     for (const auto& engine : db.stateMachines) {
         if (engine == nullptr) continue;
-        for (const EISISNeighbor* n : EIsisCircuits::Neighbours(*engine)) {
+        for (const EISISNeighbor* n : EIsisCircuitQueries::Neighbours(*engine)) {
             ECPFEmLearnedInfoRow row;
             row.SetValue("systemId", SystemId(n->GetSystemId()));
             row.SetValue("learnedneighbourmac", SystemId(n->GetSnpa()));

@@ -21,7 +21,7 @@
 #include "eISISRouter.h"
 #include "eISISServer.h"
 #include "eISISNeighbor.h"
-#include "eIsisCircuits.h"
+#include "eIsisCircuitQueries.h"
 #include "eISISSubClvCodePoints.h"
 #include "ePort.h"
 
@@ -357,7 +357,7 @@ bool EISISProtocolHandler::BuildLearnedLSPRows(EISISLinkStateDB& db, uint32_t le
         if (db.useNeighborSrgb && db.emulationMode == 0) {
             for (const CircuitNeighborRecord* record : db.circuits) {
                 if (record == nullptr || record->stateMachine == nullptr) continue;
-                if (const EISISNeighbor* first = EIsisCircuits::FirstNeighbour(*record->stateMachine)) {
+                if (const EISISNeighbor* first = EIsisCircuitQueries::FirstNeighbour(*record->stateMachine)) {
                     selected = first->GetSystemId();
                 }
             }

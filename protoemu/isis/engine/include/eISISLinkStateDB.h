@@ -7,7 +7,9 @@
 // engines of that level.
 //
 // The database is made of parts, each a base class in a header of its own
-// with the state only it uses, reaching the rest through the database:
+// with the state only it uses, reaching the rest through the view of its
+// group of parts (eIsisLayer2View.h, eIsisBgpLsView.h, eIsisFloodingView.h,
+// eIsisContentView.h), which the database gives:
 // eIsisRouterSettings.h, eIsisStoredLsps.h (the store and its timers), eIsisRestartProcess.h,
 // eIsisDatabaseTraces.h, eIsisEventDispatch.h, eIsisOwnLspAssembly.h,
 // eIsisSimulatedTopologies.h, eIsisLayer2Content.h, eIsisBgpLsReports.h,
@@ -17,8 +19,10 @@
 // eIsisLearnedLabels.h, eIsisOperations.h and eIsisCircuits.h (the engines,
 // which no other part reaches into; one part calls another through the
 // database as well). What stays here is shared by several parts: the
-// router's state (eIsisDatabaseState.h) and the calls the test harness
-// replaces (eIsisDatabaseCalls.h).
+// router's state (eIsisDatabaseState.h), the layer-2 records
+// (eIsisLayer2Records.h), the circuits' records (eIsisCircuitRecords.h),
+// the own LSPs' content records (eIsisContentRecords.h) and the calls the
+// test harness replaces (eIsisDatabaseCalls.h).
 //
 // Threads: one event at a time arrives through ProcessEvent on a dispatcher
 // thread of the handler's event generator; the engines call back into the
@@ -57,17 +61,20 @@
 #include "eIsisBgpLsExport.h"
 #include "eIsisBgpLsReports.h"
 #include "eIsisCircuitDatabase.h"
+#include "eIsisCircuitRecords.h"
 #include "eIsisCircuits.h"
 #include "eIsisCircuitNeighborRecord.h"
 #include "eIsisConfiguredContent.h"
+#include "eIsisContentRecords.h"
 #include "eIsisCustomTlvs.h"
 #include "eIsisDatabaseCalls.h"
 #include "eIsisDatabaseState.h"
+#include "eIsisDatabaseTimers.h"
 #include "eIsisDatabaseTraces.h"
-#include "eIsisDatabaseView.h"
 #include "eIsisEventDispatch.h"
 #include "eIsisInterfaceAddresses.h"
 #include "eIsisLSP.h"
+#include "eIsisLayer2Records.h"
 #include "eIsisLayer2Content.h"
 #include "eIsisLearnedLabels.h"
 #include "eIsisLspId.h"
@@ -115,6 +122,9 @@ struct DCETopologyState;
 struct TRILLState;
 
 class EISISLinkStateDB : public EIsisDatabaseState,
+                         public EIsisLayer2Records,
+                         public EIsisCircuitRecords,
+                         public EIsisContentRecords,
                          public EEventListener,
                          public EIsisDatabaseTimers,
                          public EIsisRouterSettings,

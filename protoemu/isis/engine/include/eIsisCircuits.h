@@ -4,8 +4,9 @@
 // the engines, hands them what arrives for them (received PDUs, interface
 // notices, their timers), starts, stops and releases them, and answers for
 // one engine that another part holds (a neighbour record's circuit, the
-// circuit a PDU came in on) what that part needs of it. No other part of
-// the database reaches into an engine.
+// circuit a PDU came in on) what that part needs of it
+// (eIsisCircuitQueries.h). No other part of the database reaches into an
+// engine.
 //
 // Threads: the dispatcher thread of the database only; no lock of its own.
 #pragma once
@@ -18,21 +19,19 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "eIsisCircuitQueries.h"
 #include "eIsisLspId.h"
 
 class EEventDataISIS;
-class EISISInterface;
 class EISISLinkStateDB;
 class EISISNSMMessageHandler;
-class EISISNeighbor;
 class EISISStateMachine;
 class EIsisLSP;
 class EStateMachineEvent;
 class EmProto_EIPAddress;
 class EmProto_EIPMaskedAddress;
-class EmProto_EIPv4AddressItem;
 
-class EIsisCircuits {
+class EIsisCircuits : public EIsisCircuitQueries {
 public:
     explicit EIsisCircuits(EISISLinkStateDB& database) : db(database) {}
     EIsisCircuits(const EIsisCircuits&) = delete;
@@ -96,39 +95,6 @@ public:
     uint32_t FirstCircuitIfIndex() const;
     // The segment-routing update naming the first engine's interface.
     void SendSrUpdateOnFirstCircuit() const;
-
-    // --- one engine --------------------------------------------------------------------
-    static bool CircuitIsDis(const EISISStateMachine& circuit);
-    static const EIsisPseudonodeId& CircuitLanId(const EISISStateMachine& circuit);
-    // A point-to-point circuit (false for none).
-    static bool CircuitIsPointToPoint(const EISISStateMachine* circuit);
-    static uint32_t CircuitMetric(const EISISStateMachine& circuit);
-    static bool CircuitTeEnabled(const EISISStateMachine& circuit);
-    static uint32_t CircuitAdjSidFFlag(const EISISStateMachine& circuit);
-    // The interface settings the circuit runs with.
-    static const EISISInterface& CircuitSettings(const EISISStateMachine& circuit);
-    // The circuit's own IPv4 interface address.
-    static const EmProto_EIPv4AddressItem& CircuitIpv4(const EISISStateMachine& circuit);
-    // The IPv4 (IPv6) address the neighbour of that system id has on the
-    // circuit; false when there is no such neighbour or it gave none.
-    static bool NeighbourIpv4Address(const EISISStateMachine& circuit, const EIsisRouterId& systemId,
-                                     EmProto_EIPAddress& out);
-    static bool NeighbourIpv6Address(const EISISStateMachine& circuit, const EIsisRouterId& systemId,
-                                     EmProto_EIPAddress& out);
-    // The neighbour at the head of the circuit's list, or none.
-    static const EISISNeighbor* FirstNeighbour(const EISISStateMachine& circuit);
-    // Every neighbour of the circuit, in the order of its list.
-    static std::vector<const EISISNeighbor*> Neighbours(const EISISStateMachine& circuit);
-    // The system ids of the circuit's neighbours whose adjacency is up.
-    static std::vector<EIsisRouterId> UpNeighbourSystemIds(const EISISStateMachine& circuit);
-    // The restart (RFC 5306 restarting) or start event for the circuit's
-    // restart machine.
-    static void GiveRestartEvent(EISISStateMachine& circuit, int event);
-    static void GiveStartEvent(EISISStateMachine& circuit, int event);
-    // The router restarts on the fly on the circuit (RFC 5306).
-    static void RestartRouterOnCircuit(EISISStateMachine& circuit);
-    // The circuit's restart handshake is over (its T1 stopped).
-    static bool CircuitT1Stopped(const EISISStateMachine& circuit);
 
     // The engines, in the order they were added. Public for the handler's
     // reports and the tests.

@@ -2,7 +2,7 @@
 // and the test harness replaces (it records flag changes, queues engine
 // events itself, holds restart handshakes open, counts prunes and records
 // the label replies). The database implements them; a part reaches them
-// through the database's view (eIsisDatabaseView.h).
+// through the view of its group of parts.
 //
 // Threads: those of the database.
 #pragma once
