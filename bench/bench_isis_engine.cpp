@@ -6,7 +6,7 @@
 // beside a memcpy of the same bytes and beside the decode of the frame
 // alone, and the HMAC-MD5 path beside one HMAC-MD5 over the same bytes;
 // beside them the floors: the digest and the decode, the frame's copy and
-// the decode.
+// the decode, the frame's way in to the engine and the decode.
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -182,14 +182,37 @@ void CopyAndDecode(benchmark::State& state, const std::vector<unsigned char>& fr
     state.SetItemsProcessed(state.iterations());
 }
 
+// What bounds a receive path from below with the engine's receivers taken
+// away: the frame's way in (the receive entry's copy, its event and the
+// database's hand-over to the engine) for a frame of a PDU type the engine
+// does not serve, which it counts and drops at once, and the decode of the
+// PDU itself.
+constexpr unsigned char kUnservedPduType = 21;
+void DeliverAndDecode(benchmark::State& state, const std::vector<unsigned char>& frame)
+{
+    BenchCircuit circuit(false);
+    std::vector<unsigned char> unserved = frame;
+    unserved[3 + 4] = kUnservedPduType;
+    const EmProto_EBlob bytes(frame.data(), static_cast<unsigned>(frame.size()));
+    for (auto _ : state) {
+        EISISStateMachine::OnReceivedFrame(circuit.engine.get(), unserved.data(), static_cast<int32_t>(unserved.size()),
+                                           circuit.source);
+        auto pdu = EISISMessage::CreateFromBlob(bytes, 3, kBenchNeighbourMac, nullptr);
+        benchmark::DoNotOptimize(pdu.get());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BM_ReceiveLsp(benchmark::State& state) { Receive(state, true, LspFrame(true)); }
 void BM_ReceiveLspPlain(benchmark::State& state) { Receive(state, false, LspFrame(false)); }
 void BM_DecodeLspPlain(benchmark::State& state) { Decode(state, LspFrame(false)); }
 void BM_CopyAndDecodeLspPlain(benchmark::State& state) { CopyAndDecode(state, LspFrame(false)); }
+void BM_DeliverAndDecodeLspPlain(benchmark::State& state) { DeliverAndDecode(state, LspFrame(false)); }
 void BM_ReceiveHello(benchmark::State& state) { Receive(state, true, HelloFrame(true)); }
 void BM_ReceiveHelloPlain(benchmark::State& state) { Receive(state, false, HelloFrame(false)); }
 void BM_DecodeHelloPlain(benchmark::State& state) { Decode(state, HelloFrame(false)); }
 void BM_CopyAndDecodeHelloPlain(benchmark::State& state) { CopyAndDecode(state, HelloFrame(false)); }
+void BM_DeliverAndDecodeHelloPlain(benchmark::State& state) { DeliverAndDecode(state, HelloFrame(false)); }
 // The digest's share of the path: one HMAC-MD5 over the PDU's bytes.
 void BM_HmacMd5LspFrame(benchmark::State& state)
 {
@@ -226,6 +249,7 @@ BENCHMARK(BM_ReceiveLsp);
 BENCHMARK(BM_ReceiveLspPlain);
 BENCHMARK(BM_DecodeLspPlain);
 BENCHMARK(BM_CopyAndDecodeLspPlain);
+BENCHMARK(BM_DeliverAndDecodeLspPlain);
 BENCHMARK(BM_HmacMd5LspFrame);
 BENCHMARK(BM_HmacMd5AndDecodeLspFrame);
 BENCHMARK(BM_MemcpyHelloFrame);
@@ -233,6 +257,7 @@ BENCHMARK(BM_ReceiveHello);
 BENCHMARK(BM_ReceiveHelloPlain);
 BENCHMARK(BM_DecodeHelloPlain);
 BENCHMARK(BM_CopyAndDecodeHelloPlain);
+BENCHMARK(BM_DeliverAndDecodeHelloPlain);
 
 // Beside a memcpy of the frame for scale only: each path's aim is set against
 // its own floor (its decode, or the digest and the decode).
@@ -241,6 +266,10 @@ PROTOEMU_RATIO("receive path of it without authentication", "BM_ReceiveLspPlain"
 PROTOEMU_RATIO("that path beside the LSP's decode alone", "BM_ReceiveLspPlain", "BM_DecodeLspPlain", 1.5);
 PROTOEMU_RATIO("floor: the frame's copy and decode / the decode alone", "BM_CopyAndDecodeLspPlain",
                "BM_DecodeLspPlain");
+PROTOEMU_RATIO("floor: the frame's way in and decode / the decode alone", "BM_DeliverAndDecodeLspPlain",
+               "BM_DecodeLspPlain");
+PROTOEMU_RATIO("the path without authentication beside that floor", "BM_ReceiveLspPlain",
+               "BM_DeliverAndDecodeLspPlain");
 // The digest and the decode alone are already over 1.2x one digest, so the
 // path's aim is set against them.
 PROTOEMU_RATIO("the HMAC-MD5 path beside one HMAC-MD5 over its bytes", "BM_ReceiveLsp", "BM_HmacMd5LspFrame");
@@ -252,6 +281,10 @@ PROTOEMU_RATIO("receive path of it without authentication", "BM_ReceiveHelloPlai
 PROTOEMU_RATIO("that path beside the hello's decode alone", "BM_ReceiveHelloPlain", "BM_DecodeHelloPlain", 1.5);
 PROTOEMU_RATIO("floor: the frame's copy and decode / the decode alone", "BM_CopyAndDecodeHelloPlain",
                "BM_DecodeHelloPlain");
+PROTOEMU_RATIO("floor: the frame's way in and decode / the decode alone", "BM_DeliverAndDecodeHelloPlain",
+               "BM_DecodeHelloPlain");
+PROTOEMU_RATIO("the path without authentication beside that floor", "BM_ReceiveHelloPlain",
+               "BM_DeliverAndDecodeHelloPlain");
 
 }  // namespace
 

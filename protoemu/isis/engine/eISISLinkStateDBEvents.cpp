@@ -2,6 +2,7 @@
 // dispatcher, handled here or handed to the part of the database that owns
 // the work.
 #include <sstream>
+#include <typeinfo>
 
 #include "eEngineEventData.h"
 #include "eEventDataISIS.h"
@@ -39,6 +40,18 @@ T* PayloadOf(EStateMachineEvent& event)
 
 bool EISISLinkStateDB::ProcessEvent(EStateMachineEvent& event)
 {
+    // A received PDU, the most frequent event by far, carries no command:
+    // its payload is looked up once, and by its exact type.
+    if (event.GetType() == kEventReceivedPdu) {
+        EEventData* data = event.GetData();
+        if (data != nullptr && typeid(*data) == typeid(EEventDataISIS)) {
+            OnReceivedPdu(*static_cast<EEventDataISIS*>(data));
+        } else if (auto* payload = PayloadOf<EEventDataISIS>(event)) {
+            OnReceivedPdu(*payload);
+        }
+        ApplyDeferredTRILLTreeRoots();
+        return true;
+    }
     auto* command = PayloadOf<EEventDataCommand>(event);
     if (command != nullptr) {
         if (command->GetCommand() != 0) {

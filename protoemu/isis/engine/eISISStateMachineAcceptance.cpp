@@ -186,7 +186,7 @@ void EISISStateMachine::CheckAreaAddresses(const EISISClvAreaAddresses* areas, A
     // The reason names every area; it is written only while level 6 is.
     const bool tracing = IsTraceOn(EISISTraceLevel::kPdu);
     std::string list;
-    EmProto_EBlob area;
+    EmProto_EBlob& area = receivedArea;
     for (unsigned i = 0; i < areas->GetCount(); ++i) {
         if (!areas->GetAreaAddress(i, area)) continue;
         if (tracing) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <sstream>
+#include <typeinfo>
 
 #include "eCountedPtr.h"
 #include "eEventDataISIS.h"
@@ -26,19 +27,65 @@
 #include "ePort.h"
 #include "ePortable.h"
 #include "eStatList.h"
+#include "eThreadSafety.h"
 #include "eTrace.h"
+
+namespace {
+
+// The buffers of frames whose records are gone, for the next frames to
+// take: a steady stream of PDUs then allocates no frame buffer. A record is
+// made on the packet layer's thread and goes on the dispatcher's (or
+// wherever its last event goes), hence the lock. A few buffers of at most a
+// jumbo frame are kept, never more.
+class FrameBufferShelf {
+public:
+    // A kept buffer into `into` (an empty blob), when there is one.
+    void Take(EmProto_EBlob& into) EM_EXCLUDES(lock)
+    {
+        EmProto_EAutoLock held(lock);
+        if (count != 0) into.Swap(shelf[--count]);
+    }
+    // `from`'s buffer kept when there is room; `from` may keep it otherwise.
+    void Give(EmProto_EBlob& from) EM_EXCLUDES(lock)
+    {
+        if (from.GetCapacity() == 0 || from.GetCapacity() > kLargestKept) return;
+        EmProto_EAutoLock held(lock);
+        if (count < kKept) shelf[count++].Swap(from);
+    }
+
+private:
+    static constexpr unsigned kKept = 8;
+    static constexpr unsigned kLargestKept = 9216;
+    EmProto_ELock lock;
+    EmProto_EBlob shelf[kKept] EM_GUARDED_BY(lock);
+    unsigned count EM_GUARDED_BY(lock) = 0;
+};
+
+// Never destroyed: a record may outlive the statics at exit.
+FrameBufferShelf& FrameBuffers()
+{
+    static auto* shelf = new FrameBufferShelf;
+    return *shelf;
+}
+
+}  // namespace
 
 // A received IS-IS frame as the event carries it: the copy, where its IS-IS
 // header starts and who sent it. One record per frame, shared by the event
-// and its clones.
-struct EISISStateMachine::ReceivedFrame : EISISEventObject {
+// and its clones; its buffer goes back to the shelf with it.
+struct EISISStateMachine::ReceivedFrame final : EISISEventObject {
+    ReceivedFrame() { FrameBuffers().Take(bytes); }
+    ~ReceivedFrame() override { FrameBuffers().Give(bytes); }
+    ReceivedFrame(const ReceivedFrame&) = delete;
+    ReceivedFrame& operator=(const ReceivedFrame&) = delete;
+
     EmProto_EBlob bytes;
     uint32_t headerOffset = 0;
     EIsisRouterId sourceMac;
 };
 
 // A received TRILL data frame, as the data channel reads it.
-struct EISISStateMachine::ReceivedTrillFrame : EISISEventObject {
+struct EISISStateMachine::ReceivedTrillFrame final : EISISEventObject {
     EISISTrillOam::TrillDataFrame frame;
 };
 
@@ -178,13 +225,15 @@ void EISISStateMachine::PostPacketEvent(uint16_t type, EEventData* data, bool he
 void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
 {
     EISISEventObject* object = payload.GetObjectRef().Get();
-    const auto* frame = dynamic_cast<const ReceivedFrame*>(object);
-    if (frame == nullptr) {
-        if (auto* trill = dynamic_cast<ReceivedTrillFrame*>(object)) {
-            if (trillDataChannel != nullptr) trillDataChannel->ReceiveFrame(trill->frame);
+    if (object == nullptr) return;
+    // Both records are final: their type is read off the object, not searched.
+    if (typeid(*object) != typeid(ReceivedFrame)) {
+        if (typeid(*object) == typeid(ReceivedTrillFrame) && trillDataChannel != nullptr) {
+            trillDataChannel->ReceiveFrame(static_cast<ReceivedTrillFrame*>(object)->frame);
         }
         return;
     }
+    const auto* frame = static_cast<const ReceivedFrame*>(object);
     const uint32_t offset = frame->headerOffset;
     const uint32_t type = EISISMessage::PeekPduType(frame->bytes, offset);
     if (offset + 5 <= frame->bytes.GetSize() && !IsServedPduType(type)) {
@@ -315,7 +364,9 @@ void EISISStateMachine::CountReceived(const EISISMessage& pdu, EISISNeighbor& ne
     using Port = IsisPortStatsNode;
     using Nbr = IsisNeighbourStatsNode;
     namespace S = EISISInterfaceStat;
-    auto* node = dynamic_cast<IsisNeighbourStatsNode*>(neighbour.statsNode);
+    // The engine gives its neighbours their nodes (AddNeighbour), of this
+    // kind only.
+    auto* node = static_cast<IsisNeighbourStatsNode*>(neighbour.statsNode);
     int portIndex = -1;
     int nbrIndex = -1;
     int ifIndexStat = -1;

@@ -615,6 +615,9 @@ public:
     bool teEnabled = false;
     uint32_t maxAreaAddresses = 0;
     EISISAreaAddressList areaAddresses;
+    // The area a received PDU's areas are read into one by one, kept
+    // from PDU to PDU so that reading them allocates nothing.
+    EmProto_EBlob receivedArea;
     EISISClvProtocolSupported protocolsSupported;
     EIsisRouterId systemId;
     bool skipAuthentication = false;
