@@ -322,8 +322,31 @@ void EISISClvAreaAddresses::Split(uint32_t at, std::unique_ptr<EISISClvField>& f
 
 // --- IS neighbours (type 2) ------------------------------------------------------
 
+EISISClvISNeighborLSP::Entry EISISClvISNeighborLSP::ReadEntry(const unsigned char* d)
+{
+    Entry e;
+    e.metric = d[0];
+    const unsigned char* id = d + 4;
+    e.neighbor = EIsisPseudonodeId(EIsisRouterId(EmProto_Wire::Load32(id), EmProto_Wire::Load16(id + 4)), id[6]);
+    return e;
+}
+
+void EISISClvISNeighborLSP::Own()
+{
+    if (!m_wire.Active()) return;
+    EIsisWordList<Entry> entries;
+    {
+        EISISPduArena::DecodeScope heap(nullptr);
+        Entry* e = entries.AppendForOverwrite(m_wire.Count());
+        for (unsigned i = 0; i < m_wire.Count(); ++i) e[i] = ReadEntry(m_wire.Entry(i, kEntryBytes));
+    }
+    m_wire.Reset();
+    m_entries = std::move(entries);
+}
+
 bool EISISClvISNeighborLSP::AddNeighbor(const EIsisPseudonodeId& neighbor, uint8_t metric)
 {
+    Own();
     if (m_idLength != 7 || GetLength() + 11 > GetMaxLength()) return false;
     m_entries.push_back({metric, neighbor});
     return true;
@@ -331,6 +354,11 @@ bool EISISClvISNeighborLSP::AddNeighbor(const EIsisPseudonodeId& neighbor, uint8
 
 bool EISISClvISNeighborLSP::GetEntry(unsigned index, Entry& out) const
 {
+    if (m_wire.Active()) {
+        if (index >= m_wire.Count()) return false;
+        out = ReadEntry(m_wire.Entry(index, kEntryBytes));
+        return true;
+    }
     if (index >= m_entries.size()) return false;
     out = m_entries[index];
     return true;
@@ -338,6 +366,7 @@ bool EISISClvISNeighborLSP::GetEntry(unsigned index, Entry& out) const
 
 bool EISISClvISNeighborLSP::RemoveNeighbor(const EIsisPseudonodeId& neighbor)
 {
+    Own();
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         if (it->neighbor == neighbor) {
             m_entries.erase(it);
@@ -356,6 +385,17 @@ uint32_t EISISClvISNeighborLSP::Encode(EmProto_EBlob& blob, uint32_t position) c
         p[1] = static_cast<unsigned char>(total - 2);
         p[2] = virtualFlag != 0 ? 1 : 0;
         p += 3;
+        if (m_wire.Active()) {
+            // Each entry as its decoder and encoder give it: the metric
+            // capped, the unsupported metrics set, the id as it came.
+            const unsigned char* d = m_wire.Bytes();
+            for (unsigned i = 0; i < m_wire.Count(); ++i, d += kEntryBytes, p += kEntryBytes) {
+                std::memcpy(p, d, kEntryBytes);
+                p[0] = d[0] > 63 ? 63 : d[0];
+                p[1] = p[2] = p[3] = 0x80;
+            }
+            return total;
+        }
         const Entry* from = m_entries.begin();
 #if defined(__x86_64__)
         if (m_entries.size() > 1 && HasEntrySteps()) {
@@ -376,7 +416,9 @@ uint32_t EISISClvISNeighborLSP::Encode(EmProto_EBlob& blob, uint32_t position) c
     uint64_t p = static_cast<uint64_t>(position) + 2;
     Put8IfFits(blob, p++, virtualFlag != 0 ? 1 : 0);
     uint32_t n = 3;
-    for (const Entry& e : m_entries) {
+    const unsigned count = GetCount();
+    for (unsigned i = 0; i < count; ++i) {
+        const Entry e = m_wire.Active() ? ReadEntry(m_wire.Entry(i, kEntryBytes)) : m_entries[i];
         // ISO 10589 9.8: the delay, expense and error metrics unsupported.
         Put8IfFits(blob, p, e.metric > 63 ? 63 : e.metric);
         Put8IfFits(blob, p + 1, 0x80);
@@ -396,10 +438,18 @@ uint32_t EISISClvISNeighborLSP::Decode(const EmProto_EBlob& blob, uint32_t posit
     EmProto_Wire::EWireReader v;
     if (!ValueOf(blob, position, v)) return 0;
     m_entries.clear();
+    m_wire.Reset();
     if (!v.U8(virtualFlag) || (v.Left() % 11) != 0) return 0;
     // After the virtual flag, a whole number of 11-byte entries: each is
     // read in place.
     const std::size_t count = v.Left() / 11;
+    // Inside the decode of a received PDU, into its block, the entries are
+    // kept as they lie; a dump reads them one by one.
+    EISISPduArena* block = EISISPduArena::Current();
+    if (node == nullptr && count != 0 && block != nullptr && GetArena() == block) {
+        m_wire.Place(*block, v.Here(), kEntryBytes, static_cast<unsigned>(count));
+        return 2 + static_cast<uint32_t>(v.Size());
+    }
     Entry* entries = m_entries.AppendForOverwrite(count);
     if (node != nullptr) Dump(node,
          std::string(virtualFlag != 0 ? "Virtual Neighbor" : "Nonvirtual Neighbor") + " (" +
@@ -445,7 +495,21 @@ void EISISClvISNeighborLSP::Split(uint32_t at, std::unique_ptr<EISISClvField>& f
     first.reset();
     rest.reset();
     std::size_t k = 0;
-    if (m_entries.empty() || !FixedCut(m_entries.size(), (GetLength() - 1) / static_cast<uint32_t>(m_entries.size()), at, k)) return;
+    const unsigned count = GetCount();
+    if (count == 0 || !FixedCut(count, (GetLength() - 1) / count, at, k)) return;
+    if (m_wire.Active()) {
+        // The parts name the same received bytes.
+        EISISPduArena::DecodeScope heap(nullptr);
+        auto a = std::make_unique<EISISClvISNeighborLSP>(*this);
+        auto b = std::make_unique<EISISClvISNeighborLSP>(*this);
+        a->m_wire.Narrow(0, static_cast<unsigned>(k), kEntryBytes);
+        b->m_wire.Narrow(static_cast<unsigned>(k), count, kEntryBytes);
+        a->trackingEntry = nullptr;
+        b->trackingEntry = nullptr;
+        first = std::move(a);
+        rest = std::move(b);
+        return;
+    }
     CutList(*this, &EISISClvISNeighborLSP::m_entries, k, first, rest);
 }
 
@@ -592,9 +656,36 @@ void EISISClvLSPEntry::Split(uint32_t at, std::unique_ptr<EISISClvField>& first,
 
 // --- IP internal and external reachability (types 128, 130; RFC 1195 5.3) -----------
 
+EISISClvIpReachability::IpAddress EISISClvIpReachability::ReadEntry(const unsigned char* d)
+{
+    IpAddress e;
+    const uint8_t first = d[0];
+    e.upDown = (first & 0x80) ? 1 : 0;
+    e.external = (first & 0x40) ? 1 : 0;
+    e.metric = first & 0x3F;
+    std::memcpy(e.address, d + 4, 4);
+    e.kind = 0;
+    e.prefixLength = static_cast<uint8_t>(LeadingOnes(EmProto_Wire::Load32(d + 8)));
+    return e;
+}
+
+void EISISClvIpReachability::Own()
+{
+    if (!m_wire.Active()) return;
+    EIsisWordList<IpAddress> entries;
+    {
+        EISISPduArena::DecodeScope heap(nullptr);
+        IpAddress* e = entries.AppendForOverwrite(m_wire.Count());
+        for (unsigned i = 0; i < m_wire.Count(); ++i) e[i] = ReadEntry(m_wire.Entry(i, kEntryBytes));
+    }
+    m_wire.Reset();
+    m_entries = std::move(entries);
+}
+
 bool EISISClvIpReachability::AddAddress(const EmProto_EIPAddress& address, uint8_t prefixLength, uint8_t metric,
                                         uint8_t upDown, uint8_t external)
 {
+    Own();
     if (!address.IsIPv4() || GetLength() + 12 > GetMaxLength()) return false;
     IpAddress e;
     std::memcpy(e.address, address.GetAddressBytes(), 4);
@@ -610,8 +701,8 @@ bool EISISClvIpReachability::AddAddress(const EmProto_EIPAddress& address, uint8
 bool EISISClvIpReachability::GetAddress(unsigned index, EmProto_EIPAddress& address, uint8_t& prefixLength,
                                         uint8_t& metric, uint8_t& upDown, uint8_t& external) const
 {
-    if (index >= m_entries.size()) return false;
-    const IpAddress& e = m_entries[index];
+    if (index >= GetCount()) return false;
+    const IpAddress e = m_wire.Active() ? ReadEntry(m_wire.Entry(index, kEntryBytes)) : m_entries[index];
     address.SetIPv4Bytes(e.address);
     address.SetKind(e.kind);
     prefixLength = e.prefixLength;
@@ -630,6 +721,27 @@ uint32_t EISISClvIpReachability::Encode(EmProto_EBlob& blob, uint32_t position) 
         p[0] = static_cast<unsigned char>(GetType());
         p[1] = static_cast<unsigned char>(total - 2);
         p += 2;
+        if (m_wire.Active()) {
+            // Each entry as its decoder and encoder give it: the metric
+            // octet as it came (its metric is 63 at most), the unsupported
+            // metrics set, the mask made contiguous over the mask's leading
+            // ones and the address under it.
+            const unsigned char* d = m_wire.Bytes();
+            for (unsigned i = 0; i < m_wire.Count(); ++i, d += kEntryBytes, p += kEntryBytes) {
+                const unsigned char* mask = kWireMasks.masks[LeadingOnes(EmProto_Wire::Load32(d + 8))];
+                uint32_t address;
+                uint32_t bits;
+                std::memcpy(&address, d + 4, 4);
+                std::memcpy(&bits, mask, 4);
+                address &= bits;
+                const uint32_t unsupported = 0x80808080u;
+                std::memcpy(p, &unsupported, 4);
+                p[0] = d[0];
+                std::memcpy(p + 4, &address, 4);
+                std::memcpy(p + 8, &bits, 4);
+            }
+            return total;
+        }
         // The mask's four octets come from a table in wire order, so the
         // masked address is the address's octets and the mask's as they
         // lie, with no byte swap; the metric octets go as one word and the
@@ -664,7 +776,9 @@ uint32_t EISISClvIpReachability::Encode(EmProto_EBlob& blob, uint32_t position) 
     }
     EncodeHeader(blob, position);
     uint64_t s = static_cast<uint64_t>(position) + 2;
-    for (const IpAddress& e : m_entries) {
+    const unsigned count = GetCount();
+    for (unsigned i = 0; i < count; ++i) {
+        const IpAddress e = m_wire.Active() ? ReadEntry(m_wire.Entry(i, kEntryBytes)) : m_entries[i];
         uint8_t first = e.metric > 63 ? 63 : e.metric;
         if (e.upDown) first |= 0x80;
         if (e.external) first |= 0x40;
@@ -678,7 +792,7 @@ uint32_t EISISClvIpReachability::Encode(EmProto_EBlob& blob, uint32_t position) 
         Put32IfFits(blob, s + 8, mask);
         s += 12;
     }
-    return 2 + 12 * static_cast<uint32_t>(m_entries.size());
+    return 2 + 12 * count;
 }
 
 uint32_t EISISClvIpReachability::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
@@ -686,9 +800,17 @@ uint32_t EISISClvIpReachability::Decode(const EmProto_EBlob& blob, uint32_t posi
     EmProto_Wire::EWireReader v;
     if (!ValueOf(blob, position, v)) return 0;
     m_entries.clear();
+    m_wire.Reset();
     if (v.Size() % 12 != 0) return 0;
     // The value is a whole number of 12-byte entries: each is read in place.
     const std::size_t count = v.Size() / 12;
+    // Inside the decode of a received PDU, into its block, the entries are
+    // kept as they lie; a dump reads them one by one.
+    EISISPduArena* block = EISISPduArena::Current();
+    if (node == nullptr && count != 0 && block != nullptr && GetArena() == block) {
+        m_wire.Place(*block, v.Data(), kEntryBytes, static_cast<unsigned>(count));
+        return 2 + static_cast<uint32_t>(v.Size());
+    }
     IpAddress* entries = m_entries.AppendForOverwrite(count);
     const unsigned char* d = v.Data();
     // Without a dump the walk needs no position, and an entry's ten bytes
@@ -753,7 +875,20 @@ void EISISClvIpReachability::SplitAs(uint32_t at, std::unique_ptr<EISISClvField>
     first.reset();
     rest.reset();
     std::size_t k = 0;
-    if (!FixedCut(m_entries.size(), 12, at, k)) return;
+    if (!FixedCut(GetCount(), 12, at, k)) return;
+    if (m_wire.Active()) {
+        // The parts name the same received bytes.
+        EISISPduArena::DecodeScope heap(nullptr);
+        auto a = std::make_unique<T>(static_cast<const T&>(*this));
+        auto b = std::make_unique<T>(static_cast<const T&>(*this));
+        a->m_wire.Narrow(0, static_cast<unsigned>(k), kEntryBytes);
+        b->m_wire.Narrow(static_cast<unsigned>(k), GetCount(), kEntryBytes);
+        a->trackingEntry = nullptr;
+        b->trackingEntry = nullptr;
+        first = std::move(a);
+        rest = std::move(b);
+        return;
+    }
     auto a = std::make_unique<T>(static_cast<const T&>(*this));
     auto b = std::make_unique<T>(static_cast<const T&>(*this));
     a->m_entries.erase(a->m_entries.begin() + static_cast<std::ptrdiff_t>(k), a->m_entries.end());

@@ -514,7 +514,8 @@ size_t ListRoom(size_t count)
 
 size_t EISISMessage::BlockRoom(const unsigned char* pdu, uint32_t length)
 {
-    // Every CLV is one object; the list CLVs' entries lie in the block too,
+    // Every CLV is one object; the list CLVs' entries lie in the block too
+    // (those of the IS neighbours and IP reachability CLVs as their octets),
     // and the reachability entries carry sub-CLVs, each an object of its
     // own with a slot in its entry's list (a few times their octets).
     static const uint32_t kIsReach = EISISClvRows::CodeOf<EISISClvExISReachability>();
@@ -537,10 +538,9 @@ size_t EISISMessage::BlockRoom(const unsigned char* pdu, uint32_t length)
             // By their octets, not by a walk of the entries (a chain of
             // dependent reads the decode walks once already).
             room += kListHead + kBlockPerReachOctet * n;
-        } else if (code == kIsNeighbors) {
-            room += ListRoom<EISISClvISNeighborLSP::Entry>(n / 11);
-        } else if (code == kInternalIp || code == kExternalIp) {
-            room += ListRoom<EISISClvIpReachability::IpAddress>(n / 12);
+        } else if (code == kIsNeighbors || code == kInternalIp || code == kExternalIp) {
+            // Their entries are kept as they came: their octets.
+            room += n;
         } else if (code == kProtocols) {
             room += ListRoom<uint8_t>(n);
         }
