@@ -238,13 +238,34 @@ unsigned LeadingOnes(uint32_t mask)
 
 uint32_t EISISClvAreaAddresses::GetLength() const
 {
+    if (m_wire.Active()) return m_wire.Count();
     uint32_t n = 0;
     for (const auto& a : m_addresses) n += 1 + a.GetSize();
     return n;
 }
 
+unsigned EISISClvAreaAddresses::GetCount() const
+{
+    if (!m_wire.Active()) return static_cast<unsigned>(m_addresses.size());
+    // The decode found every address whole in the value.
+    unsigned count = 0;
+    for (uint32_t q = 0; q < m_wire.Count(); q += 1u + m_wire.Bytes()[q]) ++count;
+    return count;
+}
+
+void EISISClvAreaAddresses::Own()
+{
+    if (!m_wire.Active()) return;
+    std::vector<EmProto_EBlob> addresses;
+    const unsigned char* d = m_wire.Bytes();
+    for (uint32_t q = 0; q < m_wire.Count(); q += 1u + d[q]) addresses.emplace_back(d + q + 1, d[q]);
+    m_wire.Reset();
+    m_addresses = std::move(addresses);
+}
+
 bool EISISClvAreaAddresses::AddAreaAddress(const EmProto_EBlob& address)
 {
+    Own();
     if (address.IsEmpty() || address.GetSize() > 255) return false;
     if (GetLength() + 1 + address.GetSize() > GetMaxLength()) return false;
     m_addresses.push_back(address);
@@ -253,6 +274,16 @@ bool EISISClvAreaAddresses::AddAreaAddress(const EmProto_EBlob& address)
 
 bool EISISClvAreaAddresses::GetAreaAddress(unsigned index, EmProto_EBlob& out) const
 {
+    if (m_wire.Active()) {
+        const unsigned char* d = m_wire.Bytes();
+        for (uint32_t q = 0; q < m_wire.Count(); q += 1u + d[q], --index) {
+            if (index == 0) {
+                out.Assign(d + q + 1, d[q]);
+                return true;
+            }
+        }
+        return false;
+    }
     if (index >= m_addresses.size()) return false;
     out = m_addresses[index];
     return true;
@@ -266,6 +297,12 @@ uint32_t EISISClvAreaAddresses::Encode(EmProto_EBlob& blob, uint32_t position) c
         p[0] = static_cast<unsigned char>(EISISClvAreaAddresses::GetType());
         p[1] = static_cast<unsigned char>(total - 2);
         p += 2;
+        // Read in place, the value goes as it came: each address its
+        // length octet and its octets, as written below.
+        if (m_wire.Active()) {
+            std::memcpy(p, m_wire.Bytes(), m_wire.Count());
+            return total;
+        }
         for (const auto& a : m_addresses) {
             p[0] = static_cast<unsigned char>(a.GetSize());
             if (a.GetSize() != 0) std::memcpy(p + 1, a.GetData(), a.GetSize());
@@ -275,6 +312,15 @@ uint32_t EISISClvAreaAddresses::Encode(EmProto_EBlob& blob, uint32_t position) c
     }
     EncodeHeader(blob, position);
     uint64_t p = static_cast<uint64_t>(position) + 2;
+    if (m_wire.Active()) {
+        // Each address's length octet and octets, each when it fits.
+        const unsigned char* d = m_wire.Bytes();
+        for (uint32_t q = 0; q < m_wire.Count(); q += 1u + d[q]) {
+            Put8IfFits(blob, p + q, d[q]);
+            PutIfFits(blob, p + q + 1, d + q + 1, d[q]);
+        }
+        return total;
+    }
     for (const auto& a : m_addresses) {
         Put8IfFits(blob, p, static_cast<uint8_t>(a.GetSize()));
         PutIfFits(blob, p + 1, a.GetData(), a.GetSize());
@@ -288,6 +334,24 @@ uint32_t EISISClvAreaAddresses::Decode(const EmProto_EBlob& blob, uint32_t posit
     EmProto_Wire::EWireReader v;
     if (!ValueOf(blob, position, v)) return 0;
     m_addresses.clear();
+    m_wire.Reset();
+    // Inside the decode of a received PDU, into its block, a value of
+    // whole addresses is kept as it lies; a dump reads them one by one.
+    EISISPduArena* block = EISISPduArena::Current();
+    if (node == nullptr && v.Size() != 0 && block != nullptr && GetArena() == block) {
+        const unsigned char* d = v.Data();
+        const auto size = static_cast<uint32_t>(v.Size());
+        uint32_t q = 0;
+        while (q < size) {
+            const uint32_t n = d[q];
+            // Each length octet is read before it is used: an address of
+            // no octets, or one past the value's end, refuses the CLV.
+            if (n == 0 || q + 1 + n > size) return 0;
+            q += 1 + n;
+        }
+        m_wire.Place(*block, d, 1, size);
+        return 2 + size;
+    }
     while (v.Left() > 0) {
         const uint32_t e = position + 2 + static_cast<uint32_t>(v.Position());
         uint8_t n = 0;
@@ -315,6 +379,26 @@ void EISISClvAreaAddresses::Split(uint32_t at, std::unique_ptr<EISISClvField>& f
     rest.reset();
     std::size_t k = 0;
     uint32_t used = 0;
+    if (m_wire.Active()) {
+        // The parts name the same received octets.
+        const unsigned char* d = m_wire.Bytes();
+        const uint32_t size = m_wire.Count();
+        while (used < size && used + 1 + d[used] <= at) {
+            used += 1u + d[used];
+            ++k;
+        }
+        if (k == 0 || used == size) return;
+        EISISPduArena::DecodeScope heap(nullptr);
+        auto a = std::make_unique<EISISClvAreaAddresses>(*this);
+        auto b = std::make_unique<EISISClvAreaAddresses>(*this);
+        a->m_wire.Narrow(0, used, 1);
+        b->m_wire.Narrow(used, size, 1);
+        a->trackingEntry = nullptr;
+        b->trackingEntry = nullptr;
+        first = std::move(a);
+        rest = std::move(b);
+        return;
+    }
     while (k < m_addresses.size() && used + 1 + m_addresses[k].GetSize() <= at) used += 1 + m_addresses[k++].GetSize();
     if (k == 0 || k == m_addresses.size()) return;
     CutList(*this, &EISISClvAreaAddresses::m_addresses, k, first, rest);
@@ -945,6 +1029,11 @@ uint32_t EISISClvProtocolSupported::Decode(const EmProto_EBlob& blob, uint32_t p
     EmProto_Wire::EWireReader v;
     if (!ValueOf(blob, position, v)) return 0;
     m_nlpids.clear();
+    if (node == nullptr) {
+        // Without a dump the octets are the list's items as they lie.
+        if (v.Size() != 0) std::memcpy(m_nlpids.AppendForOverwrite(v.Size()), v.Data(), v.Size());
+        return 2 + static_cast<uint32_t>(v.Size());
+    }
     uint8_t nlpid = 0;
     while (v.U8(nlpid)) {
         m_nlpids.push_back(nlpid);

@@ -361,19 +361,21 @@ uint32_t EISISMessage::Decode(const EmProto_EBlob& blob, uint32_t position, EPac
     const uint8_t checksumError = m_checksumError;
     Reset();
     m_checksumError = checksumError;
-    EPacketDumpNode header;
-    EPacketDumpNode* headerNode = node != nullptr ? &header : nullptr;
-    if (headerNode != nullptr) {
-        header.SetText(std::string(PduName(GetPduType())) + " header");
-        header.SetPosition(position);
+    // The header's node is made only for a dump.
+    std::optional<EPacketDumpNode> header;
+    EPacketDumpNode* headerNode = nullptr;
+    if (node != nullptr) {
+        headerNode = &header.emplace();
+        headerNode->SetText(std::string(PduName(GetPduType())) + " header");
+        headerNode->SetPosition(position);
     }
     // Without the common header there is nothing of this PDU to read.
     const uint32_t h = DecodeHeader(blob, position, headerNode);
     uint32_t n = h;
     if (h != 0) n += DecodeBody(blob, position + h, headerNode);
     if (headerNode != nullptr) {
-        header.SetLength(n);
-        node->AddChild(header);
+        headerNode->SetLength(n);
+        node->AddChild(*headerNode);
     }
     if (h != 0) n += DecodeClvs(blob, position + n, node);
     if (node != nullptr) node->SetLength(n);

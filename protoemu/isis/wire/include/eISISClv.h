@@ -157,10 +157,19 @@ public:
 
     bool AddAreaAddress(const EmProto_EBlob& address);
     bool GetAreaAddress(unsigned index, EmProto_EBlob& out) const;
-    unsigned GetCount() const { return static_cast<unsigned>(m_addresses.size()); }
+    unsigned GetCount() const;
+    // Whether the addresses are read where they lie in the received PDU.
+    bool IsReadInPlace() const { return m_wire.Active(); }
 
 private:
+    // The addresses read in place made addresses of their own, for a change.
+    void Own();
+
     std::vector<EmProto_EBlob> m_addresses;
+    // The value octets as received (each address its length octet and its
+    // octets), each octet an entry of the run, when they are read in place
+    // (m_addresses is empty then).
+    EISISWireRun m_wire;
 };
 
 class EISISClvISNeighborLSP : public EISISClvCloneable<EISISClvISNeighborLSP> {
