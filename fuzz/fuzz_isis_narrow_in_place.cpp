@@ -1,5 +1,5 @@
-// The IS neighbour (type 2) and IP reachability (types 128, 130) CLVs of a
-// received LSP read where they lie, and read entry by entry (as a dump
+// The area address (type 1), IS neighbour (type 2) and IP reachability
+// (types 128, 130) CLVs of a received LSP read where they lie, and read entry by entry (as a dump
 // does): the same PDU encoding, the same count and entries from the
 // getters, the same encoding into any room, the same parts from a Split,
 // for any value bytes; and a copy and the parts outlive their PDU.
@@ -32,6 +32,15 @@ std::string Contents(const EISISClvField& clv, uint32_t room = 300)
         EISISClvISNeighborLSP::Entry e;
         if (narrow->GetEntry(narrow->GetCount(), e)) __builtin_trap();
     }
+    if (const auto* area = dynamic_cast<const EISISClvAreaAddresses*>(&clv)) {
+        for (unsigned i = 0; i < area->GetCount(); ++i) {
+            EmProto_EBlob address;
+            if (!area->GetAreaAddress(i, address)) __builtin_trap();
+            s += "|" + address.ToHexString(false);
+        }
+        EmProto_EBlob address;
+        if (area->GetAreaAddress(area->GetCount(), address)) __builtin_trap();
+    }
     if (const auto* ip = dynamic_cast<const EISISClvIpReachability*>(&clv)) {
         for (unsigned i = 0; i < ip->GetCount(); ++i) {
             EmProto_EIPAddress address;
@@ -61,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     EmProto_Clock::ScopedManualClock clock;
     // The first byte picks the CLV (its low two bits) and the Split's room
     // and the encoding's (the rest); the rest of the input is its value.
-    static const uint8_t kTypes[4] = {2, 128, 130, 2};
+    static const uint8_t kTypes[4] = {2, 128, 130, 1};
     const uint8_t type = kTypes[data[0] & 3];
     const uint32_t at = data[0] >> 2;
     EISISLinkStateL2 lsp;
