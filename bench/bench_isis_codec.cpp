@@ -1,5 +1,6 @@
 // IS-IS codec speed: decode, and encode with its lengths, checksum and
-// padding, of a full 1492-byte LSP, each beside a memcpy of the same bytes;
+// padding, of a full 1492-byte LSP, and the decode of one of padding alone
+// (what no CLV takes), each beside a memcpy of the same bytes;
 // the LSP checksum and HMAC-MD5 over the same bytes beside the same memcpy,
 // and the checksum over ranges of 64 to 65535 octets beside memcpys of
 // their lengths.
@@ -57,6 +58,21 @@ void BM_LspDecode(benchmark::State& state)
 {
     EISISLinkStateL2 lsp = MakeLsp();
     Encoded(lsp);
+    const EmProto_EBlob bytes = Encoded(lsp);
+    for (auto _ : state) {
+        auto pdu = EISISMessage::CreateFromBlob(bytes, 0, EIsisRouterId(), nullptr);
+        benchmark::DoNotOptimize(pdu.get());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The part of the decode that no CLV takes: the PDU's block, its header,
+// the checksum over its 1492 bytes, its lifetime's clock; the LSP holds
+// padding alone, which is not kept.
+void BM_PaddedLspDecode(benchmark::State& state)
+{
+    EISISLinkStateL2 lsp = IsisTest::TestLsp();
+    lsp.PadToLength(kLspBytes);
     const EmProto_EBlob bytes = Encoded(lsp);
     for (auto _ : state) {
         auto pdu = EISISMessage::CreateFromBlob(bytes, 0, EIsisRouterId(), nullptr);
@@ -123,11 +139,13 @@ BENCHMARK(BM_Memcpy);
 BENCHMARK(BM_MemcpySized)->Arg(64)->Arg(4096)->Arg(65535);
 BENCHMARK(BM_LspChecksumSized)->Arg(64)->Arg(4096)->Arg(65535);
 BENCHMARK(BM_LspDecode);
+BENCHMARK(BM_PaddedLspDecode);
 BENCHMARK(BM_LspEncode);
 BENCHMARK(BM_LspChecksum);
 BENCHMARK(BM_HmacMd5);
 
 PROTOEMU_RATIO("decode of a 1492-byte LSP", "BM_LspDecode", "BM_Memcpy", 10);
+PROTOEMU_RATIO("decode of a 1492-byte LSP of padding alone", "BM_PaddedLspDecode", "BM_Memcpy");
 PROTOEMU_RATIO("encode of it with lengths and checksum", "BM_LspEncode", "BM_Memcpy", 10);
 PROTOEMU_RATIO("LSP checksum over it", "BM_LspChecksum", "BM_Memcpy");
 PROTOEMU_RATIO("LSP checksum over 64 octets", "BM_LspChecksumSized/64", "BM_MemcpySized/64");

@@ -238,13 +238,34 @@ unsigned LeadingOnes(uint32_t mask)
 
 uint32_t EISISClvAreaAddresses::GetLength() const
 {
+    if (m_wire.Active()) return m_wire.Count();
     uint32_t n = 0;
     for (const auto& a : m_addresses) n += 1 + a.GetSize();
     return n;
 }
 
+unsigned EISISClvAreaAddresses::GetCount() const
+{
+    if (!m_wire.Active()) return static_cast<unsigned>(m_addresses.size());
+    // The decode found every address whole in the value.
+    unsigned count = 0;
+    for (uint32_t q = 0; q < m_wire.Count(); q += 1u + m_wire.Bytes()[q]) ++count;
+    return count;
+}
+
+void EISISClvAreaAddresses::Own()
+{
+    if (!m_wire.Active()) return;
+    std::vector<EmProto_EBlob> addresses;
+    const unsigned char* d = m_wire.Bytes();
+    for (uint32_t q = 0; q < m_wire.Count(); q += 1u + d[q]) addresses.emplace_back(d + q + 1, d[q]);
+    m_wire.Reset();
+    m_addresses = std::move(addresses);
+}
+
 bool EISISClvAreaAddresses::AddAreaAddress(const EmProto_EBlob& address)
 {
+    Own();
     if (address.IsEmpty() || address.GetSize() > 255) return false;
     if (GetLength() + 1 + address.GetSize() > GetMaxLength()) return false;
     m_addresses.push_back(address);
@@ -253,6 +274,16 @@ bool EISISClvAreaAddresses::AddAreaAddress(const EmProto_EBlob& address)
 
 bool EISISClvAreaAddresses::GetAreaAddress(unsigned index, EmProto_EBlob& out) const
 {
+    if (m_wire.Active()) {
+        const unsigned char* d = m_wire.Bytes();
+        for (uint32_t q = 0; q < m_wire.Count(); q += 1u + d[q], --index) {
+            if (index == 0) {
+                out.Assign(d + q + 1, d[q]);
+                return true;
+            }
+        }
+        return false;
+    }
     if (index >= m_addresses.size()) return false;
     out = m_addresses[index];
     return true;
@@ -266,6 +297,12 @@ uint32_t EISISClvAreaAddresses::Encode(EmProto_EBlob& blob, uint32_t position) c
         p[0] = static_cast<unsigned char>(EISISClvAreaAddresses::GetType());
         p[1] = static_cast<unsigned char>(total - 2);
         p += 2;
+        // Read in place, the value goes as it came: each address its
+        // length octet and its octets, as written below.
+        if (m_wire.Active()) {
+            std::memcpy(p, m_wire.Bytes(), m_wire.Count());
+            return total;
+        }
         for (const auto& a : m_addresses) {
             p[0] = static_cast<unsigned char>(a.GetSize());
             if (a.GetSize() != 0) std::memcpy(p + 1, a.GetData(), a.GetSize());
@@ -275,6 +312,15 @@ uint32_t EISISClvAreaAddresses::Encode(EmProto_EBlob& blob, uint32_t position) c
     }
     EncodeHeader(blob, position);
     uint64_t p = static_cast<uint64_t>(position) + 2;
+    if (m_wire.Active()) {
+        // Each address's length octet and octets, each when it fits.
+        const unsigned char* d = m_wire.Bytes();
+        for (uint32_t q = 0; q < m_wire.Count(); q += 1u + d[q]) {
+            Put8IfFits(blob, p + q, d[q]);
+            PutIfFits(blob, p + q + 1, d + q + 1, d[q]);
+        }
+        return total;
+    }
     for (const auto& a : m_addresses) {
         Put8IfFits(blob, p, static_cast<uint8_t>(a.GetSize()));
         PutIfFits(blob, p + 1, a.GetData(), a.GetSize());
@@ -288,6 +334,24 @@ uint32_t EISISClvAreaAddresses::Decode(const EmProto_EBlob& blob, uint32_t posit
     EmProto_Wire::EWireReader v;
     if (!ValueOf(blob, position, v)) return 0;
     m_addresses.clear();
+    m_wire.Reset();
+    // Inside the decode of a received PDU, into its block, a value of
+    // whole addresses is kept as it lies; a dump reads them one by one.
+    EISISPduArena* block = EISISPduArena::Current();
+    if (node == nullptr && v.Size() != 0 && block != nullptr && GetArena() == block) {
+        const unsigned char* d = v.Data();
+        const auto size = static_cast<uint32_t>(v.Size());
+        uint32_t q = 0;
+        while (q < size) {
+            const uint32_t n = d[q];
+            // Each length octet is read before it is used: an address of
+            // no octets, or one past the value's end, refuses the CLV.
+            if (n == 0 || q + 1 + n > size) return 0;
+            q += 1 + n;
+        }
+        m_wire.Place(*block, d, 1, size);
+        return 2 + size;
+    }
     while (v.Left() > 0) {
         const uint32_t e = position + 2 + static_cast<uint32_t>(v.Position());
         uint8_t n = 0;
@@ -315,6 +379,26 @@ void EISISClvAreaAddresses::Split(uint32_t at, std::unique_ptr<EISISClvField>& f
     rest.reset();
     std::size_t k = 0;
     uint32_t used = 0;
+    if (m_wire.Active()) {
+        // The parts name the same received octets.
+        const unsigned char* d = m_wire.Bytes();
+        const uint32_t size = m_wire.Count();
+        while (used < size && used + 1 + d[used] <= at) {
+            used += 1u + d[used];
+            ++k;
+        }
+        if (k == 0 || used == size) return;
+        EISISPduArena::DecodeScope heap(nullptr);
+        auto a = std::make_unique<EISISClvAreaAddresses>(*this);
+        auto b = std::make_unique<EISISClvAreaAddresses>(*this);
+        a->m_wire.Narrow(0, used, 1);
+        b->m_wire.Narrow(used, size, 1);
+        a->trackingEntry = nullptr;
+        b->trackingEntry = nullptr;
+        first = std::move(a);
+        rest = std::move(b);
+        return;
+    }
     while (k < m_addresses.size() && used + 1 + m_addresses[k].GetSize() <= at) used += 1 + m_addresses[k++].GetSize();
     if (k == 0 || k == m_addresses.size()) return;
     CutList(*this, &EISISClvAreaAddresses::m_addresses, k, first, rest);
@@ -322,8 +406,31 @@ void EISISClvAreaAddresses::Split(uint32_t at, std::unique_ptr<EISISClvField>& f
 
 // --- IS neighbours (type 2) ------------------------------------------------------
 
+EISISClvISNeighborLSP::Entry EISISClvISNeighborLSP::ReadEntry(const unsigned char* d)
+{
+    Entry e;
+    e.metric = d[0];
+    const unsigned char* id = d + 4;
+    e.neighbor = EIsisPseudonodeId(EIsisRouterId(EmProto_Wire::Load32(id), EmProto_Wire::Load16(id + 4)), id[6]);
+    return e;
+}
+
+void EISISClvISNeighborLSP::Own()
+{
+    if (!m_wire.Active()) return;
+    EIsisWordList<Entry> entries;
+    {
+        EISISPduArena::DecodeScope heap(nullptr);
+        Entry* e = entries.AppendForOverwrite(m_wire.Count());
+        for (unsigned i = 0; i < m_wire.Count(); ++i) e[i] = ReadEntry(m_wire.Entry(i, kEntryBytes));
+    }
+    m_wire.Reset();
+    m_entries = std::move(entries);
+}
+
 bool EISISClvISNeighborLSP::AddNeighbor(const EIsisPseudonodeId& neighbor, uint8_t metric)
 {
+    Own();
     if (m_idLength != 7 || GetLength() + 11 > GetMaxLength()) return false;
     m_entries.push_back({metric, neighbor});
     return true;
@@ -331,6 +438,11 @@ bool EISISClvISNeighborLSP::AddNeighbor(const EIsisPseudonodeId& neighbor, uint8
 
 bool EISISClvISNeighborLSP::GetEntry(unsigned index, Entry& out) const
 {
+    if (m_wire.Active()) {
+        if (index >= m_wire.Count()) return false;
+        out = ReadEntry(m_wire.Entry(index, kEntryBytes));
+        return true;
+    }
     if (index >= m_entries.size()) return false;
     out = m_entries[index];
     return true;
@@ -338,6 +450,7 @@ bool EISISClvISNeighborLSP::GetEntry(unsigned index, Entry& out) const
 
 bool EISISClvISNeighborLSP::RemoveNeighbor(const EIsisPseudonodeId& neighbor)
 {
+    Own();
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         if (it->neighbor == neighbor) {
             m_entries.erase(it);
@@ -356,6 +469,17 @@ uint32_t EISISClvISNeighborLSP::Encode(EmProto_EBlob& blob, uint32_t position) c
         p[1] = static_cast<unsigned char>(total - 2);
         p[2] = virtualFlag != 0 ? 1 : 0;
         p += 3;
+        if (m_wire.Active()) {
+            // Each entry as its decoder and encoder give it: the metric
+            // capped, the unsupported metrics set, the id as it came.
+            const unsigned char* d = m_wire.Bytes();
+            for (unsigned i = 0; i < m_wire.Count(); ++i, d += kEntryBytes, p += kEntryBytes) {
+                std::memcpy(p, d, kEntryBytes);
+                p[0] = d[0] > 63 ? 63 : d[0];
+                p[1] = p[2] = p[3] = 0x80;
+            }
+            return total;
+        }
         const Entry* from = m_entries.begin();
 #if defined(__x86_64__)
         if (m_entries.size() > 1 && HasEntrySteps()) {
@@ -376,7 +500,9 @@ uint32_t EISISClvISNeighborLSP::Encode(EmProto_EBlob& blob, uint32_t position) c
     uint64_t p = static_cast<uint64_t>(position) + 2;
     Put8IfFits(blob, p++, virtualFlag != 0 ? 1 : 0);
     uint32_t n = 3;
-    for (const Entry& e : m_entries) {
+    const unsigned count = GetCount();
+    for (unsigned i = 0; i < count; ++i) {
+        const Entry e = m_wire.Active() ? ReadEntry(m_wire.Entry(i, kEntryBytes)) : m_entries[i];
         // ISO 10589 9.8: the delay, expense and error metrics unsupported.
         Put8IfFits(blob, p, e.metric > 63 ? 63 : e.metric);
         Put8IfFits(blob, p + 1, 0x80);
@@ -396,10 +522,18 @@ uint32_t EISISClvISNeighborLSP::Decode(const EmProto_EBlob& blob, uint32_t posit
     EmProto_Wire::EWireReader v;
     if (!ValueOf(blob, position, v)) return 0;
     m_entries.clear();
+    m_wire.Reset();
     if (!v.U8(virtualFlag) || (v.Left() % 11) != 0) return 0;
     // After the virtual flag, a whole number of 11-byte entries: each is
     // read in place.
     const std::size_t count = v.Left() / 11;
+    // Inside the decode of a received PDU, into its block, the entries are
+    // kept as they lie; a dump reads them one by one.
+    EISISPduArena* block = EISISPduArena::Current();
+    if (node == nullptr && count != 0 && block != nullptr && GetArena() == block) {
+        m_wire.Place(*block, v.Here(), kEntryBytes, static_cast<unsigned>(count));
+        return 2 + static_cast<uint32_t>(v.Size());
+    }
     Entry* entries = m_entries.AppendForOverwrite(count);
     if (node != nullptr) Dump(node,
          std::string(virtualFlag != 0 ? "Virtual Neighbor" : "Nonvirtual Neighbor") + " (" +
@@ -445,7 +579,21 @@ void EISISClvISNeighborLSP::Split(uint32_t at, std::unique_ptr<EISISClvField>& f
     first.reset();
     rest.reset();
     std::size_t k = 0;
-    if (m_entries.empty() || !FixedCut(m_entries.size(), (GetLength() - 1) / static_cast<uint32_t>(m_entries.size()), at, k)) return;
+    const unsigned count = GetCount();
+    if (count == 0 || !FixedCut(count, (GetLength() - 1) / count, at, k)) return;
+    if (m_wire.Active()) {
+        // The parts name the same received bytes.
+        EISISPduArena::DecodeScope heap(nullptr);
+        auto a = std::make_unique<EISISClvISNeighborLSP>(*this);
+        auto b = std::make_unique<EISISClvISNeighborLSP>(*this);
+        a->m_wire.Narrow(0, static_cast<unsigned>(k), kEntryBytes);
+        b->m_wire.Narrow(static_cast<unsigned>(k), count, kEntryBytes);
+        a->trackingEntry = nullptr;
+        b->trackingEntry = nullptr;
+        first = std::move(a);
+        rest = std::move(b);
+        return;
+    }
     CutList(*this, &EISISClvISNeighborLSP::m_entries, k, first, rest);
 }
 
@@ -592,9 +740,36 @@ void EISISClvLSPEntry::Split(uint32_t at, std::unique_ptr<EISISClvField>& first,
 
 // --- IP internal and external reachability (types 128, 130; RFC 1195 5.3) -----------
 
+EISISClvIpReachability::IpAddress EISISClvIpReachability::ReadEntry(const unsigned char* d)
+{
+    IpAddress e;
+    const uint8_t first = d[0];
+    e.upDown = (first & 0x80) ? 1 : 0;
+    e.external = (first & 0x40) ? 1 : 0;
+    e.metric = first & 0x3F;
+    std::memcpy(e.address, d + 4, 4);
+    e.kind = 0;
+    e.prefixLength = static_cast<uint8_t>(LeadingOnes(EmProto_Wire::Load32(d + 8)));
+    return e;
+}
+
+void EISISClvIpReachability::Own()
+{
+    if (!m_wire.Active()) return;
+    EIsisWordList<IpAddress> entries;
+    {
+        EISISPduArena::DecodeScope heap(nullptr);
+        IpAddress* e = entries.AppendForOverwrite(m_wire.Count());
+        for (unsigned i = 0; i < m_wire.Count(); ++i) e[i] = ReadEntry(m_wire.Entry(i, kEntryBytes));
+    }
+    m_wire.Reset();
+    m_entries = std::move(entries);
+}
+
 bool EISISClvIpReachability::AddAddress(const EmProto_EIPAddress& address, uint8_t prefixLength, uint8_t metric,
                                         uint8_t upDown, uint8_t external)
 {
+    Own();
     if (!address.IsIPv4() || GetLength() + 12 > GetMaxLength()) return false;
     IpAddress e;
     std::memcpy(e.address, address.GetAddressBytes(), 4);
@@ -610,8 +785,8 @@ bool EISISClvIpReachability::AddAddress(const EmProto_EIPAddress& address, uint8
 bool EISISClvIpReachability::GetAddress(unsigned index, EmProto_EIPAddress& address, uint8_t& prefixLength,
                                         uint8_t& metric, uint8_t& upDown, uint8_t& external) const
 {
-    if (index >= m_entries.size()) return false;
-    const IpAddress& e = m_entries[index];
+    if (index >= GetCount()) return false;
+    const IpAddress e = m_wire.Active() ? ReadEntry(m_wire.Entry(index, kEntryBytes)) : m_entries[index];
     address.SetIPv4Bytes(e.address);
     address.SetKind(e.kind);
     prefixLength = e.prefixLength;
@@ -630,6 +805,27 @@ uint32_t EISISClvIpReachability::Encode(EmProto_EBlob& blob, uint32_t position) 
         p[0] = static_cast<unsigned char>(GetType());
         p[1] = static_cast<unsigned char>(total - 2);
         p += 2;
+        if (m_wire.Active()) {
+            // Each entry as its decoder and encoder give it: the metric
+            // octet as it came (its metric is 63 at most), the unsupported
+            // metrics set, the mask made contiguous over the mask's leading
+            // ones and the address under it.
+            const unsigned char* d = m_wire.Bytes();
+            for (unsigned i = 0; i < m_wire.Count(); ++i, d += kEntryBytes, p += kEntryBytes) {
+                const unsigned char* mask = kWireMasks.masks[LeadingOnes(EmProto_Wire::Load32(d + 8))];
+                uint32_t address;
+                uint32_t bits;
+                std::memcpy(&address, d + 4, 4);
+                std::memcpy(&bits, mask, 4);
+                address &= bits;
+                const uint32_t unsupported = 0x80808080u;
+                std::memcpy(p, &unsupported, 4);
+                p[0] = d[0];
+                std::memcpy(p + 4, &address, 4);
+                std::memcpy(p + 8, &bits, 4);
+            }
+            return total;
+        }
         // The mask's four octets come from a table in wire order, so the
         // masked address is the address's octets and the mask's as they
         // lie, with no byte swap; the metric octets go as one word and the
@@ -664,7 +860,9 @@ uint32_t EISISClvIpReachability::Encode(EmProto_EBlob& blob, uint32_t position) 
     }
     EncodeHeader(blob, position);
     uint64_t s = static_cast<uint64_t>(position) + 2;
-    for (const IpAddress& e : m_entries) {
+    const unsigned count = GetCount();
+    for (unsigned i = 0; i < count; ++i) {
+        const IpAddress e = m_wire.Active() ? ReadEntry(m_wire.Entry(i, kEntryBytes)) : m_entries[i];
         uint8_t first = e.metric > 63 ? 63 : e.metric;
         if (e.upDown) first |= 0x80;
         if (e.external) first |= 0x40;
@@ -678,7 +876,7 @@ uint32_t EISISClvIpReachability::Encode(EmProto_EBlob& blob, uint32_t position) 
         Put32IfFits(blob, s + 8, mask);
         s += 12;
     }
-    return 2 + 12 * static_cast<uint32_t>(m_entries.size());
+    return 2 + 12 * count;
 }
 
 uint32_t EISISClvIpReachability::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
@@ -686,9 +884,17 @@ uint32_t EISISClvIpReachability::Decode(const EmProto_EBlob& blob, uint32_t posi
     EmProto_Wire::EWireReader v;
     if (!ValueOf(blob, position, v)) return 0;
     m_entries.clear();
+    m_wire.Reset();
     if (v.Size() % 12 != 0) return 0;
     // The value is a whole number of 12-byte entries: each is read in place.
     const std::size_t count = v.Size() / 12;
+    // Inside the decode of a received PDU, into its block, the entries are
+    // kept as they lie; a dump reads them one by one.
+    EISISPduArena* block = EISISPduArena::Current();
+    if (node == nullptr && count != 0 && block != nullptr && GetArena() == block) {
+        m_wire.Place(*block, v.Data(), kEntryBytes, static_cast<unsigned>(count));
+        return 2 + static_cast<uint32_t>(v.Size());
+    }
     IpAddress* entries = m_entries.AppendForOverwrite(count);
     const unsigned char* d = v.Data();
     // Without a dump the walk needs no position, and an entry's ten bytes
@@ -753,7 +959,20 @@ void EISISClvIpReachability::SplitAs(uint32_t at, std::unique_ptr<EISISClvField>
     first.reset();
     rest.reset();
     std::size_t k = 0;
-    if (!FixedCut(m_entries.size(), 12, at, k)) return;
+    if (!FixedCut(GetCount(), 12, at, k)) return;
+    if (m_wire.Active()) {
+        // The parts name the same received bytes.
+        EISISPduArena::DecodeScope heap(nullptr);
+        auto a = std::make_unique<T>(static_cast<const T&>(*this));
+        auto b = std::make_unique<T>(static_cast<const T&>(*this));
+        a->m_wire.Narrow(0, static_cast<unsigned>(k), kEntryBytes);
+        b->m_wire.Narrow(static_cast<unsigned>(k), GetCount(), kEntryBytes);
+        a->trackingEntry = nullptr;
+        b->trackingEntry = nullptr;
+        first = std::move(a);
+        rest = std::move(b);
+        return;
+    }
     auto a = std::make_unique<T>(static_cast<const T&>(*this));
     auto b = std::make_unique<T>(static_cast<const T&>(*this));
     a->m_entries.erase(a->m_entries.begin() + static_cast<std::ptrdiff_t>(k), a->m_entries.end());
@@ -810,6 +1029,11 @@ uint32_t EISISClvProtocolSupported::Decode(const EmProto_EBlob& blob, uint32_t p
     EmProto_Wire::EWireReader v;
     if (!ValueOf(blob, position, v)) return 0;
     m_nlpids.clear();
+    if (node == nullptr) {
+        // Without a dump the octets are the list's items as they lie.
+        if (v.Size() != 0) std::memcpy(m_nlpids.AppendForOverwrite(v.Size()), v.Data(), v.Size());
+        return 2 + static_cast<uint32_t>(v.Size());
+    }
     uint8_t nlpid = 0;
     while (v.U8(nlpid)) {
         m_nlpids.push_back(nlpid);

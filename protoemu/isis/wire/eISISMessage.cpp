@@ -361,19 +361,21 @@ uint32_t EISISMessage::Decode(const EmProto_EBlob& blob, uint32_t position, EPac
     const uint8_t checksumError = m_checksumError;
     Reset();
     m_checksumError = checksumError;
-    EPacketDumpNode header;
-    EPacketDumpNode* headerNode = node != nullptr ? &header : nullptr;
-    if (headerNode != nullptr) {
-        header.SetText(std::string(PduName(GetPduType())) + " header");
-        header.SetPosition(position);
+    // The header's node is made only for a dump.
+    std::optional<EPacketDumpNode> header;
+    EPacketDumpNode* headerNode = nullptr;
+    if (node != nullptr) {
+        headerNode = &header.emplace();
+        headerNode->SetText(std::string(PduName(GetPduType())) + " header");
+        headerNode->SetPosition(position);
     }
     // Without the common header there is nothing of this PDU to read.
     const uint32_t h = DecodeHeader(blob, position, headerNode);
     uint32_t n = h;
     if (h != 0) n += DecodeBody(blob, position + h, headerNode);
     if (headerNode != nullptr) {
-        header.SetLength(n);
-        node->AddChild(header);
+        headerNode->SetLength(n);
+        node->AddChild(*headerNode);
     }
     if (h != 0) n += DecodeClvs(blob, position + n, node);
     if (node != nullptr) node->SetLength(n);
@@ -514,7 +516,8 @@ size_t ListRoom(size_t count)
 
 size_t EISISMessage::BlockRoom(const unsigned char* pdu, uint32_t length)
 {
-    // Every CLV is one object; the list CLVs' entries lie in the block too,
+    // Every CLV is one object; the list CLVs' entries lie in the block too
+    // (those of the IS neighbours and IP reachability CLVs as their octets),
     // and the reachability entries carry sub-CLVs, each an object of its
     // own with a slot in its entry's list (a few times their octets).
     static const uint32_t kIsReach = EISISClvRows::CodeOf<EISISClvExISReachability>();
@@ -537,10 +540,9 @@ size_t EISISMessage::BlockRoom(const unsigned char* pdu, uint32_t length)
             // By their octets, not by a walk of the entries (a chain of
             // dependent reads the decode walks once already).
             room += kListHead + kBlockPerReachOctet * n;
-        } else if (code == kIsNeighbors) {
-            room += ListRoom<EISISClvISNeighborLSP::Entry>(n / 11);
-        } else if (code == kInternalIp || code == kExternalIp) {
-            room += ListRoom<EISISClvIpReachability::IpAddress>(n / 12);
+        } else if (code == kIsNeighbors || code == kInternalIp || code == kExternalIp) {
+            // Their entries are kept as they came: their octets.
+            room += n;
         } else if (code == kProtocols) {
             room += ListRoom<uint8_t>(n);
         }

@@ -24,6 +24,7 @@
 #include "eIPAddress.h"
 #include "eIntrusivePtr.h"
 #include "eIsisLspId.h"
+#include "eISISClvWire.h"
 #include "eISISPduArena.h"
 #include "eISISSubClvList.h"
 #include "ePacketDumpNode.h"
@@ -156,10 +157,19 @@ public:
 
     bool AddAreaAddress(const EmProto_EBlob& address);
     bool GetAreaAddress(unsigned index, EmProto_EBlob& out) const;
-    unsigned GetCount() const { return static_cast<unsigned>(m_addresses.size()); }
+    unsigned GetCount() const;
+    // Whether the addresses are read where they lie in the received PDU.
+    bool IsReadInPlace() const { return m_wire.Active(); }
 
 private:
+    // The addresses read in place made addresses of their own, for a change.
+    void Own();
+
     std::vector<EmProto_EBlob> m_addresses;
+    // The value octets as received (each address its length octet and its
+    // octets), each octet an entry of the run, when they are read in place
+    // (m_addresses is empty then).
+    EISISWireRun m_wire;
 };
 
 class EISISClvISNeighborLSP : public EISISClvCloneable<EISISClvISNeighborLSP> {
@@ -168,7 +178,7 @@ public:
         uint8_t metric = 0;
         EIsisPseudonodeId neighbor;
     };
-    uint32_t GetLength() const override { return static_cast<uint32_t>(m_entries.size()) * (m_idLength + 4) + 1; }
+    uint32_t GetLength() const override { return GetCount() * (m_idLength + 4) + 1; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
     void Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const override;
@@ -176,13 +186,27 @@ public:
     bool AddNeighbor(const EIsisPseudonodeId& neighbor, uint8_t metric);
     bool GetEntry(unsigned index, Entry& out) const;
     bool RemoveNeighbor(const EIsisPseudonodeId& neighbor);
-    unsigned GetCount() const { return static_cast<unsigned>(m_entries.size()); }
+    unsigned GetCount() const
+    {
+        return m_wire.Active() ? m_wire.Count() : static_cast<unsigned>(m_entries.size());
+    }
+    // Whether the entries are read where they lie in the received PDU.
+    bool IsReadInPlace() const { return m_wire.Active(); }
 
     uint8_t virtualFlag = 0;
 
 private:
+    static constexpr uint32_t kEntryBytes = 11;
+    // Entry `index` of those read in place, as the entry's decoder reads it.
+    static Entry ReadEntry(const unsigned char* d);
+    // The entries read in place made entries of their own, for a change.
+    void Own();
+
     uint32_t m_idLength = 7;
     EIsisWordList<Entry> m_entries;
+    // The entries as received, when they are read in place (m_entries is
+    // empty then).
+    EISISWireRun m_wire;
 };
 
 class EISISClvISVisibleInterfaces : public EISISClvCloneable<EISISClvISVisibleInterfaces> {
@@ -236,7 +260,7 @@ public:
         uint8_t external = 0;
     };
     static_assert(sizeof(IpAddress) == 10);
-    uint32_t GetLength() const override { return static_cast<uint32_t>(m_entries.size()) * 12; }
+    uint32_t GetLength() const override { return GetCount() * 12; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
 
@@ -244,12 +268,26 @@ public:
                     uint8_t external);
     bool GetAddress(unsigned index, EmProto_EIPAddress& address, uint8_t& prefixLength, uint8_t& metric,
                     uint8_t& upDown, uint8_t& external) const;
-    unsigned GetCount() const { return static_cast<unsigned>(m_entries.size()); }
+    unsigned GetCount() const
+    {
+        return m_wire.Active() ? m_wire.Count() : static_cast<unsigned>(m_entries.size());
+    }
+    // Whether the entries are read where they lie in the received PDU.
+    bool IsReadInPlace() const { return m_wire.Active(); }
 
 protected:
+    static constexpr uint32_t kEntryBytes = 12;
+    // The entry whose 12 wire bytes are at `d`, as the entry's decoder
+    // reads it.
+    static IpAddress ReadEntry(const unsigned char* d);
+    // The entries read in place made entries of their own, for a change.
+    void Own();
     template <class T>
     void SplitAs(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const;
     EIsisWordList<IpAddress> m_entries;
+    // The entries as received, when they are read in place (m_entries is
+    // empty then).
+    EISISWireRun m_wire;
 };
 
 class EISISClvIpIRI : public EISISClvCloneable<EISISClvIpIRI, EISISClvIpReachability> {

@@ -92,3 +92,75 @@ private:
     uint8_t m_count = 0;
     bool m_held = false;  // this object holds m_block
 };
+
+// The entries of a received list CLV whose entries are all of one size (the
+// IS neighbours of type 2, the IP reachability entries of types 128 and
+// 130), read where they lie: the entries' bytes kept in the received PDU's
+// block and their count. Any run of whole entries reads, so a decode keeps
+// them all; a getter reads the entry it is asked for, and an encode writes
+// each entry from its bytes as the entry's decoder and encoder would.
+//
+// A copy of it, and each part of a Split, hold the block once.
+class EISISWireRun {
+public:
+    EISISWireRun() = default;
+    EISISWireRun(const EISISWireRun& other) { CopyFrom(other); }
+    EISISWireRun& operator=(const EISISWireRun& other)
+    {
+        if (this != &other) {
+            Reset();
+            CopyFrom(other);
+        }
+        return *this;
+    }
+    ~EISISWireRun() { Reset(); }
+
+    bool Active() const { return m_bytes != nullptr; }
+    unsigned Count() const { return m_count; }
+    // Entry `i` of `size` bytes each.
+    const unsigned char* Entry(unsigned i, uint32_t size) const { return m_bytes + static_cast<size_t>(i) * size; }
+    const unsigned char* Bytes() const { return m_bytes; }
+
+    // Keeps the `count` entries of `size` bytes at `bytes` in `block`, the
+    // block being filled, which holds the CLV that keeps them (count > 0).
+    void Place(EISISPduArena& block, const unsigned char* bytes, uint32_t size, unsigned count)
+    {
+        Reset();
+        const size_t length = static_cast<size_t>(size) * count;
+        auto* kept = static_cast<unsigned char*>(block.Allocate(length, 1));
+        std::memcpy(kept, bytes, length);
+        m_bytes = kept;
+        m_count = static_cast<uint16_t>(count);
+        m_block = &block;
+        m_held = false;
+    }
+    // Keeps only entries `from` to `to` (excluded) of those held.
+    void Narrow(unsigned from, unsigned to, uint32_t size)
+    {
+        m_bytes += static_cast<size_t>(from) * size;
+        m_count = static_cast<uint16_t>(to - from);
+    }
+    void Reset()
+    {
+        if (m_held) m_block->Drop();
+        m_bytes = nullptr;
+        m_block = nullptr;
+        m_count = 0;
+        m_held = false;
+    }
+
+private:
+    void CopyFrom(const EISISWireRun& other)
+    {
+        m_bytes = other.m_bytes;
+        m_count = other.m_count;
+        m_block = other.m_block;
+        m_held = m_block != nullptr;
+        if (m_held) m_block->Hold();
+    }
+
+    const unsigned char* m_bytes = nullptr;
+    EISISPduArena* m_block = nullptr;  // where the bytes lie
+    uint16_t m_count = 0;
+    bool m_held = false;  // this object holds m_block
+};

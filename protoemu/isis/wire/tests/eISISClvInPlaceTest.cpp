@@ -75,6 +75,38 @@ std::string Describe(const EISISClvField& clv)
         EISISClvExISReachability::NeighborData e;
         EXPECT_FALSE(is->GetNeighbor(is->GetCount(), e));
     }
+    if (const auto* narrow = dynamic_cast<const EISISClvISNeighborLSP*>(&clv)) {
+        s += "count " + std::to_string(narrow->GetCount()) + " virtual " + std::to_string(narrow->virtualFlag) + "\n";
+        for (unsigned i = 0; i < narrow->GetCount(); ++i) {
+            EISISClvISNeighborLSP::Entry e;
+            EXPECT_TRUE(narrow->GetEntry(i, e));
+            s += e.neighbor.ToHexString() + " " + std::to_string(e.metric) + "\n";
+        }
+        EISISClvISNeighborLSP::Entry e;
+        EXPECT_FALSE(narrow->GetEntry(narrow->GetCount(), e));
+    }
+    if (const auto* area = dynamic_cast<const EISISClvAreaAddresses*>(&clv)) {
+        s += "count " + std::to_string(area->GetCount()) + "\n";
+        for (unsigned i = 0; i <= area->GetCount(); ++i) {
+            EmProto_EBlob address;
+            const bool found = area->GetAreaAddress(i, address);
+            EXPECT_EQ(i < area->GetCount(), found);
+            if (found) s += Hex(address) + "\n";
+        }
+    }
+    if (const auto* ip = dynamic_cast<const EISISClvIpReachability*>(&clv)) {
+        s += "count " + std::to_string(ip->GetCount()) + "\n";
+        for (unsigned i = 0; i <= ip->GetCount(); ++i) {
+            EmProto_EIPAddress address;
+            uint8_t prefixLength = 0, metric = 0, upDown = 0, external = 0;
+            const bool found = ip->GetAddress(i, address, prefixLength, metric, upDown, external);
+            EXPECT_EQ(i < ip->GetCount(), found);
+            if (!found) break;
+            s += address.ToString() + " kind " + std::to_string(address.GetKind()) + " /" +
+                 std::to_string(prefixLength) + " " + std::to_string(metric) + " " + std::to_string(upDown) + " " +
+                 std::to_string(external) + "\n";
+        }
+    }
     return s;
 }
 
@@ -82,7 +114,20 @@ bool ReadInPlace(const EISISClvField& clv)
 {
     if (const auto* v4 = dynamic_cast<const EISISClvExIPERI*>(&clv)) return v4->IsReadInPlace();
     if (const auto* is = dynamic_cast<const EISISClvExISReachability*>(&clv)) return is->IsReadInPlace();
+    if (const auto* narrow = dynamic_cast<const EISISClvISNeighborLSP*>(&clv)) return narrow->IsReadInPlace();
+    if (const auto* ip = dynamic_cast<const EISISClvIpReachability*>(&clv)) return ip->IsReadInPlace();
+    if (const auto* area = dynamic_cast<const EISISClvAreaAddresses*>(&clv)) return area->IsReadInPlace();
     return false;
+}
+
+// Whether the CLV is one of those read in place.
+bool OfAnInPlaceKind(const EISISClvField& clv)
+{
+    return dynamic_cast<const EISISClvExIPERI*>(&clv) != nullptr ||
+           dynamic_cast<const EISISClvExISReachability*>(&clv) != nullptr ||
+           dynamic_cast<const EISISClvISNeighborLSP*>(&clv) != nullptr ||
+           dynamic_cast<const EISISClvIpReachability*>(&clv) != nullptr ||
+           dynamic_cast<const EISISClvAreaAddresses*>(&clv) != nullptr;
 }
 
 // The parts of a Split at `at`, described.
@@ -98,6 +143,9 @@ std::string DescribeSplit(const EISISClvField& clv, uint32_t at)
 struct Compared {
     int clvs = 0;
     int inPlace = 0;
+    // Counted are the CLVs of this type alone, when it is set (all of the
+    // kinds read in place are compared).
+    uint32_t only = 0;
 };
 
 // A PDU's bytes decoded both ways: entry by entry (a dump asked for, which
@@ -143,15 +191,40 @@ void CompareDecodes(const EmProto_EBlob& bytes, Compared& compared)
         const EISISClvField& w = *walked->GetClvs()[i];
         const EISISClvField& p = *inPlace->GetClvs()[i];
         EXPECT_FALSE(ReadInPlace(w));
-        if (dynamic_cast<const EISISClvExIPERI*>(&w) == nullptr &&
-            dynamic_cast<const EISISClvExISReachability*>(&w) == nullptr) {
-            continue;
+        if (!OfAnInPlaceKind(w)) continue;
+        if (compared.only == 0 || w.GetType() == compared.only) {
+            ++compared.clvs;
+            if (ReadInPlace(p)) ++compared.inPlace;
         }
-        ++compared.clvs;
-        if (ReadInPlace(p)) ++compared.inPlace;
         EXPECT_EQ(Describe(w), Describe(p));
         for (uint32_t at : {0u, 12u, 40u, 100u, 200u, 254u}) EXPECT_EQ(DescribeSplit(w, at), DescribeSplit(p, at)) << at;
     }
+}
+
+// The LSP of the codec's bench: area, protocols, two CLVs of 20 IS
+// neighbours, four of 21 (the last 20) narrow IP routes, padded to 1492.
+EmProto_EBlob NarrowListBytes()
+{
+    EISISLinkStateL2 lsp = TestLsp(true);
+    for (int c = 0; c < 2; ++c) {
+        auto neighbors = std::make_unique<EISISClvISNeighborLSP>();
+        for (uint16_t i = 0; i < 20; ++i) neighbors->AddNeighbor(EIsisPseudonodeId(EIsisRouterId(0x19216800, i), 0), 10);
+        lsp.AddClv(ShareClv(std::move(neighbors)));
+    }
+    for (int c = 0; c < 4; ++c) {
+        auto routes = std::make_unique<EISISClvIpIRI>();
+        for (int i = 0; i < (c == 3 ? 20 : 21); ++i) {
+            EmProto_EIPAddress address;
+            address.FromString("10.0.0.0");
+            address.Increment(static_cast<unsigned>(c * 21 + i), 24);
+            routes->AddAddress(address, 24, 10, c == 1 ? 1 : 0, c == 2 ? 1 : 0);
+        }
+        lsp.AddClv(ShareClv(std::move(routes)));
+    }
+    lsp.PadToLength(1492);
+    EmProto_EBlob bytes = Room(lsp.GetPduLength());
+    lsp.Encode(bytes, 0);
+    return bytes;
 }
 
 // An LSP carrying CLV `type` of the value bytes `hex` as they are.
@@ -205,6 +278,76 @@ TEST(ISISClvInPlace, FullReachabilityLspsReadTheSameInPlace)
     }
 }
 
+TEST(ISISClvInPlace, TheBenchLspOfNarrowListsReadsTheSameInPlace)
+{
+    EmProto_Clock::ScopedManualClock clock(100000);
+    Compared compared;
+    CompareDecodes(NarrowListBytes(), compared);
+    // The area addresses and the six lists.
+    EXPECT_EQ(7, compared.clvs);
+    EXPECT_EQ(7, compared.inPlace);
+}
+
+TEST(ISISClvInPlace, NarrowListValuesReadTheSameEitherWay)
+{
+    EmProto_Clock::ScopedManualClock clock(100000);
+    // Neighbour 1921.6800.0001.00 at metric 10: 0A 808080 192168000001 00.
+    // 10.0.0.0/24 at metric 10: 0A 808080 0A000000 FFFFFF00.
+    // Each case: the value, whether it is read in place, and whether the
+    // CLV is kept at all (a value of no entries is an empty list).
+    struct NarrowCase {
+        const char* name;
+        uint8_t type;
+        const char* value;
+        bool inPlace;
+        bool kept;
+    };
+    const NarrowCase cases[] = {
+        {"one neighbour", 2, "00 0A808080 192168000001 00", true, true},
+        {"virtual flag", 2, "01 0A808080 192168000001 00", true, true},
+        {"virtual flag of another value", 2, "07 0A808080 192168000001 00", true, true},
+        {"two neighbours", 2, "00 0A808080 192168000001 00 14808080 192168000002 01", true, true},
+        {"metric above 63", 2, "00 FF808080 192168000001 00", true, true},
+        {"supported metrics", 2, "00 0A010203 192168000001 00", true, true},
+        {"virtual flag alone", 2, "00", false, true},
+        {"neighbour cut short", 2, "00 0A808080 192168000001", false, false},
+        {"entry past the CLV's end", 2, "00 0A808080 192168000001 00 0A808080", false, false},
+        {"empty value", 2, "", false, false},
+        {"one route", 128, "0A808080 0A000000 FFFFFF00", true, true},
+        {"two routes", 128, "0A808080 0A000000 FFFFFF00 14808080 0A010000 FFFF0000", true, true},
+        {"up/down and external bits", 128, "CA808080 0A000000 FFFFFF00", true, true},
+        {"supported metrics", 128, "0A010203 0A000000 FFFFFF00", true, true},
+        {"host bits", 128, "0A808080 0A000001 FFFFFF00", true, true},
+        {"mask with a hole", 128, "0A808080 0A000000 FF00FF00", true, true},
+        {"mask of no bits", 128, "0A808080 00000000 00000000", true, true},
+        {"mask of all bits", 128, "0A808080 0A000001 FFFFFFFF", true, true},
+        {"route cut short", 128, "0A808080 0A000000 FFFF", false, false},
+        {"entry past the CLV's end", 128, "0A808080 0A000000 FFFFFF00 0A808080", false, false},
+        {"empty value", 128, "", false, true},
+        {"external route", 130, "0A808080 0A000000 FFFFFF00", true, true},
+        {"external host bits", 130, "4A808080 0A000081 FFFFFF80", true, true},
+        {"external route cut short", 130, "0A808080 0A00", false, false},
+        {"external empty value", 130, "", false, true},
+        {"one area", 1, "03 490001", true, true},
+        {"three areas", 1, "03 490001 01 39 0D 47000580FFF800000001000100", true, true},
+        {"area of no octets", 1, "03 490001 00", false, false},
+        {"area past the CLV's end", 1, "03 490001 04 4900", false, false},
+        {"area length alone", 1, "03 490001 05", false, false},
+        {"area empty value", 1, "", false, true},
+    };
+    for (const NarrowCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " (" + std::to_string(c.type) + ")");
+        const EmProto_EBlob bytes = LspWith(c.type, c.value);
+        Compared compared;
+        compared.only = c.type;
+        CompareDecodes(bytes, compared);
+        // The LSP's own area addresses are counted beside a case's.
+        const int own = c.type == 1 ? 1 : 0;
+        ASSERT_EQ((c.kept ? 1 : 0) + own, compared.clvs);
+        EXPECT_EQ((c.inPlace ? 1 : 0) + own, compared.inPlace);
+    }
+}
+
 TEST(ISISClvInPlace, MalformedAndUnusualValuesReadTheSameEitherWay)
 {
     EmProto_Clock::ScopedManualClock clock(100000);
@@ -253,6 +396,7 @@ TEST(ISISClvInPlace, MalformedAndUnusualValuesReadTheSameEitherWay)
         SCOPED_TRACE(std::string(c.name) + " (" + std::to_string(c.type) + ")");
         const EmProto_EBlob bytes = LspWith(c.type, c.value);
         Compared compared;
+        compared.only = c.type;
         CompareDecodes(bytes, compared);
         ASSERT_EQ(1, compared.clvs);
         EXPECT_EQ(c.inPlace ? 1 : 0, compared.inPlace);
@@ -382,5 +526,121 @@ TEST(ISISClvInPlace, PartsOfASharedClvMatchThePartsOfACopy)
             ++split;
         }
         EXPECT_GT(split, 4);
+    }
+}
+
+// The IS neighbour and IP reachability CLVs read in place: a copy and the
+// parts of a Split outlive their PDU, an encoding short of room writes what
+// fits as the entry-by-entry one does, and a change makes the entries the
+// CLV's own.
+TEST(ISISClvInPlace, NarrowListCopiesAndPartsOutliveTheirPdu)
+{
+    EmProto_Clock::ScopedManualClock clock(100000);
+    BothReads reads(NarrowListBytes());
+    std::unique_ptr<EISISMessage>& walked = reads.walked;
+    std::unique_ptr<EISISMessage>& pdu = reads.inPlace;
+    ASSERT_NE(nullptr, pdu);
+    std::vector<std::unique_ptr<EISISClvField>> kept;
+    std::vector<std::unique_ptr<EISISClvField>> walkedKept;
+    for (size_t i = 0; i < pdu->GetClvs().size(); ++i) {
+        const EISISClvField& clv = *pdu->GetClvs()[i];
+        if (!ReadInPlace(clv) || dynamic_cast<const EISISClvAreaAddresses*>(&clv) != nullptr) continue;
+        const EISISClvField& w = *walked->GetClvs()[i];
+        for (unsigned room : {0u, 1u, 2u, 3u, 13u, 40u, 120u}) {
+            EmProto_EBlob a = Room(room);
+            EmProto_EBlob b = Room(room);
+            EXPECT_EQ(w.Encode(a, 0), clv.Encode(b, 0)) << room;
+            EXPECT_EQ(Hex(a), Hex(b)) << room;
+        }
+        kept.push_back(clv.Clone());
+        walkedKept.push_back(w.Clone());
+        std::unique_ptr<EISISClvField> first, rest, wf, wr;
+        clv.Split(100, first, rest);
+        w.Split(100, wf, wr);
+        ASSERT_TRUE(first && rest && wf && wr);
+        // Parts of parts.
+        std::unique_ptr<EISISClvField> restFirst, restRest, wrFirst, wrRest;
+        rest->Split(40, restFirst, restRest);
+        wr->Split(40, wrFirst, wrRest);
+        ASSERT_TRUE(restFirst && restRest && wrFirst && wrRest);
+        for (auto* part : {&first, &rest, &restFirst, &restRest}) kept.push_back(std::move(*part));
+        for (auto* part : {&wf, &wr, &wrFirst, &wrRest}) walkedKept.push_back(std::move(*part));
+    }
+    ASSERT_EQ(30u, kept.size());
+    pdu.reset();
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(Describe(*walkedKept[i]), Describe(*kept[i])) << i;
+    int changed = 0;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (auto* narrow = dynamic_cast<EISISClvISNeighborLSP*>(kept[i].get())) {
+            auto& w = static_cast<EISISClvISNeighborLSP&>(*walkedKept[i]);
+            EISISClvISNeighborLSP::Entry e;
+            ASSERT_TRUE(narrow->GetEntry(0, e));
+            EXPECT_TRUE(narrow->IsReadInPlace());
+            EXPECT_EQ(w.RemoveNeighbor(e.neighbor), narrow->RemoveNeighbor(e.neighbor));
+            EXPECT_FALSE(narrow->IsReadInPlace());
+            EXPECT_EQ(w.AddNeighbor(e.neighbor, 5), narrow->AddNeighbor(e.neighbor, 5));
+            ++changed;
+        } else if (auto* ip = dynamic_cast<EISISClvIpReachability*>(kept[i].get())) {
+            auto& w = static_cast<EISISClvIpReachability&>(*walkedKept[i]);
+            EmProto_EIPAddress address;
+            address.FromString("192.0.2.0");
+            EXPECT_TRUE(ip->IsReadInPlace());
+            EXPECT_EQ(w.AddAddress(address, 24, 3, 0, 1), ip->AddAddress(address, 24, 3, 0, 1));
+            EXPECT_FALSE(ip->IsReadInPlace());
+            ++changed;
+        }
+        EXPECT_EQ(Describe(*walkedKept[i]), Describe(*kept[i])) << i;
+    }
+    EXPECT_EQ(30, changed);
+}
+
+// Area addresses read in place: their Split, an encoding short of room, a
+// copy and the parts outliving their PDU, and a change, as entry by entry.
+TEST(ISISClvInPlace, AreaAddressesReadInPlaceSplitCopyAndChangeAsEntryByEntry)
+{
+    EmProto_Clock::ScopedManualClock clock(100000);
+    BothReads reads(LspWith(1, "03 490001 01 39 0D 47000580FFF800000001000100 02 4902"));
+    std::unique_ptr<EISISMessage>& walked = reads.walked;
+    std::unique_ptr<EISISMessage>& pdu = reads.inPlace;
+    ASSERT_NE(nullptr, pdu);
+    std::vector<std::unique_ptr<EISISClvField>> kept;
+    std::vector<std::unique_ptr<EISISClvField>> walkedKept;
+    for (size_t i = 0; i < pdu->GetClvs().size(); ++i) {
+        const EISISClvField& clv = *pdu->GetClvs()[i];
+        const EISISClvField& w = *walked->GetClvs()[i];
+        if (dynamic_cast<const EISISClvAreaAddresses*>(&clv) == nullptr) continue;
+        EXPECT_TRUE(ReadInPlace(clv));
+        for (unsigned room : {0u, 1u, 2u, 3u, 5u, 6u, 7u, 9u, 20u, 40u}) {
+            EmProto_EBlob a = Room(room);
+            EmProto_EBlob b = Room(room);
+            EXPECT_EQ(w.Encode(a, 0), clv.Encode(b, 0)) << room;
+            EXPECT_EQ(Hex(a), Hex(b)) << room;
+        }
+        for (uint32_t at = 0; at < 30; ++at) EXPECT_EQ(DescribeSplit(w, at), DescribeSplit(clv, at)) << at;
+        kept.push_back(clv.Clone());
+        walkedKept.push_back(w.Clone());
+        std::unique_ptr<EISISClvField> first, rest, wf, wr;
+        clv.Split(6, first, rest);
+        w.Split(6, wf, wr);
+        if (first) {
+            kept.push_back(std::move(first));
+            kept.push_back(std::move(rest));
+            walkedKept.push_back(std::move(wf));
+            walkedKept.push_back(std::move(wr));
+        }
+    }
+    // The LSP's own area CLV of one address, and the case's CLV of four
+    // with its two parts.
+    ASSERT_EQ(4u, kept.size());
+    pdu.reset();
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(Describe(*walkedKept[i]), Describe(*kept[i])) << i;
+        auto& area = static_cast<EISISClvAreaAddresses&>(*kept[i]);
+        auto& w = static_cast<EISISClvAreaAddresses&>(*walkedKept[i]);
+        EXPECT_TRUE(area.IsReadInPlace());
+        const unsigned char added[] = {0x49, 0x00, 0x09};
+        EXPECT_EQ(w.AddAreaAddress(EmProto_EBlob(added, 3)), area.AddAreaAddress(EmProto_EBlob(added, 3)));
+        EXPECT_FALSE(area.IsReadInPlace());
+        EXPECT_EQ(Describe(w), Describe(area)) << i;
     }
 }
