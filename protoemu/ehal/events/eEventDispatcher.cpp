@@ -13,7 +13,57 @@ std::string NextDispatcherName()
     return "Dsptch" + std::to_string(g_dispatcherNumber.fetch_add(1));
 }
 
+// The batch end's work of this thread's dispatcher, while it handles a batch.
+struct BatchEndHooks {
+    bool inBatch = false;
+    std::vector<EEventBatchEnd*> hooks;
+};
+thread_local BatchEndHooks t_batchEnd;
+
+void RunBatchEndHooks()
+{
+    // A hook may defer again while it runs: it then runs once more.
+    while (!t_batchEnd.hooks.empty()) {
+        std::vector<EEventBatchEnd*> hooks;
+        hooks.swap(t_batchEnd.hooks);
+        for (EEventBatchEnd* hook : hooks) {
+            hook->BatchEnded();
+        }
+    }
+}
+
+// Marks the thread as handling a batch for the scope's life; the hooks
+// left run as it ends.
+class BatchScope {
+public:
+    BatchScope() : m_outer(t_batchEnd.inBatch) { t_batchEnd.inBatch = true; }
+    ~BatchScope()
+    {
+        RunBatchEndHooks();
+        t_batchEnd.inBatch = m_outer;
+    }
+    BatchScope(const BatchScope&) = delete;
+    BatchScope& operator=(const BatchScope&) = delete;
+
+private:
+    bool m_outer;
+};
+
 }  // namespace
+
+bool EEventDeferToBatchEnd(EEventBatchEnd* hook)
+{
+    if (!t_batchEnd.inBatch || hook == nullptr) {
+        return false;
+    }
+    for (EEventBatchEnd* h : t_batchEnd.hooks) {
+        if (h == hook) {
+            return true;
+        }
+    }
+    t_batchEnd.hooks.push_back(hook);
+    return true;
+}
 
 EEventDispatcher::EEventDispatcher(EmProto_ETrace* tracer)
     : EmProto_EThreadObject(NextDispatcherName()), m_tracer(tracer)
@@ -152,7 +202,11 @@ void EEventDispatcher::Dispatch()
     // runs and before the dispatcher reports its ids' events handled.
     EEventOrigin* doneOrigin = nullptr;
     int done = 0;
+    const BatchScope batchScope;
     const auto reportDone = [&doneOrigin, &done] {
+        // The batch end's work first: once the events are reported done,
+        // their generator's owner may go.
+        RunBatchEndHooks();
         if (doneOrigin != nullptr) {
             doneOrigin->EventsDone(done);
             doneOrigin = nullptr;

@@ -228,7 +228,17 @@ void RSVPXmitThread::SignalQueued()
         if (++h->m_held >= SignalHold::kHeldFrames) h->Release();
         return;
     }
-    Signal();
+    // Counted before the hook can run, so that no flush misses it.
+    m_batchSignals.m_count.fetch_add(1);
+    if (EEventDeferToBatchEnd(&m_batchSignals)) return;
+    m_batchSignals.BatchEnded();
+}
+
+void RSVPXmitThread::BatchSignals::BatchEnded()
+{
+    // The first post wakes the thread; the others find it awake. Whichever
+    // thread's batch ends first posts what every thread counted by then.
+    for (std::size_t n = m_count.exchange(0); n != 0; --n) m_thread.Signal();
 }
 
 void RSVPXmitThread::NoteDrop(ERSVP::NeighborTxContext* queue)

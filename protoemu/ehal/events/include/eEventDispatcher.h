@@ -22,6 +22,23 @@ inline constexpr int kEventTraceLevel = kTraceLowDebug;
 
 class EEventLoop;
 
+// Work an event's handling leaves for the end of its dispatcher's batch,
+// done there on the dispatcher's thread: e.g. one wake of another thread for
+// everything the batch's events queued for it, instead of one per event.
+class EEventBatchEnd {
+public:
+    virtual ~EEventBatchEnd() = default;
+    virtual void BatchEnded() = 0;
+};
+
+// On a dispatcher's thread while it handles a batch: `hook` runs once on
+// this thread as the batch ends (however often it was deferred meanwhile),
+// and in any case before the events of the batch so far are reported done
+// to their generator, so that what the hook touches outlives it as long as
+// the generator's owner stops the generator first. False on any other thread
+// (nothing is kept; the caller does the work itself).
+bool EEventDeferToBatchEnd(EEventBatchEnd* hook);
+
 class EEventDispatcher : public EmProto_EThreadObject {
 public:
     explicit EEventDispatcher(EmProto_ETrace* tracer);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "EventTestSupport.h"
 #include "eClock.h"
@@ -1002,4 +1005,133 @@ TEST(EventGeneratorBatch, AListenersEndDropsOnlyItsIdsEventsOnTheirWayAndTheIdSe
         [&] { return g.GetListenerCount() == 2 && g.GetIdleDispatcherCount() == 1; }));
     DestroyAndStop(g, {second, other});
     EXPECT_EQ(g.GetListenerCount(), 0);
+}
+
+namespace {
+
+// Counts its runs and, at each, how many events of its listeners had been
+// handled by then.
+class CountingBatchEnd : public EEventBatchEnd {
+public:
+    void BatchEnded() override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_handledAtRuns.push_back(handled.load());
+        m_threads.push_back(std::this_thread::get_id());
+    }
+    std::vector<int> HandledAtRuns()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_handledAtRuns;
+    }
+    std::vector<std::thread::id> Threads()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_threads;
+    }
+    std::atomic<int> handled{0};
+
+private:
+    std::mutex m_lock;
+    std::vector<int> m_handledAtRuns;
+    std::vector<std::thread::id> m_threads;
+};
+
+}  // namespace
+
+TEST(EventGeneratorBatch, AHookDeferredByEveryEventOfABatchRunsOnceAsTheBatchEndsOnItsDispatcher)
+{
+    EEventGenerator g;
+    ASSERT_TRUE(g.Start(1, 1, 1, 100000));
+    auto* blocker = new RecordingListener;
+    Register(g, blocker);
+    constexpr uint32_t kListeners = 50;
+    CountingBatchEnd hook;
+    std::vector<RecordingListener*> ls;
+    std::mutex threadLock;
+    std::vector<std::thread::id> eventThreads;
+    std::atomic<int> refused{0};
+    for (uint32_t i = 0; i < kListeners; ++i) {
+        ls.push_back(new RecordingListener);
+        ls.back()->onEvent = [&](EStateMachineEvent& e) {
+            if (e.GetType() != EStateMachineEvent::kStart) {
+                return;
+            }
+            if (!EEventDeferToBatchEnd(&hook)) {
+                ++refused;
+            }
+            ++hook.handled;
+            std::lock_guard<std::mutex> guard(threadLock);
+            eventThreads.push_back(std::this_thread::get_id());
+        };
+        Register(g, ls.back());
+    }
+    Gate release;
+    HoldTheDispatcher(g, blocker, release);
+    for (uint32_t n = 1; n <= kListeners; ++n) {
+        g.PostEvent(Event(ls[n - 1], EStateMachineEvent::kStart, n));
+    }
+    release.Open();
+    ASSERT_TRUE(testsupport::Eventually([&] {
+        const std::vector<int> runs = hook.HandledAtRuns();
+        return !runs.empty() && runs.back() == static_cast<int>(kListeners);
+    }));
+    EXPECT_EQ(refused.load(), 0);
+    // The events came in a few batches (see the test above), the hook ran
+    // once at the end of each, after all of that batch's events: far fewer
+    // runs than events, and never twice with nothing handled between.
+    const std::vector<int> runs = hook.HandledAtRuns();
+    EXPECT_LE(runs.size(), 3U);
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+        EXPECT_GT(runs[i], runs[i - 1]);
+    }
+    // On the dispatcher's own thread, the one the events ran on.
+    {
+        std::lock_guard<std::mutex> guard(threadLock);
+        for (std::thread::id id : hook.Threads()) {
+            EXPECT_EQ(id, eventThreads.front());
+        }
+    }
+    for (RecordingListener* l : ls) {
+        g.PostEvent(Event(l, EStateMachineEvent::kDestroy, 0, 0));
+    }
+    DestroyAndStop(g, {blocker});
+}
+
+TEST(EventGeneratorBatch, AHookDeferredOffADispatcherIsRefusedAndNeverRuns)
+{
+    CountingBatchEnd hook;
+    EXPECT_FALSE(EEventDeferToBatchEnd(&hook));
+    EXPECT_FALSE(EEventDeferToBatchEnd(nullptr));
+    // A thread that is not a dispatcher is refused too.
+    bool other = true;
+    std::thread t([&] { other = EEventDeferToBatchEnd(&hook); });
+    t.join();
+    EXPECT_FALSE(other);
+    EXPECT_TRUE(hook.HandledAtRuns().empty());
+}
+
+TEST(EventGeneratorBatch, AHookDeferredBeforeItsEventsAreReportedDoneRunsBeforeTheGeneratorCanStop)
+{
+    // The owner's stop waits for its events to be done; by then the hook the
+    // last of them deferred has run, so the owner may free what it touches.
+    auto hook = std::make_unique<CountingBatchEnd>();
+    auto* l = new RecordingListener;
+    {
+        EEventGenerator g;
+        ASSERT_TRUE(g.Start(1, 1, 1, 1000));
+        l->onEvent = [&](EStateMachineEvent& e) {
+            if (e.GetType() == EStateMachineEvent::kStart) {
+                ++hook->handled;
+                EXPECT_TRUE(EEventDeferToBatchEnd(hook.get()));
+            }
+        };
+        Register(g, l);
+        ASSERT_TRUE(testsupport::Eventually([&] { return g.GetListenerCount() == 1; }));
+        // Of the Destroy's priority, so that it comes first.
+        g.PostEvent(Event(l, EStateMachineEvent::kStart, 1, 0));
+        DestroyAndStop(g, {l});
+        EXPECT_EQ(hook->HandledAtRuns(), std::vector<int>{1});
+    }
+    hook.reset();
 }

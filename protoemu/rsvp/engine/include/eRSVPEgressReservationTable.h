@@ -26,6 +26,7 @@
 #include "eRSVPObjS2LSubLsp.h"
 #include "eRSVPObjSession.h"
 #include "eRSVPSendDescriptor.h"
+#include "eRSVPTableLock.h"
 #include "eRSVPTimerAt.h"
 #include "eTimer.h"
 
@@ -253,7 +254,7 @@ public:
     unsigned CountTunnels(LSPServer* lsp);
 
 protected:
-    EmProto_ELock m_lock;
+    TableLock m_lock;
 
 private:
     // With the LSP-times option: status word 0 and the tick it came up at.

@@ -16,6 +16,7 @@
 #include "ePortable.h"
 #include "eRSVPIncomingIdMap.h"
 #include "eRSVPSenderState.h"
+#include "eRSVPTableLock.h"
 
 class EmProto_EIPAddressRange;
 class EmProto_ETrace;
@@ -230,7 +231,7 @@ public:
     void SetKeepLearnedEntries(bool on);
 
 protected:
-    EmProto_ELock m_lock;
+    TableLock m_lock;
 
 private:
     // The trace name of a sender, empty without its head range.

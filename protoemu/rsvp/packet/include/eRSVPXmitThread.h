@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "eClock.h"
+#include "eEventDispatcher.h"
 #include "eIPAddress.h"
 #include "ePortable.h"
 #include "eRSVPNeighborTxContext.h"
@@ -170,8 +171,21 @@ private:
     bool SendOn(RSVPTransmitSocket& socket, ERSVP::OutgoingPacket& frame, const Target& target, bool bundle);
     void Report(ERSVP::OutgoingPacket& frame, bool sent);
     void Trace(int level, const std::string& text);
-    // One signal per frame queued, or counted by this thread's hold.
+    // One signal per frame queued, or counted by this thread's hold, or
+    // left for the end of the event batch this thread is handling.
     void SignalQueued();
+    // The signals of frames queued by event handling, given at the end of
+    // the batches that queued them: one wake for a batch's messages.
+    class BatchSignals : public EEventBatchEnd {
+    public:
+        explicit BatchSignals(RSVPXmitThread& thread) : m_thread(thread) {}
+        void BatchEnded() override;
+        std::atomic<std::size_t> m_count{0};
+
+    private:
+        RSVPXmitThread& m_thread;
+    };
+    BatchSignals m_batchSignals{*this};
     void NoteDrop(ERSVP::NeighborTxContext* queue);
     void EndDropBurst(ERSVP::NeighborTxContext* queue);
 

@@ -3,8 +3,12 @@
 // the two sockets put in the IP header.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <vector>
 
+#include "eEventGenerator.h"
+#include "eEventListener.h"
 #include "ePort.h"
 #include "eRSVPMemoryWire.h"
 #include "eRSVPXmitThread.h"
@@ -320,6 +324,61 @@ TEST(RSVPXmitThread, FramesQueuedUnderAHoldLeaveInBatches)
     // Without a hold each frame wakes the thread as before.
     ASSERT_TRUE(x.Queue(Hello()));
     EXPECT_EQ(x.AwaitSent(batch + 4).size(), batch + 4);
+}
+
+namespace {
+
+// Queues `frames` Hellos on the lab's context for each Start it gets.
+class QueueingListener : public EEventListener {
+public:
+    QueueingListener(XmitLab& lab, std::size_t frames) : m_lab(lab), m_frames(frames) {}
+    bool ProcessEvent(EStateMachineEvent& event) override
+    {
+        if (event.GetType() == EStateMachineEvent::kDestroy) return false;
+        if (event.GetType() == EStateMachineEvent::kStart) {
+            for (std::size_t i = 0; i < m_frames; ++i) queued += m_lab.Queue(Hello()) ? 1 : 0;
+        }
+        return true;
+    }
+    void* GetEventKey(uint32_t level) override { return level <= 2 ? this : nullptr; }
+    std::atomic<int> queued{0};
+
+private:
+    XmitLab& m_lab;
+    std::size_t m_frames;
+};
+
+}  // namespace
+
+// Frames queued by the events of a dispatcher's batch wake the thread as
+// the batch ends, all of them: none is left behind, however the batches
+// fall, and frames queued off a dispatcher still leave at once.
+TEST(RSVPXmitThread, FramesQueuedByAnEventBatchAllLeaveAsItEnds)
+{
+    XmitLab x;
+    x.Activate(false, 1500);
+    constexpr int kListeners = 20;
+    constexpr std::size_t kFramesEach = 7;
+    EEventGenerator generator;
+    ASSERT_TRUE(generator.Start(1, 2, 2, 100000));
+    std::vector<QueueingListener*> listeners;
+    for (int i = 0; i < kListeners; ++i) {
+        listeners.push_back(new QueueingListener(x, kFramesEach));
+        generator.PostEvent(new EStateMachineEvent(EStateMachineEvent::kAddListener, listeners.back(),
+                                                   listeners.back(), 0, nullptr, 0));
+    }
+    for (QueueingListener* l : listeners) {
+        generator.PostEvent(new EStateMachineEvent(EStateMachineEvent::kStart, l, l, 0, nullptr, 0));
+    }
+    const std::size_t total = kListeners * kFramesEach;
+    EXPECT_EQ(x.AwaitSent(total).size(), total);
+    for (QueueingListener* l : listeners) EXPECT_EQ(l->queued.load(), static_cast<int>(kFramesEach));
+    ASSERT_TRUE(x.Queue(Hello()));
+    EXPECT_EQ(x.AwaitSent(total + 1).size(), total + 1);
+    for (QueueingListener* l : listeners) {
+        generator.PostEvent(new EStateMachineEvent(EStateMachineEvent::kDestroy, l, l, 0, nullptr, 0));
+    }
+    generator.Stop();
 }
 
 TEST(RSVPTransmitSocket, PortCardOptionOnlyOnAPortCard)
