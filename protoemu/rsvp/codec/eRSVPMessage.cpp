@@ -198,7 +198,7 @@ uint32_t Message::Encode(EmProto_EBlob& blob, uint32_t pos)
     return FinishEncode(blob, pos, EncodeObjects(blob, pos, objects));
 }
 
-uint32_t Message::EncodeObjects(EmProto_EBlob& blob, uint32_t pos, const ObjectRefs& objects) const
+void Message::WriteHeader(EmProto_EBlob& blob, uint32_t pos) const
 {
     const unsigned char header[kHeaderLength] = {static_cast<unsigned char>((kVersion << 4) | (m_flags & 0x0F)),
                                                  m_type, 0, 0, m_ttl, 0, 0, 0};
@@ -207,6 +207,11 @@ uint32_t Message::EncodeObjects(EmProto_EBlob& blob, uint32_t pos, const ObjectR
     } else {
         for (uint32_t i = 0; i < kHeaderLength; ++i) EmProto_Wire::Put8(blob, int64_t{pos} + i, header[i]);
     }
+}
+
+uint32_t Message::EncodeObjects(EmProto_EBlob& blob, uint32_t pos, const ObjectRefs& objects) const
+{
+    WriteHeader(blob, pos);
     uint64_t at = uint64_t{pos} + kHeaderLength;
     for (const Object* object : objects) at += object->Encode(blob, static_cast<uint32_t>(at));
     const uint64_t length = at - pos;
@@ -487,8 +492,7 @@ uint32_t Message::GetRefreshPeriod() const
 
 [[gnu::flatten]] bool Message::GetObjects(ObjectRefs& list)
 {
-    Object::AppendIfIncluded(list, m_messageId.get());
-    for (const auto& custom : m_customObjects) list.push_back(custom.get());
+    WalkOwnObjects([&](Object* object) { list.push_back(object); });
     return true;
 }
 
