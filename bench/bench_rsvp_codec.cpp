@@ -4,6 +4,7 @@
 // of the same bytes. The engine reads a received message over a view of
 // its bytes; the decoder that copies the body is measured beside it.
 #include <cstring>
+#include <typeinfo>
 
 #include "benchRatio.h"
 #include "eIEEFloat.h"
@@ -308,6 +309,64 @@ void ObjectsDecode(benchmark::State& state, const EmProto_EBlob& bytes)
     state.SetItemsProcessed(state.iterations());
 }
 
+// One object of a record decoded into a value of its class on the stack,
+// by the fill the object factory names for it, then dropped.
+template <class T>
+void DecodeAsValue(const EmProto_EBlob& bytes, const ERSVP::IndexRecord& record)
+{
+    T value;
+    const ERSVP::ObjectPlacement place = ERSVP::Object::PlaceIndexed(bytes, record);
+    if (place.type != nullptr && *place.type == typeid(T)) {
+        place.fill(bytes, record.offset, record.cType, record.length, value, nullptr);
+    }
+    benchmark::DoNotOptimize(&value);
+}
+
+// What a decode that hands out every object as a value of its class does
+// at least, with no message, slot or heap object of its own: each object
+// of the records found once decoded into a value on the stack and dropped.
+// Its classes' own construction, reading and destruction bound a decode of
+// them from below.
+void ObjectsAsValues(benchmark::State& state, const EmProto_EBlob& bytes)
+{
+    const ERSVP::MessageView view(bytes, 0);
+    for (auto _ : state) {
+        for (const ERSVP::IndexRecord& record : view.GetIndex()) {
+            switch (record.classNum) {
+            case ERSVP::kClassMessageId: DecodeAsValue<ERSVP::ObjMessageId>(bytes, record); break;
+            case ERSVP::kClassSession: DecodeAsValue<ERSVP::ObjLSPTunnelSession>(bytes, record); break;
+            case ERSVP::kClassRsvpHop: DecodeAsValue<ERSVP::ObjNextHop>(bytes, record); break;
+            case ERSVP::kClassTimeValues: DecodeAsValue<ERSVP::ObjTimeValues>(bytes, record); break;
+            case ERSVP::kClassExplicitRoute: DecodeAsValue<ERSVP::ObjExplicitRoute>(bytes, record); break;
+            case ERSVP::kClassLabelRequest: DecodeAsValue<ERSVP::ObjLabelRequest>(bytes, record); break;
+            case ERSVP::kClassSessionAttribute:
+                DecodeAsValue<ERSVP::ObjSessionAttributeLSPTunnel>(bytes, record);
+                break;
+            case ERSVP::kClassFastReroute: DecodeAsValue<ERSVP::ObjFastReroute>(bytes, record); break;
+            case ERSVP::kClassSenderTemplate: DecodeAsValue<ERSVP::ObjSenderTemplate>(bytes, record); break;
+            case ERSVP::kClassSenderTSpec: DecodeAsValue<ERSVP::ObjIntServSenderTSpec>(bytes, record); break;
+            case ERSVP::kClassAdSpec: DecodeAsValue<ERSVP::ObjAdSpec>(bytes, record); break;
+            case ERSVP::kClassRecordRoute: DecodeAsValue<ERSVP::ObjRecordRoute>(bytes, record); break;
+            case ERSVP::kClassStyle: DecodeAsValue<ERSVP::ObjStyle>(bytes, record); break;
+            case ERSVP::kClassFlowSpec: DecodeAsValue<ERSVP::ObjControlledLoadFlowSpec>(bytes, record); break;
+            case ERSVP::kClassFilterSpec: DecodeAsValue<ERSVP::ObjFilterSpec>(bytes, record); break;
+            case ERSVP::kClassLabel: DecodeAsValue<ERSVP::ObjLabel>(bytes, record); break;
+            default: benchmark::DoNotOptimize(ERSVP::Object::DecodeIndexed(bytes, record)); break;
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_PathObjectsAsValues(benchmark::State& state)
+{
+    ObjectsAsValues(state, PathBytes());
+}
+void BM_ResvObjectsAsValues(benchmark::State& state)
+{
+    ObjectsAsValues(state, ResvBytes());
+}
+
 void BM_PathObjectsDecode(benchmark::State& state) { ObjectsDecode(state, PathBytes()); }
 void BM_ResvObjectsDecode(benchmark::State& state) { ObjectsDecode(state, ResvBytes()); }
 
@@ -374,6 +433,8 @@ BENCHMARK_TEMPLATE(BM_ViewAndRead, ReadPath, PathBytes)->Name("BM_PathViewAndRea
 BENCHMARK_TEMPLATE(BM_ViewAndRead, ReadResv, ResvBytes)->Name("BM_ResvViewAndRead");
 BENCHMARK(BM_PathObjectsDecode);
 BENCHMARK(BM_ResvObjectsDecode);
+BENCHMARK(BM_PathObjectsAsValues);
+BENCHMARK(BM_ResvObjectsAsValues);
 BENCHMARK_TEMPLATE(BM_ViewOnly, PathBytes)->Name("BM_PathViewOnly");
 BENCHMARK_TEMPLATE(BM_ViewOnly, ResvBytes)->Name("BM_ResvViewOnly");
 BENCHMARK(BM_PathFloor);
@@ -403,6 +464,15 @@ PROTOEMU_RATIO("decode of the Path over its view / its objects by the factory", 
                "BM_PathObjectsDecode");
 PROTOEMU_RATIO("decode of the Resv over its view / its objects by the factory", "BM_ResvViewAndRead",
                "BM_ResvObjectsDecode");
+// The objects as values of their classes, with no heap object of the
+// decoder's: what the view's decode could come down to at best, beside the
+// floor and beside the view's decode.
+PROTOEMU_RATIO("floor: the Path's objects, each as a value of its class", "BM_PathObjectsAsValues", "BM_PathFloor");
+PROTOEMU_RATIO("floor: the Resv's objects, each as a value of its class", "BM_ResvObjectsAsValues", "BM_ResvFloor");
+PROTOEMU_RATIO("decode of the Path over its view / its objects as values", "BM_PathViewAndRead",
+               "BM_PathObjectsAsValues");
+PROTOEMU_RATIO("decode of the Resv over its view / its objects as values", "BM_ResvViewAndRead",
+               "BM_ResvObjectsAsValues");
 // Of the view's decode, the view alone (the header checked and the objects
 // indexed, no message made).
 PROTOEMU_RATIO("the Path's view alone / the floor", "BM_PathViewOnly", "BM_PathFloor");

@@ -421,7 +421,18 @@ namespace {
 uint32_t EncodeIntServBlocks(EmProto_EBlob& blob, uint32_t pos, const DataBlock* blocks, size_t n)
 {
     uint64_t at = uint64_t{pos} + kHeaderLength;
-    for (size_t i = 0; i < n; ++i) at += blocks[i].Encode(blob, static_cast<uint32_t>(at));
+    for (size_t i = 0; i < n; ++i) {
+        const DataBlock& block = blocks[i];
+        if (!block.GetParameters().empty()) {
+            at += block.Encode(blob, static_cast<uint32_t>(at));
+            continue;
+        }
+        // A block of no parameters (an ADSPEC's fragments, mostly) is its
+        // header alone, of no words, written here as the block writes it.
+        at += Wire::PutExact(blob, at, kHeaderLength, [&](auto& out) {
+            out.U8(block.GetServiceNumber()).U8(block.GetBreakBit() ? kBreakBit : 0).U16(0);
+        });
+    }
     const uint64_t bytes = at - pos - kHeaderLength;
     // Version 0 in the top nibble, reserved bits 0, then the words that follow.
     Wire::PutExact(blob, pos, kHeaderLength, [&](auto& out) { out.U16(0).U16(static_cast<uint16_t>(bytes / 4)); });

@@ -198,15 +198,31 @@ uint32_t Message::Encode(EmProto_EBlob& blob, uint32_t pos)
     return FinishEncode(blob, pos, EncodeObjects(blob, pos, objects));
 }
 
+namespace {
+
+// The common header with its length and checksum zero.
+[[gnu::always_inline]] inline void PutCommonHeader(EmProto_EBlob& blob, uint32_t pos, uint8_t flags, uint8_t type,
+                                                   uint8_t ttl)
+{
+    const unsigned char header[Message::kHeaderLength] = {
+        static_cast<unsigned char>((Message::kVersion << 4) | (flags & 0x0F)), type, 0, 0, ttl, 0, 0, 0};
+    if (pos <= blob.GetCapacity() && Message::kHeaderLength <= blob.GetCapacity() - pos) {
+        Wire::PutField(blob, pos, header, Message::kHeaderLength);
+    } else {
+        for (uint32_t i = 0; i < Message::kHeaderLength; ++i) EmProto_Wire::Put8(blob, int64_t{pos} + i, header[i]);
+    }
+}
+
+}  // namespace
+
+void Message::WriteHeader(EmProto_EBlob& blob, uint32_t pos) const
+{
+    PutCommonHeader(blob, pos, m_flags, m_type, m_ttl);
+}
+
 uint32_t Message::EncodeObjects(EmProto_EBlob& blob, uint32_t pos, const ObjectRefs& objects) const
 {
-    const unsigned char header[kHeaderLength] = {static_cast<unsigned char>((kVersion << 4) | (m_flags & 0x0F)),
-                                                 m_type, 0, 0, m_ttl, 0, 0, 0};
-    if (pos <= blob.GetCapacity() && kHeaderLength <= blob.GetCapacity() - pos) {
-        Wire::PutField(blob, pos, header, kHeaderLength);
-    } else {
-        for (uint32_t i = 0; i < kHeaderLength; ++i) EmProto_Wire::Put8(blob, int64_t{pos} + i, header[i]);
-    }
+    PutCommonHeader(blob, pos, m_flags, m_type, m_ttl);
     uint64_t at = uint64_t{pos} + kHeaderLength;
     for (const Object* object : objects) at += object->Encode(blob, static_cast<uint32_t>(at));
     const uint64_t length = at - pos;
@@ -487,8 +503,7 @@ uint32_t Message::GetRefreshPeriod() const
 
 [[gnu::flatten]] bool Message::GetObjects(ObjectRefs& list)
 {
-    Object::AppendIfIncluded(list, m_messageId.get());
-    for (const auto& custom : m_customObjects) list.push_back(custom.get());
+    WalkOwnObjects([&](Object* object) { list.push_back(object); });
     return true;
 }
 

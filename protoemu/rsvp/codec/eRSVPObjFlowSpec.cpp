@@ -66,14 +66,6 @@ uint32_t ObjControlledLoadFlowSpec::GetLength() const
     return kHeaderLength + EIntServ::kHeaderLength + m_block.GetLength();
 }
 
-uint32_t ObjControlledLoadFlowSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
-{
-    // The body first: the header takes the length it wrote.
-    const uint32_t length = kHeaderLength + EIntServ::EncodeMessage(blob, pos + kHeaderLength, m_block);
-    EncodeHeader(blob, pos, length);
-    return length;
-}
-
 namespace {
 
 // The usual body of a token bucket SENDER_TSPEC or controlled-load FLOWSPEC
@@ -83,8 +75,36 @@ constexpr uint16_t kTokenBucketBlockWords = 6;
 constexpr uint16_t kTokenBucketWords = 5;
 constexpr uint32_t kTokenBucketBlockBytes = EIntServ::kHeaderLength * 2 + kTokenBucketWords * 4;
 static_assert(kTokenBucketBlockBytes == EIntServ::kTokenBucketObjectWords * 4);
+static_assert(EIntServ::TokenBucketTSpec::kWords == kTokenBucketWords);
 
 }  // namespace
+
+uint32_t ObjControlledLoadFlowSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
+{
+    const EIntServ::DataBlock::Parameters& parameters = m_block.GetParameters();
+    if (parameters.size() == 1 && typeid(*parameters.front()) == typeid(EIntServ::TokenBucketTSpec)) {
+        // The usual body, one block of one token bucket TSpec: the IntServ
+        // header, the block's and the parameter's written with the object's
+        // own as one run of fields, as the general writer below lays them.
+        const auto& bucket = static_cast<const EIntServ::TokenBucketTSpec&>(*parameters.front());
+        const uint32_t rate = bucket.GetTokenBucketRate().ToBits();
+        const uint32_t size = bucket.GetTokenBucketSize().ToBits();
+        const uint32_t peak = bucket.GetPeakDataRate().ToBits();
+        constexpr uint32_t kLength = kHeaderLength + EIntServ::kHeaderLength + kTokenBucketBlockBytes;
+        return Wire::PutObject(*this, blob, pos, kLength, [&](auto& out) {
+            out.U16(0).U16(static_cast<uint16_t>(kTokenBucketBlockBytes / 4));
+            out.U8(m_block.GetServiceNumber())
+                .U8(m_block.GetBreakBit() ? EIntServ::kBreakBit : 0)
+                .U16(kTokenBucketBlockWords);
+            out.U8(bucket.GetParameterNumber()).U8(bucket.GetFlags()).U16(kTokenBucketWords);
+            out.U32(rate).U32(size).U32(peak).U32(bucket.GetMinPolicedUnit()).U32(bucket.GetMaxPacketSize());
+        });
+    }
+    // The body first: the header takes the length it wrote.
+    const uint32_t length = kHeaderLength + EIntServ::EncodeMessage(blob, pos + kHeaderLength, m_block);
+    EncodeHeader(blob, pos, length);
+    return length;
+}
 
 bool ObjControlledLoadFlowSpec::DecodeTokenBucketBlock(const EmProto_EBlob& blob, uint32_t pos)
 {

@@ -172,12 +172,7 @@ ObjLabel* SenderDescriptor::GetRecoveryLabel()
 
 [[gnu::flatten]] bool SenderDescriptor::GetObjects(ObjectRefs& list) const
 {
-    const bool senderTemplate = Object::AppendIfIncluded(list, m_senderTemplate.get());
-    const bool tspec = Object::AppendIfIncluded(list, m_senderTSpec.get());
-    Object::AppendIfIncluded(list, m_adSpec.get());
-    Object::AppendIfIncluded(list, m_recordRoute.get());
-    Object::AppendIfIncluded(list, m_recoveryLabel.get());
-    return senderTemplate && tspec;
+    return WalkObjects([&](Object* object) { list.push_back(object); });
 }
 
 bool SenderDescriptor::SetObjects(ObjectList& list)
@@ -301,24 +296,36 @@ ObjPolicyData* Path::GetPolicyData(unsigned n)
     return n < m_policyData.size() ? m_policyData[n].get() : nullptr;
 }
 
-[[gnu::flatten]] bool Path::GetObjects(ObjectRefs& list)
+template <class Put>
+[[gnu::always_inline]] inline bool Path::WalkObjects(Put&& put)
 {
     // One MESSAGE_ID per message (RFC 2961 section 4.1): the base's, written
     // by the base part.
-    bool ok = Message::GetObjects(list);
-    ok = Object::AppendIfIncluded(list, m_session.get()) && ok;
-    ok = Object::AppendIfIncluded(list, m_hop.get()) && ok;
-    ok = Object::AppendIfIncluded(list, m_timeValues.get()) && ok;
-    Object::AppendIfIncluded(list, m_explicitRoute.get());
-    const bool labelRequest = Object::AppendIfIncluded(list, m_labelRequest.get());
+    WalkOwnObjects(put);
+    bool ok = Object::PutIfIncluded(put, m_session.get());
+    ok = Object::PutIfIncluded(put, m_hop.get()) && ok;
+    ok = Object::PutIfIncluded(put, m_timeValues.get()) && ok;
+    Object::PutIfIncluded(put, m_explicitRoute.get());
+    const bool labelRequest = Object::PutIfIncluded(put, m_labelRequest.get());
     if (IsPointToPointTunnel(GetObjectCType(m_session.get()))) ok = labelRequest && ok;
-    Object::AppendIfIncluded(list, m_sessionAttribute.get());
-    Object::AppendIfIncluded(list, m_fastReroute.get());
-    Object::AppendIfIncluded(list, m_detour.get());
-    AppendPolicyData(list, m_policyData);
-    ok = m_sender.GetObjects(list) && ok;
+    Object::PutIfIncluded(put, m_sessionAttribute.get());
+    Object::PutIfIncluded(put, m_fastReroute.get());
+    Object::PutIfIncluded(put, m_detour.get());
+    for (const auto& policy : m_policyData) Object::PutIfIncluded(put, policy.get());
+    return m_sender.WalkObjects(put) && ok;
+}
+
+[[gnu::flatten]] bool Path::GetObjects(ObjectRefs& list)
+{
+    bool ok = WalkObjects([&](Object* object) { list.push_back(object); });
     ok = m_s2l.GetObjects(list) && ok;
     return ok;
+}
+
+[[gnu::flatten]] uint32_t Path::Encode(EmProto_EBlob& blob, uint32_t pos)
+{
+    if (!m_s2l.GetDescriptors().empty()) return Message::Encode(blob, pos);
+    return EncodeWalked(blob, pos, [this](auto&& put) { return WalkObjects(put); });
 }
 
 bool Path::SetObjects(ObjectList& list)

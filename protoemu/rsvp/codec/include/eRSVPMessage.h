@@ -231,6 +231,37 @@ protected:
     // Validate: kinds that keep pointers to them point them again.
     virtual void OnBodyAttached() {}
 
+    // The base's objects as GetObjects lists them (the MESSAGE_ID when
+    // included, then the custom objects), each passed to `put`.
+    template <class Put>
+    void WalkOwnObjects(Put&& put) const
+    {
+        if (m_messageId && m_messageId->IsIncluded()) put(m_messageId.get());
+        for (const auto& custom : m_customObjects) put(custom.get());
+    }
+    // Encode's work with no transmit list for a kind that walks its objects:
+    // `walk(put)` passes each object GetObjects would list to `put`, in its
+    // order, and answers as GetObjects would. A blob with the room written
+    // at its end takes the objects straight from the walk; any other blob,
+    // or a message too long, takes Encode's own course through the list.
+    template <class Walk>
+    uint32_t EncodeWalked(EmProto_EBlob& blob, uint32_t pos, Walk&& walk)
+    {
+        const unsigned before = blob.GetSize();
+        if (pos < before || pos >= blob.GetCapacity()) return Message::Encode(blob, pos);
+        WriteHeader(blob, pos);
+        uint64_t at = uint64_t{pos} + kHeaderLength;
+        const bool complete =
+            walk([&](const Object* object) { at += object->Encode(blob, static_cast<uint32_t>(at)); });
+        const uint64_t length = at - pos;
+        if (complete && length <= blob.GetCapacity() - pos && length <= kMaxLength) {
+            return FinishEncode(blob, pos, static_cast<uint32_t>(length));
+        }
+        // Nothing of it counts: the blob keeps its size.
+        blob.SetUsedSize(before);
+        return complete ? Message::Encode(blob, pos) : 0;
+    }
+
 private:
     friend class MessageView;
     // The header fields, the index and the body of a checked view: the
@@ -240,6 +271,8 @@ private:
 
     // The common header and the objects from `pos`; the bytes they count.
     uint32_t EncodeObjects(EmProto_EBlob& blob, uint32_t pos, const ObjectRefs& objects) const;
+    // The common header at `pos`, its length and checksum zero.
+    void WriteHeader(EmProto_EBlob& blob, uint32_t pos) const;
     // The length and the checksum into the written header; the length.
     static uint32_t FinishEncode(EmProto_EBlob& blob, uint32_t pos, uint32_t length);
 

@@ -211,6 +211,14 @@ public:
         list.push_back(object);
         return true;
     }
+    // As AppendIfIncluded, the object passed to `put` instead.
+    template <class Put>
+    [[gnu::always_inline]] static bool PutIfIncluded(Put&& put, Object* object)
+    {
+        if (object == nullptr || !object->IsIncluded()) return false;
+        put(object);
+        return true;
+    }
     static uint32_t ReadIPv4Address(EmProto_EIPAddress& out, const EmProto_EBlob& blob, uint32_t pos);
     static uint32_t ReadIPv6Address(EmProto_EIPAddress& out, const EmProto_EBlob& blob, uint32_t pos);
     // 32 characters '1' or '0', most significant bit first.

@@ -86,6 +86,17 @@ public:
     // SENDER_TEMPLATE, SENDER_TSPEC, ADSPEC, RECORD_ROUTE, RECOVERY_LABEL;
     // true when the first two were appended.
     bool GetObjects(ObjectRefs& list) const;
+    // The same objects passed to `put` in that order, with the same answer.
+    template <class Put>
+    bool WalkObjects(Put&& put) const
+    {
+        const bool senderTemplate = Object::PutIfIncluded(put, m_senderTemplate.get());
+        const bool tspec = Object::PutIfIncluded(put, m_senderTSpec.get());
+        Object::PutIfIncluded(put, m_adSpec.get());
+        Object::PutIfIncluded(put, m_recordRoute.get());
+        Object::PutIfIncluded(put, m_recoveryLabel.get());
+        return senderTemplate && tspec;
+    }
     // Takes the five from the list; true when the first two were there.
     bool SetObjects(ObjectList& list);
     // Attached, and the index holds a SENDER_TEMPLATE and a SENDER_TSPEC.
@@ -150,6 +161,9 @@ public:
     Path& operator=(const Path& other) { return AssignMessage<SenderMessage>(*this, other); }
     ~Path() override = default;
 
+    // A Path of no S2L sub-LSP descriptors is written as its objects are
+    // walked, with no transmit list.
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) override;
     std::string GetName() override { return "Path"; }
     uint8_t GetSessionType() override { return GetObjectCType(GetSession()); }
     bool GetObjects(ObjectRefs& list) override;
@@ -200,6 +214,11 @@ public:
     ObjPolicyData* GetPolicyData(unsigned n);
 
 private:
+    // The objects GetObjects lists ahead of the S2L sub-LSP descriptors,
+    // passed to `put` in its order; false when a mandatory one is missing.
+    template <class Put>
+    bool WalkObjects(Put&& put);
+
     ObjectSlot<ObjNextHop> m_hop;
     ObjectSlot<ObjTimeValues> m_timeValues;
     ObjectSlot<ObjExplicitRoute> m_explicitRoute;
