@@ -250,7 +250,7 @@ TEST(LiveOSPFFrr, GracefulRestartOfFrrKeepsUsFullAsHelper)
         << status;
     const long sent = HellosSent(lab.Status(0));
     ASSERT_TRUE(lab.KillOspfd());
-    // Down for longer than its dead interval (4 s): we keep it Full while
+    // Down for longer than its dead interval (3 s): we keep it Full while
     // our engine sends six more hellos, a second apart.
     bool alwaysFull = true;
     EXPECT_TRUE(WaitFor(
