@@ -48,12 +48,12 @@ inline bool WaitFor(Fn condition, std::chrono::seconds limit)
 using NSM = EOSPFNeighborStateMachine;
 
 // Every router of the lab, FRR's, BIRD's and ours, says hello every second
-// and gives a neighbour up after three silent ones: the lowest intervals the
-// lab takes, so that what a test waits for (an election after the wait
+// and gives a neighbour up after four silent ones: the lowest intervals the
+// peers take, so that what a test waits for (an election after the wait
 // timer, which is the dead interval (RFC 2328 9.4), an adjacency formed
 // again) comes as soon as the protocol lets it.
 constexpr uint32_t kHelloSeconds = 1;
-constexpr uint32_t kDeadSeconds = 3;
+constexpr uint32_t kDeadSeconds = 4;
 // A Database Description or an LSA not acknowledged goes again after a
 // second (RxmtInterval, RFC 2328 10.8 and 13.6), not after FRR's default
 // five: an exchange that lost a packet recovers as soon as the protocol
