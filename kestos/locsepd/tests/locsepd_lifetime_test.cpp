@@ -135,9 +135,12 @@ protected:
     }
     // The frames that came since the last call, forgotten once returned
     // (a replay of thousands of frames is answered thousands of times).
+    // What the channel holds now, without waiting for it to stay quiet: a
+    // caller either only reads the answers away or pumps until the one it
+    // looks for has come.
     std::vector<Bytes> Fresh()
     {
-        std::vector<Bytes> got = Answers(0);
+        std::vector<Bytes> got = Answers(0, 0);
         m_all.clear();
         m_taken = 0;
         return got;

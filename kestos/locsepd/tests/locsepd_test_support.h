@@ -129,8 +129,9 @@ protected:
     }
     void Send(const Bytes& b) { ASSERT_EQ(write(peer, b.data(), b.size()), ssize_t(b.size())); }
     // Every frame that arrived so far, log frames (code 11) included when
-    // `logs`; waits for `want` frames of that kind at most 5 seconds.
-    std::vector<Bytes> Frames(size_t want, bool logs = false)
+    // `logs`; waits for `want` frames of that kind at most 5 seconds. Each
+    // read of the channel goes on until it has been quiet for `quiet_ms`.
+    std::vector<Bytes> Frames(size_t want, bool logs = false, int quiet_ms = 5)
     {
         std::vector<Bytes> frames;
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(want ? 5 : 0);
@@ -138,7 +139,7 @@ protected:
             Pump(1);
             uint8_t buf[70000];
             pollfd p{peer, POLLIN, 0};
-            while (poll(&p, 1, 5) > 0) {
+            while (poll(&p, 1, quiet_ms) > 0) {
                 ssize_t n = read(peer, buf, sizeof buf);
                 if (n <= 0)
                     break;
@@ -159,9 +160,9 @@ protected:
         return frames;
     }
     // The answers to what the test sent since the last call.
-    std::vector<Bytes> Answers(size_t want = 1)
+    std::vector<Bytes> Answers(size_t want = 1, int quiet_ms = 5)
     {
-        auto f = Frames(want + m_taken);
+        auto f = Frames(want + m_taken, false, quiet_ms);
         std::vector<Bytes> fresh(f.begin() + long(std::min(m_taken, f.size())), f.end());
         m_taken = f.size();
         return fresh;

@@ -66,7 +66,7 @@ int RunHandler(const std::string& status, const std::string& stop, const std::st
     iface.SetThreeWayHandshake(true);
     for (EISISLevelXInfo* info : {&iface.GetLevel1Info(), &iface.GetLevel2Info()}) {
         info->SetHelloInterval(1);
-        info->SetHoldingTime(10);
+        info->SetHoldingTime(3);
     }
     SimNSM::SystemInterface system;
     if (!SimNSM::FakeNSMServer::ReadSystemInterface("vE", system)) return 4;

@@ -5,6 +5,15 @@
 // master's retransmissions, sequence numbers or More bit go wrong (RFC 2328
 // 10.6 and 10.8), so a rare fault shows only over many runs.
 //
+// The test's point is those retransmissions, and they keep their own
+// interval: a Database Description FRR was not yet ready for goes again
+// after 5 s, and so does a Link State Request. A newer instance of an LSA
+// whose copy is 10 s old or younger is not taken, so FRR's router LSA,
+// originated again as its adjacencies come up, is taken from one of FRR's
+// retransmissions up to 10 s later. A lab's first Full and each run may
+// take that long, whatever the lab's hello and dead intervals, and a lab
+// can take over 15 s.
+//
 // OSPF_EXCHANGE_RUNS sets the number of runs of each test (by default few
 // enough to keep the suite's time; 50 for the soak). The runs of the first
 // test are shared out among labs of their own, which run side by side.

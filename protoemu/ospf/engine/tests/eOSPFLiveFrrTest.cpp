@@ -251,7 +251,9 @@ TEST(LiveOSPFFrr, GracefulRestartOfFrrKeepsUsFullAsHelper)
     const long sent = HellosSent(lab.Status(0));
     ASSERT_TRUE(lab.KillOspfd());
     // Down for longer than its dead interval (4 s): we keep it Full while
-    // our engine sends six more hellos, a second apart.
+    // our engine sends six more hellos, a second apart. The test's point is
+    // that window, and it keeps it: the six seconds and FRR's own restart
+    // and resynchronisation make the test take over 15 s.
     bool alwaysFull = true;
     EXPECT_TRUE(WaitFor(
         [&] {

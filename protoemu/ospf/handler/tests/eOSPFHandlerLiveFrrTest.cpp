@@ -84,10 +84,14 @@ public:
 
     bool StartFrr()
     {
+        // FRR's SPF and LSA throttles off: what a test waits for comes as
+        // soon as the protocol lets it.
         return FrrLab::StartFrr("hostname frr\n"
                                 "interface vF\n ip ospf hello-interval 1\n ip ospf dead-interval 4\n"
                                 " ip ospf priority 10\n"
-                                "router ospf\n ospf router-id 9.9.9.9\n network 10.50.0.0/24 area 0\n");
+                                "router ospf\n ospf router-id 9.9.9.9\n network 10.50.0.0/24 area 0\n"
+                                " timers throttle spf 0 50 1000\n timers throttle lsa all 0\n"
+                                " timers lsa min-arrival 0\n");
     }
 
     // FRR's state of its neighbour 1.1.1.1 ("" when it has none).

@@ -125,6 +125,9 @@ public:
         conf << "hostname frr\n"
              << "interface vF\n ip ospf hello-interval 1\n ip ospf dead-interval 4\n ip ospf priority 10\n"
              << "router ospf\n ospf router-id 9.9.9.9\n network 10.51.0.0/24 area 0\n network 9.9.9.9/32 area 0\n"
+             // FRR's SPF and LSA throttles off: the test waits for a
+             // database that converged, not for FRR's holds.
+             << " timers throttle spf 0 50 1000\n timers throttle lsa all 0\n timers lsa min-arrival 0\n"
              << " capability opaque\n router-info area\n segment-routing on\n"
              << " segment-routing global-block " << kFrrBlockFirst << " " << kFrrBlockLast << "\n"
              << " segment-routing prefix 9.9.9.9/32 index " << kFrrPrefixIndex << "\n";
