@@ -62,106 +62,81 @@ EISISLinkStateDB::EISISLinkStateDB(ELSProtocolHandler* handler_, EPort* port_, v
     Construct();
 }
 
-EIsisLayer2View Layer2ViewOf(EISISLinkStateDB& database)
+EIsisDatabaseCore DatabaseCoreOf(EISISLinkStateDB& database)
 {
-    return EIsisLayer2View{.store = database,
-                           .traces = database,
-                           .assembly = database,
-                           .events = database,
-                           .layer2 = database,
-                           .handler = database.handler,
-                           .settings = database,
-                           .emulationMode = database.emulationMode,
-                           .ownSystemId = database.ownSystemId,
-                           .circuits = database,
-                           .spbInstance = database.spbInstance,
-                           .spbPortData = database.spbPortData,
-                           .spbEctAlgorithms = database.spbEctAlgorithms,
-                           .state = database,
-                           .contentRecords = database,
-                           .layer2Records = database,
-                           .topologies = database,
-                           .networkRanges = database,
-                           .customTlvs = database,
-                           .neighbours = database,
-                           .srv6 = database};
-}
-
-EIsisBgpLsView BgpLsViewOf(EISISLinkStateDB& database)
-{
-    return EIsisBgpLsView{.store = database,
-                          .traces = database,
-                          .events = database,
-                          .handler = database.handler,
-                          .settings = database,
-                          .level = database.level,
-                          .emulationMode = database.emulationMode,
-                          .ownSystemId = database.ownSystemId,
-                          .circuits = database,
-                          .spbInstance = database.spbInstance,
-                          .state = database,
-                          .circuitRecords = database,
-                          .bgpLs = database,
-                          .routeRanges = database,
-                          .srv6 = database};
-}
-
-EIsisFloodingView FloodingViewOf(EISISLinkStateDB& database)
-{
-    return EIsisFloodingView{.store = database,
+    return EIsisDatabaseCore{.store = database,
                              .traces = database,
-                             .assembly = database,
                              .events = database,
-                             .layer2 = database,
-                             .timers = database,
                              .handler = database.handler,
-                             .componentId = database.componentId,
                              .settings = database,
                              .level = database.level,
                              .emulationMode = database.emulationMode,
                              .ownSystemId = database.ownSystemId,
                              .circuits = database,
                              .state = database,
-                             .contentRecords = database,
-                             .circuitRecords = database,
-                             .calls = database,
-                             .restart = database,
-                             .neighbours = database,
-                             .srv6 = database,
-                             .ownPdus = database,
-                             .reception = database};
+                             .srv6 = database};
+}
+
+// A view is the core and then its own members in their order; the
+// database is each of its parts, so `database` binds the member of a part
+// to that part.
+EIsisLayer2View Layer2ViewOf(EISISLinkStateDB& database)
+{
+    return EIsisLayer2View{DatabaseCoreOf(database),
+                           database,
+                           database,
+                           database.spbInstance,
+                           database.spbPortData,
+                           database.spbEctAlgorithms,
+                           database,
+                           database,
+                           database,
+                           database,
+                           database,
+                           database};
+}
+
+EIsisBgpLsView BgpLsViewOf(EISISLinkStateDB& database)
+{
+    return EIsisBgpLsView{DatabaseCoreOf(database), database.spbInstance, database, database, database};
+}
+
+EIsisFloodingView FloodingViewOf(EISISLinkStateDB& database)
+{
+    return EIsisFloodingView{DatabaseCoreOf(database),
+                             database,
+                             database,
+                             database,
+                             database.componentId,
+                             database,
+                             database,
+                             database,
+                             database,
+                             database,
+                             database,
+                             database};
 }
 
 EIsisContentView ContentViewOf(EISISLinkStateDB& database)
 {
-    return EIsisContentView{.store = database,
-                            .traces = database,
-                            .assembly = database,
-                            .events = database,
-                            .layer2 = database,
-                            .handler = database.handler,
-                            .componentId = database.componentId,
-                            .settings = database,
-                            .level = database.level,
-                            .emulationMode = database.emulationMode,
-                            .ownSystemId = database.ownSystemId,
-                            .circuits = database,
-                            .spbInstance = database.spbInstance,
-                            .state = database,
-                            .contentRecords = database,
-                            .layer2Records = database,
-                            .circuitRecords = database,
-                            .topologies = database,
-                            .bgpLs = database,
-                            .networkRanges = database,
-                            .routeRanges = database,
-                            .customTlvs = database,
-                            .neighbours = database,
-                            .srv6 = database,
-                            .interfaceAddresses = database,
-                            .configured = database,
-                            .ownPdus = database,
-                            .operations = database};
+    return EIsisContentView{DatabaseCoreOf(database),
+                            database,
+                            database,
+                            database.componentId,
+                            database.spbInstance,
+                            database,
+                            database,
+                            database,
+                            database,
+                            database,
+                            database,
+                            database,
+                            database,
+                            database,
+                            database,
+                            database,
+                            database,
+                            database};
 }
 
 void EISISLinkStateDB::Construct()

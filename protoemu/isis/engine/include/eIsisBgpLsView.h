@@ -15,38 +15,18 @@
 #include <cstdint>
 #include <vector>
 
-#include "eIsisDatabaseTraces.h"
-#include "eIsisEventDispatch.h"
-#include "eIsisLspId.h"
-#include "eIsisRouterSettings.h"
-#include "eIsisStoredLsps.h"
+#include "eIsisDatabaseCore.h"
 
-class EISISLinkStateDB;
 class EIsisBgpLsReports;
 struct EIsisCircuitRecords;
-class EIsisCircuits;
-struct EIsisDatabaseState;
 class EIsisRouteRanges;
-class EIsisSrv6Items;
-class ELSProtocolHandler;
 struct SpbInstanceRecord;
 
-struct EIsisBgpLsView {
-    EIsisStoredLsps& store;
-    EIsisDatabaseTraces& traces;
-    EIsisEventDispatch& events;
-    ELSProtocolHandler*& handler;
-    EIsisRouterSettings& settings;
-    const int32_t& level;
-    const uint8_t& emulationMode;
-    const EIsisRouterId& ownSystemId;
-    EIsisCircuits& circuits;
+struct EIsisBgpLsView : EIsisDatabaseCore {
     SpbInstanceRecord*& spbInstance;
-    EIsisDatabaseState& state;
     EIsisCircuitRecords& circuitRecords;
     EIsisBgpLsReports& bgpLs;
     EIsisRouteRanges& routeRanges;
-    EIsisSrv6Items& srv6;
 };
 
 EIsisBgpLsView BgpLsViewOf(EISISLinkStateDB& database);

@@ -16,22 +16,15 @@
 #include <vector>
 
 #include "eComponentId.h"
-#include "eIsisDatabaseTraces.h"
-#include "eIsisEventDispatch.h"
+#include "eIsisDatabaseCore.h"
 #include "eIsisLayer2Content.h"
-#include "eIsisLspId.h"
 #include "eIsisOwnLspAssembly.h"
-#include "eIsisRouterSettings.h"
-#include "eIsisStoredLsps.h"
 
-class EISISLinkStateDB;
 class EIsisBgpLsReports;
 struct EIsisCircuitRecords;
-class EIsisCircuits;
 class EIsisConfiguredContent;
 struct EIsisContentRecords;
 class EIsisCustomTlvs;
-struct EIsisDatabaseState;
 class EIsisInterfaceAddresses;
 struct EIsisLayer2Records;
 class EIsisNeighbours;
@@ -40,25 +33,13 @@ class EIsisOperations;
 class EIsisOwnPdus;
 class EIsisRouteRanges;
 class EIsisSimulatedTopologies;
-class EIsisSrv6Items;
-class ELSProtocolHandler;
 struct SpbInstanceRecord;
 
-struct EIsisContentView {
-    EIsisStoredLsps& store;
-    EIsisDatabaseTraces& traces;
+struct EIsisContentView : EIsisDatabaseCore {
     EIsisOwnLspAssembly& assembly;
-    EIsisEventDispatch& events;
     EIsisLayer2Content& layer2;
-    ELSProtocolHandler*& handler;
     const EmProto_EComponentId& componentId;
-    EIsisRouterSettings& settings;
-    const int32_t& level;
-    const uint8_t& emulationMode;
-    const EIsisRouterId& ownSystemId;
-    EIsisCircuits& circuits;
     SpbInstanceRecord*& spbInstance;
-    EIsisDatabaseState& state;
     EIsisContentRecords& contentRecords;
     EIsisLayer2Records& layer2Records;
     EIsisCircuitRecords& circuitRecords;
@@ -68,7 +49,6 @@ struct EIsisContentView {
     EIsisRouteRanges& routeRanges;
     EIsisCustomTlvs& customTlvs;
     EIsisNeighbours& neighbours;
-    EIsisSrv6Items& srv6;
     EIsisInterfaceAddresses& interfaceAddresses;
     EIsisConfiguredContent& configured;
     EIsisOwnPdus& ownPdus;

@@ -16,49 +16,29 @@
 #include <vector>
 
 #include "eComponentId.h"
-#include "eIsisDatabaseTraces.h"
-#include "eIsisEventDispatch.h"
+#include "eIsisDatabaseCore.h"
 #include "eIsisLayer2Content.h"
-#include "eIsisLspId.h"
 #include "eIsisOwnLspAssembly.h"
-#include "eIsisRouterSettings.h"
-#include "eIsisStoredLsps.h"
 
-class EISISLinkStateDB;
 struct EIsisCircuitRecords;
-class EIsisCircuits;
 struct EIsisContentRecords;
 class EIsisDatabaseCalls;
-struct EIsisDatabaseState;
 class EIsisDatabaseTimers;
 class EIsisNeighbours;
 class EIsisOwnPdus;
 class EIsisReception;
 class EIsisRestartProcess;
-class EIsisSrv6Items;
-class ELSProtocolHandler;
 
-struct EIsisFloodingView {
-    EIsisStoredLsps& store;
-    EIsisDatabaseTraces& traces;
+struct EIsisFloodingView : EIsisDatabaseCore {
     EIsisOwnLspAssembly& assembly;
-    EIsisEventDispatch& events;
     EIsisLayer2Content& layer2;
     EIsisDatabaseTimers& timers;
-    ELSProtocolHandler*& handler;
     const EmProto_EComponentId& componentId;
-    EIsisRouterSettings& settings;
-    const int32_t& level;
-    const uint8_t& emulationMode;
-    const EIsisRouterId& ownSystemId;
-    EIsisCircuits& circuits;
-    EIsisDatabaseState& state;
     EIsisContentRecords& contentRecords;
     EIsisCircuitRecords& circuitRecords;
     EIsisDatabaseCalls& calls;
     EIsisRestartProcess& restart;
     EIsisNeighbours& neighbours;
-    EIsisSrv6Items& srv6;
     EIsisOwnPdus& ownPdus;
     EIsisReception& reception;
 };

@@ -15,50 +15,31 @@
 #include <cstdint>
 #include <vector>
 
-#include "eIsisDatabaseTraces.h"
-#include "eIsisEventDispatch.h"
+#include "eIsisDatabaseCore.h"
 #include "eIsisLayer2Content.h"
-#include "eIsisLspId.h"
 #include "eIsisOwnLspAssembly.h"
-#include "eIsisRouterSettings.h"
-#include "eIsisStoredLsps.h"
 
-class EISISLinkStateDB;
-class EIsisCircuits;
 struct EIsisContentRecords;
 class EIsisCustomTlvs;
-struct EIsisDatabaseState;
 struct EIsisLayer2Records;
 class EIsisNeighbours;
 class EIsisNetworkRanges;
 class EIsisSimulatedTopologies;
-class EIsisSrv6Items;
-class ELSProtocolHandler;
 struct SpbInstanceRecord;
 struct SpbPortData;
 
-struct EIsisLayer2View {
-    EIsisStoredLsps& store;
-    EIsisDatabaseTraces& traces;
+struct EIsisLayer2View : EIsisDatabaseCore {
     EIsisOwnLspAssembly& assembly;
-    EIsisEventDispatch& events;
     EIsisLayer2Content& layer2;
-    ELSProtocolHandler*& handler;
-    EIsisRouterSettings& settings;
-    const uint8_t& emulationMode;
-    const EIsisRouterId& ownSystemId;
-    EIsisCircuits& circuits;
     SpbInstanceRecord*& spbInstance;
     SpbPortData& spbPortData;
     std::array<uint32_t, 16>& spbEctAlgorithms;
-    EIsisDatabaseState& state;
     EIsisContentRecords& contentRecords;
     EIsisLayer2Records& layer2Records;
     EIsisSimulatedTopologies& topologies;
     EIsisNetworkRanges& networkRanges;
     EIsisCustomTlvs& customTlvs;
     EIsisNeighbours& neighbours;
-    EIsisSrv6Items& srv6;
 };
 
 EIsisLayer2View Layer2ViewOf(EISISLinkStateDB& database);
