@@ -11,6 +11,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <regex>
@@ -288,9 +289,12 @@ void BM_TopologyNodeLspMake(benchmark::State& state)
     for (auto _ : state) {
         t.lsdb->RemoveSimulatedNodeLsps(system);
         t.lsdb->ProcessL2CTNodeEnable(t.Topology(), node, nullptr);
-        for (EIsisOwnLsp* fragment : t.lsdb->ownFragments.ownLsps) {
-            if (fragment->GetLspId().GetSystemId() != system) continue;
-            t.lsdb->RegenerateLsp(*fragment, image, false);
+        // The node's fragments, found in the own list (ordered by LSP ID).
+        const std::vector<EIsisOwnLsp*>& own = t.lsdb->ownFragments.ownLsps;
+        auto at = std::lower_bound(own.begin(), own.end(), EIsisLspId(system, 0, 0),
+                                   [](const EIsisOwnLsp* f, const EIsisLspId& key) { return f->GetLspId() < key; });
+        for (; at != own.end() && (*at)->GetLspId().GetSystemId() == system; ++at) {
+            t.lsdb->RegenerateLsp(**at, image, false);
             benchmark::DoNotOptimize(image.GetData());
         }
     }

@@ -105,6 +105,10 @@ EIsisClvHandle* EIsisNetworkRanges::AddGridClv(const EIsisPseudonodeId& owner, c
 {
     const EIsisDatabaseView view = ViewOf(db);
     auto* handle = new EIsisClvHandle;
+    if (m_gathering && owner == m_gatheredOwner && clv) {
+        m_gathered.push_back({handle, clv, link, record, handles});
+        return handle;
+    }
     if (!view.assembly.AddClvToLsp(owner, handle, clv, false)) {
         delete handle;
         return nullptr;
@@ -112,6 +116,33 @@ EIsisClvHandle* EIsisNetworkRanges::AddGridClv(const EIsisPseudonodeId& owner, c
     if (link) LinkFragmentToNetworkRange(handle, record);
     if (handles != nullptr) handles->push_back(handle);
     return handle;
+}
+
+void EIsisNetworkRanges::GatherNodeClvs(const EIsisPseudonodeId& owner)
+{
+    m_gathering = true;
+    m_gatheredOwner = owner;
+    m_gathered.clear();
+}
+
+void EIsisNetworkRanges::PlaceNodeClvs()
+{
+    const EIsisDatabaseView view = ViewOf(db);
+    m_gathering = false;
+    m_placing.clear();
+    for (const PendingNodeClv& pending : m_gathered) m_placing.push_back({pending.handle, pending.clv});
+    const bool together = view.assembly.AddClvsToNewLsp(m_gatheredOwner, m_placing, false);
+    // Placed one by one otherwise, each as AddGridClv would have placed it.
+    for (const PendingNodeClv& pending : m_gathered) {
+        if (!together && !view.assembly.AddClvToLsp(m_gatheredOwner, pending.handle, pending.clv, false)) {
+            delete pending.handle;
+            continue;
+        }
+        if (pending.link) LinkFragmentToNetworkRange(pending.handle, pending.record);
+        if (pending.handles != nullptr) pending.handles->push_back(pending.handle);
+    }
+    m_gathered.clear();
+    m_placing.clear();
 }
 
 void EIsisNetworkRanges::ReleaseNetworkRangeRecords()
@@ -226,6 +257,7 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
     for (uint32_t r = 1; r <= rows; ++r) {
         for (uint32_t c = 1; c <= columns; ++c) {
             const EIsisPseudonodeId node(grid.GetNodeSystemId(r, c), 0);
+            GatherNodeClvs(node);
             AddGridClv(node, sharedProtocols, true, &record, nullptr);
             for (const EISISClvPtr& clv : view.state.configuredClvs) AddGridClv(node, clv, true, &record, nullptr);
             if (sharedTopologies) AddGridClv(node, sharedTopologies, true, &record, nullptr);
@@ -239,6 +271,7 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
             }
             AddNetworkRangeNodeLinks(grid, routerId, r - 1, c - 1, &record);
             AddNetworkRangeNodeRoutes(grid, r - 1, c - 1, &record);
+            PlaceNodeClvs();
         }
     }
 }
