@@ -254,6 +254,12 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
     const std::string& prefix = grid.GetHostNamePrefix();
     const uint32_t rows = grid.GetRows();
     const uint32_t columns = grid.GetColumns();
+    // The node routes' ranges, with what every node shares worked out once.
+    std::vector<std::pair<const EIsisGridNodeRoutes*, EIsisGridNodeRoutes::NodeRanges>> nodeRoutes;
+    for (const EIsisGridNodeRoutes& routes : grid.GetNodeRoutes()) {
+        if (!routes.IsEnabled()) continue;
+        nodeRoutes.emplace_back(&routes, EIsisGridNodeRoutes::NodeRanges(routes, rows * columns));
+    }
     for (uint32_t r = 1; r <= rows; ++r) {
         for (uint32_t c = 1; c <= columns; ++c) {
             const EIsisPseudonodeId node(grid.GetNodeSystemId(r, c), 0);
@@ -270,7 +276,13 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
                 AddGridClv(node, ShareClv(std::move(name)), true, &record, nullptr);
             }
             AddNetworkRangeNodeLinks(grid, routerId, r - 1, c - 1, &record);
-            AddNetworkRangeNodeRoutes(grid, r - 1, c - 1, &record);
+            const uint32_t index = (r - 1) * columns + (c - 1);
+            for (const auto& [routes, ranges] : nodeRoutes) {
+                EISISRouteRange derived;
+                if (!ranges.Get(index, derived)) continue;
+                derived.SetMetric(routes->GetMetric());
+                AddNodeRouteRange(grid, node.GetSystemId(), derived, &record);
+            }
             PlaceNodeClvs();
         }
     }
