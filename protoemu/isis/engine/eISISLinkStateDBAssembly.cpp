@@ -101,7 +101,8 @@ public:
     void Insert(size_t i, size_t j, Item item)
     {
         EIsisOwnLsp* fragment = At(i);
-        m_assembly.ReplaceLspPdu(fragment, m_isMgroup);
+        const bool batched = m_assembly.m_batchDepth > 0;
+        if (!batched || !m_assembly.BatchOwnsPdu(fragment)) m_assembly.ReplaceLspPdu(fragment, m_isMgroup);
         EISISMessage::Iterator before = fragment->GetPdu()->ClvEnd();
         EIsisClvHandleList::iterator handleBefore = fragment->clvHandles.end();
         if (j < fragment->clvHandles.size()) {
@@ -110,6 +111,10 @@ public:
         }
         m_assembly.LinkClv(fragment, handleBefore, before, item.handle, item.clv);
         m_assembly.TraceClvChange("Adding Clv Type ", item.clv->GetType(), " to ", fragment->GetLspId(), m_isMgroup);
+        if (batched) {
+            m_assembly.BatchFragment(fragment, m_isMgroup);
+            return;
+        }
         m_assembly.InstallOwnLsp(fragment, static_cast<uint16_t>(m_store.lspLifetime), m_isMgroup);
     }
 
@@ -300,7 +305,49 @@ size_t EIsisOwnLspAssembly::CreateLspFragment(size_t position, const EIsisLspId&
     LinkClv(fragment, fragment->clvHandles.end(), fragment->GetPdu()->ClvEnd(), handle, clv);
     TraceClvChange("Adding Clv Type ", clv->GetType(), " to ", id, isMgroup);
     EnlistNewFragment(position, fragment, isMgroup);
+    if (m_batchDepth > 0) BatchFragment(fragment, isMgroup);
     return position;
+}
+
+void EIsisOwnLspAssembly::OpenBatch()
+{
+    ++m_batchDepth;
+}
+
+void EIsisOwnLspAssembly::CloseBatch()
+{
+    if (m_batchDepth == 0 || --m_batchDepth > 0) return;
+    const EIsisDatabaseView view = ViewOf(db);
+    std::vector<BatchedFragment> batched;
+    batched.swap(m_batched);
+    for (const BatchedFragment& b : batched) {
+        // Only a fragment still listed with the batch's PDU: one that went,
+        // or that another change gave a PDU of its own, was installed then.
+        const std::vector<EIsisOwnLsp*>& list = view.store.GetOwnList(b.isMgroup);
+        const size_t at = LowerBoundOwn(list, b.id);
+        if (at == list.size() || list[at] != b.fragment || list[at]->GetPdu() != b.pdu) continue;
+        InstallOwnLsp(list[at], static_cast<uint16_t>(view.store.lspLifetime), b.isMgroup);
+    }
+}
+
+bool EIsisOwnLspAssembly::BatchOwnsPdu(const EIsisOwnLsp* fragment) const
+{
+    for (const BatchedFragment& b : m_batched) {
+        if (b.fragment == fragment) return b.pdu == fragment->GetPdu();
+    }
+    return false;
+}
+
+void EIsisOwnLspAssembly::BatchFragment(EIsisOwnLsp* fragment, bool isMgroup)
+{
+    for (BatchedFragment& b : m_batched) {
+        if (b.fragment != fragment) continue;
+        b.id = fragment->GetLspId();
+        b.pdu = fragment->GetPdu();
+        b.isMgroup = isMgroup;
+        return;
+    }
+    m_batched.push_back({fragment->GetLspId(), fragment, fragment->GetPdu(), isMgroup});
 }
 
 EIsisOwnLsp* EIsisOwnLspAssembly::NewFragment(const EIsisLspId& id, bool isMgroup)

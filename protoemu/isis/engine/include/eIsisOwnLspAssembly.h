@@ -56,6 +56,11 @@ public:
         EISISClvPtr clv;
     };
     bool AddClvsToNewLsp(const EIsisPseudonodeId& originator, const std::vector<PendingClv>& clvs, bool isMgroup);
+    // While a batch is open, a fragment whose PDU the batch made takes
+    // further CLVs in place and is installed once when the batch closes
+    // (the outermost close), not once per CLV. Batches nest.
+    void OpenBatch();
+    void CloseBatch();
     // Copy-on-write of a fragment's PDU: the fragment gets a private copy
     // (its handles re-pointed, both flags cleared), which is returned.
     EISISBaseLinkState* ReplaceLspPdu(EIsisOwnLsp* fragment, bool isMgroup);
@@ -146,5 +151,19 @@ public:
     int32_t maxLspSize = 1492;
 
 private:
+    // A fragment the open batch changed, with the PDU the batch gave it.
+    struct BatchedFragment {
+        EIsisLspId id;
+        const EIsisOwnLsp* fragment = nullptr;
+        const EISISBaseLinkState* pdu = nullptr;
+        bool isMgroup = false;
+    };
+    // The PDU the open batch made for this fragment, still its own: CLVs go
+    // into it in place.
+    bool BatchOwnsPdu(const EIsisOwnLsp* fragment) const;
+    void BatchFragment(EIsisOwnLsp* fragment, bool isMgroup);
+
     EISISLinkStateDB& db;
+    int m_batchDepth = 0;
+    std::vector<BatchedFragment> m_batched;
 };
