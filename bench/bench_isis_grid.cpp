@@ -11,6 +11,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <regex>
@@ -25,6 +26,8 @@
 #include "eISISNetworkTopology.h"
 #include "eISISNetworkRangeRecord.h"
 #include "eIsisGrid.h"
+#include "eFletcher.h"
+#include "eISISMessage.h"
 #include "eProtocols.h"
 
 using namespace isislivefrr_test;
@@ -288,9 +291,12 @@ void BM_TopologyNodeLspMake(benchmark::State& state)
     for (auto _ : state) {
         t.lsdb->RemoveSimulatedNodeLsps(system);
         t.lsdb->ProcessL2CTNodeEnable(t.Topology(), node, nullptr);
-        for (EIsisOwnLsp* fragment : t.lsdb->ownFragments.ownLsps) {
-            if (fragment->GetLspId().GetSystemId() != system) continue;
-            t.lsdb->RegenerateLsp(*fragment, image, false);
+        // The node's fragments, found in the own list (ordered by LSP ID).
+        const std::vector<EIsisOwnLsp*>& own = t.lsdb->ownFragments.ownLsps;
+        auto at = std::lower_bound(own.begin(), own.end(), EIsisLspId(system, 0, 0),
+                                   [](const EIsisOwnLsp* f, const EIsisLspId& key) { return f->GetLspId() < key; });
+        for (; at != own.end() && (*at)->GetLspId().GetSystemId() == system; ++at) {
+            t.lsdb->RegenerateLsp(**at, image, false);
             benchmark::DoNotOptimize(image.GetData());
         }
     }
@@ -346,6 +352,62 @@ void BM_GridNodeLspMemcpy(benchmark::State& state)
     MemcpyOfNodeLsp(state, g, first);
 }
 
+// The floor under the making of a node's LSP: its bytes patched from
+// another node's image taken as a template, with only what differs from
+// node to node written (LSP ID, sequence number, the neighbours' system
+// IDs, the route prefixes) and the checksum computed; per node.
+void BM_GridNodeLspPatched(benchmark::State& state)
+{
+    GridRouter g;
+    EmProto_EBlob image;
+    for (EIsisOwnLsp* fragment : g.lsdb->ownFragments.ownLsps) {
+        if (fragment->GetLspId().GetSystemId() == g.lsdb->ownSystemId) continue;
+        g.lsdb->RegenerateLsp(*fragment, image, false);
+        break;
+    }
+    namespace L = EISISLayout;
+    const std::vector<unsigned char> model(image.GetData(), image.GetData() + image.GetSize());
+    // Where the per-node fields lie: the system ID of each extended IS
+    // reachability entry (CLV 22) and the prefix of each extended IP
+    // reachability entry (CLV 135).
+    std::vector<size_t> neighbours;
+    std::vector<std::pair<size_t, size_t>> prefixes;  // offset, octets
+    for (size_t at = L::Lsp::kSize; at + 2 <= model.size(); at += 2u + model[at + 1]) {
+        const size_t end = at + 2u + model[at + 1];
+        if (model[at] == 22) {
+            for (size_t e = at + 2; e + 11 <= end; e += 11u + model[e + 10]) neighbours.push_back(e);
+        } else if (model[at] == 135) {
+            for (size_t e = at + 2; e + 5 <= end;) {
+                const size_t octets = ((model[e + 4] & 0x3Fu) + 7u) / 8u;
+                prefixes.emplace_back(e + 5, octets);
+                e += 5u + octets + ((model[e + 4] & 0x40u) != 0 ? 1u + model[e + 5 + octets] : 0u);
+            }
+        }
+    }
+    std::vector<unsigned char> out(model.size());
+    uint32_t node = 0;
+    for (auto _ : state) {
+        std::memcpy(out.data(), model.data(), model.size());
+        const uint32_t n = ++node;
+        out[L::Lsp::kLspId + 4] = static_cast<unsigned char>(n >> 8);
+        out[L::Lsp::kLspId + 5] = static_cast<unsigned char>(n);
+        out[L::Lsp::kSequence + 3] = static_cast<unsigned char>(n);
+        for (size_t e : neighbours) {
+            out[e + 4] = static_cast<unsigned char>((n + 1) >> 8);
+            out[e + 5] = static_cast<unsigned char>(n + 1);
+        }
+        for (const auto& [e, octets] : prefixes) {
+            if (octets >= 2) out[e + octets - 1] = static_cast<unsigned char>(2 * n);
+        }
+        LspFletcherChecksum(out.data() + L::Lsp::kChecksumRangeStart,
+                            static_cast<int32_t>(out.size() - L::Lsp::kChecksumRangeStart),
+                            out.data() + L::Lsp::kChecksum);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 // The heap a simulated router keeps: its fragment, PDU and CLVs.
 void BM_GridHeapPerRouter(benchmark::State& state)
 {
@@ -358,6 +420,7 @@ BENCHMARK(BM_GridToFrr)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(be
 BENCHMARK(BM_FrrToFrr)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_GridNodeLspMake)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridNodeLspMemcpy);
+BENCHMARK(BM_GridNodeLspPatched);
 BENCHMARK(BM_GridHeapPerRouter)->Iterations(1);
 BENCHMARK(BM_TopologyToFrr)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_TopologyFrrToFrr)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kSecond);
@@ -368,6 +431,8 @@ BENCHMARK(BM_TopologyHeapPerNode)->Iterations(1);
 PROTOEMU_RATIO("grid of 1000 routers into FRR, ours / FRR's relay", "BM_GridToFrr/iterations:1/repeats:1/manual_time",
                "BM_FrrToFrr/iterations:1/repeats:1/manual_time", 2);
 PROTOEMU_RATIO("one grid node's LSP built and encoded / memcpy", "BM_GridNodeLspMake", "BM_GridNodeLspMemcpy", 200);
+PROTOEMU_RATIO("one grid node's LSP bytes patched from a template / memcpy (floor)", "BM_GridNodeLspPatched",
+               "BM_GridNodeLspMemcpy");
 PROTOEMU_RATIO("topology of 3000 SR nodes into FRR, ours / FRR's relay",
                "BM_TopologyToFrr/iterations:1/repeats:1/manual_time",
                "BM_TopologyFrrToFrr/iterations:1/repeats:1/manual_time", 2);

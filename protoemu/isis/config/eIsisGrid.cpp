@@ -139,6 +139,30 @@ bool EIsisGridNodeRoutes::GetNodeRange(uint32_t nodeIndex, EISISRouteRange& out)
     return found;
 }
 
+EIsisGridNodeRoutes::NodeRanges::NodeRanges(const EIsisGridNodeRoutes& routes, uint32_t nodeCount)
+{
+    // The steps of GetNodeRange, each setter clamping the count as it does
+    // there: the stepped range counts every node (a node's route lies in it
+    // exactly when it lies in GetNodeRange's), and the block's count is the
+    // entry's clamped at the node step and again at the entry's step.
+    m_stepped.EISISRouteRange::Assign(routes);
+    m_stepped.SetCount(nodeCount == 0 ? 1 : nodeCount);
+    m_stepped.SetStep(routes.m_routesPerNode);
+    m_block.EISISRouteRange::Assign(routes);
+    m_block.SetStep(routes.m_routesPerNode);
+    m_block.SetCount(routes.GetCount());
+    m_block.SetStep(routes.GetStep());
+}
+
+bool EIsisGridNodeRoutes::NodeRanges::Get(uint32_t nodeIndex, EISISRouteRange& out) const
+{
+    EmProto_EIPMaskedAddress first;
+    const bool found = m_stepped.GetRoute(nodeIndex, first);
+    out.EISISRouteRange::Assign(m_block);
+    out.SetAddress(first);
+    return found;
+}
+
 // ---- TE paths ----
 
 const EmProto_eHal::ConfigFields<EIsisGridTEPath>& EIsisGridTEPath::Fields()

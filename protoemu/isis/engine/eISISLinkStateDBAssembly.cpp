@@ -104,7 +104,8 @@ public:
     void Insert(size_t i, size_t j, Item item)
     {
         EIsisOwnLsp* fragment = At(i);
-        m_assembly.ReplaceLspPdu(fragment, m_isMgroup);
+        const bool batched = m_assembly.m_batchDepth > 0;
+        if (!batched || !m_assembly.BatchOwnsPdu(fragment)) m_assembly.ReplaceLspPdu(fragment, m_isMgroup);
         EISISMessage::Iterator before = fragment->GetPdu()->ClvEnd();
         EIsisClvHandleList::iterator handleBefore = fragment->clvHandles.end();
         if (j < fragment->clvHandles.size()) {
@@ -113,6 +114,10 @@ public:
         }
         m_assembly.LinkClv(fragment, handleBefore, before, item.handle, item.clv);
         m_assembly.TraceClvChange("Adding Clv Type ", item.clv->GetType(), " to ", fragment->GetLspId(), m_isMgroup);
+        if (batched) {
+            m_assembly.BatchFragment(fragment, m_isMgroup);
+            return;
+        }
         m_assembly.InstallOwnLsp(fragment, static_cast<uint16_t>(m_store.lspLifetime), m_isMgroup);
     }
 
@@ -298,8 +303,59 @@ bool EIsisOwnLspAssembly::SplitIntoRun(EIsisOwnLspRun& run, size_t first, size_t
 size_t EIsisOwnLspAssembly::CreateLspFragment(size_t position, const EIsisLspId& id, EIsisClvHandle* handle,
                                               const EISISClvPtr& clv, bool isMgroup)
 {
-    const EIsisContentView view = ContentViewOf(db);
     TraceLspEvent("Creating new ", id, isMgroup);
+    EIsisOwnLsp* fragment = NewFragment(id, isMgroup);
+    LinkClv(fragment, fragment->clvHandles.end(), fragment->GetPdu()->ClvEnd(), handle, clv);
+    TraceClvChange("Adding Clv Type ", clv->GetType(), " to ", id, isMgroup);
+    EnlistNewFragment(position, fragment, isMgroup);
+    if (m_batchDepth > 0) BatchFragment(fragment, isMgroup);
+    return position;
+}
+
+void EIsisOwnLspAssembly::OpenBatch()
+{
+    ++m_batchDepth;
+}
+
+void EIsisOwnLspAssembly::CloseBatch()
+{
+    if (m_batchDepth == 0 || --m_batchDepth > 0) return;
+    const EIsisContentView view = ContentViewOf(db);
+    std::vector<BatchedFragment> batched;
+    batched.swap(m_batched);
+    for (const BatchedFragment& b : batched) {
+        // Only a fragment still listed with the batch's PDU: one that went,
+        // or that another change gave a PDU of its own, was installed then.
+        const std::vector<EIsisOwnLsp*>& list = view.store.GetOwnList(b.isMgroup);
+        const size_t at = LowerBoundOwn(list, b.id);
+        if (at == list.size() || list[at] != b.fragment || list[at]->GetPdu() != b.pdu) continue;
+        InstallOwnLsp(list[at], static_cast<uint16_t>(view.store.lspLifetime), b.isMgroup);
+    }
+}
+
+bool EIsisOwnLspAssembly::BatchOwnsPdu(const EIsisOwnLsp* fragment) const
+{
+    for (const BatchedFragment& b : m_batched) {
+        if (b.fragment == fragment) return b.pdu == fragment->GetPdu();
+    }
+    return false;
+}
+
+void EIsisOwnLspAssembly::BatchFragment(EIsisOwnLsp* fragment, bool isMgroup)
+{
+    for (BatchedFragment& b : m_batched) {
+        if (b.fragment != fragment) continue;
+        b.id = fragment->GetLspId();
+        b.pdu = fragment->GetPdu();
+        b.isMgroup = isMgroup;
+        return;
+    }
+    m_batched.push_back({fragment->GetLspId(), fragment, fragment->GetPdu(), isMgroup});
+}
+
+EIsisOwnLsp* EIsisOwnLspAssembly::NewFragment(const EIsisLspId& id, bool isMgroup)
+{
+    const EIsisContentView view = ContentViewOf(db);
     auto* fragment = new EIsisOwnLsp;
     fragment->pdu = EmProto_ECountedRef<EISISBaseLinkState>(view.ownPdus.NewLspPdu(isMgroup));
     fragment->GetPdu()->SetMaxAreaAddresses(view.settings.maxAreaAddresses);
@@ -307,8 +363,13 @@ size_t EIsisOwnLspAssembly::CreateLspFragment(size_t position, const EIsisLspId&
     // A pseudonode LSP is no router's own: no attached bit (ISO 10589 9.9).
     if (id.GetCircuit() != 0) fragment->GetPdu()->SetAttachedDefault(false);
     AddInstanceIdentifierClvs(fragment);
-    LinkClv(fragment, fragment->clvHandles.end(), fragment->GetPdu()->ClvEnd(), handle, clv);
-    TraceClvChange("Adding Clv Type ", clv->GetType(), " to ", id, isMgroup);
+    return fragment;
+}
+
+void EIsisOwnLspAssembly::EnlistNewFragment(size_t position, EIsisOwnLsp* fragment, bool isMgroup)
+{
+    const EIsisContentView view = ContentViewOf(db);
+    const EIsisLspId& id = fragment->GetLspId();
     std::vector<EIsisOwnLsp*>& list = view.store.GetOwnList(isMgroup);
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(position), fragment);
 
@@ -334,7 +395,76 @@ size_t EIsisOwnLspAssembly::CreateLspFragment(size_t position, const EIsisLspId&
         view.store.CancelPurgedLspRemoval(*fragment);
         view.store.ScheduleLspRefresh(due, *fragment);
     }
-    return position;
+}
+
+namespace {
+
+// The CLV ranks of one fragment, as the placement's window search reads a
+// run of one.
+struct OneFragmentRanks {
+    const std::vector<uint32_t>& ranks;
+    size_t Count() const { return 1; }
+    size_t ClvCount(size_t) const { return ranks.size(); }
+    uint32_t Rank(size_t, size_t j) const { return ranks[j]; }
+};
+
+}  // namespace
+
+bool EIsisOwnLspAssembly::AddClvsToNewLsp(const EIsisPseudonodeId& originator, const std::vector<PendingClv>& clvs,
+                                          bool isMgroup)
+{
+    const EIsisContentView view = ContentViewOf(db);
+    if (clvs.empty() || (!isMgroup && view.level != 1 && view.level != 2)) return false;
+    EIsisOwnLspRun run(*this, view, originator, isMgroup);
+    if (run.Count() != 0) return false;
+    uint64_t length = 0;
+    for (const PendingClv& pending : clvs) {
+        if (!pending.clv || pending.handle == nullptr) return false;
+        length += pending.clv->GetTotalLength();
+    }
+
+    const EIsisLspId id(originator, 0);
+    EIsisOwnLsp* fragment = NewFragment(id, isMgroup);
+    // A fragment that leads with instance identifiers is left to placement
+    // one CLV at a time, and so are CLVs that one fragment cannot hold.
+    if (!fragment->clvHandles.empty() || fragment->GetSize() + length > static_cast<uint64_t>(maxLspSize)) {
+        for (EIsisClvHandle* handle : fragment->clvHandles) delete handle;
+        delete fragment;
+        return false;
+    }
+
+    TraceLspEvent("Creating new ", id, isMgroup);
+    // Each CLV goes where placement would put it in the one fragment: the
+    // first makes it, each later one is inserted by its rank.
+    const size_t n = clvs.size();
+    std::vector<uint32_t> ranks;
+    std::vector<size_t> order;
+    ranks.reserve(n);
+    order.reserve(n);
+    for (size_t k = 0; k < n; ++k) {
+        const uint32_t rank = clvs[k].clv->GetOrderRank();
+        const size_t p = k == 0 ? 0 : IsisAssembly::FindWindow(OneFragmentRanks{ranks}, rank).p;
+        ranks.insert(ranks.begin() + static_cast<std::ptrdiff_t>(p), rank);
+        order.insert(order.begin() + static_cast<std::ptrdiff_t>(p), k);
+    }
+
+    EISISBaseLinkState& pdu = *fragment->GetPdu();
+    EIsisClvHandleList handles;
+    handles.reserve(n);
+    for (size_t k = 0; k < n; ++k) {
+        const PendingClv& pending = clvs[order[k]];
+        pdu.InsertClv(pdu.ClvEnd(), pending.clv);
+        handles.push_back(pending.handle);
+        pending.handle->fragment = fragment;
+        pending.handle->clvRank = ranks[k];
+    }
+    fragment->clvHandles = std::move(handles);
+    fragment->RebindClvPositions();
+    for (const PendingClv& pending : clvs) {
+        TraceClvChange("Adding Clv Type ", pending.clv->GetType(), " to ", id, isMgroup);
+    }
+    EnlistNewFragment(run.Begin(), fragment, isMgroup);
+    return true;
 }
 
 EIsisLSP& EIsisOwnLspAssembly::LspEntryOf(EIsisOwnLsp* fragment)

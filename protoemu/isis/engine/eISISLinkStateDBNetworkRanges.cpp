@@ -105,6 +105,10 @@ EIsisClvHandle* EIsisNetworkRanges::AddGridClv(const EIsisPseudonodeId& owner, c
 {
     const EIsisContentView view = ContentViewOf(db);
     auto* handle = new EIsisClvHandle;
+    if (m_gathering && owner == m_gatheredOwner && clv) {
+        m_gathered.push_back({handle, clv, link, record, handles});
+        return handle;
+    }
     if (!view.assembly.AddClvToLsp(owner, handle, clv, false)) {
         delete handle;
         return nullptr;
@@ -112,6 +116,33 @@ EIsisClvHandle* EIsisNetworkRanges::AddGridClv(const EIsisPseudonodeId& owner, c
     if (link) LinkFragmentToNetworkRange(handle, record);
     if (handles != nullptr) handles->push_back(handle);
     return handle;
+}
+
+void EIsisNetworkRanges::GatherNodeClvs(const EIsisPseudonodeId& owner)
+{
+    m_gathering = true;
+    m_gatheredOwner = owner;
+    m_gathered.clear();
+}
+
+void EIsisNetworkRanges::PlaceNodeClvs()
+{
+    const EIsisContentView view = ContentViewOf(db);
+    m_gathering = false;
+    m_placing.clear();
+    for (const PendingNodeClv& pending : m_gathered) m_placing.push_back({pending.handle, pending.clv});
+    const bool together = view.assembly.AddClvsToNewLsp(m_gatheredOwner, m_placing, false);
+    // Placed one by one otherwise, each as AddGridClv would have placed it.
+    for (const PendingNodeClv& pending : m_gathered) {
+        if (!together && !view.assembly.AddClvToLsp(m_gatheredOwner, pending.handle, pending.clv, false)) {
+            delete pending.handle;
+            continue;
+        }
+        if (pending.link) LinkFragmentToNetworkRange(pending.handle, pending.record);
+        if (pending.handles != nullptr) pending.handles->push_back(pending.handle);
+    }
+    m_gathered.clear();
+    m_placing.clear();
 }
 
 void EIsisNetworkRanges::ReleaseNetworkRangeRecords()
@@ -223,9 +254,16 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
     const std::string& prefix = grid.GetHostNamePrefix();
     const uint32_t rows = grid.GetRows();
     const uint32_t columns = grid.GetColumns();
+    // The node routes' ranges, with what every node shares worked out once.
+    std::vector<std::pair<const EIsisGridNodeRoutes*, EIsisGridNodeRoutes::NodeRanges>> nodeRoutes;
+    for (const EIsisGridNodeRoutes& routes : grid.GetNodeRoutes()) {
+        if (!routes.IsEnabled()) continue;
+        nodeRoutes.emplace_back(&routes, EIsisGridNodeRoutes::NodeRanges(routes, rows * columns));
+    }
     for (uint32_t r = 1; r <= rows; ++r) {
         for (uint32_t c = 1; c <= columns; ++c) {
             const EIsisPseudonodeId node(grid.GetNodeSystemId(r, c), 0);
+            GatherNodeClvs(node);
             AddGridClv(node, sharedProtocols, true, &record, nullptr);
             for (const EISISClvPtr& clv : view.contentRecords.configuredClvs) AddGridClv(node, clv, true, &record, nullptr);
             if (sharedTopologies) AddGridClv(node, sharedTopologies, true, &record, nullptr);
@@ -238,7 +276,14 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
                 AddGridClv(node, ShareClv(std::move(name)), true, &record, nullptr);
             }
             AddNetworkRangeNodeLinks(grid, routerId, r - 1, c - 1, &record);
-            AddNetworkRangeNodeRoutes(grid, r - 1, c - 1, &record);
+            const uint32_t index = (r - 1) * columns + (c - 1);
+            for (const auto& [routes, ranges] : nodeRoutes) {
+                EISISRouteRange derived;
+                if (!ranges.Get(index, derived)) continue;
+                derived.SetMetric(routes->GetMetric());
+                AddNodeRouteRange(grid, node.GetSystemId(), derived, &record);
+            }
+            PlaceNodeClvs();
         }
     }
 }

@@ -97,6 +97,14 @@ void EIsisSimulatedTopologies::ProcessL2CTNodeEnable(const EISISNetworkTopology&
     if (router == nullptr) return;
     // A disabled node is no router: neither its LSPs nor its links.
     if (!node.IsEnabled() || node.GetData() == nullptr) return;
+    // The node's fragments are installed once, when all its CLVs are in.
+    struct Batch {
+        EIsisOwnLspAssembly& assembly;
+        explicit Batch(EIsisOwnLspAssembly& a) : assembly(a) { assembly.OpenBatch(); }
+        ~Batch() { assembly.CloseBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    } batch(view.assembly);
     switch (view.emulationMode) {
     case 1:
     case 3:

@@ -56,6 +56,19 @@ public:
     // The range that node number nodeIndex (row by row from 0) advertises;
     // false when its first route lies beyond the address space.
     bool GetNodeRange(uint32_t nodeIndex, EISISRouteRange& out) const;
+    // GetNodeRange for the nodes of a grid of `nodeCount` one after
+    // another: what is the same for every node worked out once.
+    class NodeRanges {
+    public:
+        NodeRanges(const EIsisGridNodeRoutes& routes, uint32_t nodeCount);
+        bool Get(uint32_t nodeIndex, EISISRouteRange& out) const;
+
+    private:
+        // The entry stepped by its routes per node (node k's first route is
+        // its route k), and the entry with the count each node's block keeps.
+        EISISRouteRange m_stepped;
+        EISISRouteRange m_block;
+    };
 
 private:
     uint32_t m_routesPerNode = 256;

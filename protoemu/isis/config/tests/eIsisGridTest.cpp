@@ -227,6 +227,44 @@ TEST(IsisGridValues, EachNodeAdvertisesTheNextBlockOfRoutesPerNode)
     EXPECT_FALSE(routes.GetNodeRange(100, out));
 }
 
+// The node ranges of a whole grid in turn are GetNodeRange's, node by node,
+// where the counts are clamped at the end of the address space too.
+TEST(IsisGridValues, NodeRangesOfAGridAreEachNodesRange)
+{
+    const struct {
+        const char* first;
+        unsigned length;
+        uint32_t count;
+        uint32_t step;
+        uint32_t perNode;
+    } kEntries[] = {{"100.0.0.0", 32, 2, 1, 2},   {"10.0.0.0", 24, 3, 1, 4},     {"10.0.0.0", 24, 5, 3, 2},
+                    {"255.255.255.0", 32, 9, 2, 7}, {"223.255.250.0", 24, 40, 1, 3}, {"2001:db8::", 64, 4, 2, 5},
+                    {"ffff:ffff:ffff:ffff:ffff:ffff:ffff:ff00", 128, 30, 1, 16}};
+    constexpr uint32_t kNodes = 300;
+    for (const auto& e : kEntries) {
+        EIsisGridNodeRoutes routes;
+        routes.SetAddress(Ip(e.first));
+        routes.SetMaskStart(e.length);
+        routes.SetCount(e.count);
+        routes.SetStep(e.step);
+        routes.SetRoutesPerNode(e.perNode);
+        routes.sidStart = 40;
+        const EIsisGridNodeRoutes::NodeRanges ranges(routes, kNodes);
+        for (uint32_t node = 0; node < kNodes; ++node) {
+            EISISRouteRange one;
+            EISISRouteRange each;
+            const bool found = routes.GetNodeRange(node, one);
+            ASSERT_EQ(ranges.Get(node, each), found) << e.first << " node " << node;
+            if (!found) continue;
+            EXPECT_EQ(each.GetAddress(), one.GetAddress()) << e.first << " node " << node;
+            EXPECT_EQ(each.GetCount(), one.GetCount()) << e.first << " node " << node;
+            EXPECT_EQ(each.GetStep(), one.GetStep()) << e.first << " node " << node;
+            EXPECT_EQ(each.GetMaskStart(), one.GetMaskStart()) << e.first << " node " << node;
+            EXPECT_EQ(each.sidStart, one.sidStart) << e.first << " node " << node;
+        }
+    }
+}
+
 TEST(IsisGridEdit, FieldsAndClamps)
 {
     EISISRouter router;

@@ -13,6 +13,7 @@
 #include "eComponentId.h"
 #include "eIPMaskedAddress.h"
 #include "eISISClvIsReach.h"
+#include "eIsisOwnLspAssembly.h"
 #include "eIsisOwnLspFwd.h"
 
 class EISISLinkStateDB;
@@ -73,5 +74,21 @@ public:
     void ReleaseNetworkRangeRecords();
 
 private:
+    // The CLVs of the grid node being made, gathered from its first to its
+    // last and then placed together (one fragment when they fit one).
+    struct PendingNodeClv {
+        EIsisClvHandle* handle = nullptr;
+        EISISClvPtr clv;
+        bool link = false;
+        NetworkRangeRecord* record = nullptr;
+        std::vector<EIsisClvHandle*>* handles = nullptr;
+    };
+    void GatherNodeClvs(const EIsisPseudonodeId& owner);
+    void PlaceNodeClvs();
+
     EISISLinkStateDB& db;
+    bool m_gathering = false;
+    EIsisPseudonodeId m_gatheredOwner;
+    std::vector<PendingNodeClv> m_gathered;
+    std::vector<EIsisOwnLspAssembly::PendingClv> m_placing;
 };

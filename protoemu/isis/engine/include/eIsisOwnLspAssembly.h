@@ -46,6 +46,21 @@ public:
     // its position.
     size_t CreateLspFragment(size_t position, const EIsisLspId& id, EIsisClvHandle* handle, const EISISClvPtr& clv,
                              bool isMgroup);
+    // An originator's CLVs, in the order they come: what placing them one
+    // by one with AddClvToLsp gives, made at once when the originator has
+    // no fragment yet and one fragment holds them all (one PDU, one
+    // install). False, nothing placed, otherwise: the caller places them
+    // one by one.
+    struct PendingClv {
+        EIsisClvHandle* handle = nullptr;
+        EISISClvPtr clv;
+    };
+    bool AddClvsToNewLsp(const EIsisPseudonodeId& originator, const std::vector<PendingClv>& clvs, bool isMgroup);
+    // While a batch is open, a fragment whose PDU the batch made takes
+    // further CLVs in place and is installed once when the batch closes
+    // (the outermost close), not once per CLV. Batches nest.
+    void OpenBatch();
+    void CloseBatch();
     // Copy-on-write of a fragment's PDU: the fragment gets a private copy
     // (its handles re-pointed, both flags cleared), which is returned.
     EISISBaseLinkState* ReplaceLspPdu(EIsisOwnLsp* fragment, bool isMgroup);
@@ -114,6 +129,11 @@ public:
     bool SplitIntoRun(EIsisOwnLspRun& run, size_t first, size_t last, EIsisClvHandle* handle, const EISISClvPtr& clv,
                       bool isMgroup);
     void AddInstanceIdentifierClvs(EIsisOwnLsp* fragment);
+    // The steps of a new fragment: its PDU with the instance identifiers
+    // (traced by the caller), then (its CLVs linked) its place in the own list, its sequence number,
+    // install and refresh.
+    EIsisOwnLsp* NewFragment(const EIsisLspId& id, bool isMgroup);
+    void EnlistNewFragment(size_t position, EIsisOwnLsp* fragment, bool isMgroup);
     void DropUnplacedHandle(EIsisClvHandle* handle, const EISISClvPtr& clv);
     EISISBaseLinkState* DestroyEmptyFragment(EIsisOwnLsp* fragment, bool isMgroup, bool keepFragment);
     void PurgeNetworkRangeFragments(NetworkRangeRecord& record, bool isMgroup, int kind);
@@ -131,5 +151,19 @@ public:
     int32_t maxLspSize = 1492;
 
 private:
+    // A fragment the open batch changed, with the PDU the batch gave it.
+    struct BatchedFragment {
+        EIsisLspId id;
+        const EIsisOwnLsp* fragment = nullptr;
+        const EISISBaseLinkState* pdu = nullptr;
+        bool isMgroup = false;
+    };
+    // The PDU the open batch made for this fragment, still its own: CLVs go
+    // into it in place.
+    bool BatchOwnsPdu(const EIsisOwnLsp* fragment) const;
+    void BatchFragment(EIsisOwnLsp* fragment, bool isMgroup);
+
     EISISLinkStateDB& db;
+    int m_batchDepth = 0;
+    std::vector<BatchedFragment> m_batched;
 };
