@@ -22,27 +22,7 @@ constexpr int kLspBytes = 1492;
 
 // An L2 LSP of area, protocols, interface addresses, IS neighbours and IP
 // reachability CLVs, and 6 bytes of padding: exactly 1492 bytes.
-EISISLinkStateL2 MakeLsp()
-{
-    EISISLinkStateL2 lsp = IsisTest::TestLsp(true);
-    for (int c = 0; c < 2; ++c) {
-        auto neighbors = std::make_unique<EISISClvISNeighborLSP>();
-        for (uint16_t i = 0; i < 20; ++i) neighbors->AddNeighbor(EIsisPseudonodeId(EIsisRouterId(0x19216800, i), 0), 10);
-        lsp.AddClv(ShareClv(std::move(neighbors)));
-    }
-    for (int c = 0; c < 4; ++c) {
-        auto routes = std::make_unique<EISISClvIpIRI>();
-        for (int i = 0; i < (c == 3 ? 20 : 21); ++i) {
-            EmProto_EIPAddress address;
-            address.FromString("10.0.0.0");
-            address.Increment(static_cast<unsigned>(c * 21 + i), 24);
-            routes->AddAddress(address, 24, 10, 0, 0);
-        }
-        lsp.AddClv(ShareClv(std::move(routes)));
-    }
-    lsp.PadToLength(kLspBytes);
-    return lsp;
-}
+EISISLinkStateL2 MakeLsp() { return IsisTest::NarrowListLsp(); }
 
 EmProto_EBlob Encoded(EISISLinkStateL2& lsp)
 {

@@ -11,130 +11,14 @@
 #include "eRSVPMessageView.h"
 #include "eRSVPPathMessages.h"
 #include "eRSVPResvMessages.h"
+#include "rsvpMessageFixtures.h"
 
 namespace {
 
-EmProto_EIPAddress Ip(const char* text)
-{
-    EmProto_EIPAddress a;
-    a.FromString(text);
-    return a;
-}
-
-EIEEFloat Float(uint32_t v)
-{
-    EIEEFloat f;
-    f.SetFromUnsigned(v);
-    return f;
-}
-
-ERSVP::ObjLSPTunnelSession Session()
-{
-    ERSVP::ObjLSPTunnelSession s;
-    s.SetEndPoint(Ip("2.2.2.2"));
-    s.SetTunnelId(5);
-    s.SetExtendedTunnelId(Ip("1.1.1.1"));
-    return s;
-}
-
-ERSVP::ObjNextHop Hop()
-{
-    ERSVP::ObjNextHop h;
-    h.SetHopAddress(Ip("20.1.1.1"));
-    return h;
-}
-
-ERSVP::ObjTimeValues Time()
-{
-    ERSVP::ObjTimeValues t;
-    t.SetRefreshPeriod(30000);
-    return t;
-}
-
-template <class Route>
-Route RouteOf(std::initializer_list<const char*> hops)
-{
-    Route route;
-    for (const char* hop : hops) {
-        ERSVP::RouteSubobjectIP ip;
-        ip.SetAddress(Ip(hop), 32);
-        route.AddSubobject(ip);
-    }
-    return route;
-}
-
-// A token bucket of 1 Mbit/s, bursts of 1000 bytes, 2 Mbit/s peak.
-template <class T>
-T Bucket(T f)
-{
-    f.SetTokenBucketRate(Float(125000));
-    f.SetTokenBucketSize(Float(1000));
-    f.SetPeakDataRate(Float(250000));
-    f.SetMinPolicedUnit(64);
-    f.SetMaxPacketSize(1500);
-    return f;
-}
-
-ERSVP::Path FullPath()
-{
-    ERSVP::Path p;
-    ERSVP::ObjMessageId id;
-    id.SetMessageId(100);
-    p.SetMessageId(id);
-    p.SetSession(Session());
-    p.SetRsvpHop(Hop());
-    p.SetTimeValues(Time());
-    p.SetExplicitRoute(RouteOf<ERSVP::ObjExplicitRoute>({"20.1.1.2", "20.2.2.2", "20.3.3.3", "2.2.2.2"}));
-    ERSVP::ObjLabelRequest request;
-    request.SetL3PID(ERSVP::ObjLabelRequest::kL3PIDIPv4);
-    p.SetLabelRequest(request);
-    ERSVP::ObjSessionAttributeLSPTunnel attribute;
-    attribute.SetSetupPriority(7);
-    attribute.SetSessionName("tunnel5");
-    p.SetSessionAttribute(attribute);
-    ERSVP::ObjFastReroute frr;
-    frr.SetHopLimit(16);
-    p.SetFastReroute(&frr);
-    ERSVP::SenderDescriptor sender;
-    ERSVP::ObjSenderTemplate senderTemplate(7);
-    senderTemplate.SetSenderAddress(Ip("1.1.1.1"));
-    senderTemplate.SetLspId(1);
-    sender.SetSenderTemplate(senderTemplate);
-    sender.SetSenderTSpec(Bucket(ERSVP::ObjIntServSenderTSpec()));
-    sender.SetAdSpec(ERSVP::ObjAdSpec());
-    sender.SetRecordRoute(RouteOf<ERSVP::ObjRecordRoute>({"20.1.1.1"}));
-    p.SetSenderDescriptor(sender);
-    return p;
-}
-
-ERSVP::Resv SEResv()
-{
-    ERSVP::Resv r;
-    const ERSVP::ObjLSPTunnelSession session = Session();
-    r.SetSession(&session);
-    r.SetRsvpHop(Hop());
-    r.SetTimeValues(Time());
-    ERSVP::ObjStyle style;
-    style.SetStyle(ERSVP::ObjStyle::kStyleSE);
-    r.SetStyle(style);
-    ERSVP::SEFlowDescriptor se;
-    const ERSVP::ObjControlledLoadFlowSpec flow = Bucket(ERSVP::ObjControlledLoadFlowSpec());
-    se.SetFlowSpec(&flow);
-    for (uint16_t lsp : {1, 2}) {
-        ERSVP::FilterSpecDescriptor entry;
-        ERSVP::ObjFilterSpec filter(7);
-        filter.SetSenderAddress(Ip("1.1.1.1"));
-        filter.SetLspId(lsp);
-        entry.SetFilterSpec(filter);
-        ERSVP::ObjLabel label;
-        label.SetLabel(999 + lsp);
-        entry.SetLabel(label);
-        entry.SetRecordRoute(RouteOf<ERSVP::ObjRecordRoute>({"20.1.1.2", "2.2.2.2"}));
-        se.AddEntry(entry);
-    }
-    r.SetFlowDescriptor(se);
-    return r;
-}
+// The Path an ingress sends and the SE Resv of two senders answering it,
+// as the codec's golden test builds them.
+ERSVP::Path FullPath() { return rsvptest::fixture::IngressPath(); }
+ERSVP::Resv SEResv() { return rsvptest::fixture::IngressSEResv(); }
 
 EmProto_EBlob Encoded(ERSVP::Message& m)
 {

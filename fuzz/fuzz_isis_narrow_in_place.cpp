@@ -10,7 +10,10 @@
 #include "eISISClv.h"
 #include "eISISLinkState.h"
 #include "eISISMessage.h"
+#include "fuzz_isis_in_place_support.h"
 #include "fuzz_support.h"
+
+using namespace fuzz_isis_in_place;
 
 namespace {
 
@@ -53,15 +56,6 @@ std::string Contents(const EISISClvField& clv, uint32_t room = 300)
     return s;
 }
 
-std::string Parts(const EISISClvField& clv, uint32_t at)
-{
-    std::unique_ptr<EISISClvField> first;
-    std::unique_ptr<EISISClvField> rest;
-    clv.Split(at, first, rest);
-    if (!first || !rest) return first || rest ? "one" : "none";
-    return Contents(*first) + "#" + Contents(*rest);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -73,38 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const uint8_t kTypes[4] = {2, 128, 130, 1};
     const uint8_t type = kTypes[data[0] & 3];
     const uint32_t at = data[0] >> 2;
-    EISISLinkStateL2 lsp;
-    lsp.SetLspId(EIsisLspId(EIsisRouterId(0x19216800, 0x1001), 0, 0));
-    lsp.SetSequenceNumber(7);
-    lsp.SetRemainingLifetime(1200);
-    auto custom = std::make_unique<EISISClvCustom>();
-    custom->typeByte = type;
-    custom->value.Assign(data + 1, static_cast<unsigned>(size - 1));
-    custom->declaredLength = static_cast<uint16_t>(size - 1);
-    lsp.AddClv(ShareClv(std::move(custom)));
-    EmProto_EBlob bytes;
-    bytes.SetCapacity(lsp.GetPduLength(), false);
-    bytes.SetSize(0);
-    lsp.Encode(bytes, 0);
-
-    EPacketDumpNode dump;
-    std::unique_ptr<EISISMessage> walked = EISISMessage::CreateFromBlob(bytes, 0, EIsisRouterId(), &dump);
-    std::unique_ptr<EISISMessage> inPlace = EISISMessage::CreateFromBlob(bytes, 0, EIsisRouterId(), nullptr);
-    if (!walked || !inPlace || walked->GetClvs().size() != inPlace->GetClvs().size()) __builtin_trap();
-    EmProto_EBlob a;
-    a.SetCapacity(walked->GetPduLength(), false);
-    a.SetSize(0);
-    EmProto_EBlob b;
-    b.SetCapacity(inPlace->GetPduLength(), false);
-    b.SetSize(0);
-    if (walked->Encode(a, 0) != inPlace->Encode(b, 0) || a.ToHexString(false) != b.ToHexString(false)) __builtin_trap();
-    for (size_t i = 0; i < walked->GetClvs().size(); ++i) {
-        const EISISClvField& w = *walked->GetClvs()[i];
-        const EISISClvField& p = *inPlace->GetClvs()[i];
-        if (Contents(w) != Contents(p) || Contents(w, at) != Contents(p, at) || Parts(w, at) != Parts(p, at)) {
-            __builtin_trap();
-        }
-    }
+    const EmProto_EBlob bytes = OneClvLsp(type, data + 1, size - 1);
+    BothReads reads = ReadBothWays(bytes);
+    // A Split's parts, as the encoder and the getters tell them.
+    const auto contents = [](const EISISClvField& c) { return Contents(c); };
+    EachClvReadTheSame(reads, [&](const EISISClvField& w, const EISISClvField& p) {
+        return Contents(w) == Contents(p) && Contents(w, at) == Contents(p, at) && SplitParts(w, at, contents) == SplitParts(p, at, contents);
+    });
+    std::unique_ptr<EISISMessage>& inPlace = reads.inPlace;
     // A copy and the parts of a CLV read in place outlive the PDU.
     std::unique_ptr<EISISClvField> copy, first, rest;
     std::string expected;

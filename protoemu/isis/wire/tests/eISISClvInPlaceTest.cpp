@@ -201,27 +201,11 @@ void CompareDecodes(const EmProto_EBlob& bytes, Compared& compared)
     }
 }
 
-// The LSP of the codec's bench: area, protocols, two CLVs of 20 IS
-// neighbours, four of 21 (the last 20) narrow IP routes, padded to 1492.
+// The LSP of the codec's bench, its second route CLV sent down and its
+// third external.
 EmProto_EBlob NarrowListBytes()
 {
-    EISISLinkStateL2 lsp = TestLsp(true);
-    for (int c = 0; c < 2; ++c) {
-        auto neighbors = std::make_unique<EISISClvISNeighborLSP>();
-        for (uint16_t i = 0; i < 20; ++i) neighbors->AddNeighbor(EIsisPseudonodeId(EIsisRouterId(0x19216800, i), 0), 10);
-        lsp.AddClv(ShareClv(std::move(neighbors)));
-    }
-    for (int c = 0; c < 4; ++c) {
-        auto routes = std::make_unique<EISISClvIpIRI>();
-        for (int i = 0; i < (c == 3 ? 20 : 21); ++i) {
-            EmProto_EIPAddress address;
-            address.FromString("10.0.0.0");
-            address.Increment(static_cast<unsigned>(c * 21 + i), 24);
-            routes->AddAddress(address, 24, 10, c == 1 ? 1 : 0, c == 2 ? 1 : 0);
-        }
-        lsp.AddClv(ShareClv(std::move(routes)));
-    }
-    lsp.PadToLength(1492);
+    EISISLinkStateL2 lsp = NarrowListLsp(true);
     EmProto_EBlob bytes = Room(lsp.GetPduLength());
     lsp.Encode(bytes, 0);
     return bytes;

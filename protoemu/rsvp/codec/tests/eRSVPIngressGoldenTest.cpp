@@ -10,119 +10,12 @@
 #include "eRSVPPathMessages.h"
 #include "eRSVPResvMessages.h"
 #include "rsvpCodecTestSupport.h"
+#include "rsvpMessageFixtures.h"
 
 using namespace ERSVP;
 using namespace rsvptest;
 
 namespace ingressgolden {
-
-ObjLSPTunnelSession TunnelSession()
-{
-    ObjLSPTunnelSession s;
-    s.SetEndPoint(Ip("2.2.2.2"));
-    s.SetTunnelId(5);
-    s.SetExtendedTunnelId(Ip("1.1.1.1"));
-    return s;
-}
-
-ObjNextHop Hop()
-{
-    ObjNextHop h;
-    h.SetHopAddress(Ip("20.1.1.1"));
-    return h;
-}
-
-ObjTimeValues Refresh()
-{
-    ObjTimeValues t;
-    t.SetRefreshPeriod(30000);
-    return t;
-}
-
-template <class Route>
-Route RouteOf(std::initializer_list<const char*> hops)
-{
-    Route route;
-    for (const char* hop : hops) {
-        RouteSubobjectIP ip;
-        ip.SetAddress(Ip(hop), 32);
-        route.AddSubobject(ip);
-    }
-    return route;
-}
-
-// A token bucket of 1 Mbit/s, bursts of 1000 bytes, 2 Mbit/s peak.
-template <class T>
-T Bucket(T f)
-{
-    f.SetTokenBucketRate(Float(125000));
-    f.SetTokenBucketSize(Float(1000));
-    f.SetPeakDataRate(Float(250000));
-    f.SetMinPolicedUnit(64);
-    f.SetMaxPacketSize(1500);
-    return f;
-}
-
-Path IngressPath()
-{
-    Path p;
-    ObjMessageId id;
-    id.SetMessageId(100);
-    p.SetMessageId(id);
-    p.SetSession(TunnelSession());
-    p.SetRsvpHop(Hop());
-    p.SetTimeValues(Refresh());
-    p.SetExplicitRoute(RouteOf<ObjExplicitRoute>({"20.1.1.2", "20.2.2.2", "20.3.3.3", "2.2.2.2"}));
-    ObjLabelRequest request;
-    request.SetL3PID(ObjLabelRequest::kL3PIDIPv4);
-    p.SetLabelRequest(request);
-    ObjSessionAttributeLSPTunnel attribute;
-    attribute.SetSetupPriority(7);
-    attribute.SetSessionName("tunnel5");
-    p.SetSessionAttribute(attribute);
-    ObjFastReroute frr;
-    frr.SetHopLimit(16);
-    p.SetFastReroute(&frr);
-    SenderDescriptor sender;
-    ObjSenderTemplate senderTemplate(7);
-    senderTemplate.SetSenderAddress(Ip("1.1.1.1"));
-    senderTemplate.SetLspId(1);
-    sender.SetSenderTemplate(senderTemplate);
-    sender.SetSenderTSpec(Bucket(ObjIntServSenderTSpec()));
-    sender.SetAdSpec(ObjAdSpec());
-    sender.SetRecordRoute(RouteOf<ObjRecordRoute>({"20.1.1.1"}));
-    p.SetSenderDescriptor(sender);
-    return p;
-}
-
-Resv TwoSenderSEResv()
-{
-    Resv r;
-    const ObjLSPTunnelSession session = TunnelSession();
-    r.SetSession(&session);
-    r.SetRsvpHop(Hop());
-    r.SetTimeValues(Refresh());
-    ObjStyle style;
-    style.SetStyle(ObjStyle::kStyleSE);
-    r.SetStyle(style);
-    SEFlowDescriptor se;
-    const ObjControlledLoadFlowSpec flow = Bucket(ObjControlledLoadFlowSpec());
-    se.SetFlowSpec(&flow);
-    for (uint16_t lsp : {1, 2}) {
-        FilterSpecDescriptor entry;
-        ObjFilterSpec filter(7);
-        filter.SetSenderAddress(Ip("1.1.1.1"));
-        filter.SetLspId(lsp);
-        entry.SetFilterSpec(filter);
-        ObjLabel label;
-        label.SetLabel(999 + lsp);
-        entry.SetLabel(label);
-        entry.SetRecordRoute(RouteOf<ObjRecordRoute>({"20.1.1.2", "2.2.2.2"}));
-        se.AddEntry(entry);
-    }
-    r.SetFlowDescriptor(se);
-    return r;
-}
 
 const char* const kIngressPath =
     "10 01 B6 5F 40 00 00 DC 00 0C 17 01 00 00 00 00 00 00 00 64 00 10 01 07 02 02 02 02 00 00 00 05 "
@@ -145,7 +38,7 @@ const char* const kTwoSenderSEResv =
 
 TEST(RSVPIngressGolden, ThePathOfAnIngressEncodesToItsBytes)
 {
-    Path p = ingressgolden::IngressPath();
+    Path p = fixture::IngressPath();
     EXPECT_EQ(Hex(EncodedMessage(p)), ingressgolden::kIngressPath);
     // A second encode of the same message writes the same bytes.
     EXPECT_EQ(Hex(EncodedMessage(p)), ingressgolden::kIngressPath);
@@ -153,7 +46,7 @@ TEST(RSVPIngressGolden, ThePathOfAnIngressEncodesToItsBytes)
 
 TEST(RSVPIngressGolden, TheSEResvOfTwoSendersEncodesToItsBytes)
 {
-    Resv r = ingressgolden::TwoSenderSEResv();
+    Resv r = fixture::IngressSEResv();
     EXPECT_EQ(Hex(EncodedMessage(r)), ingressgolden::kTwoSenderSEResv);
     EXPECT_EQ(Hex(EncodedMessage(r)), ingressgolden::kTwoSenderSEResv);
 }

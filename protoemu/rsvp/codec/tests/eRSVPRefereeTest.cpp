@@ -13,6 +13,7 @@
 #include "eRSVPRefreshMessages.h"
 #include "eRSVPReferee.h"
 #include "rsvpCodecTestSupport.h"
+#include "rsvpMessageFixtures.h"
 
 using namespace ERSVP;
 using namespace rsvptest;
@@ -253,12 +254,7 @@ TEST(LiveRSVPReferee, TunnelAttributesErrorsAndSubLsps)
 TEST(LiveRSVPReferee, IntServObjects)
 {
     if (!RsvpReferee::Available()) GTEST_SKIP() << "tshark or text2pcap is not installed";
-    ObjIntServSenderTSpec tspec;
-    tspec.SetTokenBucketRate(Float(125000));
-    tspec.SetTokenBucketSize(Float(1000));
-    tspec.SetPeakDataRate(Float(250000));
-    tspec.SetMinPolicedUnit(64);
-    tspec.SetMaxPacketSize(1500);
+    ObjIntServSenderTSpec tspec = fixture::TSpec();
     ObjControlledLoadFlowSpec controlled;
     controlled.SetTokenBucketRate(Float(125000));
     ObjGuaranteedServiceFlowSpec guaranteed;

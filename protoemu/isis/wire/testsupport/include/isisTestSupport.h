@@ -162,6 +162,34 @@ inline EISISLinkStateL2 TestLsp(bool areaAndProtocols = false)
     return lsp;
 }
 
+// The codec bench's L2 LSP: area, protocols, two CLVs of 20 IS neighbours
+// and four of 21 (the last 20) narrow /24 routes from 10.0.0.0 at metric
+// 10, padded to exactly 1492 bytes. With `mixedBits`, the routes of the
+// second CLV are sent down and those of the third are external.
+inline EISISLinkStateL2 NarrowListLsp(bool mixedBits = false)
+{
+    EISISLinkStateL2 lsp = TestLsp(true);
+    for (int c = 0; c < 2; ++c) {
+        auto neighbors = std::make_unique<EISISClvISNeighborLSP>();
+        for (uint16_t i = 0; i < 20; ++i) neighbors->AddNeighbor(EIsisPseudonodeId(EIsisRouterId(0x19216800, i), 0), 10);
+        lsp.AddClv(ShareClv(std::move(neighbors)));
+    }
+    for (int c = 0; c < 4; ++c) {
+        auto routes = std::make_unique<EISISClvIpIRI>();
+        for (int i = 0; i < (c == 3 ? 20 : 21); ++i) {
+            EmProto_EIPAddress address;
+            address.FromString("10.0.0.0");
+            address.Increment(static_cast<unsigned>(c * 21 + i), 24);
+            const uint8_t upDown = mixedBits && c == 1 ? 1 : 0;
+            const uint8_t external = mixedBits && c == 2 ? 1 : 0;
+            routes->AddAddress(address, 24, 10, upDown, external);
+        }
+        lsp.AddClv(ShareClv(std::move(routes)));
+    }
+    lsp.PadToLength(1492);
+    return lsp;
+}
+
 // The `i`-th /24 from 10.0.0.0 at metric 10, with prefix SID `i` when `sid`.
 inline EISISClvExIPERI::RouteData TestRoute(unsigned i, bool sid)
 {

@@ -122,16 +122,19 @@ inline ERSVP::ObjFilterSpec Filter(const char* sender, uint16_t lspId, uint8_t c
     return f;
 }
 
-inline ERSVP::ObjIntServSenderTSpec TSpec()
+// A token bucket of 1 Mbit/s, bursts of 1000 bytes, 2 Mbit/s peak.
+template <class T>
+T Bucket(T f)
 {
-    ERSVP::ObjIntServSenderTSpec t;
-    t.SetTokenBucketRate(Float(125000));
-    t.SetTokenBucketSize(Float(1000));
-    t.SetPeakDataRate(Float(250000));
-    t.SetMinPolicedUnit(64);
-    t.SetMaxPacketSize(1500);
-    return t;
+    f.SetTokenBucketRate(Float(125000));
+    f.SetTokenBucketSize(Float(1000));
+    f.SetPeakDataRate(Float(250000));
+    f.SetMinPolicedUnit(64);
+    f.SetMaxPacketSize(1500);
+    return f;
 }
+
+inline ERSVP::ObjIntServSenderTSpec TSpec() { return Bucket(ERSVP::ObjIntServSenderTSpec()); }
 
 inline ERSVP::ObjLabel Label(uint32_t value)
 {
@@ -346,6 +349,70 @@ inline ERSVP::ResvConf ResvConfOf()
     c.SetStyle(Style(ERSVP::ObjStyle::kStyleSE));
     c.SetFlowDescriptor(SEDescriptor());
     return c;
+}
+
+// The hop an ingress names: its address, no logical interface handle.
+inline ERSVP::ObjNextHop IngressHop()
+{
+    ERSVP::ObjNextHop h;
+    h.SetHopAddress(Ip("20.1.1.1"));
+    return h;
+}
+
+// The Path an ingress sends for a point-to-point LSP: MESSAGE_ID, SESSION,
+// RSVP_HOP, TIME_VALUES, ERO, LABEL_REQUEST, SESSION_ATTRIBUTE, FAST_REROUTE
+// and a sender descriptor with an empty ADSPEC and a RECORD_ROUTE.
+inline ERSVP::Path IngressPath()
+{
+    ERSVP::Path p;
+    ERSVP::ObjMessageId id;
+    id.SetMessageId(100);
+    p.SetMessageId(id);
+    p.SetSession(Session());
+    p.SetRsvpHop(IngressHop());
+    p.SetTimeValues(Time());
+    p.SetExplicitRoute(Route({"20.1.1.2", "20.2.2.2", "20.3.3.3", "2.2.2.2"}));
+    ERSVP::ObjLabelRequest request;
+    request.SetL3PID(ERSVP::ObjLabelRequest::kL3PIDIPv4);
+    p.SetLabelRequest(request);
+    ERSVP::ObjSessionAttributeLSPTunnel attribute;
+    attribute.SetSetupPriority(7);
+    attribute.SetSessionName("tunnel5");
+    p.SetSessionAttribute(attribute);
+    ERSVP::ObjFastReroute frr;
+    frr.SetHopLimit(16);
+    p.SetFastReroute(&frr);
+    ERSVP::SenderDescriptor sender;
+    sender.SetSenderTemplate(Sender(1));
+    sender.SetSenderTSpec(TSpec());
+    sender.SetAdSpec(ERSVP::ObjAdSpec());
+    sender.SetRecordRoute(RecordRoute({"20.1.1.1"}));
+    p.SetSenderDescriptor(sender);
+    return p;
+}
+
+// The SE Resv of two senders (LSPs 1 and 2, labels 1000 and 1001) an
+// egress answers the ingress's Path with.
+inline ERSVP::Resv IngressSEResv()
+{
+    ERSVP::Resv r;
+    const ERSVP::ObjLSPTunnelSession session = Session();
+    r.SetSession(&session);
+    r.SetRsvpHop(IngressHop());
+    r.SetTimeValues(Time());
+    r.SetStyle(Style(ERSVP::ObjStyle::kStyleSE));
+    ERSVP::SEFlowDescriptor se;
+    const ERSVP::ObjControlledLoadFlowSpec flow = Bucket(ERSVP::ObjControlledLoadFlowSpec());
+    se.SetFlowSpec(&flow);
+    for (uint16_t lsp : {1, 2}) {
+        ERSVP::FilterSpecDescriptor entry;
+        entry.SetFilterSpec(Filter("1.1.1.1", lsp));
+        entry.SetLabel(Label(999 + lsp));
+        entry.SetRecordRoute(RecordRoute({"20.1.1.2", "2.2.2.2"}));
+        se.AddEntry(entry);
+    }
+    r.SetFlowDescriptor(se);
+    return r;
 }
 
 }  // namespace fixture
