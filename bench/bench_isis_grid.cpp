@@ -17,18 +17,17 @@
 #include <regex>
 
 #include "benchFrrRelay.h"
-#include "benchIsisGrid.h"
 #include "benchRatio.h"
+#include "eFletcher.h"
 #include "eISISDirectDrive.h"
+#include "eISISL3NetworkTopology.h"
+#include "eISISMessage.h"
+#include "eISISNetworkRangeRecord.h"
+#include "eISISNetworkTopology.h"
+#include "eIsisGrid.h"
+#include "eProtocols.h"
 #include "isisLiveFrrLab.h"
 #include "isisSimulatedTopologyTestSupport.h"
-#include "eISISL3NetworkTopology.h"
-#include "eISISNetworkTopology.h"
-#include "eISISNetworkRangeRecord.h"
-#include "eIsisGrid.h"
-#include "eFletcher.h"
-#include "eISISMessage.h"
-#include "eProtocols.h"
 
 using namespace isislivefrr_test;
 
@@ -53,7 +52,10 @@ void FastPacing(EISISRouter& router)
     router.SetLspTransmitInterval(10);
 }
 
-EIsisGrid Grid() { return protoemu_bench::IsisGrid(kRows, kCols); }
+EIsisGrid Grid()
+{
+    return isissimulatedtopology_test::Grid(kRows, kCols);
+}
 
 void ConfigureGrid(EISISRouter& router)
 {

@@ -19,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include "benchIsisGrid.h"
 #include "benchRatio.h"
 #include "eEventGenerator.h"
 #include "eEventLoop.h"
@@ -31,6 +30,7 @@
 #include "eRSVPProtocolHandler.h"
 #include "eTimerListEntry.h"
 #include "isisEngineTestSupport.h"
+#include "isisSimulatedTopologyTestSupport.h"
 #include "ospfEngineTestSupport.h"
 
 namespace {
@@ -355,7 +355,8 @@ std::unique_ptr<IsisGridRouter> BuildIsis(std::pair<int32_t, int32_t> shape, siz
 {
     auto r = std::make_unique<IsisGridRouter>();
     EISISRouter& router = r->port.AddRouter({0x19, 0x21, 0x68, 0x00, 0x95, 0x01}, "10.95.0.1");
-    router.AddGrid(protoemu_bench::IsisGrid(static_cast<uint32_t>(shape.first), static_cast<uint32_t>(shape.second)));
+    router.AddGrid(
+        isissimulatedtopology_test::Grid(static_cast<uint32_t>(shape.first), static_cast<uint32_t>(shape.second)));
     r->lsdb = std::make_unique<EISISDirectDatabase>(r->handler, r->port.port,
                                                     isisengine_test::IsisPort::LsdbPath(router.GetLocalId(), 1), 1);
     encoded = 0;

@@ -55,33 +55,11 @@ struct SimulatedLspBytes : testing::Test {
         lab.lsdb = std::make_unique<Harness>(lab.handler, lab.port, &lab.trace, 1, 1, &lab.protocolStats);
         return *lab.lsdb;
     }
-    // A rows x columns grid from 1921.6802.0001 entered at (1, 1), each
-    // node with two /32 routes from 100.0.0.0.
-    static EIsisGrid Grid(uint32_t rows, uint32_t columns)
-    {
-        EIsisGrid grid;
-        grid.SetEnabled(true);
-        grid.SetRows(rows);
-        grid.SetColumns(columns);
-        grid.SetConnectedRow(1);
-        grid.SetConnectedColumn(1);
-        grid.SetStartSystemId(EIsisRouterId(0x19216802, 0x0001));
-        EIsisGridNodeRoutes routes;
-        routes.SetEnabled(true);
-        EmProto_EIPAddress first;
-        first.FromString("100.0.0.0");
-        routes.SetAddress(first);
-        routes.SetMaskStart(32);
-        routes.SetCount(2);
-        routes.SetRoutesPerNode(2);
-        grid.AddNodeRoutes(routes);
-        return grid;
-    }
 };
 
 TEST_F(SimulatedLspBytes, GridOfThreeByThreeWithNodeRoutes)
 {
-    router->AddGrid(Grid(3, 3));
+    router->AddGrid(isissimulatedtopology_test::Grid(3, 3));
     EXPECT_EQ(Images(Database()),
               "19 21 68 00 95 01 00 00  "
               "831b010012010003003d04b019216800950100000000000107730b8103cc818e160b1921680200010000000a0084040a"
@@ -118,7 +96,7 @@ TEST_F(SimulatedLspBytes, GridOfThreeByThreeWithNodeRoutes)
 
 TEST_F(SimulatedLspBytes, BroadcastGridWithTeAndHostNames)
 {
-    EIsisGrid grid = Grid(2, 3);
+    EIsisGrid grid = isissimulatedtopology_test::Grid(2, 3);
     grid.SetLinkType(EIsisGrid::kBroadcast);
     grid.SetTeEnabled(true);
     grid.SetTeRouterIdStart(0x0A0A0001);

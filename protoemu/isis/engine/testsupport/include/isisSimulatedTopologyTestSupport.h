@@ -1,14 +1,42 @@
-// Links of the simulated layer-3 topologies the tests build: enabled,
-// metric 10, layer-3 link data without addresses.
+// What the tests and benches simulate: links of the simulated layer-3
+// topologies (enabled, metric 10, layer-3 link data without addresses),
+// SR nodes, and the grid they share.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "eIPAddress.h"
 #include "eISISL3NetworkTopology.h"
 #include "eISISNetworkTopology.h"
+#include "eIsisGrid.h"
 
 namespace isissimulatedtopology_test {
+
+// A rows x columns grid from system ID 1921.6802.0001, linked to the router
+// at its first row and column, each node advertising two /32 routes from
+// 100.0.0.0.
+inline EIsisGrid Grid(uint32_t rows, uint32_t columns)
+{
+    EIsisGrid grid;
+    grid.SetEnabled(true);
+    grid.SetRows(rows);
+    grid.SetColumns(columns);
+    grid.SetConnectedRow(1);
+    grid.SetConnectedColumn(1);
+    grid.SetStartSystemId(EIsisRouterId(0x19216802, 0x0001));
+    EIsisGridNodeRoutes routes;
+    routes.SetEnabled(true);
+    EmProto_EIPAddress first;
+    first.FromString("100.0.0.0");
+    routes.SetAddress(first);
+    routes.SetMaskStart(32);
+    routes.SetCount(2);
+    routes.SetRoutesPerNode(2);
+    grid.AddNodeRoutes(routes);
+    return grid;
+}
 
 // A node link (EISISNetworkTopologyLinkNode) or a router link
 // (EISISNetworkTopologyRtrLink) toward `to`.
