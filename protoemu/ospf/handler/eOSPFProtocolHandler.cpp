@@ -268,6 +268,7 @@ void EOSPFProtocolHandler::Start()
         // server that never acknowledges holds the start back 20 s at most.
         std::unique_lock<std::mutex> guard(m_startLock);
         const uint64_t deadline = EmProto_Clock::NowMs() + kStartWaitMs;
+        m_startHeldUntilMs = deadline;
         while (m_startWait == kWaiting && EmProto_Clock::NowMs() < deadline) {
             EmProto_Clock::Current().WaitUntil(m_startSignal, guard, deadline);
         }
@@ -279,9 +280,16 @@ void EOSPFProtocolHandler::Start()
         // A late or second acknowledgement starts nothing.
         std::lock_guard<std::mutex> guard(m_startLock);
         m_startWait = kNotWaiting;
+        m_startHeldUntilMs = 0;
     }
     ELSProtocolHandler::Start();
     m_started = true;
+}
+
+uint64_t EOSPFProtocolHandler::StartHeldUntilMs()
+{
+    std::lock_guard<std::mutex> guard(m_startLock);
+    return m_startHeldUntilMs;
 }
 
 void EOSPFProtocolHandler::OnCPDPRegisterAck()

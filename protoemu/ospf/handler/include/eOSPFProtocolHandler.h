@@ -149,6 +149,10 @@ public:
     EOSPFProtocolHandler(const EOSPFProtocolHandler&) = delete;
     ~EOSPFProtocolHandler() override;
 
+    // When (clock time) a start held for NSM's acknowledgement of the CPDP
+    // registration goes on without it; 0 while no start is held.
+    uint64_t StartHeldUntilMs();
+
     // --- the protocol handler -----------------------------------------------------
     // OSPF packets reach the engines through the stack's socket thread.
     bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
@@ -377,7 +381,8 @@ private:
 
     // Start's wait for the CPDP registration acknowledgement.
     enum StartWait { kNotWaiting, kWaiting, kAcknowledged };
-    std::mutex m_startLock;  // guards m_startWait
+    std::mutex m_startLock;  // guards m_startWait and m_startHeldUntilMs
     std::condition_variable_any m_startSignal;
     StartWait m_startWait = kNotWaiting;
+    uint64_t m_startHeldUntilMs = 0;
 };

@@ -475,11 +475,16 @@ TEST_F(NSMLab, AStartWithoutAcknowledgementGoesOnAfter20Seconds)
         returned = true;
     });
     Wait(kNsmServiceRequest, 1);
+    // The bound runs from where the start takes it: the clock moves once
+    // the start holds (a move before would only push the bound on).
+    ASSERT_TRUE(testsupport::Eventually([&] { return h.StartHeldUntilMs() != 0; }));
+    EXPECT_EQ(h.StartHeldUntilMs(), EmProto_Clock::NowMs() + EOSPFProtocolHandler::kStartWaitMs);
     clock->Advance(19999);
     EXPECT_FALSE(returned.load());
     clock->Advance(1);
     starter.join();
     EXPECT_TRUE(h.IsStarted());
+    EXPECT_EQ(h.StartHeldUntilMs(), 0u);
     // A late acknowledgement starts nothing.
     ASSERT_TRUE(server->SendMessage(3, 29, {}));
     // The engines' receive thread paces itself on the clock.
