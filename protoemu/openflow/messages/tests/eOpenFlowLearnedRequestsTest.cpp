@@ -1,11 +1,13 @@
 // The learned-information requests and triggers against the struct
 // script's frames, the flow requests with their two matches, the empty
-// session lists, the batches and pieces, the controller table, and the
-// 16-bit limits.
+// session lists, the batches and pieces, the port modification's frames
+// as recorded, the controller table, and the 16-bit limits.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "eClientID.h"
 #include "eOpenFlowDevice.h"
@@ -360,6 +362,131 @@ TEST(OpenFlowLearnedRequests, PortModificationGoesIn2728ItemBatchesThatOutliveAR
     const uint16_t before = handler.GetSequence();
     EXPECT_EQ(handler.SendPortModLearnedMsg(t.Interface(), t.client, Sessions(0), trigger), kResultNullPointer);
     EXPECT_EQ(handler.GetSequence(), before);
+}
+
+namespace {
+
+// Items that differ from one to the next in every byte they send (the
+// key's high half and the flag are never sent).
+OpenFlowMessageHandler::SessionList VariedSessions(std::size_t n)
+{
+    OpenFlowMessageHandler::SessionList list;
+    for (uint32_t i = 0; i < n; ++i) {
+        list.emplace_back(0xA1B2C300u + i, 0xDEAD0000u + 3 * i,
+                          0x8877665544332211ull + (uint64_t{i} << 40) + uint64_t{i} * 0x01010101ull,
+                          static_cast<unsigned char>(i), 0xF0000000u + 5 * i);
+    }
+    return list;
+}
+
+// A port-modification item as the daemon reads it: the datapath low word
+// first, the session, the port, the key's low 16 bits, zeros.
+Bytes PortModItem(const SessionTriggerItem& s)
+{
+    Bytes b(OV_OF_ITEM_LEN, 0);
+    for (unsigned i = 0; i < 8; ++i) b[OV_OF_ITEM_DATAPATH + i] = static_cast<uint8_t>(s.datapathId >> (8 * i));
+    for (unsigned i = 0; i < 4; ++i) b[OV_OF_ITEM_SESSION + i] = static_cast<uint8_t>(s.sessionNumber >> (8 * i));
+    for (unsigned i = 0; i < 4; ++i) b[OV_OF_ITEM_PORT + i] = static_cast<uint8_t>(s.portNo >> (8 * i));
+    for (unsigned i = 0; i < 2; ++i) b[OV_OF_ITEM_KEY + i] = static_cast<uint8_t>(s.subKey >> (8 * i));
+    return b;
+}
+
+// FNV-1a over a whole frame.
+uint64_t Digest(const Bytes& b)
+{
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (uint8_t c : b) h = (h ^ c) * 0x100000001b3ull;
+    return h;
+}
+
+struct PortModRow {
+    const char* name;
+    std::function<void(EPortFeatureModificationTriggerAttribute&)> set;
+    std::size_t sessions;
+    const char* head;  // the first frame's headers and fixed part, in hex
+    std::vector<std::pair<std::size_t, uint64_t>> frames;  // each frame's length and digest
+};
+
+}  // namespace
+
+TEST(OpenFlowLearnedRequests, PortModificationFramesAgainstTheirRecordedBytes)
+{
+    using Trigger = EPortFeatureModificationTriggerAttribute;
+    const PortModRow rows[] = {
+        {"defaults, one session", nullptr, 1,
+         "18020048000103330000004002000000070000000100000000000000000000000000000000000000000000000000000000000000",
+         {{76, 0x75506b02e174ced6ull}}},
+        {"every field, one session",
+         [](Trigger& t) {
+             t.SetSendHwAddress(true);
+             t.SetHwAddress(EmProto_EMACAddress("02:11:22:33:44:55"));
+             t.SetPortDown(true);
+             t.SetNoReceive(true);
+             t.SetNoForward(true);
+             t.SetNoPacketIn(true);
+             t.SetExtraConfigFlag(true);
+             for (unsigned bit : {1u, 5u, 10u}) t.SetSpeedBit(bit, true);
+             t.SetMediumBit(0, true);
+             t.SetMediumBit(1, true);
+             t.SetAutoPauseBit(0, true);
+             t.SetAutoPauseBit(2, true);
+             t.SetUseGivenPort(true);
+             t.SetPortNo(0xFFFFFF00u);
+         },
+         1,
+         "1802004800010333000000400200000007000000010000000211223344550000650000000000000022bc000000ffffff01000001",
+         {{76, 0x8d5c2980f149ab35ull}}},
+        {"raw words, a port not given",
+         [](Trigger& t) {
+             t.SetPortDown(true);
+             t.SetSpeedBit(3, true);
+             t.SetUseRawConfig(true);
+             t.SetConfigValue(0x12345678u);
+             t.SetMaskValue(0x9ABCDEF0u);
+             t.SetUseRawAdvertise(true);
+             t.SetAdvertiseValue(0x0F1E2D3Cu);
+             t.SetPortNo(9);
+             t.SetHwAddress(EmProto_EMACAddress("02:11:22:33:44:55"));
+         },
+         3,
+         "180200780001033300000070020000000700000003000000000000000000000078563412f0debc9a3c2d1e0f0000000000010100",
+         {{124, 0x31b593b5baf3b9d2ull}}},
+        {"one full message", [](Trigger& t) { t.SetNoForward(true); }, 2728,
+         "1802fff0000103330000ffe80200000007000000a80a000000000000000000002000000000000000000000000000000000000000",
+         {{65524, 0x75ec005785151b45ull}}},
+        {"one item over", [](Trigger& t) { t.SetMediumBit(1, true); }, 2729,
+         "1802fff0000103330000ffe80200000007000000a80a000000000000000000000000000000000000001000000000000000000000",
+         {{65524, 0xd77089dfa53b4415ull}, {76, 0xc6ebd1fb01bb45c2ull}}},
+        {"10,000 sessions", [](Trigger& t) { t.SetPortDown(true); }, 10000,
+         "1802fff0000103330000ffe80200000007000000a80a000000000000000000000100000000000000000000000000000000000000",
+         {{65524, 0x991f1a7558bef230ull},
+          {65524, 0x3e27e7db5b39cfccull},
+          {65524, 0x7068049d6dfa9523ull},
+          {43636, 0xf3dc717b4f33c478ull}}},
+    };
+    RequestTree t;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Trigger trigger;
+        if (row.set) row.set(trigger);
+        const auto sessions = VariedSessions(row.sessions);
+        RecordingSender sender(2);
+        OpenFlowMessageHandler handler(&sender);
+        ASSERT_EQ(handler.SendPortModLearnedMsg(t.Interface(), t.client, sessions, trigger), kResultSuccess);
+        const std::size_t head = OV_MSG_OFF_PAYLOAD + OV_OF_PMOD_ITEMS;
+        ASSERT_EQ(sender.frames.size(), row.frames.size());
+        EXPECT_EQ(Part(sender.frames[0], 0, head), openflowmessagestest::FromHex(row.head));
+        auto item = sessions.begin();
+        for (std::size_t f = 0; f < sender.frames.size(); ++f) {
+            const Bytes& frame = sender.frames[f];
+            EXPECT_EQ(frame.size(), row.frames[f].first) << "frame " << f;
+            EXPECT_EQ(Digest(frame), row.frames[f].second) << "frame " << f;
+            for (std::size_t at = head; at < frame.size() && item != sessions.end(); at += OV_OF_ITEM_LEN, ++item) {
+                ASSERT_EQ(Part(frame, at, OV_OF_ITEM_LEN), PortModItem(*item)) << "frame " << f << " byte " << at;
+            }
+        }
+        EXPECT_EQ(item, sessions.end());
+    }
 }
 
 TEST(OpenFlowLearnedRequests, PacketOutGoesInPiecesAndStopsAtTheFirstRefusal)
