@@ -4,6 +4,8 @@
 // carries the client's record and sessions, and where its count and items
 // go; the builders write the trigger's own fields.
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <iterator>
 
 #include "eClientID.h"
@@ -112,10 +114,19 @@ const LearnedRequestRow& Row(uint8_t subCode)
     return *it;
 }
 
-template <unsigned N>
-inline void StoreLE(uint8_t* p, uint64_t value)
+// A field in the payload's little-endian order, stored as one move on any
+// host: the compiler leaves the byte stores of a shift loop apart, and a
+// request carries thousands of items.
+template <class T>
+inline void StoreLE(uint8_t* p, T value)
 {
-    for (unsigned i = 0; i < N; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+    static_assert(sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
+    if constexpr (std::endian::native == std::endian::big) {
+        if constexpr (sizeof(T) == 2) value = __builtin_bswap16(value);
+        if constexpr (sizeof(T) == 4) value = __builtin_bswap32(value);
+        if constexpr (sizeof(T) == 8) value = __builtin_bswap64(value);
+    }
+    std::memcpy(p, &value, sizeof value);
 }
 
 // One item into its 24 zeroed bytes, which the caller has bounded (a
@@ -123,10 +134,10 @@ inline void StoreLE(uint8_t* p, uint64_t value)
 // only where `withPort` says.
 inline void StoreSessionItem(uint8_t* p, const SessionTriggerItem& item, bool withPort)
 {
-    StoreLE<8>(p + OV_OF_ITEM_DATAPATH, item.datapathId);
-    StoreLE<4>(p + OV_OF_ITEM_SESSION, item.sessionNumber);
-    if (withPort) StoreLE<4>(p + OV_OF_ITEM_PORT, item.portNo);
-    StoreLE<2>(p + OV_OF_ITEM_KEY, item.subKey);
+    StoreLE(p + OV_OF_ITEM_DATAPATH, uint64_t{item.datapathId});
+    StoreLE(p + OV_OF_ITEM_SESSION, item.sessionNumber);
+    if (withPort) StoreLE(p + OV_OF_ITEM_PORT, item.portNo);
+    StoreLE(p + OV_OF_ITEM_KEY, static_cast<uint16_t>(item.subKey));
 }
 
 // The n items from `it` in list order at `at`; the item after them.
