@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <typeinfo>
+#include <utility>
 
 #include "eISISClvRouterCap.h"
 #include "eISISClvSRv6.h"
@@ -663,25 +664,49 @@ struct PlainTeSubs {
     uint8_t reservableCode;
     uint8_t metricCode;
     uint8_t adminCode;
+    // The type and length bytes of each of the 4-octet values (an IPv4
+    // address), as they are written.
+    unsigned char interfaceHead[2];
+    unsigned char neighborHead[2];
+    unsigned char maxHead[2];
+    unsigned char reservableHead[2];
+    unsigned char adminHead[2];
 };
 
 const PlainTeSubs& PlainSubs()
 {
     using namespace EISISClvRows;
-    static const PlainTeSubs subs{
-        &typeid(ESubClvIPv4InterfaceAddress),
-        &typeid(ESubClvIPv4NeighborAddress),
-        &typeid(ESubClvMaxLinkBandwidth),
-        &typeid(ESubClvMaxReservableLinkBandwidth),
-        &typeid(ESubClvTEDefaultMetric),
-        &typeid(ESubClvAdministrativeGroup),
-        static_cast<uint8_t>(IsReachSubCode<ESubClvIPv4InterfaceAddress>()),
-        static_cast<uint8_t>(IsReachSubCode<ESubClvIPv4NeighborAddress>()),
-        static_cast<uint8_t>(IsReachSubCode<ESubClvMaxLinkBandwidth>()),
-        static_cast<uint8_t>(IsReachSubCode<ESubClvMaxReservableLinkBandwidth>()),
-        static_cast<uint8_t>(IsReachSubCode<ESubClvTEDefaultMetric>()),
-        static_cast<uint8_t>(IsReachSubCode<ESubClvAdministrativeGroup>()),
-    };
+    static const PlainTeSubs subs = [] {
+        PlainTeSubs made{
+            &typeid(ESubClvIPv4InterfaceAddress),
+            &typeid(ESubClvIPv4NeighborAddress),
+            &typeid(ESubClvMaxLinkBandwidth),
+            &typeid(ESubClvMaxReservableLinkBandwidth),
+            &typeid(ESubClvTEDefaultMetric),
+            &typeid(ESubClvAdministrativeGroup),
+            static_cast<uint8_t>(IsReachSubCode<ESubClvIPv4InterfaceAddress>()),
+            static_cast<uint8_t>(IsReachSubCode<ESubClvIPv4NeighborAddress>()),
+            static_cast<uint8_t>(IsReachSubCode<ESubClvMaxLinkBandwidth>()),
+            static_cast<uint8_t>(IsReachSubCode<ESubClvMaxReservableLinkBandwidth>()),
+            static_cast<uint8_t>(IsReachSubCode<ESubClvTEDefaultMetric>()),
+            static_cast<uint8_t>(IsReachSubCode<ESubClvAdministrativeGroup>()),
+            {},
+            {},
+            {},
+            {},
+            {},
+        };
+        const std::pair<unsigned char*, uint8_t> heads[] = {
+            {made.interfaceHead, made.interfaceCode}, {made.neighborHead, made.neighborCode},
+            {made.maxHead, made.maxCode},             {made.reservableHead, made.reservableCode},
+            {made.adminHead, made.adminCode},
+        };
+        for (const auto& [head, code] : heads) {
+            head[0] = code;
+            head[1] = 4;
+        }
+        return made;
+    }();
     return subs;
 }
 
@@ -693,57 +718,87 @@ const PlainTeSubs& PlainSubs()
            (f.GetMantissa() & 0x7FFFFF);
 }
 
-// One of the plain sub-CLVs written at `out` when all of it fits in the
-// `room` octets there: the octets written; 0 for any other sub-CLV or when
-// it does not fit (it then writes itself).
+// The most octets a plain sub-CLV takes: an IPv6 address and its header.
+constexpr unsigned kMostPlainSub = 18;
+
+// One of the plain sub-CLVs written at `out`: the octets written; 0 for
+// any other sub-CLV (it then writes itself). With `kChecked`, also 0 when
+// it does not fit whole in the `room` octets there; without, the caller
+// has made sure that kMostPlainSub octets do. Each field is one store: the
+// type and length bytes, or the length byte and a 3-octet value, at once.
+template <bool kChecked>
 [[gnu::always_inline]] inline uint32_t PutPlainSub(const ESubClvExISReachability& item, unsigned char* out,
                                                    uint64_t room, const PlainTeSubs& plain)
 {
     const std::type_info* const klass = &typeid(item);
     if (klass == plain.interfaceAddress || klass == plain.neighborAddress) {
         const auto& a = static_cast<const ESubClvIPAddressBase&>(item);
-        const unsigned n = a.address.IsIPv4() ? 4 : 16;
-        if (room < 2 + n) return 0;
-        out[0] = klass == plain.interfaceAddress ? plain.interfaceCode : plain.neighborCode;
-        out[1] = static_cast<unsigned char>(n);
-        if (n == 4) {
+        const bool local = klass == plain.interfaceAddress;
+        if (a.address.IsIPv4()) [[likely]] {
+            if (kChecked && room < 6) return 0;
+            std::memcpy(out, local ? plain.interfaceHead : plain.neighborHead, 2);
             std::memcpy(out + 2, a.address.GetAddressBytes(), 4);
-        } else {
-            std::memcpy(out + 2, a.address.GetAddressBytes(), 16);
+            return 6;
         }
-        return 2 + n;
+        if (kChecked && room < 18) return 0;
+        out[0] = local ? plain.interfaceCode : plain.neighborCode;
+        out[1] = 16;
+        std::memcpy(out + 2, a.address.GetAddressBytes(), 16);
+        return 18;
     }
     if (klass == plain.maxBandwidth || klass == plain.maxReservableBandwidth) {
-        if (room < 6) return 0;
-        out[0] = klass == plain.maxBandwidth ? plain.maxCode : plain.reservableCode;
-        out[1] = 4;
+        if (kChecked && room < 6) return 0;
+        std::memcpy(out, klass == plain.maxBandwidth ? plain.maxHead : plain.reservableHead, 2);
         EmProto_Wire::Store32(out + 2, BandwidthBits(static_cast<const ESubClvBandwidthBase&>(item).bandwidth));
         return 6;
     }
     if (klass == plain.teMetric) {
-        if (room < 5) return 0;
+        if (kChecked && room < 5) return 0;
         out[0] = plain.metricCode;
-        out[1] = 3;
-        EmProto_Wire::Store24(out + 2, static_cast<const ESubClvTEDefaultMetric&>(item).metric);
+        EmProto_Wire::Store32(out + 1, 3u << 24 | (static_cast<const ESubClvTEDefaultMetric&>(item).metric & 0xFFFFFF));
         return 5;
     }
     if (klass == plain.adminGroup) {
-        if (room < 6) return 0;
-        out[0] = plain.adminCode;
-        out[1] = 4;
+        if (kChecked && room < 6) return 0;
+        std::memcpy(out, plain.adminHead, 2);
         EmProto_Wire::Store32(out + 2, static_cast<const ESubClvAdministrativeGroup&>(item).groupMask);
         return 6;
     }
     return 0;
 }
 
+// The sub-CLVs from `s` to `last` of an entry, from `at`, each one checked
+// against the capacity: the plain ones written in place (`written` set
+// past them), the others by themselves. The octets they account for.
+uint32_t PutSubsChecked(EmProto_EBlob& blob, uint64_t at, const EISISIsReachSubClvPtr* s,
+                        const EISISIsReachSubClvPtr* last, const PlainTeSubs& plain, uint64_t& written)
+{
+    unsigned char* const data = blob.GetData();
+    const uint64_t capacity = blob.GetCapacity();
+    uint32_t sub = 0;
+    for (; s != last; ++s) {
+        const ESubClvExISReachability& item = **s;
+        const uint64_t here = at + sub;
+        const uint32_t put = here < capacity ? PutPlainSub<true>(item, data + here, capacity - here, plain) : 0;
+        if (put != 0) {
+            sub += put;
+            written = here + put;
+        } else {
+            sub += item.Encode(blob, static_cast<uint32_t>(here));
+        }
+    }
+    return sub;
+}
+
 }  // namespace
 
 uint32_t EISISClvExISReachability::EncodeEntries(EmProto_EBlob& blob, uint32_t position) const
 {
-    // An entry whose fixed eleven octets fit is written in place, its
-    // plain sub-CLVs too, and the size is raised once at the end; any
-    // other sub-CLV, and an entry that does not fit, writes itself.
+    // An entry whose fixed eleven octets and the most its sub-CLVs could
+    // take as plain ones fit is written in place with no further test of
+    // the room, its plain sub-CLVs too, and the size is raised once at the
+    // end; any other sub-CLV writes itself, and an entry that may not fit
+    // tests each sub-CLV (or writes itself when its eleven octets do not).
     const PlainTeSubs& plain = PlainSubs();
     unsigned char* const data = blob.GetData();
     const uint64_t capacity = blob.GetCapacity();
@@ -754,28 +809,29 @@ uint32_t EISISClvExISReachability::EncodeEntries(EmProto_EBlob& blob, uint32_t p
             p += e.Encode(blob, static_cast<uint32_t>(p));
             continue;
         }
+        const EISISIsReachSubClvPtr* s = e.subClvs.begin();
+        const EISISIsReachSubClvPtr* const last = e.subClvs.end();
         unsigned char* const out = data + p;
         e.neighborId.GetSystemId().ToBytes(out);
-        out[6] = e.neighborId.GetCircuit();
-        EmProto_Wire::Store24(out + 7, e.metric);
-        const uint64_t subs = p + 11;
-        written = subs;
+        // The circuit and the 3-octet metric in one store.
+        EmProto_Wire::Store32(out + 6, static_cast<uint32_t>(e.neighborId.GetCircuit()) << 24 | (e.metric & 0xFFFFFF));
+        written = p + 11;
         uint32_t sub = 0;
-        for (const auto& s : e.subClvs) {
-            const ESubClvExISReachability& item = *s;
-            const uint64_t at = subs + sub;
-            const uint32_t put = at < capacity ? PutPlainSub(item, data + at, capacity - at, plain) : 0;
-            if (put != 0) {
-                sub += put;
-                written = at + put;
-            } else {
-                sub += item.Encode(blob, static_cast<uint32_t>(at));
+        if (p + 11 + kMostPlainSub * static_cast<uint64_t>(last - s) <= capacity) [[likely]] {
+            unsigned char* q = out + 11;
+            for (; s != last; ++s) {
+                const uint32_t put = PutPlainSub<false>(**s, q, 0, plain);
+                if (put == 0) [[unlikely]] break;
+                q += put;
             }
+            sub = static_cast<uint32_t>(q - (out + 11));
+            written = p + 11 + sub;
         }
+        if (s != last) [[unlikely]] sub += PutSubsChecked(blob, p + 11 + sub, s, last, plain, written);
         // The byte counts what the sub-CLVs wrote, so a decoded entry
         // whose sub-CLVs were kept raw stays in step.
         out[10] = static_cast<unsigned char>(sub);
-        p = subs + sub;
+        p += 11 + sub;
     }
     if (written > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(written));
     return static_cast<uint32_t>(p - position);
@@ -901,6 +957,11 @@ void EISISClvExISReachability::SplitAs(uint32_t at, std::unique_ptr<EISISClvFiel
         EISISPduArena::DecodeScope heap(nullptr);
         std::unique_ptr<T> parts[2] = {std::make_unique<T>(), std::make_unique<T>()};
         const uint32_t bounds[3] = {base, base + k, base + count};
+        // The leading entries' bytes summed from their lengths as held;
+        // the others take the rest of the CLV's.
+        uint32_t lead = 0;
+        for (const NeighborData& e : held.first(k)) lead += 11 + e.subClvLength;
+        const uint32_t lengths[2] = {lead, m_valueLength - lead};
         for (int i = 0; i < 2; ++i) {
             if constexpr (requires(T& t) { t.SetTopologyId(t.GetTopologyId()); }) {
                 parts[i]->SetTopologyId(static_cast<const T&>(*this).GetTopologyId());
@@ -910,10 +971,7 @@ void EISISClvExISReachability::SplitAs(uint32_t at, std::unique_ptr<EISISClvFiel
             part->m_whole = whole;
             part->m_from = bounds[i];
             part->m_to = bounds[i + 1];
-            part->m_valueLength = 0;
-            for (const NeighborData& e : held.subspan(bounds[i] - base, bounds[i + 1] - bounds[i])) {
-                part->m_valueLength += 11 + e.subClvLength;
-            }
+            part->m_valueLength = lengths[i];
         }
         first = std::move(parts[0]);
         rest = std::move(parts[1]);

@@ -591,16 +591,66 @@ template class EISISClvPrefixReach<EISISIPv6PrefixRoute>;
 
 namespace {
 
+// The octets of a prefix of 0 to 32 bits as they lie in memory, the bits
+// past its length clear: one AND of the address's first word.
+struct PrefixMasks {
+    uint32_t of[33];
+};
+
+const PrefixMasks& MasksOfPrefix()
+{
+    static const PrefixMasks masks = [] {
+        PrefixMasks m{};
+        for (unsigned length = 1; length <= 32; ++length) {
+            unsigned char bytes[4];
+            EmProto_Wire::Store32(bytes, 0xFFFFFFFFu << (32 - length));
+            std::memcpy(&m.of[length], bytes, 4);
+        }
+        return m;
+    }();
+    return masks;
+}
+
+// The flags byte as the fourth octet of a word as it lies in memory.
+[[gnu::always_inline]] inline uint32_t HeadWithFlags(uint8_t flags)
+{
+    return std::endian::native == std::endian::little ? static_cast<uint32_t>(flags) << 24 : flags;
+}
+
+// The first four octets of a prefix SID sub-CLV's bytes as they lie in
+// memory, the flags byte left clear: the sub-CLV length byte, the type
+// and the value length, for an index (4 octets) and a label (3).
+struct SidHeads {
+    uint32_t index;
+    uint32_t label;
+};
+
+const SidHeads& HeadsOfSid()
+{
+    static const SidHeads heads = [] {
+        const auto code = static_cast<unsigned char>(FindPrefixSubCode<EISISSubClvPrefixIPv4Sid, ESubClvExIPEReachability>());
+        const unsigned char index[4] = {8, code, 6, 0};
+        const unsigned char label[4] = {7, code, 5, 0};
+        SidHeads h{};
+        std::memcpy(&h.index, index, 4);
+        std::memcpy(&h.label, label, 4);
+        return h;
+    }();
+    return heads;
+}
+
 // The entries of a type-135 CLV from `position`. The common entry, a
 // prefix of at most 32 bits with no sub-CLV or a prefix SID alone, is
 // written in place when all of it lies below the capacity, with no call
-// per entry or per sub-CLV, and the size is raised once; any other entry
-// writes itself.
+// per entry or per sub-CLV and a store for each field (the prefix's
+// octets in one, the SID's head and flags in one), and the size is raised
+// once; any other entry writes itself.
 uint32_t EncodeIPv4Entries(std::span<const EISISIPv4PrefixRoute> entries, EmProto_EBlob& blob,
                            uint32_t position)
 {
     static const std::type_info& kSid = typeid(EISISSubClvPrefixIPv4Sid);
-    static const uint32_t kSidCode = FindPrefixSubCode<EISISSubClvPrefixIPv4Sid, ESubClvExIPEReachability>();
+    const PrefixMasks& masks = MasksOfPrefix();
+    const SidHeads& heads = HeadsOfSid();
     unsigned char* const data = blob.GetData();
     const uint64_t capacity = blob.GetCapacity();
     uint64_t p = position;
@@ -614,38 +664,57 @@ uint32_t EncodeIPv4Entries(std::span<const EISISIPv4PrefixRoute> entries, EmProt
             if (&typeid(item) == &kSid) sid = static_cast<const EISISSubClvPrefixIPv4Sid*>(&item);
         }
         const unsigned n = (length + 7u) / 8u;
-        // RFC 8667 section 2.1: a label with V set, an index with V clear.
-        const unsigned sidBytes = sid != nullptr ? sid->value.SidBytes() : 0;
-        const uint64_t size = 5 + n + (sid != nullptr ? 5 + sidBytes : 0);
-        if (length > 32 || (subs != 0 && sid == nullptr) || p + size > capacity) [[unlikely]] {
+        if (length > 32 || (subs != 0 && sid == nullptr)) [[unlikely]] {
+            p += e.Encode(blob, static_cast<uint32_t>(p));
+            continue;
+        }
+        uint32_t packed;
+        std::memcpy(&packed, e.prefix.GetAddressBytes(), 4);
+        packed &= masks.of[length];
+        if (sid != nullptr) [[likely]] {
+            // A label with V set, an index with V clear.
+            const EISISPrefixSidValue& value = sid->value;
+            const bool label = (value.flags & EISISPrefixSidValue::kV) != 0;
+            const uint64_t size = 5 + n + (label ? 8 : 9);
+            if (p + size > capacity) [[unlikely]] {
+                p += e.Encode(blob, static_cast<uint32_t>(p));
+                continue;
+            }
+            unsigned char* const out = data + p;
+            EmProto_Wire::Store32(out, e.metric);
+            out[4] = static_cast<unsigned char>((e.upDown ? 0x80 : 0) | 0x40 | length);
+            // The sub-CLV bytes behind a shorter prefix take the octets
+            // too many of this store.
+            std::memcpy(out + 5, &packed, 4);
+            unsigned char* const sub = out + 5 + n;
+            const uint32_t head = (label ? heads.label : heads.index) | HeadWithFlags(value.flags);
+            std::memcpy(sub, &head, 4);
+            if (label) {
+                EmProto_Wire::Store32(sub + 4, static_cast<uint32_t>(value.algorithm) << 24 | (value.sid & 0x0FFFFF));
+            } else {
+                sub[4] = value.algorithm;
+                EmProto_Wire::Store32(sub + 5, value.sid);
+            }
+            p += size;
+            written = p;
+            continue;
+        }
+        if (p + 5 + n > capacity) [[unlikely]] {
             p += e.Encode(blob, static_cast<uint32_t>(p));
             continue;
         }
         unsigned char* const out = data + p;
         EmProto_Wire::Store32(out, e.metric);
-        out[4] = static_cast<unsigned char>((e.upDown ? 0x80 : 0) | (sid != nullptr ? 0x40 : 0) | length);
-        const uint32_t mask = length == 0 ? 0 : 0xFFFFFFFFu << (32 - length);
-        const uint32_t packed = EmProto_Wire::Load32(e.prefix.GetAddressBytes()) & mask;
-        if (sid != nullptr) {
-            // The sub-CLV bytes behind a shorter prefix take the octets
-            // too many of this store.
-            EmProto_Wire::Store32(out + 5, packed);
-            unsigned char* const sub = out + 5 + n;
-            sub[0] = static_cast<unsigned char>(4 + sidBytes);
-            sub[1] = static_cast<unsigned char>(kSidCode);
-            sub[2] = static_cast<unsigned char>(2 + sidBytes);
-            sub[3] = sid->value.flags;
-            sub[4] = sid->value.algorithm;
-            if (sidBytes == 4) {
-                EmProto_Wire::Store32(sub + 5, sid->value.sid);
-            } else {
-                EmProto_Wire::Store24(sub + 5, sid->value.sid & 0x0FFFFF);
-            }
+        out[4] = static_cast<unsigned char>((e.upDown ? 0x80 : 0) | length);
+        // No octet past the entry is touched.
+        if (n == 4) {
+            std::memcpy(out + 5, &packed, 4);
         } else {
-            // No octet past the entry is touched.
-            for (unsigned i = 0; i < n; ++i) out[5 + i] = static_cast<unsigned char>(packed >> (24 - 8 * i));
+            unsigned char bytes[4];
+            std::memcpy(bytes, &packed, 4);
+            for (unsigned i = 0; i < n; ++i) out[5 + i] = bytes[i];
         }
-        p += size;
+        p += 5 + n;
         written = p;
     }
     if (written > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(written));
