@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -379,6 +380,237 @@ TEST(NSMCodec, LinkRoundTrip)
     EXPECT_EQ(ov_nsm_encode_tlv_header(cursor, size, 12, 20), 4);
     EXPECT_EQ(Hex(tlv, 4), "00 0C 00 18");
     EXPECT_EQ(ov_nsm_encode_tlv_header(cursor, size, 12, 20), -1);
+}
+
+namespace {
+
+// A link the library sends, the bytes it goes out as behind the 148 fixed
+// bytes, and what the library reads back from them.
+struct LinkGolden {
+    const char* what;
+    bool server;  // written as the server writes it (tag pairs behind)
+    nsm_msg_link link;
+    const char* tlvs;
+    // Where a cut of the message is still a whole message, with the
+    // presence word read there: "length:presence" each.
+    const char* wholeAt;
+};
+
+nsm_msg_link GoldenLink(uint32_t systemIndex, uint32_t index, const char* name, uint32_t presence)
+{
+    nsm_msg_link link{};
+    link.system_ifindex = systemIndex;
+    link.id = index;
+    ov_nsm_set_interface_name(link.name, name);
+    link.attr1 = 0xAAAA0001;
+    link.attr2 = 0xBBBB0002;
+    link.presence = presence;
+    return link;
+}
+
+std::vector<LinkGolden> LinkGoldens()
+{
+    static const std::string longName(kNsmInterfaceNameSize, 'n');
+    std::vector<LinkGolden> goldens;
+    {
+        // Every TLV the library writes, a 6-byte address and a short name:
+        // the sample link of the codec measurements.
+        nsm_msg_link link = GoldenLink(
+            3, 7, "eth1", kNsmLinkValue1 | kNsmLinkValue2 | kNsmLinkValue | kNsmLinkHardware | kNsmLinkSystemName);
+        link.flags = 1500;
+        link.value2 = 1000000;
+        link.value3 = 1;
+        link.hw_type = 1;
+        link.hw_len = 6;
+        for (int i = 0; i < 6; ++i) link.hw_addr[i] = static_cast<uint8_t>(0x10 + i);
+        ov_nsm_link_set_system_name(link, "eth1");
+        goldens.push_back({"library's TLVs", false, link,
+                           "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 "
+                           "00 03 00 08 00 00 00 01 00 08 00 10 00 01 00 00 "
+                           "00 06 10 11 12 13 14 15 00 0C 00 18 65 74 68 31 "
+                           "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
+                           "148:0 156:2 164:6 172:E 188:10E 212:110E"});
+    }
+    {
+        // No TLV; what the record holds for them is not written.
+        nsm_msg_link link = GoldenLink(0xFFFFFFFF, 0x01020304, "x", 0);
+        link.flags = 9;
+        link.hw_len = 6;
+        link.pair_count = 2;
+        goldens.push_back({"no TLV", false, link, "", "148:0"});
+    }
+    {
+        // Every TLV, the tag pairs as well (the server's form), six of them.
+        nsm_msg_link link =
+            GoldenLink(0x80000001, 65535, "ge-0/0/1.100",
+                       kNsmLinkValue1 | kNsmLinkValue2 | kNsmLinkValue | kNsmLinkHardware | kNsmLinkSystemName);
+        link.flags = 0x1003;
+        link.value2 = 0xDEADBEEF;
+        link.value3 = 0x7FFFFFFF;
+        link.hw_type = 0x0306;
+        link.hw_len = 8;
+        for (int i = 0; i < 8; ++i) link.hw_addr[i] = static_cast<uint8_t>(0xF0 + i);
+        link.pair_count = kNsmMaxTagPairs;
+        for (int i = 0; i < kNsmMaxTagPairs; ++i) {
+            link.pairs[i].first = static_cast<uint16_t>(0x100 * (i + 1) + 1);
+            link.pairs[i].second = static_cast<uint16_t>(0xFF00 + i);
+        }
+        ov_nsm_link_set_system_name(link, "sys");
+        goldens.push_back({"every TLV", true, link,
+                           "00 01 00 08 00 00 10 03 00 02 00 08 DE AD BE EF "
+                           "00 03 00 08 7F FF FF FF 00 08 00 12 03 06 00 00 "
+                           "00 08 F0 F1 F2 F3 F4 F5 F6 F7 00 0C 00 18 73 79 "
+                           "73 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+                           "00 00 00 0D 00 1D 06 01 01 FF 00 02 01 FF 01 03 "
+                           "01 FF 02 04 01 FF 03 05 01 FF 04 06 01 FF 05",
+                           "148:0 156:2 164:6 172:E 190:10E 214:110E 243:110E"});
+    }
+    {
+        // The longest of each: a name filling its 132 bytes, 20 address
+        // bytes, a system name past its 20.
+        nsm_msg_link link = GoldenLink(1, 2, longName.c_str(), kNsmLinkHardware | kNsmLinkSystemName);
+        link.hw_type = 1;
+        link.hw_len = kNsmMaxHardwareAddress;
+        for (int i = 0; i < kNsmMaxHardwareAddress; ++i) link.hw_addr[i] = static_cast<uint8_t>(i + 1);
+        ov_nsm_link_set_system_name(link, "a-system-name-longer-than-twenty");
+        goldens.push_back({"longest names", false, link,
+                           "00 08 00 1E 00 01 00 00 00 14 01 02 03 04 05 06 "
+                           "07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 00 0C "
+                           "00 18 61 2D 73 79 73 74 65 6D 2D 6E 61 6D 65 2D "
+                           "6C 6F 6E 67 65 72",
+                           "148:0 178:100 202:1100"});
+    }
+    return goldens;
+}
+
+std::string ToHex(const Bytes& b)
+{
+    return Hex(b.data(), b.size());
+}
+
+// The record's bytes up to the end of its pairs: every one a decode writes.
+std::string RecordBytes(const nsm_msg_link& link)
+{
+    const std::size_t n = offsetof(nsm_msg_link, pairs) + sizeof link.pairs;
+    return std::string(reinterpret_cast<const char*>(&link), n);
+}
+
+}  // namespace
+
+TEST(NSMCodec, LinkGoldens)
+{
+    for (const LinkGolden& g : LinkGoldens()) {
+        SCOPED_TRACE(g.what);
+        const nsm_msg_link& link = g.link;
+        uint8_t buffer[600];
+        std::memset(buffer, 0xEE, sizeof buffer);
+        uint8_t* cursor = buffer;
+        uint16_t room = sizeof buffer;
+        const int n = g.server ? ov_nsm_encode_server_link(cursor, room, link) : ov_nsm_encode_link(cursor, room, link);
+        ASSERT_GE(n, kNsmLinkFixedSize);
+        EXPECT_EQ(cursor, buffer + n);
+        EXPECT_EQ(room, sizeof buffer - n);
+        EXPECT_EQ(buffer[n], 0xEE) << "nothing past the message";
+        const Bytes wire(buffer, buffer + n);
+        // The fixed part is the name as set (cut to 132 bytes, NUL-padded)
+        // between the indexes and the two attribute words.
+        Bytes fixed;
+        Put32(fixed, link.system_ifindex);
+        Put32(fixed, link.id);
+        fixed.insert(fixed.end(), link.name, link.name + kNsmInterfaceNameSize);
+        Put32(fixed, link.attr1);
+        Put32(fixed, link.attr2);
+        EXPECT_EQ(Bytes(wire.begin(), wire.begin() + kNsmLinkFixedSize), fixed);
+        EXPECT_EQ(ToHex(Bytes(wire.begin() + kNsmLinkFixedSize, wire.end())), g.tlvs);
+
+        // Exactly the room it needs, and one byte less writes nothing.
+        for (int extra : {0, -1}) {
+            Bytes out(static_cast<std::size_t>(n + extra), 0xEE);
+            uint8_t* at = out.data();
+            uint16_t left = static_cast<uint16_t>(out.size());
+            const int m = g.server ? ov_nsm_encode_server_link(at, left, link) : ov_nsm_encode_link(at, left, link);
+            if (extra == 0) {
+                EXPECT_EQ(m, n);
+                EXPECT_EQ(left, 0);
+                EXPECT_EQ(out, wire);
+            } else {
+                EXPECT_EQ(m, -1);
+                EXPECT_EQ(at, out.data());
+                EXPECT_EQ(left, out.size());
+                EXPECT_EQ(out, Bytes(out.size(), 0xEE));
+            }
+        }
+
+        // Read back into a fresh record and into one full of old bytes:
+        // the same record either way.
+        nsm_msg_link fresh{};
+        ASSERT_EQ(DecodeLink(wire, fresh), n);
+        nsm_msg_link old;
+        std::memset(&old, 0xA5, sizeof old);
+        uint16_t left = 0;
+        ASSERT_EQ(DecodeLink(wire, old, &left), n);
+        EXPECT_EQ(left, 0);
+        EXPECT_EQ(RecordBytes(old), RecordBytes(fresh));
+        EXPECT_EQ(fresh.system_ifindex, link.system_ifindex);
+        EXPECT_EQ(fresh.id, link.id);
+        EXPECT_EQ(ov_nsm_interface_name(fresh.name),
+                  ov_nsm_interface_name(link.name).substr(0, kNsmInterfaceNameSize - 1));
+        EXPECT_EQ(fresh.name[kNsmInterfaceNameSize - 1], '\0');
+        EXPECT_EQ(fresh.attr1, link.attr1);
+        EXPECT_EQ(fresh.attr2, link.attr2);
+        const uint32_t sent =
+            link.presence & (kNsmLinkValue1 | kNsmLinkValue2 | kNsmLinkValue | kNsmLinkHardware | kNsmLinkSystemName);
+        EXPECT_EQ(fresh.presence, sent);
+        EXPECT_EQ(fresh.flags, sent & kNsmLinkValue1 ? link.flags : 0u);
+        EXPECT_EQ(fresh.value2, sent & kNsmLinkValue2 ? link.value2 : 0u);
+        EXPECT_EQ(fresh.value3, sent & kNsmLinkValue ? link.value3 : 0u);
+        const bool hw = (sent & kNsmLinkHardware) != 0;
+        EXPECT_EQ(fresh.hw_type, hw ? link.hw_type : 0);
+        EXPECT_EQ(fresh.hw_len, hw ? link.hw_len : 0u);
+        uint8_t address[sizeof fresh.hw_addr] = {};
+        if (hw) std::memcpy(address, link.hw_addr, link.hw_len);
+        EXPECT_EQ(std::memcmp(fresh.hw_addr, address, sizeof address), 0);
+        if (sent & kNsmLinkSystemName) {
+            EXPECT_EQ(fresh.opaque, wire.data() + n - 20 - (g.server ? 5 + 4 * link.pair_count : 0))
+                << "the name lies in the bytes read";
+            EXPECT_EQ(fresh.opaque_len, 20);
+            EXPECT_EQ(ov_nsm_link_system_name(fresh), ov_nsm_link_system_name(link).substr(0, 20));
+        } else {
+            EXPECT_EQ(fresh.opaque, nullptr);
+            EXPECT_EQ(fresh.opaque_len, 0);
+        }
+        const unsigned pairs = g.server ? link.pair_count : 0;
+        EXPECT_EQ(fresh.pair_count, pairs);
+        for (unsigned i = 0; i < NSM_LINK_PAIRS_MAX; ++i) {
+            EXPECT_EQ(fresh.pairs[i].first, i < pairs ? link.pairs[i].first : 0) << i;
+            EXPECT_EQ(fresh.pairs[i].second, i < pairs ? link.pairs[i].second : 0) << i;
+        }
+
+        // Every cut of the message: a cut between TLVs is a whole message
+        // of fewer TLVs, read to its end; any other is refused, nothing
+        // consumed and the record left as it was.
+        std::string wholeAt;
+        for (int cut = 0; cut <= n; ++cut) {
+            const Bytes part(wire.begin(), wire.begin() + cut);
+            nsm_msg_link record;
+            std::memset(&record, 0x5A, sizeof record);
+            const nsm_msg_link before = record;
+            uint16_t rest = 0;
+            const int m = DecodeLink(part, record, &rest);
+            if (m < 0) {
+                EXPECT_EQ(m, -1) << cut;
+                EXPECT_EQ(rest, cut) << cut;
+                EXPECT_EQ(std::memcmp(&record, &before, sizeof record), 0) << cut;
+                continue;
+            }
+            EXPECT_EQ(m, cut);
+            EXPECT_EQ(rest, 0) << cut;
+            char entry[32];
+            std::snprintf(entry, sizeof entry, "%s%d:%X", wholeAt.empty() ? "" : " ", cut, record.presence);
+            wholeAt += entry;
+        }
+        EXPECT_EQ(wholeAt, g.wholeAt);
+    }
 }
 
 // The server writes an address message in the size of its family (the
