@@ -255,9 +255,7 @@ void S2LSubLspFlowDescriptor::Adopt(std::unique_ptr<ObjS2LSubLsp> s2l, std::uniq
 
 bool S2LSubLspFlowDescriptor::GetObjects(ObjectRefs& list) const
 {
-    bool ok = Object::AppendIfIncluded(list, m_s2l.get());
-    if (m_srro) ok = Object::AppendIfIncluded(list, m_srro.get()) && ok;
-    return ok;
+    return WalkObjects([&](Object* object) { list.push_back(object); });
 }
 
 bool S2LSubLspFlowDescriptor::SetObjects(ObjectList& list)
@@ -287,9 +285,7 @@ unsigned S2LSubLspFlowDescriptorList::GetEntry(unsigned n, const S2LSubLspFlowDe
 
 bool S2LSubLspFlowDescriptorList::GetObjects(ObjectRefs& list) const
 {
-    bool ok = true;
-    for (const auto& d : m_entries) ok = d.GetObjects(list) && ok;
-    return ok;
+    return WalkObjects([&](Object* object) { list.push_back(object); });
 }
 
 bool S2LSubLspFlowDescriptorList::SetObjects(ObjectList& list)
@@ -359,10 +355,7 @@ void FilterSpecDescriptor::AddS2LEntriesFromPath(const S2LSubLspDescriptorList& 
 
 [[gnu::flatten]] bool FilterSpecDescriptor::GetObjects(ObjectRefs& list) const
 {
-    bool ok = Object::AppendIfIncluded(list, m_filterSpec.get());
-    Object::AppendIfIncluded(list, m_label.get());
-    Object::AppendIfIncluded(list, m_recordRoute.get());
-    return m_subLsps.GetObjects(list) && ok;
+    return WalkObjects([&](Object* object) { list.push_back(object); });
 }
 
 void FilterSpecDescriptor::Reset()
@@ -404,7 +397,7 @@ void WFFlowDescriptor::AssignBase(const WFFlowDescriptor& other)
 
 [[gnu::flatten]] bool WFFlowDescriptor::GetObjects(ObjectRefs& list)
 {
-    return Object::AppendIfIncluded(list, m_flowSpec.get());
+    return WalkObjects([&](Object* object) { list.push_back(object); });
 }
 
 bool WFFlowDescriptor::SetObjects(ObjectList& list)
@@ -482,13 +475,7 @@ std::unique_ptr<WFFlowDescriptor> WFFlowDescriptor::ForStyle(const ObjStyle* sty
 
 [[gnu::flatten]] bool SEFlowDescriptor::GetObjects(ObjectRefs& list)
 {
-    WFFlowDescriptor::GetObjects(list);
-    bool ok = true;
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        const bool entry = m_entries[i].GetObjects(list);
-        if (i == 0) ok = entry;
-    }
-    return ok;
+    return WalkObjects([&](Object* object) { list.push_back(object); });
 }
 
 bool SEFlowDescriptor::SetObjects(ObjectList& list)
@@ -549,8 +536,7 @@ bool FFFlowDescriptor::SenderEntry::AdoptFlowSpec(const EmProto_EBlob& rawBody, 
 
 [[gnu::flatten]] bool FFFlowDescriptor::SenderEntry::GetObjects(ObjectRefs& list) const
 {
-    Object::AppendIfIncluded(list, m_flowSpec.get());
-    return FilterSpecDescriptor::GetObjects(list);
+    return WalkObjects([&](Object* object) { list.push_back(object); });
 }
 
 void FFFlowDescriptor::SenderEntry::Clear()
@@ -561,10 +547,7 @@ void FFFlowDescriptor::SenderEntry::Clear()
 
 [[gnu::flatten]] bool FFFlowDescriptor::GetObjects(ObjectRefs& list)
 {
-    WFFlowDescriptor::GetObjects(list);
-    bool ok = m_first.GetObjects(list);
-    for (size_t i = m_entriesReceived ? 1 : 0; i < m_entries.size(); ++i) ok = m_entries[i].GetObjects(list) && ok;
-    return ok;
+    return WalkObjects([&](Object* object) { list.push_back(object); });
 }
 
 bool FFFlowDescriptor::SetObjects(ObjectList& list)

@@ -140,17 +140,39 @@ ObjPolicyData* Resv::GetPolicyData(unsigned n)
     return n < m_policyData.size() ? m_policyData[n].get() : nullptr;
 }
 
+// The objects ahead of the flow descriptor (RFC 2205 section 3.1.4, RFC
+// 2961 section 4.1 for the MESSAGE_ID), as GetObjects lists them.
+template <class Put>
+[[gnu::always_inline]] inline bool Resv::WalkObjectsBeforeFlowDescriptor(Put&& put)
+{
+    WalkOwnObjects(put);
+    bool ok = Object::PutIfIncluded(put, m_session.get());
+    ok = Object::PutIfIncluded(put, m_hop.get()) && ok;
+    ok = Object::PutIfIncluded(put, m_timeValues.get()) && ok;
+    Object::PutIfIncluded(put, m_resvConfirm.get());
+    Object::PutIfIncluded(put, m_scope.get());
+    for (const auto& policy : m_policyData) Object::PutIfIncluded(put, policy.get());
+    return Object::PutIfIncluded(put, m_style.get()) && ok;
+}
+
+template <class Put>
+[[gnu::always_inline]] inline bool Resv::WalkObjects(Put&& put)
+{
+    const bool ok = WalkObjectsBeforeFlowDescriptor(put);
+    return WalkFlowDescriptor(put) && ok;
+}
+
 [[gnu::flatten]] bool Resv::GetObjects(ObjectRefs& list)
 {
-    bool ok = Message::GetObjects(list);
-    ok = Object::AppendIfIncluded(list, m_session.get()) && ok;
-    ok = Object::AppendIfIncluded(list, m_hop.get()) && ok;
-    ok = Object::AppendIfIncluded(list, m_timeValues.get()) && ok;
-    Object::AppendIfIncluded(list, m_resvConfirm.get());
-    Object::AppendIfIncluded(list, m_scope.get());
-    AppendPolicyData(list, m_policyData);
-    ok = Object::AppendIfIncluded(list, m_style.get()) && ok;
+    const bool ok = WalkObjectsBeforeFlowDescriptor([&](Object* object) { list.push_back(object); });
     return AppendFlowDescriptor(list) && ok;
+}
+
+[[gnu::flatten]] uint32_t Resv::Encode(EmProto_EBlob& blob, uint32_t pos)
+{
+    // A descriptor of a class of its own lists its objects its own way.
+    if (!HasWalkableFlowDescriptor()) return Message::Encode(blob, pos);
+    return EncodeWalked(blob, pos, [this](auto&& put) { return WalkObjects(put); });
 }
 
 bool Resv::SetObjects(ObjectList& list)

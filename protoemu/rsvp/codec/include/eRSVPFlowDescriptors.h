@@ -49,6 +49,14 @@ public:
     // The S2L_SUB_LSP, then the SRRO when one is held; true when every
     // held one was appended.
     bool GetObjects(ObjectRefs& list) const;
+    // The same objects passed to `put` in that order, with the same answer.
+    template <class Put>
+    bool WalkObjects(Put&& put) const
+    {
+        bool ok = Object::PutIfIncluded(put, m_s2l.get());
+        if (m_srro) ok = Object::PutIfIncluded(put, m_srro.get()) && ok;
+        return ok;
+    }
     // The first S2L_SUB_LSP and the first SRRO of the list; true when both were there.
     bool SetObjects(ObjectList& list);
     void Clear();
@@ -75,6 +83,15 @@ public:
     void Clear() { m_entries.clear(); }
 
     virtual bool GetObjects(ObjectRefs& list) const;
+    // The objects of every entry passed to `put`, as this class's
+    // GetObjects lists them, with its answer.
+    template <class Put>
+    bool WalkObjects(Put&& put) const
+    {
+        bool ok = true;
+        for (const auto& d : m_entries) ok = d.WalkObjects(put) && ok;
+        return ok;
+    }
     // Every S2L_SUB_LSP left in the list, each with the SRRO behind it.
     virtual bool SetObjects(ObjectList& list);
     virtual bool IsValid() const { return true; }
@@ -120,6 +137,15 @@ public:
     // FILTER_SPEC, LABEL, RECORD_ROUTE, the S2L sub-LSP flow descriptors;
     // true when the FILTER_SPEC and every S2L sub-LSP flow descriptor were complete.
     bool GetObjects(ObjectRefs& list) const;
+    // The same objects passed to `put` in that order, with the same answer.
+    template <class Put>
+    bool WalkObjects(Put&& put) const
+    {
+        const bool ok = Object::PutIfIncluded(put, m_filterSpec.get());
+        Object::PutIfIncluded(put, m_label.get());
+        Object::PutIfIncluded(put, m_recordRoute.get());
+        return m_subLsps.WalkObjects(put) && ok;
+    }
     void Reset();
 
     // Takes over a FLOWSPEC, FILTER_SPEC, LABEL, RECORD_ROUTE or an S2L
@@ -152,6 +178,13 @@ public:
 
     // The flowspec when held and included; true when it was appended.
     virtual bool GetObjects(ObjectRefs& list);
+    // The objects GetObjects of a descriptor of exactly this class lists,
+    // passed to `put` in its order, with its answer.
+    template <class Put>
+    bool WalkObjects(Put&& put) const
+    {
+        return Object::PutIfIncluded(put, m_flowSpec.get());
+    }
     // The first flowspec of the list; true when there was one.
     virtual bool SetObjects(ObjectList& list);
     virtual WFFlowDescriptor* Clone() const { return new WFFlowDescriptor(*this); }
@@ -207,6 +240,18 @@ public:
     // The flowspec (not counted), then each entry's objects; the first
     // entry's result, true without entries.
     bool GetObjects(ObjectRefs& list) override;
+    // The same objects passed to `put` in that order, with the same answer.
+    template <class Put>
+    bool WalkObjects(Put&& put) const
+    {
+        WFFlowDescriptor::WalkObjects(put);
+        bool ok = true;
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            const bool entry = m_entries[i].WalkObjects(put);
+            if (i == 0) ok = entry;
+        }
+        return ok;
+    }
     // The flowspec (not counted), then one entry per FILTER_SPEC; always true.
     bool SetObjects(ObjectList& list) override;
     SEFlowDescriptor* Clone() const override { return new SEFlowDescriptor(*this); }
@@ -240,6 +285,13 @@ public:
         bool AdoptFlowSpec(const EmProto_EBlob& rawBody, const IndexRecord* record) override;
         // The FLOWSPEC, then the sender's objects.
         bool GetObjects(ObjectRefs& list) const;
+        // The same objects passed to `put` in that order, with the same answer.
+        template <class Put>
+        bool WalkObjects(Put&& put) const
+        {
+            Object::PutIfIncluded(put, m_flowSpec.get());
+            return FilterSpecDescriptor::WalkObjects(put);
+        }
         void Clear();
 
     private:
@@ -253,6 +305,17 @@ public:
     // The flowspec (not counted), the first sender's objects, then each
     // entry; true when the first sender and every entry were complete.
     bool GetObjects(ObjectRefs& list) override;
+    // The same objects passed to `put` in that order, with the same answer.
+    template <class Put>
+    bool WalkObjects(Put&& put) const
+    {
+        WFFlowDescriptor::WalkObjects(put);
+        bool ok = m_first.WalkObjects(put);
+        for (size_t i = m_entriesReceived ? 1 : 0; i < m_entries.size(); ++i) {
+            ok = m_entries[i].WalkObjects(put) && ok;
+        }
+        return ok;
+    }
     // The first flow descriptor into the descriptor itself, the others into
     // entries; true when there was a FILTER_SPEC.
     bool SetObjects(ObjectList& list) override;

@@ -248,13 +248,20 @@ protected:
     uint32_t EncodeWalked(EmProto_EBlob& blob, uint32_t pos, Walk&& walk)
     {
         const unsigned before = blob.GetSize();
-        if (pos < before || pos >= blob.GetCapacity()) return Message::Encode(blob, pos);
+        const unsigned capacity = blob.GetCapacity();
+        if (pos < before || pos >= capacity) return Message::Encode(blob, pos);
+        // The size stands at the capacity while the objects go in: each one
+        // writes what it would (encoders check the capacity, and only ever
+        // raise the size), and none raises the size on its own. The size is
+        // set once, over the message or back to what it was.
+        blob.SetUsedSize(capacity);
         WriteHeader(blob, pos);
         uint64_t at = uint64_t{pos} + kHeaderLength;
         const bool complete =
             walk([&](const Object* object) { at += object->Encode(blob, static_cast<uint32_t>(at)); });
         const uint64_t length = at - pos;
-        if (complete && length <= blob.GetCapacity() - pos && length <= kMaxLength) {
+        if (complete && length <= capacity - pos && length <= kMaxLength) {
+            blob.SetUsedSize(static_cast<unsigned>(pos + length));
             return FinishEncode(blob, pos, static_cast<uint32_t>(length));
         }
         // Nothing of it counts: the blob keeps its size.

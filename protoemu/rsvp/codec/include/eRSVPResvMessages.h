@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <typeinfo>
 
 #include "eIPAddress.h"
 #include "eRSVPFlowDescriptors.h"
@@ -74,6 +75,28 @@ protected:
     // Creates the descriptor from the index, attaches it and answers its Validate.
     bool ValidateFlowDescriptor();
     bool AppendFlowDescriptor(ObjectRefs& list) { return m_flow && m_flow->GetObjects(list); }
+    // The descriptor is of a style's own class (WF, SE or FF), or there is
+    // none: WalkFlowDescriptor passes what AppendFlowDescriptor appends.
+    bool HasWalkableFlowDescriptor() const
+    {
+        if (!m_flow || m_flow.IsInline()) return true;
+        const std::type_info& kind = typeid(*m_flow);
+        return kind == typeid(WFFlowDescriptor) || kind == typeid(SEFlowDescriptor) ||
+               kind == typeid(FFFlowDescriptor);
+    }
+    // The objects AppendFlowDescriptor appends passed to `put`, with its
+    // answer, for a descriptor HasWalkableFlowDescriptor accepts.
+    template <class Put>
+    [[gnu::always_inline]] bool WalkFlowDescriptor(Put&& put) const
+    {
+        if (!m_flow) return false;
+        // The slot's own value is exactly an SE descriptor.
+        if (m_flow.IsInline()) return static_cast<const SEFlowDescriptor&>(*m_flow).WalkObjects(put);
+        const std::type_info& kind = typeid(*m_flow);
+        if (kind == typeid(SEFlowDescriptor)) return static_cast<const SEFlowDescriptor&>(*m_flow).WalkObjects(put);
+        if (kind == typeid(FFFlowDescriptor)) return static_cast<const FFFlowDescriptor&>(*m_flow).WalkObjects(put);
+        return m_flow->WFFlowDescriptor::WalkObjects(put);
+    }
 
     ObjectSlot<ObjSession, ObjLSPTunnelSession> m_session;
     ObjectSlot<ObjStyle> m_style;
@@ -88,6 +111,8 @@ public:
     Resv& operator=(const Resv& other) { return AssignMessage<ReservationMessage>(*this, other); }
     ~Resv() override = default;
 
+    // Written as its objects are walked, with no transmit list.
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) override;
     std::string GetName() override { return "Resv"; }
     uint8_t GetSessionType() override { return GetObjectCType(GetSession()); }
     bool GetObjects(ObjectRefs& list) override;
@@ -117,6 +142,14 @@ public:
     ObjLabel* GetLabel() { return HoldFromIndex(*this, kClassLabel, m_labelView); }
 
 private:
+    // The objects GetObjects lists, passed to `put` in its order; false
+    // when a mandatory one is missing.
+    template <class Put>
+    bool WalkObjects(Put&& put);
+    // Those ahead of the flow descriptor, the same way.
+    template <class Put>
+    bool WalkObjectsBeforeFlowDescriptor(Put&& put);
+
     ObjectSlot<ObjNextHop> m_hop;
     ObjectSlot<ObjTimeValues> m_timeValues;
     ObjectSlot<ObjResvConfirm> m_resvConfirm;
