@@ -10,6 +10,7 @@
 #include "eBGPAttribute.h"
 #include "eBlob.h"
 #include "eNSMCodec.h"
+#include "nsmSampleLink.h"
 #include "ePacket.h"
 #include "eProtocolLayers.h"
 
@@ -155,29 +156,12 @@ void BM_BgpAttributeListEncode(benchmark::State& state)
 
 // --- NSM link message ------------------------------------------------------
 
-nsm_msg_link SampleLink()
-{
-    nsm_msg_link link{};
-    link.system_ifindex = 3;
-    link.id = 7;
-    ov_nsm_set_interface_name(link.name, "eth1");
-    link.presence = kNsmLinkValue1 | kNsmLinkValue2 | kNsmLinkValue | kNsmLinkHardware | kNsmLinkSystemName;
-    link.flags = 1500;
-    link.value2 = 1000000;
-    link.value3 = 1;
-    link.hw_type = 1;
-    link.hw_len = 6;
-    for (int i = 0; i < 6; ++i) link.hw_addr[i] = static_cast<uint8_t>(0x10 + i);
-    ov_nsm_link_set_system_name(link, "eth1");
-    return link;
-}
-
 std::vector<uint8_t> EncodedLink()
 {
     std::vector<uint8_t> buffer(1024);
     uint8_t* cursor = buffer.data();
     uint16_t room = static_cast<uint16_t>(buffer.size());
-    const nsm_msg_link link = SampleLink();
+    const nsm_msg_link link = nsmsample::SampleLink();
     ov_nsm_encode_link(cursor, room, link);
     buffer.resize(static_cast<std::size_t>(cursor - buffer.data()));
     return buffer;
@@ -198,7 +182,7 @@ void BM_NsmLinkDecode(benchmark::State& state)
 
 void BM_NsmLinkEncode(benchmark::State& state)
 {
-    const nsm_msg_link link = SampleLink();
+    const nsm_msg_link link = nsmsample::SampleLink();
     std::vector<uint8_t> buffer(1024);
     for (auto _ : state) {
         uint8_t* cursor = buffer.data();

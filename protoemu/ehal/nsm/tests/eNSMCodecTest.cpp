@@ -7,6 +7,7 @@
 
 #include "eNSMCodec.h"
 #include "eNSMInterface.h"
+#include "nsmSampleLink.h"
 #include "nsmTestSupport.h"
 
 namespace {
@@ -413,17 +414,8 @@ std::vector<LinkGolden> LinkGoldens()
     static const std::string longName(kNsmInterfaceNameSize, 'n');
     std::vector<LinkGolden> goldens;
     {
-        // Every TLV the library writes, a 6-byte address and a short name:
-        // the sample link of the codec measurements.
-        nsm_msg_link link = GoldenLink(
-            3, 7, "eth1", kNsmLinkValue1 | kNsmLinkValue2 | kNsmLinkValue | kNsmLinkHardware | kNsmLinkSystemName);
-        link.flags = 1500;
-        link.value2 = 1000000;
-        link.value3 = 1;
-        link.hw_type = 1;
-        link.hw_len = 6;
-        for (int i = 0; i < 6; ++i) link.hw_addr[i] = static_cast<uint8_t>(0x10 + i);
-        ov_nsm_link_set_system_name(link, "eth1");
+        // The sample link of the codec measurements.
+        const nsm_msg_link link = nsmsample::SampleLink();
         goldens.push_back({"library's TLVs", false, link,
                            "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 "
                            "00 03 00 08 00 00 00 01 00 08 00 10 00 01 00 00 "
