@@ -101,6 +101,17 @@ std::string Show(const std::map<std::string, Header>& lsps)
     return out.str();
 }
 
+// FRR's zeroth LSP is in our database with FRR's own header: its
+// sequence number and checksum as FRR lists them.
+bool WeHoldFrrsCurrent(const std::map<std::string, Header>& ours, const std::map<std::string, Header>& frr)
+{
+    const std::string zeroth = std::string(kFrrSystem) + ".00-00";
+    const auto theirs = ours.find(zeroth);
+    const auto original = frr.find(zeroth);
+    return theirs != ours.end() && original != frr.end() && original->second.sequence == theirs->second.sequence &&
+           original->second.checksum == theirs->second.checksum;
+}
+
 // Every LSP of ours at `level` is in FRR's database with our header.
 bool FrrHoldsOurs(const std::map<std::string, Header>& ours, const std::map<std::string, Header>& frr)
 {
@@ -135,7 +146,9 @@ TEST(LiveISISFloodingFrr, BothDatabasesHoldEachOthersLspsAtBothLevels)
             for (int level : {1, 2}) {
                 const auto ours = OurLsps(status, level);
                 const auto frr = FrrLsps(json, level);
-                synchronised = synchronised && FrrHoldsOurs(ours, frr) && ours.count(std::string(kFrrSystem) + ".00-00") == 1;
+                // FRR may regenerate its LSP as the adjacency comes up: what
+                // counts is that the newest one reached us, not the first.
+                synchronised = synchronised && FrrHoldsOurs(ours, frr) && WeHoldFrrsCurrent(ours, frr);
             }
             return synchronised;
         },
