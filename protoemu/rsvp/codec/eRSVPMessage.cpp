@@ -493,6 +493,7 @@ std::unique_ptr<Object> Message::FindInIndex(const ObjectIndex& index, const EmP
 
 bool Message::IndexHasClass(uint8_t classNum, const ObjectIndex& index)
 {
+    if (classNum < 64) return (index.GetClassBits() >> classNum) & 1;
     for (const IndexRecord& record : index) {
         if (record.classNum == classNum) return true;
     }
@@ -501,12 +502,7 @@ bool Message::IndexHasClass(uint8_t classNum, const ObjectIndex& index)
 
 bool Message::IndexHasClasses(uint64_t classes, const ObjectIndex& index)
 {
-    uint64_t missing = classes;
-    for (const IndexRecord& record : index) {
-        if (missing == 0) break;
-        if (record.classNum < 64) missing &= ~(uint64_t{1} << record.classNum);
-    }
-    return missing == 0;
+    return (index.GetClassBits() & classes) == classes;
 }
 
 void Message::DecodeAllObjects(ObjectList& list) const

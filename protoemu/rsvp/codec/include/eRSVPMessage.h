@@ -185,8 +185,8 @@ public:
         for (uint8_t classNum : classes) bits |= uint64_t{1} << (classNum & 63);
         return bits;
     }
-    // True when the index holds an object of every class of the mask, found
-    // in one walk over it.
+    // True when the index holds an object of every class of the mask, read
+    // from the index's own mask of its classes.
     bool HasObjects(uint64_t classes) const { return IndexHasClasses(classes, GetIndex()); }
     static bool IndexHasClasses(uint64_t classes, const ObjectIndex& index);
     // Appends every indexed object that decodes, in index order.
