@@ -95,14 +95,9 @@ public:
         m_capacity = n;
     }
     template <class... Args>
-    T& emplace_back(Args&&... args)
+    [[gnu::always_inline]] T& emplace_back(Args&&... args)
     {
-        if (m_size == m_capacity) {
-            // Built aside first: `args` may refer to an element of the list.
-            T item(std::forward<Args>(args)...);
-            reserve(m_capacity * 2);
-            return *::new (static_cast<void*>(m_data + m_size++)) T(std::move(item));
-        }
+        if (m_size == m_capacity) [[unlikely]] return GrowAndAppend(std::forward<Args>(args)...);
         return *::new (static_cast<void*>(m_data + m_size++)) T(std::forward<Args>(args)...);
     }
     void push_back(const T& item) { emplace_back(item); }
@@ -128,6 +123,14 @@ public:
     iterator erase(const_iterator position) { return erase(position, position + 1); }
 
 private:
+    template <class... Args>
+    [[gnu::noinline]] T& GrowAndAppend(Args&&... args)
+    {
+        // Built aside first: `args` may refer to an element of the list.
+        T item(std::forward<Args>(args)...);
+        reserve(m_capacity * 2);
+        return *::new (static_cast<void*>(m_data + m_size++)) T(std::move(item));
+    }
     T* Room() noexcept { return std::launder(reinterpret_cast<T*>(m_room)); }
     bool IsInline() const noexcept { return m_data == reinterpret_cast<const T*>(m_room); }
     // Gives back heap room; the elements are already gone.
