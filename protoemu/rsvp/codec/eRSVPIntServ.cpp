@@ -179,34 +179,53 @@ std::string GuaranteedServiceRSpec::ToString() const
 
 namespace {
 
-// A parameter whose value may run up to `end`; one of a length its class
-// does not have is passed over whole only up to `blockEnd`.
-// A parameter `spare` that a block held before is taken again (instead of
-// a new one) when it is of the number's class and the length is one its
-// decode fills every value of.
-uint32_t DecodeParameterIn(const EmProto_EBlob& blob, uint32_t pos, std::unique_ptr<Parameter>& out, uint64_t end,
-                           uint64_t blockEnd, std::unique_ptr<Parameter>* spare = nullptr)
+// A new parameter of a kind in `out`; a slot holds a token bucket in its
+// own room.
+template <class Holder>
+Parameter& MakeIn(Holder& out, const ParameterKind& kind)
 {
-    out.reset();
+    if constexpr (ERSVP::kIsObjectSlot<Holder>) {
+        if (*kind.type == typeid(TokenBucketTSpec)) return out.emplace();
+        out.reset(kind.make().release());
+    } else {
+        out = kind.make();
+    }
+    return *out;
+}
+
+// A parameter whose value may run up to `end`; one of a length its class
+// does not have is passed over whole only up to `blockEnd`. What `out`
+// holds (the parameter a block held before at this place) is taken again,
+// instead of a new one, when it is of the number's class and the length is
+// one its decode fills every value of; `out` is empty when no parameter is
+// read.
+template <class Holder>
+uint32_t DecodeParameterIn(const EmProto_EBlob& blob, uint32_t pos, Holder& out, uint64_t end, uint64_t blockEnd)
+{
+    Parameter* const spare = out.get();
     const Wire::EWireReader r = IntServSpan(blob, pos, end);
     IntServHeader h;
-    if (!ReadIntServHeader(r, h)) return 0;
+    if (!ReadIntServHeader(r, h)) {
+        out.reset();
+        return 0;
+    }
     const uint32_t valueBytes = uint32_t{h.words} * 4;
-    if (!r.HasAt(kHeaderLength, valueBytes)) return kHeaderLength;
-    const ParameterKind* kind = FindParameterKind(h.first);
-    if (kind == nullptr) return kHeaderLength;
-    std::unique_ptr<Parameter> p;
-    if (spare != nullptr && *spare && typeid(**spare) == *kind->type && (*spare)->GetParameterNumber() == h.first) {
-        Parameter& held = **spare;
-        held.SetWords(h.words);
-        if (held.IsLengthValid()) {
+    const ParameterKind* kind = r.HasAt(kHeaderLength, valueBytes) ? FindParameterKind(h.first) : nullptr;
+    if (kind == nullptr) {
+        out.reset();
+        return kHeaderLength;
+    }
+    Parameter* p = nullptr;
+    if (spare != nullptr && typeid(*spare) == *kind->type && spare->GetParameterNumber() == h.first) {
+        spare->SetWords(h.words);
+        if (spare->IsLengthValid()) {
             // As a new one: no flags, included, and every value decoded below.
-            held.ClearFlag(0xFF);
-            held.SetIncluded(true);
-            p = std::move(*spare);
+            spare->ClearFlag(0xFF);
+            spare->SetIncluded(true);
+            p = spare;
         }
     }
-    if (!p) p = kind->make();
+    if (p == nullptr) p = &MakeIn(out, *kind);
     p->SetFlag(h.second);
     p->SetWords(h.words);
     // A known parameter of a length its class does not have keeps zero
@@ -218,7 +237,6 @@ uint32_t DecodeParameterIn(const EmProto_EBlob& blob, uint32_t pos, std::unique_
     } else if (uint64_t{pos} + kHeaderLength + valueBytes <= blockEnd) {
         consumed += valueBytes;
     }
-    out = std::move(p);
     return consumed;
 }
 
@@ -226,6 +244,7 @@ uint32_t DecodeParameterIn(const EmProto_EBlob& blob, uint32_t pos, std::unique_
 
 uint32_t DecodeParameter(const EmProto_EBlob& blob, uint32_t pos, std::unique_ptr<Parameter>& out, uint64_t end)
 {
+    out.reset();
     return DecodeParameterIn(blob, pos, out, end, end);
 }
 
@@ -233,7 +252,7 @@ uint32_t DecodeParameter(const EmProto_EBlob& blob, uint32_t pos, std::unique_pt
 
 DataBlock::DataBlock(const DataBlock& other) : m_serviceNumber(other.m_serviceNumber), m_breakBit(other.m_breakBit)
 {
-    for (const auto& p : other.m_parameters) m_parameters.emplace_back(p->Clone());
+    for (const auto& p : other.m_parameters) ERSVP::ReplaceWithClone(m_parameters.emplace_back(), p.get());
 }
 
 DataBlock& DataBlock::operator=(const DataBlock& other)
@@ -296,19 +315,14 @@ uint32_t DataBlock::DecodeFrom(const EmProto_EBlob& blob, uint32_t pos, uint64_t
     const uint64_t blockEnd = uint64_t{pos} + kHeaderLength + length;
     // The parameters read take the places of those held, which they may
     // take over (the token bucket a flowspec is made with); the rest go.
-    const std::size_t held = m_parameters.size();
     std::size_t count = 0;
     uint64_t consumed = 0;
     while (consumed < length) {
-        std::unique_ptr<Parameter> p;
-        consumed += DecodeParameterIn(blob, static_cast<uint32_t>(pos + kHeaderLength + consumed), p, limit,
-                                      blockEnd, count < held ? &m_parameters[count] : nullptr);
-        if (!p) break;
-        if (count < held) {
-            m_parameters[count] = std::move(p);
-        } else {
-            m_parameters.push_back(std::move(p));
-        }
+        if (count == m_parameters.size()) m_parameters.emplace_back();
+        ParameterSlot& slot = m_parameters[count];
+        consumed += DecodeParameterIn(blob, static_cast<uint32_t>(pos + kHeaderLength + consumed), slot, limit,
+                                      blockEnd);
+        if (!slot) break;
         ++count;
     }
     m_parameters.erase(m_parameters.begin() + static_cast<std::ptrdiff_t>(count), m_parameters.end());
@@ -323,7 +337,7 @@ void DataBlock::SetParameter(const Parameter& p)
         if (!held->CopyFrom(&p)) break;
         copied = true;
     }
-    if (!copied) m_parameters.emplace_back(p.Clone());
+    if (!copied) ERSVP::ReplaceWithClone(m_parameters.emplace_back(), &p);
 }
 
 bool DataBlock::GetParameter(Parameter& p) const

@@ -137,6 +137,64 @@ uint64_t NativeWordSum(const unsigned char* p, std::size_t n)
 
 // --- construction ----------------------------------------------------------------------
 
+namespace {
+
+// The blocks of messages dropped on this thread, each with its size; plain
+// data, so it stays readable while the thread's objects are destroyed.
+struct DroppedBlocks {
+    static constexpr std::size_t kKept = 4;
+    void* blocks[kKept];
+    std::size_t sizes[kKept];
+    bool closed;  // the thread is ending: nothing more is kept
+};
+thread_local DroppedBlocks t_dropped;
+
+// Gives the kept blocks back when the thread ends; armed by the first
+// block kept.
+struct DroppedBlocksRelease {
+    void Arm() {}
+    ~DroppedBlocksRelease()
+    {
+        t_dropped.closed = true;
+        for (void*& block : t_dropped.blocks) {
+            ::operator delete(block);
+            block = nullptr;
+        }
+    }
+};
+thread_local DroppedBlocksRelease t_release;
+
+}  // namespace
+
+void* Message::operator new(std::size_t size)
+{
+    DroppedBlocks& dropped = t_dropped;
+    for (std::size_t i = 0; i < DroppedBlocks::kKept; ++i) {
+        if (dropped.blocks[i] != nullptr && dropped.sizes[i] == size) {
+            void* block = dropped.blocks[i];
+            dropped.blocks[i] = nullptr;
+            return block;
+        }
+    }
+    return ::operator new(size);
+}
+
+void Message::operator delete(void* block, std::size_t size) noexcept
+{
+    DroppedBlocks& dropped = t_dropped;
+    if (block != nullptr && !dropped.closed) {
+        for (std::size_t i = 0; i < DroppedBlocks::kKept; ++i) {
+            if (dropped.blocks[i] == nullptr) {
+                t_release.Arm();
+                dropped.blocks[i] = block;
+                dropped.sizes[i] = size;
+                return;
+            }
+        }
+    }
+    ::operator delete(block);
+}
+
 Message::Message(const Message& other)
 {
     *this = other;
@@ -435,6 +493,7 @@ std::unique_ptr<Object> Message::FindInIndex(const ObjectIndex& index, const EmP
 
 bool Message::IndexHasClass(uint8_t classNum, const ObjectIndex& index)
 {
+    if (classNum < 64) return (index.GetClassBits() >> classNum) & 1;
     for (const IndexRecord& record : index) {
         if (record.classNum == classNum) return true;
     }
@@ -443,12 +502,7 @@ bool Message::IndexHasClass(uint8_t classNum, const ObjectIndex& index)
 
 bool Message::IndexHasClasses(uint64_t classes, const ObjectIndex& index)
 {
-    uint64_t missing = classes;
-    for (const IndexRecord& record : index) {
-        if (missing == 0) break;
-        if (record.classNum < 64) missing &= ~(uint64_t{1} << record.classNum);
-    }
-    return missing == 0;
+    return (index.GetClassBits() & classes) == classes;
 }
 
 void Message::DecodeAllObjects(ObjectList& list) const

@@ -52,12 +52,9 @@ MessageView::MessageView(const EmProto_EBlob& bytes, uint32_t pos)
     if (m_type == Message::kTypeBundle) return;
     const uint32_t body = GetBodyLength();
     m_consumed += Message::WalkBody(header + Message::kHeaderLength, body, GetBodyOffset(), m_index);
-    for (const IndexRecord& record : m_index) {
-        if (IsOverlong(record)) {
-            m_overlong = true;
-            break;
-        }
-    }
+    // The walk records objects in wire order and stops behind the first one
+    // that runs past the body: only the last record can.
+    m_overlong = !m_index.empty() && IsOverlong(m_index[m_index.size() - 1]);
 }
 
 const IndexRecord* MessageView::Find(uint8_t classNum, unsigned n) const

@@ -1,6 +1,18 @@
 #include "eRSVPObjAdSpec.h"
 
+#include <algorithm>
+
+#include "eRSVPCodecSupport.h"
+
 namespace ERSVP {
+
+namespace {
+
+// Header-only fragments written in one run; far more than an ADSPEC holds,
+// and few enough that the object's length stays a 16-bit field.
+constexpr std::size_t kMaxHeaderOnlyBlocks = 1024;
+
+}  // namespace
 
 ObjAdSpec::ObjAdSpec() : ObjectOf(kClassAdSpec, 2)
 {
@@ -23,6 +35,23 @@ uint32_t ObjAdSpec::GetLength() const
 
 uint32_t ObjAdSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
+    // The usual ADSPEC, fragments of no parameters (each its block header
+    // alone, of no words): the object as one run of fields, laid out as the
+    // IntServ writer lays them.
+    const bool headersOnly =
+        std::all_of(m_blocks.begin(), m_blocks.end(), [](const EIntServ::DataBlock& b) { return b.GetParameters().empty(); });
+    const uint32_t words = static_cast<uint32_t>(m_blocks.size());
+    const uint32_t whole = kHeaderLength + EIntServ::kHeaderLength + words * EIntServ::kHeaderLength;
+    // Only whole into the blob: one cut short is written as below.
+    if (headersOnly && m_blocks.size() <= kMaxHeaderOnlyBlocks && pos <= blob.GetCapacity() &&
+        whole <= blob.GetCapacity() - pos) {
+        return Wire::PutObject(*this, blob, pos, whole, [&](auto& out) {
+            out.U16(0).U16(static_cast<uint16_t>(words));
+            for (const EIntServ::DataBlock& block : m_blocks) {
+                out.U8(block.GetServiceNumber()).U8(block.GetBreakBit() ? EIntServ::kBreakBit : 0).U16(0);
+            }
+        });
+    }
     // The body first: the header takes the length it wrote.
     const uint32_t length = kHeaderLength + EIntServ::EncodeMessage(blob, pos + kHeaderLength, m_blocks);
     EncodeHeader(blob, pos, length);

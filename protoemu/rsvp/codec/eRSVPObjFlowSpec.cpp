@@ -57,7 +57,7 @@ ObjControlledLoadFlowSpec::ObjControlledLoadFlowSpec() : ObjectOf(2)
 void ObjControlledLoadFlowSpec::ResetBody()
 {
     m_block.ClearParameters();
-    m_block.AddParameter(std::make_unique<EIntServ::TokenBucketTSpec>());
+    m_block.AddTokenBucket();
     m_block.SetServiceNumber(EIntServ::kServiceControlledLoad);
 }
 

@@ -274,7 +274,7 @@ void ObjExplicitRoute::Assign(const ObjExplicitRoute& other)
 {
     if (&other == this) return;
     Object::operator=(other);
-    std::vector<ObjectSlot<RouteSubobject, RouteSubobjectIP>> copies;
+    Subobjects copies;
     copies.reserve(other.m_subobjects.size());
     for (const auto& sub : other.m_subobjects) ReplaceWithClone(copies.emplace_back(), sub.get());
     m_subobjects = std::move(copies);
@@ -413,8 +413,10 @@ uint32_t DecodeRoute(const EmProto_EBlob& blob, uint32_t pos, uint32_t length, O
     // The route's body, cut where the data ends: no sub-object reads past it.
     const uint32_t available = static_cast<uint32_t>(Wire::Body(blob, pos, length).Size());
     const uint64_t end = uint64_t{pos} + available;
-    // Mostly IPv4 hops of 8 bytes: one allocation for the list.
-    route.ReserveSubobjects(std::min<uint32_t>(available / 8 + 1, 16));
+    // Mostly IPv4 hops of 8 bytes: room for as many as the body holds (a
+    // route of the usual length needs none beyond the route's own), at most
+    // one allocation for a longer one.
+    route.ReserveSubobjects(std::min<uint32_t>((available + 7) / 8, 16));
     // Every position below `end` lies inside the blob.
     const unsigned char* bytes = blob.GetData();
     uint32_t consumed = 0;

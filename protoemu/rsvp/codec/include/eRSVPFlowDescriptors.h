@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "eBlob.h"
+#include "eRSVPInlineList.h"
 #include "eRSVPObjFilterSpec.h"
 #include "eRSVPObjFlowSpec.h"
 #include "eRSVPObjHopStyle.h"
@@ -265,7 +266,8 @@ public:
     unsigned GetEntryCount();
 
 private:
-    std::vector<FilterSpecDescriptor> m_entries;
+    // The senders of the usual shared reservations fit the descriptor's room.
+    InlineList<FilterSpecDescriptor, 2> m_entries;
 };
 
 class FFFlowDescriptor : public WFFlowDescriptor {

@@ -17,6 +17,7 @@
 
 #include "eBlob.h"
 #include "eIEEFloat.h"
+#include "eRSVPInlineList.h"
 #include "eRSVPObject.h"
 
 namespace EIntServ {
@@ -247,7 +248,11 @@ private:
 // in wire order (insertion order for a block built here).
 class DataBlock {
 public:
-    using Parameters = std::vector<std::unique_ptr<Parameter>>;
+    // The parameters of the usual blocks (a TSpec's token bucket, a
+    // guaranteed flowspec's bucket and RSpec) fit the block's own room, and
+    // a token bucket its slot's.
+    using ParameterSlot = ERSVP::ObjectSlot<Parameter, TokenBucketTSpec>;
+    using Parameters = ERSVP::InlineList<ParameterSlot, 2>;
 
     explicit DataBlock(uint8_t serviceNumber = 0) : m_serviceNumber(serviceNumber) {}
     DataBlock(const DataBlock& other);
@@ -281,7 +286,9 @@ public:
     // The first parameter of that number; 0 removes them all.
     void RemoveParameter(uint8_t number);
     void ClearParameters() { m_parameters.clear(); }
-    void AddParameter(std::unique_ptr<Parameter> p) { m_parameters.push_back(std::move(p)); }
+    void AddParameter(std::unique_ptr<Parameter> p) { m_parameters.emplace_back().reset(p.release()); }
+    // Appends a token bucket TSpec of zero values, held in its slot.
+    TokenBucketTSpec& AddTokenBucket() { return m_parameters.emplace_back().emplace(); }
     const Parameters& GetParameters() const { return m_parameters; }
     // The first parameter of the number when it is a T, else null.
     template <class T>
@@ -320,7 +327,8 @@ private:
 
 // The service block a FLOWSPEC or SENDER_TSPEC holds.
 using ServiceBlock = DataBlock;
-using DataBlockList = std::vector<DataBlock>;
+// An ADSPEC's three fragments fit the list's own room.
+using DataBlockList = ERSVP::InlineList<DataBlock, 3>;
 
 // One parameter at `pos`, read up to `end`: `out` gets the new parameter or
 // null. Returns the bytes consumed.

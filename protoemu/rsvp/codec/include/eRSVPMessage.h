@@ -14,6 +14,7 @@
 // received message changes it (lazy decoding).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -91,6 +92,13 @@ public:
     Message(const Message& other);
     Message& operator=(const Message& other);
     virtual ~Message() = default;
+
+    // A received message is made and dropped for every packet, and the
+    // usual kinds are larger than the allocator keeps at hand: the blocks
+    // of the last few dropped on a thread are kept there for the next
+    // messages of their size (given back when the thread ends).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     // Writes the whole message at `pos`; its length, or 0 (nothing written)
     // when a mandatory object is missing or the message would be longer
@@ -177,8 +185,8 @@ public:
         for (uint8_t classNum : classes) bits |= uint64_t{1} << (classNum & 63);
         return bits;
     }
-    // True when the index holds an object of every class of the mask, found
-    // in one walk over it.
+    // True when the index holds an object of every class of the mask, read
+    // from the index's own mask of its classes.
     bool HasObjects(uint64_t classes) const { return IndexHasClasses(classes, GetIndex()); }
     static bool IndexHasClasses(uint64_t classes, const ObjectIndex& index);
     // Appends every indexed object that decodes, in index order.

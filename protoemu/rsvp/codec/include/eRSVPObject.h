@@ -101,11 +101,16 @@ public:
         reserve(other.m_size);
         std::copy(other.begin(), other.end(), m_data);
         m_size = other.m_size;
+        m_classes = other.m_classes;
         return *this;
     }
     ~ObjectIndex() { Release(); }
 
-    void clear() { m_size = 0; }
+    void clear()
+    {
+        m_size = 0;
+        m_classes = 0;
+    }
     void reserve(std::size_t n)
     {
         if (n <= m_capacity) return;
@@ -121,7 +126,11 @@ public:
     {
         if (m_size == m_capacity) reserve(m_capacity < 8 ? 16 : std::size_t{m_capacity} * 2);
         m_data[m_size++] = record;
+        if (record.classNum < 64) m_classes |= uint64_t{1} << record.classNum;
     }
+    // The classes below 64 of the records as a mask, bit n for class n
+    // (records go in by push_back alone, and keep their class).
+    uint64_t GetClassBits() const { return m_classes; }
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
     const IndexRecord* data() const { return m_data; }
@@ -141,6 +150,7 @@ private:
     }
 
     IndexRecord* m_data = nullptr;
+    uint64_t m_classes = 0;  // GetClassBits
     uint32_t m_size = 0;
     uint32_t m_capacity = 0;
     bool m_lent = false;  // m_data is the owner's room, not the index's

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "eIPAddress.h"
+#include "eRSVPInlineList.h"
 #include "eRSVPObject.h"
 #include "eWireBytes.h"
 
@@ -168,6 +169,9 @@ private:
 // A copy only of a route of exactly this class.
 class ObjExplicitRoute : public ObjectOf<ObjExplicitRoute, Object, CopyRule::kSameClass> {
 public:
+    // The hops a route holds with no allocation of its own.
+    static constexpr std::size_t kInlineSubobjects = 4;
+
     ObjExplicitRoute() : ObjectOf(kClassExplicitRoute, 1) {}
     ObjExplicitRoute(const ObjExplicitRoute& other);
     ObjExplicitRoute& operator=(const ObjExplicitRoute& other);
@@ -224,8 +228,9 @@ protected:
 
 private:
     // The hops in path order; address sub-objects, the usual hops, are held
-    // in the list itself.
-    std::vector<ObjectSlot<RouteSubobject, RouteSubobjectIP>> m_subobjects;
+    // in the list itself, and the hops of the usual routes in the route.
+    using Subobjects = InlineList<ObjectSlot<RouteSubobject, RouteSubobjectIP>, kInlineSubobjects>;
+    Subobjects m_subobjects;
 };
 
 // A copy of any record route, the P2MP secondary one included.
