@@ -236,6 +236,20 @@ bool EIsisOwnLspAssembly::AddClvToLsp(const EIsisPseudonodeId& originator, EIsis
     const EIsisContentView view = ContentViewOf(db);
     // Own LSPs are of the database's level, 1 or 2.
     if (!clv || handle == nullptr || (!isMgroup && view.level != 1 && view.level != 2)) return false;
+    if (m_holding && !isMgroup && originator == m_heldOriginator) {
+        const uint32_t length = clv->GetTotalLength();
+        // As below: refused when an empty fragment cannot hold it.
+        if (m_heldEmptySize + length > static_cast<uint32_t>(maxLspSize)) {
+            TraceAddFailure(*clv);
+            return false;
+        }
+        if (m_heldEmptySize + m_heldLength + length <= static_cast<uint64_t>(maxLspSize)) {
+            m_held.push_back({handle, clv});
+            m_heldLength += length;
+            return true;
+        }
+        PlaceHeldClvsOneByOne();
+    }
     EIsisOwnLspRun run(*this, view, originator, isMgroup);
     // A CLV that an empty fragment cannot hold would only ever go out as an
     // LSP above the size limit: refuse it.
@@ -244,6 +258,57 @@ bool EIsisOwnLspAssembly::AddClvToLsp(const EIsisPseudonodeId& originator, EIsis
         return false;
     }
     return IsisAssembly::Place(run, EIsisOwnLspRun::Item{clv, handle});
+}
+
+bool EIsisOwnLspAssembly::LeadsWithInstanceIdentifiers() const
+{
+    const EIsisContentView view = ContentViewOf(db);
+    if (view.emulationMode != 0) return false;
+    const EISISRouter* router = view.state.FindRouter(2);
+    return router != nullptr && router->IsMultiInstance() && !router->GetInstances().empty();
+}
+
+void EIsisOwnLspAssembly::GatherNewLspClvs(const EIsisPseudonodeId& originator)
+{
+    const EIsisContentView view = ContentViewOf(db);
+    PlaceGatheredClvs();
+    if (view.level != 1 && view.level != 2) return;
+    EIsisOwnLspRun run(*this, view, originator, false);
+    if (run.Count() != 0 || LeadsWithInstanceIdentifiers()) return;
+    m_holding = true;
+    m_heldOriginator = originator;
+    m_held.clear();
+    m_heldLength = 0;
+    m_heldEmptySize = run.EmptySize();
+}
+
+void EIsisOwnLspAssembly::PlaceHeldClvsOneByOne()
+{
+    m_holding = false;
+    std::vector<PendingClv> held;
+    held.swap(m_held);
+    // They fit one fragment together, so each finds room in it.
+    for (const PendingClv& pending : held) AddClvToLsp(m_heldOriginator, pending.handle, pending.clv, false);
+}
+
+void EIsisOwnLspAssembly::PlaceGatheredClvs()
+{
+    if (!m_holding) return;
+    m_holding = false;
+    if (m_held.empty()) return;
+    if (!AddClvsToNewLsp(m_heldOriginator, m_held, false)) {
+        PlaceHeldClvsOneByOne();
+        return;
+    }
+    m_held.clear();
+    // Placed one by one inside a batch, the fragment would have been the
+    // batch's, installed again when it closes.
+    if (m_batchDepth > 0) {
+        const EIsisContentView view = ContentViewOf(db);
+        const std::vector<EIsisOwnLsp*>& list = view.store.GetOwnList(false);
+        const size_t at = LowerBoundOwn(list, EIsisLspId(m_heldOriginator, 0));
+        if (at < list.size() && list[at]->GetLspId() == EIsisLspId(m_heldOriginator, 0)) BatchFragment(list[at], false);
+    }
 }
 
 void EIsisOwnLspAssembly::TraceAddFailure(const EISISClvField& clv)

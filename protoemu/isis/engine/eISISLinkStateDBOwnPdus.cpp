@@ -89,14 +89,26 @@ uint64_t ContentDigest(const EmProto_EBlob& image)
 
 void EncodeImage(EISISBaseLinkState& pdu, EmProto_EBlob& buffer)
 {
-    // A PDU that was never encoded has no checksum yet and would report no
-    // lifetime left, going out as a purge; its first image only sets the
-    // checksum.
-    for (int pass = pdu.GetChecksum() == 0 ? 2 : 1; pass > 0; --pass) {
-        buffer.SetCapacity(pdu.GetPduLength(), false);
-        buffer.SetSize(0);
-        pdu.Encode(buffer, 0);
+    using Lsp = EISISLayout::Lsp;
+    const bool neverEncoded = pdu.GetChecksum() == 0;
+    buffer.SetCapacity(pdu.GetPduLength(), false);
+    buffer.SetSize(0);
+    pdu.Encode(buffer, 0);
+    if (!neverEncoded) return;
+    // A PDU that was never encoded has no checksum yet and reports no
+    // lifetime left, so its first image went out as a purge; the encode set
+    // the checksum. The lifetime is the one field a second encode would
+    // write otherwise: the checksum begins at the LSP ID, after it, and an
+    // HMAC-MD5 digest is computed over a zero lifetime (RFC 5304 2).
+    if (pdu.GetChecksum() != 0 && buffer.GetSize() >= Lsp::kLifetime + 2) {
+        const uint16_t lifetime = pdu.GetRemainingLifetime();
+        buffer.GetData()[Lsp::kLifetime] = static_cast<unsigned char>(lifetime >> 8);
+        buffer.GetData()[Lsp::kLifetime + 1] = static_cast<unsigned char>(lifetime);
+        return;
     }
+    buffer.SetCapacity(pdu.GetPduLength(), false);
+    buffer.SetSize(0);
+    pdu.Encode(buffer, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "eISISClvRouterCap.h"
 #include "eISISClvTE.h"
@@ -105,6 +106,20 @@ void EIsisSimulatedTopologies::ProcessL2CTNodeEnable(const EISISNetworkTopology&
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
     } batch(view.assembly);
+    // A layer-3 node's CLVs, its links' among them, go into its new LSP at
+    // once when one fragment holds them.
+    struct Gathered {
+        EIsisOwnLspAssembly& assembly;
+        Gathered(EIsisOwnLspAssembly& a, const EIsisRouterId& system) : assembly(a)
+        {
+            assembly.GatherNewLspClvs(EIsisPseudonodeId(system, 0));
+        }
+        ~Gathered() { assembly.PlaceGatheredClvs(); }
+        Gathered(const Gathered&) = delete;
+        Gathered& operator=(const Gathered&) = delete;
+    };
+    std::optional<Gathered> gathered;
+    if (view.emulationMode == 0) gathered.emplace(view.assembly, node.GetData()->GetSystemId());
     switch (view.emulationMode) {
     case 1:
     case 3:

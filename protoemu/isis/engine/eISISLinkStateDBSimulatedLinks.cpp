@@ -119,7 +119,8 @@ EmProto_EIPAddress PrefixOf(const EmProto_EIPAddress& address, uint8_t length)
 
 // --- the table of a link's CLVs ----------------------------------------------------------------
 
-void EIsisSimulatedTopologies::AddLinkClv(const EIsisRouterId& from, const EIsisRouterId& to, EIsisClvHandle* placement)
+void EIsisSimulatedTopologies::AddLinkClv(const EIsisRouterId& from, const EIsisRouterId& to, EIsisClvHandle* placement,
+                                          uint32_t type)
 {
     LinkClvList& list = linkClvs[from][to];
     list.push_back(placement);
@@ -127,7 +128,7 @@ void EIsisSimulatedTopologies::AddLinkClv(const EIsisRouterId& from, const EIsis
     if (!traces.IsLogLevelEnabled(8)) return;
     std::ostringstream text;
     text << "Link From = " << from.ToHexString() << " To = " << to.ToHexString() << "Adding Clv Type "
-         << (placement->IsFilled() ? placement->Clv().GetType() : 0) << " List Size = " << list.size() << '\n';
+         << type << " List Size = " << list.size() << '\n';
     traces.Log(8, text);
 }
 
@@ -158,7 +159,7 @@ void EIsisSimulatedTopologies::PlaceLinkClv(const EIsisRouterId& from, const EIs
         delete handle;
         return;
     }
-    AddLinkClv(from, to, handle);
+    AddLinkClv(from, to, handle, clv->GetType());
 }
 
 void EIsisSimulatedTopologies::CommitLinkIsReachClvs(LinkIsReachClvs& clvs, const EIsisRouterId& from,

@@ -21,10 +21,8 @@ EIsisDatabaseState::EIsisDatabaseState(ELSProtocolHandler* handler_, EPort* port
 
 EmProto_EComponentId EIsisDatabaseState::GetRouterPath() const
 {
-    std::vector<uint32_t> ids;
-    for (int i = 0; i < 3; ++i) {
-        ids.push_back(componentId.GetId(i));
-    }
+    // Asked for by every new own fragment: one allocation for the ids.
+    const std::vector<uint32_t> ids = {componentId.GetId(0), componentId.GetId(1), componentId.GetId(2)};
     return EmProto_EComponentId(ids);
 }
 

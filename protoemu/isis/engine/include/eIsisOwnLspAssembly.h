@@ -56,6 +56,15 @@ public:
         EISISClvPtr clv;
     };
     bool AddClvsToNewLsp(const EIsisPseudonodeId& originator, const std::vector<PendingClv>& clvs, bool isMgroup);
+    // Between these two, the LSP CLVs of an originator that has no fragment
+    // yet are held back (AddClvToLsp answers true and leaves the handle
+    // empty until the end) while one fragment holds them all, then placed
+    // at once by AddClvsToNewLsp: what AddClvToLsp one by one would give.
+    // The first CLV that one fragment would not hold places those held and
+    // goes on one by one. Nothing is held for an originator that has
+    // fragments, nor where every fragment leads with instance identifiers.
+    void GatherNewLspClvs(const EIsisPseudonodeId& originator);
+    void PlaceGatheredClvs();
     // While a batch is open, a fragment whose PDU the batch made takes
     // further CLVs in place and is installed once when the batch closes
     // (the outermost close), not once per CLV. Batches nest.
@@ -163,7 +172,19 @@ private:
     bool BatchOwnsPdu(const EIsisOwnLsp* fragment) const;
     void BatchFragment(EIsisOwnLsp* fragment, bool isMgroup);
 
+    // True when new fragments lead with instance identifiers (RFC 8202 4).
+    bool LeadsWithInstanceIdentifiers() const;
+    // The CLVs held back so far placed one by one; holding ends.
+    void PlaceHeldClvsOneByOne();
+
     EISISLinkStateDB& db;
     int m_batchDepth = 0;
     std::vector<BatchedFragment> m_batched;
+    // The originator whose CLVs are held back, and the held CLVs with
+    // their length and that of an empty fragment.
+    bool m_holding = false;
+    EIsisPseudonodeId m_heldOriginator;
+    std::vector<PendingClv> m_held;
+    uint64_t m_heldLength = 0;
+    uint32_t m_heldEmptySize = 0;
 };

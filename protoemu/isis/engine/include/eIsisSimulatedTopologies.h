@@ -65,7 +65,8 @@ public:
     // with its fragments, so the table is emptied whenever they do.
     using LinkClvList = std::list<EIsisClvHandle*>;
     std::map<EIsisRouterId, std::map<EIsisRouterId, LinkClvList>> linkClvs;
-    void AddLinkClv(const EIsisRouterId& from, const EIsisRouterId& to, EIsisClvHandle* placement);
+    // `type`: the placed CLV's code, for the trace.
+    void AddLinkClv(const EIsisRouterId& from, const EIsisRouterId& to, EIsisClvHandle* placement, uint32_t type);
     // Takes the link's CLVs out of the LSPs; 0.
     int DeleteLink(const EIsisRouterId& from, const EIsisRouterId& to);
     void CommitLinkIsReachClvs(LinkIsReachClvs& clvs, const EIsisRouterId& from, const EIsisRouterId& to);
