@@ -100,6 +100,12 @@ void EISISStateMachine::CheckLevelAndAreaCount(EISISMessage& pdu, Acceptance& ou
 
 void EISISStateMachine::CheckClearTextPassword(EISISMessage& pdu, Acceptance& out)
 {
+    // Most circuits ask for no password at all: then no PDU kind needs one.
+    constexpr auto kClearText = static_cast<uint32_t>(EISISAuthSettings::kClearText);
+    if (static_cast<uint32_t>(interfaceConfig.GetAuthType()) != kClearText && areaAuthType != kClearText &&
+        domainAuthType != kClearText) {
+        return;
+    }
     const uint32_t type = pdu.GetPduType();
     uint32_t authType = 0;
     const std::vector<std::string>* accepted = nullptr;
