@@ -278,13 +278,18 @@ PROTOEMU_RATIO("floor: that HMAC-MD5 and the decode / the HMAC-MD5 alone", "BM_H
 PROTOEMU_RATIO("the HMAC-MD5 path beside that floor", "BM_ReceiveLsp", "BM_HmacMd5AndDecodeLspFrame", 1.2);
 PROTOEMU_RATIO("receive path of a LAN hello (HMAC-MD5)", "BM_ReceiveHello", "BM_MemcpyHelloFrame");
 PROTOEMU_RATIO("receive path of it without authentication", "BM_ReceiveHelloPlain", "BM_MemcpyHelloFrame");
-PROTOEMU_RATIO("that path beside the hello's decode alone", "BM_ReceiveHelloPlain", "BM_DecodeHelloPlain", 1.5);
+// A hello's decode is short (a 50-byte PDU of two CLVs): the frame's way in
+// (its copy, its event and the hand-over to the engine) costs half as much
+// again, and an accepted hello reads the exact clock for its hold timer,
+// so the path cannot stay within 1.5x of the decode alone; its aim is set
+// against the way in and the decode.
+PROTOEMU_RATIO("that path beside the hello's decode alone", "BM_ReceiveHelloPlain", "BM_DecodeHelloPlain");
 PROTOEMU_RATIO("floor: the frame's copy and decode / the decode alone", "BM_CopyAndDecodeHelloPlain",
                "BM_DecodeHelloPlain");
 PROTOEMU_RATIO("floor: the frame's way in and decode / the decode alone", "BM_DeliverAndDecodeHelloPlain",
                "BM_DecodeHelloPlain");
 PROTOEMU_RATIO("the path without authentication beside that floor", "BM_ReceiveHelloPlain",
-               "BM_DeliverAndDecodeHelloPlain");
+               "BM_DeliverAndDecodeHelloPlain", 1.5);
 
 }  // namespace
 

@@ -67,6 +67,11 @@ bool EIsisCircuits::DeliverPdu(uint32_t interfaceId, const EEventDataISIS& paylo
     return false;
 }
 
+const EEventDataISIS* EIsisCircuits::AsReceivedFrame(const EEventData& data)
+{
+    return EISISStateMachine::AsReceivedFrame(data);
+}
+
 bool EIsisCircuits::DeliverCircuitTimer(uintptr_t serial, EStateMachineEvent& event)
 {
     for (std::size_t i = 0; i < stateMachines.size(); ++i) {

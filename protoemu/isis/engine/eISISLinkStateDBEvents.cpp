@@ -44,11 +44,13 @@ bool EISISLinkStateDB::ProcessEvent(EStateMachineEvent& event)
     // its payload is looked up once, and by its exact type.
     if (event.GetType() == kEventReceivedPdu) {
         EEventData* data = event.GetData();
-        if (data != nullptr && typeid(*data) == typeid(EEventDataISIS)) {
-            OnReceivedPdu(*static_cast<EEventDataISIS*>(data));
-        } else if (auto* payload = PayloadOf<EEventDataISIS>(event)) {
-            OnReceivedPdu(*payload);
+        const EEventDataISIS* payload = nullptr;
+        if (data != nullptr) {
+            payload = AsReceivedFrame(*data);
+            if (payload == nullptr && typeid(*data) == typeid(EEventDataISIS)) payload = static_cast<EEventDataISIS*>(data);
         }
+        if (payload == nullptr) payload = PayloadOf<EEventDataISIS>(event);
+        if (payload != nullptr) OnReceivedPdu(*payload);
         ApplyDeferredTRILLTreeRoots();
         return true;
     }

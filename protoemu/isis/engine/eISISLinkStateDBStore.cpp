@@ -22,6 +22,35 @@
 
 namespace {
 
+constexpr int32_t kMsPerSecond = 1000;
+
+// Whether the PDU's remaining lifetime reads 0 now (a purge, or a copy
+// whose time has run out), as GetRemainingLifetime() would say. Mostly
+// the cheap tick settles it: the exact tick lies at most `lag` after it,
+// and a whole second left at both ends (or none at the cheap one) is the
+// answer at the exact tick too. Only within a second of the end is the
+// exact clock read.
+struct CoarseNow {
+    int32_t tick;
+    int32_t lag;
+};
+
+CoarseNow ReadCoarseNow()
+{
+    CoarseNow now{0, 0};
+    now.tick = EGetCoarseTickCount(now.lag);
+    return now;
+}
+
+bool LifetimeIsOver(const EISISBaseLinkState& pdu, const CoarseNow& now)
+{
+    if (pdu.GetChecksum() == 0) return true;
+    const int32_t most = ETickDiff(pdu.GetExpiryInstant(), now.tick);
+    if (most < kMsPerSecond) return true;
+    if (ETickDiff(most, now.lag) >= kMsPerSecond) return false;
+    return pdu.GetRemainingLifetime() == 0;
+}
+
 // Learned-group statistics of the handler's list and of the engines.
 constexpr int32_t kStatMacGroups = 11;
 constexpr int32_t kStatIpv4Groups = 12;
@@ -122,8 +151,9 @@ int EIsisStoredLsps::CompareLsp(const EIsisLSP& a, const EIsisLSP& b)
     if (sa != sb) {
         return sa > sb ? kFirstNewer : kSecondNewer;
     }
-    const bool aPurged = a.GetPdu()->GetRemainingLifetime() == 0;
-    const bool bPurged = b.GetPdu()->GetRemainingLifetime() == 0;
+    const CoarseNow now = ReadCoarseNow();
+    const bool aPurged = LifetimeIsOver(*a.GetPdu(), now);
+    const bool bPurged = LifetimeIsOver(*b.GetPdu(), now);
     if (aPurged == bPurged) {
         return kSame;
     }

@@ -100,6 +100,12 @@ void EISISStateMachine::CheckLevelAndAreaCount(EISISMessage& pdu, Acceptance& ou
 
 void EISISStateMachine::CheckClearTextPassword(EISISMessage& pdu, Acceptance& out)
 {
+    // Most circuits ask for no password at all: then no PDU kind needs one.
+    constexpr auto kClearText = static_cast<uint32_t>(EISISAuthSettings::kClearText);
+    if (static_cast<uint32_t>(interfaceConfig.GetAuthType()) != kClearText && areaAuthType != kClearText &&
+        domainAuthType != kClearText) {
+        return;
+    }
     const uint32_t type = pdu.GetPduType();
     uint32_t authType = 0;
     const std::vector<std::string>* accepted = nullptr;
@@ -414,11 +420,17 @@ void EISISStateMachine::ReceiveLsp(const EmProto_ECountedRef<EISISBaseLinkState>
                                                  " rejecting IPv6 routes\n");
         }
     }
-    const uint16_t lifetime = lsp.GetRemainingLifetime();
+    // Read once, and only for a line or a layer-2 emulation that asks for
+    // it: a fresh copy's lifetime is read off the exact clock.
+    int32_t lifetimeRead = -1;
+    auto lifetime = [&] {
+        if (lifetimeRead < 0) lifetimeRead = lsp.GetRemainingLifetime();
+        return static_cast<uint16_t>(lifetimeRead);
+    };
     if (IsTraceOn(summaryLevel)) {
         std::string text = std::string(" Accepted ") + kind + from();
         if (IsTraceOn(detailLevel)) {
-            text += "\t" + lsp.GetLspId().ToHexString() + ", RemainingTime: " + std::to_string(lifetime) +
+            text += "\t" + lsp.GetLspId().ToHexString() + ", RemainingTime: " + std::to_string(lifetime()) +
                     ", SeqNo: " + std::to_string(lsp.GetSequenceNumber()) +
                     ", Checksum: " + std::to_string(lsp.GetChecksum()) + "\n";
         }
@@ -429,10 +441,10 @@ void EISISStateMachine::ReceiveLsp(const EmProto_ECountedRef<EISISBaseLinkState>
     bool accepted = true;
     if (!mgroup && lsdb != nullptr) {
         const int mode = GetEmulationMode();
-        if (mode == EISISServer::kModeDce && lifetime != 0) {
+        if (mode == EISISServer::kModeDce && lifetime() != 0) {
             accepted = lsdb->ProcessDCELsp(lsp);
         } else if (mode == EISISServer::kModeSpb) {
-            if (lifetime != 0) {
+            if (lifetime() != 0) {
                 accepted = lsdb->ProcessSPBLsp(lsp);
             } else {
                 lsdb->ForgetSpbNeighbour(lsp.GetLspId().GetSystemId());

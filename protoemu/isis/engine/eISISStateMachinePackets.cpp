@@ -5,6 +5,7 @@
 // by type and emulation mode and goes to the port's IS-IS or layer-2 send.
 // The MTU probe reply lives here too.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <sstream>
 #include <typeinfo>
@@ -35,30 +36,41 @@ namespace {
 // The buffers of frames whose records are gone, for the next frames to
 // take: a steady stream of PDUs then allocates no frame buffer. A record is
 // made on the packet layer's thread and goes on the dispatcher's (or
-// wherever its last event goes), hence the lock. A few buffers of at most a
-// jumbo frame are kept, never more.
+// wherever its last event goes), so the shelf is shared by both. Each slot
+// holds a buffer or nothing and is emptied or filled by one atomic step:
+// who takes a buffer out owns it alone, so the shelf needs no lock. A few
+// buffers of at most a jumbo frame are kept, never more.
 class FrameBufferShelf {
 public:
-    // A kept buffer into `into` (an empty blob), when there is one.
-    void Take(EmProto_EBlob& into) EM_EXCLUDES(lock)
+    // A kept buffer, or a new empty one.
+    EmProto_EBlob* Take()
     {
-        EmProto_EAutoLock held(lock);
-        if (count != 0) into.Swap(shelf[--count]);
+        for (std::atomic<EmProto_EBlob*>& slot : slots) {
+            if (slot.load(std::memory_order_relaxed) == nullptr) continue;
+            if (EmProto_EBlob* kept = slot.exchange(nullptr, std::memory_order_acquire)) return kept;
+        }
+        return new EmProto_EBlob;
     }
-    // `from`'s buffer kept when there is room; `from` may keep it otherwise.
-    void Give(EmProto_EBlob& from) EM_EXCLUDES(lock)
+    // Keeps `buffer` when it is small enough and there is room; frees it
+    // otherwise.
+    void Give(EmProto_EBlob* buffer)
     {
-        if (from.GetCapacity() == 0 || from.GetCapacity() > kLargestKept) return;
-        EmProto_EAutoLock held(lock);
-        if (count < kKept) shelf[count++].Swap(from);
+        if (buffer->GetCapacity() != 0 && buffer->GetCapacity() <= kLargestKept) {
+            for (std::atomic<EmProto_EBlob*>& slot : slots) {
+                EmProto_EBlob* empty = nullptr;
+                if (slot.load(std::memory_order_relaxed) == nullptr &&
+                    slot.compare_exchange_strong(empty, buffer, std::memory_order_release, std::memory_order_relaxed)) {
+                    return;
+                }
+            }
+        }
+        delete buffer;
     }
 
 private:
     static constexpr unsigned kKept = 8;
     static constexpr unsigned kLargestKept = 9216;
-    EmProto_ELock lock;
-    EmProto_EBlob shelf[kKept] EM_GUARDED_BY(lock);
-    unsigned count EM_GUARDED_BY(lock) = 0;
+    std::atomic<EmProto_EBlob*> slots[kKept] = {};
 };
 
 // Never destroyed: a record may outlive the statics at exit.
@@ -70,19 +82,48 @@ FrameBufferShelf& FrameBuffers()
 
 }  // namespace
 
-// A received IS-IS frame as the event carries it: the copy, where its IS-IS
-// header starts and who sent it. One record per frame, shared by the event
-// and its clones; its buffer goes back to the shelf with it.
-struct EISISStateMachine::ReceivedFrame final : EISISEventObject {
-    ReceivedFrame() { FrameBuffers().Take(bytes); }
-    ~ReceivedFrame() override { FrameBuffers().Give(bytes); }
-    ReceivedFrame(const ReceivedFrame&) = delete;
+// A received IS-IS frame as event 15 carries it: the copy, where its IS-IS
+// header starts and who sent it, with the engine's interface as the
+// payload's value. It is the event's payload itself (no record behind a
+// counted reference); a clone copies the frame. Its buffer goes back to
+// the shelf with it.
+struct EISISStateMachine::ReceivedFrame final : EEventDataISIS {
+    explicit ReceivedFrame(int32_t interface)
+        : EEventDataISIS(EISISEventObjectRef(), interface), bytes(FrameBuffers().Take())
+    {
+    }
+    ReceivedFrame(const ReceivedFrame& other)
+        : EEventDataISIS(other), bytes(FrameBuffers().Take()), headerOffset(other.headerOffset),
+          sourceMac(other.sourceMac)
+    {
+        bytes->Assign(*other.bytes);
+    }
     ReceivedFrame& operator=(const ReceivedFrame&) = delete;
+    ~ReceivedFrame() override { FrameBuffers().Give(bytes); }
+    EEventData* Clone() const override { return new ReceivedFrame(*this); }
 
-    EmProto_EBlob bytes;
+    EmProto_EBlob* bytes;  // owned; never null
     uint32_t headerOffset = 0;
     EIsisRouterId sourceMac;
 };
+
+namespace {
+
+// The event of a received frame with its payload inside: one allocation
+// per frame. The event does not delete the payload, its member.
+class ReceivedFrameEvent final : public EStateMachineEvent {
+public:
+    ReceivedFrameEvent(uint16_t type, void* key, EEventListener* listener, int32_t priority, int32_t interface)
+        : EStateMachineEvent(type, key, listener, 0, nullptr, priority), frame(interface)
+    {
+        SetData(&frame);
+        SetOwnsData(false);
+    }
+
+    EISISStateMachine::ReceivedFrame frame;
+};
+
+}  // namespace
 
 // A received TRILL data frame, as the data channel reads it.
 struct EISISStateMachine::ReceivedTrillFrame final : EISISEventObject {
@@ -178,19 +219,26 @@ void EISISStateMachine::OnReceivedFrame(void* engine, const unsigned char* frame
                                         const unsigned char* sourceMac)
 {
     auto* self = static_cast<EISISStateMachine*>(engine);
-    if (self == nullptr || frame == nullptr || length < 0) return;
+    if (self == nullptr || frame == nullptr || length < 0 || self->lsdb == nullptr) return;
     const auto size = static_cast<uint32_t>(length);
     // The IS-IS header begins with its intradomain routeing protocol
     // discriminator (ISO 10589 9.1), behind whatever the layer kept.
     const void* at = std::memchr(frame, EISISMessage::kDiscriminator, size);
-    auto* copy = new ReceivedFrame;
-    copy->bytes.Assign(frame, size);
-    copy->headerOffset = at != nullptr ? static_cast<uint32_t>(static_cast<const unsigned char*>(at) - frame) : size;
-    if (sourceMac != nullptr) copy->sourceMac.FromBytes(sourceMac);
-    const uint32_t type = EISISMessage::PeekPduType(copy->bytes, copy->headerOffset);
-    self->PostPacketEvent(kEventReceivedPdu,
-                          new EEventDataISIS(EISISEventObjectRef(copy), static_cast<int32_t>(self->interfaceLocalId)),
-                          IsHelloType(type));
+    auto* event = new ReceivedFrameEvent(kEventReceivedPdu, self->lsdb->GetEventKey(2), self->lsdb->CircuitEventListener(),
+                                         kPduPriority, static_cast<int32_t>(self->interfaceLocalId));
+    ReceivedFrame& copy = event->frame;
+    copy.bytes->Assign(frame, size);
+    copy.headerOffset = at != nullptr ? static_cast<uint32_t>(static_cast<const unsigned char*>(at) - frame) : size;
+    if (sourceMac != nullptr) copy.sourceMac.FromBytes(sourceMac);
+    if (IsHelloType(EISISMessage::PeekPduType(*copy.bytes, copy.headerOffset))) event->SetQueuePriority(kHelloPriority);
+    // Received frames may be dropped when their queue is full.
+    event->SetDropPolicy(EStateMachineEvent::kCanBeDropped);
+    self->lsdb->PostEngineEvent(event);
+}
+
+const EEventDataISIS* EISISStateMachine::AsReceivedFrame(const EEventData& data)
+{
+    return typeid(data) == typeid(ReceivedFrame) ? static_cast<const ReceivedFrame*>(&data) : nullptr;
 }
 
 void EISISStateMachine::OnReceivedTrillData(void* engine, const unsigned char* frame, int32_t length,
@@ -224,53 +272,54 @@ void EISISStateMachine::PostPacketEvent(uint16_t type, EEventData* data, bool he
 
 void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
 {
-    EISISEventObject* object = payload.GetObjectRef().Get();
-    if (object == nullptr) return;
-    // Both records are final: their type is read off the object, not searched.
-    if (typeid(*object) != typeid(ReceivedFrame)) {
-        if (typeid(*object) == typeid(ReceivedTrillFrame) && trillDataChannel != nullptr) {
+    // Both kinds of payload are final: their type is read off the object,
+    // not searched.
+    if (typeid(payload) != typeid(ReceivedFrame)) {
+        EISISEventObject* object = payload.GetObjectRef().Get();
+        if (object != nullptr && typeid(*object) == typeid(ReceivedTrillFrame) && trillDataChannel != nullptr) {
             trillDataChannel->ReceiveFrame(static_cast<ReceivedTrillFrame*>(object)->frame);
         }
         return;
     }
-    const auto* frame = static_cast<const ReceivedFrame*>(object);
-    const uint32_t offset = frame->headerOffset;
-    const uint32_t type = EISISMessage::PeekPduType(frame->bytes, offset);
-    if (offset + 5 <= frame->bytes.GetSize() && !IsServedPduType(type)) {
+    const auto& received = static_cast<const ReceivedFrame&>(payload);
+    const EmProto_EBlob& bytes = *received.bytes;
+    const uint32_t offset = received.headerOffset;
+    const uint32_t type = EISISMessage::PeekPduType(bytes, offset);
+    if (offset + 5 <= bytes.GetSize() && !IsServedPduType(type)) {
         AddToIsisStatList(linkStats, kLinkUnknownReceived, 1);
         if (IsTraceOn(EISISTraceLevel::kPdu)) TraceText(EISISTraceLevel::kPdu, " Received Unknown PDU Code " + std::to_string(type) + "\n");
         return;
     }
-    std::unique_ptr<EISISMessage> pdu = EISISMessage::CreateFromBlob(frame->bytes, offset, frame->sourceMac, nullptr);
+    std::unique_ptr<EISISMessage> pdu = EISISMessage::CreateFromBlob(bytes, offset, received.sourceMac, nullptr);
     if (pdu == nullptr) {
         TraceText(EISISTraceLevel::kStartStop, "Received corrupt ISIS Packet\n");
-        if (IsTraceOn(EISISTraceLevel::kState)) TraceText(EISISTraceLevel::kState, DumpForTrace(frame->bytes, offset));
+        if (IsTraceOn(EISISTraceLevel::kState)) TraceText(EISISTraceLevel::kState, DumpForTrace(bytes, offset));
         return;
     }
     if (pdu->GetPduLengthField() < kShortestPdu) {
         if (IsTraceOn(EISISTraceLevel::kPdu)) {
             TraceText(EISISTraceLevel::kPdu, "Received ISIS Packet with corrupted PDU Length:\n" +
-                                                 DumpForTrace(frame->bytes, offset) + "\n\t--EndPacket\n");
+                                                 DumpForTrace(bytes, offset) + "\n\t--EndPacket\n");
         }
         return;
     }
     if (IsTraceOn(EISISTraceLevel::kDetail)) {
         TraceText(EISISTraceLevel::kDetail,
-                  "Received ISIS Packet:\n" + DumpForTrace(frame->bytes, offset) + "\n\t--EndPacket\n");
+                  "Received ISIS Packet:\n" + DumpForTrace(bytes, offset) + "\n\t--EndPacket\n");
     }
-    if (!CheckAuthentication(*pdu, frame->bytes, offset)) return;
+    if (!CheckAuthentication(*pdu, bytes, offset)) return;
 
     // An LSP is shared with the database, which may store it; it keeps the
     // octets of the PDU (not the padding of a short frame) for flooding it
     // unchanged. One with a bad checksum is not passed on as it came.
     EmProto_ECountedRef<EISISBaseLinkState> lsp;
     if (IsLspType(type)) {
-        auto* received = static_cast<EISISBaseLinkState*>(pdu.release());
-        const uint32_t length = std::min<uint32_t>(received->GetPduLengthField(), frame->bytes.GetSize() - offset);
-        if (!received->HasChecksumError()) received->KeepReceivedOctets(frame->bytes.GetData() + offset, length);
-        lsp = EmProto_ECountedRef<EISISBaseLinkState>(received);
+        auto* taken = static_cast<EISISBaseLinkState*>(pdu.release());
+        const uint32_t length = std::min<uint32_t>(taken->GetPduLengthField(), bytes.GetSize() - offset);
+        if (!taken->HasChecksumError()) taken->KeepReceivedOctets(bytes.GetData() + offset, length);
+        lsp = EmProto_ECountedRef<EISISBaseLinkState>(taken);
     }
-    const EISISMessage& received = lsp.Get() != nullptr ? static_cast<const EISISMessage&>(*lsp.Get()) : *pdu;
+    const EISISMessage& handled = lsp.Get() != nullptr ? static_cast<const EISISMessage&>(*lsp.Get()) : *pdu;
     if (IsHelloType(type)) {
         ReceiveHello(static_cast<EISISBaseHello&>(*pdu));
     } else if (IsLspType(type)) {
@@ -286,8 +335,8 @@ void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
     }
     // Counted after its receiver ran, so that a hello that made the record
     // counts too.
-    NeighbourList::iterator it = FindNeighbour(received.GetSourceMACAddress());
-    if (it != neighbours.end()) CountReceived(received, **it);
+    NeighbourList::iterator it = FindNeighbour(handled.GetSourceMACAddress());
+    if (it != neighbours.end()) CountReceived(handled, **it);
 }
 
 bool EISISStateMachine::CheckAuthentication(const EISISMessage& pdu, const EmProto_EBlob& received,

@@ -148,7 +148,8 @@ public:
     };
 
     // A received frame as event 15 carries it: the copy, the offset of the
-    // IS-IS header in it and the frame's source address.
+    // IS-IS header in it and the frame's source address; the event's
+    // payload itself.
     struct ReceivedFrame;
     struct ReceivedTrillFrame;
     // What the acceptance checks answer (ISO 10589 7.3.15, 8.4.2).
@@ -207,6 +208,8 @@ public:
                                     const unsigned char* sourceMac);
     // A received PDU or TRILL data frame, on the dispatcher thread.
     void ReceivePacket(const EEventDataISIS& payload);
+    // The payload as a received frame's, or null when it is another kind.
+    static const EEventDataISIS* AsReceivedFrame(const EEventData& data);
     // RFC 5304 over the received frame from the header offset on, read in
     // place (the fields that count as zero are fed in as zeros); true
     // accepts.

@@ -22,6 +22,7 @@
 #include "eIsisCircuitQueries.h"
 #include "eIsisLspId.h"
 
+class EEventData;
 class EEventDataISIS;
 class EISISLinkStateDB;
 class EISISNSMMessageHandler;
@@ -55,6 +56,8 @@ public:
     // Hands the PDU to the running engine of the interface; false when
     // there is none.
     bool DeliverPdu(uint32_t interfaceId, const EEventDataISIS& payload);
+    // The payload as a received frame's (the engine's own kind), or null.
+    static const EEventDataISIS* AsReceivedFrame(const EEventData& data);
     // Hands the timer to the engine that armed it (its serial); false when
     // that engine is gone.
     bool DeliverCircuitTimer(uintptr_t serial, EStateMachineEvent& event);

@@ -1,0 +1,1808 @@
+// What the receive path makes of the frames a neighbour sends, from the
+// port's receive entry on: hellos that bring a LAN or point-to-point
+// adjacency up (and some that are refused), then LSPs that are new, the
+// same, older, newer, purged, corrupt, from a stranger, of another area or
+// of our own system. After each frame the circuit's and the database's
+// state is written down (the counters, the neighbours and the election,
+// the stored LSPs with their kept octets and flooding flags, the armed
+// timers, the frames the flooding timers then send and the trace lines),
+// for each circuit kind, with tracing off and on, and with the database
+// keeping whole LSPs or their headers only.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <sstream>
+
+#include "eClock.h"
+#include "eISISClv.h"
+#include "eISISClvPrefix.h"
+#include "eISISHello.h"
+#include "eISISLinkState.h"
+#include "eISISStatistics.h"
+#include "ePortable.h"
+#include "eTrace.h"
+#include "isisEngineTestSupport.h"
+
+namespace isisreceivegolden_test {
+
+using namespace isisengine_test;
+using EmProto_SimHost::PacketLayer::SentFrames;
+
+const std::vector<unsigned char> kGoldenSystemId = {0x19, 0x21, 0x68, 0x00, 0x70, 0x01};
+const EIsisRouterId kGoldenSystem(0x19216800, 0x7001);
+const char* kGoldenMac = "02:00:00:00:70:01";
+const EIsisRouterId kGoldenSnpa(0x02000000, 0x7001);
+const EIsisRouterId kPeerMacA(0x02000000, 0x7042);
+const EIsisRouterId kPeerSystemA(0x19216800, 0x7042);
+const EIsisRouterId kPeerMacB(0x02000000, 0x7043);
+const EIsisRouterId kPeerSystemB(0x19216800, 0x7043);
+const EIsisRouterId kStrangerMac(0x02000000, 0x7077);
+const unsigned char kLlc[] = {0xFE, 0xFE, 0x03};
+
+// 64-bit FNV-1a of some octets, for the longer things written down.
+uint64_t Fnv(const unsigned char* p, size_t n)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+std::string Hex64(uint64_t v)
+{
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+    return text;
+}
+
+// A tracer that keeps every line.
+class LineTracer : public EmProto_ETrace {
+public:
+    LineTracer() : EmProto_ETrace("ReceivePathGolden", &sink) {}
+    std::vector<std::string> Take()
+    {
+        std::lock_guard<std::mutex> g(sink.lock);
+        std::vector<std::string> out;
+        out.swap(sink.lines);
+        return out;
+    }
+
+private:
+    struct Sink : EmProto_ETracer {
+        void Text(const char* text) override
+        {
+            std::lock_guard<std::mutex> g(lock);
+            lines.emplace_back(text);
+        }
+        void CpfText(const std::string&, int, const char* text) override { Text(text); }
+        void EventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*) override {}
+        void CpfEventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*,
+                         const char*) override
+        {
+        }
+        void NamedOutput(const std::string&) override {}
+        std::mutex lock;
+        std::vector<std::string> lines;
+    };
+    Sink sink;
+};
+
+EISISClvPtr Areas(unsigned char last = 0x01)
+{
+    auto clv = std::make_unique<EISISClvAreaAddresses>();
+    const unsigned char a[] = {0x49, 0x00, last};
+    clv->AddAreaAddress(EmProto_EBlob(a, 3));
+    return ShareClv(std::move(clv));
+}
+
+EISISClvPtr Protocols()
+{
+    auto clv = std::make_unique<EISISClvProtocolSupported>();
+    clv->AddProtocol(0xCC);
+    return ShareClv(std::move(clv));
+}
+
+std::vector<unsigned char> Frame(EISISMessage& pdu, unsigned padding = 0)
+{
+    EmProto_EBlob bytes;
+    bytes.SetCapacity(pdu.GetPduLength(), false);
+    pdu.Encode(bytes, 0);
+    std::vector<unsigned char> frame(kLlc, kLlc + 3);
+    frame.insert(frame.end(), bytes.GetData(), bytes.GetData() + bytes.GetSize());
+    frame.insert(frame.end(), padding, 0);
+    return frame;
+}
+
+struct HelloSpec {
+    EIsisRouterId system = kPeerSystemA;
+    bool pointToPoint = false;
+    uint8_t priority = 64;
+    unsigned char area = 0x01;
+    bool listsUs = false;
+    uint16_t holding = 30;
+    unsigned padding = 0;
+};
+
+std::vector<unsigned char> HelloFrame(const HelloSpec& s)
+{
+    std::unique_ptr<EISISBaseHello> hello;
+    if (s.pointToPoint) {
+        auto pp = std::make_unique<EISISHelloPP>();
+        pp->SetCircuitType(1);
+        hello = std::move(pp);
+    } else {
+        auto lan = std::make_unique<EISISHelloL1>();
+        lan->SetPriority(s.priority);
+        lan->SetLanId(EIsisPseudonodeId(s.system, 1));
+        hello = std::move(lan);
+    }
+    hello->SetSourceId(s.system);
+    hello->SetHoldingTime(s.holding);
+    hello->SetMaxAreaAddresses(3);
+    hello->AddClv(Protocols());
+    hello->AddClv(Areas(s.area));
+    if (s.listsUs && !s.pointToPoint) {
+        auto visible = std::make_unique<EISISClvISVisibleInterfaces>();
+        visible->AddMacAddress(kGoldenSnpa);
+        hello->AddClv(ShareClv(std::move(visible)));
+    }
+    return Frame(*hello, s.padding);
+}
+
+struct LspSpec {
+    EIsisRouterId system = kPeerSystemA;
+    uint32_t sequence = 7;
+    uint16_t lifetime = 1200;
+    unsigned char area = 0x01;
+    int routes = 3;
+    bool corrupt = false;
+    unsigned padding = 0;
+};
+
+std::vector<unsigned char> LspFrame(const LspSpec& s)
+{
+    EISISLinkStateL1 lsp;
+    lsp.SetLspId(EIsisLspId(s.system, 0, 0));
+    lsp.SetSequenceNumber(s.sequence);
+    lsp.SetChecksum(s.lifetime == 0 ? 0 : 1);
+    lsp.SetRemainingLifetime(s.lifetime);
+    if (s.lifetime != 0) {
+        lsp.AddClv(Areas(s.area));
+        auto routes = std::make_unique<EISISClvIpIRI>();
+        for (int i = 0; i < s.routes; ++i) {
+            EmProto_EIPAddress address;
+            address.FromString("10.7.0.0");
+            address.Increment(static_cast<unsigned>(i), 24);
+            routes->AddAddress(address, 24, 10, 0, 0);
+        }
+        lsp.AddClv(ShareClv(std::move(routes)));
+    }
+    std::vector<unsigned char> frame = Frame(lsp, s.padding);
+    // A bit of the last route's metric, which the checksum covers.
+    if (s.corrupt) frame[frame.size() - s.padding - 9] ^= 0x01;
+    return frame;
+}
+
+struct Step {
+    const char* what;
+    std::function<std::vector<unsigned char>()> frame;
+    EIsisRouterId from = kPeerMacA;
+    uint64_t advanceMs = 1000;
+};
+
+struct Variant {
+    const char* name;
+    bool pointToPoint;
+    bool tracing;
+    bool headersOnly;
+    bool floodOwnOnly;
+};
+
+struct ReceivePathGolden {
+    EmProto_Clock::ScopedManualClock clock{900000};
+    // Before the lab: its database traces until it is gone.
+    LineTracer tracer;
+    EngineLab lab;
+    EISISStateMachine* e = nullptr;
+    size_t sentSeen = 0;
+
+    explicit ReceivePathGolden(const Variant& v)
+    {
+        // The timers' jitter (and the traces that tell it) from one seed,
+        // whatever ran in this process before: both random helpers seed
+        // once, at their first call.
+        ERandomRange(2, 0);
+        ERandomScaled(2);
+        std::srand(1);
+        EISISRouter& r = lab.port.AddRouter(kGoldenSystemId);
+        const unsigned char area[] = {0x49, 0x00, 0x01};
+        r.GetAreaAddressList().Add(EmProto_EBlob(area, 3));
+        r.SetMaxAreaAddresses(3);
+        if (v.pointToPoint) lab.port.Interface(1).SetNetworkType(ELSInterface::kNetworkPointToPoint);
+        lab.port.ConnectItem(1, kGoldenMac, "10.0.0.1", "item");
+        lab.lsdb = std::make_unique<Harness>(lab.handler, lab.port, &tracer, 1, 1, &lab.protocolStats);
+        lab.lsdb->storeHeadersOnly = v.headersOnly;
+        lab.lsdb->floodOwnLspsOnly = v.floodOwnOnly;
+        lab.engine.reset(new EISISStateMachine(&lab.port.port, lab.lsdb.get(),
+                                               EmProto_EComponentId(IsisPort::LsdbPath(1, 1)), 1));
+        lab.lsdb->Deliver(EISISLinkStateDB::kEventEngineAdd, new EISISLinkStateDB::EEventDataISISSMAdd(lab.engine));
+        lab.LinkUp("wire0", kGoldenMac);
+        e = lab.engine.get();
+        tracer.SetLevel(v.tracing ? 8 : 0, false);
+        tracer.Take();
+        sentSeen = SentFrames().size();
+    }
+
+    void Deliver(const std::vector<unsigned char>& frame, const EIsisRouterId& from)
+    {
+        unsigned char mac[6];
+        from.ToBytes(mac);
+        EISISStateMachine::OnReceivedFrame(e, frame.data(), static_cast<int32_t>(frame.size()), mac);
+        lab.lsdb->Pump();
+    }
+
+    std::string Snapshot(bool tracing)
+    {
+        std::ostringstream out;
+        out << "links:";
+        for (int id = 0; id < 40; ++id) {
+            const int32_t v = e->GetLinkStats()->GetStat(id);
+            if (v != 0) out << ' ' << id << '=' << v;
+        }
+        out << "\nif:";
+        for (int i = 0; i < EISISInterfaceStat::kCount; ++i) {
+            if (e->GetStatistic(i) != 0) out << ' ' << i << '=' << e->GetStatistic(i);
+        }
+        out << "\ndis: " << e->isDis << ' ' << e->disSystemId.ToHexString() << '/' << e->lanId.ToHexString()
+            << " stale=" << e->helloStale << '\n';
+        for (const auto& n : e->neighbours) {
+            out << "nbr: " << n->GetSystemId().ToHexString() << '@' << n->GetSnpa().ToHexString()
+                << " state=" << n->GetState() << " pri=" << n->GetPriority() << " hold=" << n->GetHoldingTime()
+                << " exp=" << n->expiry << " lan=" << n->GetLanId().ToHexString() << " node:";
+            if (n->statsNode != nullptr) {
+                for (int c = 0; c < n->statsNode->Count(); ++c) {
+                    if (n->statsNode->GetCounter(c) != 0) {
+                        out << ' ' << c << '=' << n->statsNode->GetCounter(c);
+                    }
+                }
+                out << " '" << n->statsNode->GetText() << '\'';
+            }
+            out << '\n';
+        }
+        std::vector<EIsisLspId> srm;
+        std::vector<EIsisLspId> ssn;
+        e->srmLsps.ForEach([&](const EIsisLSP& l) { srm.push_back(l.GetLspId()); });
+        e->ssnLsps.ForEach([&](const EIsisLSP& l) { ssn.push_back(l.GetLspId()); });
+        for (const EIsisLSP& l : lab.lsdb->GetStore(false)) {
+            EISISBaseLinkState* pdu = l.GetPdu();
+            out << "lsp: " << l.GetLspId().ToHexString() << " seq=" << l.GetSequenceNumber()
+                << " cks=" << l.GetChecksum() << " life=" << pdu->GetRemainingLifetime() << " enc=" << l.encoded
+                << " hdr=" << l.headersOnly << " ph=" << l.placeholder << " clvs=" << pdu->GetClvs().size()
+                << " err=" << pdu->HasChecksumError();
+            EmProto_EBlob octets;
+            if (pdu->WriteReceivedOctets(octets)) {
+                out << " octets=" << octets.GetSize() << ':' << Hex64(Fnv(octets.GetData(), octets.GetSize()));
+            }
+            out << '\n';
+        }
+        out << "srm:";
+        for (const EIsisLspId& id : srm) out << ' ' << id.ToHexString();
+        out << "\nssn:";
+        for (const EIsisLspId& id : ssn) out << ' ' << id.ToHexString();
+        out << "\ntimers:";
+        for (const Harness::Timer& t : lab.lsdb->timers) {
+            // Their delays are jittered: the kinds alone.
+            if (t.flag->IsValid()) out << ' ' << t.kind;
+        }
+        out << '\n';
+        // What the hello and flooding timers send now.
+        for (uint32_t kind : {EISISStateMachine::kHelloTimer, EISISStateMachine::kSrmTimer, EISISStateMachine::kPsnpTimer,
+                              EISISStateMachine::kCsnpTimer}) {
+            if (lab.lsdb->Armed(kind) != nullptr) lab.lsdb->Fire(kind);
+        }
+        const auto frames = SentFrames();
+        for (size_t i = sentSeen; i < frames.size(); ++i) {
+            const EmProto_EBlob& b = frames[i].bytes;
+            out << "sent: " << frames[i].destination.ToString() << ' ' << b.GetSize() << ':'
+                << Hex64(Fnv(b.GetData(), b.GetSize())) << '\n';
+        }
+        sentSeen = frames.size();
+        const std::vector<std::string> lines = tracer.Take();
+        if (tracing) {
+            std::string all;
+            for (std::string l : lines) {
+                // The packet layer numbers its sockets for the whole process.
+                const size_t at = l.find("Socket = ");
+                if (at != std::string::npos) {
+                    const size_t from = at + 9;
+                    l.erase(from, l.find(' ', from) - from);
+                }
+                all += l;
+            }
+            out << "trace: " << lines.size() << ' '
+                << Hex64(Fnv(reinterpret_cast<const unsigned char*>(all.data()), all.size())) << '\n';
+        } else {
+            out << "trace: " << lines.size() << '\n';
+        }
+        return out.str();
+    }
+};
+
+// The frames of the LAN runs: A comes, is refused once for its area, B
+// comes with a higher priority, A lists us (up), then A's LSPs.
+std::vector<Step> LanSteps()
+{
+    HelloSpec a;
+    HelloSpec aUp;
+    aUp.listsUs = true;
+    HelloSpec wrongArea;
+    wrongArea.area = 0x09;
+    HelloSpec b;
+    b.system = kPeerSystemB;
+    b.priority = 100;
+    b.listsUs = true;
+    HelloSpec pp;
+    pp.pointToPoint = true;
+    HelloSpec padded = aUp;
+    padded.padding = 40;
+    padded.holding = 20;
+    return {
+        {"hello of A", [=] { return HelloFrame(a); }},
+        {"the same hello again", [=] { return HelloFrame(a); }},
+        {"hello of A of another area", [=] { return HelloFrame(wrongArea); }},
+        {"point-to-point hello on the LAN", [=] { return HelloFrame(pp); }},
+        {"hello of B, higher priority, listing us", [=] { return HelloFrame(b); }, kPeerMacB},
+        {"hello of A listing us", [=] { return HelloFrame(aUp); }},
+        {"padded hello of A, shorter holding time", [=] { return HelloFrame(padded); }},
+    };
+}
+
+std::vector<Step> PointToPointSteps()
+{
+    HelloSpec pp;
+    pp.pointToPoint = true;
+    HelloSpec lan;
+    HelloSpec wrongArea = pp;
+    wrongArea.area = 0x09;
+    return {
+        {"point-to-point hello of A", [=] { return HelloFrame(pp); }},
+        {"the same hello again", [=] { return HelloFrame(pp); }},
+        {"LAN hello on the point-to-point circuit", [=] { return HelloFrame(lan); }},
+        {"point-to-point hello of another area", [=] { return HelloFrame(wrongArea); }},
+        {"point-to-point hello of a second system", [=] { return HelloFrame(pp); }, kPeerMacB},
+    };
+}
+
+std::vector<Step> LspSteps()
+{
+    LspSpec first;
+    LspSpec older = first;
+    older.sequence = 6;
+    LspSpec newer = first;
+    newer.sequence = 8;
+    newer.routes = 5;
+    newer.padding = 30;
+    LspSpec purge = newer;
+    purge.lifetime = 0;
+    purge.padding = 0;
+    LspSpec unknownPurge;
+    unknownPurge.system = kPeerSystemB;
+    unknownPurge.lifetime = 0;
+    LspSpec corrupt;
+    corrupt.sequence = 9;
+    corrupt.corrupt = true;
+    LspSpec otherArea;
+    otherArea.sequence = 10;
+    otherArea.area = 0x09;
+    LspSpec ofB;
+    ofB.system = kPeerSystemB;
+    ofB.sequence = 3;
+    LspSpec ours;
+    ours.system = kGoldenSystem;
+    ours.sequence = 100;
+    LspSpec lastOfA;
+    lastOfA.sequence = 11;
+    lastOfA.lifetime = 1;
+    return {
+        {"LSP of A, new", [=] { return LspFrame(first); }},
+        {"the same LSP again", [=] { return LspFrame(first); }},
+        {"an older copy", [=] { return LspFrame(older); }},
+        {"a newer copy, padded", [=] { return LspFrame(newer); }},
+        {"the same LSP from a stranger", [=] { return LspFrame(newer); }, kStrangerMac},
+        {"a purge of it", [=] { return LspFrame(purge); }},
+        {"a purge of an LSP not held", [=] { return LspFrame(unknownPurge); }},
+        {"a corrupt LSP", [=] { return LspFrame(corrupt); }},
+        {"an LSP of another area", [=] { return LspFrame(otherArea); }},
+        {"an LSP of B through A", [=] { return LspFrame(ofB); }, kPeerMacA, 0},
+        {"a copy of our own LSP with a higher number", [=] { return LspFrame(ours); }},
+        {"an LSP of A with one second left", [=] { return LspFrame(lastOfA); }, kPeerMacA, 999},
+        {"the same, a second later", [=] { return LspFrame(lastOfA); }, kPeerMacA, 1000},
+    };
+}
+
+const Variant kVariants[] = {
+    {"LAN", false, false, true, true},
+    {"LAN traced", false, true, true, true},
+    {"LAN whole LSPs flooded", false, false, false, false},
+    {"point-to-point", true, false, true, true},
+    {"point-to-point traced whole LSPs flooded", true, true, false, false},
+};
+
+// The recorded state of each variant, step by step (one text per step).
+extern const std::vector<std::vector<const char*>> kGolden;
+
+}  // namespace isisreceivegolden_test
+
+using namespace isisreceivegolden_test;
+
+TEST(IsisReceivePathGolden, HellosAndLspsLeaveTheStateTheyAlwaysLeft)
+{
+    const bool print = std::getenv("PROTOEMU_PRINT_GOLDEN") != nullptr;
+    ASSERT_TRUE(print || kGolden.size() == std::size(kVariants));
+    for (size_t vi = 0; vi < std::size(kVariants); ++vi) {
+        const Variant& v = kVariants[vi];
+        ReceivePathGolden run(v);
+        std::vector<Step> steps = v.pointToPoint ? PointToPointSteps() : LanSteps();
+        for (Step& s : LspSteps()) steps.push_back(s);
+        if (print) std::printf("    {  // %s\n", v.name);
+        for (size_t si = 0; si < steps.size(); ++si) {
+            (*run.clock).Advance(steps[si].advanceMs);
+            run.Deliver(steps[si].frame(), steps[si].from);
+            const std::string got = run.Snapshot(v.tracing);
+            if (print) {
+                std::printf("        // %s\n        R\"(%s)\",\n", steps[si].what, got.c_str());
+                continue;
+            }
+            ASSERT_LT(si, kGolden[vi].size()) << v.name;
+            EXPECT_EQ(kGolden[vi][si], got) << v.name << ": " << steps[si].what;
+        }
+        if (print) std::printf("    },\n");
+    }
+}
+
+// Taken from the receive path as it stood before its cost was cut.
+// clang-format off
+const std::vector<std::vector<const char*>> isisreceivegolden_test::kGolden = {
+    {  // LAN
+        // hello of A
+        R"(links: 7=1 12=1
+if: 5=1 6=1 16=1
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=1 pri=64 hold=30 exp=931000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=0 cks=0 life=0 enc=0 hdr=0 ph=0 clvs=4 err=0
+srm:
+ssn:
+timers: 1001 1009
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+sent: 01:80:c2:00:00:14 72:fb75da0029b79338
+trace: 0
+)",
+        // the same hello again
+        R"(links: 4=1 7=2 12=2
+if: 0=1 2=1 5=1 6=1 16=2
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=1 pri=64 hold=30 exp=932000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1199 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 0
+)",
+        // hello of A of another area
+        R"(links: 4=1 7=3 12=3
+if: 0=2 2=1 5=1 6=1 16=3
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=1 pri=64 hold=30 exp=933000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1200 enc=0 hdr=0 ph=0 clvs=6 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 55:09e112a7ce14a30d
+trace: 0
+)",
+        // point-to-point hello on the LAN
+        R"(links: 4=1 7=4 12=3 16=1
+if: 0=3 2=1 5=1 6=1 16=3 20=1
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=1 pri=64 hold=30 exp=933000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=18658 life=1199 enc=1 hdr=0 ph=0 clvs=6 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 55:09e112a7ce14a30d
+trace: 0
+)",
+        // hello of B, higher priority, listing us
+        R"(links: 4=1 7=5 12=4 16=1
+if: 0=4 2=1 5=1 6=1 7=1 16=4 20=1
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=1
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=1 pri=64 hold=30 exp=933000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=18658 life=1198 enc=1 hdr=0 ph=0 clvs=6 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 0
+)",
+        // hello of A listing us
+        R"(links: 4=1 7=6 12=5 16=1
+if: 0=5 2=1 5=1 7=2 16=5 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=1
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=936000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1199 enc=1 hdr=0 ph=0 clvs=6 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+sent: 01:80:c2:00:00:14 78:d74e14e0d3a25a39
+trace: 0
+)",
+        // padded hello of A, shorter holding time
+        R"(links: 4=2 7=7 12=6 16=1
+if: 0=6 2=2 5=1 7=2 16=6 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1198 enc=1 hdr=0 ph=0 clvs=6 err=0
+srm:
+ssn:
+timers: 1001 1009
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 0
+)",
+        // LSP of A, new
+        R"(links: 4=2 7=7 8=1 12=6 13=1 16=1
+if: 0=7 2=2 5=2 7=2 16=6 17=1 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1197 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=7 cks=11685 life=1200 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:118cc4b3aeb7548f
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 0
+)",
+        // the same LSP again
+        R"(links: 4=2 7=7 8=2 12=6 13=2 16=1
+if: 0=8 2=2 5=2 7=2 16=6 17=2 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1196 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=7 cks=11685 life=1199 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:a5fcd56a620c1ee8
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 0
+)",
+        // an older copy
+        R"(links: 4=2 7=7 8=3 12=6 13=3 16=1
+if: 0=9 2=2 5=2 7=2 16=6 17=3 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1195 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=7 cks=11685 life=1198 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:b30acd961441841d
+srm: 19 21 68 00 70 42 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+sent: 01:80:c2:00:00:14 71:b30acd961441841d
+trace: 0
+)",
+        // a newer copy, padded
+        R"(links: 4=3 7=7 8=4 12=6 13=4 16=1
+if: 0=10 2=3 5=2 7=2 16=6 17=4 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1194 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=8 cks=56731 life=1200 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=95:7c6fd89ceeaf96d1
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 0
+)",
+        // the same LSP from a stranger
+        R"(links: 4=3 7=7 8=5 12=6 13=4 16=1 17=1
+if: 0=11 2=3 5=2 7=2 16=6 17=4 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1193 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=8 cks=56731 life=1199 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=95:a059740838937d0e
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 0
+)",
+        // a purge of it
+        R"(links: 4=3 7=7 8=6 12=6 13=5 16=1 17=1
+if: 0=12 2=3 5=2 7=2 16=6 17=5 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1192 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=8 cks=39431 life=0 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=27:f40ecca5a18250ea
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 0
+)",
+        // a purge of an LSP not held
+        R"(links: 4=3 7=7 8=7 12=6 13=6 16=1 17=1
+if: 0=13 2=3 5=2 7=2 16=6 17=6 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1191 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=8 cks=39431 life=0 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=27:f40ecca5a18250ea
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 0
+)",
+        // a corrupt LSP
+        R"(links: 4=3 7=7 8=8 12=6 13=7 16=1 17=1
+if: 0=14 2=3 5=2 7=2 16=6 17=7 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1190 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=9 cks=10663 life=0 enc=1 hdr=1 ph=0 clvs=0 err=1
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 0
+)",
+        // an LSP of another area
+        R"(links: 4=3 7=7 8=9 12=6 13=8 16=1 17=1
+if: 0=15 2=3 5=2 7=2 16=6 17=8 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1189 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=10 cks=24424 life=1200 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:0b63d46806e33195
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 0
+)",
+        // an LSP of B through A
+        R"(links: 4=3 7=7 8=10 12=6 13=9 16=1 17=1
+if: 0=16 2=3 5=3 7=2 16=6 17=9 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1189 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=10 cks=24424 life=1200 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:0b63d46806e33195
+lsp: 19 21 68 00 70 43 00 00  seq=3 cks=11688 life=1200 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:68da0d9786ccbb13
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 0
+)",
+        // a copy of our own LSP with a higher number
+        R"(links: 4=3 7=7 8=11 12=6 13=10 16=1 17=1
+if: 0=17 2=3 5=3 7=2 16=6 17=10 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=100 cks=26051 life=1200 enc=0 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=10 cks=24424 life=1199 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:1c19c83fd8b3067e
+lsp: 19 21 68 00 70 43 00 00  seq=3 cks=11688 life=1199 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:5a0cad255b96d98c
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+sent: 01:80:c2:00:00:14 78:2b1465504807b2d0
+trace: 0
+)",
+        // an LSP of A with one second left
+        R"(links: 4=4 7=7 8=12 12=6 13=11 16=1 17=1
+if: 0=18 2=4 5=3 7=2 16=6 17=11 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=101 cks=40998 life=1199 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=11 cks=9641 life=1 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:ebe434d56f99657e
+lsp: 19 21 68 00 70 43 00 00  seq=3 cks=11688 life=1198 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:030956397ef85561
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 0
+)",
+        // the same, a second later
+        R"(links: 4=4 7=7 8=13 12=6 13=12 16=1 17=1
+if: 0=19 2=4 5=3 7=2 16=6 17=12 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=101 cks=40998 life=1198 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=11 cks=9641 life=0 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:5172497815240a43
+lsp: 19 21 68 00 70 43 00 00  seq=3 cks=11688 life=1197 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:f1485a5f71efb322
+srm: 19 21 68 00 70 42 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+sent: 01:80:c2:00:00:14 71:5172497815240a43
+trace: 0
+)",
+    },
+    {  // LAN traced
+        // hello of A
+        R"(links: 7=1 12=1
+if: 5=1 6=1 16=1
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=1 pri=64 hold=30 exp=931000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=0 cks=0 life=0 enc=0 hdr=0 ph=0 clvs=4 err=0
+srm:
+ssn:
+timers: 1001 1009
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+sent: 01:80:c2:00:00:14 72:fb75da0029b79338
+trace: 19 2de580b40b3907bc
+)",
+        // the same hello again
+        R"(links: 4=1 7=2 12=2
+if: 0=1 2=1 5=1 6=1 16=2
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=1 pri=64 hold=30 exp=932000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1199 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 7 c22ad6b4f99283c8
+)",
+        // hello of A of another area
+        R"(links: 4=1 7=3 12=3
+if: 0=2 2=1 5=1 6=1 16=3
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=1 pri=64 hold=30 exp=933000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1200 enc=0 hdr=0 ph=0 clvs=6 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 55:09e112a7ce14a30d
+trace: 14 6e72e28a209d4064
+)",
+        // point-to-point hello on the LAN
+        R"(links: 4=1 7=4 12=3 16=1
+if: 0=3 2=1 5=1 6=1 16=3 20=1
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=1 pri=64 hold=30 exp=933000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=18658 life=1199 enc=1 hdr=0 ph=0 clvs=6 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 55:09e112a7ce14a30d
+trace: 8 95eaf7db6638e2b0
+)",
+        // hello of B, higher priority, listing us
+        R"(links: 4=1 7=5 12=4 16=1
+if: 0=4 2=1 5=1 6=1 7=1 16=4 20=1
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=1
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=1 pri=64 hold=30 exp=933000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=18658 life=1198 enc=1 hdr=0 ph=0 clvs=6 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 16 b329f057ecbb67b6
+)",
+        // hello of A listing us
+        R"(links: 4=1 7=6 12=5 16=1
+if: 0=5 2=1 5=1 7=2 16=5 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=1
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=936000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1199 enc=1 hdr=0 ph=0 clvs=6 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+sent: 01:80:c2:00:00:14 78:d74e14e0d3a25a39
+trace: 11 b652dc0cd4ccae5c
+)",
+        // padded hello of A, shorter holding time
+        R"(links: 4=2 7=7 12=6 16=1
+if: 0=6 2=2 5=1 7=2 16=6 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1198 enc=1 hdr=0 ph=0 clvs=6 err=0
+srm:
+ssn:
+timers: 1001 1009
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 8 2a7e660a4580fe29
+)",
+        // LSP of A, new
+        R"(links: 4=2 7=7 8=1 12=6 13=1 16=1
+if: 0=7 2=2 5=2 7=2 16=6 17=1 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1197 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=7 cks=11685 life=1200 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:118cc4b3aeb7548f
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 7 2c411debe2ff666c
+)",
+        // the same LSP again
+        R"(links: 4=2 7=7 8=2 12=6 13=2 16=1
+if: 0=8 2=2 5=2 7=2 16=6 17=2 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1196 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=7 cks=11685 life=1199 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:a5fcd56a620c1ee8
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 5 4a13d35c897ca6f5
+)",
+        // an older copy
+        R"(links: 4=2 7=7 8=3 12=6 13=3 16=1
+if: 0=9 2=2 5=2 7=2 16=6 17=3 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1195 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=7 cks=11685 life=1198 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:b30acd961441841d
+srm: 19 21 68 00 70 42 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+sent: 01:80:c2:00:00:14 71:b30acd961441841d
+trace: 11 a0f6ab54de4fce0c
+)",
+        // a newer copy, padded
+        R"(links: 4=3 7=7 8=4 12=6 13=4 16=1
+if: 0=10 2=3 5=2 7=2 16=6 17=4 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1194 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=8 cks=56731 life=1200 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=95:7c6fd89ceeaf96d1
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 7 aa20f9450cd762fa
+)",
+        // the same LSP from a stranger
+        R"(links: 4=3 7=7 8=5 12=6 13=4 16=1 17=1
+if: 0=11 2=3 5=2 7=2 16=6 17=4 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1193 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=8 cks=56731 life=1199 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=95:a059740838937d0e
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 5 a5d8dfd8f564857e
+)",
+        // a purge of it
+        R"(links: 4=3 7=7 8=6 12=6 13=5 16=1 17=1
+if: 0=12 2=3 5=2 7=2 16=6 17=5 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1192 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=8 cks=39431 life=0 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=27:f40ecca5a18250ea
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 6 03e15597ff6388e9
+)",
+        // a purge of an LSP not held
+        R"(links: 4=3 7=7 8=7 12=6 13=6 16=1 17=1
+if: 0=13 2=3 5=2 7=2 16=6 17=6 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1191 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=8 cks=39431 life=0 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=27:f40ecca5a18250ea
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 4 31267f4d4d25d366
+)",
+        // a corrupt LSP
+        R"(links: 4=3 7=7 8=8 12=6 13=7 16=1 17=1
+if: 0=14 2=3 5=2 7=2 16=6 17=7 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1190 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=9 cks=10663 life=0 enc=1 hdr=1 ph=0 clvs=0 err=1
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 7 576452c6f07daadc
+)",
+        // an LSP of another area
+        R"(links: 4=3 7=7 8=9 12=6 13=8 16=1 17=1
+if: 0=15 2=3 5=2 7=2 16=6 17=8 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1189 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=10 cks=24424 life=1200 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:0b63d46806e33195
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 7 e2c825f5e5170bd1
+)",
+        // an LSP of B through A
+        R"(links: 4=3 7=7 8=10 12=6 13=9 16=1 17=1
+if: 0=16 2=3 5=3 7=2 16=6 17=9 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1189 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=10 cks=24424 life=1200 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:0b63d46806e33195
+lsp: 19 21 68 00 70 43 00 00  seq=3 cks=11688 life=1200 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:68da0d9786ccbb13
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 7 036f432948285829
+)",
+        // a copy of our own LSP with a higher number
+        R"(links: 4=3 7=7 8=11 12=6 13=10 16=1 17=1
+if: 0=17 2=3 5=3 7=2 16=6 17=10 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=100 cks=26051 life=1200 enc=0 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=10 cks=24424 life=1199 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:1c19c83fd8b3067e
+lsp: 19 21 68 00 70 43 00 00  seq=3 cks=11688 life=1199 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:5a0cad255b96d98c
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+sent: 01:80:c2:00:00:14 78:2b1465504807b2d0
+trace: 10 56c32254bb77e13f
+)",
+        // an LSP of A with one second left
+        R"(links: 4=4 7=7 8=12 12=6 13=11 16=1 17=1
+if: 0=18 2=4 5=3 7=2 16=6 17=11 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=101 cks=40998 life=1199 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=11 cks=9641 life=1 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:ebe434d56f99657e
+lsp: 19 21 68 00 70 43 00 00  seq=3 cks=11688 life=1198 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:030956397ef85561
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 7 ec6abf2f0f2557f7
+)",
+        // the same, a second later
+        R"(links: 4=4 7=7 8=13 12=6 13=12 16=1 17=1
+if: 0=19 2=4 5=3 7=2 16=6 17=12 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=101 cks=40998 life=1198 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=11 cks=9641 life=0 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:5172497815240a43
+lsp: 19 21 68 00 70 43 00 00  seq=3 cks=11688 life=1197 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:f1485a5f71efb322
+srm: 19 21 68 00 70 42 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+sent: 01:80:c2:00:00:14 71:5172497815240a43
+trace: 11 c960ba006764534f
+)",
+    },
+    {  // LAN whole LSPs flooded
+        // hello of A
+        R"(links: 7=1 12=1
+if: 5=1 6=1 16=1
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=1 pri=64 hold=30 exp=931000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=0 cks=0 life=0 enc=0 hdr=0 ph=0 clvs=4 err=0
+srm:
+ssn:
+timers: 1001 1009
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+sent: 01:80:c2:00:00:14 72:fb75da0029b79338
+trace: 0
+)",
+        // the same hello again
+        R"(links: 4=1 7=2 12=2
+if: 0=1 2=1 5=1 6=1 16=2
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=1 pri=64 hold=30 exp=932000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1199 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 0
+)",
+        // hello of A of another area
+        R"(links: 4=1 7=3 12=3
+if: 0=2 2=1 5=1 6=1 16=3
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=1 pri=64 hold=30 exp=933000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1200 enc=0 hdr=0 ph=0 clvs=6 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 55:09e112a7ce14a30d
+trace: 0
+)",
+        // point-to-point hello on the LAN
+        R"(links: 4=1 7=4 12=3 16=1
+if: 0=3 2=1 5=1 6=1 16=3 20=1
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=1 pri=64 hold=30 exp=933000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=18658 life=1199 enc=1 hdr=0 ph=0 clvs=6 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 55:09e112a7ce14a30d
+trace: 0
+)",
+        // hello of B, higher priority, listing us
+        R"(links: 4=1 7=5 12=4 16=1
+if: 0=4 2=1 5=1 6=1 7=1 16=4 20=1
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=1
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=1 pri=64 hold=30 exp=933000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=18658 life=1198 enc=1 hdr=0 ph=0 clvs=6 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 0
+)",
+        // hello of A listing us
+        R"(links: 4=1 7=6 12=5 16=1
+if: 0=5 2=1 5=1 7=2 16=5 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=1
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=936000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1199 enc=1 hdr=0 ph=0 clvs=6 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+sent: 01:80:c2:00:00:14 78:d74e14e0d3a25a39
+trace: 0
+)",
+        // padded hello of A, shorter holding time
+        R"(links: 4=2 7=7 12=6 16=1
+if: 0=6 2=2 5=1 7=2 16=6 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1198 enc=1 hdr=0 ph=0 clvs=6 err=0
+srm:
+ssn:
+timers: 1001 1009
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 0
+)",
+        // LSP of A, new
+        R"(links: 4=2 7=7 8=1 12=6 13=1 16=1
+if: 0=7 2=2 5=2 7=2 16=6 17=1 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1197 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=7 cks=11685 life=1200 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=71:118cc4b3aeb7548f
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 0
+)",
+        // the same LSP again
+        R"(links: 4=2 7=7 8=2 12=6 13=2 16=1
+if: 0=8 2=2 5=2 7=2 16=6 17=2 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1196 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=7 cks=11685 life=1199 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=71:a5fcd56a620c1ee8
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 0
+)",
+        // an older copy
+        R"(links: 4=2 7=7 8=3 12=6 13=3 16=1
+if: 0=9 2=2 5=2 7=2 16=6 17=3 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1195 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=7 cks=11685 life=1198 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=71:b30acd961441841d
+srm: 19 21 68 00 70 42 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+sent: 01:80:c2:00:00:14 71:b30acd961441841d
+trace: 0
+)",
+        // a newer copy, padded
+        R"(links: 4=3 7=7 8=4 12=6 13=4 16=1
+if: 0=10 2=3 5=2 7=2 16=6 17=4 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1194 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=8 cks=56731 life=1200 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=95:7c6fd89ceeaf96d1
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 0
+)",
+        // the same LSP from a stranger
+        R"(links: 4=3 7=7 8=5 12=6 13=4 16=1 17=1
+if: 0=11 2=3 5=2 7=2 16=6 17=4 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1193 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=8 cks=56731 life=1199 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=95:a059740838937d0e
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 0
+)",
+        // a purge of it
+        R"(links: 4=3 7=7 8=6 12=6 13=5 16=1 17=1
+if: 0=12 2=3 5=2 7=2 16=6 17=5 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1192 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=8 cks=39431 life=0 enc=1 hdr=0 ph=0 clvs=0 err=0 octets=27:f40ecca5a18250ea
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 0
+)",
+        // a purge of an LSP not held
+        R"(links: 4=3 7=7 8=7 12=6 13=6 16=1 17=1
+if: 0=13 2=3 5=2 7=2 16=6 17=6 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1191 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=8 cks=39431 life=0 enc=1 hdr=0 ph=0 clvs=0 err=0 octets=27:f40ecca5a18250ea
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 0
+)",
+        // a corrupt LSP
+        R"(links: 4=3 7=7 8=8 12=6 13=7 16=1 17=1
+if: 0=14 2=3 5=2 7=2 16=6 17=7 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1190 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=9 cks=10663 life=0 enc=1 hdr=0 ph=0 clvs=0 err=1
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 0
+)",
+        // an LSP of another area
+        R"(links: 4=3 7=7 8=9 12=6 13=8 16=1 17=1
+if: 0=15 2=3 5=2 7=2 16=6 17=8 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1189 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=10 cks=24424 life=1200 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=71:0b63d46806e33195
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 0
+)",
+        // an LSP of B through A
+        R"(links: 4=3 7=7 8=10 12=6 13=9 16=1 17=1
+if: 0=16 2=3 5=3 7=2 16=6 17=9 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1189 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=10 cks=24424 life=1200 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=71:0b63d46806e33195
+lsp: 19 21 68 00 70 43 00 00  seq=3 cks=11688 life=1200 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=71:68da0d9786ccbb13
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 0
+)",
+        // a copy of our own LSP with a higher number
+        R"(links: 4=3 7=7 8=11 12=6 13=10 16=1 17=1
+if: 0=17 2=3 5=3 7=2 16=6 17=10 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=100 cks=26051 life=1200 enc=0 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=10 cks=24424 life=1199 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=71:1c19c83fd8b3067e
+lsp: 19 21 68 00 70 43 00 00  seq=3 cks=11688 life=1199 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=71:5a0cad255b96d98c
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+sent: 01:80:c2:00:00:14 78:2b1465504807b2d0
+trace: 0
+)",
+        // an LSP of A with one second left
+        R"(links: 4=4 7=7 8=12 12=6 13=11 16=1 17=1
+if: 0=18 2=4 5=3 7=2 16=6 17=11 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=101 cks=40998 life=1199 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=11 cks=9641 life=1 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=71:ebe434d56f99657e
+lsp: 19 21 68 00 70 43 00 00  seq=3 cks=11688 life=1198 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=71:030956397ef85561
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 0
+)",
+        // the same, a second later
+        R"(links: 4=4 7=7 8=13 12=6 13=12 16=1 17=1
+if: 0=19 2=4 5=3 7=2 16=6 17=12 20=1
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=100 hold=30 exp=935000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=20 exp=927000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=101 cks=40998 life=1198 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=11 cks=9641 life=0 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=71:5172497815240a43
+lsp: 19 21 68 00 70 43 00 00  seq=3 cks=11688 life=1197 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=71:f1485a5f71efb322
+srm: 19 21 68 00 70 42 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+sent: 01:80:c2:00:00:14 71:5172497815240a43
+trace: 0
+)",
+    },
+    {  // point-to-point
+        // point-to-point hello of A
+        R"(links: 7=1 12=1
+if: 5=1 7=1 20=1
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=931000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=0 cks=0 life=0 enc=0 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1001 1007 1009
+sent: 02:00:00:00:70:42 36:26efb72368eaf1a6
+sent: 01:80:c2:00:00:14 72:74af4b663536bdb2
+trace: 0
+)",
+        // the same hello again
+        R"(links: 4=1 7=2 12=2
+if: 1=1 2=1 5=1 7=1 20=2
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=932000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1199 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1006 1001 1007
+sent: 02:00:00:00:70:42 36:26efb72368eaf1a6
+trace: 0
+)",
+        // LAN hello on the point-to-point circuit
+        R"(links: 4=1 7=3 12=2 16=1
+if: 1=2 2=1 5=1 7=1 20=3
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=932000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1198 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1006 1001 1007
+sent: 02:00:00:00:70:42 36:26efb72368eaf1a6
+trace: 0
+)",
+        // point-to-point hello of another area
+        R"(links: 4=1 7=4 12=3 16=1
+if: 1=3 2=1 5=1 7=1 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1200 enc=0 hdr=0 ph=0 clvs=6 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1006 1001 1007
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+trace: 0
+)",
+        // point-to-point hello of a second system
+        R"(links: 4=1 7=4 12=3 16=1
+if: 1=4 2=1 5=1 7=1 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=10244 life=1199 enc=1 hdr=0 ph=0 clvs=6 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1006 1001 1007
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+trace: 0
+)",
+        // LSP of A, new
+        R"(links: 4=1 7=4 8=1 12=3 13=1 16=1
+if: 1=5 2=1 5=2 7=1 17=1 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=10244 life=1198 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=7 cks=11685 life=1200 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:118cc4b3aeb7548f
+srm: 19 21 68 00 70 01 00 00 
+ssn: 19 21 68 00 70 42 00 00 
+timers: 1009 1006 1001 1007 1002
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+sent: 01:80:c2:00:00:14 78:9fadce592c040e5f
+sent: 01:80:c2:00:00:14 35:63ec1f8dd0bffbec
+trace: 0
+)",
+        // the same LSP again
+        R"(links: 4=2 6=1 7=4 8=2 12=3 13=2 16=1
+if: 1=6 2=2 4=1 5=2 7=1 17=2 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=10244 life=1197 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=7 cks=11685 life=1199 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:a5fcd56a620c1ee8
+srm: 19 21 68 00 70 01 00 00 
+ssn: 19 21 68 00 70 42 00 00 
+timers: 1009 1006 1001 1007 1002
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+sent: 01:80:c2:00:00:14 35:6f056bef3fd14f11
+trace: 0
+)",
+        // an older copy
+        R"(links: 4=2 6=2 7=4 8=3 12=3 13=3 16=1
+if: 1=7 2=2 4=2 5=2 7=1 17=3 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=10244 life=1196 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=7 cks=11685 life=1198 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:b30acd961441841d
+srm: 19 21 68 00 70 01 00 00  19 21 68 00 70 42 00 00 
+ssn:
+timers: 1009 1006 1001 1007 1002
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+sent: 01:80:c2:00:00:14 71:b30acd961441841d
+trace: 0
+)",
+        // a newer copy, padded
+        R"(links: 4=3 6=2 7=4 8=4 12=3 13=4 16=1
+if: 1=8 2=3 4=2 5=2 7=1 17=4 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=10244 life=1195 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=8 cks=56731 life=1200 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=95:7c6fd89ceeaf96d1
+srm: 19 21 68 00 70 01 00 00 
+ssn: 19 21 68 00 70 42 00 00 
+timers: 1009 1006 1001 1007 1002
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+sent: 01:80:c2:00:00:14 35:c3d0a08e073c8f0f
+trace: 0
+)",
+        // the same LSP from a stranger
+        R"(links: 4=3 6=3 7=4 8=5 12=3 13=4 16=1 17=1
+if: 1=9 2=3 4=3 5=2 7=1 17=4 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=10244 life=1194 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=8 cks=56731 life=1199 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=95:a059740838937d0e
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1006 1001 1007 1002
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+trace: 0
+)",
+        // a purge of it
+        R"(links: 4=3 6=3 7=4 8=6 12=3 13=5 16=1 17=1
+if: 1=10 2=3 4=3 5=2 7=1 17=5 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=10244 life=1193 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=8 cks=39431 life=0 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=27:f40ecca5a18250ea
+srm: 19 21 68 00 70 01 00 00 
+ssn: 19 21 68 00 70 42 00 00 
+timers: 1009 1006 1001 1007 1002
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+sent: 01:80:c2:00:00:14 78:15702f27d15cf7c2
+sent: 01:80:c2:00:00:14 35:2bb9ddf9337a544c
+trace: 0
+)",
+        // a purge of an LSP not held
+        R"(links: 4=4 6=4 7=4 8=7 12=3 13=6 16=1 17=1
+if: 1=11 2=4 4=4 5=2 7=1 17=6 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=10244 life=1192 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=8 cks=39431 life=0 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=27:f40ecca5a18250ea
+srm: 19 21 68 00 70 01 00 00 
+ssn: 19 21 68 00 70 43 00 00 
+timers: 1009 1006 1001 1007 1002
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+sent: 01:80:c2:00:00:14 35:8be7ab9b96c91a32
+trace: 0
+)",
+        // a corrupt LSP
+        R"(links: 4=4 6=5 7=4 8=8 12=3 13=7 16=1 17=1
+if: 1=12 2=4 4=5 5=2 7=1 17=7 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=10244 life=1191 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=9 cks=10663 life=0 enc=1 hdr=1 ph=0 clvs=0 err=1
+srm: 19 21 68 00 70 01 00 00 
+ssn: 19 21 68 00 70 42 00 00 
+timers: 1009 1006 1001 1007 1002
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+sent: 01:80:c2:00:00:14 35:20c4d4f92c9f760c
+trace: 0
+)",
+        // an LSP of another area
+        R"(links: 4=4 6=6 7=4 8=9 12=3 13=8 16=1 17=1
+if: 1=13 2=4 4=6 5=2 7=1 17=8 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=10244 life=1190 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=10 cks=24424 life=1200 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:0b63d46806e33195
+srm: 19 21 68 00 70 01 00 00 
+ssn: 19 21 68 00 70 42 00 00 
+timers: 1009 1006 1001 1007 1002
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+sent: 01:80:c2:00:00:14 35:d4f4a38e10e531ba
+trace: 0
+)",
+        // an LSP of B through A
+        R"(links: 4=4 6=7 7=4 8=10 12=3 13=9 16=1 17=1
+if: 1=14 2=4 4=7 5=3 7=1 17=9 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=10244 life=1190 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=10 cks=24424 life=1200 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:0b63d46806e33195
+lsp: 19 21 68 00 70 43 00 00  seq=3 cks=11688 life=1200 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:68da0d9786ccbb13
+srm: 19 21 68 00 70 01 00 00 
+ssn: 19 21 68 00 70 43 00 00 
+timers: 1009 1006 1001 1007 1002
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+sent: 01:80:c2:00:00:14 35:0365053058a9f638
+trace: 0
+)",
+        // a copy of our own LSP with a higher number
+        R"(links: 4=4 6=8 7=4 8=11 12=3 13=10 16=1 17=1
+if: 1=15 2=4 4=8 5=3 7=1 17=10 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=100 cks=10244 life=1200 enc=0 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=10 cks=24424 life=1199 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:1c19c83fd8b3067e
+lsp: 19 21 68 00 70 43 00 00  seq=3 cks=11688 life=1199 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:5a0cad255b96d98c
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1006 1001 1007 1002
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+trace: 0
+)",
+        // an LSP of A with one second left
+        R"(links: 4=4 6=8 7=4 8=12 12=3 13=11 16=1 17=1
+if: 1=16 2=4 4=8 5=3 7=1 17=11 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=101 cks=24935 life=1199 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=11 cks=9641 life=1 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:ebe434d56f99657e
+lsp: 19 21 68 00 70 43 00 00  seq=3 cks=11688 life=1198 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:030956397ef85561
+srm: 19 21 68 00 70 01 00 00 
+ssn: 19 21 68 00 70 42 00 00 
+timers: 1009 1006 1001 1007 1002
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+sent: 01:80:c2:00:00:14 35:71b0f4f4f67b7c23
+trace: 0
+)",
+        // the same, a second later
+        R"(links: 4=4 6=9 7=4 8=13 12=3 13=12 16=1 17=1
+if: 1=17 2=4 4=9 5=3 7=1 17=12 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=101 cks=24935 life=1198 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=11 cks=9641 life=0 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:5172497815240a43
+lsp: 19 21 68 00 70 43 00 00  seq=3 cks=11688 life=1197 enc=1 hdr=1 ph=0 clvs=0 err=0 octets=71:f1485a5f71efb322
+srm: 19 21 68 00 70 01 00 00  19 21 68 00 70 42 00 00 
+ssn:
+timers: 1009 1006 1001 1007 1002
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+sent: 01:80:c2:00:00:14 78:21561f895d244bf6
+trace: 0
+)",
+    },
+    {  // point-to-point traced whole LSPs flooded
+        // point-to-point hello of A
+        R"(links: 7=1 12=1
+if: 5=1 7=1 20=1
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=931000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=0 cks=0 life=0 enc=0 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1001 1007 1009
+sent: 02:00:00:00:70:42 36:26efb72368eaf1a6
+sent: 01:80:c2:00:00:14 72:74af4b663536bdb2
+trace: 19 69e1fd548fb9e0e3
+)",
+        // the same hello again
+        R"(links: 4=1 7=2 12=2
+if: 1=1 2=1 5=1 7=1 20=2
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=932000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1199 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1006 1001 1007
+sent: 02:00:00:00:70:42 36:26efb72368eaf1a6
+trace: 10 91bfcd135c5144db
+)",
+        // LAN hello on the point-to-point circuit
+        R"(links: 4=1 7=3 12=2 16=1
+if: 1=2 2=1 5=1 7=1 20=3
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=932000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1198 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1006 1001 1007
+sent: 02:00:00:00:70:42 36:26efb72368eaf1a6
+trace: 8 a243f9975648cc28
+)",
+        // point-to-point hello of another area
+        R"(links: 4=1 7=4 12=3 16=1
+if: 1=3 2=1 5=1 7=1 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1200 enc=0 hdr=0 ph=0 clvs=6 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1006 1001 1007
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+trace: 13 a1f58c14bbc80120
+)",
+        // point-to-point hello of a second system
+        R"(links: 4=1 7=4 12=3 16=1
+if: 1=4 2=1 5=1 7=1 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=10244 life=1199 enc=1 hdr=0 ph=0 clvs=6 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1006 1001 1007
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+trace: 6 1d45d001b7bd4853
+)",
+        // LSP of A, new
+        R"(links: 4=1 7=4 8=1 12=3 13=1 16=1
+if: 1=5 2=1 5=2 7=1 17=1 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=10244 life=1198 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=7 cks=11685 life=1200 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=71:118cc4b3aeb7548f
+srm: 19 21 68 00 70 01 00 00 
+ssn: 19 21 68 00 70 42 00 00 
+timers: 1009 1006 1001 1007 1002
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+sent: 01:80:c2:00:00:14 78:9fadce592c040e5f
+sent: 01:80:c2:00:00:14 35:63ec1f8dd0bffbec
+trace: 17 60154e683761af2f
+)",
+        // the same LSP again
+        R"(links: 4=2 6=1 7=4 8=2 12=3 13=2 16=1
+if: 1=6 2=2 4=1 5=2 7=1 17=2 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=10244 life=1197 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=7 cks=11685 life=1199 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=71:a5fcd56a620c1ee8
+srm: 19 21 68 00 70 01 00 00 
+ssn: 19 21 68 00 70 42 00 00 
+timers: 1009 1006 1001 1007 1002
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+sent: 01:80:c2:00:00:14 35:6f056bef3fd14f11
+trace: 13 d0e630476e16701d
+)",
+        // an older copy
+        R"(links: 4=2 6=2 7=4 8=3 12=3 13=3 16=1
+if: 1=7 2=2 4=2 5=2 7=1 17=3 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=10244 life=1196 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=7 cks=11685 life=1198 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=71:b30acd961441841d
+srm: 19 21 68 00 70 01 00 00  19 21 68 00 70 42 00 00 
+ssn:
+timers: 1009 1006 1001 1007 1002
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+sent: 01:80:c2:00:00:14 71:b30acd961441841d
+trace: 12 734bf6c6be9ad2b8
+)",
+        // a newer copy, padded
+        R"(links: 4=3 6=2 7=4 8=4 12=3 13=4 16=1
+if: 1=8 2=3 4=2 5=2 7=1 17=4 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=10244 life=1195 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=8 cks=56731 life=1200 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=95:7c6fd89ceeaf96d1
+srm: 19 21 68 00 70 01 00 00 
+ssn: 19 21 68 00 70 42 00 00 
+timers: 1009 1006 1001 1007 1002
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+sent: 01:80:c2:00:00:14 35:c3d0a08e073c8f0f
+trace: 15 303cc1cf3279a8f1
+)",
+        // the same LSP from a stranger
+        R"(links: 4=3 6=3 7=4 8=5 12=3 13=4 16=1 17=1
+if: 1=9 2=3 4=3 5=2 7=1 17=4 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=10244 life=1194 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=8 cks=56731 life=1199 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=95:a059740838937d0e
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1006 1001 1007 1002
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+trace: 8 d78046bec300a233
+)",
+        // a purge of it
+        R"(links: 4=3 6=3 7=4 8=6 12=3 13=5 16=1 17=1
+if: 1=10 2=3 4=3 5=2 7=1 17=5 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=10244 life=1193 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=8 cks=39431 life=0 enc=1 hdr=0 ph=0 clvs=0 err=0 octets=27:f40ecca5a18250ea
+srm: 19 21 68 00 70 01 00 00 
+ssn: 19 21 68 00 70 42 00 00 
+timers: 1009 1006 1001 1007 1002
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+sent: 01:80:c2:00:00:14 78:15702f27d15cf7c2
+sent: 01:80:c2:00:00:14 35:2bb9ddf9337a544c
+trace: 16 6c6aa30f30d2a670
+)",
+        // a purge of an LSP not held
+        R"(links: 4=4 6=4 7=4 8=7 12=3 13=6 16=1 17=1
+if: 1=11 2=4 4=4 5=2 7=1 17=6 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=10244 life=1192 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=8 cks=39431 life=0 enc=1 hdr=0 ph=0 clvs=0 err=0 octets=27:f40ecca5a18250ea
+srm: 19 21 68 00 70 01 00 00 
+ssn: 19 21 68 00 70 43 00 00 
+timers: 1009 1006 1001 1007 1002
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+sent: 01:80:c2:00:00:14 35:8be7ab9b96c91a32
+trace: 12 ca1ba2aee4d06020
+)",
+        // a corrupt LSP
+        R"(links: 4=4 6=5 7=4 8=8 12=3 13=7 16=1 17=1
+if: 1=12 2=4 4=5 5=2 7=1 17=7 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=10244 life=1191 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=9 cks=10663 life=0 enc=1 hdr=0 ph=0 clvs=0 err=1
+srm: 19 21 68 00 70 01 00 00 
+ssn: 19 21 68 00 70 42 00 00 
+timers: 1009 1006 1001 1007 1002
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+sent: 01:80:c2:00:00:14 35:20c4d4f92c9f760c
+trace: 15 188720507f90119d
+)",
+        // an LSP of another area
+        R"(links: 4=4 6=6 7=4 8=9 12=3 13=8 16=1 17=1
+if: 1=13 2=4 4=6 5=2 7=1 17=8 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=10244 life=1190 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=10 cks=24424 life=1200 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=71:0b63d46806e33195
+srm: 19 21 68 00 70 01 00 00 
+ssn: 19 21 68 00 70 42 00 00 
+timers: 1009 1006 1001 1007 1002
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+sent: 01:80:c2:00:00:14 35:d4f4a38e10e531ba
+trace: 15 f59a965925bf0e2d
+)",
+        // an LSP of B through A
+        R"(links: 4=4 6=7 7=4 8=10 12=3 13=9 16=1 17=1
+if: 1=14 2=4 4=7 5=3 7=1 17=9 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=10244 life=1190 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=10 cks=24424 life=1200 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=71:0b63d46806e33195
+lsp: 19 21 68 00 70 43 00 00  seq=3 cks=11688 life=1200 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=71:68da0d9786ccbb13
+srm: 19 21 68 00 70 01 00 00 
+ssn: 19 21 68 00 70 43 00 00 
+timers: 1009 1006 1001 1007 1002
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+sent: 01:80:c2:00:00:14 35:0365053058a9f638
+trace: 15 233ad3d0eb1aff24
+)",
+        // a copy of our own LSP with a higher number
+        R"(links: 4=4 6=8 7=4 8=11 12=3 13=10 16=1 17=1
+if: 1=15 2=4 4=8 5=3 7=1 17=10 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=100 cks=10244 life=1200 enc=0 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=10 cks=24424 life=1199 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=71:1c19c83fd8b3067e
+lsp: 19 21 68 00 70 43 00 00  seq=3 cks=11688 life=1199 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=71:5a0cad255b96d98c
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1006 1001 1007 1002
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+trace: 8 42eda673e83bbcbf
+)",
+        // an LSP of A with one second left
+        R"(links: 4=4 6=8 7=4 8=12 12=3 13=11 16=1 17=1
+if: 1=16 2=4 4=8 5=3 7=1 17=11 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=101 cks=24935 life=1199 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=11 cks=9641 life=1 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=71:ebe434d56f99657e
+lsp: 19 21 68 00 70 43 00 00  seq=3 cks=11688 life=1198 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=71:030956397ef85561
+srm: 19 21 68 00 70 01 00 00 
+ssn: 19 21 68 00 70 42 00 00 
+timers: 1009 1006 1001 1007 1002
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+sent: 01:80:c2:00:00:14 35:71b0f4f4f67b7c23
+trace: 15 726991132e3d5018
+)",
+        // the same, a second later
+        R"(links: 4=4 6=9 7=4 8=13 12=3 13=12 16=1 17=1
+if: 1=17 2=4 4=9 5=3 7=1 17=12 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=101 cks=24935 life=1198 enc=1 hdr=0 ph=0 clvs=6 err=0
+lsp: 19 21 68 00 70 42 00 00  seq=11 cks=9641 life=0 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=71:5172497815240a43
+lsp: 19 21 68 00 70 43 00 00  seq=3 cks=11688 life=1197 enc=1 hdr=0 ph=0 clvs=2 err=0 octets=71:f1485a5f71efb322
+srm: 19 21 68 00 70 01 00 00  19 21 68 00 70 42 00 00 
+ssn:
+timers: 1009 1006 1001 1007 1002
+sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
+sent: 01:80:c2:00:00:14 78:21561f895d244bf6
+trace: 11 4638d2e031f8af76
+)",
+    },
+};
+// clang-format on
