@@ -261,6 +261,47 @@ static inline int scan_link_tlvs(const uint8_t *p, const uint8_t *end, uint32_t 
     return 0;
 }
 
+/* The TLVs as the library writes them: 1, 2 and 3 of 32 bits each, a
+ * hardware address, a system name ending the body. Read straight from
+ * their offsets, the heads of the first three in one compare, and true
+ * only when the walk of scan_link_tlvs would note just the same; any other
+ * message is walked. The walk costs a dependent load per TLV and a branch
+ * per test, which for the busiest message were most of its decode. */
+static inline int scan_library_link(const uint8_t *p, const uint8_t *end, uint32_t *flags, uint32_t *value2,
+                                    uint32_t *value3, const uint8_t **hw, const uint8_t **opaque)
+{
+    enum {
+        value_tlv = NSM_TLV_HEAD + 4,
+        values = 3 * value_tlv,
+        hw_head = NSM_TLV_HEAD + NSM_HW_ADDRESS,
+    };
+    /* Three values, a hardware head and a system name's head. */
+    if ((size_t)(end - p) < values + hw_head + NSM_TLV_HEAD)
+        return 0;
+    static const uint8_t heads[values] = {0, NSM_LINK_TLV_FLAGS,  0, value_tlv, 0, 0, 0, 0,
+                                          0, NSM_LINK_TLV_VALUE2, 0, value_tlv, 0, 0, 0, 0,
+                                          0, NSM_LINK_TLV_VALUE3, 0, value_tlv, 0, 0, 0, 0};
+    if (link_be32(p) != link_be32(heads) || link_be32(p + value_tlv) != link_be32(heads + value_tlv) ||
+        link_be32(p + 2 * value_tlv) != link_be32(heads + 2 * value_tlv))
+        return 0;
+    const uint8_t *const h = p + values;
+    const size_t hw_tlv = link_be16(h + NSM_TLV_LENGTH);
+    if (link_be16(h + NSM_TLV_TYPE) != NSM_LINK_TLV_HW_ADDR || hw_tlv < hw_head ||
+        hw_tlv > (size_t)(end - h) - NSM_TLV_HEAD ||
+        link_be32(h + NSM_TLV_HEAD + NSM_HW_LENGTH) > hw_tlv - hw_head)
+        return 0;
+    const uint8_t *const o = h + hw_tlv;
+    if (link_be16(o + NSM_TLV_TYPE) != NSM_LINK_TLV_OPAQUE || link_be16(o + NSM_TLV_LENGTH) < NSM_TLV_HEAD ||
+        link_be16(o + NSM_TLV_LENGTH) != (size_t)(end - o))
+        return 0;
+    *flags = link_be32(p + NSM_TLV_HEAD);
+    *value2 = link_be32(p + value_tlv + NSM_TLV_HEAD);
+    *value3 = link_be32(p + 2 * value_tlv + NSM_TLV_HEAD);
+    *hw = h + NSM_TLV_HEAD;
+    *opaque = o + NSM_TLV_HEAD;
+    return 1;
+}
+
 static void put_link_pairs(struct ov_nsm_pair *pairs, const uint8_t *value)
 {
     const unsigned count = value[NSM_PAIRS_COUNT];
@@ -273,11 +314,9 @@ static void put_link_pairs(struct ov_nsm_pair *pairs, const uint8_t *value)
 
 /* A message with more than one hardware address or pair list, again in
  * order: a shorter one given after a longer one overwrites only its own
- * bytes and pairs. The TLVs were checked. Returns how many leading pairs
- * the lists reached. */
-static unsigned put_link_lists(struct ov_nsm_link *out, const uint8_t *p, const uint8_t *end)
+ * bytes and pairs. The TLVs were checked. */
+static void put_link_lists(struct ov_nsm_link *out, const uint8_t *p, const uint8_t *end)
 {
-    unsigned used = 0;
     while (p != end) {
         const uint16_t type = link_be16(p + NSM_TLV_TYPE);
         const uint8_t *value = p + NSM_TLV_HEAD;
@@ -288,15 +327,12 @@ static unsigned put_link_lists(struct ov_nsm_link *out, const uint8_t *p, const 
                    hw_len > NSM_LINK_HW_ADDR_MAX ? NSM_LINK_HW_ADDR_MAX : hw_len);
         } else if (type == NSM_LINK_TLV_PAIRS) {
             put_link_pairs(out->pairs, value);
-            if (value[NSM_PAIRS_COUNT] > used)
-                used = value[NSM_PAIRS_COUNT];
         }
     }
-    return used;
 }
 
-/* Zeros over n bytes, through the C library: gcc, knowing n is at most
- * the pairs' 1,020 bytes, would write rep stos in place, which on the
+/* Zeros over n bytes, through the C library: gcc, knowing n is the
+ * record's tail of some 1,100 bytes, would write rep stos in place, which on the
  * lab's cores costs some 40 ns to start, more than the library's vector
  * stores take for the whole. */
 #if defined(__GNUC__) && !defined(__clang__)
@@ -307,15 +343,36 @@ static void zero_bytes(void *to, size_t n)
     memset(to, 0, n);
 }
 
+/* Two 32-bit fields side by side in one store. */
+static inline void link_put_words(uint8_t *at, uint32_t first, uint32_t second)
+{
+    const uint32_t words[2] = {first, second};
+    memcpy(at, words, sizeof words);
+}
+
+/* Where the record's run of zeros starts, and the neighbours written in
+ * one store. */
+enum { link_zeros = offsetof(struct ov_nsm_link, hw_addr) };
+_Static_assert(offsetof(struct ov_nsm_link, id) == offsetof(struct ov_nsm_link, system_ifindex) + 4, "link words");
+_Static_assert(offsetof(struct ov_nsm_link, attr2) == offsetof(struct ov_nsm_link, attr1) + 4, "link words");
+_Static_assert(offsetof(struct ov_nsm_link, flags) == offsetof(struct ov_nsm_link, presence) + 4, "link words");
+_Static_assert(offsetof(struct ov_nsm_link, value2) == offsetof(struct ov_nsm_link, flags) + 4, "link words");
+_Static_assert(offsetof(struct ov_nsm_link, value3) == offsetof(struct ov_nsm_link, value2) + 4, "link words");
+_Static_assert(offsetof(struct ov_nsm_link, hw_type) == offsetof(struct ov_nsm_link, value3) + 4, "link words");
+_Static_assert(offsetof(struct ov_nsm_link, hw_len) == offsetof(struct ov_nsm_link, hw_type) + 4, "link words");
+_Static_assert(offsetof(struct ov_nsm_link, hw_addr) == offsetof(struct ov_nsm_link, hw_len) + 4, "link words");
+_Static_assert(offsetof(struct ov_nsm_link, pair_count) == offsetof(struct ov_nsm_link, opaque_len) + 2, "link words");
+_Static_assert(offsetof(struct ov_nsm_link, pairs) == offsetof(struct ov_nsm_link, pair_count) + 2, "link words");
+_Static_assert(offsetof(struct ov_nsm_link, opaque) >= link_zeros, "link words");
+
 /* The record is some 1.2 KB, nearly all of it the 255 pairs, and a link
  * message mostly carries none. The TLVs are checked first, so a refused
  * message leaves the record untouched; then every byte of the record is
- * written once: the fields, the pairs a TLV 13 wrote and zeros for the
- * rest, so that it reads as a fresh record whatever it held. */
+ * written: zeros, and the fields and the pairs a TLV 13 gives over them,
+ * so that it reads as a fresh record whatever it held. */
 static int parse_link(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_link *out, uint32_t hw_max,
                       unsigned pairs_max)
 {
-    enum { tail = offsetof(struct ov_nsm_link, presence), head = offsetof(struct ov_nsm_link, pairs) };
     const uint8_t *const body = *cursor;
     if (!body || *remaining < NSM_LINK_FIXED_SIZE)
         return -1;
@@ -323,9 +380,13 @@ static int parse_link(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm
     uint32_t presence = 0, flags = 0, value2 = 0, value3 = 0;
     const uint8_t *hw = NULL, *opaque = NULL, *pairs = NULL;
     unsigned lists = 0; /* hardware addresses and pair lists after the first */
-    if (scan_link_tlvs(body + NSM_LINK_FIXED_SIZE, end, &presence, &flags, &value2, &value3, &hw, &opaque, &pairs,
-                       &lists) < 0)
+    if (scan_library_link(body + NSM_LINK_FIXED_SIZE, end, &flags, &value2, &value3, &hw, &opaque)) {
+        presence = 1u << NSM_LINK_TLV_FLAGS | 1u << NSM_LINK_TLV_VALUE2 | 1u << NSM_LINK_TLV_VALUE3 |
+                   1u << NSM_LINK_TLV_HW_ADDR | 1u << NSM_LINK_TLV_OPAQUE;
+    } else if (scan_link_tlvs(body + NSM_LINK_FIXED_SIZE, end, &presence, &flags, &value2, &value3, &hw, &opaque,
+                              &pairs, &lists) < 0) {
         return -1;
+    }
     /* The last hardware address and pair list are what the caller bounds. */
     uint32_t hw_len = 0;
     if (hw) {
@@ -337,37 +398,44 @@ static int parse_link(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm
     if (hw_len > hw_max || pair_count > pairs_max)
         return -1;
 
-    out->system_ifindex = link_be32(body + NSM_LINK_IFINDEX);
-    out->id = link_be32(body + NSM_LINK_ID);
-    memcpy(out->name, body + NSM_LINK_NAME, NSM_IFNAME_SIZE);
-    out->name[NSM_IFNAME_SIZE - 1] = '\0';
-    out->attr1 = link_be32(body + NSM_LINK_ATTR1);
-    out->attr2 = link_be32(body + NSM_LINK_ATTR2);
-    /* What no TLV sets, and the padding, read as in a fresh record. */
-    memset((uint8_t *)out + tail, 0, head - tail);
-    out->presence = presence;
-    out->flags = flags;
-    out->value2 = value2;
-    out->value3 = value3;
-    if (hw) {
-        out->hw_type = link_be16(hw + NSM_HW_TYPE);
-        out->hw_len = hw_len;
-    }
-    if (opaque) {
-        out->opaque = opaque;
-        out->opaque_len = (uint16_t)(link_be16(opaque - NSM_TLV_HEAD + NSM_TLV_LENGTH) - NSM_TLV_HEAD);
-    }
-    out->pair_count = pair_count;
-    unsigned pairs_used = pair_count;
+    /* The hardware address, the padding and the pairs no TLV 13 reaches
+     * read as in a fresh record: one run of zeros from the address to the
+     * end; every other byte is written once, neighbouring fields in one
+     * store where they share a word. Stores, not bytes, are what a decode
+     * of this record waits for. */
+    uint8_t *const rec = (uint8_t *)out;
+    zero_bytes(rec + link_zeros, sizeof *out - link_zeros);
+    link_put_words(rec + offsetof(struct ov_nsm_link, system_ifindex), link_be32(body + NSM_LINK_IFINDEX),
+                   link_be32(body + NSM_LINK_ID));
+    memcpy(out->name, body + NSM_LINK_NAME, NSM_IFNAME_SIZE - 4);
+    uint8_t name_end[4];
+    memcpy(name_end, body + NSM_LINK_NAME + NSM_IFNAME_SIZE - 4, 4);
+    name_end[3] = '\0';
+    memcpy(out->name + NSM_IFNAME_SIZE - 4, name_end, 4);
+    link_put_words(rec + offsetof(struct ov_nsm_link, attr1), link_be32(body + NSM_LINK_ATTR1),
+                   link_be32(body + NSM_LINK_ATTR2));
+    link_put_words(rec + offsetof(struct ov_nsm_link, presence), presence, flags);
+    link_put_words(rec + offsetof(struct ov_nsm_link, value2), value2, value3);
+    const struct {
+        uint16_t type, pad;
+        uint32_t len;
+    } hw_head = {hw ? link_be16(hw + NSM_HW_TYPE) : 0, 0, hw_len};
+    memcpy(&out->hw_type, &hw_head, sizeof hw_head);
+    out->opaque = opaque;
+    const struct {
+        uint16_t len;
+        uint8_t pairs, pad;
+    } counts = {opaque ? (uint16_t)(link_be16(opaque - NSM_TLV_HEAD + NSM_TLV_LENGTH) - NSM_TLV_HEAD) : 0,
+                pair_count, 0};
+    memcpy(&out->opaque_len, &counts, sizeof counts);
     if (lists) {
-        pairs_used = put_link_lists(out, body + NSM_LINK_FIXED_SIZE, end);
+        put_link_lists(out, body + NSM_LINK_FIXED_SIZE, end);
     } else {
         if (hw)
-            memcpy(out->hw_addr, hw + NSM_HW_ADDRESS, hw_len);
+            link_copy(out->hw_addr, hw + NSM_HW_ADDRESS, hw_len);
         if (pairs)
             put_link_pairs(out->pairs, pairs);
     }
-    zero_bytes(out->pairs + pairs_used, (NSM_LINK_PAIRS_MAX - pairs_used) * sizeof out->pairs[0]);
     return consume(cursor, remaining, *remaining);
 }
 
