@@ -133,18 +133,58 @@ static inline void link_copy(uint8_t *to, const uint8_t *from, size_t n)
     }
 }
 
+/* gcc merges the eight byte stores into one but does not see the byte
+ * swap in them as it does in link_put32's four: it is spelt out. */
+static inline uint8_t *link_put64(uint8_t *p, uint64_t v)
+{
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    v = __builtin_bswap64(v);
+    memcpy(p, &v, sizeof v);
+    return p + 8;
+#elif defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    memcpy(p, &v, sizeof v);
+    return p + 8;
+#endif
+    p[0] = (uint8_t)(v >> 56);
+    p[1] = (uint8_t)(v >> 48);
+    p[2] = (uint8_t)(v >> 40);
+    p[3] = (uint8_t)(v >> 32);
+    p[4] = (uint8_t)(v >> 24);
+    p[5] = (uint8_t)(v >> 16);
+    p[6] = (uint8_t)(v >> 8);
+    p[7] = (uint8_t)v;
+    return p + 8;
+}
+/* Zeros over n bytes, in place up to 32 as link_copy copies. */
+static inline void link_zero(uint8_t *to, size_t n)
+{
+    static const uint8_t zeros[32];
+    if (n <= 32)
+        link_copy(to, zeros, n);
+    else
+        memset(to, 0, n);
+}
+
 /* A TLV head, for a value of n bytes: its type and length in one word. */
+static inline uint32_t link_tlv_head(uint16_t type, size_t n)
+{
+    return (uint32_t)type << 16 | (uint16_t)(NSM_TLV_HEAD + n);
+}
 static inline uint8_t *link_put_tlv_head(uint8_t *p, uint16_t type, size_t n)
 {
-    return link_put32(p, (uint32_t)type << 16 | (uint16_t)(NSM_TLV_HEAD + n));
+    return link_put32(p, link_tlv_head(type, n));
 }
 
 /* The TLVs go out in ascending type order, each written straight after the
  * other: a walk over a table of types with a switch per TLV cost more than
  * the writes themselves. The whole size is known and checked first, so
- * the writes need no bounds of their own. */
-int nsm_encode_link_as(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg, uint32_t presence,
-                       const uint8_t *opaque, uint16_t opaque_len)
+ * the writes need no bounds of their own. An encode waits on its stores,
+ * not its bytes: a 32-bit TLV is one 64-bit store of its head and value,
+ * and so are the two indexes and the two attribute words. TLV 12 is a
+ * value of value_len bytes: the first opaque_len of them (at most) from
+ * opaque, zeros behind. */
+int nsm_encode_link_padded(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg, uint32_t presence,
+                           const uint8_t *opaque, uint16_t opaque_len, uint16_t value_len)
 {
 #define LINK_TLV(type) ((presence >> (type)) & 1u)
     const uint32_t hw_len = msg->hw_len > NSM_LINK_HW_ADDR_MAX ? NSM_LINK_HW_ADDR_MAX : msg->hw_len;
@@ -154,44 +194,37 @@ int nsm_encode_link_as(uint8_t **cursor, uint16_t *room, const struct ov_nsm_lin
                         (LINK_TLV(NSM_LINK_TLV_VALUE2) ? NSM_TLV_HEAD + 4 : 0) +
                         (LINK_TLV(NSM_LINK_TLV_VALUE3) ? NSM_TLV_HEAD + 4 : 0) +
                         (LINK_TLV(NSM_LINK_TLV_HW_ADDR) ? NSM_TLV_HEAD + hw_value : 0) +
-                        (LINK_TLV(NSM_LINK_TLV_OPAQUE) ? NSM_TLV_HEAD + (size_t)opaque_len : 0) +
+                        (LINK_TLV(NSM_LINK_TLV_OPAQUE) ? NSM_TLV_HEAD + (size_t)value_len : 0) +
                         (LINK_TLV(NSM_LINK_TLV_PAIRS) ? NSM_TLV_HEAD + pairs_value : 0);
     uint8_t *const start = *cursor;
     if (!start || need > *room)
         return -1;
-    link_put32(start + NSM_LINK_IFINDEX, msg->system_ifindex);
-    link_put32(start + NSM_LINK_ID, msg->id);
+    link_put64(start + NSM_LINK_IFINDEX, (uint64_t)msg->system_ifindex << 32 | msg->id);
     memcpy(start + NSM_LINK_NAME, msg->name, NSM_IFNAME_SIZE);
-    link_put32(start + NSM_LINK_ATTR1, msg->attr1);
-    link_put32(start + NSM_LINK_ATTR2, msg->attr2);
+    link_put64(start + NSM_LINK_ATTR1, (uint64_t)msg->attr1 << 32 | msg->attr2);
     uint8_t *p = start + NSM_LINK_FIXED_SIZE;
-    if (LINK_TLV(NSM_LINK_TLV_FLAGS)) {
-        p = link_put_tlv_head(p, NSM_LINK_TLV_FLAGS, 4);
-        p = link_put32(p, msg->flags);
-    }
-    if (LINK_TLV(NSM_LINK_TLV_VALUE2)) {
-        p = link_put_tlv_head(p, NSM_LINK_TLV_VALUE2, 4);
-        p = link_put32(p, msg->value2);
-    }
-    if (LINK_TLV(NSM_LINK_TLV_VALUE3)) {
-        p = link_put_tlv_head(p, NSM_LINK_TLV_VALUE3, 4);
-        p = link_put32(p, msg->value3);
-    }
+    if (LINK_TLV(NSM_LINK_TLV_FLAGS))
+        p = link_put64(p, (uint64_t)link_tlv_head(NSM_LINK_TLV_FLAGS, 4) << 32 | msg->flags);
+    if (LINK_TLV(NSM_LINK_TLV_VALUE2))
+        p = link_put64(p, (uint64_t)link_tlv_head(NSM_LINK_TLV_VALUE2, 4) << 32 | msg->value2);
+    if (LINK_TLV(NSM_LINK_TLV_VALUE3))
+        p = link_put64(p, (uint64_t)link_tlv_head(NSM_LINK_TLV_VALUE3, 4) << 32 | msg->value3);
     if (LINK_TLV(NSM_LINK_TLV_HW_ADDR)) {
-        p = link_put_tlv_head(p, NSM_LINK_TLV_HW_ADDR, hw_value);
-        p = link_put16(p, msg->hw_type);
-        p = link_put32(p, hw_len);
+        /* The head, the type and the length's upper half in one store. */
+        p = link_put64(p, (uint64_t)link_tlv_head(NSM_LINK_TLV_HW_ADDR, hw_value) << 32 |
+                              (uint32_t)msg->hw_type << 16 | hw_len >> 16);
+        p = link_put16(p, (uint16_t)hw_len);
         link_copy(p, msg->hw_addr, hw_len);
         p += hw_len;
     }
     if (LINK_TLV(NSM_LINK_TLV_OPAQUE)) {
-        p = link_put_tlv_head(p, NSM_LINK_TLV_OPAQUE, opaque_len);
-        /* No value given is written as zeros of its length. */
-        if (opaque)
-            link_copy(p, opaque, opaque_len);
-        else
-            memset(p, 0, opaque_len);
-        p += opaque_len;
+        p = link_put_tlv_head(p, NSM_LINK_TLV_OPAQUE, value_len);
+        /* What the value does not give is written as zeros. */
+        const size_t given = opaque ? (opaque_len < value_len ? opaque_len : value_len) : 0;
+        if (given < value_len)
+            link_zero(p, value_len);
+        link_copy(p, opaque, given);
+        p += value_len;
     }
     if (LINK_TLV(NSM_LINK_TLV_PAIRS)) {
         p = link_put_tlv_head(p, NSM_LINK_TLV_PAIRS, pairs_value);
@@ -201,6 +234,12 @@ int nsm_encode_link_as(uint8_t **cursor, uint16_t *room, const struct ov_nsm_lin
     }
 #undef LINK_TLV
     return advance(cursor, room, need);
+}
+
+int nsm_encode_link_as(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg, uint32_t presence,
+                       const uint8_t *opaque, uint16_t opaque_len)
+{
+    return nsm_encode_link_padded(cursor, room, msg, presence, opaque, opaque_len, opaque_len);
 }
 
 int nsm_encode_link(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg)
