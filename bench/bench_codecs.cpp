@@ -193,6 +193,26 @@ void BM_NsmLinkEncode(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The least a link decode does: every byte of the 1.2 KB record written
+// once, here the message's bytes copied to its head and zeros behind them
+// (through the C library, as the codec writes its zeros). A decode must
+// write the whole record, since a record read over old bytes must read as a
+// fresh one, pairs no TLV reached included.
+void BM_NsmLinkRecordFloor(benchmark::State& state)
+{
+    const std::vector<uint8_t> wire = EncodedLink();
+    nsm_msg_link link{};
+    auto* record = reinterpret_cast<uint8_t*>(&link);
+    void* (*volatile zero)(void*, int, std::size_t) = std::memset;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(wire.data());
+        std::memcpy(record, wire.data(), wire.size());
+        zero(record + wire.size(), 0, sizeof link - wire.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 const unsigned kBgpBytes = [] {
     unsigned size = 0;
     EncodedSix(size);
@@ -211,6 +231,7 @@ BENCHMARK(BM_BgpAttributeListDecode)->Arg(0)->Arg(1);
 BENCHMARK(BM_BgpAttributeListEncode)->Arg(0)->Arg(1);
 BENCHMARK(BM_NsmLinkDecode);
 BENCHMARK(BM_NsmLinkEncode);
+BENCHMARK(BM_NsmLinkRecordFloor);
 BENCHMARK(BM_Memcpy)->Arg(64)->Arg(42)->Arg(kBgpBytes)->Arg(kBgpPathBytes)->Arg(kNsmBytes);
 
 const std::string kBgpMemcpy = "BM_Memcpy/" + std::to_string(kBgpBytes);
@@ -226,6 +247,8 @@ PROTOEMU_RATIO("BGP list (6), AS_PATH of 3 ASes, encode", "BM_BgpAttributeListEn
                10);
 PROTOEMU_RATIO("NSM link message decode", "BM_NsmLinkDecode", kNsmMemcpy.c_str(), 5);
 PROTOEMU_RATIO("NSM link message encode", "BM_NsmLinkEncode", kNsmMemcpy.c_str(), 3);
+PROTOEMU_RATIO("floor: an NSM link record written whole / memcpy", "BM_NsmLinkRecordFloor", kNsmMemcpy.c_str());
+PROTOEMU_RATIO("NSM link message decode / that floor", "BM_NsmLinkDecode", "BM_NsmLinkRecordFloor");
 
 }  // namespace
 

@@ -133,18 +133,58 @@ static inline void link_copy(uint8_t *to, const uint8_t *from, size_t n)
     }
 }
 
+/* gcc merges the eight byte stores into one but does not see the byte
+ * swap in them as it does in link_put32's four: it is spelt out. */
+static inline uint8_t *link_put64(uint8_t *p, uint64_t v)
+{
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    v = __builtin_bswap64(v);
+    memcpy(p, &v, sizeof v);
+    return p + 8;
+#elif defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    memcpy(p, &v, sizeof v);
+    return p + 8;
+#endif
+    p[0] = (uint8_t)(v >> 56);
+    p[1] = (uint8_t)(v >> 48);
+    p[2] = (uint8_t)(v >> 40);
+    p[3] = (uint8_t)(v >> 32);
+    p[4] = (uint8_t)(v >> 24);
+    p[5] = (uint8_t)(v >> 16);
+    p[6] = (uint8_t)(v >> 8);
+    p[7] = (uint8_t)v;
+    return p + 8;
+}
+/* Zeros over n bytes, in place up to 32 as link_copy copies. */
+static inline void link_zero(uint8_t *to, size_t n)
+{
+    static const uint8_t zeros[32];
+    if (n <= 32)
+        link_copy(to, zeros, n);
+    else
+        memset(to, 0, n);
+}
+
 /* A TLV head, for a value of n bytes: its type and length in one word. */
+static inline uint32_t link_tlv_head(uint16_t type, size_t n)
+{
+    return (uint32_t)type << 16 | (uint16_t)(NSM_TLV_HEAD + n);
+}
 static inline uint8_t *link_put_tlv_head(uint8_t *p, uint16_t type, size_t n)
 {
-    return link_put32(p, (uint32_t)type << 16 | (uint16_t)(NSM_TLV_HEAD + n));
+    return link_put32(p, link_tlv_head(type, n));
 }
 
 /* The TLVs go out in ascending type order, each written straight after the
  * other: a walk over a table of types with a switch per TLV cost more than
  * the writes themselves. The whole size is known and checked first, so
- * the writes need no bounds of their own. */
-int nsm_encode_link_as(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg, uint32_t presence,
-                       const uint8_t *opaque, uint16_t opaque_len)
+ * the writes need no bounds of their own. An encode waits on its stores,
+ * not its bytes: a 32-bit TLV is one 64-bit store of its head and value,
+ * and so are the two indexes and the two attribute words. TLV 12 is a
+ * value of value_len bytes: the first opaque_len of them (at most) from
+ * opaque, zeros behind. */
+int nsm_encode_link_padded(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg, uint32_t presence,
+                           const uint8_t *opaque, uint16_t opaque_len, uint16_t value_len)
 {
 #define LINK_TLV(type) ((presence >> (type)) & 1u)
     const uint32_t hw_len = msg->hw_len > NSM_LINK_HW_ADDR_MAX ? NSM_LINK_HW_ADDR_MAX : msg->hw_len;
@@ -154,44 +194,37 @@ int nsm_encode_link_as(uint8_t **cursor, uint16_t *room, const struct ov_nsm_lin
                         (LINK_TLV(NSM_LINK_TLV_VALUE2) ? NSM_TLV_HEAD + 4 : 0) +
                         (LINK_TLV(NSM_LINK_TLV_VALUE3) ? NSM_TLV_HEAD + 4 : 0) +
                         (LINK_TLV(NSM_LINK_TLV_HW_ADDR) ? NSM_TLV_HEAD + hw_value : 0) +
-                        (LINK_TLV(NSM_LINK_TLV_OPAQUE) ? NSM_TLV_HEAD + (size_t)opaque_len : 0) +
+                        (LINK_TLV(NSM_LINK_TLV_OPAQUE) ? NSM_TLV_HEAD + (size_t)value_len : 0) +
                         (LINK_TLV(NSM_LINK_TLV_PAIRS) ? NSM_TLV_HEAD + pairs_value : 0);
     uint8_t *const start = *cursor;
     if (!start || need > *room)
         return -1;
-    link_put32(start + NSM_LINK_IFINDEX, msg->system_ifindex);
-    link_put32(start + NSM_LINK_ID, msg->id);
+    link_put64(start + NSM_LINK_IFINDEX, (uint64_t)msg->system_ifindex << 32 | msg->id);
     memcpy(start + NSM_LINK_NAME, msg->name, NSM_IFNAME_SIZE);
-    link_put32(start + NSM_LINK_ATTR1, msg->attr1);
-    link_put32(start + NSM_LINK_ATTR2, msg->attr2);
+    link_put64(start + NSM_LINK_ATTR1, (uint64_t)msg->attr1 << 32 | msg->attr2);
     uint8_t *p = start + NSM_LINK_FIXED_SIZE;
-    if (LINK_TLV(NSM_LINK_TLV_FLAGS)) {
-        p = link_put_tlv_head(p, NSM_LINK_TLV_FLAGS, 4);
-        p = link_put32(p, msg->flags);
-    }
-    if (LINK_TLV(NSM_LINK_TLV_VALUE2)) {
-        p = link_put_tlv_head(p, NSM_LINK_TLV_VALUE2, 4);
-        p = link_put32(p, msg->value2);
-    }
-    if (LINK_TLV(NSM_LINK_TLV_VALUE3)) {
-        p = link_put_tlv_head(p, NSM_LINK_TLV_VALUE3, 4);
-        p = link_put32(p, msg->value3);
-    }
+    if (LINK_TLV(NSM_LINK_TLV_FLAGS))
+        p = link_put64(p, (uint64_t)link_tlv_head(NSM_LINK_TLV_FLAGS, 4) << 32 | msg->flags);
+    if (LINK_TLV(NSM_LINK_TLV_VALUE2))
+        p = link_put64(p, (uint64_t)link_tlv_head(NSM_LINK_TLV_VALUE2, 4) << 32 | msg->value2);
+    if (LINK_TLV(NSM_LINK_TLV_VALUE3))
+        p = link_put64(p, (uint64_t)link_tlv_head(NSM_LINK_TLV_VALUE3, 4) << 32 | msg->value3);
     if (LINK_TLV(NSM_LINK_TLV_HW_ADDR)) {
-        p = link_put_tlv_head(p, NSM_LINK_TLV_HW_ADDR, hw_value);
-        p = link_put16(p, msg->hw_type);
-        p = link_put32(p, hw_len);
+        /* The head, the type and the length's upper half in one store. */
+        p = link_put64(p, (uint64_t)link_tlv_head(NSM_LINK_TLV_HW_ADDR, hw_value) << 32 |
+                              (uint32_t)msg->hw_type << 16 | hw_len >> 16);
+        p = link_put16(p, (uint16_t)hw_len);
         link_copy(p, msg->hw_addr, hw_len);
         p += hw_len;
     }
     if (LINK_TLV(NSM_LINK_TLV_OPAQUE)) {
-        p = link_put_tlv_head(p, NSM_LINK_TLV_OPAQUE, opaque_len);
-        /* No value given is written as zeros of its length. */
-        if (opaque)
-            link_copy(p, opaque, opaque_len);
-        else
-            memset(p, 0, opaque_len);
-        p += opaque_len;
+        p = link_put_tlv_head(p, NSM_LINK_TLV_OPAQUE, value_len);
+        /* What the value does not give is written as zeros. */
+        const size_t given = opaque ? (opaque_len < value_len ? opaque_len : value_len) : 0;
+        if (given < value_len)
+            link_zero(p, value_len);
+        link_copy(p, opaque, given);
+        p += value_len;
     }
     if (LINK_TLV(NSM_LINK_TLV_PAIRS)) {
         p = link_put_tlv_head(p, NSM_LINK_TLV_PAIRS, pairs_value);
@@ -201,6 +234,12 @@ int nsm_encode_link_as(uint8_t **cursor, uint16_t *room, const struct ov_nsm_lin
     }
 #undef LINK_TLV
     return advance(cursor, room, need);
+}
+
+int nsm_encode_link_as(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg, uint32_t presence,
+                       const uint8_t *opaque, uint16_t opaque_len)
+{
+    return nsm_encode_link_padded(cursor, room, msg, presence, opaque, opaque_len, opaque_len);
 }
 
 int nsm_encode_link(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg)
@@ -261,6 +300,47 @@ static inline int scan_link_tlvs(const uint8_t *p, const uint8_t *end, uint32_t 
     return 0;
 }
 
+/* The TLVs as the library writes them: 1, 2 and 3 of 32 bits each, a
+ * hardware address, a system name ending the body. Read straight from
+ * their offsets, the heads of the first three in one compare, and true
+ * only when the walk of scan_link_tlvs would note just the same; any other
+ * message is walked. The walk costs a dependent load per TLV and a branch
+ * per test, which for the busiest message were most of its decode. */
+static inline int scan_library_link(const uint8_t *p, const uint8_t *end, uint32_t *flags, uint32_t *value2,
+                                    uint32_t *value3, const uint8_t **hw, const uint8_t **opaque)
+{
+    enum {
+        value_tlv = NSM_TLV_HEAD + 4,
+        values = 3 * value_tlv,
+        hw_head = NSM_TLV_HEAD + NSM_HW_ADDRESS,
+    };
+    /* Three values, a hardware head and a system name's head. */
+    if ((size_t)(end - p) < values + hw_head + NSM_TLV_HEAD)
+        return 0;
+    static const uint8_t heads[values] = {0, NSM_LINK_TLV_FLAGS,  0, value_tlv, 0, 0, 0, 0,
+                                          0, NSM_LINK_TLV_VALUE2, 0, value_tlv, 0, 0, 0, 0,
+                                          0, NSM_LINK_TLV_VALUE3, 0, value_tlv, 0, 0, 0, 0};
+    if (link_be32(p) != link_be32(heads) || link_be32(p + value_tlv) != link_be32(heads + value_tlv) ||
+        link_be32(p + 2 * value_tlv) != link_be32(heads + 2 * value_tlv))
+        return 0;
+    const uint8_t *const h = p + values;
+    const size_t hw_tlv = link_be16(h + NSM_TLV_LENGTH);
+    if (link_be16(h + NSM_TLV_TYPE) != NSM_LINK_TLV_HW_ADDR || hw_tlv < hw_head ||
+        hw_tlv > (size_t)(end - h) - NSM_TLV_HEAD ||
+        link_be32(h + NSM_TLV_HEAD + NSM_HW_LENGTH) > hw_tlv - hw_head)
+        return 0;
+    const uint8_t *const o = h + hw_tlv;
+    if (link_be16(o + NSM_TLV_TYPE) != NSM_LINK_TLV_OPAQUE || link_be16(o + NSM_TLV_LENGTH) < NSM_TLV_HEAD ||
+        link_be16(o + NSM_TLV_LENGTH) != (size_t)(end - o))
+        return 0;
+    *flags = link_be32(p + NSM_TLV_HEAD);
+    *value2 = link_be32(p + value_tlv + NSM_TLV_HEAD);
+    *value3 = link_be32(p + 2 * value_tlv + NSM_TLV_HEAD);
+    *hw = h + NSM_TLV_HEAD;
+    *opaque = o + NSM_TLV_HEAD;
+    return 1;
+}
+
 static void put_link_pairs(struct ov_nsm_pair *pairs, const uint8_t *value)
 {
     const unsigned count = value[NSM_PAIRS_COUNT];
@@ -273,11 +353,9 @@ static void put_link_pairs(struct ov_nsm_pair *pairs, const uint8_t *value)
 
 /* A message with more than one hardware address or pair list, again in
  * order: a shorter one given after a longer one overwrites only its own
- * bytes and pairs. The TLVs were checked. Returns how many leading pairs
- * the lists reached. */
-static unsigned put_link_lists(struct ov_nsm_link *out, const uint8_t *p, const uint8_t *end)
+ * bytes and pairs. The TLVs were checked. */
+static void put_link_lists(struct ov_nsm_link *out, const uint8_t *p, const uint8_t *end)
 {
-    unsigned used = 0;
     while (p != end) {
         const uint16_t type = link_be16(p + NSM_TLV_TYPE);
         const uint8_t *value = p + NSM_TLV_HEAD;
@@ -288,15 +366,12 @@ static unsigned put_link_lists(struct ov_nsm_link *out, const uint8_t *p, const 
                    hw_len > NSM_LINK_HW_ADDR_MAX ? NSM_LINK_HW_ADDR_MAX : hw_len);
         } else if (type == NSM_LINK_TLV_PAIRS) {
             put_link_pairs(out->pairs, value);
-            if (value[NSM_PAIRS_COUNT] > used)
-                used = value[NSM_PAIRS_COUNT];
         }
     }
-    return used;
 }
 
-/* Zeros over n bytes, through the C library: gcc, knowing n is at most
- * the pairs' 1,020 bytes, would write rep stos in place, which on the
+/* Zeros over n bytes, through the C library: gcc, knowing n is the
+ * record's tail of some 1,100 bytes, would write rep stos in place, which on the
  * lab's cores costs some 40 ns to start, more than the library's vector
  * stores take for the whole. */
 #if defined(__GNUC__) && !defined(__clang__)
@@ -307,15 +382,36 @@ static void zero_bytes(void *to, size_t n)
     memset(to, 0, n);
 }
 
+/* Two 32-bit fields side by side in one store. */
+static inline void link_put_words(uint8_t *at, uint32_t first, uint32_t second)
+{
+    const uint32_t words[2] = {first, second};
+    memcpy(at, words, sizeof words);
+}
+
+/* Where the record's run of zeros starts, and the neighbours written in
+ * one store. */
+enum { link_zeros = offsetof(struct ov_nsm_link, hw_addr) };
+_Static_assert(offsetof(struct ov_nsm_link, id) == offsetof(struct ov_nsm_link, system_ifindex) + 4, "link words");
+_Static_assert(offsetof(struct ov_nsm_link, attr2) == offsetof(struct ov_nsm_link, attr1) + 4, "link words");
+_Static_assert(offsetof(struct ov_nsm_link, flags) == offsetof(struct ov_nsm_link, presence) + 4, "link words");
+_Static_assert(offsetof(struct ov_nsm_link, value2) == offsetof(struct ov_nsm_link, flags) + 4, "link words");
+_Static_assert(offsetof(struct ov_nsm_link, value3) == offsetof(struct ov_nsm_link, value2) + 4, "link words");
+_Static_assert(offsetof(struct ov_nsm_link, hw_type) == offsetof(struct ov_nsm_link, value3) + 4, "link words");
+_Static_assert(offsetof(struct ov_nsm_link, hw_len) == offsetof(struct ov_nsm_link, hw_type) + 4, "link words");
+_Static_assert(offsetof(struct ov_nsm_link, hw_addr) == offsetof(struct ov_nsm_link, hw_len) + 4, "link words");
+_Static_assert(offsetof(struct ov_nsm_link, pair_count) == offsetof(struct ov_nsm_link, opaque_len) + 2, "link words");
+_Static_assert(offsetof(struct ov_nsm_link, pairs) == offsetof(struct ov_nsm_link, pair_count) + 2, "link words");
+_Static_assert(offsetof(struct ov_nsm_link, opaque) >= link_zeros, "link words");
+
 /* The record is some 1.2 KB, nearly all of it the 255 pairs, and a link
  * message mostly carries none. The TLVs are checked first, so a refused
  * message leaves the record untouched; then every byte of the record is
- * written once: the fields, the pairs a TLV 13 wrote and zeros for the
- * rest, so that it reads as a fresh record whatever it held. */
+ * written: zeros, and the fields and the pairs a TLV 13 gives over them,
+ * so that it reads as a fresh record whatever it held. */
 static int parse_link(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_link *out, uint32_t hw_max,
                       unsigned pairs_max)
 {
-    enum { tail = offsetof(struct ov_nsm_link, presence), head = offsetof(struct ov_nsm_link, pairs) };
     const uint8_t *const body = *cursor;
     if (!body || *remaining < NSM_LINK_FIXED_SIZE)
         return -1;
@@ -323,9 +419,13 @@ static int parse_link(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm
     uint32_t presence = 0, flags = 0, value2 = 0, value3 = 0;
     const uint8_t *hw = NULL, *opaque = NULL, *pairs = NULL;
     unsigned lists = 0; /* hardware addresses and pair lists after the first */
-    if (scan_link_tlvs(body + NSM_LINK_FIXED_SIZE, end, &presence, &flags, &value2, &value3, &hw, &opaque, &pairs,
-                       &lists) < 0)
+    if (scan_library_link(body + NSM_LINK_FIXED_SIZE, end, &flags, &value2, &value3, &hw, &opaque)) {
+        presence = 1u << NSM_LINK_TLV_FLAGS | 1u << NSM_LINK_TLV_VALUE2 | 1u << NSM_LINK_TLV_VALUE3 |
+                   1u << NSM_LINK_TLV_HW_ADDR | 1u << NSM_LINK_TLV_OPAQUE;
+    } else if (scan_link_tlvs(body + NSM_LINK_FIXED_SIZE, end, &presence, &flags, &value2, &value3, &hw, &opaque,
+                              &pairs, &lists) < 0) {
         return -1;
+    }
     /* The last hardware address and pair list are what the caller bounds. */
     uint32_t hw_len = 0;
     if (hw) {
@@ -337,37 +437,44 @@ static int parse_link(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm
     if (hw_len > hw_max || pair_count > pairs_max)
         return -1;
 
-    out->system_ifindex = link_be32(body + NSM_LINK_IFINDEX);
-    out->id = link_be32(body + NSM_LINK_ID);
-    memcpy(out->name, body + NSM_LINK_NAME, NSM_IFNAME_SIZE);
-    out->name[NSM_IFNAME_SIZE - 1] = '\0';
-    out->attr1 = link_be32(body + NSM_LINK_ATTR1);
-    out->attr2 = link_be32(body + NSM_LINK_ATTR2);
-    /* What no TLV sets, and the padding, read as in a fresh record. */
-    memset((uint8_t *)out + tail, 0, head - tail);
-    out->presence = presence;
-    out->flags = flags;
-    out->value2 = value2;
-    out->value3 = value3;
-    if (hw) {
-        out->hw_type = link_be16(hw + NSM_HW_TYPE);
-        out->hw_len = hw_len;
-    }
-    if (opaque) {
-        out->opaque = opaque;
-        out->opaque_len = (uint16_t)(link_be16(opaque - NSM_TLV_HEAD + NSM_TLV_LENGTH) - NSM_TLV_HEAD);
-    }
-    out->pair_count = pair_count;
-    unsigned pairs_used = pair_count;
+    /* The hardware address, the padding and the pairs no TLV 13 reaches
+     * read as in a fresh record: one run of zeros from the address to the
+     * end; every other byte is written once, neighbouring fields in one
+     * store where they share a word. Stores, not bytes, are what a decode
+     * of this record waits for. */
+    uint8_t *const rec = (uint8_t *)out;
+    zero_bytes(rec + link_zeros, sizeof *out - link_zeros);
+    link_put_words(rec + offsetof(struct ov_nsm_link, system_ifindex), link_be32(body + NSM_LINK_IFINDEX),
+                   link_be32(body + NSM_LINK_ID));
+    memcpy(out->name, body + NSM_LINK_NAME, NSM_IFNAME_SIZE - 4);
+    uint8_t name_end[4];
+    memcpy(name_end, body + NSM_LINK_NAME + NSM_IFNAME_SIZE - 4, 4);
+    name_end[3] = '\0';
+    memcpy(out->name + NSM_IFNAME_SIZE - 4, name_end, 4);
+    link_put_words(rec + offsetof(struct ov_nsm_link, attr1), link_be32(body + NSM_LINK_ATTR1),
+                   link_be32(body + NSM_LINK_ATTR2));
+    link_put_words(rec + offsetof(struct ov_nsm_link, presence), presence, flags);
+    link_put_words(rec + offsetof(struct ov_nsm_link, value2), value2, value3);
+    const struct {
+        uint16_t type, pad;
+        uint32_t len;
+    } hw_head = {hw ? link_be16(hw + NSM_HW_TYPE) : 0, 0, hw_len};
+    memcpy(&out->hw_type, &hw_head, sizeof hw_head);
+    out->opaque = opaque;
+    const struct {
+        uint16_t len;
+        uint8_t pairs, pad;
+    } counts = {opaque ? (uint16_t)(link_be16(opaque - NSM_TLV_HEAD + NSM_TLV_LENGTH) - NSM_TLV_HEAD) : 0,
+                pair_count, 0};
+    memcpy(&out->opaque_len, &counts, sizeof counts);
     if (lists) {
-        pairs_used = put_link_lists(out, body + NSM_LINK_FIXED_SIZE, end);
+        put_link_lists(out, body + NSM_LINK_FIXED_SIZE, end);
     } else {
         if (hw)
-            memcpy(out->hw_addr, hw + NSM_HW_ADDRESS, hw_len);
+            link_copy(out->hw_addr, hw + NSM_HW_ADDRESS, hw_len);
         if (pairs)
             put_link_pairs(out->pairs, pairs);
     }
-    zero_bytes(out->pairs + pairs_used, (NSM_LINK_PAIRS_MAX - pairs_used) * sizeof out->pairs[0]);
     return consume(cursor, remaining, *remaining);
 }
 

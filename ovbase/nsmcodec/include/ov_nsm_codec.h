@@ -230,6 +230,10 @@ int nsm_encode_link(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *
  * record, which is not copied to change them. */
 int nsm_encode_link_as(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg, uint32_t presence,
                        const uint8_t *opaque, uint16_t opaque_len);
+/* The same with TLV 12 a value of value_len bytes: the first opaque_len of
+ * them (at most) from opaque (none when NULL), zeros behind. */
+int nsm_encode_link_padded(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg, uint32_t presence,
+                           const uint8_t *opaque, uint16_t opaque_len, uint16_t value_len);
 /* 154 bytes for IPv4, 178 for IPv6, as the server writes them; another
  * family in the 162 bytes of NSM_ADDR_ANY_SIZE (16 address bytes). */
 int nsm_encode_address(uint8_t **cursor, uint16_t *room, const struct ov_nsm_address *msg);

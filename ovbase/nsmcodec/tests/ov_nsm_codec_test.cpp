@@ -3,6 +3,7 @@
 // lengths refused.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -483,3 +484,327 @@ TEST(NSMCodecRows, ARegistrationCarriesItsIdAsTheLibrarysBlockDoes)
 }
 
 }  // namespace
+
+namespace {
+
+std::string HexOf(const uint8_t* p, size_t n)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string s;
+    for (size_t i = 0; i < n; ++i) {
+        if (i != 0) s += ' ';
+        s += digits[p[i] >> 4];
+        s += digits[p[i] & 15];
+    }
+    return s;
+}
+
+Bytes FromHex(const char* text)
+{
+    Bytes b;
+    for (const char* p = text; *p != '\0';) {
+        if (*p == ' ') {
+            ++p;
+            continue;
+        }
+        b.push_back(uint8_t(std::stoul(std::string(p, 2), nullptr, 16)));
+        p += 2;
+    }
+    return b;
+}
+
+// Everything a link read leaves in its record, as one line: the system
+// name as its offset into the bytes read, the hardware address bytes up to
+// the last one not zero, the pairs up to the last one not zero.
+std::string LinkText(const ov_nsm_link& l, const uint8_t* body)
+{
+    char head[512];
+    std::snprintf(head, sizeof head, "if=%X id=%X name=%s a1=%X a2=%X p=%X f=%X v2=%X v3=%X hw=%X/%u:", l.system_ifindex,
+                  l.id, l.name, l.attr1, l.attr2, l.presence, l.flags, l.value2, l.value3, l.hw_type, l.hw_len);
+    std::string s = head;
+    size_t hw = sizeof l.hw_addr;
+    while (hw > 0 && l.hw_addr[hw - 1] == 0) --hw;
+    s += HexOf(l.hw_addr, hw);
+    if (l.opaque != nullptr) {
+        std::snprintf(head, sizeof head, " sys=@%d/%u", int(l.opaque - body), l.opaque_len);
+    } else {
+        std::snprintf(head, sizeof head, " sys=-/%u", l.opaque_len);
+    }
+    s += head;
+    size_t pairs = NSM_LINK_PAIRS_MAX;
+    while (pairs > 0 && (l.pairs[pairs - 1].first | l.pairs[pairs - 1].second) == 0) --pairs;
+    std::snprintf(head, sizeof head, " pairs=%u:", l.pair_count);
+    s += head;
+    for (size_t i = 0; i < pairs; ++i) {
+        std::snprintf(head, sizeof head, " %X,%X", l.pairs[i].first, l.pairs[i].second);
+        s += head;
+    }
+    return s;
+}
+
+}  // namespace
+
+// What the link parser makes of each message: a table of the bytes after
+// the fixed part and the record they give, read over a zeroed record and
+// over one of old bytes (the same record either way), and the bounds the
+// library reads with.
+TEST(NSMCodecRows, LinkDecodeGoldens)
+{
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* tlvs;
+        uint32_t hwMax;
+        unsigned pairsMax;
+        const char* record;  // nullptr: refused
+    };
+    const std::string longName(NSM_IFNAME_SIZE, 'q');
+    const Case cases[] = {
+        {"no TLV", "lo", "", 32, 255, 
+         "if=80000003 id=A0B0C0D name=lo a1=11223344 a2=55667788 p=0 f=0 v2=0 v3=0 hw=0/0: sys=-/0 pairs=0:"},
+        {"the library's five", "eth1",
+         "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 00 03 00 08 00 00 00 01 "
+         "00 08 00 10 00 01 00 00 00 06 10 11 12 13 14 15 00 0C 00 18 65 74 68 31 "
+         "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
+         32, 255, 
+         "if=80000003 id=A0B0C0D name=eth1 a1=11223344 a2=55667788 p=110E f=5DC v2=F4240 v3=1 hw=1/6:10 11 12 13 14 15 sys=@192/20 pairs=0:"},
+        {"the server's six, pairs last", "ge-0/0/1",
+         "00 01 00 08 00 00 10 03 00 02 00 08 DE AD BE EF 00 03 00 08 7F FF FF FF "
+         "00 08 00 12 03 06 00 00 00 08 F0 F1 F2 F3 F4 F5 F6 F7 00 0C 00 08 73 79 73 00 "
+         "00 0D 00 11 03 01 01 FF 00 02 01 FF 01 03 01 FF 02",
+         32, 255, 
+         "if=80000003 id=A0B0C0D name=ge-0/0/1 a1=11223344 a2=55667788 p=310E f=1003 v2=DEADBEEF v3=7FFFFFFF hw=306/8:F0 F1 F2 F3 F4 F5 F6 F7 sys=@194/4 pairs=3: 101,FF00 201,FF01 301,FF02"},
+        {"unknown types skipped, type 0 too", "x",
+         "00 00 00 04 00 05 00 08 01 02 03 04 00 0E 00 06 AA BB FF FF 00 04 00 03 00 08 00 00 00 2A", 32, 255,
+         
+         "if=80000003 id=A0B0C0D name=x a1=11223344 a2=55667788 p=8 f=0 v2=0 v3=2A hw=0/0: sys=-/0 pairs=0:"},
+        {"a TLV given twice: the last", "x", "00 01 00 08 00 00 00 01 00 01 00 08 00 00 00 02", 32, 255, 
+         "if=80000003 id=A0B0C0D name=x a1=11223344 a2=55667788 p=2 f=2 v2=0 v3=0 hw=0/0: sys=-/0 pairs=0:"},
+        {"a 32-bit value with more behind it", "x", "00 03 00 0C 01 02 03 04 05 06 07 08", 32, 255, 
+         "if=80000003 id=A0B0C0D name=x a1=11223344 a2=55667788 p=8 f=0 v2=0 v3=1020304 hw=0/0: sys=-/0 pairs=0:"},
+        {"a hardware address past 32 bytes, cut", "x",
+         "00 08 00 32 00 01 00 00 00 28 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15 16 17 18 19 "
+         "1A 1B 1C 1D 1E 1F 20 21 22 23 24 25 26 27 28",
+         32, 255, 
+         "if=80000003 id=A0B0C0D name=x a1=11223344 a2=55667788 p=100 f=0 v2=0 v3=0 hw=1/32:01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F 20 sys=-/0 pairs=0:"},
+        {"two hardware addresses, long then short", "x",
+         "00 08 00 12 00 01 00 00 00 08 01 02 03 04 05 06 07 08 00 08 00 0C 00 02 00 00 00 02 0A 0B", 32, 255,
+         
+         "if=80000003 id=A0B0C0D name=x a1=11223344 a2=55667788 p=100 f=0 v2=0 v3=0 hw=2/2:0A 0B 03 04 05 06 07 08 sys=-/0 pairs=0:"},
+        {"a hardware address of no bytes", "x", "00 08 00 0A 00 01 00 00 00 00", 32, 255, 
+         "if=80000003 id=A0B0C0D name=x a1=11223344 a2=55667788 p=100 f=0 v2=0 v3=0 hw=1/0: sys=-/0 pairs=0:"},
+        {"two pair lists, long then short", "x",
+         "00 0D 00 11 03 00 01 00 02 00 03 00 04 00 05 00 06 00 0D 00 09 01 00 07 00 08", 32, 255, 
+         "if=80000003 id=A0B0C0D name=x a1=11223344 a2=55667788 p=2000 f=0 v2=0 v3=0 hw=0/0: sys=-/0 pairs=1: 7,8 3,4 5,6"},
+        {"a pair list of none", "x", "00 0D 00 05 00", 32, 255, 
+         "if=80000003 id=A0B0C0D name=x a1=11223344 a2=55667788 p=2000 f=0 v2=0 v3=0 hw=0/0: sys=-/0 pairs=0:"},
+        {"an empty system name", "x", "00 0C 00 04", 32, 255, 
+         "if=80000003 id=A0B0C0D name=x a1=11223344 a2=55667788 p=1000 f=0 v2=0 v3=0 hw=0/0: sys=@152/0 pairs=0:"},
+        {"a name filling its field", longName.c_str(), "", 32, 255, 
+         "if=80000003 id=A0B0C0D name=qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq a1=11223344 a2=55667788 p=0 f=0 v2=0 v3=0 hw=0/0: sys=-/0 pairs=0:"},
+        {"the library's bounds, within", "x",
+         "00 08 00 1E 00 01 00 00 00 14 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 "
+         "00 0D 00 1D 06 00 01 00 02 00 03 00 04 00 05 00 06 00 07 00 08 00 09 00 0A 00 0B 00 0C",
+         20, 6, 
+         "if=80000003 id=A0B0C0D name=x a1=11223344 a2=55667788 p=2100 f=0 v2=0 v3=0 hw=1/20:01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 sys=-/0 pairs=6: 1,2 3,4 5,6 7,8 9,A B,C"},
+        {"the library's bounds, an address over", "x",
+         "00 08 00 1F 00 01 00 00 00 15 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15", 20, 6,
+         nullptr},
+        {"the library's bounds, pairs over", "x",
+         "00 0D 00 21 07 00 01 00 02 00 03 00 04 00 05 00 06 00 07 00 08 00 09 00 0A 00 0B 00 0C 00 0D 00 0E", 20, 6,
+         nullptr},
+        {"a TLV past the body", "x", "00 01 00 0C 00 00 00 01", 32, 255, nullptr},
+        {"a head cut", "x", "00 01 00", 32, 255, nullptr},
+        {"a TLV shorter than its head", "x", "00 01 00 02", 32, 255, nullptr},
+        {"a 32-bit value of 3 bytes", "x", "00 02 00 07 01 02 03", 32, 255, nullptr},
+        {"a hardware head cut", "x", "00 08 00 09 00 01 00 00 00", 32, 255, nullptr},
+        {"a hardware length past its TLV", "x", "00 08 00 0B 00 01 00 00 00 02 01", 32, 255, nullptr},
+        {"a pair count past its TLV", "x", "00 0D 00 08 01 00 01 00", 32, 255, nullptr},
+        {"a pair list without its count", "x", "00 0D 00 04", 32, 255, nullptr},
+    };
+    for (const Case& c : cases) {
+        Builder b;
+        b.u32(0x80000003).u32(0x0A0B0C0D);
+        const size_t l = std::strlen(c.name);
+        b.host(c.name, l).zeros(NSM_IFNAME_SIZE - l).u32(0x11223344).u32(0x55667788).raw(FromHex(c.tlvs));
+        // The bytes alone on the heap: a read past them is caught by the
+        // sanitizers.
+        const Bytes bytes = b.b;
+        ov_nsm_link fresh;
+        std::memset(&fresh, 0, sizeof fresh);
+        ov_nsm_link old;
+        std::memset(&old, 0xA5, sizeof old);
+        int n[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            ov_nsm_link* record = i == 0 ? &fresh : &old;
+            const uint8_t* cursor = bytes.data();
+            uint16_t left = uint16_t(bytes.size());
+            n[i] = nsm_parse_link_within(&cursor, &left, record, c.hwMax, c.pairsMax);
+            if (n[i] >= 0) {
+                EXPECT_EQ(cursor, bytes.data() + bytes.size()) << c.what;
+                EXPECT_EQ(left, 0) << c.what;
+            } else {
+                EXPECT_EQ(cursor, bytes.data()) << c.what;
+                EXPECT_EQ(left, bytes.size()) << c.what;
+            }
+        }
+        EXPECT_EQ(n[0], n[1]) << c.what;
+        if (n[0] < 0) {
+            ov_nsm_link untouched;
+            std::memset(&untouched, 0xA5, sizeof untouched);
+            EXPECT_EQ(std::memcmp(&old, &untouched, sizeof old), 0) << c.what << ": a refused read leaves the record";
+            EXPECT_EQ(c.record, nullptr) << c.what;
+        } else {
+            EXPECT_EQ(std::memcmp(&fresh, &old, sizeof fresh), 0) << c.what << ": over old bytes as over zeros";
+            ASSERT_NE(c.record, nullptr) << c.what;
+            EXPECT_EQ(LinkText(fresh, bytes.data()), c.record) << c.what;
+        }
+    }
+}
+
+// What the link encoder writes for a record: a table of records, the
+// presence word and system name given beside them, and the bytes behind
+// the fixed part; each written into exactly its room, and refused, writing
+// nothing, one byte short.
+TEST(NSMCodecRows, LinkEncodeGoldens)
+{
+    struct Case {
+        const char* what;
+        uint32_t presence;
+        const char* opaque;  // nullptr: zeros of opaqueLength
+        uint16_t opaqueLength;
+        uint32_t hwLength;
+        uint8_t pairCount;
+        const char* tlvs;
+    };
+    const Case cases[] = {
+        {"no TLV", 0, "abc", 3, 6, 2,
+         ""},
+        {"bits of no TLV", (1u << 0) | (1u << 4) | (1u << 9) | (1u << 14) | (1u << 31), "abc", 3, 6, 2,
+         ""},
+        {"every TLV", 0x310E, "sys-name", 8, 6, 3,
+         "00 01 00 08 00 00 10 03 00 02 00 08 DE AD BE EF 00 03 00 08 7F FF FF FF 00 08 00 10 03 06 00 00 "
+         "00 06 C0 C1 C2 C3 C4 C5 00 0C 00 0C 73 79 73 2D 6E 61 6D 65 00 0D 00 11 03 00 01 FF 00 01 01 FF "
+         "01 02 01 FF 02"},
+        {"a system name of no bytes given", 1u << NSM_LINK_TLV_OPAQUE, nullptr, 5, 6, 0,
+         "00 0C 00 09 00 00 00 00 00"},
+        {"an empty system name", 1u << NSM_LINK_TLV_OPAQUE, "", 0, 6, 0,
+         "00 0C 00 04"},
+        {"a hardware address past 32 bytes, cut", 1u << NSM_LINK_TLV_HW_ADDR, nullptr, 0, 40, 0,
+         "00 08 00 2A 03 06 00 00 00 20 C0 C1 C2 C3 C4 C5 C6 C7 C8 C9 CA CB CC CD CE CF D0 D1 D2 D3 D4 D5 "
+         "D6 D7 D8 D9 DA DB DC DD DE DF"},
+        {"a hardware address of 17 bytes", 1u << NSM_LINK_TLV_HW_ADDR, nullptr, 0, 17, 0,
+         "00 08 00 1B 03 06 00 00 00 11 C0 C1 C2 C3 C4 C5 C6 C7 C8 C9 CA CB CC CD CE CF D0"},
+        {"a hardware address of 3 bytes", 1u << NSM_LINK_TLV_HW_ADDR, nullptr, 0, 3, 0,
+         "00 08 00 0D 03 06 00 00 00 03 C0 C1 C2"},
+        {"a pair list of none", 1u << NSM_LINK_TLV_PAIRS, nullptr, 0, 0, 0,
+         "00 0D 00 05 00"},
+        {"every pair", 1u << NSM_LINK_TLV_PAIRS, nullptr, 0, 0, 255,
+         "00 0D 04 01 FF 00 01 FF 00 01 01 FF 01 02 01 FF 02 03 01 FF 03 04 01 FF 04 05 01 FF 05 06 01 FF "
+         "06 07 01 FF 07 08 01 FF 08 09 01 FF 09 0A 01 FF 0A 0B 01 FF 0B 0C 01 FF 0C 0D 01 FF 0D 0E 01 FF "
+         "0E 0F 01 FF 0F 10 01 FF 10 11 01 FF 11 12 01 FF 12 13 01 FF 13 14 01 FF 14 15 01 FF 15 16 01 FF "
+         "16 17 01 FF 17 18 01 FF 18 19 01 FF 19 1A 01 FF 1A 1B 01 FF 1B 1C 01 FF 1C 1D 01 FF 1D 1E 01 FF "
+         "1E 1F 01 FF 1F 20 01 FF 20 21 01 FF 21 22 01 FF 22 23 01 FF 23 24 01 FF 24 25 01 FF 25 26 01 FF "
+         "26 27 01 FF 27 28 01 FF 28 29 01 FF 29 2A 01 FF 2A 2B 01 FF 2B 2C 01 FF 2C 2D 01 FF 2D 2E 01 FF "
+         "2E 2F 01 FF 2F 30 01 FF 30 31 01 FF 31 32 01 FF 32 33 01 FF 33 34 01 FF 34 35 01 FF 35 36 01 FF "
+         "36 37 01 FF 37 38 01 FF 38 39 01 FF 39 3A 01 FF 3A 3B 01 FF 3B 3C 01 FF 3C 3D 01 FF 3D 3E 01 FF "
+         "3E 3F 01 FF 3F 40 01 FF 40 41 01 FF 41 42 01 FF 42 43 01 FF 43 44 01 FF 44 45 01 FF 45 46 01 FF "
+         "46 47 01 FF 47 48 01 FF 48 49 01 FF 49 4A 01 FF 4A 4B 01 FF 4B 4C 01 FF 4C 4D 01 FF 4D 4E 01 FF "
+         "4E 4F 01 FF 4F 50 01 FF 50 51 01 FF 51 52 01 FF 52 53 01 FF 53 54 01 FF 54 55 01 FF 55 56 01 FF "
+         "56 57 01 FF 57 58 01 FF 58 59 01 FF 59 5A 01 FF 5A 5B 01 FF 5B 5C 01 FF 5C 5D 01 FF 5D 5E 01 FF "
+         "5E 5F 01 FF 5F 60 01 FF 60 61 01 FF 61 62 01 FF 62 63 01 FF 63 64 01 FF 64 65 01 FF 65 66 01 FF "
+         "66 67 01 FF 67 68 01 FF 68 69 01 FF 69 6A 01 FF 6A 6B 01 FF 6B 6C 01 FF 6C 6D 01 FF 6D 6E 01 FF "
+         "6E 6F 01 FF 6F 70 01 FF 70 71 01 FF 71 72 01 FF 72 73 01 FF 73 74 01 FF 74 75 01 FF 75 76 01 FF "
+         "76 77 01 FF 77 78 01 FF 78 79 01 FF 79 7A 01 FF 7A 7B 01 FF 7B 7C 01 FF 7C 7D 01 FF 7D 7E 01 FF "
+         "7E 7F 01 FF 7F 80 01 FF 80 81 01 FF 81 82 01 FF 82 83 01 FF 83 84 01 FF 84 85 01 FF 85 86 01 FF "
+         "86 87 01 FF 87 88 01 FF 88 89 01 FF 89 8A 01 FF 8A 8B 01 FF 8B 8C 01 FF 8C 8D 01 FF 8D 8E 01 FF "
+         "8E 8F 01 FF 8F 90 01 FF 90 91 01 FF 91 92 01 FF 92 93 01 FF 93 94 01 FF 94 95 01 FF 95 96 01 FF "
+         "96 97 01 FF 97 98 01 FF 98 99 01 FF 99 9A 01 FF 9A 9B 01 FF 9B 9C 01 FF 9C 9D 01 FF 9D 9E 01 FF "
+         "9E 9F 01 FF 9F A0 01 FF A0 A1 01 FF A1 A2 01 FF A2 A3 01 FF A3 A4 01 FF A4 A5 01 FF A5 A6 01 FF "
+         "A6 A7 01 FF A7 A8 01 FF A8 A9 01 FF A9 AA 01 FF AA AB 01 FF AB AC 01 FF AC AD 01 FF AD AE 01 FF "
+         "AE AF 01 FF AF B0 01 FF B0 B1 01 FF B1 B2 01 FF B2 B3 01 FF B3 B4 01 FF B4 B5 01 FF B5 B6 01 FF "
+         "B6 B7 01 FF B7 B8 01 FF B8 B9 01 FF B9 BA 01 FF BA BB 01 FF BB BC 01 FF BC BD 01 FF BD BE 01 FF "
+         "BE BF 01 FF BF C0 01 FF C0 C1 01 FF C1 C2 01 FF C2 C3 01 FF C3 C4 01 FF C4 C5 01 FF C5 C6 01 FF "
+         "C6 C7 01 FF C7 C8 01 FF C8 C9 01 FF C9 CA 01 FF CA CB 01 FF CB CC 01 FF CC CD 01 FF CD CE 01 FF "
+         "CE CF 01 FF CF D0 01 FF D0 D1 01 FF D1 D2 01 FF D2 D3 01 FF D3 D4 01 FF D4 D5 01 FF D5 D6 01 FF "
+         "D6 D7 01 FF D7 D8 01 FF D8 D9 01 FF D9 DA 01 FF DA DB 01 FF DB DC 01 FF DC DD 01 FF DD DE 01 FF "
+         "DE DF 01 FF DF E0 01 FF E0 E1 01 FF E1 E2 01 FF E2 E3 01 FF E3 E4 01 FF E4 E5 01 FF E5 E6 01 FF "
+         "E6 E7 01 FF E7 E8 01 FF E8 E9 01 FF E9 EA 01 FF EA EB 01 FF EB EC 01 FF EC ED 01 FF ED EE 01 FF "
+         "EE EF 01 FF EF F0 01 FF F0 F1 01 FF F1 F2 01 FF F2 F3 01 FF F3 F4 01 FF F4 F5 01 FF F5 F6 01 FF "
+         "F6 F7 01 FF F7 F8 01 FF F8 F9 01 FF F9 FA 01 FF FA FB 01 FF FB FC 01 FF FC FD 01 FF FD FE 01 FF "
+         "FE"},
+        {"a long system name", 1u << NSM_LINK_TLV_OPAQUE, "a-system-name-of-forty-bytes-and-more-..", 40, 0, 0,
+         "00 0C 00 2C 61 2D 73 79 73 74 65 6D 2D 6E 61 6D 65 2D 6F 66 2D 66 6F 72 74 79 2D 62 79 74 65 73 "
+         "2D 61 6E 64 2D 6D 6F 72 65 2D 2E 2E"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ov_nsm_link link;
+        std::memset(&link, 0x5a, sizeof link);
+        link.system_ifindex = 0x80000003;
+        link.id = 0x0A0B0C0D;
+        std::memset(link.name, 0, sizeof link.name);
+        std::strcpy(link.name, "ge-0/0/1");
+        link.name[NSM_IFNAME_SIZE - 1] = 'z';  // written as it lies, not cut
+        link.attr1 = 0x11223344;
+        link.attr2 = 0x55667788;
+        link.presence = 0xFFFFFFFF;  // not read: the word beside the record is
+        link.flags = 0x1003;
+        link.value2 = 0xDEADBEEF;
+        link.value3 = 0x7FFFFFFF;
+        link.hw_type = 0x0306;
+        link.hw_len = c.hwLength;
+        for (size_t i = 0; i < sizeof link.hw_addr; ++i) link.hw_addr[i] = uint8_t(0xC0 + i);
+        link.pair_count = c.pairCount;
+        for (unsigned i = 0; i < NSM_LINK_PAIRS_MAX; ++i) {
+            link.pairs[i].first = uint16_t(0x100 * i + 1);
+            link.pairs[i].second = uint16_t(0xFF00 + i);
+        }
+        link.opaque = nullptr;
+        link.opaque_len = 0x5a5a;
+        Builder fixed;
+        fixed.u32(link.system_ifindex).u32(link.id).host(link.name, NSM_IFNAME_SIZE).u32(link.attr1).u32(link.attr2);
+
+        Bytes out(2048, 0xEE);
+        uint8_t* cursor = out.data();
+        uint16_t room = uint16_t(out.size());
+        const int n = nsm_encode_link_as(&cursor, &room, &link, c.presence,
+                                         reinterpret_cast<const uint8_t*>(c.opaque), c.opaqueLength);
+        ASSERT_GE(n, NSM_LINK_FIXED_SIZE);
+        EXPECT_EQ(cursor, out.data() + n);
+        EXPECT_EQ(room, out.size() - size_t(n));
+        EXPECT_EQ(out[size_t(n)], 0xEE) << "nothing past the message";
+        const Bytes wire(out.begin(), out.begin() + n);
+        EXPECT_EQ(Bytes(wire.begin(), wire.begin() + NSM_LINK_FIXED_SIZE), fixed.b);
+        const std::string tlvs = HexOf(wire.data() + NSM_LINK_FIXED_SIZE, wire.size() - NSM_LINK_FIXED_SIZE);
+        EXPECT_EQ(tlvs, c.tlvs);
+
+        for (int extra : {0, -1}) {
+            Bytes exact(size_t(n + extra), 0xEE);
+            uint8_t* at = exact.data();
+            uint16_t left = uint16_t(exact.size());
+            const int m = nsm_encode_link_as(&at, &left, &link, c.presence,
+                                             reinterpret_cast<const uint8_t*>(c.opaque), c.opaqueLength);
+            if (extra == 0) {
+                EXPECT_EQ(m, n);
+                EXPECT_EQ(left, 0);
+                EXPECT_EQ(exact, wire);
+            } else {
+                EXPECT_EQ(m, -1);
+                EXPECT_EQ(at, exact.data());
+                EXPECT_EQ(left, exact.size());
+                EXPECT_EQ(exact, Bytes(exact.size(), 0xEE));
+            }
+        }
+        // The record's own presence word and system name are what
+        // nsm_encode_link writes.
+        link.presence = c.presence;
+        link.opaque = reinterpret_cast<const uint8_t*>(c.opaque);
+        link.opaque_len = c.opaqueLength;
+        Bytes again(2048, 0xEE);
+        cursor = again.data();
+        room = uint16_t(again.size());
+        ASSERT_EQ(nsm_encode_link(&cursor, &room, &link), n);
+        EXPECT_EQ(Bytes(again.begin(), again.begin() + n), wire);
+    }
+}

@@ -190,7 +190,7 @@ void EEventLoop::Post(EStateMachineEvent* event)
     if (event == nullptr) {
         return;
     }
-    m_queue.Push(event);
+    m_inbox.Post(event);
     m_wakeup.Signal();
 }
 
@@ -264,7 +264,16 @@ void EEventLoop::DispatchQueued(bool evenWhenStopping)
 {
     // Taken in bounded batches so that an urgent event posted meanwhile
     // waits behind at most one batch, not behind everything queued.
-    while (m_queue.HasEvents()) {
+    for (;;) {
+        if (m_inbox.HasEvents()) {
+            m_arrived.clear();
+            m_inbox.TakeAll(m_arrived);
+            m_queue.PushBatch(m_arrived.data(), m_arrived.size());
+            m_arrived.clear();
+        }
+        if (!m_queue.HasEvents()) {
+            return;
+        }
         if (!evenWhenStopping && IsStopping()) {
             return;
         }

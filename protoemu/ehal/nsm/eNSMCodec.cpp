@@ -87,18 +87,15 @@ int ov_nsm_encode_tlv_header(uint8_t*& cursor, uint16_t& size, uint16_t type, ui
 
 namespace {
 
-// The link with the TLVs of `presence` (TLV 12 in its 20 bytes); the record
-// is not copied to change its presence word or system name.
+// The link with the TLVs of `presence` (TLV 12 in its 20 bytes, the name
+// NUL-padded, written by the codec straight from the record's bytes); the
+// record is not copied to change its presence word or system name.
 int EncodeLink(uint8_t*& cursor, uint16_t& size, const nsm_msg_link& link, uint32_t presence)
 {
     if (link.hw_len > kNsmMaxHardwareAddress) {
         return -1;
     }
-    uint8_t name[kSystemNameValue] = {};
-    if (link.opaque != nullptr) {
-        std::memcpy(name, link.opaque, std::min<std::size_t>(link.opaque_len, kSystemNameValue));
-    }
-    return nsm_encode_link_as(&cursor, &size, &link, presence, name, kSystemNameValue);
+    return nsm_encode_link_padded(&cursor, &size, &link, presence, link.opaque, link.opaque_len, kSystemNameValue);
 }
 
 }  // namespace

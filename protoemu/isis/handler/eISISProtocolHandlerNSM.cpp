@@ -525,7 +525,8 @@ int EISISProtocolHandler::HandleNSMMessage(unsigned type, const uint8_t* buffer,
         case kLinkDelete: {
             const uint8_t* cursor = body;
             uint16_t room = Room(length);
-            nsm_msg_link link{};
+            // Not zeroed: a decode that succeeds writes every byte of it.
+            nsm_msg_link link;
             if (ov_nsm_decode_link(cursor, room, link) < 0) return 0;
             const std::string name = ov_nsm_interface_name(link.name);
             if (type == kLinkDelete) {

@@ -69,7 +69,8 @@ int EOSPFNSMMessageHandler::OnLink(const uint8_t* body, int length, unsigned typ
 {
     const uint8_t* cursor = body;
     uint16_t size = static_cast<uint16_t>(length > 0xFFFF ? 0xFFFF : length);
-    nsm_msg_link link{};
+    // Not zeroed: a decode that succeeds writes every byte of it.
+    nsm_msg_link link;
     if (m_handler == nullptr || ov_nsm_decode_link(cursor, size, link) < 0) {
         return 0;
     }

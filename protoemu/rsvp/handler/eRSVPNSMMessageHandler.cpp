@@ -363,7 +363,8 @@ int ERSVPNSMMessageHandler::OnLinkAdd(const uint8_t* message, int offset, int le
 {
     const uint8_t* cursor = message + offset;
     uint16_t room = static_cast<uint16_t>(std::min(length, 0xFFFF));
-    nsm_msg_link link{};
+    // Not zeroed: a decode that succeeds writes every byte of it.
+    nsm_msg_link link;
     if (m_handler == nullptr || ov_nsm_decode_link(cursor, room, link) < 0) return 0;
     m_handler->NSMInterfaceUp(static_cast<int32_t>(link.id), ov_nsm_interface_name(link.name),
                               static_cast<int32_t>(link.system_ifindex), ov_nsm_link_system_name(link),
@@ -375,7 +376,8 @@ int ERSVPNSMMessageHandler::OnLinkDelete(const uint8_t* message, int offset, int
 {
     const uint8_t* cursor = message + offset;
     uint16_t room = static_cast<uint16_t>(std::min(length, 0xFFFF));
-    nsm_msg_link link{};
+    // Not zeroed: a decode that succeeds writes every byte of it.
+    nsm_msg_link link;
     if (m_handler == nullptr || ov_nsm_decode_link(cursor, room, link) < 0) return 0;
     m_handler->NSMInterfaceDown(static_cast<int32_t>(link.id), ov_nsm_interface_name(link.name));
     return 0;

@@ -114,6 +114,8 @@ public:
     using EmProto_EThreadObject::IsRunning;
     int GetDispatcherCount();
     int GetIdleDispatcherCount();
+    // The events sorted by priority and not yet handed on; those still in
+    // the inbox are not counted (a generator counts its own posts).
     int GetQueuedEventCount() { return m_queue.GetCount(); }
     // The passes of the pool's dispatchers that found work, since the loop
     // was made: one per wake-up of a dispatcher that handled anything.
@@ -184,6 +186,10 @@ private:
     std::vector<EEventDispatcher*> m_fresh;
     std::size_t m_nextFresh = 0;
 
+    // Posts land in the inbox; the loop's thread moves them to m_queue, which
+    // gives them in priority order, before each batch it takes.
+    EEventInbox m_inbox;
+    std::vector<EStateMachineEvent*> m_arrived;  // only the loop's thread uses it
     EEventPriorityQueue m_queue;
     EEventWakeup m_wakeup;
     std::vector<EStateMachineEvent*> m_batch;   // only the loop's thread uses it

@@ -179,4 +179,8 @@ private:
     EEventOrigin* m_origin = nullptr;
     int32_t m_countedPriority = 0;  // the priority the origin counted it under
     bool m_taken = false;           // TakenFromQueue was called
+    // The next (older) event while it lies in a loop's inbox; a post takes
+    // no node of its own.
+    EStateMachineEvent* m_nextPosted = nullptr;
+    friend class EEventInbox;
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "EventTestSupport.h"
 #include "eEventQueue.h"
 #include "eStateMachineEvent.h"
@@ -128,4 +131,47 @@ TEST(StateMachineEvent, SetListenerMovesTheTokenReference)
     EXPECT_EQ(b.GetToken()->GetRefCount(), 2);
     b.GetToken()->Invalidate();
     EXPECT_FALSE(e.IsListenerAlive());
+}
+
+// Several threads post to one inbox while its consumer takes: every event
+// arrives once, each thread's in the order it posted them, and what is
+// still in the inbox when it goes is deleted with it.
+TEST(EventInbox, EveryPostArrivesOnceInItsThreadsOrder)
+{
+    constexpr int kThreads = 4;
+    constexpr uint32_t kPerThread = 5000;
+    RecordingListener l;
+    EEventInbox inbox;
+    std::vector<std::thread> posters;
+    for (int t = 0; t < kThreads; ++t) {
+        posters.emplace_back([&inbox, &l, t] {
+            for (uint32_t i = 0; i < kPerThread; ++i) {
+                inbox.Post(MakeEvent(l, 1, static_cast<uint32_t>(t) << 16 | i));
+            }
+        });
+    }
+    std::vector<uint32_t> next(kThreads, 0);
+    std::size_t taken = 0;
+    std::vector<EStateMachineEvent*> batch;
+    while (taken < kThreads * kPerThread) {
+        batch.clear();
+        taken += inbox.TakeAll(batch);
+        for (EStateMachineEvent* e : batch) {
+            const uint32_t t = e->GetValue() >> 16;
+            ASSERT_LT(t, static_cast<uint32_t>(kThreads));
+            EXPECT_EQ(e->GetValue() & 0xFFFF, next[t]) << "thread " << t;
+            next[t] = (e->GetValue() & 0xFFFF) + 1;
+            delete e;
+        }
+    }
+    for (std::thread& p : posters) {
+        p.join();
+    }
+    EXPECT_FALSE(inbox.HasEvents());
+    EXPECT_EQ(next, std::vector<uint32_t>(kThreads, kPerThread));
+    // Left behind: the inbox's destructor deletes them (the leak checker
+    // of the sanitizer build says so).
+    inbox.Post(MakeEvent(l, 0, 1));
+    inbox.Post(MakeEvent(l, 4, 2));
+    EXPECT_TRUE(inbox.HasEvents());
 }
