@@ -256,10 +256,11 @@ const PrefixSubKind* PrefixSubKinds()
 }
 
 // Whether the sub-CLVs from `q` fill the bytes to `end` exactly, each of a
-// kind that encodes again as it came.
-bool PrefixSubsInPlace(const unsigned char* d, uint32_t q, uint32_t end)
+// kind that encodes again as it came (`kinds`, from PrefixSubKinds: asked
+// for once by a walk, so that no call stays in its loop).
+[[gnu::always_inline]] inline bool PrefixSubsInPlace(const PrefixSubKind* kinds, const unsigned char* d, uint32_t q,
+                                                     uint32_t end)
 {
-    const PrefixSubKind* kinds = PrefixSubKinds();
     while (q < end) {
         if (q + 2 > end) return false;
         const uint32_t v = d[q + 1];
@@ -283,8 +284,17 @@ bool PrefixSubsInPlace(const unsigned char* d, uint32_t q, uint32_t end)
 
 unsigned EISISIPv4PrefixRoute::WalkInPlace(const unsigned char* d, uint32_t p, uint32_t end, uint8_t* starts)
 {
+    const PrefixSubKind* const kinds = PrefixSubKinds();
     unsigned count = 0;
     uint32_t q = p;
+    // The entries of a CLV mostly share their shape: one of the control
+    // byte and sub-CLV length of the entry before is as long as that one.
+    // The walk goes on by that length, so that where the next entry starts
+    // does not wait for this one's octets to be read; each is checked all
+    // the same, and one of another shape goes on by its own length. (0xFF
+    // is no control byte an entry passes with.)
+    uint32_t shape = 0xFF;
+    uint32_t shapeSize = 0;
     while (q < end) {
         if (q + 5 > end) return 0;
         const uint8_t control = d[q + 4];
@@ -295,15 +305,22 @@ unsigned EISISIPv4PrefixRoute::WalkInPlace(const unsigned char* d, uint32_t p, u
         // The bits past the prefix length are written back as 0.
         if (n > 0 && (d[q + 4 + n] & static_cast<uint8_t>(~LastByteMask(length))) != 0) return 0;
         uint32_t next = q + 5 + n;
+        uint32_t t = 0;
         if ((control & 0x40) != 0) {
             if (next + 1 > end) return 0;
-            const uint32_t t = d[next];
+            t = d[next];
             // The flag with no sub-CLV bytes is written back clear.
-            if (t == 0 || next + 1 + t > end || !PrefixSubsInPlace(d, next + 1, next + 1 + t)) return 0;
+            if (t == 0 || next + 1 + t > end || !PrefixSubsInPlace(kinds, d, next + 1, next + 1 + t)) return 0;
             next += 1 + t;
         }
         starts[count++] = static_cast<uint8_t>(q - p);
-        q = next;
+        if ((control | t << 8) == shape) [[likely]] {
+            q += shapeSize;
+        } else {
+            shape = control | t << 8;
+            shapeSize = next - q;
+            q = next;
+        }
     }
     starts[count] = static_cast<uint8_t>(q - p);
     return count;

@@ -1,6 +1,7 @@
 #include "eISISMessage.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "eFletcher.h"
@@ -414,12 +415,18 @@ uint32_t EISISMessage::DecodeClvs(const EmProto_EBlob& blob, uint32_t position, 
     const EmProto_EBlob& view = blob;
     uint32_t left = area;
     uint32_t p = position;
-    // The array is sized once, for the CLVs that lie whole in the area.
-    uint32_t count = 0;
-    for (uint64_t q = position; q + 2 <= position + static_cast<uint64_t>(area); q += 2 + view.GetData()[q + 1]) ++count;
-    m_clvs.reserve(m_clvs.size() + count);
     // The codes the walk tells apart, asked once.
     static const uint32_t kPadding = EISISClvRows::CodeOf<EISISClvPadding>();
+    // The array is sized once, for the CLVs that lie whole in the area and
+    // are kept (padding is not): by the creator of a received PDU from its
+    // own walk of them, else here.
+    if (m_clvs.capacity() == 0) {
+        uint32_t count = 0;
+        for (uint64_t q = position; q + 2 <= position + static_cast<uint64_t>(area); q += 2 + view.GetData()[q + 1]) {
+            count += view.GetData()[q] != kPadding ? 1 : 0;
+        }
+        m_clvs.reserve(count);
+    }
     static const uint32_t kAuthentication = EISISClvRows::CodeOf<EISISClvAuInformation>();
     static const uint32_t kIpv6Prefixes = EISISClvRows::CodeOf<EISISClvIPv6Reachability>();
     static const uint32_t kMtIpv6Prefixes = EISISClvRows::CodeOf<EISISClvMTIPv6Reachability>();
@@ -483,7 +490,8 @@ std::unique_ptr<EISISMessage> EISISMessage::CreateFromBlob(const EmProto_EBlob& 
                             ? EmProto_Wire::Load16(blob.GetData() + position + EISISLayout::Lsp::kPduLength)
                             : 0;
     declared = std::min(declared, present);
-    const size_t room = BlockRoom(blob.GetData() + position, declared);
+    uint32_t clvs = 0;
+    const size_t room = BlockRoom(blob.GetData() + position, declared, clvs);
     // The opener's hold goes when the decode ends, also by an exception:
     // from then on the PDU and its CLVs hold the block.
     struct Opened {
@@ -494,6 +502,8 @@ std::unique_ptr<EISISMessage> EISISMessage::CreateFromBlob(const EmProto_EBlob& 
     {
         EISISPduArena::DecodeScope scope(opened.arena);
         pdu = row->make();
+        // The CLV array from the same walk (the decode sizes it otherwise).
+        if (clvs != 0) pdu->m_clvs.reserve(clvs);
         pdu->FillFromBlob(*row, blob, position, node);
     }
     pdu->SetSourceMACAddress(sourceMac);
@@ -502,51 +512,57 @@ std::unique_ptr<EISISMessage> EISISMessage::CreateFromBlob(const EmProto_EBlob& 
 
 namespace {
 
-// The block bytes of an entry list of `count` items of `T`: its head, the
-// items, and what aligning it may skip.
+// The block bytes of an entry list's head and of what aligning it may skip
+// (its items come on top).
 constexpr size_t kListHead = 16;
-template <class T>
-size_t ListRoom(size_t count)
-{
-    return count == 0 ? 0 : kListHead + count * sizeof(T);
-}
-
 
 }  // namespace
 
-size_t EISISMessage::BlockRoom(const unsigned char* pdu, uint32_t length)
+size_t EISISMessage::BlockRoom(const unsigned char* pdu, uint32_t length, uint32_t& clvs)
 {
     // Every CLV is one object; the list CLVs' entries lie in the block too
     // (those of the IS neighbours and IP reachability CLVs as their octets),
     // and the reachability entries carry sub-CLVs, each an object of its
-    // own with a slot in its entry's list (a few times their octets).
-    static const uint32_t kIsReach = EISISClvRows::CodeOf<EISISClvExISReachability>();
-    static const uint32_t kMtIsReach = EISISClvRows::CodeOf<EISISClvMTExISReachability>();
-    static const uint32_t kIpv4Prefixes = EISISClvRows::CodeOf<EISISClvExIPERI>();
-    static const uint32_t kIpv6Prefixes = EISISClvRows::CodeOf<EISISClvIPv6Reachability>();
-    static const uint32_t kMtIpv6Prefixes = EISISClvRows::CodeOf<EISISClvMTIPv6Reachability>();
-    static const uint32_t kIsNeighbors = EISISClvRows::CodeOf<EISISClvISNeighborLSP>();
-    static const uint32_t kInternalIp = EISISClvRows::CodeOf<EISISClvIpIRI>();
-    static const uint32_t kExternalIp = EISISClvRows::CodeOf<EISISClvIpERI>();
-    static const uint32_t kProtocols = EISISClvRows::CodeOf<EISISClvProtocolSupported>();
+    // own with a slot in its entry's list (a few times their octets). The
+    // room of each code in one row, so the walk takes one load a CLV.
+    struct Room {
+        uint8_t object;     // 1: the CLV makes an object (padding does not)
+        uint8_t perOctet;   // block bytes per value octet
+        uint8_t head;       // block bytes of its entry list
+        uint8_t headIfAny;  // the same, only for a value of some octets
+    };
+    static const std::array<Room, 256> rooms = [] {
+        std::array<Room, 256> r;
+        r.fill(Room{1, 0, 0, 0});
+        // By their octets, not by a walk of the entries (a chain of
+        // dependent reads the decode walks once already).
+        for (uint32_t code : {EISISClvRows::CodeOf<EISISClvExISReachability>(),
+                              EISISClvRows::CodeOf<EISISClvMTExISReachability>(),
+                              EISISClvRows::CodeOf<EISISClvExIPERI>(),
+                              EISISClvRows::CodeOf<EISISClvIPv6Reachability>(),
+                              EISISClvRows::CodeOf<EISISClvMTIPv6Reachability>()}) {
+            r[code & 0xFF] = Room{1, kBlockPerReachOctet, kListHead, 0};
+        }
+        // Their entries are kept as they came: their octets.
+        for (uint32_t code : {EISISClvRows::CodeOf<EISISClvISNeighborLSP>(), EISISClvRows::CodeOf<EISISClvIpIRI>(),
+                              EISISClvRows::CodeOf<EISISClvIpERI>()}) {
+            r[code & 0xFF] = Room{1, 1, 0, 0};
+        }
+        r[EISISClvRows::CodeOf<EISISClvProtocolSupported>() & 0xFF] = Room{1, sizeof(uint8_t), 0, kListHead};
+        r[EISISClvRows::CodeOf<EISISClvPadding>() & 0xFF] = Room{0, 0, 0, 0};
+        return r;
+    }();
+    static_assert(kBlockPerReachOctet <= 0xFF && kListHead <= 0xFF);
     size_t room = kBlockBase + length;
+    uint32_t objects = 0;
     const uint32_t start = length > EISISLayout::Common::kHeaderLength ? pdu[EISISLayout::Common::kHeaderLength] : length;
     for (uint64_t q = start; q + 2 <= length; q += 2u + pdu[q + 1]) {
-        room += kBlockPerClv;
-        const uint32_t code = pdu[q];
+        const Room& r = rooms[pdu[q]];
         const uint32_t n = pdu[q + 1];
-        if (code == kIsReach || code == kMtIsReach || code == kIpv4Prefixes || code == kIpv6Prefixes ||
-            code == kMtIpv6Prefixes) {
-            // By their octets, not by a walk of the entries (a chain of
-            // dependent reads the decode walks once already).
-            room += kListHead + kBlockPerReachOctet * n;
-        } else if (code == kIsNeighbors || code == kInternalIp || code == kExternalIp) {
-            // Their entries are kept as they came: their octets.
-            room += n;
-        } else if (code == kProtocols) {
-            room += ListRoom<uint8_t>(n);
-        }
+        objects += r.object;
+        room += r.object * kBlockPerClv + r.head + (n != 0 ? r.headIfAny : 0) + static_cast<size_t>(r.perOctet) * n;
     }
+    clvs = objects;
     return room;
 }
 

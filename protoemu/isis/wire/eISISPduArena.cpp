@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -16,11 +17,66 @@ size_t RoundUp(size_t n, size_t align) { return (n + align - 1) & ~(align - 1); 
 
 thread_local constinit EISISArenaDetail::ThreadState EISISArenaDetail::t_state{};
 
+namespace {
+
+// The first chunk of the last block this thread freed, kept for the next
+// block it opens when that asks for about as much: a received PDU's block
+// is some kilobytes, past the sizes the allocator keeps at hand per thread,
+// and a receiver opens and frees one per PDU. One block a thread, of a bounded size; none under the address
+// sanitizer, which is to see a block's memory die with it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kKeptBlockBytes = 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t kKeptBlockBytes = 0;
+#else
+constexpr size_t kKeptBlockBytes = 16384;
+#endif
+#else
+constexpr size_t kKeptBlockBytes = 16384;
+#endif
+
+// Plain, so that a block freed by the destructor of another thread-local
+// object, or of a static one at exit, after the closer below has run, still
+// finds it (closed) and goes to the heap.
+struct KeptBlock {
+    void* memory;
+    size_t bytes;
+    bool closed;
+};
+thread_local constinit KeptBlock t_kept{};
+
+// Frees the kept block when its thread ends; made by the first block kept.
+struct KeptBlockCloser {
+    void Arm() {}
+    ~KeptBlockCloser()
+    {
+        ::operator delete(t_kept.memory);
+        t_kept = KeptBlock{nullptr, 0, true};
+    }
+};
+thread_local KeptBlockCloser t_closer;
+
+}  // namespace
+
 EISISPduArena* EISISPduArena::Open(size_t room)
 {
     room = RoundUp(std::max<size_t>(room, 64), kAlign);
     const size_t head = RoundUp(sizeof(EISISPduArena), kAlign);
-    void* memory = ::operator new(head + room);
+    void* memory = nullptr;
+    if constexpr (kKeptBlockBytes != 0) {
+        KeptBlock& kept = t_kept;
+        const size_t need = head + room;
+        if (kept.memory != nullptr && kept.bytes >= need && kept.bytes - need <= need / 4) {
+            // The whole of the kept block serves as the first chunk: one
+            // not much larger than asked for, since a PDU that a database
+            // stores keeps its block.
+            memory = std::exchange(kept.memory, nullptr);
+            room = kept.bytes - head;
+            kept.bytes = 0;
+        }
+    }
+    if (memory == nullptr) memory = ::operator new(head + room);
     auto* arena = ::new (memory) EISISPduArena();
     arena->m_first.arena = arena;
     arena->m_first.next = nullptr;
@@ -77,7 +133,18 @@ void EISISPduArena::DropHolds(int32_t n)
         ::operator delete(static_cast<void*>(c));
         c = next;
     }
+    const size_t bytes = RoundUp(sizeof(EISISPduArena), kAlign) + m_first.size;
     this->~EISISPduArena();
+    if constexpr (kKeptBlockBytes != 0) {
+        KeptBlock& kept = t_kept;
+        if (bytes <= kKeptBlockBytes && !kept.closed) {
+            t_closer.Arm();
+            ::operator delete(kept.memory);
+            kept.memory = static_cast<void*>(this);
+            kept.bytes = bytes;
+            return;
+        }
+    }
     ::operator delete(static_cast<void*>(this));
 }
 

@@ -240,7 +240,8 @@ private:
     // with three TE sub-CLVs in 28, 56 for a 7-octet IPv4 prefix entry (a
     // prefix of 17 bits or longer), 112 for one with a prefix SID in 17.
     static constexpr size_t kBlockPerReachOctet = 8;
-    static size_t BlockRoom(const unsigned char* pdu, uint32_t length);
+    // `clvs`: the CLVs that make objects.
+    static size_t BlockRoom(const unsigned char* pdu, uint32_t length, uint32_t& clvs);
 
     void CloneClvs();
     // The CLVs, shared, and what the encoder keeps of them.

@@ -363,3 +363,55 @@ TEST(IsisPduBlock, PdusWeBuildNeverTouchABlock)
 }
 
 }  // namespace
+
+// A thread that frees a block and opens one of about its size gets the same
+// memory back (its whole room), one far smaller or larger gets its own (the
+// freed one is still kept then, so the two differ); with the address
+// sanitizer watching, every block is the heap's, held apart while freed.
+TEST(IsisPduBlock, AFreedBlockServesTheNextOfAboutItsSize)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool kKept = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    constexpr bool kKept = false;
+#else
+    constexpr bool kKept = true;
+#endif
+#else
+    constexpr bool kKept = true;
+#endif
+    struct ReuseCase {
+        const char* name;
+        size_t first;
+        size_t second;
+        bool same;
+    };
+    const ReuseCase cases[] = {
+        {"the same room", 2000, 2000, kKept},
+        {"a little less", 2000, 1800, kKept},
+        {"far less", 8000, 300, false},
+        {"more", 2000, 2100, false},
+    };
+    for (const ReuseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The thread's kept block is this case's first one.
+        std::thread([&c] {
+            EISISPduArena* first = EISISPduArena::Open(c.first);
+            const void* memory = first;
+            const size_t reserved = first->GetReservedBytes();
+            first->Drop();
+            EISISPduArena* second = EISISPduArena::Open(c.second);
+            EXPECT_EQ(c.same, static_cast<const void*>(second) == memory);
+            if (c.same) {
+                EXPECT_EQ(reserved, second->GetReservedBytes());
+            }
+            EXPECT_GE(second->GetReservedBytes(), c.second);
+            // The room of the block reused is whole again.
+            void* p = second->Allocate(c.second, 1);
+            EXPECT_TRUE(second->Contains(p));
+            EXPECT_EQ(1u, second->GetChunkCount());
+            second->Drop();
+        }).join();
+    }
+}

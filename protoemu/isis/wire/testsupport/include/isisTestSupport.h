@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "eBlob.h"
@@ -240,6 +241,95 @@ inline EISISLinkStateL2 FullReachabilityLsp(bool prefixes, unsigned lspBytes = 1
         }
     }
     return lsp;
+}
+
+// The class and the bytes of every sub-CLV of an entry, in order.
+template <class T>
+std::string SubClvsHex(const T& subs)
+{
+    std::string s;
+    for (const auto& sub : subs) {
+        EmProto_EBlob b = Room(300);
+        sub->Encode(b, 0);
+        s += std::string(typeid(*sub).name()) + ":" + Hex(b) + ";";
+    }
+    return s;
+}
+
+// The fields of a reachability entry.
+inline std::string DescribeEntry(const EISISClvExIPERI::RouteData& r)
+{
+    return std::to_string(r.metric) + " " + std::to_string(r.upDown) + " " + r.prefix.ToString() + "/" +
+           std::to_string(r.prefixLength) + " size " + std::to_string(r.size) + " max " + std::to_string(r.maximum) +
+           " " + SubClvsHex(r.subClvs);
+}
+
+inline std::string DescribeEntry(const EISISClvExISReachability::NeighborData& e)
+{
+    return e.neighborId.ToHexString() + " " + std::to_string(e.metric) + " sub " + std::to_string(e.subClvLength) +
+           " max " + std::to_string(e.maxLength) + " " + SubClvsHex(e.subClvs);
+}
+
+// Everything the getters and the encoder give of a reachability CLV.
+inline std::string DescribeClv(const EISISClvField& clv)
+{
+    EmProto_EBlob b = Room(300);
+    const uint32_t n = clv.Encode(b, 0);
+    std::string s = "type " + std::to_string(clv.GetType()) + " length " + std::to_string(clv.GetLength()) +
+                    " wrote " + std::to_string(n) + " " + Hex(b) + "\n";
+    if (const auto* v4 = dynamic_cast<const EISISClvExIPERI*>(&clv)) {
+        s += "count " + std::to_string(v4->GetCount()) + "\n";
+        for (unsigned i = 0; i < v4->GetCount(); ++i) {
+            EISISClvExIPERI::RouteData r;
+            EXPECT_TRUE(v4->GetRoute(i, r));
+            s += DescribeEntry(r) + "\n";
+        }
+        EISISClvExIPERI::RouteData r;
+        EXPECT_FALSE(v4->GetRoute(v4->GetCount(), r));
+    }
+    if (const auto* is = dynamic_cast<const EISISClvExISReachability*>(&clv)) {
+        s += "count " + std::to_string(is->GetCount()) + "\n";
+        for (unsigned i = 0; i < is->GetCount(); ++i) {
+            EISISClvExISReachability::NeighborData e;
+            EXPECT_TRUE(is->GetNeighbor(i, e));
+            s += DescribeEntry(e) + "\n";
+        }
+        EISISClvExISReachability::NeighborData e;
+        EXPECT_FALSE(is->GetNeighbor(is->GetCount(), e));
+    }
+    if (const auto* narrow = dynamic_cast<const EISISClvISNeighborLSP*>(&clv)) {
+        s += "count " + std::to_string(narrow->GetCount()) + " virtual " + std::to_string(narrow->virtualFlag) + "\n";
+        for (unsigned i = 0; i < narrow->GetCount(); ++i) {
+            EISISClvISNeighborLSP::Entry e;
+            EXPECT_TRUE(narrow->GetEntry(i, e));
+            s += e.neighbor.ToHexString() + " " + std::to_string(e.metric) + "\n";
+        }
+        EISISClvISNeighborLSP::Entry e;
+        EXPECT_FALSE(narrow->GetEntry(narrow->GetCount(), e));
+    }
+    if (const auto* area = dynamic_cast<const EISISClvAreaAddresses*>(&clv)) {
+        s += "count " + std::to_string(area->GetCount()) + "\n";
+        for (unsigned i = 0; i <= area->GetCount(); ++i) {
+            EmProto_EBlob address;
+            const bool found = area->GetAreaAddress(i, address);
+            EXPECT_EQ(i < area->GetCount(), found);
+            if (found) s += Hex(address) + "\n";
+        }
+    }
+    if (const auto* ip = dynamic_cast<const EISISClvIpReachability*>(&clv)) {
+        s += "count " + std::to_string(ip->GetCount()) + "\n";
+        for (unsigned i = 0; i <= ip->GetCount(); ++i) {
+            EmProto_EIPAddress address;
+            uint8_t prefixLength = 0, metric = 0, upDown = 0, external = 0;
+            const bool found = ip->GetAddress(i, address, prefixLength, metric, upDown, external);
+            EXPECT_EQ(i < ip->GetCount(), found);
+            if (!found) break;
+            s += address.ToString() + " kind " + std::to_string(address.GetKind()) + " /" +
+                 std::to_string(prefixLength) + " " + std::to_string(metric) + " " + std::to_string(upDown) + " " +
+                 std::to_string(external) + "\n";
+        }
+    }
+    return s;
 }
 
 }  // namespace IsisTest
