@@ -398,7 +398,7 @@ void EgressReservationTable::RefreshReservation(LSPServer& lsp, ReservationState
     }
     m_incomingIds.Update(path.GetMessageId(), reservation,
                          [this](const std::string& text) { TraceMessageIds(text); });
-    Trace(6, "Reservation for " + reservation.filterSpec.ToString() + " refreshed.\n");
+    if (IsTraceEnabled(6)) Trace(6, "Reservation for " + reservation.filterSpec.ToString() + " refreshed.\n");
     if (m_restartMode == 1) {
         reservation.ArmRefresh();
         SendResv(lsp, reservation, DestinationOf(lsp, reservation), true);
