@@ -387,21 +387,13 @@ void IngressSenderTable::ExpireReservations(LSPClient& lsp)
 
 void IngressSenderTable::ExpireDueReservations(const std::function<void(LSPClient&, SenderState&)>& first)
 {
+    EmProto_EAutoLock hold(m_lock);
+    if (m_restartMode == 1) return;
     // One clock read for the pass: a timer that comes due while the pass
     // serves the others is the next pass's.
-    int32_t now = 0;
-    std::vector<DueKey> keys;
-    {
-        EmProto_EAutoLock hold(m_lock);
-        if (m_restartMode == 1) return;
-        now = EGetTickCount();
-        m_due.TakeDue(now, keys);
-    }
-    for (const DueKey& key : keys) {
-        EmProto_EAutoLock hold(m_lock);
-        // The neighbour began to restart meanwhile: its state is kept as it
-        // is from here on, as for a pass that came after.
-        if (m_restartMode == 1) return;
+    const int32_t now = EGetTickCount();
+    m_due.TakeDue(now, m_dueKeys);
+    for (const DueKey& key : m_dueKeys) {
         // An LSP gone since it was filed is no longer in the table.
         auto it = m_lsps.find(static_cast<LSPClient*>(const_cast<void*>(key.lsp)));
         if (it == m_lsps.end()) continue;

@@ -158,7 +158,7 @@ void ProtocolHandler::ProcessIngressReservations()
         std::vector<int32_t> stale;
         std::set<std::pair<LSPClient*, uint32_t>> reEvaluations;
         // The lost reservations and due Paths of every LSP with a timer
-        // due, in one pass of the state, each LSP under its lock (an LSP gone
+        // due, in one pass of the state under its lock (an LSP gone
         // meanwhile is no longer in it), each sender looked at first for
         // its label record and its re-evaluation as it stood before its
         // own pass.
@@ -218,14 +218,10 @@ void ProtocolHandler::ProcessEgressReservations()
                                 listener->second == static_cast<EEventListener*>(due[i].lsp);
             }
         }
-        // An LSP gone since it was taken is no longer in the state. The
-        // lock is held for one LSP at a time: the Paths the dispatchers
-        // handle meanwhile wait for one LSP's sweep, not for the pass.
-        for (std::size_t i = 0; i < due.size(); ++i) {
-            state->Lock();
-            state->ExpireDueLsp(due[i], registered[i] != 0);
-            state->Unlock();
-        }
+        state->Lock();
+        // An LSP gone since it was taken is no longer in the state.
+        for (std::size_t i = 0; i < due.size(); ++i) state->ExpireDueLsp(due[i], registered[i] != 0);
+        state->Unlock();
     }
 }
 

@@ -188,12 +188,11 @@ public:
     // are refreshed. Locks.
     void ExpireReservations(LSPClient& lsp);
     // The same pass over every LSP of the table with a timer due, in the
-    // table's order: the LSPs the table's due index holds, each filed again
-    // under its earliest armed timer after its pass (one left expired is
-    // served again on the next pass, as by a walk of every LSP); `first`,
-    // when given, sees each sender just before its pass. The lock is held
-    // for one LSP at a time, so that the Resvs the dispatchers handle
-    // meanwhile wait for one LSP's step, not for the whole pass.
+    // table's order, under one hold of the lock: the LSPs the table's due
+    // index holds, each filed again under its earliest armed timer after
+    // its pass (one left expired is served again on the next pass, as by a
+    // walk of every LSP); `first`, when given, sees each sender just before
+    // its pass.
     void ExpireDueReservations(const std::function<void(LSPClient&, SenderState&)>& first = {});
     // Entries of the due index (tests).
     std::size_t PendingDueEntries() { return m_due.PendingCount(); }
@@ -314,8 +313,9 @@ private:
     std::map<uint32_t, SenderState*> m_outgoingIds;  // our Message-ID -> its sender
     IncomingIdMap<SenderState, SenderIdTraits> m_incomingIds;  // the peer's Resv Message-IDs
     std::map<LSPClient*, SenderMap> m_lsps;
-    // When each LSP's senders next have a timer due.
+    // When each LSP's senders next have a timer due; the LSPs of a pass.
     DueIndex m_due;
+    std::vector<DueKey> m_dueKeys;
     EmProto_ETrace* m_trace = nullptr;
     std::string m_prefix;
     MessageIdCounter* m_messageIds = nullptr;
