@@ -254,10 +254,13 @@ std::unique_ptr<ObjErrorSpec> IngressSenderTable::ProcessReservation(LSPClient& 
         return p2mp && sender.headRange != nullptr &&
                lsp.HasUpSubLsps(*sender.headRange, senderIndex, sender.alternateLspId);
     };
-    const std::string name =
-        sender.headRange != nullptr
-            ? lsp.DescribeSource(*sender.headRange, static_cast<int>(sender.senderIndex), sender.alternateLspId)
-            : std::string();
+    // The sender's name only for a trace that shows it: made for every
+    // refreshing Resv, it cost more than the refresh itself.
+    auto name = [&]() {
+        return sender.headRange != nullptr
+                   ? lsp.DescribeSource(*sender.headRange, static_cast<int>(sender.senderIndex), sender.alternateLspId)
+                   : std::string();
+    };
     HandlerServices* services = ServicesOf(lsp);
     if (isResv) {
         const uint32_t newLabel = label != nullptr ? label->GetLabel() : sender.label;
@@ -269,7 +272,7 @@ std::unique_ptr<ObjErrorSpec> IngressSenderTable::ProcessReservation(LSPClient& 
             }
             OpenLabelRecord(lsp, sender, filter);
             if (replacement) makeBeforeBreakCompleted = CompleteMakeBeforeBreak(lsp, sender, makeBeforeBreakDone);
-            Trace(6, "Reservation for " + name + " up. Label: " + std::to_string(newLabel) + "\n");
+            if (IsTraceEnabled(6)) Trace(6, "Reservation for " + name() + " up. Label: " + std::to_string(newLabel) + "\n");
             tunnelsUp = tunnelHasUpSubLsps() ? 0 : 1;
             if (filter.GetCType() == 12) {
                 if (sender.headRange != nullptr) {
@@ -298,11 +301,12 @@ std::unique_ptr<ObjErrorSpec> IngressSenderTable::ProcessReservation(LSPClient& 
             sender.recoveryLabel = false;
             sender.rebuild = true;
         }
-        // The label the record held before this Resv, -1 without one.
-        ConfigLabelTable::Entry record;
-        const bool haveRecord = m_labelTable != nullptr && m_labelTable->FindEntry(sender.labelRecordId, record);
-        const int64_t oldLabel =
-            haveRecord && record.label != ConfigLabelTable::kNoLabel ? static_cast<int64_t>(record.label) : -1;
+        // The label the record held before this Resv, -1 without one (read
+        // alone: every refreshing Resv copied the whole record, its texts
+        // and sub-LSPs, under the table's lock).
+        const int64_t held = m_labelTable != nullptr ? m_labelTable->GetLabel(sender.labelRecordId) : -1;
+        const bool haveRecord = held >= 0;
+        const int64_t oldLabel = haveRecord && held != int64_t{ConfigLabelTable::kNoLabel} ? held : -1;
         const bool labelChanged = oldLabel != static_cast<int64_t>(newLabel);
         if (labelChanged) {
             if (haveRecord) m_labelTable->SetLabel(sender.labelRecordId, newLabel);
@@ -368,7 +372,7 @@ std::unique_ptr<ObjErrorSpec> IngressSenderTable::ProcessReservation(LSPClient& 
                 }
             }
             RemoveIncomingMessageId(sender);
-            Trace(6, "Reservation for " + name + " down.\n");
+            if (IsTraceEnabled(6)) Trace(6, "Reservation for " + name() + " down.\n");
             pathSent = 1;
             Apply(lsp, sender, kSenderEventResvLost);
             if (sender.refreshInterval == 0 && !(services != nullptr && services->IsSignallingDisabled())) {

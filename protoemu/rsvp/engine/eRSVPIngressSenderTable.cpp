@@ -164,7 +164,7 @@ bool IngressSenderTable::StartSender(LSPClient& lsp, SenderState& sender)
     if (!Apply(lsp, sender, kSenderEventStart)) {
         return false;
     }
-    if (sender.headRange != nullptr) {
+    if (sender.headRange != nullptr && IsTraceEnabled(6)) {
         Trace(6, "Starting sender: " +
                      lsp.DescribeSource(*sender.headRange, static_cast<int>(sender.senderIndex),
                                         sender.alternateLspId) +
@@ -295,7 +295,9 @@ void IngressSenderTable::AddToFastLookupHash(LSPClient& lsp, const ObjSenderTemp
         return;
     }
     const FastLookupKey key = KeyOf(lsp, senderTemplate);
-    Trace(7, "Inserting key into fast lookup hash.:\npNonConstListener->m_descriptor.GetTunnelId(): " +
+    // The text only for a trace that shows it: made for every sender that
+    // starts, under the table's lock, it held up every other start.
+    if (IsTraceEnabled(7)) Trace(7, "Inserting key into fast lookup hash.:\npNonConstListener->m_descriptor.GetTunnelId(): " +
                  std::to_string(key.tunnelId) + "\nsenderTemplate.GetLSPId() : " + std::to_string(key.lspId) +
                  "\nsenderTemplate.GetSubGroupId() : " + std::to_string(key.subGroupId) +
                  "\nsenderTemplate.GetSrcAddress() : " + key.tunnelSender.ToString() +

@@ -216,7 +216,7 @@ void LSPClient::ExpandHeadRange(const ERSVPConfigSenderRange& range, uint32_t in
         TracePrefixed(7, "Expanding P2P Tunnel Endpoint\n");
         for (int k = 0; k < n; ++k) {
             std::unique_ptr<ObjSenderTemplate> sender = BuildSenderTemplate(range, k, false, 0);
-            TracePrefixed(5, "Sender " + DescribeSource(range, k, false) + " created\n");
+            if (IsTraceEnabled(5)) TracePrefixed(5, "Sender " + DescribeSource(range, k, false) + " created\n");
             if (sender) {
                 NewSender(range, k, *sender, endPoint, nullptr, 0);
             }

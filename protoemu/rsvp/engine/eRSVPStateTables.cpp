@@ -337,8 +337,10 @@ void EgressReservationTable::CreateReservation(LSPServer& lsp, TunnelReservation
     stored.ArmLifetime();
     stored.ArmRefresh();
     m_incomingIds.Add(path.GetMessageId(), stored, [this](const std::string& text) { TraceMessageIds(text); });
-    Trace(6, "Reservation for " + stored.filterSpec.ToString() + " created, " + "label: " +
-                 std::to_string(stored.label) + "\n");
+    if (IsTraceEnabled(6)) {
+        Trace(6, "Reservation for " + stored.filterSpec.ToString() + " created, " + "label: " +
+                     std::to_string(stored.label) + "\n");
+    }
     SendResv(lsp, stored, DestinationOf(lsp, stored), true);
     if (m_restartMode == 2) stored.refreshedDuringRecovery = true;
 }
@@ -398,7 +400,7 @@ void EgressReservationTable::RefreshReservation(LSPServer& lsp, ReservationState
     }
     m_incomingIds.Update(path.GetMessageId(), reservation,
                          [this](const std::string& text) { TraceMessageIds(text); });
-    Trace(6, "Reservation for " + reservation.filterSpec.ToString() + " refreshed.\n");
+    if (IsTraceEnabled(6)) Trace(6, "Reservation for " + reservation.filterSpec.ToString() + " refreshed.\n");
     if (m_restartMode == 1) {
         reservation.ArmRefresh();
         SendResv(lsp, reservation, DestinationOf(lsp, reservation), true);

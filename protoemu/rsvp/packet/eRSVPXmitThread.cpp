@@ -107,6 +107,34 @@ RSVPXmitThread::~RSVPXmitThread()
         delete queue;
     }
     m_queues.clear();
+    for (ERSVP::OutgoingPacket* frame : m_kept) delete frame;
+    m_kept.clear();
+}
+
+ERSVP::OutgoingPacket* RSVPXmitThread::NewPacket()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_keptLock);
+        if (!m_kept.empty()) {
+            ERSVP::OutgoingPacket* frame = m_kept.back();
+            m_kept.pop_back();
+            return frame;
+        }
+    }
+    return new ERSVP::OutgoingPacket();
+}
+
+void RSVPXmitThread::Recycle(ERSVP::OutgoingPacket* frame)
+{
+    frame->Reuse();
+    {
+        std::lock_guard<std::mutex> guard(m_keptLock);
+        if (m_kept.size() < kKeptPackets) {
+            m_kept.push_back(frame);
+            return;
+        }
+    }
+    delete frame;
 }
 
 void RSVPXmitThread::Trace(int level, const std::string& text)
@@ -171,7 +199,7 @@ bool RSVPXmitThread::Enqueue(const EmProto_EIPAddress& source, const EmProto_EIP
                              const unsigned char* bytes, unsigned length, uint8_t socket,
                              ERSVP::NeighborTxContext* queue, RSVPSendRequest* request)
 {
-    auto* frame = new ERSVP::OutgoingPacket();
+    ERSVP::OutgoingPacket* frame = NewPacket();
     frame->SetBytes(bytes, length);
     frame->SetDestination(destination);
     frame->SetSource(source);
@@ -293,7 +321,7 @@ void RSVPXmitThread::Take(ERSVP::NeighborTxContext& queue, Pick& pick)
                   first->GetBytes().GetSize() + kBundleOverhead <= mtu;
     if (!pick.bundle) {
         pick.frames.push_back(first);
-        queue.m_queue.pop_front();
+        queue.PopQueued();
         return;
     }
     pick.source = queue.m_localAddress;
@@ -414,7 +442,7 @@ void RSVPXmitThread::Send(ERSVP::OutgoingPacket* frame, const Target& target, bo
         sent = SendOn(*socket, *frame, target, bundle);
     }
     Report(*frame, sent);
-    delete frame;
+    Recycle(frame);
 }
 
 bool RSVPXmitThread::SendOn(RSVPTransmitSocket& socket, ERSVP::OutgoingPacket& frame, const Target& target,

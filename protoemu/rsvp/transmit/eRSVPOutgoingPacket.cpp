@@ -9,6 +9,19 @@ OutgoingPacket::~OutgoingPacket()
     }
 }
 
+void OutgoingPacket::Reuse()
+{
+    for (EmProto_eHal::Protocol::RSVPSendRequest* record : m_attachments) {
+        delete record;
+    }
+    m_attachments.clear();
+    m_bytes.SetSize(0);
+    m_destination = EmProto_EIPAddress();
+    m_source = EmProto_EIPAddress();
+    m_ttl = 0;
+    m_socketSelector = 0;
+}
+
 void OutgoingPacket::Attach(EmProto_eHal::Protocol::RSVPSendRequest* record)
 {
     if (record) {

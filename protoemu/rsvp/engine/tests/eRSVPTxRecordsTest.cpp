@@ -95,6 +95,26 @@ TEST(RSVPNeighborTxContext, QueueKeepsOrderAndErasesInPlace)
     EXPECT_EQ(*after, &c);
 }
 
+// A node taken off the queue carries the next packet queued, which still
+// goes to the back.
+TEST(RSVPNeighborTxContext, ANodeTakenOffTheQueueCarriesTheNextPacketInOrder)
+{
+    ERSVP::NeighborTxContext context;
+    ERSVP::OutgoingPacket a, b, c, d;
+    context.m_queueLock.Lock();
+    context.Enqueue(&a);
+    context.Enqueue(&b);
+    context.PopQueued();
+    context.Enqueue(&c);
+    context.EraseQueued(context.m_queue.begin());
+    context.Enqueue(&d);
+    context.m_queueLock.Unlock();
+    ASSERT_EQ(context.m_queue.size(), 2u);
+    EXPECT_EQ(context.m_queue.front(), &c);
+    EXPECT_EQ(context.m_queue.back(), &d);
+    EXPECT_TRUE(context.m_spareNodes.empty());
+}
+
 TEST(RSVPNeighborTxContext, HoldersOnManyThreadsBalance)
 {
     ERSVP::NeighborTxContext context;

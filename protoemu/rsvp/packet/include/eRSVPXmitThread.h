@@ -188,6 +188,14 @@ private:
     BatchSignals m_batchSignals{*this};
     void NoteDrop(ERSVP::NeighborTxContext* queue);
     void EndDropBurst(ERSVP::NeighborTxContext* queue);
+    // A packet to fill, a sent one if one is kept (its bytes' allocation
+    // with it), else a new one; and a sent packet given back, its
+    // attachments freed. A refresh sends its messages one by one at a
+    // steady pace: a packet and its bytes allocated on a dispatcher and
+    // freed on this thread for each cost more than the queueing itself.
+    ERSVP::OutgoingPacket* NewPacket();
+    void Recycle(ERSVP::OutgoingPacket* frame);
+    static constexpr std::size_t kKeptPackets = 256;
 
     bool m_broadcast = false;
     RSVPTransmitSocket* m_sockets[2] = {nullptr, nullptr};  // not owned
@@ -199,6 +207,8 @@ private:
     std::mutex m_dropLock;                                 // guards m_dropBursts
     std::map<ERSVP::NeighborTxContext*, bool> m_dropBursts;  // contexts dropping now
     std::atomic<bool> m_anyBurst{false};
+    std::mutex m_keptLock;                         // guards m_kept
+    std::vector<ERSVP::OutgoingPacket*> m_kept;    // owned; at most kKeptPackets
 };
 
 }  // namespace Protocol

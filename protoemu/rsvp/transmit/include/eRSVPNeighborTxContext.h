@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <list>
 #include <string>
 
@@ -27,9 +28,26 @@ public:
     // still queued before it deletes the context.
     ~NeighborTxContext() = default;
 
-    // Both with the queue lock held.
-    void Enqueue(OutgoingPacket* packet) { m_queue.push_back(packet); }
-    Queue::iterator EraseQueued(Queue::iterator position) { return m_queue.erase(position); }
+    // All three with the queue lock held. A node taken off the queue is
+    // kept for the next packet queued: a refresh queues and sends packets
+    // at a steady pace, and a list node allocated on a dispatcher and freed
+    // on the transmit thread for each cost more than the queueing itself.
+    void Enqueue(OutgoingPacket* packet)
+    {
+        if (m_spareNodes.empty()) {
+            m_queue.push_back(packet);
+            return;
+        }
+        m_queue.splice(m_queue.end(), m_spareNodes, m_spareNodes.begin());
+        m_queue.back() = packet;
+    }
+    Queue::iterator EraseQueued(Queue::iterator position)
+    {
+        auto next = std::next(position);
+        m_spareNodes.splice(m_spareNodes.end(), m_queue, position);
+        return next;
+    }
+    void PopQueued() { EraseQueued(m_queue.begin()); }
 
     // A neighbour takes its hold at construction; returns the new count.
     int32_t AddReference();
@@ -53,6 +71,9 @@ public:
     // the transmit thread deletes it once the queue is drained.
     bool m_orphaned = false;
     Queue m_queue;
+    // Nodes of m_queue taken off it, for reuse; never more than the queue
+    // held at once (guarded by the queue lock too).
+    Queue m_spareNodes;
     void* m_statisticsNode = nullptr;
     // Our address text, "-", the neighbour's: the statistics row the
     // transmit thread counts its bundles under.

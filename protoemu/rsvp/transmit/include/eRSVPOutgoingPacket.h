@@ -21,6 +21,9 @@ public:
 
     // The packet owns its attachments and frees them with itself.
     void Attach(EmProto_eHal::Protocol::RSVPSendRequest* record);
+    // Ready to be filled again: the attachments freed, the allocation of the
+    // bytes kept (their size 0).
+    void Reuse();
     std::list<EmProto_eHal::Protocol::RSVPSendRequest*>& GetAttachments() { return m_attachments; }
     const std::list<EmProto_eHal::Protocol::RSVPSendRequest*>& GetAttachments() const { return m_attachments; }
 
