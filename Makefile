@@ -53,15 +53,13 @@ test-live: build
 # The header and thread-safety checks of `make test` compile only the units
 # whose inputs changed since scripts/green was written; this compiles all of
 # them and, when every one is green, writes scripts/green anew (commit it).
-# It also writes scripts/test-costs.txt, the tests of a second or more and
-# their lengths as this build folder's runs found them (run `make test`
+# It also keeps, as scripts/test-costs.txt, the tests of a second or more
+# and their lengths in this build folder's last green `make test` (run that
 # first), from which a fresh clone's run learns which tests to start first.
 green-record: build
 	@scripts/run-tests $(BUILD) $(TEST_JOBS) full
 	cp $(BUILD)/green/*.txt scripts/green/
-	@awk 'BEGIN { print "# seconds, test: the tests of a second or more (make green-record)" } \
-	  $$1 == "---" { exit } NF == 3 && $$3 >= 1 { printf "%.1f %s\n", $$3, $$1 }' \
-	  $(BUILD)/Testing/Temporary/CTestCostData.txt | sort -k1,1rn -k2 > scripts/test-costs.txt
+	@if [ -s $(BUILD)/test-costs.txt ]; then cp $(BUILD)/test-costs.txt scripts/test-costs.txt; fi
 
 # Warnings stop the test build; at -O3 GCC 12 reports false -Wrestrict and
 # -Warray-bounds findings inside the standard library, so they do not stop
