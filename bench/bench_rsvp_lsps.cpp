@@ -40,8 +40,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using EmProto_eHal::Protocol::RSVPMemoryWire;
+using rsvphandler::EgressSide;
 using rsvphandler::HandlerOnPair;
 using rsvphandler::HandlerPairLab;
+using rsvphandler::IngressSide;
 using rsvphandler::PairSide;
 using rsvphandler::V4;
 
@@ -82,14 +84,6 @@ double ProcessCpuSeconds()
 }
 
 // Ingress 10.0.0.1 toward the egress 10.0.0.2; the tunnels end at 20.0.0.1.
-PairSide IngressSide(const std::string& systemName, int32_t systemIndex)
-{
-    return {6, V4(10, 0, 0, 1), V4(10, 0, 0, 2), "port6-if1", systemName, systemIndex};
-}
-PairSide EgressSide(const std::string& systemName, int32_t systemIndex)
-{
-    return {7, V4(10, 0, 0, 2), V4(10, 0, 0, 1), "port7-if1", systemName, systemIndex};
-}
 EmProto_EIPAddress TailAddress() { return V4(20, 0, 0, 1); }
 
 // What one run measured.
@@ -293,9 +287,7 @@ LspRun RunOnMemoryWire(uint16_t tunnels, bool refresh, bool keep)
     HandlerPairLab lab;
     const PairSide in = IngressSide("veth-a", 7);
     const PairSide out = EgressSide("veth-b", 8);
-    lab.Bind(in);
-    lab.Bind(out);
-    if (!lab.StartNSM()) {
+    if (!lab.BindAndStart(in, out)) {
         run.missing = "the fake NSM server did not start";
         return run;
     }
@@ -362,9 +354,7 @@ void RunOnVeth()
     HandlerPairLab lab;
     const PairSide in = IngressSide("vA", indexA);
     const PairSide out = EgressSide("vB", indexB);
-    lab.Bind(in);
-    lab.Bind(out);
-    if (indexA <= 0 || indexB <= 0 || !lab.StartNSM()) {
+    if (indexA <= 0 || indexB <= 0 || !lab.BindAndStart(in, out)) {
         g_vethRun.missing = "the veth ends or the fake NSM server are missing";
         return;
     }

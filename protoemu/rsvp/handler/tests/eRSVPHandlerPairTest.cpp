@@ -25,11 +25,9 @@ constexpr uint16_t kTunnels = 100;
 TEST(RSVPHandlerPair, AnIngressTailRangeAndItsEgressBringEveryLspUpOnBothSides)
 {
     HandlerPairLab lab;
-    const PairSide in{6, V4(10, 0, 0, 1), V4(10, 0, 0, 2), "port6-if1", "veth-a", 7};
-    const PairSide out{7, V4(10, 0, 0, 2), V4(10, 0, 0, 1), "port7-if1", "veth-b", 8};
-    lab.Bind(in);
-    lab.Bind(out);
-    ASSERT_TRUE(lab.StartNSM());
+    const PairSide in = rsvphandler::IngressSide("veth-a", 7);
+    const PairSide out = rsvphandler::EgressSide("veth-b", 8);
+    ASSERT_TRUE(lab.BindAndStart(in, out));
     RSVPMemoryWire wire;
     // The Paths go to the tail address with Router Alert: the egress's
     // stack holds it.

@@ -116,11 +116,9 @@ TEST_P(RefreshGolden, FirstMessagesAndTheirRefreshes)
 {
     const Case& c = GetParam();
     HandlerPairLab lab;
-    const PairSide in{6, V4(10, 0, 0, 1), V4(10, 0, 0, 2), "port6-if1", "veth-a", 7};
-    const PairSide out{7, V4(10, 0, 0, 2), V4(10, 0, 0, 1), "port7-if1", "veth-b", 8};
-    lab.Bind(in);
-    lab.Bind(out);
-    ASSERT_TRUE(lab.StartNSM());
+    const PairSide in = rsvphandler::IngressSide("veth-a", 7);
+    const PairSide out = rsvphandler::EgressSide("veth-b", 8);
+    ASSERT_TRUE(lab.BindAndStart(in, out));
     RSVPMemoryWire wire;
     RSVPMemoryWire::Stack& a = wire.AddStack("10.0.0.1", in.systemIndex);
     RSVPMemoryWire::Stack& b = wire.AddStack("20.0.0.1", out.systemIndex);

@@ -34,6 +34,17 @@ struct PairSide {
     int32_t systemIndex = 0;
 };
 
+// The two ends of the lab's link, on ports 6 and 7: 10.0.0.1 (the ingress)
+// and 10.0.0.2, each bound to the given system interface.
+inline PairSide IngressSide(const std::string& systemName, int32_t systemIndex)
+{
+    return {6, V4(10, 0, 0, 1), V4(10, 0, 0, 2), "port6-if1", systemName, systemIndex};
+}
+inline PairSide EgressSide(const std::string& systemName, int32_t systemIndex)
+{
+    return {7, V4(10, 0, 0, 2), V4(10, 0, 0, 1), "port7-if1", systemName, systemIndex};
+}
+
 // A handler on its port with one enabled neighbour pair; the port is in
 // CPF mode, so the pair's own handle and description name its interface.
 class HandlerOnPair {
@@ -148,6 +159,13 @@ public:
         system.name = side.systemName;
         system.systemIndex = static_cast<uint32_t>(side.systemIndex);
         m_nsm.BindInterface(side.interfaceDescription, system);
+    }
+    // Both sides bound, then NSM started; false when it did not start.
+    bool BindAndStart(const PairSide& ingress, const PairSide& egress)
+    {
+        Bind(ingress);
+        Bind(egress);
+        return StartNSM();
     }
     bool WaitForClient() { return m_nsm.WaitForConnections(1); }
     SimNSM::FakeNSMServer& NSM() { return m_nsm; }
