@@ -14,16 +14,19 @@ if(PROTOEMU_WERROR)
   list(APPEND PROTOEMU_WARNINGS -Werror)
 endif()
 
-# Build speed: a component's C++ sources are compiled up to 32 at a time as
+# Build speed: a component's C++ sources are compiled up to 16 at a time as
 # one unit (see protoemu_unity_batches), and the linker is mold when the
 # machine has it. What a unit costs apart from its sources' own code (the
 # headers parsed, the inline functions and templates of our headers, the
 # standard library and GoogleTest generated again) came to some 9 s of CPU
 # a test unit and 4 s a library unit, against some 2 s a source: over a
 # third of a test batch of 8, an eighth of one of 32. A unit of 32 test
-# sources takes under 2 GB. None of this changes what is built.
+# sources takes under 2 GB. Batches of 32 made single units of 100 s (the
+# IS-IS configuration, the host stand-in) that the rest of a 15-core build
+# waited on; batches of 16 took that build from 334 s to 280 s for 4 % more
+# CPU. None of this changes what is built.
 option(PROTOEMU_UNITY "Compile each component's C++ sources in batches" ON)
-set(PROTOEMU_UNITY_BATCH 32 CACHE STRING "Source files per unity batch")
+set(PROTOEMU_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
 #
 # The test framework and the standard headers every test unit parses
 # (cmake/ProtoemuTestPch.h) are precompiled once for the whole tree, in
