@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
-#include <utility>
+
+#include "eThreadBlockCache.h"
 
 namespace {
 
@@ -19,43 +20,13 @@ thread_local constinit EISISArenaDetail::ThreadState EISISArenaDetail::t_state{}
 
 namespace {
 
-// The first chunk of the last block this thread freed, kept for the next
-// block it opens when that asks for about as much: a received PDU's block
-// is some kilobytes, past the sizes the allocator keeps at hand per thread,
-// and a receiver opens and frees one per PDU. One block a thread, of a bounded size; none under the address
-// sanitizer, which is to see a block's memory die with it.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kKeptBlockBytes = 0;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr size_t kKeptBlockBytes = 0;
-#else
+// The block of the last PDU this thread freed serves as the first chunk of
+// the next it opens that asks for about as much (a block not much larger,
+// since a PDU a database stores keeps its block): a receiver opens and
+// frees one per PDU.
+struct IsisPduBlocks;
+using KeptBlocks = EmProto_eHal::ThreadBlockCache<IsisPduBlocks, 1>;
 constexpr size_t kKeptBlockBytes = 16384;
-#endif
-#else
-constexpr size_t kKeptBlockBytes = 16384;
-#endif
-
-// Plain, so that a block freed by the destructor of another thread-local
-// object, or of a static one at exit, after the closer below has run, still
-// finds it (closed) and goes to the heap.
-struct KeptBlock {
-    void* memory;
-    size_t bytes;
-    bool closed;
-};
-thread_local constinit KeptBlock t_kept{};
-
-// Frees the kept block when its thread ends; made by the first block kept.
-struct KeptBlockCloser {
-    void Arm() {}
-    ~KeptBlockCloser()
-    {
-        ::operator delete(t_kept.memory);
-        t_kept = KeptBlock{nullptr, 0, true};
-    }
-};
-thread_local KeptBlockCloser t_closer;
 
 }  // namespace
 
@@ -63,20 +34,14 @@ EISISPduArena* EISISPduArena::Open(size_t room)
 {
     room = RoundUp(std::max<size_t>(room, 64), kAlign);
     const size_t head = RoundUp(sizeof(EISISPduArena), kAlign);
-    void* memory = nullptr;
-    if constexpr (kKeptBlockBytes != 0) {
-        KeptBlock& kept = t_kept;
-        const size_t need = head + room;
-        if (kept.memory != nullptr && kept.bytes >= need && kept.bytes - need <= need / 4) {
-            // The whole of the kept block serves as the first chunk: one
-            // not much larger than asked for, since a PDU that a database
-            // stores keeps its block.
-            memory = std::exchange(kept.memory, nullptr);
-            room = kept.bytes - head;
-            kept.bytes = 0;
-        }
+    const size_t need = head + room;
+    size_t kept = 0;
+    void* memory = KeptBlocks::Take(need, need + need / 4, kept);
+    if (memory != nullptr) {
+        room = kept - head;  // the whole of the kept block
+    } else {
+        memory = ::operator new(need);
     }
-    if (memory == nullptr) memory = ::operator new(head + room);
     auto* arena = ::new (memory) EISISPduArena();
     arena->m_first.arena = arena;
     arena->m_first.next = nullptr;
@@ -135,15 +100,11 @@ void EISISPduArena::DropHolds(int32_t n)
     }
     const size_t bytes = RoundUp(sizeof(EISISPduArena), kAlign) + m_first.size;
     this->~EISISPduArena();
-    if constexpr (kKeptBlockBytes != 0) {
-        KeptBlock& kept = t_kept;
-        if (bytes <= kKeptBlockBytes && !kept.closed) {
-            t_closer.Arm();
-            ::operator delete(kept.memory);
-            kept.memory = static_cast<void*>(this);
-            kept.bytes = bytes;
-            return;
-        }
+    if (bytes <= kKeptBlockBytes) {
+        // The newest block freed is the one kept.
+        size_t older = 0;
+        ::operator delete(KeptBlocks::Take(0, kKeptBlockBytes, older));
+        if (KeptBlocks::Keep(this, bytes)) return;
     }
     ::operator delete(static_cast<void*>(this));
 }

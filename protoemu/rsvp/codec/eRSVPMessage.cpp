@@ -11,6 +11,7 @@
 #include "eProtocolName.h"
 #include "eRSVPCodecSupport.h"
 #include "eRSVPMessageView.h"
+#include "eThreadBlockCache.h"
 #include "eRSVPObjSession.h"
 
 namespace ERSVP {
@@ -139,60 +140,21 @@ uint64_t NativeWordSum(const unsigned char* p, std::size_t n)
 
 namespace {
 
-// The blocks of messages dropped on this thread, each with its size; plain
-// data, so it stays readable while the thread's objects are destroyed.
-struct DroppedBlocks {
-    static constexpr std::size_t kKept = 4;
-    void* blocks[kKept];
-    std::size_t sizes[kKept];
-    bool closed;  // the thread is ending: nothing more is kept
-};
-thread_local DroppedBlocks t_dropped;
-
-// Gives the kept blocks back when the thread ends; armed by the first
-// block kept.
-struct DroppedBlocksRelease {
-    void Arm() {}
-    ~DroppedBlocksRelease()
-    {
-        t_dropped.closed = true;
-        for (void*& block : t_dropped.blocks) {
-            ::operator delete(block);
-            block = nullptr;
-        }
-    }
-};
-thread_local DroppedBlocksRelease t_release;
+struct RsvpMessageBlocks;
+using DroppedBlocks = EmProto_eHal::ThreadBlockCache<RsvpMessageBlocks, 4>;
 
 }  // namespace
 
 void* Message::operator new(std::size_t size)
 {
-    DroppedBlocks& dropped = t_dropped;
-    for (std::size_t i = 0; i < DroppedBlocks::kKept; ++i) {
-        if (dropped.blocks[i] != nullptr && dropped.sizes[i] == size) {
-            void* block = dropped.blocks[i];
-            dropped.blocks[i] = nullptr;
-            return block;
-        }
-    }
-    return ::operator new(size);
+    std::size_t kept = 0;
+    void* block = DroppedBlocks::Take(size, size, kept);
+    return block != nullptr ? block : ::operator new(size);
 }
 
 void Message::operator delete(void* block, std::size_t size) noexcept
 {
-    DroppedBlocks& dropped = t_dropped;
-    if (block != nullptr && !dropped.closed) {
-        for (std::size_t i = 0; i < DroppedBlocks::kKept; ++i) {
-            if (dropped.blocks[i] == nullptr) {
-                t_release.Arm();
-                dropped.blocks[i] = block;
-                dropped.sizes[i] = size;
-                return;
-            }
-        }
-    }
-    ::operator delete(block);
+    if (!DroppedBlocks::Keep(block, size)) ::operator delete(block);
 }
 
 Message::Message(const Message& other)

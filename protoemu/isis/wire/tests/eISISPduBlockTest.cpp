@@ -14,6 +14,7 @@
 #include "eISISClvSid.h"
 #include "eISISLinkState.h"
 #include "eISISPduArena.h"
+#include "eThreadBlockCache.h"
 #include "isisTestSupport.h"
 
 namespace {
@@ -370,17 +371,7 @@ TEST(IsisPduBlock, PdusWeBuildNeverTouchABlock)
 // sanitizer watching, every block is the heap's, held apart while freed.
 TEST(IsisPduBlock, AFreedBlockServesTheNextOfAboutItsSize)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    constexpr bool kKept = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    constexpr bool kKept = false;
-#else
-    constexpr bool kKept = true;
-#endif
-#else
-    constexpr bool kKept = true;
-#endif
+    constexpr bool kKept = EmProto_eHal::kThreadBlockCacheKeeps;
     struct ReuseCase {
         const char* name;
         size_t first;
