@@ -5,6 +5,7 @@
 #include <net/if_arp.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -129,6 +130,12 @@ bool FakeNSMServer::Start()
         m_listenFd = -1;
         return false;
     }
+    m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_wakeFd < 0) {
+        ::close(m_listenFd);
+        m_listenFd = -1;
+        return false;
+    }
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_stopping = false;
@@ -137,14 +144,27 @@ bool FakeNSMServer::Start()
     return true;
 }
 
+void FakeNSMServer::Wake()
+{
+    if (m_wakeFd >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
+    }
+}
+
 void FakeNSMServer::Stop()
 {
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_stopping = true;
     }
+    Wake();
     if (m_thread.joinable()) {
         m_thread.join();
+    }
+    if (m_wakeFd >= 0) {
+        ::close(m_wakeFd);
+        m_wakeFd = -1;
     }
     std::lock_guard<std::mutex> guard(m_lock);
     for (auto& entry : m_connections) {
@@ -216,18 +236,26 @@ void FakeNSMServer::Serve()
                 return;
             }
             fds.push_back(pollfd{m_listenFd, POLLIN, 0});
+            fds.push_back(pollfd{m_wakeFd, POLLIN, 0});
             for (const auto& entry : m_connections) {
                 fds.push_back(pollfd{entry.first, POLLIN, 0});
             }
         }
-        // A short poll keeps Stop prompt.
-        if (::poll(fds.data(), fds.size(), 20) <= 0) {
+        // The thread sleeps until a client writes or connects, or Stop or
+        // DropConnections wakes it to take the set of sockets anew (closing
+        // a socket another thread polls does not wake that thread).
+        if (::poll(fds.data(), fds.size(), -1) <= 0) {
+            continue;
+        }
+        if (fds[1].revents & POLLIN) {
+            uint64_t count = 0;
+            [[maybe_unused]] const ssize_t read = ::read(m_wakeFd, &count, sizeof count);
             continue;
         }
         if (fds[0].revents & POLLIN) {
             Accept();
         }
-        for (std::size_t i = 1; i < fds.size(); ++i) {
+        for (std::size_t i = 2; i < fds.size(); ++i) {
             if (fds[i].revents == 0) {
                 continue;
             }
@@ -510,6 +538,7 @@ void FakeNSMServer::DropConnections()
     }
     m_connections.clear();
     m_changed.notify_all();
+    Wake();
 }
 
 void FakeNSMServer::BindInterface(const std::string& name, const SystemInterface& system)

@@ -170,9 +170,12 @@ private:
     void AnswerRegistration(const Connection& connection, const Message& message);
     bool WriteAll(int fd, const uint8_t* bytes, std::size_t length);
     int NewestFd();
+    // Wakes the serving thread (an eventfd it polls beside the sockets).
+    void Wake();
 
     std::string m_path;
     int m_listenFd = -1;
+    int m_wakeFd = -1;
     std::thread m_thread;
     bool m_stopping = false;  // guarded by m_lock
 
