@@ -303,6 +303,23 @@ void BM_ResvFloor(benchmark::State& state) { Floor(state, ResvBytes()); }
 void BM_MemcpyPath(benchmark::State& state) { protoemu_bench::MemcpyBaseline(state, PathBytes().GetSize()); }
 void BM_MemcpyResv(benchmark::State& state) { protoemu_bench::MemcpyBaseline(state, ResvBytes().GetSize()); }
 
+// What the engine's receive path does before it reads any object: the view
+// over the bytes (header checked, objects indexed) and the message of its
+// type made over it and checked for its mandatory and known objects, then
+// dropped.
+void ViewAndMake(benchmark::State& state, const EmProto_EBlob& bytes)
+{
+    for (auto _ : state) {
+        const ERSVP::MessageView view(bytes, 0);
+        std::unique_ptr<ERSVP::Message> m = view.MakeMessage();
+        benchmark::DoNotOptimize(m->IsValid());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_PathViewAndMake(benchmark::State& state) { ViewAndMake(state, PathBytes()); }
+void BM_ResvViewAndMake(benchmark::State& state) { ViewAndMake(state, ResvBytes()); }
+
 }  // namespace
 
 BENCHMARK(BM_MemcpyPath);
@@ -329,6 +346,8 @@ BENCHMARK(BM_PathIndexOnly);
 BENCHMARK(BM_ResvIndexOnly);
 BENCHMARK(BM_PathMessageObjectOnly);
 BENCHMARK(BM_ResvMessageObjectOnly);
+BENCHMARK(BM_PathViewAndMake);
+BENCHMARK(BM_ResvViewAndMake);
 
 PROTOEMU_RATIO("encode of a full Path", "BM_PathEncode", "BM_MemcpyPath", 20);
 PROTOEMU_RATIO("encode of an SE Resv of two senders", "BM_ResvEncode", "BM_MemcpyResv", 20);
@@ -357,6 +376,15 @@ PROTOEMU_RATIO("decode of the Path over its view / its objects as values", "BM_P
                "BM_PathObjectsAsValues");
 PROTOEMU_RATIO("decode of the Resv over its view / its objects as values", "BM_ResvViewAndRead",
                "BM_ResvObjectsAsValues");
+// Of the view's decode, what comes before any object is read: the view and
+// the message made over it and checked, beside the floor and as a share of
+// the whole decode (the rest is the objects read by the getters).
+PROTOEMU_RATIO("the Path's view and message, no object read / the floor", "BM_PathViewAndMake", "BM_PathFloor");
+PROTOEMU_RATIO("the Resv's view and message, no object read / the floor", "BM_ResvViewAndMake", "BM_ResvFloor");
+PROTOEMU_RATIO("decode of the Path over its view / its view and message alone", "BM_PathViewAndRead",
+               "BM_PathViewAndMake");
+PROTOEMU_RATIO("decode of the Resv over its view / its view and message alone", "BM_ResvViewAndRead",
+               "BM_ResvViewAndMake");
 // Of the view's decode, the view alone (the header checked and the objects
 // indexed, no message made).
 PROTOEMU_RATIO("the Path's view alone / the floor", "BM_PathViewOnly", "BM_PathFloor");

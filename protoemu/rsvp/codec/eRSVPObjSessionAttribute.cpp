@@ -1,5 +1,7 @@
 #include "eRSVPObjSessionAttribute.h"
 
+#include <cstring>
+
 #include "eRSVPCodecSupport.h"
 
 namespace ERSVP {
@@ -37,11 +39,17 @@ void ObjSessionAttributeLSPTunnel::DecodeTail(const EmProto_EBlob& blob, uint32_
     r.PeekU8(offset + 1, m_holdingPriority);
     r.PeekU8(offset + 2, m_flags);
     r.PeekU8(offset + 3, nameLength);
-    m_name.clear();
     const size_t start = size_t{offset} + 4;
     const size_t room = r.Size() > start ? r.Size() - start : 0;
     const size_t n = nameLength < room ? nameLength : room;
-    for (size_t i = 0; i < n && r.Data()[start + i] != 0; ++i) m_name.push_back(static_cast<char>(r.Data()[start + i]));
+    if (n == 0) {
+        m_name.clear();
+        return;
+    }
+    // The name runs to its length byte, or to a zero before that.
+    const auto* name = reinterpret_cast<const char*>(r.Data() + start);
+    const void* zero = std::memchr(name, 0, n);
+    m_name.assign(name, zero != nullptr ? static_cast<size_t>(static_cast<const char*>(zero) - name) : n);
 }
 
 uint32_t ObjSessionAttributeLSPTunnel::Encode(EmProto_EBlob& blob, uint32_t pos) const

@@ -34,6 +34,12 @@ const ReceivedNameCase kReceivedNames[] = {
     {"a zero byte ends the name", "00 0C CF 07 07 00 00 04 41 00 43 44", "A"},
     {"a length of 0", "00 0C CF 07 07 00 00 00 41 42 43 44", ""},
     {"RA: the name behind the masks", "00 18 CF 01 00 00 00 01 00 00 00 02 00 00 00 04 07 07 00 03 58 59 5A 00", "XYZ"},
+    {"a zero first byte", "00 0C CF 07 07 00 00 04 00 42 43 44", ""},
+    {"a length of the whole body, no zero in it", "00 0C CF 07 07 00 00 04 41 42 43 44", "ABCD"},
+    {"a zero byte behind the length's end", "00 10 CF 07 07 00 00 03 41 42 43 44 45 00 00 00", "ABC"},
+    {"a name longer than a short string keeps",
+     "00 20 CF 07 07 00 00 14 61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F 70 71 72 73 74 00 00 00 00",
+     "abcdefghijklmnopqrst"},
 };
 
 }  // namespace
