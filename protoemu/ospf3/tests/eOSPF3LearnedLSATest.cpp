@@ -14,7 +14,9 @@
 #include "eArchive.h"
 #include "eCPFMessaging.h"
 #include "eClientID.h"
+#include "ECPFEmLearnedInfoCol.h"
 #include "ECPFEmLearnedInfoDB.h"
+#include "ECPFEmLearnedInfoTable.h"
 #include "eOSPF3LearnedLSA.h"
 #include "eOSPF3LearnedTables.h"
 #include "testsupport/temporaryRoot.h"
@@ -552,6 +554,96 @@ TEST(OSPF3LearnedScapy, ClassicLsasReadAsScapyReadsThem)
     EXPECT_EQ(intra.GetPrefixes()[0].GetMetric(), 10);
     EXPECT_EQ(intra.GetPrefixes()[0].GetPrefixLength(), 64);
     EXPECT_EQ(intra.GetReferencedAdvertisingRouter(), 0x01010101u);
+}
+
+// The tables by kind of an answer of every kind, each LSA given twice (the
+// second under another link state id), as the CPF side reads them: per
+// table its rows, each cell as the XML form writes it, and per column the
+// count of its values and the length of each run they are kept in.
+TEST_F(OSPF3Learned, TablesByKindOfEveryKindAreTheirGoldens)
+{
+    const Bytes routerLink = Cat({Bytes{1, 0}, H(10), W(5), W(6), W(0x0A000002)});
+    const Bytes transitLink = Cat({Bytes{2, 0}, H(20), W(7), W(8), W(0x0A000003)});
+    const Bytes p64 = Cat({Bytes{64, 0, 0, 5}, Prefix64()});
+    const Bytes p128 = Cat({Bytes{128, 0x20, 0, 6}, W(0x20010db8), W(0), W(0), W(1)});
+    const Bytes bodies[][2] = {
+        {H(0x2001), Cat({W(0x02000113), routerLink, transitLink})},
+        {H(0x2002), Cat({W(0x13), W(0x0A000001), W(0x0A000002), W(0x0A000003)})},
+        {H(0x2003), Cat({W(30), Bytes{64, 0x20, 0, 0}, Prefix64()})},
+        {H(0x2004), Cat({W(0x13), W(40), W(0x0A000009)})},
+        {H(0x4005), Cat({W(0x07000014), Bytes{64, 0}, H(0x2002), Prefix64(), W(0x20010db8), W(0), W(0), W(0xf),
+                         W(0xAABBCCDD), W(0x01020304)})},
+        {H(0x4005), Cat({W(0x04000015), Bytes{64, 0}, H(0), Prefix64()})},
+        {H(0x2007), Cat({W(0x03000016), Bytes{64, 0x20}, H(0), Prefix64(), W(0x20010db8), W(0), W(0), W(0xe),
+                         W(0x11223344)})},
+        {H(0x0008), Cat({W(0x01000013), W(0xfe800000), W(0), W(0), W(1), W(2), p64, p128})},
+        {H(0x2009), Cat({H(2), H(0x2001), W(0), W(kAdvertising), p64, p128})},
+    };
+    Bytes block = Cat({W(0x11223344), H(2 * std::size(bodies)), H(1)});
+    for (uint32_t round = 0; round < 2; ++round) {
+        uint32_t id = 1 + 100 * round;
+        for (const auto& body : bodies) {
+            const uint16_t type = static_cast<uint16_t>(body[0][0] << 8 | body[0][1]);
+            const Bytes lsa = Lsa(type, id++, body[1]);
+            block.insert(block.end(), lsa.begin(), lsa.end());
+        }
+    }
+    Decode(block);
+    const auto db = EOSPF3PerKindLsaTables(message);
+    struct Golden {
+        const char* table;
+        const char* rows;  // a row's cells in column order, "," between, "|" after each
+        const char* runs;  // per column: its count, the lengths of its runs
+    };
+    const Golden goldens[] = {
+        {"routerLsaTable",
+         "0,10.0.0.1,7,10,0.0.0.1,1,10.0.0.2, ,2147483653,N/A|0, , ,20, ,2,10.0.0.3, , ,N/A|0,10.0.0.1,7,10,0.0.0.101,1,10.0.0.2, ,2147483653,N/A|0, , ,20, ,2,10.0.0.3, , ,N/A|",
+         "adjSID:4[4 ] advRouterID:4[1 1 1 1 ] age:4[1 1 1 1 ] linkMetric:4[1 1 1 1 ] linkStateId:4[1 1 1 1 ] linkType:4[1 1 1 1 ] neighbourRouterId:4[1 1 1 1 ] options:4[4 ] seqNum:4[1 1 1 1 ] srgb:4[4 ] "},
+        {"networkLsaTable",
+         "10.0.0.1,7,10.0.0.1,0.0.0.2, ,2147483653| , ,10.0.0.2, , , | , ,10.0.0.3, , , |10.0.0.1,7,10.0.0.1,0.0.0.102, ,2147483653| , ,10.0.0.2, , , | , ,10.0.0.3, , , |",
+         "advRouterID:6[1 2 1 2 ] age:6[1 2 1 2 ] attachedRouterId:6[1 1 1 1 1 1 ] linkStateId:6[1 2 1 2 ] options:6[6 ] seqNum:6[1 2 1 2 ] "},
+        {"interAreaPrefixLsaTable",
+         "2001:db8::,10.0.0.1,7,0.0.0.3,30,True, ,64,0,2147483653|2001:db8::,10.0.0.1,7,0.0.0.103,30,True, ,64,0,2147483653|",
+         "addressPrefix:2[2 ] advRouterID:2[2 ] age:2[2 ] linkStateId:2[1 1 ] metric:2[2 ] nodeFlag:2[2 ] options:2[2 ] prefixLength:2[2 ] prefixSID:2[2 ] seqNum:2[2 ] "},
+        {"interAreaRouterLsaTable",
+         "10.0.0.1,7,10.0.0.9,0.0.0.4,40, ,2147483653|10.0.0.1,7,10.0.0.9,0.0.0.104,40, ,2147483653|",
+         "advRouterID:2[2 ] age:2[2 ] destinationRouterId:2[2 ] linkStateId:2[1 1 ] metric:2[2 ] options:2[2 ] seqNum:2[2 ] "},
+        {"externalAsLsaTable",
+         "2001:db8::,10.0.0.1,7,2001:db8::f,0.0.0.5,20,False, ,64,0,2,170.187.204.221,2147483653|2001:db8::,10.0.0.1,7, ,0.0.0.6,21,False, ,64,0,0, ,2147483653|2001:db8::,10.0.0.1,7,2001:db8::f,0.0.0.105,20,False, ,64,0,2,170.187.204.221,2147483653|2001:db8::,10.0.0.1,7, ,0.0.0.106,21,False, ,64,0,0, ,2147483653|",
+         "addressPrefix:4[4 ] advRouterID:4[4 ] age:4[4 ] forwardingAddress:4[1 1 1 1 ] linkStateId:4[1 1 1 1 ] metric:4[1 1 1 1 ] nodeFlag:4[4 ] options:4[4 ] prefixLength:4[4 ] prefixSID:4[4 ] referencedLsType:4[1 1 1 1 ] routeTag:4[1 1 1 1 ] seqNum:4[4 ] "},
+        {"nssaLsaTable",
+         "2001:db8::,10.0.0.1,7,2001:db8::e,0.0.0.7,22,True, ,64,0,17.34.51.68,2147483653|2001:db8::,10.0.0.1,7,2001:db8::e,0.0.0.107,22,True, ,64,0,17.34.51.68,2147483653|",
+         "addressPrefix:2[2 ] advRouterID:2[2 ] age:2[2 ] forwardingAddress:2[2 ] linkStateId:2[1 1 ] metric:2[2 ] nodeFlag:2[2 ] options:2[2 ] prefixLength:2[2 ] prefixSID:2[2 ] routeTag:2[2 ] seqNum:2[2 ] "},
+        {"linkLsaTable",
+         "2001:db8::,10.0.0.1,7,fe80::1,0.0.0.8,False, ,64,0,2147483653|2001:db8::1,10.0.0.1,7,fe80::1,0.0.0.8,True, ,128,0,2147483653|2001:db8::,10.0.0.1,7,fe80::1,0.0.0.108,False, ,64,0,2147483653|2001:db8::1,10.0.0.1,7,fe80::1,0.0.0.108,True, ,128,0,2147483653|",
+         "addressPrefix:4[1 1 1 1 ] advRouterID:4[4 ] age:4[4 ] linkLocalAddress:4[4 ] linkStateId:4[2 2 ] nodeFlag:4[1 1 1 1 ] options:4[4 ] prefixLength:4[1 1 1 1 ] prefixSID:4[4 ] seqNum:4[4 ] "},
+        {"intraAreaPrefixLsaTable",
+         "2001:db8::,10.0.0.1,7,0.0.0.9,5,False, ,64,0,2147483653|2001:db8::1,10.0.0.1,7,0.0.0.9,6,True, ,128,0,2147483653|2001:db8::,10.0.0.1,7,0.0.0.109,5,False, ,64,0,2147483653|2001:db8::1,10.0.0.1,7,0.0.0.109,6,True, ,128,0,2147483653|",
+         "addressPrefix:4[1 1 1 1 ] advRouterID:4[4 ] age:4[4 ] linkStateId:4[2 2 ] metric:4[1 1 1 1 ] nodeFlag:4[1 1 1 1 ] options:4[4 ] prefixLength:4[1 1 1 1 ] prefixSID:4[4 ] seqNum:4[4 ] "},
+    };
+    ASSERT_EQ(db->GetTableCount(), std::size(goldens));
+    for (const Golden& g : goldens) {
+        SCOPED_TRACE(g.table);
+        std::vector<std::string> names;
+        std::vector<std::vector<std::string>> cells;
+        ASSERT_TRUE(db->GetCells(g.table, names, cells));
+        std::string rows;
+        for (const auto& row : cells) {
+            for (std::size_t i = 0; i < row.size(); ++i) rows += (i == 0 ? "" : ",") + row[i];
+            rows += "|";
+        }
+        const auto table = db->GetTable(g.table);
+        ASSERT_NE(table, nullptr);
+        std::string runs;
+        for (std::size_t c = 0; c < table->GetColumnCount(); ++c) {
+            const auto column = table->GetColumnAt(c);
+            runs += column->GetName() + ":" + std::to_string(column->GetCount()) + "[";
+            column->EachRun([&](const MVValue&, MVINDEX count) { runs += std::to_string(count) + " "; });
+            runs += "] ";
+        }
+        EXPECT_EQ(rows, g.rows);
+        EXPECT_EQ(runs, g.runs);
+    }
 }
 
 }  // namespace ospf3_learned_test
