@@ -193,7 +193,9 @@ void EISISStateMachine::CheckAreaAddresses(const EISISClvAreaAddresses* areas, A
     const bool tracing = IsTraceOn(EISISTraceLevel::kPdu);
     std::string list;
     EmProto_EBlob& area = receivedArea;
-    for (unsigned i = 0; i < areas->GetCount(); ++i) {
+    // The count of addresses read in place is a walk of the value: once.
+    const unsigned count = areas->GetCount();
+    for (unsigned i = 0; i < count; ++i) {
         if (!areas->GetAreaAddress(i, area)) continue;
         if (tracing) {
             if (!list.empty()) list += ", ";
@@ -408,9 +410,10 @@ void EISISStateMachine::ReceiveLsp(const EmProto_ECountedRef<EISISBaseLinkState>
         detailLevel = EISISTraceLevel::kPdu;
     }
     // RFC 5120: IPv6 reachability of the other topology kind is not used.
-    const uint32_t topologyMarks = lsp.GetDecodedClvFlags();
-    const bool multiTopology = lsdb != nullptr && lsdb->MultiTopologyEnabled();
+    // The marks feed a line only: the database is asked only while it is written.
     if (IsTraceOn(EISISTraceLevel::kPdu)) {
+        const uint32_t topologyMarks = lsp.GetDecodedClvFlags();
+        const bool multiTopology = lsdb != nullptr && lsdb->MultiTopologyEnabled();
         if (multiTopology && (topologyMarks & 1) != 0) {
             TraceText(EISISTraceLevel::kPdu,
                       "LSP " + systemText() + ": I am MT capable for IPv6 but this router is not, rejecting IPv6 routes\n");

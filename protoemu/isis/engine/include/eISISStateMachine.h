@@ -549,7 +549,7 @@ public:
     int GetCircuitType() const override { return static_cast<int>(networkType); }
     int GetLevelBits() const override { return static_cast<int>(level); }
     EIsisRouterId GetOwnMacAddress() const override { return localSnpa; }
-    int GetEmulationMode() const override;
+    int GetEmulationMode() const final;
     int GetNeighborKeyMode() const override { return hardwareType == kHardwareEthernet ? kKeyBySnpa : 0; }
     bool IsTrillAdjacencyReported(const EIsisRouterId& rbridge) const override;
     bool IsGracefulRestartEnabled() const override { return grEnabled; }
