@@ -260,8 +260,6 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
         if (!routes.IsEnabled()) continue;
         nodeRoutes.emplace_back(&routes, EIsisGridNodeRoutes::NodeRanges(routes, rows * columns));
     }
-    // One range object serves every node: Get assigns all of it.
-    EISISRouteRange derived;
     for (uint32_t r = 1; r <= rows; ++r) {
         for (uint32_t c = 1; c <= columns; ++c) {
             const EIsisPseudonodeId node(grid.GetNodeSystemId(r, c), 0);
@@ -279,10 +277,11 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
             }
             AddNetworkRangeNodeLinks(grid, routerId, r - 1, c - 1, &record);
             const uint32_t index = (r - 1) * columns + (c - 1);
-            for (const auto& [routes, ranges] : nodeRoutes) {
-                if (!ranges.Get(index, derived)) continue;
-                derived.SetMetric(routes->GetMetric());
-                AddNodeRouteRange(grid, node.GetSystemId(), derived, &record);
+            for (auto& [routes, ranges] : nodeRoutes) {
+                EISISRouteRange* derived = ranges.Node(index);
+                if (derived == nullptr) continue;
+                derived->SetMetric(routes->GetMetric());
+                AddNodeRouteRange(grid, node.GetSystemId(), *derived, &record);
             }
             PlaceNodeClvs();
         }
