@@ -163,6 +163,21 @@ bool EIsisGridNodeRoutes::NodeRanges::Get(uint32_t nodeIndex, EISISRouteRange& o
     return found;
 }
 
+EISISRouteRange* EIsisGridNodeRoutes::NodeRanges::Node(uint32_t nodeIndex)
+{
+    EmProto_EIPMaskedAddress first;
+    if (!m_nodeFilled || !m_stepped.GetRoute(nodeIndex, first)) {
+        m_nodeFilled = Get(nodeIndex, m_node);
+        return m_nodeFilled ? &m_node : nullptr;
+    }
+    // Get's range but for the first route and the count: the block's count,
+    // clamped where the new first route leaves fewer (as SetAddress after
+    // the assignment of the block clamps it).
+    m_node.SetAddress(first);
+    m_node.SetCount(m_block.GetCount());
+    return &m_node;
+}
+
 // ---- TE paths ----
 
 const EmProto_eHal::ConfigFields<EIsisGridTEPath>& EIsisGridTEPath::Fields()

@@ -296,7 +296,8 @@ void EIsisOwnLspAssembly::PlaceGatheredClvs()
     if (!m_holding) return;
     m_holding = false;
     if (m_held.empty()) return;
-    if (!AddClvsToNewLsp(m_heldOriginator, m_held, false)) {
+    // Held only where GatherNewLspClvs found no instance identifiers to lead.
+    if (!AddClvsToNewLsp(m_heldOriginator, m_held, false, true)) {
         PlaceHeldClvsOneByOne();
         return;
     }
@@ -418,7 +419,7 @@ void EIsisOwnLspAssembly::BatchFragment(EIsisOwnLsp* fragment, bool isMgroup)
     m_batched.push_back({fragment->GetLspId(), fragment, fragment->GetPdu(), isMgroup});
 }
 
-EIsisOwnLsp* EIsisOwnLspAssembly::NewFragment(const EIsisLspId& id, bool isMgroup)
+EIsisOwnLsp* EIsisOwnLspAssembly::NewFragment(const EIsisLspId& id, bool isMgroup, bool withoutInstanceIdentifiers)
 {
     const EIsisContentView view = ContentViewOf(db);
     auto* fragment = new EIsisOwnLsp;
@@ -427,7 +428,7 @@ EIsisOwnLsp* EIsisOwnLspAssembly::NewFragment(const EIsisLspId& id, bool isMgrou
     fragment->GetPdu()->SetLspId(id);
     // A pseudonode LSP is no router's own: no attached bit (ISO 10589 9.9).
     if (id.GetCircuit() != 0) fragment->GetPdu()->SetAttachedDefault(false);
-    AddInstanceIdentifierClvs(fragment);
+    if (!withoutInstanceIdentifiers) AddInstanceIdentifierClvs(fragment);
     return fragment;
 }
 
@@ -476,7 +477,7 @@ struct OneFragmentRanks {
 }  // namespace
 
 bool EIsisOwnLspAssembly::AddClvsToNewLsp(const EIsisPseudonodeId& originator, const std::vector<PendingClv>& clvs,
-                                          bool isMgroup)
+                                          bool isMgroup, bool withoutInstanceIdentifiers)
 {
     const EIsisContentView view = ContentViewOf(db);
     if (clvs.empty() || (!isMgroup && view.level != 1 && view.level != 2)) return false;
@@ -489,7 +490,7 @@ bool EIsisOwnLspAssembly::AddClvsToNewLsp(const EIsisPseudonodeId& originator, c
     }
 
     const EIsisLspId id(originator, 0);
-    EIsisOwnLsp* fragment = NewFragment(id, isMgroup);
+    EIsisOwnLsp* fragment = NewFragment(id, isMgroup, withoutInstanceIdentifiers);
     // A fragment that leads with instance identifiers is left to placement
     // one CLV at a time, and so are CLVs that one fragment cannot hold.
     if (!fragment->clvHandles.empty() || fragment->GetSize() + length > static_cast<uint64_t>(maxLspSize)) {

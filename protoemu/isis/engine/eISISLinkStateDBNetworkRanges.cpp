@@ -118,10 +118,11 @@ EIsisClvHandle* EIsisNetworkRanges::AddGridClv(const EIsisPseudonodeId& owner, c
     return handle;
 }
 
-void EIsisNetworkRanges::GatherNodeClvs(const EIsisPseudonodeId& owner)
+void EIsisNetworkRanges::GatherNodeClvs(const EIsisPseudonodeId& owner, bool withoutInstanceIdentifiers)
 {
     m_gathering = true;
     m_gatheredOwner = owner;
+    m_gatheredWithoutInstanceIdentifiers = withoutInstanceIdentifiers;
     m_gathered.clear();
 }
 
@@ -131,7 +132,8 @@ void EIsisNetworkRanges::PlaceNodeClvs()
     m_gathering = false;
     m_placing.clear();
     for (const PendingNodeClv& pending : m_gathered) m_placing.push_back({pending.handle, pending.clv});
-    const bool together = view.assembly.AddClvsToNewLsp(m_gatheredOwner, m_placing, false);
+    const bool together =
+        view.assembly.AddClvsToNewLsp(m_gatheredOwner, m_placing, false, m_gatheredWithoutInstanceIdentifiers);
     // Placed one by one otherwise, each as AddGridClv would have placed it.
     for (const PendingNodeClv& pending : m_gathered) {
         if (!together && !view.assembly.AddClvToLsp(m_gatheredOwner, pending.handle, pending.clv, false)) {
@@ -260,12 +262,13 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
         if (!routes.IsEnabled()) continue;
         nodeRoutes.emplace_back(&routes, EIsisGridNodeRoutes::NodeRanges(routes, rows * columns));
     }
-    // One range object serves every node: Get assigns all of it.
-    EISISRouteRange derived;
+    // Whether the nodes' new fragments lead with instance identifiers, the
+    // same for every node of the range: asked once.
+    const bool withoutInstanceIdentifiers = !view.assembly.LeadsWithInstanceIdentifiers();
     for (uint32_t r = 1; r <= rows; ++r) {
         for (uint32_t c = 1; c <= columns; ++c) {
             const EIsisPseudonodeId node(grid.GetNodeSystemId(r, c), 0);
-            GatherNodeClvs(node);
+            GatherNodeClvs(node, withoutInstanceIdentifiers);
             AddGridClv(node, sharedProtocols, true, &record, nullptr);
             for (const EISISClvPtr& clv : view.contentRecords.configuredClvs) AddGridClv(node, clv, true, &record, nullptr);
             if (sharedTopologies) AddGridClv(node, sharedTopologies, true, &record, nullptr);
@@ -279,10 +282,11 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
             }
             AddNetworkRangeNodeLinks(grid, routerId, r - 1, c - 1, &record);
             const uint32_t index = (r - 1) * columns + (c - 1);
-            for (const auto& [routes, ranges] : nodeRoutes) {
-                if (!ranges.Get(index, derived)) continue;
-                derived.SetMetric(routes->GetMetric());
-                AddNodeRouteRange(grid, node.GetSystemId(), derived, &record);
+            for (auto& [routes, ranges] : nodeRoutes) {
+                EISISRouteRange* derived = ranges.Node(index);
+                if (derived == nullptr) continue;
+                derived->SetMetric(routes->GetMetric());
+                AddNodeRouteRange(grid, node.GetSystemId(), *derived, &record);
             }
             PlaceNodeClvs();
         }

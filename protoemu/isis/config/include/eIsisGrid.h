@@ -62,12 +62,20 @@ public:
     public:
         NodeRanges(const EIsisGridNodeRoutes& routes, uint32_t nodeCount);
         bool Get(uint32_t nodeIndex, EISISRouteRange& out) const;
+        // Get into a range these ranges hold, for node after node: once a
+        // node's range is found, the next one changes only its first route
+        // and its count (clamped again at the new first route). Null where
+        // Get is false. The caller may set the metric of what it is given.
+        EISISRouteRange* Node(uint32_t nodeIndex);
 
     private:
         // The entry stepped by its routes per node (node k's first route is
         // its route k), and the entry with the count each node's block keeps.
         EISISRouteRange m_stepped;
         EISISRouteRange m_block;
+        // What Node gives, and whether it holds a found node's range.
+        EISISRouteRange m_node;
+        bool m_nodeFilled = false;
     };
 
 private:

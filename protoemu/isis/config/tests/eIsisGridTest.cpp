@@ -227,28 +227,39 @@ TEST(IsisGridValues, EachNodeAdvertisesTheNextBlockOfRoutesPerNode)
     EXPECT_FALSE(routes.GetNodeRange(100, out));
 }
 
+// Node routes entries of a grid of kGridNodes nodes, some of whose blocks
+// or first routes run past the end of the address space.
+const struct NodeRoutesEntry {
+    const char* first;
+    unsigned length;
+    uint32_t count;
+    uint32_t step;
+    uint32_t perNode;
+} kNodeRoutesEntries[] = {{"100.0.0.0", 32, 2, 1, 2},     {"10.0.0.0", 24, 3, 1, 4},
+                          {"10.0.0.0", 24, 5, 3, 2},      {"255.255.255.0", 32, 9, 2, 7},
+                          {"223.255.250.0", 24, 40, 1, 3}, {"2001:db8::", 64, 4, 2, 5},
+                          {"ffff:ffff:ffff:ffff:ffff:ffff:ffff:ff00", 128, 30, 1, 16}};
+constexpr uint32_t kGridNodes = 300;
+
+EIsisGridNodeRoutes NodeRoutesOf(const NodeRoutesEntry& e)
+{
+    EIsisGridNodeRoutes routes;
+    routes.SetAddress(Ip(e.first));
+    routes.SetMaskStart(e.length);
+    routes.SetCount(e.count);
+    routes.SetStep(e.step);
+    routes.SetRoutesPerNode(e.perNode);
+    routes.sidStart = 40;
+    return routes;
+}
+
 // The node ranges of a whole grid in turn are GetNodeRange's, node by node,
 // where the counts are clamped at the end of the address space too.
 TEST(IsisGridValues, NodeRangesOfAGridAreEachNodesRange)
 {
-    const struct {
-        const char* first;
-        unsigned length;
-        uint32_t count;
-        uint32_t step;
-        uint32_t perNode;
-    } kEntries[] = {{"100.0.0.0", 32, 2, 1, 2},   {"10.0.0.0", 24, 3, 1, 4},     {"10.0.0.0", 24, 5, 3, 2},
-                    {"255.255.255.0", 32, 9, 2, 7}, {"223.255.250.0", 24, 40, 1, 3}, {"2001:db8::", 64, 4, 2, 5},
-                    {"ffff:ffff:ffff:ffff:ffff:ffff:ffff:ff00", 128, 30, 1, 16}};
-    constexpr uint32_t kNodes = 300;
-    for (const auto& e : kEntries) {
-        EIsisGridNodeRoutes routes;
-        routes.SetAddress(Ip(e.first));
-        routes.SetMaskStart(e.length);
-        routes.SetCount(e.count);
-        routes.SetStep(e.step);
-        routes.SetRoutesPerNode(e.perNode);
-        routes.sidStart = 40;
+    constexpr uint32_t kNodes = kGridNodes;
+    for (const auto& e : kNodeRoutesEntries) {
+        const EIsisGridNodeRoutes routes = NodeRoutesOf(e);
         const EIsisGridNodeRoutes::NodeRanges ranges(routes, kNodes);
         for (uint32_t node = 0; node < kNodes; ++node) {
             EISISRouteRange one;
@@ -261,6 +272,41 @@ TEST(IsisGridValues, NodeRangesOfAGridAreEachNodesRange)
             EXPECT_EQ(each.GetStep(), one.GetStep()) << e.first << " node " << node;
             EXPECT_EQ(each.GetMaskStart(), one.GetMaskStart()) << e.first << " node " << node;
             EXPECT_EQ(each.sidStart, one.sidStart) << e.first << " node " << node;
+        }
+    }
+}
+
+// The range Node gives for node after node (its metric set by the caller
+// each time, as the grid's nodes do) is GetNodeRange's; null where that
+// finds none, and a node found after one that was not is whole again.
+TEST(IsisGridValues, NodeRangesNodeAfterNodeAreEachNodesRange)
+{
+    for (const auto& e : kNodeRoutesEntries) {
+        const EIsisGridNodeRoutes routes = NodeRoutesOf(e);
+        EIsisGridNodeRoutes::NodeRanges ranges(routes, kGridNodes);
+        // Every node in turn, then some again out of turn.
+        std::vector<uint32_t> nodes;
+        for (uint32_t node = 0; node < kGridNodes; ++node) nodes.push_back(node);
+        for (uint32_t node : {7u, 0u, 299u, 3u, 150u}) nodes.push_back(node);
+        for (uint32_t node : nodes) {
+            EISISRouteRange one;
+            const bool found = routes.GetNodeRange(node, one);
+            EISISRouteRange* each = ranges.Node(node);
+            ASSERT_EQ(each != nullptr, found) << e.first << " node " << node;
+            if (!found) continue;
+            EXPECT_EQ(each->GetAddress(), one.GetAddress()) << e.first << " node " << node;
+            EXPECT_EQ(each->GetCount(), one.GetCount()) << e.first << " node " << node;
+            EXPECT_EQ(each->GetStep(), one.GetStep()) << e.first << " node " << node;
+            EXPECT_EQ(each->GetMaskStart(), one.GetMaskStart()) << e.first << " node " << node;
+            EXPECT_EQ(each->GetMaskEnd(), one.GetMaskEnd()) << e.first << " node " << node;
+            EXPECT_EQ(each->sidStart, one.sidStart) << e.first << " node " << node;
+            for (uint32_t i = 0; i < one.GetCount(); ++i) {
+                EmProto_EIPMaskedAddress a;
+                EmProto_EIPMaskedAddress b;
+                ASSERT_EQ(each->GetRoute(i, a), one.GetRoute(i, b)) << e.first << " node " << node << " route " << i;
+                EXPECT_EQ(a, b) << e.first << " node " << node << " route " << i;
+            }
+            each->SetMetric(node + 1);
         }
     }
 }

@@ -83,12 +83,15 @@ private:
         NetworkRangeRecord* record = nullptr;
         std::vector<EIsisClvHandle*>* handles = nullptr;
     };
-    void GatherNodeClvs(const EIsisPseudonodeId& owner);
+    // withoutInstanceIdentifiers: LeadsWithInstanceIdentifiers, asked once
+    // for the range, was false.
+    void GatherNodeClvs(const EIsisPseudonodeId& owner, bool withoutInstanceIdentifiers);
     void PlaceNodeClvs();
 
     EISISLinkStateDB& db;
     bool m_gathering = false;
     EIsisPseudonodeId m_gatheredOwner;
+    bool m_gatheredWithoutInstanceIdentifiers = false;
     std::vector<PendingNodeClv> m_gathered;
     std::vector<EIsisOwnLspAssembly::PendingClv> m_placing;
 };

@@ -55,7 +55,13 @@ public:
         EIsisClvHandle* handle = nullptr;
         EISISClvPtr clv;
     };
-    bool AddClvsToNewLsp(const EIsisPseudonodeId& originator, const std::vector<PendingClv>& clvs, bool isMgroup);
+    // withoutInstanceIdentifiers: the caller found LeadsWithInstanceIdentifiers
+    // false for this build, so the new fragment is made without looking
+    // the router up again (it would add no instance identifier).
+    bool AddClvsToNewLsp(const EIsisPseudonodeId& originator, const std::vector<PendingClv>& clvs, bool isMgroup,
+                         bool withoutInstanceIdentifiers = false);
+    // True when new fragments lead with instance identifiers (RFC 8202 4).
+    bool LeadsWithInstanceIdentifiers() const;
     // Between these two, the LSP CLVs of an originator that has no fragment
     // yet are held back (AddClvToLsp answers true and leaves the handle
     // empty until the end) while one fragment holds them all, then placed
@@ -141,7 +147,7 @@ public:
     // The steps of a new fragment: its PDU with the instance identifiers
     // (traced by the caller), then (its CLVs linked) its place in the own list, its sequence number,
     // install and refresh.
-    EIsisOwnLsp* NewFragment(const EIsisLspId& id, bool isMgroup);
+    EIsisOwnLsp* NewFragment(const EIsisLspId& id, bool isMgroup, bool withoutInstanceIdentifiers = false);
     void EnlistNewFragment(size_t position, EIsisOwnLsp* fragment, bool isMgroup);
     void DropUnplacedHandle(EIsisClvHandle* handle, const EISISClvPtr& clv);
     EISISBaseLinkState* DestroyEmptyFragment(EIsisOwnLsp* fragment, bool isMgroup, bool keepFragment);
@@ -172,8 +178,6 @@ private:
     bool BatchOwnsPdu(const EIsisOwnLsp* fragment) const;
     void BatchFragment(EIsisOwnLsp* fragment, bool isMgroup);
 
-    // True when new fragments lead with instance identifiers (RFC 8202 4).
-    bool LeadsWithInstanceIdentifiers() const;
     // The CLVs held back so far placed one by one; holding ends.
     void PlaceHeldClvsOneByOne();
 

@@ -366,6 +366,18 @@ void SrChainOverOneFragment(EISISRouter& r)
     r.AddNetworkTopology(topology);
 }
 
+// A router of several instances (each LSP then leads with its
+// instance identifiers), or one set for them with none listed.
+void MultiInstance(EISISRouter& r, bool withInstances)
+{
+    r.SetMultiInstance(true);
+    if (withInstances) r.SetInstances({{true, 3, {10, 11}}, {false, 9, {12}}});
+}
+
+const std::vector<std::string> kSmallGridChosen = {LspIdOf(GridNode(1)), LspIdOf(GridNode(2)), LspIdOf(GridNode(6)),
+                                                   LspIdOf(EIsisRouterId(0x19216800, 0x9501))};
+const std::vector<std::string> kPairChosen = {LspIdOf(ChainNode(1)), LspIdOf(ChainNode(2))};
+
 const std::vector<std::string> kGridChosen = {
     LspIdOf(GridNode(1)),  LspIdOf(GridNode(3)),  LspIdOf(GridNode(5)), LspIdOf(GridNode(8)),
     LspIdOf(GridNode(13)), LspIdOf(GridNode(16)), LspIdOf(GridNode(20)),
@@ -596,7 +608,77 @@ INSTANTIATE_TEST_SUITE_P(
                          "6402150000000118640216000000011864021787a800000001186402180000000118640219000000011864021a000000"
                          "011864021b000000011864021c000000011864021d000000011864021e000000011864021f0000000118640220000000"
                          "011864022100000001186402220000000118640223000000011864022400000001186402250000000118640226000000"
-                         "011864022700000001186402280000000118640229000000011864022a000000011864022b000000011864022c\n"}),
+                         "011864022700000001186402280000000118640229000000011864022a000000011864022b000000011864022c\n"},
+        // Grid nodes and SR nodes of a router of several instances, and of
+        // one set for several with no instance listed.
+        ChosenImagesCase{"GridOfAMultiInstanceRouter",
+                         [](EISISRouter& r) {
+                             MultiInstance(r, true);
+                             r.AddGrid(isissimulatedtopology_test::Grid(2, 3));
+                         },
+                         nullptr, kSmallGridChosen,
+                         "19 21 68 00 95 01 00 00  "
+                         "831b010012010003004904b0192168009501000000000001b48e0b07060003000a000b070200098103cc818e160b1921"
+                         "680200010000000a0084040a5f000187080000000a180a5f00\n"
+                         "19 21 68 02 00 01 00 00  "
+                         "831b010012010003006304b01921680200010000000000010d270b07060003000a000b070200098103cc818e16211921"
+                         "680200020000000a001921680200040000000a001921680095010000000a008712000000002064000000000000002064"
+                         "000001\n"
+                         "19 21 68 02 00 02 00 00  "
+                         "831b010012010003006304b01921680200020000000000017f410b07060003000a000b070200098103cc818e16211921"
+                         "680200010000000a001921680200030000000a001921680200050000000a008712000000002064000002000000002064"
+                         "000003\n"
+                         "19 21 68 02 00 06 00 00  "
+                         "831b010012010003005804b0192168020006000000000001b7af0b07060003000a000b070200098103cc818e16161921"
+                         "680200050000000a001921680200030000000a00871200000000206400000a00000000206400000b\n"},
+        ChosenImagesCase{"GridOfAMultiInstanceRouterWithNoInstance",
+                         [](EISISRouter& r) {
+                             MultiInstance(r, false);
+                             r.AddGrid(isissimulatedtopology_test::Grid(2, 3));
+                         },
+                         nullptr, kSmallGridChosen,
+                         "19 21 68 00 95 01 00 00  "
+                         "831b010012010003003d04b019216800950100000000000107730b8103cc818e160b1921680200010000000a0084040a"
+                         "5f000187080000000a180a5f00\n"
+                         "19 21 68 02 00 01 00 00  "
+                         "831b010012010003005704b0192168020001000000000001bfab0b8103cc818e16211921680200020000000a00192168"
+                         "0200040000000a001921680095010000000a008712000000002064000000000000002064000001\n"
+                         "19 21 68 02 00 02 00 00  "
+                         "831b010012010003005704b0192168020002000000000001d4230b8103cc818e16211921680200010000000a00192168"
+                         "0200030000000a001921680200050000000a008712000000002064000002000000002064000003\n"
+                         "19 21 68 02 00 06 00 00  "
+                         "831b010012010003004c04b01921680200060000000000010d910b8103cc818e16161921680200050000000a00192168"
+                         "0200030000000a00871200000000206400000a00000000206400000b\n"},
+        ChosenImagesCase{"SrPairOfAMultiInstanceRouter",
+                         [](EISISRouter& r) {
+                             MultiInstance(r, true);
+                             r.SetNetworkTopologyEnabled(true);
+                             r.AddNetworkTopology(SrChainWithAdjSids(r, 2));
+                         },
+                         nullptr, kPairChosen,
+                         "19 21 68 03 00 01 00 00  "
+                         "831b010012010003008004b0192168030001000000000001477b0b07060003000a000b070200098103cc818ef2070a01"
+                         "010100130016131921680095010000000a081f06000000003e8b16131921680300020000000a081f06000000003e8c87"
+                         "150000000a600a0101010b030600000000006504010087080000000118640101\n"
+                         "19 21 68 03 00 02 00 00  "
+                         "831b010012010003006a04b0192168030002000000000001bae60b07060003000a000b070200098103cc818ef2070a01"
+                         "0201001300161219216803000100000014071f057000003e9587150000000a600a0102010b0306000000000066040100"
+                         "87080000000118640102\n"},
+        ChosenImagesCase{"SrPairOfAMultiInstanceRouterWithNoInstance",
+                         [](EISISRouter& r) {
+                             MultiInstance(r, false);
+                             r.SetNetworkTopologyEnabled(true);
+                             r.AddNetworkTopology(SrChainWithAdjSids(r, 2));
+                         },
+                         nullptr, kPairChosen,
+                         "19 21 68 03 00 01 00 00  "
+                         "831b010012010003007404b0192168030001000000000001b4450b8103cc818ef2070a01010100130016131921680095"
+                         "010000000a081f06000000003e8b16131921680300020000000a081f06000000003e8c87150000000a600a0101010b03"
+                         "0600000000006504010087080000000118640101\n"
+                         "19 21 68 03 00 02 00 00  "
+                         "831b010012010003005e04b0192168030002000000000001a6320b8103cc818ef2070a01020100130016121921680300"
+                         "0100000014071f057000003e9587150000000a600a0102010b030600000000006604010087080000000118640102\n"}),
+
     [](const testing::TestParamInfo<ChosenImagesCase>& each) { return std::string(each.param.name); });
 
 }  // namespace isissimulatedlspbytes_test
