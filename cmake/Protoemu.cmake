@@ -346,6 +346,17 @@ endfunction()
 # testsupport/include, sources beside them). A test of another folder links
 # it; no test target takes includes or sources from another folder's tests/
 # (Build.NoCrossFolderTestIncludes).
+# protoemu_test_runs(<test program> <targets...>): the programs the test
+# program starts and the libraries it loads, built before it is linked. Not
+# add_dependencies: under Ninja that holds every compile of the test program
+# back until those targets are linked (the host stand-in's test units waited
+# on the host program, and the build's last 40 s were that chain).
+function(protoemu_test_runs target)
+  foreach(needed ${ARGN})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${needed}>)
+  endforeach()
+endfunction()
+
 function(protoemu_testsupport component)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR}/testsupport)
