@@ -45,7 +45,7 @@ set(PROTOEMU_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
 # sloppiness the Makefile sets).
 option(PROTOEMU_PCH "Precompile the test framework headers once for every test program" ON)
 # Test code is compiled without optimisation: the product libraries the
-# tests link keep -O2 (what is tested is what ships), while the optimiser's
+# tests link keep the build's level (-O1, CMakeLists.txt), while the optimiser's
 # passes over the test files themselves (large functions of expectations,
 # many lambdas, gtest and gmock templates) bought nothing but compile time:
 # run one case at a time, a test program spends its time in our libraries,
@@ -288,6 +288,11 @@ function(protoemu_test_binary bin)
     target_compile_options(${bin} PRIVATE
         $<$<CONFIG:RelWithDebInfo,Release>:${PROTOEMU_TEST_OPTIMIZE}>)
   endif()
+  # A test program runs once for every case it holds (thousands of runs), and
+  # a position-independent program has its pointers in tables and virtual
+  # tables relocated at every start: a fifth of the start of a large test
+  # program (one that runs a single case in some 16 ms of CPU).
+  target_link_options(${bin} PRIVATE -no-pie)
   # protoemu_speed_up gives it the shared precompiled header.
   set_property(TARGET ${bin} PROPERTY PROTOEMU_TEST_PROGRAM ON)
 endfunction()
@@ -346,12 +351,13 @@ endfunction()
 # testsupport/include, sources beside them). A test of another folder links
 # it; no test target takes includes or sources from another folder's tests/
 # (Build.NoCrossFolderTestIncludes).
-# protoemu_test_runs(<test program> <targets...>): the programs the test
-# program starts and the libraries it loads, built before it is linked. Not
-# add_dependencies: under Ninja that holds every compile of the test program
-# back until those targets are linked (the host stand-in's test units waited
-# on the host program, and the build's last 40 s were that chain).
-function(protoemu_test_runs target)
+# protoemu_runs_with(<program> <targets...>): the programs a program (most
+# often a test program) starts and the libraries it loads, built before it
+# is linked. Not add_dependencies: under Ninja that holds every compile of
+# the program back until those targets are linked (the host stand-in's test
+# units waited on the host program, and the build's last 40 s were that
+# chain).
+function(protoemu_runs_with target)
   foreach(needed ${ARGN})
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${needed}>)
   endforeach()
