@@ -93,7 +93,9 @@ TEST_F(RSVPHandlerServices, ANeighbourCountsInItsOwnNodeUntilItGoes)
     const int64_t portHellosBefore = portNode.GetCounter(28);
     ASSERT_TRUE(Soon([&] { return HostCounter(record, ERSVPStatNode::kNbrHellosTx) >= 2; }));
     EXPECT_GE(portNode.GetCounter(28) - portHellosBefore, 1);
-    EXPECT_EQ(SentOfType(20) > 0, true);
+    // A hello is counted as it is handed to the transmit side, which puts it
+    // on the wire a moment later.
+    EXPECT_TRUE(Soon([&] { return SentOfType(20) > 0; }));
 
     h.AddNeighborCounter(kNeighborName, ERSVP::kCounterSrefreshRx, 3, true);
     EXPECT_EQ(HostCounter(record, ERSVPStatNode::kNbrSRefreshsRx), 3);
