@@ -51,10 +51,40 @@ class Keys:
         self.root = os.path.abspath(root)
         self._content = {}
         self._includes = {}
+        self._lines = {}
+        self._found = {}
+        self._names = {}
 
     def _name(self, path):
-        rel = os.path.relpath(path, self.root)
-        return rel if not rel.startswith("..") else path
+        found = self._names.get(path)
+        if found is None:
+            rel = os.path.relpath(path, self.root)
+            found = rel if not rel.startswith("..") else path
+            self._names[path] = found
+        return found
+
+    def _candidate(self, folder, name):
+        """FOLDER/NAME normalised when it is a file, else None. Units of
+        many libraries reach the same files through the same folders: each
+        is looked for on the disk once."""
+        key = (folder, name)
+        if key in self._found:
+            return self._found[key]
+        candidate = os.path.normpath(os.path.join(folder, name))
+        found = candidate if os.path.isfile(candidate) else None
+        self._found[key] = found
+        return found
+
+    def _include_lines(self, path):
+        """The (kind, name) of each include line of PATH, and whether one
+        names its file through a macro."""
+        found = self._lines.get(path)
+        if found is None:
+            data = self._digest(path)[1]
+            found = (bool(_MACRO_INCLUDE.search(data)),
+                     [(kind, name.decode("utf-8", "replace")) for kind, name in _INCLUDE.findall(data)])
+            self._lines[path] = found
+        return found
 
     def _digest(self, path):
         found = self._content.get(path)
@@ -72,18 +102,17 @@ class Keys:
         found = self._includes.get(key)
         if found is not None or key in self._includes:
             return found
-        data = self._digest(path)[1]
-        if _MACRO_INCLUDE.search(data) and not self._name(path).startswith("/"):
+        macro, lines = self._include_lines(path)
+        if macro and not self._name(path).startswith("/"):
             self._includes[key] = None
             return None
         here = os.path.dirname(path)
         files = []
-        for kind, name in _INCLUDE.findall(data):
-            name = name.decode("utf-8", "replace")
+        for kind, name in lines:
             dirs = ((here,) + quote_dirs + angle_dirs) if kind == b'"' else angle_dirs
             for folder in dirs:
-                candidate = os.path.normpath(os.path.join(folder, name))
-                if os.path.isfile(candidate):
+                candidate = self._candidate(folder, name)
+                if candidate is not None:
                     files.append(candidate)
         self._includes[key] = files
         return files
