@@ -183,7 +183,9 @@ void BM_TimerWheelScheduleAndFire(benchmark::State& state)
     for (int i = 0; i < pending; ++i) {
         wheel.ScheduleTimer(nullptr, new BenchEntry(farAway(rng), true));
     }
-    std::list<EmProto_ETimerListEntryBase*> due;
+    // Due entries come back the way the timer thread takes them: in the
+    // wheel's own chain, without a list node per entry.
+    EmProto_ETimerListDue due;
     int64_t fired = 0;
     for (auto _ : state) {
         for (int i = 0; i < kTimers; ++i) {
@@ -191,7 +193,7 @@ void BM_TimerWheelScheduleAndFire(benchmark::State& state)
         }
         clock->Advance(kTimers);
         wheel.ExpireTimers(due);
-        for (EmProto_ETimerListEntryBase* e : due) {
+        while (EmProto_ETimerListEntryBase* e = due.Pop()) {
             auto* entry = static_cast<BenchEntry*>(e);
             fired += entry->background ? 0 : 1;
             if (entry->background) {
@@ -201,7 +203,6 @@ void BM_TimerWheelScheduleAndFire(benchmark::State& state)
             e->DestroyPayload();
             delete e;
         }
-        due.clear();
     }
     state.SetItemsProcessed(fired);
     state.counters["pending"] = static_cast<double>(wheel.GetPendingCount());

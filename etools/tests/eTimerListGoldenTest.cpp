@@ -21,6 +21,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "eClock.h"
 #include "eTimerList.h"
@@ -32,7 +33,9 @@ struct GoldenEntry : EmProto_ETimerListEntryBase {
     int id;
 };
 
-std::string RunWheelScript(const std::string& script, uint64_t startMs)
+// `chain`: expiry passes hand their entries over in the wheel's own chain
+// instead of a list.
+std::string RunWheelScript(const std::string& script, uint64_t startMs, bool chain = false)
 {
     EmProto_Clock::ScopedManualClock clock(startMs);
     EmProto_ETimerList list;
@@ -99,7 +102,20 @@ std::string RunWheelScript(const std::string& script, uint64_t startMs)
         case 'E':
         case 'K': {
             std::list<EmProto_ETimerListEntryBase*> out;
-            const int rc = list.ExpireTimers(out);
+            int rc = 0;
+            if (chain) {
+                EmProto_ETimerListDue due;
+                rc = list.ExpireTimers(due);
+                const std::size_t size = due.Size();
+                while (EmProto_ETimerListEntryBase* e = due.Pop()) {
+                    out.push_back(e);
+                }
+                if (size != out.size() || !due.Empty()) {
+                    trace << "!size";
+                }
+            } else {
+                rc = list.ExpireTimers(out);
+            }
             trace << (rc == 1 ? "" : "!");
             if (op == 'E') {
                 trace << "E[";
@@ -276,4 +292,50 @@ TEST(TimerListGolden, EveryScriptGivesItsTrace)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(RunWheelScript(c.script, c.startMs), c.trace);
     }
+}
+
+TEST(TimerListGolden, TheChainFormGivesTheSameTraces)
+{
+    for (const GoldenCase& c : kGoldens) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunWheelScript(c.script, c.startMs, true), c.trace);
+    }
+}
+
+// Passes append to a chain the caller has not emptied yet, and a chain that
+// ends with entries in it frees them (the sanitizer builds check the flags
+// and entries go).
+TEST(TimerListGolden, PassesAppendToTheChainAndItFreesWhatIsLeft)
+{
+    EmProto_Clock::ScopedManualClock clock(1000);
+    EmProto_ETimerList list;
+    std::vector<GoldenEntry*> entries;
+    for (int id : {1, 2, 3, 4}) {
+        entries.push_back(new GoldenEntry(id <= 2 ? 3 : 10, id));
+        ASSERT_EQ(list.ScheduleTimer(nullptr, entries.back()), 0);
+    }
+    {
+        EmProto_ETimerListDue due;
+        EXPECT_TRUE(due.Empty());
+        EXPECT_EQ(due.Pop(), nullptr);
+        clock->Advance(4);
+        ASSERT_EQ(list.ExpireTimers(due), 1);
+        EXPECT_EQ(due.Size(), 2u);
+        clock->Advance(7);
+        ASSERT_EQ(list.ExpireTimers(due), 1);
+        ASSERT_EQ(due.Size(), 4u);
+        EmProto_ETimerListEntryBase* first = due.Pop();
+        ASSERT_EQ(first, entries[0]);
+        EXPECT_EQ(due.Size(), 3u);
+        // Popped, the entry may be filed again at once (its old flag goes
+        // first, as the event made from it would take it).
+        first->DestroyPayload();
+        ASSERT_EQ(list.ScheduleTimer(nullptr, first), 0);
+        EXPECT_EQ(list.GetPendingCount(), 1u);
+        EXPECT_EQ(due.Pop(), entries[1]);
+        entries[1]->DestroyPayload();
+        delete entries[1];
+        EXPECT_EQ(due.Size(), 2u);
+    }
+    EXPECT_EQ(list.GetPendingCount(), 1u);
 }
