@@ -8,7 +8,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -226,11 +225,11 @@ BENCHMARK(BM_AllocateAndFreeLoop);
 
 // The floor of a timer's round trip through any wheel with this contract,
 // beside as many live timers as the wheel holds: per timer the caller's
-// entry (which carries its filing record), the validity flag ScheduleTimer
-// must create and the node of the expiry list, allocated a batch at a time
-// and freed when the batch comes due, on a heap that keeps `pending` of
-// each alive. Only the filing itself (slots, cascades, the lock) is left
-// out.
+// entry (which carries its filing record, also its link in the due chain)
+// and the validity flag ScheduleTimer must create, allocated a batch at a
+// time and freed in filing order when the batch comes due, on a heap that
+// keeps `pending` of each alive. Only the filing itself (slots, cascades,
+// the lock, the clock read) is left out.
 void BM_TimerFloorBesidePending(benchmark::State& state)
 {
     const int pending = static_cast<int>(state.range(0));
@@ -242,7 +241,6 @@ void BM_TimerFloorBesidePending(benchmark::State& state)
         liveFlags.emplace_back(new EEventIsValidObject(1));
     }
     std::vector<BenchEntry*> filed(kTimers);
-    std::list<EmProto_ETimerListEntryBase*> due;
     int64_t fired = 0;
     for (auto _ : state) {
         for (int i = 0; i < kTimers; ++i) {
@@ -251,15 +249,11 @@ void BM_TimerFloorBesidePending(benchmark::State& state)
             filed[i] = e;
             benchmark::DoNotOptimize(filed[i]);
         }
-        for (int i = 0; i < kTimers; ++i) {
-            due.push_back(filed[i]);
-        }
-        for (EmProto_ETimerListEntryBase* e : due) {
+        for (BenchEntry* e : filed) {
             fired += 1;
             e->DestroyPayload();
             delete e;
         }
-        due.clear();
     }
     state.SetItemsProcessed(fired);
 }
