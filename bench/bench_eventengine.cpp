@@ -8,7 +8,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -183,7 +182,9 @@ void BM_TimerWheelScheduleAndFire(benchmark::State& state)
     for (int i = 0; i < pending; ++i) {
         wheel.ScheduleTimer(nullptr, new BenchEntry(farAway(rng), true));
     }
-    std::list<EmProto_ETimerListEntryBase*> due;
+    // Due entries come back the way the timer thread takes them: in the
+    // wheel's own chain, without a list node per entry.
+    EmProto_ETimerListDue due;
     int64_t fired = 0;
     for (auto _ : state) {
         for (int i = 0; i < kTimers; ++i) {
@@ -191,7 +192,7 @@ void BM_TimerWheelScheduleAndFire(benchmark::State& state)
         }
         clock->Advance(kTimers);
         wheel.ExpireTimers(due);
-        for (EmProto_ETimerListEntryBase* e : due) {
+        while (EmProto_ETimerListEntryBase* e = due.Pop()) {
             auto* entry = static_cast<BenchEntry*>(e);
             fired += entry->background ? 0 : 1;
             if (entry->background) {
@@ -201,7 +202,6 @@ void BM_TimerWheelScheduleAndFire(benchmark::State& state)
             e->DestroyPayload();
             delete e;
         }
-        due.clear();
     }
     state.SetItemsProcessed(fired);
     state.counters["pending"] = static_cast<double>(wheel.GetPendingCount());
@@ -225,11 +225,11 @@ BENCHMARK(BM_AllocateAndFreeLoop);
 
 // The floor of a timer's round trip through any wheel with this contract,
 // beside as many live timers as the wheel holds: per timer the caller's
-// entry (which carries its filing record), the validity flag ScheduleTimer
-// must create and the node of the expiry list, allocated a batch at a time
-// and freed when the batch comes due, on a heap that keeps `pending` of
-// each alive. Only the filing itself (slots, cascades, the lock) is left
-// out.
+// entry (which carries its filing record, also its link in the due chain)
+// and the validity flag ScheduleTimer must create, allocated a batch at a
+// time and freed in filing order when the batch comes due, on a heap that
+// keeps `pending` of each alive. Only the filing itself (slots, cascades,
+// the lock, the clock read) is left out.
 void BM_TimerFloorBesidePending(benchmark::State& state)
 {
     const int pending = static_cast<int>(state.range(0));
@@ -241,7 +241,6 @@ void BM_TimerFloorBesidePending(benchmark::State& state)
         liveFlags.emplace_back(new EEventIsValidObject(1));
     }
     std::vector<BenchEntry*> filed(kTimers);
-    std::list<EmProto_ETimerListEntryBase*> due;
     int64_t fired = 0;
     for (auto _ : state) {
         for (int i = 0; i < kTimers; ++i) {
@@ -250,15 +249,11 @@ void BM_TimerFloorBesidePending(benchmark::State& state)
             filed[i] = e;
             benchmark::DoNotOptimize(filed[i]);
         }
-        for (int i = 0; i < kTimers; ++i) {
-            due.push_back(filed[i]);
-        }
-        for (EmProto_ETimerListEntryBase* e : due) {
+        for (BenchEntry* e : filed) {
             fired += 1;
             e->DestroyPayload();
             delete e;
         }
-        due.clear();
     }
     state.SetItemsProcessed(fired);
 }

@@ -20,9 +20,17 @@ void EmProto_ETimerListEntryBase::DestroyPayload()
     m_validity = nullptr;
 }
 
+EmProto_ETimerListDue::~EmProto_ETimerListDue()
+{
+    while (EmProto_ETimerListEntryBase* e = Pop()) {
+        e->DestroyPayload();
+        delete e;
+    }
+}
+
 EmProto_ETimerList::EmProto_ETimerList()
 {
-    EmProto_EAutoLock guard(m_lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     std::memset(&m_second, 0, sizeof m_second);
     std::memset(&m_minute, 0, sizeof m_minute);
     std::memset(&m_hour, 0, sizeof m_hour);
@@ -31,17 +39,17 @@ EmProto_ETimerList::EmProto_ETimerList()
 
 EmProto_ETimerList::~EmProto_ETimerList()
 {
-    EmProto_EAutoLock guard(m_lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     for (Wheel* wheel : {&m_second, &m_minute, &m_hour}) {
         for (int slot = 1; slot <= kWheelSize; ++slot) {
-            Activity* a = wheel->heads[slot];
+            Activity* a = wheel->slots[slot].head;
             while (a != nullptr) {
                 Activity* next = a->m_next;
                 a->DestroyPayload();
                 delete a;
                 a = next;
             }
-            wheel->heads[slot] = wheel->tails[slot] = nullptr;
+            wheel->slots[slot] = Slot{nullptr, nullptr};
         }
     }
 }
@@ -49,12 +57,13 @@ EmProto_ETimerList::~EmProto_ETimerList()
 void EmProto_ETimerList::Append(Wheel& wheel, int slot, Activity* a)
 {
     a->m_next = nullptr;
-    if (wheel.heads[slot] == nullptr) {
-        wheel.heads[slot] = a;
+    Slot& s = wheel.slots[slot];
+    if (s.head == nullptr) {
+        s.head = a;
     } else {
-        wheel.tails[slot]->m_next = a;
+        s.tail->m_next = a;
     }
-    wheel.tails[slot] = a;
+    s.tail = a;
     ++wheel.count;
 }
 
@@ -64,7 +73,7 @@ int32_t EmProto_ETimerList::ScheduleTimer(EEventIsValidObject** cursor, EmProto_
         return -1;
     }
     const int64_t d = entry->GetDuration();
-    EmProto_EAutoLock guard(m_lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     // The ticks since the last pass have not been processed yet: the entry
     // goes that much further from the wheel's position, so that it comes
     // due d + 1 ticks after now however long the wheel was left alone.
@@ -118,8 +127,8 @@ EEventIsValidObject** EmProto_ETimerList::CancelTimer(EEventIsValidObject** curs
 
 void EmProto_ETimerList::Cascade(Wheel& from, int slot, Wheel& to, bool toSecond)
 {
-    Activity* a = from.heads[slot];
-    from.heads[slot] = from.tails[slot] = nullptr;
+    Activity* a = from.slots[slot].head;
+    from.slots[slot] = Slot{nullptr, nullptr};
     while (a != nullptr) {
         Activity* next = a->m_next;
         --from.count;
@@ -128,33 +137,45 @@ void EmProto_ETimerList::Cascade(Wheel& from, int slot, Wheel& to, bool toSecond
     }
 }
 
-void EmProto_ETimerList::Tick(std::list<EmProto_ETimerListEntryBase*>& out)
+void EmProto_ETimerList::Tick(EmProto_ETimerListDue& out)
 {
     const int slot = SlotOf(m_tick);
-    Activity* a = m_second.heads[slot];
-    int taken = 0;
-    while (a != nullptr && taken < kPerTickLimit) {
-        Activity* next = a->m_next;
-        a->m_next = nullptr;
-        out.push_back(a);
-        --m_pending;
-        --m_second.count;
-        ++taken;
-        a = next;
-    }
-    if (a != nullptr) {
-        // Over the per-tick limit: the rest goes, in order, in front of the
-        // next slot (slot 1 after slot 1000, before anything the minute
-        // wheel cascades into it).
-        const int nextSlot = slot == kWheelSize ? 1 : slot + 1;
-        Activity* restTail = m_second.tails[slot];
-        if (m_second.heads[nextSlot] == nullptr) {
-            m_second.tails[nextSlot] = restTail;
+    Slot& s = m_second.slots[slot];
+    Activity* const first = s.head;
+    if (first != nullptr) {
+        // The slot's chain (up to the per-tick limit) moves onto the end of
+        // the due chain as it stands.
+        Activity* last = first;
+        std::size_t taken = 1;
+        while (last->m_next != nullptr && taken < static_cast<std::size_t>(kPerTickLimit)) {
+            last = last->m_next;
+            ++taken;
         }
-        restTail->m_next = m_second.heads[nextSlot];
-        m_second.heads[nextSlot] = a;
+        Activity* const rest = last->m_next;
+        last->m_next = nullptr;
+        if (out.m_tail == nullptr) {
+            out.m_head = first;
+        } else {
+            out.m_tail->m_next = first;
+        }
+        out.m_tail = last;
+        out.m_size += taken;
+        m_pending -= taken;
+        m_second.count -= taken;
+        if (rest != nullptr) {
+            // Over the per-tick limit: the rest goes, in order, in front of
+            // the next slot (slot 1 after slot 1000, before anything the
+            // minute wheel cascades into it).
+            Slot& next = m_second.slots[slot == kWheelSize ? 1 : slot + 1];
+            Activity* const restTail = s.tail;
+            if (next.head == nullptr) {
+                next.tail = restTail;
+            }
+            restTail->m_next = next.head;
+            next.head = rest;
+        }
+        s = Slot{nullptr, nullptr};
     }
-    m_second.heads[slot] = m_second.tails[slot] = nullptr;
 
     ++m_tick;
     if (m_tick % kTicksPerRevolution == 0) {
@@ -167,7 +188,17 @@ void EmProto_ETimerList::Tick(std::list<EmProto_ETimerListEntryBase*>& out)
 
 int EmProto_ETimerList::ExpireTimers(std::list<EmProto_ETimerListEntryBase*>& out)
 {
-    EmProto_EAutoLock guard(m_lock);
+    EmProto_ETimerListDue due;
+    const int rc = ExpireTimers(due);
+    while (EmProto_ETimerListEntryBase* e = due.Pop()) {
+        out.push_back(e);
+    }
+    return rc;
+}
+
+int EmProto_ETimerList::ExpireTimers(EmProto_ETimerListDue& out)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
     const int32_t now = EGetTickCount();
     const int32_t n = ETickDiff(now, m_lastTick);
     // A tick that went backwards processes nothing and the wheel counts on
@@ -202,7 +233,7 @@ int EmProto_ETimerList::ExpireTimers(std::list<EmProto_ETimerListEntryBase*>& ou
 uint64_t EmProto_ETimerList::EarliestLive(const Wheel& wheel, int slot)
 {
     uint64_t earliest = UINT64_MAX;
-    for (const Activity* a = wheel.heads[slot]; a != nullptr; a = a->m_next) {
+    for (const Activity* a = wheel.slots[slot].head; a != nullptr; a = a->m_next) {
         const EEventIsValidObject* v = a->GetValidity();
         if (a->m_due < earliest && (v == nullptr || v->IsValid())) {
             earliest = a->m_due;
@@ -213,7 +244,7 @@ uint64_t EmProto_ETimerList::EarliestLive(const Wheel& wheel, int slot)
 
 int64_t EmProto_ETimerList::GetNextDueInMs()
 {
-    EmProto_EAutoLock guard(m_lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     if (m_pending == 0) {
         return -1;
     }
@@ -257,23 +288,23 @@ int64_t EmProto_ETimerList::GetNextDueInMs()
 
 std::size_t EmProto_ETimerList::GetPendingCount()
 {
-    EmProto_EAutoLock guard(m_lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     return m_pending;
 }
 
 int EmProto_ETimerList::GetSecondPosition()
 {
-    EmProto_EAutoLock guard(m_lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     return SlotOf(m_tick);
 }
 
 bool EmProto_ETimerList::Locate(const EmProto_ETimerListEntryBase* entry, Placement& out)
 {
-    EmProto_EAutoLock guard(m_lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     int wheelNo = 0;
     for (Wheel* wheel : {&m_second, &m_minute, &m_hour}) {
         for (int slot = 1; slot <= kWheelSize; ++slot) {
-            for (const Activity* a = wheel->heads[slot]; a != nullptr; a = a->m_next) {
+            for (const Activity* a = wheel->slots[slot].head; a != nullptr; a = a->m_next) {
                 if (a == entry) {
                     out.wheel = wheelNo;
                     out.slot = slot;

@@ -54,6 +54,7 @@ protected:
 
 private:
     friend class EmProto_ETimerList;
+    friend class EmProto_ETimerListDue;
     // The activity: where the wheel filed the entry (-1 where it does not
     // pass that wheel), the next entry of its slot and its due tick. Only
     // the wheel that holds the entry reads or writes them.
@@ -62,6 +63,41 @@ private:
     int32_t m_hrIndex = -1;
     EmProto_ETimerListEntryBase* m_next = nullptr;
     uint64_t m_due = 0;
+};
+
+// The entries that expiry passes returned, oldest first, chained through
+// their filing records: handing them over allocates nothing. The chain owns
+// what it holds until it is popped; entries left in it when it ends are
+// freed with their flags and payloads.
+class EmProto_ETimerListDue {
+public:
+    EmProto_ETimerListDue() = default;
+    ~EmProto_ETimerListDue();
+    EmProto_ETimerListDue(const EmProto_ETimerListDue&) = delete;
+    EmProto_ETimerListDue& operator=(const EmProto_ETimerListDue&) = delete;
+
+    // The oldest entry, now the caller's; null when the chain is empty.
+    EmProto_ETimerListEntryBase* Pop()
+    {
+        EmProto_ETimerListEntryBase* e = m_head;
+        if (e != nullptr) {
+            m_head = e->m_next;
+            e->m_next = nullptr;
+            --m_size;
+            if (m_head == nullptr) {
+                m_tail = nullptr;
+            }
+        }
+        return e;
+    }
+    bool Empty() const { return m_head == nullptr; }
+    std::size_t Size() const { return m_size; }
+
+private:
+    friend class EmProto_ETimerList;
+    EmProto_ETimerListEntryBase* m_head = nullptr;
+    EmProto_ETimerListEntryBase* m_tail = nullptr;
+    std::size_t m_size = 0;
 };
 
 class EmProto_ETimerList {
@@ -86,8 +122,10 @@ public:
     // Clears the cursor's flag and the cursor. The entry stays filed and is
     // dropped when it comes due.
     EEventIsValidObject** CancelTimer(EEventIsValidObject** cursor);
-    // Moves every entry whose tick has come since the previous call into
-    // `out`, oldest first; the caller owns them. Returns 1.
+    // Moves every entry whose tick has come since the previous call onto
+    // the end of `out`, oldest first; the caller owns them. Returns 1.
+    int ExpireTimers(EmProto_ETimerListDue& out);
+    // The same into a list (a node per entry).
     int ExpireTimers(std::list<EmProto_ETimerListEntryBase*>& out);
     bool CollectExpired(std::list<EmProto_ETimerListEntryBase*>& out) { return ExpireTimers(out) != 0; }
 
@@ -113,19 +151,26 @@ public:
 
 private:
     using Activity = EmProto_ETimerListEntryBase;
+    // A slot's chain: head and tail side by side, so filing an entry
+    // touches one line of the wheel.
+    struct Slot {
+        Activity* head;
+        Activity* tail;
+    };
     struct Wheel {
-        Activity* heads[kWheelSize + 1];
-        Activity* tails[kWheelSize + 1];
+        Slot slots[kWheelSize + 1];
         std::size_t count;  // activities filed in this wheel
     };
 
     static void Append(Wheel& wheel, int slot, Activity* a);
     // The earliest due tick of a live entry in the slot, or UINT64_MAX.
     static uint64_t EarliestLive(const Wheel& wheel, int slot);
-    void Tick(std::list<EmProto_ETimerListEntryBase*>& out);
+    void Tick(EmProto_ETimerListDue& out);
     void Cascade(Wheel& from, int slot, Wheel& to, bool toSecond);
 
-    EmProto_ELock m_lock;  // guards every field below
+    // Guards every field below. Every holder is a scope of this class, so
+    // an owning mutex serves (it costs less than the semaphore lock).
+    std::mutex m_lock;
     Wheel m_second;
     Wheel m_minute;
     Wheel m_hour;

@@ -1,7 +1,5 @@
 #include "eTimerEventsGenerator.h"
 
-#include <list>
-
 #include "eClock.h"
 #include "eEventLoop.h"
 
@@ -106,9 +104,9 @@ void ETimerEventsGenerator::WaitForSignal(bool)
 void ETimerEventsGenerator::Run()
 {
     const uint64_t now = EmProto_Clock::NowMs();
-    std::list<EmProto_ETimerListEntryBase*> due;
+    EmProto_ETimerListDue due;
     m_timerList.ExpireTimers(due);
-    for (EmProto_ETimerListEntryBase* base : due) {
+    while (EmProto_ETimerListEntryBase* base = due.Pop()) {
         EmProto_ETimerListEntry* entry = static_cast<EmProto_ETimerListEntry*>(base);
         EEventIsValidObject* validity = entry->GetValidity();
         if (validity != nullptr && validity->IsValid()) {

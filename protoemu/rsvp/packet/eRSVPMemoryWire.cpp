@@ -54,13 +54,29 @@ RSVPMemoryWire::Stack& RSVPMemoryWire::AddStack(const char* address, int interfa
 std::vector<RSVPMemoryWire::Frame> RSVPMemoryWire::Sent()
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_sent;
+    std::vector<Frame> frames(m_sent.size());
+    for (std::size_t i = 0; i < m_sent.size(); ++i) {
+        const SentRecord& record = m_sent[i];
+        Frame& frame = frames[i];
+        frame.source = record.source;
+        frame.destination = record.destination;
+        frame.ttl = record.ttl;
+        frame.tos = record.tos;
+        frame.routerAlert = record.routerAlert;
+        frame.device = record.device;
+        frame.flags = record.flags;
+        frame.datagram = *record.datagram;
+        frame.payload.Assign(record.datagram->GetData() + record.headerLength,
+                             record.datagram->GetSize() - record.headerLength);
+    }
+    return frames;
 }
 
 void RSVPMemoryWire::Inject(Stack& to, const EmProto_EBlob& datagram)
 {
+    auto shared = std::make_shared<const EmProto_EBlob>(datagram);
     std::lock_guard<std::mutex> guard(m_lock);
-    Deliver(to, datagram);
+    Deliver(to, shared);
 }
 
 void RSVPMemoryWire::FailSends(int count, int error)
@@ -90,8 +106,9 @@ void RSVPMemoryWire::FailReceives(int count, int error)
     for (auto& stack : m_stacks) stack->m_arrived.notify_all();
 }
 
-void RSVPMemoryWire::Deliver(Stack& to, const EmProto_EBlob& datagram)
+void RSVPMemoryWire::Deliver(Stack& to, const std::shared_ptr<const EmProto_EBlob>& shared)
 {
+    const EmProto_EBlob& datagram = *shared;
     // A poll waits only while its socket holds nothing.
     bool wake = false;
     for (auto& [fd, socket] : to.m_sockets) {
@@ -102,7 +119,7 @@ void RSVPMemoryWire::Deliver(Stack& to, const EmProto_EBlob& datagram)
         }
         wake = wake || socket.received.empty();
         socket.receivedBytes += datagram.GetSize();
-        socket.received.push_back(datagram);
+        socket.received.push_back(shared);
     }
     if (wake) to.m_arrived.notify_all();
 }
@@ -201,8 +218,9 @@ ssize_t RSVPMemoryWire::Stack::ReceiveMessage(int fd, msghdr* message, int)
         return Fail(m_wire.m_receiveError);
     }
     if (s->received.empty()) return Fail(EAGAIN);
-    const EmProto_EBlob datagram = std::move(s->received.front());
+    const std::shared_ptr<const EmProto_EBlob> shared = std::move(s->received.front());
     s->received.pop_front();
+    const EmProto_EBlob& datagram = *shared;
     s->receivedBytes -= datagram.GetSize();
     message->msg_flags = 0;
     std::size_t copied = 0;
@@ -263,29 +281,33 @@ ssize_t RSVPMemoryWire::Stack::SendTo(int fd, const void* bytes, std::size_t len
         return Fail(m_wire.m_sendError);
     }
     if (length > 0xFFFF - 24) return Fail(EMSGSIZE);
-    Frame frame;
-    frame.source = IsZero(s->bound) ? m_address : s->bound;
-    frame.destination = EmProto_EIPAddress(to);
-    frame.ttl = s->ttl;
-    frame.tos = s->tos;
-    frame.routerAlert = s->routerAlert;
-    frame.device = s->device;
-    frame.flags = flags;
-    frame.payload.Assign(bytes, static_cast<unsigned>(length));
+    SentRecord record;
+    record.source = IsZero(s->bound) ? m_address : s->bound;
+    record.destination = EmProto_EIPAddress(to);
+    record.ttl = s->ttl;
+    record.tos = s->tos;
+    record.routerAlert = s->routerAlert;
+    record.device = s->device;
+    record.flags = flags;
     EmProto_EIPv4 header;
-    header.SetAddresses(HostOrder(frame.source), HostOrder(frame.destination));
+    header.SetAddresses(HostOrder(record.source), HostOrder(record.destination));
     header.SetProtocol(kProtocol);
-    header.SetTTL(frame.ttl);
-    header.SetTOS(frame.tos);
-    header.SetRouterAlert(frame.routerAlert);
+    header.SetTTL(record.ttl);
+    header.SetTOS(record.tos);
+    header.SetRouterAlert(record.routerAlert);
     header.SetPayloadLength(static_cast<uint16_t>(length));
-    frame.datagram.SetCapacity(static_cast<unsigned>(header.GetHeaderLength()), false);
-    header.Encode(frame.datagram, 0);
-    frame.datagram.Append(frame.payload);
+    auto datagram = std::make_shared<EmProto_EBlob>();
+    datagram->SetCapacity(static_cast<unsigned>(header.GetHeaderLength()) + static_cast<unsigned>(length), false);
+    header.Encode(*datagram, 0);
+    const unsigned payloadAt = datagram->GetSize();
+    datagram->SetUsedSize(payloadAt + static_cast<unsigned>(length));
+    if (length != 0) std::memcpy(datagram->GetData() + payloadAt, bytes, length);
+    record.headerLength = payloadAt;
+    record.datagram = std::move(datagram);
     for (auto& other : m_wire.m_stacks) {
-        if (other.get() != this && other->m_address == frame.destination) m_wire.Deliver(*other, frame.datagram);
+        if (other.get() != this && other->m_address == record.destination) m_wire.Deliver(*other, record.datagram);
     }
-    m_wire.m_sent.push_back(std::move(frame));
+    m_wire.m_sent.push_back(std::move(record));
     return static_cast<ssize_t>(length);
 }
 

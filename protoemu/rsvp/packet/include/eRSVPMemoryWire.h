@@ -8,7 +8,8 @@
 // socket holds received datagrams up to its receive buffer (SO_RCVBUF, the
 // kernel's default of 212,992 bytes when not set) and drops what does not
 // fit, as the kernel does: a socket that only sends keeps no copy of every
-// frame its stack is sent.
+// frame its stack is sent. A datagram is built once and shared, immutable,
+// by the record of what was sent and every socket that holds it.
 #pragma once
 
 #include <netinet/in.h>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "eBlob.h"
@@ -78,7 +80,7 @@ public:
             bool routerAlert = false;
             std::string device;
             EmProto_EIPAddress bound;  // zero: the stack's address
-            std::deque<EmProto_EBlob> received;
+            std::deque<std::shared_ptr<const EmProto_EBlob>> received;
             std::size_t receivedBytes = 0;  // of the datagrams in `received`
             std::size_t receiveBuffer = kDefaultReceiveBuffer;
         };
@@ -113,11 +115,25 @@ public:
     void FailReceives(int count, int error);
 
 private:
-    void Deliver(Stack& to, const EmProto_EBlob& datagram);  // under m_lock
+    // What a send recorded: the frame's fields, its datagram shared with
+    // the sockets it reached; Sent() makes the frames of them.
+    struct SentRecord {
+        EmProto_EIPAddress source;
+        EmProto_EIPAddress destination;
+        uint8_t ttl = 0;
+        uint8_t tos = 0;
+        bool routerAlert = false;
+        std::string device;
+        int flags = 0;
+        unsigned headerLength = 0;
+        std::shared_ptr<const EmProto_EBlob> datagram;
+    };
+
+    void Deliver(Stack& to, const std::shared_ptr<const EmProto_EBlob>& datagram);  // under m_lock
 
     std::mutex m_lock;  // guards everything of the wire and its stacks
     std::vector<std::unique_ptr<Stack>> m_stacks;
-    std::vector<Frame> m_sent;
+    std::deque<SentRecord> m_sent;  // a deque: a long run never moves what it holds
     int m_nextFd = 1000;
     int m_failSends = 0;
     int m_sendError = 0;
