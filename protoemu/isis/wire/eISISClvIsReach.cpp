@@ -952,10 +952,12 @@ void EISISClvExISReachability::SplitAs(uint32_t at, std::unique_ptr<EISISClvFiel
         // one this is a part of): one share of it each, no copy of an
         // entry.
         const std::span<const NeighborData> held = Entries();
-        const EISISClvPtr whole = m_whole ? m_whole : EISISClvPtr(static_cast<const EISISClvField*>(this));
+        EISISClvPtr whole = m_whole ? m_whole : EISISClvPtr(static_cast<const EISISClvField*>(this));
         const uint32_t base = m_whole ? m_from : 0;
         EISISPduArena::DecodeScope heap(nullptr);
-        std::unique_ptr<T> parts[2] = {std::make_unique<T>(), std::make_unique<T>()};
+        // Default-initialised: every member has its initialiser, and a
+        // value-initialised part would first be cleared whole.
+        std::unique_ptr<T> parts[2] = {std::unique_ptr<T>(new T), std::unique_ptr<T>(new T)};
         const uint32_t bounds[3] = {base, base + k, base + count};
         // The leading entries' bytes summed from their lengths as held;
         // the others take the rest of the CLV's.
@@ -968,7 +970,8 @@ void EISISClvExISReachability::SplitAs(uint32_t at, std::unique_ptr<EISISClvFiel
             }
             EISISClvExISReachability* part = parts[i].get();
             part->trackingEntry = trackingEntry;
-            part->m_whole = whole;
+            // The second part takes the share made for the parts.
+            part->m_whole = i == 0 ? whole : std::move(whole);
             part->m_from = bounds[i];
             part->m_to = bounds[i + 1];
             part->m_valueLength = lengths[i];

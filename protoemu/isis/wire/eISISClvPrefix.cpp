@@ -565,10 +565,12 @@ void EISISClvPrefixReach<Route>::SplitAs(uint32_t at, std::unique_ptr<EISISClvFi
         // The parts name the entries of the shared whole (this CLV, or the
         // one this is a part of): one share of it each, no copy of an
         // entry.
-        const EISISClvPtr whole = m_whole ? m_whole : EISISClvPtr(static_cast<const EISISClvField*>(this));
+        EISISClvPtr whole = m_whole ? m_whole : EISISClvPtr(static_cast<const EISISClvField*>(this));
         const uint32_t base = m_whole ? m_from : 0;
         EISISPduArena::DecodeScope heap(nullptr);
-        std::unique_ptr<T> parts[2] = {std::make_unique<T>(), std::make_unique<T>()};
+        // Default-initialised: every member has its initialiser, and a
+        // value-initialised part would first be cleared whole.
+        std::unique_ptr<T> parts[2] = {std::unique_ptr<T>(new T), std::unique_ptr<T>(new T)};
         const uint32_t bounds[3] = {base, base + static_cast<uint32_t>(k), base + static_cast<uint32_t>(held.size())};
         const uint32_t lengths[2] = {sum, m_valueLength - sum};
         for (int i = 0; i < 2; ++i) {
@@ -577,7 +579,8 @@ void EISISClvPrefixReach<Route>::SplitAs(uint32_t at, std::unique_ptr<EISISClvFi
             }
             EISISClvPrefixReach* part = parts[i].get();
             part->trackingEntry = this->trackingEntry;
-            part->m_whole = whole;
+            // The second part takes the share made for the parts.
+            part->m_whole = i == 0 ? whole : std::move(whole);
             part->m_from = bounds[i];
             part->m_to = bounds[i + 1];
             part->m_valueLength = lengths[i];

@@ -169,8 +169,17 @@ private:
 // member has been destroyed. A copy is a new object with its own mark.
 class EISISArenaHold {
 public:
-    EISISArenaHold() noexcept : m_mark(EISISPduArena::AdoptObject(reinterpret_cast<uintptr_t>(this))) {}
-    EISISArenaHold(const EISISArenaHold&) noexcept : m_mark(EISISPduArena::AdoptObject(reinterpret_cast<uintptr_t>(this))) {}
+    // Inlined into the constructors of the CLVs, sub-CLVs and PDUs: a
+    // decode makes one object a CLV, and the call cost about as much as
+    // the body.
+    [[gnu::always_inline]] EISISArenaHold() noexcept
+        : m_mark(EISISPduArena::AdoptObject(reinterpret_cast<uintptr_t>(this)))
+    {
+    }
+    [[gnu::always_inline]] EISISArenaHold(const EISISArenaHold&) noexcept
+        : m_mark(EISISPduArena::AdoptObject(reinterpret_cast<uintptr_t>(this)))
+    {
+    }
     EISISArenaHold& operator=(const EISISArenaHold&) noexcept { return *this; }
     ~EISISArenaHold()
     {
@@ -182,7 +191,10 @@ public:
 
     // For the class-level operator new and destroying delete of a class
     // whose first base this is.
-    static void* AllocateObject(size_t n) { return EISISPduArena::AllocateBytes(n, alignof(std::max_align_t)); }
+    [[gnu::always_inline]] static void* AllocateObject(size_t n)
+    {
+        return EISISPduArena::AllocateBytes(n, alignof(std::max_align_t));
+    }
     template <class T>
     static void DestroyObject(T* object)
     {
