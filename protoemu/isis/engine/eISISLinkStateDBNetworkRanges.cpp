@@ -72,6 +72,7 @@ uint32_t GridLinkCount(uint32_t rows, uint32_t columns)
     return rows * (columns - 1) + (rows - 1) * columns + 1;
 }
 
+
 // Fills a CLV of the accumulator, made when absent; a full one is handed to
 // `full` and a new one takes the item.
 template <class Clv, class AddFn, class FullFn>
@@ -371,6 +372,7 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
     // Whether the nodes' new fragments lead with instance identifiers, the
     // same for every node of the range: asked once.
     const bool withoutInstanceIdentifiers = !view.assembly.LeadsWithInstanceIdentifiers();
+    const GridNodeLinkRanges linkRanges(grid);
     for (uint32_t r = 1; r <= rows; ++r) {
         for (uint32_t c = 1; c <= columns; ++c) {
             const EIsisPseudonodeId node(grid.GetNodeSystemId(r, c), 0);
@@ -386,7 +388,7 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
                 name->SetHostName(prefix.substr(0, keep) + suffix);
                 AddGridClv(node, ShareClv(std::move(name)), true, &record, nullptr);
             }
-            AddNetworkRangeNodeLinks(grid, routerId, r - 1, c - 1, &record);
+            AddNetworkRangeNodeLinks(grid, routerId, r - 1, c - 1, &record, &linkRanges);
             const uint32_t index = (r - 1) * columns + (c - 1);
             for (NodeRoutes& entry : nodeRoutes) {
                 if (const LinearNodeRoutes& linear = entry.linear; linear.linear) {
@@ -412,7 +414,8 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
 }
 
 void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const EIsisRouterId& routerSystemId,
-                                                  uint32_t rowIndex, uint32_t columnIndex, NetworkRangeRecord* record)
+                                                  uint32_t rowIndex, uint32_t columnIndex, NetworkRangeRecord* record,
+                                                  const GridNodeLinkRanges* linkRanges)
 {
     const EIsisContentView view = ContentViewOf(db);
     const uint32_t rows = grid.GetRows();
@@ -437,6 +440,7 @@ void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const E
     };
     enum : int { kLeft, kRight, kUp, kDown, kEntry, kDirections };
     Direction directions[kDirections];
+    const bool te = grid.IsTeEnabled();
     auto set = [&](int d, bool exists, const EIsisPseudonodeId& neighbour, uint32_t link, uint32_t own, uint32_t far) {
         Direction& direction = directions[d];
         direction.exists = exists;
@@ -445,7 +449,8 @@ void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const E
         direction.link = link;
         direction.ownHost = own;
         direction.farHost = far;
-        direction.te = grid.GetLinkTeData();
+        // The TE data goes only into TE sub-CLVs.
+        if (te) direction.te = grid.GetLinkTeData();
     };
     auto neighbourAt = [&](uint32_t row, uint32_t column, uint8_t pseudonode, bool ownPseudonode) {
         if (!broadcast) return EIsisPseudonodeId(grid.GetNodeSystemId(row, column), 0);
@@ -459,19 +464,21 @@ void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const E
     const bool isEntry = r == grid.GetConnectedRow() && c == grid.GetConnectedColumn();
     set(kEntry, isEntry,
         broadcast ? EIsisPseudonodeId(node, kEntryPseudonode) : EIsisPseudonodeId(routerSystemId, 0), 0, 2, 1);
-    if (isEntry && grid.UsesConnectionTeData()) directions[kEntry].te = grid.GetConnectionTeData();
+    if (te && isEntry && grid.UsesConnectionTeData()) directions[kEntry].te = grid.GetConnectionTeData();
 
     // TE paths: their data merges into the links they run along.
-    for (const EIsisGridTEPath& path : grid.GetTePaths()) {
-        uint8_t marks[4];
-        EIsisNeighbours::GridLinkDirections(
-            static_cast<int>(rowIndex), static_cast<int>(columnIndex), static_cast<int>(path.GetStartRow()) - 1,
-            static_cast<int>(path.GetEndRow()) - 1, static_cast<int>(path.GetStartColumn()) - 1,
-            static_cast<int>(path.GetEndColumn()) - 1, static_cast<int>(path.GetRowStep()),
-            static_cast<int>(path.GetColumnStep()), true, path.GetPathFlag(), marks);
-        const int marked[4] = {kUp, kRight, kDown, kLeft};
-        for (int k = 0; k < 4; ++k) {
-            if (marks[k] != 0 && directions[marked[k]].exists) directions[marked[k]].te.Merge(path);
+    if (te) {
+        for (const EIsisGridTEPath& path : grid.GetTePaths()) {
+            uint8_t marks[4];
+            EIsisNeighbours::GridLinkDirections(
+                static_cast<int>(rowIndex), static_cast<int>(columnIndex), static_cast<int>(path.GetStartRow()) - 1,
+                static_cast<int>(path.GetEndRow()) - 1, static_cast<int>(path.GetStartColumn()) - 1,
+                static_cast<int>(path.GetEndColumn()) - 1, static_cast<int>(path.GetRowStep()),
+                static_cast<int>(path.GetColumnStep()), true, path.GetPathFlag(), marks);
+            const int marked[4] = {kUp, kRight, kDown, kLeft};
+            for (int k = 0; k < 4; ++k) {
+                if (marks[k] != 0 && directions[marked[k]].exists) directions[marked[k]].te.Merge(path);
+            }
         }
     }
 
@@ -483,14 +490,16 @@ void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const E
 
     GridAddressAccumulator addresses;
     const uint32_t metric = grid.GetMetric();
-    const uint32_t needed = 2 * rows * columns;
-    for (const EmProto_EAnyIpRouteRange& configured : grid.GetLinkAddressRanges()) {
-        EmProto_EAnyIpRouteRange range(configured);
-        if (range.GetCount() < needed) range.SetCount(needed);
+    std::unique_ptr<GridNodeLinkRanges> ownRanges;
+    if (linkRanges == nullptr) {
+        ownRanges = std::make_unique<GridNodeLinkRanges>(grid);
+        linkRanges = ownRanges.get();
+    }
+    for (size_t k = 0; k < linkRanges->ranges.size(); ++k) {
         for (Direction& direction : directions) {
             if (!direction.exists) continue;
             EmProto_EIPMaskedAddress subnet;
-            if (!range.GetRoute(direction.link, subnet)) continue;
+            if (!linkRanges->Subnet(k, direction.link, subnet)) continue;
             AddLinkAddress(grid, addresses, metric, node, subnet, direction.ownHost, record, nullptr);
             if (grid.IsTeEnabled()) {
                 EIsisNeighbours::AddIPv4AddressSubClvs(direction.entry, subnet.GetNetworkAddress(), direction.ownHost,

@@ -335,6 +335,41 @@ TEST_P(GridNodeRoutes, AreEachNodesRangeRoutes)
     }
 }
 
+// The link subnets the nodes read from the grid's link ranges are those
+// of each range raised to two subnets a node, subnet by subnet, whether a
+// range runs plainly below 127/8 or meets the loopback or multicast
+// networks, spans prefix lengths or steps over networks.
+TEST_P(GridNodeRoutes, AsLinkRangesGiveEachSubnetOfTheRange)
+{
+    const NodeRoutesCase& c = GetParam();
+    EIsisGrid grid = Grid(2, 3, 1, 1);
+    EmProto_EAnyIpRouteRange range;
+    range.SetEnabled(true);
+    range.SetAddress(Ip(c.first));
+    range.SetMaskStart(c.maskStart);
+    range.SetMaskEnd(c.maskEnd);
+    range.SetStep(c.step);
+    range.SetCount(c.count);
+    grid.AddLinkAddressRange(range);
+    grid.AddLinkAddressRange(LinkRange("2001:db8::", 64, 1));
+    const GridNodeLinkRanges ranges(grid);
+    ASSERT_EQ(2u, ranges.ranges.size());
+    for (size_t k = 0; k < 2; ++k) {
+        EmProto_EAnyIpRouteRange raised(grid.GetLinkAddressRanges()[k]);
+        if (raised.GetCount() < 12) raised.SetCount(12);
+        for (uint32_t i = 0; i < 12; ++i) {
+            EmProto_EIPMaskedAddress expected;
+            EmProto_EIPMaskedAddress got;
+            const bool found = raised.GetRoute(i, expected);
+            ASSERT_EQ(found, ranges.Subnet(k, i, got)) << "range " << k << " subnet " << i;
+            if (!found) continue;
+            EXPECT_EQ(expected.ToString(), got.ToString()) << "range " << k << " subnet " << i;
+            EXPECT_EQ(expected.GetPrefixLength(), got.GetPrefixLength()) << "range " << k << " subnet " << i;
+            EXPECT_EQ(expected.GetNetworkAddress().ToString(), got.GetNetworkAddress().ToString());
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, GridNodeRoutes,
                          testing::Values(NodeRoutesCase{"100.0.0.0", 24, 24, 3, 5, 2},
                                          NodeRoutesCase{"100.0.0.77", 32, 32, 2, 2, 1},
