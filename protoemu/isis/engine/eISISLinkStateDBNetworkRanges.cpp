@@ -190,8 +190,8 @@ void AddIpv4NodeRoutes(bool wide, uint32_t count, uint8_t length, uint32_t metri
 
 void EIsisNetworkRanges::LinkFragmentToNetworkRange(EIsisClvHandle* handle, NetworkRangeRecord* record)
 {
-    const EIsisContentView view = ContentViewOf(db);
     if (record == nullptr || handle == nullptr || !handle->IsFilled() || !record->tracking) return;
+    const EIsisContentView view = ContentViewOf(db);
     EIsisOwnLsp* fragment = handle->fragment;
     if (fragment->GetLspId().GetSystemId() == view.ownSystemId) return;
     EISISBaseLinkState* pdu = fragment->GetPdu();
@@ -203,12 +203,12 @@ void EIsisNetworkRanges::LinkFragmentToNetworkRange(EIsisClvHandle* handle, Netw
 EIsisClvHandle* EIsisNetworkRanges::AddGridClv(const EIsisPseudonodeId& owner, const EISISClvPtr& clv, bool link,
                                                NetworkRangeRecord* record, std::vector<EIsisClvHandle*>* handles)
 {
-    const EIsisContentView view = ContentViewOf(db);
     auto* handle = new EIsisClvHandle;
     if (m_gathering && owner == m_gatheredOwner && clv) {
         m_gathered.push_back({handle, clv, link, record, handles});
         return handle;
     }
+    const EIsisContentView view = ContentViewOf(db);
     if (!view.assembly.AddClvToLsp(owner, handle, clv, false)) {
         delete handle;
         return nullptr;
