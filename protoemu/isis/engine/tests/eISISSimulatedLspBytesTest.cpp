@@ -808,6 +808,8 @@ INSTANTIATE_TEST_SUITE_P(
                       [](EISISRouter& r) {
                           r.SetMultiTopologyEnabled(true);
                           EIsisGrid grid = TwoByThree();
+                          // Not kept: a grid not yet under a router of
+                          // several topologies keeps its MT metric (10).
                           grid.SetMtMetric(15);
                           r.AddGrid(grid);
                       },
