@@ -5,6 +5,7 @@
 // replacement in place, the pseudonode LSP, and the cleanup before a
 // rebuild.
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -44,8 +45,15 @@ const char* KindWord(bool isMgroup)
 
 // The first own fragment at or after this LSP id (own lists are ordered by
 // LSP id, each part compared as an unsigned number).
-size_t LowerBoundOwn(const std::vector<EIsisOwnLsp*>& list, const EIsisLspId& id)
+// The first fragment not before `id`. A grid's nodes are added and taken
+// out in order, each next to the one before: where `hint`, or the end of
+// the list, is that place already (checked against its neighbours), it
+// is taken without a search.
+size_t LowerBoundOwn(const std::vector<EIsisOwnLsp*>& list, const EIsisLspId& id, size_t hint = SIZE_MAX)
 {
+    const auto before = [&](size_t i) { return list[i]->GetLspId() < id; };
+    if (hint <= list.size() && (hint == list.size() || !before(hint)) && (hint == 0 || before(hint - 1))) return hint;
+    if (list.empty() || before(list.size() - 1)) return list.size();
     return static_cast<size_t>(
         std::lower_bound(list.begin(), list.end(), id,
                          [](const EIsisOwnLsp* f, const EIsisLspId& key) { return f->GetLspId() < key; }) -
@@ -892,15 +900,17 @@ void EIsisOwnLspAssembly::PurgeNetworkRangeMgroupPdus(NetworkRangeRecord& record
 
 void EIsisOwnLspAssembly::PurgeNetworkRangeFragments(NetworkRangeRecord& record, bool isMgroup, int kind)
 {
-    for (uint32_t k = 0; k < record.nodeCount; ++k) PurgeSystemFragments(record.NodeSystemId(k), isMgroup, kind);
+    size_t hint = SIZE_MAX;
+    for (uint32_t k = 0; k < record.nodeCount; ++k) PurgeSystemFragments(record.NodeSystemId(k), isMgroup, kind, &hint);
 }
 
-void EIsisOwnLspAssembly::PurgeSystemFragments(const EIsisRouterId& systemId, bool isMgroup, int kind)
+void EIsisOwnLspAssembly::PurgeSystemFragments(const EIsisRouterId& systemId, bool isMgroup, int kind, size_t* hint)
 {
     const EIsisContentView view = ContentViewOf(db);
     std::vector<EIsisOwnLsp*>& list = view.store.GetOwnList(isMgroup);
     ELspTimerQueue& refresh = view.store.lspTimers.Refresh(isMgroup);
-    const size_t first = LowerBoundOwn(list, EIsisLspId(systemId, 0, 0));
+    const size_t first = LowerBoundOwn(list, EIsisLspId(systemId, 0, 0), hint != nullptr ? *hint : SIZE_MAX);
+    if (hint != nullptr) *hint = first;
     size_t last = first;
     while (last < list.size() && list[last]->GetLspId().GetSystemId() == systemId) ++last;
     for (size_t i = first; i < last; ++i) {

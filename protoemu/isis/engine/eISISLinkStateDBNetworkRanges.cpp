@@ -72,6 +72,7 @@ uint32_t GridLinkCount(uint32_t rows, uint32_t columns)
     return rows * (columns - 1) + (rows - 1) * columns + 1;
 }
 
+
 // Fills a CLV of the accumulator, made when absent; a full one is handed to
 // `full` and a new one takes the item.
 template <class Clv, class AddFn, class FullFn>
@@ -84,14 +85,113 @@ void FillGridClv(std::unique_ptr<Clv>& slot, AddFn add, FullFn full)
     add(*slot);
 }
 
+// The node routes of a grid entry when every node's block is a plain run
+// of IPv4 networks of one length below 127/8: node k's route i is the
+// network first + k x perNode + i x step, as the entry's route ranges
+// count it, with no loopback or multicast networks to skip and no count
+// clamped. The nodes' routes then need no walk of a range each.
+struct LinearNodeRoutes {
+    bool linear = false;
+    uint32_t first = 0;  // the network number at the length
+    uint32_t perNode = 1;
+    uint32_t step = 1;
+    uint32_t count = 0;
+    unsigned length = 0;
+    uint32_t metric = 0;
+    bool upDown = false;
+    bool external = false;
+
+    uint32_t Route(uint32_t node, uint32_t i) const
+    {
+        return (first + node * perNode + i * step) << (32 - length);
+    }
+};
+
+LinearNodeRoutes LinearNodeRoutesOf(const EIsisGridNodeRoutes& routes,
+                                    const EIsisGridNodeRoutes::NodeRanges& ranges, uint32_t nodes)
+{
+    LinearNodeRoutes out;
+    if (nodes == 0 || !routes.GetAddress().IsIPv4() || routes.GetMaskStart() != routes.GetMaskEnd()) return out;
+    const int length = routes.GetMaskStart();
+    if (length < 8 || length > 32) return out;
+    EISISRouteRange node;
+    if (!ranges.Get(0, node) || !node.GetAddress().IsIPv4() || node.GetMaskStart() != length ||
+        node.GetMaskEnd() != length) {
+        return out;
+    }
+    const unsigned char* bytes = node.GetAddress().GetAddressBytes();
+    const uint32_t address = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+                             static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+    const unsigned shift = 32 - static_cast<unsigned>(length);
+    out.first = address >> shift;
+    out.perNode = std::max(routes.GetRoutesPerNode(), 1u);
+    out.step = std::max(node.GetStep(), 1u);
+    out.count = node.GetCount();
+    out.length = static_cast<unsigned>(length);
+    if (out.count == 0 || (static_cast<uint64_t>(out.first) << shift) != (address & ~((uint64_t{1} << shift) - 1)))
+        return out;
+    const uint64_t last = uint64_t{out.first} + uint64_t{nodes - 1} * out.perNode + uint64_t{out.count - 1} * out.step;
+    if (last >= (uint64_t{0x7F000000u} >> shift)) return out;
+    node.SetMetric(routes.GetMetric());
+    out.metric = node.GetMetric();
+    out.upDown = node.GetUpDownBit();
+    out.external = node.GetExternalBit();
+    out.linear = true;
+    return out;
+}
+
+// The IPv4 node routes `count`, route i from `route(i, out)` (false: none),
+// in CLVs of 135 entries (wide metrics) or of 128 or 130 ones, each full
+// CLV and the last handed to `add`.
+template <class RouteFn, class AddFn>
+void AddIpv4NodeRoutes(bool wide, uint32_t count, uint8_t length, uint32_t metric, bool upDown, bool external,
+                       RouteFn route, AddFn add)
+{
+    if (wide) {
+        auto clv = std::make_unique<EISISClvExIPERI>();
+        for (uint32_t i = 0; i < count; ++i) {
+            EmProto_EIPAddress address;
+            uint8_t ignored = 0;
+            if (!route(i, address, ignored)) continue;
+            EISISClvExIPERI::RouteData entry;
+            entry.metric = metric;
+            entry.upDown = upDown;
+            entry.SetPrefix(address, length);
+            if (clv->AddRoute(entry)) continue;
+            add(ShareClv(std::move(clv)));
+            clv = std::make_unique<EISISClvExIPERI>();
+            clv->AddRoute(entry);
+        }
+        add(ShareClv(std::move(clv)));
+        return;
+    }
+    // RFC 1195 5.3: internal (128) or external (130) reachability.
+    auto make = [external]() -> std::unique_ptr<EISISClvIpReachability> {
+        if (external) return std::make_unique<EISISClvIpERI>();
+        return std::make_unique<EISISClvIpIRI>();
+    };
+    std::unique_ptr<EISISClvIpReachability> clv = make();
+    const uint8_t narrow = static_cast<uint8_t>(std::min<uint32_t>(metric, kGridNarrowMetricMax));
+    for (uint32_t i = 0; i < count; ++i) {
+        EmProto_EIPAddress address;
+        uint8_t prefixLength = 0;
+        if (!route(i, address, prefixLength)) continue;
+        if (clv->AddAddress(address, prefixLength, narrow, upDown, external)) continue;
+        add(ShareClv(std::move(clv)));
+        clv = make();
+        clv->AddAddress(address, prefixLength, narrow, upDown, external);
+    }
+    add(ShareClv(std::move(clv)));
+}
+
 }  // namespace
 
 // --- the records -------------------------------------------------------------------------------
 
 void EIsisNetworkRanges::LinkFragmentToNetworkRange(EIsisClvHandle* handle, NetworkRangeRecord* record)
 {
-    const EIsisContentView view = ContentViewOf(db);
     if (record == nullptr || handle == nullptr || !handle->IsFilled() || !record->tracking) return;
+    const EIsisContentView view = ContentViewOf(db);
     EIsisOwnLsp* fragment = handle->fragment;
     if (fragment->GetLspId().GetSystemId() == view.ownSystemId) return;
     EISISBaseLinkState* pdu = fragment->GetPdu();
@@ -103,12 +203,12 @@ void EIsisNetworkRanges::LinkFragmentToNetworkRange(EIsisClvHandle* handle, Netw
 EIsisClvHandle* EIsisNetworkRanges::AddGridClv(const EIsisPseudonodeId& owner, const EISISClvPtr& clv, bool link,
                                                NetworkRangeRecord* record, std::vector<EIsisClvHandle*>* handles)
 {
-    const EIsisContentView view = ContentViewOf(db);
     auto* handle = new EIsisClvHandle;
     if (m_gathering && owner == m_gatheredOwner && clv) {
         m_gathered.push_back({handle, clv, link, record, handles});
         return handle;
     }
+    const EIsisContentView view = ContentViewOf(db);
     if (!view.assembly.AddClvToLsp(owner, handle, clv, false)) {
         delete handle;
         return nullptr;
@@ -257,14 +357,22 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
     const uint32_t rows = grid.GetRows();
     const uint32_t columns = grid.GetColumns();
     // The node routes' ranges, with what every node shares worked out once.
-    std::vector<std::pair<const EIsisGridNodeRoutes*, EIsisGridNodeRoutes::NodeRanges>> nodeRoutes;
+    struct NodeRoutes {
+        const EIsisGridNodeRoutes* routes;
+        EIsisGridNodeRoutes::NodeRanges ranges;
+        LinearNodeRoutes linear;
+    };
+    std::vector<NodeRoutes> nodeRoutes;
     for (const EIsisGridNodeRoutes& routes : grid.GetNodeRoutes()) {
         if (!routes.IsEnabled()) continue;
-        nodeRoutes.emplace_back(&routes, EIsisGridNodeRoutes::NodeRanges(routes, rows * columns));
+        EIsisGridNodeRoutes::NodeRanges ranges(routes, rows * columns);
+        const LinearNodeRoutes linear = LinearNodeRoutesOf(routes, ranges, rows * columns);
+        nodeRoutes.push_back({&routes, std::move(ranges), linear});
     }
     // Whether the nodes' new fragments lead with instance identifiers, the
     // same for every node of the range: asked once.
     const bool withoutInstanceIdentifiers = !view.assembly.LeadsWithInstanceIdentifiers();
+    const GridNodeLinkRanges linkRanges(grid);
     for (uint32_t r = 1; r <= rows; ++r) {
         for (uint32_t c = 1; c <= columns; ++c) {
             const EIsisPseudonodeId node(grid.GetNodeSystemId(r, c), 0);
@@ -280,12 +388,24 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
                 name->SetHostName(prefix.substr(0, keep) + suffix);
                 AddGridClv(node, ShareClv(std::move(name)), true, &record, nullptr);
             }
-            AddNetworkRangeNodeLinks(grid, routerId, r - 1, c - 1, &record);
+            AddNetworkRangeNodeLinks(grid, routerId, r - 1, c - 1, &record, &linkRanges);
             const uint32_t index = (r - 1) * columns + (c - 1);
-            for (auto& [routes, ranges] : nodeRoutes) {
-                EISISRouteRange* derived = ranges.Node(index);
+            for (NodeRoutes& entry : nodeRoutes) {
+                if (const LinearNodeRoutes& linear = entry.linear; linear.linear) {
+                    const auto length = static_cast<uint8_t>(linear.length);
+                    AddIpv4NodeRoutes(
+                        grid.UsesWideMetrics(), linear.count, length, linear.metric, linear.upDown, linear.external,
+                        [&](uint32_t i, EmProto_EIPAddress& address, uint8_t& prefixLength) {
+                            address = GridIpv4Of(linear.Route(index, i));
+                            prefixLength = length;
+                            return true;
+                        },
+                        [&](const EISISClvPtr& clv) { AddGridClv(node, clv, true, &record, nullptr); });
+                    continue;
+                }
+                EISISRouteRange* derived = entry.ranges.Node(index);
                 if (derived == nullptr) continue;
-                derived->SetMetric(routes->GetMetric());
+                derived->SetMetric(entry.routes->GetMetric());
                 AddNodeRouteRange(grid, node.GetSystemId(), *derived, &record);
             }
             PlaceNodeClvs();
@@ -294,7 +414,8 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
 }
 
 void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const EIsisRouterId& routerSystemId,
-                                                  uint32_t rowIndex, uint32_t columnIndex, NetworkRangeRecord* record)
+                                                  uint32_t rowIndex, uint32_t columnIndex, NetworkRangeRecord* record,
+                                                  const GridNodeLinkRanges* linkRanges)
 {
     const EIsisContentView view = ContentViewOf(db);
     const uint32_t rows = grid.GetRows();
@@ -319,6 +440,7 @@ void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const E
     };
     enum : int { kLeft, kRight, kUp, kDown, kEntry, kDirections };
     Direction directions[kDirections];
+    const bool te = grid.IsTeEnabled();
     auto set = [&](int d, bool exists, const EIsisPseudonodeId& neighbour, uint32_t link, uint32_t own, uint32_t far) {
         Direction& direction = directions[d];
         direction.exists = exists;
@@ -327,7 +449,8 @@ void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const E
         direction.link = link;
         direction.ownHost = own;
         direction.farHost = far;
-        direction.te = grid.GetLinkTeData();
+        // The TE data goes only into TE sub-CLVs.
+        if (te) direction.te = grid.GetLinkTeData();
     };
     auto neighbourAt = [&](uint32_t row, uint32_t column, uint8_t pseudonode, bool ownPseudonode) {
         if (!broadcast) return EIsisPseudonodeId(grid.GetNodeSystemId(row, column), 0);
@@ -341,19 +464,21 @@ void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const E
     const bool isEntry = r == grid.GetConnectedRow() && c == grid.GetConnectedColumn();
     set(kEntry, isEntry,
         broadcast ? EIsisPseudonodeId(node, kEntryPseudonode) : EIsisPseudonodeId(routerSystemId, 0), 0, 2, 1);
-    if (isEntry && grid.UsesConnectionTeData()) directions[kEntry].te = grid.GetConnectionTeData();
+    if (te && isEntry && grid.UsesConnectionTeData()) directions[kEntry].te = grid.GetConnectionTeData();
 
     // TE paths: their data merges into the links they run along.
-    for (const EIsisGridTEPath& path : grid.GetTePaths()) {
-        uint8_t marks[4];
-        EIsisNeighbours::GridLinkDirections(
-            static_cast<int>(rowIndex), static_cast<int>(columnIndex), static_cast<int>(path.GetStartRow()) - 1,
-            static_cast<int>(path.GetEndRow()) - 1, static_cast<int>(path.GetStartColumn()) - 1,
-            static_cast<int>(path.GetEndColumn()) - 1, static_cast<int>(path.GetRowStep()),
-            static_cast<int>(path.GetColumnStep()), true, path.GetPathFlag(), marks);
-        const int marked[4] = {kUp, kRight, kDown, kLeft};
-        for (int k = 0; k < 4; ++k) {
-            if (marks[k] != 0 && directions[marked[k]].exists) directions[marked[k]].te.Merge(path);
+    if (te) {
+        for (const EIsisGridTEPath& path : grid.GetTePaths()) {
+            uint8_t marks[4];
+            EIsisNeighbours::GridLinkDirections(
+                static_cast<int>(rowIndex), static_cast<int>(columnIndex), static_cast<int>(path.GetStartRow()) - 1,
+                static_cast<int>(path.GetEndRow()) - 1, static_cast<int>(path.GetStartColumn()) - 1,
+                static_cast<int>(path.GetEndColumn()) - 1, static_cast<int>(path.GetRowStep()),
+                static_cast<int>(path.GetColumnStep()), true, path.GetPathFlag(), marks);
+            const int marked[4] = {kUp, kRight, kDown, kLeft};
+            for (int k = 0; k < 4; ++k) {
+                if (marks[k] != 0 && directions[marked[k]].exists) directions[marked[k]].te.Merge(path);
+            }
         }
     }
 
@@ -365,14 +490,16 @@ void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const E
 
     GridAddressAccumulator addresses;
     const uint32_t metric = grid.GetMetric();
-    const uint32_t needed = 2 * rows * columns;
-    for (const EmProto_EAnyIpRouteRange& configured : grid.GetLinkAddressRanges()) {
-        EmProto_EAnyIpRouteRange range(configured);
-        if (range.GetCount() < needed) range.SetCount(needed);
+    std::unique_ptr<GridNodeLinkRanges> ownRanges;
+    if (linkRanges == nullptr) {
+        ownRanges = std::make_unique<GridNodeLinkRanges>(grid);
+        linkRanges = ownRanges.get();
+    }
+    for (size_t k = 0; k < linkRanges->ranges.size(); ++k) {
         for (Direction& direction : directions) {
             if (!direction.exists) continue;
             EmProto_EIPMaskedAddress subnet;
-            if (!range.GetRoute(direction.link, subnet)) continue;
+            if (!linkRanges->Subnet(k, direction.link, subnet)) continue;
             AddLinkAddress(grid, addresses, metric, node, subnet, direction.ownHost, record, nullptr);
             if (grid.IsTeEnabled()) {
                 EIsisNeighbours::AddIPv4AddressSubClvs(direction.entry, subnet.GetNetworkAddress(), direction.ownHost,
@@ -610,44 +737,16 @@ void EIsisNetworkRanges::AddNodeRouteRange(const EIsisGrid& grid, const EIsisRou
         return;
     }
     if (!first.IsIPv4()) return;
-    if (grid.UsesWideMetrics()) {
-        auto clv = std::make_unique<EISISClvExIPERI>();
-        for (uint32_t i = 0; i < count; ++i) {
+    AddIpv4NodeRoutes(
+        grid.UsesWideMetrics(), count, length, range.GetMetric(), range.GetUpDownBit(), range.GetExternalBit(),
+        [&range](uint32_t i, EmProto_EIPAddress& address, uint8_t& prefixLength) {
             EmProto_EIPMaskedAddress route;
-            if (!range.GetRoute(i, route)) continue;
-            EISISClvExIPERI::RouteData entry;
-            entry.metric = range.GetMetric();
-            entry.upDown = range.GetUpDownBit();
-            entry.SetPrefix(route, length);
-            if (clv->AddRoute(entry)) continue;
-            AddGridClv(lsp, ShareClv(std::move(clv)), true, record, nullptr);
-            clv = std::make_unique<EISISClvExIPERI>();
-            clv->AddRoute(entry);
-        }
-        AddGridClv(lsp, ShareClv(std::move(clv)), true, record, nullptr);
-        return;
-    }
-    // RFC 1195 5.3: internal (128) or external (130) reachability.
-    const bool external = range.GetExternalBit();
-    auto make = [external]() -> std::unique_ptr<EISISClvIpReachability> {
-        if (external) return std::make_unique<EISISClvIpERI>();
-        return std::make_unique<EISISClvIpIRI>();
-    };
-    std::unique_ptr<EISISClvIpReachability> clv = make();
-    const uint8_t metric = static_cast<uint8_t>(std::min<uint32_t>(range.GetMetric(), kGridNarrowMetricMax));
-    for (uint32_t i = 0; i < count; ++i) {
-        EmProto_EIPMaskedAddress route;
-        if (!range.GetRoute(i, route)) continue;
-        const EmProto_EIPAddress& address = route;
-        if (clv->AddAddress(address, static_cast<uint8_t>(route.GetPrefixLength()), metric, range.GetUpDownBit(),
-                            external)) {
-            continue;
-        }
-        AddGridClv(lsp, ShareClv(std::move(clv)), true, record, nullptr);
-        clv = make();
-        clv->AddAddress(address, static_cast<uint8_t>(route.GetPrefixLength()), metric, range.GetUpDownBit(), external);
-    }
-    AddGridClv(lsp, ShareClv(std::move(clv)), true, record, nullptr);
+            if (!range.GetRoute(i, route)) return false;
+            address = route;
+            prefixLength = static_cast<uint8_t>(route.GetPrefixLength());
+            return true;
+        },
+        [&](const EISISClvPtr& clv) { AddGridClv(lsp, clv, true, record, nullptr); });
 }
 
 // --- configuration -----------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 // events and the rebuild of the own LSPs); no lock of its own.
 #pragma once
 
+#include <vector>
+
 #include "eComponentId.h"
 #include "eIPMaskedAddress.h"
 #include "eISISClvIsReach.h"
@@ -23,6 +25,7 @@ class EISISServer;
 class EIsisGrid;
 class EmProto_ETrafficEngineeringData;
 struct GridAddressAccumulator;
+struct GridNodeLinkRanges;
 struct GridNeighborAccumulator;
 struct NetworkRangeRecord;
 
@@ -36,9 +39,11 @@ public:
     // (11) when its component id is there already, kNetworkRangeNotEnabled.
     int AddNetworkRange(const EISISRouter& router, const EIsisGrid& grid, bool tracked, uint32_t reportValue);
     void AddNetworkRangeNodes(const EISISRouter& router, const EIsisGrid& grid, NetworkRangeRecord& record);
-    // Indexes 0-based.
+    // Indexes 0-based. linkRanges: the grid's link ranges with room for
+    // every node's subnets, made once for all nodes (made here when null).
     void AddNetworkRangeNodeLinks(const EIsisGrid& grid, const EIsisRouterId& routerSystemId, uint32_t rowIndex,
-                                  uint32_t columnIndex, NetworkRangeRecord* record);
+                                  uint32_t columnIndex, NetworkRangeRecord* record,
+                                  const GridNodeLinkRanges* linkRanges = nullptr);
     void AddNetworkRangeNodeRoutes(const EIsisGrid& grid, uint32_t rowIndex, uint32_t columnIndex,
                                    NetworkRangeRecord* record);
     // The accumulators of eISISGridAccumulators.h; a handle list, when

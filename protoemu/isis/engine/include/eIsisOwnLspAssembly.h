@@ -158,7 +158,9 @@ public:
     void RemoveTableClv(std::map<EmProto_EComponentId, EIsisClvHandle*>& table, const EmProto_EComponentId& id);
     // Purges (lifetime 0, flooded) and frees every own fragment of a
     // simulated router; the topology's record is its owner's to update.
-    void PurgeSystemFragments(const EIsisRouterId& systemId, bool isMgroup, int kind);
+    // hint: where the last call found its system's fragments (updated), for
+    // systems taken out in order.
+    void PurgeSystemFragments(const EIsisRouterId& systemId, bool isMgroup, int kind, size_t* hint = nullptr);
 
     // The size own fragments are built to: the router's setting, lowered
     // when an interface that comes up carries less (its MTU less the LLC

@@ -290,6 +290,99 @@ TEST_F(NetworkRange, HostNamesAndNodeRouteRangesFollowTheNodesPosition)
     EXPECT_EQ("100.0.0.0/24@20", first.at(first.size() - 2));
 }
 
+// The node routes of every node of a 2 x 3 grid are the routes of the
+// range GetNodeRange gives it, whether they run plainly below 127/8 or
+// meet the loopback or multicast networks, span prefix lengths or step
+// over networks.
+struct NodeRoutesCase {
+    const char* first;
+    unsigned maskStart;
+    unsigned maskEnd;
+    uint32_t count;
+    uint32_t perNode;
+    uint32_t step;
+};
+
+class GridNodeRoutes : public NetworkRange, public testing::WithParamInterface<NodeRoutesCase> {};
+
+TEST_P(GridNodeRoutes, AreEachNodesRangeRoutes)
+{
+    const NodeRoutesCase& c = GetParam();
+    EIsisGrid grid = Grid(2, 3, 1, 1);
+    EIsisGridNodeRoutes routes;
+    routes.SetEnabled(true);
+    routes.SetAddress(Ip(c.first));
+    routes.SetMaskStart(c.maskStart);
+    routes.SetMaskEnd(c.maskEnd);
+    routes.SetStep(c.step);
+    routes.SetCount(c.count);
+    routes.SetRoutesPerNode(c.perNode);
+    routes.SetMetric(9);
+    grid.AddNodeRoutes(routes);
+    Database(grid);
+    for (uint32_t k = 0; k < 6; ++k) {
+        std::vector<std::string> expected;
+        EISISRouteRange range;
+        if (routes.GetNodeRange(k, range)) {
+            for (uint32_t i = 0; i < range.GetCount(); ++i) {
+                EmProto_EIPMaskedAddress route;
+                if (!range.GetRoute(i, route)) continue;
+                expected.push_back(route.ToString() + "/" + std::to_string(c.maskStart) + "@9");
+            }
+        }
+        std::vector<std::string> got = Prefixes(Node(k / 3 + 1, k % 3 + 1, 3));
+        EXPECT_EQ(expected, got) << "node " << k;
+    }
+}
+
+// The link subnets the nodes read from the grid's link ranges are those
+// of each range raised to two subnets a node, subnet by subnet, whether a
+// range runs plainly below 127/8 or meets the loopback or multicast
+// networks, spans prefix lengths or steps over networks.
+TEST_P(GridNodeRoutes, AsLinkRangesGiveEachSubnetOfTheRange)
+{
+    const NodeRoutesCase& c = GetParam();
+    EIsisGrid grid = Grid(2, 3, 1, 1);
+    EmProto_EAnyIpRouteRange range;
+    range.SetEnabled(true);
+    range.SetAddress(Ip(c.first));
+    range.SetMaskStart(c.maskStart);
+    range.SetMaskEnd(c.maskEnd);
+    range.SetStep(c.step);
+    range.SetCount(c.count);
+    grid.AddLinkAddressRange(range);
+    grid.AddLinkAddressRange(LinkRange("2001:db8::", 64, 1));
+    const GridNodeLinkRanges ranges(grid);
+    ASSERT_EQ(2u, ranges.ranges.size());
+    for (size_t k = 0; k < 2; ++k) {
+        EmProto_EAnyIpRouteRange raised(grid.GetLinkAddressRanges()[k]);
+        if (raised.GetCount() < 12) raised.SetCount(12);
+        for (uint32_t i = 0; i < 12; ++i) {
+            EmProto_EIPMaskedAddress expected;
+            EmProto_EIPMaskedAddress got;
+            const bool found = raised.GetRoute(i, expected);
+            ASSERT_EQ(found, ranges.Subnet(k, i, got)) << "range " << k << " subnet " << i;
+            if (!found) continue;
+            EXPECT_EQ(expected.ToString(), got.ToString()) << "range " << k << " subnet " << i;
+            EXPECT_EQ(expected.GetPrefixLength(), got.GetPrefixLength()) << "range " << k << " subnet " << i;
+            EXPECT_EQ(expected.GetNetworkAddress().ToString(), got.GetNetworkAddress().ToString());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GridNodeRoutes,
+                         testing::Values(NodeRoutesCase{"100.0.0.0", 24, 24, 3, 5, 2},
+                                         NodeRoutesCase{"100.0.0.77", 32, 32, 2, 2, 1},
+                                         NodeRoutesCase{"10.0.0.0", 8, 8, 2, 20, 1},
+                                         NodeRoutesCase{"10.0.0.0", 8, 8, 2, 40, 1},
+                                         NodeRoutesCase{"126.255.255.250", 32, 32, 2, 2, 1},
+                                         NodeRoutesCase{"126.255.255.0", 24, 24, 3, 1, 1},
+                                         NodeRoutesCase{"200.0.0.0", 16, 16, 2, 3, 3},
+                                         NodeRoutesCase{"223.255.255.250", 32, 32, 2, 2, 1},
+                                         NodeRoutesCase{"100.0.0.0", 24, 25, 4, 2, 1},
+                                         NodeRoutesCase{"1.0.0.0", 30, 30, 1, 0, 1},
+                                         NodeRoutesCase{"255.255.255.0", 24, 24, 2, 1, 1}));
+
 TEST_F(NetworkRange, NodeFragmentsCountForTheRangeAndASecondAddIsRefused)
 {
     Harness& db = Database(Grid(3, 3, 2, 2));
