@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -517,6 +520,107 @@ TEST(UniqueIDMapEraseGolden, Transcripts)
         }
         EXPECT_TRUE(g_alive.empty());
     }
+}
+
+// Long runs of erasures in every order against a plain ordered model:
+// contents both ways, the map's walk, lookups of IDs held, erased and never
+// given, and held positions, each of which names the lowest ID at or above
+// the one it named last (End when none is).
+TEST(UniqueIDMapEraseGolden, ErasuresInEveryOrderMatchAModel)
+{
+    std::mt19937 rng(1977);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Parent parent;
+        Map map(&parent);
+        std::map<uint32_t, int> model;
+        const uint32_t n = 300 + 400 * static_cast<uint32_t>(round);
+        for (uint32_t i = 1; i <= n; ++i) {
+            ASSERT_EQ(map.GetIDAt(map.AddNew()), i);
+            model[i] = 0;
+        }
+        std::vector<std::pair<Map::Iterator, uint32_t>> held;  // 0: End
+        for (int step = 0; step < 3000 && !model.empty(); ++step) {
+            const unsigned op = rng() % 16;
+            const uint32_t id = 1 + rng() % (n + 10);
+            SCOPED_TRACE("step " + std::to_string(step) + " op " + std::to_string(op) + " id " + std::to_string(id));
+            if (op < 4) {
+                // Ascending or descending from an end, or at random.
+                const uint32_t at = op == 0 ? model.begin()->first : op == 1 ? model.rbegin()->first : id;
+                ASSERT_EQ(map.EraseByID(at), model.erase(at) != 0);
+            } else if (op < 6) {
+                // Erase at a copy, step the original first, over a stretch.
+                auto it = map.Find(model.begin()->first);
+                for (int k = 0; k < 20 && it != map.End(); ++k) {
+                    const uint32_t gone = map.GetIDAt(it);
+                    if (rng() % 3 != 0) {
+                        map.Erase(it++);
+                        model.erase(gone);
+                    } else {
+                        ++it;
+                    }
+                }
+            } else if (op == 6) {
+                const bool free = model.count(id) == 0;
+                ASSERT_EQ(map.AddNewWithID(id) != map.End(), free);
+                model[id] = 0;
+            } else if (op == 7) {
+                auto it = map.AddNew();
+                if (it != map.End()) model[map.GetIDAt(it)] = 0;
+            } else if (op < 10) {
+                held.emplace_back(map.Find(id), model.count(id) ? id : 0);
+            } else if (op == 10) {
+                std::vector<uint32_t> walked;
+                map.Walk([&](Entry* e, Entry*) {
+                    const uint32_t visited = e->id;
+                    walked.push_back(visited);
+                    if (visited % 7 == 0 && rng() % 2 == 0) {
+                        map.EraseByID(visited);
+                        model.erase(visited);
+                    }
+                });
+                ASSERT_GE(walked.size(), model.size());
+            } else if (op == 11 && rng() % 20 == 0) {
+                Map copy(map);
+                map.Swap(copy);
+                held.clear();
+            }
+            ASSERT_EQ(map.Size(), model.size());
+            ASSERT_EQ(map.GetIDAt(map.Find(id)), model.count(id) ? id : 0u);
+            for (auto& [it, names] : held) {
+                if (names != 0) {
+                    const auto next = model.lower_bound(names);
+                    names = next != model.end() ? next->first : 0;
+                }
+                ASSERT_EQ(it == map.End(), names == 0);
+                if (names != 0) {
+                    ASSERT_EQ(map.GetIDAt(it), names);
+                }
+            }
+            if (step % 97 == 0 || model.size() < 50) {
+                std::vector<uint32_t> forward, backward, walked, want;
+                for (const auto& [key, value] : model) want.push_back(key);
+                for (auto it = map.Begin(); it != map.End(); ++it) forward.push_back(it->first);
+                for (auto it = map.End(); it != map.Begin();) backward.insert(backward.begin(), (--it)->first);
+                map.Walk([&](Entry* e, Entry* next) {
+                    walked.push_back(e->id);
+                    const auto after = model.upper_bound(e->id);
+                    ASSERT_EQ(next != nullptr ? next->id : 0u, after != model.end() ? after->first : 0u);
+                });
+                ASSERT_EQ(forward, want);
+                ASSERT_EQ(backward, want);
+                ASSERT_EQ(walked, want);
+            }
+        }
+        while (!model.empty()) {
+            const uint32_t at = rng() % 2 ? model.begin()->first : model.rbegin()->first;
+            ASSERT_TRUE(map.EraseByID(at));
+            model.erase(at);
+        }
+        EXPECT_EQ(map.Begin(), map.End());
+        for (auto& [it, names] : held) EXPECT_EQ(it, map.End());
+    }
+    EXPECT_TRUE(g_alive.empty());
 }
 
 }  // namespace erasegolden
