@@ -265,18 +265,26 @@ std::size_t EmProto_EUniqueIDMapImplBase::LowerBound(uint32_t id) const
 
 std::size_t EmProto_EUniqueIDMapImplBase::After(uint32_t id) const
 {
-    return id == 0xFFFFFFFFu ? m_index.size() : LowerBound(id + 1);
+    return id == 0xFFFFFFFFu ? m_index.size() : m_index.LiveFrom(LowerBound(id + 1));
 }
 
 std::size_t EmProto_EUniqueIDMapImplBase::FindOffset(uint32_t id) const
 {
     const std::size_t at = LowerBound(id);
-    return at < m_index.size() && m_index[at].first == id ? at : Iterator::kEnd;
+    return at < m_index.size() && m_index[at].first == id && !m_index.IsErasedAt(at) ? at : Iterator::kEnd;
 }
 
 EmProto_EUniqueIDMapImplBase::Iterator EmProto_EUniqueIDMapImplBase::Enter(uint32_t id, void* item)
 {
-    const std::size_t at = LowerBound(id);
+    std::size_t at = LowerBound(id);
+    // An entry that goes in among erased ones would move the distances of
+    // the runs it lands beside: the array is closed up first (the insertion
+    // moves the entries above anyway). Appending keeps them right.
+    if (at < m_index.size() && m_index.erased != 0) {
+        m_index.Close();
+        m_index.Changed();
+        at = LowerBound(id);
+    }
     // The item is still the caller's until it is entered: a failed growth
     // of the index destroys it, as a refused ID does.
     try {
@@ -333,7 +341,7 @@ bool EmProto_EUniqueIDMapImplBase::Erase(Iterator it)
         now = FindOffset(id);
     }
     if (now < m_index.size() && m_index[now].second == nullptr) {
-        m_index.erase(m_index.begin() + static_cast<std::ptrdiff_t>(now));
+        m_index.Erase(now);
         m_index.Changed();
     }
     return true;
@@ -342,6 +350,7 @@ bool EmProto_EUniqueIDMapImplBase::Erase(Iterator it)
 void EmProto_EUniqueIDMapImplBase::Clear()
 {
     for (auto& entry : m_index) {
+        if (Index::IsErased(entry)) continue;
         void* item = entry.second;
         entry.second = nullptr;
         DeleteItem(item);
@@ -358,6 +367,7 @@ void EmProto_EUniqueIDMapImplBase::Assign(const EmProto_EUniqueIDMapImplBase& ot
     }
     m_generator = other.m_generator;
     for (auto& entry : m_index) {
+        if (Index::IsErased(entry)) continue;
         void* item = entry.second;
         entry.second = nullptr;
         DeleteItem(item);
@@ -366,12 +376,16 @@ void EmProto_EUniqueIDMapImplBase::Assign(const EmProto_EUniqueIDMapImplBase& ot
     // entry behind that names a deleted item or one of the other's.
     m_index.clear();
     m_index.Changed();
-    m_index = other.m_index;  // same IDs, still naming the other's items
+    m_index = other.m_index;  // same IDs, still naming the other's items (its live entries only)
     CloneItems();
 }
 
 void EmProto_EUniqueIDMapImplBase::CloneItems()
 {
+    if (m_index.erased != 0) {
+        m_index.Close();
+        m_index.Changed();
+    }
     for (auto it = m_index.begin(); it != m_index.end(); ++it) {
         const void* source = it->second;
         it->second = nullptr;
@@ -404,6 +418,7 @@ void EmProto_EUniqueIDMapImplBase::Swap(EmProto_EUniqueIDMapImplBase& other)
 void EmProto_EUniqueIDMapImplBase::ReparentAll()
 {
     for (auto& entry : m_index) {
+        if (Index::IsErased(entry)) continue;
         SetItemParent(entry.second);
     }
 }
@@ -418,7 +433,7 @@ void EmProto_EUniqueIDMapImplBase::ReconcileGenerator()
 {
     bool clash = false;
     for (const auto& entry : m_index) {
-        if (m_generator.IsFree(entry.first)) {
+        if (!Index::IsErased(entry) && m_generator.IsFree(entry.first)) {
             clash = true;
             break;
         }
@@ -427,8 +442,9 @@ void EmProto_EUniqueIDMapImplBase::ReconcileGenerator()
         return;
     }
     std::vector<uint32_t> used;
-    used.reserve(m_index.size());
+    used.reserve(m_index.Live());
     for (const auto& entry : m_index) {
+        if (Index::IsErased(entry)) continue;
         used.push_back(entry.first);
     }
     m_generator.Rebuild(used, m_generator.GetLastID());
@@ -438,6 +454,7 @@ void EmProto_EUniqueIDMapImplBase::SerializeOut(EmProto_EArchive& ar) const
 {
     ar << static_cast<int>(kVersion) << Size();
     for (const auto& entry : m_index) {
+        if (Index::IsErased(entry)) continue;
         ar << GetItemID(entry.second);
         WriteItem(entry.second, ar);
     }

@@ -100,22 +100,151 @@ public:
 // large configuration push walks thousands), and a count of the changes made
 // to the array's entries (insertions, erasures, clearing, copying, swapping),
 // which held positions compare with their own to see that offsets moved.
+//
+// An erasure does not close the gap at once: shifting the rest of the array
+// down made a map emptied from its lowest ID quadratic (a million children
+// took minutes). The erased entry stays where it was, keeping its ID so the
+// array stays sorted for the binary searches, and its item field holds an
+// odd word (items are at least 2-aligned) with two distances: forward to an
+// entry at or after the next live one, backward to one at or before the
+// previous live one, every entry strictly between being erased too. The
+// first and the last entry of a run of erased entries always hold the exact
+// distances out of the run, so a step over a run is one jump; an entry
+// inside a run may hold a shorter forward distance, which a forward search
+// shortens as it passes. The array never ends in an erased entry, and it is
+// closed up whenever the erased entries outnumber the live ones or an entry
+// has to go in between erased ones, so the room taken stays within twice the
+// live entries and each erasure costs amortised constant time beyond its
+// lookup.
 template <class Entry>
 struct EmProto_EUniqueIDIndexEntries : std::vector<Entry> {
     using Base = std::vector<Entry>;
 
     EmProto_EUniqueIDIndexEntries() = default;
-    // A copy has seen no change of its own; an assigned index has changed.
-    EmProto_EUniqueIDIndexEntries(const EmProto_EUniqueIDIndexEntries& other) : Base(other) {}
+    // A copy has seen no change of its own and holds the live entries only;
+    // an assigned index has changed.
+    EmProto_EUniqueIDIndexEntries(const EmProto_EUniqueIDIndexEntries& other) : Base() { CopyLive(other); }
     EmProto_EUniqueIDIndexEntries& operator=(const EmProto_EUniqueIDIndexEntries& other)
     {
-        Base::operator=(other);
+        if (&other != this) CopyLive(other);
         Changed();
         return *this;
     }
     void Changed() { ++changes; }
+    void clear() noexcept
+    {
+        Base::clear();
+        erased = 0;
+    }
+    void swap(EmProto_EUniqueIDIndexEntries& other) noexcept
+    {
+        Base::swap(other);
+        std::swap(erased, other.erased);
+    }
+    std::size_t Live() const { return this->size() - erased; }
+
+    static bool IsErased(const Entry& entry) { return (Word(entry) & 1u) != 0; }
+    bool IsErasedAt(std::size_t at) const { return IsErased((*this)[at]); }
+
+    // The first live entry at or after `at`; the size when none is. An
+    // erased entry passed on the way is pointed straight at the answer (its
+    // storage is the array's, not the map's value, so a read-only walk may
+    // shorten it too).
+    [[gnu::always_inline]] std::size_t LiveFrom(std::size_t at) const
+    {
+        if (erased == 0 || at >= this->size() || !IsErasedAt(at)) [[likely]] return at;
+        return SkipForward(at);
+    }
+    // The last live entry at or before `at`; kNone when none is.
+    [[gnu::always_inline]] std::size_t LiveUpTo(std::size_t at) const
+    {
+        while (at < this->size() && IsErasedAt(at)) at -= Backward((*this)[at]);
+        return at < this->size() ? at : kNone;
+    }
+
+    // Marks the live entry at `at` erased; the caller has taken its item
+    // and counts the change. The last entry is dropped with the erased run
+    // before it, and the array is closed up when the erased entries would
+    // outnumber the rest.
+    void Erase(std::size_t at)
+    {
+        const std::size_t size = this->size();
+        if (at + 1 == size) {
+            // The array never ends in an erased entry: the run before goes too.
+            const std::size_t keep = at == 0 ? 0 : LiveUpTo(at - 1) + 1;  // kNone + 1 is 0
+            erased -= at - keep;
+            Base::resize(keep);
+            return;
+        }
+        ++erased;
+        if (erased > Live()) {
+            (*this)[at].second = Mark(1, 1);
+            Close();
+            return;
+        }
+        const std::size_t first = at == 0 ? 0 : LiveUpTo(at - 1) + 1;
+        const std::size_t past = LiveFrom(at + 1);  // a live entry: the array ends in one
+        const std::size_t last = past - 1;
+        Entry* e = this->data();
+        e[first].second = Mark(past - first, first - (first - 1));
+        e[last].second = Mark(past - last, last - (first - 1));
+        e[at].second = Mark(past - at, at - (first - 1));
+    }
+    // Closes up the erased entries (offsets move; the caller counts a change).
+    void Close()
+    {
+        if (erased == 0) return;
+        Base::erase(std::remove_if(Base::begin(), Base::end(), [](const Entry& e) { return IsErased(e); }),
+                    Base::end());
+        erased = 0;
+    }
+
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     uint64_t changes = 0;
+    std::size_t erased = 0;  // erased entries still in the array
+
+private:
+    static constexpr unsigned kDistanceBits = (sizeof(std::uintptr_t) * 8 - 2) / 2;
+    static constexpr std::uintptr_t kDistanceMask = (std::uintptr_t(1) << kDistanceBits) - 1;
+
+    static std::uintptr_t Word(const Entry& entry) { return reinterpret_cast<std::uintptr_t>(entry.second); }
+    static std::size_t Forward(const Entry& entry) { return (Word(entry) >> 1) & kDistanceMask; }
+    static std::size_t Backward(const Entry& entry) { return (Word(entry) >> (kDistanceBits + 1)) & kDistanceMask; }
+    // A distance too long for its bits is cut short: it then points inside
+    // the run, which is still true, and a search takes more than one jump.
+    static void* Mark(std::size_t forward, std::size_t backward)
+    {
+        const std::uintptr_t f = forward < kDistanceMask ? forward : kDistanceMask;
+        const std::uintptr_t b = backward < kDistanceMask ? backward : kDistanceMask;
+        return reinterpret_cast<void*>(std::uintptr_t(1) | (f << 1) | (b << (kDistanceBits + 1)));
+    }
+    [[gnu::noinline]] std::size_t SkipForward(std::size_t at) const
+    {
+        const std::size_t size = this->size();
+        std::size_t to = at;
+        while (to < size && IsErasedAt(to)) to += Forward((*this)[to]);
+        Entry* e = const_cast<Entry*>(this->data());
+        for (std::size_t x = at; x < to;) {
+            const std::size_t next = x + Forward(e[x]);
+            e[x].second = Mark(to - x, Backward(e[x]));
+            x = next;
+        }
+        return to;
+    }
+    void CopyLive(const EmProto_EUniqueIDIndexEntries& other)
+    {
+        Base::clear();
+        erased = 0;
+        if (other.erased == 0) {
+            Base::operator=(other);
+            return;
+        }
+        Base::reserve(other.Live());
+        for (const Entry& e : other) {
+            if (!IsErased(e)) Base::push_back(e);
+        }
+    }
 };
 
 // A position in a map's index. It stays on its item across every change to
@@ -129,7 +258,8 @@ struct EmProto_EUniqueIDIndexEntries : std::vector<Entry> {
 // none, so that "erase at a copy, step the original first" walks go on where
 // they would. End is no offset but a mark of its own, so that as a map's End
 // it stays End whatever is added or erased, and a position taken before a
-// change compares with an End taken after it.
+// change compares with an End taken after it. A settled position is never
+// on an erased entry.
 template <class Entry, class Entries>
 class EmProto_EUniqueIDIndexPosition {
 public:
@@ -142,7 +272,7 @@ public:
     static constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
 
     EmProto_EUniqueIDIndexPosition() = default;
-    // An offset past the entries is End.
+    // An offset past the entries is End; `at` is a live entry's otherwise.
     EmProto_EUniqueIDIndexPosition(Entries* entries, std::size_t at)
         : m_entries(entries), m_at(at < entries->size() ? at : kEnd),
           m_id(m_at != kEnd ? (*entries)[at].first : 0), m_seen(entries->changes)
@@ -171,7 +301,8 @@ public:
     {
         Settle();
         if (m_at != kEnd) {
-            if (++m_at < m_entries->size()) {
+            m_at = m_entries->LiveFrom(m_at + 1);
+            if (m_at < m_entries->size()) {
                 m_id = (*m_entries)[m_at].first;
             } else {
                 m_at = kEnd;
@@ -186,11 +317,11 @@ public:
         ++*this;
         return before;
     }
-    // Before End is the last entry.
+    // Before End is the last entry; before the first is End.
     EmProto_EUniqueIDIndexPosition& operator--()
     {
         Settle();
-        m_at = (m_at == kEnd ? m_entries->size() : m_at) - 1;
+        m_at = m_entries->LiveUpTo((m_at == kEnd ? m_entries->size() : m_at) - 1);
         if (m_at < m_entries->size()) m_id = (*m_entries)[m_at].first;
         return *this;
     }
@@ -224,7 +355,7 @@ private:
 
     // Finds the position's ID again when the index changed since the offset
     // was last right: at the same offset (an insertion or erasure above it),
-    // else the first entry whose ID is not below it.
+    // else the first live entry whose ID is not below it.
     // The check is inline on every step; the search is out of line.
     [[gnu::always_inline]] void Settle() const
     {
@@ -235,10 +366,16 @@ private:
         m_seen = m_entries->changes;
         if (m_at == kEnd) return;
         const std::size_t size = m_entries->size();
-        if (m_at < size && (*m_entries)[m_at].first == m_id) return;
-        const auto found = std::lower_bound(m_entries->begin(), m_entries->end(), m_id,
-                                            [](const auto& entry, uint32_t key) { return entry.first < key; });
-        m_at = found != m_entries->end() ? static_cast<std::size_t>(found - m_entries->begin()) : kEnd;
+        std::size_t at = m_at;
+        if (at >= size || (*m_entries)[at].first != m_id) {
+            const auto found = std::lower_bound(m_entries->begin(), m_entries->end(), m_id,
+                                                [](const auto& entry, uint32_t key) { return entry.first < key; });
+            at = static_cast<std::size_t>(found - m_entries->begin());
+        }
+        // On its own erased entry or on the first entry above its ID: the
+        // next live one from there.
+        at = m_entries->LiveFrom(at);
+        m_at = at < size ? at : kEnd;
         if (m_at != kEnd) m_id = (*m_entries)[m_at].first;
     }
 
@@ -285,9 +422,9 @@ public:
 
     Iterator Find(uint32_t id) { return Iterator(&m_index, FindOffset(id)); }
     ConstIterator Find(uint32_t id) const { return ConstIterator(&m_index, FindOffset(id)); }
-    Iterator Begin() { return Iterator(&m_index, 0); }
+    Iterator Begin() { return Iterator(&m_index, m_index.LiveFrom(0)); }
     Iterator End() { return Iterator(&m_index, Iterator::kEnd); }
-    ConstIterator Begin() const { return ConstIterator(&m_index, 0); }
+    ConstIterator Begin() const { return ConstIterator(&m_index, m_index.LiveFrom(0)); }
     ConstIterator End() const { return ConstIterator(&m_index, ConstIterator::kEnd); }
     // Null at End.
     void* GetItem(Iterator it) { return it.Offset() != Iterator::kEnd ? m_index[it.Offset()].second : nullptr; }
@@ -298,7 +435,7 @@ public:
     // The item before a position (a reverse position's item); null at Begin.
     void* GetPrevItem(Iterator it) { return PrevOf(it.Offset()); }
     const void* GetPrevItem(ConstIterator it) const { return PrevOf(it.Offset()); }
-    unsigned Size() const { return static_cast<unsigned>(m_index.size()); }
+    unsigned Size() const { return static_cast<unsigned>(m_index.Live()); }
 
     // Calls visit(item, following) for each entry in ascending ID order;
     // `following` is the next entry's item when the call is made (null
@@ -311,22 +448,24 @@ public:
     template <class Visit>
     void Walk(Visit&& visit)
     {
-        for (std::size_t at = 0; at < m_index.size();) {
+        for (std::size_t at = m_index.LiveFrom(0); at < m_index.size();) {
             const uint64_t seen = m_index.changes;
             const uint32_t id = m_index[at].first;
-            visit(m_index[at].second, at + 1 < m_index.size() ? m_index[at + 1].second : nullptr);
-            at = m_index.changes == seen ? at + 1 : After(id);
+            const std::size_t next = m_index.LiveFrom(at + 1);
+            visit(m_index[at].second, next < m_index.size() ? m_index[next].second : nullptr);
+            at = m_index.changes == seen ? next : After(id);
         }
     }
     template <class Visit>
     void Walk(Visit&& visit) const
     {
-        for (std::size_t at = 0; at < m_index.size();) {
+        for (std::size_t at = m_index.LiveFrom(0); at < m_index.size();) {
             const uint64_t seen = m_index.changes;
             const uint32_t id = m_index[at].first;
+            const std::size_t next = m_index.LiveFrom(at + 1);
             visit(static_cast<const void*>(m_index[at].second),
-                  static_cast<const void*>(at + 1 < m_index.size() ? m_index[at + 1].second : nullptr));
-            at = m_index.changes == seen ? at + 1 : After(id);
+                  static_cast<const void*>(next < m_index.size() ? m_index[next].second : nullptr));
+            at = m_index.changes == seen ? next : After(id);
         }
     }
 
@@ -355,22 +494,24 @@ private:
     std::size_t FindOffset(uint32_t id) const;
     // Where an entry of `id` goes: the first entry whose ID is not below it.
     std::size_t LowerBound(uint32_t id) const;
-    // The first entry whose ID is above `id` (a walk's next step after a
-    // change); the size when none is.
+    // The first live entry whose ID is above `id` (a walk's next step after
+    // a change); the size when none is.
     [[gnu::noinline]] std::size_t After(uint32_t id) const;
     // Enters the item, whose ID the index does not hold yet, in ID order.
     Iterator Enter(uint32_t id, void* item);
     void* PrevOf(std::size_t at) const
     {
         if (at == Iterator::kEnd) at = m_index.size();
-        return at == 0 || at > m_index.size() ? nullptr : m_index[at - 1].second;
+        if (at == 0 || at > m_index.size()) return nullptr;
+        const std::size_t prev = m_index.LiveUpTo(at - 1);
+        return prev < m_index.size() ? m_index[prev].second : nullptr;
     }
     // Keeps the generator's free set clear of every key of the index: when
     // an installed state marks a key as free, the free set is rebuilt as
     // "every ID but the keys", keeping the last ID as the search start.
     void ReconcileGenerator();
 
-    Index m_index;                        // ID -> item, ascending by ID
+    Index m_index;                        // ID -> item, ascending by ID, with erased entries
     EmProto_EUniqueIDGenerator m_generator;
 };
 
@@ -465,7 +606,12 @@ public:
     {
         if (item) static_cast<const MapItem*>(item)->SerializeOut(ar);
     }
-    void DeleteItem(void* item) const override { delete static_cast<MapItem*>(item); }
+    void DeleteItem(void* item) const override
+    {
+        // The index tells an erased entry by the low bit of its item field.
+        static_assert(alignof(MapItem) >= 2, "a map's items must be at least 2-aligned");
+        delete static_cast<MapItem*>(item);
+    }
     void SetItemParent(void* item) const override
     {
         if (item) Traits::SetParent(*static_cast<MapItem*>(item), m_parent);
