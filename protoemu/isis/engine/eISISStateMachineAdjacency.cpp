@@ -552,8 +552,7 @@ bool EISISStateMachine::EvaluateThreeWay(EISISBaseHello& hello, ThreeWayReport& 
         if (IsTraceOn(EISISTraceLevel::kPdu)) {
             TraceText(EISISTraceLevel::kPdu, " Rejected Hello(" + WriteHelloKind(hello) + ") From " + source() + refusal);
         }
-        AddToIsisStatList(linkStats, kLinkHellosRejected, 1);
-        AddToIsisStatList(linkStats, kLinkHellosReceived, 1);
+        CountIsisStatPair(linkStats, kLinkHellosRejected, kLinkHellosReceived);
         return false;
     }
     threeWayInUse = true;
