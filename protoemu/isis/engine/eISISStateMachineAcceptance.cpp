@@ -129,7 +129,7 @@ void EISISStateMachine::CheckClearTextPassword(EISISMessage& pdu, Acceptance& ou
         return;
     }
     if (authType != EISISAuthSettings::kClearText) return;
-    const auto* auth = pdu.Find<EISISClvAuInformation>();
+    const auto* auth = receivedClvs.Find<EISISClvAuInformation>(pdu);
     // A circuit that asks for a password takes no PDU without one.
     if (auth == nullptr) {
         out.reject = true;
@@ -152,7 +152,7 @@ void EISISStateMachine::CheckClearTextPassword(EISISMessage& pdu, Acceptance& ou
 void EISISStateMachine::CheckInstanceIdentifier(EISISMessage& pdu, Acceptance& out)
 {
     if (GetEmulationMode() != EISISServer::kModeIsis) return;
-    const auto* clv = pdu.Find<EISISClvInstanceIdentifier>();
+    const auto* clv = receivedClvs.Find<EISISClvInstanceIdentifier>(pdu);
     if (clv == nullptr) return;
     std::vector<EISISRouter::InstanceEntry> instances;
     {
@@ -275,7 +275,7 @@ void EISISStateMachine::CheckLspAcceptance(EISISBaseLinkState& lsp, Acceptance& 
 {
     CheckPsnpAcceptance(lsp, out);
     if (out.reject) return;
-    if (level == 1) CheckAreaAddresses(lsp.FindAreaAddresses(), out);
+    if (level == 1) CheckAreaAddresses(receivedClvs.Find<EISISClvAreaAddresses>(lsp), out);
 }
 
 void EISISStateMachine::CheckHelloAcceptance(EISISBaseHello& hello, Acceptance& out)
@@ -307,7 +307,7 @@ void EISISStateMachine::CheckHelloAcceptance(EISISBaseHello& hello, Acceptance& 
     CheckClearTextPassword(hello, out);
     CheckInstanceIdentifier(hello, out);
 
-    const EISISClvAreaAddresses* areas = hello.FindAreaAddresses();
+    const EISISClvAreaAddresses* areas = receivedClvs.Find<EISISClvAreaAddresses>(hello);
     if (interfaceConfig.IsAutoAdjustArea() && areas != nullptr && areas->GetCount() != 0) {
         Acceptance dryRun;
         CheckAreaAddresses(areas, dryRun);
@@ -325,7 +325,7 @@ void EISISStateMachine::CheckHelloAcceptance(EISISBaseHello& hello, Acceptance& 
     }
 
     if (!interfaceConfig.IsAutoAdjustProtocols() && !out.reject && !out.ignore) {
-        const auto* protocols = hello.FindProtocolsSupported();
+        const auto* protocols = receivedClvs.Find<EISISClvProtocolSupported>(hello);
         if (protocols == nullptr) return;
         bool shared = false;
         for (unsigned i = 0; i < protocols->GetCount() && !shared; ++i) {
@@ -463,6 +463,9 @@ void EISISStateMachine::ReceiveLsp(const EmProto_ECountedRef<EISISBaseLinkState>
         AddToIsisStatList(linkStats, kLinkLspsProcessed, 1);
     }
     if (lsdb == nullptr) return;
+    // The database may change the LSP it keeps: its CLVs are read from it
+    // from here on.
+    receivedClvs.Clear();
     EIsisLSP handle;
     handle.pdu = holder;
     handle.encoded = true;

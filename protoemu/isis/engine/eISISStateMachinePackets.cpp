@@ -321,6 +321,26 @@ void EISISStateMachine::PostPacketEvent(uint16_t type, EEventData* data, bool he
 
 // --- demultiplexing (the dispatcher thread) ---------------------------------------------
 
+void EISISReceivedClvs::Index(const EISISMessage& pdu)
+{
+    // The codes of the slots, in the order of Slot().
+    static const std::array<uint32_t, kSlots> kCodes = {
+        EISISClvRows::CodeOf<EISISClvAreaAddresses>(),     EISISClvRows::CodeOf<EISISClvProtocolSupported>(),
+        EISISClvRows::CodeOf<EISISClvInstanceIdentifier>(), EISISClvRows::CodeOf<EISISClvAuInformation>(),
+        EISISClvRows::CodeOf<EISISClvRestart>(),           EISISClvRows::CodeOf<EISISClvP2PThreeWayAdj>(),
+        EISISClvRows::CodeOf<EISISClvIpInterfaceAddress>(), EISISClvRows::CodeOf<EISISClvIpv6InterfaceAddress>(),
+    };
+    m_first.fill(nullptr);
+    for (const EISISClvPtr& clv : pdu.GetClvs()) {
+        const uint32_t type = clv->GetType();
+        for (unsigned s = 0; s < kSlots; ++s) {
+            // The first of its code, as FindClv answers.
+            if (kCodes[s] == type && m_first[s] == nullptr) m_first[s] = clv.Get();
+        }
+    }
+    m_pdu = &pdu;
+}
+
 void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
 {
     // Both kinds of payload are final: their type is read off the object,
@@ -372,6 +392,13 @@ void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
         lsp = EmProto_ECountedRef<EISISBaseLinkState>(taken);
     }
     const EISISMessage& handled = lsp.Get() != nullptr ? static_cast<const EISISMessage&>(*lsp.Get()) : *pdu;
+    // The receiver's checks read the PDU's CLVs from one walk; the index
+    // goes before the PDU does.
+    receivedClvs.Index(handled);
+    struct IndexScope {
+        EISISReceivedClvs& index;
+        ~IndexScope() { index.Clear(); }
+    } indexScope{receivedClvs};
     switch (kind) {
     case RxKind::kHelloL1:
     case RxKind::kHelloL2:
