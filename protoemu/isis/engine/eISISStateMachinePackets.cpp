@@ -392,9 +392,10 @@ void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
         lsp = EmProto_ECountedRef<EISISBaseLinkState>(taken);
     }
     const EISISMessage& handled = lsp.Get() != nullptr ? static_cast<const EISISMessage&>(*lsp.Get()) : *pdu;
-    // The receiver's checks read the PDU's CLVs from one walk; the index
-    // goes before the PDU does.
-    receivedClvs.Index(handled);
+    // A hello's checks and adjacency read most of its few CLVs: from one
+    // walk (an LSP's two lookups walk less than its index would). The
+    // index goes before the PDU does.
+    if (IsHelloKind(kind)) receivedClvs.Index(handled);
     struct IndexScope {
         EISISReceivedClvs& index;
         ~IndexScope() { index.Clear(); }
