@@ -426,6 +426,15 @@ void EmProto_EStatList::IncrementStat(int32_t id, int32_t n)
     s.value = static_cast<int32_t>(static_cast<uint32_t>(s.value) + static_cast<uint32_t>(n));
 }
 
+void EmProto_EStatList::IncrementStats(int32_t first, int32_t second, int32_t n)
+{
+    ListGuard guard(m_lock.get(), m_shared);
+    EmProto_EStat& a = AccessStat(first);
+    a.value = static_cast<int32_t>(static_cast<uint32_t>(a.value) + static_cast<uint32_t>(n));
+    EmProto_EStat& b = AccessStat(second);
+    b.value = static_cast<int32_t>(static_cast<uint32_t>(b.value) + static_cast<uint32_t>(n));
+}
+
 void EmProto_EStatList::DecrementStat(int32_t id, int32_t n)
 {
     ListGuard guard(m_lock.get(), m_shared);

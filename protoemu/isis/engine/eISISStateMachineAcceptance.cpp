@@ -129,7 +129,7 @@ void EISISStateMachine::CheckClearTextPassword(EISISMessage& pdu, Acceptance& ou
         return;
     }
     if (authType != EISISAuthSettings::kClearText) return;
-    const auto* auth = pdu.Find<EISISClvAuInformation>();
+    const auto* auth = receivedClvs.Find<EISISClvAuInformation>(pdu);
     // A circuit that asks for a password takes no PDU without one.
     if (auth == nullptr) {
         out.reject = true;
@@ -152,7 +152,7 @@ void EISISStateMachine::CheckClearTextPassword(EISISMessage& pdu, Acceptance& ou
 void EISISStateMachine::CheckInstanceIdentifier(EISISMessage& pdu, Acceptance& out)
 {
     if (GetEmulationMode() != EISISServer::kModeIsis) return;
-    const auto* clv = pdu.Find<EISISClvInstanceIdentifier>();
+    const auto* clv = receivedClvs.Find<EISISClvInstanceIdentifier>(pdu);
     if (clv == nullptr) return;
     std::vector<EISISRouter::InstanceEntry> instances;
     {
@@ -275,7 +275,7 @@ void EISISStateMachine::CheckLspAcceptance(EISISBaseLinkState& lsp, Acceptance& 
 {
     CheckPsnpAcceptance(lsp, out);
     if (out.reject) return;
-    if (level == 1) CheckAreaAddresses(lsp.FindAreaAddresses(), out);
+    if (level == 1) CheckAreaAddresses(receivedClvs.Find<EISISClvAreaAddresses>(lsp), out);
 }
 
 void EISISStateMachine::CheckHelloAcceptance(EISISBaseHello& hello, Acceptance& out)
@@ -307,7 +307,7 @@ void EISISStateMachine::CheckHelloAcceptance(EISISBaseHello& hello, Acceptance& 
     CheckClearTextPassword(hello, out);
     CheckInstanceIdentifier(hello, out);
 
-    const EISISClvAreaAddresses* areas = hello.FindAreaAddresses();
+    const EISISClvAreaAddresses* areas = receivedClvs.Find<EISISClvAreaAddresses>(hello);
     if (interfaceConfig.IsAutoAdjustArea() && areas != nullptr && areas->GetCount() != 0) {
         Acceptance dryRun;
         CheckAreaAddresses(areas, dryRun);
@@ -325,7 +325,7 @@ void EISISStateMachine::CheckHelloAcceptance(EISISBaseHello& hello, Acceptance& 
     }
 
     if (!interfaceConfig.IsAutoAdjustProtocols() && !out.reject && !out.ignore) {
-        const auto* protocols = hello.FindProtocolsSupported();
+        const auto* protocols = receivedClvs.Find<EISISClvProtocolSupported>(hello);
         if (protocols == nullptr) return;
         bool shared = false;
         for (unsigned i = 0; i < protocols->GetCount() && !shared; ++i) {
@@ -366,8 +366,7 @@ void EISISStateMachine::ReceiveHello(EISISBaseHello& hello)
     if (result.reject) {
         if (tracing) TraceText(EISISTraceLevel::kPdu, " Rejected Hello(" + WriteHelloKind(hello) + from);
         TraceRejected(hello, result);
-        AddToIsisStatList(linkStats, kLinkHellosRejected, 1);
-        AddToIsisStatList(linkStats, kLinkHellosReceived, 1);
+        CountIsisStatPair(linkStats, kLinkHellosRejected, kLinkHellosReceived);
         return;
     }
     if (result.ignore) return;
@@ -375,8 +374,7 @@ void EISISStateMachine::ReceiveHello(EISISBaseHello& hello)
     ThreeWayReport threeWay;
     if (!EvaluateThreeWay(hello, threeWay)) return;
     if (tracing) TraceText(EISISTraceLevel::kPdu, " Accepted Hello(" + WriteHelloKind(hello) + from);
-    AddToIsisStatList(linkStats, kLinkHellosProcessed, 1);
-    AddToIsisStatList(linkStats, kLinkHellosReceived, 1);
+    CountIsisStatPair(linkStats, kLinkHellosProcessed, kLinkHellosReceived);
     ProcessAcceptedHello(hello, threeWay);
 }
 
@@ -394,8 +392,7 @@ void EISISStateMachine::ReceiveLsp(const EmProto_ECountedRef<EISISBaseLinkState>
     if (result.reject) {
         if (IsTraceOn(EISISTraceLevel::kPdu)) TraceText(EISISTraceLevel::kPdu, std::string(" Rejected ") + kind + from());
         TraceRejected(lsp, result);
-        AddToIsisStatList(linkStats, kLinkLspsRejected, 1);
-        AddToIsisStatList(linkStats, kLinkLspsReceived, 1);
+        CountIsisStatPair(linkStats, kLinkLspsRejected, kLinkLspsReceived);
         return;
     }
     if (result.ignore) return;
@@ -439,11 +436,14 @@ void EISISStateMachine::ReceiveLsp(const EmProto_ECountedRef<EISISBaseLinkState>
         }
         TraceText(summaryLevel, text);
     }
-    AddToIsisStatList(linkStats, kLinkLspsReceived, 1);
-
-    bool accepted = true;
-    if (!mgroup && lsdb != nullptr) {
-        const int mode = GetEmulationMode();
+    // Only the layer-2 emulations may still refuse the LSP here: on any
+    // other circuit its receipt and its processing are counted together.
+    const int mode = !mgroup && lsdb != nullptr ? GetEmulationMode() : EISISServer::kModeIsis;
+    if (mode != EISISServer::kModeDce && mode != EISISServer::kModeSpb) {
+        CountIsisStatPair(linkStats, kLinkLspsReceived, kLinkLspsProcessed);
+    } else {
+        AddToIsisStatList(linkStats, kLinkLspsReceived, 1);
+        bool accepted = true;
         if (mode == EISISServer::kModeDce && lifetime() != 0) {
             accepted = lsdb->ProcessDCELsp(lsp);
         } else if (mode == EISISServer::kModeSpb) {
@@ -454,15 +454,18 @@ void EISISStateMachine::ReceiveLsp(const EmProto_ECountedRef<EISISBaseLinkState>
                 lsdb->ExpireSPBBridge(lsp.GetLspId().GetSystemId());
             }
         }
+        if (!accepted) {
+            AddToIsisStatList(linkStats, kLinkLspsRejected, 1);
+            TraceText(EISISTraceLevel::kProtocol,
+                      "Got an LSP from system without recieving an LSP with Root Priority --- rejecting the LSP\n");
+            return;
+        }
+        AddToIsisStatList(linkStats, kLinkLspsProcessed, 1);
     }
-    if (!accepted) {
-        AddToIsisStatList(linkStats, kLinkLspsRejected, 1);
-        TraceText(EISISTraceLevel::kProtocol,
-                  "Got an LSP from system without recieving an LSP with Root Priority --- rejecting the LSP\n");
-        return;
-    }
-    AddToIsisStatList(linkStats, kLinkLspsProcessed, 1);
     if (lsdb == nullptr) return;
+    // The database may change the LSP it keeps: its CLVs are read from it
+    // from here on.
+    receivedClvs.Clear();
     EIsisLSP handle;
     handle.pdu = holder;
     handle.encoded = true;
@@ -487,14 +490,12 @@ void EISISStateMachine::ReceiveCsnp(EISISBaseCompleteSequence& csnp, bool mgroup
     if (result.reject) {
         if (tracing) TraceText(EISISTraceLevel::kPdu, std::string(" Rejected ") + kind + from);
         TraceRejected(csnp, result);
-        AddToIsisStatList(linkStats, kLinkCsnpsRejected, 1);
-        AddToIsisStatList(linkStats, kLinkCsnpsReceived, 1);
+        CountIsisStatPair(linkStats, kLinkCsnpsRejected, kLinkCsnpsReceived);
         return;
     }
     if (result.ignore) return;
     if (tracing) TraceText(EISISTraceLevel::kPdu, std::string(" Accepted ") + kind + from);
-    AddToIsisStatList(linkStats, kLinkCsnpsProcessed, 1);
-    AddToIsisStatList(linkStats, kLinkCsnpsReceived, 1);
+    CountIsisStatPair(linkStats, kLinkCsnpsProcessed, kLinkCsnpsReceived);
     // ISO 10589 7.3.15.2: on a LAN only the designated IS's CSNPs count;
     // a restarting router (RFC 5306 3.2) takes every CSNP until it runs.
     const bool restarting = grEnabled && (grMode == 1 || grMode == 2) && restartStateNumber <= 3;
@@ -519,13 +520,11 @@ void EISISStateMachine::ReceivePsnp(EISISBasePartialSequence& psnp, bool mgroup)
     if (result.reject) {
         if (tracing) TraceText(EISISTraceLevel::kPdu, std::string(" Rejected ") + kind + from);
         TraceRejected(psnp, result);
-        AddToIsisStatList(linkStats, kLinkPsnpsRejected, 1);
-        AddToIsisStatList(linkStats, kLinkPsnpsReceived, 1);
+        CountIsisStatPair(linkStats, kLinkPsnpsRejected, kLinkPsnpsReceived);
         return;
     }
     if (result.ignore) return;
     if (tracing) TraceText(EISISTraceLevel::kPdu, std::string(" Accepted ") + kind + from);
-    AddToIsisStatList(linkStats, kLinkPsnpsProcessed, 1);
-    AddToIsisStatList(linkStats, kLinkPsnpsReceived, 1);
+    CountIsisStatPair(linkStats, kLinkPsnpsProcessed, kLinkPsnpsReceived);
     ProcessPsnp(*neighbour, psnp, mgroup);
 }

@@ -65,14 +65,18 @@ void EISISStateMachine::ProcessAcceptedHello(EISISBaseHello& hello, const ThreeW
     const int mode = GetEmulationMode();
     if (lsdb != nullptr && !lsdb->FirstHelloTaken()) {
         lsdb->FirstHelloTaken() = true;
-        if (const auto* v4 = hello.FindIpInterfaceAddresses()) v4->GetAddress(0, lsdb->FirstNeighbourIpv4Address());
-        if (const auto* v6 = hello.FindIpv6InterfaceAddresses()) v6->GetAddress(0, lsdb->FirstNeighbourIpv6Address());
+        if (const auto* v4 = receivedClvs.Find<EISISClvIpInterfaceAddress>(hello)) {
+            v4->GetAddress(0, lsdb->FirstNeighbourIpv4Address());
+        }
+        if (const auto* v6 = receivedClvs.Find<EISISClvIpv6InterfaceAddress>(hello)) {
+            v6->GetAddress(0, lsdb->FirstNeighbourIpv6Address());
+        }
     }
     if (lsdb != nullptr && lsdb->MultiTopologyEnabled()) DetectIpv6MultiTopology(hello);
     UpdateDceTopologies(hello);
     const bool fromDis = hello.GetSourceId() == disSystemId;
     if ((p2p || fromDis) && interfaceConfig.IsAutoAdjustProtocols()) {
-        if (const auto* protocols = hello.FindProtocolsSupported()) AdoptProtocolsSupported(protocols);
+        if (const auto* protocols = receivedClvs.Find<EISISClvProtocolSupported>(hello)) AdoptProtocolsSupported(protocols);
     }
 
     const EIsisRouterId snpa = hello.GetSourceMACAddress();
@@ -83,7 +87,7 @@ void EISISStateMachine::ProcessAcceptedHello(EISISBaseHello& hello, const ThreeW
         helloLan = hello.GetLanId();
     }
     if (grEnabled && mode == EISISServer::kModeTrill && helloLan != lanId) {
-        const auto* restart = hello.Find<EISISClvRestart>();
+        const auto* restart = receivedClvs.Find<EISISClvRestart>(hello);
         if (restart != nullptr && restart->IsRestartRequest()) {
             if (IsTraceOn(EISISTraceLevel::kPdu)) {
                 TraceText(EISISTraceLevel::kPdu, " RRbit set, Ignore Hello LANID:" + helloLan.ToHexString() +
@@ -136,7 +140,7 @@ void EISISStateMachine::ProcessAcceptedHello(EISISBaseHello& hello, const ThreeW
     }
 
     bool ackToRestart = false;
-    const auto* restart = hello.Find<EISISClvRestart>();
+    const auto* restart = receivedClvs.Find<EISISClvRestart>(hello);
     if (grEnabled && (grMode == 1 || grMode == 2) && restartStateNumber <= 3) GiveRestartEvents(hello, ackToRestart);
 
     const uint32_t stateBefore = neighbour->GetState();
@@ -155,11 +159,11 @@ void EISISStateMachine::ProcessAcceptedHello(EISISBaseHello& hello, const ThreeW
 void EISISStateMachine::RecordNeighbourAddresses(EISISBaseHello& hello, const EIsisRouterId& snpa)
 {
     EmProto_EIPAddress address;
-    if (const auto* v4 = hello.Find<EISISClvIpInterfaceAddress>()) {
+    if (const auto* v4 = receivedClvs.Find<EISISClvIpInterfaceAddress>(hello)) {
         if (v4->GetAddress(0, address)) SetNeighbourIPv4Address(snpa, address);
     }
     if (!ipv6Enabled) return;
-    if (const auto* v6 = hello.Find<EISISClvIpv6InterfaceAddress>()) {
+    if (const auto* v6 = receivedClvs.Find<EISISClvIpv6InterfaceAddress>(hello)) {
         if (v6->GetAddress(0, address)) SetNeighbourIPv6Address(snpa, address);
     }
 }
@@ -279,7 +283,7 @@ void EISISStateMachine::UpdateDceTopologies(EISISBaseHello& hello)
 
 void EISISStateMachine::GiveRestartEvents(EISISBaseHello& hello, bool& ackToRestart)
 {
-    const auto* restart = hello.Find<EISISClvRestart>();
+    const auto* restart = receivedClvs.Find<EISISClvRestart>(hello);
     auto give = [&](int event) {
         if (grMode == 1) {
             RestartEvent(event);
@@ -506,7 +510,7 @@ bool EISISStateMachine::EvaluateThreeWay(EISISBaseHello& hello, ThreeWayReport& 
 {
     // The sender's id for the lines, made only for a line that is written.
     auto source = [&] { return hello.GetSourceId().ToHexString(); };
-    const auto* received = hello.Find<EISISClvP2PThreeWayAdj>();
+    const auto* received = receivedClvs.Find<EISISClvP2PThreeWayAdj>(hello);
     if (threeWayClv == nullptr) {
         threeWayInUse = false;
         if (!IsTraceOn(EISISTraceLevel::kState)) return true;
@@ -552,8 +556,7 @@ bool EISISStateMachine::EvaluateThreeWay(EISISBaseHello& hello, ThreeWayReport& 
         if (IsTraceOn(EISISTraceLevel::kPdu)) {
             TraceText(EISISTraceLevel::kPdu, " Rejected Hello(" + WriteHelloKind(hello) + ") From " + source() + refusal);
         }
-        AddToIsisStatList(linkStats, kLinkHellosRejected, 1);
-        AddToIsisStatList(linkStats, kLinkHellosReceived, 1);
+        CountIsisStatPair(linkStats, kLinkHellosRejected, kLinkHellosReceived);
         return false;
     }
     threeWayInUse = true;

@@ -5,6 +5,7 @@
 // by type and emulation mode and goes to the port's IS-IS or layer-2 send.
 // The MTU probe reply lives here too.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <sstream>
@@ -145,14 +146,64 @@ const EIsisRouterId kInstanceL2(0x01005E90, 0x0003);
 
 using EISISPduRows::IsOneOf;
 
-bool IsHelloType(uint32_t type) { return IsOneOf<EISISHelloL1, EISISHelloL2, EISISHelloPP>(type); }
-bool IsLevel1Hello(uint32_t type) { return IsOneOf<EISISHelloL1>(type); }
-bool IsLevel2Hello(uint32_t type) { return IsOneOf<EISISHelloL2>(type); }
-bool IsLspType(uint32_t type) { return IsOneOf<EISISLinkStateL1, EISISMGroupPduL1, EISISLinkStateL2>(type); }
-bool IsMgroupPdu(uint32_t type) { return IsOneOf<EISISMGroupPduL1>(type); }
-
 // The PDU types the codec decodes.
 bool IsServedPduType(uint32_t type) { return EISISPduRows::Find(type) != nullptr; }
+
+// What the receive path does with a PDU of each type, read from one row
+// per type (a type is five bits) instead of a chain of comparisons per
+// question: its receiver, its level and whether the codec serves it.
+enum class RxKind : uint8_t {
+    kUnserved,
+    kHelloL1,
+    kHelloL2,
+    kHelloPP,
+    kLspL1,
+    kLspL2,
+    kMgroupLsp,
+    kCsnpL1,
+    kCsnpL2,
+    kMgroupCsnp,
+    kPsnpL1,
+    kPsnpL2,
+    kMgroupPsnp,
+    kMtuProbe,
+    kMtuAck,
+    kOther,  // served by the codec, handled by no receiver
+};
+constexpr uint32_t kPduTypeCount = 32;
+
+RxKind KindOf(uint32_t type)
+{
+    static const std::array<RxKind, kPduTypeCount> kinds = [] {
+        std::array<RxKind, kPduTypeCount> k{};
+        for (uint32_t t = 0; t < kPduTypeCount; ++t) k[t] = IsServedPduType(t) ? RxKind::kOther : RxKind::kUnserved;
+        using EISISPduRows::CodeOf;
+        const std::pair<uint32_t, RxKind> rows[] = {
+            {CodeOf<EISISHelloL1>(), RxKind::kHelloL1},
+            {CodeOf<EISISHelloL2>(), RxKind::kHelloL2},
+            {CodeOf<EISISHelloPP>(), RxKind::kHelloPP},
+            {CodeOf<EISISLinkStateL1>(), RxKind::kLspL1},
+            {CodeOf<EISISLinkStateL2>(), RxKind::kLspL2},
+            {CodeOf<EISISMGroupPduL1>(), RxKind::kMgroupLsp},
+            {CodeOf<EISISCompleteSequenceL1>(), RxKind::kCsnpL1},
+            {CodeOf<EISISCompleteSequenceL2>(), RxKind::kCsnpL2},
+            {CodeOf<EL2ISISMGroupCSNPL1>(), RxKind::kMgroupCsnp},
+            {CodeOf<EISISPartialSequenceL1>(), RxKind::kPsnpL1},
+            {CodeOf<EISISPartialSequenceL2>(), RxKind::kPsnpL2},
+            {CodeOf<EISISMGroupPSNPL1>(), RxKind::kMgroupPsnp},
+            {CodeOf<EISISMTUProbe>(), RxKind::kMtuProbe},
+            {CodeOf<EISISMTUAck>(), RxKind::kMtuAck},
+        };
+        for (const auto& [code, kind] : rows) {
+            if (code < kPduTypeCount) k[code] = kind;
+        }
+        return k;
+    }();
+    return type < kPduTypeCount ? kinds[type] : RxKind::kUnserved;
+}
+
+bool IsHelloKind(RxKind k) { return k == RxKind::kHelloL1 || k == RxKind::kHelloL2 || k == RxKind::kHelloPP; }
+bool IsLspKind(RxKind k) { return k == RxKind::kLspL1 || k == RxKind::kLspL2 || k == RxKind::kMgroupLsp; }
 
 // A run of octets of a PDU that its digest is computed with as zeros.
 struct ZeroedSpan {
@@ -230,7 +281,7 @@ void EISISStateMachine::OnReceivedFrame(void* engine, const unsigned char* frame
     copy.bytes->Assign(frame, size);
     copy.headerOffset = at != nullptr ? static_cast<uint32_t>(static_cast<const unsigned char*>(at) - frame) : size;
     if (sourceMac != nullptr) copy.sourceMac.FromBytes(sourceMac);
-    if (IsHelloType(EISISMessage::PeekPduType(*copy.bytes, copy.headerOffset))) event->SetQueuePriority(kHelloPriority);
+    if (IsHelloKind(KindOf(EISISMessage::PeekPduType(*copy.bytes, copy.headerOffset)))) event->SetQueuePriority(kHelloPriority);
     // Received frames may be dropped when their queue is full.
     event->SetDropPolicy(EStateMachineEvent::kCanBeDropped);
     self->lsdb->PostEngineEvent(event);
@@ -270,6 +321,26 @@ void EISISStateMachine::PostPacketEvent(uint16_t type, EEventData* data, bool he
 
 // --- demultiplexing (the dispatcher thread) ---------------------------------------------
 
+void EISISReceivedClvs::Index(const EISISMessage& pdu)
+{
+    // The codes of the slots, in the order of Slot().
+    static const std::array<uint32_t, kSlots> kCodes = {
+        EISISClvRows::CodeOf<EISISClvAreaAddresses>(),     EISISClvRows::CodeOf<EISISClvProtocolSupported>(),
+        EISISClvRows::CodeOf<EISISClvInstanceIdentifier>(), EISISClvRows::CodeOf<EISISClvAuInformation>(),
+        EISISClvRows::CodeOf<EISISClvRestart>(),           EISISClvRows::CodeOf<EISISClvP2PThreeWayAdj>(),
+        EISISClvRows::CodeOf<EISISClvIpInterfaceAddress>(), EISISClvRows::CodeOf<EISISClvIpv6InterfaceAddress>(),
+    };
+    m_first.fill(nullptr);
+    for (const EISISClvPtr& clv : pdu.GetClvs()) {
+        const uint32_t type = clv->GetType();
+        for (unsigned s = 0; s < kSlots; ++s) {
+            // The first of its code, as FindClv answers.
+            if (kCodes[s] == type && m_first[s] == nullptr) m_first[s] = clv.Get();
+        }
+    }
+    m_pdu = &pdu;
+}
+
 void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
 {
     // Both kinds of payload are final: their type is read off the object,
@@ -285,7 +356,8 @@ void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
     const EmProto_EBlob& bytes = *received.bytes;
     const uint32_t offset = received.headerOffset;
     const uint32_t type = EISISMessage::PeekPduType(bytes, offset);
-    if (offset + 5 <= bytes.GetSize() && !IsServedPduType(type)) {
+    const RxKind kind = KindOf(type);
+    if (offset + 5 <= bytes.GetSize() && kind == RxKind::kUnserved) {
         AddToIsisStatList(linkStats, kLinkUnknownReceived, 1);
         if (IsTraceOn(EISISTraceLevel::kPdu)) TraceText(EISISTraceLevel::kPdu, " Received Unknown PDU Code " + std::to_string(type) + "\n");
         return;
@@ -313,25 +385,41 @@ void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
     // octets of the PDU (not the padding of a short frame) for flooding it
     // unchanged. One with a bad checksum is not passed on as it came.
     EmProto_ECountedRef<EISISBaseLinkState> lsp;
-    if (IsLspType(type)) {
+    if (IsLspKind(kind)) {
         auto* taken = static_cast<EISISBaseLinkState*>(pdu.release());
         const uint32_t length = std::min<uint32_t>(taken->GetPduLengthField(), bytes.GetSize() - offset);
         if (!taken->HasChecksumError()) taken->KeepReceivedOctets(bytes.GetData() + offset, length);
         lsp = EmProto_ECountedRef<EISISBaseLinkState>(taken);
     }
     const EISISMessage& handled = lsp.Get() != nullptr ? static_cast<const EISISMessage&>(*lsp.Get()) : *pdu;
-    if (IsHelloType(type)) {
-        ReceiveHello(static_cast<EISISBaseHello&>(*pdu));
-    } else if (IsLspType(type)) {
-        ReceiveLsp(lsp, IsMgroupPdu(type));
-    } else if (IsOneOf<EISISCompleteSequenceL1, EISISCompleteSequenceL2, EL2ISISMGroupCSNPL1>(type)) {
-        ReceiveCsnp(static_cast<EISISBaseCompleteSequence&>(*pdu), IsOneOf<EL2ISISMGroupCSNPL1>(type));
-    } else if (IsOneOf<EISISPartialSequenceL1, EISISPartialSequenceL2, EISISMGroupPSNPL1>(type)) {
-        ReceivePsnp(static_cast<EISISBasePartialSequence&>(*pdu), IsOneOf<EISISMGroupPSNPL1>(type));
-    } else if (IsOneOf<EISISMTUProbe>(type)) {
-        ReplyToMtuProbe(static_cast<EISISMTUProbe&>(*pdu));
-    } else if (IsOneOf<EISISMTUAck>(type)) {
-        ProcessMtuAck(static_cast<EISISMTUAck&>(*pdu));
+    // A hello's checks and adjacency read most of its few CLVs: from one
+    // walk (an LSP's two lookups walk less than its index would). The
+    // index goes before the PDU does.
+    if (IsHelloKind(kind)) receivedClvs.Index(handled);
+    struct IndexScope {
+        EISISReceivedClvs& index;
+        ~IndexScope() { index.Clear(); }
+    } indexScope{receivedClvs};
+    switch (kind) {
+    case RxKind::kHelloL1:
+    case RxKind::kHelloL2:
+    case RxKind::kHelloPP: ReceiveHello(static_cast<EISISBaseHello&>(*pdu)); break;
+    case RxKind::kLspL1:
+    case RxKind::kLspL2:
+    case RxKind::kMgroupLsp: ReceiveLsp(lsp, kind == RxKind::kMgroupLsp); break;
+    case RxKind::kCsnpL1:
+    case RxKind::kCsnpL2:
+    case RxKind::kMgroupCsnp:
+        ReceiveCsnp(static_cast<EISISBaseCompleteSequence&>(*pdu), kind == RxKind::kMgroupCsnp);
+        break;
+    case RxKind::kPsnpL1:
+    case RxKind::kPsnpL2:
+    case RxKind::kMgroupPsnp:
+        ReceivePsnp(static_cast<EISISBasePartialSequence&>(*pdu), kind == RxKind::kMgroupPsnp);
+        break;
+    case RxKind::kMtuProbe: ReplyToMtuProbe(static_cast<EISISMTUProbe&>(*pdu)); break;
+    case RxKind::kMtuAck: ProcessMtuAck(static_cast<EISISMTUAck&>(*pdu)); break;
+    default: break;
     }
     // Counted after its receiver ran, so that a hello that made the record
     // counts too.
@@ -348,8 +436,9 @@ bool EISISStateMachine::CheckAuthentication(const EISISMessage& pdu, const EmPro
     const std::string* key = nullptr;
     // Hellos take the circuit's authentication, the other PDUs of the base
     // protocol their level's: the area's (level 1) or the domain's.
+    const RxKind kind = KindOf(type);
     const EISISPduRows::PduRow* row = EISISPduRows::Find(type);
-    if (IsHelloType(type)) {
+    if (IsHelloKind(kind)) {
         authType = static_cast<uint32_t>(interfaceConfig.GetAuthType());
         key = &interfaceConfig.GetAuthKey();
     } else if (row != nullptr && row->standard && row->level == 1) {
@@ -382,7 +471,7 @@ bool EISISStateMachine::CheckAuthentication(const EISISMessage& pdu, const EmPro
     if (pdu.GetPduLengthField() < length) length = pdu.GetPduLengthField();
     ZeroedSpan zeroed[3];
     unsigned spans = 0;
-    if (IsOneOf<EISISLinkStateL1, EISISLinkStateL2>(type) && headerOffset + kLspChecksumOffset + 2 <= size) {
+    if ((kind == RxKind::kLspL1 || kind == RxKind::kLspL2) && headerOffset + kLspChecksumOffset + 2 <= size) {
         zeroed[spans++] = {kLspLifetimeOffset, 2};
         zeroed[spans++] = {kLspChecksumOffset, 2};
     }
@@ -419,51 +508,58 @@ void EISISStateMachine::CountReceived(const EISISMessage& pdu, EISISNeighbor& ne
     int portIndex = -1;
     int nbrIndex = -1;
     int ifIndexStat = -1;
-    const uint32_t type = pdu.GetPduType();
+    const RxKind kind = KindOf(pdu.GetPduType());
     const bool p2p = networkType == kNetworkPointToPoint;
-    const bool pointToPointHello = IsOneOf<EISISHelloPP>(type);
     if (level == 1) {
-        if (IsLevel1Hello(type) && !p2p) {
-            portIndex = Port::kL1HellosRx, nbrIndex = Nbr::kL1HellosRx, ifIndexStat = S::kL1HellosRx;
-        } else if (IsLevel1Hello(type) || pointToPointHello) {
+        switch (kind) {
+        case RxKind::kHelloL1:
+            if (!p2p) {
+                portIndex = Port::kL1HellosRx, nbrIndex = Nbr::kL1HellosRx, ifIndexStat = S::kL1HellosRx;
+                break;
+            }
+            [[fallthrough]];
+        case RxKind::kHelloPP:
             portIndex = Port::kL1PointToPointHellosRx, nbrIndex = Nbr::kL1PointToPointHellosRx;
             ifIndexStat = S::kL1PointToPointHellosRx;
-        } else if (IsOneOf<EISISLinkStateL1>(type)) {
-            portIndex = Port::kL1LspRx, nbrIndex = Nbr::kL1LspRx, ifIndexStat = S::kL1LspRx;
-        } else if (IsMgroupPdu(type)) {
+            break;
+        case RxKind::kLspL1: portIndex = Port::kL1LspRx, nbrIndex = Nbr::kL1LspRx, ifIndexStat = S::kL1LspRx; break;
+        case RxKind::kMgroupLsp:
             portIndex = Port::kMgroupLspRx, nbrIndex = Nbr::kMgroupLspRx, ifIndexStat = S::kMgroupPduRx;
-        } else if (IsOneOf<EL2ISISMGroupCSNPL1>(type)) {
+            break;
+        case RxKind::kMgroupCsnp:
             portIndex = Port::kMgroupCsnpRx, nbrIndex = Nbr::kMgroupCsnpRx, ifIndexStat = S::kMgroupCsnpRx;
-        } else if (IsOneOf<EISISCompleteSequenceL1>(type)) {
-            portIndex = Port::kL1CsnpRx, nbrIndex = Nbr::kL1CsnpRx, ifIndexStat = S::kL1CsnpRx;
-        } else if (IsOneOf<EISISPartialSequenceL1>(type)) {
-            portIndex = Port::kL1PsnpRx, nbrIndex = Nbr::kL1PsnpRx, ifIndexStat = S::kL1PsnpRx;
-        } else if (IsOneOf<EISISMGroupPSNPL1>(type)) {
+            break;
+        case RxKind::kCsnpL1: portIndex = Port::kL1CsnpRx, nbrIndex = Nbr::kL1CsnpRx, ifIndexStat = S::kL1CsnpRx; break;
+        case RxKind::kPsnpL1: portIndex = Port::kL1PsnpRx, nbrIndex = Nbr::kL1PsnpRx, ifIndexStat = S::kL1PsnpRx; break;
+        case RxKind::kMgroupPsnp:
             portIndex = Port::kMgroupPsnpRx, nbrIndex = Nbr::kMgroupPsnpRx, ifIndexStat = S::kMgroupPsnpRx;
-        } else {
-            return;
+            break;
+        default: return;
         }
     } else {
-        if (IsLevel2Hello(type) && !p2p) {
-            portIndex = Port::kL2HellosRx, nbrIndex = Nbr::kL2HellosRx, ifIndexStat = S::kL2HellosRx;
-        } else if (IsLevel2Hello(type) || pointToPointHello) {
+        switch (kind) {
+        case RxKind::kHelloL2:
+            if (!p2p) {
+                portIndex = Port::kL2HellosRx, nbrIndex = Nbr::kL2HellosRx, ifIndexStat = S::kL2HellosRx;
+                break;
+            }
+            [[fallthrough]];
+        case RxKind::kHelloPP:
             portIndex = Port::kL2PointToPointHellosRx, nbrIndex = Nbr::kL2PointToPointHellosRx;
             ifIndexStat = S::kL2PointToPointHellosRx;
-        } else if (IsOneOf<EISISLinkStateL2>(type)) {
-            portIndex = Port::kL2LspRx, nbrIndex = Nbr::kL2LspRx, ifIndexStat = S::kL2LspRx;
-        } else if (IsOneOf<EISISCompleteSequenceL2>(type)) {
-            portIndex = Port::kL2CsnpRx, nbrIndex = Nbr::kL2CsnpRx, ifIndexStat = S::kL2CsnpRx;
-        } else if (IsOneOf<EISISPartialSequenceL2>(type)) {
-            portIndex = Port::kL2PsnpRx, nbrIndex = Nbr::kL2PsnpRx, ifIndexStat = S::kL2PsnpRx;
-        } else {
-            return;
+            break;
+        case RxKind::kLspL2: portIndex = Port::kL2LspRx, nbrIndex = Nbr::kL2LspRx, ifIndexStat = S::kL2LspRx; break;
+        case RxKind::kCsnpL2: portIndex = Port::kL2CsnpRx, nbrIndex = Nbr::kL2CsnpRx, ifIndexStat = S::kL2CsnpRx; break;
+        case RxKind::kPsnpL2: portIndex = Port::kL2PsnpRx, nbrIndex = Nbr::kL2PsnpRx, ifIndexStat = S::kL2PsnpRx; break;
+        default: return;
         }
     }
     AddPortNodeCount(portIndex, 1);
     if (node != nullptr) node->AddToCounter(nbrIndex, 1);
     AddToStatistic(ifIndexStat, 1);
-    if ((IsOneOf<EISISLinkStateL1>(type) && GetEmulationMode() == EISISServer::kModeTrill) || IsMgroupPdu(type)) {
-        CountGroupRecordsReceived(static_cast<const EISISBaseLinkState&>(pdu), IsMgroupPdu(type), node);
+    const bool mgroup = kind == RxKind::kMgroupLsp;
+    if (mgroup || (kind == RxKind::kLspL1 && GetEmulationMode() == EISISServer::kModeTrill)) {
+        CountGroupRecordsReceived(static_cast<const EISISBaseLinkState&>(pdu), mgroup, node);
     }
 }
 

@@ -274,6 +274,11 @@ void AddToIsisStatList(EmProto_EStatList* list, int32_t id, int32_t delta)
     }
 }
 
+void CountIsisStatPair(EmProto_EStatList* list, int32_t first, int32_t second)
+{
+    if (list != nullptr) list->IncrementStats(first, second, 1);
+}
+
 EISISGroupRecordCounts CountGroupRecords(const EISISBaseLinkState& pdu, bool withMacReachability)
 {
     // The counts wrap at 256, as the CLV's count fields do.

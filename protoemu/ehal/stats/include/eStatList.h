@@ -108,6 +108,9 @@ public:
     void UpdateStat(const EmProto_EStatDefinition& definition);
     void UpdateEnumStat(int32_t id, const std::string& name, const EmProto_EStat::ValueNames& names);
     void IncrementStat(int32_t id, int32_t n = 1);
+    // Both statistics by `n` under one taking of the lock (the two counts
+    // of one received PDU, say).
+    void IncrementStats(int32_t first, int32_t second, int32_t n = 1);
     void DecrementStat(int32_t id, int32_t n = 1);
     void SetStat(int32_t id, int32_t v);
     void SetBoolStat(int32_t id);

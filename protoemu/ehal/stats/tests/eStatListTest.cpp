@@ -146,6 +146,27 @@ TEST(StatList, SlotsCountsAndIds)
     EXPECT_FALSE(found);
 }
 
+// Two statistics moved under one taking of the lock end as two single
+// increments leave them, on a shared and on an unshared list, ids that
+// make slots or overflow entries alike.
+TEST(StatList, TwoIncrementsAtOnceAreTwoIncrements)
+{
+    for (bool shared : {true, false}) {
+        EmProto_EStatList once(shared);
+        EmProto_EStatList apart(shared);
+        for (const auto& [a, b] : {std::pair{7, 12}, std::pair{12, 7}, std::pair{3, 5000}, std::pair{-1, 4}}) {
+            once.IncrementStats(a, b, 2);
+            apart.IncrementStat(a, 2);
+            apart.IncrementStat(b, 2);
+        }
+        EXPECT_TRUE(once == apart) << shared;
+        EXPECT_EQ(once.GetStat(7), 4);
+        EXPECT_EQ(once.GetStat(12), 4);
+        EXPECT_EQ(once.GetStat(5000), 2);
+        EXPECT_EQ(once.GetStatCount(), apart.GetStatCount());
+    }
+}
+
 // The slots cover the span of fixed ids a list touched: a write below or
 // above it grows it with every slot kept (a freed slot its name too), and
 // lists of different spans copy, merge, compare and archive slot by slot.

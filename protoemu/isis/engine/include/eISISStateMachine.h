@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "eComponentId.h"
@@ -80,6 +81,42 @@ struct EIsisLSPByLspId {
     bool operator()(const EIsisLSP& a, const EIsisLSP& b) const { return a.GetLspId() < b.GetLspId(); }
 };
 using LspFlagSet = EIsisLSPFlagListT<EIsisLSP, EIsisLSPByLspId>;
+
+// The first CLV of each class the receive path reads, of the PDU whose
+// receiver runs: its list is walked once when the PDU is handed to its
+// receiver, not once per check. Find answers as pdu.Find<T>() does; for
+// another PDU (a caller outside the receive path) it asks the PDU.
+class EISISReceivedClvs {
+public:
+    void Index(const EISISMessage& pdu);
+    void Clear() { m_pdu = nullptr; }
+    template <class T, class Pdu>
+    const T* Find(const Pdu& pdu) const
+    {
+        if (static_cast<const void*>(&pdu) != static_cast<const void*>(m_pdu)) return pdu.template Find<T>();
+        return dynamic_cast<const T*>(m_first[Slot<T>()]);
+    }
+
+private:
+    template <class T>
+    static constexpr unsigned Slot()
+    {
+        if constexpr (std::is_same_v<T, EISISClvAreaAddresses>) return 0;
+        else if constexpr (std::is_same_v<T, EISISClvProtocolSupported>) return 1;
+        else if constexpr (std::is_same_v<T, EISISClvInstanceIdentifier>) return 2;
+        else if constexpr (std::is_same_v<T, EISISClvAuInformation>) return 3;
+        else if constexpr (std::is_same_v<T, EISISClvRestart>) return 4;
+        else if constexpr (std::is_same_v<T, EISISClvP2PThreeWayAdj>) return 5;
+        else if constexpr (std::is_same_v<T, EISISClvIpInterfaceAddress>) return 6;
+        else {
+            static_assert(std::is_same_v<T, EISISClvIpv6InterfaceAddress>, "a CLV class the index keeps");
+            return 7;
+        }
+    }
+    static constexpr unsigned kSlots = 8;
+    const EISISMessage* m_pdu = nullptr;
+    std::array<const EISISClvField*, kSlots> m_first{};
+};
 
 class EISISStateMachine : public ELSStateMachine, public EISISNeighborEngine {
 public:
@@ -621,6 +658,8 @@ public:
     // The area a received PDU's areas are read into one by one, kept
     // from PDU to PDU so that reading them allocates nothing.
     EmProto_EBlob receivedArea;
+    // The CLVs of the PDU whose receiver runs (ReceivePacket).
+    EISISReceivedClvs receivedClvs;
     EISISClvProtocolSupported protocolsSupported;
     EIsisRouterId systemId;
     bool skipAuthentication = false;

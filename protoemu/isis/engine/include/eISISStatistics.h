@@ -25,6 +25,9 @@ int RegisterIsisStatistics(uint32_t port, uint32_t context);
 // Adds a signed count to statistic `id` of a statistics list (nothing
 // without a list or for 0).
 void AddToIsisStatList(EmProto_EStatList* list, int32_t id, int32_t delta);
+// Adds 1 to two statistics of a list (a PDU's outcome and its receipt)
+// under one taking of the list's lock; nothing without a list.
+void CountIsisStatPair(EmProto_EStatList* list, int32_t first, int32_t second);
 
 // Per-interface statistic indexes (the values of EISISStateMachine).
 namespace EISISInterfaceStat {
