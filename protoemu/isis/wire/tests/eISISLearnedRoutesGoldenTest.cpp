@@ -18,12 +18,7 @@
 
 namespace isislearnedgolden {
 
-std::string Golden(const std::string& name)
-{
-    std::ifstream in(testsupport::SourcePath("protoemu/isis/wire/tests/golden/" + name), std::ios::binary);
-    EXPECT_TRUE(in.good()) << "no golden file " << name;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using IsisTest::Golden;
 
 template <typename T>
 std::string Tokens(const T& value)

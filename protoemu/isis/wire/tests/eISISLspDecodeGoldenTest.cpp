@@ -24,15 +24,6 @@ namespace IsisLspDecodeGolden {
 
 using namespace IsisTest;
 
-std::string Golden(const std::string& name)
-{
-    std::ifstream in(testsupport::SourcePath("protoemu/isis/wire/tests/golden/" + name), std::ios::binary);
-    EXPECT_TRUE(in.good()) << "no golden file " << name;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 EmProto_EBlob LspBytes(EISISLinkStateL2& lsp)
 {
     EmProto_EBlob bytes = Room(lsp.GetPduLength());

@@ -24,20 +24,6 @@ namespace IsisLspEncodeGolden {
 
 using namespace IsisTest;
 
-std::string GoldenPath(const std::string& name)
-{
-    return testsupport::SourcePath("protoemu/isis/wire/tests/golden/" + name);
-}
-
-std::string Golden(const std::string& name)
-{
-    std::ifstream in(GoldenPath(name), std::ios::binary);
-    EXPECT_TRUE(in.good()) << "no golden file " << name;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The returned length, the size reached and the bytes of an encoding into
 // `room` octets.
 std::string EncodedInto(EISISLinkStateL2& lsp, unsigned room)
@@ -64,28 +50,16 @@ std::string Describe(EISISLinkStateL2 lsp)
     return s;
 }
 
-struct EncodeCase {
-    const char* name;
-    std::function<EISISLinkStateL2()> make;
-};
-
 TEST(ISISLspEncodeGolden, BytesAsCaptured)
 {
     EmProto_Clock::ScopedManualClock clock(100000);
-    const EncodeCase cases[] = {
+    const GoldenLspCase cases[] = {
         {"narrow-lists", [] { return NarrowListLsp(); }},
         {"narrow-lists-mixed-bits", [] { return NarrowListLsp(true); }},
         {"prefix-sids", [] { return FullReachabilityLsp(true); }},
         {"te-neighbours", [] { return FullReachabilityLsp(false); }},
     };
-    const bool write = std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr;
-    for (const EncodeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string name = std::string("EISISLspEncode.") + c.name + ".txt";
-        const std::string got = Describe(c.make());
-        if (write) std::ofstream(GoldenPath(name), std::ios::binary) << got;
-        EXPECT_EQ(Golden(name), got);
-    }
+    ExpectGoldenLsps("EISISLspEncode", cases, Describe);
 }
 
 }  // namespace IsisLspEncodeGolden

@@ -29,20 +29,6 @@ namespace IsisLspSplitGolden {
 
 using namespace IsisTest;
 
-std::string GoldenPath(const std::string& name)
-{
-    return testsupport::SourcePath("protoemu/isis/wire/tests/golden/" + name);
-}
-
-std::string Golden(const std::string& name)
-{
-    std::ifstream in(GoldenPath(name), std::ios::binary);
-    EXPECT_TRUE(in.good()) << "no golden file " << name;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 using Parts = std::vector<std::unique_ptr<EISISClvField>>;
 
 // One cut of `clv` at `at`: its line, and the parts kept in `kept`.
@@ -123,27 +109,15 @@ std::string Describe(EISISLinkStateL2 lsp)
     return s;
 }
 
-struct SplitCase {
-    const char* name;
-    std::function<EISISLinkStateL2()> make;
-};
-
 TEST(ISISLspSplitGolden, CutsAsCaptured)
 {
     EmProto_Clock::ScopedManualClock clock(100000);
-    const SplitCase cases[] = {
+    const GoldenLspCase cases[] = {
         {"narrow-lists", [] { return NarrowListLsp(); }},
         {"prefix-sids", [] { return FullReachabilityLsp(true); }},
         {"te-neighbours", [] { return FullReachabilityLsp(false); }},
     };
-    const bool write = std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr;
-    for (const SplitCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string name = std::string("EISISLspSplit.") + c.name + ".txt";
-        const std::string got = Describe(c.make());
-        if (write) std::ofstream(GoldenPath(name), std::ios::binary) << got;
-        EXPECT_EQ(Golden(name), got);
-    }
+    ExpectGoldenLsps("EISISLspSplit", cases, Describe);
 }
 
 }  // namespace IsisLspSplitGolden

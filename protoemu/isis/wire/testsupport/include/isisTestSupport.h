@@ -7,9 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -23,8 +26,47 @@
 #include "eISISLinkState.h"
 #include "eISISMessage.h"
 #include "eIsisLspId.h"
+#include "testsupport/sourceTree.h"
 
 namespace IsisTest {
+
+// A golden file of the codec's tests (tests/golden/NAME below the tree).
+inline std::string GoldenPath(const std::string& name)
+{
+    return testsupport::SourcePath("protoemu/isis/wire/tests/golden/" + name);
+}
+
+inline std::string Golden(const std::string& name)
+{
+    std::ifstream in(GoldenPath(name), std::ios::binary);
+    EXPECT_TRUE(in.good()) << "no golden file " << name;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// An LSP a golden case is taken from, under its name.
+struct GoldenLspCase {
+    const char* name;
+    std::function<EISISLinkStateL2()> make;
+};
+
+// Each case's text as DESCRIBE writes it against the golden file
+// PREFIX.NAME.txt; with PROTOEMU_WRITE_GOLDEN set the files are written
+// anew from the code as it is.
+template <std::size_t N>
+void ExpectGoldenLsps(const std::string& prefix, const GoldenLspCase (&cases)[N],
+                      std::string (*describe)(EISISLinkStateL2))
+{
+    const bool write = std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr;
+    for (const GoldenLspCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = prefix + "." + c.name + ".txt";
+        const std::string got = describe(c.make());
+        if (write) std::ofstream(GoldenPath(name), std::ios::binary) << got;
+        EXPECT_EQ(Golden(name), got);
+    }
+}
 
 // "0A 11 36" (blanks optional) as a blob of exactly those bytes.
 inline EmProto_EBlob Bytes(const std::string& hex)
