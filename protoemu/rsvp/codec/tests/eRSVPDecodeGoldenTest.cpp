@@ -1,8 +1,8 @@
 // Received Paths and Resvs read over their view as the engine reads them:
-// every object its getters hand out (name, class, C-Type, body length, text
-// and the object's own encoding), then every object the message lists for
-// sending, are fixed texts; the message encodes back to the bytes it came
-// in. The cases are the Path and SE Resv an ingress exchanges, the fixture
+// every object its getters hand out (class, C-Type, body length, text and
+// the object's own encoding; the objects' names are the object goldens'),
+// then every object the message lists for sending, are fixed texts; the
+// message encodes back to the bytes it came in. The cases are the Path and SE Resv an ingress exchanges, the fixture
 // messages, and hand-made Paths whose routes hold every sub-object kind
 // (with an unknown one), and that carry an INTEGRITY object, objects of
 // unknown classes and an unknown C-Type of a known class.
@@ -29,7 +29,7 @@ std::string Dec(unsigned value) { return std::to_string(value); }
 std::string ObjectText(const std::string& what, const Object* o)
 {
     if (o == nullptr) return what + ": none\n";
-    return what + ": " + o->GetName() + " (class " + Dec(o->GetClass()) + ", C-Type " + Dec(o->GetCType()) + ", " +
+    return what + ": (class " + Dec(o->GetClass()) + ", C-Type " + Dec(o->GetCType()) + ", " +
            Dec(o->GetBodyLength()) + " body bytes" + (o->IsIncluded() ? "" : ", left out") + ") " + o->ToString() +
            " | " + Hex(Encoded(*o)) + "\n";
 }
@@ -189,43 +189,43 @@ record 11/7+8
 record 12/2+32
 record 13/2+16
 record 21/1+8
-session: Session LSP Tunnel IPv4 (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
-hop: Next/Prev Hop IPv4 (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 0 | 00 0C 03 01 14 01 01 01 00 00 00 00
-time: TimeValues (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
-ero: Explicit Route (class 20, C-Type 1, 32 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 20.2.2.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 20.3.3.3 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 2.2.2.2 Prefix: 32,  | 00 24 14 01 01 08 14 01 01 02 20 00 01 08 14 02 02 02 20 00 01 08 14 03 03 03 20 00 01 08 02 02 02 02 20 00
-label request: Label Request (class 19, C-Type 1, 4 body bytes) L3PID: 0x0800 | 00 08 13 01 00 00 08 00
-session attribute: Session Attribute LSP Tunnel (class 207, C-Type 7, 12 body bytes) Setup Priority: 7 Holding Priority: 0 Flags: Session Name: tunnel5 | 00 10 CF 07 07 00 00 07 74 75 6E 6E 65 6C 35 00
-message id: Message Id (class 23, C-Type 1, 8 body bytes) Flags: 0x0, Epoch: 0x0, MessageId: 0x64 | 00 0C 17 01 00 00 00 00 00 00 00 64
-frr: Fast Reroute (class 205, C-Type 1, 20 body bytes) Setup Priority: 0, Holding Priority: 0, Hop Limit: 16, Flags:, Bandwidth: 0, Exclude-Any: 00000000000000000000000000000000 , Include-Any: 00000000000000000000000000000000 , Include-All: 00000000000000000000000000000000  | 00 18 CD 01 00 00 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00
+session: (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
+hop: (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 0 | 00 0C 03 01 14 01 01 01 00 00 00 00
+time: (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
+ero: (class 20, C-Type 1, 32 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 20.2.2.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 20.3.3.3 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 2.2.2.2 Prefix: 32,  | 00 24 14 01 01 08 14 01 01 02 20 00 01 08 14 02 02 02 20 00 01 08 14 03 03 03 20 00 01 08 02 02 02 02 20 00
+label request: (class 19, C-Type 1, 4 body bytes) L3PID: 0x0800 | 00 08 13 01 00 00 08 00
+session attribute: (class 207, C-Type 7, 12 body bytes) Setup Priority: 7 Holding Priority: 0 Flags: Session Name: tunnel5 | 00 10 CF 07 07 00 00 07 74 75 6E 6E 65 6C 35 00
+message id: (class 23, C-Type 1, 8 body bytes) Flags: 0x0, Epoch: 0x0, MessageId: 0x64 | 00 0C 17 01 00 00 00 00 00 00 00 64
+frr: (class 205, C-Type 1, 20 body bytes) Setup Priority: 0, Holding Priority: 0, Hop Limit: 16, Flags:, Bandwidth: 0, Exclude-Any: 00000000000000000000000000000000 , Include-Any: 00000000000000000000000000000000 , Include-All: 00000000000000000000000000000000  | 00 18 CD 01 00 00 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00
 detour: none
 policy 0: none
-sender: SenderTemplate IPv4LSPTunnel (class 11, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0B 07 01 01 01 01 00 00 00 01
-tspec: IntServ Sender TSpec (class 12, C-Type 2, 28 body bytes) Service Type: General, Break bit: 0
+sender: (class 11, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0B 07 01 01 01 01 00 00 00 01
+tspec: (class 12, C-Type 2, 28 body bytes) Service Type: General, Break bit: 0
 Token Bucket TSpec: TokenBucketRate: 125000, TokenBucketSize: 1000, PeakDataRate: 250000, MinimumPolicedUnit: 64, MaximumPacketSize: 1500 | 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC
-adspec: IntServ AdSpec (class 13, C-Type 2, 12 body bytes) 
+adspec: (class 13, C-Type 2, 12 body bytes) 
 Service Type: General, Break bit: 1
 Service Type: Guaranteed, Break bit: 1
 Service Type: ControlledLoad, Break bit: 1 | 00 14 0D 02 00 00 00 03 01 80 00 00 02 80 00 00 05 80 00 00
-rro: Record Route (class 21, C-Type 1, 8 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.1 Prefix: 32,  | 00 0C 15 01 01 08 14 01 01 01 20 00
+rro: (class 21, C-Type 1, 8 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.1 Prefix: 32,  | 00 0C 15 01 01 08 14 01 01 01 20 00
 recovery label: none
 leaves 0
 objects
-  : Message Id (class 23, C-Type 1, 8 body bytes) Flags: 0x0, Epoch: 0x0, MessageId: 0x64 | 00 0C 17 01 00 00 00 00 00 00 00 64
-  : Session LSP Tunnel IPv4 (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
-  : Next/Prev Hop IPv4 (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 0 | 00 0C 03 01 14 01 01 01 00 00 00 00
-  : TimeValues (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
-  : Explicit Route (class 20, C-Type 1, 32 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 20.2.2.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 20.3.3.3 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 2.2.2.2 Prefix: 32,  | 00 24 14 01 01 08 14 01 01 02 20 00 01 08 14 02 02 02 20 00 01 08 14 03 03 03 20 00 01 08 02 02 02 02 20 00
-  : Label Request (class 19, C-Type 1, 4 body bytes) L3PID: 0x0800 | 00 08 13 01 00 00 08 00
-  : Session Attribute LSP Tunnel (class 207, C-Type 7, 12 body bytes) Setup Priority: 7 Holding Priority: 0 Flags: Session Name: tunnel5 | 00 10 CF 07 07 00 00 07 74 75 6E 6E 65 6C 35 00
-  : Fast Reroute (class 205, C-Type 1, 20 body bytes) Setup Priority: 0, Holding Priority: 0, Hop Limit: 16, Flags:, Bandwidth: 0, Exclude-Any: 00000000000000000000000000000000 , Include-Any: 00000000000000000000000000000000 , Include-All: 00000000000000000000000000000000  | 00 18 CD 01 00 00 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00
-  : SenderTemplate IPv4LSPTunnel (class 11, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0B 07 01 01 01 01 00 00 00 01
-  : IntServ Sender TSpec (class 12, C-Type 2, 28 body bytes) Service Type: General, Break bit: 0
+  : (class 23, C-Type 1, 8 body bytes) Flags: 0x0, Epoch: 0x0, MessageId: 0x64 | 00 0C 17 01 00 00 00 00 00 00 00 64
+  : (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
+  : (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 0 | 00 0C 03 01 14 01 01 01 00 00 00 00
+  : (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
+  : (class 20, C-Type 1, 32 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 20.2.2.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 20.3.3.3 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 2.2.2.2 Prefix: 32,  | 00 24 14 01 01 08 14 01 01 02 20 00 01 08 14 02 02 02 20 00 01 08 14 03 03 03 20 00 01 08 02 02 02 02 20 00
+  : (class 19, C-Type 1, 4 body bytes) L3PID: 0x0800 | 00 08 13 01 00 00 08 00
+  : (class 207, C-Type 7, 12 body bytes) Setup Priority: 7 Holding Priority: 0 Flags: Session Name: tunnel5 | 00 10 CF 07 07 00 00 07 74 75 6E 6E 65 6C 35 00
+  : (class 205, C-Type 1, 20 body bytes) Setup Priority: 0, Holding Priority: 0, Hop Limit: 16, Flags:, Bandwidth: 0, Exclude-Any: 00000000000000000000000000000000 , Include-Any: 00000000000000000000000000000000 , Include-All: 00000000000000000000000000000000  | 00 18 CD 01 00 00 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00
+  : (class 11, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0B 07 01 01 01 01 00 00 00 01
+  : (class 12, C-Type 2, 28 body bytes) Service Type: General, Break bit: 0
 Token Bucket TSpec: TokenBucketRate: 125000, TokenBucketSize: 1000, PeakDataRate: 250000, MinimumPolicedUnit: 64, MaximumPacketSize: 1500 | 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC
-  : IntServ AdSpec (class 13, C-Type 2, 12 body bytes) 
+  : (class 13, C-Type 2, 12 body bytes) 
 Service Type: General, Break bit: 1
 Service Type: Guaranteed, Break bit: 1
 Service Type: ControlledLoad, Break bit: 1 | 00 14 0D 02 00 00 00 03 01 80 00 00 02 80 00 00 05 80 00 00
-  : Record Route (class 21, C-Type 1, 8 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.1 Prefix: 32,  | 00 0C 15 01 01 08 14 01 01 01 20 00
+  : (class 21, C-Type 1, 8 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.1 Prefix: 32,  | 00 0C 15 01 01 08 14 01 01 01 20 00
 )",
      nullptr},
     {"the SE Resv of two senders answering it", (Built<Resv, fixture::IngressSEResv>),
@@ -241,35 +241,35 @@ record 21/1+16
 record 10/7+8
 record 16/1+4
 record 21/1+16
-session: Session LSP Tunnel IPv4 (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
-hop: Next/Prev Hop IPv4 (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 0 | 00 0C 03 01 14 01 01 01 00 00 00 00
-time: TimeValues (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
+session: (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
+hop: (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 0 | 00 0C 03 01 14 01 01 01 00 00 00 00
+time: (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
 confirm: none
 scope: none
-style: Style (class 8, C-Type 1, 4 body bytes) Flags: 0, Sharing: Shared Reservation, Sender selection: Explicit, Composite Style: SE | 00 08 08 01 00 00 00 12
+style: (class 8, C-Type 1, 4 body bytes) Flags: 0, Sharing: Shared Reservation, Sender selection: Explicit, Composite Style: SE | 00 08 08 01 00 00 00 12
 message id: none
 flow kind 3
-se flowspec: Controlled Load Flow Spec (class 9, C-Type 2, 28 body bytes) Service Type: ControlledLoad, Break bit: 0
+se flowspec: (class 9, C-Type 2, 28 body bytes) Service Type: ControlledLoad, Break bit: 0
 Token Bucket TSpec: TokenBucketRate: 125000, TokenBucketSize: 1000, PeakDataRate: 250000, MinimumPolicedUnit: 64, MaximumPacketSize: 1500 | 00 24 09 02 00 00 00 07 05 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC
-se 0 filter: FilterSpec IPv4LSPTunnel (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0A 07 01 01 01 01 00 00 00 01
-se 0 label: Label (class 16, C-Type 1, 4 body bytes) Label: 1000 | 00 08 10 01 00 00 03 E8
-se 0 rro: Record Route (class 21, C-Type 1, 16 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 2.2.2.2 Prefix: 32,  | 00 14 15 01 01 08 14 01 01 02 20 00 01 08 02 02 02 02 20 00
-se 1 filter: FilterSpec IPv4LSPTunnel (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 2  | 00 0C 0A 07 01 01 01 01 00 00 00 02
-se 1 label: Label (class 16, C-Type 1, 4 body bytes) Label: 1001 | 00 08 10 01 00 00 03 E9
-se 1 rro: Record Route (class 21, C-Type 1, 16 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 2.2.2.2 Prefix: 32,  | 00 14 15 01 01 08 14 01 01 02 20 00 01 08 02 02 02 02 20 00
+se 0 filter: (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0A 07 01 01 01 01 00 00 00 01
+se 0 label: (class 16, C-Type 1, 4 body bytes) Label: 1000 | 00 08 10 01 00 00 03 E8
+se 0 rro: (class 21, C-Type 1, 16 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 2.2.2.2 Prefix: 32,  | 00 14 15 01 01 08 14 01 01 02 20 00 01 08 02 02 02 02 20 00
+se 1 filter: (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 2  | 00 0C 0A 07 01 01 01 01 00 00 00 02
+se 1 label: (class 16, C-Type 1, 4 body bytes) Label: 1001 | 00 08 10 01 00 00 03 E9
+se 1 rro: (class 21, C-Type 1, 16 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 2.2.2.2 Prefix: 32,  | 00 14 15 01 01 08 14 01 01 02 20 00 01 08 02 02 02 02 20 00
 objects
-  : Session LSP Tunnel IPv4 (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
-  : Next/Prev Hop IPv4 (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 0 | 00 0C 03 01 14 01 01 01 00 00 00 00
-  : TimeValues (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
-  : Style (class 8, C-Type 1, 4 body bytes) Flags: 0, Sharing: Shared Reservation, Sender selection: Explicit, Composite Style: SE | 00 08 08 01 00 00 00 12
-  : Controlled Load Flow Spec (class 9, C-Type 2, 28 body bytes) Service Type: ControlledLoad, Break bit: 0
+  : (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
+  : (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 0 | 00 0C 03 01 14 01 01 01 00 00 00 00
+  : (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
+  : (class 8, C-Type 1, 4 body bytes) Flags: 0, Sharing: Shared Reservation, Sender selection: Explicit, Composite Style: SE | 00 08 08 01 00 00 00 12
+  : (class 9, C-Type 2, 28 body bytes) Service Type: ControlledLoad, Break bit: 0
 Token Bucket TSpec: TokenBucketRate: 125000, TokenBucketSize: 1000, PeakDataRate: 250000, MinimumPolicedUnit: 64, MaximumPacketSize: 1500 | 00 24 09 02 00 00 00 07 05 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC
-  : FilterSpec IPv4LSPTunnel (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0A 07 01 01 01 01 00 00 00 01
-  : Label (class 16, C-Type 1, 4 body bytes) Label: 1000 | 00 08 10 01 00 00 03 E8
-  : Record Route (class 21, C-Type 1, 16 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 2.2.2.2 Prefix: 32,  | 00 14 15 01 01 08 14 01 01 02 20 00 01 08 02 02 02 02 20 00
-  : FilterSpec IPv4LSPTunnel (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 2  | 00 0C 0A 07 01 01 01 01 00 00 00 02
-  : Label (class 16, C-Type 1, 4 body bytes) Label: 1001 | 00 08 10 01 00 00 03 E9
-  : Record Route (class 21, C-Type 1, 16 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 2.2.2.2 Prefix: 32,  | 00 14 15 01 01 08 14 01 01 02 20 00 01 08 02 02 02 02 20 00
+  : (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0A 07 01 01 01 01 00 00 00 01
+  : (class 16, C-Type 1, 4 body bytes) Label: 1000 | 00 08 10 01 00 00 03 E8
+  : (class 21, C-Type 1, 16 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 2.2.2.2 Prefix: 32,  | 00 14 15 01 01 08 14 01 01 02 20 00 01 08 02 02 02 02 20 00
+  : (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 2  | 00 0C 0A 07 01 01 01 01 00 00 00 02
+  : (class 16, C-Type 1, 4 body bytes) Label: 1001 | 00 08 10 01 00 00 03 E9
+  : (class 21, C-Type 1, 16 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 2.2.2.2 Prefix: 32,  | 00 14 15 01 01 08 14 01 01 02 20 00 01 08 02 02 02 02 20 00
 )",
      nullptr},
     {"a P2P Path of every object", (Built<Path, fixture::P2PPath>),
@@ -288,20 +288,20 @@ record 11/7+8
 record 12/2+32
 record 13/2+80
 record 21/1+8
-session: Session LSP Tunnel IPv4 (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
-hop: Next/Prev Hop IPv4 (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 3 | 00 0C 03 01 14 01 01 01 00 00 00 03
-time: TimeValues (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
-ero: Explicit Route (class 20, C-Type 1, 24 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 20.2.2.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 2.2.2.2 Prefix: 32,  | 00 1C 14 01 01 08 14 01 01 02 20 00 01 08 14 02 02 02 20 00 01 08 02 02 02 02 20 00
-label request: Label Request (class 19, C-Type 1, 4 body bytes) L3PID: 0x0800 | 00 08 13 01 00 00 08 00
-session attribute: Session Attribute LSP Tunnel (class 207, C-Type 7, 12 body bytes) Setup Priority: 7 Holding Priority: 0 Flags: SE Style Desired, Session Name: tunnel5 | 00 10 CF 07 07 00 04 07 74 75 6E 6E 65 6C 35 00
-message id: Message Id (class 23, C-Type 1, 8 body bytes) Flags: 0x0, Epoch: 0x7, MessageId: 0x64 | 00 0C 17 01 00 00 00 07 00 00 00 64
-frr: Fast Reroute (class 205, C-Type 1, 20 body bytes) Setup Priority: 7, Holding Priority: 0, Hop Limit: 16, Flags:, Bandwidth: 1000, Exclude-Any: 00000000000000000000000000000000 , Include-Any: 00000000000000000000000000000000 , Include-All: 00000000000000000000000000000000  | 00 18 CD 01 07 00 10 00 44 7A 00 00 00 00 00 00 00 00 00 00 00 00 00 00
+session: (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
+hop: (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 3 | 00 0C 03 01 14 01 01 01 00 00 00 03
+time: (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
+ero: (class 20, C-Type 1, 24 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 20.2.2.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 2.2.2.2 Prefix: 32,  | 00 1C 14 01 01 08 14 01 01 02 20 00 01 08 14 02 02 02 20 00 01 08 02 02 02 02 20 00
+label request: (class 19, C-Type 1, 4 body bytes) L3PID: 0x0800 | 00 08 13 01 00 00 08 00
+session attribute: (class 207, C-Type 7, 12 body bytes) Setup Priority: 7 Holding Priority: 0 Flags: SE Style Desired, Session Name: tunnel5 | 00 10 CF 07 07 00 04 07 74 75 6E 6E 65 6C 35 00
+message id: (class 23, C-Type 1, 8 body bytes) Flags: 0x0, Epoch: 0x7, MessageId: 0x64 | 00 0C 17 01 00 00 00 07 00 00 00 64
+frr: (class 205, C-Type 1, 20 body bytes) Setup Priority: 7, Holding Priority: 0, Hop Limit: 16, Flags:, Bandwidth: 1000, Exclude-Any: 00000000000000000000000000000000 , Include-Any: 00000000000000000000000000000000 , Include-All: 00000000000000000000000000000000  | 00 18 CD 01 07 00 10 00 44 7A 00 00 00 00 00 00 00 00 00 00 00 00 00 00
 detour: none
-policy 0: Policy Data (class 14, C-Type 1, 8 body bytes)  | 00 0C 0E 01 01 02 03 04 05 06 07 08
-sender: SenderTemplate IPv4LSPTunnel (class 11, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0B 07 01 01 01 01 00 00 00 01
-tspec: IntServ Sender TSpec (class 12, C-Type 2, 28 body bytes) Service Type: General, Break bit: 0
+policy 0: (class 14, C-Type 1, 8 body bytes)  | 00 0C 0E 01 01 02 03 04 05 06 07 08
+sender: (class 11, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0B 07 01 01 01 01 00 00 00 01
+tspec: (class 12, C-Type 2, 28 body bytes) Service Type: General, Break bit: 0
 Token Bucket TSpec: TokenBucketRate: 125000, TokenBucketSize: 1000, PeakDataRate: 250000, MinimumPolicedUnit: 64, MaximumPacketSize: 1500 | 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC
-adspec: IntServ AdSpec (class 13, C-Type 2, 76 body bytes) 
+adspec: (class 13, C-Type 2, 76 body bytes) 
 Service Type: General, Break bit: 1
 Number Of IS Hops: Hops: 3
 Available Path Bandwith: bandwith: 1000
@@ -313,23 +313,23 @@ Composed Dtot: Dtot: 2
 Composed Csum: Csum: 3
 Composed Dsum: Dsum: 4
 Service Type: ControlledLoad, Break bit: 1 | 00 54 0D 02 00 00 00 13 01 80 00 08 04 00 00 01 00 00 00 03 06 00 00 01 44 7A 00 00 08 00 00 01 00 00 00 0A 0A 00 00 01 00 00 05 DC 02 80 00 08 85 00 00 01 00 00 00 01 86 00 00 01 00 00 00 02 87 00 00 01 00 00 00 03 88 00 00 01 00 00 00 04 05 80 00 00
-rro: Record Route (class 21, C-Type 1, 8 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.1 Prefix: 32,  | 00 0C 15 01 01 08 14 01 01 01 20 00
+rro: (class 21, C-Type 1, 8 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.1 Prefix: 32,  | 00 0C 15 01 01 08 14 01 01 01 20 00
 recovery label: none
 leaves 0
 objects
-  : Message Id (class 23, C-Type 1, 8 body bytes) Flags: 0x0, Epoch: 0x7, MessageId: 0x64 | 00 0C 17 01 00 00 00 07 00 00 00 64
-  : Session LSP Tunnel IPv4 (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
-  : Next/Prev Hop IPv4 (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 3 | 00 0C 03 01 14 01 01 01 00 00 00 03
-  : TimeValues (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
-  : Explicit Route (class 20, C-Type 1, 24 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 20.2.2.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 2.2.2.2 Prefix: 32,  | 00 1C 14 01 01 08 14 01 01 02 20 00 01 08 14 02 02 02 20 00 01 08 02 02 02 02 20 00
-  : Label Request (class 19, C-Type 1, 4 body bytes) L3PID: 0x0800 | 00 08 13 01 00 00 08 00
-  : Session Attribute LSP Tunnel (class 207, C-Type 7, 12 body bytes) Setup Priority: 7 Holding Priority: 0 Flags: SE Style Desired, Session Name: tunnel5 | 00 10 CF 07 07 00 04 07 74 75 6E 6E 65 6C 35 00
-  : Fast Reroute (class 205, C-Type 1, 20 body bytes) Setup Priority: 7, Holding Priority: 0, Hop Limit: 16, Flags:, Bandwidth: 1000, Exclude-Any: 00000000000000000000000000000000 , Include-Any: 00000000000000000000000000000000 , Include-All: 00000000000000000000000000000000  | 00 18 CD 01 07 00 10 00 44 7A 00 00 00 00 00 00 00 00 00 00 00 00 00 00
-  : Policy Data (class 14, C-Type 1, 8 body bytes)  | 00 0C 0E 01 01 02 03 04 05 06 07 08
-  : SenderTemplate IPv4LSPTunnel (class 11, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0B 07 01 01 01 01 00 00 00 01
-  : IntServ Sender TSpec (class 12, C-Type 2, 28 body bytes) Service Type: General, Break bit: 0
+  : (class 23, C-Type 1, 8 body bytes) Flags: 0x0, Epoch: 0x7, MessageId: 0x64 | 00 0C 17 01 00 00 00 07 00 00 00 64
+  : (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
+  : (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 3 | 00 0C 03 01 14 01 01 01 00 00 00 03
+  : (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
+  : (class 20, C-Type 1, 24 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 20.2.2.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 2.2.2.2 Prefix: 32,  | 00 1C 14 01 01 08 14 01 01 02 20 00 01 08 14 02 02 02 20 00 01 08 02 02 02 02 20 00
+  : (class 19, C-Type 1, 4 body bytes) L3PID: 0x0800 | 00 08 13 01 00 00 08 00
+  : (class 207, C-Type 7, 12 body bytes) Setup Priority: 7 Holding Priority: 0 Flags: SE Style Desired, Session Name: tunnel5 | 00 10 CF 07 07 00 04 07 74 75 6E 6E 65 6C 35 00
+  : (class 205, C-Type 1, 20 body bytes) Setup Priority: 7, Holding Priority: 0, Hop Limit: 16, Flags:, Bandwidth: 1000, Exclude-Any: 00000000000000000000000000000000 , Include-Any: 00000000000000000000000000000000 , Include-All: 00000000000000000000000000000000  | 00 18 CD 01 07 00 10 00 44 7A 00 00 00 00 00 00 00 00 00 00 00 00 00 00
+  : (class 14, C-Type 1, 8 body bytes)  | 00 0C 0E 01 01 02 03 04 05 06 07 08
+  : (class 11, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0B 07 01 01 01 01 00 00 00 01
+  : (class 12, C-Type 2, 28 body bytes) Service Type: General, Break bit: 0
 Token Bucket TSpec: TokenBucketRate: 125000, TokenBucketSize: 1000, PeakDataRate: 250000, MinimumPolicedUnit: 64, MaximumPacketSize: 1500 | 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC
-  : IntServ AdSpec (class 13, C-Type 2, 76 body bytes) 
+  : (class 13, C-Type 2, 76 body bytes) 
 Service Type: General, Break bit: 1
 Number Of IS Hops: Hops: 3
 Available Path Bandwith: bandwith: 1000
@@ -341,7 +341,7 @@ Composed Dtot: Dtot: 2
 Composed Csum: Csum: 3
 Composed Dsum: Dsum: 4
 Service Type: ControlledLoad, Break bit: 1 | 00 54 0D 02 00 00 00 13 01 80 00 08 04 00 00 01 00 00 00 03 06 00 00 01 44 7A 00 00 08 00 00 01 00 00 00 0A 0A 00 00 01 00 00 05 DC 02 80 00 08 85 00 00 01 00 00 00 01 86 00 00 01 00 00 00 02 87 00 00 01 00 00 00 03 88 00 00 01 00 00 00 04 05 80 00 00
-  : Record Route (class 21, C-Type 1, 8 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.1 Prefix: 32,  | 00 0C 15 01 01 08 14 01 01 01 20 00
+  : (class 21, C-Type 1, 8 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.1 Prefix: 32,  | 00 0C 15 01 01 08 14 01 01 01 20 00
 )",
      "10 01 FF B4 40 00 01 20 00 0C 17 01 00 00 00 07 00 00 00 64 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C 03 01 14 01 01 01 00 00 00 03 00 08 05 01 00 00 75 30 00 1C 14 01 01 08 14 01 01 02 20 00 01 08 14 02 02 02 20 00 01 08 02 02 02 02 20 00 00 08 13 01 00 00 08 00 00 10 CF 07 07 00 04 07 74 75 6E 6E 65 6C 35 00 00 18 CD 01 07 00 10 00 44 7A 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 0C 0E 01 01 02 03 04 05 06 07 08 00 0C 0B 07 01 01 01 01 00 00 00 01 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC 00 54 0D 02 00 00 00 13 01 80 00 08 04 00 00 01 00 00 00 03 06 00 00 01 44 7A 00 00 08 00 00 01 00 00 00 0A 0A 00 00 01 00 00 05 DC 02 80 00 08 85 00 00 01 00 00 00 01 86 00 00 01 00 00 00 02 87 00 00 01 00 00 00 03 88 00 00 01 00 00 00 04 05 80 00 00 00 0C 15 01 01 08 14 01 01 01 20 00"},
     {"a P2MP Path of two sub-LSPs", (Built<Path, fixture::P2MPPath>),
@@ -356,35 +356,35 @@ record 12/2+32
 record 50/1+4
 record 50/1+4
 record 200/2+16
-session: P2MP Session LSP Tunnel IPv4 (class 1, C-Type 13, 12 body bytes) P2MP ID: 0.0.0.7 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 0D 00 00 00 07 00 00 00 05 01 01 01 01
-hop: Next/Prev Hop IPv4 (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 3 | 00 0C 03 01 14 01 01 01 00 00 00 03
-time: TimeValues (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
-ero: Explicit Route (class 20, C-Type 1, 16 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 3.3.3.3 Prefix: 32,  | 00 14 14 01 01 08 14 01 01 02 20 00 01 08 03 03 03 03 20 00
-label request: Label Request (class 19, C-Type 1, 4 body bytes) L3PID: 0x0800 | 00 08 13 01 00 00 08 00
+session: (class 1, C-Type 13, 12 body bytes) P2MP ID: 0.0.0.7 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 0D 00 00 00 07 00 00 00 05 01 01 01 01
+hop: (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 3 | 00 0C 03 01 14 01 01 01 00 00 00 03
+time: (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
+ero: (class 20, C-Type 1, 16 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 3.3.3.3 Prefix: 32,  | 00 14 14 01 01 08 14 01 01 02 20 00 01 08 03 03 03 03 20 00
+label request: (class 19, C-Type 1, 4 body bytes) L3PID: 0x0800 | 00 08 13 01 00 00 08 00
 session attribute: none
 message id: none
 frr: none
 detour: none
 policy 0: none
-sender: SenderTemplate P2MP IPv4LSPTunnel (class 11, C-Type 12, 16 body bytes) Src IP: 1.1.1.1 LSP Id: 1 Sub-Group Originator ID: 1.1.1.1 Sub-Group ID: 1 | 00 14 0B 0C 01 01 01 01 00 00 00 01 01 01 01 01 00 00 00 01
-tspec: IntServ Sender TSpec (class 12, C-Type 2, 28 body bytes) Service Type: General, Break bit: 0
+sender: (class 11, C-Type 12, 16 body bytes) Src IP: 1.1.1.1 LSP Id: 1 Sub-Group Originator ID: 1.1.1.1 Sub-Group ID: 1 | 00 14 0B 0C 01 01 01 01 00 00 00 01 01 01 01 01 00 00 00 01
+tspec: (class 12, C-Type 2, 28 body bytes) Service Type: General, Break bit: 0
 Token Bucket TSpec: TokenBucketRate: 125000, TokenBucketSize: 1000, PeakDataRate: 250000, MinimumPolicedUnit: 64, MaximumPacketSize: 1500 | 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC
 adspec: none
 rro: none
 recovery label: none
 leaves 2
 objects
-  : P2MP Session LSP Tunnel IPv4 (class 1, C-Type 13, 12 body bytes) P2MP ID: 0.0.0.7 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 0D 00 00 00 07 00 00 00 05 01 01 01 01
-  : Next/Prev Hop IPv4 (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 3 | 00 0C 03 01 14 01 01 01 00 00 00 03
-  : TimeValues (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
-  : Explicit Route (class 20, C-Type 1, 16 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 3.3.3.3 Prefix: 32,  | 00 14 14 01 01 08 14 01 01 02 20 00 01 08 03 03 03 03 20 00
-  : Label Request (class 19, C-Type 1, 4 body bytes) L3PID: 0x0800 | 00 08 13 01 00 00 08 00
-  : SenderTemplate P2MP IPv4LSPTunnel (class 11, C-Type 12, 16 body bytes) Src IP: 1.1.1.1 LSP Id: 1 Sub-Group Originator ID: 1.1.1.1 Sub-Group ID: 1 | 00 14 0B 0C 01 01 01 01 00 00 00 01 01 01 01 01 00 00 00 01
-  : IntServ Sender TSpec (class 12, C-Type 2, 28 body bytes) Service Type: General, Break bit: 0
+  : (class 1, C-Type 13, 12 body bytes) P2MP ID: 0.0.0.7 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 0D 00 00 00 07 00 00 00 05 01 01 01 01
+  : (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 3 | 00 0C 03 01 14 01 01 01 00 00 00 03
+  : (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
+  : (class 20, C-Type 1, 16 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 3.3.3.3 Prefix: 32,  | 00 14 14 01 01 08 14 01 01 02 20 00 01 08 03 03 03 03 20 00
+  : (class 19, C-Type 1, 4 body bytes) L3PID: 0x0800 | 00 08 13 01 00 00 08 00
+  : (class 11, C-Type 12, 16 body bytes) Src IP: 1.1.1.1 LSP Id: 1 Sub-Group Originator ID: 1.1.1.1 Sub-Group ID: 1 | 00 14 0B 0C 01 01 01 01 00 00 00 01 01 01 01 01 00 00 00 01
+  : (class 12, C-Type 2, 28 body bytes) Service Type: General, Break bit: 0
 Token Bucket TSpec: TokenBucketRate: 125000, TokenBucketSize: 1000, PeakDataRate: 250000, MinimumPolicedUnit: 64, MaximumPacketSize: 1500 | 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC
-  : S2L Sub-Lsp:  S2L Sub-Lsp destination address:  (class 50, C-Type 1, 4 body bytes) 3.3.3.3 | 00 08 32 01 03 03 03 03
-  : S2L Sub-Lsp:  S2L Sub-Lsp destination address:  (class 50, C-Type 1, 4 body bytes) 4.4.4.4 | 00 08 32 01 04 04 04 04
-  : P2MP Secondary Explicit Route Object (class 200, C-Type 2, 16 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 4.4.4.4 Prefix: 32,  | 00 14 C8 02 01 08 14 01 01 02 20 00 01 08 04 04 04 04 20 00
+  : (class 50, C-Type 1, 4 body bytes) 3.3.3.3 | 00 08 32 01 03 03 03 03
+  : (class 50, C-Type 1, 4 body bytes) 4.4.4.4 | 00 08 32 01 04 04 04 04
+  : (class 200, C-Type 2, 16 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32, Loose Hop: false Type: IPv4 prefix IP: 4.4.4.4 Prefix: 32,  | 00 14 C8 02 01 08 14 01 01 02 20 00 01 08 04 04 04 04 20 00
 )",
      nullptr},
     {"an FF Resv", (Built<Resv, fixture::FFResv>),
@@ -397,27 +397,27 @@ record 9/2+32
 record 10/7+8
 record 16/1+4
 record 21/1+8
-session: Session LSP Tunnel IPv4 (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
-hop: Next/Prev Hop IPv4 (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 3 | 00 0C 03 01 14 01 01 01 00 00 00 03
-time: TimeValues (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
+session: (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
+hop: (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 3 | 00 0C 03 01 14 01 01 01 00 00 00 03
+time: (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
 confirm: none
 scope: none
-style: Style (class 8, C-Type 1, 4 body bytes) Flags: 0, Sharing: Distinct Reservation, Sender selection: Explicit, Composite Style: FF | 00 08 08 01 00 00 00 0A
+style: (class 8, C-Type 1, 4 body bytes) Flags: 0, Sharing: Distinct Reservation, Sender selection: Explicit, Composite Style: FF | 00 08 08 01 00 00 00 0A
 message id: none
 flow kind 2
-ff 0 flowspec: Controlled Load Flow Spec (class 9, C-Type 2, 28 body bytes) Service Type: ControlledLoad, Break bit: 0
+ff 0 flowspec: (class 9, C-Type 2, 28 body bytes) Service Type: ControlledLoad, Break bit: 0
 Token Bucket TSpec: TokenBucketRate: 125000, TokenBucketSize: 1000, PeakDataRate: 125000, MinimumPolicedUnit: 64, MaximumPacketSize: 1500 | 00 24 09 02 00 00 00 07 05 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 47 F4 24 00 00 00 00 40 00 00 05 DC
-ff 0 filter: FilterSpec IPv4LSPTunnel (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0A 07 01 01 01 01 00 00 00 01
-ff 0 label: Label (class 16, C-Type 1, 4 body bytes) Label: 1000 | 00 08 10 01 00 00 03 E8
-ff 0 rro: Record Route (class 21, C-Type 1, 8 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32,  | 00 0C 15 01 01 08 14 01 01 02 20 00
+ff 0 filter: (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0A 07 01 01 01 01 00 00 00 01
+ff 0 label: (class 16, C-Type 1, 4 body bytes) Label: 1000 | 00 08 10 01 00 00 03 E8
+ff 0 rro: (class 21, C-Type 1, 8 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32,  | 00 0C 15 01 01 08 14 01 01 02 20 00
 objects
-  : Session LSP Tunnel IPv4 (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
-  : Next/Prev Hop IPv4 (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 3 | 00 0C 03 01 14 01 01 01 00 00 00 03
-  : TimeValues (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
-  : Style (class 8, C-Type 1, 4 body bytes) Flags: 0, Sharing: Distinct Reservation, Sender selection: Explicit, Composite Style: FF | 00 08 08 01 00 00 00 0A
-  : FilterSpec IPv4LSPTunnel (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0A 07 01 01 01 01 00 00 00 01
-  : Label (class 16, C-Type 1, 4 body bytes) Label: 1000 | 00 08 10 01 00 00 03 E8
-  : Record Route (class 21, C-Type 1, 8 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32,  | 00 0C 15 01 01 08 14 01 01 02 20 00
+  : (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
+  : (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 3 | 00 0C 03 01 14 01 01 01 00 00 00 03
+  : (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
+  : (class 8, C-Type 1, 4 body bytes) Flags: 0, Sharing: Distinct Reservation, Sender selection: Explicit, Composite Style: FF | 00 08 08 01 00 00 00 0A
+  : (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0A 07 01 01 01 01 00 00 00 01
+  : (class 16, C-Type 1, 4 body bytes) Label: 1000 | 00 08 10 01 00 00 03 E8
+  : (class 21, C-Type 1, 8 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32,  | 00 0C 15 01 01 08 14 01 01 02 20 00
 )",
      "10 02 A3 09 40 00 00 54 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C 03 01 14 01 01 01 00 00 00 03 00 08 05 01 00 00 75 30 00 08 08 01 00 00 00 0A 00 0C 0A 07 01 01 01 01 00 00 00 01 00 08 10 01 00 00 03 E8 00 0C 15 01 01 08 14 01 01 02 20 00"},
     {"an SE Resv", (Built<Resv, fixture::SEResv>),
@@ -433,35 +433,35 @@ record 21/1+8
 record 10/7+8
 record 16/1+4
 record 21/1+8
-session: Session LSP Tunnel IPv4 (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
-hop: Next/Prev Hop IPv4 (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 3 | 00 0C 03 01 14 01 01 01 00 00 00 03
-time: TimeValues (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
+session: (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
+hop: (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 3 | 00 0C 03 01 14 01 01 01 00 00 00 03
+time: (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
 confirm: none
 scope: none
-style: Style (class 8, C-Type 1, 4 body bytes) Flags: 0, Sharing: Shared Reservation, Sender selection: Explicit, Composite Style: SE | 00 08 08 01 00 00 00 12
+style: (class 8, C-Type 1, 4 body bytes) Flags: 0, Sharing: Shared Reservation, Sender selection: Explicit, Composite Style: SE | 00 08 08 01 00 00 00 12
 message id: none
 flow kind 3
-se flowspec: Controlled Load Flow Spec (class 9, C-Type 2, 28 body bytes) Service Type: ControlledLoad, Break bit: 0
+se flowspec: (class 9, C-Type 2, 28 body bytes) Service Type: ControlledLoad, Break bit: 0
 Token Bucket TSpec: TokenBucketRate: 125000, TokenBucketSize: 1000, PeakDataRate: 125000, MinimumPolicedUnit: 64, MaximumPacketSize: 1500 | 00 24 09 02 00 00 00 07 05 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 47 F4 24 00 00 00 00 40 00 00 05 DC
-se 0 filter: FilterSpec IPv4LSPTunnel (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0A 07 01 01 01 01 00 00 00 01
-se 0 label: Label (class 16, C-Type 1, 4 body bytes) Label: 1000 | 00 08 10 01 00 00 03 E8
-se 0 rro: Record Route (class 21, C-Type 1, 8 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32,  | 00 0C 15 01 01 08 14 01 01 02 20 00
-se 1 filter: FilterSpec IPv4LSPTunnel (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 2  | 00 0C 0A 07 01 01 01 01 00 00 00 02
-se 1 label: Label (class 16, C-Type 1, 4 body bytes) Label: 1001 | 00 08 10 01 00 00 03 E9
-se 1 rro: Record Route (class 21, C-Type 1, 8 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32,  | 00 0C 15 01 01 08 14 01 01 02 20 00
+se 0 filter: (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0A 07 01 01 01 01 00 00 00 01
+se 0 label: (class 16, C-Type 1, 4 body bytes) Label: 1000 | 00 08 10 01 00 00 03 E8
+se 0 rro: (class 21, C-Type 1, 8 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32,  | 00 0C 15 01 01 08 14 01 01 02 20 00
+se 1 filter: (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 2  | 00 0C 0A 07 01 01 01 01 00 00 00 02
+se 1 label: (class 16, C-Type 1, 4 body bytes) Label: 1001 | 00 08 10 01 00 00 03 E9
+se 1 rro: (class 21, C-Type 1, 8 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32,  | 00 0C 15 01 01 08 14 01 01 02 20 00
 objects
-  : Session LSP Tunnel IPv4 (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
-  : Next/Prev Hop IPv4 (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 3 | 00 0C 03 01 14 01 01 01 00 00 00 03
-  : TimeValues (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
-  : Style (class 8, C-Type 1, 4 body bytes) Flags: 0, Sharing: Shared Reservation, Sender selection: Explicit, Composite Style: SE | 00 08 08 01 00 00 00 12
-  : Controlled Load Flow Spec (class 9, C-Type 2, 28 body bytes) Service Type: ControlledLoad, Break bit: 0
+  : (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
+  : (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 3 | 00 0C 03 01 14 01 01 01 00 00 00 03
+  : (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
+  : (class 8, C-Type 1, 4 body bytes) Flags: 0, Sharing: Shared Reservation, Sender selection: Explicit, Composite Style: SE | 00 08 08 01 00 00 00 12
+  : (class 9, C-Type 2, 28 body bytes) Service Type: ControlledLoad, Break bit: 0
 Token Bucket TSpec: TokenBucketRate: 125000, TokenBucketSize: 1000, PeakDataRate: 125000, MinimumPolicedUnit: 64, MaximumPacketSize: 1500 | 00 24 09 02 00 00 00 07 05 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 47 F4 24 00 00 00 00 40 00 00 05 DC
-  : FilterSpec IPv4LSPTunnel (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0A 07 01 01 01 01 00 00 00 01
-  : Label (class 16, C-Type 1, 4 body bytes) Label: 1000 | 00 08 10 01 00 00 03 E8
-  : Record Route (class 21, C-Type 1, 8 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32,  | 00 0C 15 01 01 08 14 01 01 02 20 00
-  : FilterSpec IPv4LSPTunnel (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 2  | 00 0C 0A 07 01 01 01 01 00 00 00 02
-  : Label (class 16, C-Type 1, 4 body bytes) Label: 1001 | 00 08 10 01 00 00 03 E9
-  : Record Route (class 21, C-Type 1, 8 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32,  | 00 0C 15 01 01 08 14 01 01 02 20 00
+  : (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0A 07 01 01 01 01 00 00 00 01
+  : (class 16, C-Type 1, 4 body bytes) Label: 1000 | 00 08 10 01 00 00 03 E8
+  : (class 21, C-Type 1, 8 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32,  | 00 0C 15 01 01 08 14 01 01 02 20 00
+  : (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 2  | 00 0C 0A 07 01 01 01 01 00 00 00 02
+  : (class 16, C-Type 1, 4 body bytes) Label: 1001 | 00 08 10 01 00 00 03 E9
+  : (class 21, C-Type 1, 8 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32,  | 00 0C 15 01 01 08 14 01 01 02 20 00
 )",
      nullptr},
     {"a Path whose routes hold every sub-object kind", EveryHopPath,
@@ -476,41 +476,41 @@ record 11/7+8
 record 12/2+32
 record 13/2+16
 record 21/1+44
-session: Session LSP Tunnel IPv4 (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
-hop: Next/Prev Hop IPv4 (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 0 | 00 0C 03 01 14 01 01 01 00 00 00 00
-time: TimeValues (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
-ero: Explicit Route (class 20, C-Type 1, 60 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32, Loose Hop: true Type: IPv4 prefix IP: 10.0.0.0 Prefix: 24, Loose Hop: false Type: IPv6 prefix IP: 2001:DB8:0:0:0:0:0:1 Prefix: 128, Loose Hop: false Type: AS AS: 65000, Loose Hop: false Type: LabelLocal Protection Desired, : 1000 CType: 1, Loose Hop: false Type: IPv4 prefix IP: 2.2.2.2 Prefix: 32,  | 00 3C 14 01 01 08 14 01 01 02 20 00 81 08 0A 00 00 00 18 00 02 14 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 01 80 00 20 04 FD E8 03 08 01 01 00 00 03 E8 01 08 02 02 02 02 20 00
-label request: Label Request (class 19, C-Type 1, 4 body bytes) L3PID: 0x0800 | 00 08 13 01 00 00 08 00
-session attribute: Session Attribute LSP Tunnel (class 207, C-Type 7, 12 body bytes) Setup Priority: 7 Holding Priority: 0 Flags: Session Name: tunnel5 | 00 10 CF 07 07 00 00 07 74 75 6E 6E 65 6C 35 00
+session: (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
+hop: (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 0 | 00 0C 03 01 14 01 01 01 00 00 00 00
+time: (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
+ero: (class 20, C-Type 1, 60 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32, Loose Hop: true Type: IPv4 prefix IP: 10.0.0.0 Prefix: 24, Loose Hop: false Type: IPv6 prefix IP: 2001:DB8:0:0:0:0:0:1 Prefix: 128, Loose Hop: false Type: AS AS: 65000, Loose Hop: false Type: LabelLocal Protection Desired, : 1000 CType: 1, Loose Hop: false Type: IPv4 prefix IP: 2.2.2.2 Prefix: 32,  | 00 3C 14 01 01 08 14 01 01 02 20 00 81 08 0A 00 00 00 18 00 02 14 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 01 80 00 20 04 FD E8 03 08 01 01 00 00 03 E8 01 08 02 02 02 02 20 00
+label request: (class 19, C-Type 1, 4 body bytes) L3PID: 0x0800 | 00 08 13 01 00 00 08 00
+session attribute: (class 207, C-Type 7, 12 body bytes) Setup Priority: 7 Holding Priority: 0 Flags: Session Name: tunnel5 | 00 10 CF 07 07 00 00 07 74 75 6E 6E 65 6C 35 00
 message id: none
 frr: none
 detour: none
 policy 0: none
-sender: SenderTemplate IPv4LSPTunnel (class 11, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0B 07 01 01 01 01 00 00 00 01
-tspec: IntServ Sender TSpec (class 12, C-Type 2, 28 body bytes) Service Type: General, Break bit: 0
+sender: (class 11, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0B 07 01 01 01 01 00 00 00 01
+tspec: (class 12, C-Type 2, 28 body bytes) Service Type: General, Break bit: 0
 Token Bucket TSpec: TokenBucketRate: 125000, TokenBucketSize: 1000, PeakDataRate: 250000, MinimumPolicedUnit: 64, MaximumPacketSize: 1500 | 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC
-adspec: IntServ AdSpec (class 13, C-Type 2, 12 body bytes) 
+adspec: (class 13, C-Type 2, 12 body bytes) 
 Service Type: General, Break bit: 1
 Service Type: Guaranteed, Break bit: 1
 Service Type: ControlledLoad, Break bit: 1 | 00 14 0D 02 00 00 00 03 01 80 00 00 02 80 00 00 05 80 00 00
-rro: Record Route (class 21, C-Type 1, 44 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefixLocal Protection Desired, Local Protection In Use,  IP: 20.1.1.1 Prefix: 32 Flags: Local Protection Available Local Protection In Use, Loose Hop: false Type: IPv6 prefixLocal Protection Desired,  IP: 2001:DB8:0:0:0:0:0:2 Prefix: 128 Flags: Local Protection Available , Loose Hop: false Type: LabelLocal Protection Desired, : 1001 CType: 1, Loose Hop: false Type: IPv4 prefix IP: 10.10.10.10 Prefix: 32,  | 00 30 15 01 01 08 14 01 01 01 20 03 02 14 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 02 80 01 03 08 01 01 00 00 03 E9 01 08 0A 0A 0A 0A 20 00
+rro: (class 21, C-Type 1, 44 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefixLocal Protection Desired, Local Protection In Use,  IP: 20.1.1.1 Prefix: 32 Flags: Local Protection Available Local Protection In Use, Loose Hop: false Type: IPv6 prefixLocal Protection Desired,  IP: 2001:DB8:0:0:0:0:0:2 Prefix: 128 Flags: Local Protection Available , Loose Hop: false Type: LabelLocal Protection Desired, : 1001 CType: 1, Loose Hop: false Type: IPv4 prefix IP: 10.10.10.10 Prefix: 32,  | 00 30 15 01 01 08 14 01 01 01 20 03 02 14 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 02 80 01 03 08 01 01 00 00 03 E9 01 08 0A 0A 0A 0A 20 00
 recovery label: none
 leaves 0
 objects
-  : Session LSP Tunnel IPv4 (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
-  : Next/Prev Hop IPv4 (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 0 | 00 0C 03 01 14 01 01 01 00 00 00 00
-  : TimeValues (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
-  : Explicit Route (class 20, C-Type 1, 60 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32, Loose Hop: true Type: IPv4 prefix IP: 10.0.0.0 Prefix: 24, Loose Hop: false Type: IPv6 prefix IP: 2001:DB8:0:0:0:0:0:1 Prefix: 128, Loose Hop: false Type: AS AS: 65000, Loose Hop: false Type: LabelLocal Protection Desired, : 1000 CType: 1, Loose Hop: false Type: IPv4 prefix IP: 2.2.2.2 Prefix: 32,  | 00 3C 14 01 01 08 14 01 01 02 20 00 81 08 0A 00 00 00 18 00 02 14 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 01 80 00 20 04 FD E8 03 08 01 01 00 00 03 E8 01 08 02 02 02 02 20 00
-  : Label Request (class 19, C-Type 1, 4 body bytes) L3PID: 0x0800 | 00 08 13 01 00 00 08 00
-  : Session Attribute LSP Tunnel (class 207, C-Type 7, 12 body bytes) Setup Priority: 7 Holding Priority: 0 Flags: Session Name: tunnel5 | 00 10 CF 07 07 00 00 07 74 75 6E 6E 65 6C 35 00
-  : SenderTemplate IPv4LSPTunnel (class 11, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0B 07 01 01 01 01 00 00 00 01
-  : IntServ Sender TSpec (class 12, C-Type 2, 28 body bytes) Service Type: General, Break bit: 0
+  : (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
+  : (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 0 | 00 0C 03 01 14 01 01 01 00 00 00 00
+  : (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
+  : (class 20, C-Type 1, 60 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefix IP: 20.1.1.2 Prefix: 32, Loose Hop: true Type: IPv4 prefix IP: 10.0.0.0 Prefix: 24, Loose Hop: false Type: IPv6 prefix IP: 2001:DB8:0:0:0:0:0:1 Prefix: 128, Loose Hop: false Type: AS AS: 65000, Loose Hop: false Type: LabelLocal Protection Desired, : 1000 CType: 1, Loose Hop: false Type: IPv4 prefix IP: 2.2.2.2 Prefix: 32,  | 00 3C 14 01 01 08 14 01 01 02 20 00 81 08 0A 00 00 00 18 00 02 14 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 01 80 00 20 04 FD E8 03 08 01 01 00 00 03 E8 01 08 02 02 02 02 20 00
+  : (class 19, C-Type 1, 4 body bytes) L3PID: 0x0800 | 00 08 13 01 00 00 08 00
+  : (class 207, C-Type 7, 12 body bytes) Setup Priority: 7 Holding Priority: 0 Flags: Session Name: tunnel5 | 00 10 CF 07 07 00 00 07 74 75 6E 6E 65 6C 35 00
+  : (class 11, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0B 07 01 01 01 01 00 00 00 01
+  : (class 12, C-Type 2, 28 body bytes) Service Type: General, Break bit: 0
 Token Bucket TSpec: TokenBucketRate: 125000, TokenBucketSize: 1000, PeakDataRate: 250000, MinimumPolicedUnit: 64, MaximumPacketSize: 1500 | 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC
-  : IntServ AdSpec (class 13, C-Type 2, 12 body bytes) 
+  : (class 13, C-Type 2, 12 body bytes) 
 Service Type: General, Break bit: 1
 Service Type: Guaranteed, Break bit: 1
 Service Type: ControlledLoad, Break bit: 1 | 00 14 0D 02 00 00 00 03 01 80 00 00 02 80 00 00 05 80 00 00
-  : Record Route (class 21, C-Type 1, 44 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefixLocal Protection Desired, Local Protection In Use,  IP: 20.1.1.1 Prefix: 32 Flags: Local Protection Available Local Protection In Use, Loose Hop: false Type: IPv6 prefixLocal Protection Desired,  IP: 2001:DB8:0:0:0:0:0:2 Prefix: 128 Flags: Local Protection Available , Loose Hop: false Type: LabelLocal Protection Desired, : 1001 CType: 1, Loose Hop: false Type: IPv4 prefix IP: 10.10.10.10 Prefix: 32,  | 00 30 15 01 01 08 14 01 01 01 20 03 02 14 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 02 80 01 03 08 01 01 00 00 03 E9 01 08 0A 0A 0A 0A 20 00
+  : (class 21, C-Type 1, 44 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefixLocal Protection Desired, Local Protection In Use,  IP: 20.1.1.1 Prefix: 32 Flags: Local Protection Available Local Protection In Use, Loose Hop: false Type: IPv6 prefixLocal Protection Desired,  IP: 2001:DB8:0:0:0:0:0:2 Prefix: 128 Flags: Local Protection Available , Loose Hop: false Type: LabelLocal Protection Desired, : 1001 CType: 1, Loose Hop: false Type: IPv4 prefix IP: 10.10.10.10 Prefix: 32,  | 00 30 15 01 01 08 14 01 01 01 20 03 02 14 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 02 80 01 03 08 01 01 00 00 03 E9 01 08 0A 0A 0A 0A 20 00
 )",
      "10 01 B4 19 40 00 00 F4 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C 03 01 14 01 01 01 00 00 00 00 00 08 05 01 00 00 75 30 00 3C 14 01 01 08 14 01 01 02 20 00 81 08 0A 00 00 00 18 00 02 14 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 01 80 00 20 04 FD E8 03 08 01 01 00 00 03 E8 01 08 02 02 02 02 20 00 00 08 13 01 00 00 08 00 00 10 CF 07 07 00 00 07 74 75 6E 6E 65 6C 35 00 00 0C 0B 07 01 01 01 01 00 00 00 01 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC 00 14 0D 02 00 00 00 03 01 80 00 00 02 80 00 00 05 80 00 00 00 30 15 01 01 08 14 01 01 01 20 03 02 14 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 02 80 01 03 08 01 01 00 00 03 E9 01 08 0A 0A 0A 0A 20 00"},
     {"a Path with INTEGRITY and objects of unknown classes", UnknownObjectsPath,
@@ -525,30 +525,30 @@ record 130/1+4
 record 11/7+8
 record 12/2+32
 record 224/5+4
-session: Session LSP Tunnel IPv4 (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
-hop: Next/Prev Hop IPv4 (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 0 | 00 0C 03 01 14 01 01 01 00 00 00 00
-time: TimeValues (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
+session: (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
+hop: (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 0 | 00 0C 03 01 14 01 01 01 00 00 00 00
+time: (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
 ero: none
-label request: Label Request (class 19, C-Type 1, 4 body bytes) L3PID: 0x0800 | 00 08 13 01 00 00 08 00
+label request: (class 19, C-Type 1, 4 body bytes) L3PID: 0x0800 | 00 08 13 01 00 00 08 00
 session attribute: none
 message id: none
 frr: none
 detour: none
 policy 0: none
-sender: SenderTemplate IPv4LSPTunnel (class 11, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0B 07 01 01 01 01 00 00 00 01
-tspec: IntServ Sender TSpec (class 12, C-Type 2, 28 body bytes) Service Type: General, Break bit: 0
+sender: (class 11, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0B 07 01 01 01 01 00 00 00 01
+tspec: (class 12, C-Type 2, 28 body bytes) Service Type: General, Break bit: 0
 Token Bucket TSpec: TokenBucketRate: 125000, TokenBucketSize: 1000, PeakDataRate: 250000, MinimumPolicedUnit: 64, MaximumPacketSize: 1500 | 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC
 adspec: none
 rro: none
 recovery label: none
 leaves 0
 objects
-  : Session LSP Tunnel IPv4 (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
-  : Next/Prev Hop IPv4 (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 0 | 00 0C 03 01 14 01 01 01 00 00 00 00
-  : TimeValues (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
-  : Label Request (class 19, C-Type 1, 4 body bytes) L3PID: 0x0800 | 00 08 13 01 00 00 08 00
-  : SenderTemplate IPv4LSPTunnel (class 11, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0B 07 01 01 01 01 00 00 00 01
-  : IntServ Sender TSpec (class 12, C-Type 2, 28 body bytes) Service Type: General, Break bit: 0
+  : (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
+  : (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 0 | 00 0C 03 01 14 01 01 01 00 00 00 00
+  : (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
+  : (class 19, C-Type 1, 4 body bytes) L3PID: 0x0800 | 00 08 13 01 00 00 08 00
+  : (class 11, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0B 07 01 01 01 01 00 00 00 01
+  : (class 12, C-Type 2, 28 body bytes) Service Type: General, Break bit: 0
 Token Bucket TSpec: TokenBucketRate: 125000, TokenBucketSize: 1000, PeakDataRate: 250000, MinimumPolicedUnit: 64, MaximumPacketSize: 1500 | 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC
 )",
      "10 01 3E D9 40 00 00 64 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C 03 01 14 01 01 01 00 00 00 00 00 08 05 01 00 00 75 30 00 08 13 01 00 00 08 00 00 0C 0B 07 01 01 01 01 00 00 00 01 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC"},
@@ -560,9 +560,9 @@ record 5/1+4
 record 19/9+4
 record 11/7+8
 record 12/2+32
-session: Session LSP Tunnel IPv4 (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
-hop: Next/Prev Hop IPv4 (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 0 | 00 0C 03 01 14 01 01 01 00 00 00 00
-time: TimeValues (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
+session: (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
+hop: (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 0 | 00 0C 03 01 14 01 01 01 00 00 00 00
+time: (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
 ero: none
 label request: none
 session attribute: none
@@ -570,19 +570,19 @@ message id: none
 frr: none
 detour: none
 policy 0: none
-sender: SenderTemplate IPv4LSPTunnel (class 11, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0B 07 01 01 01 01 00 00 00 01
-tspec: IntServ Sender TSpec (class 12, C-Type 2, 28 body bytes) Service Type: General, Break bit: 0
+sender: (class 11, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0B 07 01 01 01 01 00 00 00 01
+tspec: (class 12, C-Type 2, 28 body bytes) Service Type: General, Break bit: 0
 Token Bucket TSpec: TokenBucketRate: 125000, TokenBucketSize: 1000, PeakDataRate: 250000, MinimumPolicedUnit: 64, MaximumPacketSize: 1500 | 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC
 adspec: none
 rro: none
 recovery label: none
 leaves 0
 objects (incomplete)
-  : Session LSP Tunnel IPv4 (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
-  : Next/Prev Hop IPv4 (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 0 | 00 0C 03 01 14 01 01 01 00 00 00 00
-  : TimeValues (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
-  : SenderTemplate IPv4LSPTunnel (class 11, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0B 07 01 01 01 01 00 00 00 01
-  : IntServ Sender TSpec (class 12, C-Type 2, 28 body bytes) Service Type: General, Break bit: 0
+  : (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
+  : (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 0 | 00 0C 03 01 14 01 01 01 00 00 00 00
+  : (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
+  : (class 11, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0B 07 01 01 01 01 00 00 00 01
+  : (class 12, C-Type 2, 28 body bytes) Service Type: General, Break bit: 0
 Token Bucket TSpec: TokenBucketRate: 125000, TokenBucketSize: 1000, PeakDataRate: 250000, MinimumPolicedUnit: 64, MaximumPacketSize: 1500 | 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC
 )",
      ""},
@@ -598,34 +598,34 @@ record 16/1+4
 record 21/1+44
 record 10/7+8
 record 16/1+4
-session: Session LSP Tunnel IPv4 (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
-hop: Next/Prev Hop IPv4 (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 0 | 00 0C 03 01 14 01 01 01 00 00 00 00
-time: TimeValues (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
+session: (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
+hop: (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 0 | 00 0C 03 01 14 01 01 01 00 00 00 00
+time: (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
 confirm: none
 scope: none
-style: Style (class 8, C-Type 1, 4 body bytes) Flags: 0, Sharing: Shared Reservation, Sender selection: Explicit, Composite Style: SE | 00 08 08 01 00 00 00 12
+style: (class 8, C-Type 1, 4 body bytes) Flags: 0, Sharing: Shared Reservation, Sender selection: Explicit, Composite Style: SE | 00 08 08 01 00 00 00 12
 message id: none
 flow kind 3
-se flowspec: Controlled Load Flow Spec (class 9, C-Type 2, 28 body bytes) Service Type: ControlledLoad, Break bit: 0
+se flowspec: (class 9, C-Type 2, 28 body bytes) Service Type: ControlledLoad, Break bit: 0
 Token Bucket TSpec: TokenBucketRate: 125000, TokenBucketSize: 1000, PeakDataRate: 250000, MinimumPolicedUnit: 64, MaximumPacketSize: 1500 | 00 24 09 02 00 00 00 07 05 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC
-se 0 filter: FilterSpec IPv4LSPTunnel (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0A 07 01 01 01 01 00 00 00 01
-se 0 label: Label (class 16, C-Type 1, 4 body bytes) Label: 1000 | 00 08 10 01 00 00 03 E8
-se 0 rro: Record Route (class 21, C-Type 1, 44 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefixLocal Protection Desired, Local Protection In Use,  IP: 20.1.1.1 Prefix: 32 Flags: Local Protection Available Local Protection In Use, Loose Hop: false Type: IPv6 prefixLocal Protection Desired,  IP: 2001:DB8:0:0:0:0:0:2 Prefix: 128 Flags: Local Protection Available , Loose Hop: false Type: LabelLocal Protection Desired, : 1001 CType: 1, Loose Hop: false Type: IPv4 prefix IP: 10.10.10.10 Prefix: 32,  | 00 30 15 01 01 08 14 01 01 01 20 03 02 14 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 02 80 01 03 08 01 01 00 00 03 E9 01 08 0A 0A 0A 0A 20 00
-se 1 filter: FilterSpec IPv4LSPTunnel (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 2  | 00 0C 0A 07 01 01 01 01 00 00 00 02
-se 1 label: Label (class 16, C-Type 1, 4 body bytes) Label: 1001 | 00 08 10 01 00 00 03 E9
+se 0 filter: (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0A 07 01 01 01 01 00 00 00 01
+se 0 label: (class 16, C-Type 1, 4 body bytes) Label: 1000 | 00 08 10 01 00 00 03 E8
+se 0 rro: (class 21, C-Type 1, 44 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefixLocal Protection Desired, Local Protection In Use,  IP: 20.1.1.1 Prefix: 32 Flags: Local Protection Available Local Protection In Use, Loose Hop: false Type: IPv6 prefixLocal Protection Desired,  IP: 2001:DB8:0:0:0:0:0:2 Prefix: 128 Flags: Local Protection Available , Loose Hop: false Type: LabelLocal Protection Desired, : 1001 CType: 1, Loose Hop: false Type: IPv4 prefix IP: 10.10.10.10 Prefix: 32,  | 00 30 15 01 01 08 14 01 01 01 20 03 02 14 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 02 80 01 03 08 01 01 00 00 03 E9 01 08 0A 0A 0A 0A 20 00
+se 1 filter: (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 2  | 00 0C 0A 07 01 01 01 01 00 00 00 02
+se 1 label: (class 16, C-Type 1, 4 body bytes) Label: 1001 | 00 08 10 01 00 00 03 E9
 se 1 rro: none
 objects
-  : Session LSP Tunnel IPv4 (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
-  : Next/Prev Hop IPv4 (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 0 | 00 0C 03 01 14 01 01 01 00 00 00 00
-  : TimeValues (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
-  : Style (class 8, C-Type 1, 4 body bytes) Flags: 0, Sharing: Shared Reservation, Sender selection: Explicit, Composite Style: SE | 00 08 08 01 00 00 00 12
-  : Controlled Load Flow Spec (class 9, C-Type 2, 28 body bytes) Service Type: ControlledLoad, Break bit: 0
+  : (class 1, C-Type 7, 12 body bytes) IP: 2.2.2.2 TunnelId: 5, ExId: 1.1.1.1  | 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01
+  : (class 3, C-Type 1, 8 body bytes) IP: 20.1.1.1 Ifc handle: 0 | 00 0C 03 01 14 01 01 01 00 00 00 00
+  : (class 5, C-Type 1, 4 body bytes) Refresh period: 30000 | 00 08 05 01 00 00 75 30
+  : (class 8, C-Type 1, 4 body bytes) Flags: 0, Sharing: Shared Reservation, Sender selection: Explicit, Composite Style: SE | 00 08 08 01 00 00 00 12
+  : (class 9, C-Type 2, 28 body bytes) Service Type: ControlledLoad, Break bit: 0
 Token Bucket TSpec: TokenBucketRate: 125000, TokenBucketSize: 1000, PeakDataRate: 250000, MinimumPolicedUnit: 64, MaximumPacketSize: 1500 | 00 24 09 02 00 00 00 07 05 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC
-  : FilterSpec IPv4LSPTunnel (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0A 07 01 01 01 01 00 00 00 01
-  : Label (class 16, C-Type 1, 4 body bytes) Label: 1000 | 00 08 10 01 00 00 03 E8
-  : Record Route (class 21, C-Type 1, 44 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefixLocal Protection Desired, Local Protection In Use,  IP: 20.1.1.1 Prefix: 32 Flags: Local Protection Available Local Protection In Use, Loose Hop: false Type: IPv6 prefixLocal Protection Desired,  IP: 2001:DB8:0:0:0:0:0:2 Prefix: 128 Flags: Local Protection Available , Loose Hop: false Type: LabelLocal Protection Desired, : 1001 CType: 1, Loose Hop: false Type: IPv4 prefix IP: 10.10.10.10 Prefix: 32,  | 00 30 15 01 01 08 14 01 01 01 20 03 02 14 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 02 80 01 03 08 01 01 00 00 03 E9 01 08 0A 0A 0A 0A 20 00
-  : FilterSpec IPv4LSPTunnel (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 2  | 00 0C 0A 07 01 01 01 01 00 00 00 02
-  : Label (class 16, C-Type 1, 4 body bytes) Label: 1001 | 00 08 10 01 00 00 03 E9
+  : (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 1  | 00 0C 0A 07 01 01 01 01 00 00 00 01
+  : (class 16, C-Type 1, 4 body bytes) Label: 1000 | 00 08 10 01 00 00 03 E8
+  : (class 21, C-Type 1, 44 body bytes) Subobjects: Loose Hop: false Type: IPv4 prefixLocal Protection Desired, Local Protection In Use,  IP: 20.1.1.1 Prefix: 32 Flags: Local Protection Available Local Protection In Use, Loose Hop: false Type: IPv6 prefixLocal Protection Desired,  IP: 2001:DB8:0:0:0:0:0:2 Prefix: 128 Flags: Local Protection Available , Loose Hop: false Type: LabelLocal Protection Desired, : 1001 CType: 1, Loose Hop: false Type: IPv4 prefix IP: 10.10.10.10 Prefix: 32,  | 00 30 15 01 01 08 14 01 01 01 20 03 02 14 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 02 80 01 03 08 01 01 00 00 03 E9 01 08 0A 0A 0A 0A 20 00
+  : (class 10, C-Type 7, 8 body bytes) Src IP: 1.1.1.1 LSP Id: 2  | 00 0C 0A 07 01 01 01 01 00 00 00 02
+  : (class 16, C-Type 1, 4 body bytes) Label: 1001 | 00 08 10 01 00 00 03 E9
 )",
      nullptr},
 };
