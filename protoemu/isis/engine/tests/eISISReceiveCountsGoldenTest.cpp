@@ -83,17 +83,20 @@ EISISClvPtr Areas()
     return ShareClv(std::move(clv));
 }
 
+// The level-1 or the level-2 form of a PDU.
+template <class Base, class Level1, class Level2>
+std::unique_ptr<Base> OfLevel(int level)
+{
+    if (level == 1) return std::make_unique<Level1>();
+    return std::make_unique<Level2>();
+}
+
 std::unique_ptr<EISISMessage> Pdu(const Case& c)
 {
     std::unique_ptr<EISISMessage> pdu;
     switch (c.kind) {
     case Kind::kLanHello: {
-        std::unique_ptr<EISISBaseHello> hello;
-        if (c.pduLevel == 1) {
-            hello = std::make_unique<EISISHelloL1>();
-        } else {
-            hello = std::make_unique<EISISHelloL2>();
-        }
+        auto hello = OfLevel<EISISBaseHello, EISISHelloL1, EISISHelloL2>(c.pduLevel);
         hello->SetSourceId(kNeighbourSystem);
         hello->SetHoldingTime(30);
         hello->SetMaxAreaAddresses(3);
@@ -114,12 +117,7 @@ std::unique_ptr<EISISMessage> Pdu(const Case& c)
         break;
     }
     case Kind::kLsp: {
-        std::unique_ptr<EISISBaseLinkState> lsp;
-        if (c.pduLevel == 1) {
-            lsp = std::make_unique<EISISLinkStateL1>();
-        } else {
-            lsp = std::make_unique<EISISLinkStateL2>();
-        }
+        auto lsp = OfLevel<EISISBaseLinkState, EISISLinkStateL1, EISISLinkStateL2>(c.pduLevel);
         lsp->SetLspId(EIsisLspId(kNeighbourSystem, 0, 0));
         lsp->SetSequenceNumber(5);
         lsp->SetChecksum(1);
@@ -135,24 +133,14 @@ std::unique_ptr<EISISMessage> Pdu(const Case& c)
         break;
     }
     case Kind::kCsnp: {
-        std::unique_ptr<EISISBaseCompleteSequence> csnp;
-        if (c.pduLevel == 1) {
-            csnp = std::make_unique<EISISCompleteSequenceL1>();
-        } else {
-            csnp = std::make_unique<EISISCompleteSequenceL2>();
-        }
+        auto csnp = OfLevel<EISISBaseCompleteSequence, EISISCompleteSequenceL1, EISISCompleteSequenceL2>(c.pduLevel);
         csnp->SetSourceId(kNeighbourSystem);
         csnp->SetMaxAreaAddresses(3);
         pdu = std::move(csnp);
         break;
     }
     case Kind::kPsnp: {
-        std::unique_ptr<EISISBasePartialSequence> psnp;
-        if (c.pduLevel == 1) {
-            psnp = std::make_unique<EISISPartialSequenceL1>();
-        } else {
-            psnp = std::make_unique<EISISPartialSequenceL2>();
-        }
+        auto psnp = OfLevel<EISISBasePartialSequence, EISISPartialSequenceL1, EISISPartialSequenceL2>(c.pduLevel);
         psnp->SetSourceId(kNeighbourSystem);
         psnp->SetMaxAreaAddresses(3);
         pdu = std::move(psnp);
@@ -183,9 +171,7 @@ struct CountsRun {
 
     explicit CountsRun(const Case& c)
     {
-        ERandomRange(2, 0);
-        ERandomScaled(2);
-        std::srand(1);
+        SeedTheJitter();
         lab.port.port.SetPortNumber(kCountsPort);
         if (!node.HasNode()) {
             node.SetEnabled(true);

@@ -211,12 +211,7 @@ struct ReceivePathGolden {
 
     explicit ReceivePathGolden(const Variant& v)
     {
-        // The timers' jitter (and the traces that tell it) from one seed,
-        // whatever ran in this process before: both random helpers seed
-        // once, at their first call.
-        ERandomRange(2, 0);
-        ERandomScaled(2);
-        std::srand(1);
+        SeedTheJitter();
         EISISRouter& r = lab.port.AddRouter(kGoldenSystemId);
         const unsigned char area[] = {0x49, 0x00, 0x01};
         r.GetAreaAddressList().Add(EmProto_EBlob(area, 3));

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,12 +40,23 @@
 #include "eSimPacketLayer.h"
 #include "eStatDefinitions.h"
 #include "eLSProtocolHandler.h"
+#include "ePortable.h"
 #include "ePort.h"
 #include "eStatList.h"
 #include "eValuePair.h"
 #include "testsupport/portLab.h"
 
 namespace isisengine_test {
+
+// The timers' jitter (and the traces that tell it) from one seed, whatever
+// ran in this process before: both random helpers seed once, at their first
+// call, and the rest draws from the C library's generator.
+inline void SeedTheJitter()
+{
+    ERandomRange(2, 0);
+    ERandomScaled(2);
+    std::srand(1);
+}
 
 // The NSM message handler of the tests: every message it would send is
 // kept (type and body).
