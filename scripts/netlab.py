@@ -244,7 +244,17 @@ class NetLab:
         with open(conf, "w") as f:
             f.write(config)
         os.chmod(conf, 0o666)
-        self.run(*self.exec_in(name), os.path.join(FRR, daemon), "-d", "-u", "frr", "-g", "frr",
+        # What outlives a daemon (ospfd's record of a prepared graceful
+        # restart, ospf6d's authentication sequence numbers) FRR keeps in
+        # /var/run/frr for every network namespace alike: the daemons of a
+        # node see a folder of their own there, the same over their restarts,
+        # so that no other lab's prepared restart reaches them.
+        run = os.path.join(folder, "run")
+        os.makedirs(run, exist_ok=True)
+        os.chmod(run, 0o777)
+        self.run(*self.exec_in(name), "unshare", "-m", "--propagation", "private", "sh", "-c",
+                 'mkdir -p /var/run/frr && mount --bind "$1" /var/run/frr && shift && exec "$@"', "frr-run", run,
+                 os.path.join(FRR, daemon), "-d", "-u", "frr", "-g", "frr",
                  "-z", os.path.join(folder, "zserv.api"), "--vty_socket", folder, "-P", "0",
                  "-i", os.path.join(folder, daemon + ".pid"), "-f", conf, *arguments)
         ready = os.path.join(folder, "zserv.api" if daemon == "zebra" else daemon + ".vty")

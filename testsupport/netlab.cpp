@@ -594,7 +594,19 @@ bool NetLab::StartFrr(const std::string& name, const std::string& daemon, const 
     const std::string conf = dir + "/" + daemon + ".conf";
     std::ofstream(conf) << config;
     ::chmod(conf.c_str(), 0666);
-    const std::string command = In(name) + FrrDaemon(daemon) + " -d -u frr -g frr -z " + dir +
+    // FRR keeps what outlives a daemon in /var/run/frr whatever the network
+    // namespace: ospfd's record of a graceful restart it prepared, ospf6d's
+    // authentication sequence numbers. Shared by every lab on the machine,
+    // one lab's prepared restart put the next ospfd started anywhere into a
+    // restart of its own, its own LSAs held back for the grace period. The
+    // daemons of a node see a folder of the node's own there (in a mount
+    // namespace of their own), the same over their restarts.
+    const std::string run = dir + "/run";
+    ::mkdir(run.c_str(), 0777);
+    ::chmod(run.c_str(), 0777);
+    const std::string command = In(name) + "unshare -m --propagation private sh -c " +
+                                "'mkdir -p /var/run/frr && mount --bind \"$1\" /var/run/frr && shift && exec \"$@\"' " +
+                                "frr-run " + run + " " + FrrDaemon(daemon) + " -d -u frr -g frr -z " + dir +
                                 "/zserv.api --vty_socket " + dir + " -P 0 -i " + dir + "/" + daemon +
                                 ".pid -f " + conf + " " + arguments;
     if (Shell(command) != 0) return false;

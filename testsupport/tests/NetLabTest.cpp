@@ -176,6 +176,46 @@ TEST(LiveNetLab, AnFrrDaemonRunsWithItsOwnFilesAndAnswersInJson)
     EXPECT_TRUE(Eventually([&] { return !Running(zebra); }, std::chrono::seconds(10)));
 }
 
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// What an FRR daemon leaves for its next start (ospfd's record of a prepared
+// graceful restart) stays with its node: another node, another lab and the
+// machine's own FRR folder never see it, and the node's next ospfd does (it
+// takes the record, restarting gracefully). Shared, a restart prepared in one
+// lab held back the LSAs of the next ospfd started anywhere.
+TEST(LiveNetLab, APreparedGracefulRestartStaysWithItsNode)
+{
+    if (const std::string why = testsupport::NetLabUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = testsupport::FrrMissing({"zebra", "ospfd"}); !why.empty()) GTEST_SKIP() << why;
+    const std::string machine = FileText("/var/run/frr/ospfd-gr.json");
+    NetLab lab("gr");
+    ASSERT_TRUE(lab.AddNamespace("F") && lab.AddNamespace("G"));
+    const std::string conf = "hostname lab\nrouter ospf\n ospf router-id 10.0.0.1\n capability opaque\n graceful-restart grace-period 120\n";
+    for (const char* node : {"F", "G"}) {
+        ASSERT_TRUE(lab.StartFrr(node, "zebra", "hostname lab\n"));
+        ASSERT_TRUE(lab.StartFrr(node, "ospfd", conf));
+    }
+    const std::string record = lab.DaemonDir("F") + "/run/ospfd-gr.json";
+    const std::string said = lab.Vtysh("F", "graceful-restart prepare ip ospf");
+    EXPECT_TRUE(Eventually([&] { return FileText(record).find("gracePeriod") != std::string::npos; },
+                           std::chrono::seconds(10)))
+        << said << FileText(record);
+    EXPECT_EQ(FileText(lab.DaemonDir("G") + "/run/ospfd-gr.json").find("gracePeriod"), std::string::npos);
+    EXPECT_EQ(FileText("/var/run/frr/ospfd-gr.json"), machine);
+    ASSERT_TRUE(lab.StopFrr("F", "ospfd", SIGKILL));
+    ASSERT_TRUE(lab.StartFrr("F", "ospfd", conf));
+    EXPECT_TRUE(Eventually([&] { return FileText(record).find("gracePeriod") == std::string::npos; },
+                           std::chrono::seconds(10)))
+        << FileText(record);
+    EXPECT_EQ(FileText("/var/run/frr/ospfd-gr.json"), machine);
+}
+
 // A capture runs once it has its first packet (a probe of the lab's), and
 // counts the test's frames, which are in the file when counted; the probes
 // stay out of a protocol's display filter.
