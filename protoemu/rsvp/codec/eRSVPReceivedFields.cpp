@@ -1,0 +1,141 @@
+#include "eRSVPReceivedFields.h"
+
+#include <cstring>
+
+#include "eRSVPCodecSupport.h"
+#include "eRSVPIntServ.h"
+#include "eRSVPPathMessages.h"
+#include "eRSVPResvMessages.h"
+
+namespace ERSVP {
+
+namespace {
+
+// IntServ layout of the usual single-service object (RFC 2210): the
+// message header word, the service header word, then the parameter header
+// of the token bucket and its five words.
+constexpr uint32_t kIntServTokenBucketHeader = 8;
+constexpr uint32_t kIntServTokenBucketBody = kIntServTokenBucketHeader + 4 + 20;
+
+}  // namespace
+
+std::string_view SessionAttributeFields::GetName() const
+{
+    const uint32_t start = Tail() + 4;
+    const uint32_t size = GetBodyLength();
+    if (size <= start) return {};
+    const uint32_t room = size - start;
+    const uint32_t length = U8(Tail() + 3);
+    const uint32_t n = length < room ? length : room;
+    const auto* name = reinterpret_cast<const char*>(GetBody() + start);
+    const void* zero = n != 0 ? std::memchr(name, 0, n) : nullptr;
+    return {name, zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - name) : n};
+}
+
+bool RouteFields::IsWellFormed() const
+{
+    uint32_t covered = 0;
+    ForEach([&covered](const Subobject& sub) { covered += sub.length; });
+    return covered == GetBodyLength();
+}
+
+bool IntServFields::GetTokenBucket(TokenBucket& out) const
+{
+    if (GetCType() != 2 || GetBodyLength() != kIntServTokenBucketBody) return false;
+    // Version 0, 7 words behind the header; one service of 6 words; the
+    // token bucket parameter of 5 words.
+    if ((U8(0) >> 4) != 0 || U16(2) != EIntServ::kTokenBucketObjectWords || U16(6) != 6) return false;
+    if (U8(8) != EIntServ::kParamTokenBucketTSpec || U16(10) != 5) return false;
+    constexpr uint32_t at = kIntServTokenBucketHeader + 4;
+    out.rateBits = U32(at);
+    out.sizeBits = U32(at + 4);
+    out.peakBits = U32(at + 8);
+    out.minPolicedUnit = U32(at + 12);
+    out.maxPacketSize = U32(at + 16);
+    return true;
+}
+
+PathFields::PathFields(const MessageView& view) : m_view(view)
+{
+    if (!view.IsMessage() || view.GetType() != Message::kTypePath) return;
+    // One walk: each class's first record, and whether a Path accepts every
+    // object (Path::IndexIsValid, made in the same walk).
+    const Wire::AcceptedClasses& accepted = Wire::PathClasses();
+    bool refused = false;
+    for (const IndexRecord& record : view.GetIndex()) {
+        refused |= Wire::Refuses(accepted, record.classNum, record.cType);
+        const IndexRecord** slot = nullptr;
+        switch (record.classNum) {
+        case kClassSession: slot = &m_session; break;
+        case kClassRsvpHop: slot = &m_hop; break;
+        case kClassTimeValues: slot = &m_timeValues; break;
+        case kClassExplicitRoute: slot = &m_explicitRoute; break;
+        case kClassLabelRequest: slot = &m_labelRequest; break;
+        case kClassSessionAttribute: slot = &m_sessionAttribute; break;
+        case kClassMessageId: slot = &m_messageId; break;
+        case kClassFastReroute: slot = &m_fastReroute; break;
+        case kClassSenderTemplate: slot = &m_senderTemplate; break;
+        case kClassSenderTSpec: slot = &m_senderTSpec; break;
+        case kClassAdSpec: slot = &m_adSpec; break;
+        case kClassRecordRoute: slot = &m_recordRoute; break;
+        default: break;
+        }
+        if (slot != nullptr && *slot == nullptr) *slot = &record;
+    }
+    m_valid = !refused && Path::IndexHasMandatory(view.GetIndex());
+}
+
+ResvFields::ResvFields(const MessageView& view) : m_view(view)
+{
+    if (!view.IsMessage() || view.GetType() != Message::kTypeResv) return;
+    const Wire::AcceptedClasses& accepted = Wire::ResvClasses();
+    bool refused = false;
+    SenderRecords* current = nullptr;
+    for (const IndexRecord& record : view.GetIndex()) {
+        refused |= Wire::Refuses(accepted, record.classNum, record.cType);
+        const IndexRecord** slot = nullptr;
+        switch (record.classNum) {
+        case kClassSession: slot = &m_session; break;
+        case kClassRsvpHop: slot = &m_hop; break;
+        case kClassTimeValues: slot = &m_timeValues; break;
+        case kClassStyle: slot = &m_style; break;
+        case kClassMessageId: slot = &m_messageId; break;
+        case kClassFlowSpec: slot = &m_flowSpec; break;
+        case kClassFilterSpec:
+            current = m_senderCount < kRoomSenders ? &m_senders[m_senderCount] : nullptr;
+            if (current != nullptr) *current = {&record, nullptr, nullptr};
+            ++m_senderCount;
+            break;
+        case kClassLabel: slot = current != nullptr ? &current->label : nullptr; break;
+        case kClassRecordRoute: slot = current != nullptr ? &current->recordRoute : nullptr; break;
+        default: break;
+        }
+        if (slot != nullptr && *slot == nullptr) *slot = &record;
+    }
+    const StyleFields style = GetStyle();
+    m_valid = !refused && Resv::IndexHasMandatory(view.GetIndex(), static_cast<uint8_t>(style.GetOptionVector() & 0x1F));
+}
+
+ResvFields::Sender ResvFields::GetSender(unsigned n) const
+{
+    if (n >= m_senderCount) return {};
+    if (n < kRoomSenders) {
+        const SenderRecords& records = m_senders[n];
+        return {{m_view, records.filterSpec}, {m_view, records.label}, {m_view, records.recordRoute}};
+    }
+    // Past the room: the n-th FILTER_SPEC and what follows it, grouped again.
+    SenderRecords records{nullptr, nullptr, nullptr};
+    unsigned seen = 0;
+    for (const IndexRecord& record : m_view.GetIndex()) {
+        if (record.classNum == kClassFilterSpec) {
+            if (records.filterSpec != nullptr) break;
+            if (seen++ == n) records.filterSpec = &record;
+        } else if (records.filterSpec != nullptr) {
+            if (record.classNum == kClassLabel && records.label == nullptr) records.label = &record;
+            if (record.classNum == kClassRecordRoute && records.recordRoute == nullptr) records.recordRoute = &record;
+        }
+    }
+    return {{m_view, records.filterSpec}, {m_view, records.label}, {m_view, records.recordRoute}};
+}
+
+}  // namespace ERSVP
