@@ -1,5 +1,6 @@
 #include "eRSVPReceivedFields.h"
 
+#include <array>
 #include <cstring>
 
 #include "eRSVPCodecSupport.h"
@@ -55,6 +56,31 @@ bool IntServFields::GetTokenBucket(TokenBucket& out) const
     return true;
 }
 
+namespace {
+
+// The reader slot of each class number.
+constexpr std::array<uint8_t, 256> MakePathSlots()
+{
+    std::array<uint8_t, 256> slots{};
+    slots.fill(PathFields::kSlotOther);
+    slots[kClassSession] = PathFields::kSlotSession;
+    slots[kClassRsvpHop] = PathFields::kSlotHop;
+    slots[kClassTimeValues] = PathFields::kSlotTimeValues;
+    slots[kClassExplicitRoute] = PathFields::kSlotExplicitRoute;
+    slots[kClassLabelRequest] = PathFields::kSlotLabelRequest;
+    slots[kClassSessionAttribute] = PathFields::kSlotSessionAttribute;
+    slots[kClassMessageId] = PathFields::kSlotMessageId;
+    slots[kClassFastReroute] = PathFields::kSlotFastReroute;
+    slots[kClassSenderTemplate] = PathFields::kSlotSenderTemplate;
+    slots[kClassSenderTSpec] = PathFields::kSlotSenderTSpec;
+    slots[kClassAdSpec] = PathFields::kSlotAdSpec;
+    slots[kClassRecordRoute] = PathFields::kSlotRecordRoute;
+    return slots;
+}
+constexpr std::array<uint8_t, 256> kPathSlots = MakePathSlots();
+
+}  // namespace
+
 PathFields::PathFields(const MessageView& view) : m_view(view)
 {
     if (!view.IsMessage() || view.GetType() != Message::kTypePath) return;
@@ -64,24 +90,10 @@ PathFields::PathFields(const MessageView& view) : m_view(view)
     bool refused = false;
     for (const IndexRecord& record : view.GetIndex()) {
         refused |= Wire::Refuses(accepted, record.classNum, record.cType);
-        const IndexRecord** slot = nullptr;
-        switch (record.classNum) {
-        case kClassSession: slot = &m_session; break;
-        case kClassRsvpHop: slot = &m_hop; break;
-        case kClassTimeValues: slot = &m_timeValues; break;
-        case kClassExplicitRoute: slot = &m_explicitRoute; break;
-        case kClassLabelRequest: slot = &m_labelRequest; break;
-        case kClassSessionAttribute: slot = &m_sessionAttribute; break;
-        case kClassMessageId: slot = &m_messageId; break;
-        case kClassFastReroute: slot = &m_fastReroute; break;
-        case kClassSenderTemplate: slot = &m_senderTemplate; break;
-        case kClassSenderTSpec: slot = &m_senderTSpec; break;
-        case kClassAdSpec: slot = &m_adSpec; break;
-        case kClassRecordRoute: slot = &m_recordRoute; break;
-        default: break;
-        }
-        if (slot != nullptr && *slot == nullptr) *slot = &record;
+        const IndexRecord*& slot = m_records[kPathSlots[record.classNum]];
+        slot = slot != nullptr ? slot : &record;
     }
+    m_records[kSlotOther] = nullptr;
     m_valid = !refused && Path::IndexHasMandatory(view.GetIndex());
 }
 

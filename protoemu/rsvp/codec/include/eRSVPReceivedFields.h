@@ -304,33 +304,40 @@ public:
     bool IsValid() const { return m_valid; }
     const MessageView& GetView() const { return m_view; }
 
-    SessionFields GetSession() const { return {m_view, m_session}; }
-    HopFields GetRsvpHop() const { return {m_view, m_hop}; }
-    TimeValuesFields GetTimeValues() const { return {m_view, m_timeValues}; }
-    RouteFields GetExplicitRoute() const { return {m_view, m_explicitRoute}; }
-    LabelRequestFields GetLabelRequest() const { return {m_view, m_labelRequest}; }
-    SessionAttributeFields GetSessionAttribute() const { return {m_view, m_sessionAttribute}; }
-    MessageIdFields GetMessageId() const { return {m_view, m_messageId}; }
-    FastRerouteFields GetFastReroute() const { return {m_view, m_fastReroute}; }
-    SenderFields GetSenderTemplate() const { return {m_view, m_senderTemplate}; }
-    IntServFields GetSenderTSpec() const { return {m_view, m_senderTSpec}; }
-    IntServFields GetAdSpec() const { return {m_view, m_adSpec}; }
-    RouteFields GetRecordRoute() const { return {m_view, m_recordRoute}; }
+    SessionFields GetSession() const { return {m_view, m_records[kSlotSession]}; }
+    HopFields GetRsvpHop() const { return {m_view, m_records[kSlotHop]}; }
+    TimeValuesFields GetTimeValues() const { return {m_view, m_records[kSlotTimeValues]}; }
+    RouteFields GetExplicitRoute() const { return {m_view, m_records[kSlotExplicitRoute]}; }
+    LabelRequestFields GetLabelRequest() const { return {m_view, m_records[kSlotLabelRequest]}; }
+    SessionAttributeFields GetSessionAttribute() const { return {m_view, m_records[kSlotSessionAttribute]}; }
+    MessageIdFields GetMessageId() const { return {m_view, m_records[kSlotMessageId]}; }
+    FastRerouteFields GetFastReroute() const { return {m_view, m_records[kSlotFastReroute]}; }
+    SenderFields GetSenderTemplate() const { return {m_view, m_records[kSlotSenderTemplate]}; }
+    IntServFields GetSenderTSpec() const { return {m_view, m_records[kSlotSenderTSpec]}; }
+    IntServFields GetAdSpec() const { return {m_view, m_records[kSlotAdSpec]}; }
+    RouteFields GetRecordRoute() const { return {m_view, m_records[kSlotRecordRoute]}; }
+
+    // The reader slots, by class; kSlotOther takes the records of no reader.
+    enum Slot : uint8_t {
+        kSlotSession,
+        kSlotHop,
+        kSlotTimeValues,
+        kSlotExplicitRoute,
+        kSlotLabelRequest,
+        kSlotSessionAttribute,
+        kSlotMessageId,
+        kSlotFastReroute,
+        kSlotSenderTemplate,
+        kSlotSenderTSpec,
+        kSlotAdSpec,
+        kSlotRecordRoute,
+        kSlotOther,
+    };
 
 private:
     const MessageView& m_view;
-    const IndexRecord* m_session = nullptr;
-    const IndexRecord* m_hop = nullptr;
-    const IndexRecord* m_timeValues = nullptr;
-    const IndexRecord* m_explicitRoute = nullptr;
-    const IndexRecord* m_labelRequest = nullptr;
-    const IndexRecord* m_sessionAttribute = nullptr;
-    const IndexRecord* m_messageId = nullptr;
-    const IndexRecord* m_fastReroute = nullptr;
-    const IndexRecord* m_senderTemplate = nullptr;
-    const IndexRecord* m_senderTSpec = nullptr;
-    const IndexRecord* m_adSpec = nullptr;
-    const IndexRecord* m_recordRoute = nullptr;
+    // Each slot's first record, null when there is none.
+    const IndexRecord* m_records[kSlotOther + 1] = {};
     bool m_valid = false;
 };
 
