@@ -97,44 +97,64 @@ PathFields::PathFields(const MessageView& view) : m_view(view)
     m_valid = !refused && Path::IndexHasMandatory(view.GetIndex());
 }
 
+namespace {
+
+constexpr std::array<uint8_t, 256> MakeResvSlots()
+{
+    std::array<uint8_t, 256> slots{};
+    slots.fill(ResvFields::kSlotOther);
+    slots[kClassSession] = ResvFields::kSlotSession;
+    slots[kClassRsvpHop] = ResvFields::kSlotHop;
+    slots[kClassTimeValues] = ResvFields::kSlotTimeValues;
+    slots[kClassStyle] = ResvFields::kSlotStyle;
+    slots[kClassMessageId] = ResvFields::kSlotMessageId;
+    slots[kClassFlowSpec] = ResvFields::kSlotFlowSpec;
+    slots[kClassFilterSpec] = ResvFields::kSlotFilterSpec;
+    slots[kClassLabel] = ResvFields::kSlotLabel;
+    slots[kClassRecordRoute] = ResvFields::kSlotRecordRoute;
+    return slots;
+}
+constexpr std::array<uint8_t, 256> kResvSlots = MakeResvSlots();
+
+// The first record of a slot stays.
+inline void KeepFirst(const IndexRecord*& slot, const IndexRecord& record)
+{
+    slot = slot != nullptr ? slot : &record;
+}
+
+}  // namespace
+
 ResvFields::ResvFields(const MessageView& view) : m_view(view)
 {
     if (!view.IsMessage() || view.GetType() != Message::kTypeResv) return;
     const Wire::AcceptedClasses& accepted = Wire::ResvClasses();
     bool refused = false;
-    SenderRecords* current = nullptr;
+    // The sender the FILTER_SPEC seen last opened; before the first one,
+    // and past the room, what no sender takes.
+    SenderRecords none{nullptr, nullptr, nullptr};
+    SenderRecords* current = &none;
     for (const IndexRecord& record : view.GetIndex()) {
         refused |= Wire::Refuses(accepted, record.classNum, record.cType);
-        const IndexRecord** slot = nullptr;
-        switch (record.classNum) {
-        case kClassSession: slot = &m_session; break;
-        case kClassRsvpHop: slot = &m_hop; break;
-        case kClassTimeValues: slot = &m_timeValues; break;
-        case kClassStyle: slot = &m_style; break;
-        case kClassMessageId: slot = &m_messageId; break;
-        case kClassFlowSpec: slot = &m_flowSpec; break;
-        case kClassFilterSpec:
-            current = m_senderCount < kRoomSenders ? &m_senders[m_senderCount] : nullptr;
-            if (current != nullptr) *current = {&record, nullptr, nullptr};
+        const uint8_t slot = kResvSlots[record.classNum];
+        switch (slot) {
+        case kSlotFilterSpec:
+            current = m_senderCount < kRoomSenders ? &m_senders[m_senderCount] : &none;
+            *current = {&record, nullptr, nullptr};
             ++m_senderCount;
             break;
-        case kClassLabel: slot = current != nullptr ? &current->label : nullptr; break;
-        case kClassRecordRoute: slot = current != nullptr ? &current->recordRoute : nullptr; break;
-        default: break;
+        case kSlotLabel: KeepFirst(current->label, record); break;
+        case kSlotRecordRoute: KeepFirst(current->recordRoute, record); break;
+        default: KeepFirst(m_records[slot], record); break;
         }
-        if (slot != nullptr && *slot == nullptr) *slot = &record;
     }
+    m_records[kSlotOther] = nullptr;
     const StyleFields style = GetStyle();
     m_valid = !refused && Resv::IndexHasMandatory(view.GetIndex(), static_cast<uint8_t>(style.GetOptionVector() & 0x1F));
 }
 
-ResvFields::Sender ResvFields::GetSender(unsigned n) const
+ResvFields::Sender ResvFields::GetSenderPastRoom(unsigned n) const
 {
     if (n >= m_senderCount) return {};
-    if (n < kRoomSenders) {
-        const SenderRecords& records = m_senders[n];
-        return {{m_view, records.filterSpec}, {m_view, records.label}, {m_view, records.recordRoute}};
-    }
     // Past the room: the n-th FILTER_SPEC and what follows it, grouped again.
     SenderRecords records{nullptr, nullptr, nullptr};
     unsigned seen = 0;

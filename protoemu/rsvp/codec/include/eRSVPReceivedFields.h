@@ -357,25 +357,43 @@ public:
     bool IsValid() const { return m_valid; }
     const MessageView& GetView() const { return m_view; }
 
-    SessionFields GetSession() const { return {m_view, m_session}; }
-    HopFields GetRsvpHop() const { return {m_view, m_hop}; }
-    TimeValuesFields GetTimeValues() const { return {m_view, m_timeValues}; }
-    StyleFields GetStyle() const { return {m_view, m_style}; }
-    MessageIdFields GetMessageId() const { return {m_view, m_messageId}; }
+    SessionFields GetSession() const { return {m_view, m_records[kSlotSession]}; }
+    HopFields GetRsvpHop() const { return {m_view, m_records[kSlotHop]}; }
+    TimeValuesFields GetTimeValues() const { return {m_view, m_records[kSlotTimeValues]}; }
+    StyleFields GetStyle() const { return {m_view, m_records[kSlotStyle]}; }
+    MessageIdFields GetMessageId() const { return {m_view, m_records[kSlotMessageId]}; }
     // The first FLOWSPEC (an SE or WF descriptor's one).
-    IntServFields GetFlowSpec() const { return {m_view, m_flowSpec}; }
+    IntServFields GetFlowSpec() const { return {m_view, m_records[kSlotFlowSpec]}; }
     unsigned GetSenderCount() const { return m_senderCount; }
     // The n-th sender; all readers absent past the end.
-    Sender GetSender(unsigned n) const;
+    Sender GetSender(unsigned n) const
+    {
+        if (n >= m_senderCount || n >= kRoomSenders) return GetSenderPastRoom(n);
+        const SenderRecords& records = m_senders[n];
+        return {{m_view, records.filterSpec}, {m_view, records.label}, {m_view, records.recordRoute}};
+    }
+
+    // The reader slots, by class: the shared objects', then the classes a
+    // sender groups, then kSlotOther for the records of no reader.
+    enum Slot : uint8_t {
+        kSlotSession,
+        kSlotHop,
+        kSlotTimeValues,
+        kSlotStyle,
+        kSlotMessageId,
+        kSlotFlowSpec,
+        kSlotOther,
+        kSlotFilterSpec,
+        kSlotLabel,
+        kSlotRecordRoute,
+    };
 
 private:
+    Sender GetSenderPastRoom(unsigned n) const;
+
     const MessageView& m_view;
-    const IndexRecord* m_session = nullptr;
-    const IndexRecord* m_hop = nullptr;
-    const IndexRecord* m_timeValues = nullptr;
-    const IndexRecord* m_style = nullptr;
-    const IndexRecord* m_messageId = nullptr;
-    const IndexRecord* m_flowSpec = nullptr;
+    // Each shared slot's first record, null when there is none.
+    const IndexRecord* m_records[kSlotOther + 1] = {};
     // The usual senders' records, found in the same walk; further ones are
     // grouped again when asked.
     static constexpr unsigned kRoomSenders = 8;
