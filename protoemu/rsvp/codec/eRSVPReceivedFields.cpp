@@ -88,12 +88,17 @@ PathFields::PathFields(const MessageView& view) : m_view(view)
     // object (Path::IndexIsValid, made in the same walk).
     const Wire::AcceptedClasses& accepted = Wire::PathClasses();
     bool refused = false;
+    uint32_t found = 0;
     for (const IndexRecord& record : view.GetIndex()) {
         refused |= Wire::Refuses(accepted, record.classNum, record.cType);
-        const IndexRecord*& slot = m_records[kPathSlots[record.classNum]];
-        slot = slot != nullptr ? slot : &record;
+        const uint8_t slot = kPathSlots[record.classNum];
+        const uint32_t bit = uint32_t{1} << slot;
+        if ((found & bit) == 0) {
+            m_records[slot] = &record;
+            found |= bit;
+        }
     }
-    m_records[kSlotOther] = nullptr;
+    m_found = found & ~(uint32_t{1} << kSlotOther);
     m_valid = !refused && Path::IndexHasMandatory(view.GetIndex());
 }
 

@@ -304,18 +304,18 @@ public:
     bool IsValid() const { return m_valid; }
     const MessageView& GetView() const { return m_view; }
 
-    SessionFields GetSession() const { return {m_view, m_records[kSlotSession]}; }
-    HopFields GetRsvpHop() const { return {m_view, m_records[kSlotHop]}; }
-    TimeValuesFields GetTimeValues() const { return {m_view, m_records[kSlotTimeValues]}; }
-    RouteFields GetExplicitRoute() const { return {m_view, m_records[kSlotExplicitRoute]}; }
-    LabelRequestFields GetLabelRequest() const { return {m_view, m_records[kSlotLabelRequest]}; }
-    SessionAttributeFields GetSessionAttribute() const { return {m_view, m_records[kSlotSessionAttribute]}; }
-    MessageIdFields GetMessageId() const { return {m_view, m_records[kSlotMessageId]}; }
-    FastRerouteFields GetFastReroute() const { return {m_view, m_records[kSlotFastReroute]}; }
-    SenderFields GetSenderTemplate() const { return {m_view, m_records[kSlotSenderTemplate]}; }
-    IntServFields GetSenderTSpec() const { return {m_view, m_records[kSlotSenderTSpec]}; }
-    IntServFields GetAdSpec() const { return {m_view, m_records[kSlotAdSpec]}; }
-    RouteFields GetRecordRoute() const { return {m_view, m_records[kSlotRecordRoute]}; }
+    SessionFields GetSession() const { return {m_view, Record(kSlotSession)}; }
+    HopFields GetRsvpHop() const { return {m_view, Record(kSlotHop)}; }
+    TimeValuesFields GetTimeValues() const { return {m_view, Record(kSlotTimeValues)}; }
+    RouteFields GetExplicitRoute() const { return {m_view, Record(kSlotExplicitRoute)}; }
+    LabelRequestFields GetLabelRequest() const { return {m_view, Record(kSlotLabelRequest)}; }
+    SessionAttributeFields GetSessionAttribute() const { return {m_view, Record(kSlotSessionAttribute)}; }
+    MessageIdFields GetMessageId() const { return {m_view, Record(kSlotMessageId)}; }
+    FastRerouteFields GetFastReroute() const { return {m_view, Record(kSlotFastReroute)}; }
+    SenderFields GetSenderTemplate() const { return {m_view, Record(kSlotSenderTemplate)}; }
+    IntServFields GetSenderTSpec() const { return {m_view, Record(kSlotSenderTSpec)}; }
+    IntServFields GetAdSpec() const { return {m_view, Record(kSlotAdSpec)}; }
+    RouteFields GetRecordRoute() const { return {m_view, Record(kSlotRecordRoute)}; }
 
     // The reader slots, by class; kSlotOther takes the records of no reader.
     enum Slot : uint8_t {
@@ -335,9 +335,13 @@ public:
     };
 
 private:
+    const IndexRecord* Record(Slot slot) const { return (m_found >> slot) & 1u ? m_records[slot] : nullptr; }
+
     const MessageView& m_view;
-    // Each slot's first record, null when there is none.
-    const IndexRecord* m_records[kSlotOther + 1] = {};
+    // Each slot's first record, written when found: bit n of m_found says
+    // slot n holds one (the slots are not cleared first).
+    uint32_t m_found = 0;
+    const IndexRecord* m_records[kSlotOther + 1];
     bool m_valid = false;
 };
 
