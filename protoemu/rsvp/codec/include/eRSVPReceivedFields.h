@@ -30,6 +30,9 @@ public:
     bool IsPresent() const { return m_present; }
     bool IsRead() const { return m_body != nullptr; }
     uint8_t GetCType() const { return m_cType; }
+    // The record bound, present or not; null without one. What the object
+    // layer makes of it comes from here (MessageView::Decode).
+    const IndexRecord* GetRecord() const { return m_record; }
     // The body's bytes and length; null and 0 when it does not read.
     const unsigned char* GetBody() const { return m_body; }
     uint32_t GetBodyLength() const { return m_body != nullptr ? m_length : 0; }
@@ -41,6 +44,7 @@ protected:
     // is one the kind reads.
     [[gnu::always_inline]] void Bind(const MessageView& view, const IndexRecord* record, bool present, bool lengthValid)
     {
+        m_record = record;
         m_present = record != nullptr && present;
         if (!m_present) return;
         m_cType = record->cType;
@@ -75,6 +79,7 @@ protected:
     }
 
 private:
+    const IndexRecord* m_record = nullptr;
     const unsigned char* m_body = nullptr;
     uint32_t m_length = 0;
     uint8_t m_cType = 0;
