@@ -103,8 +103,10 @@ void BM_DecodeAndRead(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-// The object layer over the view, as the engine's handlers read a received
-// message today: a view over the bytes (header checked, objects indexed),
+// The object layer over the view, as the engine reads a received message
+// its field readers do not take (a Path that makes a new reservation, a
+// P2MP or restarting one, a Resv asking for a confirmation, the other
+// message types): a view over the bytes (header checked, objects indexed),
 // the message of its type reading over it, then the reads, each object
 // decoded from the received bytes.
 template <void (*Read)(ERSVP::Message&), const EmProto_EBlob& (*Bytes)()>
@@ -197,9 +199,12 @@ void ReadResvFields(const ERSVP::MessageView& view)
     }
 }
 
-// The decode in place: the view over the received bytes (header checked,
-// objects indexed), then every field of every object read from the bytes
-// by the field readers, with no message, object or allocation.
+// The decode in place, the engine's receive decode of a Path and a Resv:
+// LSP::ProcessPacket makes the view over the received bytes (header
+// checked, objects indexed) and hands a valid Path or Resv to the egress's
+// and ingress's handlers as their field readers (PathFields, ResvFields),
+// which read every field they need from the bytes, with no message, object
+// or allocation. Here every field of every object is read.
 template <void (*Read)(const ERSVP::MessageView&), const EmProto_EBlob& (*Bytes)()>
 void BM_ViewFields(benchmark::State& state)
 {
@@ -452,8 +457,10 @@ PROTOEMU_RATIO("decode of the Resv, every object read", "BM_ResvDecodeAndRead", 
 // A decode cannot do less than check the sum and walk the objects once.
 // The receive path reads over a view; the copying decoder is on none.
 // The decode over the view reads every field of every object in place, by
-// the field readers; the objects the message made over the view hands out
-// (what the engine's handlers read today) are a layer over the same view.
+// the field readers: the engine's receive decode of a Path (refreshing its
+// reservation) and of a Resv. The objects the message made over the view
+// hands out, which the engine reads for what the readers do not take, are a
+// layer over the same view.
 PROTOEMU_RATIO("decode of the Path over its view / its floor", "BM_PathViewFields", "BM_PathFloor", 3);
 PROTOEMU_RATIO("decode of the Resv over its view / its floor", "BM_ResvViewFields", "BM_ResvFloor", 3);
 PROTOEMU_RATIO("decode of the Path over its view as objects / its floor", "BM_PathViewAndRead", "BM_PathFloor");
