@@ -10,6 +10,7 @@
 #include "eIEEFloat.h"
 #include "eRSVPMessageView.h"
 #include "eRSVPPathMessages.h"
+#include "eRSVPReceivedFields.h"
 #include "eRSVPResvMessages.h"
 #include "rsvpMessageFixtures.h"
 
@@ -102,9 +103,12 @@ void BM_DecodeAndRead(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-// What the engine does with a received message: a view over the bytes
-// (header checked, objects indexed), the message of its type reading over
-// it, then the reads, each object decoded from the received bytes.
+// The object layer over the view, as the engine reads a received message
+// its field readers do not take (a Path that makes a new reservation, a
+// P2MP or restarting one, a Resv asking for a confirmation, the other
+// message types): a view over the bytes (header checked, objects indexed),
+// the message of its type reading over it, then the reads, each object
+// decoded from the received bytes.
 template <void (*Read)(ERSVP::Message&), const EmProto_EBlob& (*Bytes)()>
 void BM_ViewAndRead(benchmark::State& state)
 {
@@ -113,6 +117,101 @@ void BM_ViewAndRead(benchmark::State& state)
         const ERSVP::MessageView view(bytes, 0);
         std::unique_ptr<ERSVP::Message> m = view.MakeMessage();
         Read(*m);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// Every field of every object of the Path read in place over its view.
+void ReadPathFields(const ERSVP::MessageView& view)
+{
+    const ERSVP::PathFields p(view);
+    benchmark::DoNotOptimize(p.IsValid());
+    const ERSVP::SessionFields session = p.GetSession();
+    benchmark::DoNotOptimize(session.GetEndPointV4());
+    benchmark::DoNotOptimize(session.GetTunnelId());
+    benchmark::DoNotOptimize(session.GetExtendedTunnelIdV4());
+    const ERSVP::HopFields hop = p.GetRsvpHop();
+    benchmark::DoNotOptimize(hop.GetAddressV4());
+    benchmark::DoNotOptimize(hop.GetHandle());
+    benchmark::DoNotOptimize(p.GetTimeValues().GetRefreshPeriod());
+    p.GetExplicitRoute().ForEach([](const ERSVP::RouteFields::Subobject& hop) {
+        benchmark::DoNotOptimize(hop.GetIPv4());
+        benchmark::DoNotOptimize(hop.GetPrefixLength());
+        benchmark::DoNotOptimize(hop.loose);
+    });
+    benchmark::DoNotOptimize(p.GetLabelRequest().GetL3Pid());
+    const ERSVP::SessionAttributeFields attribute = p.GetSessionAttribute();
+    benchmark::DoNotOptimize(attribute.GetSetupPriority());
+    benchmark::DoNotOptimize(attribute.GetHoldingPriority());
+    benchmark::DoNotOptimize(attribute.GetFlags());
+    benchmark::DoNotOptimize(attribute.GetName());
+    const ERSVP::MessageIdFields id = p.GetMessageId();
+    benchmark::DoNotOptimize(id.GetFlags());
+    benchmark::DoNotOptimize(id.GetEpoch());
+    benchmark::DoNotOptimize(id.GetMessageId());
+    const ERSVP::FastRerouteFields frr = p.GetFastReroute();
+    benchmark::DoNotOptimize(frr.GetSetupPriority());
+    benchmark::DoNotOptimize(frr.GetHoldingPriority());
+    benchmark::DoNotOptimize(frr.GetHopLimit());
+    benchmark::DoNotOptimize(frr.GetFlags());
+    benchmark::DoNotOptimize(frr.GetBandwidthBits());
+    benchmark::DoNotOptimize(frr.GetIncludeAny());
+    benchmark::DoNotOptimize(frr.GetExcludeAny());
+    benchmark::DoNotOptimize(frr.GetIncludeAll());
+    const ERSVP::SenderFields sender = p.GetSenderTemplate();
+    benchmark::DoNotOptimize(sender.GetAddressV4());
+    benchmark::DoNotOptimize(sender.GetLspId());
+    ERSVP::IntServFields::TokenBucket bucket;
+    benchmark::DoNotOptimize(p.GetSenderTSpec().GetTokenBucket(bucket));
+    benchmark::DoNotOptimize(bucket);
+    benchmark::DoNotOptimize(p.GetAdSpec().GetBody());
+    p.GetRecordRoute().ForEach([](const ERSVP::RouteFields::Subobject& hop) {
+        benchmark::DoNotOptimize(hop.GetIPv4());
+        benchmark::DoNotOptimize(hop.type);
+    });
+}
+
+// Every field of every object of the SE Resv read in place over its view.
+void ReadResvFields(const ERSVP::MessageView& view)
+{
+    const ERSVP::ResvFields r(view);
+    benchmark::DoNotOptimize(r.IsValid());
+    const ERSVP::SessionFields session = r.GetSession();
+    benchmark::DoNotOptimize(session.GetEndPointV4());
+    benchmark::DoNotOptimize(session.GetTunnelId());
+    benchmark::DoNotOptimize(session.GetExtendedTunnelIdV4());
+    const ERSVP::HopFields hop = r.GetRsvpHop();
+    benchmark::DoNotOptimize(hop.GetAddressV4());
+    benchmark::DoNotOptimize(hop.GetHandle());
+    benchmark::DoNotOptimize(r.GetTimeValues().GetRefreshPeriod());
+    benchmark::DoNotOptimize(r.GetStyle().GetOptionVector());
+    ERSVP::IntServFields::TokenBucket bucket;
+    benchmark::DoNotOptimize(r.GetFlowSpec().GetTokenBucket(bucket));
+    benchmark::DoNotOptimize(bucket);
+    for (unsigned n = 0; n < r.GetSenderCount(); ++n) {
+        const ERSVP::ResvFields::Sender sender = r.GetSender(n);
+        benchmark::DoNotOptimize(sender.filterSpec.GetAddressV4());
+        benchmark::DoNotOptimize(sender.filterSpec.GetLspId());
+        benchmark::DoNotOptimize(sender.label.GetLabel());
+        sender.recordRoute.ForEach([](const ERSVP::RouteFields::Subobject& sub) {
+            benchmark::DoNotOptimize(sub.GetIPv4());
+        });
+    }
+}
+
+// The decode in place, the engine's receive decode of a Path and a Resv:
+// LSP::ProcessPacket makes the view over the received bytes (header
+// checked, objects indexed) and hands a valid Path or Resv to the egress's
+// and ingress's handlers as their field readers (PathFields, ResvFields),
+// which read every field they need from the bytes, with no message, object
+// or allocation. Here every field of every object is read.
+template <void (*Read)(const ERSVP::MessageView&), const EmProto_EBlob& (*Bytes)()>
+void BM_ViewFields(benchmark::State& state)
+{
+    const EmProto_EBlob& bytes = Bytes();
+    for (auto _ : state) {
+        const ERSVP::MessageView view(bytes, 0);
+        Read(view);
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -332,6 +431,8 @@ BENCHMARK_TEMPLATE(BM_DecodeAndRead, ReadPath, PathBytes)->Name("BM_PathDecodeAn
 BENCHMARK_TEMPLATE(BM_DecodeAndRead, ReadResv, ResvBytes)->Name("BM_ResvDecodeAndRead");
 BENCHMARK_TEMPLATE(BM_ViewAndRead, ReadPath, PathBytes)->Name("BM_PathViewAndRead");
 BENCHMARK_TEMPLATE(BM_ViewAndRead, ReadResv, ResvBytes)->Name("BM_ResvViewAndRead");
+BENCHMARK_TEMPLATE(BM_ViewFields, ReadPathFields, PathBytes)->Name("BM_PathViewFields");
+BENCHMARK_TEMPLATE(BM_ViewFields, ReadResvFields, ResvBytes)->Name("BM_ResvViewFields");
 BENCHMARK(BM_PathObjectsDecode);
 BENCHMARK(BM_ResvObjectsDecode);
 BENCHMARK(BM_PathObjectsAsValues);
@@ -355,35 +456,42 @@ PROTOEMU_RATIO("decode of the Path, every object read", "BM_PathDecodeAndRead", 
 PROTOEMU_RATIO("decode of the Resv, every object read", "BM_ResvDecodeAndRead", "BM_MemcpyResv");
 // A decode cannot do less than check the sum and walk the objects once.
 // The receive path reads over a view; the copying decoder is on none.
-PROTOEMU_RATIO("decode of the Path over its view / its floor", "BM_PathViewAndRead", "BM_PathFloor", 3);
-PROTOEMU_RATIO("decode of the Resv over its view / its floor", "BM_ResvViewAndRead", "BM_ResvFloor", 3);
+// The decode over the view reads every field of every object in place, by
+// the field readers: the engine's receive decode of a Path (refreshing its
+// reservation) and of a Resv. The objects the message made over the view
+// hands out, which the engine reads for what the readers do not take, are a
+// layer over the same view.
+PROTOEMU_RATIO("decode of the Path over its view / its floor", "BM_PathViewFields", "BM_PathFloor", 3);
+PROTOEMU_RATIO("decode of the Resv over its view / its floor", "BM_ResvViewFields", "BM_ResvFloor", 3);
+PROTOEMU_RATIO("decode of the Path over its view as objects / its floor", "BM_PathViewAndRead", "BM_PathFloor");
+PROTOEMU_RATIO("decode of the Resv over its view as objects / its floor", "BM_ResvViewAndRead", "BM_ResvFloor");
 PROTOEMU_RATIO("decode of the Path / its floor", "BM_PathDecodeAndRead", "BM_PathFloor");
 PROTOEMU_RATIO("decode of the Resv / its floor", "BM_ResvDecodeAndRead", "BM_ResvFloor");
 // The objects' own decoders alone, beside the floor and beside the view's
 // decode: the bound of a decode that reads every object.
 PROTOEMU_RATIO("floor: the Path's objects, each by the object factory", "BM_PathObjectsDecode", "BM_PathFloor");
 PROTOEMU_RATIO("floor: the Resv's objects, each by the object factory", "BM_ResvObjectsDecode", "BM_ResvFloor");
-PROTOEMU_RATIO("decode of the Path over its view / its objects by the factory", "BM_PathViewAndRead",
+PROTOEMU_RATIO("decode of the Path over its view as objects / its objects by the factory", "BM_PathViewAndRead",
                "BM_PathObjectsDecode");
-PROTOEMU_RATIO("decode of the Resv over its view / its objects by the factory", "BM_ResvViewAndRead",
+PROTOEMU_RATIO("decode of the Resv over its view as objects / its objects by the factory", "BM_ResvViewAndRead",
                "BM_ResvObjectsDecode");
 // The objects as values of their classes, with no heap object of the
 // decoder's: what the view's decode could come down to at best, beside the
 // floor and beside the view's decode.
 PROTOEMU_RATIO("floor: the Path's objects, each as a value of its class", "BM_PathObjectsAsValues", "BM_PathFloor");
 PROTOEMU_RATIO("floor: the Resv's objects, each as a value of its class", "BM_ResvObjectsAsValues", "BM_ResvFloor");
-PROTOEMU_RATIO("decode of the Path over its view / its objects as values", "BM_PathViewAndRead",
+PROTOEMU_RATIO("decode of the Path over its view as objects / its objects as values", "BM_PathViewAndRead",
                "BM_PathObjectsAsValues");
-PROTOEMU_RATIO("decode of the Resv over its view / its objects as values", "BM_ResvViewAndRead",
+PROTOEMU_RATIO("decode of the Resv over its view as objects / its objects as values", "BM_ResvViewAndRead",
                "BM_ResvObjectsAsValues");
 // Of the view's decode, what comes before any object is read: the view and
 // the message made over it and checked, beside the floor and as a share of
 // the whole decode (the rest is the objects read by the getters).
 PROTOEMU_RATIO("the Path's view and message, no object read / the floor", "BM_PathViewAndMake", "BM_PathFloor");
 PROTOEMU_RATIO("the Resv's view and message, no object read / the floor", "BM_ResvViewAndMake", "BM_ResvFloor");
-PROTOEMU_RATIO("decode of the Path over its view / its view and message alone", "BM_PathViewAndRead",
+PROTOEMU_RATIO("decode of the Path over its view as objects / its view and message alone", "BM_PathViewAndRead",
                "BM_PathViewAndMake");
-PROTOEMU_RATIO("decode of the Resv over its view / its view and message alone", "BM_ResvViewAndRead",
+PROTOEMU_RATIO("decode of the Resv over its view as objects / its view and message alone", "BM_ResvViewAndRead",
                "BM_ResvViewAndMake");
 // Of the view's decode, the view alone (the header checked and the objects
 // indexed, no message made).

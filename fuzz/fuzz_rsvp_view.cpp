@@ -2,12 +2,14 @@
 // them (at the start, or behind a few bytes, as a Bundle's sub-messages),
 // beside the decoder that copies its body: the two must check the header
 // alike and read every object alike; the message the view makes is read
-// as the engine reads it, and so is a copy of it.
+// as the engine reads it, and so is a copy of it; the field readers over
+// the view read what a message made over it hands out.
 #include <string>
 
 #include "eRSVPMessageView.h"
 #include "fuzz_rsvp_read.h"
 #include "fuzz_support.h"
+#include "rsvpFieldsOracle.h"
 
 namespace {
 
@@ -50,6 +52,17 @@ void ReadAt(const EmProto_EBlob& blob, uint32_t pos)
         if (a) fuzz_support::Require(a->ToString() == b->ToString() && a->GetBodyLength() == b->GetBodyLength());
     }
     fuzz_support::Require(read->ToString() == decoded->ToString());
+    // The field readers over the view read what the message's objects hold.
+    if (dynamic_cast<ERSVP::Path*>(read.get()) != nullptr) {
+        ERSVP::Path fresh;
+        view.ReadInto(fresh);
+        fuzz_support::Require(rsvptest::PathFieldMismatches(view, fresh).empty());
+    }
+    if (dynamic_cast<ERSVP::Resv*>(read.get()) != nullptr) {
+        ERSVP::Resv fresh;
+        view.ReadInto(fresh);
+        fuzz_support::Require(rsvptest::ResvFieldMismatches(view, fresh).empty());
+    }
     fuzz_rsvp::ReadEverything(*read);
     if (auto* path = dynamic_cast<ERSVP::Path*>(read.get())) {
         ERSVP::Path held(*path);

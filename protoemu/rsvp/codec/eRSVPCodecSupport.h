@@ -442,13 +442,24 @@ constexpr AcceptedClasses MakeAcceptedClasses(const AcceptedObject (&rows)[N])
     return table;
 }
 
+// True when the table refuses an object of the class and C-Type.
+inline bool Refuses(const AcceptedClasses& table, uint8_t classNum, uint8_t cType)
+{
+    return !table.known[classNum] ? classNum < 128 : !table.cTypes[classNum].Has(cType);
+}
+
+// The tables of the Path and the Resv, for readers of a received one that
+// make no message.
+const AcceptedClasses& PathClasses();
+const AcceptedClasses& ResvClasses();
+
 // The first record of the index the table refuses; false when none is.
 inline bool FindRefusedObject(const ObjectIndex& index, const AcceptedClasses& table, const IndexRecord*& refused,
                               bool& unknownClass)
 {
     for (const IndexRecord& record : index) {
         const bool known = table.known[record.classNum];
-        if (!known ? record.classNum < 128 : !table.cTypes[record.classNum].Has(record.cType)) {
+        if (Refuses(table, record.classNum, record.cType)) {
             refused = &record;
             unknownClass = !known;
             return true;

@@ -445,7 +445,12 @@ ObjCoSFlowSpec* WFFlowDescriptor::GetCoSFlowSpec()
 
 int WFFlowDescriptor::ForStyleKind(const ObjStyle* style)
 {
-    switch (style != nullptr ? style->GetStyle() : 0) {
+    return ForStyleCode(style != nullptr ? style->GetStyle() : 0);
+}
+
+int WFFlowDescriptor::ForStyleCode(uint8_t style)
+{
+    switch (style) {
     case ObjStyle::kStyleWF:
         return kKindWF;
     case ObjStyle::kStyleSE:

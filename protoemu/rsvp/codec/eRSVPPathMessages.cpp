@@ -33,6 +33,9 @@ constexpr Wire::AcceptedObject kPathObjects[] = {
     {kClassSessionAttribute, CTypes({1, 7})},
 };
 constexpr Wire::AcceptedClasses kPathClasses = Wire::MakeAcceptedClasses(kPathObjects);
+constexpr uint64_t kPathMandatory =
+    Message::ClassBits({kClassSession, kClassRsvpHop, kClassTimeValues, kClassLabelRequest});
+constexpr uint64_t kSenderMandatory = Message::ClassBits({kClassSenderTemplate, kClassSenderTSpec});
 
 // The encoder asks a LABEL_REQUEST of LSP_TUNNEL sessions (RFC 3209
 // section 4.2.1); the engine adds one to its P2MP Paths as well.
@@ -42,6 +45,11 @@ bool IsPointToPointTunnel(uint8_t sessionType)
 }
 
 }  // namespace
+
+const Wire::AcceptedClasses& Wire::PathClasses()
+{
+    return kPathClasses;
+}
 
 // --- POLICY_DATA ---------------------------------------------------------------------------
 
@@ -187,8 +195,7 @@ bool SenderDescriptor::SetObjects(ObjectList& list)
 
 bool SenderDescriptor::Validate() const
 {
-    return m_lazy && m_index != nullptr &&
-           Message::IndexHasClasses(Message::ClassBits({kClassSenderTemplate, kClassSenderTSpec}), *m_index);
+    return m_lazy && m_index != nullptr && Message::IndexHasClasses(kSenderMandatory, *m_index);
 }
 
 uint32_t SenderDescriptor::ReadSenderTSpec(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType,
@@ -349,9 +356,23 @@ bool Path::SetObjects(ObjectList& list)
 
 bool Path::Validate()
 {
-    constexpr uint64_t kMandatory = ClassBits({kClassSession, kClassRsvpHop, kClassTimeValues, kClassLabelRequest});
-    const bool mandatory = HasObjects(kMandatory) && m_sender.Validate() && m_s2l.Validate();
+    const bool mandatory = HasObjects(kPathMandatory) && m_sender.Validate() && m_s2l.Validate();
     return mandatory && Wire::AcceptsEveryObject(*this, kPathClasses);
+}
+
+bool Path::IndexHasMandatory(const ObjectIndex& index)
+{
+    // A received message's sender descriptor is attached to the index and
+    // asks its two mandatory objects of it; the S2L list asks none.
+    return IndexHasClasses(kPathMandatory | kSenderMandatory, index);
+}
+
+bool Path::IndexIsValid(const ObjectIndex& index)
+{
+    if (!IndexHasMandatory(index)) return false;
+    const IndexRecord* refused = nullptr;
+    bool unknownClass = false;
+    return !Wire::FindRefusedObject(index, kPathClasses, refused, unknownClass);
 }
 
 // --- PathTear -------------------------------------------------------------------------------

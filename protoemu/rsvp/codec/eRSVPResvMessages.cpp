@@ -27,8 +27,15 @@ constexpr Wire::AcceptedObject kResvObjects[] = {
     {kClassP2MPSecondaryRecordRoute, CTypes({2})},
 };
 constexpr Wire::AcceptedClasses kResvClasses = Wire::MakeAcceptedClasses(kResvObjects);
+constexpr uint64_t kResvMandatory =
+    Message::ClassBits({kClassSession, kClassRsvpHop, kClassTimeValues, kClassStyle});
 
 }  // namespace
+
+const Wire::AcceptedClasses& Wire::ResvClasses()
+{
+    return kResvClasses;
+}
 
 // --- RESV_CONFIRM ---------------------------------------------------------------------------------
 
@@ -191,8 +198,36 @@ bool Resv::SetObjects(ObjectList& list)
 
 bool Resv::Validate()
 {
-    if (!HasObjects(ClassBits({kClassSession, kClassRsvpHop, kClassTimeValues, kClassStyle}))) return false;
+    if (!HasObjects(kResvMandatory)) return false;
     return ValidateFlowDescriptor() && Wire::AcceptsEveryObject(*this, kResvClasses);
+}
+
+bool Resv::IndexIsValid(const ObjectIndex& index, uint8_t style)
+{
+    if (!IndexHasMandatory(index, style)) return false;
+    const IndexRecord* refused = nullptr;
+    bool unknownClass = false;
+    return !Wire::FindRefusedObject(index, kResvClasses, refused, unknownClass);
+}
+
+bool Resv::IndexHasMandatory(const ObjectIndex& index, uint8_t style)
+{
+    if (!IndexHasClasses(kResvMandatory, index)) return false;
+    // The flow descriptor of the style, attached to the index: a WF one
+    // asks a FLOWSPEC of it, an FF one a FILTER_SPEC, an SE one nothing.
+    switch (WFFlowDescriptor::ForStyleCode(style)) {
+    case WFFlowDescriptor::kKindWF:
+        if (!IndexHasClass(kClassFlowSpec, index)) return false;
+        break;
+    case WFFlowDescriptor::kKindSE:
+        break;
+    case WFFlowDescriptor::kKindFF:
+        if (!IndexHasClass(kClassFilterSpec, index)) return false;
+        break;
+    default:
+        return false;
+    }
+    return true;
 }
 
 // --- ResvTear ----------------------------------------------------------------------------------------

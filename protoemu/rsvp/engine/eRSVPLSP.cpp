@@ -20,6 +20,7 @@
 #include "eRSVPNeighborSharedFlags.h"
 #include "eRSVPObjErrorSpec.h"
 #include "eRSVPObjMessageId.h"
+#include "eRSVPReceivedFields.h"
 #include "eRSVPRefreshMessages.h"
 #include "eTimerListEntry.h"
 #include "eTrace.h"
@@ -220,11 +221,30 @@ bool LSP::RemoveSelf()
 
 void LSP::ProcessPacket(EEventDataRSVP& data)
 {
-    // The message is read where it was received: its objects are decoded
-    // from the event's bytes as the handlers ask for them, and what a state
-    // block keeps is copied from there.
+    // The message is read where it was received. A Path or Resv that reads
+    // in place goes to the LSP's field readers with no message made; any
+    // other message, and a Path or Resv the readers do not take, is read as
+    // the message of its type over the event's bytes, its objects decoded
+    // as the handlers ask for them.
     const EmProto_EBlob& bytes = data.GetData();
     const MessageView view(bytes, 0);
+    if (view.IsMessage() && view.ReadsInPlace() && !view.HasOverlongObject()) {
+        if (view.GetType() == Message::kTypePath) {
+            const PathFields path(view);
+            if (path.IsValid()) {
+                ReceiveInPlace(data, view, [&] {
+                    return ProcessPathFields(data, path, data.GetTailAddress(), data.GetTunnelId());
+                });
+                return;
+            }
+        } else if (view.GetType() == Message::kTypeResv) {
+            const ResvFields resv(view);
+            if (resv.IsValid()) {
+                ReceiveInPlace(data, view, [&] { return ProcessResvFields(data, resv); });
+                return;
+            }
+        }
+    }
     std::unique_ptr<Message> message = view.MakeMessage();
     if (!message) {
         return;
@@ -233,23 +253,7 @@ void LSP::ProcessPacket(EEventDataRSVP& data)
     const bool sessionMessage = type >= Message::kTypePath && type <= Message::kTypeResvConf;
     if (message->IsValid()) {
         TraceMessage(m_trace, *message, bytes, true);
-        const bool headerCapable = view.TestFlag(Message::kFlagRefreshReductionCapable);
-        if (m_neighborFlags != nullptr) {
-            const bool capable = headerCapable || data.GetRefreshReductionFlag() != 0;
-            // RFC 2961, 2: a peer that stops setting the flag can no longer
-            // take summary refreshes; the whole pair goes back to full ones.
-            if (m_neighborFlags->SetPeerCapable(capable)) {
-                if (m_ingressTable != nullptr) {
-                    m_ingressTable->StopRefreshReduction();
-                }
-                if (m_egressTable != nullptr) {
-                    m_egressTable->RestartRefresh();
-                }
-            }
-        }
-        if (m_copyPeerCapability && m_txContext != nullptr) {
-            m_txContext->m_peerRefreshReductionCapable = headerCapable;
-        }
+        NotePeerCapability(data, view);
         if (sessionMessage) {
             ProcessMessageIdAcks(*message);
             ProcessMessage(data, *message, data.GetTailAddress(), data.GetTunnelId(), data.GetSource(), false);
@@ -277,12 +281,87 @@ void LSP::ProcessPacket(EEventDataRSVP& data)
     }
 }
 
+template <class Handle>
+void LSP::ReceiveInPlace(EEventDataRSVP& data, const MessageView& view, Handle&& handle)
+{
+    // What a valid message goes through before its handler, in the order
+    // the message read over the view goes through it; the trace alone
+    // makes that message, to print it.
+    if (m_trace != nullptr && m_trace->IsLevelEnabled(6)) {
+        if (std::unique_ptr<Message> traced = view.MakeMessage()) TraceMessage(m_trace, *traced, view.GetBytes(), true);
+    }
+    NotePeerCapability(data, view);
+    ProcessMessageIdAcks(view);
+    if (!handle()) {
+        std::unique_ptr<Message> message = view.MakeMessage();
+        if (message) {
+            ProcessMessage(data, *message, data.GetTailAddress(), data.GetTunnelId(), data.GetSource(), false);
+        }
+    }
+}
+
+void LSP::NotePeerCapability(EEventDataRSVP& data, const MessageView& view)
+{
+    const bool headerCapable = view.TestFlag(Message::kFlagRefreshReductionCapable);
+    if (m_neighborFlags != nullptr) {
+        const bool capable = headerCapable || data.GetRefreshReductionFlag() != 0;
+        // RFC 2961, 2: a peer that stops setting the flag can no longer
+        // take summary refreshes; the whole pair goes back to full ones.
+        if (m_neighborFlags->SetPeerCapable(capable)) {
+            if (m_ingressTable != nullptr) {
+                m_ingressTable->StopRefreshReduction();
+            }
+            if (m_egressTable != nullptr) {
+                m_egressTable->RestartRefresh();
+            }
+        }
+    }
+    if (m_copyPeerCapability && m_txContext != nullptr) {
+        m_txContext->m_peerRefreshReductionCapable = headerCapable;
+    }
+}
+
+bool LSP::ProcessPathFields(EEventDataRSVP&, const PathFields&, const EmProto_EIPAddress&, uint16_t)
+{
+    return false;
+}
+
+bool LSP::ProcessResvFields(EEventDataRSVP&, const ResvFields&)
+{
+    return false;
+}
+
 void LSP::ProcessMessageIdAcks(Message& message)
+{
+    unsigned n = 0;
+    CountMessageIdAcks([&]() -> const ObjMessageIdAck* { return message.GetMessageIdAck(n++); });
+}
+
+void LSP::ProcessMessageIdAcks(const MessageView& view)
+{
+    // Each MESSAGE_ID_ACK record decoded as the message's getter decodes it
+    // (C-Types other than ACK and NACK make no ack); most messages have none.
+    const ObjectIndex& index = view.GetIndex();
+    auto at = index.begin();
+    std::unique_ptr<Object> held;
+    CountMessageIdAcks([&]() -> const ObjMessageIdAck* {
+        while (at != index.end()) {
+            const IndexRecord& record = *at++;
+            if (record.classNum != kClassMessageIdAck) continue;
+            held = view.Decode(record);
+            if (const auto* ack = dynamic_cast<const ObjMessageIdAck*>(held.get())) return ack;
+        }
+        return nullptr;
+    });
+}
+
+template <class Next>
+void LSP::CountMessageIdAcks(Next&& next)
 {
     int acks = 0;
     int nacks = 0;
-    for (unsigned n = 0;; ++n) {
-        ObjMessageIdAck* ack = message.GetMessageIdAck(n);
+    for (;;) {
+        const ObjMessageIdAck* ack = next();
         if (ack == nullptr) {
             break;
         }

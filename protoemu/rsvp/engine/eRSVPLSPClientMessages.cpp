@@ -22,6 +22,7 @@
 #include "eRSVPObjSession.h"
 #include "eRSVPObjSessionAttribute.h"
 #include "eRSVPPathMessages.h"
+#include "eRSVPReceivedFields.h"
 #include "eRSVPRefreshMessages.h"
 #include "eRSVPResvMessages.h"
 #include "eRSVPRoute.h"
@@ -337,39 +338,107 @@ bool LSPClient::ProcessReservationEntries(EEventDataRSVP& data, ReservationMessa
                                               makeBeforeBreakDone, isResv);
         }
         if (error) {
-            std::unique_ptr<WFFlowDescriptor> one;
-            if (kind == WFFlowDescriptor::kKindSE) {
-                auto se = std::make_unique<SEFlowDescriptor>();
-                FilterSpecDescriptor only;
-                only.SetFilterSpec(*entry->GetFilterSpec());
-                if (entry->GetLabel() != nullptr) only.SetLabel(*entry->GetLabel());
-                se->AddEntry(only);
-                one = std::move(se);
-            } else {
-                auto ff = std::make_unique<FFFlowDescriptor>();
-                ff->SetFilterSpec(*entry->GetFilterSpec());
-                if (entry->GetLabel() != nullptr) ff->SetLabel(*entry->GetLabel());
-                one = std::move(ff);
-            }
-            ObjSession* session = nullptr;
-            ObjNextHop* hop = nullptr;
-            ObjStyle* style = nullptr;
-            if (auto* resv = dynamic_cast<Resv*>(&message)) {
-                session = resv->GetSession();
-                hop = resv->GetRsvpHop();
-                style = resv->GetStyle();
-            } else if (auto* tear = dynamic_cast<ResvTear*>(&message)) {
-                session = tear->GetSession();
-                hop = tear->GetRsvpHop();
-                style = tear->GetStyle();
-            }
-            SendResvErr(style, hop, *error, one.get(), session);
+            AnswerRefusedEntry(kind, *entry->GetFilterSpec(), entry->GetLabel(), *error, message);
             accepted = false;
         } else if (confirmations != nullptr && !entry->GetFilterSpec()->GetSenderAddress().IsUnset()) {
             confirmations->push_back(entry->GetFilterSpec()->GetSenderAddress());
         }
     }
     return accepted;
+}
+
+void LSPClient::AnswerRefusedEntry(int kind, const ObjFilterSpec& filter, const ObjLabel* label,
+                                   const ObjErrorSpec& error, ReservationMessage& message)
+{
+    std::unique_ptr<WFFlowDescriptor> one;
+    if (kind == WFFlowDescriptor::kKindSE) {
+        auto se = std::make_unique<SEFlowDescriptor>();
+        FilterSpecDescriptor only;
+        only.SetFilterSpec(filter);
+        if (label != nullptr) only.SetLabel(*label);
+        se->AddEntry(only);
+        one = std::move(se);
+    } else {
+        auto ff = std::make_unique<FFFlowDescriptor>();
+        ff->SetFilterSpec(filter);
+        if (label != nullptr) ff->SetLabel(*label);
+        one = std::move(ff);
+    }
+    ObjSession* session = nullptr;
+    ObjNextHop* hop = nullptr;
+    ObjStyle* style = nullptr;
+    if (auto* resv = dynamic_cast<Resv*>(&message)) {
+        session = resv->GetSession();
+        hop = resv->GetRsvpHop();
+        style = resv->GetStyle();
+    } else if (auto* tear = dynamic_cast<ResvTear*>(&message)) {
+        session = tear->GetSession();
+        hop = tear->GetRsvpHop();
+        style = tear->GetStyle();
+    }
+    SendResvErr(style, hop, error, one.get(), session);
+}
+
+bool LSPClient::ProcessResvFields(EEventDataRSVP& data, const ResvFields& resv)
+{
+    // What ProcessMessage does with a valid Resv, in its order. A MESSAGE_ID
+    // without refresh reduction, a confirmation asked for, a style other
+    // than FF and SE, and an object whose body does not read are answered
+    // from the message.
+    const MessageView& view = resv.GetView();
+    const MessageIdFields id = resv.GetMessageId();
+    if (id.IsPresent() && (!IsRefreshReductionOn() || !id.IsRead())) return false;
+    if (view.Find(kClassResvConfirm) != nullptr) return false;
+    const StyleFields style = resv.GetStyle();
+    if (!style.IsRead()) return false;
+    const int kind = WFFlowDescriptor::ForStyleCode(static_cast<uint8_t>(style.GetOptionVector() & 0x1F));
+    if (kind != WFFlowDescriptor::kKindFF && kind != WFFlowDescriptor::kKindSE) return false;
+    const unsigned senders = resv.GetSenderCount();
+    for (unsigned n = 0; n < senders; ++n) {
+        if (!resv.GetSender(n).filterSpec.IsRead()) return false;
+    }
+    ObjMessageId messageId;
+    if (id.IsPresent()) {
+        messageId.SetFlags(id.GetFlags());
+        messageId.SetEpoch(id.GetEpoch());
+        messageId.SetMessageId(id.GetMessageId());
+    }
+    const uint32_t refreshPeriod = view.GetRefreshPeriod();
+    IngressSenderTable* table = GetIngressTable();
+    std::unique_ptr<Message> answering;  // made for a ResvErr alone
+    for (unsigned n = 0; n < senders; ++n) {
+        if (data.GetFilterIndexFlag() && n != data.GetFilterIndex()) {
+            continue;
+        }
+        if (table == nullptr) {
+            continue;
+        }
+        // The sender's FILTER_SPEC and LABEL as values of the classes the
+        // flow descriptor's entry holds them as.
+        const ResvFields::Sender sender = resv.GetSender(n);
+        ObjectSlot<ObjFilterSpec> filterSlot;
+        const ObjFilterSpec* filter = HoldIndexed(filterSlot, view.GetBytes(), *sender.filterSpec.GetRecord());
+        if (filter == nullptr) {
+            continue;
+        }
+        ObjectSlot<ObjLabel> labelSlot;
+        const IndexRecord* labelRecord = sender.label.GetRecord();
+        const ObjLabel* label = labelRecord != nullptr ? HoldIndexed(labelSlot, view.GetBytes(), *labelRecord) : nullptr;
+        bool labelChangeMarked = false;
+        bool makeBeforeBreakDone = false;
+        // The table reads no recorded route of a Resv.
+        std::unique_ptr<ObjErrorSpec> error =
+            table->ProcessReservation(*this, *filter, nullptr, label, id.IsPresent() ? &messageId : nullptr,
+                                      refreshPeriod, labelChangeMarked, makeBeforeBreakDone, true);
+        if (error) {
+            if (!answering) answering = view.MakeMessage();
+            if (answering) AnswerRefusedEntry(kind, *filter, label, *error, static_cast<Resv&>(*answering));
+        }
+    }
+    if (!data.GetFilterIndexFlag() || data.GetFilterIndex() == 0) {
+        AddStatistic(kStatResvsRx, 1);
+    }
+    return true;
 }
 
 void LSPClient::ProcessResv(EEventDataRSVP& data, Resv& resv)

@@ -14,6 +14,7 @@
 #include "eRSVPObjLabel.h"
 #include "eRSVPObjMessageId.h"
 #include "eRSVPPathMessages.h"
+#include "eRSVPReceivedFields.h"
 #include "eRSVPResvMessages.h"
 #include "eRSVPRoute.h"
 #include "eTrace.h"
@@ -197,6 +198,26 @@ void LSPServer::ProcessMessage(EEventDataRSVP&, Message& message, const EmProto_
     default:
         break;
     }
+}
+
+bool LSPServer::ProcessPathFields(EEventDataRSVP&, const PathFields& path, const EmProto_EIPAddress& tailAddress,
+                                  uint16_t tunnelId)
+{
+    // What ProcessMessage does with a valid Path, in its order. A MESSAGE_ID
+    // without refresh reduction is answered from the message.
+    if (!IsRefreshReductionOn() && path.GetMessageId().IsPresent()) return false;
+    EgressReservationTable* table = GetEgressTable();
+    ObjSenderTemplate key;
+    if (table != nullptr && !EgressReservationTable::KeyOfPathInPlace(path, key)) return false;
+    AddStatistic(kStatPathsRx, 1);
+    if (HandlerServices* services = GetServices()) services->AddAggregateStatistic(kAggregatePathsRx, 1);
+    AddLspStatistic(kLspPathsRx, 1);
+    if (table != nullptr && !table->RefreshPathInPlace(*this, path, key, tunnelId)) {
+        // A new reservation keeps the Path's objects: read as the message.
+        std::unique_ptr<Message> message = path.GetView().MakeMessage();
+        if (message) table->ProcessPath(*this, static_cast<Path&>(*message), tailAddress, tunnelId);
+    }
+    return true;
 }
 
 void LSPServer::AckMessageId(const EEventDataMessageId& data)

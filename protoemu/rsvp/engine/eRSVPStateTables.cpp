@@ -8,6 +8,7 @@
 #include "eRSVPObjMessageId.h"
 #include "eRSVPObjSessionAttribute.h"
 #include "eRSVPPathMessages.h"
+#include "eRSVPReceivedFields.h"
 #include "eRSVPResvMessages.h"
 #include "eTrace.h"
 
@@ -398,8 +399,14 @@ void EgressReservationTable::RefreshReservation(LSPServer& lsp, ReservationState
         reservation.ArmRefresh();
         return;
     }
-    m_incomingIds.Update(path.GetMessageId(), reservation,
-                         [this](const std::string& text) { TraceMessageIds(text); });
+    RefreshState(lsp, reservation, path.GetMessageId(), refreshPeriod);
+    reservation.SetSenderTSpec(path.GetSenderDescriptor().GetSenderTSpec());
+}
+
+void EgressReservationTable::RefreshState(LSPServer& lsp, ReservationState& reservation,
+                                          const ObjMessageId* messageId, uint32_t refreshPeriod)
+{
+    m_incomingIds.Update(messageId, reservation, [this](const std::string& text) { TraceMessageIds(text); });
     if (IsTraceEnabled(6)) Trace(6, "Reservation for " + reservation.filterSpec.ToString() + " refreshed.\n");
     if (m_restartMode == 1) {
         reservation.ArmRefresh();
@@ -410,7 +417,74 @@ void EgressReservationTable::RefreshReservation(LSPServer& lsp, ReservationState
         SendResv(lsp, reservation, DestinationOf(lsp, reservation), true);
     }
     reservation.ArmLifetime();
-    reservation.SetSenderTSpec(path.GetSenderDescriptor().GetSenderTSpec());
+}
+
+bool EgressReservationTable::KeyOfPathInPlace(const PathFields& path, ObjSenderTemplate& key)
+{
+    // A field a Path holds but whose body does not read is read by the
+    // message's objects, as is everything of a P2MP session or a restart.
+    const SessionFields session = path.GetSession();
+    if (!session.IsRead() || session.IsP2MP()) return false;
+    if (path.GetView().Find(kClassRecoveryLabel) != nullptr) return false;
+    const HopFields hop = path.GetRsvpHop();
+    const TimeValuesFields time = path.GetTimeValues();
+    const MessageIdFields id = path.GetMessageId();
+    if ((hop.IsPresent() && !hop.IsRead()) || (time.IsPresent() && !time.IsRead()) ||
+        (id.IsPresent() && !id.IsRead())) {
+        return false;
+    }
+    // The point-to-point senders: their address and LSP ID are the key.
+    const SenderFields sender = path.GetSenderTemplate();
+    if (!sender.IsRead() || (sender.GetCType() != ObjFilterSpec::kCTypeLspTunnelIPv4 &&
+                             sender.GetCType() != ObjFilterSpec::kCTypeLspTunnelIPv6)) {
+        return false;
+    }
+    key = ObjSenderTemplate(sender.GetCType());
+    EmProto_EIPAddress address;
+    sender.GetAddress(address);
+    key.SetSenderAddress(address);
+    key.SetLspId(sender.GetLspId());
+    return true;
+}
+
+bool EgressReservationTable::RefreshPathInPlace(LSPServer& lsp, const PathFields& path, const ObjFilterSpec& key,
+                                                uint16_t tunnelId)
+{
+    EmProto_EAutoLock hold(m_lock);
+    TunnelReservations& tunnel = m_lsps[&lsp][tunnelId];
+    auto found = tunnel.reservations.find(key);
+    if (found == tunnel.reservations.end() || found->second.awaitingRecoveryLabel) return false;
+    ReservationState& reservation = found->second;
+    const MessageView& view = path.GetView();
+    const HopFields hop = path.GetRsvpHop();
+    if (hop.IsPresent()) {
+        const uint32_t lih = hop.GetHandle();
+        if (lih != reservation.hop.GetLogicalInterfaceHandle()) {
+            Trace(6, "LIH in incoming Path for " + reservation.filterSpec.ToString() + " changed from " +
+                         std::to_string(reservation.hop.GetLogicalInterfaceHandle()) + " to " +
+                         std::to_string(lih) + "\n.");
+            // The state keeps the hop as its object reads.
+            ObjectSlot<ObjNextHop> object;
+            if (const ObjNextHop* changed = HoldIndexed(object, view.GetBytes(), *view.Find(kClassRsvpHop))) {
+                reservation.hop = *changed;
+            }
+            reservation.built = false;
+        }
+    }
+    const TimeValuesFields time = path.GetTimeValues();
+    const MessageIdFields id = path.GetMessageId();
+    ObjMessageId messageId;
+    if (id.IsPresent()) {
+        messageId.SetFlags(id.GetFlags());
+        messageId.SetEpoch(id.GetEpoch());
+        messageId.SetMessageId(id.GetMessageId());
+    }
+    RefreshState(lsp, reservation, id.IsPresent() ? &messageId : nullptr, time.IsPresent() ? time.GetRefreshPeriod() : 0);
+    // The state keeps a copy of the SENDER_TSPEC as its object reads.
+    ObjectSlot<ObjFlowSpec, ObjIntServSenderTSpec> tspec;
+    const IndexRecord* record = view.Find(kClassSenderTSpec);
+    reservation.SetSenderTSpec(record != nullptr ? HoldIndexed(tspec, view.GetBytes(), *record) : nullptr);
+    return true;
 }
 
 SendDescriptor EgressReservationTable::DestinationOf(LSPServer& lsp, const ReservationState& reservation) const

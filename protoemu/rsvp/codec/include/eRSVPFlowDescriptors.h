@@ -213,6 +213,8 @@ public:
     static std::unique_ptr<WFFlowDescriptor> ForStyle(const ObjStyle* style);
     // The kind ForStyle makes; 0 for none.
     static int ForStyleKind(const ObjStyle* style);
+    // The same of a STYLE's style bits (0 for none).
+    static int ForStyleCode(uint8_t style);
 
 protected:
     explicit WFFlowDescriptor(int kind) : m_kind(kind) {}

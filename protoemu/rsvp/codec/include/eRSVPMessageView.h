@@ -68,6 +68,8 @@ public:
     // with the bounds the decoder's copy of the body would give them: no
     // object runs past the message, or nothing lies behind it.
     bool ReadsInPlace() const;
+    // True when the record's object runs past the end of the message.
+    bool RunsPastMessage(const IndexRecord& record) const { return IsOverlong(record); }
 
     // The n-th record of a class (and of a C-Type), null when there are fewer.
     const IndexRecord* Find(uint8_t classNum, unsigned n = 0) const;

@@ -172,6 +172,10 @@ public:
     // section 4.2 and RFC 4875 section 4), then the classes and C-Types a
     // Path accepts.
     bool Validate() override;
+    // Validate's answer for a received Path of this index, with no message.
+    static bool IndexIsValid(const ObjectIndex& index);
+    // Its first half: the index holds the mandatory objects.
+    static bool IndexHasMandatory(const ObjectIndex& index);
     void Reset();
     // Copies of the other's own slots (its base part is not copied).
     void CopySlots(const Path& other);

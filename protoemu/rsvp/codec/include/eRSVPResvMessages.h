@@ -120,6 +120,12 @@ public:
     // The mandatory objects, the flow descriptor's check, then the classes
     // and C-Types a Resv accepts.
     bool Validate() override;
+    // Validate's answer for a received Resv of this index whose STYLE gives
+    // these style bits (0 without a STYLE that decodes), with no message.
+    static bool IndexIsValid(const ObjectIndex& index, uint8_t style);
+    // Its first half: the index holds the mandatory objects and those of
+    // the style's flow descriptor.
+    static bool IndexHasMandatory(const ObjectIndex& index, uint8_t style);
     void Reset();
     // Copies of the other's own slots (its base part is not copied).
     void CopySlots(const Resv& other);

@@ -17,6 +17,7 @@
 #include "eRSVPPathMessages.h"
 #include "eRSVPResvMessages.h"
 #include "rsvpCodecTestSupport.h"
+#include "rsvpFieldsOracle.h"
 #include "rsvpMessageFixtures.h"
 
 using namespace ERSVP;
@@ -652,5 +653,25 @@ TEST(RSVPDecodeGolden, EveryMessageReadsOverItsViewAsItDidAndEncodesBack)
         std::unique_ptr<Message> decoded = DecodeMessage(bytes);
         ASSERT_NE(decoded, nullptr);
         EXPECT_EQ(decodegolden::Reading(*decoded), c.reading);
+    }
+}
+
+// The field readers over each message's view read what the objects the
+// message hands out hold, field for field (the objects' texts above pin
+// those); both messages of the ingress pair have every reader present.
+TEST(RSVPDecodeGolden, EveryMessageReadsInPlaceAsItsObjectsRead)
+{
+    for (const decodegolden::Case& c : decodegolden::kCases) {
+        SCOPED_TRACE(c.name);
+        const EmProto_EBlob bytes = c.bytes();
+        const MessageView view(bytes, 0);
+        std::unique_ptr<Message> m = view.MakeMessage();
+        ASSERT_NE(m, nullptr);
+        if (auto* path = dynamic_cast<Path*>(m.get())) {
+            EXPECT_EQ(PathFieldMismatches(view, *path), "");
+        }
+        if (auto* resv = dynamic_cast<Resv*>(m.get())) {
+            EXPECT_EQ(ResvFieldMismatches(view, *resv), "");
+        }
     }
 }

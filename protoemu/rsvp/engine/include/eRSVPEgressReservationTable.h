@@ -39,6 +39,7 @@ class IdListItem;
 class LSPServer;
 class MessageIdCounter;
 class Path;
+class PathFields;
 class PathTear;
 
 // How a reservation's copy copies the objects it owns: the session and
@@ -155,6 +156,15 @@ public:
 
     // Creates or refreshes the reservation of the Path's sender.
     void ProcessPath(LSPServer& lsp, Path& path, const EmProto_EIPAddress& tailAddress, uint16_t tunnelId);
+    // The key of the sender of a received Path the table refreshes from its
+    // field readers: a point-to-point session, no RECOVERY_LABEL, and the
+    // bodies of its sender, hop, TIME_VALUES and MESSAGE_ID read. False for
+    // a Path that is read as a message instead.
+    static bool KeyOfPathInPlace(const PathFields& path, ObjSenderTemplate& key);
+    // What ProcessPath does with such a Path when it refreshes a reservation
+    // that waits for no recovery label, read in place; false, with nothing
+    // done, when it would not (ProcessPath of the message takes it then).
+    bool RefreshPathInPlace(LSPServer& lsp, const PathFields& path, const ObjFilterSpec& key, uint16_t tunnelId);
     // The reservation of the PathTear's sender goes, without a ResvTear.
     void ProcessPathTear(LSPServer& lsp, PathTear& tear, const EmProto_EIPAddress& tailAddress, uint16_t tunnelId);
     // Builds the Resv when needed and transmits it; the lock is held.
@@ -262,6 +272,11 @@ private:
     void CreateReservation(LSPServer& lsp, TunnelReservations& tunnel, Path& path, const EmProto_EIPAddress& tail,
                            uint16_t tunnelId, uint32_t refreshPeriod, int& tunnelUp, int& egressUp, int& subLspUp);
     void RefreshReservation(LSPServer& lsp, ReservationState& reservation, Path& path, uint32_t refreshPeriod);
+    // Its part that a Path read in place and one read as a message share:
+    // the MESSAGE_ID and refresh period the Path carries, and the restart
+    // mode's answer.
+    void RefreshState(LSPServer& lsp, ReservationState& reservation, const ObjMessageId* messageId,
+                      uint32_t refreshPeriod);
     struct RemovalCounts {
         int givenBack = 0;
         int subLsps = 0;

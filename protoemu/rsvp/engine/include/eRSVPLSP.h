@@ -56,6 +56,9 @@ class WFFlowDescriptor;
 class IngressSenderTable;
 class LabelPool;
 class Message;
+class MessageView;
+class PathFields;
+class ResvFields;
 class NeighborSharedFlags;
 class NeighborTxContext;
 
@@ -155,6 +158,13 @@ public:
     virtual void ProcessMessage(EEventDataRSVP& data, Message& message, const EmProto_EIPAddress& tailAddress,
                                 uint16_t tunnelId, const EmProto_EIPAddress& sourceAddress,
                                 bool objectsInvalid) = 0;
+    // A received Path or Resv that reads in place, read through its field
+    // readers with no message made; false hands it to ProcessMessage as a
+    // message made over the same view. The LSP kinds that read them in
+    // place say so; by default none does.
+    virtual bool ProcessPathFields(EEventDataRSVP& data, const PathFields& path, const EmProto_EIPAddress& tailAddress,
+                                   uint16_t tunnelId);
+    virtual bool ProcessResvFields(EEventDataRSVP& data, const ResvFields& resv);
     // Nothing calls it: received NACKs go through ProcessMessageIdAcks.
     virtual void ProcessMessageIdNacks(Message& message);
     virtual void AckMessageId(const EEventDataMessageId& data);
@@ -286,7 +296,19 @@ public:
 protected:
     bool HandleConfigEvent(uint16_t type, EEventData* data);
     void ProcessPacket(EEventDataRSVP& data);
+    // A valid Path or Resv read in place: traced, its header's refresh
+    // reduction flag noted, its acks counted, then `handle` (false: handed
+    // to ProcessMessage as the message made over the view).
+    template <class Handle>
+    void ReceiveInPlace(EEventDataRSVP& data, const MessageView& view, Handle&& handle);
+    // The peer's refresh reduction capability from a valid message's header.
+    void NotePeerCapability(EEventDataRSVP& data, const MessageView& view);
     void ProcessMessageIdAcks(Message& message);
+    // The same for the MESSAGE_ID_ACKs of a message read in place.
+    void ProcessMessageIdAcks(const MessageView& view);
+    // The acks and NACKs handed out one by one by `next` (null at the end).
+    template <class Next>
+    void CountMessageIdAcks(Next&& next);
     void Trace(int level, const std::string& text) const;
     bool IsTraceEnabled(int level) const;
 

@@ -67,6 +67,9 @@ public:
     void ProcessTimer(EStateMachineEvent& event) override;
     void ProcessMessage(EEventDataRSVP& data, Message& message, const EmProto_EIPAddress& tailAddress,
                         uint16_t tunnelId, const EmProto_EIPAddress& sourceAddress, bool objectsInvalid) override;
+    // A received Resv of the FF or SE style is read in place, unless it
+    // asks for a confirmation.
+    bool ProcessResvFields(EEventDataRSVP& data, const ResvFields& resv) override;
     void ProcessMessageIdNacks(Message& message) override;
     void AckMessageId(const EEventDataMessageId& data) override;
     void AddHeadRange(const ERSVPConfigSenderRange& range, uint32_t instance, bool reply) override;
@@ -157,6 +160,9 @@ private:
     void AnswerUnknownObject(Resv& resv, uint8_t code, uint8_t classNum, uint8_t cType);
     bool ProcessReservationEntries(EEventDataRSVP& data, ReservationMessage& message, bool isResv,
                                    std::list<EmProto_EIPAddress>* confirmations);
+    // The ResvErr of one entry the table refused.
+    void AnswerRefusedEntry(int kind, const ObjFilterSpec& filter, const ObjLabel* label, const ObjErrorSpec& error,
+                            ReservationMessage& message);
 
     EEventIsValidObject* m_pendingTimer = nullptr;
     std::string m_prefix;

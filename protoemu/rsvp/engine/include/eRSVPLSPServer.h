@@ -39,6 +39,9 @@ public:
                         uint16_t tunnelId, const EmProto_EIPAddress& sourceAddress, bool objectsInvalid) override;
     void AckMessageId(const EEventDataMessageId& data) override;
     // Every NACK (MESSAGE_ID_ACK C-Type 2) of the message: that Resv again.
+    // A received Path that refreshes its reservation is read in place.
+    bool ProcessPathFields(EEventDataRSVP& data, const PathFields& path, const EmProto_EIPAddress& tailAddress,
+                           uint16_t tunnelId) override;
     void ProcessMessageIdNacks(Message& message) override;
     // Prune on: the leaf range's addresses join the pruned leaves and their
     // reservations go; the last address carries the request. Prune off:

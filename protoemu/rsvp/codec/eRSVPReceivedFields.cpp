@@ -1,0 +1,178 @@
+#include "eRSVPReceivedFields.h"
+
+#include <array>
+#include <cstring>
+
+#include "eRSVPCodecSupport.h"
+#include "eRSVPIntServ.h"
+#include "eRSVPPathMessages.h"
+#include "eRSVPResvMessages.h"
+
+namespace ERSVP {
+
+namespace {
+
+// IntServ layout of the usual single-service object (RFC 2210): the
+// message header word, the service header word, then the parameter header
+// of the token bucket and its five words.
+constexpr uint32_t kIntServTokenBucketHeader = 8;
+constexpr uint32_t kIntServTokenBucketBody = kIntServTokenBucketHeader + 4 + 20;
+
+}  // namespace
+
+std::string_view SessionAttributeFields::GetName() const
+{
+    const uint32_t start = Tail() + 4;
+    const uint32_t size = GetBodyLength();
+    if (size <= start) return {};
+    const uint32_t room = size - start;
+    const uint32_t length = U8(Tail() + 3);
+    const uint32_t n = length < room ? length : room;
+    const auto* name = reinterpret_cast<const char*>(GetBody() + start);
+    const void* zero = n != 0 ? std::memchr(name, 0, n) : nullptr;
+    return {name, zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - name) : n};
+}
+
+bool RouteFields::IsWellFormed() const
+{
+    uint32_t covered = 0;
+    ForEach([&covered](const Subobject& sub) { covered += sub.length; });
+    return covered == GetBodyLength();
+}
+
+bool IntServFields::GetTokenBucket(TokenBucket& out) const
+{
+    if (GetCType() != 2 || GetBodyLength() != kIntServTokenBucketBody) return false;
+    // Version 0, 7 words behind the header; one service of 6 words; the
+    // token bucket parameter of 5 words.
+    if ((U8(0) >> 4) != 0 || U16(2) != EIntServ::kTokenBucketObjectWords || U16(6) != 6) return false;
+    if (U8(8) != EIntServ::kParamTokenBucketTSpec || U16(10) != 5) return false;
+    constexpr uint32_t at = kIntServTokenBucketHeader + 4;
+    out.rateBits = U32(at);
+    out.sizeBits = U32(at + 4);
+    out.peakBits = U32(at + 8);
+    out.minPolicedUnit = U32(at + 12);
+    out.maxPacketSize = U32(at + 16);
+    return true;
+}
+
+namespace {
+
+// The reader slot of each class number.
+constexpr std::array<uint8_t, 256> MakePathSlots()
+{
+    std::array<uint8_t, 256> slots{};
+    slots.fill(PathFields::kSlotOther);
+    slots[kClassSession] = PathFields::kSlotSession;
+    slots[kClassRsvpHop] = PathFields::kSlotHop;
+    slots[kClassTimeValues] = PathFields::kSlotTimeValues;
+    slots[kClassExplicitRoute] = PathFields::kSlotExplicitRoute;
+    slots[kClassLabelRequest] = PathFields::kSlotLabelRequest;
+    slots[kClassSessionAttribute] = PathFields::kSlotSessionAttribute;
+    slots[kClassMessageId] = PathFields::kSlotMessageId;
+    slots[kClassFastReroute] = PathFields::kSlotFastReroute;
+    slots[kClassSenderTemplate] = PathFields::kSlotSenderTemplate;
+    slots[kClassSenderTSpec] = PathFields::kSlotSenderTSpec;
+    slots[kClassAdSpec] = PathFields::kSlotAdSpec;
+    slots[kClassRecordRoute] = PathFields::kSlotRecordRoute;
+    return slots;
+}
+constexpr std::array<uint8_t, 256> kPathSlots = MakePathSlots();
+
+}  // namespace
+
+PathFields::PathFields(const MessageView& view) : m_view(view)
+{
+    if (!view.IsMessage() || view.GetType() != Message::kTypePath) return;
+    // One walk: each class's first record, and whether a Path accepts every
+    // object (Path::IndexIsValid, made in the same walk).
+    const Wire::AcceptedClasses& accepted = Wire::PathClasses();
+    bool refused = false;
+    uint32_t found = 0;
+    for (const IndexRecord& record : view.GetIndex()) {
+        refused |= Wire::Refuses(accepted, record.classNum, record.cType);
+        const uint8_t slot = kPathSlots[record.classNum];
+        const uint32_t bit = uint32_t{1} << slot;
+        if ((found & bit) == 0) {
+            m_records[slot] = &record;
+            found |= bit;
+        }
+    }
+    m_found = found & ~(uint32_t{1} << kSlotOther);
+    m_valid = !refused && Path::IndexHasMandatory(view.GetIndex());
+}
+
+namespace {
+
+constexpr std::array<uint8_t, 256> MakeResvSlots()
+{
+    std::array<uint8_t, 256> slots{};
+    slots.fill(ResvFields::kSlotOther);
+    slots[kClassSession] = ResvFields::kSlotSession;
+    slots[kClassRsvpHop] = ResvFields::kSlotHop;
+    slots[kClassTimeValues] = ResvFields::kSlotTimeValues;
+    slots[kClassStyle] = ResvFields::kSlotStyle;
+    slots[kClassMessageId] = ResvFields::kSlotMessageId;
+    slots[kClassFlowSpec] = ResvFields::kSlotFlowSpec;
+    slots[kClassFilterSpec] = ResvFields::kSlotFilterSpec;
+    slots[kClassLabel] = ResvFields::kSlotLabel;
+    slots[kClassRecordRoute] = ResvFields::kSlotRecordRoute;
+    return slots;
+}
+constexpr std::array<uint8_t, 256> kResvSlots = MakeResvSlots();
+
+// The first record of a slot stays.
+inline void KeepFirst(const IndexRecord*& slot, const IndexRecord& record)
+{
+    slot = slot != nullptr ? slot : &record;
+}
+
+}  // namespace
+
+ResvFields::ResvFields(const MessageView& view) : m_view(view)
+{
+    if (!view.IsMessage() || view.GetType() != Message::kTypeResv) return;
+    const Wire::AcceptedClasses& accepted = Wire::ResvClasses();
+    bool refused = false;
+    // The sender the FILTER_SPEC seen last opened; before the first one,
+    // and past the room, what no sender takes.
+    SenderRecords none{nullptr, nullptr, nullptr};
+    SenderRecords* current = &none;
+    for (const IndexRecord& record : view.GetIndex()) {
+        refused |= Wire::Refuses(accepted, record.classNum, record.cType);
+        const uint8_t slot = kResvSlots[record.classNum];
+        switch (slot) {
+        case kSlotFilterSpec:
+            current = m_senderCount < kRoomSenders ? &m_senders[m_senderCount] : &none;
+            *current = {&record, nullptr, nullptr};
+            ++m_senderCount;
+            break;
+        case kSlotLabel: KeepFirst(current->label, record); break;
+        case kSlotRecordRoute: KeepFirst(current->recordRoute, record); break;
+        default: KeepFirst(m_records[slot], record); break;
+        }
+    }
+    m_records[kSlotOther] = nullptr;
+    const StyleFields style = GetStyle();
+    m_valid = !refused && Resv::IndexHasMandatory(view.GetIndex(), static_cast<uint8_t>(style.GetOptionVector() & 0x1F));
+}
+
+ResvFields::Sender ResvFields::GetSenderPastRoom(unsigned n) const
+{
+    if (n >= m_senderCount) return {};
+    // Past the room: the n-th FILTER_SPEC and what follows it, grouped again.
+    SenderRecords records{nullptr, nullptr, nullptr};
+    unsigned seen = 0;
+    for (const IndexRecord& record : m_view.GetIndex()) {
+        if (record.classNum == kClassFilterSpec) {
+            if (records.filterSpec != nullptr) break;
+            if (seen++ == n) records.filterSpec = &record;
+        } else if (records.filterSpec != nullptr) {
+            if (record.classNum == kClassLabel && records.label == nullptr) records.label = &record;
+            if (record.classNum == kClassRecordRoute && records.recordRoute == nullptr) records.recordRoute = &record;
+        }
+    }
+    return {{m_view, records.filterSpec}, {m_view, records.label}, {m_view, records.recordRoute}};
+}
+
+}  // namespace ERSVP
