@@ -128,10 +128,7 @@ public:
     void Place(EISISPduArena& block, const unsigned char* bytes, uint32_t size, unsigned count)
     {
         Reset();
-        const size_t length = static_cast<size_t>(size) * count;
-        auto* kept = static_cast<unsigned char*>(block.Allocate(length, 1));
-        std::memcpy(kept, bytes, length);
-        m_bytes = kept;
+        m_bytes = block.KeepOctets(bytes, static_cast<size_t>(size) * count);
         m_count = static_cast<uint16_t>(count);
         m_block = &block;
         m_held = false;
