@@ -594,8 +594,16 @@ bool EISISClvExISReachability::ReadNeighbor(unsigned index, NeighborData& out) c
     return out.Decode(bytes, 0, n, nullptr) == n;
 }
 
+void EISISClvExISReachability::KeepEncoding(const EmProto_EBlob& blob, uint32_t position, uint32_t n) const
+{
+    if (GetShareCount() > 0 && static_cast<uint64_t>(position) + n <= blob.GetCapacity()) {
+        m_kept.Keep(blob.GetData() + position, n);
+    }
+}
+
 void EISISClvExISReachability::Own()
 {
+    m_kept.Clear();
     if (m_whole) {
         const std::span<const NeighborData> entries = Entries();
         EIsisWordList<NeighborData> own;
@@ -852,9 +860,11 @@ uint32_t EISISClvExISReachability::Encode(EmProto_EBlob& blob, uint32_t position
         owned.Own();
         return owned.Encode(blob, position);
     }
+    if (const uint32_t kept = m_kept.Write(blob, position)) return kept;
     Put8IfFits(blob, position, 22);
     const uint32_t n = EncodeEntries(blob, position + 2);
     Put8IfFits(blob, static_cast<uint64_t>(position) + 1, static_cast<uint8_t>(n));
+    KeepEncoding(blob, position, 2 + n);
     return 2 + n;
 }
 
@@ -864,6 +874,7 @@ uint32_t EISISClvExISReachability::DecodeEntries(const EmProto_EBlob& blob, uint
     m_valueLength = 0;
     m_wire.Reset();
     m_whole.Release();
+    m_kept.Clear();
     // What the CLV's length counts beside its entries (the topology word of
     // type 222), asked once rather than for each entry.
     const uint32_t beside = GetLength() - m_valueLength;

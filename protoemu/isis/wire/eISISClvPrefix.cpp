@@ -453,6 +453,7 @@ uint32_t EISISClvPrefixReach<Route>::DecodeEntries(const EmProto_EBlob& blob, ui
     m_valueLength = 0;
     m_wire.Reset();
     m_whole.Release();
+    m_kept.Clear();
     // Inside the decode of a received PDU, into its block, the entries are
     // kept as they lie when they read whole; a dump walks them one by one.
     EISISPduArena* block = EISISPduArena::Current();
@@ -490,8 +491,17 @@ bool EISISClvPrefixReach<Route>::ReadRoute(unsigned index, Route& out) const
 }
 
 template <class Route>
+void EISISClvPrefixReach<Route>::KeepEncoding(const EmProto_EBlob& blob, uint32_t position, uint32_t n) const
+{
+    if (this->GetShareCount() > 0 && static_cast<uint64_t>(position) + n <= blob.GetCapacity()) {
+        m_kept.Keep(blob.GetData() + position, n);
+    }
+}
+
+template <class Route>
 void EISISClvPrefixReach<Route>::Own()
 {
+    m_kept.Clear();
     if (m_whole) {
         const std::span<const Route> entries = Entries();
         EIsisWordList<Route> own;
@@ -749,9 +759,11 @@ uint32_t EISISClvExIPERI::Encode(EmProto_EBlob& blob, uint32_t position) const
         const unsigned char head[2] = {135, static_cast<unsigned char>(m_wire.Length())};
         return EncodeInPlace<EISISClvExIPERI>(blob, position, head, 2);
     }
+    if (const uint32_t kept = m_kept.Write(blob, position)) return kept;
     Put8IfFits(blob, position, 135);
     const uint32_t n = EncodeIPv4Entries(Entries(), blob, position + 2);
     Put8IfFits(blob, static_cast<uint64_t>(position) + 1, static_cast<uint8_t>(n));
+    KeepEncoding(blob, position, 2 + n);
     return 2 + n;
 }
 

@@ -501,6 +501,13 @@ std::unique_ptr<EISISMessage> EISISMessage::CreateFromBlob(const EmProto_EBlob& 
     std::unique_ptr<EISISMessage> pdu;
     {
         EISISPduArena::DecodeScope scope(opened.arena);
+        // The runs of the list CLVs lie in one copy of the octets; the
+        // received bytes are the caller's only until the decode ends.
+        struct Received {
+            EISISPduArena* arena;
+            ~Received() { arena->SetReceived(nullptr, nullptr); }
+        } received{opened.arena};
+        opened.arena->SetReceived(blob.GetData() + position, blob.GetData() + position + declared);
         pdu = row->make();
         // The CLV array from the same walk (the decode sizes it otherwise).
         if (clvs != 0) pdu->m_clvs.reserve(clvs);
@@ -530,10 +537,11 @@ size_t EISISMessage::BlockRoom(const unsigned char* pdu, uint32_t length, uint32
         uint8_t perOctet;   // block bytes per value octet
         uint8_t head;       // block bytes of its entry list
         uint8_t headIfAny;  // the same, only for a value of some octets
+        uint8_t run;        // 1: its value is kept in the copy of the octets
     };
     static const std::array<Room, 256> rooms = [] {
         std::array<Room, 256> r;
-        r.fill(Room{1, 0, 0, 0});
+        r.fill(Room{1, 0, 0, 0, 0});
         // By their octets, not by a walk of the entries (a chain of
         // dependent reads the decode walks once already).
         for (uint32_t code : {EISISClvRows::CodeOf<EISISClvExISReachability>(),
@@ -541,27 +549,32 @@ size_t EISISMessage::BlockRoom(const unsigned char* pdu, uint32_t length, uint32
                               EISISClvRows::CodeOf<EISISClvExIPERI>(),
                               EISISClvRows::CodeOf<EISISClvIPv6Reachability>(),
                               EISISClvRows::CodeOf<EISISClvMTIPv6Reachability>()}) {
-            r[code & 0xFF] = Room{1, kBlockPerReachOctet, kListHead, 0};
+            r[code & 0xFF] = Room{1, kBlockPerReachOctet, kListHead, 0, 0};
         }
-        // Their entries are kept as they came: their octets.
+        // Their entries are kept as they came, in the one copy of the
+        // octets from the first of them on (counted once below).
         for (uint32_t code : {EISISClvRows::CodeOf<EISISClvISNeighborLSP>(), EISISClvRows::CodeOf<EISISClvIpIRI>(),
-                              EISISClvRows::CodeOf<EISISClvIpERI>()}) {
-            r[code & 0xFF] = Room{1, 1, 0, 0};
+                              EISISClvRows::CodeOf<EISISClvIpERI>(), EISISClvRows::CodeOf<EISISClvAreaAddresses>()}) {
+            r[code & 0xFF] = Room{1, 0, 0, 0, 1};
         }
-        r[EISISClvRows::CodeOf<EISISClvProtocolSupported>() & 0xFF] = Room{1, sizeof(uint8_t), 0, kListHead};
-        r[EISISClvRows::CodeOf<EISISClvPadding>() & 0xFF] = Room{0, 0, 0, 0};
+        r[EISISClvRows::CodeOf<EISISClvProtocolSupported>() & 0xFF] = Room{1, sizeof(uint8_t), 0, kListHead, 0};
+        r[EISISClvRows::CodeOf<EISISClvPadding>() & 0xFF] = Room{0, 0, 0, 0, 0};
         return r;
     }();
     static_assert(kBlockPerReachOctet <= 0xFF && kListHead <= 0xFF);
     size_t room = kBlockBase + length;
     uint32_t objects = 0;
+    uint32_t runs = 0;
     const uint32_t start = length > EISISLayout::Common::kHeaderLength ? pdu[EISISLayout::Common::kHeaderLength] : length;
     for (uint64_t q = start; q + 2 <= length; q += 2u + pdu[q + 1]) {
         const Room& r = rooms[pdu[q]];
         const uint32_t n = pdu[q + 1];
         objects += r.object;
+        runs |= r.run;
         room += r.object * kBlockPerClv + r.head + (n != 0 ? r.headIfAny : 0) + static_cast<size_t>(r.perOctet) * n;
     }
+    // The copy of the octets the runs lie in, from the first run on.
+    if (runs != 0) room += length - start;
     clvs = objects;
     return room;
 }

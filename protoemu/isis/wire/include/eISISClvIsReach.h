@@ -347,8 +347,12 @@ protected:
     }
     // Entry `index` of those read in place, as the entry's decoder reads it.
     bool ReadNeighbor(unsigned index, NeighborData& out) const;
-    // The entries read in place made entries of their own, for a change.
+    // The entries read in place made entries of their own, for a change
+    // (the kept encoding goes with it).
     void Own();
+    // The `n` octets just encoded at `position` kept, when they lie whole
+    // below the capacity and the CLV is shared.
+    void KeepEncoding(const EmProto_EBlob& blob, uint32_t position, uint32_t n) const;
     uint32_t EncodeEntries(EmProto_EBlob& blob, uint32_t position) const;
     uint32_t DecodeEntries(const EmProto_EBlob& blob, uint32_t position, uint32_t end, EPacketDumpNode* node);
     template <class T>
@@ -366,6 +370,8 @@ protected:
     EISISClvPtr m_whole;
     uint32_t m_from = 0;
     uint32_t m_to = 0;
+    // The type-22 encoding of the shared CLV, once it went out whole.
+    EISISKeptEncoding m_kept;
 };
 
 class EISISClvMTExISReachability : public EISISClvCloneable<EISISClvMTExISReachability, EISISClvExISReachability> {

@@ -170,8 +170,12 @@ protected:
     }
     // Entry `index` of those read in place, as the entry's decoder reads it.
     bool ReadRoute(unsigned index, Route& out) const;
-    // The entries read in place made entries of their own, for a change.
+    // The entries read in place made entries of their own, for a change
+    // (the kept encoding goes with it).
     void Own();
+    // The `n` octets just encoded at `position` kept, when they lie whole
+    // below the capacity and the CLV is shared.
+    void KeepEncoding(const EmProto_EBlob& blob, uint32_t position, uint32_t n) const;
     // The CLV's header of `head` bytes and its entries' bytes as received,
     // when they fit; else those of a copy that owns its entries.
     template <class T>
@@ -194,6 +198,8 @@ protected:
     EISISClvPtr m_whole;
     uint32_t m_from = 0;
     uint32_t m_to = 0;
+    // The type-135 encoding of the shared CLV, once it went out whole.
+    EISISKeptEncoding m_kept;
 };
 
 struct EISISIPv4PrefixRoute : EISISPrefixRoute<ESubClvExIPEReachability> {

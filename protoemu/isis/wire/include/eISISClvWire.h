@@ -10,9 +10,11 @@
 // number of entries or sub-CLVs they name.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
+#include "eBlob.h"
 #include "eISISPduArena.h"
 
 class EISISWireEntries {
@@ -126,10 +128,7 @@ public:
     void Place(EISISPduArena& block, const unsigned char* bytes, uint32_t size, unsigned count)
     {
         Reset();
-        const size_t length = static_cast<size_t>(size) * count;
-        auto* kept = static_cast<unsigned char*>(block.Allocate(length, 1));
-        std::memcpy(kept, bytes, length);
-        m_bytes = kept;
+        m_bytes = block.KeepOctets(bytes, static_cast<size_t>(size) * count);
         m_count = static_cast<uint16_t>(count);
         m_block = &block;
         m_held = false;
@@ -163,4 +162,65 @@ private:
     EISISPduArena* m_block = nullptr;  // where the bytes lie
     uint16_t m_count = 0;
     bool m_held = false;  // this object holds m_block
+};
+
+// The encoding of a reachability CLV that we built and shared, kept from
+// its first encode that fitted whole: an own LSP goes out again on every
+// circuit, on each refresh and retransmission, and a shared CLV is a value
+// nobody changes any more (its entries' sub-CLVs included), so its bytes
+// are the same each time. Each change the CLV's own members make lets them
+// go; a copy of the CLV is a new value and keeps none. Two threads that
+// encode the same shared CLV at once both may make the bytes; the first to
+// keep them wins, and the other's are freed.
+class EISISKeptEncoding {
+public:
+    EISISKeptEncoding() = default;
+    EISISKeptEncoding(const EISISKeptEncoding&) noexcept {}
+    EISISKeptEncoding& operator=(const EISISKeptEncoding&) noexcept
+    {
+        Clear();
+        return *this;
+    }
+    ~EISISKeptEncoding() { Clear(); }
+
+    // The kept bytes written at `position` when they fit whole below the
+    // blob's capacity (the size raised past them, as an encoder does): the
+    // octets written; 0 when none are kept or they do not fit.
+    uint32_t Write(EmProto_EBlob& blob, uint32_t position) const
+    {
+        const unsigned char* kept = m_bytes.load(std::memory_order_acquire);
+        if (kept == nullptr) return 0;
+        uint32_t n;
+        std::memcpy(&n, kept, sizeof n);
+        const uint64_t end = static_cast<uint64_t>(position) + n;
+        if (end > blob.GetCapacity()) return 0;
+        std::memcpy(blob.GetData() + position, kept + sizeof n, n);
+        if (end > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(end));
+        return n;
+    }
+    // Keeps the `n` octets at `bytes`, an encoding of the whole CLV, unless
+    // some are kept already.
+    void Keep(const unsigned char* bytes, uint32_t n) const
+    {
+        auto* made = new unsigned char[sizeof n + n];
+        std::memcpy(made, &n, sizeof n);
+        std::memcpy(made + sizeof n, bytes, n);
+        unsigned char* none = nullptr;
+        if (!m_bytes.compare_exchange_strong(none, made, std::memory_order_acq_rel, std::memory_order_acquire)) {
+            delete[] made;
+        }
+    }
+    // For the CLV's own changes and its end, which no other holder sees:
+    // a plain load and store, no read-modify-write (most CLVs keep none).
+    void Clear()
+    {
+        unsigned char* kept = m_bytes.load(std::memory_order_relaxed);
+        if (kept == nullptr) return;
+        m_bytes.store(nullptr, std::memory_order_relaxed);
+        delete[] kept;
+    }
+    bool IsKept() const { return m_bytes.load(std::memory_order_acquire) != nullptr; }
+
+private:
+    mutable std::atomic<unsigned char*> m_bytes{nullptr};
 };

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -56,6 +57,38 @@ public:
     }
     // Whether `p` lies in one of the block's chunks.
     bool Contains(const void* p) const;
+
+    // The received octets from `from` to `end` that the objects made while
+    // the block is filled may keep as they lie (both null: none, as after
+    // the fill; the filler alone sets them).
+    void SetReceived(const unsigned char* from, const unsigned char* end)
+    {
+        m_received = reinterpret_cast<uintptr_t>(from);
+        m_receivedEnd = reinterpret_cast<uintptr_t>(end);
+        m_copied = nullptr;
+        m_copiedFrom = 0;
+    }
+    // The `n` octets at `bytes` kept in the block. Received ones are copied
+    // once: the first ask takes them from there to the end of the received
+    // octets in one copy, and every later ask (a decode walks forward)
+    // points into it, so that the runs of a PDU's list CLVs cost one copy
+    // in all, not one each. Any others are copied alone.
+    const unsigned char* KeepOctets(const unsigned char* bytes, size_t n)
+    {
+        const auto at = reinterpret_cast<uintptr_t>(bytes);
+        if (m_copied != nullptr && at >= m_copiedFrom && at + n <= m_receivedEnd) return m_copied + (at - m_copiedFrom);
+        if (m_received != 0 && at >= m_received && at + n <= m_receivedEnd) {
+            const size_t tail = m_receivedEnd - at;
+            auto* copy = static_cast<unsigned char*>(Allocate(tail, 1));
+            std::memcpy(copy, bytes, tail);
+            m_copied = copy;
+            m_copiedFrom = at;
+            return copy;
+        }
+        auto* copy = static_cast<unsigned char*>(Allocate(n, 1));
+        std::memcpy(copy, bytes, n);
+        return copy;
+    }
 
     void Hold() { m_holds.fetch_add(1, std::memory_order_relaxed); }
     // The release that brings the holds to 0 frees the block, after every
@@ -159,6 +192,12 @@ private:
     // last flush (negative when objects made earlier went first); the
     // opener's own hold keeps the sum above 0 while it fills.
     int32_t m_pendingHolds = 0;
+    // The received octets of SetReceived, and where their copy (from
+    // m_copiedFrom on) lies once made.
+    uintptr_t m_received = 0;
+    uintptr_t m_receivedEnd = 0;
+    unsigned char* m_copied = nullptr;
+    uintptr_t m_copiedFrom = 0;
     Chunk* m_last = nullptr;  // the chunk being filled; chunks chain back to the first
     Chunk m_first{};          // the block's own chunk, its room right behind the block
 };

@@ -3,9 +3,10 @@
 // the decoded-packet description when one is asked for; of the codec
 // bench's LSPs (narrow lists, type-135 entries with prefix SIDs, type-22
 // entries with TE sub-CLVs) and of a corrupt, a cut and an authenticated
-// one.
+// one, and of padding alone, between CLVs and cut short.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -103,6 +104,32 @@ EmProto_EBlob Corrupt(EmProto_EBlob bytes)
 
 EmProto_EBlob Cut(const EmProto_EBlob& bytes, unsigned n) { return EmProto_EBlob(bytes.GetData(), n); }
 
+// The codec bench's LSP of padding alone: the header and padding CLVs up
+// to 1492 octets.
+EISISLinkStateL2 PaddingAlone()
+{
+    EISISLinkStateL2 lsp = TestLsp();
+    lsp.PadToLength(1492);
+    return lsp;
+}
+
+// Padding between the CLVs, a lone one of no value octets among them.
+EISISLinkStateL2 PaddingBetween()
+{
+    EISISLinkStateL2 lsp = TestLsp(true);
+    auto empty = std::make_unique<EISISClvPadding>();
+    empty->paddingLength = 0;
+    lsp.AddClv(ShareClv(std::move(empty)));
+    auto some = std::make_unique<EISISClvPadding>();
+    some->paddingLength = 17;
+    lsp.AddClv(ShareClv(std::move(some)));
+    auto neighbors = std::make_unique<EISISClvISNeighborLSP>();
+    neighbors->AddNeighbor(EIsisPseudonodeId(EIsisRouterId(0x19216800, 0x2002), 1), 20);
+    lsp.AddClv(ShareClv(std::move(neighbors)));
+    lsp.PadToLength(600);
+    return lsp;
+}
+
 EISISLinkStateL2 Authenticated()
 {
     EISISLinkStateL2 lsp = NarrowListLsp();
@@ -123,10 +150,19 @@ TEST(ISISLspDecodeGolden, DecodedFieldsAsCaptured)
         {"corrupt", [] { auto lsp = NarrowListLsp(); return Corrupt(LspBytes(lsp)); }},
         {"cut", [] { auto lsp = FullReachabilityLsp(true); return Cut(LspBytes(lsp), 700); }},
         {"hmac-md5", [] { auto lsp = Authenticated(); return LspBytes(lsp); }},
+        {"padding-alone", [] { auto lsp = PaddingAlone(); return LspBytes(lsp); }},
+        {"padding-between", [] { auto lsp = PaddingBetween(); return LspBytes(lsp); }},
+        {"padding-cut", [] { auto lsp = PaddingAlone(); return Cut(LspBytes(lsp), 300); }},
     };
+    // With PROTOEMU_WRITE_GOLDEN set the files are written anew from the
+    // code as it is.
+    const bool write = std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr;
     for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Golden(std::string("EISISLspDecode.") + c.name + ".txt"), DescribeDecodes(c.bytes()));
+        const std::string name = std::string("EISISLspDecode.") + c.name + ".txt";
+        const std::string got = DescribeDecodes(c.bytes());
+        if (write) std::ofstream(GoldenPath(name), std::ios::binary) << got;
+        EXPECT_EQ(Golden(name), got);
     }
 }
 

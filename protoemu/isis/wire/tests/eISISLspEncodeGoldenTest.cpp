@@ -2,11 +2,13 @@
 // codec bench's LSPs (narrow lists, type-135 entries with prefix SIDs,
 // type-22 entries with TE sub-CLVs) sent once and again (the second time
 // with its checksum and lifetime), a copy of each, each CLV alone, and
-// what lands in room one octet short of the whole and short of its half.
+// what lands in room one octet short of the whole and short of its half;
+// each CLV also behind other bytes, in room for it and one octet short.
 // With PROTOEMU_WRITE_GOLDEN set the files are written first.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -40,6 +42,18 @@ std::string Describe(EISISLinkStateL2 lsp)
     for (const EISISClvPtr& clv : lsp.GetClvs()) {
         s += std::string(typeid(*clv).name()) + " " + std::to_string(clv->GetTotalLength()) + " " +
              EncodeHex(*clv) + "\n";
+    }
+    // Each CLV once more behind five octets of other bytes: into room for
+    // it whole, and into room one octet short of it.
+    for (const EISISClvPtr& clv : lsp.GetClvs()) {
+        for (unsigned shortBy : {0u, 1u}) {
+            EmProto_EBlob b = Room(5 + clv->GetTotalLength() - shortBy);
+            b.SetUsedSize(5);
+            std::memset(b.GetData(), 0xEE, 5);
+            const uint32_t n = clv->Encode(b, 5);
+            s += "behind 5 short " + std::to_string(shortBy) + " returned " + std::to_string(n) + " size " +
+                 std::to_string(b.GetSize()) + " " + Hex(b) + "\n";
+        }
     }
     s += "first " + EncodedInto(lsp, whole);
     s += "again " + EncodedInto(lsp, whole);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -164,6 +165,28 @@ TEST(IsisPduBlock, AFullLspOfListClvsWithItsOctetsAndEntriesLiesInOneBlock)
             ASSERT_EQ(theirs.GetSize(), mine.GetSize()) << wide << " " << i;
             EXPECT_EQ(0, std::memcmp(theirs.GetData(), mine.GetData(), mine.GetSize())) << wide << " " << i;
         }
+    }
+}
+
+// The runs of the list CLVs lie in the block's one copy of the received
+// octets: the LSP reads and encodes the same once the caller's bytes are
+// overwritten and gone.
+TEST(IsisPduBlock, TheRunsOfListClvsOutliveTheReceivedBytes)
+{
+    for (bool wide : {false, true}) {
+        EISISLinkStateL2 built = BuiltListLsp(wide);
+        EmProto_EBlob octets = Octets(built);
+        std::unique_ptr<EISISMessage> pdu = EISISMessage::CreateFromBlob(octets, 0, EIsisRouterId(), nullptr);
+        ASSERT_NE(nullptr, pdu);
+        std::vector<std::string> before;
+        for (const EISISClvPtr& clv : pdu->GetClvs()) before.push_back(IsisTest::DescribeClv(*clv));
+        std::memset(octets.GetData(), 0xA5, octets.GetSize());
+        octets = EmProto_EBlob();
+        ASSERT_EQ(before.size(), pdu->GetClvs().size());
+        for (size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(before[i], IsisTest::DescribeClv(*pdu->GetClvs()[i])) << wide << " " << i;
+        }
+        EXPECT_EQ(1u, pdu->GetArena()->GetChunkCount()) << wide;
     }
 }
 
