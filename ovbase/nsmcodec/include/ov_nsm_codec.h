@@ -222,6 +222,11 @@ int nsm_decode_header(const uint8_t **cursor, uint16_t *remaining, struct nsm_ms
 
 /* ---- encoders ----------------------------------------------------------------- */
 
+/* 1 (the default): the link encoder and parsers write with the processor's
+ * 256-bit stores where it has them; 0: with the plain ones everywhere, the
+ * same bytes (for the tests of both forms). */
+extern int nsm_link_wide_stores;
+
 int nsm_encode_service(uint8_t **cursor, uint16_t *room, const struct ov_nsm_service *msg);
 /* The fixed part, then TLVs 1, 2, 3, 8, 12 and 13 in ascending order for
  * the bits present. */

@@ -548,7 +548,7 @@ std::string LinkText(const ov_nsm_link& l, const uint8_t* body)
 // the fixed part and the record they give, read over a zeroed record and
 // over one of old bytes (the same record either way), and the bounds the
 // library reads with.
-TEST(NSMCodecRows, LinkDecodeGoldens)
+static void LinkDecodeGoldens()
 {
     struct Case {
         const char* what;
@@ -717,7 +717,7 @@ TEST(NSMCodecRows, LinkDecodeGoldens)
 // presence word and system name given beside them, and the bytes behind
 // the fixed part; each written into exactly its room, and refused, writing
 // nothing, one byte short.
-TEST(NSMCodecRows, LinkEncodeGoldens)
+static void LinkEncodeGoldens()
 {
     struct Case {
         const char* what;
@@ -865,7 +865,7 @@ TEST(NSMCodecRows, LinkEncodeGoldens)
 // system name given and zeros behind. A table of name and address lengths
 // around the sizes the writer copies in one or two moves, and the bytes
 // behind the fixed part each gives.
-TEST(NSMCodecRows, LinkPaddedEncodeGoldens)
+static void LinkPaddedEncodeGoldens()
 {
     struct Case {
         const char* what;
@@ -978,4 +978,26 @@ TEST(NSMCodecRows, LinkPaddedEncodeGoldens)
             }
         }
     }
+}
+
+// The link writer has a form for the processor's 256-bit stores and a
+// plain one; each writes the goldens' bytes and records.
+namespace {
+struct PlainStores {
+    PlainStores() { nsm_link_wide_stores = 0; }
+    ~PlainStores() { nsm_link_wide_stores = 1; }
+    PlainStores(const PlainStores&) = delete;
+    PlainStores& operator=(const PlainStores&) = delete;
+};
+}  // namespace
+
+TEST(NSMCodecRows, LinkDecodeGoldens) { LinkDecodeGoldens(); }
+TEST(NSMCodecRows, LinkEncodeGoldens) { LinkEncodeGoldens(); }
+TEST(NSMCodecRows, LinkPaddedEncodeGoldens) { LinkPaddedEncodeGoldens(); }
+TEST(NSMCodecRows, LinkGoldensInThePlainStores)
+{
+    PlainStores plain;
+    LinkDecodeGoldens();
+    LinkEncodeGoldens();
+    LinkPaddedEncodeGoldens();
 }
