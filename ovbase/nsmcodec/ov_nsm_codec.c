@@ -226,14 +226,6 @@ static inline __attribute__((always_inline)) void link_fixed_wide(uint8_t *to, c
 #define LINK_WIDE_STORES 0
 #endif
 
-/* The TLVs go out in ascending type order, each written straight after the
- * other: a walk over a table of types with a switch per TLV cost more than
- * the writes themselves. The whole size is known and checked first, so
- * the writes need no bounds of their own. An encode waits on its stores,
- * not its bytes: a 32-bit TLV is one 64-bit store of its head and value,
- * and so are the two indexes and the two attribute words. TLV 12 is a
- * value of value_len bytes: the first opaque_len of them (at most) from
- * opaque, zeros behind. */
 /* The TLVs the library writes (three values, a hardware address, a system
  * name), in one straight run: the layout is known but for the lengths of
  * the address and the name, and the writer keeps few values live. */
@@ -284,6 +276,14 @@ static inline __attribute__((always_inline)) int encode_library_link(uint8_t **c
     return advance(cursor, room, need);
 }
 
+/* The TLVs go out in ascending type order, each written straight after the
+ * other: a walk over a table of types with a switch per TLV cost more than
+ * the writes themselves. The whole size is known and checked first, so
+ * the writes need no bounds of their own. An encode waits on its stores,
+ * not its bytes: a 32-bit TLV is one 64-bit store of its head and value,
+ * and so are the two indexes and the two attribute words. TLV 12 is a
+ * value of value_len bytes: the first opaque_len of them (at most) from
+ * opaque, zeros behind. */
 static inline __attribute__((always_inline)) int encode_link(uint8_t **cursor, uint16_t *room,
                                                              const struct ov_nsm_link *msg, uint32_t presence,
                                                              const uint8_t *opaque, uint16_t opaque_len,

@@ -3,8 +3,8 @@
  * layouts of ov_wire_nsm.h and through the bounded reader and writer of
  * ov_cursor.h; the interface message, the busiest, has its bounds checked
  * once and is then read and written in place. The library, the daemon core and the NSM stand-in link this
- * one codec and hand its records around; it keeps no state and allocates
- * nothing. Each message type is a row (nsm_kind_of): its body form, and
+ * one codec and hand its records around; it keeps no state but one setting
+ * (nsm_link_wide_stores) and allocates nothing. Each message type is a row (nsm_kind_of): its body form, and
  * each form one parser and one encoder.
  *
  * Byte order: the header and the service, interface and address bodies
