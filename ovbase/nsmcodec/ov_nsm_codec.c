@@ -175,6 +175,107 @@ static inline uint8_t *link_put_tlv_head(uint8_t *p, uint16_t type, size_t n)
     return link_put32(p, link_tlv_head(type, n));
 }
 
+int nsm_link_wide_stores = 1;
+
+/* Where the 256-bit unit is there, a link is written with its 32-byte
+ * stores: an encode or decode of a link waits on its stores, and the unit
+ * halves their number. Chosen each call by what the processor has; the
+ * plain form writes a decode's zeros through the C library, which picks
+ * the same unit for them. */
+#if defined(__GNUC__) && defined(__x86_64__)
+#define LINK_WIDE_STORES 1
+typedef uint8_t link_v32 __attribute__((vector_size(32)));
+
+_Static_assert(offsetof(struct ov_nsm_link, name) == NSM_LINK_NAME, "link: the name where the message has it");
+_Static_assert(offsetof(struct ov_nsm_link, attr1) == NSM_LINK_ATTR1, "link: the attributes where the message has them");
+_Static_assert(NSM_LINK_IFINDEX == 0 && NSM_LINK_ID == 4, "link: the indexes head the message");
+_Static_assert(NSM_LINK_ATTR1 == NSM_LINK_FIXED_SIZE - 8 && NSM_LINK_ATTR2 == NSM_LINK_FIXED_SIZE - 4,
+               "link: the attributes end the fixed part");
+
+/* The fixed part lies in the record as in the message, but for the byte
+ * order of the indexes and the attributes (the processor's is little-endian
+ * here): five copies of 32 bytes, the last one overlapping, the four words
+ * turned in the registers on the way. A decode clears the name's last
+ * byte; an encode writes the name as it lies. */
+static inline __attribute__((always_inline)) void link_fixed_wide(uint8_t *to, const uint8_t *from, int clear_name_end)
+{
+    enum { v = 32, last = NSM_LINK_FIXED_SIZE - v };
+    _Static_assert(NSM_LINK_NAME + NSM_IFNAME_SIZE - 1 == last + 23, "link: the name's last byte");
+    static const link_v32 name_end = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                      0xFF, 0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    link_v32 a, b, c, d, e;
+    memcpy(&a, from, v);
+    memcpy(&b, from + v, v);
+    memcpy(&c, from + 2 * v, v);
+    memcpy(&d, from + 3 * v, v);
+    memcpy(&e, from + last, v);
+    a = __builtin_shufflevector(a, a, 3, 2, 1, 0, 7, 6, 5, 4, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    e = __builtin_shufflevector(e, e, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                22, 23, 27, 26, 25, 24, 31, 30, 29, 28);
+    if (clear_name_end)
+        e &= name_end;
+    memcpy(to, &a, v);
+    memcpy(to + v, &b, v);
+    memcpy(to + 2 * v, &c, v);
+    memcpy(to + 3 * v, &d, v);
+    memcpy(to + last, &e, v);
+}
+#else
+#define LINK_WIDE_STORES 0
+#endif
+
+/* The TLVs the library writes (three values, a hardware address, a system
+ * name), in one straight run: the layout is known but for the lengths of
+ * the address and the name, and the writer keeps few values live. */
+enum {
+    link_library_tlvs = 1u << NSM_LINK_TLV_FLAGS | 1u << NSM_LINK_TLV_VALUE2 | 1u << NSM_LINK_TLV_VALUE3 |
+                        1u << NSM_LINK_TLV_HW_ADDR | 1u << NSM_LINK_TLV_OPAQUE
+};
+static inline __attribute__((always_inline)) int encode_library_link(uint8_t **cursor, uint16_t *room,
+                                                                     const struct ov_nsm_link *msg,
+                                                                     const uint8_t *opaque, uint16_t opaque_len,
+                                                                     uint16_t value_len, int wide)
+{
+    const uint32_t hw_len = msg->hw_len > NSM_LINK_HW_ADDR_MAX ? NSM_LINK_HW_ADDR_MAX : msg->hw_len;
+    const size_t hw_value = NSM_HW_ADDRESS + (size_t)hw_len;
+    const size_t need = NSM_LINK_FIXED_SIZE + 3 * (NSM_TLV_HEAD + 4) + NSM_TLV_HEAD + hw_value + NSM_TLV_HEAD +
+                        (size_t)value_len;
+    uint8_t *const start = *cursor;
+    if (!start || need > *room)
+        return -1;
+#if LINK_WIDE_STORES
+    if (wide) {
+        link_fixed_wide(start, (const uint8_t *)msg, 0);
+    } else
+#endif
+    {
+        (void)wide;
+        link_put64(start + NSM_LINK_IFINDEX, (uint64_t)msg->system_ifindex << 32 | msg->id);
+        memcpy(start + NSM_LINK_NAME, msg->name, NSM_IFNAME_SIZE);
+        link_put64(start + NSM_LINK_ATTR1, (uint64_t)msg->attr1 << 32 | msg->attr2);
+    }
+    uint8_t *p = start + NSM_LINK_FIXED_SIZE;
+    link_put64(p, (uint64_t)link_tlv_head(NSM_LINK_TLV_FLAGS, 4) << 32 | msg->flags);
+    link_put64(p + 8, (uint64_t)link_tlv_head(NSM_LINK_TLV_VALUE2, 4) << 32 | msg->value2);
+    link_put64(p + 16, (uint64_t)link_tlv_head(NSM_LINK_TLV_VALUE3, 4) << 32 | msg->value3);
+    p += 24;
+    /* The head, the type and the length's upper half in one store. */
+    link_put64(p, (uint64_t)link_tlv_head(NSM_LINK_TLV_HW_ADDR, hw_value) << 32 | (uint32_t)msg->hw_type << 16 |
+                      hw_len >> 16);
+    link_put16(p + 8, (uint16_t)hw_len);
+    link_copy(p + 10, msg->hw_addr, hw_len);
+    p += NSM_TLV_HEAD + hw_value;
+    p = link_put_tlv_head(p, NSM_LINK_TLV_OPAQUE, value_len);
+    /* What the value does not give is written as zeros. */
+    const size_t given = opaque ? (opaque_len < value_len ? opaque_len : value_len) : 0;
+    if (given < value_len)
+        link_zero(p, value_len);
+    link_copy(p, opaque, given);
+    return advance(cursor, room, need);
+}
+
 /* The TLVs go out in ascending type order, each written straight after the
  * other: a walk over a table of types with a switch per TLV cost more than
  * the writes themselves. The whole size is known and checked first, so
@@ -183,9 +284,13 @@ static inline uint8_t *link_put_tlv_head(uint8_t *p, uint16_t type, size_t n)
  * and so are the two indexes and the two attribute words. TLV 12 is a
  * value of value_len bytes: the first opaque_len of them (at most) from
  * opaque, zeros behind. */
-int nsm_encode_link_padded(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg, uint32_t presence,
-                           const uint8_t *opaque, uint16_t opaque_len, uint16_t value_len)
+static inline __attribute__((always_inline)) int encode_link(uint8_t **cursor, uint16_t *room,
+                                                             const struct ov_nsm_link *msg, uint32_t presence,
+                                                             const uint8_t *opaque, uint16_t opaque_len,
+                                                             uint16_t value_len, int wide)
 {
+    if (presence == link_library_tlvs)
+        return encode_library_link(cursor, room, msg, opaque, opaque_len, value_len, wide);
 #define LINK_TLV(type) ((presence >> (type)) & 1u)
     const uint32_t hw_len = msg->hw_len > NSM_LINK_HW_ADDR_MAX ? NSM_LINK_HW_ADDR_MAX : msg->hw_len;
     const size_t hw_value = NSM_HW_ADDRESS + (size_t)hw_len;
@@ -199,9 +304,17 @@ int nsm_encode_link_padded(uint8_t **cursor, uint16_t *room, const struct ov_nsm
     uint8_t *const start = *cursor;
     if (!start || need > *room)
         return -1;
-    link_put64(start + NSM_LINK_IFINDEX, (uint64_t)msg->system_ifindex << 32 | msg->id);
-    memcpy(start + NSM_LINK_NAME, msg->name, NSM_IFNAME_SIZE);
-    link_put64(start + NSM_LINK_ATTR1, (uint64_t)msg->attr1 << 32 | msg->attr2);
+#if LINK_WIDE_STORES
+    if (wide) {
+        link_fixed_wide(start, (const uint8_t *)msg, 0);
+    } else
+#endif
+    {
+        (void)wide;
+        link_put64(start + NSM_LINK_IFINDEX, (uint64_t)msg->system_ifindex << 32 | msg->id);
+        memcpy(start + NSM_LINK_NAME, msg->name, NSM_IFNAME_SIZE);
+        link_put64(start + NSM_LINK_ATTR1, (uint64_t)msg->attr1 << 32 | msg->attr2);
+    }
     uint8_t *p = start + NSM_LINK_FIXED_SIZE;
     if (LINK_TLV(NSM_LINK_TLV_FLAGS))
         p = link_put64(p, (uint64_t)link_tlv_head(NSM_LINK_TLV_FLAGS, 4) << 32 | msg->flags);
@@ -234,6 +347,32 @@ int nsm_encode_link_padded(uint8_t **cursor, uint16_t *room, const struct ov_nsm
     }
 #undef LINK_TLV
     return advance(cursor, room, need);
+}
+
+static int encode_link_plain(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg, uint32_t presence,
+                             const uint8_t *opaque, uint16_t opaque_len, uint16_t value_len)
+{
+    return encode_link(cursor, room, msg, presence, opaque, opaque_len, value_len, 0);
+}
+
+#if LINK_WIDE_STORES
+__attribute__((target("avx2"))) static int encode_link_wide(uint8_t **cursor, uint16_t *room,
+                                                            const struct ov_nsm_link *msg, uint32_t presence,
+                                                            const uint8_t *opaque, uint16_t opaque_len,
+                                                            uint16_t value_len)
+{
+    return encode_link(cursor, room, msg, presence, opaque, opaque_len, value_len, 1);
+}
+#endif
+
+int nsm_encode_link_padded(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg, uint32_t presence,
+                           const uint8_t *opaque, uint16_t opaque_len, uint16_t value_len)
+{
+#if LINK_WIDE_STORES
+    if (nsm_link_wide_stores && __builtin_cpu_supports("avx2"))
+        return encode_link_wide(cursor, room, msg, presence, opaque, opaque_len, value_len);
+#endif
+    return encode_link_plain(cursor, room, msg, presence, opaque, opaque_len, value_len);
 }
 
 int nsm_encode_link_as(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg, uint32_t presence,
@@ -404,89 +543,155 @@ _Static_assert(offsetof(struct ov_nsm_link, pair_count) == offsetof(struct ov_ns
 _Static_assert(offsetof(struct ov_nsm_link, pairs) == offsetof(struct ov_nsm_link, pair_count) + 2, "link words");
 _Static_assert(offsetof(struct ov_nsm_link, opaque) >= link_zeros, "link words");
 
+_Static_assert(offsetof(struct ov_nsm_link, presence) == NSM_LINK_FIXED_SIZE, "link: the fixed part's end");
+
+/* What the TLVs gave a record, checked and bounded. */
+struct link_found {
+    uint32_t presence, flags, value2, value3;
+    const uint8_t *hw, *opaque, *pairs;
+    uint32_t hw_len;
+    uint8_t pair_count;
+    unsigned lists; /* hardware addresses and pair lists after the first */
+};
+
 /* The record is some 1.2 KB, nearly all of it the 255 pairs, and a link
- * message mostly carries none. The TLVs are checked first, so a refused
- * message leaves the record untouched; then every byte of the record is
- * written: zeros, and the fields and the pairs a TLV 13 gives over them,
- * so that it reads as a fresh record whatever it held. */
-static int parse_link(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_link *out, uint32_t hw_max,
-                      unsigned pairs_max)
+ * message mostly carries none. Every byte of it is written: zeros, and the
+ * fields and the pairs a TLV 13 gives over them, so that it reads as a
+ * fresh record whatever it held. The hardware address, the padding and the
+ * pairs no TLV 13 reaches read as in a fresh record: one run of zeros from
+ * the address to the end; neighbouring fields go in one store where they
+ * share a word. `wide`: the caller runs on the 256-bit unit. */
+static inline __attribute__((always_inline)) void put_link_record(struct ov_nsm_link *out, const uint8_t *body,
+                                                                  const uint8_t *end, const struct link_found *f,
+                                                                  int wide)
+{
+    uint8_t *const rec = (uint8_t *)out;
+#if LINK_WIDE_STORES
+    if (wide) {
+        link_fixed_wide(rec, body, 1);
+        enum { v = 32 };
+        /* The zeros from the address to the record's end: the first and
+         * the last 32 bytes as they fall, those between on 32-byte bounds
+         * (a store across a cache line costs two). The pointer is hidden
+         * from the compiler each step so that the stores stay these stores
+         * (not a call, nor a string store that is slow to start). */
+        const link_v32 zero = {0};
+        uint8_t *const from = rec + link_zeros, *const tail = rec + sizeof *out;
+        memcpy(from, &zero, v);
+        uint8_t *z = from + (v - (uintptr_t)from % v) % v;
+        for (; z + 4 * v <= tail; z += 4 * v) {
+            memcpy(z, &zero, v);
+            memcpy(z + v, &zero, v);
+            memcpy(z + 2 * v, &zero, v);
+            memcpy(z + 3 * v, &zero, v);
+            __asm__("" : "+r"(z));
+        }
+        for (; z + v <= tail; z += v) {
+            memcpy(z, &zero, v);
+            __asm__("" : "+r"(z));
+        }
+        memcpy(tail - v, &zero, v);
+    } else
+#endif
+    {
+        (void)wide;
+        zero_bytes(rec + link_zeros, sizeof *out - link_zeros);
+        link_put_words(rec + offsetof(struct ov_nsm_link, system_ifindex), link_be32(body + NSM_LINK_IFINDEX),
+                       link_be32(body + NSM_LINK_ID));
+        memcpy(out->name, body + NSM_LINK_NAME, NSM_IFNAME_SIZE);
+        out->name[NSM_IFNAME_SIZE - 1] = '\0';
+        link_put_words(rec + offsetof(struct ov_nsm_link, attr1), link_be32(body + NSM_LINK_ATTR1),
+                       link_be32(body + NSM_LINK_ATTR2));
+    }
+    link_put_words(rec + offsetof(struct ov_nsm_link, presence), f->presence, f->flags);
+    link_put_words(rec + offsetof(struct ov_nsm_link, value2), f->value2, f->value3);
+    const struct {
+        uint16_t type, pad;
+        uint32_t len;
+    } hw_head = {f->hw ? link_be16(f->hw + NSM_HW_TYPE) : 0, 0, f->hw_len};
+    memcpy(&out->hw_type, &hw_head, sizeof hw_head);
+    out->opaque = f->opaque;
+    const struct {
+        uint16_t len;
+        uint8_t pairs, pad;
+    } counts = {f->opaque ? (uint16_t)(link_be16(f->opaque - NSM_TLV_HEAD + NSM_TLV_LENGTH) - NSM_TLV_HEAD) : 0,
+                f->pair_count, 0};
+    memcpy(&out->opaque_len, &counts, sizeof counts);
+    if (f->lists) {
+        put_link_lists(out, body + NSM_LINK_FIXED_SIZE, end);
+    } else {
+        if (f->hw)
+            link_copy(out->hw_addr, f->hw + NSM_HW_ADDRESS, f->hw_len);
+        if (f->pairs)
+            put_link_pairs(out->pairs, f->pairs);
+    }
+}
+
+/* The TLVs are checked first, so a refused message leaves the record
+ * untouched; then the record is written whole (put_link_record). */
+static inline __attribute__((always_inline)) int parse_link(const uint8_t **cursor, uint16_t *remaining,
+                                                            struct ov_nsm_link *out, uint32_t hw_max,
+                                                            unsigned pairs_max, int wide)
 {
     const uint8_t *const body = *cursor;
     if (!body || *remaining < NSM_LINK_FIXED_SIZE)
         return -1;
     const uint8_t *const end = body + *remaining;
-    uint32_t presence = 0, flags = 0, value2 = 0, value3 = 0;
-    const uint8_t *hw = NULL, *opaque = NULL, *pairs = NULL;
-    unsigned lists = 0; /* hardware addresses and pair lists after the first */
-    if (scan_library_link(body + NSM_LINK_FIXED_SIZE, end, &flags, &value2, &value3, &hw, &opaque)) {
-        presence = 1u << NSM_LINK_TLV_FLAGS | 1u << NSM_LINK_TLV_VALUE2 | 1u << NSM_LINK_TLV_VALUE3 |
-                   1u << NSM_LINK_TLV_HW_ADDR | 1u << NSM_LINK_TLV_OPAQUE;
-    } else if (scan_link_tlvs(body + NSM_LINK_FIXED_SIZE, end, &presence, &flags, &value2, &value3, &hw, &opaque,
-                              &pairs, &lists) < 0) {
+    struct link_found f = {0, 0, 0, 0, NULL, NULL, NULL, 0, 0, 0};
+    if (scan_library_link(body + NSM_LINK_FIXED_SIZE, end, &f.flags, &f.value2, &f.value3, &f.hw, &f.opaque)) {
+        f.presence = 1u << NSM_LINK_TLV_FLAGS | 1u << NSM_LINK_TLV_VALUE2 | 1u << NSM_LINK_TLV_VALUE3 |
+                     1u << NSM_LINK_TLV_HW_ADDR | 1u << NSM_LINK_TLV_OPAQUE;
+    } else if (scan_link_tlvs(body + NSM_LINK_FIXED_SIZE, end, &f.presence, &f.flags, &f.value2, &f.value3, &f.hw,
+                              &f.opaque, &f.pairs, &f.lists) < 0) {
         return -1;
     }
     /* The last hardware address and pair list are what the caller bounds. */
-    uint32_t hw_len = 0;
-    if (hw) {
-        hw_len = link_be32(hw + NSM_HW_LENGTH);
-        if (hw_len > NSM_LINK_HW_ADDR_MAX)
-            hw_len = NSM_LINK_HW_ADDR_MAX;
+    if (f.hw) {
+        f.hw_len = link_be32(f.hw + NSM_HW_LENGTH);
+        if (f.hw_len > NSM_LINK_HW_ADDR_MAX)
+            f.hw_len = NSM_LINK_HW_ADDR_MAX;
     }
-    const uint8_t pair_count = pairs ? pairs[NSM_PAIRS_COUNT] : 0;
-    if (hw_len > hw_max || pair_count > pairs_max)
+    f.pair_count = f.pairs ? f.pairs[NSM_PAIRS_COUNT] : 0;
+    if (f.hw_len > hw_max || f.pair_count > pairs_max)
         return -1;
-
-    /* The hardware address, the padding and the pairs no TLV 13 reaches
-     * read as in a fresh record: one run of zeros from the address to the
-     * end; every other byte is written once, neighbouring fields in one
-     * store where they share a word. Stores, not bytes, are what a decode
-     * of this record waits for. */
-    uint8_t *const rec = (uint8_t *)out;
-    zero_bytes(rec + link_zeros, sizeof *out - link_zeros);
-    link_put_words(rec + offsetof(struct ov_nsm_link, system_ifindex), link_be32(body + NSM_LINK_IFINDEX),
-                   link_be32(body + NSM_LINK_ID));
-    memcpy(out->name, body + NSM_LINK_NAME, NSM_IFNAME_SIZE - 4);
-    uint8_t name_end[4];
-    memcpy(name_end, body + NSM_LINK_NAME + NSM_IFNAME_SIZE - 4, 4);
-    name_end[3] = '\0';
-    memcpy(out->name + NSM_IFNAME_SIZE - 4, name_end, 4);
-    link_put_words(rec + offsetof(struct ov_nsm_link, attr1), link_be32(body + NSM_LINK_ATTR1),
-                   link_be32(body + NSM_LINK_ATTR2));
-    link_put_words(rec + offsetof(struct ov_nsm_link, presence), presence, flags);
-    link_put_words(rec + offsetof(struct ov_nsm_link, value2), value2, value3);
-    const struct {
-        uint16_t type, pad;
-        uint32_t len;
-    } hw_head = {hw ? link_be16(hw + NSM_HW_TYPE) : 0, 0, hw_len};
-    memcpy(&out->hw_type, &hw_head, sizeof hw_head);
-    out->opaque = opaque;
-    const struct {
-        uint16_t len;
-        uint8_t pairs, pad;
-    } counts = {opaque ? (uint16_t)(link_be16(opaque - NSM_TLV_HEAD + NSM_TLV_LENGTH) - NSM_TLV_HEAD) : 0,
-                pair_count, 0};
-    memcpy(&out->opaque_len, &counts, sizeof counts);
-    if (lists) {
-        put_link_lists(out, body + NSM_LINK_FIXED_SIZE, end);
-    } else {
-        if (hw)
-            link_copy(out->hw_addr, hw + NSM_HW_ADDRESS, hw_len);
-        if (pairs)
-            put_link_pairs(out->pairs, pairs);
-    }
+    put_link_record(out, body, end, &f, wide);
     return consume(cursor, remaining, *remaining);
+}
+
+static int parse_link_plain(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_link *out, uint32_t hw_max,
+                            unsigned pairs_max)
+{
+    return parse_link(cursor, remaining, out, hw_max, pairs_max, 0);
+}
+
+#if LINK_WIDE_STORES
+__attribute__((target("avx2"))) static int parse_link_wide(const uint8_t **cursor, uint16_t *remaining,
+                                                           struct ov_nsm_link *out, uint32_t hw_max,
+                                                           unsigned pairs_max)
+{
+    return parse_link(cursor, remaining, out, hw_max, pairs_max, 1);
+}
+#endif
+
+static inline int parse_link_any(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_link *out,
+                                 uint32_t hw_max, unsigned pairs_max)
+{
+#if LINK_WIDE_STORES
+    if (nsm_link_wide_stores && __builtin_cpu_supports("avx2"))
+        return parse_link_wide(cursor, remaining, out, hw_max, pairs_max);
+#endif
+    return parse_link_plain(cursor, remaining, out, hw_max, pairs_max);
 }
 
 int nsm_parse_link(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_link *out)
 {
-    return parse_link(cursor, remaining, out, NSM_LINK_HW_ADDR_MAX, NSM_LINK_PAIRS_MAX);
+    return parse_link_any(cursor, remaining, out, NSM_LINK_HW_ADDR_MAX, NSM_LINK_PAIRS_MAX);
 }
 
 int nsm_parse_link_within(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_link *out, uint32_t hw_max,
                           unsigned pairs_max)
 {
-    return parse_link(cursor, remaining, out, hw_max, pairs_max);
+    return parse_link_any(cursor, remaining, out, hw_max, pairs_max);
 }
 
 /* ---- address message ---------------------------------------------------------- */

@@ -143,6 +143,10 @@ public:
         static_assert(kMostColumns <= 32, "a row's cells set are a 32-bit mask");
         for (std::size_t i = 0; i < m_count; ++i) m_columns[i] = columns[i];
         m_all = m_count == 32 ? ~uint32_t{0} : (uint32_t{1} << m_count) - 1;
+        // The options column is blank on every row: its blanks go as one
+        // run when the table ends (AddValue of a value `count` times is
+        // the same as `count` AddValue), not a call a row.
+        m_all &= ~(uint32_t{1} << kOptions);
     }
     KindRows(const KindRows&) = delete;
     KindRows& operator=(const KindRows&) = delete;
@@ -176,10 +180,13 @@ public:
             m_columns[static_cast<std::size_t>(std::countr_zero(blank))]->AddValue(*m_blank);
         }
         m_set = 0;
+        ++m_rows;
     }
-    // The rows stored counted by the table.
+    // The options column's blanks, and the rows stored counted by the table.
     void Flush()
     {
+        m_columns[kOptions]->AddValue(*m_blank, m_rows);
+        m_rows = 0;
         m_table.CountStoredRows();
     }
 
@@ -199,6 +206,9 @@ private:
     std::array<EmProto_eHal::ECPFEmLearnedInfoCol*, kMostColumns> m_columns{};
     uint32_t m_all = 0;  // a bit per column
     uint32_t m_set = 0;  // the cells of the row set so far
+    MVINDEX m_rows = 0;  // stored since the last Flush
+    static constexpr std::size_t kOptions = 4;  // the place of "options" among the header columns
+    static_assert(std::string_view(kHeaderNames[kOptions]) == "options");
 };
 
 // The prefix cells of a table by kind whose columns are `C`.

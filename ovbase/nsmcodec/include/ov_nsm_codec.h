@@ -3,8 +3,8 @@
  * layouts of ov_wire_nsm.h and through the bounded reader and writer of
  * ov_cursor.h; the interface message, the busiest, has its bounds checked
  * once and is then read and written in place. The library, the daemon core and the NSM stand-in link this
- * one codec and hand its records around; it keeps no state and allocates
- * nothing. Each message type is a row (nsm_kind_of): its body form, and
+ * one codec and hand its records around; it keeps no state but one setting
+ * (nsm_link_wide_stores) and allocates nothing. Each message type is a row (nsm_kind_of): its body form, and
  * each form one parser and one encoder.
  *
  * Byte order: the header and the service, interface and address bodies
@@ -221,6 +221,11 @@ int nsm_encode_header(uint8_t **cursor, uint16_t *room, const struct nsm_msg_hdr
 int nsm_decode_header(const uint8_t **cursor, uint16_t *remaining, struct nsm_msg_hdr *hdr);
 
 /* ---- encoders ----------------------------------------------------------------- */
+
+/* 1 (the default): the link encoder and parsers write with the processor's
+ * 256-bit stores where it has them; 0: with the plain ones everywhere, the
+ * same bytes (for the tests of both forms). */
+extern int nsm_link_wide_stores;
 
 int nsm_encode_service(uint8_t **cursor, uint16_t *room, const struct ov_nsm_service *msg);
 /* The fixed part, then TLVs 1, 2, 3, 8, 12 and 13 in ascending order for

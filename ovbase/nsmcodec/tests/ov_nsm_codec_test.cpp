@@ -548,7 +548,7 @@ std::string LinkText(const ov_nsm_link& l, const uint8_t* body)
 // the fixed part and the record they give, read over a zeroed record and
 // over one of old bytes (the same record either way), and the bounds the
 // library reads with.
-TEST(NSMCodecRows, LinkDecodeGoldens)
+static void LinkDecodeGoldens()
 {
     struct Case {
         const char* what;
@@ -568,6 +568,57 @@ TEST(NSMCodecRows, LinkDecodeGoldens)
          "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
          32, 255, 
          "if=80000003 id=A0B0C0D name=eth1 a1=11223344 a2=55667788 p=110E f=5DC v2=F4240 v3=1 hw=1/6:10 11 12 13 14 15 sys=@192/20 pairs=0:"},
+        // The library's layout and its near misses: each read as the walk
+        // over the TLVs reads it.
+        {"the library's five, an address of 20 bytes and a longer name", "eth2",
+         "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 00 03 00 08 00 00 00 01 "
+         "00 08 00 1E 00 01 00 00 00 14 A0 A1 A2 A3 A4 A5 A6 A7 A8 A9 AA AB AC AD AE AF B0 B1 B2 B3 "
+         "00 0C 00 1C 73 79 73 74 65 6D 2D 6E 61 6D 65 2D 6F 66 2D 32 34 2D 62 79 74 65 73 21",
+         20, 6,
+         "if=80000003 id=A0B0C0D name=eth2 a1=11223344 a2=55667788 p=110E f=5DC v2=F4240 v3=1 hw=1/20:A0 A1 A2 A3 A4 A5 A6 A7 A8 A9 AA AB AC AD AE AF B0 B1 B2 B3 sys=@206/24 pairs=0:"},
+        {"the library's five, an empty name and address", "eth3",
+         "00 01 00 08 00 00 00 00 00 02 00 08 00 00 00 00 00 03 00 08 00 00 00 00 "
+         "00 08 00 0A 00 06 00 00 00 00 00 0C 00 04",
+         20, 6,
+         "if=80000003 id=A0B0C0D name=eth3 a1=11223344 a2=55667788 p=110E f=0 v2=0 v3=0 hw=6/0: sys=@186/0 pairs=0:"},
+        {"the library's five, an address past 32 bytes", "x",
+         "00 01 00 08 00 00 00 01 00 02 00 08 00 00 00 02 00 03 00 08 00 00 00 03 "
+         "00 08 00 2F 00 01 00 00 00 25 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15 16 17 18 19 "
+         "1A 1B 1C 1D 1E 1F 20 21 22 23 24 25 00 0C 00 08 61 62 63 64",
+         32, 255,
+         "if=80000003 id=A0B0C0D name=x a1=11223344 a2=55667788 p=110E f=1 v2=2 v3=3 hw=1/32:01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F 20 sys=@223/4 pairs=0:"},
+        {"the library's five, the address's length past its TLV", "x",
+         "00 01 00 08 00 00 00 01 00 02 00 08 00 00 00 02 00 03 00 08 00 00 00 03 "
+         "00 08 00 0C 00 01 00 00 00 03 01 02 00 0C 00 08 61 62 63 64",
+         32, 255, nullptr},
+        {"the library's five and a TLV behind the name", "x",
+         "00 01 00 08 00 00 00 01 00 02 00 08 00 00 00 02 00 03 00 08 00 00 00 03 "
+         "00 08 00 0C 00 01 00 00 00 02 01 02 00 0C 00 08 61 62 63 64 00 0D 00 09 01 00 05 00 06",
+         32, 255,
+         "if=80000003 id=A0B0C0D name=x a1=11223344 a2=55667788 p=310E f=1 v2=2 v3=3 hw=1/2:01 02 sys=@188/4 pairs=1: 5,6"},
+        {"the library's five, the name past the body", "x",
+         "00 01 00 08 00 00 00 01 00 02 00 08 00 00 00 02 00 03 00 08 00 00 00 03 "
+         "00 08 00 0C 00 01 00 00 00 02 01 02 00 0C 00 09 61 62 63 64",
+         32, 255, nullptr},
+        {"the library's five, the name's length below its head", "x",
+         "00 01 00 08 00 00 00 01 00 02 00 08 00 00 00 02 00 03 00 08 00 00 00 03 "
+         "00 08 00 0C 00 01 00 00 00 02 01 02 00 0C 00 02 61 62",
+         32, 255, nullptr},
+        {"the library's five, a value of 12 bytes first", "x",
+         "00 01 00 0C 00 00 00 01 FF FF FF FF 00 02 00 08 00 00 00 02 00 03 00 08 00 00 00 03 "
+         "00 08 00 0C 00 01 00 00 00 02 01 02 00 0C 00 08 61 62 63 64",
+         32, 255,
+         "if=80000003 id=A0B0C0D name=x a1=11223344 a2=55667788 p=110E f=1 v2=2 v3=3 hw=1/2:01 02 sys=@192/4 pairs=0:"},
+        {"the library's five in another order", "x",
+         "00 02 00 08 00 00 00 02 00 01 00 08 00 00 00 01 00 03 00 08 00 00 00 03 "
+         "00 08 00 0C 00 01 00 00 00 02 01 02 00 0C 00 08 61 62 63 64",
+         32, 255,
+         "if=80000003 id=A0B0C0D name=x a1=11223344 a2=55667788 p=110E f=1 v2=2 v3=3 hw=1/2:01 02 sys=@188/4 pairs=0:"},
+        {"the library's five, an address of 21 bytes over the library's bound", "x",
+         "00 01 00 08 00 00 00 01 00 02 00 08 00 00 00 02 00 03 00 08 00 00 00 03 "
+         "00 08 00 1F 00 01 00 00 00 15 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15 "
+         "00 0C 00 08 61 62 63 64",
+         20, 6, nullptr},
         {"the server's six, pairs last", "ge-0/0/1",
          "00 01 00 08 00 00 10 03 00 02 00 08 DE AD BE EF 00 03 00 08 7F FF FF FF "
          "00 08 00 12 03 06 00 00 00 08 F0 F1 F2 F3 F4 F5 F6 F7 00 0C 00 08 73 79 73 00 "
@@ -666,7 +717,7 @@ TEST(NSMCodecRows, LinkDecodeGoldens)
 // presence word and system name given beside them, and the bytes behind
 // the fixed part; each written into exactly its room, and refused, writing
 // nothing, one byte short.
-TEST(NSMCodecRows, LinkEncodeGoldens)
+static void LinkEncodeGoldens()
 {
     struct Case {
         const char* what;
@@ -807,4 +858,146 @@ TEST(NSMCodecRows, LinkEncodeGoldens)
         ASSERT_EQ(nsm_encode_link(&cursor, &room, &link), n);
         EXPECT_EQ(Bytes(again.begin(), again.begin() + n), wire);
     }
+}
+
+// The library's link as the codec writes it: its five TLVs, TLV 12 a value
+// of a given length (the library's 20) holding the first bytes of the
+// system name given and zeros behind. A table of name and address lengths
+// around the sizes the writer copies in one or two moves, and the bytes
+// behind the fixed part each gives.
+static void LinkPaddedEncodeGoldens()
+{
+    struct Case {
+        const char* what;
+        const char* opaque;  // nullptr: none given
+        uint16_t opaqueLength;
+        uint16_t valueLength;
+        uint32_t hwLength;
+        const char* tlvs;
+    };
+    const Case cases[] = {
+        {"no name given", nullptr, 7, 20, 6,
+         "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 00 03 00 08 00 00 00 01 00 08 00 10 00 01 00 00 "
+         "00 06 C0 C1 C2 C3 C4 C5 00 0C 00 18 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+        {"a name of no bytes", "", 0, 20, 6,
+         "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 00 03 00 08 00 00 00 01 00 08 00 10 00 01 00 00 "
+         "00 06 C0 C1 C2 C3 C4 C5 00 0C 00 18 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+        {"a name of 3 bytes", "abc", 3, 20, 0,
+         "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 00 03 00 08 00 00 00 01 00 08 00 0A 00 01 00 00 "
+         "00 00 00 0C 00 18 61 62 63 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+        {"a name of 8 bytes", "abcdefgh", 8, 20, 1,
+         "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 00 03 00 08 00 00 00 01 00 08 00 0B 00 01 00 00 "
+         "00 01 C0 00 0C 00 18 61 62 63 64 65 66 67 68 00 00 00 00 00 00 00 00 00 00 00 00"},
+        {"a name of 15 bytes", "abcdefghijklmno", 15, 20, 7,
+         "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 00 03 00 08 00 00 00 01 00 08 00 11 00 01 00 00 "
+         "00 07 C0 C1 C2 C3 C4 C5 C6 00 0C 00 18 61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F 00 00 00 00 "
+         "00"},
+        {"a name of 16 bytes", "abcdefghijklmnop", 16, 20, 8,
+         "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 00 03 00 08 00 00 00 01 00 08 00 12 00 01 00 00 "
+         "00 08 C0 C1 C2 C3 C4 C5 C6 C7 00 0C 00 18 61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F 70 00 00 "
+         "00 00"},
+        {"a name of 17 bytes", "abcdefghijklmnopq", 17, 20, 15,
+         "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 00 03 00 08 00 00 00 01 00 08 00 19 00 01 00 00 "
+         "00 0F C0 C1 C2 C3 C4 C5 C6 C7 C8 C9 CA CB CC CD CE 00 0C 00 18 61 62 63 64 65 66 67 68 69 6A 6B "
+         "6C 6D 6E 6F 70 71 00 00 00"},
+        {"a name of 20 bytes", "abcdefghijklmnopqrst", 20, 20, 16,
+         "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 00 03 00 08 00 00 00 01 00 08 00 1A 00 01 00 00 "
+         "00 10 C0 C1 C2 C3 C4 C5 C6 C7 C8 C9 CA CB CC CD CE CF 00 0C 00 18 61 62 63 64 65 66 67 68 69 6A "
+         "6B 6C 6D 6E 6F 70 71 72 73 74"},
+        {"a name past the value, cut", "abcdefghijklmnopqrstuvwxy", 25, 20, 20,
+         "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 00 03 00 08 00 00 00 01 00 08 00 1E 00 01 00 00 "
+         "00 14 C0 C1 C2 C3 C4 C5 C6 C7 C8 C9 CA CB CC CD CE CF D0 D1 D2 D3 00 0C 00 18 61 62 63 64 65 66 "
+         "67 68 69 6A 6B 6C 6D 6E 6F 70 71 72 73 74"},
+        {"a value of no bytes", "abc", 3, 0, 6,
+         "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 00 03 00 08 00 00 00 01 00 08 00 10 00 01 00 00 "
+         "00 06 C0 C1 C2 C3 C4 C5 00 0C 00 04"},
+        {"a value of 40 bytes", "abcdefghij", 10, 40, 32,
+         "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 00 03 00 08 00 00 00 01 00 08 00 2A 00 01 00 00 "
+         "00 20 C0 C1 C2 C3 C4 C5 C6 C7 C8 C9 CA CB CC CD CE CF D0 D1 D2 D3 D4 D5 D6 D7 D8 D9 DA DB DC DD "
+         "DE DF 00 0C 00 2C 61 62 63 64 65 66 67 68 69 6A 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+         "00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+        {"an address past 32 bytes, cut", "abc", 3, 20, 33,
+         "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 00 03 00 08 00 00 00 01 00 08 00 2A 00 01 00 00 "
+         "00 20 C0 C1 C2 C3 C4 C5 C6 C7 C8 C9 CA CB CC CD CE CF D0 D1 D2 D3 D4 D5 D6 D7 D8 D9 DA DB DC DD "
+         "DE DF 00 0C 00 18 61 62 63 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ov_nsm_link link;
+        std::memset(&link, 0x5a, sizeof link);
+        link.system_ifindex = 0x80000003;
+        link.id = 0x0A0B0C0D;
+        std::memset(link.name, 0, sizeof link.name);
+        std::strcpy(link.name, "eth1");
+        link.attr1 = 0x11223344;
+        link.attr2 = 0x55667788;
+        link.flags = 0x5DC;
+        link.value2 = 0xF4240;
+        link.value3 = 1;
+        link.hw_type = 1;
+        link.hw_len = c.hwLength;
+        for (size_t i = 0; i < sizeof link.hw_addr; ++i) link.hw_addr[i] = uint8_t(0xC0 + i);
+        link.pair_count = 3;
+        const uint32_t presence = 1u << NSM_LINK_TLV_FLAGS | 1u << NSM_LINK_TLV_VALUE2 | 1u << NSM_LINK_TLV_VALUE3 |
+                                  1u << NSM_LINK_TLV_HW_ADDR | 1u << NSM_LINK_TLV_OPAQUE;
+        Builder fixed;
+        fixed.u32(link.system_ifindex).u32(link.id).host(link.name, NSM_IFNAME_SIZE).u32(link.attr1).u32(link.attr2);
+        // The name's bytes alone on the heap: a read past them is caught by
+        // the sanitizers.
+        const Bytes name = c.opaque != nullptr ? Bytes(c.opaque, c.opaque + c.opaqueLength) : Bytes();
+        const uint8_t* opaque = c.opaque != nullptr ? name.data() : nullptr;
+
+        Bytes out(2048, 0xEE);
+        uint8_t* cursor = out.data();
+        uint16_t room = uint16_t(out.size());
+        const int n = nsm_encode_link_padded(&cursor, &room, &link, presence, opaque, c.opaqueLength, c.valueLength);
+        ASSERT_GE(n, NSM_LINK_FIXED_SIZE);
+        EXPECT_EQ(cursor, out.data() + n);
+        EXPECT_EQ(room, out.size() - size_t(n));
+        EXPECT_EQ(out[size_t(n)], 0xEE) << "nothing past the message";
+        const Bytes wire(out.begin(), out.begin() + n);
+        EXPECT_EQ(Bytes(wire.begin(), wire.begin() + NSM_LINK_FIXED_SIZE), fixed.b);
+        EXPECT_EQ(HexOf(wire.data() + NSM_LINK_FIXED_SIZE, wire.size() - NSM_LINK_FIXED_SIZE), c.tlvs);
+
+        // Exactly its room over old bytes, and one byte short refused,
+        // writing nothing.
+        for (int extra : {0, -1}) {
+            Bytes exact(size_t(n + extra), 0xA5);
+            uint8_t* at = exact.data();
+            uint16_t left = uint16_t(exact.size());
+            const int m = nsm_encode_link_padded(&at, &left, &link, presence, opaque, c.opaqueLength, c.valueLength);
+            if (extra == 0) {
+                EXPECT_EQ(m, n);
+                EXPECT_EQ(left, 0);
+                EXPECT_EQ(exact, wire);
+            } else {
+                EXPECT_EQ(m, -1);
+                EXPECT_EQ(at, exact.data());
+                EXPECT_EQ(left, exact.size());
+                EXPECT_EQ(exact, Bytes(exact.size(), 0xA5));
+            }
+        }
+    }
+}
+
+// The link writer has a form for the processor's 256-bit stores and a
+// plain one; each writes the goldens' bytes and records.
+namespace {
+struct PlainStores {
+    PlainStores() { nsm_link_wide_stores = 0; }
+    ~PlainStores() { nsm_link_wide_stores = 1; }
+    PlainStores(const PlainStores&) = delete;
+    PlainStores& operator=(const PlainStores&) = delete;
+};
+}  // namespace
+
+TEST(NSMCodecRows, LinkDecodeGoldens) { LinkDecodeGoldens(); }
+TEST(NSMCodecRows, LinkEncodeGoldens) { LinkEncodeGoldens(); }
+TEST(NSMCodecRows, LinkPaddedEncodeGoldens) { LinkPaddedEncodeGoldens(); }
+TEST(NSMCodecRows, LinkGoldensInThePlainStores)
+{
+    PlainStores plain;
+    LinkDecodeGoldens();
+    LinkEncodeGoldens();
+    LinkPaddedEncodeGoldens();
 }

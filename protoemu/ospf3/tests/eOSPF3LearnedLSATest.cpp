@@ -433,6 +433,101 @@ TEST_F(OSPF3Learned, TablesByKind)
     EXPECT_TRUE(Cells(*db, "intraAreaPrefixLsaTable").empty());
 }
 
+// Every table by kind of an answer that gives each kind twice or more (a
+// record's later rows blank its header; blanks, repeats and changes in every
+// column), as one text per table: each row's cells in column order, then
+// each column's count of values and of the runs it keeps them in.
+TEST_F(OSPF3Learned, TablesByKindGoldens)
+{
+    handler.AddSrgbRange(kAdvertising, 100, 20);
+    const Bytes link1 = Cat({Bytes{1, 0}, H(10), W(5), W(6), W(0x0A000002)});
+    const Bytes link2 = Cat({Bytes{2, 0}, H(20), W(7), W(8), W(0x0A000003)});
+    const auto prefix = [](uint8_t options, uint32_t low) {
+        return Cat({Bytes{64, options, 0, 10}, W(0x20010db8), W(low)});
+    };
+    const Bytes router = Cat({W(0x02000113), link1, link2});
+    const Bytes network = Cat({W(0x13), W(0x0A000001), W(0x0A000002), W(0x0A000003)});
+    const Bytes network2 = Cat({W(0x13), W(0x0A000004)});
+    const Bytes intra = Cat({H(2), H(0x2001), W(0), W(0x01010101), prefix(0x20, 1), prefix(0, 2)});
+    const Bytes external = Cat({W(0x05000014), Bytes{64, 0, 0, 0}, W(0x20010db8), W(3), W(0xAABBCCDD)});
+    const Bytes externalF = Cat({W(0x03000015), Bytes{64, 0x20, 0, 0}, W(0x20010db8), W(4), W(0xfe800000), W(0),
+                                 W(0), W(9)});
+    const Bytes nssa = Cat({W(0x01000016), Bytes{64, 0, 0, 0}, W(0x20010db8), W(5), W(0xCAFE)});
+    const Bytes interPrefix = Cat({W(30), Bytes{64, 0x20, 0, 0}, Prefix64()});
+    const Bytes interRouter = Cat({W(0x13), W(40), W(0x02020202)});
+    const Bytes linkLsa = Cat({W(0x01000013), W(0xfe800000), W(0), W(0), W(1), W(2), Bytes{64, 0x20, 0, 0}, Prefix64(),
+                               Bytes{64, 0, 0, 0}, Prefix64()});
+    Decode(Block({Lsa(0x2001, 1, router), Lsa(0x2001, 2, router), Lsa(0x2002, 3, network), Lsa(0x2002, 4, network2),
+                  Lsa(0x2009, 5, intra), Lsa(0x2009, 6, intra), Lsa(0x4005, 7, external), Lsa(0x4005, 8, externalF),
+                  Lsa(0x4005, 9, external), Lsa(0x2007, 10, nssa), Lsa(0x2003, 11, interPrefix),
+                  Lsa(0x2003, 12, interPrefix), Lsa(0x2004, 13, interRouter), Lsa(0x0008, 14, linkLsa),
+                  Lsa(0x000B, 15, Tlv(1, W(120))), Lsa(0x2001, 16, W(0x02000113))}));
+    const auto db = EOSPF3PerKindLsaTables(message);
+    const struct {
+        const char* table;
+        const char* text;
+    } goldens[] = {
+        {"routerLsaTable",
+         "0|10.0.0.1|7|10|0.0.0.1|1|10.0.0.2| |2147483653|100-20 |\n"
+         "0| | |20| |2|10.0.0.3| | |N/A|\n"
+         "0|10.0.0.1|7|10|0.0.0.2|1|10.0.0.2| |2147483653|100-20 |\n"
+         "0| | |20| |2|10.0.0.3| | |N/A|\n"
+         " |10.0.0.1|7| |0.0.0.16| | | |2147483653| |\n"
+         "adjSID:5/2 advRouterID:5/5 age:5/5 linkMetric:5/5 linkStateId:5/5 linkType:5/5 neighbourRouterId:5/5 options:5/1 seqNum:5/5 srgb:5/5 "},
+        {"networkLsaTable",
+         "10.0.0.1|7|10.0.0.1|0.0.0.3| |2147483653|\n"
+         " | |10.0.0.2| | | |\n"
+         " | |10.0.0.3| | | |\n"
+         "10.0.0.1|7|10.0.0.4|0.0.0.4| |2147483653|\n"
+         "advRouterID:4/3 age:4/3 attachedRouterId:4/4 linkStateId:4/3 options:4/1 seqNum:4/3 "},
+        {"interAreaPrefixLsaTable",
+         "2001:db8::|10.0.0.1|7|0.0.0.11|30|True| |64|0|2147483653|\n"
+         "2001:db8::|10.0.0.1|7|0.0.0.12|30|True| |64|0|2147483653|\n"
+         "addressPrefix:2/1 advRouterID:2/1 age:2/1 linkStateId:2/2 metric:2/1 nodeFlag:2/1 options:2/1 prefixLength:2/1 prefixSID:2/1 seqNum:2/1 "},
+        {"interAreaRouterLsaTable",
+         "10.0.0.1|7|2.2.2.2|0.0.0.13|40| |2147483653|\n"
+         "advRouterID:1/1 age:1/1 destinationRouterId:1/1 linkStateId:1/1 metric:1/1 options:1/1 seqNum:1/1 "},
+        {"externalAsLsaTable",
+         "2001:db8:0:3::|10.0.0.1|7| |0.0.0.7|20|False| |64|0|0|170.187.204.221|2147483653|\n"
+         "2001:db8:0:4::|10.0.0.1|7|fe80::9|0.0.0.8|21|True| |64|0|0|0.0.0.0|2147483653|\n"
+         "2001:db8:0:3::|10.0.0.1|7| |0.0.0.9|20|False| |64|0|0|170.187.204.221|2147483653|\n"
+         "addressPrefix:3/3 advRouterID:3/1 age:3/1 forwardingAddress:3/3 linkStateId:3/3 metric:3/3 nodeFlag:3/3 options:3/1 prefixLength:3/1 prefixSID:3/1 referencedLsType:3/1 routeTag:3/3 seqNum:3/1 "},
+        {"nssaLsaTable",
+         "2001:db8:0:5::|10.0.0.1|7| |0.0.0.10|22|False| |64|0|0.0.202.254|2147483653|\n"
+         "addressPrefix:1/1 advRouterID:1/1 age:1/1 forwardingAddress:1/1 linkStateId:1/1 metric:1/1 nodeFlag:1/1 options:1/1 prefixLength:1/1 prefixSID:1/1 routeTag:1/1 seqNum:1/1 "},
+        {"linkLsaTable",
+         "2001:db8::|10.0.0.1|7|fe80::1|0.0.0.14|True| |64|0|2147483653|\n"
+         "2001:db8::|10.0.0.1|7|fe80::1|0.0.0.14|False| |64|0|2147483653|\n"
+         "addressPrefix:2/1 advRouterID:2/1 age:2/1 linkLocalAddress:2/1 linkStateId:2/1 nodeFlag:2/2 options:2/1 prefixLength:2/1 prefixSID:2/1 seqNum:2/1 "},
+        {"intraAreaPrefixLsaTable",
+         "2001:db8:0:1::|10.0.0.1|7|0.0.0.5|10|True| |64|0|2147483653|\n"
+         "2001:db8:0:2::|10.0.0.1|7|0.0.0.5|10|False| |64|0|2147483653|\n"
+         "2001:db8:0:1::|10.0.0.1|7|0.0.0.6|10|True| |64|0|2147483653|\n"
+         "2001:db8:0:2::|10.0.0.1|7|0.0.0.6|10|False| |64|0|2147483653|\n"
+         "addressPrefix:4/4 advRouterID:4/1 age:4/1 linkStateId:4/2 metric:4/1 nodeFlag:4/4 options:4/1 prefixLength:4/1 prefixSID:4/1 seqNum:4/1 "},
+    };
+    for (const auto& g : goldens) {
+        SCOPED_TRACE(g.table);
+        std::vector<std::string> names;
+        std::vector<std::vector<std::string>> rows;
+        ASSERT_TRUE(db->GetCells(g.table, names, rows));
+        std::string text;
+        for (const auto& row : rows) {
+            for (const std::string& cell : row) text += cell + "|";
+            text += "\n";
+        }
+        const auto table = db->GetTable(g.table);
+        ASSERT_NE(table, nullptr);
+        for (std::size_t c = 0; c < table->GetColumnCount(); ++c) {
+            const auto column = table->GetColumnAt(c);
+            std::size_t runs = 0;
+            column->EachRun([&](const MVValue&, MVINDEX) { ++runs; });
+            text += column->GetName() + ":" + std::to_string(column->GetCount()) + "/" + std::to_string(runs) + " ";
+        }
+        EXPECT_EQ(text, g.text);
+    }
+}
+
 TEST(OSPF3LearnedTables, TablesByKindAreWrittenAndTheRangesEndWithTheAnswer)
 {
     testsupport::TemporaryRoot root({"/shared/port"}, "protoemu-ospf3");
