@@ -94,8 +94,9 @@ public:
     template <class T, class Pdu>
     const T* Find(const Pdu& pdu) const
     {
-        if (static_cast<const void*>(&pdu) != static_cast<const void*>(m_pdu)) return pdu.template Find<T>();
-        const EISISClvField* first = m_first[Slot<T>()];
+        const EISISClvField* first = static_cast<const void*>(&pdu) == static_cast<const void*>(m_pdu)
+                                         ? m_first[Slot<T>()]
+                                         : pdu.FindClv(EISISClvRows::CodeOf<T>());
         if (first == nullptr) return nullptr;
         // The decoder makes each code's own class: the cast is that check
         // alone, and the search through the bases only for anything else.
