@@ -113,9 +113,13 @@ FrameBufferShelf& FrameBuffers()
 
 void EISISReceivePath::SharedFrameBuffer::Drop()
 {
-    // The holders' writes (the receive entry's copy) before the buffer goes
-    // to its next taker.
-    if (m_holds.fetch_sub(1, std::memory_order_acq_rel) == 1) FrameBuffers().Give(this);
+    // A holder that finds itself the only one is the last: nobody else can
+    // take a hold then, so most frames (those no LSP keeps) go back to the
+    // shelf without an atomic step. Otherwise the holders' writes come
+    // before the buffer goes to its next taker.
+    if (m_holds.load(std::memory_order_acquire) == 1 || m_holds.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        FrameBuffers().Give(this);
+    }
 }
 
 // A received IS-IS frame as event 15 carries it: the copy, where its IS-IS
