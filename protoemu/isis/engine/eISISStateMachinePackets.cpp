@@ -32,33 +32,61 @@
 #include "eThreadSafety.h"
 #include "eTrace.h"
 
+namespace EISISReceivePath {
+
+// A received frame's octets, held by its event and by the LSP that keeps
+// them (EISISBaseLinkState::ShareReceivedOctets): an LSP taken into the
+// database leaves its octets where they arrived instead of copying them a
+// second time. The last hold, on whatever thread, gives the buffer back to
+// the shelf.
+class SharedFrameBuffer final : public EISISSharedOctets {
+public:
+    void Hold() override { m_holds.fetch_add(1, std::memory_order_relaxed); }
+    void Drop() override;
+    // The taker's one hold, when the buffer leaves the shelf.
+    void Restart() { m_holds.store(1, std::memory_order_relaxed); }
+
+    EmProto_EBlob bytes;
+
+private:
+    std::atomic<int32_t> m_holds{1};
+};
+
+}  // namespace EISISReceivePath
+
+using EISISReceivePath::SharedFrameBuffer;
+
 namespace {
 
 // The buffers of frames whose records are gone, for the next frames to
 // take: a steady stream of PDUs then allocates no frame buffer. A record is
 // made on the packet layer's thread and goes on the dispatcher's (or
-// wherever its last event goes), so the shelf is shared by both. Each slot
-// holds a buffer or nothing and is emptied or filled by one atomic step:
-// who takes a buffer out owns it alone, so the shelf needs no lock. A few
-// buffers of at most a jumbo frame are kept, never more.
+// wherever its last event goes, or its LSP), so the shelf is shared by
+// both. Each slot holds a buffer or nothing and is emptied or filled by one
+// atomic step: who takes a buffer out owns it alone, so the shelf needs no
+// lock. A few buffers of at most a jumbo frame are kept, never more.
 class FrameBufferShelf {
 public:
-    // A kept buffer, or a new empty one.
-    EmProto_EBlob* Take()
+    // A kept buffer, or a new empty one, with the taker's hold.
+    SharedFrameBuffer* Take()
     {
-        for (std::atomic<EmProto_EBlob*>& slot : slots) {
+        for (std::atomic<SharedFrameBuffer*>& slot : slots) {
             if (slot.load(std::memory_order_relaxed) == nullptr) continue;
-            if (EmProto_EBlob* kept = slot.exchange(nullptr, std::memory_order_acquire)) return kept;
+            if (SharedFrameBuffer* kept = slot.exchange(nullptr, std::memory_order_acquire)) {
+                kept->Restart();
+                return kept;
+            }
         }
-        return new EmProto_EBlob;
+        return new SharedFrameBuffer;
     }
     // Keeps `buffer` when it is small enough and there is room; frees it
     // otherwise.
-    void Give(EmProto_EBlob* buffer)
+    void Give(SharedFrameBuffer* buffer)
     {
-        if (buffer->GetCapacity() != 0 && buffer->GetCapacity() <= kLargestKept) {
-            for (std::atomic<EmProto_EBlob*>& slot : slots) {
-                EmProto_EBlob* empty = nullptr;
+        const unsigned capacity = buffer->bytes.GetCapacity();
+        if (capacity != 0 && capacity <= kLargestKept) {
+            for (std::atomic<SharedFrameBuffer*>& slot : slots) {
+                SharedFrameBuffer* empty = nullptr;
                 if (slot.load(std::memory_order_relaxed) == nullptr &&
                     slot.compare_exchange_strong(empty, buffer, std::memory_order_release, std::memory_order_relaxed)) {
                     return;
@@ -71,7 +99,7 @@ public:
 private:
     static constexpr unsigned kKept = 8;
     static constexpr unsigned kLargestKept = 9216;
-    std::atomic<EmProto_EBlob*> slots[kKept] = {};
+    std::atomic<SharedFrameBuffer*> slots[kKept] = {};
 };
 
 // Never destroyed: a record may outlive the statics at exit.
@@ -83,6 +111,17 @@ FrameBufferShelf& FrameBuffers()
 
 }  // namespace
 
+void EISISReceivePath::SharedFrameBuffer::Drop()
+{
+    // A holder that finds itself the only one is the last: nobody else can
+    // take a hold then, so most frames (those no LSP keeps) go back to the
+    // shelf without an atomic step. Otherwise the holders' writes come
+    // before the buffer goes to its next taker.
+    if (m_holds.load(std::memory_order_acquire) == 1 || m_holds.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        FrameBuffers().Give(this);
+    }
+}
+
 // A received IS-IS frame as event 15 carries it: the copy, where its IS-IS
 // header starts and who sent it, with the engine's interface as the
 // payload's value. It is the event's payload itself (no record behind a
@@ -90,20 +129,21 @@ FrameBufferShelf& FrameBuffers()
 // the shelf with it.
 struct EISISStateMachine::ReceivedFrame final : EEventDataISIS {
     explicit ReceivedFrame(int32_t interface)
-        : EEventDataISIS(EISISEventObjectRef(), interface), bytes(FrameBuffers().Take())
+        : EEventDataISIS(EISISEventObjectRef(), interface), buffer(FrameBuffers().Take()), bytes(&buffer->bytes)
     {
     }
     ReceivedFrame(const ReceivedFrame& other)
-        : EEventDataISIS(other), bytes(FrameBuffers().Take()), headerOffset(other.headerOffset),
+        : EEventDataISIS(other), buffer(FrameBuffers().Take()), bytes(&buffer->bytes), headerOffset(other.headerOffset),
           sourceMac(other.sourceMac)
     {
         bytes->Assign(*other.bytes);
     }
     ReceivedFrame& operator=(const ReceivedFrame&) = delete;
-    ~ReceivedFrame() override { FrameBuffers().Give(bytes); }
+    ~ReceivedFrame() override { buffer->Drop(); }
     EEventData* Clone() const override { return new ReceivedFrame(*this); }
 
-    EmProto_EBlob* bytes;  // owned; never null
+    SharedFrameBuffer* buffer;  // one hold; never null
+    EmProto_EBlob* bytes;       // the buffer's octets
     uint32_t headerOffset = 0;
     EIsisRouterId sourceMac;
 };
@@ -140,6 +180,9 @@ constexpr uint32_t kShortestPdu = 8;
 constexpr uint32_t kLspLifetimeOffset = EISISLayout::Lsp::kLifetime;
 constexpr uint32_t kLspChecksumOffset = EISISLayout::Lsp::kChecksum;
 constexpr unsigned kDigestLength = 16;
+// What a received LSP's frame buffer may hold beyond twice its octets for
+// the LSP to keep the buffer instead of a copy.
+constexpr uint64_t kSharedBufferSlack = 64;
 // The destinations of the multi-instance IS-IS of RFC 8202.
 const EIsisRouterId kInstanceL1(0x01005E90, 0x0002);
 const EIsisRouterId kInstanceL2(0x01005E90, 0x0003);
@@ -388,7 +431,18 @@ void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
     if (IsLspKind(kind)) {
         auto* taken = static_cast<EISISBaseLinkState*>(pdu.release());
         const uint32_t length = std::min<uint32_t>(taken->GetPduLengthField(), bytes.GetSize() - offset);
-        if (!taken->HasChecksumError()) taken->KeepReceivedOctets(bytes.GetData() + offset, length);
+        if (!taken->HasChecksumError()) {
+            // They stay in the frame's buffer, which the LSP then holds,
+            // unless that buffer is much larger than they are (one that
+            // once took a jumbo frame, which a short LSP would pin for as
+            // long as it is stored): then they are copied.
+            const unsigned char* octets = bytes.GetData() + offset;
+            if (bytes.GetCapacity() <= 2 * static_cast<uint64_t>(length) + kSharedBufferSlack) {
+                taken->ShareReceivedOctets(octets, length, *received.buffer);
+            } else {
+                taken->KeepReceivedOctets(octets, length);
+            }
+        }
         lsp = EmProto_ECountedRef<EISISBaseLinkState>(taken);
     }
     const EISISMessage& handled = lsp.Get() != nullptr ? static_cast<const EISISMessage&>(*lsp.Get()) : *pdu;
@@ -398,8 +452,15 @@ void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
     if (IsHelloKind(kind)) receivedClvs.Index(handled);
     struct IndexScope {
         EISISReceivedClvs& index;
-        ~IndexScope() { index.Clear(); }
-    } indexScope{receivedClvs};
+        int& mode;
+        int before;
+        ~IndexScope()
+        {
+            index.Clear();
+            mode = before;
+        }
+    } indexScope{receivedClvs, receivingMode, receivingMode};
+    receivingMode = GetEmulationMode();
     switch (kind) {
     case RxKind::kHelloL1:
     case RxKind::kHelloL2:
@@ -424,7 +485,7 @@ void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
     // Counted after its receiver ran, so that a hello that made the record
     // counts too.
     NeighbourList::iterator it = FindNeighbour(handled.GetSourceMACAddress());
-    if (it != neighbours.end()) CountReceived(handled, **it);
+    if (it != neighbours.end()) CountReceived(handled, type, **it);
 }
 
 bool EISISStateMachine::CheckAuthentication(const EISISMessage& pdu, const EmProto_EBlob& received,
@@ -497,7 +558,7 @@ bool EISISStateMachine::CheckAuthentication(const EISISMessage& pdu, const EmPro
 
 // --- per-neighbour counts ------------------------------------------------------------------
 
-void EISISStateMachine::CountReceived(const EISISMessage& pdu, EISISNeighbor& neighbour)
+void EISISStateMachine::CountReceived(const EISISMessage& pdu, uint32_t type, EISISNeighbor& neighbour)
 {
     using Port = IsisPortStatsNode;
     using Nbr = IsisNeighbourStatsNode;
@@ -508,7 +569,7 @@ void EISISStateMachine::CountReceived(const EISISMessage& pdu, EISISNeighbor& ne
     int portIndex = -1;
     int nbrIndex = -1;
     int ifIndexStat = -1;
-    const RxKind kind = KindOf(pdu.GetPduType());
+    const RxKind kind = KindOf(type);
     const bool p2p = networkType == kNetworkPointToPoint;
     if (level == 1) {
         switch (kind) {

@@ -43,6 +43,13 @@ void EISISBaseLinkState::KeepReceivedOctets(const unsigned char* bytes, uint32_t
     std::memcpy(m_received.Make(GetArena(), length), bytes, length);
 }
 
+void EISISBaseLinkState::ShareReceivedOctets(const unsigned char* bytes, uint32_t length, EISISSharedOctets& owner)
+{
+    if (bytes == nullptr || length < GetHeaderLength()) return;
+    // Only the record that finds them is made, in the block as above.
+    m_received.Share(GetArena(), bytes, length, owner);
+}
+
 bool EISISBaseLinkState::WriteReceivedOctets(EmProto_EBlob& out) const
 {
     if (!HasReceivedOctets()) return false;

@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "eComponentId.h"
@@ -93,8 +94,14 @@ public:
     template <class T, class Pdu>
     const T* Find(const Pdu& pdu) const
     {
-        if (static_cast<const void*>(&pdu) != static_cast<const void*>(m_pdu)) return pdu.template Find<T>();
-        return dynamic_cast<const T*>(m_first[Slot<T>()]);
+        const EISISClvField* first = static_cast<const void*>(&pdu) == static_cast<const void*>(m_pdu)
+                                         ? m_first[Slot<T>()]
+                                         : pdu.FindClv(EISISClvRows::CodeOf<T>());
+        if (first == nullptr) return nullptr;
+        // The decoder makes each code's own class: the cast is that check
+        // alone, and the search through the bases only for anything else.
+        if (typeid(*first) == typeid(T)) return static_cast<const T*>(first);
+        return dynamic_cast<const T*>(first);
     }
 
 private:
@@ -660,6 +667,11 @@ public:
     EmProto_EBlob receivedArea;
     // The CLVs of the PDU whose receiver runs (ReceivePacket).
     EISISReceivedClvs receivedClvs;
+    // The database's emulation mode, read once for the PDU whose receiver
+    // runs (its checks and counts ask for it again and again); -1 between
+    // PDUs. The database takes its mode when it starts, never while one of
+    // its engines handles a PDU.
+    int receivingMode = -1;
     EISISClvProtocolSupported protocolsSupported;
     EIsisRouterId systemId;
     bool skipAuthentication = false;
@@ -774,7 +786,8 @@ private:
     void ArmHelloTimer(int32_t flag);
     void CheckDeadNeighbours();
     void SendRouterState(uint8_t type);
-    void CountReceived(const EISISMessage& pdu, EISISNeighbor& neighbour);
+    // `type` is the PDU's type as its header gives it (GetPduType()).
+    void CountReceived(const EISISMessage& pdu, uint32_t type, EISISNeighbor& neighbour);
     void CountGroupRecordsReceived(const EISISBaseLinkState& pdu, bool mgroup, IsisNeighbourStatsNode* node);
     void PostPacketEvent(uint16_t type, EEventData* data, bool hello);
     void SetLinkState(bool up);

@@ -362,6 +362,88 @@ TEST_F(ReceivedLspBytes, WithHeadersOnlyTheLspsAsNeighbourLacksLeaveAsTheyArrive
     }
 }
 
+// The octets a stored LSP keeps stay the ones that arrived while the frames
+// after it come and go: every LSP of a level taken in one after another,
+// each in a frame of its own kind (alone, with a short frame's padding
+// behind it, after a jumbo frame of a type we do not serve), and then more
+// frames of every kind through the same receive entry. Each stored LSP
+// still gives the PDU as it came, without the padding.
+TEST_F(ReceivedLspBytes, AStoredLspKeepsItsOctetsWhileLaterFramesComeAndGo)
+{
+    enum class Framing { kAlone, kPadded, kAfterJumbo };
+    const Framing framings[] = {Framing::kAlone, Framing::kPadded, Framing::kAfterJumbo};
+    const std::vector<Row> rows = Rows();
+    for (const int level : {1, 2}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const unsigned char type = level == 1 ? 18 : 20;
+        // One copy of each LSP ID, its highest sequence number.
+        std::vector<Bytes> lsps;
+        for (const Row& row : rows) {
+            if (row.pdu[4] != type) continue;
+            auto same = std::find_if(lsps.begin(), lsps.end(), [&](const Bytes& b) {
+                return std::equal(b.begin() + 12, b.begin() + 20, row.pdu.begin() + 12);
+            });
+            if (same == lsps.end()) {
+                lsps.push_back(row.pdu);
+            } else if (EmProto_Wire::Load32(row.pdu.data() + 20) > EmProto_Wire::Load32(same->data() + 20)) {
+                *same = row.pdu;
+            }
+        }
+        ASSERT_GE(lsps.size(), 2u) << "the FRR fixtures";
+        EngineLab lab;
+        EISISRouter& router = lab.port.AddRouter(kOwnSystemId);
+        router.GetAreaAddressList().Add(IsisTest::Bytes("49 00 01"));
+        lab.port.Interface(1).SetLevel(level == 1 ? EISISInterface::kLevel1 : EISISInterface::kLevel2);
+        EISISStateMachine& e = lab.Make(level);
+        lab.LinkUp();
+        lab.lsdb->storeHeadersOnly = false;
+        lab.lsdb->floodOwnLspsOnly = false;
+        auto* peer = new UpNeighbour(&e);
+        peer->SetNeighbor(EIsisRouterId(0x19216800, 0x1101), kPeerMac, 30, 64);
+        e.AddNeighbour(peer);
+        unsigned char mac[6];
+        kPeerMac.ToBytes(mac);
+        auto receive = [&](const Bytes& frame) {
+            EISISStateMachine::OnReceivedFrame(&e, frame.data(), static_cast<int32_t>(frame.size()), mac);
+            lab.lsdb->Pump();
+        };
+        // A PDU of a type no receiver serves: counted and dropped.
+        auto unserved = [&](size_t size, unsigned char fill) {
+            Bytes frame(kLlc, kLlc + 3);
+            frame.insert(frame.end(), {0x83, 27, 1, 0, 21, 1, 0, 0});
+            frame.resize(size, fill);
+            return frame;
+        };
+        for (size_t i = 0; i < lsps.size(); ++i) {
+            const Framing framing = framings[i % 3];
+            if (framing == Framing::kAfterJumbo) receive(unserved(9000, 0xA5));
+            Bytes frame(kLlc, kLlc + 3);
+            frame.insert(frame.end(), lsps[i].begin(), lsps[i].end());
+            if (framing == Framing::kPadded) frame.insert(frame.end(), 24, 0x5A);
+            receive(frame);
+        }
+        for (int i = 0; i < 12; ++i) {
+            receive(unserved(64 + 700 * static_cast<size_t>(i), static_cast<unsigned char>(i)));
+            Bytes again(kLlc, kLlc + 3);
+            again.insert(again.end(), lsps[static_cast<size_t>(i) % lsps.size()].begin(),
+                         lsps[static_cast<size_t>(i) % lsps.size()].end());
+            receive(again);
+        }
+        for (const Bytes& pdu : lsps) {
+            EIsisRouterId system;
+            system.FromBytes(pdu.data() + 12);
+            const EIsisLspId id(system, pdu[18], pdu[19]);
+            SCOPED_TRACE(id.ToHexString());
+            auto stored = lab.lsdb->FindLsp(id, false);
+            ASSERT_NE(lab.lsdb->lspStore.lspList.end(), stored) << "the LSP was taken in";
+            ASSERT_NE(nullptr, stored->GetPdu());
+            EmProto_EBlob out;
+            ASSERT_TRUE(stored->GetPdu()->WriteReceivedOctets(out));
+            EXPECT_EQ(IsisTest::Hex(EmProto_EBlob(pdu.data(), static_cast<unsigned>(pdu.size()))), IsisTest::Hex(out));
+        }
+    }
+}
+
 // A received LSP that went through our store keeps its remaining lifetime
 // up to date on the way out: the one field the checksum does not cover.
 TEST_F(ReceivedLspBytes, TheOctetsLeaveWithTheLifetimeOfNow)

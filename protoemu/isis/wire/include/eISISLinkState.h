@@ -32,6 +32,19 @@ struct EISISTopologyElement {
     uint32_t useCount = 0;
 };
 
+// A buffer of received octets that its receiver lends to the PDUs that
+// keep them (EISISBaseLinkState::ShareReceivedOctets): each keeper takes a
+// hold and gives it back when it lets the octets go, on whatever thread
+// that happens.
+class EISISSharedOctets {
+public:
+    virtual void Hold() = 0;
+    virtual void Drop() = 0;
+
+protected:
+    ~EISISSharedOctets() = default;
+};
+
 class EISISBaseLinkState : public EISISMessage {
 public:
     static constexpr uint8_t kPartitionRepair = 0x80;
@@ -108,6 +121,9 @@ public:
     // PDU, a copy of its header and every PDU we build keep none and are
     // encoded from their CLVs.
     void KeepReceivedOctets(const unsigned char* bytes, uint32_t length);
+    // The same octets left where they are, in `owner`'s buffer, which the
+    // PDU holds while it keeps them (no second copy of a received frame).
+    void ShareReceivedOctets(const unsigned char* bytes, uint32_t length, EISISSharedOctets& owner);
     bool HasReceivedOctets() const { return m_received.Size() != 0; }
     // The kept octets with the remaining lifetime of now in place of the
     // one that arrived (the checksum leaves it out, ISO 10589 7.3.11; so
@@ -153,7 +169,13 @@ protected:
         ~ReceivedOctets() { Clear(); }
         void Clear()
         {
-            if (m_block != nullptr && m_block[kFromHeap] != 0) delete[] m_block;
+            if (m_block == nullptr) return;
+            if ((m_block[kFromHeap] & kShared) != 0) {
+                EISISSharedOctets* owner = nullptr;
+                std::memcpy(&owner, m_block + kOwner, sizeof owner);
+                owner->Drop();
+            }
+            if ((m_block[kFromHeap] & kHeap) != 0) delete[] m_block;
             m_block = nullptr;
         }
         // Room for `length` octets from `arena` (the heap when null).
@@ -164,8 +186,23 @@ protected:
             m_block = arena != nullptr ? static_cast<unsigned char*>(arena->Allocate(bytes, alignof(uint32_t)))
                                        : new unsigned char[bytes];
             std::memcpy(m_block, &length, sizeof length);
-            m_block[kFromHeap] = arena != nullptr ? 0 : 1;
+            m_block[kFromHeap] = arena != nullptr ? 0 : kHeap;
             return m_block + kData;
+        }
+        // `length` octets at `bytes`, in `owner`'s buffer: the length, the
+        // place and the owner lead them from `arena` (the heap when null).
+        void Share(EISISPduArena* arena, const unsigned char* bytes, uint32_t length, EISISSharedOctets& owner)
+        {
+            Clear();
+            const size_t bytesOfRecord = kOwner + sizeof(EISISSharedOctets*);
+            m_block = arena != nullptr ? static_cast<unsigned char*>(arena->Allocate(bytesOfRecord, alignof(uint32_t)))
+                                       : new unsigned char[bytesOfRecord];
+            std::memcpy(m_block, &length, sizeof length);
+            m_block[kFromHeap] = static_cast<unsigned char>((arena != nullptr ? 0 : kHeap) | kShared);
+            std::memcpy(m_block + kData, &bytes, sizeof bytes);
+            EISISSharedOctets* held = &owner;
+            std::memcpy(m_block + kOwner, &held, sizeof held);
+            owner.Hold();
         }
         uint32_t Size() const
         {
@@ -173,11 +210,23 @@ protected:
             if (m_block != nullptr) std::memcpy(&n, m_block, sizeof n);
             return n;
         }
-        const unsigned char* Data() const { return m_block != nullptr ? m_block + kData : nullptr; }
+        const unsigned char* Data() const
+        {
+            if (m_block == nullptr) return nullptr;
+            if ((m_block[kFromHeap] & kShared) == 0) return m_block + kData;
+            const unsigned char* at = nullptr;
+            std::memcpy(&at, m_block + kData, sizeof at);
+            return at;
+        }
 
     private:
+        // The octet behind the length says where the record came from and
+        // whether the octets are lent.
         static constexpr size_t kFromHeap = 4;
+        static constexpr unsigned char kHeap = 1;
+        static constexpr unsigned char kShared = 2;
         static constexpr size_t kData = 8;
+        static constexpr size_t kOwner = kData + sizeof(const unsigned char*);
         unsigned char* m_block = nullptr;
     };
 
