@@ -23,6 +23,7 @@
 namespace ERSVP {
 
 class ObjErrorSpec;
+class ObjLabel;
 class ObjNextHop;
 class Path;
 class PathErr;
