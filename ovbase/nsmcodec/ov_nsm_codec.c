@@ -226,6 +226,23 @@ static inline __attribute__((always_inline)) void link_fixed_wide(uint8_t *to, c
 #define LINK_WIDE_STORES 0
 #endif
 
+/* The fixed part of a link record: both indexes, the name and both
+ * attribute words (in the processor's 32-byte stores where it has them). */
+static inline __attribute__((always_inline)) void encode_link_fixed(uint8_t *start, const struct ov_nsm_link *msg,
+                                                                    int wide)
+{
+#if LINK_WIDE_STORES
+    if (wide) {
+        link_fixed_wide(start, (const uint8_t *)msg, 0);
+        return;
+    }
+#endif
+    (void)wide;
+    link_put64(start + NSM_LINK_IFINDEX, (uint64_t)msg->system_ifindex << 32 | msg->id);
+    memcpy(start + NSM_LINK_NAME, msg->name, NSM_IFNAME_SIZE);
+    link_put64(start + NSM_LINK_ATTR1, (uint64_t)msg->attr1 << 32 | msg->attr2);
+}
+
 /* The TLVs the library writes (three values, a hardware address, a system
  * name), in one straight run: the layout is known but for the lengths of
  * the address and the name, and the writer keeps few values live. */
@@ -245,17 +262,7 @@ static inline __attribute__((always_inline)) int encode_library_link(uint8_t **c
     uint8_t *const start = *cursor;
     if (!start || need > *room)
         return -1;
-#if LINK_WIDE_STORES
-    if (wide) {
-        link_fixed_wide(start, (const uint8_t *)msg, 0);
-    } else
-#endif
-    {
-        (void)wide;
-        link_put64(start + NSM_LINK_IFINDEX, (uint64_t)msg->system_ifindex << 32 | msg->id);
-        memcpy(start + NSM_LINK_NAME, msg->name, NSM_IFNAME_SIZE);
-        link_put64(start + NSM_LINK_ATTR1, (uint64_t)msg->attr1 << 32 | msg->attr2);
-    }
+    encode_link_fixed(start, msg, wide);
     uint8_t *p = start + NSM_LINK_FIXED_SIZE;
     link_put64(p, (uint64_t)link_tlv_head(NSM_LINK_TLV_FLAGS, 4) << 32 | msg->flags);
     link_put64(p + 8, (uint64_t)link_tlv_head(NSM_LINK_TLV_VALUE2, 4) << 32 | msg->value2);
@@ -304,17 +311,7 @@ static inline __attribute__((always_inline)) int encode_link(uint8_t **cursor, u
     uint8_t *const start = *cursor;
     if (!start || need > *room)
         return -1;
-#if LINK_WIDE_STORES
-    if (wide) {
-        link_fixed_wide(start, (const uint8_t *)msg, 0);
-    } else
-#endif
-    {
-        (void)wide;
-        link_put64(start + NSM_LINK_IFINDEX, (uint64_t)msg->system_ifindex << 32 | msg->id);
-        memcpy(start + NSM_LINK_NAME, msg->name, NSM_IFNAME_SIZE);
-        link_put64(start + NSM_LINK_ATTR1, (uint64_t)msg->attr1 << 32 | msg->attr2);
-    }
+    encode_link_fixed(start, msg, wide);
     uint8_t *p = start + NSM_LINK_FIXED_SIZE;
     if (LINK_TLV(NSM_LINK_TLV_FLAGS))
         p = link_put64(p, (uint64_t)link_tlv_head(NSM_LINK_TLV_FLAGS, 4) << 32 | msg->flags);

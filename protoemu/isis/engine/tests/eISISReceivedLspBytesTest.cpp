@@ -177,6 +177,23 @@ struct ReceivedLspBytes : testing::Test {
     EmProto_Clock::ScopedManualClock clock{800000};
 };
 
+// The lab's engine of `level`, its link up with one neighbour Up, keeping
+// learned LSPs whole and passing them on (as a router that floods them).
+EISISStateMachine& UpEngineKeepingWholeLsps(EngineLab& lab, int level)
+{
+    EISISRouter& router = lab.port.AddRouter(kOwnSystemId);
+    router.GetAreaAddressList().Add(IsisTest::Bytes("49 00 01"));
+    lab.port.Interface(1).SetLevel(level == 1 ? EISISInterface::kLevel1 : EISISInterface::kLevel2);
+    EISISStateMachine& e = lab.Make(level);
+    lab.LinkUp();
+    lab.lsdb->storeHeadersOnly = false;
+    lab.lsdb->floodOwnLspsOnly = false;
+    auto* peer = new UpNeighbour(&e);
+    peer->SetNeighbor(EIsisRouterId(0x19216800, 0x1101), kPeerMac, 30, 64);
+    e.AddNeighbour(peer);
+    return e;
+}
+
 TEST_F(ReceivedLspBytes, ALspAnotherSystemAsksForLeavesAsItArrived)
 {
     const std::vector<Row> rows = Rows();
@@ -184,18 +201,8 @@ TEST_F(ReceivedLspBytes, ALspAnotherSystemAsksForLeavesAsItArrived)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EngineLab lab;
-        EISISRouter& router = lab.port.AddRouter(kOwnSystemId);
-        router.GetAreaAddressList().Add(IsisTest::Bytes("49 00 01"));
         const int level = (row.pdu[4] & 0x1F) == 18 ? 1 : 2;
-        lab.port.Interface(1).SetLevel(level == 1 ? EISISInterface::kLevel1 : EISISInterface::kLevel2);
-        EISISStateMachine& e = lab.Make(level);
-        lab.LinkUp();
-        // Kept whole and passed on, as a router that floods learned LSPs.
-        lab.lsdb->storeHeadersOnly = false;
-        lab.lsdb->floodOwnLspsOnly = false;
-        auto* peer = new UpNeighbour(&e);
-        peer->SetNeighbor(EIsisRouterId(0x19216800, 0x1101), kPeerMac, 30, 64);
-        e.AddNeighbour(peer);
+        EISISStateMachine& e = UpEngineKeepingWholeLsps(lab, level);
         e.sendCsnpOnTimer = true;
         unsigned char mac[6];
         kPeerMac.ToBytes(mac);
@@ -391,16 +398,7 @@ TEST_F(ReceivedLspBytes, AStoredLspKeepsItsOctetsWhileLaterFramesComeAndGo)
         }
         ASSERT_GE(lsps.size(), 2u) << "the FRR fixtures";
         EngineLab lab;
-        EISISRouter& router = lab.port.AddRouter(kOwnSystemId);
-        router.GetAreaAddressList().Add(IsisTest::Bytes("49 00 01"));
-        lab.port.Interface(1).SetLevel(level == 1 ? EISISInterface::kLevel1 : EISISInterface::kLevel2);
-        EISISStateMachine& e = lab.Make(level);
-        lab.LinkUp();
-        lab.lsdb->storeHeadersOnly = false;
-        lab.lsdb->floodOwnLspsOnly = false;
-        auto* peer = new UpNeighbour(&e);
-        peer->SetNeighbor(EIsisRouterId(0x19216800, 0x1101), kPeerMac, 30, 64);
-        e.AddNeighbour(peer);
+        EISISStateMachine& e = UpEngineKeepingWholeLsps(lab, level);
         unsigned char mac[6];
         kPeerMac.ToBytes(mac);
         auto receive = [&](const Bytes& frame) {
