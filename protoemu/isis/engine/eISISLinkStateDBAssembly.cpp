@@ -511,10 +511,12 @@ bool EIsisOwnLspAssembly::AddClvsToNewLsp(const EIsisPseudonodeId& originator, c
     // Each CLV goes where placement would put it in the one fragment: the
     // first makes it, each later one is inserted by its rank.
     const size_t n = clvs.size();
-    std::vector<uint32_t> ranks;
-    std::vector<size_t> order;
-    ranks.reserve(n);
-    order.reserve(n);
+    // Scratch kept from one new fragment to the next; used up before the
+    // fragment is enlisted (which may place further CLVs).
+    std::vector<uint32_t>& ranks = m_newRanks;
+    std::vector<size_t>& order = m_newOrder;
+    ranks.clear();
+    order.clear();
     for (size_t k = 0; k < n; ++k) {
         const uint32_t rank = clvs[k].clv->GetOrderRank();
         const size_t p = k == 0 ? 0 : IsisAssembly::FindWindow(OneFragmentRanks{ranks}, rank).p;
@@ -523,6 +525,7 @@ bool EIsisOwnLspAssembly::AddClvsToNewLsp(const EIsisPseudonodeId& originator, c
     }
 
     EISISBaseLinkState& pdu = *fragment->GetPdu();
+    pdu.ReserveClvs(n);
     EIsisClvHandleList handles;
     handles.reserve(n);
     for (size_t k = 0; k < n; ++k) {

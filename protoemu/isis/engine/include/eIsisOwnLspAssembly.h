@@ -193,4 +193,7 @@ private:
     std::vector<PendingClv> m_held;
     uint64_t m_heldLength = 0;
     uint32_t m_heldEmptySize = 0;
+    // AddClvsToNewLsp's ranks and their CLVs' order, kept for their room.
+    std::vector<uint32_t> m_newRanks;
+    std::vector<size_t> m_newOrder;
 };
