@@ -81,7 +81,8 @@ public:
     // Finds the run again after calls that placed CLVs on their own.
     void Refresh()
     {
-        m_begin = LowerBoundOwn(m_list, EIsisLspId(m_originator, 0));
+        size_t& place = m_assembly.m_ownPlace[m_isMgroup ? 1 : 0];
+        m_begin = place = LowerBoundOwn(m_list, EIsisLspId(m_originator, 0), place);
         // The run ends where the ordered list reaches the next originator.
         const auto inRun = [this](const EIsisOwnLsp* f) { return f->GetLspId().GetPseudonodeId() == m_originator; };
         m_end = static_cast<size_t>(
@@ -315,7 +316,7 @@ void EIsisOwnLspAssembly::PlaceGatheredClvs()
     if (m_batchDepth > 0) {
         const EIsisContentView view = ContentViewOf(db);
         const std::vector<EIsisOwnLsp*>& list = view.store.GetOwnList(false);
-        const size_t at = LowerBoundOwn(list, EIsisLspId(m_heldOriginator, 0));
+        const size_t at = m_ownPlace[0] = LowerBoundOwn(list, EIsisLspId(m_heldOriginator, 0), m_ownPlace[0]);
         if (at < list.size() && list[at]->GetLspId() == EIsisLspId(m_heldOriginator, 0)) BatchFragment(list[at], false);
     }
 }
@@ -401,7 +402,8 @@ void EIsisOwnLspAssembly::CloseBatch()
         // Only a fragment still listed with the batch's PDU: one that went,
         // or that another change gave a PDU of its own, was installed then.
         const std::vector<EIsisOwnLsp*>& list = view.store.GetOwnList(b.isMgroup);
-        const size_t at = LowerBoundOwn(list, b.id);
+        size_t& place = m_ownPlace[b.isMgroup ? 1 : 0];
+        const size_t at = place = LowerBoundOwn(list, b.id, place);
         if (at == list.size() || list[at] != b.fragment || list[at]->GetPdu() != b.pdu) continue;
         InstallOwnLsp(list[at], static_cast<uint16_t>(view.store.lspLifetime), b.isMgroup);
     }
@@ -453,13 +455,16 @@ void EIsisOwnLspAssembly::EnlistNewFragment(size_t position, EIsisOwnLsp* fragme
     std::vector<EIsisLSP>& store = view.store.GetStore(isMgroup);
     auto at = view.store.FindLsp(id, isMgroup);
     fragment->GetPdu()->SetSequenceNumber(at != store.end() ? at->GetSequenceNumber() : 0);
-    InstallOwnLsp(fragment, static_cast<uint16_t>(view.store.lspLifetime), isMgroup);
+    const auto lifetime = static_cast<uint16_t>(view.store.lspLifetime);
+    InstallOwnLsp(fragment, lifetime, isMgroup);
+    // Now is the tick the install read: the expiry it set less the lifetime.
+    const uint32_t now = static_cast<uint32_t>(fragment->GetPdu()->GetExpiryInstant()) - lifetime * 1000u;
 
     // The refresh comes between 0.75 and 1 refresh interval from now, so the
     // fragments of one rebuild do not all refresh at once.
     const uint32_t r = static_cast<uint32_t>(view.store.lspRefreshInterval);
     const uint32_t jitter = ERandomScaled(r * 1000u) - 1u;
-    const uint32_t due = static_cast<uint32_t>(EGetTickCount()) + (r * 3000u + jitter) / 4u;
+    const uint32_t due = now + (r * 3000u + jitter) / 4u;
     if (isMgroup) {
         view.store.CancelMgroupPduPurge(*fragment);
         view.store.CancelPurgedMgroupPduRemoval(*fragment);
@@ -511,10 +516,12 @@ bool EIsisOwnLspAssembly::AddClvsToNewLsp(const EIsisPseudonodeId& originator, c
     // Each CLV goes where placement would put it in the one fragment: the
     // first makes it, each later one is inserted by its rank.
     const size_t n = clvs.size();
-    std::vector<uint32_t> ranks;
-    std::vector<size_t> order;
-    ranks.reserve(n);
-    order.reserve(n);
+    // Scratch kept from one new fragment to the next; used up before the
+    // fragment is enlisted (which may place further CLVs).
+    std::vector<uint32_t>& ranks = m_newRanks;
+    std::vector<size_t>& order = m_newOrder;
+    ranks.clear();
+    order.clear();
     for (size_t k = 0; k < n; ++k) {
         const uint32_t rank = clvs[k].clv->GetOrderRank();
         const size_t p = k == 0 ? 0 : IsisAssembly::FindWindow(OneFragmentRanks{ranks}, rank).p;
@@ -523,6 +530,7 @@ bool EIsisOwnLspAssembly::AddClvsToNewLsp(const EIsisPseudonodeId& originator, c
     }
 
     EISISBaseLinkState& pdu = *fragment->GetPdu();
+    pdu.ReserveClvs(n);
     EIsisClvHandleList handles;
     handles.reserve(n);
     for (size_t k = 0; k < n; ++k) {
@@ -763,7 +771,8 @@ EISISBaseLinkState* EIsisOwnLspAssembly::PurgeOwnLsp(EIsisLSP& entry, bool isMgr
     // is kept only for the zero-age lifetime (ISO 10589 7.3.16.4).
     const int hold = entry.GetPdu()->GetRemainingLifetime() > 0 ? view.store.lspLifetime : view.store.zeroAgeLifetime;
     InstallLspEntry(*at, 0, isMgroup);
-    const uint32_t due = static_cast<uint32_t>(EGetTickCount()) + static_cast<uint32_t>(hold) * 1000u;
+    // A lifetime of 0 set the expiry to the tick the install read: now.
+    const uint32_t due = static_cast<uint32_t>(at->GetPdu()->GetExpiryInstant()) + static_cast<uint32_t>(hold) * 1000u;
     if (isMgroup) {
         view.store.ScheduleMgroupPduRemoval(due, *at);
     } else {

@@ -508,6 +508,14 @@ void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const E
         }
     }
     GridNeighborAccumulator neighbours;
+    // With wide metrics every link goes into the one IS reachability CLV
+    // (and the next ones when it is full): room for them all at once.
+    const auto linked = static_cast<size_t>(std::count_if(std::begin(directions), std::end(directions),
+                                                          [](const Direction& d) { return d.exists; }));
+    if (grid.UsesWideMetrics() && linked != 0) {
+        neighbours.neighbors = std::make_unique<EISISClvExISReachability>();
+        neighbours.neighbors->ReserveNeighbors(linked);
+    }
     for (Direction& direction : directions) {
         if (direction.exists) {
             AddGridNeighbor(grid, node, direction.entry, direction.neighbour, direction.te, neighbours, record);

@@ -20,6 +20,15 @@ EIsisLspStore::Entries::iterator EIsisLspStore::UpperBound(Entries::iterator fir
 EIsisLspStore::Entries::iterator EIsisLspStore::Find(const EIsisLspId& id, bool isMgroup)
 {
     Entries& store = Of(isMgroup);
+    size_t& last = m_lastFound[isMgroup ? 1 : 0];
+    for (size_t at = last; at < store.size() && at <= last + 1; ++at) {
+        if (store[at].EqualsLspId(id)) {
+            last = at;
+            return store.begin() + static_cast<std::ptrdiff_t>(at);
+        }
+    }
     auto it = LowerBound(store.begin(), store.end(), id);
-    return it != store.end() && it->EqualsLspId(id) ? it : store.end();
+    if (it == store.end() || !it->EqualsLspId(id)) return store.end();
+    last = static_cast<size_t>(it - store.begin());
+    return it;
 }

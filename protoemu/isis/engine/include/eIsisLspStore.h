@@ -8,6 +8,7 @@
 // reader holding a reference sees a whole one); no lock.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "eIsisLSP.h"
@@ -24,9 +25,17 @@ public:
     // after it.
     static Entries::iterator LowerBound(Entries::iterator first, Entries::iterator last, const EIsisLspId& id);
     static Entries::iterator UpperBound(Entries::iterator first, Entries::iterator last, const EIsisLspId& id);
-    // The entry of exactly this id, or the end of its store.
+    // The entry of exactly this id, or the end of its store. The place the
+    // last search found is tried first, then the one after it: a rebuild
+    // makes, installs and purges the LSPs of its systems in id order, so
+    // the search mostly ends there (each entry's id sits behind its PDU).
     Entries::iterator Find(const EIsisLspId& id, bool isMgroup);
 
     Entries lspList;        // ordered by LSP id, one entry per id
     Entries mgroupPduList;  // ordered by LSP id, one entry per id
+
+private:
+    // Where Find last found an entry, per store; only ever a guess, checked
+    // against the store's size and the entry's id before it is used.
+    size_t m_lastFound[2] = {0, 0};
 };

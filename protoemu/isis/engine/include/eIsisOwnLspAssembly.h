@@ -193,4 +193,12 @@ private:
     std::vector<PendingClv> m_held;
     uint64_t m_heldLength = 0;
     uint32_t m_heldEmptySize = 0;
+    // Where the last search of an own list (and of the MGROUP list) for an
+    // originator's run found it: the steps of one new fragment look for the
+    // same place, and a rebuild's next originator mostly follows it. Only a
+    // guess, checked before it is used.
+    size_t m_ownPlace[2] = {SIZE_MAX, SIZE_MAX};
+    // AddClvsToNewLsp's ranks and their CLVs' order, kept for their room.
+    std::vector<uint32_t> m_newRanks;
+    std::vector<size_t> m_newOrder;
 };

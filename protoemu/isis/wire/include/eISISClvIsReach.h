@@ -319,6 +319,12 @@ public:
     void Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const override;
 
     bool AddNeighbor(const NeighborData& entry);
+    // Room for `count` entries in a CLV being built (one that holds no
+    // entries read in place), for a builder that knows how many come.
+    void ReserveNeighbors(size_t count)
+    {
+        if (!m_wire.Active()) m_entries.reserve(count);
+    }
     bool RemoveNeighbor(const EIsisPseudonodeId& id);
     bool GetNeighbor(unsigned index, NeighborData& out) const;
     unsigned GetCount() const

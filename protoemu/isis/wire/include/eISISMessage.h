@@ -122,6 +122,8 @@ public:
     // --- the CLV list ----------------------------------------------------------
     void AddClv(const EISISClvPtr& clv);
     Iterator InsertClv(Iterator before, const EISISClvPtr& clv);
+    // Room for `count` CLVs in all, for a builder that knows how many come.
+    void ReserveClvs(size_t count) { m_clvs.reserve(count); }
     void RemoveClv(Iterator at);
     void ReplaceClv(Iterator at, const EISISClvPtr& clv);
     bool HasClv(uint32_t type, Iterator& it);
