@@ -560,13 +560,13 @@ static void LinkDecodeGoldens()
     };
     const std::string longName(NSM_IFNAME_SIZE, 'q');
     const Case cases[] = {
-        {"no TLV", "lo", "", 32, 255, 
+        {"no TLV", "lo", "", 32, 255,
          "if=80000003 id=A0B0C0D name=lo a1=11223344 a2=55667788 p=0 f=0 v2=0 v3=0 hw=0/0: sys=-/0 pairs=0:"},
         {"the library's five", "eth1",
          "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 00 03 00 08 00 00 00 01 "
          "00 08 00 10 00 01 00 00 00 06 10 11 12 13 14 15 00 0C 00 18 65 74 68 31 "
          "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
-         32, 255, 
+         32, 255,
          "if=80000003 id=A0B0C0D name=eth1 a1=11223344 a2=55667788 p=110E f=5DC v2=F4240 v3=1 hw=1/6:10 11 12 13 14 15 sys=@192/20 pairs=0:"},
         // The library's layout and its near misses: each read as the walk
         // over the TLVs reads it.
@@ -623,40 +623,38 @@ static void LinkDecodeGoldens()
          "00 01 00 08 00 00 10 03 00 02 00 08 DE AD BE EF 00 03 00 08 7F FF FF FF "
          "00 08 00 12 03 06 00 00 00 08 F0 F1 F2 F3 F4 F5 F6 F7 00 0C 00 08 73 79 73 00 "
          "00 0D 00 11 03 01 01 FF 00 02 01 FF 01 03 01 FF 02",
-         32, 255, 
+         32, 255,
          "if=80000003 id=A0B0C0D name=ge-0/0/1 a1=11223344 a2=55667788 p=310E f=1003 v2=DEADBEEF v3=7FFFFFFF hw=306/8:F0 F1 F2 F3 F4 F5 F6 F7 sys=@194/4 pairs=3: 101,FF00 201,FF01 301,FF02"},
         {"unknown types skipped, type 0 too", "x",
          "00 00 00 04 00 05 00 08 01 02 03 04 00 0E 00 06 AA BB FF FF 00 04 00 03 00 08 00 00 00 2A", 32, 255,
-         
          "if=80000003 id=A0B0C0D name=x a1=11223344 a2=55667788 p=8 f=0 v2=0 v3=2A hw=0/0: sys=-/0 pairs=0:"},
-        {"a TLV given twice: the last", "x", "00 01 00 08 00 00 00 01 00 01 00 08 00 00 00 02", 32, 255, 
+        {"a TLV given twice: the last", "x", "00 01 00 08 00 00 00 01 00 01 00 08 00 00 00 02", 32, 255,
          "if=80000003 id=A0B0C0D name=x a1=11223344 a2=55667788 p=2 f=2 v2=0 v3=0 hw=0/0: sys=-/0 pairs=0:"},
-        {"a 32-bit value with more behind it", "x", "00 03 00 0C 01 02 03 04 05 06 07 08", 32, 255, 
+        {"a 32-bit value with more behind it", "x", "00 03 00 0C 01 02 03 04 05 06 07 08", 32, 255,
          "if=80000003 id=A0B0C0D name=x a1=11223344 a2=55667788 p=8 f=0 v2=0 v3=1020304 hw=0/0: sys=-/0 pairs=0:"},
         {"a hardware address past 32 bytes, cut", "x",
          "00 08 00 32 00 01 00 00 00 28 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15 16 17 18 19 "
          "1A 1B 1C 1D 1E 1F 20 21 22 23 24 25 26 27 28",
-         32, 255, 
+         32, 255,
          "if=80000003 id=A0B0C0D name=x a1=11223344 a2=55667788 p=100 f=0 v2=0 v3=0 hw=1/32:01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F 20 sys=-/0 pairs=0:"},
         {"two hardware addresses, long then short", "x",
          "00 08 00 12 00 01 00 00 00 08 01 02 03 04 05 06 07 08 00 08 00 0C 00 02 00 00 00 02 0A 0B", 32, 255,
-         
          "if=80000003 id=A0B0C0D name=x a1=11223344 a2=55667788 p=100 f=0 v2=0 v3=0 hw=2/2:0A 0B 03 04 05 06 07 08 sys=-/0 pairs=0:"},
-        {"a hardware address of no bytes", "x", "00 08 00 0A 00 01 00 00 00 00", 32, 255, 
+        {"a hardware address of no bytes", "x", "00 08 00 0A 00 01 00 00 00 00", 32, 255,
          "if=80000003 id=A0B0C0D name=x a1=11223344 a2=55667788 p=100 f=0 v2=0 v3=0 hw=1/0: sys=-/0 pairs=0:"},
         {"two pair lists, long then short", "x",
-         "00 0D 00 11 03 00 01 00 02 00 03 00 04 00 05 00 06 00 0D 00 09 01 00 07 00 08", 32, 255, 
+         "00 0D 00 11 03 00 01 00 02 00 03 00 04 00 05 00 06 00 0D 00 09 01 00 07 00 08", 32, 255,
          "if=80000003 id=A0B0C0D name=x a1=11223344 a2=55667788 p=2000 f=0 v2=0 v3=0 hw=0/0: sys=-/0 pairs=1: 7,8 3,4 5,6"},
-        {"a pair list of none", "x", "00 0D 00 05 00", 32, 255, 
+        {"a pair list of none", "x", "00 0D 00 05 00", 32, 255,
          "if=80000003 id=A0B0C0D name=x a1=11223344 a2=55667788 p=2000 f=0 v2=0 v3=0 hw=0/0: sys=-/0 pairs=0:"},
-        {"an empty system name", "x", "00 0C 00 04", 32, 255, 
+        {"an empty system name", "x", "00 0C 00 04", 32, 255,
          "if=80000003 id=A0B0C0D name=x a1=11223344 a2=55667788 p=1000 f=0 v2=0 v3=0 hw=0/0: sys=@152/0 pairs=0:"},
-        {"a name filling its field", longName.c_str(), "", 32, 255, 
+        {"a name filling its field", longName.c_str(), "", 32, 255,
          "if=80000003 id=A0B0C0D name=qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq a1=11223344 a2=55667788 p=0 f=0 v2=0 v3=0 hw=0/0: sys=-/0 pairs=0:"},
         {"the library's bounds, within", "x",
          "00 08 00 1E 00 01 00 00 00 14 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 "
          "00 0D 00 1D 06 00 01 00 02 00 03 00 04 00 05 00 06 00 07 00 08 00 09 00 0A 00 0B 00 0C",
-         20, 6, 
+         20, 6,
          "if=80000003 id=A0B0C0D name=x a1=11223344 a2=55667788 p=2100 f=0 v2=0 v3=0 hw=1/20:01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 sys=-/0 pairs=6: 1,2 3,4 5,6 7,8 9,A B,C"},
         {"the library's bounds, an address over", "x",
          "00 08 00 1F 00 01 00 00 00 15 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15", 20, 6,
