@@ -60,6 +60,32 @@ class RunTests(unittest.TestCase):
             self.assertTrue(os.path.isfile(os.path.join(self.build, "Testing/shards/%d/output.log" % k)))
         self.assertTrue(os.path.isfile(os.path.join(self.build, "test-costs.txt")))
 
+    def test_the_long_tests_are_dealt_out_by_their_recorded_lengths(self):
+        # Three long tests first by number: dealt in turn they would share a
+        # run with each other's neighbours; by length each run gets one, and
+        # the short ones fill the runs up evenly.
+        for name in ("Long1", "Long2", "Long3", "Long4"):
+            self.passing(name)
+        for n in range(12):
+            self.passing("Short%02d" % n)
+        costs = os.path.join(self.build, "costs.txt")
+        with open(costs, "w", encoding="utf-8") as out:
+            out.write("# seconds, test\n30.0 Long1\n20.0 Long2\n20.0 Long3\n10.0 Long4\n")
+        os.environ["PROTOEMU_TEST_COSTS"] = costs
+        try:
+            code, out = self.run_tests(12)
+        finally:
+            del os.environ["PROTOEMU_TEST_COSTS"]
+        self.assertEqual(code, 0, out)
+        dealt = []
+        for k in range(3):
+            with open(os.path.join(self.build, "Testing/shards/%d/chosen.txt" % k), encoding="utf-8") as f:
+                dealt.append([int(n) for n in f.read().strip().split(",")[3:]])
+        self.assertEqual(sorted(n for run in dealt for n in run), list(range(1, 17)))
+        # Long1 alone with its shorts; Long2 and Long3 apart; Long4 beside
+        # the lighter of them.
+        self.assertEqual([sorted(n for n in run if n <= 4) for run in dealt], [[1], [2, 4], [3]])
+
     def test_the_labels_choose_what_runs(self):
         self.passing("Unit1")
         self.passing("Live1", live=True)
