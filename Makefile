@@ -1,11 +1,12 @@
 # The two commands of the README are `make run` and `make test`; both set up
 # whatever a fresh machine lacks first.
 JOBS    ?= $(shell nproc)
-# Tests run three at a time a core, at most 24 at once: the live tests spend
+# Tests run three at a time a core, at most 36 at once: the live tests spend
 # most of their time waiting on the peers' protocol timers (FRR's hellos,
 # dead intervals and LSP generation), not on a core. scripts/run-tests deals
-# them out to one CTest run for every four jobs.
-TEST_JOBS ?= $(shell n=$$(( $(JOBS) * 3 )); [ $$n -gt 24 ] && n=24; echo $$n)
+# them out to one CTest run for every four jobs. On 15 cores the suite took
+# 85-95 s at 24 jobs, 71.6 s at 36 and 71.5 s at 45.
+TEST_JOBS ?= $(shell n=$$(( $(JOBS) * 3 )); [ $$n -gt 36 ] && n=36; echo $$n)
 BUILD   ?= build
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 30
