@@ -8,6 +8,8 @@
 // for the refreshes short; the test waits for the frames, bounded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -138,18 +140,38 @@ TEST_P(RefreshGolden, FirstMessagesAndTheirRefreshes)
                                         std::chrono::seconds(60), std::chrono::milliseconds(5)));
     std::vector<EmProto_EBlob> paths;
     std::vector<EmProto_EBlob> resvs;
+    // With refresh reduction the Paths that go before the ingress has taken
+    // in the Resv carry the flag only, and every one after it a MESSAGE_ID:
+    // how many go before depends on when the Resv is taken in against the
+    // refresh timer (on a loaded machine a refresh can go first), so the
+    // case's first Path stands for each of those and its second for each
+    // of the others.
+    const auto withId = [](const EmProto_EBlob& path) { return Hex(path).compare(16, 8, "000c1701") == 0; };
+    const auto firstWithId = [&] {
+        return static_cast<size_t>(std::find_if(paths.begin(), paths.end(), withId) - paths.begin());
+    };
     // The refreshes the case names: the jittered interval is at most one
     // and a half seconds.
     EXPECT_TRUE(testsupport::Eventually(
         [&] {
             Collect(wire, paths, resvs);
-            return paths.size() >= c.paths.size() && resvs.size() >= c.resvs.size();
+            const size_t wanted = c.refreshReduction ? firstWithId() + c.paths.size() - 1 : c.paths.size();
+            return paths.size() >= wanted && resvs.size() >= c.resvs.size();
         },
         std::chrono::seconds(60), std::chrono::milliseconds(20)));
     ASSERT_GE(paths.size(), c.paths.size());
     ASSERT_GE(resvs.size(), c.resvs.size());
-    for (size_t i = 0; i < c.paths.size(); ++i) {
-        EXPECT_EQ(Comparable(paths[i], c.refreshReduction), c.paths[i]) << c.name << ": Path " << i;
+    if (c.refreshReduction) {
+        const size_t first = firstWithId();
+        ASSERT_GE(first, 1u) << "the first Path goes before the peer is known capable";
+        ASSERT_LT(first, paths.size());
+        for (size_t i = 0; i < paths.size(); ++i) {
+            EXPECT_EQ(Comparable(paths[i], true), c.paths[i < first ? 0 : 1]) << c.name << ": Path " << i;
+        }
+    } else {
+        for (size_t i = 0; i < c.paths.size(); ++i) {
+            EXPECT_EQ(Comparable(paths[i], false), c.paths[i]) << c.name << ": Path " << i;
+        }
     }
     for (size_t i = 0; i < c.resvs.size(); ++i) {
         EXPECT_EQ(Comparable(resvs[i], c.refreshReduction), c.resvs[i]) << c.name << ": Resv " << i;
