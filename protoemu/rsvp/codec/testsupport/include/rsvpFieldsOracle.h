@@ -241,7 +241,7 @@ inline std::string ResvFieldMismatches(const ERSVP::MessageView& view, ERSVP::Re
         for (unsigned n = 0; n < se->GetEntryCount() && n < f.GetSenderCount(); ++n) {
             const ERSVP::ResvFields::Sender s = f.GetSender(n);
             ERSVP::FilterSpecDescriptor* entry = se->GetEntry(n);
-            Sender(r, s.filterSpec, entry->GetFilterSpec(), "filter spec");
+            Sender(r, s.filterSpec, entry->GetFilterSpec(), "reserved sender");
             Label(r, s.label, entry->GetLabel());
             Route(r, s.recordRoute, entry->GetRecordRoute(), "sender record route");
         }
