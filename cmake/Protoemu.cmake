@@ -68,6 +68,11 @@ option(PROTOEMU_PCH "Precompile the test framework headers once for every test p
 # whole build, -O0 against -Og takes a fifth off the test units' compile
 # time. Empty: the build type's level.
 set(PROTOEMU_TEST_OPTIMIZE "-O0" CACHE STRING "Optimisation flag of the test sources in the optimised builds")
+# Nor do the test sources carry line tables in those builds: an assertion
+# names its file and line by itself, the libraries under test keep theirs
+# for a backtrace, and the tables of the test units cost 7% of their
+# compile. The sanitizer builds keep them (their own build type).
+set(PROTOEMU_TEST_DEBUG_INFO "-g0" CACHE STRING "Debug information flag of the test sources in the optimised builds")
 
 include(${CMAKE_CURRENT_LIST_DIR}/UnitySkip.cmake)
 
@@ -164,12 +169,22 @@ function(protoemu_speed_up target)
   # (sim/kapi) declares the kernel's own integer types, which the standard
   # headers, put in front of it by the precompiled header, have already
   # declared from the C library's kernel headers.
+  get_target_property(test_program ${target} PROTOEMU_TEST_PROGRAM)
+  get_target_property(linked ${target} LINK_LIBRARIES)
+  if(NOT linked)
+    set(linked)
+  endif()
   if(PROTOEMU_PCH AND TARGET protoemu_test_pch)
-    get_target_property(test_program ${target} PROTOEMU_TEST_PROGRAM)
-    get_target_property(linked ${target} LINK_LIBRARIES)
     if(test_program AND NOT "kapi" IN_LIST linked AND NOT target STREQUAL "kapi_tests")
       target_precompile_headers(${target} REUSE_FROM protoemu_test_pch)
     endif()
+  endif()
+  # A library of the tree takes the libraries' one precompiled header, on
+  # the same terms.
+  get_target_property(type ${target} TYPE)
+  if(TARGET protoemu_lib_pch AND NOT test_program AND type STREQUAL "STATIC_LIBRARY"
+     AND NOT "kapi" IN_LIST linked AND NOT "kernel_headers" IN_LIST linked)
+    target_precompile_headers(${target} REUSE_FROM protoemu_lib_pch)
   endif()
 endfunction()
 
@@ -309,6 +324,10 @@ function(protoemu_test_binary bin)
     target_compile_options(${bin} PRIVATE
         $<$<CONFIG:RelWithDebInfo,Release>:${PROTOEMU_TEST_OPTIMIZE}>)
   endif()
+  if(PROTOEMU_TEST_DEBUG_INFO)
+    target_compile_options(${bin} PRIVATE
+        $<$<CONFIG:RelWithDebInfo,Release>:${PROTOEMU_TEST_DEBUG_INFO}>)
+  endif()
   # A test program runs once for every case it holds (thousands of runs), and
   # a position-independent program has its pointers in tables and virtual
   # tables relocated at every start: a fifth of the start of a large test
@@ -332,7 +351,30 @@ function(protoemu_test_pch)
     target_compile_options(protoemu_test_pch PRIVATE
         $<$<CONFIG:RelWithDebInfo,Release>:${PROTOEMU_TEST_OPTIMIZE}>)
   endif()
+  if(PROTOEMU_TEST_DEBUG_INFO)
+    target_compile_options(protoemu_test_pch PRIVATE
+        $<$<CONFIG:RelWithDebInfo,Release>:${PROTOEMU_TEST_DEBUG_INFO}>)
+  endif()
   target_precompile_headers(protoemu_test_pch PRIVATE [["cmake/ProtoemuTestPch.h"]])
+endfunction()
+
+# protoemu_lib_pch(): the one precompiled header of every library built
+# with protoemu_library (cmake/ProtoemuLibPch.h), built with their flags
+# (the build's level, position-independent code, our warnings) from a
+# source of its own: some 40% off the CPU of a library unit, most of which
+# are small. Only with g++, in the builds that build the tests: clang (the
+# fuzz build) is stricter about the macros a precompiled header meets, and
+# the benches' build keeps its units as they are. Call it once, before the
+# first library.
+function(protoemu_lib_pch)
+  if(NOT PROTOEMU_PCH OR NOT PROTOEMU_TESTS OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+     OR TARGET protoemu_lib_pch)
+    return()
+  endif()
+  add_library(protoemu_lib_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/ProtoemuLibPch.cpp
+              ${PROJECT_SOURCE_DIR}/cmake/ProtoemuLibPchC.c)
+  target_compile_options(protoemu_lib_pch PRIVATE ${PROTOEMU_WARNINGS} -iquote ${PROJECT_SOURCE_DIR})
+  target_precompile_headers(protoemu_lib_pch PRIVATE [["cmake/ProtoemuLibPch.h"]])
 endfunction()
 
 # protoemu_tests(<component> [DEPS ...])
