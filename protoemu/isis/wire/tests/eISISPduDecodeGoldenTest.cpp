@@ -392,9 +392,9 @@ TEST(ISISPduDecodeGolden, EveryOrderOfReadingGivesTheSameClvs)
             EXPECT_EQ(clvs, DescribeClvs(*copy));
             EXPECT_EQ(clvs, DescribeClvs(*pdu));
             EXPECT_EQ(pdu->GetPduLength(), copy->GetPduLength());
-            if (auto* lsp = dynamic_cast<EISISLinkStateL2*>(decode().release())) {
-                std::unique_ptr<EISISLinkStateL2> held(lsp);
-                EISISLinkStateL2 cloned(*held);
+            std::unique_ptr<EISISMessage> held = decode();
+            if (const auto* lsp = dynamic_cast<const EISISLinkStateL2*>(held.get())) {
+                EISISLinkStateL2 cloned(*lsp);
                 EXPECT_EQ(clvs, DescribeClvs(cloned));
                 EXPECT_EQ(encoded, Encode(cloned));
             }
