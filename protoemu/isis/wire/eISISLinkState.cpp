@@ -237,6 +237,7 @@ bool IsTrackedType(uint32_t type) { return type == 128 || type == 130 || type ==
 uint32_t EISISBaseLinkState::EncodeWithTracking(EmProto_EBlob& blob, uint32_t position, EISISTrackingReport* report)
 {
     constexpr uint8_t kCounting = EISISRangeTrackingInfo::kTrackAdvertise | EISISRangeTrackingInfo::kCompleteOnAdvertise;
+    MakeDeferredClvs();
     uint32_t n = EncodeHeader(blob, position);
     n += EncodeBody(blob, position + n);
     n += EncodeAuthClv(blob, position + n);

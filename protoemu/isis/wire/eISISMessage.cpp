@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <optional>
+#include <thread>
 
 #include "eFletcher.h"
 #include "eISISClvCodePoints.h"
@@ -15,6 +17,45 @@
 #include "eMD5.h"
 
 using namespace EISISCodec;
+
+// What a received LSP keeps of its CLVs until they are made: one copy of
+// the CLV octets as they came (in the PDU's block, where the lists of the
+// CLVs made from them point too), and a slot for each CLV of the list: its
+// code, where its octets start, and whether it is still to be made. Its
+// makers take the lock in turn; a reader that finds a slot made reads the
+// CLV without it.
+struct EISISMessage::DeferredClvs {
+    struct Slot {
+        uint32_t type;
+        uint16_t at;
+        std::atomic<uint8_t> deferred;
+    };
+    std::atomic<uint8_t> making{0};
+    uint32_t count = 0;
+    // What the decode counts and sizes (no reader sees them).
+    uint32_t pending = 0;
+    uint32_t room = 0;
+    unsigned char* octets = nullptr;
+    Slot* slots = nullptr;
+
+    // Room for `n` slots in all, from `block`, the slots so far moved.
+    void Grow(EISISPduArena& block, uint32_t n)
+    {
+        auto* grown = static_cast<Slot*>(block.Allocate(sizeof(Slot) * n, alignof(Slot)));
+        for (uint32_t i = 0; i < count; ++i) {
+            ::new (static_cast<void*>(&grown[i]))
+                Slot{slots[i].type, slots[i].at, {slots[i].deferred.load(std::memory_order_relaxed)}};
+        }
+        slots = grown;
+        room = n;
+    }
+    void Add(EISISPduArena& block, uint32_t type, uint32_t at, bool later)
+    {
+        if (count == room) [[unlikely]] Grow(block, 2 * room);
+        ::new (static_cast<void*>(&slots[count++])) Slot{type, static_cast<uint16_t>(at), {later ? uint8_t{1} : uint8_t{0}}};
+        pending += later ? 1 : 0;
+    }
+};
 
 // --- construction and copies ---------------------------------------------------
 
@@ -58,6 +99,7 @@ void EISISMessage::Reset()
     m_pduTypeByte = 0;
     m_reserved = 0;
     m_maxAreaAddresses = 0;
+    m_deferred.store(nullptr, std::memory_order_relaxed);
     m_clvs.clear();
 }
 
@@ -69,7 +111,9 @@ void EISISMessage::CopyFrom(const EISISMessage& other)
 
 void EISISMessage::ShareClvs(const EISISMessage& other)
 {
+    other.MakeDeferredClvs();
     m_clvTotalLength = other.m_clvTotalLength;
+    m_deferred.store(nullptr, std::memory_order_relaxed);
     m_clvs = other.m_clvs;
     m_auth = other.m_auth;
     m_digestPosition = other.m_digestPosition;
@@ -103,6 +147,7 @@ uint32_t EISISMessage::DecodeBody(const EmProto_EBlob&, uint32_t, EPacketDumpNod
 void EISISMessage::AddClv(const EISISClvPtr& clv)
 {
     if (!clv) return;
+    MakeDeferredClvs();
     ReserveOneMore(m_clvs);
     m_clvs.push_back(clv);
     m_clvTotalLength += static_cast<int32_t>(clv->GetTotalLength());
@@ -111,6 +156,7 @@ void EISISMessage::AddClv(const EISISClvPtr& clv)
 EISISMessage::Iterator EISISMessage::InsertClv(Iterator before, const EISISClvPtr& clv)
 {
     if (!clv) return before;
+    MakeDeferredClvs();
     m_clvTotalLength += static_cast<int32_t>(clv->GetTotalLength());
     const auto at = before - m_clvs.begin();
     ReserveOneMore(m_clvs);
@@ -119,6 +165,7 @@ EISISMessage::Iterator EISISMessage::InsertClv(Iterator before, const EISISClvPt
 
 void EISISMessage::RemoveClv(Iterator at)
 {
+    MakeDeferredClvs();
     if (at == m_clvs.end()) return;
     if (*at) m_clvTotalLength -= static_cast<int32_t>((*at)->GetTotalLength());
     m_clvs.erase(at);
@@ -126,6 +173,7 @@ void EISISMessage::RemoveClv(Iterator at)
 
 void EISISMessage::ReplaceClv(Iterator at, const EISISClvPtr& clv)
 {
+    MakeDeferredClvs();
     if (at == m_clvs.end() || !clv) return;
     const int32_t old = *at ? static_cast<int32_t>((*at)->GetTotalLength()) : 0;
     m_clvTotalLength += static_cast<int32_t>(clv->GetTotalLength()) - old;
@@ -134,12 +182,14 @@ void EISISMessage::ReplaceClv(Iterator at, const EISISClvPtr& clv)
 
 bool EISISMessage::HasClv(uint32_t type, Iterator& it)
 {
+    MakeDeferredClvs();
     it = std::find_if(m_clvs.begin(), m_clvs.end(), [type](const EISISClvPtr& c) { return c->GetType() == type; });
     return it != m_clvs.end();
 }
 
 const EISISClvField* EISISMessage::FindNextClv(uint32_t type, Iterator& it)
 {
+    MakeDeferredClvs();
     while (it != m_clvs.end() && (*it)->GetType() != type) ++it;
     if (it == m_clvs.end()) return nullptr;
     const EISISClvField* found = it->Get();
@@ -156,6 +206,12 @@ const EISISClvField* EISISMessage::FindClv(uint32_t type, Iterator& it)
 
 const EISISClvField* EISISMessage::FindClv(uint32_t type) const
 {
+    if (DeferredClvs* deferred = m_deferred.load(std::memory_order_acquire)) {
+        for (uint32_t i = 0; i < deferred->count; ++i) {
+            if (deferred->slots[i].type == type) return MakeClvAt(*deferred, i);
+        }
+        return nullptr;
+    }
     for (const EISISClvPtr& clv : m_clvs) {
         if (clv->GetType() == type) return clv.Get();
     }
@@ -165,6 +221,7 @@ const EISISClvField* EISISMessage::FindClv(uint32_t type) const
 int EISISMessage::PadToLength(int length)
 {
     if (length < 1) return 0;
+    MakeDeferredClvs();
     for (;;) {
         const int gap = length - static_cast<int>(GetPduLength());
         if (gap <= 0) return static_cast<int>(GetPduLength());
@@ -173,6 +230,212 @@ int EISISMessage::PadToLength(int length)
         pad->paddingLength = static_cast<uint32_t>(std::min(gap - 2, 255));
         AddClv(ShareClv(std::move(pad)));
     }
+}
+
+// --- CLVs made when read ------------------------------------------------------------
+
+namespace {
+
+// The makers of one PDU's CLVs, one at a time: a PDU is read by a few
+// threads at most, and its CLVs are made once.
+class MakersLock {
+public:
+    explicit MakersLock(std::atomic<uint8_t>& flag) : m_flag(flag)
+    {
+        while (m_flag.exchange(1, std::memory_order_acquire) != 0) {
+            while (m_flag.load(std::memory_order_relaxed) != 0) std::this_thread::yield();
+        }
+    }
+    ~MakersLock() { m_flag.store(0, std::memory_order_release); }
+    MakersLock(const MakersLock&) = delete;
+    MakersLock& operator=(const MakersLock&) = delete;
+
+private:
+    std::atomic<uint8_t>& m_flag;
+};
+
+// How the decode judges a CLV it may leave for later: by the same checks
+// its class's decoder makes of the value, without an object. A code not
+// judged so is decoded at once.
+enum class Deferral : uint8_t {
+    kNone,
+    kByLength,        // kept or refused by the value's length alone
+    kAreas,           // each address of at least one octet, whole
+    kWideNeighbours,  // entries read where they lie, else decoded at once
+    kWidePrefixes,    // the same
+};
+
+enum class Verdict : uint8_t { kMakeNow, kLater, kRefused };
+
+// The lengths of value a by-length code keeps, as its decoder reads them.
+enum LengthRule : uint8_t {
+    kAnyLength,
+    kNarrowNeighbourLengths,  // the virtual flag and whole 11-octet entries
+    kNarrowPrefixLengths,     // whole 12-octet entries
+    kIpv4AddressLengths,      // whole IPv4 addresses
+    kIpv6AddressLengths,      // whole IPv6 addresses
+    kLengthRules
+};
+
+struct DeferralRows {
+    Deferral how[256];
+    uint8_t rule[256];
+    // 1 where a value of that many octets is kept.
+    uint8_t kept[kLengthRules][256];
+};
+
+template <class T>
+void DeferralOf(DeferralRows& rows, Deferral how, LengthRule rule = kAnyLength)
+{
+    // Only a code whose row makes exactly T (the decode makes the class
+    // of the code's row).
+    const uint32_t code = EISISClvRows::CodeOf<T>();
+    const EISISClvRows::ClvRow* row = EISISClvRows::Clvs().Find(code);
+    if (code >= 256 || row == nullptr || *row->klass != typeid(T)) return;
+    rows.how[code] = how;
+    rows.rule[code] = rule;
+}
+
+const DeferralRows& Deferrals()
+{
+    static const DeferralRows rows = [] {
+        DeferralRows r{};
+        for (unsigned n = 0; n < 256; ++n) {
+            r.kept[kAnyLength][n] = 1;
+            r.kept[kNarrowNeighbourLengths][n] = n != 0 && (n - 1) % 11 == 0;
+            r.kept[kNarrowPrefixLengths][n] = n % 12 == 0;
+            r.kept[kIpv4AddressLengths][n] = n % 4 == 0;
+            r.kept[kIpv6AddressLengths][n] = n % 16 == 0;
+        }
+        DeferralOf<EISISClvAreaAddresses>(r, Deferral::kAreas);
+        DeferralOf<EISISClvISNeighborLSP>(r, Deferral::kByLength, kNarrowNeighbourLengths);
+        DeferralOf<EISISClvIpIRI>(r, Deferral::kByLength, kNarrowPrefixLengths);
+        DeferralOf<EISISClvIpERI>(r, Deferral::kByLength, kNarrowPrefixLengths);
+        DeferralOf<EISISClvProtocolSupported>(r, Deferral::kByLength, kAnyLength);
+        DeferralOf<EISISClvDynamicHostName>(r, Deferral::kByLength, kAnyLength);
+        DeferralOf<EISISClvIpInterfaceAddress>(r, Deferral::kByLength, kIpv4AddressLengths);
+        DeferralOf<EISISClvIpv6InterfaceAddress>(r, Deferral::kByLength, kIpv6AddressLengths);
+        DeferralOf<EISISClvExISReachability>(r, Deferral::kWideNeighbours);
+        DeferralOf<EISISClvExIPERI>(r, Deferral::kWidePrefixes);
+        return r;
+    }();
+    return rows;
+}
+
+// What the class's decoder would answer for the `n` value octets at `v`
+// of a CLV of `type`: refused, or kept with a length of exactly those
+// octets (then it may be made later); else the CLV is decoded now.
+[[gnu::always_inline]] inline Verdict Judge(const DeferralRows& rows, uint32_t type, const unsigned char* v,
+                                            uint32_t n)
+{
+    const Deferral how = rows.how[type];
+    if (how == Deferral::kByLength) [[likely]] {
+        return rows.kept[rows.rule[type]][n] != 0 ? Verdict::kLater : Verdict::kRefused;
+    }
+    if (how == Deferral::kNone) return Verdict::kMakeNow;
+    if (how == Deferral::kAreas) {
+        if (n == 0) return Verdict::kMakeNow;
+        for (uint32_t q = 0; q < n; q += 1u + v[q]) {
+            if (v[q] == 0 || q + 1u + v[q] > n) return Verdict::kRefused;
+        }
+        return Verdict::kLater;
+    }
+    // Entries that do not all read where they lie may be cut short by
+    // their decoder: such a CLV is decoded now.
+    if (n == 0) return Verdict::kMakeNow;
+    uint8_t starts[EISISWireEntries::kMostEntries + 1];
+    const unsigned entries = how == Deferral::kWideNeighbours ? EISISClvExISReachability::WalkInPlace(v, 0, n, starts)
+                                                               : EISISIPv4PrefixRoute::WalkInPlace(v, 0, n, starts);
+    return entries != 0 ? Verdict::kLater : Verdict::kMakeNow;
+}
+
+}  // namespace
+
+void EISISMessage::MakeSlot(DeferredClvs& deferred, uint32_t i) const
+{
+    DeferredClvs::Slot& slot = deferred.slots[i];
+    unsigned char* octets = deferred.octets + slot.at;
+    const uint32_t total = 2u + octets[1];
+    // The CLV alone in a blob (what its class's decoder reads), read as
+    // the decode would have read it, into the PDU's block; what it keeps
+    // of its octets points into the block's copy of them.
+    thread_local EmProto_EBlob bytes;
+    bytes.Assign(octets, total);
+    EISISPduArena* block = GetArena();
+    EISISPduArena::DecodeScope scope(block);
+    struct Received {
+        EISISPduArena* block;
+        ~Received() { block->SetReceived(nullptr, nullptr); }
+    } received{block};
+    block->SetReceivedCopy(bytes.GetData(), bytes.GetData() + total, octets);
+    std::unique_ptr<EISISClvField> clv = EISISClvField::Create(slot.type, nullptr);
+    clv->Decode(bytes, 0, nullptr);
+    m_clvs[i] = ShareClv(std::move(clv));
+    slot.deferred.store(0, std::memory_order_release);
+}
+
+const EISISClvField* EISISMessage::MakeClvAt(DeferredClvs& deferred, uint32_t i) const
+{
+    if (deferred.slots[i].deferred.load(std::memory_order_acquire) != 0) {
+        MakersLock lock(deferred.making);
+        if (deferred.slots[i].deferred.load(std::memory_order_relaxed) != 0) MakeSlot(deferred, i);
+    }
+    return m_clvs[i].Get();
+}
+
+void EISISMessage::MakeAllClvs() const
+{
+    DeferredClvs* deferred = m_deferred.load(std::memory_order_acquire);
+    if (deferred == nullptr) return;
+    MakersLock lock(deferred->making);
+    if (m_deferred.load(std::memory_order_relaxed) == nullptr) return;
+    // The octets of every CLV still to be made in one blob, each CLV read
+    // at its place in it (a decoder reads its own octets alone, wherever
+    // they lie), in one scope of the block.
+    uint32_t from = UINT32_MAX;
+    uint32_t to = 0;
+    for (uint32_t i = 0; i < deferred->count; ++i) {
+        const DeferredClvs::Slot& slot = deferred->slots[i];
+        if (slot.deferred.load(std::memory_order_relaxed) == 0) continue;
+        from = std::min<uint32_t>(from, slot.at);
+        to = std::max<uint32_t>(to, slot.at + 2u + deferred->octets[slot.at + 1]);
+    }
+    if (from < to) {
+        thread_local EmProto_EBlob bytes;
+        bytes.Assign(deferred->octets + from, to - from);
+        EISISPduArena* block = GetArena();
+        EISISPduArena::DecodeScope scope(block);
+        struct Received {
+            EISISPduArena* block;
+            ~Received() { block->SetReceived(nullptr, nullptr); }
+        } received{block};
+        block->SetReceivedCopy(bytes.GetData(), bytes.GetData() + (to - from), deferred->octets + from);
+        for (uint32_t i = 0; i < deferred->count; ++i) {
+            DeferredClvs::Slot& slot = deferred->slots[i];
+            if (slot.deferred.load(std::memory_order_relaxed) == 0) continue;
+            std::unique_ptr<EISISClvField> clv = EISISClvField::Create(slot.type, nullptr);
+            clv->Decode(bytes, slot.at - from, nullptr);
+            m_clvs[i] = ShareClv(std::move(clv));
+            slot.deferred.store(0, std::memory_order_release);
+        }
+    }
+    m_deferred.store(nullptr, std::memory_order_release);
+}
+
+std::vector<const EISISClvField*> EISISMessage::ClvsOfCode(uint32_t code) const
+{
+    std::vector<const EISISClvField*> found;
+    DeferredClvs* deferred = m_deferred.load(std::memory_order_acquire);
+    if (deferred == nullptr) {
+        for (const EISISClvPtr& clv : m_clvs) {
+            if (clv->GetType() == code) found.push_back(clv.Get());
+        }
+        return found;
+    }
+    for (uint32_t i = 0; i < deferred->count; ++i) {
+        if (deferred->slots[i].type == code) found.push_back(MakeClvAt(*deferred, i));
+    }
+    return found;
 }
 
 // --- header and lengths -----------------------------------------------------------
@@ -299,6 +562,7 @@ uint32_t EISISMessage::EncodeAuthClv(EmProto_EBlob& blob, uint32_t position)
 
 uint32_t EISISMessage::EncodeClvs(EmProto_EBlob& blob, uint32_t position) const
 {
+    MakeDeferredClvs();
     uint32_t n = 0;
     for (const EISISClvPtr& clv : m_clvs) n += clv->Encode(blob, position + n);
     return n;
@@ -427,11 +691,86 @@ uint32_t EISISMessage::DecodeClvs(const EmProto_EBlob& blob, uint32_t position, 
         }
         m_clvs.reserve(count);
     }
+    // A received LSP read into its block without a description keeps its
+    // CLV octets there, copied once, and leaves the CLVs that the checks
+    // below judge as their decoders would to be made when read.
+    EISISPduArena* block = EISISPduArena::Current();
+    const bool deferring = node == nullptr && area != 0 && block != nullptr && GetArena() == block && DefersClvs();
+    const DeferralRows& deferrals = Deferrals();
+    // Made with the first CLV left for later (an LSP of padding alone
+    // copies nothing): the copy of the octets, and the slots, those of the
+    // CLVs decoded so far among them.
+    DeferredClvs* deferred = nullptr;
+    const auto startDeferring = [&] {
+        auto* copy = static_cast<unsigned char*>(block->Allocate(area, 1));
+        std::memcpy(copy, view.GetData() + position, area);
+        // What the CLVs decoded from now on keep of their octets points
+        // into it.
+        block->SetReceivedCopy(view.GetData() + position, view.GetData() + position + area, copy);
+        deferred = ::new (block->Allocate(sizeof(DeferredClvs), alignof(DeferredClvs))) DeferredClvs;
+        deferred->octets = copy;
+        // A slot for each CLV the array has room for; more when a PDU
+        // holds more than its creator counted.
+        deferred->Grow(*block, static_cast<uint32_t>(std::max<size_t>(m_clvs.capacity(), 8)));
+        for (const EISISClvPtr& made : m_clvs) deferred->Add(*block, made->GetType(), 0, false);
+    };
     static const uint32_t kAuthentication = EISISClvRows::CodeOf<EISISClvAuInformation>();
     static const uint32_t kIpv6Prefixes = EISISClvRows::CodeOf<EISISClvIPv6Reachability>();
     static const uint32_t kMtIpv6Prefixes = EISISClvRows::CodeOf<EISISClvMTIPv6Reachability>();
     const unsigned char* data = view.GetData();
-    while (left > 0) {
+    // A CLV its class decodes now (described under `cn` when dumped).
+    const auto makeNow = [&](uint32_t type, uint32_t at, EPacketDumpNode* cn) {
+        std::unique_ptr<EISISClvField> clv = EISISClvField::Create(type, nullptr);
+        if (clv->Decode(view, at, cn) == 0) return;
+        if (type == kAuthentication) {
+            m_digestPosition = clv->GetAuthType() == EISISClvAuInformation::kHmacMd5 ? static_cast<int32_t>(at + 3) : 0;
+        }
+        if (type == kIpv6Prefixes) m_decodedClvFlags |= 1;
+        if (type == kMtIpv6Prefixes) m_decodedClvFlags |= 2;
+        // As AddClv, but the CLV's first share moves into the list (a copy
+        // and a release are two atomic steps per CLV), which has room for
+        // it already.
+        const auto length = static_cast<int32_t>(clv->GetTotalLength());
+        if (deferred != nullptr) deferred->Add(*block, clv->GetType(), at - position, false);
+        m_clvs.push_back(ShareClv(std::move(clv)));
+        m_clvTotalLength += length;
+    };
+    if (deferring) {
+        // The same walk without a description, each CLV judged first; the
+        // sums in registers.
+        int32_t decoded = 0;
+        int32_t kept = 0;
+        while (left > 0) {
+            const uint32_t type = data[p];
+            const uint32_t total = left < 2 ? 2u : 2u + data[p + 1];
+            if (total > left) break;
+            if (type == kPadding) {
+                m_paddingSeen = 1;
+            } else {
+                switch (Judge(deferrals, type, data + p + 2, total - 2)) {
+                case Verdict::kLater:
+                    // Kept, its length its octets', made when read.
+                    if (deferred == nullptr) startDeferring();
+                    deferred->Add(*block, type, p - position, true);
+                    m_clvs.emplace_back();
+                    kept += static_cast<int32_t>(total);
+                    break;
+                case Verdict::kRefused:
+                    // Dropped, as its decoder would have it.
+                    break;
+                case Verdict::kMakeNow:
+                    makeNow(type, p, nullptr);
+                    break;
+                }
+            }
+            decoded += static_cast<int32_t>(total);
+            p += total;
+            left -= total;
+        }
+        m_clvBytesDecoded = decoded;
+        m_clvTotalLength += kept;
+    }
+    while (!deferring && left > 0) {
         // The area lies in the blob, so a CLV's code is there; a lone code
         // octet at the area's end counts 2.
         const uint32_t type = data[p];
@@ -450,20 +789,7 @@ uint32_t EISISMessage::DecodeClvs(const EmProto_EBlob& blob, uint32_t position, 
         if (type == kPadding && fits) {
             m_paddingSeen = 1;
         } else if (fits) {
-            std::unique_ptr<EISISClvField> clv = EISISClvField::Create(type, nullptr);
-            if (clv->Decode(view, p, cn) != 0) {
-                if (type == kAuthentication) {
-                    m_digestPosition = clv->GetAuthType() == EISISClvAuInformation::kHmacMd5 ? static_cast<int32_t>(p + 3) : 0;
-                }
-                if (type == kIpv6Prefixes) m_decodedClvFlags |= 1;
-                if (type == kMtIpv6Prefixes) m_decodedClvFlags |= 2;
-                // As AddClv, but the CLV's first share moves into the list
-                // (a copy and a release are two atomic steps per CLV), which
-                // has room for it already.
-                const auto length = static_cast<int32_t>(clv->GetTotalLength());
-                m_clvs.push_back(ShareClv(std::move(clv)));
-                m_clvTotalLength += length;
-            }
+            makeNow(type, p, cn);
         }
         if (cn != nullptr) node->AddChild(*cn);
         if (!fits) break;
@@ -471,6 +797,7 @@ uint32_t EISISMessage::DecodeClvs(const EmProto_EBlob& blob, uint32_t position, 
         p += total;
         left -= total;
     }
+    if (deferred != nullptr && deferred->pending != 0) m_deferred.store(deferred, std::memory_order_release);
     return static_cast<uint32_t>(m_clvBytesDecoded);
 }
 
@@ -491,7 +818,7 @@ std::unique_ptr<EISISMessage> EISISMessage::CreateFromBlob(const EmProto_EBlob& 
                             : 0;
     declared = std::min(declared, present);
     uint32_t clvs = 0;
-    const size_t room = BlockRoom(blob.GetData() + position, declared, clvs);
+    const size_t room = BlockRoom(blob.GetData() + position, declared, row->checksummed && node == nullptr, clvs);
     // The opener's hold goes when the decode ends, also by an exception:
     // from then on the PDU and its CLVs hold the block.
     struct Opened {
@@ -525,7 +852,7 @@ constexpr size_t kListHead = 16;
 
 }  // namespace
 
-size_t EISISMessage::BlockRoom(const unsigned char* pdu, uint32_t length, uint32_t& clvs)
+size_t EISISMessage::BlockRoom(const unsigned char* pdu, uint32_t length, bool deferring, uint32_t& clvs)
 {
     // Every CLV is one object; the list CLVs' entries lie in the block too
     // (those of the IS neighbours and IP reachability CLVs as their octets),
@@ -573,8 +900,15 @@ size_t EISISMessage::BlockRoom(const unsigned char* pdu, uint32_t length, uint32
         runs |= r.run;
         room += r.object * kBlockPerClv + r.head + (n != 0 ? r.headIfAny : 0) + static_cast<size_t>(r.perOctet) * n;
     }
-    // The copy of the octets the runs lie in, from the first run on.
-    if (runs != 0) room += length - start;
+    if (deferring) {
+        // The copy of the CLV octets (the runs lie in it too), and a slot
+        // a CLV.
+        room += (length > start ? length - start : 0) + sizeof(DeferredClvs) + alignof(DeferredClvs) +
+                static_cast<size_t>(objects) * sizeof(DeferredClvs::Slot);
+    } else if (runs != 0) {
+        // The copy of the octets the runs lie in, from the first run on.
+        room += length - start;
+    }
     clvs = objects;
     return room;
 }

@@ -153,6 +153,9 @@ public:
 
 protected:
     void SetFlag(uint8_t bit, bool on) { m_flags = on ? (m_flags | bit) : (m_flags & ~bit); }
+    // A received LSP is mostly stored and flooded as it came: its CLVs are
+    // made when read.
+    bool DefersClvs() const override { return true; }
 
     // Received octets that a copy of the PDU does not take: in the PDU's
     // block when it has one (they go with it), else on the heap. One word

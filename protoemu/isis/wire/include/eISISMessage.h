@@ -4,6 +4,7 @@
 // the creation of the PDU object that serves a received frame.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -78,6 +79,16 @@ bool IsOneOf(uint32_t type)
 
 // A received PDU lives in its own block (eISISPduArena.h) with its octets
 // and CLVs; the PDUs we build live on the heap.
+//
+// A received LSP makes its CLVs when they are first asked for: its decode
+// checks every CLV as it always does (what is kept, what is refused, the
+// lengths, the digest's place) and keeps the CLV octets in its block, but
+// the object of a CLV of the common list and reachability codes is made by
+// the first reader that asks for it: a search by code makes the CLVs of
+// that code, anything else that reads the list makes them all. Readers on
+// several threads may ask at once; a PDU's CLVs are made by one of them at
+// a time and each exactly once. Hellos and sequence-number PDUs, which
+// their receiver reads whole at once, make theirs in the decode.
 class EISISMessage : public EISISArenaHold {
 public:
     // The CLVs in one array, in send order: iterators are invalidated by
@@ -123,13 +134,18 @@ public:
     void AddClv(const EISISClvPtr& clv);
     Iterator InsertClv(Iterator before, const EISISClvPtr& clv);
     // Room for `count` CLVs in all, for a builder that knows how many come.
-    void ReserveClvs(size_t count) { m_clvs.reserve(count); }
+    void ReserveClvs(size_t count)
+    {
+        MakeDeferredClvs();
+        m_clvs.reserve(count);
+    }
     void RemoveClv(Iterator at);
     void ReplaceClv(Iterator at, const EISISClvPtr& clv);
     bool HasClv(uint32_t type, Iterator& it);
     const EISISClvField* FindNextClv(uint32_t type, Iterator& it);
     const EISISClvField* FindClv(uint32_t type, Iterator& it);
-    // The first CLV of the code; reading a PDU needs no write access.
+    // The first CLV of the code; reading a PDU needs no write access (nor
+    // makes any CLV of another code).
     const EISISClvField* FindClv(uint32_t type) const;
     // The first CLV of T's class, the code taken from T's row; a CLV of
     // that code held raw (one that did not decode) is not T's.
@@ -144,15 +160,33 @@ public:
     {
         const uint32_t code = EISISClvRows::CodeOf<T>();
         std::vector<const T*> found;
+        if (m_deferred.load(std::memory_order_acquire) != nullptr) {
+            for (const EISISClvField* clv : ClvsOfCode(code)) {
+                if (const auto* typed = dynamic_cast<const T*>(clv)) found.push_back(typed);
+            }
+            return found;
+        }
         for (const EISISClvPtr& clv : m_clvs) {
             if (clv->GetType() != code) continue;
             if (const auto* typed = dynamic_cast<const T*>(clv.Get())) found.push_back(typed);
         }
         return found;
     }
-    Iterator ClvBegin() { return m_clvs.begin(); }
-    Iterator ClvEnd() { return m_clvs.end(); }
-    const ClvList& GetClvs() const { return m_clvs; }
+    Iterator ClvBegin()
+    {
+        MakeDeferredClvs();
+        return m_clvs.begin();
+    }
+    Iterator ClvEnd()
+    {
+        MakeDeferredClvs();
+        return m_clvs.end();
+    }
+    const ClvList& GetClvs() const
+    {
+        MakeDeferredClvs();
+        return m_clvs;
+    }
     // Padding CLVs until GetPduLength reaches `length`; a gap of one byte
     // cannot be filled (the answer is then 1).
     int PadToLength(int length);
@@ -203,6 +237,14 @@ public:
                                                         const EIsisRouterId& sourceMac, EPacketDumpNode* node);
 
 protected:
+    // Whether a decode into the PDU's block leaves the CLVs it may to be
+    // made when asked for (LSPs).
+    virtual bool DefersClvs() const { return false; }
+    // Every CLV not made yet made now, for a reader of the whole list.
+    void MakeDeferredClvs() const
+    {
+        if (m_deferred.load(std::memory_order_acquire) != nullptr) MakeAllClvs();
+    }
     uint32_t DecodeHeader(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node);
     uint32_t DecodeClvs(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node);
     uint32_t EncodeHeader(EmProto_EBlob& blob, uint32_t position) const;
@@ -224,13 +266,29 @@ protected:
     int32_t m_clvBytesDecoded = 0;
     uint8_t m_paddingSeen = 0;
     uint32_t m_decodedClvFlags = 0;
-    ClvList m_clvs;
+    // While CLVs of a received LSP are still to be made, their slots hold
+    // null; the first reader that asks for one fills its slot (a const
+    // read, under the makers' lock: see MakeSlot).
+    mutable ClvList m_clvs;
     EIsisRouterId m_sourceMac;
     EISISAuthSettings m_auth;
     // Last, so that a PDU class's first small field fills the tail.
     int32_t m_digestPosition = 0;
 
 private:
+    // What a received LSP keeps of the CLVs it has not made yet, in its
+    // block (eISISMessage.cpp); null once all are made, and for every
+    // other PDU.
+    struct DeferredClvs;
+    mutable std::atomic<DeferredClvs*> m_deferred{nullptr};
+    void MakeAllClvs() const;
+    // The CLV of slot `i`, made now when it was not yet.
+    const EISISClvField* MakeClvAt(DeferredClvs& deferred, uint32_t i) const;
+    // Under the makers' lock: slot `i`'s CLV made from its octets.
+    void MakeSlot(DeferredClvs& deferred, uint32_t i) const;
+    // Every CLV of the code, made now when they were not yet.
+    std::vector<const EISISClvField*> ClvsOfCode(uint32_t code) const;
+
     // The room of a received PDU's block: the PDU object, its octets, an
     // object per CLV, the entry lists of the list CLVs, and the sub-CLV
     // objects of the reachability entries (a few times their octets);
@@ -242,8 +300,9 @@ private:
     // with three TE sub-CLVs in 28, 56 for a 7-octet IPv4 prefix entry (a
     // prefix of 17 bits or longer), 112 for one with a prefix SID in 17.
     static constexpr size_t kBlockPerReachOctet = 8;
-    // `clvs`: the CLVs that make objects.
-    static size_t BlockRoom(const unsigned char* pdu, uint32_t length, uint32_t& clvs);
+    // `clvs`: the CLVs that make objects; `deferring`: the PDU keeps its
+    // CLV octets and a slot a CLV for making them later.
+    static size_t BlockRoom(const unsigned char* pdu, uint32_t length, bool deferring, uint32_t& clvs);
 
     void CloneClvs();
     // The CLVs, shared, and what the encoder keeps of them.

@@ -68,6 +68,15 @@ public:
         m_copied = nullptr;
         m_copiedFrom = 0;
     }
+    // The same octets, copied at `copy` in the block already: every ask
+    // for some of them points into that copy.
+    void SetReceivedCopy(const unsigned char* from, const unsigned char* end, unsigned char* copy)
+    {
+        m_received = reinterpret_cast<uintptr_t>(from);
+        m_receivedEnd = reinterpret_cast<uintptr_t>(end);
+        m_copied = copy;
+        m_copiedFrom = m_received;
+    }
     // The `n` octets at `bytes` kept in the block. Received ones are copied
     // once: the first ask takes them from there to the end of the received
     // octets in one copy, and every later ask (a decode walks forward)

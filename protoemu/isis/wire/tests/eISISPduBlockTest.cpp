@@ -76,10 +76,13 @@ TEST(IsisPduBlock, ADecodedLspAndAllItsObjectsLieInOneBlock)
         ASSERT_NE(nullptr, lsp.Get());
         EISISPduArena* block = lsp->GetArena();
         ASSERT_NE(nullptr, block) << entries;
+        // Read in place, the CLVs are made when first read: until then the
+        // PDU alone holds the block.
+        EXPECT_EQ(static_cast<int32_t>(dump ? 3 + 2 * entries : 1), block->GetHolds()) << entries;
+        ASSERT_EQ(2u, lsp->GetClvs().size());
         // The PDU and its two CLVs, and read entry by entry one object per
         // sub-CLV; read in place no more.
         EXPECT_EQ(static_cast<int32_t>(3 + (dump ? 2 * entries : 0)), block->GetHolds()) << entries;
-        ASSERT_EQ(2u, lsp->GetClvs().size());
         for (const EISISClvPtr& clv : lsp->GetClvs()) EXPECT_EQ(block, clv->GetArena()) << entries;
         const auto& prefixes = static_cast<const EISISClvExIPERI&>(*lsp->GetClvs()[0]);
         EXPECT_EQ(!dump, prefixes.IsReadInPlace());
@@ -307,9 +310,10 @@ TEST(IsisPduBlock, HoldsMadeAndGivenBackInsideADecodeOrADestructionStayExact)
         ASSERT_NE(nullptr, lsp.Get());
         EISISPduArena* block = lsp->GetArena();
         ASSERT_NE(nullptr, block);
-        // The PDU and its CLV.
-        EXPECT_EQ(2, block->GetHolds());
+        // The PDU, and once read its CLV.
+        EXPECT_EQ(1, block->GetHolds());
         const auto& clv = static_cast<const EISISClvExISReachability&>(*lsp->GetClvs()[0]);
+        EXPECT_EQ(2, block->GetHolds());
         EXPECT_TRUE(clv.IsReadInPlace());
         EISISClvExISReachability::NeighborData entry;
         ASSERT_TRUE(clv.GetNeighbor(0, entry));
