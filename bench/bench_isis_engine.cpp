@@ -316,10 +316,9 @@ PROTOEMU_RATIO("receive path of it without authentication", "BM_ReceiveLspPlain"
 // about 1.45x the decode alone (6,500 instructions beside 4,500), and more
 // once the decode makes CLVs only where they are read: within 1.5x of the
 // decode alone the acceptance checks, the comparison with the stored copy
-// and the flags would have some 250 instructions, less than the checks of
-// adjacency, level and areas take alone. The path's aim is set against
-// that floor instead.
-PROTOEMU_RATIO("that path beside the LSP's decode alone", "BM_ReceiveLspPlain", "BM_DecodeLspPlain");
+// and the flags would have some 250 instructions. The floor below shows how
+// much of the path those shared types take.
+PROTOEMU_RATIO("that path beside the LSP's decode alone", "BM_ReceiveLspPlain", "BM_DecodeLspPlain", 1.5);
 PROTOEMU_RATIO("floor: the frame's copy and decode / the decode alone", "BM_CopyAndDecodeLspPlain",
                "BM_DecodeLspPlain");
 PROTOEMU_RATIO("floor: the frame's way in and decode / the decode alone", "BM_DeliverAndDecodeLspPlain",
@@ -327,7 +326,7 @@ PROTOEMU_RATIO("floor: the frame's way in and decode / the decode alone", "BM_De
 PROTOEMU_RATIO("the path without authentication beside that floor", "BM_ReceiveLspPlain",
                "BM_DeliverAndDecodeLspPlain");
 PROTOEMU_RATIO("floor: that and the LSP taken / the decode alone", "BM_TakeLspPlain", "BM_DecodeLspPlain");
-PROTOEMU_RATIO("the path without authentication beside that floor", "BM_ReceiveLspPlain", "BM_TakeLspPlain", 1.3);
+PROTOEMU_RATIO("the path without authentication beside that floor", "BM_ReceiveLspPlain", "BM_TakeLspPlain");
 // The digest and the decode alone are already over 1.2x one digest, so the
 // path's aim is set against them.
 PROTOEMU_RATIO("the HMAC-MD5 path beside one HMAC-MD5 over its bytes", "BM_ReceiveLsp", "BM_HmacMd5LspFrame");
