@@ -3,6 +3,9 @@
 // PDU, the wire image of an own LSP, the router capability (RFC 7981) and
 // interface address CLVs, the MSD lists (RFC 8491) and the SID-to-label
 // mapping of the SR capability ranges (RFC 8667 2.1).
+#include <algorithm>
+#include <string>
+
 #include "eISISClvRouterCap.h"
 #include "eISISLayer2State.h"
 #include "eIsisFloodingView.h"
@@ -14,9 +17,34 @@
 #include "eISISRouter.h"
 #include "eISISSubClvCodePoints.h"
 
+EIsisOwnPdus::~EIsisOwnPdus()
+{
+    delete m_view;
+}
+
+const EIsisFloodingView& EIsisOwnPdus::View()
+{
+    if (m_view == nullptr) m_view = new EIsisFloodingView(FloodingViewOf(db));
+    return *m_view;
+}
+
+uint32_t EIsisOwnPdus::EmptyLspPduLength(bool mgroup)
+{
+    const EIsisFloodingView& view = View();
+    // As NewLspPdu sets it up: an MGROUP PDU has no authentication, an LSP
+    // the level's (EISISMessage::GetPduLength counts the CLV it adds).
+    constexpr uint32_t kHeader = EISISLayout::Lsp::kSize;
+    if (mgroup || (view.level != 1 && view.level != 2)) return kHeader;
+    const int32_t type = view.level == 1 ? view.settings.l1AuthType : view.settings.l2AuthType;
+    const std::string& key = view.level == 1 ? view.settings.l1AuthKey : view.settings.l2AuthKey;
+    if (type == EISISAuthSettings::kHmacMd5) return kHeader + EISISMessage::kHmacClvLength;
+    if (type == EISISAuthSettings::kClearText) return kHeader + static_cast<uint32_t>(std::min<size_t>(key.size(), 254)) + 3;
+    return kHeader;
+}
+
 EISISBaseLinkState* EIsisOwnPdus::NewLspPdu(bool mgroup)
 {
-    const EIsisFloodingView view = FloodingViewOf(db);
+    const EIsisFloodingView& view = View();
     EISISBaseLinkState* pdu = nullptr;
     if (mgroup) {
         pdu = new EISISMGroupPduL1;
@@ -115,7 +143,7 @@ void EncodeImage(EISISBaseLinkState& pdu, EmProto_EBlob& buffer)
 
 void EIsisOwnPdus::RegenerateLsp(EIsisLSP& lsp, EmProto_EBlob& buffer, bool mgroup)
 {
-    const EIsisFloodingView view = FloodingViewOf(db);
+    const EIsisFloodingView& view = View();
     auto at = view.store.FindLsp(lsp.GetLspId(), mgroup);
     if (at != view.store.GetStore(mgroup).end()) at->encoded = true;
     EISISBaseLinkState* pdu = lsp.GetPdu();

@@ -26,6 +26,7 @@
 class EISISLinkStateDB;
 class EISISStateMachine;
 class EIsisOwnLspRun;
+struct EIsisContentView;
 struct NetworkRangeRecord;
 
 class EIsisOwnLspAssembly {
@@ -33,7 +34,7 @@ public:
     explicit EIsisOwnLspAssembly(EISISLinkStateDB& database) : db(database) {}
     EIsisOwnLspAssembly(const EIsisOwnLspAssembly&) = delete;
     EIsisOwnLspAssembly& operator=(const EIsisOwnLspAssembly&) = delete;
-    virtual ~EIsisOwnLspAssembly() = default;
+    virtual ~EIsisOwnLspAssembly();
 
     // The store entry part of an own fragment.
     static EIsisLSP& LspEntryOf(EIsisOwnLsp* fragment);
@@ -168,6 +169,11 @@ public:
     int32_t maxLspSize = 1492;
 
 private:
+    // The database's view its steps work through: made at the first step
+    // (the database is whole by then) and kept, as its members are
+    // references that a view made later would bind the same.
+    const EIsisContentView& View() const;
+
     // A fragment the open batch changed, with the PDU the batch gave it.
     struct BatchedFragment {
         EIsisLspId id;
@@ -184,6 +190,7 @@ private:
     void PlaceHeldClvsOneByOne();
 
     EISISLinkStateDB& db;
+    mutable EIsisContentView* m_view = nullptr;
     int m_batchDepth = 0;
     std::vector<BatchedFragment> m_batched;
     // The originator whose CLVs are held back, and the held CLVs with
