@@ -4,6 +4,7 @@
 // interface address CLVs, the MSD lists (RFC 8491) and the SID-to-label
 // mapping of the SR capability ranges (RFC 8667 2.1).
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "eISISClvRouterCap.h"
@@ -91,18 +92,34 @@ EISISBaseLinkState* EIsisOwnPdus::ClonePdu(const EISISBaseLinkState* pdu)
 
 namespace {
 
-// FNV-1a over the octets of an encoded LSP that make its contents: all
+// A digest of the octets of an encoded LSP that make its contents: all
 // but the remaining lifetime, the sequence number and the checksum, and
 // the value of an authentication CLV (RFC 5304: its digest covers the
-// sequence number).
+// sequence number). The octets of each run are taken eight at a time (the
+// last few one by one), each word mixed in by a multiply and a shift; the
+// digest is only ever compared with the fragment's own last one, and a
+// match is confirmed by the checksum.
 uint64_t ContentDigest(const EmProto_EBlob& image)
 {
     using Lsp = EISISLayout::Lsp;
     const unsigned char* bytes = image.GetData();
     const uint32_t size = image.GetSize();
     uint64_t digest = 0xcbf29ce484222325ull;
+    const auto mix = [&digest](uint64_t value) {
+        digest = (digest ^ value) * 0x9E3779B97F4A7C15ull;
+        digest ^= digest >> 29;
+    };
     auto add = [&](uint32_t from, uint32_t to) {
-        for (uint32_t i = from; i < to && i < size; ++i) digest = (digest ^ bytes[i]) * 0x100000001b3ull;
+        to = std::min(to, size);
+        uint32_t i = from;
+        for (; i + 8 <= to; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, bytes + i, sizeof word);
+            mix(word);
+        }
+        for (; i < to; ++i) mix(bytes[i]);
+        // The run's length, so that octets moved between runs differ.
+        mix(0x100u + (to > from ? to - from : 0u));
     };
     add(0, Lsp::kLifetime);
     add(Lsp::kLspId, Lsp::kSequence);
