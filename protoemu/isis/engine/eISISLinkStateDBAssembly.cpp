@@ -919,17 +919,40 @@ void EIsisOwnLspAssembly::PurgeNetworkRangeMgroupPdus(NetworkRangeRecord& record
 
 void EIsisOwnLspAssembly::PurgeNetworkRangeFragments(NetworkRangeRecord& record, bool isMgroup, int kind)
 {
+    // Each node's fragments are purged in turn and stay listed until all
+    // are; then they are freed and the list closes up over them at once
+    // (taken out node by node, the rest of the list moved up for each).
+    std::vector<std::pair<size_t, size_t>>& runs = m_purgedRuns;
+    runs.clear();
     size_t hint = SIZE_MAX;
-    for (uint32_t k = 0; k < record.nodeCount; ++k) PurgeSystemFragments(record.NodeSystemId(k), isMgroup, kind, &hint);
+    for (uint32_t k = 0; k < record.nodeCount; ++k) {
+        const std::pair<size_t, size_t> run = PurgeSystemRun(record.NodeSystemId(k), isMgroup, kind, hint);
+        hint = run.second;
+        if (run.first != run.second) runs.push_back(run);
+    }
+    if (runs.empty()) return;
+    std::vector<EIsisOwnLsp*>& list = View().store.GetOwnList(isMgroup);
+    std::sort(runs.begin(), runs.end());
+    size_t kept = runs.front().first;
+    size_t from = kept;
+    for (const auto& [first, last] : runs) {
+        // What lies between the runs moves down, in order.
+        for (size_t i = from; i < first; ++i) list[kept++] = list[i];
+        for (size_t i = first; i < last; ++i) FreeFragment(list[i]);
+        from = last;
+    }
+    for (size_t i = from; i < list.size(); ++i) list[kept++] = list[i];
+    list.resize(kept);
+    runs.clear();
 }
 
-void EIsisOwnLspAssembly::PurgeSystemFragments(const EIsisRouterId& systemId, bool isMgroup, int kind, size_t* hint)
+std::pair<size_t, size_t> EIsisOwnLspAssembly::PurgeSystemRun(const EIsisRouterId& systemId, bool isMgroup, int kind,
+                                                              size_t hint)
 {
     const EIsisContentView& view = View();
     std::vector<EIsisOwnLsp*>& list = view.store.GetOwnList(isMgroup);
     ELspTimerQueue& refresh = view.store.lspTimers.Refresh(isMgroup);
-    const size_t first = LowerBoundOwn(list, EIsisLspId(systemId, 0, 0), hint != nullptr ? *hint : SIZE_MAX);
-    if (hint != nullptr) *hint = first;
+    const size_t first = LowerBoundOwn(list, EIsisLspId(systemId, 0, 0), hint);
     size_t last = first;
     while (last < list.size() && list[last]->GetLspId().GetSystemId() == systemId) ++last;
     for (size_t i = first; i < last; ++i) {
@@ -940,10 +963,21 @@ void EIsisOwnLspAssembly::PurgeSystemFragments(const EIsisRouterId& systemId, bo
     }
     // The handles of a simulated router's fragments belong to them.
     if (!isMgroup && first != last) view.layer2.ForgetSystemHandles(systemId);
-    for (size_t i = first; i < last; ++i) {
-        for (EIsisClvHandle* handle : list[i]->clvHandles) delete handle;
-        delete list[i];
-    }
+    return {first, last};
+}
+
+void EIsisOwnLspAssembly::FreeFragment(EIsisOwnLsp* fragment)
+{
+    for (EIsisClvHandle* handle : fragment->clvHandles) delete handle;
+    delete fragment;
+}
+
+void EIsisOwnLspAssembly::PurgeSystemFragments(const EIsisRouterId& systemId, bool isMgroup, int kind, size_t* hint)
+{
+    std::vector<EIsisOwnLsp*>& list = View().store.GetOwnList(isMgroup);
+    const auto [first, last] = PurgeSystemRun(systemId, isMgroup, kind, hint != nullptr ? *hint : SIZE_MAX);
+    if (hint != nullptr) *hint = first;
+    for (size_t i = first; i < last; ++i) FreeFragment(list[i]);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(first), list.begin() + static_cast<std::ptrdiff_t>(last));
 }
 

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "eComponentId.h"
@@ -162,6 +163,12 @@ public:
     // hint: where the last call found its system's fragments (updated), for
     // systems taken out in order.
     void PurgeSystemFragments(const EIsisRouterId& systemId, bool isMgroup, int kind, size_t* hint = nullptr);
+    // The purge of a system's fragments without taking them out of the own
+    // list: their positions [first, last) (the search starts at `hint`).
+    std::pair<size_t, size_t> PurgeSystemRun(const EIsisRouterId& systemId, bool isMgroup, int kind, size_t hint);
+    // Frees an own fragment that has left (or is about to leave) its list,
+    // with its handles.
+    static void FreeFragment(EIsisOwnLsp* fragment);
 
     // The size own fragments are built to: the router's setting, lowered
     // when an interface that comes up carries less (its MTU less the LLC
@@ -208,4 +215,7 @@ private:
     // AddClvsToNewLsp's ranks and their CLVs' order, kept for their room.
     std::vector<uint32_t> m_newRanks;
     std::vector<size_t> m_newOrder;
+    // The own-list positions of the systems a range's purge went through,
+    // kept for their room.
+    std::vector<std::pair<size_t, size_t>> m_purgedRuns;
 };
