@@ -106,8 +106,7 @@ public:
     uint32_t EmptySize() const
     {
         if (Count() > 0) return Size(0) - static_cast<uint32_t>(At(0)->GetPdu()->GetClvTotalLength());
-        std::unique_ptr<EISISBaseLinkState> pdu(m_pdus.NewLspPdu(m_isMgroup));
-        return pdu ? pdu->GetPduLength() : 27;
+        return m_pdus.EmptyLspPduLength(m_isMgroup);
     }
 
     void Insert(size_t i, size_t j, Item item)
@@ -199,10 +198,21 @@ private:
 
 // --- helpers of the assembly ----------------------------------------------------------
 
+EIsisOwnLspAssembly::~EIsisOwnLspAssembly()
+{
+    delete m_view;
+}
+
+const EIsisContentView& EIsisOwnLspAssembly::View() const
+{
+    if (m_view == nullptr) m_view = new EIsisContentView(ContentViewOf(db));
+    return *m_view;
+}
+
 void EIsisOwnLspAssembly::TraceClvChange(const char* what, uint32_t type, const char* preposition, const EIsisLspId& id,
                                          bool isMgroup)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     if (!view.traces.IsLogLevelEnabled(view.traces.traceLevel)) return;
     std::ostringstream text;
     text << what << type << preposition << KindWord(isMgroup) << ' ' << id.ToHexString() << '\n';
@@ -211,7 +221,7 @@ void EIsisOwnLspAssembly::TraceClvChange(const char* what, uint32_t type, const 
 
 void EIsisOwnLspAssembly::TraceLspEvent(const char* what, const EIsisLspId& id, bool isMgroup)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     if (!view.traces.IsLogLevelEnabled(view.traces.traceLevel)) return;
     std::ostringstream text;
     text << what << KindWord(isMgroup) << ' ' << id.ToHexString() << '\n';
@@ -242,7 +252,7 @@ void EIsisOwnLspAssembly::UnlinkClv(EIsisClvHandle* handle)
 bool EIsisOwnLspAssembly::AddClvToLsp(const EIsisPseudonodeId& originator, EIsisClvHandle* handle,
                                       const EISISClvPtr& clv, bool isMgroup)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     // Own LSPs are of the database's level, 1 or 2.
     if (!clv || handle == nullptr || (!isMgroup && view.level != 1 && view.level != 2)) return false;
     if (m_holding && !isMgroup && originator == m_heldOriginator) {
@@ -271,7 +281,7 @@ bool EIsisOwnLspAssembly::AddClvToLsp(const EIsisPseudonodeId& originator, EIsis
 
 bool EIsisOwnLspAssembly::LeadsWithInstanceIdentifiers() const
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     if (view.emulationMode != 0) return false;
     const EISISRouter* router = view.state.FindRouter(2);
     return router != nullptr && router->IsMultiInstance() && !router->GetInstances().empty();
@@ -279,7 +289,7 @@ bool EIsisOwnLspAssembly::LeadsWithInstanceIdentifiers() const
 
 void EIsisOwnLspAssembly::GatherNewLspClvs(const EIsisPseudonodeId& originator)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     PlaceGatheredClvs();
     if (view.level != 1 && view.level != 2) return;
     EIsisOwnLspRun run(*this, view, originator, false);
@@ -314,7 +324,7 @@ void EIsisOwnLspAssembly::PlaceGatheredClvs()
     // Placed one by one inside a batch, the fragment would have been the
     // batch's, installed again when it closes.
     if (m_batchDepth > 0) {
-        const EIsisContentView view = ContentViewOf(db);
+        const EIsisContentView& view = View();
         const std::vector<EIsisOwnLsp*>& list = view.store.GetOwnList(false);
         const size_t at = m_ownPlace[0] = LowerBoundOwn(list, EIsisLspId(m_heldOriginator, 0), m_ownPlace[0]);
         if (at < list.size() && list[at]->GetLspId() == EIsisLspId(m_heldOriginator, 0)) BatchFragment(list[at], false);
@@ -323,7 +333,7 @@ void EIsisOwnLspAssembly::PlaceGatheredClvs()
 
 void EIsisOwnLspAssembly::TraceAddFailure(const EISISClvField& clv)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     if (!view.traces.IsLogLevelEnabled(6)) return;
     std::ostringstream text;
     text << "Failed to add Clv type " << clv.GetType() << " size " << clv.GetTotalLength() << '\n';
@@ -333,7 +343,7 @@ void EIsisOwnLspAssembly::TraceAddFailure(const EISISClvField& clv)
 bool EIsisOwnLspAssembly::SplitIntoRun(EIsisOwnLspRun& run, size_t first, size_t last, EIsisClvHandle* handle,
                                        const EISISClvPtr& clv, bool isMgroup)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     // The earlier candidate with the most room takes the first part.
     size_t best = first;
     int64_t maxFree = 0;
@@ -395,7 +405,7 @@ void EIsisOwnLspAssembly::OpenBatch()
 void EIsisOwnLspAssembly::CloseBatch()
 {
     if (m_batchDepth == 0 || --m_batchDepth > 0) return;
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     std::vector<BatchedFragment> batched;
     batched.swap(m_batched);
     for (const BatchedFragment& b : batched) {
@@ -431,7 +441,7 @@ void EIsisOwnLspAssembly::BatchFragment(EIsisOwnLsp* fragment, bool isMgroup)
 
 EIsisOwnLsp* EIsisOwnLspAssembly::NewFragment(const EIsisLspId& id, bool isMgroup, bool withoutInstanceIdentifiers)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     auto* fragment = new EIsisOwnLsp;
     fragment->pdu = EmProto_ECountedRef<EISISBaseLinkState>(view.ownPdus.NewLspPdu(isMgroup));
     fragment->GetPdu()->SetMaxAreaAddresses(view.settings.maxAreaAddresses);
@@ -444,7 +454,7 @@ EIsisOwnLsp* EIsisOwnLspAssembly::NewFragment(const EIsisLspId& id, bool isMgrou
 
 void EIsisOwnLspAssembly::EnlistNewFragment(size_t position, EIsisOwnLsp* fragment, bool isMgroup)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     const EIsisLspId& id = fragment->GetLspId();
     std::vector<EIsisOwnLsp*>& list = view.store.GetOwnList(isMgroup);
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(position), fragment);
@@ -492,7 +502,7 @@ struct OneFragmentRanks {
 bool EIsisOwnLspAssembly::AddClvsToNewLsp(const EIsisPseudonodeId& originator, const std::vector<PendingClv>& clvs,
                                           bool isMgroup, bool withoutInstanceIdentifiers)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     if (clvs.empty() || (!isMgroup && view.level != 1 && view.level != 2)) return false;
     EIsisOwnLspRun run(*this, view, originator, isMgroup);
     if (run.Count() != 0) return false;
@@ -561,7 +571,7 @@ void EIsisOwnLspAssembly::InstallOwnLsp(EIsisOwnLsp* fragment, uint16_t lifetime
 
 void EIsisOwnLspAssembly::InstallLspEntry(EIsisLSP& entry, uint16_t lifetime, bool isMgroup)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     entry.encoded = false;
     entry.GetPdu()->SetRemainingLifetime(lifetime);
     // The store shares the PDU and takes the flags (a store entry installed
@@ -592,7 +602,7 @@ void EIsisOwnLspAssembly::InstallLspEntry(EIsisLSP& entry, uint16_t lifetime, bo
 
 EISISBaseLinkState* EIsisOwnLspAssembly::ReplaceLspPdu(EIsisOwnLsp* fragment, bool isMgroup)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     EISISBaseLinkState* copy = view.ownPdus.NewLspPdu(isMgroup);
     copy->SetMaxAreaAddresses(view.settings.maxAreaAddresses);
     copy->CopyFrom(*fragment->GetPdu());
@@ -608,7 +618,7 @@ EISISBaseLinkState* EIsisOwnLspAssembly::ReplaceLspPdu(EIsisOwnLsp* fragment, bo
 bool EIsisOwnLspAssembly::CompactLspFragments(size_t first, size_t last, const EIsisPseudonodeId& originator,
                                               EIsisClvHandle* handle, const EISISClvPtr& clv, bool isMgroup)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     const bool placed = ShiftLspFragments(first, last, handle, clv, isMgroup);
     // Shifting may have moved every CLV out of a fragment; a fragment never
     // stays without CLVs, it is purged.
@@ -622,7 +632,7 @@ bool EIsisOwnLspAssembly::CompactLspFragments(size_t first, size_t last, const E
 bool EIsisOwnLspAssembly::ShiftLspFragments(size_t first, size_t last, EIsisClvHandle* handle, const EISISClvPtr& clv,
                                             bool isMgroup)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     std::vector<EIsisOwnLsp*>& list = view.store.GetOwnList(isMgroup);
     const int64_t maxSize = maxLspSize;
     const uint32_t rank = clv->GetOrderRank();
@@ -722,7 +732,7 @@ void EIsisOwnLspAssembly::InsertByRank(EIsisOwnLsp* fragment, EIsisClvHandle* ha
 
 EISISBaseLinkState* EIsisOwnLspAssembly::RemoveClv(EIsisClvHandle* handle, bool isMgroup, bool keepFragment)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     EIsisOwnLsp* fragment = handle->fragment;
     const EIsisLspId id = fragment->GetLspId();
     TraceClvChange("Removing Clv Type ", handle->Clv().GetType(), " from ", id, isMgroup);
@@ -737,7 +747,7 @@ EISISBaseLinkState* EIsisOwnLspAssembly::RemoveClv(EIsisClvHandle* handle, bool 
 
 EISISBaseLinkState* EIsisOwnLspAssembly::DestroyEmptyFragment(EIsisOwnLsp* fragment, bool isMgroup, bool keepFragment)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     const EIsisLspId id = fragment->GetLspId();
     TraceLspEvent("Destroying Empty ", id, isMgroup);
     EISISBaseLinkState* purge = PurgeOwnLsp(*fragment, isMgroup, 1);
@@ -751,7 +761,7 @@ EISISBaseLinkState* EIsisOwnLspAssembly::DestroyEmptyFragment(EIsisOwnLsp* fragm
 
 EISISBaseLinkState* EIsisOwnLspAssembly::PurgeOwnLsp(EIsisLSP& entry, bool isMgroup, int kind)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     EISISBaseLinkState* purge = view.ownPdus.NewLspPdu(isMgroup);
     const EIsisLspId id = entry.GetLspId();
     auto at = view.store.FindLsp(id, isMgroup);
@@ -783,7 +793,7 @@ EISISBaseLinkState* EIsisOwnLspAssembly::PurgeOwnLsp(EIsisLSP& entry, bool isMgr
 
 void EIsisOwnLspAssembly::ResignPseudonode(EISISStateMachine& circuit)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     if (view.circuits.CircuitIsDis(circuit)) {
         view.neighbours.RemovePseudonodeLsp();
         return;
@@ -803,7 +813,7 @@ void EIsisOwnLspAssembly::ResignPseudonode(EISISStateMachine& circuit)
 
 void EIsisOwnLspAssembly::RemoveVlanNeighborClv(unsigned vlan)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     if (view.layer2Records.perVlanRecords == nullptr || vlan >= EIsisLayer2Records::kVlanCount ||
         view.layer2Records.perVlanRecords[vlan] == nullptr)
         return;
@@ -812,7 +822,7 @@ void EIsisOwnLspAssembly::RemoveVlanNeighborClv(unsigned vlan)
 
 void EIsisOwnLspAssembly::RemoveSpbNeighborClv()
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     if (view.spbInstance == nullptr) return;
     RemoveNeighborClv(view.spbInstance->spbCircuits, view.spbInstance->neighborClvHandle);
 }
@@ -841,13 +851,13 @@ void EIsisOwnLspAssembly::RemoveTableClv(std::map<EmProto_EComponentId, EIsisClv
 
 void EIsisOwnLspAssembly::RemoveIPv4MappingServerBinding(const EmProto_EComponentId& id)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     RemoveTableClv(view.configured.ipv4BindingHandles, id);
 }
 
 void EIsisOwnLspAssembly::RemoveIPv6MappingServerBinding(const EmProto_EComponentId& id)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     RemoveTableClv(
         view.settings.multiTopologyEnabled ? view.configured.mtIpv6BindingHandles : view.configured.ipv6BindingHandles,
         id);
@@ -855,7 +865,7 @@ void EIsisOwnLspAssembly::RemoveIPv6MappingServerBinding(const EmProto_EComponen
 
 void EIsisOwnLspAssembly::RemoveBierSubDomain(const EmProto_EComponentId& id)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     RemoveTableClv(view.configured.bierIpv4PrefixHandles, id);
     RemoveTableClv(view.configured.bierIpv6PrefixHandles, id);
     RemoveTableClv(view.configured.bierMtIpv6PrefixHandles, id);
@@ -865,7 +875,7 @@ void EIsisOwnLspAssembly::RemoveBierSubDomain(const EmProto_EComponentId& id)
 
 int EIsisOwnLspAssembly::RemoveNetworkRange(const EmProto_EComponentId& id, bool keepRecord, uint32_t reportValue)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     auto at = std::lower_bound(
         view.contentRecords.networkRangeRecords.begin(), view.contentRecords.networkRangeRecords.end(), id,
         [](const NetworkRangeRecord* r, const EmProto_EComponentId& key) { return r->componentId < key; });
@@ -909,17 +919,40 @@ void EIsisOwnLspAssembly::PurgeNetworkRangeMgroupPdus(NetworkRangeRecord& record
 
 void EIsisOwnLspAssembly::PurgeNetworkRangeFragments(NetworkRangeRecord& record, bool isMgroup, int kind)
 {
+    // Each node's fragments are purged in turn and stay listed until all
+    // are; then they are freed and the list closes up over them at once
+    // (taken out node by node, the rest of the list moved up for each).
+    std::vector<std::pair<size_t, size_t>>& runs = m_purgedRuns;
+    runs.clear();
     size_t hint = SIZE_MAX;
-    for (uint32_t k = 0; k < record.nodeCount; ++k) PurgeSystemFragments(record.NodeSystemId(k), isMgroup, kind, &hint);
+    for (uint32_t k = 0; k < record.nodeCount; ++k) {
+        const std::pair<size_t, size_t> run = PurgeSystemRun(record.NodeSystemId(k), isMgroup, kind, hint);
+        hint = run.second;
+        if (run.first != run.second) runs.push_back(run);
+    }
+    if (runs.empty()) return;
+    std::vector<EIsisOwnLsp*>& list = View().store.GetOwnList(isMgroup);
+    std::sort(runs.begin(), runs.end());
+    size_t kept = runs.front().first;
+    size_t from = kept;
+    for (const auto& [first, last] : runs) {
+        // What lies between the runs moves down, in order.
+        for (size_t i = from; i < first; ++i) list[kept++] = list[i];
+        for (size_t i = first; i < last; ++i) FreeFragment(list[i]);
+        from = last;
+    }
+    for (size_t i = from; i < list.size(); ++i) list[kept++] = list[i];
+    list.resize(kept);
+    runs.clear();
 }
 
-void EIsisOwnLspAssembly::PurgeSystemFragments(const EIsisRouterId& systemId, bool isMgroup, int kind, size_t* hint)
+std::pair<size_t, size_t> EIsisOwnLspAssembly::PurgeSystemRun(const EIsisRouterId& systemId, bool isMgroup, int kind,
+                                                              size_t hint)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     std::vector<EIsisOwnLsp*>& list = view.store.GetOwnList(isMgroup);
     ELspTimerQueue& refresh = view.store.lspTimers.Refresh(isMgroup);
-    const size_t first = LowerBoundOwn(list, EIsisLspId(systemId, 0, 0), hint != nullptr ? *hint : SIZE_MAX);
-    if (hint != nullptr) *hint = first;
+    const size_t first = LowerBoundOwn(list, EIsisLspId(systemId, 0, 0), hint);
     size_t last = first;
     while (last < list.size() && list[last]->GetLspId().GetSystemId() == systemId) ++last;
     for (size_t i = first; i < last; ++i) {
@@ -930,10 +963,21 @@ void EIsisOwnLspAssembly::PurgeSystemFragments(const EIsisRouterId& systemId, bo
     }
     // The handles of a simulated router's fragments belong to them.
     if (!isMgroup && first != last) view.layer2.ForgetSystemHandles(systemId);
-    for (size_t i = first; i < last; ++i) {
-        for (EIsisClvHandle* handle : list[i]->clvHandles) delete handle;
-        delete list[i];
-    }
+    return {first, last};
+}
+
+void EIsisOwnLspAssembly::FreeFragment(EIsisOwnLsp* fragment)
+{
+    for (EIsisClvHandle* handle : fragment->clvHandles) delete handle;
+    delete fragment;
+}
+
+void EIsisOwnLspAssembly::PurgeSystemFragments(const EIsisRouterId& systemId, bool isMgroup, int kind, size_t* hint)
+{
+    std::vector<EIsisOwnLsp*>& list = View().store.GetOwnList(isMgroup);
+    const auto [first, last] = PurgeSystemRun(systemId, isMgroup, kind, hint != nullptr ? *hint : SIZE_MAX);
+    if (hint != nullptr) *hint = first;
+    for (size_t i = first; i < last; ++i) FreeFragment(list[i]);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(first), list.begin() + static_cast<std::ptrdiff_t>(last));
 }
 
@@ -941,7 +985,7 @@ void EIsisOwnLspAssembly::PurgeSystemFragments(const EIsisRouterId& systemId, bo
 
 bool EIsisOwnLspAssembly::ReplaceClv(EIsisClvHandle* handle, const EISISClvPtr& newClv, bool isMgroup)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     EIsisOwnLsp* fragment = handle->fragment;
     const int64_t size =
         static_cast<int64_t>(fragment->GetSize()) + newClv->GetTotalLength() - handle->Clv().GetTotalLength();
@@ -970,7 +1014,7 @@ bool EIsisOwnLspAssembly::ReplaceClv(EIsisClvHandle* handle, const EISISClvPtr& 
 
 void EIsisOwnLspAssembly::AddInstanceIdentifierClvs(EIsisOwnLsp* fragment)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     // RFC 8202 4: every LSP of a non-zero instance carries its IID-TLV.
     if (view.emulationMode != 0) return;
     const EISISRouter* router = view.state.FindRouter(2);
@@ -988,7 +1032,7 @@ void EIsisOwnLspAssembly::AddInstanceIdentifierClvs(EIsisOwnLsp* fragment)
 
 void EIsisOwnLspAssembly::DropUnplacedHandle(EIsisClvHandle* handle, const EISISClvPtr& clv)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     TraceAddFailure(*clv);
     // The neighbours of a CLV that is no longer advertised leave their
     // circuit table with it.
@@ -1053,13 +1097,13 @@ void EIsisOwnLspAssembly::SplitAddressRefs(EIsisClvHandle*, EIsisClvHandle*& new
 void EIsisOwnLspAssembly::SplitRangeSliceRefs(EIsisClvHandle* handle, EIsisClvHandle*& newHandle, uint32_t,
                                               const EISISClvField& first)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     view.neighbours.SplitRangeShares(handle, newHandle, first);
 }
 
 void EIsisOwnLspAssembly::DestroySpbInstance()
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     delete view.spbInstance;
     view.spbInstance = nullptr;
 }
@@ -1083,7 +1127,7 @@ void EIsisOwnLspAssembly::ReleaseCircuitRecords(std::vector<CircuitNeighborRecor
 
 void EIsisOwnLspAssembly::CleanupConfiguredLsps()
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     // DCE keeps group ranges, interested VLANs and grid contents in the own
     // MGROUP PDUs, whose records the layer-2 cleanup below forgets: the
     // PDUs go with them, whichever rebuild asked, and are built again with

@@ -188,10 +188,21 @@ void AddIpv4NodeRoutes(bool wide, uint32_t count, uint8_t length, uint32_t metri
 
 // --- the records -------------------------------------------------------------------------------
 
+EIsisNetworkRanges::~EIsisNetworkRanges()
+{
+    delete m_view;
+}
+
+const EIsisContentView& EIsisNetworkRanges::View()
+{
+    if (m_view == nullptr) m_view = new EIsisContentView(ContentViewOf(db));
+    return *m_view;
+}
+
 void EIsisNetworkRanges::LinkFragmentToNetworkRange(EIsisClvHandle* handle, NetworkRangeRecord* record)
 {
     if (record == nullptr || handle == nullptr || !handle->IsFilled() || !record->tracking) return;
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     EIsisOwnLsp* fragment = handle->fragment;
     if (fragment->GetLspId().GetSystemId() == view.ownSystemId) return;
     EISISBaseLinkState* pdu = fragment->GetPdu();
@@ -208,7 +219,7 @@ EIsisClvHandle* EIsisNetworkRanges::AddGridClv(const EIsisPseudonodeId& owner, c
         m_gathered.push_back({handle, clv, link, record, handles});
         return handle;
     }
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     if (!view.assembly.AddClvToLsp(owner, handle, clv, false)) {
         delete handle;
         return nullptr;
@@ -228,7 +239,7 @@ void EIsisNetworkRanges::GatherNodeClvs(const EIsisPseudonodeId& owner, bool wit
 
 void EIsisNetworkRanges::PlaceNodeClvs()
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     m_gathering = false;
     m_placing.clear();
     for (const PendingNodeClv& pending : m_gathered) m_placing.push_back({pending.handle, pending.clv});
@@ -249,7 +260,7 @@ void EIsisNetworkRanges::PlaceNodeClvs()
 
 void EIsisNetworkRanges::ReleaseNetworkRangeRecords()
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     // The handles the records list went with the fragments that held them;
     // the rebuild adds every range, grid and SPBM range again. The MGROUP
     // PDUs of DCE grid nodes go too, unless a cleanup of the MGROUP PDUs
@@ -269,7 +280,7 @@ void EIsisNetworkRanges::ReleaseNetworkRangeRecords()
 int EIsisNetworkRanges::AddNetworkRange(const EISISRouter& router, const EIsisGrid& configured, bool tracked,
                                         uint32_t reportValue)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     if (!configured.IsEnabled()) return EIsisEventDispatch::kNetworkRangeNotEnabled;
     EmProto_EComponentId id;
     configured.GetComponentId(id);
@@ -340,7 +351,7 @@ int EIsisNetworkRanges::AddNetworkRange(const EISISRouter& router, const EIsisGr
 void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const EIsisGrid& grid,
                                               NetworkRangeRecord& record)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     const EIsisRouterId routerId = GridRouterSystemId(router);
     // The nodes share the CLVs that are the same for all of them.
     auto protocols = std::make_unique<EISISClvProtocolSupported>();
@@ -417,7 +428,7 @@ void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const E
                                                   uint32_t rowIndex, uint32_t columnIndex, NetworkRangeRecord* record,
                                                   const GridNodeLinkRanges* linkRanges)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     const uint32_t rows = grid.GetRows();
     const uint32_t columns = grid.GetColumns();
     const uint32_t r = rowIndex + 1;
@@ -573,7 +584,7 @@ void EIsisNetworkRanges::AddGridNeighbor(const EIsisGrid& grid, const EIsisRoute
                                          const EIsisPseudonodeId& neighbour, const EmProto_ETrafficEngineeringData& te,
                                          GridNeighborAccumulator& accumulator, NetworkRangeRecord* record)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     const EIsisPseudonodeId lsp(owner, 0);
     const uint32_t metric = grid.GetMetric();
     // Each entry is a copy of the caller's, with one set of TE sub-CLVs.
@@ -658,7 +669,7 @@ void EIsisNetworkRanges::AddNodeAddress(bool wide, GridAddressAccumulator& accum
                                         uint8_t prefixLength, std::vector<EIsisClvHandle*>* handles, uint32_t mtMetric,
                                         NetworkRangeRecord* record)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     const EIsisPseudonodeId lsp(owner, 0);
     auto linked = [&](const EISISClvPtr& full) { AddGridClv(lsp, full, true, record, handles); };
     if (address.IsIPv6()) {
@@ -716,7 +727,7 @@ void EIsisNetworkRanges::FlushNodeAddressClvs(GridAddressAccumulator& accumulato
 void EIsisNetworkRanges::AddNodeRouteRange(const EIsisGrid& grid, const EIsisRouterId& node,
                                            const EISISRouteRange& range, NetworkRangeRecord* record)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     const EIsisPseudonodeId lsp(node, 0);
     const uint32_t count = range.GetCount();
     const uint8_t length = static_cast<uint8_t>(range.GetMaskStart());
@@ -761,7 +772,7 @@ void EIsisNetworkRanges::AddNodeRouteRange(const EIsisGrid& grid, const EIsisRou
 
 void EIsisNetworkRanges::AddConfiguredNetworkRange(EISISServer* server, const EmProto_EComponentId& path)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     view.events.FindPendingRequest(path, EIsisEventDispatch::kRequestNetworkRange);
     const uint32_t requested = static_cast<uint32_t>(view.events.currentEventSequence);
     const EIsisGrid* grid = server != nullptr ? server->FindGrid(path, 2) : nullptr;

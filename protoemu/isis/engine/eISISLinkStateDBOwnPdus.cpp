@@ -3,6 +3,10 @@
 // PDU, the wire image of an own LSP, the router capability (RFC 7981) and
 // interface address CLVs, the MSD lists (RFC 8491) and the SID-to-label
 // mapping of the SR capability ranges (RFC 8667 2.1).
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "eISISClvRouterCap.h"
 #include "eISISLayer2State.h"
 #include "eIsisFloodingView.h"
@@ -14,9 +18,34 @@
 #include "eISISRouter.h"
 #include "eISISSubClvCodePoints.h"
 
+EIsisOwnPdus::~EIsisOwnPdus()
+{
+    delete m_view;
+}
+
+const EIsisFloodingView& EIsisOwnPdus::View()
+{
+    if (m_view == nullptr) m_view = new EIsisFloodingView(FloodingViewOf(db));
+    return *m_view;
+}
+
+uint32_t EIsisOwnPdus::EmptyLspPduLength(bool mgroup)
+{
+    const EIsisFloodingView& view = View();
+    // As NewLspPdu sets it up: an MGROUP PDU has no authentication, an LSP
+    // the level's (EISISMessage::GetPduLength counts the CLV it adds).
+    constexpr uint32_t kHeader = EISISLayout::Lsp::kSize;
+    if (mgroup || (view.level != 1 && view.level != 2)) return kHeader;
+    const int32_t type = view.level == 1 ? view.settings.l1AuthType : view.settings.l2AuthType;
+    const std::string& key = view.level == 1 ? view.settings.l1AuthKey : view.settings.l2AuthKey;
+    if (type == EISISAuthSettings::kHmacMd5) return kHeader + EISISMessage::kHmacClvLength;
+    if (type == EISISAuthSettings::kClearText) return kHeader + static_cast<uint32_t>(std::min<size_t>(key.size(), 254)) + 3;
+    return kHeader;
+}
+
 EISISBaseLinkState* EIsisOwnPdus::NewLspPdu(bool mgroup)
 {
-    const EIsisFloodingView view = FloodingViewOf(db);
+    const EIsisFloodingView& view = View();
     EISISBaseLinkState* pdu = nullptr;
     if (mgroup) {
         pdu = new EISISMGroupPduL1;
@@ -63,18 +92,34 @@ EISISBaseLinkState* EIsisOwnPdus::ClonePdu(const EISISBaseLinkState* pdu)
 
 namespace {
 
-// FNV-1a over the octets of an encoded LSP that make its contents: all
+// A digest of the octets of an encoded LSP that make its contents: all
 // but the remaining lifetime, the sequence number and the checksum, and
 // the value of an authentication CLV (RFC 5304: its digest covers the
-// sequence number).
+// sequence number). The octets of each run are taken eight at a time (the
+// last few one by one), each word mixed in by a multiply and a shift; the
+// digest is only ever compared with the fragment's own last one, and a
+// match is confirmed by the checksum.
 uint64_t ContentDigest(const EmProto_EBlob& image)
 {
     using Lsp = EISISLayout::Lsp;
     const unsigned char* bytes = image.GetData();
     const uint32_t size = image.GetSize();
     uint64_t digest = 0xcbf29ce484222325ull;
+    const auto mix = [&digest](uint64_t value) {
+        digest = (digest ^ value) * 0x9E3779B97F4A7C15ull;
+        digest ^= digest >> 29;
+    };
     auto add = [&](uint32_t from, uint32_t to) {
-        for (uint32_t i = from; i < to && i < size; ++i) digest = (digest ^ bytes[i]) * 0x100000001b3ull;
+        to = std::min(to, size);
+        uint32_t i = from;
+        for (; i + 8 <= to; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, bytes + i, sizeof word);
+            mix(word);
+        }
+        for (; i < to; ++i) mix(bytes[i]);
+        // The run's length, so that octets moved between runs differ.
+        mix(0x100u + (to > from ? to - from : 0u));
     };
     add(0, Lsp::kLifetime);
     add(Lsp::kLspId, Lsp::kSequence);
@@ -115,7 +160,7 @@ void EncodeImage(EISISBaseLinkState& pdu, EmProto_EBlob& buffer)
 
 void EIsisOwnPdus::RegenerateLsp(EIsisLSP& lsp, EmProto_EBlob& buffer, bool mgroup)
 {
-    const EIsisFloodingView view = FloodingViewOf(db);
+    const EIsisFloodingView& view = View();
     auto at = view.store.FindLsp(lsp.GetLspId(), mgroup);
     if (at != view.store.GetStore(mgroup).end()) at->encoded = true;
     EISISBaseLinkState* pdu = lsp.GetPdu();

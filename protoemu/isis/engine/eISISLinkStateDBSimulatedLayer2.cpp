@@ -93,7 +93,7 @@ void AppendL2NodeVlanSubClv(const L2NodeVlanRange& range, Clv& capability, uint1
 void EIsisSimulatedTopologies::ProcessL2CTNodeEnable(const EISISNetworkTopology& topology, Node& node,
                                                      SrLabelList* srLabels)
 {
-    const EIsisLayer2View view = Layer2ViewOf(db);
+    const EIsisLayer2View& view = Layer2View();
     const EISISRouter* router = topology.GetRouter();
     if (router == nullptr) return;
     // A disabled node is no router: neither its LSPs nor its links.
@@ -152,7 +152,7 @@ void EIsisSimulatedTopologies::ProcessL2CTNodeEnable(const EISISNetworkTopology&
 void EIsisSimulatedTopologies::GenerateL2CTNodeLsps(const EISISRouter&, Node& node,
                                                     const EISISL2NetworkTopologyData& topology)
 {
-    const EIsisLayer2View view = Layer2ViewOf(db);
+    const EIsisLayer2View& view = Layer2View();
     if (!node.IsEnabled() || node.GetData() == nullptr) return;
     const EISISNetworkTopologyNodeData& data = *node.GetData();
     const EIsisPseudonodeId lsp(data.GetSystemId(), 0);
@@ -323,7 +323,7 @@ void EIsisSimulatedTopologies::AddNodeCapabilityClvs(const EIsisPseudonodeId& ls
                                                      const EISISL2NodeTopologyRange& range, uint32_t capabilityRouterId,
                                                      uint32_t n)
 {
-    const EIsisLayer2View view = Layer2ViewOf(db);
+    const EIsisLayer2View& view = Layer2View();
     using Clv = EISISClvRouterCapability;
     auto fresh = [capabilityRouterId] {
         auto clv = std::make_unique<Clv>();
@@ -415,7 +415,7 @@ void L2NodeIpGroupRanges(const Node& node, const Map& map, bool ipv6, uint32_t n
 void EIsisSimulatedTopologies::AddNodeIPv4GroupRanges(const Node& node, const EIsisPseudonodeId& lsp,
                                                       const EISISL2NetworkTopologyData& topology, uint32_t n)
 {
-    const EIsisLayer2View view = Layer2ViewOf(db);
+    const EIsisLayer2View& view = Layer2View();
     L2NodeIpGroupRanges(node, topology.GetIpv4GroupRanges(), false, n,
                         [&](const EISISGroupRange& range) { view.layer2.AddIPv4GroupAddressClvs(lsp, range); });
 }
@@ -423,7 +423,7 @@ void EIsisSimulatedTopologies::AddNodeIPv4GroupRanges(const Node& node, const EI
 void EIsisSimulatedTopologies::AddNodeIPv6GroupRanges(const Node& node, const EIsisPseudonodeId& lsp,
                                                       const EISISL2NetworkTopologyData& topology, uint32_t n)
 {
-    const EIsisLayer2View view = Layer2ViewOf(db);
+    const EIsisLayer2View& view = Layer2View();
     L2NodeIpGroupRanges(node, topology.GetIpv6GroupRanges(), true, n,
                         [&](const EISISGroupRange& range) { view.layer2.AddIPv6GroupAddressClvs(lsp, range); });
 }
@@ -431,7 +431,7 @@ void EIsisSimulatedTopologies::AddNodeIPv6GroupRanges(const Node& node, const EI
 void EIsisSimulatedTopologies::AddNodeMulticastMacRanges(const Node& node, const EIsisPseudonodeId& lsp,
                                                          const EISISL2NetworkTopologyData& topology, uint32_t n)
 {
-    const EIsisLayer2View view = Layer2ViewOf(db);
+    const EIsisLayer2View& view = Layer2View();
     const auto add = [&](const EISISMulticastMacRange& range) { view.layer2.AddMacGroupAddressClvs(lsp, range); };
     L2NodeTopologyRanges<decltype(topology.GetMulticastMacRanges()), EISISMulticastMacRange>(
         topology.GetMulticastMacRanges(), n, add);
@@ -447,7 +447,7 @@ void EIsisSimulatedTopologies::AddNodeMulticastMacRanges(const Node& node, const
 void EIsisSimulatedTopologies::AddNodeUnicastMacRanges(const Node& node, const EIsisPseudonodeId& lsp,
                                                        const EISISL2NetworkTopologyData& topology, uint32_t n)
 {
-    const EIsisLayer2View view = Layer2ViewOf(db);
+    const EIsisLayer2View& view = Layer2View();
     const auto add = [&](const EISISUnicastMacRange& range) { view.layer2.AddMacReachabilityClvs(lsp, range); };
     L2NodeTopologyRanges<decltype(topology.GetUnicastMacRanges()), EISISUnicastMacRange>(topology.GetUnicastMacRanges(),
                                                                                     n, add);
@@ -464,7 +464,7 @@ void EIsisSimulatedTopologies::AddNodeUnicastMacRanges(const Node& node, const E
 
 void EIsisSimulatedTopologies::GenerateSpbNodeLsps(Node& node, const EISISSPBNetworkTopologyData& topology)
 {
-    const EIsisLayer2View view = Layer2ViewOf(db);
+    const EIsisLayer2View& view = Layer2View();
     if (!node.IsEnabled() || node.GetData() == nullptr) return;
     const auto& ranges = topology.GetNodeTopologyRanges();
     // Without an SPB topology range the node has no instance to announce.
@@ -485,7 +485,7 @@ void EIsisSimulatedTopologies::GenerateSpbNodeLsps(Node& node, const EISISSPBNet
 void EIsisSimulatedTopologies::AddSpbNodeInstanceClvs(const EIsisPseudonodeId& lsp, const Node& node,
                                                       const EISISSPBNetworkTopologyData& topology, uint32_t n)
 {
-    const EIsisLayer2View view = Layer2ViewOf(db);
+    const EIsisLayer2View& view = Layer2View();
     const auto& ranges = topology.GetNodeTopologyRanges();
     if (ranges.Begin() == ranges.End()) return;
     const EISISSPBNodeTopologyRange* range = ranges.GetItem(ranges.Begin());

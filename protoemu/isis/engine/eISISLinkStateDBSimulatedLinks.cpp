@@ -124,7 +124,7 @@ void EIsisSimulatedTopologies::AddLinkClv(const EIsisRouterId& from, const EIsis
 {
     LinkClvList& list = linkClvs[from][to];
     list.push_back(placement);
-    const EIsisDatabaseTraces& traces = ContentViewOf(db).traces;
+    const EIsisDatabaseTraces& traces = ContentView().traces;
     if (!traces.IsLogLevelEnabled(8)) return;
     std::ostringstream text;
     text << "Link From = " << from.ToHexString() << " To = " << to.ToHexString() << "Adding Clv Type "
@@ -134,7 +134,7 @@ void EIsisSimulatedTopologies::AddLinkClv(const EIsisRouterId& from, const EIsis
 
 int EIsisSimulatedTopologies::DeleteLink(const EIsisRouterId& from, const EIsisRouterId& to)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = ContentView();
     LinkClvList& list = linkClvs[from][to];
     while (!list.empty()) {
         EIsisClvHandle* handle = list.front();
@@ -155,7 +155,7 @@ void EIsisSimulatedTopologies::PlaceLinkClv(const EIsisRouterId& from, const EIs
 {
     auto* handle = new EIsisClvHandle;
     // A CLV that found no room is not the link's: the handle stays ours.
-    if (!ContentViewOf(db).assembly.AddClvToLsp(EIsisPseudonodeId(from, 0), handle, clv, false)) {
+    if (!ContentView().assembly.AddClvToLsp(EIsisPseudonodeId(from, 0), handle, clv, false)) {
         delete handle;
         return;
     }
@@ -196,7 +196,7 @@ void EIsisSimulatedTopologies::AddLinkAddressClvs(bool wideMetric, LinkAddressCl
         route.metric = metric;
         route.SetPrefix(PrefixOf(address, prefixLength), prefixLength);
         if (routerMt) {
-            EIsisSrv6Items& srv6 = ContentViewOf(db).srv6;
+            EIsisSrv6Items& srv6 = ContentView().srv6;
             // RFC 5120: the prefix in each topology of the link, placed at
             // once and not the link's (it stays when the link goes).
             const bool perTopology = linkMtList && !data.GetMtEntries().empty();
@@ -284,7 +284,7 @@ void EIsisSimulatedTopologies::AddLinkIsReach(const EIsisRouterId& from, const E
         !data.GetMultiTopologyEnabled()) {
         return;
     }
-    EIsisConfiguredContent& configured = ContentViewOf(db).configured;
+    EIsisConfiguredContent& configured = ContentView().configured;
     for (const LinkData::MtEntry& mt : data.GetMtEntries()) {
         if (!mt.enabled || mt.mtId == 0) continue;
         std::unique_ptr<EISISSubClvLinkMSD> msd = LinkMsdSubClv(data);
@@ -312,7 +312,7 @@ void EIsisSimulatedTopologies::AddLinkSRv6EndXSids(const EIsisRouterId& from, bo
     entry.neighborId = to;
     entry.metric = side.link->GetMetric();
     unsigned gathered = 0;
-    EIsisConfiguredContent& configured = ContentViewOf(db).configured;
+    EIsisConfiguredContent& configured = ContentView().configured;
     // Placed at once and not the link's.
     const auto place = [&] {
         if (extendedIs) {
@@ -367,7 +367,7 @@ void EIsisSimulatedTopologies::AddTopologyLinkClvs(const EIsisRouterId& from, co
     const EISISNetworkTopologyNode* node = link.GetNode();
     const EISISNetworkTopology* topology = node != nullptr ? node->GetTopology() : nullptr;
     if (topology == nullptr) return;
-    const uint8_t emulationMode = ContentViewOf(db).emulationMode;
+    const uint8_t emulationMode = ContentView().emulationMode;
 
     if (emulationMode == 2) {
         const auto* spb = dynamic_cast<const EISISSPBNetworkTopologyData*>(&topology->GetData());
@@ -437,7 +437,7 @@ void EIsisSimulatedTopologies::AddRouterLinkClvs(const EIsisRouterId& from, cons
     const EIsisRouterId& to = link.GetNeighborSystemId();
     if (!linkClvs[from][to].empty()) return;
     const EISISNetworkTopology* topology = link.GetTopology();
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = ContentView();
 
     if (view.emulationMode == 2) {
         if (topology == nullptr) return;

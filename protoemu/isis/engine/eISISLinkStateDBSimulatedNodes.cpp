@@ -123,7 +123,7 @@ uint32_t EIsisSimulatedTopologies::NodeSidLabel(const Node& node, const EISISClv
 
 void EIsisSimulatedTopologies::WithdrawTopologySRLabels(const EmProto_EComponentId& path)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = ContentView();
     EISISServer* server = view.state.GetServer();
     if (server == nullptr) return;
     EISISNetworkTopology* topology = server->FindNetworkTopologyObject(path, 2);
@@ -167,7 +167,7 @@ void EIsisSimulatedTopologies::WithdrawTopologySRLabels(const EmProto_EComponent
 
 void EIsisSimulatedTopologies::AddNodeSRv6Locators(const Node& node)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = ContentView();
     const EIsisRouterId& system = node.GetData()->GetSystemId();
     for (const Node::LocatorEntry& locator : node.GetLocators()) {
         // The locator's fields: length in prefixLength; the IPv6 prefix's
@@ -229,7 +229,7 @@ void EIsisSimulatedTopologies::AddNodeSRv6Locators(const Node& node)
 void EIsisSimulatedTopologies::AddRouteRangeReachability(const EIsisRouterId& systemId, const EISISRouteRange& range,
                                                          const EISISL3NetworkTopologyNodeData& nodeData)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = ContentView();
     const uint32_t count = range.GetCount();
     const auto length = static_cast<uint8_t>(std::max(range.GetMaskStart(), 0));
     // One CLV is filled; a full one is placed and the route that did not

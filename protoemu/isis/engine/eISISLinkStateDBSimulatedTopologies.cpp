@@ -25,6 +25,7 @@
 #include "eIsisConfiguredContent.h"
 #include "eIsisDatabaseState.h"
 #include "eIsisLayer2Records.h"
+#include "eIsisLayer2View.h"
 #include "eIsisContentView.h"
 #include "eIsisSimulatedTopologies.h"
 
@@ -80,10 +81,28 @@ EIsisRouterId SystemIdOf(const EISISRouter& router)
 
 // --- the LSPs of a layer-3 node ---------------------------------------------------------------------
 
+EIsisSimulatedTopologies::~EIsisSimulatedTopologies()
+{
+    delete m_contentView;
+    delete m_layer2View;
+}
+
+const EIsisContentView& EIsisSimulatedTopologies::ContentView() const
+{
+    if (m_contentView == nullptr) m_contentView = new EIsisContentView(ContentViewOf(db));
+    return *m_contentView;
+}
+
+const EIsisLayer2View& EIsisSimulatedTopologies::Layer2View() const
+{
+    if (m_layer2View == nullptr) m_layer2View = new EIsisLayer2View(Layer2ViewOf(db));
+    return *m_layer2View;
+}
+
 void EIsisSimulatedTopologies::GenerateL3NodeLsps(const EISISRouter& router, Node& node,
                                                   const EISISL3NetworkTopologyData& topology, SrLabelList* srLabels)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = ContentView();
     if (!node.IsEnabled() || node.GetData() == nullptr) return;
     const EIsisRouterId system = node.GetData()->GetSystemId();
     const bool hostName = topology.GetHostNameEnabled() && !topology.GetHostName().empty();
@@ -111,7 +130,7 @@ void EIsisSimulatedTopologies::GenerateL3NodeLsps(const EISISRouter& router, Nod
 
 void EIsisSimulatedTopologies::AddL3NodeMultiTopologyClvs(Node& node)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = ContentView();
     if (node.GetSrv6Enabled()) {
         std::vector<uint16_t> extra = node.GetWorkIds();
         const Node::LinkList& links = node.GetLinks();
@@ -148,7 +167,7 @@ void EIsisSimulatedTopologies::AddL3NodeMultiTopologyClvs(Node& node)
 
 void EIsisSimulatedTopologies::AddL3NodePrefix(const EISISRouter& router, Node& node, SrLabelList* srLabels)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = ContentView();
     const EIsisRouterId system = node.GetData()->GetSystemId();
     if (node.GetSrEnabled()) {
         std::unique_ptr<EISISClvRouterCapability> capability(BuildNodeRouterCapability(node));
@@ -214,7 +233,7 @@ void EIsisSimulatedTopologies::AddL3NodePrefix(const EISISRouter& router, Node& 
 
 void EIsisSimulatedTopologies::AddL3NodeRouteBlock(const Node& node, const L3NodeData& data, bool ipv6)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = ContentView();
     const L3NodeData::RouteBlock& block = ipv6 ? data.GetIpv6Routes() : data.GetIpv4Routes();
     if (!block.routesEnabled || block.routeCount == 0) return;
     const EIsisRouterId system = node.GetData()->GetSystemId();
@@ -300,7 +319,7 @@ TopologyRecord& EIsisSimulatedTopologies::MakeTopologyRecord(const EmProto_EComp
 
 void EIsisSimulatedTopologies::SendSimulatedSrLabels(SrLabelList& labels, uint8_t type)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = ContentView();
     if (labels.empty() || view.circuits.stateMachines.empty()) return;
     EISISNSMMessageHandler* nsm = view.circuits.FirstCircuitNsm();
     if (nsm != nullptr) nsm->SendSRPrefixList(view.circuits.FirstCircuitIfIndex(), labels, type);
@@ -308,7 +327,7 @@ void EIsisSimulatedTopologies::SendSimulatedSrLabels(SrLabelList& labels, uint8_
 
 void EIsisSimulatedTopologies::AddCustomTopology(const EISISRouter& router, EISISNetworkTopology& topology)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = ContentView();
     EmProto_EComponentId id;
     topology.GetComponentId(id);
     if (view.traces.IsLogLevelEnabled(6)) view.traces.LogText(6, "Adding Custom Top " + id.ToString() + "\n");
@@ -354,7 +373,7 @@ void EIsisSimulatedTopologies::AddRouterCustomTopologies(EISISRouter& router)
 
 bool EIsisSimulatedTopologies::IsNodeTopologyUsable(const EISISNetworkTopology* topology) const
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = ContentView();
     if (topology == nullptr) {
         view.traces.LogText(7, "Network Topology Is NULL\n");
         return false;
@@ -368,7 +387,7 @@ bool EIsisSimulatedTopologies::IsNodeTopologyUsable(const EISISNetworkTopology* 
 
 void EIsisSimulatedTopologies::EnableTopologyNode(Node& node)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = ContentView();
     const EISISNetworkTopology* topology = node.GetTopology();
     if (!IsNodeTopologyUsable(topology)) return;
     if (node.GetData() == nullptr) return;
@@ -419,7 +438,7 @@ void EIsisSimulatedTopologies::EnableTopologyNode(Node& node)
 
 void EIsisSimulatedTopologies::ProcessTopologyLinkAdd(const Node& node, const EISISNetworkTopologyLinkNode& link)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = ContentView();
     if (node.GetData() == nullptr) return;
     // A disabled link is not exported: nothing would withdraw it.
     const auto* data = dynamic_cast<const L3NodeData*>(node.GetData().get());
@@ -431,7 +450,7 @@ void EIsisSimulatedTopologies::ProcessTopologyLinkAdd(const Node& node, const EI
 
 void EIsisSimulatedTopologies::ProcessRouterLinkAdd(EISISNetworkTopologyRtrLink& link)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = ContentView();
     const EISISNetworkTopology* topology = link.GetTopology();
     const EISISRouter* router = topology != nullptr ? topology->GetRouter() : nullptr;
     // As a node link: a disabled one is not exported.
@@ -449,7 +468,7 @@ void EIsisSimulatedTopologies::ProcessRouterLinkAdd(EISISNetworkTopologyRtrLink&
 
 void EIsisSimulatedTopologies::RemoveSimulatedNodeLsps(const EIsisRouterId& systemId)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = ContentView();
     if (view.emulationMode == 3 && view.layer2Records.l2TopologyRanges != nullptr) {
         auto& rbridges = view.layer2Records.l2TopologyRanges->rbridges;
         for (auto it = rbridges.begin(); it != rbridges.end();) {
@@ -463,7 +482,7 @@ void EIsisSimulatedTopologies::RemoveSimulatedNodeLsps(const EIsisRouterId& syst
 
 void EIsisSimulatedTopologies::RemoveNodeMgroupPdus(const EIsisRouterId& systemId)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = ContentView();
     view.assembly.PurgeSystemFragments(systemId, true, 1);
 }
 
@@ -477,7 +496,7 @@ void EIsisSimulatedTopologies::ClearSimulatedTopologies()
 
 void EIsisSimulatedTopologies::RemoveNetworkTopology(const EmProto_EComponentId& path)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = ContentView();
     TopologyRecord* record = FindTopologyRecord(path);
     if (record == nullptr) return;
     for (const EIsisRouterId& id : record->nodeSystemIds) RemoveSimulatedNodeLsps(id);
@@ -490,7 +509,7 @@ void EIsisSimulatedTopologies::RemoveNetworkTopology(const EmProto_EComponentId&
 
 void EIsisSimulatedTopologies::RemoveTopologyNode(const EmProto_EComponentId& path)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = ContentView();
     EISISServer* server = view.state.GetServer();
     Node* node = server != nullptr ? server->FindNetworkTopologyNode(path, 2) : nullptr;
     if (node == nullptr) return;

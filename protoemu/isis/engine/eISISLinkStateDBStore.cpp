@@ -79,6 +79,17 @@ void ForEachItem(const List& list, Fn fn)
 
 }  // namespace
 
+EIsisStoredLsps::~EIsisStoredLsps()
+{
+    delete m_view;
+}
+
+const EIsisFloodingView& EIsisStoredLsps::View()
+{
+    if (m_view == nullptr) m_view = new EIsisFloodingView(FloodingViewOf(db));
+    return *m_view;
+}
+
 std::vector<EIsisLSP>::iterator EIsisStoredLsps::LowerBoundByLspId(std::vector<EIsisLSP>::iterator first,
                                                                    std::vector<EIsisLSP>::iterator last,
                                                                    const EIsisLspId& id)
@@ -162,7 +173,7 @@ int EIsisStoredLsps::CompareLsp(const EIsisLSP& a, const EIsisLSP& b)
 
 EIsisLSP EIsisStoredLsps::TransmitLookup(const EIsisLspId& id, bool isMgroup)
 {
-    const EIsisFloodingView view = FloodingViewOf(db);
+    const EIsisFloodingView& view = View();
     auto it = FindLsp(id, isMgroup);
     if (it == GetStore(isMgroup).end()) {
         return EIsisLSP();
@@ -187,7 +198,7 @@ EIsisLSP EIsisStoredLsps::GetMgroupLspForTransmit(const EIsisLspId& id)
 
 void EIsisStoredLsps::ReadConfiguredSystems()
 {
-    const EIsisFloodingView view = FloodingViewOf(db);
+    const EIsisFloodingView& view = View();
     configuredSystems.clear();
     configuredSystems.insert(view.ownSystemId);
     IsisConfigReadLock guard(view.state.port);
@@ -214,7 +225,7 @@ bool EIsisStoredLsps::IsOwnSystem(const EIsisLspId& id, bool isMgroup, bool mayR
 
 std::vector<CircuitNeighborRecord*>* EIsisStoredLsps::GetCircuitTable(unsigned index)
 {
-    const EIsisFloodingView view = FloodingViewOf(db);
+    const EIsisFloodingView& view = View();
     if (view.emulationMode == 0) {
         return index == 0 ? &view.circuitRecords.circuits : index == 1 ? &view.circuitRecords.mtCircuits : nullptr;
     }
@@ -223,7 +234,7 @@ std::vector<CircuitNeighborRecord*>* EIsisStoredLsps::GetCircuitTable(unsigned i
 
 void EIsisStoredLsps::FloodLsp(EIsisLSP& lsp, bool isMgroup)
 {
-    const EIsisFloodingView view = FloodingViewOf(db);
+    const EIsisFloodingView& view = View();
     // Flooding to every circuit of the level (ISO 10589 7.3.15.1); the
     // layer-2 modes flood on the circuits of their base topology.
     if (std::vector<CircuitNeighborRecord*>* table = GetCircuitTable(0)) {
@@ -251,7 +262,7 @@ void EIsisStoredLsps::FloodAllLsps()
 
 bool EIsisStoredLsps::IsLspListOrdered(bool isMgroup)
 {
-    const EIsisFloodingView view = FloodingViewOf(db);
+    const EIsisFloodingView& view = View();
     for (EIsisOwnLsp* fragment : GetOwnList(isMgroup)) {
         const EISISBaseLinkState* pdu = view.assembly.LspEntryOf(fragment).GetPdu();
         if (pdu == nullptr) continue;
@@ -268,7 +279,7 @@ bool EIsisStoredLsps::IsLspListOrdered(bool isMgroup)
 
 void EIsisStoredLsps::UpdateLspStatistics(int32_t delta)
 {
-    const EIsisFloodingView view = FloodingViewOf(db);
+    const EIsisFloodingView& view = View();
     AddToIsisStatList(view.state.statList, view.level == 1 ? EIsisDatabaseState::kStatL1Lsps : EIsisDatabaseState::kStatL2Lsps,
                       delta);
     if (view.circuits.stateMachines.empty()) {
@@ -281,7 +292,7 @@ void EIsisStoredLsps::UpdateLspStatistics(int32_t delta)
 
 void EIsisStoredLsps::UpdateGroupStatistics(const EISISBaseLinkState& pdu, int kind)
 {
-    const EIsisFloodingView view = FloodingViewOf(db);
+    const EIsisFloodingView& view = View();
     // The counts are 8 bits wide: a PDU contributes its counts modulo 256,
     // the same when it is counted and when it is uncounted.
     const EISISGroupRecordCounts counts = CountGroupRecords(pdu, view.emulationMode == 3);

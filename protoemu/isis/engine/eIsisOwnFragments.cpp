@@ -2,6 +2,7 @@
 #include "eIsisOwnFragments.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "eISISOwnLsp.h"
 
@@ -22,10 +23,19 @@ bool EIsisOwnFragments::HasSystem(const EIsisLspId& id, bool isMgroup)
 bool EIsisOwnFragments::Find(const EIsisLspId& id, List::iterator& out, bool isMgroup)
 {
     List& own = Of(isMgroup);
+    size_t& last = m_lastFound[isMgroup ? 1 : 0];
+    for (size_t at = last; at < own.size() && at <= last + 1; ++at) {
+        if (own[at]->EqualsLspId(id)) {
+            last = at;
+            out = own.begin() + static_cast<std::ptrdiff_t>(at);
+            return true;
+        }
+    }
     auto it = std::lower_bound(own.begin(), own.end(), id, [](EIsisOwnLsp* fragment, const EIsisLspId& key) {
         return fragment->IsBeforeLspId(key);
     });
     if (it == own.end() || !(*it)->EqualsLspId(id)) return false;
+    last = static_cast<size_t>(it - own.begin());
     out = it;
     return true;
 }

@@ -1,10 +1,17 @@
 #include "eLspTimerQueue.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
 namespace {
 constexpr uint32_t kHalf = 0x80000000u;
+// Children of a heap node: four to a node halve the depth, and with it the
+// moves of a sift (each move looks up the index slot of the id it moves),
+// for as many comparisons as a binary heap makes. The order the ids come
+// out in is the queue's total order of (tick, scheduling order), whatever
+// the heap's shape.
+constexpr uint32_t kArity = 4;
 }
 
 uint64_t ELspTimerQueue::KeyOf(const EIsisLspId& id)
@@ -87,7 +94,7 @@ void ELspTimerQueue::SiftUp(uint32_t position)
 {
     const uint32_t slot = FindSlot(heap[position].key);
     while (position > 0) {
-        const uint32_t parent = (position - 1) / 2;
+        const uint32_t parent = (position - 1) / kArity;
         if (!Before(heap[position], heap[parent])) break;
         Swap(position, parent, slot);
         position = parent;
@@ -99,9 +106,13 @@ void ELspTimerQueue::SiftDown(uint32_t position)
     const uint32_t slot = FindSlot(heap[position].key);
     const uint32_t n = static_cast<uint32_t>(heap.size());
     for (;;) {
-        uint32_t child = 2 * position + 1;
-        if (child >= n) break;
-        if (child + 1 < n && Before(heap[child + 1], heap[child])) ++child;
+        const uint32_t first = kArity * position + 1;
+        if (first >= n) break;
+        uint32_t child = first;
+        const uint32_t end = std::min(first + kArity, n);
+        for (uint32_t other = first + 1; other < end; ++other) {
+            if (Before(heap[other], heap[child])) child = other;
+        }
         if (!Before(heap[child], heap[position])) break;
         Swap(position, child, slot);
         position = child;
@@ -110,7 +121,7 @@ void ELspTimerQueue::SiftDown(uint32_t position)
 
 void ELspTimerQueue::Fix(uint32_t position)
 {
-    if (position > 0 && Before(heap[position], heap[(position - 1) / 2])) {
+    if (position > 0 && Before(heap[position], heap[(position - 1) / kArity])) {
         SiftUp(position);
     } else {
         SiftDown(position);

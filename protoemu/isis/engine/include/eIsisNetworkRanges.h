@@ -19,6 +19,7 @@
 #include "eIsisOwnLspFwd.h"
 
 class EISISLinkStateDB;
+struct EIsisContentView;
 class EISISRouteRange;
 class EISISRouter;
 class EISISServer;
@@ -34,6 +35,7 @@ public:
     explicit EIsisNetworkRanges(EISISLinkStateDB& database) : db(database) {}
     EIsisNetworkRanges(const EIsisNetworkRanges&) = delete;
     EIsisNetworkRanges& operator=(const EIsisNetworkRanges&) = delete;
+    ~EIsisNetworkRanges();
 
     // A grid of simulated routers below the router: 1 added, kInternalError
     // (11) when its component id is there already, kNetworkRangeNotEnabled.
@@ -92,8 +94,12 @@ private:
     // for the range, was false.
     void GatherNodeClvs(const EIsisPseudonodeId& owner, bool withoutInstanceIdentifiers);
     void PlaceNodeClvs();
+    // The database's view, made at the first step and kept (its members
+    // are references: a view made later would bind the same).
+    const EIsisContentView& View();
 
     EISISLinkStateDB& db;
+    EIsisContentView* m_view = nullptr;
     bool m_gathering = false;
     EIsisPseudonodeId m_gatheredOwner;
     bool m_gatheredWithoutInstanceIdentifiers = false;

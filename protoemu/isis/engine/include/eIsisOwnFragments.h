@@ -7,6 +7,7 @@
 // lock of its own); no lock.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "eIsisLspId.h"
@@ -20,9 +21,16 @@ public:
     // True when the list holds a fragment of this system id, whatever its
     // pseudonode and fragment numbers.
     bool HasSystem(const EIsisLspId& id, bool isMgroup);
-    // The fragment of exactly this id: true and its position.
+    // The fragment of exactly this id: true and its position. The place
+    // the last search found is tried first, then the one after it: the
+    // encodes of a rebuild's fragments come in id order.
     bool Find(const EIsisLspId& id, List::iterator& out, bool isMgroup);
 
     List ownLsps;        // ordered by LSP id; owned by the database
     List ownMgroupPdus;  // ordered by LSP id; owned by the database
+
+private:
+    // Where Find last found a fragment, per list; only ever a guess, checked
+    // against the list's size and the fragment's id before it is used.
+    size_t m_lastFound[2] = {0, 0};
 };

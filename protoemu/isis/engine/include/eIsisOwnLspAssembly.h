@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "eComponentId.h"
@@ -26,6 +27,7 @@
 class EISISLinkStateDB;
 class EISISStateMachine;
 class EIsisOwnLspRun;
+struct EIsisContentView;
 struct NetworkRangeRecord;
 
 class EIsisOwnLspAssembly {
@@ -33,7 +35,7 @@ public:
     explicit EIsisOwnLspAssembly(EISISLinkStateDB& database) : db(database) {}
     EIsisOwnLspAssembly(const EIsisOwnLspAssembly&) = delete;
     EIsisOwnLspAssembly& operator=(const EIsisOwnLspAssembly&) = delete;
-    virtual ~EIsisOwnLspAssembly() = default;
+    virtual ~EIsisOwnLspAssembly();
 
     // The store entry part of an own fragment.
     static EIsisLSP& LspEntryOf(EIsisOwnLsp* fragment);
@@ -161,6 +163,12 @@ public:
     // hint: where the last call found its system's fragments (updated), for
     // systems taken out in order.
     void PurgeSystemFragments(const EIsisRouterId& systemId, bool isMgroup, int kind, size_t* hint = nullptr);
+    // The purge of a system's fragments without taking them out of the own
+    // list: their positions [first, last) (the search starts at `hint`).
+    std::pair<size_t, size_t> PurgeSystemRun(const EIsisRouterId& systemId, bool isMgroup, int kind, size_t hint);
+    // Frees an own fragment that has left (or is about to leave) its list,
+    // with its handles.
+    static void FreeFragment(EIsisOwnLsp* fragment);
 
     // The size own fragments are built to: the router's setting, lowered
     // when an interface that comes up carries less (its MTU less the LLC
@@ -168,6 +176,11 @@ public:
     int32_t maxLspSize = 1492;
 
 private:
+    // The database's view its steps work through: made at the first step
+    // (the database is whole by then) and kept, as its members are
+    // references that a view made later would bind the same.
+    const EIsisContentView& View() const;
+
     // A fragment the open batch changed, with the PDU the batch gave it.
     struct BatchedFragment {
         EIsisLspId id;
@@ -184,6 +197,7 @@ private:
     void PlaceHeldClvsOneByOne();
 
     EISISLinkStateDB& db;
+    mutable EIsisContentView* m_view = nullptr;
     int m_batchDepth = 0;
     std::vector<BatchedFragment> m_batched;
     // The originator whose CLVs are held back, and the held CLVs with
@@ -201,4 +215,7 @@ private:
     // AddClvsToNewLsp's ranks and their CLVs' order, kept for their room.
     std::vector<uint32_t> m_newRanks;
     std::vector<size_t> m_newOrder;
+    // The own-list positions of the systems a range's purge went through,
+    // kept for their room.
+    std::vector<std::pair<size_t, size_t>> m_purgedRuns;
 };

@@ -21,6 +21,7 @@ class EISISBaseLinkState;
 class EISISClvRouterCapability;
 class EISISInterface;
 class EISISLinkStateDB;
+struct EIsisFloodingView;
 class EISISNetworkTopologyNode;
 class EISISRouter;
 class EIsisLSP;
@@ -31,10 +32,15 @@ public:
     explicit EIsisOwnPdus(EISISLinkStateDB& database) : db(database) {}
     EIsisOwnPdus(const EIsisOwnPdus&) = delete;
     EIsisOwnPdus& operator=(const EIsisOwnPdus&) = delete;
+    ~EIsisOwnPdus();
 
     // A new empty own PDU (an MGROUP PDU, or an LSP of the level) with its
     // header bits and authentication; the caller owns it.
     EISISBaseLinkState* NewLspPdu(bool mgroup);
+    // The length of the PDU NewLspPdu would make (its header and
+    // authentication), worked out without making it; 27 where it would
+    // make none.
+    uint32_t EmptyLspPduLength(bool mgroup);
     // A copy of an LSP or MGROUP PDU in a new object of its class.
     static EISISBaseLinkState* ClonePdu(const EISISBaseLinkState* pdu);
     // Encodes an own LSP into `blob`, its sequence number advanced unless
@@ -63,5 +69,10 @@ public:
     static uint32_t SidIndexToLabel(const EISISClvRouterCapability& capability, uint32_t index);
 
 private:
+    // The database's view, made at the first step and kept (its members
+    // are references: a view made later would bind the same).
+    const EIsisFloodingView& View();
+
     EISISLinkStateDB& db;
+    EIsisFloodingView* m_view = nullptr;
 };

@@ -22,6 +22,8 @@
 #include "eTrafficEngineeringData.h"
 
 class EISISLinkStateDB;
+struct EIsisContentView;
+struct EIsisLayer2View;
 class EISISRouter;
 class EISISServer;
 class EISISNetworkTopology;
@@ -54,6 +56,7 @@ public:
     explicit EIsisSimulatedTopologies(EISISLinkStateDB& database) : db(database) {}
     EIsisSimulatedTopologies(const EIsisSimulatedTopologies&) = delete;
     EIsisSimulatedTopologies& operator=(const EIsisSimulatedTopologies&) = delete;
+    ~EIsisSimulatedTopologies();
 
     // The topology records and the link CLVs go (their handles went with
     // the own fragments).
@@ -210,5 +213,12 @@ public:
     std::map<EmProto_EComponentId, TopologyRecord*> topologyNodeIndex;
 
 private:
+    // The database's views, each made at its first use and kept (their
+    // members are references: a view made later would bind the same).
+    const EIsisContentView& ContentView() const;
+    const EIsisLayer2View& Layer2View() const;
+
     EISISLinkStateDB& db;
+    mutable EIsisContentView* m_contentView = nullptr;
+    mutable EIsisLayer2View* m_layer2View = nullptr;
 };

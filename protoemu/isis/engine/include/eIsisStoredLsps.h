@@ -33,6 +33,7 @@
 #include "eThreadSafety.h"
 
 class EISISLinkStateDB;
+struct EIsisFloodingView;
 class EEventIsValidObject;
 class EEventDataSendResponseToNSM;
 class EISISClvRouterCapability;
@@ -57,7 +58,7 @@ public:
     explicit EIsisStoredLsps(EISISLinkStateDB& database) : db(database) {}
     EIsisStoredLsps(const EIsisStoredLsps&) = delete;
     EIsisStoredLsps& operator=(const EIsisStoredLsps&) = delete;
-    virtual ~EIsisStoredLsps() = default;
+    virtual ~EIsisStoredLsps();
 
     // Result of CompareLsp.
     enum LspAge : int { kFirstNewer = 1, kSame = 2, kSecondNewer = 3 };
@@ -194,5 +195,10 @@ protected:
     EIsisLSP TransmitLookup(const EIsisLspId& id, bool isMgroup);
 
 private:
+    // The database's view, made at the first step and kept (its members
+    // are references: a view made later would bind the same).
+    const EIsisFloodingView& View();
+
     EISISLinkStateDB& db;
+    EIsisFloodingView* m_view = nullptr;
 };

@@ -3,7 +3,7 @@
 // link-state database keeps one queue per PDU kind and timer kind and pops
 // the due part on its periodic tick instead of running one timer per LSP.
 //
-// The queue is a binary min-heap in one vector (16 bytes an id) with an
+// The queue is a four-ary min-heap in one vector (16 bytes an id) with an
 // open-addressed index from id to heap position (4-byte slots, at most half
 // full): no node is allocated per id, so a database of 100,000 own LSPs
 // keeps about 30 bytes a queued id instead of two tree nodes.

@@ -4,6 +4,9 @@
 // the SID-to-label mapping, and the SPB instance record's ownership.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "eISISInterface.h"
 #include "eISISNetworkTopology.h"
 #include "eISISRouter.h"
@@ -94,6 +97,40 @@ TEST(ISISOwnPdu, AuthenticationOfTheLevelWithOrWithoutItsValue)
     EXPECT_EQ(0u, group->GetAuthType());
     EXPECT_EQ(27u, group->GetPduLength());
 }
+
+// The length of an empty own PDU, worked out without making one, is that
+// of the PDU NewLspPdu makes, for each level, kind and authentication.
+struct EmptyLengthCase {
+    int level;
+    bool mgroup;
+    int32_t authType;
+    std::string key;
+};
+
+class ISISOwnPduEmptyLength : public ::testing::TestWithParam<EmptyLengthCase> {};
+
+TEST_P(ISISOwnPduEmptyLength, IsThatOfTheMadePdu)
+{
+    const EmptyLengthCase& c = GetParam();
+    EISISLinkStateDB db(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {1, 1, 5, 7, 1001}, c.level);
+    (c.level == 2 ? db.l2AuthType : db.l1AuthType) = c.authType;
+    (c.level == 2 ? db.l2AuthKey : db.l1AuthKey) = c.key;
+    std::unique_ptr<EISISBaseLinkState> pdu(db.NewLspPdu(c.mgroup));
+    EXPECT_EQ(pdu ? pdu->GetPduLength() : 27u, db.EmptyLspPduLength(c.mgroup));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ISISOwnPduEmptyLength,
+    ::testing::Values(EmptyLengthCase{1, false, EISISAuthSettings::kNone, ""},
+                      EmptyLengthCase{2, false, EISISAuthSettings::kNone, "ignored"},
+                      EmptyLengthCase{1, false, EISISAuthSettings::kClearText, ""},
+                      EmptyLengthCase{1, false, EISISAuthSettings::kClearText, "secret"},
+                      EmptyLengthCase{2, false, EISISAuthSettings::kClearText, std::string(300, 'k')},
+                      EmptyLengthCase{1, false, EISISAuthSettings::kHmacMd5, ""},
+                      EmptyLengthCase{2, false, EISISAuthSettings::kHmacMd5, "md5key"},
+                      EmptyLengthCase{1, true, EISISAuthSettings::kHmacMd5, "md5key"},
+                      EmptyLengthCase{1, false, 7, "unknown type"},
+                      EmptyLengthCase{3, false, EISISAuthSettings::kClearText, "no level"}));
 
 TEST(ISISOwnPdu, CloneKeepsClassAndContents)
 {
