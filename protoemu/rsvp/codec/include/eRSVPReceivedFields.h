@@ -49,7 +49,9 @@ protected:
         m_present = record != nullptr && present;
         if (!m_present) return;
         m_cType = record->cType;
-        if (lengthValid && !view.RunsPastMessage(*record)) {
+        // Only the view's last record can run past the message, and only
+        // when the view says one does.
+        if (lengthValid && !(view.HasOverlongObject() && view.RunsPastMessage(*record))) {
             m_body = view.GetBytes().GetData() + record->offset;
             m_fields = m_body;
             m_size = record->length;
