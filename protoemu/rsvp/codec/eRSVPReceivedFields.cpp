@@ -7,6 +7,7 @@
 #include "eRSVPIntServ.h"
 #include "eRSVPPathMessages.h"
 #include "eRSVPResvMessages.h"
+#include "eRSVPRoute.h"
 
 namespace ERSVP {
 
@@ -35,9 +36,23 @@ std::string_view SessionAttributeFields::GetName() const
 
 bool RouteFields::IsWellFormed() const
 {
+    // The walk covers the body, and each sub-object of a kind the route
+    // decoder reads has that kind's length: the decoder keeps one of
+    // another length with its body refused and reads on behind its header,
+    // where the walk steps over it whole.
     uint32_t covered = 0;
-    ForEach([&covered](const Subobject& sub) { covered += sub.length; });
-    return covered == GetBodyLength();
+    bool lengths = true;
+    ForEach([&covered, &lengths](const Subobject& sub) {
+        covered += sub.length;
+        switch (sub.type) {
+        case RouteSubobject::kTypeIPv4Prefix: lengths = lengths && sub.length == 8; break;
+        case RouteSubobject::kTypeIPv6Prefix: lengths = lengths && sub.length == 20; break;
+        case RouteSubobject::kTypeLabel: lengths = lengths && sub.length == 8; break;
+        case RouteSubobject::kTypeAS: lengths = lengths && sub.length == 4; break;
+        default: break;
+        }
+    });
+    return lengths && covered == GetBodyLength();
 }
 
 bool IntServFields::GetTokenBucket(TokenBucket& out) const

@@ -239,7 +239,8 @@ public:
 // EXPLICIT_ROUTE (class 20) and RECORD_ROUTE (class 21), C-Type 1: the
 // sub-objects walked in place. The walk stops at a sub-object whose length
 // is below its header's or runs past the body; a route the walk covers to
-// its end is well formed. A sub-object of any type is stepped over by its
+// its end, each sub-object of a kind the route decoder reads of its kind's
+// length, is well formed. A sub-object of any type is stepped over by its
 // length (the decoded route drops one of a type it does not know and reads
 // on behind its header).
 class RouteFields : public FieldReader {

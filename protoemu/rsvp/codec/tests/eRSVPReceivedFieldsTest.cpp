@@ -338,3 +338,24 @@ TEST(RSVPReceivedFields, EveryReaderOfEveryCaseReadsItsGoldenFields)
     ASSERT_EQ(texts.size(), std::size(kFieldTexts));
     for (std::size_t n = 0; n < texts.size(); ++n) EXPECT_EQ(texts[n], kFieldTexts[n]) << n;
 }
+
+// A hop of a kind the route decoder reads, of another length than its
+// kind's: the decoder keeps it with its body refused and reads on behind
+// its header, the walk steps over it whole; the route is not well formed.
+TEST(RSVPReceivedFields, ARouteWithAHopOfAnotherLengthIsNotWellFormed)
+{
+    using namespace receivedfields;
+    for (const char* ero : {"00 1C 14 01 01 08 14 01 01 02 20 00 01 10 01 00 00 10 00 00 14 00 05 00 01 00 00 00",
+                            "00 10 14 01 01 08 14 01 01 02 20 00 20 06 00 01 00 00",
+                            "00 10 14 01 03 0A 00 01 00 00 03 E8 00 00 00 00"}) {
+        SCOPED_TRACE(ero);
+        const EmProto_EBlob bytes = MessageOf(Message::kTypePath, {kSession, kHop, kTime, ero, kLabelRequest, kSender, kTSpec});
+        const MessageView view(bytes, 0);
+        const PathFields p(view);
+        ASSERT_TRUE(p.GetExplicitRoute().IsRead());
+        EXPECT_FALSE(p.GetExplicitRoute().IsWellFormed());
+        std::unique_ptr<Message> m = view.MakeMessage();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(PathFieldMismatches(view, static_cast<Path&>(*m)), "");
+    }
+}
