@@ -7,6 +7,7 @@
 #include "eRSVPIntServ.h"
 #include "eRSVPPathMessages.h"
 #include "eRSVPResvMessages.h"
+#include "eRSVPRoute.h"
 
 namespace ERSVP {
 
@@ -35,9 +36,23 @@ std::string_view SessionAttributeFields::GetName() const
 
 bool RouteFields::IsWellFormed() const
 {
+    // The walk covers the body, and each sub-object of a kind the route
+    // decoder reads has that kind's length: the decoder keeps one of
+    // another length with its body refused and reads on behind its header,
+    // where the walk steps over it whole.
     uint32_t covered = 0;
-    ForEach([&covered](const Subobject& sub) { covered += sub.length; });
-    return covered == GetBodyLength();
+    bool lengths = true;
+    ForEach([&covered, &lengths](const Subobject& sub) {
+        covered += sub.length;
+        switch (sub.type) {
+        case RouteSubobject::kTypeIPv4Prefix: lengths = lengths && sub.length == 8; break;
+        case RouteSubobject::kTypeIPv6Prefix: lengths = lengths && sub.length == 20; break;
+        case RouteSubobject::kTypeLabel: lengths = lengths && sub.length == 8; break;
+        case RouteSubobject::kTypeAS: lengths = lengths && sub.length == 4; break;
+        default: break;
+        }
+    });
+    return lengths && covered == GetBodyLength();
 }
 
 bool IntServFields::GetTokenBucket(TokenBucket& out) const
@@ -58,6 +73,37 @@ bool IntServFields::GetTokenBucket(TokenBucket& out) const
 
 namespace {
 
+// What one walk of a received message's index asks of each class number:
+// the C-Types the message kind accepts (Wire::AcceptedClasses as one row:
+// a class the kind does not know is refused below 128 and passed over
+// from 128 on), and the reader slot its records go to.
+struct FieldClassRow {
+    uint64_t cTypes = 0;  // bit n: C-Type n accepted
+    bool anyCType = false;
+    uint8_t slot = 0;
+    bool Accepts(uint8_t cType) const
+    {
+        return anyCType | (cType < 64 && ((cTypes >> (cType & 63)) & 1u) != 0);
+    }
+};
+using FieldClassRows = std::array<FieldClassRow, 256>;
+
+FieldClassRows MakeRows(const Wire::AcceptedClasses& accepted, const std::array<uint8_t, 256>& slots)
+{
+    FieldClassRows rows{};
+    for (unsigned c = 0; c < 256; ++c) {
+        FieldClassRow& row = rows[c];
+        row.slot = slots[c];
+        if (accepted.known[c]) {
+            row.cTypes = accepted.cTypes[c].bits;
+            row.anyCType = accepted.cTypes[c].any;
+        } else {
+            row.anyCType = c >= 128;
+        }
+    }
+    return rows;
+}
+
 // The reader slot of each class number.
 constexpr std::array<uint8_t, 256> MakePathSlots()
 {
@@ -77,29 +123,30 @@ constexpr std::array<uint8_t, 256> MakePathSlots()
     slots[kClassRecordRoute] = PathFields::kSlotRecordRoute;
     return slots;
 }
-constexpr std::array<uint8_t, 256> kPathSlots = MakePathSlots();
+// Made from the Path's constant table before any message is read.
+const FieldClassRows kPathRows = MakeRows(Wire::PathClasses(), MakePathSlots());
 
 }  // namespace
 
 PathFields::PathFields(const MessageView& view) : m_view(view)
 {
     if (!view.IsMessage() || view.GetType() != Message::kTypePath) return;
-    // One walk: each class's first record, and whether a Path accepts every
-    // object (Path::IndexIsValid, made in the same walk).
-    const Wire::AcceptedClasses& accepted = Wire::PathClasses();
-    bool refused = false;
+    // One walk, from the last record to the first: each class's first
+    // record is the one written last into its slot, and whether a Path
+    // accepts every object (Path::IndexIsValid) comes in the same walk.
+    const ObjectIndex& index = view.GetIndex();
+    const IndexRecord* const first = index.begin();
+    bool accepted = true;
     uint32_t found = 0;
-    for (const IndexRecord& record : view.GetIndex()) {
-        refused |= Wire::Refuses(accepted, record.classNum, record.cType);
-        const uint8_t slot = kPathSlots[record.classNum];
-        const uint32_t bit = uint32_t{1} << slot;
-        if ((found & bit) == 0) {
-            m_records[slot] = &record;
-            found |= bit;
-        }
+    for (const IndexRecord* record = index.end(); record != first;) {
+        --record;
+        const FieldClassRow& row = kPathRows[record->classNum];
+        accepted &= row.Accepts(record->cType);
+        m_records[row.slot] = record;
+        found |= uint32_t{1} << row.slot;
     }
     m_found = found & ~(uint32_t{1} << kSlotOther);
-    m_valid = !refused && Path::IndexHasMandatory(view.GetIndex());
+    m_valid = accepted && Path::IndexHasMandatory(index);
 }
 
 namespace {
@@ -119,7 +166,7 @@ constexpr std::array<uint8_t, 256> MakeResvSlots()
     slots[kClassRecordRoute] = ResvFields::kSlotRecordRoute;
     return slots;
 }
-constexpr std::array<uint8_t, 256> kResvSlots = MakeResvSlots();
+const FieldClassRows kResvRows = MakeRows(Wire::ResvClasses(), MakeResvSlots());
 
 // The first record of a slot stays.
 inline void KeepFirst(const IndexRecord*& slot, const IndexRecord& record)
@@ -132,16 +179,15 @@ inline void KeepFirst(const IndexRecord*& slot, const IndexRecord& record)
 ResvFields::ResvFields(const MessageView& view) : m_view(view)
 {
     if (!view.IsMessage() || view.GetType() != Message::kTypeResv) return;
-    const Wire::AcceptedClasses& accepted = Wire::ResvClasses();
-    bool refused = false;
+    bool accepted = true;
     // The sender the FILTER_SPEC seen last opened; before the first one,
     // and past the room, what no sender takes.
     SenderRecords none{nullptr, nullptr, nullptr};
     SenderRecords* current = &none;
     for (const IndexRecord& record : view.GetIndex()) {
-        refused |= Wire::Refuses(accepted, record.classNum, record.cType);
-        const uint8_t slot = kResvSlots[record.classNum];
-        switch (slot) {
+        const FieldClassRow& row = kResvRows[record.classNum];
+        accepted &= row.Accepts(record.cType);
+        switch (row.slot) {
         case kSlotFilterSpec:
             current = m_senderCount < kRoomSenders ? &m_senders[m_senderCount] : &none;
             *current = {&record, nullptr, nullptr};
@@ -149,12 +195,12 @@ ResvFields::ResvFields(const MessageView& view) : m_view(view)
             break;
         case kSlotLabel: KeepFirst(current->label, record); break;
         case kSlotRecordRoute: KeepFirst(current->recordRoute, record); break;
-        default: KeepFirst(m_records[slot], record); break;
+        default: KeepFirst(m_records[row.slot], record); break;
         }
     }
     m_records[kSlotOther] = nullptr;
     const StyleFields style = GetStyle();
-    m_valid = !refused && Resv::IndexHasMandatory(view.GetIndex(), static_cast<uint8_t>(style.GetOptionVector() & 0x1F));
+    m_valid = accepted && Resv::IndexHasMandatory(view.GetIndex(), static_cast<uint8_t>(style.GetOptionVector() & 0x1F));
 }
 
 ResvFields::Sender ResvFields::GetSenderPastRoom(unsigned n) const

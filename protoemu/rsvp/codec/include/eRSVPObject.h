@@ -129,8 +129,17 @@ public:
         if (record.classNum < 64) m_classes |= uint64_t{1} << record.classNum;
     }
     // The classes below 64 of the records as a mask, bit n for class n
-    // (records go in by push_back alone, and keep their class).
+    // (records go in by push_back or a run of Written, and keep their class).
     uint64_t GetClassBits() const { return m_classes; }
+    // A walk that writes records into data() itself, up to capacity():
+    // the index takes the first `n` as written, their classes below 64
+    // being `classes`.
+    std::size_t capacity() const { return m_capacity; }
+    void Written(std::size_t n, uint64_t classes)
+    {
+        m_size = static_cast<uint32_t>(n);
+        m_classes |= classes;
+    }
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
     const IndexRecord* data() const { return m_data; }

@@ -13,6 +13,7 @@
 // Readers read the view's bytes and must not outlive them.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <string_view>
 
@@ -35,7 +36,7 @@ public:
     const IndexRecord* GetRecord() const { return m_record; }
     // The body's bytes and length; null and 0 when it does not read.
     const unsigned char* GetBody() const { return m_body; }
-    uint32_t GetBodyLength() const { return m_body != nullptr ? m_length : 0; }
+    uint32_t GetBodyLength() const { return m_size; }
 
 protected:
     FieldReader() = default;
@@ -48,27 +49,27 @@ protected:
         m_present = record != nullptr && present;
         if (!m_present) return;
         m_cType = record->cType;
-        m_length = record->length;
-        if (lengthValid && !view.RunsPastMessage(*record)) m_body = view.GetBytes().GetData() + record->offset;
+        // Only the view's last record can run past the message, and only
+        // when the view says one does.
+        if (lengthValid && !(view.HasOverlongObject() && view.RunsPastMessage(*record))) {
+            m_body = view.GetBytes().GetData() + record->offset;
+            m_fields = m_body;
+            m_size = record->length;
+        }
     }
 
-    [[gnu::always_inline]] uint8_t U8(uint32_t at) const { return at < GetBodyLength() ? m_body[at] : 0; }
-    [[gnu::always_inline]] uint16_t U16(uint32_t at) const
-    {
-        return uint64_t{at} + 2 <= GetBodyLength() ? EmProto_Wire::Load16(m_body + at) : 0;
-    }
+    // The fixed fields of a kind: the bind checked the body's length once
+    // against the kind's, which holds every field a getter of the kind
+    // reads at its C-Type's offsets; a body that does not read is read as
+    // zeros (kUnread is longer than any kind's fields reach).
+    [[gnu::always_inline]] uint8_t U8(uint32_t at) const { return Fields(at, 1)[0]; }
+    [[gnu::always_inline]] uint16_t U16(uint32_t at) const { return EmProto_Wire::Load16(Fields(at, 2)); }
     [[gnu::always_inline]] uint32_t U24(uint32_t at) const
     {
-        return uint64_t{at} + 3 <= GetBodyLength()
-                   ? (uint32_t{m_body[at]} << 16) | (uint32_t{m_body[at + 1]} << 8) | m_body[at + 2]
-                   : 0;
+        const unsigned char* p = Fields(at, 3);
+        return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
     }
-    [[gnu::always_inline]] uint32_t U32(uint32_t at) const
-    {
-        return uint64_t{at} + 4 <= GetBodyLength() ? (uint32_t{m_body[at]} << 24) | (uint32_t{m_body[at + 1]} << 16) |
-                                                         (uint32_t{m_body[at + 2]} << 8) | m_body[at + 3]
-                                                   : 0;
-    }
+    [[gnu::always_inline]] uint32_t U32(uint32_t at) const { return EmProto_Wire::Load32(Fields(at, 4)); }
     // The address of `width` bytes at `at` into `out`; false (out as it
     // was) when the body does not hold it.
     bool Address(uint32_t at, uint32_t width, EmProto_EIPAddress& out) const
@@ -79,9 +80,19 @@ protected:
     }
 
 private:
+    static constexpr uint32_t kUnreadLength = 64;
+    static constexpr unsigned char kUnread[kUnreadLength] = {};
+    [[gnu::always_inline]] const unsigned char* Fields(uint32_t at, uint32_t width) const
+    {
+        assert(uint64_t{at} + width <= (m_body != nullptr ? m_size : kUnreadLength));
+        (void)width;
+        return m_fields + at;
+    }
+
     const IndexRecord* m_record = nullptr;
     const unsigned char* m_body = nullptr;
-    uint32_t m_length = 0;
+    const unsigned char* m_fields = kUnread;  // m_body when it reads
+    uint32_t m_size = 0;  // the body's length when it reads, else 0
     uint8_t m_cType = 0;
     bool m_present = false;
 };
@@ -228,7 +239,8 @@ public:
 // EXPLICIT_ROUTE (class 20) and RECORD_ROUTE (class 21), C-Type 1: the
 // sub-objects walked in place. The walk stops at a sub-object whose length
 // is below its header's or runs past the body; a route the walk covers to
-// its end is well formed. A sub-object of any type is stepped over by its
+// its end, each sub-object of a kind the route decoder reads of its kind's
+// length, is well formed. A sub-object of any type is stepped over by its
 // length (the decoded route drops one of a type it does not know and reads
 // on behind its header).
 class RouteFields : public FieldReader {

@@ -4,6 +4,9 @@
 // out, each read by the readers as the message's objects read.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -211,4 +214,148 @@ TEST(RSVPReceivedFields, ObjectsThatDoNotReadArePresentWithZeroFields)
     EXPECT_EQ(p.GetTimeValues().GetRefreshPeriod(), 0u);
     EXPECT_FALSE(p.GetExplicitRoute().IsPresent());
     EXPECT_EQ(p.GetExplicitRoute().GetCount(), 0u);
+}
+
+namespace receivedfields {
+
+// Every getter of every reader of a received Path or Resv as one text: the
+// readers' presence, C-Type and body length, and each field whether its body
+// reads or not (a reader whose body does not read gives zeros).
+template <class Reader>
+std::string Head(const char* name, const Reader& f)
+{
+    return std::string(name) + (f.IsPresent() ? "+" : "-") + (f.IsRead() ? "r" : "") + std::to_string(f.GetCType()) +
+           "/" + std::to_string(f.GetBodyLength()) + ":";
+}
+std::string N(uint64_t v) { return std::to_string(v) + ","; }
+std::string A(bool read, const EmProto_EIPAddress& a) { return read ? a.ToString() + "," : "no,"; }
+
+std::string SessionText(const SessionFields& f)
+{
+    EmProto_EIPAddress end, ext;
+    const bool hasEnd = f.GetEndPoint(end);
+    const bool hasExt = f.GetExtendedTunnelId(ext);
+    return Head("session", f) + N(f.IsIPv6()) + N(f.IsP2MP()) + N(f.GetEndPointV4()) + A(hasEnd, end) +
+           N(f.GetTunnelId()) + N(f.GetExtendedTunnelIdV4()) + A(hasExt, ext) + " ";
+}
+std::string HopText(const HopFields& f)
+{
+    EmProto_EIPAddress a;
+    const bool has = f.GetAddress(a);
+    return Head("hop", f) + N(f.GetAddressV4()) + A(has, a) + N(f.GetHandle()) + " ";
+}
+std::string SenderText(const char* name, const SenderFields& f)
+{
+    EmProto_EIPAddress a, o;
+    const bool has = f.GetAddress(a);
+    const bool hasOriginator = f.GetSubGroupOriginator(o);
+    return Head(name, f) + N(f.IsIPv4()) + N(f.IsP2MP()) + N(f.GetAddressV4()) + A(has, a) + N(f.GetLspId()) +
+           N(f.GetFlowLabel()) + A(hasOriginator, o) + N(f.GetSubGroupId()) + " ";
+}
+std::string RouteText(const char* name, const RouteFields& f)
+{
+    std::string out = Head(name, f) + N(f.GetCount()) + N(f.IsWellFormed());
+    f.ForEach([&](const RouteFields::Subobject& s) {
+        out += N(s.type) + N(s.loose) + N(s.length) + N(s.GetIPv4()) + N(s.GetPrefixLength());
+    });
+    return out + " ";
+}
+std::string IntServText(const char* name, const IntServFields& f)
+{
+    IntServFields::TokenBucket b;
+    const bool has = f.GetTokenBucket(b);
+    return Head(name, f) + N(has) + N(b.rateBits) + N(b.sizeBits) + N(b.peakBits) + N(b.minPolicedUnit) +
+           N(b.maxPacketSize) + " ";
+}
+std::string MessageIdText(const MessageIdFields& f)
+{
+    return Head("id", f) + N(f.GetFlags()) + N(f.GetEpoch()) + N(f.GetMessageId()) + " ";
+}
+
+std::string PathText(const MessageView& view)
+{
+    const PathFields p(view);
+    std::string out = "valid " + N(p.IsValid()) + " " + SessionText(p.GetSession()) + HopText(p.GetRsvpHop());
+    out += Head("time", p.GetTimeValues()) + N(p.GetTimeValues().GetRefreshPeriod()) + " ";
+    out += RouteText("ero", p.GetExplicitRoute());
+    out += Head("request", p.GetLabelRequest()) + N(p.GetLabelRequest().GetL3Pid()) + " ";
+    const SessionAttributeFields a = p.GetSessionAttribute();
+    out += Head("attribute", a) + N(a.HasAffinities()) + N(a.GetExcludeAny()) + N(a.GetIncludeAny()) +
+           N(a.GetIncludeAll()) + N(a.GetSetupPriority()) + N(a.GetHoldingPriority()) + N(a.GetFlags()) +
+           std::string(a.GetName()) + ", ";
+    out += MessageIdText(p.GetMessageId());
+    const FastRerouteFields r = p.GetFastReroute();
+    out += Head("frr", r) + N(r.GetSetupPriority()) + N(r.GetHoldingPriority()) + N(r.GetHopLimit()) +
+           N(r.GetFlags()) + N(r.GetBandwidthBits()) + N(r.GetIncludeAny()) + N(r.GetExcludeAny()) +
+           N(r.GetIncludeAll()) + " ";
+    out += SenderText("sender", p.GetSenderTemplate());
+    out += IntServText("tspec", p.GetSenderTSpec()) + IntServText("adspec", p.GetAdSpec());
+    return out + RouteText("rro", p.GetRecordRoute());
+}
+
+std::string ResvText(const MessageView& view)
+{
+    const ResvFields r(view);
+    std::string out = "valid " + N(r.IsValid()) + " " + SessionText(r.GetSession()) + HopText(r.GetRsvpHop());
+    out += Head("time", r.GetTimeValues()) + N(r.GetTimeValues().GetRefreshPeriod()) + " ";
+    out += Head("style", r.GetStyle()) + N(r.GetStyle().GetFlags()) + N(r.GetStyle().GetOptionVector()) + " ";
+    out += MessageIdText(r.GetMessageId()) + IntServText("flowspec", r.GetFlowSpec());
+    out += "senders " + N(r.GetSenderCount());
+    for (unsigned n = 0; n <= r.GetSenderCount(); ++n) {
+        const ResvFields::Sender s = r.GetSender(n);
+        out += SenderText("filter", s.filterSpec) + Head("label", s.label) + N(s.label.GetLabel()) + " " +
+               RouteText("rro", s.recordRoute);
+    }
+    return out;
+}
+
+// The texts of kCases, in order, and of the ingress pair, taken from the
+// readers as they were before their walk and fixed fields were changed.
+const char* const kFieldTexts[] = {
+#include "eRSVPReceivedFieldsGolden.inc"
+};
+
+}  // namespace receivedfields
+
+TEST(RSVPReceivedFields, EveryReaderOfEveryCaseReadsItsGoldenFields)
+{
+    using namespace receivedfields;
+    std::vector<std::string> texts;
+    for (const Case& c : kCases) {
+        EmProto_EBlob bytes = MessageOf(c.type, c.objects);
+        if (!c.trailer.empty()) bytes = Bytes(Hex(bytes) + " " + c.trailer);
+        const MessageView view(bytes, 0);
+        // Both readers over every case: the other kind's reads nothing.
+        texts.push_back(std::string(c.name) + " | " + PathText(view) + "| " + ResvText(view));
+    }
+    for (const EmProto_EBlob& bytes : {Built<Path, fixture::IngressPath>(), Built<Resv, fixture::IngressSEResv>()}) {
+        const MessageView view(bytes, 0);
+        texts.push_back("ingress pair | " + PathText(view) + "| " + ResvText(view));
+    }
+    if (std::getenv("RSVP_PRINT_FIELD_GOLDEN") != nullptr) {
+        for (const std::string& t : texts) std::printf("    \"%s\",\n", t.c_str());
+    }
+    ASSERT_EQ(texts.size(), std::size(kFieldTexts));
+    for (std::size_t n = 0; n < texts.size(); ++n) EXPECT_EQ(texts[n], kFieldTexts[n]) << n;
+}
+
+// A hop of a kind the route decoder reads, of another length than its
+// kind's: the decoder keeps it with its body refused and reads on behind
+// its header, the walk steps over it whole; the route is not well formed.
+TEST(RSVPReceivedFields, ARouteWithAHopOfAnotherLengthIsNotWellFormed)
+{
+    using namespace receivedfields;
+    for (const char* ero : {"00 1C 14 01 01 08 14 01 01 02 20 00 01 10 01 00 00 10 00 00 14 00 05 00 01 00 00 00",
+                            "00 10 14 01 01 08 14 01 01 02 20 00 20 06 00 01 00 00",
+                            "00 10 14 01 03 0A 00 01 00 00 03 E8 00 00 00 00"}) {
+        SCOPED_TRACE(ero);
+        const EmProto_EBlob bytes = MessageOf(Message::kTypePath, {kSession, kHop, kTime, ero, kLabelRequest, kSender, kTSpec});
+        const MessageView view(bytes, 0);
+        const PathFields p(view);
+        ASSERT_TRUE(p.GetExplicitRoute().IsRead());
+        EXPECT_FALSE(p.GetExplicitRoute().IsWellFormed());
+        std::unique_ptr<Message> m = view.MakeMessage();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(PathFieldMismatches(view, static_cast<Path&>(*m)), "");
+    }
 }
