@@ -42,7 +42,10 @@ public:
     // The value `count` times in a row (the same as as many AddValue).
     void AddValue(const MVValue& value, MVINDEX count)
     {
-        if (m_builder && count != 0) Append(Kind::kValue, Keep(value), count);
+        if (!m_builder || count == 0) return;
+        const MVInternals::MValueStorageBase* storage = value.GetStorage();
+        Append(Kind::kValue, Keep(value, storage), count);
+        m_lastStorage = storage;
     }
     // Appends a number `count` times the way the builder keeps plain
     // numbers: for a column of 32 bits the same as AddValue(MVValue(unsigned
@@ -130,16 +133,15 @@ private:
     // The chunks back to the thread's keeping, the column empty.
     void Release();
     // The index in m_values of a value of this storage, kept once.
-    uint32_t Keep(const MVValue& value)
+    uint32_t Keep(const MVValue& value, const MVInternals::MValueStorageBase* storage)
     {
-        if (m_last != nullptr && m_last->GetKind() == Kind::kValue &&
-            m_values[m_last->first].GetStorage() == value.GetStorage()) {
+        if (m_last != nullptr && m_last->GetKind() == Kind::kValue && m_lastStorage == storage) {
             return m_last->first;
         }
         // A storage held in m_values cannot be freed and made again
         // elsewhere: the same address is the same value.
         for (std::size_t i = 0; i < m_recentCount; ++i) {
-            if (m_values[m_recent[i]].GetStorage() == value.GetStorage()) return m_recent[i];
+            if (m_recentStorage[i] == storage) return m_recent[i];
         }
         return KeepNew(value);
     }
@@ -166,6 +168,9 @@ private:
     Run* m_end = nullptr;
     MVINDEX m_count = 0;
     Wide* m_lastWide = nullptr;  // the last kept
+    // The storage of the value of the last run while that run is a value's
+    // (only AddValue makes one): the value m_values holds at its index.
+    const MVInternals::MValueStorageBase* m_lastStorage = nullptr;
 
     std::string m_name;
     MVValueConstants::MultiValueFormat m_format = MVValueConstants::kDecimal;
@@ -218,6 +223,7 @@ private:
     // The last few values kept: a row's shared texts come again and again.
     static constexpr std::size_t kRecent = 4;
     uint32_t m_recent[kRecent] = {};
+    const MVInternals::MValueStorageBase* m_recentStorage[kRecent] = {};  // of m_values[m_recent[i]]
     std::size_t m_recentCount = 0;
     std::size_t m_recentNext = 0;
     mutable std::size_t m_replayed = 0;  // runs already in the builder
