@@ -77,7 +77,6 @@ void ECPFEmLearnedInfoCol::Release()
     m_wideChunks.clear();
     m_wideCount = m_wideRoom = 0;
     m_lastWide = nullptr;
-    m_lastStorage = nullptr;
     m_values.clear();
     m_recentCount = m_recentNext = 0;
     m_count = 0;

@@ -42,10 +42,7 @@ public:
     // The value `count` times in a row (the same as as many AddValue).
     void AddValue(const MVValue& value, MVINDEX count)
     {
-        if (!m_builder || count == 0) return;
-        const MVInternals::MValueStorageBase* storage = value.GetStorage();
-        Append(Kind::kValue, Keep(value, storage), count);
-        m_lastStorage = storage;
+        if (m_builder && count != 0) Append(Kind::kValue, Keep(value), count);
     }
     // Appends a number `count` times the way the builder keeps plain
     // numbers: for a column of 32 bits the same as AddValue(MVValue(unsigned
@@ -133,15 +130,16 @@ private:
     // The chunks back to the thread's keeping, the column empty.
     void Release();
     // The index in m_values of a value of this storage, kept once.
-    uint32_t Keep(const MVValue& value, const MVInternals::MValueStorageBase* storage)
+    uint32_t Keep(const MVValue& value)
     {
-        if (m_last != nullptr && m_last->GetKind() == Kind::kValue && m_lastStorage == storage) {
+        if (m_last != nullptr && m_last->GetKind() == Kind::kValue &&
+            m_values[m_last->first].GetStorage() == value.GetStorage()) {
             return m_last->first;
         }
         // A storage held in m_values cannot be freed and made again
         // elsewhere: the same address is the same value.
         for (std::size_t i = 0; i < m_recentCount; ++i) {
-            if (m_recentStorage[i] == storage) return m_recent[i];
+            if (m_recentStorage[i] == value.GetStorage()) return m_recent[i];
         }
         return KeepNew(value);
     }
@@ -168,9 +166,6 @@ private:
     Run* m_end = nullptr;
     MVINDEX m_count = 0;
     Wide* m_lastWide = nullptr;  // the last kept
-    // The storage of the value of the last run while that run is a value's
-    // (only AddValue makes one): the value m_values holds at its index.
-    const MVInternals::MValueStorageBase* m_lastStorage = nullptr;
 
     std::string m_name;
     MVValueConstants::MultiValueFormat m_format = MVValueConstants::kDecimal;
