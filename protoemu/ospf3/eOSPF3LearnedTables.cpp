@@ -408,13 +408,20 @@ std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoDB> EOSPF3PerKindLsaTables(const 
         }
         db->AddTable(kind.name, m.table);
     }
-    std::vector<std::unique_ptr<KindRows>> rows;
-    for (const Made& m : made) rows.push_back(std::make_unique<KindRows>(*m.table, m.columns));
+    // The records of each table, in answer order; then each table filled
+    // whole, one after the other: a row writes only its own table's
+    // columns, so what the filling holds at once is one table's columns
+    // and their last runs, not those of every kind the answer mixes.
+    std::array<std::vector<const EOSPF3LearnedRecord*>, std::size(kKindTables)> ofTable;
     for (const EOSPF3LearnedRecord& record : message.records) {
         const std::size_t table = record.kind < kTableOfKind.size() ? kTableOfKind[record.kind] : kNoTable;
-        if (table != kNoTable) AddRows(*rows[table], message, record);
+        if (table != kNoTable) ofTable[table].push_back(&record);
     }
-    for (const auto& r : rows) r->Flush();
+    for (std::size_t t = 0; t < made.size(); ++t) {
+        KindRows rows(*made[t].table, made[t].columns);
+        for (const EOSPF3LearnedRecord* record : ofTable[t]) AddRows(rows, message, *record);
+        rows.Flush();
+    }
     return db;
 }
 

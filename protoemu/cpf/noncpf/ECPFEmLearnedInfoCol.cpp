@@ -96,6 +96,7 @@ uint32_t ECPFEmLearnedInfoCol::KeepNew(const MVValue& value)
     m_values.push_back(value);
     const auto index = static_cast<uint32_t>(m_values.size() - 1);
     m_recent[m_recentNext] = index;
+    m_recentStorage[m_recentNext] = value.GetStorage();
     m_recentNext = (m_recentNext + 1) % kRecent;
     if (m_recentCount < kRecent) ++m_recentCount;
     return index;

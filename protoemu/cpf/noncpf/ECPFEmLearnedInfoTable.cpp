@@ -66,6 +66,14 @@ void ECPFEmLearnedInfoTable::CountStoredRows(size_t parentIndex)
     CheckParentIndex(parentIndex);
     std::size_t rows = 0;
     for (const auto& [name, column] : m_columns) rows = std::max<std::size_t>(rows, column->GetCount());
+    if (m_stored >= rows) return;
+    if (!m_parentRows) {
+        // Nothing to record the rows on: the many rows of a handler that
+        // fills its columns itself are counted at once.
+        m_empty = false;
+        m_stored = rows;
+        return;
+    }
     while (m_stored < rows) RecordRow(parentIndex);
 }
 

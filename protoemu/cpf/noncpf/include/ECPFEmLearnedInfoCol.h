@@ -139,7 +139,7 @@ private:
         // A storage held in m_values cannot be freed and made again
         // elsewhere: the same address is the same value.
         for (std::size_t i = 0; i < m_recentCount; ++i) {
-            if (m_values[m_recent[i]].GetStorage() == value.GetStorage()) return m_recent[i];
+            if (m_recentStorage[i] == value.GetStorage()) return m_recent[i];
         }
         return KeepNew(value);
     }
@@ -218,6 +218,7 @@ private:
     // The last few values kept: a row's shared texts come again and again.
     static constexpr std::size_t kRecent = 4;
     uint32_t m_recent[kRecent] = {};
+    const MVInternals::MValueStorageBase* m_recentStorage[kRecent] = {};  // of m_values[m_recent[i]]
     std::size_t m_recentCount = 0;
     std::size_t m_recentNext = 0;
     mutable std::size_t m_replayed = 0;  // runs already in the builder

@@ -676,3 +676,54 @@ TEST(ECPFEmLearnedInfoDB, AColumnOnChunksAnotherGaveBackHoldsItsOwnValues)
         EXPECT_TRUE(column.GetBuilder()->Get().Equals(again.Get()));
     }
 }
+
+// The runs a column keeps of values given one by one: a value that repeats
+// the one above lengthens its run, whether it is the same value or another
+// of the same storage, after numbers, after more distinct values than the
+// column remembers, and after its builder was asked for; as the column's
+// runs read them (each run's text and count).
+TEST(ECPFEmLearnedInfoDB, TheRunsOfValuesGivenOneByOneAreTheirGolden)
+{
+    std::vector<MVValue> texts;
+    for (const char* t : {"a", "b", "c", "d", "e", "f"}) texts.push_back(MVValue::CreateStringValue(t));
+    struct Case {
+        const char* given;  // a letter: that text (a capital: a copy of it); a digit: that number; '|': the builder
+        const char* runs;
+    };
+    const Case cases[] = {
+        {"aab", "a*2 b*1 "},
+        {"aAa", "a*3 "},
+        {"a1a1", "a*1 1*1 a*1 1*1 "},
+        {"abcdefab", "a*1 b*1 c*1 d*1 e*1 f*1 a*1 b*1 "},
+        {"abcdefaa", "a*1 b*1 c*1 d*1 e*1 f*1 a*2 "},
+        {"aaaaaffffff", "a*5 f*6 "},
+        {"ab1ba2a", "a*1 b*1 1*1 b*1 a*1 2*1 a*1 "},
+        {"aa|aab|b", "a*2 a*2 b*1 b*1 "},
+        {"abcdef9f1a", "a*1 b*1 c*1 d*1 e*1 f*1 9*1 f*1 1*1 a*1 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        ECPFEmLearnedInfoCol column("c");
+        column.CreateBuilder(C::kString, 32);
+        for (const char* g = c.given; *g != '\0'; ++g) {
+            if (*g == '|') {
+                ASSERT_NE(column.GetBuilder(), nullptr);
+            } else if (*g >= '0' && *g <= '9') {
+                column.AddNumber(static_cast<unsigned>(*g - '0'));
+            } else if (*g >= 'A' && *g <= 'Z') {
+                const MVValue copy = texts[static_cast<std::size_t>(*g - 'A')];
+                column.AddValue(copy);
+            } else {
+                column.AddValue(texts[static_cast<std::size_t>(*g - 'a')]);
+            }
+        }
+        std::string runs;
+        column.EachRun([&](const MVValue& value, MVINDEX count) {
+            std::string text;
+            value.Format(C::kString, text);
+            if (text.empty()) value.Format(C::kDecimal, text);  // a number
+            runs += text + "*" + std::to_string(count) + " ";
+        });
+        EXPECT_EQ(runs, c.runs);
+    }
+}
