@@ -27,15 +27,21 @@ endif()
 # CPU. None of this changes what is built.
 option(PROTOEMU_UNITY "Compile each component's C++ sources in batches" ON)
 set(PROTOEMU_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
-# A test program's batches are larger, where the build's CPU time is its
-# length: the IS-IS engine's 64 test sources took 118 s of CPU in four
-# batches, 93 s in two and 78 s in one (their headers and templates compiled
-# once instead of four times). Thirteen test programs have more than 16
-# sources; on 15 cores the largest of their units still ends well before the
-# build does, which is busy on every core until its last seconds.
+# A test program's batches are larger on a machine of a few cores, where
+# the build's CPU time is its length: the IS-IS engine's 64 test sources
+# took 118 s of CPU in four batches, 93 s in two and 78 s in one (their
+# headers and templates compiled once instead of four times). On more cores
+# the batches of 16 keep any one unit from holding up the end of the build.
 # (The libraries keep theirs: their sources' file-local names meet in one
 # unit.)
-set(PROTOEMU_TEST_UNITY_BATCH 64 CACHE STRING "Source files per unity batch of a test program")
+execute_process(COMMAND nproc OUTPUT_VARIABLE protoemu_cores OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(protoemu_cores MATCHES "^[0-9]+$" AND protoemu_cores LESS_EQUAL 4)
+  set(protoemu_test_batch 64)
+else()
+  set(protoemu_test_batch ${PROTOEMU_UNITY_BATCH})
+endif()
+set(PROTOEMU_TEST_UNITY_BATCH ${protoemu_test_batch} CACHE STRING
+    "Source files per unity batch of a test program (64 on up to 4 cores, else PROTOEMU_UNITY_BATCH)")
 #
 # The test framework and the standard headers every test unit parses
 # (cmake/ProtoemuTestPch.h) are precompiled once for the whole tree, in
