@@ -349,6 +349,26 @@ const DeferralRows& Deferrals()
     return entries != 0 ? Verdict::kLater : Verdict::kMakeNow;
 }
 
+
+// The PDU's block reading the `length` octets of `bytes`, a copy of its own
+// `kept` octets, for one decode of CLVs made after the PDU's decode: what a
+// CLV keeps of its octets then points into the block's copy.
+class DeferredDecodeScope {
+public:
+    DeferredDecodeScope(EISISPduArena* block, const EmProto_EBlob& bytes, uint32_t length, unsigned char* kept)
+        : m_block(block), m_scope(block)
+    {
+        block->SetReceivedCopy(bytes.GetData(), bytes.GetData() + length, kept);
+    }
+    ~DeferredDecodeScope() { m_block->SetReceived(nullptr, nullptr); }
+    DeferredDecodeScope(const DeferredDecodeScope&) = delete;
+    DeferredDecodeScope& operator=(const DeferredDecodeScope&) = delete;
+
+private:
+    EISISPduArena* m_block;
+    EISISPduArena::DecodeScope m_scope;
+};
+
 }  // namespace
 
 void EISISMessage::MakeSlot(DeferredClvs& deferred, uint32_t i) const
@@ -361,13 +381,7 @@ void EISISMessage::MakeSlot(DeferredClvs& deferred, uint32_t i) const
     // of its octets points into the block's copy of them.
     thread_local EmProto_EBlob bytes;
     bytes.Assign(octets, total);
-    EISISPduArena* block = GetArena();
-    EISISPduArena::DecodeScope scope(block);
-    struct Received {
-        EISISPduArena* block;
-        ~Received() { block->SetReceived(nullptr, nullptr); }
-    } received{block};
-    block->SetReceivedCopy(bytes.GetData(), bytes.GetData() + total, octets);
+    DeferredDecodeScope scope(GetArena(), bytes, total, octets);
     std::unique_ptr<EISISClvField> clv = EISISClvField::Create(slot.type, nullptr);
     clv->Decode(bytes, 0, nullptr);
     m_clvs[i] = ShareClv(std::move(clv));
@@ -403,13 +417,7 @@ void EISISMessage::MakeAllClvs() const
     if (from < to) {
         thread_local EmProto_EBlob bytes;
         bytes.Assign(deferred->octets + from, to - from);
-        EISISPduArena* block = GetArena();
-        EISISPduArena::DecodeScope scope(block);
-        struct Received {
-            EISISPduArena* block;
-            ~Received() { block->SetReceived(nullptr, nullptr); }
-        } received{block};
-        block->SetReceivedCopy(bytes.GetData(), bytes.GetData() + (to - from), deferred->octets + from);
+        DeferredDecodeScope scope(GetArena(), bytes, to - from, deferred->octets + from);
         for (uint32_t i = 0; i < deferred->count; ++i) {
             DeferredClvs::Slot& slot = deferred->slots[i];
             if (slot.deferred.load(std::memory_order_relaxed) == 0) continue;
