@@ -24,6 +24,7 @@
 #include "eRSVPIngressSenderTable.h"
 #include "eRSVPLSPClient.h"
 #include "eRSVPLSPServer.h"
+#include "eRSVPObjFlowSpec.h"
 #include "eRSVPMessageIdCounter.h"
 #include "eRSVPObjMessageId.h"
 #include "eRSVPRefreshMessages.h"
@@ -259,10 +260,10 @@ std::string LabelRecords(const ERSVP::ConfigLabelTable& labels)
 // The trace with what differs from run to run (the event's operation id)
 // taken out, and each raw dump (the bytes are pinned beside) as its size.
 // The controlled-load FLOWSPEC's line stands under its class and C-Type, as
-// in the decode goldens (the object goldens pin its name).
+// in the decode goldens (the object goldens pin the object's own name).
 std::string Masked(const std::string& trace)
 {
-    static const std::string kFlowSpecName = "Controlled Load Flow Spec: ";
+    static const std::string kControlledLoadLine = ERSVP::ObjControlledLoadFlowSpec().GetName() + ": ";
     std::string out;
     size_t at = 0;
     while (at < trace.size()) {
@@ -271,8 +272,8 @@ std::string Masked(const std::string& trace)
         std::string line = trace.substr(at, end - at);
         const size_t id = line.find("UniqueOperationID ");
         if (id != std::string::npos) line = line.substr(0, id) + "UniqueOperationID -";
-        if (line.compare(0, kFlowSpecName.size(), kFlowSpecName) == 0) {
-            line = "(class 9, C-Type 2): " + line.substr(kFlowSpecName.size());
+        if (line.compare(0, kControlledLoadLine.size(), kControlledLoadLine) == 0) {
+            line = "(class 9, C-Type 2): " + line.substr(kControlledLoadLine.size());
         }
         const size_t raw = line.find("Raw Data: ");
         if (raw != std::string::npos) {
