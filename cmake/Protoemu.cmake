@@ -73,6 +73,11 @@ set(PROTOEMU_TEST_OPTIMIZE "-O0" CACHE STRING "Optimisation flag of the test sou
 # for a backtrace, and the tables of the test units cost 7% of their
 # compile. The sanitizer builds keep them (their own build type).
 set(PROTOEMU_TEST_DEBUG_INFO "-g0" CACHE STRING "Debug information flag of the test sources in the optimised builds")
+# Those two, for the test programs and their precompiled header alike.
+set(protoemu_test_source_flags)
+foreach(flag ${PROTOEMU_TEST_OPTIMIZE} ${PROTOEMU_TEST_DEBUG_INFO})
+  list(APPEND protoemu_test_source_flags $<$<CONFIG:RelWithDebInfo,Release>:${flag}>)
+endforeach()
 
 include(${CMAKE_CURRENT_LIST_DIR}/UnitySkip.cmake)
 
@@ -320,14 +325,7 @@ endfunction()
 function(protoemu_test_binary bin)
   target_link_libraries(${bin} PRIVATE testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_options(${bin} PRIVATE ${PROTOEMU_WARNINGS})
-  if(PROTOEMU_TEST_OPTIMIZE)
-    target_compile_options(${bin} PRIVATE
-        $<$<CONFIG:RelWithDebInfo,Release>:${PROTOEMU_TEST_OPTIMIZE}>)
-  endif()
-  if(PROTOEMU_TEST_DEBUG_INFO)
-    target_compile_options(${bin} PRIVATE
-        $<$<CONFIG:RelWithDebInfo,Release>:${PROTOEMU_TEST_DEBUG_INFO}>)
-  endif()
+  target_compile_options(${bin} PRIVATE ${protoemu_test_source_flags})
   # A test program runs once for every case it holds (thousands of runs), and
   # a position-independent program has its pointers in tables and virtual
   # tables relocated at every start: a fifth of the start of a large test
@@ -347,14 +345,7 @@ function(protoemu_test_pch)
   add_executable(protoemu_test_pch ${PROJECT_SOURCE_DIR}/cmake/ProtoemuTestPch.cpp ${PROJECT_SOURCE_DIR}/cmake/ProtoemuTestPchC.c)
   target_link_libraries(protoemu_test_pch PRIVATE GTest::gtest GTest::gmock)
   target_compile_options(protoemu_test_pch PRIVATE ${PROTOEMU_WARNINGS} -iquote ${PROJECT_SOURCE_DIR})
-  if(PROTOEMU_TEST_OPTIMIZE)
-    target_compile_options(protoemu_test_pch PRIVATE
-        $<$<CONFIG:RelWithDebInfo,Release>:${PROTOEMU_TEST_OPTIMIZE}>)
-  endif()
-  if(PROTOEMU_TEST_DEBUG_INFO)
-    target_compile_options(protoemu_test_pch PRIVATE
-        $<$<CONFIG:RelWithDebInfo,Release>:${PROTOEMU_TEST_DEBUG_INFO}>)
-  endif()
+  target_compile_options(protoemu_test_pch PRIVATE ${protoemu_test_source_flags})
   target_precompile_headers(protoemu_test_pch PRIVATE [["cmake/ProtoemuTestPch.h"]])
 endfunction()
 
