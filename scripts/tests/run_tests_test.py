@@ -145,6 +145,36 @@ class RunTests(unittest.TestCase):
         self.assertEqual(self.runs(), ["A", "B", "C", "Down", "Down"])
         self.assertIn("live test Down failed twice", out)
 
+    def test_a_relative_path_to_the_script_finds_its_records(self):
+        # As `make test` calls it, from the top of the tree: the record of
+        # long tests beside the script deals them out.
+        top = tempfile.mkdtemp()
+        os.mkdir(os.path.join(top, "scripts"))
+        shutil.copy(RUN_TESTS, os.path.join(top, "scripts", "run-tests"))
+        with open(os.path.join(top, "scripts", "test-costs.txt"), "w", encoding="utf-8") as out:
+            out.write("# seconds, test\n30.0 Long1\n29.0 Long2\n")
+        shutil.rmtree(self.build)
+        self.build = os.path.join(top, "build")
+        os.mkdir(self.build)
+        self.ran = os.path.join(self.build, "ran.txt")
+        for name in ("Long1", "Long2", "Short1", "Short2"):
+            self.passing(name)
+        lines = ['add_test([=[%s]=] "/bin/sh" "-c" [=[%s]=])' % (n, s) for n, s, _ in self.tests]
+        with open(os.path.join(self.build, "CTestTestfile.cmake"), "w", encoding="utf-8") as out:
+            out.write("\n".join(lines) + "\n")
+        try:
+            done = subprocess.run(["scripts/run-tests", "build", "8"], cwd=top, capture_output=True, text=True)
+            self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+            dealt = []
+            for k in range(2):
+                with open(os.path.join(self.build, "Testing/shards/%d/chosen.txt" % k), encoding="utf-8") as f:
+                    dealt.append(sorted(int(n) for n in f.read().strip().split(",")[3:]))
+            # By the record: Long1 alone, the short ones beside Long2 (by
+            # number alone: 1 and 3, 2 and 4).
+            self.assertEqual(dealt, [[1], [2, 3, 4]])
+        finally:
+            self.build = top
+
 
 if __name__ == "__main__":
     unittest.main()
