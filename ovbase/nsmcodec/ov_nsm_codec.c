@@ -346,29 +346,56 @@ static inline __attribute__((always_inline)) int encode_link(uint8_t **cursor, u
     return advance(cursor, room, need);
 }
 
-static int encode_link_plain(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg, uint32_t presence,
-                             const uint8_t *opaque, uint16_t opaque_len, uint16_t value_len)
+/* Each form out of line, the library's set of TLVs apart from the rest:
+ * the entry point then only picks one and jumps to it, and a library link
+ * is written by a function that saves only the few registers its straight
+ * run uses (inlined into the entry point, the general form's saves and
+ * restores were paid on every call). */
+__attribute__((noinline)) static int encode_link_plain(uint8_t **cursor, uint16_t *room,
+                                                       const struct ov_nsm_link *msg, uint32_t presence,
+                                                       const uint8_t *opaque, uint16_t opaque_len,
+                                                       uint16_t value_len)
 {
     return encode_link(cursor, room, msg, presence, opaque, opaque_len, value_len, 0);
 }
+__attribute__((noinline)) static int encode_library_link_plain(uint8_t **cursor, uint16_t *room,
+                                                               const struct ov_nsm_link *msg, const uint8_t *opaque,
+                                                               uint16_t opaque_len, uint16_t value_len)
+{
+    return encode_library_link(cursor, room, msg, opaque, opaque_len, value_len, 0);
+}
 
 #if LINK_WIDE_STORES
-__attribute__((target("avx2"))) static int encode_link_wide(uint8_t **cursor, uint16_t *room,
-                                                            const struct ov_nsm_link *msg, uint32_t presence,
-                                                            const uint8_t *opaque, uint16_t opaque_len,
-                                                            uint16_t value_len)
+__attribute__((target("avx2"), noinline)) static int encode_link_wide(uint8_t **cursor, uint16_t *room,
+                                                                      const struct ov_nsm_link *msg,
+                                                                      uint32_t presence, const uint8_t *opaque,
+                                                                      uint16_t opaque_len, uint16_t value_len)
 {
     return encode_link(cursor, room, msg, presence, opaque, opaque_len, value_len, 1);
+}
+__attribute__((target("avx2"), noinline)) static int encode_library_link_wide(uint8_t **cursor, uint16_t *room,
+                                                                              const struct ov_nsm_link *msg,
+                                                                              const uint8_t *opaque,
+                                                                              uint16_t opaque_len,
+                                                                              uint16_t value_len)
+{
+    return encode_library_link(cursor, room, msg, opaque, opaque_len, value_len, 1);
 }
 #endif
 
 int nsm_encode_link_padded(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg, uint32_t presence,
                            const uint8_t *opaque, uint16_t opaque_len, uint16_t value_len)
 {
+    const int library = presence == link_library_tlvs;
 #if LINK_WIDE_STORES
-    if (nsm_link_wide_stores && __builtin_cpu_supports("avx2"))
+    if (nsm_link_wide_stores && __builtin_cpu_supports("avx2")) {
+        if (library)
+            return encode_library_link_wide(cursor, room, msg, opaque, opaque_len, value_len);
         return encode_link_wide(cursor, room, msg, presence, opaque, opaque_len, value_len);
+    }
 #endif
+    if (library)
+        return encode_library_link_plain(cursor, room, msg, opaque, opaque_len, value_len);
     return encode_link_plain(cursor, room, msg, presence, opaque, opaque_len, value_len);
 }
 
