@@ -9,6 +9,7 @@
 // raised to cover it; the encoder still counts the field in what it returns.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -487,6 +488,64 @@ inline std::string Hex(uint64_t v)
     char text[24];
     std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(v));
     return text;
+}
+
+// The walk of a received body's object headers that indexes it (the
+// records written into the index's room in wire order, its size and class
+// mask kept here until the end or until the room is full), passing each
+// record's class and C-Type (as the header's 16-bit word: class << 8 |
+// C-Type) and position to `note` as it goes in, so that a
+// reader of the message can take what it needs in the same walk. Returns
+// the bytes walked. The body holds `length` bytes (under 64 KiB): an
+// offset plus one object length stays far from overflow.
+// Bit n for a class n below 64, as an index's class mask holds it.
+inline constexpr auto kClassBits = [] {
+    std::array<uint64_t, 256> bits{};
+    for (unsigned c = 0; c < 64; ++c) bits[c] = uint64_t{1} << c;
+    return bits;
+}();
+
+// The index's room doubled (the first `size` records written, of classes
+// `classes`), out of the walk's way; its records.
+[[gnu::noinline, gnu::cold]] inline IndexRecord* GrowIndex(ObjectIndex& index, std::size_t size, uint64_t classes)
+{
+    const std::size_t capacity = index.capacity();
+    index.Written(size, classes);
+    index.reserve(capacity < 8 ? 16 : capacity * 2);
+    return index.data();
+}
+
+template <class Note>
+[[gnu::always_inline]] inline uint32_t WalkObjects(const unsigned char* bytes, uint32_t length, uint32_t base,
+                                                   ObjectIndex& index, Note&& note)
+{
+    uint32_t offset = 0;
+    IndexRecord* records = index.data();
+    std::size_t size = index.size();
+    std::size_t capacity = index.capacity();
+    uint64_t classes = 0;
+    // The whole object header, or the end of the index.
+    while (offset + Object::kHeaderLength <= length) {
+        const unsigned char* header = bytes + offset;
+        const uint16_t objectLength = EmProto_Wire::Load16(header);
+        if (objectLength < Object::kHeaderLength) [[unlikely]] {
+            offset += 2;  // no record; resynchronise a word further on
+            continue;
+        }
+        if (size == capacity) [[unlikely]] {
+            records = GrowIndex(index, size, classes);
+            capacity = index.capacity();
+        }
+        const uint8_t classNum = header[Object::kOffsetClassNum];
+        const uint8_t cType = header[Object::kOffsetCType];
+        note(EmProto_Wire::Load16(header + Object::kOffsetClassNum), size);
+        records[size++] = {classNum, cType, base + offset + Object::kHeaderLength,
+                           uint32_t{objectLength} - Object::kHeaderLength};
+        classes |= kClassBits[classNum];
+        offset += objectLength;
+    }
+    index.Written(size, classes);
+    return offset;
 }
 
 }  // namespace ERSVP::Wire

@@ -25,10 +25,6 @@ constexpr uint32_t kOffsetChecksum = 2;
 constexpr uint32_t kOffsetTTL = 4;
 constexpr uint32_t kOffsetLength = 6;
 
-// Object header fields (RFC 2205, section 3.1.2), behind the length.
-constexpr uint32_t kObjectOffsetClass = 2;
-constexpr uint32_t kObjectOffsetCType = 3;
-
 // An object header whose length is below this has no body word: the
 // message walkers stop at it.
 constexpr uint16_t kMinWalkedObjectLength = 5;
@@ -325,37 +321,7 @@ uint32_t Message::Decode(const EmProto_EBlob& blob, uint32_t pos, EmProto_EStrin
 
 uint32_t Message::WalkBody(const unsigned char* bytes, uint32_t length, uint32_t base, ObjectIndex& index)
 {
-    // The body holds `length` bytes (under 64 KiB): an offset plus one
-    // object length stays far from overflow. The records are written in
-    // place, with the index's size and class mask kept here until the end
-    // or until the room is full.
-    uint32_t offset = 0;
-    IndexRecord* records = index.data();
-    std::size_t size = index.size();
-    std::size_t capacity = index.capacity();
-    uint64_t classes = 0;
-    // The whole object header, or the end of the index.
-    while (offset + Object::kHeaderLength <= length) {
-        const unsigned char* header = bytes + offset;
-        const uint16_t objectLength = EmProto_Wire::Load16(header);
-        if (objectLength < Object::kHeaderLength) [[unlikely]] {
-            offset += 2;  // no record; resynchronise a word further on
-            continue;
-        }
-        if (size == capacity) [[unlikely]] {
-            index.Written(size, classes);
-            index.reserve(capacity < 8 ? 16 : capacity * 2);
-            records = index.data();
-            capacity = index.capacity();
-        }
-        const uint8_t classNum = header[kObjectOffsetClass];
-        records[size++] = {classNum, header[kObjectOffsetCType], base + offset + Object::kHeaderLength,
-                           uint32_t{objectLength} - Object::kHeaderLength};
-        classes |= uint64_t{classNum < 64} << (classNum & 63);
-        offset += objectLength;
-    }
-    index.Written(size, classes);
-    return offset;
+    return Wire::WalkObjects(bytes, length, base, index, [](uint16_t, std::size_t) {});
 }
 
 uint32_t Message::IndexBody(const EmProto_EBlob& blob, uint32_t pos, EmProto_EStringList* trace)

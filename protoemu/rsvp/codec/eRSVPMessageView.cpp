@@ -1,6 +1,7 @@
 #include "eRSVPMessageView.h"
 
 #include "eRSVPCodecSupport.h"
+#include "eRSVPReceivedFields.h"
 
 namespace ERSVP {
 
@@ -51,7 +52,15 @@ MessageView::MessageView(const EmProto_EBlob& bytes, uint32_t pos)
     // A Bundle's sub-messages are split and decoded by the receive path.
     if (m_type == Message::kTypeBundle) return;
     const uint32_t body = GetBodyLength();
-    m_consumed += Message::WalkBody(header + Message::kHeaderLength, body, GetBodyOffset(), m_index);
+    const unsigned char* objects = header + Message::kHeaderLength;
+    // A Path or Resv notes what its field readers bind in the same walk.
+    if (m_type == Message::kTypePath) {
+        m_consumed += PathFields::WalkNoting(objects, body, GetBodyOffset(), m_index, m_notes);
+    } else if (m_type == Message::kTypeResv) {
+        m_consumed += ResvFields::WalkNoting(objects, body, GetBodyOffset(), m_index, m_notes);
+    } else {
+        m_consumed += Message::WalkBody(objects, body, GetBodyOffset(), m_index);
+    }
     // The walk records objects in wire order and stops behind the first one
     // that runs past the body: only the last record can.
     m_overlong = !m_index.empty() && IsOverlong(m_index[m_index.size() - 1]);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 
 #include "eRSVPCodecSupport.h"
 #include "eRSVPIntServ.h"
@@ -73,32 +74,23 @@ bool IntServFields::GetTokenBucket(TokenBucket& out) const
 
 namespace {
 
-// What one walk of a received message's index asks of each class number:
-// the C-Types the message kind accepts (Wire::AcceptedClasses as one row:
-// a class the kind does not know is refused below 128 and passed over
-// from 128 on), and the reader slot its records go to.
-struct FieldClassRow {
-    uint64_t cTypes = 0;  // bit n: C-Type n accepted
-    bool anyCType = false;
-    uint8_t slot = 0;
-    bool Accepts(uint8_t cType) const
-    {
-        return anyCType | (cType < 64 && ((cTypes >> (cType & 63)) & 1u) != 0);
-    }
+// What the walk of a received message asks of each class number and
+// C-Type, by the object header's word of them (class << 8 | C-Type): the
+// reader slot its records go to, and kRefused when the message kind does
+// not accept an object of them (Wire::AcceptedClasses: a class the kind
+// does not know is refused below 128 and passed over from 128 on).
+struct FieldClassRows {
+    static constexpr uint8_t kRefused = 0x80;
+    uint8_t entry[65536];
 };
-using FieldClassRows = std::array<FieldClassRow, 256>;
 
-FieldClassRows MakeRows(const Wire::AcceptedClasses& accepted, const std::array<uint8_t, 256>& slots)
+std::unique_ptr<FieldClassRows> MakeRows(const Wire::AcceptedClasses& accepted, const std::array<uint8_t, 256>& slots)
 {
-    FieldClassRows rows{};
+    auto rows = std::make_unique<FieldClassRows>();
     for (unsigned c = 0; c < 256; ++c) {
-        FieldClassRow& row = rows[c];
-        row.slot = slots[c];
-        if (accepted.known[c]) {
-            row.cTypes = accepted.cTypes[c].bits;
-            row.anyCType = accepted.cTypes[c].any;
-        } else {
-            row.anyCType = c >= 128;
+        for (unsigned t = 0; t < 256; ++t) {
+            const bool refused = Wire::Refuses(accepted, static_cast<uint8_t>(c), static_cast<uint8_t>(t));
+            rows->entry[c << 8 | t] = static_cast<uint8_t>(slots[c] | (refused ? FieldClassRows::kRefused : 0));
         }
     }
     return rows;
@@ -123,30 +115,47 @@ constexpr std::array<uint8_t, 256> MakePathSlots()
     slots[kClassRecordRoute] = PathFields::kSlotRecordRoute;
     return slots;
 }
-// Made from the Path's constant table before any message is read.
-const FieldClassRows kPathRows = MakeRows(Wire::PathClasses(), MakePathSlots());
+// Made from the Path's constant table by the first walk of a Path, which
+// may come before this file's globals are made.
+const FieldClassRows& PathRows()
+{
+    static const std::unique_ptr<FieldClassRows> rows = MakeRows(Wire::PathClasses(), MakePathSlots());
+    return *rows;
+}
 
 }  // namespace
+
+uint32_t PathFields::WalkNoting(const unsigned char* bytes, uint32_t length, uint32_t base, ObjectIndex& index,
+                              FieldNotes& notes)
+{
+    // Each class's first record goes into its slot as it is indexed, and
+    // whether a Path accepts every object (Path::IndexIsValid) comes in the
+    // same walk.
+    const FieldClassRows& rows = PathRows();
+    uint32_t refused = 0;
+    uint32_t found = 0;
+    const uint32_t walked =
+        Wire::WalkObjects(bytes, length, base, index, [&](uint16_t classAndCType, std::size_t position) {
+            const uint8_t entry = rows.entry[classAndCType];
+            refused |= entry;
+            const uint8_t slot = entry & 0x1F;
+            const uint32_t bit = uint32_t{1} << slot;
+            if ((found & bit) == 0) [[likely]] {
+                notes.first[slot] = static_cast<uint16_t>(position);
+                found |= bit;
+            }
+        });
+    notes.found = found & ~(uint32_t{1} << kSlotOther);
+    notes.accepted = (refused & FieldClassRows::kRefused) == 0;
+    return walked;
+}
 
 PathFields::PathFields(const MessageView& view) : m_view(view)
 {
     if (!view.IsMessage() || view.GetType() != Message::kTypePath) return;
-    // One walk, from the last record to the first: each class's first
-    // record is the one written last into its slot, and whether a Path
-    // accepts every object (Path::IndexIsValid) comes in the same walk.
-    const ObjectIndex& index = view.GetIndex();
-    const IndexRecord* const first = index.begin();
-    bool accepted = true;
-    uint32_t found = 0;
-    for (const IndexRecord* record = index.end(); record != first;) {
-        --record;
-        const FieldClassRow& row = kPathRows[record->classNum];
-        accepted &= row.Accepts(record->cType);
-        m_records[row.slot] = record;
-        found |= uint32_t{1} << row.slot;
-    }
-    m_found = found & ~(uint32_t{1} << kSlotOther);
-    m_valid = accepted && Path::IndexHasMandatory(index);
+    const FieldNotes& notes = view.GetFieldNotes();
+    m_found = notes.found;
+    m_valid = notes.accepted && Path::IndexHasMandatory(view.GetIndex());
 }
 
 namespace {
@@ -166,48 +175,79 @@ constexpr std::array<uint8_t, 256> MakeResvSlots()
     slots[kClassRecordRoute] = ResvFields::kSlotRecordRoute;
     return slots;
 }
-const FieldClassRows kResvRows = MakeRows(Wire::ResvClasses(), MakeResvSlots());
-
-// The first record of a slot stays.
-inline void KeepFirst(const IndexRecord*& slot, const IndexRecord& record)
+const FieldClassRows& ResvRows()
 {
-    slot = slot != nullptr ? slot : &record;
+    static const std::unique_ptr<FieldClassRows> rows = MakeRows(Wire::ResvClasses(), MakeResvSlots());
+    return *rows;
 }
 
 }  // namespace
 
+uint32_t ResvFields::WalkNoting(const unsigned char* bytes, uint32_t length, uint32_t base, ObjectIndex& index,
+                              FieldNotes& notes)
+{
+    const FieldClassRows& rows = ResvRows();
+    uint32_t refused = 0;
+    uint32_t found = 0;
+    uint32_t senders = 0;
+    // The sender the FILTER_SPEC seen last opened; before the first one,
+    // and past the room, what no sender takes.
+    FieldNotes::Sender none{FieldNotes::kNone, FieldNotes::kNone, FieldNotes::kNone};
+    FieldNotes::Sender* current = &none;
+    const uint32_t walked =
+        Wire::WalkObjects(bytes, length, base, index, [&](uint16_t classAndCType, std::size_t position) {
+            const uint8_t entry = rows.entry[classAndCType];
+            refused |= entry;
+            const uint8_t slot = entry & 0x1F;
+            const auto at = static_cast<uint16_t>(position);
+            switch (slot) {
+            case kSlotFilterSpec:
+                current = senders < FieldNotes::kRoomSenders ? &notes.senders[senders] : &none;
+                *current = {at, FieldNotes::kNone, FieldNotes::kNone};
+                ++senders;
+                break;
+            case kSlotLabel:
+                if (current->label == FieldNotes::kNone) current->label = at;
+                break;
+            case kSlotRecordRoute:
+                if (current->recordRoute == FieldNotes::kNone) current->recordRoute = at;
+                break;
+            default: {
+                const uint32_t bit = uint32_t{1} << slot;
+                if ((found & bit) == 0) {
+                    notes.first[slot] = at;
+                    found |= bit;
+                }
+                break;
+            }
+            }
+        });
+    notes.found = found & ~(uint32_t{1} << kSlotOther);
+    notes.accepted = (refused & FieldClassRows::kRefused) == 0;
+    notes.senderCount = senders;
+    return walked;
+}
+
 ResvFields::ResvFields(const MessageView& view) : m_view(view)
 {
     if (!view.IsMessage() || view.GetType() != Message::kTypeResv) return;
-    bool accepted = true;
-    // The sender the FILTER_SPEC seen last opened; before the first one,
-    // and past the room, what no sender takes.
-    SenderRecords none{nullptr, nullptr, nullptr};
-    SenderRecords* current = &none;
-    for (const IndexRecord& record : view.GetIndex()) {
-        const FieldClassRow& row = kResvRows[record.classNum];
-        accepted &= row.Accepts(record.cType);
-        switch (row.slot) {
-        case kSlotFilterSpec:
-            current = m_senderCount < kRoomSenders ? &m_senders[m_senderCount] : &none;
-            *current = {&record, nullptr, nullptr};
-            ++m_senderCount;
-            break;
-        case kSlotLabel: KeepFirst(current->label, record); break;
-        case kSlotRecordRoute: KeepFirst(current->recordRoute, record); break;
-        default: KeepFirst(m_records[row.slot], record); break;
-        }
-    }
-    m_records[kSlotOther] = nullptr;
+    const FieldNotes& notes = view.GetFieldNotes();
+    m_found = notes.found;
+    m_senderCount = notes.senderCount;
     const StyleFields style = GetStyle();
-    m_valid = accepted && Resv::IndexHasMandatory(view.GetIndex(), static_cast<uint8_t>(style.GetOptionVector() & 0x1F));
+    m_valid = notes.accepted &&
+              Resv::IndexHasMandatory(view.GetIndex(), static_cast<uint8_t>(style.GetOptionVector() & 0x1F));
 }
 
 ResvFields::Sender ResvFields::GetSenderPastRoom(unsigned n) const
 {
     if (n >= m_senderCount) return {};
     // Past the room: the n-th FILTER_SPEC and what follows it, grouped again.
-    SenderRecords records{nullptr, nullptr, nullptr};
+    struct {
+        const IndexRecord* filterSpec;
+        const IndexRecord* label;
+        const IndexRecord* recordRoute;
+    } records{nullptr, nullptr, nullptr};
     unsigned seen = 0;
     for (const IndexRecord& record : m_view.GetIndex()) {
         if (record.classNum == kClassFilterSpec) {

@@ -20,6 +20,30 @@
 
 namespace ERSVP {
 
+// What the view's walk of a Path or a Resv notes for its field readers
+// (PathFields, ResvFields), which then bind with no walk of their own: the
+// position in the index of each reader slot's first record and, of a Resv,
+// of its first senders' records; and whether a message of the type accepts
+// the class and C-Type of every object.
+struct FieldNotes {
+    // A body under 64 KiB holds fewer records than this.
+    static constexpr uint16_t kNone = 0xFFFF;
+    static constexpr unsigned kSlots = 16;
+    static constexpr unsigned kRoomSenders = 8;
+    struct Sender {
+        uint16_t filterSpec;
+        uint16_t label;  // kNone: none
+        uint16_t recordRoute;
+    };
+    // Bit n: slot n holds its first record (the slots are not cleared first).
+    uint32_t found = 0;
+    bool accepted = true;
+    uint16_t first[kSlots];
+    // The FILTER_SPECs seen; the first kRoomSenders of them are noted.
+    uint32_t senderCount = 0;
+    Sender senders[kRoomSenders];
+};
+
 class MessageView {
 public:
     // What the header check found, in the decoder's order of checks.
@@ -62,6 +86,8 @@ public:
     uint32_t GetBodyOffset() const { return m_pos + Message::kHeaderLength; }
     // True when an object's length runs past the end of the message.
     bool HasOverlongObject() const { return m_overlong; }
+    // What the walk noted for the field readers; of a Path or Resv only.
+    const FieldNotes& GetFieldNotes() const { return m_notes; }
     // The body and index a message made over the view reads.
     const ReceivedBody& GetReceivedBody() const { return m_received; }
     // True when the message's objects can be read from the received bytes
@@ -125,6 +151,7 @@ private:
     alignas(IndexRecord) unsigned char m_room[kRoomRecords * sizeof(IndexRecord)];
     ObjectIndex m_index;
     ReceivedBody m_received;
+    FieldNotes m_notes;
 };
 
 }  // namespace ERSVP

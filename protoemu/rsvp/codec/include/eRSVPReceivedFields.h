@@ -311,8 +311,8 @@ public:
     bool GetTokenBucket(TokenBucket& out) const;
 };
 
-// The objects of a received Path, the first record of each class found in
-// one walk of the view's index. Getters bind their reader on demand.
+// The objects of a received Path, the first record of each class as the
+// view's walk noted it. Getters bind their reader on demand.
 class PathFields {
 public:
     explicit PathFields(const MessageView& view);
@@ -351,14 +351,20 @@ public:
         kSlotOther,
     };
 
+    // The view's walk of a Path's body (Message::WalkBody), noting each
+    // slot's first record and whether a Path accepts every object.
+    static uint32_t WalkNoting(const unsigned char* bytes, uint32_t length, uint32_t base, ObjectIndex& index,
+                               FieldNotes& notes);
+
 private:
-    const IndexRecord* Record(Slot slot) const { return (m_found >> slot) & 1u ? m_records[slot] : nullptr; }
+    const IndexRecord* Record(Slot slot) const
+    {
+        return (m_found >> slot) & 1u ? m_view.GetIndex().data() + m_view.GetFieldNotes().first[slot] : nullptr;
+    }
 
     const MessageView& m_view;
-    // Each slot's first record, written when found: bit n of m_found says
-    // slot n holds one (the slots are not cleared first).
+    // The slots the view's walk of a Path found; none of a view of another type.
     uint32_t m_found = 0;
-    const IndexRecord* m_records[kSlotOther + 1];
     bool m_valid = false;
 };
 
@@ -378,20 +384,20 @@ public:
     bool IsValid() const { return m_valid; }
     const MessageView& GetView() const { return m_view; }
 
-    SessionFields GetSession() const { return {m_view, m_records[kSlotSession]}; }
-    HopFields GetRsvpHop() const { return {m_view, m_records[kSlotHop]}; }
-    TimeValuesFields GetTimeValues() const { return {m_view, m_records[kSlotTimeValues]}; }
-    StyleFields GetStyle() const { return {m_view, m_records[kSlotStyle]}; }
-    MessageIdFields GetMessageId() const { return {m_view, m_records[kSlotMessageId]}; }
+    SessionFields GetSession() const { return {m_view, Record(kSlotSession)}; }
+    HopFields GetRsvpHop() const { return {m_view, Record(kSlotHop)}; }
+    TimeValuesFields GetTimeValues() const { return {m_view, Record(kSlotTimeValues)}; }
+    StyleFields GetStyle() const { return {m_view, Record(kSlotStyle)}; }
+    MessageIdFields GetMessageId() const { return {m_view, Record(kSlotMessageId)}; }
     // The first FLOWSPEC (an SE or WF descriptor's one).
-    IntServFields GetFlowSpec() const { return {m_view, m_records[kSlotFlowSpec]}; }
+    IntServFields GetFlowSpec() const { return {m_view, Record(kSlotFlowSpec)}; }
     unsigned GetSenderCount() const { return m_senderCount; }
     // The n-th sender; all readers absent past the end.
     Sender GetSender(unsigned n) const
     {
-        if (n >= m_senderCount || n >= kRoomSenders) return GetSenderPastRoom(n);
-        const SenderRecords& records = m_senders[n];
-        return {{m_view, records.filterSpec}, {m_view, records.label}, {m_view, records.recordRoute}};
+        if (n >= m_senderCount || n >= FieldNotes::kRoomSenders) return GetSenderPastRoom(n);
+        const FieldNotes::Sender& records = m_view.GetFieldNotes().senders[n];
+        return {{m_view, At(records.filterSpec)}, {m_view, At(records.label)}, {m_view, At(records.recordRoute)}};
     }
 
     // The reader slots, by class: the shared objects', then the classes a
@@ -409,21 +415,26 @@ public:
         kSlotRecordRoute,
     };
 
+    // The view's walk of a Resv's body (Message::WalkBody), noting each
+    // shared slot's first record, the usual senders' records (further ones
+    // are grouped again when asked) and whether a Resv accepts every object.
+    static uint32_t WalkNoting(const unsigned char* bytes, uint32_t length, uint32_t base, ObjectIndex& index,
+                               FieldNotes& notes);
+
 private:
     Sender GetSenderPastRoom(unsigned n) const;
+    const IndexRecord* Record(Slot slot) const
+    {
+        return (m_found >> slot) & 1u ? m_view.GetIndex().data() + m_view.GetFieldNotes().first[slot] : nullptr;
+    }
+    const IndexRecord* At(uint16_t position) const
+    {
+        return position != FieldNotes::kNone ? m_view.GetIndex().data() + position : nullptr;
+    }
 
     const MessageView& m_view;
-    // Each shared slot's first record, null when there is none.
-    const IndexRecord* m_records[kSlotOther + 1] = {};
-    // The usual senders' records, found in the same walk; further ones are
-    // grouped again when asked.
-    static constexpr unsigned kRoomSenders = 8;
-    struct SenderRecords {
-        const IndexRecord* filterSpec;
-        const IndexRecord* label;
-        const IndexRecord* recordRoute;
-    };
-    SenderRecords m_senders[kRoomSenders];
+    // What the view's walk of a Resv found; nothing of a view of another type.
+    uint32_t m_found = 0;
     unsigned m_senderCount = 0;
     bool m_valid = false;
 };
