@@ -210,8 +210,10 @@ void DeliverAndDecode(benchmark::State& state, const std::vector<unsigned char>&
 // above and what every taken PDU costs whatever its checks find, through
 // the shared types the engine counts and stores with): for an LSP, its
 // hand-over to the database as a counted reference (made, copied into the
-// store's handle, both let go: two count blocks and four atomic steps) and
-// its lookup in the store; for a hello, the exact clock its hold timer is
+// store's handle, both let go: two count blocks, taken from and given back
+// to the thread's cache of them, two atomic steps for the copy and two for
+// the first release, the last holder letting go alone without any) and its
+// lookup in the store; for a hello, the exact clock its hold timer is
 // set from and the sender's record; for both, the outcome counted in the
 // link statistics (one taking of the list's lock) and the receipt in the
 // interface statistics (one taking of the port's statistics lock).
