@@ -587,30 +587,17 @@ inline uint32_t NeighborInPlace(const IsReachSubKind* kinds, const unsigned char
 
 }  // namespace
 
-unsigned EISISClvExISReachability::WalkInPlace(const unsigned char* d, uint32_t p, uint32_t end, uint8_t* starts)
+unsigned EISISCodec::WalkNeighboursInPlace(const unsigned char* d, uint32_t p, uint32_t end, uint8_t* starts,
+                                           EISISEntryShape& shape)
 {
     const IsReachSubKind* kinds = IsReachSubKinds();
-    unsigned count = 0;
-    uint32_t q = p;
-    // An entry that matches the shape of the last one walked whole reads as
-    // that one did; any other is walked whole and gives the shape of those
-    // after it.
+    return WalkEntries(p, end, starts, shape, d, [&](uint32_t q) { return NeighborInPlace(kinds, d, q, end, shape); });
+}
+
+unsigned EISISClvExISReachability::WalkInPlace(const unsigned char* d, uint32_t p, uint32_t end, uint8_t* starts)
+{
     EISISEntryShape shape;
-    while (q < end) {
-        starts[count++] = static_cast<uint8_t>(q - p);
-        q = NeighborInPlace(kinds, d, q, end, shape);
-        if (q == 0) return 0;
-        const uint32_t size = shape.Size();
-        if (size == 0) continue;
-        // The compare by value, in registers for the run.
-        const EISISEntryShape::Compare matches = shape.Get();
-        while (q + size <= end && matches(d + q)) {
-            starts[count++] = static_cast<uint8_t>(q - p);
-            q += size;
-        }
-    }
-    starts[count] = static_cast<uint8_t>(q - p);
-    return count;
+    return WalkNeighboursInPlace(d, p, end, starts, shape);
 }
 
 bool EISISClvExISReachability::ReadNeighbor(unsigned index, NeighborData& out) const

@@ -323,30 +323,17 @@ inline uint32_t PrefixEntryInPlace(const PrefixSubKind* kinds, const unsigned ch
 
 }  // namespace
 
-unsigned EISISIPv4PrefixRoute::WalkInPlace(const unsigned char* d, uint32_t p, uint32_t end, uint8_t* starts)
+unsigned EISISCodec::WalkIPv4PrefixesInPlace(const unsigned char* d, uint32_t p, uint32_t end, uint8_t* starts,
+                                             EISISEntryShape& shape)
 {
     const PrefixSubKind* const kinds = PrefixSubKinds();
-    unsigned count = 0;
-    uint32_t q = p;
-    // The entries of a CLV mostly share their shape: an entry that matches
-    // the shape of the last one walked whole reads as that one did; any
-    // other is walked whole and gives the shape of those after it.
+    return WalkEntries(p, end, starts, shape, d, [&](uint32_t q) { return PrefixEntryInPlace(kinds, d, q, end, shape); });
+}
+
+unsigned EISISIPv4PrefixRoute::WalkInPlace(const unsigned char* d, uint32_t p, uint32_t end, uint8_t* starts)
+{
     EISISEntryShape shape;
-    while (q < end) {
-        starts[count++] = static_cast<uint8_t>(q - p);
-        q = PrefixEntryInPlace(kinds, d, q, end, shape);
-        if (q == 0) return 0;
-        const uint32_t size = shape.Size();
-        if (size == 0) continue;
-        // The compare by value, in registers for the run.
-        const EISISEntryShape::Compare matches = shape.Get();
-        while (q + size <= end && matches(d + q)) {
-            starts[count++] = static_cast<uint8_t>(q - p);
-            q += size;
-        }
-    }
-    starts[count] = static_cast<uint8_t>(q - p);
-    return count;
+    return WalkIPv4PrefixesInPlace(d, p, end, starts, shape);
 }
 
 uint32_t EISISIPv4PrefixRoute::Encode(EmProto_EBlob& blob, uint32_t position) const

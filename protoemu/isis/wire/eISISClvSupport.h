@@ -272,6 +272,16 @@ public:
         }
     };
 
+    // Only the octets before the marks are cleared here: a walk makes a
+    // shape for every CLV, and the marks are cleared by Begin.
+    EISISEntryShape()
+    {
+        std::memset(m_sameBytes, 0, kPad);
+        std::memset(m_clearBytes, 0, kPad);
+    }
+    EISISEntryShape(const EISISEntryShape&) = delete;
+    EISISEntryShape& operator=(const EISISEntryShape&) = delete;
+
     // The size of the entries the shape takes; 0 while it has none.
     uint32_t Size() const { return m_size; }
     const Compare& Get() const { return m_compare; }
@@ -327,13 +337,53 @@ private:
     }
 
     uint32_t m_size = 0;
-    Compare m_compare{};
+    Compare m_compare;
     const unsigned char* m_entry = nullptr;
     // The marks from kPad on; the octets before them stay clear (a window
     // starts at most kPad octets before the entry).
     static constexpr int32_t kPad = 16;
-    unsigned char m_sameBytes[kPad + kMost] = {};
-    unsigned char m_clearBytes[kPad + kMost] = {};
+    unsigned char m_sameBytes[kPad + kMost];
+    unsigned char m_clearBytes[kPad + kMost];
 };
+
+// The entries of a reachability CLV's value from `p` to `end` that read
+// again as they lie: their starts (from 0, the last one `end` - `p`) and
+// count, 0 when one does not. `whole` walks the entry at a position whole
+// (where the next one starts, 0 when it does not read so) and marks its
+// shape in `shape`; an entry of that shape is taken by the shape's compare.
+// The shape may come from a CLV before (the CLVs of a code in a PDU mostly
+// hold entries of one shape); a CLV's first entry is compared by it only
+// when its windows lie inside the value, else it is walked whole.
+template <class Whole>
+[[gnu::always_inline]] inline unsigned WalkEntries(uint32_t p, uint32_t end, uint8_t* starts, EISISEntryShape& shape,
+                                                   const unsigned char* d, Whole whole)
+{
+    unsigned count = 0;
+    uint32_t q = p;
+    while (q < end) {
+        if (const uint32_t size = shape.Size(); size != 0) {
+            // The compare by value, in registers for the run.
+            const EISISEntryShape::Compare matches = shape.Get();
+            const uint32_t lead = size >= 16 ? 0 : 16 - size;
+            while (q + size <= end && q - p >= lead && matches(d + q)) {
+                starts[count++] = static_cast<uint8_t>(q - p);
+                q += size;
+            }
+            if (q >= end) break;
+        }
+        starts[count++] = static_cast<uint8_t>(q - p);
+        q = whole(q);
+        if (q == 0) return 0;
+    }
+    starts[count] = static_cast<uint8_t>(q - p);
+    return count;
+}
+
+// The walks of the type-22 and type-135 entries (eISISClvIsReach.cpp,
+// eISISClvPrefix.cpp) with a shape kept across the CLVs of a PDU.
+unsigned WalkNeighboursInPlace(const unsigned char* d, uint32_t p, uint32_t end, uint8_t* starts,
+                               EISISEntryShape& shape);
+unsigned WalkIPv4PrefixesInPlace(const unsigned char* d, uint32_t p, uint32_t end, uint8_t* starts,
+                                 EISISEntryShape& shape);
 
 }  // namespace EISISCodec
