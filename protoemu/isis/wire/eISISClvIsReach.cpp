@@ -547,37 +547,57 @@ const IsReachSubKind* IsReachSubKinds()
 
 }  // namespace
 
-unsigned EISISClvExISReachability::WalkInPlace(const unsigned char* d, uint32_t p, uint32_t end, uint8_t* starts)
+namespace {
+
+// The entry at `q` walked whole: where the next one starts, or 0 when it
+// does not read again as it lies; its deciding octets marked in `shape`.
+inline uint32_t NeighborInPlace(const IsReachSubKind* kinds, const unsigned char* d, uint32_t q, uint32_t end,
+                                EISISEntryShape& shape)
+{
+    shape.Begin(d + q);
+    if (q + 11 > end) return 0;
+    const uint32_t last = q + 11 + d[q + 10];
+    if (last > end) return 0;
+    shape.Same(10);
+    // The sub-CLVs fill the entry's sub-CLV bytes exactly.
+    for (uint32_t s = q + 11; s < last;) {
+        if (s + 2 > last) return 0;
+        const uint32_t v = d[s + 1];
+        if (s + 2 + v > last) return 0;
+        shape.Same(s - q);
+        shape.Same(s + 1 - q);
+        switch (kinds[d[s]]) {
+        case IsReachSubKind::kOther:
+            return 0;
+        case IsReachSubKind::kLinkProtection:
+            // The reserved byte is written back as 0.
+            if (v == 2) {
+                if (d[s + 3] != 0) return 0;
+                shape.Clear(s + 3 - q, 0xFF);
+            }
+            break;
+        case IsReachSubKind::kAsReceived:
+            break;
+        }
+        s += 2 + v;
+    }
+    shape.Take(last - q);
+    return last;
+}
+
+}  // namespace
+
+unsigned EISISCodec::WalkNeighboursInPlace(const unsigned char* d, uint32_t p, uint32_t end, uint8_t* starts,
+                                           EISISEntryShape& shape)
 {
     const IsReachSubKind* kinds = IsReachSubKinds();
-    unsigned count = 0;
-    uint32_t q = p;
-    while (q < end) {
-        if (q + 11 > end) return 0;
-        const uint32_t last = q + 11 + d[q + 10];
-        if (last > end) return 0;
-        // The sub-CLVs fill the entry's sub-CLV bytes exactly.
-        for (uint32_t s = q + 11; s < last;) {
-            if (s + 2 > last) return 0;
-            const uint32_t v = d[s + 1];
-            if (s + 2 + v > last) return 0;
-            switch (kinds[d[s]]) {
-            case IsReachSubKind::kOther:
-                return 0;
-            case IsReachSubKind::kLinkProtection:
-                // The reserved byte is written back as 0.
-                if (v == 2 && d[s + 3] != 0) return 0;
-                break;
-            case IsReachSubKind::kAsReceived:
-                break;
-            }
-            s += 2 + v;
-        }
-        starts[count++] = static_cast<uint8_t>(q - p);
-        q = last;
-    }
-    starts[count] = static_cast<uint8_t>(q - p);
-    return count;
+    return WalkEntries(p, end, starts, shape, d, [&](uint32_t q) { return NeighborInPlace(kinds, d, q, end, shape); });
+}
+
+unsigned EISISClvExISReachability::WalkInPlace(const unsigned char* d, uint32_t p, uint32_t end, uint8_t* starts)
+{
+    EISISEntryShape shape;
+    return WalkNeighboursInPlace(d, p, end, starts, shape);
 }
 
 bool EISISClvExISReachability::ReadNeighbor(unsigned index, NeighborData& out) const

@@ -257,20 +257,29 @@ const PrefixSubKind* PrefixSubKinds()
 
 // Whether the sub-CLVs from `q` fill the bytes to `end` exactly, each of a
 // kind that encodes again as it came (`kinds`, from PrefixSubKinds: asked
-// for once by a walk, so that no call stays in its loop).
+// for once by a walk, so that no call stays in its loop); the octets that
+// decided it marked in `shape`, from the entry at `entry`.
 [[gnu::always_inline]] inline bool PrefixSubsInPlace(const PrefixSubKind* kinds, const unsigned char* d, uint32_t q,
-                                                     uint32_t end)
+                                                     uint32_t end, uint32_t entry, EISISEntryShape& shape)
 {
     while (q < end) {
         if (q + 2 > end) return false;
         const uint32_t v = d[q + 1];
         if (q + 2 + v > end) return false;
+        shape.Same(q - entry);
+        shape.Same(q + 1 - entry);
         switch (kinds[d[q]]) {
         case PrefixSubKind::kOther:
             return false;
         case PrefixSubKind::kSid:
             // A 3-byte label is written back as its low 20 bits.
-            if (v == 5 && (d[q + 2] & EISISPrefixSidValue::kV) != 0 && (d[q + 4] & 0xF0) != 0) return false;
+            if (v == 5) {
+                shape.Same(q + 2 - entry);
+                if ((d[q + 2] & EISISPrefixSidValue::kV) != 0) {
+                    if ((d[q + 4] & 0xF0) != 0) return false;
+                    shape.Clear(q + 4 - entry, 0xF0);
+                }
+            }
             break;
         case PrefixSubKind::kAsReceived:
             break;
@@ -280,50 +289,51 @@ const PrefixSubKind* PrefixSubKinds()
     return true;
 }
 
+// The entry at `q` walked whole: where the next one starts, or 0 when it
+// does not read again as it lies; its deciding octets marked in `shape`.
+inline uint32_t PrefixEntryInPlace(const PrefixSubKind* kinds, const unsigned char* d, uint32_t q, uint32_t end,
+                                   EISISEntryShape& shape)
+{
+    shape.Begin(d + q);
+    if (q + 5 > end) return 0;
+    const uint8_t control = d[q + 4];
+    shape.Same(4);
+    const uint8_t length = control & 0x3F;
+    if (length > 32) return 0;
+    const uint32_t n = (length + 7u) / 8u;
+    if (q + 5 + n > end) return 0;
+    // The bits past the prefix length are written back as 0.
+    if (n > 0) {
+        const auto past = static_cast<uint8_t>(~LastByteMask(length));
+        if ((d[q + 4 + n] & past) != 0) return 0;
+        shape.Clear(4 + n, past);
+    }
+    uint32_t next = q + 5 + n;
+    if ((control & 0x40) != 0) {
+        if (next + 1 > end) return 0;
+        const uint32_t t = d[next];
+        shape.Same(next - q);
+        // The flag with no sub-CLV bytes is written back clear.
+        if (t == 0 || next + 1 + t > end || !PrefixSubsInPlace(kinds, d, next + 1, next + 1 + t, q, shape)) return 0;
+        next += 1 + t;
+    }
+    shape.Take(next - q);
+    return next;
+}
+
 }  // namespace
+
+unsigned EISISCodec::WalkIPv4PrefixesInPlace(const unsigned char* d, uint32_t p, uint32_t end, uint8_t* starts,
+                                             EISISEntryShape& shape)
+{
+    const PrefixSubKind* const kinds = PrefixSubKinds();
+    return WalkEntries(p, end, starts, shape, d, [&](uint32_t q) { return PrefixEntryInPlace(kinds, d, q, end, shape); });
+}
 
 unsigned EISISIPv4PrefixRoute::WalkInPlace(const unsigned char* d, uint32_t p, uint32_t end, uint8_t* starts)
 {
-    const PrefixSubKind* const kinds = PrefixSubKinds();
-    unsigned count = 0;
-    uint32_t q = p;
-    // The entries of a CLV mostly share their shape: one of the control
-    // byte and sub-CLV length of the entry before is as long as that one.
-    // The walk goes on by that length, so that where the next entry starts
-    // does not wait for this one's octets to be read; each is checked all
-    // the same, and one of another shape goes on by its own length. (0xFF
-    // is no control byte an entry passes with.)
-    uint32_t shape = 0xFF;
-    uint32_t shapeSize = 0;
-    while (q < end) {
-        if (q + 5 > end) return 0;
-        const uint8_t control = d[q + 4];
-        const uint8_t length = control & 0x3F;
-        if (length > 32) return 0;
-        const uint32_t n = PrefixBytes(length);
-        if (q + 5 + n > end) return 0;
-        // The bits past the prefix length are written back as 0.
-        if (n > 0 && (d[q + 4 + n] & static_cast<uint8_t>(~LastByteMask(length))) != 0) return 0;
-        uint32_t next = q + 5 + n;
-        uint32_t t = 0;
-        if ((control & 0x40) != 0) {
-            if (next + 1 > end) return 0;
-            t = d[next];
-            // The flag with no sub-CLV bytes is written back clear.
-            if (t == 0 || next + 1 + t > end || !PrefixSubsInPlace(kinds, d, next + 1, next + 1 + t)) return 0;
-            next += 1 + t;
-        }
-        starts[count++] = static_cast<uint8_t>(q - p);
-        if ((control | t << 8) == shape) [[likely]] {
-            q += shapeSize;
-        } else {
-            shape = control | t << 8;
-            shapeSize = next - q;
-            q = next;
-        }
-    }
-    starts[count] = static_cast<uint8_t>(q - p);
-    return count;
+    EISISEntryShape shape;
+    return WalkIPv4PrefixesInPlace(d, p, end, starts, shape);
 }
 
 uint32_t EISISIPv4PrefixRoute::Encode(EmProto_EBlob& blob, uint32_t position) const

@@ -1,6 +1,7 @@
 // Helpers of the CLV encoders and decoders of this folder.
 #pragma once
 
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -235,5 +236,154 @@ void InOneBlock(size_t room, Make make)
     EISISPduArena::DecodeScope scope(opened.arena);
     make();
 }
+
+// The octets of a reachability entry that decide whether it reads again as
+// it lies (its lengths, the codes and lengths of its sub-CLVs, the flags a
+// check depends on) and those of its bits that must be clear, marked while
+// one entry is walked whole: an entry of a CLV that has the same size,
+// the same deciding octets and those bits clear reads as that one did, so
+// a walk takes the entries of one shape (most CLVs hold nothing else) by
+// two masked compares each instead of octet by octet. Entries of kLeast to
+// kMost octets.
+class EISISEntryShape {
+public:
+    static constexpr uint32_t kLeast = 8;
+    static constexpr uint32_t kMost = 32;
+
+    // Sixteen octets of an entry and around it.
+    using Window = uint64_t __attribute__((vector_size(16)));
+
+    // What an entry is compared by: two windows of sixteen octets, the
+    // first at the entry's start (or, for an entry shorter than that, both
+    // at its end), masked. The octets of a window before the entry belong
+    // to the entries before it, which the walk read already: an entry is
+    // only compared behind one of its size, and sixteen octets back from
+    // its end lie inside the CLV's value.
+    struct Compare {
+        int32_t first;
+        int32_t second;
+        Window mask[2];
+        Window same[2];
+
+        [[gnu::always_inline]] bool operator()(const unsigned char* entry) const
+        {
+            const Window diff = ((Load(entry + first) & mask[0]) ^ same[0]) | ((Load(entry + second) & mask[1]) ^ same[1]);
+            return (diff[0] | diff[1]) == 0;
+        }
+    };
+
+    // Only the octets before the marks are cleared here: a walk makes a
+    // shape for every CLV, and the marks are cleared by Begin.
+    EISISEntryShape()
+    {
+        std::memset(m_sameBytes, 0, kPad);
+        std::memset(m_clearBytes, 0, kPad);
+    }
+    EISISEntryShape(const EISISEntryShape&) = delete;
+    EISISEntryShape& operator=(const EISISEntryShape&) = delete;
+
+    // The size of the entries the shape takes; 0 while it has none.
+    uint32_t Size() const { return m_size; }
+    const Compare& Get() const { return m_compare; }
+
+    // Marks begin for the entry at `entry`, whose octets are walked next.
+    void Begin(const unsigned char* entry)
+    {
+        m_entry = entry;
+        std::memset(m_sameBytes + kPad, 0, kMost);
+        std::memset(m_clearBytes + kPad, 0, kMost);
+    }
+    // The octet at `offset` of the entry decides how it reads (beyond the
+    // kMost octets there is nothing to mark: Take refuses such an entry).
+    void Same(uint32_t offset)
+    {
+        if (offset < kMost) m_sameBytes[kPad + offset] = 0xFF;
+    }
+    // Its `bits` must be clear.
+    void Clear(uint32_t offset, uint8_t bits)
+    {
+        if (offset < kMost) m_clearBytes[kPad + offset] |= bits;
+    }
+    // The walked entry read well and takes `size` octets: the shape is
+    // its own when that size is one the windows cover, else none.
+    void Take(uint32_t size)
+    {
+        if (size < kLeast || size > kMost) {
+            m_size = 0;
+            return;
+        }
+        m_size = size;
+        const int32_t last = static_cast<int32_t>(size) - 16;
+        m_compare.first = last < 0 ? last : 0;
+        m_compare.second = last;
+        // The entry's octets with nothing around them, so that a window
+        // reaching before it reads none of the data.
+        unsigned char entry[kPad + kMost] = {};
+        std::memcpy(entry + kPad, m_entry, size);
+        const int32_t at[2] = {m_compare.first, m_compare.second};
+        for (int w = 0; w < 2; ++w) {
+            const Window same = Load(m_sameBytes + kPad + at[w]);
+            m_compare.mask[w] = same | Load(m_clearBytes + kPad + at[w]);
+            m_compare.same[w] = Load(entry + kPad + at[w]) & same;
+        }
+    }
+
+private:
+    [[gnu::always_inline]] static Window Load(const unsigned char* p)
+    {
+        Window w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    }
+
+    uint32_t m_size = 0;
+    Compare m_compare;
+    const unsigned char* m_entry = nullptr;
+    // The marks from kPad on; the octets before them stay clear (a window
+    // starts at most kPad octets before the entry).
+    static constexpr int32_t kPad = 16;
+    unsigned char m_sameBytes[kPad + kMost];
+    unsigned char m_clearBytes[kPad + kMost];
+};
+
+// The entries of a reachability CLV's value from `p` to `end` that read
+// again as they lie: their starts (from 0, the last one `end` - `p`) and
+// count, 0 when one does not. `whole` walks the entry at a position whole
+// (where the next one starts, 0 when it does not read so) and marks its
+// shape in `shape`; an entry of that shape is taken by the shape's compare.
+// The shape may come from a CLV before (the CLVs of a code in a PDU mostly
+// hold entries of one shape); a CLV's first entry is compared by it only
+// when its windows lie inside the value, else it is walked whole.
+template <class Whole>
+[[gnu::always_inline]] inline unsigned WalkEntries(uint32_t p, uint32_t end, uint8_t* starts, EISISEntryShape& shape,
+                                                   const unsigned char* d, Whole whole)
+{
+    unsigned count = 0;
+    uint32_t q = p;
+    while (q < end) {
+        if (const uint32_t size = shape.Size(); size != 0) {
+            // The compare by value, in registers for the run.
+            const EISISEntryShape::Compare matches = shape.Get();
+            const uint32_t lead = size >= 16 ? 0 : 16 - size;
+            while (q + size <= end && q - p >= lead && matches(d + q)) {
+                starts[count++] = static_cast<uint8_t>(q - p);
+                q += size;
+            }
+            if (q >= end) break;
+        }
+        starts[count++] = static_cast<uint8_t>(q - p);
+        q = whole(q);
+        if (q == 0) return 0;
+    }
+    starts[count] = static_cast<uint8_t>(q - p);
+    return count;
+}
+
+// The walks of the type-22 and type-135 entries (eISISClvIsReach.cpp,
+// eISISClvPrefix.cpp) with a shape kept across the CLVs of a PDU.
+unsigned WalkNeighboursInPlace(const unsigned char* d, uint32_t p, uint32_t end, uint8_t* starts,
+                               EISISEntryShape& shape);
+unsigned WalkIPv4PrefixesInPlace(const unsigned char* d, uint32_t p, uint32_t end, uint8_t* starts,
+                                 EISISEntryShape& shape);
 
 }  // namespace EISISCodec

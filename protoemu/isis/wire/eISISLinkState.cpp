@@ -194,7 +194,7 @@ uint32_t EISISBaseLinkState::DecodeBody(const EmProto_EBlob& blob, uint32_t posi
     // A corrupt LSP counts as expired at once (ISO 10589 7.3.14.2).
     m_expiry = HasChecksumError() ? EGetTickCount()
                                   : static_cast<int32_t>(static_cast<uint32_t>(EGetTickCount()) + lifetime * 1000u);
-    m_lspId.Decode(blob, position + 4);
+    m_lspId.FromBytes(b + 4);
     m_sequenceNumber = EmProto_Wire::Load32(b + 12);
     m_checksum = EmProto_Wire::Load16(b + 16);
     m_flags = b[18];

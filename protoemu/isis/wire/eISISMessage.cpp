@@ -326,7 +326,7 @@ const DeferralRows& Deferrals()
 // of a CLV of `type`: refused, or kept with a length of exactly those
 // octets (then it may be made later); else the CLV is decoded now.
 [[gnu::always_inline]] inline Verdict Judge(const DeferralRows& rows, uint32_t type, const unsigned char* v,
-                                            uint32_t n)
+                                            uint32_t n, EISISEntryShape (&shapes)[2])
 {
     const Deferral how = rows.how[type];
     if (how == Deferral::kByLength) [[likely]] {
@@ -344,8 +344,8 @@ const DeferralRows& Deferrals()
     // their decoder: such a CLV is decoded now.
     if (n == 0) return Verdict::kMakeNow;
     uint8_t starts[EISISWireEntries::kMostEntries + 1];
-    const unsigned entries = how == Deferral::kWideNeighbours ? EISISClvExISReachability::WalkInPlace(v, 0, n, starts)
-                                                               : EISISIPv4PrefixRoute::WalkInPlace(v, 0, n, starts);
+    const unsigned entries = how == Deferral::kWideNeighbours ? WalkNeighboursInPlace(v, 0, n, starts, shapes[0])
+                                                               : WalkIPv4PrefixesInPlace(v, 0, n, starts, shapes[1]);
     return entries != 0 ? Verdict::kLater : Verdict::kMakeNow;
 }
 
@@ -748,6 +748,9 @@ uint32_t EISISMessage::DecodeClvs(const EmProto_EBlob& blob, uint32_t position, 
         // sums in registers.
         int32_t decoded = 0;
         int32_t kept = 0;
+        // The shapes of the type-22 and type-135 entries, kept from CLV to
+        // CLV.
+        EISISEntryShape shapes[2];
         while (left > 0) {
             const uint32_t type = data[p];
             const uint32_t total = left < 2 ? 2u : 2u + data[p + 1];
@@ -755,7 +758,7 @@ uint32_t EISISMessage::DecodeClvs(const EmProto_EBlob& blob, uint32_t position, 
             if (type == kPadding) {
                 m_paddingSeen = 1;
             } else {
-                switch (Judge(deferrals, type, data + p + 2, total - 2)) {
+                switch (Judge(deferrals, type, data + p + 2, total - 2, shapes)) {
                 case Verdict::kLater:
                     // Kept, its length its octets', made when read.
                     if (deferred == nullptr) startDeferring();

@@ -134,21 +134,6 @@ uint32_t EISISPduArena::MarkInOlderChunk(uintptr_t q) const
     return 0;
 }
 
-// The holds counted apart join the block's count whenever its filler stops
-// filling it, so that no other scope, and no other thread once the decode
-// has handed its objects out, sees a count short of them.
-EISISPduArena::DecodeScope::DecodeScope(EISISPduArena* arena) : m_previous(EISISArenaDetail::t_state.filling)
-{
-    if (m_previous != nullptr) m_previous->FlushPendingHolds();
-    EISISArenaDetail::t_state.filling = arena;
-}
-
-EISISPduArena::DecodeScope::~DecodeScope()
-{
-    if (EISISPduArena* arena = EISISArenaDetail::t_state.filling) arena->FlushPendingHolds();
-    EISISArenaDetail::t_state.filling = m_previous;
-}
-
 void EISISPduArena::FreeBytes(void* p)
 {
     if (p == nullptr) return;

@@ -134,8 +134,20 @@ public:
     // from `arena` (scopes nest; null opens a heap scope).
     class DecodeScope {
     public:
-        explicit DecodeScope(EISISPduArena* arena);
-        ~DecodeScope();
+        // The holds counted apart join the block's count whenever its
+        // filler stops filling it, so that no other scope, and no other
+        // thread once the decode has handed its objects out, sees a count
+        // short of them. Inlined: a decode opens a few, a Split one.
+        explicit DecodeScope(EISISPduArena* arena) : m_previous(EISISArenaDetail::t_state.filling)
+        {
+            if (m_previous != nullptr) m_previous->FlushPendingHolds();
+            EISISArenaDetail::t_state.filling = arena;
+        }
+        ~DecodeScope()
+        {
+            if (EISISPduArena* arena = EISISArenaDetail::t_state.filling) arena->FlushPendingHolds();
+            EISISArenaDetail::t_state.filling = m_previous;
+        }
         DecodeScope(const DecodeScope&) = delete;
         DecodeScope& operator=(const DecodeScope&) = delete;
 

@@ -114,6 +114,13 @@ public:
     static unsigned GetSize() { return 8; }
     unsigned Encode(EmProto_EBlob& blob, unsigned position) const;
     unsigned Decode(const EmProto_EBlob& blob, unsigned position);
+    // The eight octets at `in` read as Decode reads them, for a caller that
+    // has checked they are there (an LSP's fixed header).
+    void FromBytes(const unsigned char in[8])
+    {
+        m_node = EIsisPseudonodeId(EIsisRouterId(EmProto_Wire::Load32(in), EmProto_Wire::Load16(in + 4)), in[6]);
+        m_fragment = in[7];
+    }
     std::string ToHexString() const;
     void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }

@@ -440,4 +440,101 @@ TEST(ISISPduDecodeGolden, EveryOrderOfReadingGivesTheSameClvs)
     }
 }
 
+// --- runs of entries of one shape ----------------------------------------------------------
+
+// A run of reachability entries of one shape with one entry changed in a
+// single octet, at the run's start, inside it and at its end: the walk
+// that reads a CLV's entries where they lie takes the entries of a run by
+// the first one's shape, so each octet that decides how an entry reads
+// again is changed once behind entries that read well.
+struct RunCase {
+    const char* name;
+    uint8_t type;
+    const char* entry;    // the run's entry
+    const char* changed;  // the same entry with one octet changed
+    unsigned entries;     // entries in the run, the changed one among them
+};
+
+const RunCase kRunCases[] = {
+    // Type 135: a /24 with a prefix SID by index; a /23, whose last prefix
+    // octet has a bit past the length; a SID by label, whose top four bits
+    // are written back clear when the V flag is set.
+    {"wide-ip-sid-metric", 135, "00 00 00 0A 58 0A 00 00 08 03 06 00 00 00 00 00 01",
+     "00 00 00 0B 58 0A 00 00 08 03 06 00 00 00 00 00 01", 14},
+    {"wide-ip-sid-index", 135, "00 00 00 0A 58 0A 00 00 08 03 06 00 00 00 00 00 01",
+     "00 00 00 0A 58 0A 00 00 08 03 06 00 00 00 00 00 02", 14},
+    {"wide-ip-sid-up-down", 135, "00 00 00 0A 58 0A 00 00 08 03 06 00 00 00 00 00 01",
+     "00 00 00 0A D8 0A 00 00 08 03 06 00 00 00 00 00 01", 14},
+    {"wide-ip-sid-prefix-length", 135, "00 00 00 0A 58 0A 00 00 08 03 06 00 00 00 00 00 01",
+     "00 00 00 0A 57 0A 00 00 08 03 06 00 00 00 00 00 01", 14},
+    {"wide-ip-bit-past-length", 135, "00 00 00 0A 57 0A 00 00 08 03 06 00 00 00 00 00 01",
+     "00 00 00 0A 57 0A 00 01 08 03 06 00 00 00 00 00 01", 14},
+    {"wide-ip-sub-length", 135, "00 00 00 0A 58 0A 00 00 08 03 06 00 00 00 00 00 01",
+     "00 00 00 0A 58 0A 00 00 07 03 06 00 00 00 00 00 01", 14},
+    {"wide-ip-sub-value-length", 135, "00 00 00 0A 58 0A 00 00 08 03 06 00 00 00 00 00 01",
+     "00 00 00 0A 58 0A 00 00 08 03 05 00 00 00 00 00 01", 14},
+    {"wide-ip-sub-unknown", 135, "00 00 00 0A 58 0A 00 00 08 03 06 00 00 00 00 00 01",
+     "00 00 00 0A 58 0A 00 00 08 63 06 00 00 00 00 00 01", 14},
+    {"wide-ip-sub-other", 135, "00 00 00 0A 58 0A 00 00 08 03 06 00 00 00 00 00 01",
+     "00 00 00 0A 58 0A 00 00 08 02 06 00 00 00 00 00 01", 14},
+    {"wide-ip-no-sub-flag", 135, "00 00 00 0A 58 0A 00 00 08 03 06 00 00 00 00 00 01",
+     "00 00 00 0A 18 0A 00 00 08 03 06 00 00 00 00 00 01", 14},
+    {"wide-ip-label-v-flag", 135, "00 00 00 0A 58 0A 00 00 07 03 05 04 00 F0 00 01",
+     "00 00 00 0A 58 0A 00 00 07 03 05 0C 00 F0 00 01", 15},
+    {"wide-ip-label-high-bits", 135, "00 00 00 0A 58 0A 00 00 07 03 05 0C 00 0F 00 01",
+     "00 00 00 0A 58 0A 00 00 07 03 05 0C 00 1F 00 01", 15},
+    {"wide-ip-plain", 135, "00 00 00 0A 18 0A 00 00", "00 00 00 0A 18 0A 00 01", 30},
+    {"wide-ip-plain-bit-past-length", 135, "00 00 00 0A 17 0A 00 00", "00 00 00 0A 17 0A 00 01", 30},
+    {"wide-ip-short", 135, "00 00 00 0A 08 0A", "00 00 00 0A 09 0A", 40},
+    // Type 22: a neighbour with an interface address, a bandwidth and a TE
+    // metric; one with link protection, whose reserved octet is written
+    // back as 0.
+    {"wide-is-te-metric", 22, "19 21 68 00 00 02 00 00 00 0A 11 06 04 0A 00 00 01 09 04 4C EE 6B 28 12 03 00 00 64",
+     "19 21 68 00 00 02 00 00 00 0A 11 06 04 0A 00 00 01 09 04 4C EE 6B 28 12 03 00 00 65", 9},
+    {"wide-is-te-sub-length", 22, "19 21 68 00 00 02 00 00 00 0A 11 06 04 0A 00 00 01 09 04 4C EE 6B 28 12 03 00 00 64",
+     "19 21 68 00 00 02 00 00 00 0A 10 06 04 0A 00 00 01 09 04 4C EE 6B 28 12 03 00 00 64", 9},
+    {"wide-is-te-value-length", 22, "19 21 68 00 00 02 00 00 00 0A 11 06 04 0A 00 00 01 09 04 4C EE 6B 28 12 03 00 00 64",
+     "19 21 68 00 00 02 00 00 00 0A 11 06 04 0A 00 00 01 09 03 4C EE 6B 28 12 03 00 00 64", 9},
+    {"wide-is-te-unknown", 22, "19 21 68 00 00 02 00 00 00 0A 11 06 04 0A 00 00 01 09 04 4C EE 6B 28 12 03 00 00 64",
+     "19 21 68 00 00 02 00 00 00 0A 11 06 04 0A 00 00 01 63 04 4C EE 6B 28 12 03 00 00 64", 9},
+    {"wide-is-te-other", 22, "19 21 68 00 00 02 00 00 00 0A 11 06 04 0A 00 00 01 09 04 4C EE 6B 28 12 03 00 00 64",
+     "19 21 68 00 00 02 00 00 00 0A 11 06 04 0A 00 00 01 1F 04 4C EE 6B 28 12 03 00 00 64", 9},
+    {"wide-is-protection", 22, "19 21 68 00 00 02 00 00 00 0A 04 14 02 01 00", "19 21 68 00 00 02 00 00 00 0A 04 14 02 01 05",
+     17},
+    {"wide-is-protection-capabilities", 22, "19 21 68 00 00 02 00 00 00 0A 04 14 02 01 00",
+     "19 21 68 00 00 02 00 00 00 0A 04 14 02 03 00", 17},
+    {"wide-is-plain", 22, "19 21 68 00 00 02 00 00 00 0A 00", "19 21 68 00 00 02 00 00 00 0A 01", 23},
+};
+
+// The run of `c` with its changed entry at `at`, as a CLV value.
+std::string RunValue(const RunCase& c, unsigned at)
+{
+    std::string value;
+    for (unsigned i = 0; i < c.entries; ++i) value += std::string(i == at ? c.changed : c.entry) + " ";
+    return value;
+}
+
+TEST(ISISPduDecodeGolden, RunsOfEntriesAsCaptured)
+{
+    EmProto_Clock::ScopedManualClock clock(100000);
+    const bool write = std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr;
+    // An LSP, whose CLVs are made when read, and a hello, which makes them
+    // in its decode.
+    for (const PduKind& kind : {kKinds[0], kKinds[2]}) {
+        SCOPED_TRACE(kind.name);
+        std::string got;
+        for (const RunCase& c : kRunCases) {
+            for (unsigned at : {c.entries, 0u, 1u, c.entries / 2, c.entries - 1}) {
+                const std::string value = RunValue(c, at);
+                const ClvCase clv{c.name, c.type, value.c_str()};
+                got += "== " + std::string(c.name) + " changed at " + std::to_string(at) + "\n" +
+                       DescribeDecodes(Encoded(kind, {clv}));
+            }
+        }
+        const std::string name = std::string("EISISPduDecode.runs.") + kind.name + ".txt";
+        if (write) std::ofstream(GoldenPath(name), std::ios::binary) << got;
+        EXPECT_EQ(Golden(name), got);
+    }
+}
+
 }  // namespace IsisPduDecodeGolden
