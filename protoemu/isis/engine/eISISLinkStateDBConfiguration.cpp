@@ -165,15 +165,26 @@ EIsisEventDispatch::ConfigurationKind EIsisEventDispatch::ClassifyConfigurationP
 
 // --- the rebuild ----------------------------------------------------------------------------------
 
+EIsisConfiguredContent::~EIsisConfiguredContent()
+{
+    delete m_view;
+}
+
+const EIsisContentView& EIsisConfiguredContent::View() const
+{
+    if (m_view == nullptr) m_view = new EIsisContentView(ContentViewOf(db));
+    return *m_view;
+}
+
 void EIsisConfiguredContent::PlaceOwnClv(const EISISClvPtr& clv)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     PlaceClvOf(view.ownSystemId, clv);
 }
 
 void EIsisConfiguredContent::PlaceClvOf(const EIsisRouterId& systemId, const EISISClvPtr& clv)
 {
-    const EIsisContentView view = ContentViewOf(db);
+    const EIsisContentView& view = View();
     auto* handle = new EIsisClvHandle;
     if (!view.assembly.AddClvToLsp(EIsisPseudonodeId(systemId, 0), handle, clv, false)) delete handle;
 }

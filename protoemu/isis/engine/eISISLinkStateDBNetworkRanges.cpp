@@ -148,7 +148,11 @@ void AddIpv4NodeRoutes(bool wide, uint32_t count, uint8_t length, uint32_t metri
                        RouteFn route, AddFn add)
 {
     if (wide) {
+        // Room at once for the routes one CLV holds: an entry is its metric,
+        // control octet and the prefix's octets.
+        const uint32_t perClv = 255u / (5u + (length + 7u) / 8u);
         auto clv = std::make_unique<EISISClvExIPERI>();
+        clv->ReserveRoutes(std::min(count, perClv));
         for (uint32_t i = 0; i < count; ++i) {
             EmProto_EIPAddress address;
             uint8_t ignored = 0;
@@ -160,6 +164,7 @@ void AddIpv4NodeRoutes(bool wide, uint32_t count, uint8_t length, uint32_t metri
             if (clv->AddRoute(entry)) continue;
             add(ShareClv(std::move(clv)));
             clv = std::make_unique<EISISClvExIPERI>();
+            clv->ReserveRoutes(std::min(count - i, perClv));
             clv->AddRoute(entry);
         }
         add(ShareClv(std::move(clv)));

@@ -117,7 +117,7 @@ void EIsisSimulatedTopologies::GenerateL3NodeLsps(const EISISRouter& router, Nod
         route.metric = 0;
         route.SetPrefix(Ipv4Of(data->GetTeRouterId()), 32);
         auto clv = std::make_unique<EISISClvExIPERI>();
-        clv->AddRoute(route);
+        clv->AddRoute(std::move(route));
         view.configured.PlaceClvOf(system, ShareClv(std::move(clv)));
     }
     if (data->IsEnabled()) AddNodeRouteRanges(system, topology, node.GetID() - 1, *data);
@@ -189,7 +189,7 @@ void EIsisSimulatedTopologies::AddL3NodePrefix(const EISISRouter& router, Node& 
         attributes->flags = node.GetSidFlagN() ? kAttrFlagN : 0;
         route.AddSubClv(std::move(attributes));
         auto clv = std::make_unique<EISISClvExIPERI>();
-        clv->AddRoute(route);
+        clv->AddRoute(std::move(route));
         view.configured.PlaceClvOf(system, ShareClv(std::move(clv)));
         if (srLabels == nullptr || !router.IsNetworkTopologyEnabled() || view.emulationMode != 0 ||
             node.GetSidAnnounced()) {
@@ -263,7 +263,7 @@ void EIsisSimulatedTopologies::AddL3NodeRouteBlock(const Node& node, const L3Nod
             route.external = block.origin != 0;
             route.SetPrefix(prefix, length);
             if (withSid) route.AddSubClv(PrefixSid<EISISSubClvPrefixIPv6Sid>(flags, block.sidIndexStart + i, algorithm));
-            return clv.AddRoute(route);
+            return clv.AddRoute(std::move(route));
         };
         if (data.GetIpv6MultiTopology()) {
             auto clv = std::make_unique<EISISClvMTIPv6Reachability>();
@@ -288,7 +288,7 @@ void EIsisSimulatedTopologies::AddL3NodeRouteBlock(const Node& node, const L3Nod
                  if (withSid) {
                      route.AddSubClv(PrefixSid<EISISSubClvPrefixIPv4Sid>(flags, block.sidIndexStart + i, algorithm));
                  }
-                 return clv.AddRoute(route);
+                 return clv.AddRoute(std::move(route));
              });
         return;
     }

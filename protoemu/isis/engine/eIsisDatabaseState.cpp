@@ -15,6 +15,7 @@ EIsisDatabaseState::EIsisDatabaseState(ELSProtocolHandler* handler_, EPort* port
       sendRecvThread(sendRecvThread_),
       handler(handler_),
       componentId(std::vector<uint32_t>(componentId_.begin(), componentId_.end())),
+      builtRouterPath(GetRouterPath()),
       level(level_)
 {
 }
@@ -39,5 +40,10 @@ EmProto_ELock* EIsisDatabaseState::GetServerLock() const
 EISISRouter* EIsisDatabaseState::FindRouter(int match) const
 {
     EISISServer* server = GetServer();
-    return server != nullptr ? server->FindRouter(GetRouterPath(), match) : nullptr;
+    if (server == nullptr) return nullptr;
+    // The kept path while componentId still leads with the same three ids.
+    for (int i = 0; i < 3; ++i) {
+        if (componentId.GetId(i) != builtRouterPath.GetId(i)) return server->FindRouter(GetRouterPath(), match);
+    }
+    return server->FindRouter(builtRouterPath, match);
 }

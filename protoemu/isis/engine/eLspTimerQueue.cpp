@@ -25,14 +25,6 @@ EIsisLspId ELspTimerQueue::IdOf(uint64_t key)
                       static_cast<uint8_t>(key >> 8), static_cast<uint8_t>(key));
 }
 
-bool ELspTimerQueue::Before(const Entry& a, const Entry& b) const
-{
-    const uint32_t ka = a.tick - base;
-    const uint32_t kb = b.tick - base;
-    if (ka != kb) return ka < kb;
-    return static_cast<int32_t>(a.order - b.order) < 0;
-}
-
 size_t ELspTimerQueue::HomeOf(uint64_t key) const
 {
     return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (index.size() - 1);
@@ -49,12 +41,13 @@ uint32_t ELspTimerQueue::FindSlot(uint64_t key) const
     }
 }
 
-void ELspTimerQueue::IndexInsert(uint64_t key, uint32_t position)
+uint32_t ELspTimerQueue::IndexInsert(uint64_t key, uint32_t position)
 {
     const size_t mask = index.size() - 1;
     size_t s = HomeOf(key);
     while (index[s] != kEmpty) s = (s + 1) & mask;
     index[s] = position;
+    return static_cast<uint32_t>(s);
 }
 
 void ELspTimerQueue::IndexErase(uint32_t slot)
@@ -81,29 +74,36 @@ void ELspTimerQueue::Grow()
     for (uint32_t p = 0; p < heap.size(); ++p) IndexInsert(heap[p].key, p);
 }
 
-void ELspTimerQueue::Swap(uint32_t a, uint32_t b, uint32_t slotA)
+uint32_t ELspTimerQueue::SlotOfPosition(uint32_t position) const
 {
-    // Both slots are looked up while every key sits at one position only.
-    const uint32_t slotB = FindSlot(heap[b].key);
-    std::swap(heap[a], heap[b]);
-    index[slotA] = b;
-    index[slotB] = a;
-}
-
-void ELspTimerQueue::SiftUp(uint32_t position)
-{
-    const uint32_t slot = FindSlot(heap[position].key);
-    while (position > 0) {
-        const uint32_t parent = (position - 1) / kArity;
-        if (!Before(heap[position], heap[parent])) break;
-        Swap(position, parent, slot);
-        position = parent;
+    const size_t mask = index.size() - 1;
+    for (size_t s = HomeOf(heap[position].key);; s = (s + 1) & mask) {
+        if (index[s] == position) return static_cast<uint32_t>(s);
     }
 }
 
-void ELspTimerQueue::SiftDown(uint32_t position)
+// The sifts move a hole instead of swapping: the entry that moves is held
+// aside, each entry it passes moves one step into the hole (its index slot
+// found while the heap still holds it once, then pointed at its new
+// place), and the held entry goes into the last hole with its own slot.
+void ELspTimerQueue::SiftUp(uint32_t position, uint32_t slot)
 {
-    const uint32_t slot = FindSlot(heap[position].key);
+    const Entry moving = heap[position];
+    while (position > 0) {
+        const uint32_t parent = (position - 1) / kArity;
+        if (!Before(moving, heap[parent])) break;
+        const uint32_t parentSlot = SlotOfPosition(parent);
+        heap[position] = heap[parent];
+        index[parentSlot] = position;
+        position = parent;
+    }
+    heap[position] = moving;
+    index[slot] = position;
+}
+
+void ELspTimerQueue::SiftDown(uint32_t position, uint32_t slot)
+{
+    const Entry moving = heap[position];
     const uint32_t n = static_cast<uint32_t>(heap.size());
     for (;;) {
         const uint32_t first = kArity * position + 1;
@@ -113,33 +113,40 @@ void ELspTimerQueue::SiftDown(uint32_t position)
         for (uint32_t other = first + 1; other < end; ++other) {
             if (Before(heap[other], heap[child])) child = other;
         }
-        if (!Before(heap[child], heap[position])) break;
-        Swap(position, child, slot);
+        if (!Before(heap[child], moving)) break;
+        const uint32_t childSlot = SlotOfPosition(child);
+        heap[position] = heap[child];
+        index[childSlot] = position;
         position = child;
     }
+    heap[position] = moving;
+    index[slot] = position;
 }
 
-void ELspTimerQueue::Fix(uint32_t position)
+void ELspTimerQueue::Fix(uint32_t position, uint32_t slot)
 {
     if (position > 0 && Before(heap[position], heap[(position - 1) / kArity])) {
-        SiftUp(position);
+        SiftUp(position, slot);
     } else {
-        SiftDown(position);
+        SiftDown(position, slot);
     }
 }
 
-void ELspTimerQueue::RemoveAt(uint32_t position)
+void ELspTimerQueue::RemoveAt(uint32_t position, uint32_t slot)
 {
-    IndexErase(FindSlot(heap[position].key));
     const uint32_t last = static_cast<uint32_t>(heap.size() - 1);
-    if (position != last) {
-        index[FindSlot(heap[last].key)] = position;
-        heap[position] = heap[last];
+    if (position == last) {
+        IndexErase(slot);
         heap.pop_back();
-        Fix(position);
-    } else {
-        heap.pop_back();
+        return;
     }
+    // The last entry's slot is looked up once the erase has shifted what
+    // it shifts; the last entry then fills the place.
+    IndexErase(slot);
+    const uint32_t lastSlot = SlotOfPosition(last);
+    heap[position] = heap[last];
+    heap.pop_back();
+    Fix(position, lastSlot);
 }
 
 void ELspTimerQueue::Push(const Entry& e)
@@ -147,8 +154,7 @@ void ELspTimerQueue::Push(const Entry& e)
     if ((heap.size() + 1) * 2 > index.size()) Grow();
     heap.push_back(e);
     const uint32_t position = static_cast<uint32_t>(heap.size() - 1);
-    IndexInsert(e.key, position);
-    SiftUp(position);
+    SiftUp(position, IndexInsert(e.key, position));
 }
 
 void ELspTimerQueue::Schedule(uint32_t due, const EIsisLspId& id)
@@ -163,13 +169,13 @@ void ELspTimerQueue::Schedule(uint32_t due, const EIsisLspId& id)
     if (heap[position].tick == due) return;
     heap[position].tick = due;
     heap[position].order = nextOrder++;
-    Fix(position);
+    Fix(position, slot);
 }
 
 void ELspTimerQueue::Cancel(const EIsisLspId& id)
 {
     const uint32_t slot = FindSlot(KeyOf(id));
-    if (slot != kNoSlot) RemoveAt(index[slot]);
+    if (slot != kNoSlot) RemoveAt(index[slot], slot);
 }
 
 uint32_t ELspTimerQueue::DueAt(const EIsisLspId& id) const
@@ -200,13 +206,13 @@ void ELspTimerQueue::PopDue(uint32_t now, std::vector<EIsisLspId>& due)
         std::vector<Entry> wrapped;
         while (!heap.empty() && heap[0].tick - base < shift) {
             wrapped.push_back(heap[0]);
-            RemoveAt(0);
+            RemoveAt(0, FindSlot(heap[0].key));
         }
         base = newBase;
         for (const Entry& e : wrapped) Push(e);
     }
     while (!heap.empty() && heap[0].tick - base <= kHalf) {
         due.push_back(IdOf(heap[0].key));
-        RemoveAt(0);
+        RemoveAt(0, FindSlot(heap[0].key));
     }
 }

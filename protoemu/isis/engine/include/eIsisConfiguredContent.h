@@ -27,6 +27,7 @@ class EISISLinkStateDB;
 class EISISRouteRange;
 class EISISRouter;
 class EISISSRMappingServer;
+struct EIsisContentView;
 
 // Prefixes ordered by address, then prefix length.
 struct EIsisMaskedAddressLess {
@@ -40,6 +41,7 @@ struct EIsisMaskedAddressLess {
 class EIsisConfiguredContent {
 public:
     explicit EIsisConfiguredContent(EISISLinkStateDB& database) : db(database) {}
+    ~EIsisConfiguredContent();
     EIsisConfiguredContent(const EIsisConfiguredContent&) = delete;
     EIsisConfiguredContent& operator=(const EIsisConfiguredContent&) = delete;
 
@@ -93,5 +95,10 @@ public:
     std::map<EmProto_EIPMaskedAddress, EIsisClvHandle*, EIsisMaskedAddressLess> bgpSrv6PrefixHandles;
 
 private:
+    // The database's parts, made on first use and kept (the parts live as
+    // long as the database): a CLV is placed many times per simulated node.
+    const EIsisContentView& View() const;
+
     EISISLinkStateDB& db;
+    mutable EIsisContentView* m_view = nullptr;
 };

@@ -53,6 +53,9 @@ struct EIsisDatabaseState {
     OvOSSendRecvThread* sendRecvThread;
     ELSProtocolHandler* handler;
     EmProto_EComponentId componentId;
+    // GetRouterPath() of componentId as it was built, kept for the look-ups
+    // of the router (made for every new node's fragment).
+    const EmProto_EComponentId builtRouterPath;
     EIsisRouterId ownSystemId;
     EmProto_EBlob scratchBlob;
     int32_t level;

@@ -49,17 +49,27 @@ private:
 
     static uint64_t KeyOf(const EIsisLspId& id);
     static EIsisLspId IdOf(uint64_t key);
-    bool Before(const Entry& a, const Entry& b) const;
+    bool Before(const Entry& a, const Entry& b) const
+    {
+        const uint32_t ka = a.tick - base;
+        const uint32_t kb = b.tick - base;
+        if (ka != kb) return ka < kb;
+        return static_cast<int32_t>(a.order - b.order) < 0;
+    }
     size_t HomeOf(uint64_t key) const;
     uint32_t FindSlot(uint64_t key) const;
-    void IndexInsert(uint64_t key, uint32_t position);
+    // The slot it took.
+    uint32_t IndexInsert(uint64_t key, uint32_t position);
     void IndexErase(uint32_t slot);
     void Grow();
-    void Swap(uint32_t a, uint32_t b, uint32_t slotA);
-    void SiftUp(uint32_t position);
-    void SiftDown(uint32_t position);
-    void Fix(uint32_t position);
-    void RemoveAt(uint32_t position);
+    // The index slot of the entry at heap position `position`, found by
+    // the position it points at (a hole's copy of the entry does not match).
+    uint32_t SlotOfPosition(uint32_t position) const;
+    // `slot` is the index slot of the entry at `position`.
+    void SiftUp(uint32_t position, uint32_t slot);
+    void SiftDown(uint32_t position, uint32_t slot);
+    void Fix(uint32_t position, uint32_t slot);
+    void RemoveAt(uint32_t position, uint32_t slot);
     void Push(const Entry& e);
 
     std::vector<Entry> heap;

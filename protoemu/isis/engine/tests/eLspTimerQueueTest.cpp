@@ -149,4 +149,59 @@ TEST(LspTimerQueue, AgreesWithAReferenceOverARunningClock)
     for (const auto& [i, v] : model) EXPECT_EQ(q.DueAt(Id(i)), v.first);
 }
 
+// A queue of thousands of ids at a few ticks, as a grid's refreshes and
+// purges fill it: taken out in the order they went in (each from the top,
+// the hole travelling the whole depth), from the middle and from the end,
+// moved, and popped, against the same reference; the ids packed as a
+// range's are (neighbouring system IDs, several fragments each).
+TEST(LspTimerQueue, AgreesWithAReferenceOverALargeQueueAtFewTicks)
+{
+    std::mt19937 rng(11);
+    ELspTimerQueue q;
+    std::map<std::pair<uint32_t, uint8_t>, std::pair<uint32_t, uint64_t>> model;  // id -> tick, order
+    uint64_t order = 0;
+    const uint32_t now = 1000000;
+    auto schedule = [&](uint32_t system, uint8_t fragment, uint32_t tick) {
+        q.Schedule(tick, Id(system, fragment));
+        auto it = model.find({system, fragment});
+        if (it == model.end() || it->second.first != tick) model[{system, fragment}] = {tick, order++};
+    };
+    auto cancel = [&](uint32_t system, uint8_t fragment) {
+        q.Cancel(Id(system, fragment));
+        model.erase({system, fragment});
+    };
+    auto check = [&](const char* where) {
+        ASSERT_EQ(q.Size(), model.size()) << where;
+        for (const auto& [id, v] : model) ASSERT_EQ(q.DueAt(Id(id.first, id.second)), v.first) << where;
+    };
+    for (uint32_t system = 1; system <= 3000; ++system) {
+        for (uint8_t fragment = 0; fragment < 1 + system % 3; ++fragment) schedule(system, fragment, now + 5000 * (rng() % 4));
+    }
+    check("filled");
+    for (uint32_t system = 1; system <= 1000; ++system) cancel(system, 0);
+    check("taken out in order");
+    for (int k = 0; k < 1500; ++k) cancel(1 + rng() % 3000, static_cast<uint8_t>(rng() % 3));
+    check("taken out anywhere");
+    for (int k = 0; k < 3000; ++k) schedule(1 + rng() % 4000, static_cast<uint8_t>(rng() % 3), now + 5000 * (rng() % 6));
+    check("moved and added");
+    for (uint32_t system = 4000; system >= 3500; --system) cancel(system, 2);
+    check("taken out from the end");
+    std::vector<std::tuple<uint32_t, uint64_t, std::pair<uint32_t, uint8_t>>> expect;  // tick, order, id
+    const uint32_t at = now + 12000;
+    for (const auto& [id, v] : model) {
+        if (static_cast<int32_t>(v.first - at) <= 0) expect.emplace_back(v.first, v.second, id);
+    }
+    std::sort(expect.begin(), expect.end());
+    std::vector<EIsisLspId> want;
+    for (const auto& e : expect) {
+        want.push_back(Id(std::get<2>(e).first, std::get<2>(e).second));
+        model.erase(std::get<2>(e));
+    }
+    std::vector<EIsisLspId> due;
+    q.PopDue(at, due);
+    ASSERT_EQ(due.size(), want.size());
+    for (size_t i = 0; i < due.size(); ++i) ASSERT_TRUE(due[i] == want[i]) << i;
+    check("popped");
+}
+
 }  // namespace

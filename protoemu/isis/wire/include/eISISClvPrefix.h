@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "eCodePointTable.h"
@@ -134,6 +135,16 @@ public:
         ReserveOneMore(m_entries);
         m_entries.push_back(route);
         m_valueLength += route.size;
+        return true;
+    }
+    // As above, the route's sub-CLVs taken along instead of shared.
+    bool AddRoute(Route&& route)
+    {
+        Own();
+        if (GetMaxLength() < GetLength() + route.size) return false;
+        ReserveOneMore(m_entries);
+        m_valueLength += route.size;
+        m_entries.push_back(std::move(route));
         return true;
     }
     bool GetRoute(unsigned index, Route& out) const
