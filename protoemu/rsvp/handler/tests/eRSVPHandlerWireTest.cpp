@@ -105,10 +105,14 @@ TEST_F(RSVPHandlerWire, APathForAnEgressTailRangeReachesItsLspWhichAnswersWithAR
     const uint32_t tail = AddTail(ERSVPConfigDestinationRange::kRoleEgress);
     Enable();
     ASSERT_TRUE(Soon([&] { return h.CountTailRangeListeners(pairId, tail) == 1u; }));
-    // The LSP enters the egress map once started.
+    // The LSP enters the egress map once started: a Path goes in until one
+    // reaches it, each taken in (delivered or matching nothing) before the
+    // next, so that none is still queued when the pair is disabled below.
+    uint64_t injected = 0;
     ASSERT_TRUE(Soon([&] {
         wire.Inject(us, PathToTail());
-        return Soon([&] { return Delivered() + Unmatched() > 0; }) && Delivered() > 0;
+        ++injected;
+        return Soon([&] { return Delivered() + Unmatched() == injected; }) && Delivered() > 0;
     }));
     ASSERT_TRUE(Soon([&] { return !SentOfType(2, "10.0.0.1").empty(); }));
     for (const RSVPMemoryWire::Frame& frame : wire.Sent()) {
