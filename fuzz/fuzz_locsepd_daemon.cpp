@@ -14,6 +14,7 @@
 // first byte of the input picks the child threads (0 to 3). The daemon is
 // stopped at the end, with whatever its threads still hold. Sends are
 // dropped at the send call.
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -192,6 +193,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
         fuzz_support::QuietStdout();
+        // As the daemon's start does: a write to a session whose other end
+        // has gone fails with EPIPE instead of ending the process (an
+        // `exit` typed into a session, then its close, writes so).
+        signal(SIGPIPE, SIG_IGN);
         // The port card's paths (the processor bitmap) under a folder of
         // this run.
         static char root[] = "/tmp/fuzz_locsepd_daemon.XXXXXX";
