@@ -180,31 +180,56 @@ void ov_tarray_release(struct ov_tarray *w)
     wheel_free(w);
 }
 
+/* Every field of the event is written here, once, and it goes on the head
+ * of its slot's list: a block from the spares carries nothing of the event
+ * it was. */
+static inline struct ov_tarray_event *place(struct ov_tarray *w, struct ov_tarray_event *e, ov_tarray_cb callback,
+                                            void *arg)
+{
+    uint16_t slot;
+    if (w->mode == OV_TARRAY_MODE_SPREAD) {
+        slot = w->insert_cursor;
+        /* No division on the add path: the cursor wraps by a compare. */
+        w->insert_cursor = (uint16_t)(slot + 1 == w->slots ? 0 : slot + 1);
+    } else {
+        slot = slot_before(w, w->current);
+    }
+    struct ov_tarray_list *list = &w->slot_lists[slot];
+    struct ov_tarray_event *head = list->head;
+    *e = (struct ov_tarray_event){.next = head,
+                                  .prev = NULL,
+                                  .callback = callback,
+                                  .arg = arg,
+                                  .wheel = w,
+                                  .list = list,
+                                  .slot = slot,
+                                  .state = OV_TARRAY_EVENT_ACTIVE};
+    if (head)
+        head->prev = e;
+    else
+        list->tail = e;
+    list->head = e;
+    list->count++;
+    return e;
+}
+
+/* An add with no spare block: kept out of line so that the add from the
+ * spares calls nothing and saves no registers. */
+__attribute__((noinline)) static struct ov_tarray_event *add_fresh(struct ov_tarray *w, ov_tarray_cb callback,
+                                                                  void *arg)
+{
+    struct ov_tarray_event *e = pal_mem_zalloc(MTYPE_OV_TARRAY_EVENT, sizeof *e);
+    return e ? place(w, e, callback, arg) : NULL;
+}
+
 struct ov_tarray_event *ov_tarray_event_add(struct ov_tarray *w, ov_tarray_cb callback, void *arg)
 {
     struct ov_tarray_event *e = w->spare;
-    if (e) {
-        w->spare = e->next;
-        w->spare_count--;
-        *e = (struct ov_tarray_event){0};
-    } else {
-        e = pal_mem_zalloc(MTYPE_OV_TARRAY_EVENT, sizeof *e);
-        if (!e)
-            return NULL;
-    }
-    e->callback = callback;
-    e->arg = arg;
-    e->wheel = w;
-    e->state = OV_TARRAY_EVENT_ACTIVE;
-    if (w->mode == OV_TARRAY_MODE_SPREAD) {
-        e->slot = w->insert_cursor;
-        /* No division on the add path: the cursor wraps by a compare. */
-        w->insert_cursor = (uint16_t)(w->insert_cursor + 1 == w->slots ? 0 : w->insert_cursor + 1);
-    } else {
-        e->slot = slot_before(w, w->current);
-    }
-    list_push_head(&w->slot_lists[e->slot], e);
-    return e;
+    if (__builtin_expect(e == NULL, 0))
+        return add_fresh(w, callback, arg);
+    w->spare = e->next;
+    w->spare_count--;
+    return place(w, e, callback, arg);
 }
 
 void ov_tarray_event_run_soon(struct ov_tarray_event *e)
@@ -255,14 +280,28 @@ void ov_tarray_event_remove(struct ov_tarray_event *e)
 {
     if (!e)
         return;
-    if (e->wheel && e->wheel->firing == e)
-        e->wheel->firing = NULL;
-    list_unlink(e);
     struct ov_tarray *w = e->wheel;
+    if (w && w->firing == e)
+        w->firing = NULL;
+    /* Out of its list; its own links are left as they are, since the block
+     * goes to the spares (linked through next) or back to the allocator,
+     * and an add writes every field anew. */
+    struct ov_tarray_list *list = e->list;
+    if (list) {
+        struct ov_tarray_event *prev = e->prev, *next = e->next;
+        if (prev)
+            prev->next = next;
+        else
+            list->head = next;
+        if (next)
+            next->prev = prev;
+        else
+            list->tail = prev;
+        list->count--;
+    }
     /* A wheel whose last reference went mid-tick is freed when the tick
      * returns: its events go straight back to the allocator. */
     if (w && !w->released && w->spare_count < OV_TARRAY_SPARE_LIMIT) {
-        e->callback = NULL;
         e->next = w->spare;
         w->spare = e;
         w->spare_count++;
