@@ -44,6 +44,9 @@ EmProto_EBlob& MessageBlob()
 constexpr int kTraceDump = 7;
 constexpr uint32_t kEvpnSubtree = 52;  // the child kind of Ethernet segments
 constexpr unsigned kEvpnKindAt = 2;
+// The longest paths of the tree (an EVPN IP address below a broadcast
+// domain's MAC range) hold 12 ids.
+constexpr unsigned kPathRoom = 12;
 
 // A path in the EVPN subtree of an Ethernet segment.
 bool IsEvpnPath(const Path& path)
@@ -51,10 +54,13 @@ bool IsEvpnPath(const Path& path)
     return path.GetLength() > kEvpnKindAt && path.GetId(static_cast<int>(kEvpnKindAt)) == kEvpnSubtree;
 }
 
+// An object's path, its room made first: built id by id, a path of a
+// route range would otherwise grow three times.
 template <class Item>
 Path PathOf(const Item& item)
 {
     Path path;
+    path.Reserve(kPathRoom);
     item.GetIDPath(path);
     return path;
 }
@@ -64,6 +70,9 @@ Path PathOf(const Item& item)
 template <class Map, class Send>
 unsigned EachOf(const Map& items, Send send)
 {
+    // Most maps of a range are empty: their size is one read, a walk's
+    // first position a search of the index.
+    if (items.Size() == 0) return 0;
     unsigned total = 0;
     for (auto it = items.Begin(); it != items.End(); ++it) {
         if (const auto* item = items.GetItem(it)) total += send(*item);
@@ -150,21 +159,37 @@ unsigned RouteRangeTail(Handler& h, const Range& range)
 
 // Each path of the list: the parent's ids and then one of the list's,
 // made in one path whose last id changes.
+// The path and the ids are the thread's, kept from event to event with
+// their room: an event's paths cost no allocation. No sender walks a list
+// within another's walk (the walks are the events'), so one pair serves.
 template <class Each>
 void EachPath(const EmProto_EMultiComponentId& ids, Each each)
 {
     const unsigned count = ids.GetCount();
     if (count == 0) return;
-    std::vector<uint32_t> last;
+    thread_local std::vector<uint32_t> last;
+    thread_local Path path;
     ids.GetIds(last);
-    Path path;
-    path.Reserve(8);
     ids.GetParentId(path);
     path.Append(last[0]);
     for (unsigned i = 0; i < count; ++i) {
         path.SetLastId(last[i]);
         each(path);
     }
+}
+
+// The path of a range's family and address-list messages, its own id
+// alone: the thread's, kept with its room (a range's sends do not nest).
+const Path& RangeIdPath(uint32_t id)
+{
+    thread_local Path path;
+    if (path.GetLength() != 1) {
+        path.Clear();
+        path.Append(id);
+    } else {
+        path.SetLastId(id);
+    }
+    return path;
 }
 
 }  // namespace
@@ -339,7 +364,7 @@ unsigned OvOSProtocolHandler::SendNeighborRange(const ConfigNeighborRange& range
         EachOf(range.GetOpaqueRouteRanges(), [&](const ConfigOpaqueRouteRange& r) { return SendOpaqueRouteRange(r); });
     total += EachOf(range.GetEthernetSegments(), [&](const ConfigBGPES& s) { return SendEthernetSegment(s); });
     // The range's own id, the path of its family and address-list messages.
-    const Path id(std::vector<uint32_t>{range.GetLocalId()});
+    const Path& id = RangeIdPath(range.GetLocalId());
     for (const auto& family : range.GetLearnedFilters()) {
         total += SendFamily(OV_BGP_REGISTER_FOR_MESSAGE, OV_BGP_FILTER_SET, id, family);
     }

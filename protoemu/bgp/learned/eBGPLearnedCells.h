@@ -37,7 +37,7 @@ inline MVValue Special(const char* text) { return MVValue(std::string(text)); }
 // 16 bytes, the first most significant.
 MVValue Wide(const uint8_t* sixteen);
 // The first `n` bytes (at most 4) as the high bytes of an address.
-inline uint32_t PrefixWord(const uint8_t* bytes, std::size_t n)
+[[gnu::always_inline]] inline uint32_t PrefixWord(const uint8_t* bytes, std::size_t n)
 {
     switch (n) {
         case 0: return 0;
@@ -88,7 +88,7 @@ public:
         std::size_t column;
         Cell cell;
     };
-    void AppendAgain(std::size_t table, std::span<const Changed> changed)
+    [[gnu::always_inline]] void AppendAgain(std::size_t table, std::span<const Changed> changed)
     {
         Table& t = m_tables.at(table);
         for (const Changed& c : changed) {
@@ -124,8 +124,11 @@ private:
         std::vector<Run> runs;  // one a column while cells are appended as Cell
         std::size_t rows = 0;
     };
-    // The cell of column i in the row being appended (row t.rows).
-    static void Put(Table& t, std::size_t i, const Cell& cell)
+    // The cell of column i in the row being appended (row t.rows). The
+    // number path is taken by every cell that changes from row to row (a
+    // prefix, a next hop, a MED), three a route of a long answer: it is
+    // made part of the caller's loop, the value path stays a call.
+    [[gnu::always_inline]] static void Put(Table& t, std::size_t i, const Cell& cell)
     {
         Run& run = t.runs[i];
         if (cell.value == nullptr && run.storage == nullptr) {
@@ -140,6 +143,11 @@ private:
             run.start = t.rows;
             return;
         }
+        PutValue(t, i, cell);
+    }
+    [[gnu::noinline]] static void PutValue(Table& t, std::size_t i, const Cell& cell)
+    {
+        const Run& run = t.runs[i];
         const void* storage = cell.value != nullptr ? cell.value->GetStorage() : nullptr;
         if (run.open && run.storage == storage && storage != nullptr) return;
         Start(t, i, cell, storage);
