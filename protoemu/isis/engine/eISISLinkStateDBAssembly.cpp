@@ -54,10 +54,7 @@ size_t LowerBoundOwn(const EIsisOwnFragments::List& list, const EIsisLspId& id, 
     const auto before = [&](size_t i) { return list[i]->GetLspId() < id; };
     if (hint <= list.size() && (hint == list.size() || !before(hint)) && (hint == 0 || before(hint - 1))) return hint;
     if (list.empty() || before(list.size() - 1)) return list.size();
-    return static_cast<size_t>(
-        std::lower_bound(list.begin(), list.end(), id,
-                         [](const EIsisOwnLsp* f, const EIsisLspId& key) { return f->GetLspId() < key; }) -
-        list.begin());
+    return list.LowerBound(id, [](const EIsisOwnLsp* f, const EIsisLspId& key) { return f->GetLspId() < key; });
 }
 
 }  // namespace
@@ -83,11 +80,10 @@ public:
     {
         size_t& place = m_assembly.m_ownPlace[m_isMgroup ? 1 : 0];
         m_begin = place = LowerBoundOwn(m_list, EIsisLspId(m_originator, 0), place);
-        // The run ends where the ordered list reaches the next originator.
-        const auto inRun = [this](const EIsisOwnLsp* f) { return f->GetLspId().GetPseudonodeId() == m_originator; };
-        m_end = static_cast<size_t>(
-            std::partition_point(m_list.begin() + static_cast<std::ptrdiff_t>(m_begin), m_list.end(), inRun) -
-            m_list.begin());
+        // The run ends where the ordered list reaches the next originator;
+        // a run is at most 256 fragments, most often one.
+        m_end = m_begin;
+        while (m_end < m_list.size() && m_list[m_end]->GetLspId().GetPseudonodeId() == m_originator) ++m_end;
     }
 
     size_t Count() const { return m_end - m_begin; }

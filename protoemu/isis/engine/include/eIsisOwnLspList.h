@@ -150,6 +150,21 @@ public:
         while (size() < n) push_back(nullptr);
     }
 
+    // The index of the first fragment f for which before(f, key) is false,
+    // the list being partitioned by it (as std::lower_bound): each side of
+    // the gap is searched as the plain array it is.
+    template <class Key, class Before>
+    size_t LowerBound(const Key& key, Before before) const
+    {
+        EIsisOwnLsp* const* slots = m_slots.data();
+        if (m_gapBegin > 0 && !before(slots[m_gapBegin - 1], key)) {
+            return static_cast<size_t>(std::lower_bound(slots, slots + m_gapBegin, key, before) - slots);
+        }
+        EIsisOwnLsp* const* after = slots + m_gapEnd;
+        return m_gapBegin +
+               static_cast<size_t>(std::lower_bound(after, slots + m_slots.size(), key, before) - after);
+    }
+
     friend bool operator==(const EIsisOwnLspList& a, const EIsisOwnLspList& b)
     {
         return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());

@@ -85,6 +85,15 @@ TEST_P(OwnLspList, HoldsWhatAVectorHolds)
             EXPECT_EQ(std::lower_bound(list.begin(), list.end(), key) - list.begin(),
                       std::lower_bound(model.begin(), model.end(), key) - model.begin())
                 << step;
+            const auto before = [](const EIsisOwnLsp* f, const EIsisOwnLsp* k) { return f < k; };
+            EXPECT_EQ(list.LowerBound(key, before),
+                      static_cast<size_t>(std::lower_bound(model.begin(), model.end(), key) - model.begin()))
+                << step;
+            // Just above each fragment: the place after it.
+            const EIsisOwnLsp* above = Fragment(reinterpret_cast<uintptr_t>(key) / 16 + 1);
+            EXPECT_EQ(list.LowerBound(above, before),
+                      static_cast<size_t>(std::lower_bound(model.begin(), model.end(), above) - model.begin()))
+                << step;
         }
     }
 }
