@@ -294,7 +294,7 @@ void BM_TopologyNodeLspMake(benchmark::State& state)
         t.lsdb->RemoveSimulatedNodeLsps(system);
         t.lsdb->ProcessL2CTNodeEnable(t.Topology(), node, nullptr);
         // The node's fragments, found in the own list (ordered by LSP ID).
-        const std::vector<EIsisOwnLsp*>& own = t.lsdb->ownFragments.ownLsps;
+        const EIsisOwnFragments::List& own = t.lsdb->ownFragments.ownLsps;
         auto at = std::lower_bound(own.begin(), own.end(), EIsisLspId(system, 0, 0),
                                    [](const EIsisOwnLsp* f, const EIsisLspId& key) { return f->GetLspId() < key; });
         for (; at != own.end() && (*at)->GetLspId().GetSystemId() == system; ++at) {

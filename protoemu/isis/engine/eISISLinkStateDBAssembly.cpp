@@ -49,15 +49,12 @@ const char* KindWord(bool isMgroup)
 // out in order, each next to the one before: where `hint`, or the end of
 // the list, is that place already (checked against its neighbours), it
 // is taken without a search.
-size_t LowerBoundOwn(const std::vector<EIsisOwnLsp*>& list, const EIsisLspId& id, size_t hint = SIZE_MAX)
+size_t LowerBoundOwn(const EIsisOwnFragments::List& list, const EIsisLspId& id, size_t hint = SIZE_MAX)
 {
     const auto before = [&](size_t i) { return list[i]->GetLspId() < id; };
     if (hint <= list.size() && (hint == list.size() || !before(hint)) && (hint == 0 || before(hint - 1))) return hint;
     if (list.empty() || before(list.size() - 1)) return list.size();
-    return static_cast<size_t>(
-        std::lower_bound(list.begin(), list.end(), id,
-                         [](const EIsisOwnLsp* f, const EIsisLspId& key) { return f->GetLspId() < key; }) -
-        list.begin());
+    return list.LowerBound(id, [](const EIsisOwnLsp* f, const EIsisLspId& key) { return f->GetLspId() < key; });
 }
 
 }  // namespace
@@ -83,11 +80,10 @@ public:
     {
         size_t& place = m_assembly.m_ownPlace[m_isMgroup ? 1 : 0];
         m_begin = place = LowerBoundOwn(m_list, EIsisLspId(m_originator, 0), place);
-        // The run ends where the ordered list reaches the next originator.
-        const auto inRun = [this](const EIsisOwnLsp* f) { return f->GetLspId().GetPseudonodeId() == m_originator; };
-        m_end = static_cast<size_t>(
-            std::partition_point(m_list.begin() + static_cast<std::ptrdiff_t>(m_begin), m_list.end(), inRun) -
-            m_list.begin());
+        // The run ends where the ordered list reaches the next originator;
+        // a run is at most 256 fragments, most often one.
+        m_end = m_begin;
+        while (m_end < m_list.size() && m_list[m_end]->GetLspId().GetPseudonodeId() == m_originator) ++m_end;
     }
 
     size_t Count() const { return m_end - m_begin; }
@@ -191,7 +187,7 @@ private:
     EIsisOwnPdus& m_pdus;
     EIsisPseudonodeId m_originator;
     bool m_isMgroup;
-    std::vector<EIsisOwnLsp*>& m_list;
+    EIsisOwnFragments::List& m_list;
     size_t m_begin = 0;
     size_t m_end = 0;
 };
@@ -325,7 +321,7 @@ void EIsisOwnLspAssembly::PlaceGatheredClvs()
     // batch's, installed again when it closes.
     if (m_batchDepth > 0) {
         const EIsisContentView& view = View();
-        const std::vector<EIsisOwnLsp*>& list = view.store.GetOwnList(false);
+        const EIsisOwnFragments::List& list = view.store.GetOwnList(false);
         const size_t at = m_ownPlace[0] = LowerBoundOwn(list, EIsisLspId(m_heldOriginator, 0), m_ownPlace[0]);
         if (at < list.size() && list[at]->GetLspId() == EIsisLspId(m_heldOriginator, 0)) BatchFragment(list[at], false);
     }
@@ -411,7 +407,7 @@ void EIsisOwnLspAssembly::CloseBatch()
     for (const BatchedFragment& b : batched) {
         // Only a fragment still listed with the batch's PDU: one that went,
         // or that another change gave a PDU of its own, was installed then.
-        const std::vector<EIsisOwnLsp*>& list = view.store.GetOwnList(b.isMgroup);
+        const EIsisOwnFragments::List& list = view.store.GetOwnList(b.isMgroup);
         size_t& place = m_ownPlace[b.isMgroup ? 1 : 0];
         const size_t at = place = LowerBoundOwn(list, b.id, place);
         if (at == list.size() || list[at] != b.fragment || list[at]->GetPdu() != b.pdu) continue;
@@ -456,7 +452,7 @@ void EIsisOwnLspAssembly::EnlistNewFragment(size_t position, EIsisOwnLsp* fragme
 {
     const EIsisContentView& view = View();
     const EIsisLspId& id = fragment->GetLspId();
-    std::vector<EIsisOwnLsp*>& list = view.store.GetOwnList(isMgroup);
+    EIsisOwnFragments::List& list = view.store.GetOwnList(isMgroup);
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(position), fragment);
 
     // A purge copy still in the store lends its sequence number, so the
@@ -633,7 +629,7 @@ bool EIsisOwnLspAssembly::ShiftLspFragments(size_t first, size_t last, EIsisClvH
                                             bool isMgroup)
 {
     const EIsisContentView& view = View();
-    std::vector<EIsisOwnLsp*>& list = view.store.GetOwnList(isMgroup);
+    EIsisOwnFragments::List& list = view.store.GetOwnList(isMgroup);
     const int64_t maxSize = maxLspSize;
     const uint32_t rank = clv->GetOrderRank();
     const int64_t length = clv->GetTotalLength();
@@ -752,7 +748,7 @@ EISISBaseLinkState* EIsisOwnLspAssembly::DestroyEmptyFragment(EIsisOwnLsp* fragm
     TraceLspEvent("Destroying Empty ", id, isMgroup);
     EISISBaseLinkState* purge = PurgeOwnLsp(*fragment, isMgroup, 1);
     view.store.lspTimers.Refresh(isMgroup).Cancel(id);
-    std::vector<EIsisOwnLsp*>& list = view.store.GetOwnList(isMgroup);
+    EIsisOwnFragments::List& list = view.store.GetOwnList(isMgroup);
     const size_t at = LowerBoundOwn(list, id);
     if (at < list.size() && list[at] == fragment) list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
     if (!keepFragment) delete fragment;
@@ -931,7 +927,7 @@ void EIsisOwnLspAssembly::PurgeNetworkRangeFragments(NetworkRangeRecord& record,
         if (run.first != run.second) runs.push_back(run);
     }
     if (runs.empty()) return;
-    std::vector<EIsisOwnLsp*>& list = View().store.GetOwnList(isMgroup);
+    EIsisOwnFragments::List& list = View().store.GetOwnList(isMgroup);
     std::sort(runs.begin(), runs.end());
     size_t kept = runs.front().first;
     size_t from = kept;
@@ -950,7 +946,7 @@ std::pair<size_t, size_t> EIsisOwnLspAssembly::PurgeSystemRun(const EIsisRouterI
                                                               size_t hint)
 {
     const EIsisContentView& view = View();
-    std::vector<EIsisOwnLsp*>& list = view.store.GetOwnList(isMgroup);
+    EIsisOwnFragments::List& list = view.store.GetOwnList(isMgroup);
     ELspTimerQueue& refresh = view.store.lspTimers.Refresh(isMgroup);
     const size_t first = LowerBoundOwn(list, EIsisLspId(systemId, 0, 0), hint);
     size_t last = first;
@@ -974,7 +970,7 @@ void EIsisOwnLspAssembly::FreeFragment(EIsisOwnLsp* fragment)
 
 void EIsisOwnLspAssembly::PurgeSystemFragments(const EIsisRouterId& systemId, bool isMgroup, int kind, size_t* hint)
 {
-    std::vector<EIsisOwnLsp*>& list = View().store.GetOwnList(isMgroup);
+    EIsisOwnFragments::List& list = View().store.GetOwnList(isMgroup);
     const auto [first, last] = PurgeSystemRun(systemId, isMgroup, kind, hint != nullptr ? *hint : SIZE_MAX);
     if (hint != nullptr) *hint = first;
     for (size_t i = first; i < last; ++i) FreeFragment(list[i]);

@@ -279,7 +279,7 @@ void EIsisEventDispatch::OnOverloadEdit()
     // Only the zeroth LSP carries the overload bit that counts (ISO 10589
     // 7.3.4.1); the fragment goes out again with a new sequence number.
     const EIsisLspId zeroth(db.ownSystemId, 0, 0);
-    std::vector<EIsisOwnLsp*>::iterator it;
+    EIsisOwnFragments::List::iterator it;
     if (!db.FindLspInfo(zeroth, it, false)) {
         return;
     }

@@ -373,7 +373,7 @@ std::vector<EIsisLSP> EIsisInterfaceAddresses::SnapshotLspStore(bool isMgroup)
 {
     const EIsisFloodingView view = FloodingViewOf(db);
     std::vector<EIsisLSP>& store = view.store.GetStore(isMgroup);
-    std::vector<EIsisOwnLsp*>::iterator own;
+    EIsisOwnFragments::List::iterator own;
     for (EIsisLSP& entry : store) {
         // Learned copies are sent as received; only own ones are encoded here.
         if (!entry.encoded && view.store.FindLspInfo(entry.GetLspId(), own, isMgroup))

@@ -42,7 +42,7 @@ int EIsisOperations::SetOverloadBit(bool on)
         text << "Changing Overload bit on LSP " << zeroth.ToHexString() << "\n";
         view.traces.Log(kTraceOperation, text);
     }
-    std::vector<EIsisOwnLsp*>::iterator own;
+    EIsisOwnFragments::List::iterator own;
     if (view.store.FindLspInfo(zeroth, own, false)) {
         EISISBaseLinkState* copy = view.assembly.ReplaceLspPdu(*own, false);
         copy->SetOverload(view.settings.overloadBit);

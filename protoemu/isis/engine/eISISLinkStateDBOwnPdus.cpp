@@ -171,7 +171,7 @@ void EIsisOwnPdus::RegenerateLsp(EIsisLSP& lsp, EmProto_EBlob& buffer, bool mgro
     const uint32_t sequence = pdu->GetSequenceNumber();
     pdu->SetSequenceNumber(sequence + 1);
     EncodeImage(*pdu, buffer);
-    std::vector<EIsisOwnLsp*>::iterator own;
+    EIsisOwnFragments::List::iterator own;
     if (!view.store.FindLspInfo(lsp.GetLspId(), own, mgroup)) return;
     EIsisOwnLsp& fragment = **own;
     const uint64_t digest = ContentDigest(buffer);

@@ -52,7 +52,7 @@ void EIsisRouteRanges::UnlinkSliceReport(RouteRangeSlice& slice)
     auto stored = view.store.FindLsp(slice.reportLsp, false);
     if (stored != view.store.lspStore.lspList.end() && stored->GetPdu() != nullptr)
         stored->GetPdu()->RemoveTrackingEntry(&slice);
-    std::vector<EIsisOwnLsp*>::iterator own;
+    EIsisOwnFragments::List::iterator own;
     if (view.store.FindLspInfo(slice.reportLsp, own, false)) (*own)->GetPdu()->RemoveTrackingEntry(&slice);
     slice.flags &= static_cast<uint8_t>(~RouteRangeSlice::kPending);
     slice.entryCount = 0;

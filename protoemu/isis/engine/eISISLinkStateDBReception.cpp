@@ -55,7 +55,7 @@ void EIsisReception::ReceiveOwnSystemLsp(EISISStateMachine& engine, EIsisLSP& re
     }
     EIsisLSP& stored = *at;
     stored.placeholder = false;
-    std::vector<EIsisOwnLsp*>::iterator own;
+    EIsisOwnFragments::List::iterator own;
     if (!db.FindLspInfo(id, own, mgroupPdu)) {
         // An LSP the router no longer originates.
         if (receivedLifetime == 0) {

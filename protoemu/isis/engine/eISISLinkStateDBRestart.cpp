@@ -167,7 +167,7 @@ void EIsisRestartProcess::FloodZerothLsp()
     const EIsisFloodingView view = FloodingViewOf(db);
     if (view.store.ownFragments.ownLsps.empty()) return;
     view.traces.LogText(kTraceRestart, " In FloodZerothLsp \n");
-    std::vector<EIsisOwnLsp*>::iterator own;
+    EIsisOwnFragments::List::iterator own;
     const EIsisLspId zeroth(view.ownSystemId, 0, 0);
     if (!view.store.FindLspInfo(zeroth, own, false)) return;
     auto stored = view.store.FindLsp(zeroth, false);
@@ -197,7 +197,8 @@ void EIsisRestartProcess::FloodNonOverloadedSelfOriginatedLSPs()
 {
     const EIsisFloodingView view = FloodingViewOf(db);
     view.traces.LogText(kTraceRestart, " In FloodNonOverloadedSelfOriginatedLSPs \n");
-    for (EIsisOwnLsp* fragment : std::vector<EIsisOwnLsp*>(view.store.ownFragments.ownLsps)) {
+    const EIsisOwnFragments::List& own = view.store.ownFragments.ownLsps;
+    for (EIsisOwnLsp* fragment : std::vector<EIsisOwnLsp*>(own.begin(), own.end())) {
         const EIsisLspId id = fragment->GetLspId();
         if (!IsZerothLsp(id, view.ownSystemId)) {
             view.store.FloodLsp(*fragment, false);

@@ -122,7 +122,8 @@ EmProto_EIPAddress PrefixOf(const EmProto_EIPAddress& address, uint8_t length)
 void EIsisSimulatedTopologies::AddLinkClv(const EIsisRouterId& from, const EIsisRouterId& to, EIsisClvHandle* placement,
                                           uint32_t type)
 {
-    LinkClvList& list = linkClvs[from][to];
+    LinkClvList& list = m_placingList != nullptr && from == m_placingFrom && to == m_placingTo ? *m_placingList
+                                                                                               : linkClvs[from][to];
     list.push_back(placement);
     const EIsisDatabaseTraces& traces = ContentView().traces;
     if (!traces.IsLogLevelEnabled(8)) return;
@@ -363,7 +364,21 @@ void EIsisSimulatedTopologies::AddTopologyLinkClvs(const EIsisRouterId& from, co
 {
     if (!link.IsEnabled()) return;
     const EIsisRouterId& to = link.GetNeighborSystemId();
-    if (!linkClvs[from][to].empty()) return;
+    LinkClvList& placed = linkClvs[from][to];
+    if (!placed.empty()) return;
+    struct Placing {
+        EIsisSimulatedTopologies& owner;
+        Placing(EIsisSimulatedTopologies& o, LinkClvList& list, const EIsisRouterId& from, const EIsisRouterId& to)
+            : owner(o)
+        {
+            owner.m_placingList = &list;
+            owner.m_placingFrom = from;
+            owner.m_placingTo = to;
+        }
+        ~Placing() { owner.m_placingList = nullptr; }
+        Placing(const Placing&) = delete;
+        Placing& operator=(const Placing&) = delete;
+    } placing(*this, placed, from, to);
     const EISISNetworkTopologyNode* node = link.GetNode();
     const EISISNetworkTopology* topology = node != nullptr ? node->GetTopology() : nullptr;
     if (topology == nullptr) return;

@@ -34,7 +34,7 @@ void EIsisSnps::CompareSnpEntry(EISISStateMachine& engine, const SnpEntry& entry
     if (entry.checksum != 0 && entry.checksum != stored.GetChecksum()) {
         // Same number, other contents: an own LSP goes out again above it,
         // any other is purged network-wide.
-        std::vector<EIsisOwnLsp*>::iterator own;
+        EIsisOwnFragments::List::iterator own;
         if (view.store.FindLspInfo(stored.GetLspId(), own, isMgroup)) {
             (*own)->imageKnown = false;
             view.assembly.InstallOwnLsp(*own, static_cast<uint16_t>(view.store.lspLifetime), isMgroup);

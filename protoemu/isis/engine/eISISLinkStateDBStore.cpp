@@ -114,7 +114,7 @@ bool EIsisStoredLsps::HasLsp(const EIsisLspId& id, bool isMgroup)
     return ownFragments.HasSystem(id, isMgroup);
 }
 
-bool EIsisStoredLsps::FindLspInfo(const EIsisLspId& id, std::vector<EIsisOwnLsp*>::iterator& out, bool isMgroup)
+bool EIsisStoredLsps::FindLspInfo(const EIsisLspId& id, EIsisOwnFragments::List::iterator& out, bool isMgroup)
 {
     return ownFragments.Find(id, out, isMgroup);
 }

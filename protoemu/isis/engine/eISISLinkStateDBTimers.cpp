@@ -180,7 +180,7 @@ void EIsisStoredLsps::RefreshDueLsps(ELspTimerQueue& queue, uint32_t now, bool i
             line << (isMgroup ? "Refreshing MGROUP-PDU " : "Refreshing LSP ") << id.ToHexString() << "\n";
             db.Log(kTraceTick, line);
         }
-        std::vector<EIsisOwnLsp*>::iterator own;
+        EIsisOwnFragments::List::iterator own;
         if (!FindLspInfo(id, own, isMgroup)) continue;
         EIsisOwnLsp* fragment = *own;
         db.ReplaceLspPdu(fragment, isMgroup);
@@ -328,7 +328,7 @@ void EIsisDatabaseTraces::TraceOwnLsps(bool isMgroup)
     if (!IsLogLevelEnabled(traceLevel)) {
         return;
     }
-    const std::vector<EIsisOwnLsp*>& own = db.GetOwnList(isMgroup);
+    const EIsisOwnFragments::List& own = db.GetOwnList(isMgroup);
     std::ostringstream header;
     if (isMgroup) {
         header << " MGROUP LSP List (" << own.size() << " MGROUP LSPs)";

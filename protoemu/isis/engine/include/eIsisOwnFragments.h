@@ -8,14 +8,13 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
-
 #include "eIsisLspId.h"
 #include "eIsisOwnLspFwd.h"
+#include "eIsisOwnLspList.h"
 
 class EIsisOwnFragments {
 public:
-    using List = std::vector<EIsisOwnLsp*>;
+    using List = EIsisOwnLspList;
 
     List& Of(bool isMgroup) { return isMgroup ? ownMgroupPdus : ownLsps; }
     // True when the list holds a fragment of this system id, whatever its

@@ -221,4 +221,9 @@ private:
     EISISLinkStateDB& db;
     mutable EIsisContentView* m_contentView = nullptr;
     mutable EIsisLayer2View* m_layer2View = nullptr;
+    // While one link's CLVs are placed: its list in linkClvs, found once
+    // for all of them (nothing erases from the table meanwhile).
+    LinkClvList* m_placingList = nullptr;
+    EIsisRouterId m_placingFrom;
+    EIsisRouterId m_placingTo;
 };

@@ -65,7 +65,7 @@ public:
 
     // --- LSP store ----------------------------------------------------------------
     std::vector<EIsisLSP>& GetStore(bool isMgroup) { return lspStore.Of(isMgroup); }
-    std::vector<EIsisOwnLsp*>& GetOwnList(bool isMgroup) { return ownFragments.Of(isMgroup); }
+    EIsisOwnFragments::List& GetOwnList(bool isMgroup) { return ownFragments.Of(isMgroup); }
     static std::vector<EIsisLSP>::iterator LowerBoundByLspId(std::vector<EIsisLSP>::iterator first,
                                                              std::vector<EIsisLSP>::iterator last,
                                                              const EIsisLspId& id);
@@ -104,7 +104,7 @@ public:
     void ForgetConfiguredSystems() { configuredSystemsRead = false; }
     void ReadConfiguredSystems();
     // The own fragment of exactly this id: true and its position.
-    bool FindLspInfo(const EIsisLspId& id, std::vector<EIsisOwnLsp*>::iterator& out, bool isMgroup);
+    bool FindLspInfo(const EIsisLspId& id, EIsisOwnFragments::List::iterator& out, bool isMgroup);
     // Marks the entry for sending on every circuit of the emulation mode.
     void FloodLsp(EIsisLSP& lsp, bool isMgroup);
     // Every LSP of the store, in store order (a temporary designated IS

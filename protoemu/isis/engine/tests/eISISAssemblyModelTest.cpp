@@ -75,7 +75,7 @@ TEST_P(ISISAssemblyModel, RandomChangesKeepEveryInvariant)
         // What the store holds beyond the own fragments are purges waiting
         // for their removal.
         for (const EIsisLSP& entry : db.lspStore.lspList) {
-            std::vector<EIsisOwnLsp*>::iterator own;
+            EIsisOwnFragments::List::iterator own;
             if (db.FindLspInfo(entry.GetLspId(), own, false)) continue;
             EXPECT_TRUE(entry.GetPdu()->GetClvs().empty());
             EXPECT_EQ(1u, db.lspTimers.lspRemovalQueue.Count(entry.GetLspId()));

@@ -425,7 +425,7 @@ struct L2RangeRemoval : Layer2Grid {
         EXPECT_TRUE(lab.lsdb->AddClvToLsp(EIsisPseudonodeId(kRouter, 0), handle, ShareClv(std::move(clv)), isMgroup));
         return handle;
     }
-    static size_t ClvCount(const std::vector<EIsisOwnLsp*>& list)
+    static size_t ClvCount(const EIsisOwnFragments::List& list)
     {
         size_t n = 0;
         for (const EIsisOwnLsp* f : list) n += f->GetPdu()->GetClvs().size();

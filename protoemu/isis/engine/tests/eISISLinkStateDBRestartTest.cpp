@@ -89,7 +89,7 @@ struct LsdbRestart : testing::Test {
     }
     EIsisOwnLsp* Own(const EIsisLspId& id)
     {
-        std::vector<EIsisOwnLsp*>::iterator at;
+        EIsisOwnFragments::List::iterator at;
         return db->FindLspInfo(id, at, false) ? *at : nullptr;
     }
     void Receive(EIsisLSP received)
