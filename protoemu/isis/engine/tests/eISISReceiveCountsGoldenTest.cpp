@@ -10,7 +10,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
 #include <sstream>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -440,6 +442,136 @@ const std::vector<std::pair<const char*, const char*>> kCountsGolden = {
     // LAN L2: L2 CSNP, password missing
     {"links: 9=1 18=1 if: 13=1 14=1 23=1 port: 4=1 26=1 38=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 3=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 51:56c190a7e16cc49a",
      "links: 9=2 18=2 if: 8=1 13=1 14=1 23=2 port: 4=1 20=1 26=1 38=2 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 3=2 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 51:56c190a7e16cc49a"},
+};
+// clang-format on
+
+// A frame of each case delivered again and again while another thread
+// reads the circuit's link counters and the port's node: the reader sees
+// link totals that only grow, and at the end the same totals as the circuit;
+// the state after the first, the third and the last delivery is written
+// down. Beside the cases above: a PDU type the engine does not serve and a
+// frame cut short inside its LSP.
+enum class Shape { kWhole, kUnserved, kCut };
+struct RepeatCase {
+    Case c;
+    Shape shape;
+};
+const RepeatCase kRepeatCases[] = {
+    {{"LAN L1: L1 hello", false, 1, Kind::kLanHello, 1, Auth::kNone}, Shape::kWhole},
+    {{"LAN L1: L1 LSP", false, 1, Kind::kLsp, 1, Auth::kNone}, Shape::kWhole},
+    {{"LAN L1: L1 LSP, HMAC-MD5", false, 1, Kind::kLsp, 1, Auth::kMd5}, Shape::kWhole},
+    {{"LAN L1: L1 CSNP", false, 1, Kind::kCsnp, 1, Auth::kNone}, Shape::kWhole},
+    {{"LAN L2: L2 PSNP", false, 2, Kind::kPsnp, 2, Auth::kNone}, Shape::kWhole},
+    {{"P2P L1: point-to-point hello", true, 1, Kind::kP2pHello, 1, Auth::kNone}, Shape::kWhole},
+    {{"LAN L1: unserved PDU type", false, 1, Kind::kLanHello, 1, Auth::kNone}, Shape::kUnserved},
+    {{"LAN L1: L1 LSP cut short", false, 1, Kind::kLsp, 1, Auth::kNone}, Shape::kCut},
+};
+constexpr int kRepeats = 40;
+constexpr int kWatchedLinkStats = 40;
+
+extern const std::vector<std::vector<const char*>> kRepeatGolden;
+
+TEST(IsisReceiveCountsGolden, RepeatedFramesLeaveTotalsThatAReaderOnAnotherThreadSeesGrow)
+{
+    const bool print = std::getenv("PROTOEMU_PRINT_GOLDEN") != nullptr;
+    ASSERT_TRUE(print || kRepeatGolden.size() == std::size(kRepeatCases));
+    for (size_t ci = 0; ci < std::size(kRepeatCases); ++ci) {
+        const RepeatCase& rc = kRepeatCases[ci];
+        CountsRun run(rc.c);
+        std::vector<unsigned char> frame = CountsFrame(*Pdu(rc.c));
+        if (rc.shape == Shape::kUnserved) frame[3 + 4] = 21;
+        if (rc.shape == Shape::kCut) frame.resize(frame.size() - 8);
+        EmProto_EStatList* links = run.e->GetLinkStats();
+        std::atomic<bool> done{false};
+        std::atomic<bool> shrank{false};
+        std::vector<int64_t> seen(kWatchedLinkStats + run.node.Count(), 0);
+        std::thread reader([&] {
+            bool last = false;
+            while (!last) {
+                last = done.load(std::memory_order_acquire);
+                for (int id = 0; id < kWatchedLinkStats; ++id) {
+                    const int64_t v = links->GetStat(id);
+                    if (v < seen[static_cast<size_t>(id)]) shrank = true;
+                    seen[static_cast<size_t>(id)] = v;
+                }
+                for (int i = 0; i < run.node.Count(); ++i) {
+                    // Some are gauges (neighbours coming up): read, not ordered.
+                    seen[static_cast<size_t>(kWatchedLinkStats + i)] = run.node.GetCounter(i);
+                }
+                std::this_thread::yield();
+            }
+        });
+        std::vector<std::string> got;
+        for (int i = 1; i <= kRepeats; ++i) {
+            (*run.clock).Advance(1000);
+            run.Deliver(frame);
+            if (i == 1 || i == 3 || i == kRepeats) got.push_back(run.Snapshot());
+        }
+        done.store(true, std::memory_order_release);
+        reader.join();
+        EXPECT_FALSE(shrank.load()) << rc.c.name;
+        for (int id = 0; id < kWatchedLinkStats; ++id) {
+            EXPECT_EQ(links->GetStat(id), seen[static_cast<size_t>(id)]) << rc.c.name << ", link " << id;
+        }
+        for (int i = 0; i < run.node.Count(); ++i) {
+            EXPECT_EQ(run.node.GetCounter(i), seen[static_cast<size_t>(kWatchedLinkStats + i)])
+                << rc.c.name << ", port " << i;
+        }
+        if (print) {
+            std::printf("    // %s\n    {", rc.c.name);
+            for (const std::string& g : got) std::printf("\n     \"%s\",", g.c_str());
+            std::printf("},\n");
+            continue;
+        }
+        ASSERT_EQ(kRepeatGolden[ci].size(), got.size()) << rc.c.name;
+        for (size_t g = 0; g < got.size(); ++g) EXPECT_EQ(kRepeatGolden[ci][g], got[g]) << rc.c.name << ", " << g;
+    }
+}
+
+// Taken from the receive path as it stood before its counters were kept
+// without locks.
+// clang-format off
+const std::vector<std::vector<const char*>> kRepeatGolden = {
+    // LAN L1: L1 hello
+    {
+     "links: 7=1 12=1 if: 5=1 6=1 16=1 port: 1=1 15=1 28=1 nbrs: 02 00 00 00 71 01 state=1 exp=531000 node: 1=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 44:ae0680ff6cc592a0 72:735028d98eda2599",
+     "links: 4=1 7=3 12=3 if: 0=1 2=1 5=1 6=1 16=3 port: 1=1 9=1 11=1 15=1 28=3 nbrs: 02 00 00 00 71 01 state=1 exp=533000 node: 1=3 lsps: 19 21 68 00 71 01 00 00 seq=1 cks=28247 octets=0 sent: 44:ae0680ff6cc592a0",
+     "links: 4=1 7=40 12=40 if: 0=2 2=1 5=1 6=1 16=40 port: 1=1 9=2 11=1 15=1 28=40 nbrs: 02 00 00 00 71 01 state=1 exp=570000 node: 1=40 lsps: 19 21 68 00 71 01 00 00 seq=1 cks=28247 octets=0 sent: 44:ae0680ff6cc592a0",},
+    // LAN L1: L1 LSP
+    {
+     "links: 8=1 17=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 8=3 17=3 if: 0=1 5=1 6=1 17=3 port: 1=1 9=1 15=1 29=3 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=3 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 8=40 17=40 if: 0=2 5=1 6=1 17=40 port: 1=1 9=2 15=1 29=40 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=40 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",},
+    // LAN L1: L1 LSP, HMAC-MD5
+    {
+     "links: 8=1 17=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 57:624e37006ccbc374",
+     "links: 8=3 17=3 if: 0=1 5=1 6=1 17=3 port: 1=1 9=1 15=1 29=3 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=3 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 57:624e37006ccbc374",
+     "links: 8=40 17=40 if: 0=2 5=1 6=1 17=40 port: 1=1 9=2 15=1 29=40 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=40 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 57:624e37006ccbc374",},
+    // LAN L1: L1 CSNP
+    {
+     "links: 9=1 18=1 if: 5=1 6=1 18=1 port: 1=1 15=1 30=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 3=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 9=3 18=3 if: 0=1 5=1 6=1 18=3 port: 1=1 9=1 15=1 30=3 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 3=3 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 9=40 18=40 if: 0=2 5=1 6=1 18=40 port: 1=1 9=2 15=1 30=40 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 3=40 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",},
+    // LAN L2: L2 PSNP
+    {
+     "links: 10=1 19=1 if: 13=1 14=1 24=1 port: 4=1 26=1 39=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 4=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:a36d409dfd3aa709",
+     "links: 10=3 19=3 if: 8=1 13=1 14=1 24=3 port: 4=1 20=1 26=1 39=3 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 4=3 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:a36d409dfd3aa709",
+     "links: 10=40 19=40 if: 8=2 13=1 14=1 24=40 port: 4=1 20=2 26=1 39=40 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 4=40 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:a36d409dfd3aa709",},
+    // P2P L1: point-to-point hello
+    {
+     "links: 7=1 12=1 if: 5=1 7=1 20=1 port: 1=1 2=1 16=1 32=1 nbrs: 02 00 00 00 71 01 state=2 exp=531000 node: 17=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 29:33d3375e46d6841e 72:57c79d6778dc6e57",
+     "links: 4=1 7=3 12=3 if: 1=1 2=1 5=1 7=1 20=3 port: 1=1 2=1 10=1 11=1 16=1 32=3 nbrs: 02 00 00 00 71 01 state=2 exp=533000 node: 17=3 lsps: 19 21 68 00 71 01 00 00 seq=1 cks=21618 octets=0 sent: 29:33d3375e46d6841e",
+     "links: 4=1 7=40 12=40 if: 1=2 2=1 5=1 7=1 20=40 port: 1=1 2=1 10=2 11=1 16=1 32=40 nbrs: 02 00 00 00 71 01 state=2 exp=570000 node: 17=40 lsps: 19 21 68 00 71 01 00 00 seq=1 cks=21618 octets=0 sent: 29:33d3375e46d6841e 72:2b5277d35a4cad84",},
+    // LAN L1: unserved PDU type
+    {
+     "links: 11=1 if: 5=1 6=1 port: 1=1 15=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 11=3 if: 0=1 5=1 6=1 port: 1=1 9=1 15=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 11=40 if: 0=2 5=1 6=1 port: 1=1 9=2 15=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",},
+    // LAN L1: L1 LSP cut short
+    {
+     "links: 8=1 13=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=5 cks=5809 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 8=3 13=3 if: 0=1 5=1 6=1 17=3 port: 1=1 9=1 15=1 29=3 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=3 lsps: 19 21 68 00 71 01 00 00 seq=6 cks=3254 octets=0 sent: 38:72f9ace5e5d40c89 52:5c4e1dad07c49f5e",
+     "links: 4=1 8=40 13=40 if: 0=2 2=1 5=1 6=1 17=40 port: 1=1 9=2 11=1 15=1 29=40 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=40 lsps: 19 21 68 00 71 01 00 00 seq=6 cks=3254 octets=0 sent: 38:72f9ace5e5d40c89 52:929b5b42cc3febeb",},
 };
 // clang-format on
 
