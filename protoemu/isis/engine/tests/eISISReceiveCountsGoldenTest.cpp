@@ -8,15 +8,16 @@
 // the timers then send are written down.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <atomic>
 #include <sstream>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "eClock.h"
+#include "eISISClv.h"
 #include "eISISClvPrefix.h"
 #include "eISISHello.h"
 #include "eISISLinkState.h"
@@ -171,7 +172,7 @@ struct CountsRun {
     EISISNeighbor* neighbour = nullptr;
     size_t sentSeen = 0;
 
-    explicit CountsRun(const Case& c)
+    explicit CountsRun(const Case& c, bool inArea = false)
     {
         SeedTheJitter();
         lab.port.port.SetPortNumber(kCountsPort);
@@ -182,6 +183,10 @@ struct CountsRun {
         node.Reset();
         EISISRouter& r = lab.port.AddRouter({0x19, 0x21, 0x68, 0x00, 0x71, 0x01});
         r.SetMaxAreaAddresses(3);
+        if (inArea) {
+            const unsigned char area[3] = {0x49, 0x00, 0x01};
+            r.GetAreaAddressList().Add(EmProto_EBlob(area, 3));
+        }
         const bool md5 = c.auth == Auth::kMd5 || c.auth == Auth::kMd5WrongKey || c.auth == Auth::kMd5Missing;
         const bool clear = c.auth == Auth::kClear || c.auth == Auth::kClearWrong || c.auth == Auth::kClearMissing;
         if (md5 || clear) {
@@ -243,8 +248,8 @@ struct CountsRun {
             out << ' ' << l.GetLspId().ToHexString() << "seq=" << l.GetSequenceNumber() << " cks=" << l.GetChecksum()
                 << " octets=" << (l.GetPdu() != nullptr && l.GetPdu()->HasReceivedOctets());
         }
-        for (uint32_t kind : {EISISStateMachine::kHelloTimer, EISISStateMachine::kSrmTimer, EISISStateMachine::kPsnpTimer,
-                              EISISStateMachine::kCsnpTimer}) {
+        for (uint32_t kind : {EISISStateMachine::kHelloTimer, EISISStateMachine::kSrmTimer,
+                              EISISStateMachine::kPsnpTimer, EISISStateMachine::kCsnpTimer}) {
             if (lab.lsdb->Armed(kind) != nullptr) lab.lsdb->Fire(kind);
         }
         const auto frames = SentFrames();
@@ -252,8 +257,7 @@ struct CountsRun {
         for (size_t i = sentSeen; i < frames.size(); ++i) {
             const EmProto_EBlob& b = frames[i].bytes;
             char hash[17];
-            std::snprintf(hash, sizeof hash, "%016llx",
-                          static_cast<unsigned long long>(Fnv(b.GetData(), b.GetSize())));
+            std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv(b.GetData(), b.GetSize())));
             out << ' ' << b.GetSize() << ':' << hash;
         }
         sentSeen = frames.size();
@@ -572,6 +576,106 @@ const std::vector<std::vector<const char*>> kRepeatGolden = {
      "links: 8=1 13=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=5 cks=5809 octets=0 sent: 38:72f9ace5e5d40c89",
      "links: 8=3 13=3 if: 0=1 5=1 6=1 17=3 port: 1=1 9=1 15=1 29=3 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=3 lsps: 19 21 68 00 71 01 00 00 seq=6 cks=3254 octets=0 sent: 38:72f9ace5e5d40c89 52:5c4e1dad07c49f5e",
      "links: 4=1 8=40 13=40 if: 0=2 2=1 5=1 6=1 17=40 port: 1=1 9=2 11=1 15=1 29=40 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=40 lsps: 19 21 68 00 71 01 00 00 seq=6 cks=3254 octets=0 sent: 38:72f9ace5e5d40c89 52:929b5b42cc3febeb",},
+};
+// clang-format on
+
+// A level-1 LSP whose area CLVs hold the octets given (one CLV per entry),
+// each taken by a level-1 LAN circuit of no area and of area 49.0001:
+// whole values that match or not, and values an address of which is empty or runs past the
+// value's end. What the circuit then holds is written down.
+struct AreaCase {
+    const char* name;
+    std::vector<std::vector<unsigned char>> values;
+};
+const AreaCase kAreaCases[] = {
+    {"its area", {{3, 0x49, 0x00, 0x01}}},
+    {"another area", {{3, 0x49, 0x00, 0x02}}},
+    {"another, then its area", {{3, 0x49, 0x00, 0x02, 3, 0x49, 0x00, 0x01}}},
+    {"its area in a second CLV", {{3, 0x49, 0x00, 0x02}, {3, 0x49, 0x00, 0x01}}},
+    {"an address of no octets", {{0}}},
+    {"its area, then an address of no octets", {{3, 0x49, 0x00, 0x01, 0}}},
+    {"an address past the value's end", {{5, 0x49, 0x00, 0x01}}},
+    {"an empty value", {{}}},
+    {"a bad CLV, then its area", {{0}, {3, 0x49, 0x00, 0x01}}},
+    {"a one-octet area", {{1, 0x49}}},
+};
+
+extern const std::vector<std::pair<const char*, const char*>> kAreaGolden;
+
+TEST(IsisReceiveCountsGolden, AnLspsAreaClvsDecideItsAcceptanceAsTheyAlwaysDid)
+{
+    const bool print = std::getenv("PROTOEMU_PRINT_GOLDEN") != nullptr;
+    ASSERT_TRUE(print || kAreaGolden.size() == std::size(kAreaCases));
+    const Case level1Lsp{"LAN L1: L1 LSP", false, 1, Kind::kLsp, 1, Auth::kNone};
+    for (size_t ci = 0; ci < std::size(kAreaCases); ++ci) {
+        std::string got[2];
+        for (int inArea = 0; inArea < 2; ++inArea) {
+            CountsRun run(level1Lsp, inArea != 0);
+            EISISLinkStateL1 lsp;
+            lsp.SetLspId(EIsisLspId(kNeighbourSystem, 0, 0));
+            lsp.SetSequenceNumber(5);
+            lsp.SetChecksum(1);
+            lsp.SetRemainingLifetime(1200);
+            lsp.SetMaxAreaAddresses(3);
+            for (const std::vector<unsigned char>& value : kAreaCases[ci].values) {
+                auto clv = std::make_unique<EISISClvUnknown>();
+                clv->typeByte = 1;
+                if (!value.empty()) clv->value = EmProto_EBlob(value.data(), static_cast<unsigned>(value.size()));
+                lsp.AddClv(ShareClv(std::move(clv)));
+            }
+            auto routes = std::make_unique<EISISClvIpIRI>();
+            EmProto_EIPAddress address;
+            address.FromString("10.72.0.0");
+            routes->AddAddress(address, 24, 10, 0, 0);
+            lsp.AddClv(ShareClv(std::move(routes)));
+            (*run.clock).Advance(1000);
+            run.Deliver(CountsFrame(lsp));
+            got[inArea] = run.Snapshot();
+        }
+        if (print) {
+            std::printf("    // %s\n    {\"%s\",\n     \"%s\"},\n", kAreaCases[ci].name, got[0].c_str(),
+                        got[1].c_str());
+            continue;
+        }
+        EXPECT_EQ(kAreaGolden[ci].first, got[0]) << kAreaCases[ci].name << ", no area";
+        EXPECT_EQ(kAreaGolden[ci].second, got[1]) << kAreaCases[ci].name << ", area 49.0001";
+    }
+}
+
+// Taken from the receive path as it stood before an LSP's area CLV was
+// read in place.
+// clang-format off
+const std::vector<std::pair<const char*, const char*>> kAreaGolden = {
+    // its area
+    {"links: 8=1 17=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 8=1 13=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=5 cks=33777 octets=0 sent: 44:2aa2d0c134640f5d"},
+    // another area
+    {"links: 8=1 17=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 8=1 17=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 44:2aa2d0c134640f5d"},
+    // another, then its area
+    {"links: 8=1 17=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 8=1 13=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=5 cks=33777 octets=0 sent: 44:2aa2d0c134640f5d"},
+    // its area in a second CLV
+    {"links: 8=1 17=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 8=1 17=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 44:2aa2d0c134640f5d"},
+    // an address of no octets
+    {"links: 8=1 13=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=5 cks=5809 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 8=1 13=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=5 cks=33777 octets=0 sent: 44:2aa2d0c134640f5d"},
+    // its area, then an address of no octets
+    {"links: 8=1 13=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=5 cks=5809 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 8=1 13=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=5 cks=33777 octets=0 sent: 44:2aa2d0c134640f5d"},
+    // an address past the value's end
+    {"links: 8=1 13=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=5 cks=5809 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 8=1 13=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=5 cks=33777 octets=0 sent: 44:2aa2d0c134640f5d"},
+    // an empty value
+    {"links: 8=1 17=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 8=1 17=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 44:2aa2d0c134640f5d"},
+    // a bad CLV, then its area
+    {"links: 8=1 17=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 8=1 13=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=5 cks=33777 octets=0 sent: 44:2aa2d0c134640f5d"},
+    // a one-octet area
+    {"links: 8=1 17=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 8=1 17=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 44:2aa2d0c134640f5d"},
 };
 // clang-format on
 
