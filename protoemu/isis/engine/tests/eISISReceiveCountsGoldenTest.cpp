@@ -450,11 +450,12 @@ const std::vector<std::pair<const char*, const char*>> kCountsGolden = {
 // clang-format on
 
 // A frame of each case delivered again and again while another thread
-// reads the circuit's link counters and the port's node: the reader sees
-// link totals that only grow, and at the end the same totals as the circuit;
-// the state after the first, the third and the last delivery is written
-// down. Beside the cases above: a PDU type the engine does not serve and a
-// frame cut short inside its LSP.
+// reads the port's statistics node (the counters other threads read; a
+// circuit without a handler keeps its link list to itself): the reader
+// sees the node's receive totals only grow, and at the end the same
+// totals as the circuit; the state after the first, the third and the
+// last delivery is written down. Beside the cases above: a PDU type the
+// engine does not serve and a frame cut short inside its LSP.
 enum class Shape { kWhole, kUnserved, kCut };
 struct RepeatCase {
     Case c;
@@ -471,7 +472,6 @@ const RepeatCase kRepeatCases[] = {
     {{"LAN L1: L1 LSP cut short", false, 1, Kind::kLsp, 1, Auth::kNone}, Shape::kCut},
 };
 constexpr int kRepeats = 40;
-constexpr int kWatchedLinkStats = 40;
 
 extern const std::vector<std::vector<const char*>> kRepeatGolden;
 
@@ -485,23 +485,22 @@ TEST(IsisReceiveCountsGolden, RepeatedFramesLeaveTotalsThatAReaderOnAnotherThrea
         std::vector<unsigned char> frame = CountsFrame(*Pdu(rc.c));
         if (rc.shape == Shape::kUnserved) frame[3 + 4] = 21;
         if (rc.shape == Shape::kCut) frame.resize(frame.size() - 8);
-        EmProto_EStatList* links = run.e->GetLinkStats();
+        using Port = IsisPortStatsNode;
+        // The receive counters of the node (the others include gauges).
+        static const int kReceived[] = {
+            Port::kL1HellosRx, Port::kL1PointToPointHellosRx, Port::kL1LspRx, Port::kL1CsnpRx, Port::kL1PsnpRx,
+            Port::kL2HellosRx, Port::kL2PointToPointHellosRx, Port::kL2LspRx, Port::kL2CsnpRx, Port::kL2PsnpRx};
         std::atomic<bool> done{false};
         std::atomic<bool> shrank{false};
-        std::vector<int64_t> seen(kWatchedLinkStats + run.node.Count(), 0);
+        std::vector<int64_t> seen(static_cast<size_t>(run.node.Count()), 0);
         std::thread reader([&] {
             bool last = false;
             while (!last) {
                 last = done.load(std::memory_order_acquire);
-                for (int id = 0; id < kWatchedLinkStats; ++id) {
-                    const int64_t v = links->GetStat(id);
-                    if (v < seen[static_cast<size_t>(id)]) shrank = true;
-                    seen[static_cast<size_t>(id)] = v;
+                for (int i : kReceived) {
+                    if (run.node.GetCounter(i) < seen[static_cast<size_t>(i)]) shrank = true;
                 }
-                for (int i = 0; i < run.node.Count(); ++i) {
-                    // Some are gauges (neighbours coming up): read, not ordered.
-                    seen[static_cast<size_t>(kWatchedLinkStats + i)] = run.node.GetCounter(i);
-                }
+                for (int i = 0; i < run.node.Count(); ++i) seen[static_cast<size_t>(i)] = run.node.GetCounter(i);
                 std::this_thread::yield();
             }
         });
@@ -514,12 +513,8 @@ TEST(IsisReceiveCountsGolden, RepeatedFramesLeaveTotalsThatAReaderOnAnotherThrea
         done.store(true, std::memory_order_release);
         reader.join();
         EXPECT_FALSE(shrank.load()) << rc.c.name;
-        for (int id = 0; id < kWatchedLinkStats; ++id) {
-            EXPECT_EQ(links->GetStat(id), seen[static_cast<size_t>(id)]) << rc.c.name << ", link " << id;
-        }
         for (int i = 0; i < run.node.Count(); ++i) {
-            EXPECT_EQ(run.node.GetCounter(i), seen[static_cast<size_t>(kWatchedLinkStats + i)])
-                << rc.c.name << ", port " << i;
+            EXPECT_EQ(run.node.GetCounter(i), seen[static_cast<size_t>(i)]) << rc.c.name << ", port " << i;
         }
         if (print) {
             std::printf("    // %s\n    {", rc.c.name);
