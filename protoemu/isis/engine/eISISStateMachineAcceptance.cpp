@@ -182,9 +182,69 @@ void EISISStateMachine::CheckInstanceIdentifier(EISISMessage& pdu, Acceptance& o
     }
 }
 
+namespace {
+
+// The area addresses of a CLV value read where it lies, each whole (the
+// value a made area CLV keeps in place): what the CLV answers, without it.
+struct InPlaceAreas {
+    const unsigned char* d;
+    uint32_t size;
+
+    // Whether the decode keeps the value as it lies: every address of
+    // one octet or more, none past the value's end.
+    bool Whole() const
+    {
+        if (size == 0) return false;
+        for (uint32_t q = 0; q < size; q += 1u + d[q]) {
+            if (d[q] == 0 || q + 1u + d[q] > size) return false;
+        }
+        return true;
+    }
+    unsigned GetCount() const
+    {
+        unsigned count = 0;
+        for (uint32_t q = 0; q < size; q += 1u + d[q]) ++count;
+        return count;
+    }
+    bool GetAreaAddress(unsigned index, EmProto_EBlob& out) const
+    {
+        for (uint32_t q = 0; q < size; q += 1u + d[q], --index) {
+            if (index == 0) {
+                out.Assign(d + q + 1, d[q]);
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
 void EISISStateMachine::CheckAreaAddresses(const EISISClvAreaAddresses* areas, Acceptance& out)
 {
     if (areas == nullptr) return;
+    CheckAreaList(*areas, out);
+}
+
+void EISISStateMachine::CheckAreaAddressesOf(const EISISMessage& pdu, Acceptance& out)
+{
+    // A received LSP's area CLV is read where it lies unless it is made
+    // already, or would not be kept as it lies (then the CLV answers).
+    const unsigned char* value = nullptr;
+    uint32_t length = 0;
+    if (pdu.PeekUnmadeClv(EISISClvRows::CodeOf<EISISClvAreaAddresses>(), value, length)) {
+        const InPlaceAreas areas{value, length};
+        if (areas.Whole()) {
+            CheckAreaList(areas, out);
+            return;
+        }
+    }
+    CheckAreaAddresses(receivedClvs.Find<EISISClvAreaAddresses>(pdu), out);
+}
+
+template <class Areas>
+void EISISStateMachine::CheckAreaList(const Areas& areas, Acceptance& out)
+{
     bool match = false;
     // The last area read, for the TRILL check; read again only there.
     unsigned lastIndex = 0;
@@ -194,9 +254,9 @@ void EISISStateMachine::CheckAreaAddresses(const EISISClvAreaAddresses* areas, A
     std::string list;
     EmProto_EBlob& area = receivedArea;
     // The count of addresses read in place is a walk of the value: once.
-    const unsigned count = areas->GetCount();
+    const unsigned count = areas.GetCount();
     for (unsigned i = 0; i < count; ++i) {
-        if (!areas->GetAreaAddress(i, area)) continue;
+        if (!areas.GetAreaAddress(i, area)) continue;
         if (tracing) {
             if (!list.empty()) list += ", ";
             list += AreaText(area);
@@ -219,7 +279,7 @@ void EISISStateMachine::CheckAreaAddresses(const EISISClvAreaAddresses* areas, A
     // RFC 6325 4.2.4.1: the one TRILL area is 00.
     if (GetEmulationMode() == EISISServer::kModeTrill && !out.reject) {
         EmProto_EBlob last;
-        if (haveLast) areas->GetAreaAddress(lastIndex, last);
+        if (haveLast) areas.GetAreaAddress(lastIndex, last);
         const bool single = haveLast && last.GetSize() == 1 && last.GetData()[0] == 0;
         if (!single) {
             out.reject = true;
@@ -275,7 +335,7 @@ void EISISStateMachine::CheckLspAcceptance(EISISBaseLinkState& lsp, Acceptance& 
 {
     CheckPsnpAcceptance(lsp, out);
     if (out.reject) return;
-    if (level == 1) CheckAreaAddresses(receivedClvs.Find<EISISClvAreaAddresses>(lsp), out);
+    if (level == 1) CheckAreaAddressesOf(lsp, out);
 }
 
 void EISISStateMachine::CheckHelloAcceptance(EISISBaseHello& hello, Acceptance& out)

@@ -218,6 +218,22 @@ const EISISClvField* EISISMessage::FindClv(uint32_t type) const
     return nullptr;
 }
 
+bool EISISMessage::PeekUnmadeClv(uint32_t type, const unsigned char*& value, uint32_t& length) const
+{
+    DeferredClvs* deferred = m_deferred.load(std::memory_order_acquire);
+    if (deferred == nullptr) return false;
+    for (uint32_t i = 0; i < deferred->count; ++i) {
+        const DeferredClvs::Slot& slot = deferred->slots[i];
+        if (slot.type != type) continue;
+        if (slot.deferred.load(std::memory_order_acquire) == 0) return false;
+        const unsigned char* octets = deferred->octets + slot.at;
+        value = octets + 2;
+        length = octets[1];
+        return true;
+    }
+    return false;
+}
+
 int EISISMessage::PadToLength(int length)
 {
     if (length < 1) return 0;

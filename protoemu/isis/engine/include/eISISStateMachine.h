@@ -296,6 +296,11 @@ public:
     void CheckClearTextPassword(EISISMessage& pdu, Acceptance& out);
     void CheckInstanceIdentifier(EISISMessage& pdu, Acceptance& out);
     void CheckAreaAddresses(const EISISClvAreaAddresses* areas, Acceptance& out);
+    // The PDU's first area CLV checked (an LSP's read in place while it is
+    // not made).
+    void CheckAreaAddressesOf(const EISISMessage& pdu, Acceptance& out);
+    template <class Areas>
+    void CheckAreaList(const Areas& areas, Acceptance& out);
     // A hello's Protocols Supported CLV becomes the interface's (auto-adjust).
     void AdoptProtocolsSupported(const EISISClvProtocolSupported* neighbours);
     void SetAreaReceivePasswords(const std::vector<std::string>& passwords) { areaReceivePasswords = passwords; }

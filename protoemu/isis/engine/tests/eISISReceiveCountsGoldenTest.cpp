@@ -8,13 +8,16 @@
 // the timers then send are written down.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "eClock.h"
+#include "eISISClv.h"
 #include "eISISClvPrefix.h"
 #include "eISISHello.h"
 #include "eISISLinkState.h"
@@ -169,7 +172,7 @@ struct CountsRun {
     EISISNeighbor* neighbour = nullptr;
     size_t sentSeen = 0;
 
-    explicit CountsRun(const Case& c)
+    explicit CountsRun(const Case& c, bool inArea = false)
     {
         SeedTheJitter();
         lab.port.port.SetPortNumber(kCountsPort);
@@ -180,6 +183,10 @@ struct CountsRun {
         node.Reset();
         EISISRouter& r = lab.port.AddRouter({0x19, 0x21, 0x68, 0x00, 0x71, 0x01});
         r.SetMaxAreaAddresses(3);
+        if (inArea) {
+            const unsigned char area[3] = {0x49, 0x00, 0x01};
+            r.GetAreaAddressList().Add(EmProto_EBlob(area, 3));
+        }
         const bool md5 = c.auth == Auth::kMd5 || c.auth == Auth::kMd5WrongKey || c.auth == Auth::kMd5Missing;
         const bool clear = c.auth == Auth::kClear || c.auth == Auth::kClearWrong || c.auth == Auth::kClearMissing;
         if (md5 || clear) {
@@ -241,8 +248,8 @@ struct CountsRun {
             out << ' ' << l.GetLspId().ToHexString() << "seq=" << l.GetSequenceNumber() << " cks=" << l.GetChecksum()
                 << " octets=" << (l.GetPdu() != nullptr && l.GetPdu()->HasReceivedOctets());
         }
-        for (uint32_t kind : {EISISStateMachine::kHelloTimer, EISISStateMachine::kSrmTimer, EISISStateMachine::kPsnpTimer,
-                              EISISStateMachine::kCsnpTimer}) {
+        for (uint32_t kind : {EISISStateMachine::kHelloTimer, EISISStateMachine::kSrmTimer,
+                              EISISStateMachine::kPsnpTimer, EISISStateMachine::kCsnpTimer}) {
             if (lab.lsdb->Armed(kind) != nullptr) lab.lsdb->Fire(kind);
         }
         const auto frames = SentFrames();
@@ -250,8 +257,7 @@ struct CountsRun {
         for (size_t i = sentSeen; i < frames.size(); ++i) {
             const EmProto_EBlob& b = frames[i].bytes;
             char hash[17];
-            std::snprintf(hash, sizeof hash, "%016llx",
-                          static_cast<unsigned long long>(Fnv(b.GetData(), b.GetSize())));
+            std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv(b.GetData(), b.GetSize())));
             out << ' ' << b.GetSize() << ':' << hash;
         }
         sentSeen = frames.size();
@@ -440,6 +446,231 @@ const std::vector<std::pair<const char*, const char*>> kCountsGolden = {
     // LAN L2: L2 CSNP, password missing
     {"links: 9=1 18=1 if: 13=1 14=1 23=1 port: 4=1 26=1 38=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 3=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 51:56c190a7e16cc49a",
      "links: 9=2 18=2 if: 8=1 13=1 14=1 23=2 port: 4=1 20=1 26=1 38=2 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 3=2 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 51:56c190a7e16cc49a"},
+};
+// clang-format on
+
+// A frame of each case delivered again and again while another thread
+// reads the port's statistics node (the counters other threads read; a
+// circuit without a handler keeps its link list to itself): the reader
+// sees the node's receive totals only grow, and at the end the same
+// totals as the circuit; the state after the first, the third and the
+// last delivery is written down. Beside the cases above: a PDU type the
+// engine does not serve and a frame cut short inside its LSP.
+enum class Shape { kWhole, kUnserved, kCut };
+struct RepeatCase {
+    Case c;
+    Shape shape;
+};
+const RepeatCase kRepeatCases[] = {
+    {{"LAN L1: L1 hello", false, 1, Kind::kLanHello, 1, Auth::kNone}, Shape::kWhole},
+    {{"LAN L1: L1 LSP", false, 1, Kind::kLsp, 1, Auth::kNone}, Shape::kWhole},
+    {{"LAN L1: L1 LSP, HMAC-MD5", false, 1, Kind::kLsp, 1, Auth::kMd5}, Shape::kWhole},
+    {{"LAN L1: L1 CSNP", false, 1, Kind::kCsnp, 1, Auth::kNone}, Shape::kWhole},
+    {{"LAN L2: L2 PSNP", false, 2, Kind::kPsnp, 2, Auth::kNone}, Shape::kWhole},
+    {{"P2P L1: point-to-point hello", true, 1, Kind::kP2pHello, 1, Auth::kNone}, Shape::kWhole},
+    {{"LAN L1: unserved PDU type", false, 1, Kind::kLanHello, 1, Auth::kNone}, Shape::kUnserved},
+    {{"LAN L1: L1 LSP cut short", false, 1, Kind::kLsp, 1, Auth::kNone}, Shape::kCut},
+};
+constexpr int kRepeats = 40;
+
+extern const std::vector<std::vector<const char*>> kRepeatGolden;
+
+TEST(IsisReceiveCountsGolden, RepeatedFramesLeaveTotalsThatAReaderOnAnotherThreadSeesGrow)
+{
+    const bool print = std::getenv("PROTOEMU_PRINT_GOLDEN") != nullptr;
+    ASSERT_TRUE(print || kRepeatGolden.size() == std::size(kRepeatCases));
+    for (size_t ci = 0; ci < std::size(kRepeatCases); ++ci) {
+        const RepeatCase& rc = kRepeatCases[ci];
+        CountsRun run(rc.c);
+        std::vector<unsigned char> frame = CountsFrame(*Pdu(rc.c));
+        if (rc.shape == Shape::kUnserved) frame[3 + 4] = 21;
+        if (rc.shape == Shape::kCut) frame.resize(frame.size() - 8);
+        using Port = IsisPortStatsNode;
+        // The receive counters of the node (the others include gauges).
+        static const int kReceived[] = {
+            Port::kL1HellosRx, Port::kL1PointToPointHellosRx, Port::kL1LspRx, Port::kL1CsnpRx, Port::kL1PsnpRx,
+            Port::kL2HellosRx, Port::kL2PointToPointHellosRx, Port::kL2LspRx, Port::kL2CsnpRx, Port::kL2PsnpRx};
+        std::atomic<bool> done{false};
+        std::atomic<bool> shrank{false};
+        std::vector<int64_t> seen(static_cast<size_t>(run.node.Count()), 0);
+        std::thread reader([&] {
+            bool last = false;
+            while (!last) {
+                last = done.load(std::memory_order_acquire);
+                for (int i : kReceived) {
+                    if (run.node.GetCounter(i) < seen[static_cast<size_t>(i)]) shrank = true;
+                }
+                for (int i = 0; i < run.node.Count(); ++i) seen[static_cast<size_t>(i)] = run.node.GetCounter(i);
+                std::this_thread::yield();
+            }
+        });
+        std::vector<std::string> got;
+        for (int i = 1; i <= kRepeats; ++i) {
+            (*run.clock).Advance(1000);
+            run.Deliver(frame);
+            if (i == 1 || i == 3 || i == kRepeats) got.push_back(run.Snapshot());
+        }
+        done.store(true, std::memory_order_release);
+        reader.join();
+        EXPECT_FALSE(shrank.load()) << rc.c.name;
+        for (int i = 0; i < run.node.Count(); ++i) {
+            EXPECT_EQ(run.node.GetCounter(i), seen[static_cast<size_t>(i)]) << rc.c.name << ", port " << i;
+        }
+        if (print) {
+            std::printf("    // %s\n    {", rc.c.name);
+            for (const std::string& g : got) std::printf("\n     \"%s\",", g.c_str());
+            std::printf("},\n");
+            continue;
+        }
+        ASSERT_EQ(kRepeatGolden[ci].size(), got.size()) << rc.c.name;
+        for (size_t g = 0; g < got.size(); ++g) EXPECT_EQ(kRepeatGolden[ci][g], got[g]) << rc.c.name << ", " << g;
+    }
+}
+
+// Taken from the receive path as it stood before its counters were kept
+// without locks.
+// clang-format off
+const std::vector<std::vector<const char*>> kRepeatGolden = {
+    // LAN L1: L1 hello
+    {
+     "links: 7=1 12=1 if: 5=1 6=1 16=1 port: 1=1 15=1 28=1 nbrs: 02 00 00 00 71 01 state=1 exp=531000 node: 1=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 44:ae0680ff6cc592a0 72:735028d98eda2599",
+     "links: 4=1 7=3 12=3 if: 0=1 2=1 5=1 6=1 16=3 port: 1=1 9=1 11=1 15=1 28=3 nbrs: 02 00 00 00 71 01 state=1 exp=533000 node: 1=3 lsps: 19 21 68 00 71 01 00 00 seq=1 cks=28247 octets=0 sent: 44:ae0680ff6cc592a0",
+     "links: 4=1 7=40 12=40 if: 0=2 2=1 5=1 6=1 16=40 port: 1=1 9=2 11=1 15=1 28=40 nbrs: 02 00 00 00 71 01 state=1 exp=570000 node: 1=40 lsps: 19 21 68 00 71 01 00 00 seq=1 cks=28247 octets=0 sent: 44:ae0680ff6cc592a0",},
+    // LAN L1: L1 LSP
+    {
+     "links: 8=1 17=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 8=3 17=3 if: 0=1 5=1 6=1 17=3 port: 1=1 9=1 15=1 29=3 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=3 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 8=40 17=40 if: 0=2 5=1 6=1 17=40 port: 1=1 9=2 15=1 29=40 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=40 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",},
+    // LAN L1: L1 LSP, HMAC-MD5
+    {
+     "links: 8=1 17=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 57:624e37006ccbc374",
+     "links: 8=3 17=3 if: 0=1 5=1 6=1 17=3 port: 1=1 9=1 15=1 29=3 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=3 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 57:624e37006ccbc374",
+     "links: 8=40 17=40 if: 0=2 5=1 6=1 17=40 port: 1=1 9=2 15=1 29=40 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=40 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 57:624e37006ccbc374",},
+    // LAN L1: L1 CSNP
+    {
+     "links: 9=1 18=1 if: 5=1 6=1 18=1 port: 1=1 15=1 30=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 3=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 9=3 18=3 if: 0=1 5=1 6=1 18=3 port: 1=1 9=1 15=1 30=3 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 3=3 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 9=40 18=40 if: 0=2 5=1 6=1 18=40 port: 1=1 9=2 15=1 30=40 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 3=40 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",},
+    // LAN L2: L2 PSNP
+    {
+     "links: 10=1 19=1 if: 13=1 14=1 24=1 port: 4=1 26=1 39=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 4=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:a36d409dfd3aa709",
+     "links: 10=3 19=3 if: 8=1 13=1 14=1 24=3 port: 4=1 20=1 26=1 39=3 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 4=3 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:a36d409dfd3aa709",
+     "links: 10=40 19=40 if: 8=2 13=1 14=1 24=40 port: 4=1 20=2 26=1 39=40 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 4=40 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:a36d409dfd3aa709",},
+    // P2P L1: point-to-point hello
+    {
+     "links: 7=1 12=1 if: 5=1 7=1 20=1 port: 1=1 2=1 16=1 32=1 nbrs: 02 00 00 00 71 01 state=2 exp=531000 node: 17=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 29:33d3375e46d6841e 72:57c79d6778dc6e57",
+     "links: 4=1 7=3 12=3 if: 1=1 2=1 5=1 7=1 20=3 port: 1=1 2=1 10=1 11=1 16=1 32=3 nbrs: 02 00 00 00 71 01 state=2 exp=533000 node: 17=3 lsps: 19 21 68 00 71 01 00 00 seq=1 cks=21618 octets=0 sent: 29:33d3375e46d6841e",
+     "links: 4=1 7=40 12=40 if: 1=2 2=1 5=1 7=1 20=40 port: 1=1 2=1 10=2 11=1 16=1 32=40 nbrs: 02 00 00 00 71 01 state=2 exp=570000 node: 17=40 lsps: 19 21 68 00 71 01 00 00 seq=1 cks=21618 octets=0 sent: 29:33d3375e46d6841e 72:2b5277d35a4cad84",},
+    // LAN L1: unserved PDU type
+    {
+     "links: 11=1 if: 5=1 6=1 port: 1=1 15=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 11=3 if: 0=1 5=1 6=1 port: 1=1 9=1 15=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 11=40 if: 0=2 5=1 6=1 port: 1=1 9=2 15=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",},
+    // LAN L1: L1 LSP cut short
+    {
+     "links: 8=1 13=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=5 cks=5809 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 8=3 13=3 if: 0=1 5=1 6=1 17=3 port: 1=1 9=1 15=1 29=3 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=3 lsps: 19 21 68 00 71 01 00 00 seq=6 cks=3254 octets=0 sent: 38:72f9ace5e5d40c89 52:5c4e1dad07c49f5e",
+     "links: 4=1 8=40 13=40 if: 0=2 2=1 5=1 6=1 17=40 port: 1=1 9=2 11=1 15=1 29=40 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=40 lsps: 19 21 68 00 71 01 00 00 seq=6 cks=3254 octets=0 sent: 38:72f9ace5e5d40c89 52:929b5b42cc3febeb",},
+};
+// clang-format on
+
+// A level-1 LSP whose area CLVs hold the octets given (one CLV per entry),
+// each taken by a level-1 LAN circuit of no area and of area 49.0001:
+// whole values that match or not, and values an address of which is empty or runs past the
+// value's end. What the circuit then holds is written down.
+struct AreaCase {
+    const char* name;
+    std::vector<std::vector<unsigned char>> values;
+};
+const AreaCase kAreaCases[] = {
+    {"its area", {{3, 0x49, 0x00, 0x01}}},
+    {"another area", {{3, 0x49, 0x00, 0x02}}},
+    {"another, then its area", {{3, 0x49, 0x00, 0x02, 3, 0x49, 0x00, 0x01}}},
+    {"its area in a second CLV", {{3, 0x49, 0x00, 0x02}, {3, 0x49, 0x00, 0x01}}},
+    {"an address of no octets", {{0}}},
+    {"its area, then an address of no octets", {{3, 0x49, 0x00, 0x01, 0}}},
+    {"an address past the value's end", {{5, 0x49, 0x00, 0x01}}},
+    {"an empty value", {{}}},
+    {"a bad CLV, then its area", {{0}, {3, 0x49, 0x00, 0x01}}},
+    {"a one-octet area", {{1, 0x49}}},
+};
+
+extern const std::vector<std::pair<const char*, const char*>> kAreaGolden;
+
+TEST(IsisReceiveCountsGolden, AnLspsAreaClvsDecideItsAcceptanceAsTheyAlwaysDid)
+{
+    const bool print = std::getenv("PROTOEMU_PRINT_GOLDEN") != nullptr;
+    ASSERT_TRUE(print || kAreaGolden.size() == std::size(kAreaCases));
+    const Case level1Lsp{"LAN L1: L1 LSP", false, 1, Kind::kLsp, 1, Auth::kNone};
+    for (size_t ci = 0; ci < std::size(kAreaCases); ++ci) {
+        std::string got[2];
+        for (int inArea = 0; inArea < 2; ++inArea) {
+            CountsRun run(level1Lsp, inArea != 0);
+            EISISLinkStateL1 lsp;
+            lsp.SetLspId(EIsisLspId(kNeighbourSystem, 0, 0));
+            lsp.SetSequenceNumber(5);
+            lsp.SetChecksum(1);
+            lsp.SetRemainingLifetime(1200);
+            lsp.SetMaxAreaAddresses(3);
+            for (const std::vector<unsigned char>& value : kAreaCases[ci].values) {
+                auto clv = std::make_unique<EISISClvUnknown>();
+                clv->typeByte = 1;
+                if (!value.empty()) clv->value = EmProto_EBlob(value.data(), static_cast<unsigned>(value.size()));
+                lsp.AddClv(ShareClv(std::move(clv)));
+            }
+            auto routes = std::make_unique<EISISClvIpIRI>();
+            EmProto_EIPAddress address;
+            address.FromString("10.72.0.0");
+            routes->AddAddress(address, 24, 10, 0, 0);
+            lsp.AddClv(ShareClv(std::move(routes)));
+            (*run.clock).Advance(1000);
+            run.Deliver(CountsFrame(lsp));
+            got[inArea] = run.Snapshot();
+        }
+        if (print) {
+            std::printf("    // %s\n    {\"%s\",\n     \"%s\"},\n", kAreaCases[ci].name, got[0].c_str(),
+                        got[1].c_str());
+            continue;
+        }
+        EXPECT_EQ(kAreaGolden[ci].first, got[0]) << kAreaCases[ci].name << ", no area";
+        EXPECT_EQ(kAreaGolden[ci].second, got[1]) << kAreaCases[ci].name << ", area 49.0001";
+    }
+}
+
+// Taken from the receive path as it stood before an LSP's area CLV was
+// read in place.
+// clang-format off
+const std::vector<std::pair<const char*, const char*>> kAreaGolden = {
+    // its area
+    {"links: 8=1 17=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 8=1 13=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=5 cks=33777 octets=0 sent: 44:2aa2d0c134640f5d"},
+    // another area
+    {"links: 8=1 17=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 8=1 17=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 44:2aa2d0c134640f5d"},
+    // another, then its area
+    {"links: 8=1 17=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 8=1 13=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=5 cks=33777 octets=0 sent: 44:2aa2d0c134640f5d"},
+    // its area in a second CLV
+    {"links: 8=1 17=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 8=1 17=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 44:2aa2d0c134640f5d"},
+    // an address of no octets
+    {"links: 8=1 13=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=5 cks=5809 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 8=1 13=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=5 cks=33777 octets=0 sent: 44:2aa2d0c134640f5d"},
+    // its area, then an address of no octets
+    {"links: 8=1 13=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=5 cks=5809 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 8=1 13=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=5 cks=33777 octets=0 sent: 44:2aa2d0c134640f5d"},
+    // an address past the value's end
+    {"links: 8=1 13=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=5 cks=5809 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 8=1 13=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=5 cks=33777 octets=0 sent: 44:2aa2d0c134640f5d"},
+    // an empty value
+    {"links: 8=1 17=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 8=1 17=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 44:2aa2d0c134640f5d"},
+    // a bad CLV, then its area
+    {"links: 8=1 17=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 8=1 13=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=5 cks=33777 octets=0 sent: 44:2aa2d0c134640f5d"},
+    // a one-octet area
+    {"links: 8=1 17=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 38:72f9ace5e5d40c89",
+     "links: 8=1 17=1 if: 5=1 6=1 17=1 port: 1=1 15=1 29=1 nbrs: 02 00 00 00 71 01 state=1 exp=0 node: 2=1 lsps: 19 21 68 00 71 01 00 00 seq=0 cks=0 octets=0 sent: 44:2aa2d0c134640f5d"},
 };
 // clang-format on
 

@@ -147,6 +147,10 @@ public:
     // The first CLV of the code; reading a PDU needs no write access (nor
     // makes any CLV of another code).
     const EISISClvField* FindClv(uint32_t type) const;
+    // The value octets of the first CLV of the code while that CLV is still
+    // to be made (a received LSP's), where they lie in the PDU's block,
+    // without making it; false when there is no such CLV or it is made.
+    bool PeekUnmadeClv(uint32_t type, const unsigned char*& value, uint32_t& length) const;
     // The first CLV of T's class, the code taken from T's row; a CLV of
     // that code held raw (one that did not decode) is not T's.
     template <class T>
