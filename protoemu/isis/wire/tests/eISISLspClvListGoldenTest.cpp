@@ -128,4 +128,37 @@ TEST(ISISLspClvListGolden, ListsAfterTheDecodeAsCaptured)
     }
 }
 
+// What the getters say of an LSP and how it encodes.
+std::string DescribeFields(EISISLinkStateL2& lsp)
+{
+    return "header " + std::to_string(lsp.GetPduTypeByte()) + " " + std::to_string(lsp.GetHeaderLengthField()) + " " +
+           std::to_string(lsp.GetVersion()) + " " + std::to_string(lsp.GetIdLength()) + " " +
+           std::to_string(lsp.GetMaxAreaAddresses()) + " length " + std::to_string(lsp.GetPduLengthField()) + " " +
+           std::to_string(lsp.GetDecodedLength()) + " " + std::to_string(lsp.GetClvTotalLength()) + " padding " +
+           std::to_string(lsp.IsPaddingSeen()) + " checksum error " + std::to_string(lsp.HasChecksumError()) +
+           " flags " + std::to_string(lsp.GetDecodedClvFlags()) + " digest " + std::to_string(lsp.GetDigestPosition()) +
+           " lsp " + lsp.GetLspId().ToHexString() + " " + std::to_string(lsp.GetSequenceNumber()) + " " +
+           std::to_string(lsp.GetChecksum()) + " " + std::to_string(lsp.GetFlags()) + " " +
+           std::to_string(lsp.GetExpiryInstant()) + " " + std::to_string(lsp.GetClvs().size()) + " clvs\n" +
+           DescribeList(lsp);
+}
+
+// A new LSP is as one that was filled, decoded into and then reset (but
+// for the IS type its class sets when it is made).
+TEST(ISISLspClvListGolden, NewLspAsReset)
+{
+    EmProto_Clock::ScopedManualClock clock(100000);
+    EISISLinkStateL2 fresh;
+    EISISLinkStateL2 used = NarrowListLsp(true);
+    used.Decode(LspBytes(FullReachabilityLsp(false)), 0, nullptr);
+    used.Reset();
+    used.SetISType(3);
+    EXPECT_EQ(DescribeFields(fresh), DescribeFields(used));
+    auto pdu = Received(NarrowListLsp());
+    auto& received = dynamic_cast<EISISLinkStateL2&>(*pdu);
+    received.Reset();
+    received.SetISType(3);
+    EXPECT_EQ(DescribeFields(fresh), DescribeFields(received));
+}
+
 }  // namespace IsisLspClvListGolden
