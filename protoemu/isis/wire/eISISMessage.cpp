@@ -59,7 +59,8 @@ struct EISISMessage::DeferredClvs {
 
 // --- construction and copies ---------------------------------------------------
 
-EISISMessage::EISISMessage() { EISISMessage::Reset(); }
+// The members' initialisers are what Reset sets.
+EISISMessage::EISISMessage() = default;
 
 EISISMessage::EISISMessage(const EISISMessage& other) : EISISArenaHold() { *this = other; }
 
@@ -864,7 +865,9 @@ std::unique_ptr<EISISMessage> EISISMessage::CreateFromBlob(const EmProto_EBlob& 
         opened.arena->SetReceived(blob.GetData() + position, blob.GetData() + position + declared);
         pdu = row->make();
         // The CLV array from the same walk (the decode sizes it otherwise).
-        if (clvs != 0) pdu->m_clvs.reserve(clvs);
+        // Room for one at least, so that the decode of an LSP of padding
+        // alone need not walk the CLVs again to size the array.
+        pdu->m_clvs.reserve(std::max<uint32_t>(clvs, 1));
         pdu->FillFromBlob(*row, blob, position, node);
     }
     pdu->SetSourceMACAddress(sourceMac);

@@ -55,7 +55,9 @@ public:
     static constexpr uint8_t kOverload = 0x04;
     static constexpr uint8_t kISTypeMask = 0x03;
 
-    EISISBaseLinkState() { EISISBaseLinkState::Reset(); }
+    // The members' initialisers are what Reset sets (a received LSP is
+    // reset once more by its decode).
+    EISISBaseLinkState() = default;
 
     void Reset() override;
     uint32_t GetHeaderLength() const override { return 27; }

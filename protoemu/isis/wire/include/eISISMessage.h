@@ -93,7 +93,7 @@ class EISISMessage : public EISISArenaHold {
 public:
     // The CLVs in one array, in send order: iterators are invalidated by
     // every insertion and removal.
-    using ClvList = std::vector<EISISClvPtr>;
+    using ClvList = std::vector<EISISClvPtr, EISISBlockAllocator<EISISClvPtr>>;
     using Iterator = ClvList::iterator;
 
     static constexpr uint8_t kDiscriminator = 0x83;
@@ -273,7 +273,9 @@ protected:
     // While CLVs of a received LSP are still to be made, their slots hold
     // null; the first reader that asks for one fills its slot (a const
     // read, under the makers' lock: see MakeSlot).
-    mutable ClvList m_clvs;
+    // A received PDU's array lies in its block (taken at construction,
+    // while the block is filled).
+    mutable ClvList m_clvs{EISISBlockAllocator<EISISClvPtr>(GetArena())};
     EIsisRouterId m_sourceMac;
     EISISAuthSettings m_auth;
     // Last, so that a PDU class's first small field fills the tail.

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 class EISISPduArena;
@@ -221,6 +222,52 @@ private:
     uintptr_t m_copiedFrom = 0;
     Chunk* m_last = nullptr;  // the chunk being filled; chunks chain back to the first
     Chunk m_first{};          // the block's own chunk, its room right behind the block
+};
+
+// The allocator of a received PDU's CLV array: while the PDU's own block
+// is being filled on this thread, the array is carved from it and goes
+// with it; at any other time, and for a PDU outside a block, from the
+// heap. A copy of an array starts on the heap, and an array never takes
+// another's allocator, so that no array outlives the block it lies in.
+template <class T>
+class EISISBlockAllocator {
+public:
+    using value_type = T;
+    using propagate_on_container_copy_assignment = std::false_type;
+    using propagate_on_container_move_assignment = std::false_type;
+    using propagate_on_container_swap = std::false_type;
+    using is_always_equal = std::false_type;
+
+    EISISBlockAllocator() noexcept = default;
+    explicit EISISBlockAllocator(EISISPduArena* block) noexcept : m_block(block) {}
+    template <class U>
+    EISISBlockAllocator(const EISISBlockAllocator<U>& other) noexcept : m_block(other.GetBlock())
+    {
+    }
+    EISISBlockAllocator select_on_container_copy_construction() const noexcept { return EISISBlockAllocator(); }
+
+    T* allocate(size_t n)
+    {
+        if (m_block != nullptr && EISISPduArena::Current() == m_block) {
+            return static_cast<T*>(m_block->Allocate(n * sizeof(T), alignof(T)));
+        }
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t) noexcept
+    {
+        // What the block gave stays with it.
+        if (m_block != nullptr && m_block->Contains(p)) return;
+        ::operator delete(static_cast<void*>(p));
+    }
+
+    EISISPduArena* GetBlock() const noexcept { return m_block; }
+    friend bool operator==(const EISISBlockAllocator& a, const EISISBlockAllocator& b) noexcept
+    {
+        return a.m_block == b.m_block;
+    }
+
+private:
+    EISISPduArena* m_block = nullptr;
 };
 
 // The first base of the objects a block may hold (CLVs, sub-CLVs, PDUs):
