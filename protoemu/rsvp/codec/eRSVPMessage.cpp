@@ -222,22 +222,8 @@ namespace {
 {
     const unsigned char header[Message::kHeaderLength] = {
         static_cast<unsigned char>((Message::kVersion << 4) | (flags & 0x0F)), type, 0, 0, ttl, 0, 0, 0};
-    if (pos <= blob.GetCapacity() && Message::kHeaderLength <= blob.GetCapacity() - pos) [[likely]] {
-        // The header's eight bytes as one word made in a register: built
-        // byte by byte on the stack, its one wide load waits for the narrow
-        // stores to retire.
-        static_assert(Message::kHeaderLength == sizeof(uint64_t));
-        const uint64_t first = header[0];
-        const uint64_t second = type;
-        const uint64_t fifth = ttl;
-        uint64_t word;
-        if constexpr (std::endian::native == std::endian::little) {
-            word = first | (second << 8) | (fifth << 32);
-        } else {
-            word = (first << 56) | (second << 48) | (fifth << 24);
-        }
-        std::memcpy(blob.GetData() + pos, &word, sizeof word);
-        if (pos + Message::kHeaderLength > blob.GetSize()) blob.SetUsedSize(pos + Message::kHeaderLength);
+    if (pos <= blob.GetCapacity() && Message::kHeaderLength <= blob.GetCapacity() - pos) {
+        Wire::PutField(blob, pos, header, Message::kHeaderLength);
     } else {
         for (uint32_t i = 0; i < Message::kHeaderLength; ++i) EmProto_Wire::Put8(blob, int64_t{pos} + i, header[i]);
     }
