@@ -150,12 +150,9 @@ uint32_t PathFields::WalkNoting(const unsigned char* bytes, uint32_t length, uin
     return walked;
 }
 
-PathFields::PathFields(const MessageView& view) : m_view(view)
+bool PathFields::IsValidPath(const MessageView& view)
 {
-    if (!view.IsMessage() || view.GetType() != Message::kTypePath) return;
-    const FieldNotes& notes = view.GetFieldNotes();
-    m_found = notes.found;
-    m_valid = notes.accepted && Path::IndexHasMandatory(view.GetIndex());
+    return view.GetFieldNotes().accepted && Path::IndexHasMandatory(view.GetIndex());
 }
 
 namespace {
@@ -228,15 +225,9 @@ uint32_t ResvFields::WalkNoting(const unsigned char* bytes, uint32_t length, uin
     return walked;
 }
 
-ResvFields::ResvFields(const MessageView& view) : m_view(view)
+bool ResvFields::IsValidResv(const MessageView& view, uint8_t style)
 {
-    if (!view.IsMessage() || view.GetType() != Message::kTypeResv) return;
-    const FieldNotes& notes = view.GetFieldNotes();
-    m_found = notes.found;
-    m_senderCount = notes.senderCount;
-    const StyleFields style = GetStyle();
-    m_valid = notes.accepted &&
-              Resv::IndexHasMandatory(view.GetIndex(), static_cast<uint8_t>(style.GetOptionVector() & 0x1F));
+    return view.GetFieldNotes().accepted && Resv::IndexHasMandatory(view.GetIndex(), style);
 }
 
 ResvFields::Sender ResvFields::GetSenderPastRoom(unsigned n) const

@@ -25,6 +25,22 @@
 
 namespace ERSVP {
 
+// What a reader binds a record of a view with: the view's bytes, where its
+// message ends, and whether its last object runs past that end. Taken once
+// by a message's readers, which then bind with no read of the view.
+struct FieldSource {
+    // Implicit: a reader bound over a view takes it as its source.
+    FieldSource(const MessageView& view)
+        : data(view.GetBytes().GetData()),
+          bodyEnd(uint64_t{view.GetBodyOffset()} + view.GetBodyLength()),
+          overlong(view.HasOverlongObject())
+    {
+    }
+    const unsigned char* data;
+    uint64_t bodyEnd;
+    bool overlong;
+};
+
 // What every reader shares: the record's body, bounded by its length.
 class FieldReader {
 public:
@@ -43,7 +59,7 @@ protected:
     // Binds `record` of `view` (null: no object). `present` says whether the
     // factory's kind is the reader's, `lengthValid` whether its body length
     // is one the kind reads.
-    [[gnu::always_inline]] void Bind(const MessageView& view, const IndexRecord* record, bool present, bool lengthValid)
+    [[gnu::always_inline]] void Bind(const FieldSource& view, const IndexRecord* record, bool present, bool lengthValid)
     {
         m_record = record;
         m_present = record != nullptr && present;
@@ -51,8 +67,8 @@ protected:
         m_cType = record->cType;
         // Only the view's last record can run past the message, and only
         // when the view says one does.
-        if (lengthValid && !(view.HasOverlongObject() && view.RunsPastMessage(*record))) {
-            m_body = view.GetBytes().GetData() + record->offset;
+        if (lengthValid && !(view.overlong && uint64_t{record->offset} + record->length > view.bodyEnd)) {
+            m_body = view.data + record->offset;
             m_fields = m_body;
             m_size = record->length;
         }
@@ -101,7 +117,7 @@ private:
 class SessionFields : public FieldReader {
 public:
     SessionFields() = default;
-    SessionFields(const MessageView& view, const IndexRecord* record);
+    SessionFields(const FieldSource& view, const IndexRecord* record);
     bool IsIPv6() const { return GetCType() == 8; }
     bool IsP2MP() const { return GetCType() == 13 || GetCType() == 14; }
     // IPv4 end point (or P2MP id) and extended tunnel id as host words.
@@ -123,7 +139,7 @@ private:
 class HopFields : public FieldReader {
 public:
     HopFields() = default;
-    HopFields(const MessageView& view, const IndexRecord* record);
+    HopFields(const FieldSource& view, const IndexRecord* record);
     uint32_t GetAddressV4() const { return GetCType() == 1 ? U32(0) : 0; }
     bool GetAddress(EmProto_EIPAddress& out) const { return Address(0, Width(), out); }
     uint32_t GetHandle() const { return U32(Width()); }
@@ -136,7 +152,7 @@ private:
 class TimeValuesFields : public FieldReader {
 public:
     TimeValuesFields() = default;
-    TimeValuesFields(const MessageView& view, const IndexRecord* record);
+    TimeValuesFields(const FieldSource& view, const IndexRecord* record);
     uint32_t GetRefreshPeriod() const { return U32(0); }
 };
 
@@ -144,7 +160,7 @@ public:
 class StyleFields : public FieldReader {
 public:
     StyleFields() = default;
-    StyleFields(const MessageView& view, const IndexRecord* record);
+    StyleFields(const FieldSource& view, const IndexRecord* record);
     uint8_t GetFlags() const { return U8(0); }
     uint32_t GetOptionVector() const { return U24(1); }
 };
@@ -155,7 +171,7 @@ public:
 class SenderFields : public FieldReader {
 public:
     SenderFields() = default;
-    SenderFields(const MessageView& view, const IndexRecord* record);
+    SenderFields(const FieldSource& view, const IndexRecord* record);
     bool IsIPv4() const;
     bool IsP2MP() const;
     uint32_t GetAddressV4() const { return IsIPv4() ? U32(0) : 0; }
@@ -178,7 +194,7 @@ private:
 class LabelFields : public FieldReader {
 public:
     LabelFields() = default;
-    LabelFields(const MessageView& view, const IndexRecord* record);
+    LabelFields(const FieldSource& view, const IndexRecord* record);
     uint32_t GetLabel() const { return U32(0); }
 };
 
@@ -186,7 +202,7 @@ public:
 class LabelRequestFields : public FieldReader {
 public:
     LabelRequestFields() = default;
-    LabelRequestFields(const MessageView& view, const IndexRecord* record);
+    LabelRequestFields(const FieldSource& view, const IndexRecord* record);
     uint16_t GetL3Pid() const { return U16(2); }
 };
 
@@ -194,7 +210,7 @@ public:
 class MessageIdFields : public FieldReader {
 public:
     MessageIdFields() = default;
-    MessageIdFields(const MessageView& view, const IndexRecord* record);
+    MessageIdFields(const FieldSource& view, const IndexRecord* record);
     uint8_t GetFlags() const { return U8(0); }
     uint32_t GetEpoch() const { return U24(1); }
     uint32_t GetMessageId() const { return U32(4); }
@@ -205,7 +221,7 @@ public:
 class SessionAttributeFields : public FieldReader {
 public:
     SessionAttributeFields() = default;
-    SessionAttributeFields(const MessageView& view, const IndexRecord* record);
+    SessionAttributeFields(const FieldSource& view, const IndexRecord* record);
     bool HasAffinities() const { return GetCType() == 1; }
     uint32_t GetExcludeAny() const { return HasAffinities() ? U32(0) : 0; }
     uint32_t GetIncludeAny() const { return HasAffinities() ? U32(4) : 0; }
@@ -224,7 +240,7 @@ private:
 class FastRerouteFields : public FieldReader {
 public:
     FastRerouteFields() = default;
-    FastRerouteFields(const MessageView& view, const IndexRecord* record);
+    FastRerouteFields(const FieldSource& view, const IndexRecord* record);
     uint8_t GetSetupPriority() const { return U8(0); }
     uint8_t GetHoldingPriority() const { return U8(1); }
     uint8_t GetHopLimit() const { return U8(2); }
@@ -261,7 +277,7 @@ public:
     };
 
     RouteFields() = default;
-    RouteFields(const MessageView& view, const IndexRecord* record);
+    RouteFields(const FieldSource& view, const IndexRecord* record);
     // Passes each sub-object to `visit` in wire order; the sub-objects walked.
     template <class Visit>
     unsigned ForEach(Visit&& visit) const
@@ -304,7 +320,7 @@ public:
     };
 
     IntServFields() = default;
-    IntServFields(const MessageView& view, const IndexRecord* record);
+    IntServFields(const FieldSource& view, const IndexRecord* record);
     // The token bucket parameter (id 127, 5 words) of the first service of
     // an IntServ body (C-Type 2) laid out as the usual single-service
     // object of 7 words; false when the body is laid out otherwise.
@@ -315,24 +331,31 @@ public:
 // view's walk noted it. Getters bind their reader on demand.
 class PathFields {
 public:
-    explicit PathFields(const MessageView& view);
+    explicit PathFields(const MessageView& view) : m_view(view), m_source(view), m_records(view.GetIndex().data())
+    {
+        // Bound inline, the reader stays the caller's own: its getters read
+        // the view's notes with nothing of it taken to be written between.
+        if (!view.IsMessage() || view.GetType() != Message::kTypePath) return;
+        m_found = view.GetFieldNotes().found;
+        m_valid = IsValidPath(view);
+    }
     // The view holds a Path its decoder would count as valid: the mandatory
     // objects, and every object of a class and C-Type a Path accepts.
     bool IsValid() const { return m_valid; }
     const MessageView& GetView() const { return m_view; }
 
-    SessionFields GetSession() const { return {m_view, Record(kSlotSession)}; }
-    HopFields GetRsvpHop() const { return {m_view, Record(kSlotHop)}; }
-    TimeValuesFields GetTimeValues() const { return {m_view, Record(kSlotTimeValues)}; }
-    RouteFields GetExplicitRoute() const { return {m_view, Record(kSlotExplicitRoute)}; }
-    LabelRequestFields GetLabelRequest() const { return {m_view, Record(kSlotLabelRequest)}; }
-    SessionAttributeFields GetSessionAttribute() const { return {m_view, Record(kSlotSessionAttribute)}; }
-    MessageIdFields GetMessageId() const { return {m_view, Record(kSlotMessageId)}; }
-    FastRerouteFields GetFastReroute() const { return {m_view, Record(kSlotFastReroute)}; }
-    SenderFields GetSenderTemplate() const { return {m_view, Record(kSlotSenderTemplate)}; }
-    IntServFields GetSenderTSpec() const { return {m_view, Record(kSlotSenderTSpec)}; }
-    IntServFields GetAdSpec() const { return {m_view, Record(kSlotAdSpec)}; }
-    RouteFields GetRecordRoute() const { return {m_view, Record(kSlotRecordRoute)}; }
+    SessionFields GetSession() const { return {m_source, Record(kSlotSession)}; }
+    HopFields GetRsvpHop() const { return {m_source, Record(kSlotHop)}; }
+    TimeValuesFields GetTimeValues() const { return {m_source, Record(kSlotTimeValues)}; }
+    RouteFields GetExplicitRoute() const { return {m_source, Record(kSlotExplicitRoute)}; }
+    LabelRequestFields GetLabelRequest() const { return {m_source, Record(kSlotLabelRequest)}; }
+    SessionAttributeFields GetSessionAttribute() const { return {m_source, Record(kSlotSessionAttribute)}; }
+    MessageIdFields GetMessageId() const { return {m_source, Record(kSlotMessageId)}; }
+    FastRerouteFields GetFastReroute() const { return {m_source, Record(kSlotFastReroute)}; }
+    SenderFields GetSenderTemplate() const { return {m_source, Record(kSlotSenderTemplate)}; }
+    IntServFields GetSenderTSpec() const { return {m_source, Record(kSlotSenderTSpec)}; }
+    IntServFields GetAdSpec() const { return {m_source, Record(kSlotAdSpec)}; }
+    RouteFields GetRecordRoute() const { return {m_source, Record(kSlotRecordRoute)}; }
 
     // The reader slots, by class; kSlotOther takes the records of no reader.
     enum Slot : uint8_t {
@@ -357,12 +380,16 @@ public:
                                FieldNotes& notes);
 
 private:
+    // The view's Path has every object its decoder needs, and no other.
+    static bool IsValidPath(const MessageView& view);
     const IndexRecord* Record(Slot slot) const
     {
-        return (m_found >> slot) & 1u ? m_view.GetIndex().data() + m_view.GetFieldNotes().first[slot] : nullptr;
+        return (m_found >> slot) & 1u ? m_records + m_view.GetFieldNotes().first[slot] : nullptr;
     }
 
     const MessageView& m_view;
+    const FieldSource m_source;
+    const IndexRecord* m_records;
     // The slots the view's walk of a Path found; none of a view of another type.
     uint32_t m_found = 0;
     bool m_valid = false;
@@ -379,25 +406,33 @@ public:
         RouteFields recordRoute;
     };
 
-    explicit ResvFields(const MessageView& view);
+    explicit ResvFields(const MessageView& view) : m_view(view), m_source(view), m_records(view.GetIndex().data())
+    {
+        // Bound inline, as a Path's readers are.
+        if (!view.IsMessage() || view.GetType() != Message::kTypeResv) return;
+        const FieldNotes& notes = view.GetFieldNotes();
+        m_found = notes.found;
+        m_senderCount = notes.senderCount;
+        m_valid = IsValidResv(view, static_cast<uint8_t>(GetStyle().GetOptionVector() & 0x1F));
+    }
     // The view holds a Resv its decoder would count as valid.
     bool IsValid() const { return m_valid; }
     const MessageView& GetView() const { return m_view; }
 
-    SessionFields GetSession() const { return {m_view, Record(kSlotSession)}; }
-    HopFields GetRsvpHop() const { return {m_view, Record(kSlotHop)}; }
-    TimeValuesFields GetTimeValues() const { return {m_view, Record(kSlotTimeValues)}; }
-    StyleFields GetStyle() const { return {m_view, Record(kSlotStyle)}; }
-    MessageIdFields GetMessageId() const { return {m_view, Record(kSlotMessageId)}; }
+    SessionFields GetSession() const { return {m_source, Record(kSlotSession)}; }
+    HopFields GetRsvpHop() const { return {m_source, Record(kSlotHop)}; }
+    TimeValuesFields GetTimeValues() const { return {m_source, Record(kSlotTimeValues)}; }
+    StyleFields GetStyle() const { return {m_source, Record(kSlotStyle)}; }
+    MessageIdFields GetMessageId() const { return {m_source, Record(kSlotMessageId)}; }
     // The first FLOWSPEC (an SE or WF descriptor's one).
-    IntServFields GetFlowSpec() const { return {m_view, Record(kSlotFlowSpec)}; }
+    IntServFields GetFlowSpec() const { return {m_source, Record(kSlotFlowSpec)}; }
     unsigned GetSenderCount() const { return m_senderCount; }
     // The n-th sender; all readers absent past the end.
     Sender GetSender(unsigned n) const
     {
         if (n >= m_senderCount || n >= FieldNotes::kRoomSenders) return GetSenderPastRoom(n);
         const FieldNotes::Sender& records = m_view.GetFieldNotes().senders[n];
-        return {{m_view, At(records.filterSpec)}, {m_view, At(records.label)}, {m_view, At(records.recordRoute)}};
+        return {{m_source, At(records.filterSpec)}, {m_source, At(records.label)}, {m_source, At(records.recordRoute)}};
     }
 
     // The reader slots, by class: the shared objects', then the classes a
@@ -422,17 +457,21 @@ public:
                                FieldNotes& notes);
 
 private:
+    // The view's Resv of the style has every object its decoder needs, and no other.
+    static bool IsValidResv(const MessageView& view, uint8_t style);
     Sender GetSenderPastRoom(unsigned n) const;
     const IndexRecord* Record(Slot slot) const
     {
-        return (m_found >> slot) & 1u ? m_view.GetIndex().data() + m_view.GetFieldNotes().first[slot] : nullptr;
+        return (m_found >> slot) & 1u ? m_records + m_view.GetFieldNotes().first[slot] : nullptr;
     }
     const IndexRecord* At(uint16_t position) const
     {
-        return position != FieldNotes::kNone ? m_view.GetIndex().data() + position : nullptr;
+        return position != FieldNotes::kNone ? m_records + position : nullptr;
     }
 
     const MessageView& m_view;
+    const FieldSource m_source;
+    const IndexRecord* m_records;
     // What the view's walk of a Resv found; nothing of a view of another type.
     uint32_t m_found = 0;
     unsigned m_senderCount = 0;
@@ -474,74 +513,74 @@ inline bool SenderLength(uint8_t cType, uint32_t length)
 
 }  // namespace FieldKinds
 
-inline SessionFields::SessionFields(const MessageView& view, const IndexRecord* record)
+inline SessionFields::SessionFields(const FieldSource& view, const IndexRecord* record)
 {
     const bool kind = record != nullptr && FieldKinds::IsTunnelSessionCType(record->cType);
     Bind(view, record, kind, kind && FieldKinds::TunnelSessionLength(record->cType, record->length));
 }
 
-inline HopFields::HopFields(const MessageView& view, const IndexRecord* record)
+inline HopFields::HopFields(const FieldSource& view, const IndexRecord* record)
 {
     const bool kind = record != nullptr && (record->cType == 1 || record->cType == 2);
     Bind(view, record, kind, kind && record->length == (record->cType == 1 ? 8u : 20u));
 }
 
-inline TimeValuesFields::TimeValuesFields(const MessageView& view, const IndexRecord* record)
+inline TimeValuesFields::TimeValuesFields(const FieldSource& view, const IndexRecord* record)
 {
     const bool kind = record != nullptr && record->cType == 1;
     Bind(view, record, kind, kind && record->length == 4);
 }
 
-inline StyleFields::StyleFields(const MessageView& view, const IndexRecord* record)
+inline StyleFields::StyleFields(const FieldSource& view, const IndexRecord* record)
 {
     const bool kind = record != nullptr && record->cType == 1;
     Bind(view, record, kind, kind && record->length == 4);
 }
 
-inline SenderFields::SenderFields(const MessageView& view, const IndexRecord* record)
+inline SenderFields::SenderFields(const FieldSource& view, const IndexRecord* record)
 {
     const bool kind = record != nullptr && FieldKinds::IsSenderCType(record->cType);
     Bind(view, record, kind, kind && FieldKinds::SenderLength(record->cType, record->length));
 }
 
-inline LabelFields::LabelFields(const MessageView& view, const IndexRecord* record)
+inline LabelFields::LabelFields(const FieldSource& view, const IndexRecord* record)
 {
     const bool kind = record != nullptr && record->cType == 1;
     Bind(view, record, kind, kind && record->length == 4);
 }
 
-inline LabelRequestFields::LabelRequestFields(const MessageView& view, const IndexRecord* record)
+inline LabelRequestFields::LabelRequestFields(const FieldSource& view, const IndexRecord* record)
 {
     const bool kind = record != nullptr && record->cType == 1;
     Bind(view, record, kind, kind && record->length == 4);
 }
 
-inline MessageIdFields::MessageIdFields(const MessageView& view, const IndexRecord* record)
+inline MessageIdFields::MessageIdFields(const FieldSource& view, const IndexRecord* record)
 {
     const bool kind = record != nullptr && record->cType == 1;
     Bind(view, record, kind, kind && record->length == 8);
 }
 
-inline SessionAttributeFields::SessionAttributeFields(const MessageView& view, const IndexRecord* record)
+inline SessionAttributeFields::SessionAttributeFields(const FieldSource& view, const IndexRecord* record)
 {
     const bool kind = record != nullptr && (record->cType == 1 || record->cType == 7);
     Bind(view, record, kind, kind && record->length >= (record->cType == 1 ? 16u : 4u));
 }
 
-inline FastRerouteFields::FastRerouteFields(const MessageView& view, const IndexRecord* record)
+inline FastRerouteFields::FastRerouteFields(const FieldSource& view, const IndexRecord* record)
 {
     const bool kind = record != nullptr && record->cType == 1;
     Bind(view, record, kind, kind && record->length == 20);
 }
 
-inline RouteFields::RouteFields(const MessageView& view, const IndexRecord* record)
+inline RouteFields::RouteFields(const FieldSource& view, const IndexRecord* record)
 {
     // A route reads whatever body it has.
     const bool kind = record != nullptr && record->cType == 1;
     Bind(view, record, kind, kind);
 }
 
-inline IntServFields::IntServFields(const MessageView& view, const IndexRecord* record)
+inline IntServFields::IntServFields(const FieldSource& view, const IndexRecord* record)
 {
     const bool kind =
         record != nullptr && (record->cType == 2 || (record->cType == 3 && record->classNum != kClassAdSpec));

@@ -1,0 +1,268 @@
+// Every message kind the codec sends encodes to fixed bytes: Paths with and
+// without their routes, of IPv4 and IPv6 sessions, P2MP; PathTear, PathErr,
+// Resv of FF and SE styles and of several senders, ResvTear, ResvErr,
+// ResvConf and Hello. Each is written into an empty blob, again into the
+// blob of its last encode, behind bytes a blob already holds (with no room,
+// exact room, room to spare and too little), and over a longer message:
+// every course writes the same bytes.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "eRSVPHelloMessage.h"
+#include "eRSVPMessageView.h"
+#include "eRSVPPathMessages.h"
+#include "eRSVPRefreshMessages.h"
+#include "eRSVPResvMessages.h"
+#include "rsvpCodecTestSupport.h"
+#include "rsvpMessageFixtures.h"
+
+using namespace ERSVP;
+using namespace rsvptest;
+using namespace rsvptest::fixture;
+
+namespace messagegolden {
+
+Path PathWithoutRoutes()
+{
+    Path p;
+    p.SetSession(Session());
+    p.SetRsvpHop(IngressHop());
+    p.SetTimeValues(Time());
+    ObjLabelRequest request;
+    request.SetL3PID(ObjLabelRequest::kL3PIDIPv4);
+    p.SetLabelRequest(request);
+    SenderDescriptor sender;
+    sender.SetSenderTemplate(Sender(1));
+    sender.SetSenderTSpec(TSpec());
+    p.SetSenderDescriptor(sender);
+    return p;
+}
+
+Path IPv6Path()
+{
+    Path p;
+    ObjLSPTunnelSession session(8);
+    session.SetEndPoint(Ip("2001:db8::2"));
+    session.SetTunnelId(5);
+    session.SetExtendedTunnelId(Ip("2001:db8::1"));
+    p.SetSession(session);
+    ObjNextHop hop(2);
+    hop.SetHopAddress(Ip("2001:db8:1::1"));
+    hop.SetLogicalInterfaceHandle(9);
+    p.SetRsvpHop(hop);
+    p.SetTimeValues(Time());
+    ObjLabelRequest request;
+    request.SetL3PID(0x86DD);
+    p.SetLabelRequest(request);
+    SenderDescriptor sender;
+    ObjSenderTemplate t(8);
+    t.SetSenderAddress(Ip("2001:db8::1"));
+    t.SetLspId(3);
+    sender.SetSenderTemplate(t);
+    sender.SetSenderTSpec(TSpec());
+    p.SetSenderDescriptor(sender);
+    return p;
+}
+
+Path PathWithHeaderFields()
+{
+    Path p = IngressPath();
+    p.SetTTL(1);
+    p.SetFlag(Message::kFlagRefreshReductionCapable);
+    return p;
+}
+
+Resv FFResvOfTwoHopRoute()
+{
+    Resv r;
+    const ObjLSPTunnelSession session = Session();
+    r.SetSession(&session);
+    r.SetRsvpHop(IngressHop());
+    r.SetTimeValues(Time());
+    r.SetStyle(Style(ObjStyle::kStyleFF));
+    FFFlowDescriptor ff;
+    const ObjControlledLoadFlowSpec flow = FlowSpec(125000);
+    ff.SetFlowSpec(&flow);
+    ff.SetFilterSpec(Filter("1.1.1.1", 1));
+    ff.SetLabel(Label(1000));
+    ff.SetRecordRoute(RecordRoute({"20.1.1.2", "2.2.2.2"}));
+    r.SetFlowDescriptor(ff);
+    return r;
+}
+
+Hello HelloRequest()
+{
+    Hello h;
+    ObjHello request;
+    request.SetSrcInstance(0x11223344);
+    request.SetDstInstance(0);
+    h.SetHelloObject(request);
+    return h;
+}
+
+Hello HelloAckWithRestart()
+{
+    Hello h;
+    ObjHelloAck ack;
+    ack.SetSrcInstance(7);
+    ack.SetDstInstance(0x11223344);
+    h.SetHelloObject(ack);
+    ObjRestartCapability cap;
+    cap.SetRestartTime(120000);
+    cap.SetRecoveryTime(60000);
+    h.SetRestartCapability(cap);
+    return h;
+}
+
+template <class M, M (*Make)()>
+std::unique_ptr<Message> Made()
+{
+    return std::make_unique<M>(Make());
+}
+
+struct Row {
+    const char* name;
+    std::unique_ptr<Message> (*make)();
+    const char* bytes;
+};
+
+const Row kRows[] = {
+    {"the ingress Path", Made<Path, IngressPath>,
+     "10 01 B6 5F 40 00 00 DC 00 0C 17 01 00 00 00 00 00 00 00 64 00 10 01 07 02 02 02 02 00 00 00 05 "
+     "01 01 01 01 00 0C 03 01 14 01 01 01 00 00 00 00 00 08 05 01 00 00 75 30 00 24 14 01 01 08 14 01 "
+     "01 02 20 00 01 08 14 02 02 02 20 00 01 08 14 03 03 03 20 00 01 08 02 02 02 02 20 00 00 08 13 01 "
+     "00 00 08 00 00 10 CF 07 07 00 00 07 74 75 6E 6E 65 6C 35 00 00 18 CD 01 00 00 10 00 00 00 00 00 "
+     "00 00 00 00 00 00 00 00 00 00 00 00 00 0C 0B 07 01 01 01 01 00 00 00 01 00 24 0C 02 00 00 00 07 "
+     "01 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC 00 14 0D 02 "
+     "00 00 00 03 01 80 00 00 02 80 00 00 05 80 00 00 00 0C 15 01 01 08 14 01 01 01 20 00"},
+    {"a P2P Path with DETOUR and POLICY_DATA", Made<Path, P2PPath>,
+     "10 01 A2 77 40 00 01 2C 00 0C 17 01 00 00 00 07 00 00 00 64 00 10 01 07 02 02 02 02 00 00 00 05 "
+     "01 01 01 01 00 0C 03 01 14 01 01 01 00 00 00 03 00 08 05 01 00 00 75 30 00 1C 14 01 01 08 14 01 "
+     "01 02 20 00 01 08 14 02 02 02 20 00 01 08 02 02 02 02 20 00 00 08 13 01 00 00 08 00 00 10 CF 07 "
+     "07 00 04 07 74 75 6E 6E 65 6C 35 00 00 18 CD 01 07 00 10 00 44 7A 00 00 00 00 00 00 00 00 00 00 "
+     "00 00 00 00 00 0C 3F 07 0A 00 00 0A 14 00 00 14 00 0C 0E 01 01 02 03 04 05 06 07 08 00 0C 0B 07 "
+     "01 01 01 01 00 00 00 01 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 "
+     "48 74 24 00 00 00 00 40 00 00 05 DC 00 54 0D 02 00 00 00 13 01 80 00 08 04 00 00 01 00 00 00 03 "
+     "06 00 00 01 44 7A 00 00 08 00 00 01 00 00 00 0A 0A 00 00 01 00 00 05 DC 02 80 00 08 85 00 00 01 "
+     "00 00 00 01 86 00 00 01 00 00 00 02 87 00 00 01 00 00 00 03 88 00 00 01 00 00 00 04 05 80 00 00 "
+     "00 0C 15 01 01 08 14 01 01 01 20 00"},
+    {"a Path without ERO and RRO", Made<Path, PathWithoutRoutes>,
+     "10 01 3E D9 40 00 00 64 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C 03 01 14 01 01 01 "
+     "00 00 00 00 00 08 05 01 00 00 75 30 00 08 13 01 00 00 08 00 00 0C 0B 07 01 01 01 01 00 00 00 01 "
+     "00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 "
+     "00 00 05 DC"},
+    {"a Path of an IPv6 session", Made<Path, IPv6Path>,
+     "10 01 25 AD 40 00 00 94 00 28 01 08 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 02 00 00 00 05 "
+     "20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 01 00 18 03 02 20 01 0D B8 00 01 00 00 00 00 00 00 "
+     "00 00 00 01 00 00 00 09 00 08 05 01 00 00 75 30 00 08 13 01 00 00 86 DD 00 18 0B 08 20 01 0D B8 "
+     "00 00 00 00 00 00 00 00 00 00 00 01 00 00 00 03 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 "
+     "47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC"},
+    {"a Path with TTL and flags", Made<Path, PathWithHeaderFields>,
+     "11 01 F4 5F 01 00 00 DC 00 0C 17 01 00 00 00 00 00 00 00 64 00 10 01 07 02 02 02 02 00 00 00 05 "
+     "01 01 01 01 00 0C 03 01 14 01 01 01 00 00 00 00 00 08 05 01 00 00 75 30 00 24 14 01 01 08 14 01 "
+     "01 02 20 00 01 08 14 02 02 02 20 00 01 08 14 03 03 03 20 00 01 08 02 02 02 02 20 00 00 08 13 01 "
+     "00 00 08 00 00 10 CF 07 07 00 00 07 74 75 6E 6E 65 6C 35 00 00 18 CD 01 00 00 10 00 00 00 00 00 "
+     "00 00 00 00 00 00 00 00 00 00 00 00 00 0C 0B 07 01 01 01 01 00 00 00 01 00 24 0C 02 00 00 00 07 "
+     "01 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC 00 14 0D 02 "
+     "00 00 00 03 01 80 00 00 02 80 00 00 05 80 00 00 00 0C 15 01 01 08 14 01 01 01 20 00"},
+    {"a P2MP Path of two leaves", Made<Path, P2MPPath>,
+     "10 01 35 FC 40 00 00 A4 00 10 01 0D 00 00 00 07 00 00 00 05 01 01 01 01 00 0C 03 01 14 01 01 01 "
+     "00 00 00 03 00 08 05 01 00 00 75 30 00 14 14 01 01 08 14 01 01 02 20 00 01 08 03 03 03 03 20 00 "
+     "00 08 13 01 00 00 08 00 00 14 0B 0C 01 01 01 01 00 00 00 01 01 01 01 01 00 00 00 01 00 24 0C 02 "
+     "00 00 00 07 01 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC "
+     "00 08 32 01 03 03 03 03 00 08 32 01 04 04 04 04 00 14 C8 02 01 08 14 01 01 02 20 00 01 08 04 04 "
+     "04 04 20 00"},
+    {"a PathTear", Made<PathTear, PathTearOf>,
+     "10 05 D4 24 40 00 00 54 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C 03 01 14 01 01 01 "
+     "00 00 00 03 00 0C 0B 07 01 01 01 01 00 00 00 01 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 "
+     "47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC"},
+    {"a PathErr", Made<PathErr, PathErrOf>,
+     "10 03 D1 0B 40 00 00 54 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C 06 01 14 01 01 02 "
+     "00 18 00 05 00 0C 0B 07 01 01 01 01 00 00 00 01 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 "
+     "47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC"},
+    {"an FF Resv", Made<Resv, FFResv>,
+     "10 02 F3 2D 40 00 00 78 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C 03 01 14 01 01 01 "
+     "00 00 00 03 00 08 05 01 00 00 75 30 00 08 08 01 00 00 00 0A 00 24 09 02 00 00 00 07 05 00 00 06 "
+     "7F 00 00 05 47 F4 24 00 44 7A 00 00 47 F4 24 00 00 00 00 40 00 00 05 DC 00 0C 0A 07 01 01 01 01 "
+     "00 00 00 01 00 08 10 01 00 00 03 E8 00 0C 15 01 01 08 14 01 01 02 20 00"},
+    {"an FF Resv of a two-hop RRO", Made<Resv, FFResvOfTwoHopRoute>,
+     "10 02 CE 14 40 00 00 80 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C 03 01 14 01 01 01 "
+     "00 00 00 00 00 08 05 01 00 00 75 30 00 08 08 01 00 00 00 0A 00 24 09 02 00 00 00 07 05 00 00 06 "
+     "7F 00 00 05 47 F4 24 00 44 7A 00 00 47 F4 24 00 00 00 00 40 00 00 05 DC 00 0C 0A 07 01 01 01 01 "
+     "00 00 00 01 00 08 10 01 00 00 03 E8 00 14 15 01 01 08 14 01 01 02 20 00 01 08 02 02 02 02 20 00"},
+    {"an SE Resv", Made<Resv, SEResv>,
+     "10 02 87 E4 40 00 00 98 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C 03 01 14 01 01 01 "
+     "00 00 00 03 00 08 05 01 00 00 75 30 00 08 08 01 00 00 00 12 00 24 09 02 00 00 00 07 05 00 00 06 "
+     "7F 00 00 05 47 F4 24 00 44 7A 00 00 47 F4 24 00 00 00 00 40 00 00 05 DC 00 0C 0A 07 01 01 01 01 "
+     "00 00 00 01 00 08 10 01 00 00 03 E8 00 0C 15 01 01 08 14 01 01 02 20 00 00 0C 0A 07 01 01 01 01 "
+     "00 00 00 02 00 08 10 01 00 00 03 E9 00 0C 15 01 01 08 14 01 01 02 20 00"},
+    {"the ingress SE Resv of two senders", Made<Resv, IngressSEResv>,
+     "10 02 3D 2F 40 00 00 A8 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C 03 01 14 01 01 01 "
+     "00 00 00 00 00 08 05 01 00 00 75 30 00 08 08 01 00 00 00 12 00 24 09 02 00 00 00 07 05 00 00 06 "
+     "7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC 00 0C 0A 07 01 01 01 01 "
+     "00 00 00 01 00 08 10 01 00 00 03 E8 00 14 15 01 01 08 14 01 01 02 20 00 01 08 02 02 02 02 20 00 "
+     "00 0C 0A 07 01 01 01 01 00 00 00 02 00 08 10 01 00 00 03 E9 00 14 15 01 01 08 14 01 01 02 20 00 "
+     "01 08 02 02 02 02 20 00"},
+    {"a ResvTear", Made<ResvTear, ResvTearOf>,
+     "10 06 02 22 40 00 00 90 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C 03 01 14 01 01 01 "
+     "00 00 00 03 00 08 08 01 00 00 00 12 00 24 09 02 00 00 00 07 05 00 00 06 7F 00 00 05 47 F4 24 00 "
+     "44 7A 00 00 47 F4 24 00 00 00 00 40 00 00 05 DC 00 0C 0A 07 01 01 01 01 00 00 00 01 00 08 10 01 "
+     "00 00 03 E8 00 0C 15 01 01 08 14 01 01 02 20 00 00 0C 0A 07 01 01 01 01 00 00 00 02 00 08 10 01 "
+     "00 00 03 E9 00 0C 15 01 01 08 14 01 01 02 20 00"},
+    {"a ResvErr", Made<ResvErr, ResvErrOf>,
+     "10 04 B1 6B 40 00 00 68 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C 03 01 14 01 01 01 "
+     "00 00 00 03 00 0C 06 01 14 01 01 02 00 01 00 02 00 08 08 01 00 00 00 0A 00 24 09 02 00 00 00 07 "
+     "05 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 47 F4 24 00 00 00 00 40 00 00 05 DC 00 0C 0A 07 "
+     "01 01 01 01 00 00 00 01"},
+    {"a ResvConf", Made<ResvConf, ResvConfOf>,
+     "10 07 FD 0C 40 00 00 98 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C 06 01 02 02 02 02 "
+     "00 00 00 00 00 08 0F 01 02 02 02 02 00 08 08 01 00 00 00 12 00 24 09 02 00 00 00 07 05 00 00 06 "
+     "7F 00 00 05 47 F4 24 00 44 7A 00 00 47 F4 24 00 00 00 00 40 00 00 05 DC 00 0C 0A 07 01 01 01 01 "
+     "00 00 00 01 00 08 10 01 00 00 03 E8 00 0C 15 01 01 08 14 01 01 02 20 00 00 0C 0A 07 01 01 01 01 "
+     "00 00 00 02 00 08 10 01 00 00 03 E9 00 0C 15 01 01 08 14 01 01 02 20 00"},
+    {"a Hello request", Made<Hello, HelloRequest>,
+     "10 14 55 64 40 00 00 14 00 0C 16 01 11 22 33 44 00 00 00 00"},
+    {"a Hello ack with RESTART_CAP", Made<Hello, HelloAckWithRestart>,
+     "10 14 13 20 40 00 00 20 00 0C 16 02 00 00 00 07 11 22 33 44 00 0C 83 01 00 01 D4 C0 00 00 EA 60"},
+};
+
+}  // namespace messagegolden
+
+TEST(RSVPMessageEncodeGolden, EveryKindEncodesToItsBytesOnEveryCourse)
+{
+    for (const messagegolden::Row& row : messagegolden::kRows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<Message> m = row.make();
+        const std::string golden = row.bytes;
+        EXPECT_EQ(Hex(EncodedMessage(*m)), golden);
+        const uint32_t length = static_cast<uint32_t>(Bytes(golden).GetSize());
+
+        EmProto_EBlob again;
+        EXPECT_EQ(m->Encode(again, 0), length);
+        EXPECT_EQ(m->Encode(again, 0), length);
+        EXPECT_EQ(Hex(again), golden);
+
+        const std::string prefix = "AA BB CC";
+        for (const int extra : {-1000, 0, 64, -1}) {
+            SCOPED_TRACE(extra);
+            EmProto_EBlob blob = Bytes(prefix);
+            const int capacity = 3 + static_cast<int>(length) + extra;
+            if (capacity > 3) blob.SetCapacity(static_cast<unsigned>(capacity), true);
+            EXPECT_EQ(m->Encode(blob, 3), length);
+            EXPECT_EQ(Hex(blob), prefix + " " + golden);
+        }
+
+        std::unique_ptr<Message> longest = std::make_unique<Path>(P2PPath());
+        EmProto_EBlob longer = EncodedMessage(*longest);
+        longer.SetCapacity(longer.GetSize() + 512, true);
+        EXPECT_EQ(m->Encode(longer, 0), length);
+        EXPECT_EQ(Hex(longer), golden);
+
+        // The bytes check and index whole as a received message.
+        const EmProto_EBlob bytes = Bytes(golden);
+        const MessageView view(bytes, 0);
+        EXPECT_TRUE(view.IsMessage());
+        EXPECT_EQ(view.GetConsumed(), length);
+    }
+}
