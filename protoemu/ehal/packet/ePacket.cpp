@@ -96,7 +96,44 @@ struct LayerBlockAllocator {
 
 }  // namespace
 
+namespace {
+
+// One layer block per thread, with its shared count, left by a packet that
+// ended while no one else held it: a receive loop that makes a packet per
+// frame then takes no allocation and no atomic count per frame.
+template <class Arena>
+struct SpareSlot {
+    std::shared_ptr<Arena> arena;
+    bool alive = true;  // false once the thread's exit has freed it
+    ~SpareSlot()
+    {
+        alive = false;
+        arena.reset();
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<EmProto_EPacket::LayerArena>* EmProto_EPacket::SpareArena()
+{
+    thread_local SpareSlot<LayerArena> slot;
+    return slot.alive ? &slot.arena : nullptr;
+}
+
 EmProto_EPacket::EmProto_EPacket(EmProto_EBlob* data) : m_data(data) {}
+
+EmProto_EPacket::~EmProto_EPacket()
+{
+    // GetLayers' list holds the block too: let go of it first.
+    m_layers.clear();
+    if (m_arena && m_arena.use_count() == 1) {
+        std::shared_ptr<LayerArena>* spare = SpareArena();
+        if (spare != nullptr && !*spare) {
+            m_arena->Clear();
+            *spare = std::move(m_arena);
+        }
+    }
+}
 
 EmProto_EPacket::EmProto_EPacket(const EmProto_EPacket& other)
     : m_data(other.m_data), m_arena(other.m_arena), m_depth(other.m_depth)
@@ -252,6 +289,9 @@ void EmProto_EPacket::Decode(int offset, int linkType)
     // holds one of its layers (a copy of the packet or a kept layer).
     if (m_arena && m_arena.use_count() == 1) {
         m_arena->Clear();
+    } else if (std::shared_ptr<LayerArena>* spare = SpareArena(); spare != nullptr && *spare) {
+        // Emptied when it was kept.
+        m_arena = std::move(*spare);
     } else {
         m_arena = std::allocate_shared<LayerArena>(LayerBlockAllocator<LayerArena>());
     }

@@ -26,7 +26,8 @@ public:
     explicit EmProto_EPacket(EmProto_EBlob* data);
     EmProto_EPacket(const EmProto_EPacket& other);
     EmProto_EPacket& operator=(const EmProto_EPacket& other);
-    ~EmProto_EPacket() = default;
+    // A layer block no one else holds is kept for the thread's next decode.
+    ~EmProto_EPacket();
 
     // Rebuilds the layer list from the blob.
     void Decode(int offset, int linkType);
@@ -80,6 +81,9 @@ private:
     int DecodeLoopback(int offset);
     void DecodeIPv4(int offset);
     struct LayerArena;
+    // The thread's spare layer block (empty when it has none); null once the
+    // thread's exit has freed it.
+    static std::shared_ptr<LayerArena>* SpareArena();
     template <class Layer>
     Layer* Add(std::optional<Layer>& slot, int offset);
 
