@@ -129,7 +129,9 @@ EmProto_EPacket::~EmProto_EPacket()
     if (m_arena && m_arena.use_count() == 1) {
         std::shared_ptr<LayerArena>* spare = SpareArena();
         if (spare != nullptr && !*spare) {
-            m_arena->Clear();
+            // Kept as it is: each layer the next decode adds starts anew in
+            // its slot, and a layer of this decode left in a slot the next
+            // one does not use is never in its stack.
             *spare = std::move(m_arena);
         }
     }
@@ -290,7 +292,6 @@ void EmProto_EPacket::Decode(int offset, int linkType)
     if (m_arena && m_arena.use_count() == 1) {
         m_arena->Clear();
     } else if (std::shared_ptr<LayerArena>* spare = SpareArena(); spare != nullptr && *spare) {
-        // Emptied when it was kept.
         m_arena = std::move(*spare);
     } else {
         m_arena = std::allocate_shared<LayerArena>(LayerBlockAllocator<LayerArena>());
