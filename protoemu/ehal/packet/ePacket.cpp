@@ -223,7 +223,7 @@ bool Inside(const EmProto_EBlob& blob, int offset)
 }
 }  // namespace
 
-inline int EmProto_EPacket::DecodeEthernet(int offset)
+inline int EmProto_EPacket::DecodeEthernet(int offset, bool& carriesIPv4)
 {
     if (!Inside(*m_data, offset)) {
         return offset;
@@ -243,7 +243,10 @@ inline int EmProto_EPacket::DecodeEthernet(int offset)
     }
     if (Inside(*m_data, offset)) {
         if (EEthernetII::IsEthernetIIFrame(*m_data, offset)) {
-            offset += HeaderLengthOf(*Add(m_arena->ethernet, offset));
+            // The only layer here that can announce IPv4.
+            const EEthernetII* ethernet = Add(m_arena->ethernet, offset);
+            carriesIPv4 = ethernet->GetEtherType() == 0x0800;
+            offset += HeaderLengthOf(*ethernet);
         } else if (EmProto_E8023::Is8023Frame(*m_data, offset)) {
             offset += HeaderLengthOf(*Add(m_arena->ieee8023, offset));
         }
@@ -251,10 +254,12 @@ inline int EmProto_EPacket::DecodeEthernet(int offset)
     return offset;
 }
 
-int EmProto_EPacket::DecodePPP(int offset)
+int EmProto_EPacket::DecodePPP(int offset, bool& carriesIPv4)
 {
     if (Inside(*m_data, offset)) {
-        offset += Add(m_arena->ppp, offset)->GetHeaderLength();
+        const EPPP* ppp = Add(m_arena->ppp, offset);
+        carriesIPv4 = ppp->CarriesIPv4();
+        offset += ppp->GetHeaderLength();
     }
     return offset;
 }
@@ -296,20 +301,24 @@ void EmProto_EPacket::Decode(int offset, int linkType)
     } else {
         m_arena = std::allocate_shared<LayerArena>(LayerBlockAllocator<LayerArena>());
     }
+    // As CarriesIPv4 would answer of the link layers, told by their decode
+    // without walking the stack again.
+    bool carriesIPv4 = false;
     switch (linkType) {
     case kLinkEthernet:
-        offset = DecodeEthernet(offset);
+        offset = DecodeEthernet(offset, carriesIPv4);
         break;
     case kLinkPPP:
-        offset = DecodePPP(offset);
+        offset = DecodePPP(offset, carriesIPv4);
         break;
     case kLinkRawIP:
         offset = DecodeLoopback(offset);
+        carriesIPv4 = true;
         break;
     default:
         break;
     }
-    if (StackCarriesIPv4(m_stack, m_depth)) {
+    if (carriesIPv4) {
         DecodeIPv4(offset);
     }
 }

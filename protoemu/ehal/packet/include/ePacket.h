@@ -76,8 +76,9 @@ public:
     const std::vector<std::shared_ptr<EmProto_EProtocol>>& GetLayers() const;
 
 private:
-    int DecodeEthernet(int offset);
-    int DecodePPP(int offset);
+    // Each link decode also tells whether its layers announce IPv4.
+    int DecodeEthernet(int offset, bool& carriesIPv4);
+    int DecodePPP(int offset, bool& carriesIPv4);
     int DecodeLoopback(int offset);
     void DecodeIPv4(int offset);
     struct LayerArena;
