@@ -114,7 +114,7 @@ struct SpareSlot {
 
 }  // namespace
 
-std::shared_ptr<EmProto_EPacket::LayerArena>* EmProto_EPacket::SpareArena()
+inline std::shared_ptr<EmProto_EPacket::LayerArena>* EmProto_EPacket::SpareArena()
 {
     thread_local SpareSlot<LayerArena> slot;
     return slot.alive ? &slot.arena : nullptr;
