@@ -96,7 +96,46 @@ struct LayerBlockAllocator {
 
 }  // namespace
 
+namespace {
+
+// One layer block per thread, with its shared count, left by a packet that
+// ended while no one else held it: a receive loop that makes a packet per
+// frame then takes no allocation and no atomic count per frame.
+template <class Arena>
+struct SpareSlot {
+    std::shared_ptr<Arena> arena;
+    bool alive = true;  // false once the thread's exit has freed it
+    ~SpareSlot()
+    {
+        alive = false;
+        arena.reset();
+    }
+};
+
+}  // namespace
+
+inline std::shared_ptr<EmProto_EPacket::LayerArena>* EmProto_EPacket::SpareArena()
+{
+    thread_local SpareSlot<LayerArena> slot;
+    return slot.alive ? &slot.arena : nullptr;
+}
+
 EmProto_EPacket::EmProto_EPacket(EmProto_EBlob* data) : m_data(data) {}
+
+EmProto_EPacket::~EmProto_EPacket()
+{
+    // GetLayers' list holds the block too: let go of it first.
+    m_layers.clear();
+    if (m_arena && m_arena.use_count() == 1) {
+        std::shared_ptr<LayerArena>* spare = SpareArena();
+        if (spare != nullptr && !*spare) {
+            // Kept as it is: each layer the next decode adds starts anew in
+            // its slot, and a layer of this decode left in a slot the next
+            // one does not use is never in its stack.
+            *spare = std::move(m_arena);
+        }
+    }
+}
 
 EmProto_EPacket::EmProto_EPacket(const EmProto_EPacket& other)
     : m_data(other.m_data), m_arena(other.m_arena), m_depth(other.m_depth)
@@ -184,7 +223,7 @@ bool Inside(const EmProto_EBlob& blob, int offset)
 }
 }  // namespace
 
-inline int EmProto_EPacket::DecodeEthernet(int offset)
+inline int EmProto_EPacket::DecodeEthernet(int offset, bool& carriesIPv4)
 {
     if (!Inside(*m_data, offset)) {
         return offset;
@@ -204,7 +243,10 @@ inline int EmProto_EPacket::DecodeEthernet(int offset)
     }
     if (Inside(*m_data, offset)) {
         if (EEthernetII::IsEthernetIIFrame(*m_data, offset)) {
-            offset += HeaderLengthOf(*Add(m_arena->ethernet, offset));
+            // The only layer here that can announce IPv4.
+            const EEthernetII* ethernet = Add(m_arena->ethernet, offset);
+            carriesIPv4 = ethernet->GetEtherType() == 0x0800;
+            offset += HeaderLengthOf(*ethernet);
         } else if (EmProto_E8023::Is8023Frame(*m_data, offset)) {
             offset += HeaderLengthOf(*Add(m_arena->ieee8023, offset));
         }
@@ -212,10 +254,12 @@ inline int EmProto_EPacket::DecodeEthernet(int offset)
     return offset;
 }
 
-int EmProto_EPacket::DecodePPP(int offset)
+int EmProto_EPacket::DecodePPP(int offset, bool& carriesIPv4)
 {
     if (Inside(*m_data, offset)) {
-        offset += Add(m_arena->ppp, offset)->GetHeaderLength();
+        const EPPP* ppp = Add(m_arena->ppp, offset);
+        carriesIPv4 = ppp->CarriesIPv4();
+        offset += ppp->GetHeaderLength();
     }
     return offset;
 }
@@ -252,23 +296,29 @@ void EmProto_EPacket::Decode(int offset, int linkType)
     // holds one of its layers (a copy of the packet or a kept layer).
     if (m_arena && m_arena.use_count() == 1) {
         m_arena->Clear();
+    } else if (std::shared_ptr<LayerArena>* spare = SpareArena(); spare != nullptr && *spare) {
+        m_arena = std::move(*spare);
     } else {
         m_arena = std::allocate_shared<LayerArena>(LayerBlockAllocator<LayerArena>());
     }
+    // As CarriesIPv4 would answer of the link layers, told by their decode
+    // without walking the stack again.
+    bool carriesIPv4 = false;
     switch (linkType) {
     case kLinkEthernet:
-        offset = DecodeEthernet(offset);
+        offset = DecodeEthernet(offset, carriesIPv4);
         break;
     case kLinkPPP:
-        offset = DecodePPP(offset);
+        offset = DecodePPP(offset, carriesIPv4);
         break;
     case kLinkRawIP:
         offset = DecodeLoopback(offset);
+        carriesIPv4 = true;
         break;
     default:
         break;
     }
-    if (StackCarriesIPv4(m_stack, m_depth)) {
+    if (carriesIPv4) {
         DecodeIPv4(offset);
     }
 }

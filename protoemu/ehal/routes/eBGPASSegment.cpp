@@ -90,18 +90,26 @@ unsigned EBGPASSegment::Encode(EmProto_EBlob& blob, unsigned offset) const
 
 unsigned EBGPASSegment::Decode(const EmProto_EBlob& blob, unsigned offset)
 {
-    Reset();
+    // As a Reset followed by the read: the numbers take the storage of the
+    // last ones, and the holder hears of the change once.
+    m_enabled = false;
     const unsigned size = blob.GetSize();
-    if (offset >= size) return 0;
-    m_segmentType = blob[offset];
-    if (size - offset < 3 || blob[offset + 1] == 0) return 2;
-    const unsigned count = blob[offset + 1];
-    unsigned pos = offset + 2;
-    while (m_asNumbers.size() < count && size - pos >= 2) {
-        m_asNumbers.push_back(EmProto_Wire::Load16(blob.GetData() + pos));
-        pos += 2;
+    if (offset >= size) {
+        m_segmentType = 0;
+        m_asNumbers.clear();
+        Changed();
+        return 0;
     }
-    return 2 + 2 * GetCount();
+    const unsigned char* p = blob.GetData() + offset;
+    m_segmentType = p[0];
+    // The count byte says how many follow; only those all there are taken
+    // (a header cut short, or a count of 0, consumes its two bytes).
+    unsigned count = 0;
+    if (size - offset >= 3) count = std::min<unsigned>(p[1], (size - offset - 2) / 2);
+    m_asNumbers.resize(count);
+    for (unsigned i = 0; i < count; ++i) m_asNumbers[i] = EmProto_Wire::Load16(p + 2 + 2 * i);
+    Changed();
+    return 2 + 2 * count;
 }
 
 void EBGPASSegment::TellParent() const

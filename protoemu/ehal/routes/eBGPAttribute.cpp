@@ -40,29 +40,6 @@ void PutByte(EmProto_EBlob& blob, uint64_t index, unsigned char byte, uint64_t& 
     }
 }
 
-// Moves a value of 1 to 8 bytes (the two ranges may overlap) without a
-// library call, every byte read before any is written, touching no byte
-// outside either range.
-inline void MoveShortValue(unsigned char* to, const unsigned char* from, unsigned length)
-{
-    if (length >= 4) {
-        // Two 4-byte moves that overlap when the length is under 8.
-        uint32_t head = 0;
-        uint32_t tail = 0;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + length - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + length - 4, &tail, 4);
-    } else {
-        const unsigned char b0 = from[0];
-        const unsigned char b1 = length > 1 ? from[1] : 0;
-        const unsigned char b2 = length > 2 ? from[2] : 0;
-        to[0] = b0;
-        if (length > 1) to[1] = b1;
-        if (length > 2) to[2] = b2;
-    }
-}
-
 // A longer value, out of line; answers `result` so that a caller can end
 // in it without keeping anything across the call.
 [[gnu::noinline]] unsigned MoveLongValue(unsigned char* to, const unsigned char* from, unsigned length,
@@ -76,8 +53,8 @@ inline void MoveShortValue(unsigned char* to, const unsigned char* from, unsigne
 inline void MoveValue(unsigned char* to, const unsigned char* from, unsigned length)
 {
     if (length == 0) return;
-    if (length <= 8) {
-        MoveShortValue(to, from, length);
+    if (length <= EBGPAttribute::kInlineValue) {
+        EBGPAttribute::MoveShortValue(to, from, length);
     } else {
         MoveLongValue(to, from, length, 0);
     }
@@ -174,15 +151,6 @@ void EBGPAttribute::SetTypeCode(uint8_t code)
     m_typeCode = code;
     m_flags |= FlagBitsOf(code);
     if (code == kAsPath) ClearSegments();
-}
-
-inline void EBGPAttribute::ApplyExtendedLength()
-{
-    if (m_value.GetSize() >= 256) {
-        m_flags |= kExtendedLength;
-    } else {
-        m_flags &= static_cast<uint8_t>(~kExtendedLength);
-    }
 }
 
 void EBGPAttribute::WriteAt(unsigned index, const void* bytes, unsigned length)
@@ -585,7 +553,7 @@ unsigned EBGPAttribute::EncodeASPathAttribute(EmProto_EBlob& blob, unsigned offs
     return WriteAttribute(blob, offset);
 }
 
-inline unsigned EBGPAttribute::WriteAttribute(EmProto_EBlob& blob, unsigned offset) const
+unsigned EBGPAttribute::WriteAttributeOutOfLine(EmProto_EBlob& blob, unsigned offset) const
 {
     const unsigned length = m_value.GetSize();
     if (length > kMaxValueLength) return 0;
@@ -612,20 +580,12 @@ inline unsigned EBGPAttribute::WriteAttribute(EmProto_EBlob& blob, unsigned offs
     // A short header is stored as four bytes, whose last the value's first
     // byte then overwrites.
     EmProto_Wire::Store32(out, head);
-    if (length > 8) return MoveLongValue(out + header, m_value.GetData(), length, header + length);
+    if (length > kInlineValue) return MoveLongValue(out + header, m_value.GetData(), length, header + length);
     MoveShortValue(out + header, m_value.GetData(), length);
     return header + length;
 }
 
-unsigned EBGPAttribute::Encode(EmProto_EBlob& blob, unsigned offset)
-{
-    // An AS_PATH's value follows its segments; the other attributes are
-    // written as they stand.
-    if (m_typeCode == kAsPath) return EncodeASPathAttribute(blob, offset);
-    return WriteAttribute(blob, offset);
-}
-
-unsigned EBGPAttribute::Decode(const EmProto_EBlob& blob, unsigned offset)
+unsigned EBGPAttribute::DecodeOutOfLine(const EmProto_EBlob& blob, unsigned offset)
 {
     // As Reset, except that the segments of an AS_PATH decoded before are
     // kept until the new value is parsed into them.

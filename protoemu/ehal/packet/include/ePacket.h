@@ -26,7 +26,8 @@ public:
     explicit EmProto_EPacket(EmProto_EBlob* data);
     EmProto_EPacket(const EmProto_EPacket& other);
     EmProto_EPacket& operator=(const EmProto_EPacket& other);
-    ~EmProto_EPacket() = default;
+    // A layer block no one else holds is kept for the thread's next decode.
+    ~EmProto_EPacket();
 
     // Rebuilds the layer list from the blob.
     void Decode(int offset, int linkType);
@@ -75,11 +76,15 @@ public:
     const std::vector<std::shared_ptr<EmProto_EProtocol>>& GetLayers() const;
 
 private:
-    int DecodeEthernet(int offset);
-    int DecodePPP(int offset);
+    // Each link decode also tells whether its layers announce IPv4.
+    int DecodeEthernet(int offset, bool& carriesIPv4);
+    int DecodePPP(int offset, bool& carriesIPv4);
     int DecodeLoopback(int offset);
     void DecodeIPv4(int offset);
     struct LayerArena;
+    // The thread's spare layer block (empty when it has none); null once the
+    // thread's exit has freed it.
+    static std::shared_ptr<LayerArena>* SpareArena();
     template <class Layer>
     Layer* Add(std::optional<Layer>& slot, int offset);
 

@@ -10,7 +10,7 @@ class EmProto_EArchive;
 class EmProto_EBlob;
 class EBGPAttribute;
 
-class EBGPASSegment {
+class EBGPASSegment final {
 public:
     enum Type : uint8_t { kAsSet = 1, kAsSequence = 2, kAsConfedSequence = 3, kAsConfedSet = 4 };
 

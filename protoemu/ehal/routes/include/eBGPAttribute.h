@@ -6,19 +6,21 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <list>
 #include <vector>
 
 #include "eBGPASSegment.h"
 #include "eBlob.h"
 #include "eUniqueIDMap.h"
+#include "eWireBytes.h"
 
 class EmProto_EArchive;
 class EmProto_EStringList;
 class EBGPRouteConfig;
 class EBGPRouteRange;
 
-class EBGPAttribute {
+class EBGPAttribute final {
 public:
     using SegmentMap = EmProto_EUniqueIDMap<EBGPASSegment, const EBGPAttribute*>;
 
@@ -47,6 +49,9 @@ public:
     static constexpr int kVersionPlain = 0x11120000;
     // The 2-byte length field of the wire form holds at most this much.
     static constexpr unsigned kMaxValueLength = 0xFFFF;
+    // Values of at most this many bytes are moved inline (ORIGIN, NEXT_HOP,
+    // MED, LOCAL_PREF, two communities).
+    static constexpr unsigned kInlineValue = 8;
 
     EBGPAttribute();
     EBGPAttribute(const EBGPAttribute& other);
@@ -58,10 +63,14 @@ public:
     // blob's capacity (the value only when it fits whole); the blob's size
     // grows to cover what was written. Returns GetEncodedLength, or 0 when
     // the value is too long for any BGP length field.
-    virtual unsigned Encode(EmProto_EBlob& blob, unsigned offset);
+    // The common attribute (a value of up to kInlineValue bytes behind a
+    // short header, all of it inside the capacity) is written here inline;
+    // the rest out of line.
+    unsigned Encode(EmProto_EBlob& blob, unsigned offset);
     // Reads one attribute at offset, never past the blob's size. Returns the
     // bytes it took (header and value), 0 when the value was not all there.
-    virtual unsigned Decode(const EmProto_EBlob& blob, unsigned offset);
+    // Inline for the common attribute as Encode; the rest out of line.
+    unsigned Decode(const EmProto_EBlob& blob, unsigned offset);
     // Appends the text dump to the list (label, then value).
     virtual void ToString(EmProto_EStringList& list) const;
     virtual unsigned GetEncodedLength() const;
@@ -167,6 +176,10 @@ public:
     [[gnu::noinline]] unsigned EncodeASPathAttribute(EmProto_EBlob& blob, unsigned offset);
     // The header and value as they stand.
     unsigned WriteAttribute(EmProto_EBlob& blob, unsigned offset) const;
+    // Moves a value of 1 to kInlineValue bytes (the two ranges may overlap),
+    // every byte read before any is written, touching no byte outside
+    // either range.
+    static void MoveShortValue(unsigned char* to, const unsigned char* from, unsigned length);
     // Rebuilds the segments from the value.
     void ParseASPath();
 
@@ -184,7 +197,13 @@ private:
     // ParseASPath into the segments of the last parse; false (some of them
     // already overwritten) when the value holds fewer segments than those.
     bool ParseASPathInPlace();
-    void ApplyExtendedLength();
+    void ApplyExtendedLength()
+    {
+        m_flags = static_cast<uint8_t>((m_flags & ~kExtendedLength) | (m_value.GetSize() >= 256 ? kExtendedLength : 0));
+    }
+    // What WriteAttribute and Decode leave to be done out of line.
+    [[gnu::noinline]] unsigned WriteAttributeOutOfLine(EmProto_EBlob& blob, unsigned offset) const;
+    [[gnu::noinline]] unsigned DecodeOutOfLine(const EmProto_EBlob& blob, unsigned offset);
     void WriteAt(unsigned index, const void* bytes, unsigned length);
     uint32_t GetU32Or0(uint8_t code, int index) const;
     void OrderAllSegments();
@@ -210,3 +229,84 @@ private:
     const EBGPRouteRange* m_parent = nullptr;
     uint32_t m_id = 0;
 };
+
+inline void EBGPAttribute::MoveShortValue(unsigned char* to, const unsigned char* from, unsigned length)
+{
+    if (length >= 4) {
+        // Two 4-byte moves that overlap when the length is under 8.
+        uint32_t head = 0;
+        uint32_t tail = 0;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + length - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + length - 4, &tail, 4);
+    } else {
+        const unsigned char b0 = from[0];
+        const unsigned char b1 = length > 1 ? from[1] : 0;
+        const unsigned char b2 = length > 2 ? from[2] : 0;
+        to[0] = b0;
+        if (length > 1) to[1] = b1;
+        if (length > 2) to[2] = b2;
+    }
+}
+
+inline unsigned EBGPAttribute::WriteAttribute(EmProto_EBlob& blob, unsigned offset) const
+{
+    // RFC 4271 4.3: flags, type code and a 1-byte length (a short value
+    // takes the 2-byte one only when its flags ask for it).
+    constexpr unsigned kShortHeader = 3;
+    const unsigned length = m_value.GetSize();
+    const uint64_t end = static_cast<uint64_t>(offset) + kShortHeader + length;
+    if (length > kInlineValue || (m_flags & kExtendedLength) != 0 || end > blob.GetCapacity()) [[unlikely]] {
+        return WriteAttributeOutOfLine(blob, offset);
+    }
+    if (end > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(end));
+    unsigned char* out = blob.GetData() + offset;
+    const uint32_t head = static_cast<uint32_t>(m_flags) << 24 | static_cast<uint32_t>(m_typeCode) << 16 | length << 8;
+    if (length == 0) {
+        EmProto_Wire::Store24(out, head >> 8);
+        return kShortHeader;
+    }
+    // Four bytes, whose last the value's first then overwrites.
+    EmProto_Wire::Store32(out, head);
+    MoveShortValue(out + kShortHeader, m_value.GetData(), length);
+    return kShortHeader + length;
+}
+
+inline unsigned EBGPAttribute::Encode(EmProto_EBlob& blob, unsigned offset)
+{
+    // An AS_PATH's value follows its segments (built again only after they
+    // changed); the other attributes are written as they stand.
+    if (m_typeCode == kAsPath) {
+        if (!m_asPathBuilt) EncodeASPath();
+        ApplyExtendedLength();
+    }
+    return WriteAttribute(blob, offset);
+}
+
+inline unsigned EBGPAttribute::Decode(const EmProto_EBlob& blob, unsigned offset)
+{
+    constexpr unsigned kShortHeader = 3;
+    const unsigned size = blob.GetSize();
+    if (offset < size && size - offset >= kShortHeader) {
+        const unsigned char* head = blob.GetData() + offset;
+        const uint8_t flags = head[0];
+        const uint8_t code = head[1];
+        const unsigned length = head[2];
+        // Not an AS_PATH, a short header, a short value all there and room
+        // for it in the last value's storage, and no segments to clear.
+        if ((flags & kExtendedLength) == 0 && code != kAsPath && length <= kInlineValue &&
+            length <= size - offset - kShortHeader && length <= m_value.GetCapacity() && m_segmentsCleared &&
+            m_segmentOrder.empty()) {
+            m_flags = flags;
+            m_typeCode = code;
+            m_enabled = true;
+            m_id = 0;
+            m_asPathBuilt = false;
+            if (length != 0) MoveShortValue(m_value.GetData(), head + kShortHeader, length);
+            m_value.SetUsedSize(length);
+            return kShortHeader + length;
+        }
+    }
+    return DecodeOutOfLine(blob, offset);
+}
