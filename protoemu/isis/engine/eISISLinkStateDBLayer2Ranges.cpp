@@ -606,10 +606,9 @@ void EIsisLayer2Content::RemoveInterestedVlanRange(const EmProto_EComponentId& i
 
 // --- basic node CLVs and capability sub-CLVs ---------------------------------------------------
 
-void EIsisLayer2Content::AddBasicLspClvs(const EIsisPseudonodeId& lsp, uint8_t nlpid, bool hostNameEnabled,
-                                         const std::string& hostName, int firstSuffix, int secondSuffix)
+const EISISClvPtr& EIsisLayer2Content::NodeProtocolsClv(uint8_t nlpid)
 {
-    const EIsisLayer2View view = Layer2ViewOf(db);
+    if (m_nodeProtocols && m_nodeProtocolsNlpid == nlpid) return m_nodeProtocols;
     auto protocols = std::make_unique<EISISClvProtocolSupported>();
     if (nlpid == 0) {
         // IPv4, CLNP, IPv6 (ISO/TR 9577).
@@ -617,7 +616,16 @@ void EIsisLayer2Content::AddBasicLspClvs(const EIsisPseudonodeId& lsp, uint8_t n
     } else {
         protocols->AddProtocol(nlpid);
     }
-    PlaceNewClv(lsp, ShareClv(std::move(protocols)), false);
+    m_nodeProtocols = ShareClv(std::move(protocols));
+    m_nodeProtocolsNlpid = nlpid;
+    return m_nodeProtocols;
+}
+
+void EIsisLayer2Content::AddBasicLspClvs(const EIsisPseudonodeId& lsp, uint8_t nlpid, bool hostNameEnabled,
+                                         const std::string& hostName, int firstSuffix, int secondSuffix)
+{
+    const EIsisLayer2View view = Layer2ViewOf(db);
+    PlaceNewClv(lsp, NodeProtocolsClv(nlpid), false);
     // Only the router's first area-address CLV goes to the nodes.
     for (const EISISClvPtr& clv : view.contentRecords.configuredClvs) {
         if (clv->GetType() == EISISClvRows::CodeOf<EISISClvAreaAddresses>()) {

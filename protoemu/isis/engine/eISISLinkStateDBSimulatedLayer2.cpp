@@ -133,8 +133,11 @@ void EIsisSimulatedTopologies::ProcessL2CTNodeEnable(const EISISNetworkTopology&
         }
         break;
     case 0:
-        if (const auto* data = dynamic_cast<const EISISL3NetworkTopologyData*>(&topology.GetData())) {
-            GenerateL3NodeLsps(*router, node, *data, srLabels);
+        // The data's kind word names its class (no class derives from the
+        // layer-3 one).
+        if (topology.GetData().GetKind() == EISISNetworkTopologyData::kKindL3) {
+            GenerateL3NodeLsps(*router, node, static_cast<const EISISL3NetworkTopologyData&>(topology.GetData()),
+                               srLabels);
         }
         break;
     default: view.traces.LogText(7, "ProcessL2CTNodeEnable: Unknown Emulation Type\n"); break;

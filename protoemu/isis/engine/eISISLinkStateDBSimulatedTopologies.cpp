@@ -108,8 +108,9 @@ void EIsisSimulatedTopologies::GenerateL3NodeLsps(const EISISRouter& router, Nod
     const bool hostName = topology.GetHostNameEnabled() && !topology.GetHostName().empty();
     view.layer2.AddBasicLspClvs(EIsisPseudonodeId(system, 0), 0, hostName, topology.GetHostName(),
                                 static_cast<int>(node.GetID()) - 1, 0);
-    const auto* data = dynamic_cast<const L3NodeData*>(node.GetData().get());
-    if (data == nullptr) return;
+    // A layer-3 node's data, known by its kind word.
+    if (node.GetData()->GetKind() != L3NodeData::kKindL3) return;
+    const auto* data = static_cast<const L3NodeData*>(node.GetData().get());
     AddL3NodeMultiTopologyClvs(node);
     if (data->GetTrafficEngineering()) {
         view.configured.PlaceClvOf(system, ShareClv(std::make_unique<EISISClvTERouterId>(data->GetTeRouterId())));

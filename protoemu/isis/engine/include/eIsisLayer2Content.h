@@ -311,5 +311,11 @@ public:
     uint16_t lspBufferSize = 0;
 
 private:
+    // The protocols CLV of AddBasicLspClvs, made once for the last NLPID
+    // asked and shared by the nodes' LSPs (no CLV edits it once placed).
+    const EISISClvPtr& NodeProtocolsClv(uint8_t nlpid);
+
     EISISLinkStateDB& db;
+    EISISClvPtr m_nodeProtocols;
+    uint8_t m_nodeProtocolsNlpid = 0;
 };

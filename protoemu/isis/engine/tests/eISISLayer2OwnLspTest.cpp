@@ -5,6 +5,7 @@
 // LSP, and the basic CLVs of a simulated node's LSP, read as bytes.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -609,6 +610,51 @@ TEST(Layer2OwnLsp, BasicNodeClvsWithHostNameSuffixes)
         (std::vector<std::string>{"81 03 CC 81 8E", "81 03 CC 81 8E", "81 03 CC 81 8E", "81 03 CC 81 8E", "81 01 C0"}),
         protocols);
     EXPECT_EQ(std::vector<std::string>(5, "01 04 03 49 00 01"), areas);
+}
+
+// Nodes made one after another with NLPIDs that change between them, some
+// taken out again: each node that stays keeps the protocols CLV of its own
+// NLPID, whatever was made or taken out after it.
+TEST(Layer2OwnLsp, BasicNodeProtocolsStayTheirNodesThroughRemovals)
+{
+    struct Step {
+        uint32_t node;
+        uint8_t nlpid;       // made with this NLPID; 0xFF: the node taken out
+    };
+    struct Case {
+        std::vector<Step> steps;
+        std::vector<std::string> protocols;  // of the nodes left, in LSP ID order
+    };
+    const std::string all = "81 03 CC 81 8E";
+    const Case cases[] = {
+        {{{1, 0}, {2, 0}, {3, 0}}, {all, all, all}},
+        {{{1, 0}, {2, 0xC0}, {3, 0}, {4, 0xC0}}, {all, "81 01 C0", all, "81 01 C0"}},
+        {{{1, 0}, {2, 0}, {1, 0xFF}, {3, 0}}, {all, all}},
+        {{{1, 0xC0}, {1, 0xFF}, {1, 0}, {2, 0xC0}, {2, 0xFF}, {2, 0x8E}}, {all, "81 01 8E"}},
+        {{{1, 0}, {2, 0}, {2, 0xFF}, {1, 0xFF}, {3, 0}, {4, 0xCC}}, {all, "81 01 CC"}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        Layer2Lab lab(EISISServer::kModeIsis);
+        Harness& db = lab.Make();
+        for (const Step& step : c.steps) {
+            const EIsisRouterId system(0x72000000 + step.node, 0);
+            if (step.nlpid == 0xFF) {
+                db.PurgeSystemFragments(system, false, 1);
+            } else {
+                db.AddBasicLspClvs(EIsisPseudonodeId(system, 0), step.nlpid, false, "", 0, 0);
+            }
+        }
+        std::vector<std::string> protocols;
+        for (const EIsisOwnLsp* f : db.ownFragments.ownLsps) {
+            if (f->GetLspId().GetSystemId().GetHigh() < 0x72000000) continue;
+            for (const EISISClvPtr& clv : f->GetPdu()->GetClvs()) {
+                if (clv->GetType() == 129) protocols.push_back(EncodeHex(*clv));
+            }
+        }
+        EXPECT_EQ(c.protocols, protocols);
+    }
 }
 
 TEST(Layer2OwnLsp, A255CharacterHostNameIsCutForItsSuffix)
