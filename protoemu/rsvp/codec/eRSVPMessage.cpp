@@ -219,17 +219,32 @@ uint32_t Message::Encode(EmProto_EBlob& blob, uint32_t pos)
 
 namespace {
 
+// The header bytes that fit, one by one (a blob too small for the whole
+// header), kept out of the encoders' usual path.
+[[gnu::cold]] [[gnu::noinline]] void PutCommonHeaderBytes(EmProto_EBlob& blob, uint32_t pos, unsigned char first,
+                                                          uint8_t type, uint8_t ttl)
+{
+    const unsigned char header[Message::kHeaderLength] = {first, type, 0, 0, ttl, 0, 0, 0};
+    for (uint32_t i = 0; i < Message::kHeaderLength; ++i) EmProto_Wire::Put8(blob, int64_t{pos} + i, header[i]);
+}
+
 // The common header with its length and checksum zero.
 [[gnu::always_inline]] inline void PutCommonHeader(EmProto_EBlob& blob, uint32_t pos, uint8_t flags, uint8_t type,
                                                    uint8_t ttl)
 {
-    const unsigned char header[Message::kHeaderLength] = {
-        static_cast<unsigned char>((Message::kVersion << 4) | (flags & 0x0F)), type, 0, 0, ttl, 0, 0, 0};
-    if (pos <= blob.GetCapacity() && Message::kHeaderLength <= blob.GetCapacity() - pos) {
-        Wire::PutField(blob, pos, header, Message::kHeaderLength);
-    } else {
-        for (uint32_t i = 0; i < Message::kHeaderLength; ++i) EmProto_Wire::Put8(blob, int64_t{pos} + i, header[i]);
+    const unsigned char first = static_cast<unsigned char>((Message::kVersion << 4) | (flags & 0x0F));
+    if (unsigned char* p = Wire::Room(blob, pos, Message::kHeaderLength)) [[likely]] {
+        // Each field stored where it goes: a header built beside them and
+        // copied over would be loaded whole right after its narrow stores.
+        p[0] = first;
+        p[1] = type;
+        EmProto_Wire::Store16(p + kOffsetLength, 0);
+        p[kOffsetTTL] = ttl;
+        p[kOffsetTTL + 1] = 0;
+        EmProto_Wire::Store16(p + kOffsetChecksum, 0);
+        return;
     }
+    PutCommonHeaderBytes(blob, pos, first, type, ttl);
 }
 
 }  // namespace
