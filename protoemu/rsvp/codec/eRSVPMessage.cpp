@@ -203,6 +203,9 @@ uint32_t Message::Encode(EmProto_EBlob& blob, uint32_t pos)
     const unsigned before = blob.GetSize();
     if (pos >= before && pos < blob.GetCapacity()) {
         const uint32_t length = EncodeObjects(blob, pos, objects);
+        if (length <= blob.GetCapacity() - pos && length <= kMaxLength && pos + length <= blob.GetSize()) {
+            return FinishEncodeInRoom(blob, pos, length);
+        }
         if (length <= blob.GetCapacity() - pos && length <= kMaxLength) return FinishEncode(blob, pos, length);
         blob.SetUsedSize(before);
     }
@@ -216,17 +219,32 @@ uint32_t Message::Encode(EmProto_EBlob& blob, uint32_t pos)
 
 namespace {
 
+// The header bytes that fit, one by one (a blob too small for the whole
+// header), kept out of the encoders' usual path.
+[[gnu::cold]] [[gnu::noinline]] void PutCommonHeaderBytes(EmProto_EBlob& blob, uint32_t pos, unsigned char first,
+                                                          uint8_t type, uint8_t ttl)
+{
+    const unsigned char header[Message::kHeaderLength] = {first, type, 0, 0, ttl, 0, 0, 0};
+    for (uint32_t i = 0; i < Message::kHeaderLength; ++i) EmProto_Wire::Put8(blob, int64_t{pos} + i, header[i]);
+}
+
 // The common header with its length and checksum zero.
 [[gnu::always_inline]] inline void PutCommonHeader(EmProto_EBlob& blob, uint32_t pos, uint8_t flags, uint8_t type,
                                                    uint8_t ttl)
 {
-    const unsigned char header[Message::kHeaderLength] = {
-        static_cast<unsigned char>((Message::kVersion << 4) | (flags & 0x0F)), type, 0, 0, ttl, 0, 0, 0};
-    if (pos <= blob.GetCapacity() && Message::kHeaderLength <= blob.GetCapacity() - pos) {
-        Wire::PutField(blob, pos, header, Message::kHeaderLength);
-    } else {
-        for (uint32_t i = 0; i < Message::kHeaderLength; ++i) EmProto_Wire::Put8(blob, int64_t{pos} + i, header[i]);
+    const unsigned char first = static_cast<unsigned char>((Message::kVersion << 4) | (flags & 0x0F));
+    if (unsigned char* p = Wire::Room(blob, pos, Message::kHeaderLength)) [[likely]] {
+        // Each field stored where it goes: a header built beside them and
+        // copied over would be loaded whole right after its narrow stores.
+        p[0] = first;
+        p[1] = type;
+        EmProto_Wire::Store16(p + kOffsetLength, 0);
+        p[kOffsetTTL] = ttl;
+        p[kOffsetTTL + 1] = 0;
+        EmProto_Wire::Store16(p + kOffsetChecksum, 0);
+        return;
     }
+    PutCommonHeaderBytes(blob, pos, first, type, ttl);
 }
 
 }  // namespace
@@ -245,6 +263,16 @@ uint32_t Message::EncodeObjects(EmProto_EBlob& blob, uint32_t pos, const ObjectR
     return length < UINT32_MAX ? static_cast<uint32_t>(length) : UINT32_MAX;
 }
 
+uint32_t Message::FinishEncodeInRoom(EmProto_EBlob& blob, uint32_t pos, uint32_t length)
+{
+    // The whole message lies within the blob's size: the two header fields
+    // go in place, and the sum is taken over the written bytes as they are.
+    unsigned char* p = blob.GetData() + pos;
+    EmProto_Wire::Store16(p + kOffsetLength, static_cast<uint16_t>(length));
+    EmProto_Wire::Store16(p + kOffsetChecksum, SumBytes(p, length));
+    return length;
+}
+
 uint32_t Message::FinishEncode(EmProto_EBlob& blob, uint32_t pos, uint32_t length)
 {
     EmProto_Wire::Put16(blob, int64_t{pos} + kOffsetLength, static_cast<uint16_t>(length));
@@ -255,12 +283,16 @@ uint32_t Message::FinishEncode(EmProto_EBlob& blob, uint32_t pos, uint32_t lengt
 uint16_t Message::Checksum(const EmProto_EBlob& blob, uint32_t pos, uint32_t length)
 {
     // Bytes the blob does not hold count as zero, and so does the pad byte
-    // of an odd length (RFC 1071, section 4.1). The sum is folded once at
-    // the end, which gives the same one's complement sum as folding every
-    // carry on the way.
+    // of an odd length (RFC 1071, section 4.1).
     const Wire::EWireReader r = Wire::Body(blob, pos, length);
-    const unsigned char* p = r.Data();
-    const std::size_t n = r.Size();
+    return SumBytes(r.Data(), r.Size());
+}
+
+uint16_t Message::SumBytes(const unsigned char* p, std::size_t n)
+{
+    // The pad byte of an odd length counts as zero. The sum is folded once
+    // at the end, which gives the same one's complement sum as folding
+    // every carry on the way.
     // The common header's big-endian 16-bit words.
     uint64_t sum = 0;
     std::size_t i = 0;

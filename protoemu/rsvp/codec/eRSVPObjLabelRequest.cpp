@@ -18,7 +18,13 @@ constexpr unsigned kDliShift = 23;        // DLI above the DLCI in a Frame Relay
 
 uint32_t ObjLabelRequest::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    EncodeHeader(blob, pos, GetLength());
+    // The plain request under one check; a range request (its own length in
+    // the header, its range written behind) as before.
+    const uint32_t length = GetLength();
+    if (length == kHeaderLength + 4) {
+        return Wire::PutObject(*this, blob, pos, length, [&](auto& out) { out.Zeros(2).U16(m_l3pid); });
+    }
+    EncodeHeader(blob, pos, length);
     Wire::PutExact(blob, uint64_t{pos} + kHeaderLength, 4, [&](auto& out) { out.Zeros(2).U16(m_l3pid); });
     return 8;
 }

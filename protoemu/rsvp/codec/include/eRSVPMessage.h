@@ -270,7 +270,7 @@ protected:
         const uint64_t length = at - pos;
         if (complete && length <= capacity - pos && length <= kMaxLength) {
             blob.SetUsedSize(static_cast<unsigned>(pos + length));
-            return FinishEncode(blob, pos, static_cast<uint32_t>(length));
+            return FinishEncodeInRoom(blob, pos, static_cast<uint32_t>(length));
         }
         // Nothing of it counts: the blob keeps its size.
         blob.SetUsedSize(before);
@@ -290,6 +290,12 @@ private:
     void WriteHeader(EmProto_EBlob& blob, uint32_t pos) const;
     // The length and the checksum into the written header; the length.
     static uint32_t FinishEncode(EmProto_EBlob& blob, uint32_t pos, uint32_t length);
+    // As FinishEncode, for a message of at least a header lying wholly
+    // within the blob's size.
+    static uint32_t FinishEncodeInRoom(EmProto_EBlob& blob, uint32_t pos, uint32_t length);
+    // The RFC 1071 checksum of `n` bytes from `p`, the checksum field
+    // counted as zero.
+    static uint16_t SumBytes(const unsigned char* p, std::size_t n);
 
     static_assert(kVersion == 1 && kDefaultTTL == 64, "the defaults of MessageFields");
     ObjectSlot<ObjMessageId> m_messageId;
