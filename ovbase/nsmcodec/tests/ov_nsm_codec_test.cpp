@@ -999,3 +999,135 @@ TEST(NSMCodecRows, LinkGoldensInThePlainStores)
     LinkEncodeGoldens();
     LinkPaddedEncodeGoldens();
 }
+
+// Every byte of the record a link read leaves, pinned for a table of
+// messages: the record as its runs of bytes not zero ("offset:bytes"), the
+// system name pointer replaced by its offset into the bytes read. Each
+// message is read over a zeroed record, over one of old bytes, over one
+// that held another link (pairs, a long address, a name) and over a zeroed
+// one with a stray pair far in; all four must be that record.
+namespace {
+
+std::string RecordRuns(ov_nsm_link record, const uint8_t* body)
+{
+    const uintptr_t at = record.opaque != nullptr ? uintptr_t(record.opaque - body) : 0;
+    std::memcpy(&record.opaque, &at, sizeof at);
+    const auto* p = reinterpret_cast<const uint8_t*>(&record);
+    std::string s;
+    for (size_t i = 0; i < sizeof record;) {
+        if (p[i] == 0) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < sizeof record && p[j] != 0) ++j;
+        if (!s.empty()) s += ';';
+        s += std::to_string(i) + ':' + HexOf(p + i, j - i);
+        i = j;
+    }
+    return s;
+}
+
+Bytes LinkMessage(const char* name, const char* tlvs)
+{
+    Builder b;
+    b.u32(0x80000003).u32(0x0A0B0C0D);
+    const size_t l = std::strlen(name);
+    b.host(name, l).zeros(NSM_IFNAME_SIZE - l).u32(0x11223344).u32(0x55667788).raw(FromHex(tlvs));
+    return b.b;
+}
+
+}  // namespace
+
+static void LinkRecordBytesGoldens()
+{
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* tlvs;
+        const char* runs;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {"no TLV", "lo", "", "0:03;3:80 0D 0C 0B 0A 6C 6F;140:44 33 22 11 88 77 66 55"},
+        {"all six", "ge-0/0/1",
+         "00 01 00 08 00 00 10 03 00 02 00 08 DE AD BE EF 00 03 00 08 7F FF FF FF "
+         "00 08 00 12 03 06 00 00 00 08 F0 F1 F2 F3 F4 F5 F6 F7 00 0C 00 08 73 79 73 00 "
+         "00 0D 00 11 03 01 01 FF 00 02 01 FF 01 03 01 FF 02",
+         "0:03;3:80 0D 0C 0B 0A 67 65 2D 30 2F 30 2F 31;140:44 33 22 11 88 77 66 55 0E 31;152:03 10;156:EF BE AD DE FF FF FF 7F 06 03;168:08;172:F0 F1 F2 F3 F4 F5 F6 F7;208:C2;216:04;218:03;220:01 01;223:FF 01 02 01 FF 01 03 02 FF"},
+        {"the library's five", "eth1",
+         "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 00 03 00 08 00 00 00 01 "
+         "00 08 00 10 00 01 00 00 00 06 10 11 12 13 14 15 00 0C 00 18 65 74 68 31 "
+         "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
+         "0:03;3:80 0D 0C 0B 0A 65 74 68 31;140:44 33 22 11 88 77 66 55 0E 11;152:DC 05;156:40 42 0F;160:01;164:01;168:06;172:10 11 12 13 14 15;208:C0;216:14"},
+        {"TLV 1 alone", "x", "00 01 00 08 00 00 10 03", "0:03;3:80 0D 0C 0B 0A 78;140:44 33 22 11 88 77 66 55 02;152:03 10"},
+        {"TLV 2 alone", "x", "00 02 00 08 DE AD BE EF", "0:03;3:80 0D 0C 0B 0A 78;140:44 33 22 11 88 77 66 55 04;156:EF BE AD DE"},
+        {"TLV 3 alone", "x", "00 03 00 08 7F FF FF FF", "0:03;3:80 0D 0C 0B 0A 78;140:44 33 22 11 88 77 66 55 08;160:FF FF FF 7F"},
+        {"TLV 8 alone", "x", "00 08 00 12 03 06 00 00 00 08 F0 F1 F2 F3 F4 F5 F6 F7", "0:03;3:80 0D 0C 0B 0A 78;140:44 33 22 11 88 77 66 55;149:01;164:06 03;168:08;172:F0 F1 F2 F3 F4 F5 F6 F7"},
+        {"TLV 8 of 32 bytes", "x",
+         "00 08 00 2A 00 01 00 00 00 20 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15 16 17 18 19 "
+         "1A 1B 1C 1D 1E 1F 20",
+         "0:03;3:80 0D 0C 0B 0A 78;140:44 33 22 11 88 77 66 55;149:01;164:01;168:20;172:01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F 20"},
+        {"TLV 12 alone", "x", "00 0C 00 08 73 79 73 00", "0:03;3:80 0D 0C 0B 0A 78;140:44 33 22 11 88 77 66 55;149:10;208:98;216:04"},
+        {"TLV 13 alone", "x", "00 0D 00 11 03 01 01 FF 00 02 01 FF 01 03 01 FF 02", "0:03;3:80 0D 0C 0B 0A 78;140:44 33 22 11 88 77 66 55;149:20;218:03;220:01 01;223:FF 01 02 01 FF 01 03 02 FF"},
+        {"TLV 13 of 255 pairs", "x", nullptr, "0:03;3:80 0D 0C 0B 0A 78;140:44 33 22 11 88 77 66 55;149:20;218:FF;220:01;223:80 02;226:01 80 03;230:02 80 04;234:03 80 05;238:04 80 06;242:05 80 07;246:06 80 08;250:07 80 09;254:08 80 0A;258:09 80 0B;262:0A 80 0C;266:0B 80 0D;270:0C 80 0E;274:0D 80 0F;278:0E 80 10;282:0F 80 11;286:10 80 12;290:11 80 13;294:12 80 14;298:13 80 15;302:14 80 16;306:15 80 17;310:16 80 18;314:17 80 19;318:18 80 1A;322:19 80 1B;326:1A 80 1C;330:1B 80 1D;334:1C 80 1E;338:1D 80 1F;342:1E 80 20;346:1F 80 21;350:20 80 22;354:21 80 23;358:22 80 24;362:23 80 25;366:24 80 26;370:25 80 27;374:26 80 28;378:27 80 29;382:28 80 2A;386:29 80 2B;390:2A 80 2C;394:2B 80 2D;398:2C 80 2E;402:2D 80 2F;406:2E 80 30;410:2F 80 31;414:30 80 32;418:31 80 33;422:32 80 34;426:33 80 35;430:34 80 36;434:35 80 37;438:36 80 38;442:37 80 39;446:38 80 3A;450:39 80 3B;454:3A 80 3C;458:3B 80 3D;462:3C 80 3E;466:3D 80 3F;470:3E 80 40;474:3F 80 41;478:40 80 42;482:41 80 43;486:42 80 44;490:43 80 45;494:44 80 46;498:45 80 47;502:46 80 48;506:47 80 49;510:48 80 4A;514:49 80 4B;518:4A 80 4C;522:4B 80 4D;526:4C 80 4E;530:4D 80 4F;534:4E 80 50;538:4F 80 51;542:50 80 52;546:51 80 53;550:52 80 54;554:53 80 55;558:54 80 56;562:55 80 57;566:56 80 58;570:57 80 59;574:58 80 5A;578:59 80 5B;582:5A 80 5C;586:5B 80 5D;590:5C 80 5E;594:5D 80 5F;598:5E 80 60;602:5F 80 61;606:60 80 62;610:61 80 63;614:62 80 64;618:63 80 65;622:64 80 66;626:65 80 67;630:66 80 68;634:67 80 69;638:68 80 6A;642:69 80 6B;646:6A 80 6C;650:6B 80 6D;654:6C 80 6E;658:6D 80 6F;662:6E 80 70;666:6F 80 71;670:70 80 72;674:71 80 73;678:72 80 74;682:73 80 75;686:74 80 76;690:75 80 77;694:76 80 78;698:77 80 79;702:78 80 7A;706:79 80 7B;710:7A 80 7C;714:7B 80 7D;718:7C 80 7E;722:7D 80 7F;726:7E 80 80;730:7F 80 81;734:80 80 82;738:81 80 83;742:82 80 84;746:83 80 85;750:84 80 86;754:85 80 87;758:86 80 88;762:87 80 89;766:88 80 8A;770:89 80 8B;774:8A 80 8C;778:8B 80 8D;782:8C 80 8E;786:8D 80 8F;790:8E 80 90;794:8F 80 91;798:90 80 92;802:91 80 93;806:92 80 94;810:93 80 95;814:94 80 96;818:95 80 97;822:96 80 98;826:97 80 99;830:98 80 9A;834:99 80 9B;838:9A 80 9C;842:9B 80 9D;846:9C 80 9E;850:9D 80 9F;854:9E 80 A0;858:9F 80 A1;862:A0 80 A2;866:A1 80 A3;870:A2 80 A4;874:A3 80 A5;878:A4 80 A6;882:A5 80 A7;886:A6 80 A8;890:A7 80 A9;894:A8 80 AA;898:A9 80 AB;902:AA 80 AC;906:AB 80 AD;910:AC 80 AE;914:AD 80 AF;918:AE 80 B0;922:AF 80 B1;926:B0 80 B2;930:B1 80 B3;934:B2 80 B4;938:B3 80 B5;942:B4 80 B6;946:B5 80 B7;950:B6 80 B8;954:B7 80 B9;958:B8 80 BA;962:B9 80 BB;966:BA 80 BC;970:BB 80 BD;974:BC 80 BE;978:BD 80 BF;982:BE 80 C0;986:BF 80 C1;990:C0 80 C2;994:C1 80 C3;998:C2 80 C4;1002:C3 80 C5;1006:C4 80 C6;1010:C5 80 C7;1014:C6 80 C8;1018:C7 80 C9;1022:C8 80 CA;1026:C9 80 CB;1030:CA 80 CC;1034:CB 80 CD;1038:CC 80 CE;1042:CD 80 CF;1046:CE 80 D0;1050:CF 80 D1;1054:D0 80 D2;1058:D1 80 D3;1062:D2 80 D4;1066:D3 80 D5;1070:D4 80 D6;1074:D5 80 D7;1078:D6 80 D8;1082:D7 80 D9;1086:D8 80 DA;1090:D9 80 DB;1094:DA 80 DC;1098:DB 80 DD;1102:DC 80 DE;1106:DD 80 DF;1110:DE 80 E0;1114:DF 80 E1;1118:E0 80 E2;1122:E1 80 E3;1126:E2 80 E4;1130:E3 80 E5;1134:E4 80 E6;1138:E5 80 E7;1142:E6 80 E8;1146:E7 80 E9;1150:E8 80 EA;1154:E9 80 EB;1158:EA 80 EC;1162:EB 80 ED;1166:EC 80 EE;1170:ED 80 EF;1174:EE 80 F0;1178:EF 80 F1;1182:F0 80 F2;1186:F1 80 F3;1190:F2 80 F4;1194:F3 80 F5;1198:F4 80 F6;1202:F5 80 F7;1206:F6 80 F8;1210:F7 80 F9;1214:F8 80 FA;1218:F9 80 FB;1222:FA 80 FC;1226:FB 80 FD;1230:FC 80 FE;1234:FD 80 FF;1238:FE 80"},
+        {"unknown TLVs around a value", "x", "00 05 00 08 01 02 03 04 00 03 00 08 00 00 00 2A 00 0E 00 06 AA BB", "0:03;3:80 0D 0C 0B 0A 78;140:44 33 22 11 88 77 66 55 08;160:2A"},
+        {"a TLV cut", "x", "00 01 00 0C 00 00 00 01", nullptr},
+        {"a head cut", "x", "00 01 00", nullptr},
+        {"a hardware address cut", "x", "00 08 00 0B 00 01 00 00 00 02 01", nullptr},
+        {"pairs cut", "x", "00 0D 00 08 01 00 01 00", nullptr},
+    };
+    // The link the third record held.
+    const Bytes other = LinkMessage(
+        "held-before",
+        "00 01 00 08 11 11 11 11 00 02 00 08 22 22 22 22 00 03 00 08 33 33 33 33 "
+        "00 08 00 2A 00 07 00 00 00 20 E0 E1 E2 E3 E4 E5 E6 E7 E8 E9 EA EB EC ED EE EF F0 F1 F2 F3 F4 F5 F6 F7 F8 F9 "
+        "FA FB FC FD FE FF 00 0C 00 08 61 62 63 64 00 0D 00 0D 02 AB CD EF 01 12 34 56 78");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bytes;
+        if (c.tlvs != nullptr) {
+            bytes = LinkMessage(c.name, c.tlvs);
+        } else {
+            Builder pairs;
+            pairs.u16(NSM_LINK_TLV_PAIRS).u16(uint16_t(5 + 4 * 255)).u8(255);
+            for (unsigned i = 0; i < 255; ++i) pairs.u16(uint16_t(i + 1)).u16(uint16_t(0x8000 | i));
+            bytes = LinkMessage(c.name, "");
+            bytes.insert(bytes.end(), pairs.b.begin(), pairs.b.end());
+        }
+        ov_nsm_link records[4];
+        std::memset(&records[0], 0, sizeof records[0]);
+        std::memset(&records[1], 0xA5, sizeof records[1]);
+        std::memset(&records[2], 0, sizeof records[2]);
+        {
+            const uint8_t* cursor = other.data();
+            uint16_t left = uint16_t(other.size());
+            ASSERT_GT(nsm_parse_link(&cursor, &left, &records[2]), 0);
+        }
+        std::memset(&records[3], 0, sizeof records[3]);
+        records[3].pairs[200] = {0x0102, 0x0304};
+        ov_nsm_link before[4];
+        std::memcpy(before, records, sizeof records);
+        for (int i = 0; i < 4; ++i) {
+            const uint8_t* cursor = bytes.data();
+            uint16_t left = uint16_t(bytes.size());
+            const int n = nsm_parse_link(&cursor, &left, &records[i]);
+            if (c.runs == nullptr) {
+                EXPECT_EQ(n, -1) << i;
+                EXPECT_EQ(std::memcmp(&records[i], &before[i], sizeof records[i]), 0) << i;
+                continue;
+            }
+            EXPECT_EQ(n, int(bytes.size())) << i;
+            EXPECT_EQ(std::memcmp(&records[i], &records[0], sizeof records[i]), 0) << i;
+        }
+        if (c.runs != nullptr) {
+            EXPECT_EQ(RecordRuns(records[0], bytes.data()), c.runs);
+        }
+    }
+}
+
+TEST(NSMCodecRows, LinkRecordBytesGoldens) { LinkRecordBytesGoldens(); }
+TEST(NSMCodecRows, LinkRecordBytesGoldensInThePlainStores)
+{
+    PlainStores plain;
+    LinkRecordBytesGoldens();
+}
