@@ -154,6 +154,39 @@ TEST_F(PortStatsTest, IsisAddGoldens)
     SetStatIndexFinder(kStatGroupISIS, nullptr);
 }
 
+// Two engines add to one statistic of a set without its lock while the
+// host registers and drops its handle: the set and the host's value end at
+// the sum.
+TEST_F(PortStatsTest, IsisAddsFromThreadsEndAtTheSum)
+{
+    SetStatIndexFinder(kStatGroupISIS, &IsisIndex);
+    port.EnableEngineStatNodes();
+    bool added = false;
+    EStatHandleSet* set = port.AddStatHandle("t", kStatGroupISIS, added);
+    ASSERT_NE(set, nullptr);
+    const std::string path = EPort::StatPath(3, kStatGroupISIS, "t");
+    constexpr int kAdds = 20000;
+    std::vector<std::thread> engines;
+    for (int e = 0; e < 2; ++e) {
+        engines.emplace_back([&] {
+            for (int i = 0; i < kAdds; ++i) port.AddISISStatValue(set, 9, 1);
+        });
+    }
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(services.Stats().Request(path, "L1 LSP Rx", true), StatRegistrationChangeRequest::kDone);
+        EXPECT_EQ(services.Stats().Request(path, "L1 LSP Rx", false), StatRegistrationChangeRequest::kDone);
+    }
+    EXPECT_EQ(services.Stats().Request(path, "L1 LSP Rx", true), StatRegistrationChangeRequest::kDone);
+    for (std::thread& t : engines) t.join();
+    EXPECT_EQ(set->GetValue(9), 2 * kAdds);
+    EmProto_SimHost::StatHandle* handle = services.Stats().Find(path, "L1 LSP Rx");
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->GetValue(), 2 * kAdds);
+    EXPECT_EQ(services.Stats().Request(path, "L1 LSP Rx", false), StatRegistrationChangeRequest::kDone);
+    EXPECT_TRUE(port.RemoveStatHandle("t", kStatGroupISIS));
+    SetStatIndexFinder(kStatGroupISIS, nullptr);
+}
+
 TEST_F(PortStatsTest, RsvpValuesAccumulateDeltas)
 {
     port.EnableEngineStatNodes();
