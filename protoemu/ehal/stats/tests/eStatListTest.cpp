@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "eArchive.h"
@@ -341,4 +343,46 @@ TEST(StatList, CountGoldens)
             EXPECT_EQ(Text(copy), c.archive) << c.what << " " << shared;
         }
     }
+}
+
+// Counts of slots in use go in without the lock while another thread
+// copies, archives and reads the list: every count is kept, each reading
+// sees whole values, and counts of ids without a slot make theirs.
+TEST(StatList, CountsFromThreadsBesideReaders)
+{
+    EmProto_EStatList list(EmProto_EStatId("EHAL", "T"));
+    list.UpdateStat({7, "seven", kStatInteger});
+    list.UpdateStat({8, "eight", kStatInteger});
+    constexpr int kCounts = 20000;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        while (!done.load()) {
+            EmProto_EStatList copy(list);
+            EXPECT_GE(copy.GetStat(7), copy.GetStat(8) - 2 * kCounts);
+            EXPECT_FALSE(Text(list).empty());
+            std::vector<int32_t> ids;
+            list.GetStatIds(ids);
+            EXPECT_GE(ids.size(), 2u);
+        }
+    });
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 2; ++w) {
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < kCounts; ++i) {
+                list.IncrementStats(7, 8, 1);
+                list.IncrementStat(20 + w, 1);
+                list.DecrementStat(8, 1);
+                list.IncrementStat(300, 1);
+            }
+        });
+    }
+    for (std::thread& t : writers) t.join();
+    done.store(true);
+    reader.join();
+    EXPECT_EQ(list.GetStat(7), 2 * kCounts);
+    EXPECT_EQ(list.GetStat(8), 0);
+    EXPECT_EQ(list.GetStat(20), kCounts);
+    EXPECT_EQ(list.GetStat(21), kCounts);
+    EXPECT_EQ(list.GetStat(300), 2 * kCounts);
+    EXPECT_EQ(list.GetStatCount(), 5u);
 }
