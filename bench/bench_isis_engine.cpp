@@ -215,8 +215,8 @@ void DeliverAndDecode(benchmark::State& state, const std::vector<unsigned char>&
 // the first release, the last holder letting go alone without any) and its
 // lookup in the store; for a hello, the exact clock its hold timer is
 // set from and the sender's record; for both, the outcome counted in the
-// link statistics (one taking of the list's lock) and the receipt in the
-// interface statistics (one taking of the port's statistics lock).
+// link statistics and the receipt in the interface statistics (atomic adds,
+// without the list's or the port's statistics lock).
 void DeliverDecodeAndTake(benchmark::State& state, const std::vector<unsigned char>& frame, bool lsp)
 {
     BenchCircuit circuit(false);

@@ -91,22 +91,23 @@ void EStatHandleSet::SetHandle(int index, StatHandleWrite* handle)
         return;
     }
     Entry& e = m_entries[static_cast<std::size_t>(index)];
-    if (e.handle == nullptr && handle != nullptr) {
+    StatHandleWrite* const was = e.handle.load();
+    if (was == nullptr && handle != nullptr) {
         ++m_handleCount;
-    } else if (e.handle != nullptr && handle == nullptr) {
+    } else if (was != nullptr && handle == nullptr) {
         --m_handleCount;
     }
-    e.handle = handle;
+    e.handle.store(handle);
 }
 
 StatHandleWrite* EStatHandleSet::GetHandle(int index) const
 {
-    return index >= 0 && index < GetSize() ? m_entries[static_cast<std::size_t>(index)].handle : nullptr;
+    return index >= 0 && index < GetSize() ? m_entries[static_cast<std::size_t>(index)].handle.load() : nullptr;
 }
 
 int32_t EStatHandleSet::GetValue(int index) const
 {
-    return index >= 0 && index < GetSize() ? m_entries[static_cast<std::size_t>(index)].value : 0;
+    return index >= 0 && index < GetSize() ? m_entries[static_cast<std::size_t>(index)].value.load() : 0;
 }
 
 void EStatHandleSet::SetValue(int index, int32_t value)
@@ -114,7 +115,7 @@ void EStatHandleSet::SetValue(int index, int32_t value)
     if (index < 0 || index >= GetSize()) {
         return;
     }
-    m_entries[static_cast<std::size_t>(index)].value = value;
+    m_entries[static_cast<std::size_t>(index)].value.store(value);
     WriteValue(index);
 }
 
@@ -124,9 +125,15 @@ void EStatHandleSet::WriteValue(int index)
         return;
     }
     const Entry& e = m_entries[static_cast<std::size_t>(index)];
-    if (e.handle != nullptr) {
-        e.handle->SetValue(static_cast<int64_t>(e.value));
+    if (StatHandleWrite* handle = e.handle.load()) {
+        handle->SetValue(static_cast<int64_t>(e.value.load()));
     }
+}
+
+void EStatHandleSet::WriteLocked(int index, EmProto_EBaseLock& lock)
+{
+    EmProto_EAutoLock guard(lock);
+    WriteValue(index);
 }
 
 // --- groups ------------------------------------------------------------------------

@@ -29,7 +29,7 @@ constexpr StatKind kStatKinds[] = {
     {kStatGroupRSVP, "RSVP", 49},
 };
 
-const StatKind* KindOf(int kind)
+constexpr const StatKind* KindOf(int kind)
 {
     for (const StatKind& k : kStatKinds) {
         if (k.kind == kind) return &k;
@@ -37,14 +37,14 @@ const StatKind* KindOf(int kind)
     return nullptr;
 }
 
-int KindSize(int kind)
+constexpr int KindSize(int kind)
 {
     const StatKind* k = KindOf(kind);
     return k != nullptr ? k->size : 0;
 }
 
 // Highest statistic index each kind's setter takes (the kind's table size - 1).
-int HighestIndex(int kind)
+constexpr int HighestIndex(int kind)
 {
     return KindSize(kind) - 1;
 }
@@ -187,11 +187,12 @@ bool EPort::SetISISStatValue(EStatHandleSet* set, int index, int32_t value)
 
 bool EPort::AddISISStatValue(EStatHandleSet* set, int index, int32_t delta)
 {
-    if (set == nullptr || index < 0 || index > HighestIndex(kStatGroupISIS)) {
+    constexpr int kHighest = HighestIndex(kStatGroupISIS);
+    if (set == nullptr || index < 0 || index > kHighest) {
         return false;
     }
-    EmProto_EAutoLock guard(m_isisStatLock);
-    set->SetValue(index, set->GetValue(index) + delta);
+    // The engines' counts take the lock only to write through a handle.
+    set->AddValue(index, delta, m_isisStatLock);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "eStatList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <sstream>
 
@@ -27,6 +28,34 @@ private:
     EmProto_ELock* m_lock;
 };
 
+// A slot's value and use mark are read and written atomically: the
+// counts of a shared list add to a value in use without its lock.
+int32_t LoadValue(const EmProto_EStat& s)
+{
+    return std::atomic_ref<int32_t>(const_cast<int32_t&>(s.value)).load(std::memory_order_relaxed);
+}
+
+void StoreValue(EmProto_EStat& s, int32_t v)
+{
+    std::atomic_ref<int32_t>(s.value).store(v, std::memory_order_relaxed);
+}
+
+uint8_t LoadInUse(const EmProto_EStat& s)
+{
+    return std::atomic_ref<uint8_t>(const_cast<uint8_t&>(s.inUse)).load(std::memory_order_acquire);
+}
+
+void StoreInUse(EmProto_EStat& s, uint8_t v)
+{
+    std::atomic_ref<uint8_t>(s.inUse).store(v, std::memory_order_release);
+}
+
+// Unsigned: a value wraps rather than overflowing.
+int32_t Sum(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
 }  // namespace
 
 // --- EmProto_EStat -------------------------------------------------------------
@@ -36,12 +65,12 @@ EmProto_EStat& EmProto_EStat::operator=(const EmProto_EStat& other)
     if (this == &other) {
         return *this;
     }
-    inUse = other.inUse;
+    StoreInUse(*this, LoadInUse(other));
     name = other.name;
     type = other.type;
     enumKey = other.enumKey;
     valueNames = other.valueNames ? std::make_unique<ValueNames>(*other.valueNames) : nullptr;
-    value = other.value;
+    StoreValue(*this, LoadValue(other));
     startTick = other.startTick;
     boolValue = other.boolValue;
     text = other.text ? std::make_unique<std::string>(*other.text) : nullptr;
@@ -62,10 +91,10 @@ void EmProto_EStat::SetType(uint32_t newType)
 void EmProto_EStat::ResetSlot()
 {
     type = kStatInteger;
-    value = 0;
+    StoreValue(*this, 0);
     valueNames.reset();
     text.reset();
-    inUse = 0;
+    StoreInUse(*this, 0);
 }
 
 int32_t EmProto_EStat::Rate() const
@@ -75,13 +104,13 @@ int32_t EmProto_EStat::Rate() const
         return 0;
     }
     // Signed 32-bit arithmetic as the host reads it; the product wraps.
-    const int32_t scaled = static_cast<int32_t>(static_cast<uint32_t>(value) * 1000u);
+    const int32_t scaled = static_cast<int32_t>(static_cast<uint32_t>(LoadValue(*this)) * 1000u);
     return static_cast<int32_t>(static_cast<int64_t>(scaled) / elapsed);
 }
 
 int32_t EmProto_EStat::GetValue() const
 {
-    return type == kStatInteger || type == kStatHexInteger ? value : Rate();
+    return type == kStatInteger || type == kStatHexInteger ? LoadValue(*this) : Rate();
 }
 
 void EmProto_EStat::AssignFrom(const EmProto_EStat& other)
@@ -90,7 +119,7 @@ void EmProto_EStat::AssignFrom(const EmProto_EStat& other)
     if (!other.name.empty()) {
         name = other.name;
     }
-    value = other.GetValue();
+    StoreValue(*this, other.GetValue());
     if (other.type == kStatBoolean) {
         boolValue = other.boolValue;
         return;
@@ -134,11 +163,11 @@ std::string EmProto_EStat::ToString() const
     std::ostringstream out;
     switch (type) {
     case kStatInteger:
-        out << static_cast<uint32_t>(value);
+        out << static_cast<uint32_t>(LoadValue(*this));
         break;
     case kStatHexInteger: {
         char hex[16];
-        std::snprintf(hex, sizeof hex, "0x%.08X", static_cast<unsigned>(value));
+        std::snprintf(hex, sizeof hex, "0x%.08X", static_cast<unsigned>(LoadValue(*this)));
         out << hex;
         break;
     }
@@ -163,16 +192,16 @@ std::string EmProto_EStat::ToString() const
 
 bool EmProto_EStat::operator==(const EmProto_EStat& other) const
 {
-    if (!inUse) {
-        return !other.inUse;
+    if (!LoadInUse(*this)) {
+        return !LoadInUse(other);
     }
-    if (!other.inUse || type != other.type) {
+    if (!LoadInUse(other) || type != other.type) {
         return false;
     }
     switch (type) {
     case kStatInteger:
     case kStatHexInteger:
-        return value == other.value;
+        return LoadValue(*this) == LoadValue(other);
     case kStatRate:
         return startTick == other.startTick;
     case kStatEnumerated:
@@ -196,10 +225,10 @@ void EmProto_EStat::SerializeOut(EmProto_EArchive& ar, bool withName) const
     switch (type) {
     case kStatInteger:
     case kStatHexInteger:
-        ar << static_cast<int>(value);
+        ar << static_cast<int>(LoadValue(*this));
         break;
     case kStatRate:
-        ar << static_cast<int>(startTick) << static_cast<int>(value);
+        ar << static_cast<int>(startTick) << static_cast<int>(LoadValue(*this));
         break;
     case kStatEnumerated:
         ar << static_cast<int>(enumKey);
@@ -231,11 +260,11 @@ void EmProto_EStat::SerializeIn(EmProto_EArchive& ar, bool withName)
     switch (type) {
     case kStatInteger:
     case kStatHexInteger:
-        value = ar.GetSigned();
+        StoreValue(*this, ar.GetSigned());
         break;
     case kStatRate:
         startTick = ar.GetSigned();
-        value = ar.GetSigned();
+        StoreValue(*this, ar.GetSigned());
         break;
     case kStatEnumerated: {
         enumKey = ar.GetSigned();
@@ -289,7 +318,12 @@ EmProto_EStatList::EmProto_EStatList(const EmProto_EStatList& other) : EmProto_E
     *this = other;
 }
 
-EmProto_EStatList::~EmProto_EStatList() = default;
+EmProto_EStatList::~EmProto_EStatList()
+{
+    for (std::atomic<EmProto_EStat*>& page : m_pages) {
+        delete[] page.load(std::memory_order_relaxed);
+    }
+}
 
 EmProto_EStatList& EmProto_EStatList::operator=(const EmProto_EStatList& other)
 {
@@ -305,13 +339,17 @@ EmProto_EStatList& EmProto_EStatList::operator=(const EmProto_EStatList& other)
 void EmProto_EStatList::AssignLocked(const EmProto_EStatList& other)
 {
     m_namesIncluded = other.m_namesIncluded;
-    if (m_slotCount != other.m_slotCount) {
-        m_slots = other.m_slotCount != 0 ? std::make_unique<EmProto_EStat[]>(other.m_slotCount) : nullptr;
-        m_slotCount = other.m_slotCount;
-    }
-    m_base = other.m_base;
-    for (uint32_t i = 0; i < m_slotCount; ++i) {
-        m_slots[i] = other.m_slots[i];
+    // Slot by slot, in place: a page the other has not made reads as slots
+    // never used.
+    static const EmProto_EStat unused;
+    for (int32_t p = 0; p < kPageCount; ++p) {
+        const EmProto_EStat* theirs = other.m_pages[p].load(std::memory_order_acquire);
+        EmProto_EStat* mine = m_pages[p].load(std::memory_order_relaxed);
+        if (theirs == nullptr && mine == nullptr) continue;
+        if (mine == nullptr) mine = &GrowToSlot(p * kPageSize);
+        for (int32_t k = 0; k < kPageSize; ++k) {
+            mine[k] = theirs != nullptr ? theirs[k] : unused;
+        }
     }
     m_overflow = other.m_overflow;
     m_count = other.m_count;
@@ -321,8 +359,12 @@ void EmProto_EStatList::AssignLocked(const EmProto_EStatList& other)
 void EmProto_EStatList::ClearLocked()
 {
     m_count = 0;
-    for (uint32_t i = 0; i < m_slotCount; ++i) {
-        m_slots[i].ResetSlot();
+    for (std::atomic<EmProto_EStat*>& page : m_pages) {
+        EmProto_EStat* slots = page.load(std::memory_order_relaxed);
+        if (slots == nullptr) continue;
+        for (int32_t k = 0; k < kPageSize; ++k) {
+            slots[k].ResetSlot();
+        }
     }
     m_overflow.clear();
 }
@@ -345,8 +387,11 @@ EmProto_EStat& EmProto_EStatList::AccessStat(int32_t id)
     if (id < kGlobalStatCount) {
         EmProto_EStat* slot = Slot(id);
         EmProto_EStat& s = slot != nullptr ? *slot : GrowToSlot(id);
-        if (!s.inUse) {
-            s.inUse = 1;
+        if (!LoadInUse(s)) {
+            // A count that raced with the slot's removal may have left its
+            // amount here: the slot starts anew.
+            StoreValue(s, 0);
+            StoreInUse(s, 1);
             ++m_count;
         }
         return s;
@@ -360,19 +405,19 @@ EmProto_EStat& EmProto_EStatList::AccessStat(int32_t id)
 
 EmProto_EStat& EmProto_EStatList::GrowToSlot(int32_t id)
 {
-    // Called for a fixed id outside the span: the span takes it, its slots
-    // carried over (copies; a list grows while it is set up, seldom after).
-    const int32_t first = m_slotCount == 0 ? id : std::min(m_base, id);
-    const int32_t last = m_slotCount == 0 ? id : std::max(m_base + static_cast<int32_t>(m_slotCount) - 1, id);
-    const auto count = static_cast<uint32_t>(last - first + 1);
-    auto slots = std::make_unique<EmProto_EStat[]>(count);
-    for (uint32_t i = 0; i < m_slotCount; ++i) {
-        slots[static_cast<uint32_t>(m_base - first) + i] = m_slots[i];
-    }
-    m_slots = std::move(slots);
-    m_base = first;
-    m_slotCount = count;
-    return m_slots[static_cast<uint32_t>(id - first)];
+    // Called for a fixed id whose page is not made: the page is made and
+    // stays where it is (counts read it without the lock).
+    const auto i = static_cast<uint32_t>(id);
+    auto* page = new EmProto_EStat[kPageSize];
+    m_pages[i / kPageSize].store(page, std::memory_order_release);
+    return page[i % kPageSize];
+}
+
+void EmProto_EStatList::CountLocked(int32_t id, int32_t n)
+{
+    ListGuard guard(m_lock.get(), m_shared);
+    EmProto_EStat& s = AccessStat(id);
+    StoreValue(s, Sum(LoadValue(s), n));
 }
 
 const EmProto_EStat* EmProto_EStatList::FindStat(int32_t id) const
@@ -382,7 +427,7 @@ const EmProto_EStat* EmProto_EStatList::FindStat(int32_t id) const
     }
     if (id < kGlobalStatCount) {
         const EmProto_EStat* s = Slot(id);
-        return s != nullptr && s->inUse ? s : nullptr;
+        return s != nullptr && LoadInUse(*s) ? s : nullptr;
     }
     auto it = m_overflow.find(id);
     return it == m_overflow.end() ? nullptr : &it->second;
@@ -403,7 +448,7 @@ void EmProto_EStatList::UpdateStat(const EmProto_EStatDefinition& d)
     if (d.name != nullptr && d.name[0] != '\0') {
         s.name = d.name;
     }
-    s.value = 0;
+    StoreValue(s, 0);
     if (s.type == kStatBoolean) {
         s.boolValue = 0;
     }
@@ -419,29 +464,6 @@ void EmProto_EStatList::UpdateEnumStat(int32_t id, const std::string& name, cons
     s.enumKey = 0;
 }
 
-void EmProto_EStatList::IncrementStat(int32_t id, int32_t n)
-{
-    ListGuard guard(m_lock.get(), m_shared);
-    EmProto_EStat& s = AccessStat(id);
-    s.value = static_cast<int32_t>(static_cast<uint32_t>(s.value) + static_cast<uint32_t>(n));
-}
-
-void EmProto_EStatList::IncrementStats(int32_t first, int32_t second, int32_t n)
-{
-    ListGuard guard(m_lock.get(), m_shared);
-    EmProto_EStat& a = AccessStat(first);
-    a.value = static_cast<int32_t>(static_cast<uint32_t>(a.value) + static_cast<uint32_t>(n));
-    EmProto_EStat& b = AccessStat(second);
-    b.value = static_cast<int32_t>(static_cast<uint32_t>(b.value) + static_cast<uint32_t>(n));
-}
-
-void EmProto_EStatList::DecrementStat(int32_t id, int32_t n)
-{
-    ListGuard guard(m_lock.get(), m_shared);
-    EmProto_EStat& s = AccessStat(id);
-    s.value = static_cast<int32_t>(static_cast<uint32_t>(s.value) - static_cast<uint32_t>(n));
-}
-
 void EmProto_EStatList::SetStat(int32_t id, int32_t v)
 {
     ListGuard guard(m_lock.get(), m_shared);
@@ -449,7 +471,7 @@ void EmProto_EStatList::SetStat(int32_t id, int32_t v)
     if (s.type == kStatEnumerated) {
         s.SetEnumValue(v);
     } else {
-        s.value = v;
+        StoreValue(s, v);
     }
 }
 
@@ -473,7 +495,7 @@ void EmProto_EStatList::ResetStat(int32_t id)
     if (s.type == kStatBoolean) {
         s.boolValue = 0;
     } else {
-        s.value = 0;
+        StoreValue(s, 0);
         s.startTick = EGetTickCount();
     }
 }
@@ -560,8 +582,9 @@ void EmProto_EStatList::GetStatIds(std::vector<int32_t>& ids)
     ids.clear();
     ListGuard guard(m_lock.get(), m_shared);
     ids.reserve(m_count);
-    for (uint32_t i = 0; i < m_slotCount; ++i) {
-        if (m_slots[i].inUse) ids.push_back(m_base + static_cast<int32_t>(i));
+    for (int32_t id = 0; id < kGlobalStatCount; ++id) {
+        const EmProto_EStat* s = Slot(id);
+        if (s != nullptr && LoadInUse(*s)) ids.push_back(id);
     }
     for (const auto& entry : m_overflow) {
         ids.push_back(entry.first);
@@ -573,7 +596,7 @@ void EmProto_EStatList::RemoveStat(int32_t id)
     ListGuard guard(m_lock.get(), m_shared);
     if (id >= 0 && id < kGlobalStatCount) {
         EmProto_EStat* s = Slot(id);
-        if (s != nullptr && s->inUse) {
+        if (s != nullptr && LoadInUse(*s)) {
             s->ResetSlot();
             --m_count;
         }
@@ -603,9 +626,9 @@ void EmProto_EStatList::MergeStats(const EmProto_EStatList& source)
     }
     ListGuard mine(m_lock.get(), m_shared);
     ListGuard theirs(source.m_lock.get(), m_shared && source.m_shared);
-    for (uint32_t i = 0; i < source.m_slotCount; ++i) {
-        const EmProto_EStat& s = source.m_slots[i];
-        if (s.inUse) AccessStat(source.m_base + static_cast<int32_t>(i)).AssignFrom(s);
+    for (int32_t id = 0; id < kGlobalStatCount; ++id) {
+        const EmProto_EStat* s = source.Slot(id);
+        if (s != nullptr && LoadInUse(*s)) AccessStat(id).AssignFrom(*s);
     }
     for (const auto& [id, s] : source.m_overflow) {
         AccessStat(id).AssignFrom(s);
@@ -615,7 +638,7 @@ void EmProto_EStatList::MergeStats(const EmProto_EStatList& source)
 bool EmProto_EStatList::operator==(const EmProto_EStatList& other) const
 {
     ListGuard guard(m_lock.get(), m_shared);
-    // Slot by slot; a slot outside a span reads as one never used.
+    // Slot by slot; a slot of a page not made reads as one never used.
     static const EmProto_EStat unused;
     for (int32_t id = 0; id < kGlobalStatCount; ++id) {
         const EmProto_EStat* a = Slot(id);
@@ -637,10 +660,11 @@ void EmProto_EStatList::SerializeOut(EmProto_EArchive& ar) const
     ar << kVersion << m_namesIncluded << m_id;
     ListGuard guard(m_lock.get(), m_shared);
     ar << static_cast<int>(m_count);
-    for (uint32_t i = 0; i < m_slotCount; ++i) {
-        if (m_slots[i].inUse) {
-            ar << static_cast<unsigned>(m_base + static_cast<int32_t>(i));
-            m_slots[i].SerializeOut(ar, m_namesIncluded);
+    for (int32_t id = 0; id < kGlobalStatCount; ++id) {
+        const EmProto_EStat* s = Slot(id);
+        if (s != nullptr && LoadInUse(*s)) {
+            ar << static_cast<unsigned>(id);
+            s->SerializeOut(ar, m_namesIncluded);
         }
     }
     for (const auto& [id, s] : m_overflow) {

@@ -8,6 +8,7 @@
 // host process (or a test) supplies through the Install functions.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -64,7 +65,9 @@ void Install(GetFunction get, PutFunction put);
 // --- the port's statistic handles ----------------------------------------------
 
 // One statistics path's table: per statistic index a host write handle
-// (null at first) and the statistic's value.
+// (null at first) and the statistic's value. The port changes a set under
+// its group's lock, except for AddValue: an engine's counts go in without
+// it, each value and handle an atomic of its own.
 class EStatHandleSet {
 public:
     EStatHandleSet(int entries, int referenceCount);
@@ -79,6 +82,22 @@ public:
     void SetValue(int index, int32_t value);
     // Writes the stored value through the handle there, if any.
     void WriteValue(int index);
+    // Adds to the value (wrapping at 32 bits) without `lock`, the set's
+    // lock, and takes the lock only to write the sum through a handle there.
+    // The host ends at the sum of every add: whatever writes through a
+    // handle does so under the lock with the value of that moment, and a
+    // handle set under the lock is written the value at once (SetHandle,
+    // then WriteValue), which the add either sees or follows.
+    void AddValue(int index, int32_t delta, EmProto_EBaseLock& lock)
+    {
+        if (index < 0 || index >= GetSize()) return;
+        Entry& e = m_entries[static_cast<std::size_t>(index)];
+        // Sequentially consistent, as the handle's store and the value's
+        // load of a registration are: of the two, at least one sees the
+        // other.
+        e.value.fetch_add(delta);
+        if (e.handle.load() != nullptr) WriteLocked(index, lock);
+    }
     int GetHandleCount() const { return m_handleCount; }
     int GetReferenceCount() const { return m_referenceCount; }
     void AddReference() { ++m_referenceCount; }
@@ -89,9 +108,11 @@ public:
     int GetSize() const { return static_cast<int>(m_entries.size()); }
 
 private:
+    void WriteLocked(int index, EmProto_EBaseLock& lock);
+
     struct Entry {
-        StatHandleWrite* handle = nullptr;  // owned by the host's engine
-        int32_t value = 0;
+        std::atomic<StatHandleWrite*> handle{nullptr};  // owned by the host's engine
+        std::atomic<int32_t> value{0};
     };
     std::vector<Entry> m_entries;
     int m_handleCount = 0;

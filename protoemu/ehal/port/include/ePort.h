@@ -201,8 +201,9 @@ public:
     int ReleaseStatHandles(int kind);
     bool SetOSPFStatValue(EStatHandleSet* set, int index, int32_t value);
     bool SetISISStatValue(EStatHandleSet* set, int index, int32_t value);
-    // Adds to the value (under the IS-IS handles' lock, so that the
-    // engines sharing a handle add up) and writes the sum through.
+    // Adds to the value (an atomic add, so that the engines sharing a set
+    // add up without the IS-IS handles' lock) and writes the sum through a
+    // handle there, under that lock.
     bool AddISISStatValue(EStatHandleSet* set, int index, int32_t delta);
     bool SetRSVPStatValue(const std::string& name, int index, int32_t delta);
     bool ResetRSVPStatValues(const std::string& name, int index);

@@ -103,6 +103,90 @@ TEST_F(PortStatsTest, SetsLiveWhileUsedOrReadByTheHost)
     EXPECT_TRUE(port.GetStatHandleSets(kStatGroupOSPF).empty());
 }
 
+// What the IS-IS counts leave in a set and write to the host: rows of
+// deltas before and after the host registers the statistic (the value it
+// holds then is written at once), a wrap of the 32-bit value, and indexes
+// outside the table, pinned as the values written through the handle and
+// the value the set holds.
+int IsisIndex(const std::string& name)
+{
+    return name == "L1 LSP Rx" ? 9 : name == "Last" ? 51 : -1;
+}
+
+TEST_F(PortStatsTest, IsisAddGoldens)
+{
+    struct Case {
+        const char* stat;
+        int index;
+        std::vector<int32_t> before;
+        std::vector<int32_t> after;
+        std::vector<int64_t> writes;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"L1 LSP Rx", 9, {}, {1, 1, 1}, {0, 1, 2, 3}, 3},
+        {"L1 LSP Rx", 9, {5, -2}, {4}, {3, 7}, 7},
+        {"L1 LSP Rx", 9, {2147483647}, {1, 1}, {2147483647, -2147483648LL, -2147483647LL}, -2147483647},
+        {"Last", 51, {1}, {0, 2}, {1, 1, 3}, 3},
+    };
+    SetStatIndexFinder(kStatGroupISIS, &IsisIndex);
+    port.EnableEngineStatNodes();
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "i" + std::to_string(n++);
+        bool added = false;
+        EStatHandleSet* set = port.AddStatHandle(name, kStatGroupISIS, added);
+        ASSERT_NE(set, nullptr);
+        for (int32_t d : c.before) EXPECT_TRUE(port.AddISISStatValue(set, c.index, d));
+        const std::string path = EPort::StatPath(3, kStatGroupISIS, name);
+        ASSERT_EQ(services.Stats().Request(path, c.stat, true), StatRegistrationChangeRequest::kDone);
+        for (int32_t d : c.after) EXPECT_TRUE(port.AddISISStatValue(set, c.index, d));
+        EXPECT_FALSE(port.AddISISStatValue(set, 52, 1));
+        EXPECT_FALSE(port.AddISISStatValue(set, -1, 1));
+        EXPECT_FALSE(port.AddISISStatValue(nullptr, c.index, 1));
+        EmProto_SimHost::StatHandle* handle = services.Stats().Find(path, c.stat);
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(handle->Writes(), c.writes) << name;
+        EXPECT_EQ(set->GetValue(c.index), c.value) << name;
+        EXPECT_EQ(services.Stats().Request(path, c.stat, false), StatRegistrationChangeRequest::kDone);
+        EXPECT_TRUE(port.RemoveStatHandle(name, kStatGroupISIS));
+    }
+    SetStatIndexFinder(kStatGroupISIS, nullptr);
+}
+
+// Two engines add to one statistic of a set without its lock while the
+// host registers and drops its handle: the set and the host's value end at
+// the sum.
+TEST_F(PortStatsTest, IsisAddsFromThreadsEndAtTheSum)
+{
+    SetStatIndexFinder(kStatGroupISIS, &IsisIndex);
+    port.EnableEngineStatNodes();
+    bool added = false;
+    EStatHandleSet* set = port.AddStatHandle("t", kStatGroupISIS, added);
+    ASSERT_NE(set, nullptr);
+    const std::string path = EPort::StatPath(3, kStatGroupISIS, "t");
+    constexpr int kAdds = 20000;
+    std::vector<std::thread> engines;
+    for (int e = 0; e < 2; ++e) {
+        engines.emplace_back([&] {
+            for (int i = 0; i < kAdds; ++i) port.AddISISStatValue(set, 9, 1);
+        });
+    }
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(services.Stats().Request(path, "L1 LSP Rx", true), StatRegistrationChangeRequest::kDone);
+        EXPECT_EQ(services.Stats().Request(path, "L1 LSP Rx", false), StatRegistrationChangeRequest::kDone);
+    }
+    EXPECT_EQ(services.Stats().Request(path, "L1 LSP Rx", true), StatRegistrationChangeRequest::kDone);
+    for (std::thread& t : engines) t.join();
+    EXPECT_EQ(set->GetValue(9), 2 * kAdds);
+    EmProto_SimHost::StatHandle* handle = services.Stats().Find(path, "L1 LSP Rx");
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->GetValue(), 2 * kAdds);
+    EXPECT_EQ(services.Stats().Request(path, "L1 LSP Rx", false), StatRegistrationChangeRequest::kDone);
+    EXPECT_TRUE(port.RemoveStatHandle("t", kStatGroupISIS));
+    SetStatIndexFinder(kStatGroupISIS, nullptr);
+}
+
 TEST_F(PortStatsTest, RsvpValuesAccumulateDeltas)
 {
     port.EnableEngineStatNodes();

@@ -1,18 +1,26 @@
 // Statistics lists. A list, named by an EmProto_EStatId, holds numbered
 // statistics of six value types: ids 0..113 (the global statistic ids and
 // every per-object table) in slots indexed by id, higher ids in a map. The
-// slots are an array over the span of fixed ids the list has touched,
-// grown when a write reaches past it: each protocol's global list uses one
-// short run of the 114 (a port holds seventeen such lists), and a slot
-// outside the span reads as a slot never used. Engines
-// count into lists from their own threads while the port copies, selects
-// and archives them; a shared list serialises every locked operation on
-// its own lock (not re-entrant: no locked operation calls another).
+// slots lie in pages of eight ids, a page made when a write first reaches
+// one of its ids and kept, in place, until the list goes: each protocol's
+// global list uses one short run of the 114 (a port holds seventeen such
+// lists), and a slot of a page not made reads as a slot never used.
+// Engines count into lists from their own threads while the port copies,
+// selects and archives them; a shared list serialises every locked
+// operation on its own lock (not re-entrant: no locked operation calls
+// another). A count (IncrementStat, IncrementStats, DecrementStat) of a
+// slot in use takes no lock: its value is an atomic add, and every other
+// reading or writing of a slot's value and use mark is atomic too, so a
+// locked reader sees each count whole, before or after it. A count of an
+// id without a slot in use (one it makes), of an overflow id or of a
+// scratch id goes through the lock.
 //
 // Lock order: when an operation touches two lists, the lock of the list
 // being written before the other's.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -107,11 +115,18 @@ public:
     void Clear();
     void UpdateStat(const EmProto_EStatDefinition& definition);
     void UpdateEnumStat(int32_t id, const std::string& name, const EmProto_EStat::ValueNames& names);
-    void IncrementStat(int32_t id, int32_t n = 1);
-    // Both statistics by `n` under one taking of the lock (the two counts
-    // of one received PDU, say).
-    void IncrementStats(int32_t first, int32_t second, int32_t n = 1);
-    void DecrementStat(int32_t id, int32_t n = 1);
+    void IncrementStat(int32_t id, int32_t n = 1)
+    {
+        if (!CountInPlace(id, n)) CountLocked(id, n);
+    }
+    // Both statistics by `n` (the two counts of one received PDU, say),
+    // each a count of its own.
+    void IncrementStats(int32_t first, int32_t second, int32_t n = 1)
+    {
+        IncrementStat(first, n);
+        IncrementStat(second, n);
+    }
+    void DecrementStat(int32_t id, int32_t n = 1) { IncrementStat(id, static_cast<int32_t>(0u - static_cast<uint32_t>(n))); }
     void SetStat(int32_t id, int32_t v);
     void SetBoolStat(int32_t id);
     void ToggleBoolStat(int32_t id);
@@ -153,24 +168,39 @@ private:
     EmProto_EStat* FindStat(int32_t id);
     void ClearLocked();
     void AssignLocked(const EmProto_EStatList& other);
-    // The slot of a fixed id inside the span, else null.
+    static constexpr int32_t kPageSize = 8;
+    static constexpr int32_t kPageCount = (kGlobalStatCount + kPageSize - 1) / kPageSize;
+    // The slot of a fixed id whose page is made, else null.
     const EmProto_EStat* Slot(int32_t id) const
     {
-        const uint32_t i = static_cast<uint32_t>(id - m_base);
-        return i < m_slotCount ? &m_slots[i] : nullptr;
+        const auto i = static_cast<uint32_t>(id);
+        if (i >= static_cast<uint32_t>(kGlobalStatCount)) return nullptr;
+        const EmProto_EStat* page = m_pages[i / kPageSize].load(std::memory_order_acquire);
+        return page != nullptr ? &page[i % kPageSize] : nullptr;
     }
     EmProto_EStat* Slot(int32_t id) { return const_cast<EmProto_EStat*>(std::as_const(*this).Slot(id)); }
-    // The slot of a fixed id, the span grown to take it.
+    // The slot of a fixed id, its page made. Called locked.
     EmProto_EStat& GrowToSlot(int32_t id);
+    // `n` added to the value of a slot in use, without the lock (wrapping,
+    // as the value's unsigned sum does); false for an id without one.
+    bool CountInPlace(int32_t id, int32_t n)
+    {
+        EmProto_EStat* s = Slot(id);
+        if (s == nullptr || std::atomic_ref<uint8_t>(s->inUse).load(std::memory_order_acquire) == 0) return false;
+        std::atomic_ref<int32_t>(s->value).fetch_add(n, std::memory_order_relaxed);
+        return true;
+    }
+    // The count of an id without a slot in use, under the lock.
+    void CountLocked(int32_t id, int32_t n);
 
     EmProto_EStatId m_id;
     bool m_namesIncluded = false;
     std::unique_ptr<EmProto_ELock> m_lock;
     bool m_shared = true;
     uint32_t m_count = 0;                 // guarded by m_lock: slots in use plus overflow entries
-    std::unique_ptr<EmProto_EStat[]> m_slots;  // guarded by m_lock: fixed ids m_base .. m_base + m_slotCount - 1
-    int32_t m_base = 0;                        // guarded by m_lock
-    uint32_t m_slotCount = 0;                  // guarded by m_lock
+    // Pages of kPageSize fixed ids, made under m_lock and read without it
+    // by the counts; owned, freed with the list.
+    std::array<std::atomic<EmProto_EStat*>, kPageCount> m_pages{};
     std::map<int32_t, EmProto_EStat> m_overflow;  // guarded by m_lock
     EmProto_EStat m_scratch;                      // target of writes to negative ids
 };

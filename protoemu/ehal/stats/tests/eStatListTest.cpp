@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "eArchive.h"
@@ -279,4 +281,108 @@ TEST(StatTables, GlobalIndexAndObjectTables)
     EXPECT_EQ(bgp.GetStatCount(), 71u);
     EXPECT_EQ(bgp.GetStatText(65), "Established");
     EXPECT_EQ(bgp.GetStatName(48), "Inavlid ORIGIN Attribute");
+}
+
+// What the counting operations leave in a list, pinned as its archive (its
+// ids, names, types and values) and its count: rows of operations over
+// named slots, slots made by the count itself, removed and cleared slots
+// counted again, the wrap of a 32-bit value and overflow ids, each on a
+// shared and on an unshared list.
+TEST(StatList, CountGoldens)
+{
+    enum Op { kUpdate, kInc, kIncs, kDec, kSet, kRemove, kClear, kUpdateBool, kReset };
+    struct Step {
+        Op op;
+        int32_t a;
+        int32_t b;
+        int32_t n;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        uint32_t count;
+        const char* archive;
+    };
+    const Case cases[] = {
+        {"named slots counted", {{kUpdate, 7, 0, 0}, {kUpdate, 8, 0, 0}, {kInc, 7, 0, 1}, {kIncs, 7, 8, 1}, {kIncs, 8, 7, 3}},
+         2, "1 1 1 4 EHAL1 C2 7 2 s70 5 8 2 s80 4 "},
+        {"slots made by the count", {{kInc, 12, 0, 1}, {kIncs, 13, 12, 2}, {kDec, 13, 0, 5}}, 2, "1 1 1 4 EHAL1 C2 12 0 0 3 13 0 0 -3 "},
+        {"removed and counted again", {{kUpdate, 7, 0, 0}, {kInc, 7, 0, 4}, {kRemove, 7, 0, 0}, {kInc, 7, 0, 1}}, 1, "1 1 1 4 EHAL1 C1 7 2 s70 1 "},
+        {"cleared and counted again",
+         {{kUpdate, 1, 0, 0}, {kUpdate, 2, 0, 0}, {kIncs, 1, 2, 9}, {kClear, 0, 0, 0}, {kIncs, 2, 1, 1}}, 2, "1 1 1 4 EHAL1 C2 1 2 s10 1 2 2 s20 1 "},
+        {"the value wraps", {{kSet, 3, 0, 2147483647}, {kInc, 3, 0, 1}, {kDec, 4, 0, 1}, {kIncs, 3, 4, 2}}, 2, "1 1 1 4 EHAL1 C2 3 0 0 -2147483646 4 0 0 1 "},
+        {"overflow ids, a scratch id beside id 0", {{kInc, 500, 0, 1}, {kIncs, 500, 113, 2}, {kIncs, -1, 0, 3}, {kDec, 114, 0, 1}},
+         4, "1 1 1 4 EHAL1 C4 0 0 0 3 113 0 0 2 114 0 0 -1 500 0 0 3 "},
+        {"a boolean and a reset", {{kUpdateBool, 5, 0, 0}, {kInc, 5, 0, 2}, {kUpdate, 6, 0, 0}, {kInc, 6, 0, 3},
+                                   {kReset, 6, 0, 0}, {kInc, 6, 0, 1}},
+         2, "1 1 1 4 EHAL1 C2 5 2 s54 0 6 2 s60 1 "},
+    };
+    for (bool shared : {true, false}) {
+        for (const Case& c : cases) {
+            EmProto_EStatList list(shared);
+            list.SetId(EmProto_EStatId("EHAL", "C"));
+            list.SetNamesIncluded(true);
+            for (const Step& s : c.steps) {
+                const std::string name = "s" + std::to_string(s.a);
+                switch (s.op) {
+                case kUpdate: list.UpdateStat({s.a, name.c_str(), kStatInteger}); break;
+                case kUpdateBool: list.UpdateStat({s.a, name.c_str(), kStatBoolean}); break;
+                case kInc: list.IncrementStat(s.a, s.n); break;
+                case kIncs: list.IncrementStats(s.a, s.b, s.n); break;
+                case kDec: list.DecrementStat(s.a, s.n); break;
+                case kSet: list.SetStat(s.a, s.n); break;
+                case kRemove: list.RemoveStat(s.a); break;
+                case kClear: list.Clear(); list.SetNamesIncluded(true); break;
+                case kReset: list.ResetStat(s.a); break;
+                }
+            }
+            EXPECT_EQ(list.GetStatCount(), c.count) << c.what << " " << shared;
+            EXPECT_EQ(Text(list), c.archive) << c.what << " " << shared;
+            EmProto_EStatList copy(list);
+            EXPECT_TRUE(copy == list) << c.what << " " << shared;
+            EXPECT_EQ(Text(copy), c.archive) << c.what << " " << shared;
+        }
+    }
+}
+
+// Counts of slots in use go in without the lock while another thread
+// copies, archives and reads the list: every count is kept, each reading
+// sees whole values, and counts of ids without a slot make theirs.
+TEST(StatList, CountsFromThreadsBesideReaders)
+{
+    EmProto_EStatList list(EmProto_EStatId("EHAL", "T"));
+    list.UpdateStat({7, "seven", kStatInteger});
+    list.UpdateStat({8, "eight", kStatInteger});
+    constexpr int kCounts = 20000;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        while (!done.load()) {
+            EmProto_EStatList copy(list);
+            EXPECT_GE(copy.GetStat(7), copy.GetStat(8) - 2 * kCounts);
+            EXPECT_FALSE(Text(list).empty());
+            std::vector<int32_t> ids;
+            list.GetStatIds(ids);
+            EXPECT_GE(ids.size(), 2u);
+        }
+    });
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 2; ++w) {
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < kCounts; ++i) {
+                list.IncrementStats(7, 8, 1);
+                list.IncrementStat(20 + w, 1);
+                list.DecrementStat(8, 1);
+                list.IncrementStat(300, 1);
+            }
+        });
+    }
+    for (std::thread& t : writers) t.join();
+    done.store(true);
+    reader.join();
+    EXPECT_EQ(list.GetStat(7), 2 * kCounts);
+    EXPECT_EQ(list.GetStat(8), 0);
+    EXPECT_EQ(list.GetStat(20), kCounts);
+    EXPECT_EQ(list.GetStat(21), kCounts);
+    EXPECT_EQ(list.GetStat(300), 2 * kCounts);
+    EXPECT_EQ(list.GetStatCount(), 5u);
 }
