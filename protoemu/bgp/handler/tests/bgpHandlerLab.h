@@ -17,6 +17,7 @@
 #include "eBGPServer.h"
 #include "eEventDataFamily.h"
 #include "eFakeDaemon.h"
+#include "eProtocolName.h"
 #include "testsupport/eventually.h"
 #include "testsupport/portLab.h"
 #include "testsupport/temporaryRoot.h"
@@ -38,6 +39,19 @@ inline uint32_t Be32(const std::vector<uint8_t>& b, std::size_t at)
 inline uint16_t Be16(const std::vector<uint8_t>& b, std::size_t at)
 {
     return static_cast<uint16_t>(b[at] << 8 | b[at + 1]);
+}
+
+// An address family of a range's filters: AFI, SAFI, the filter option and
+// the capability option.
+inline EmProto_eHal::EmProto_ConfigAddressFamilyId MakeFamily(uint16_t afi, uint8_t safi, uint8_t filter = 0,
+                                                              uint8_t capability = 0)
+{
+    EmProto_eHal::EmProto_ConfigAddressFamilyId f;
+    f.SetAfi(afi);
+    f.SetSafi(safi);
+    f.SetOption3(filter);
+    f.SetOption2(capability);
+    return f;
 }
 
 struct OtherEvent : EEventData {

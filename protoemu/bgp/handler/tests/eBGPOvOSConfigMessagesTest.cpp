@@ -37,16 +37,6 @@ constexpr int kModify = 2, kEnable = 3, kDisable = 4, kAdd = 5, kRemove = 6, kEd
 constexpr uint32_t kLearnedFiltersField = 25, kCapabilityFiltersField = 32;
 constexpr uint8_t kMarkerLevel = 2;
 
-Family MakeFamily(uint16_t afi, uint8_t safi, uint8_t filter = 0, uint8_t capability = 0)
-{
-    Family f;
-    f.SetAfi(afi);
-    f.SetSafi(safi);
-    f.SetOption3(filter);
-    f.SetOption2(capability);
-    return f;
-}
-
 
 // A frame's message type and where its payload starts in the body.
 uint16_t TypeOf(const EmProto_Sim::DaemonFrame& f)

@@ -39,16 +39,6 @@ EmProto_EIPAddress V4(uint32_t hostOrder)
     return EmProto_EIPAddress(bytes, EmProto_EIPAddress::kFamilyIPv4);
 }
 
-Family MakeFamily(uint16_t afi, uint8_t safi, uint8_t filter, uint8_t capability)
-{
-    Family f;
-    f.SetAfi(afi);
-    f.SetSafi(safi);
-    f.SetOption3(filter);
-    f.SetOption2(capability);
-    return f;
-}
-
 EmProto_EAnyIpRouteRange Routes(uint32_t first, uint32_t mask, uint32_t count)
 {
     EmProto_EAnyIpRouteRange routes;

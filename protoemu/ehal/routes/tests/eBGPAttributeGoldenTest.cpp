@@ -123,6 +123,23 @@ struct GoldenList {
     std::vector<const char*> decoded;  // Describe of each attribute decoded back
 };
 
+// The six attributes the codec bench encodes: ORIGIN, an AS_PATH of one
+// AS_SEQUENCE of three (written or left out), NEXT_HOP, MED, LOCAL_PREF and
+// two communities.
+std::vector<EBGPAttribute> BenchSix(bool asPath)
+{
+    std::vector<EBGPAttribute> l(6);
+    l[0].SetOrigin(0);
+    l[1] = AsPath({Segment(2, {65001, 65002, 65003}, asPath)});
+    const unsigned char hop[4] = {192, 0, 2, 1};
+    l[2].SetNextHop(EmProto_EBlob(hop, 4));
+    l[3].SetMultiExitDisc(10);
+    l[4].SetLocalPref(100);
+    l[5].AddCommunity(0xFDE80001);
+    l[5].AddCommunity(0xFDE80002);
+    return l;
+}
+
 const std::vector<GoldenList>& Goldens()
 {
     static const std::vector<GoldenList> rows = {
@@ -138,35 +155,13 @@ const std::vector<GoldenList>& Goldens()
          {"f=40 t=1 en=1 len=1 v=00 origin=0", "f=40 t=1 en=1 len=1 v=01 origin=1",
           "f=40 t=1 en=1 len=1 v=02 origin=2"}},
         {"the bench's six, AS_PATH empty",
-         [] {
-             std::vector<EBGPAttribute> l(6);
-             l[0].SetOrigin(0);
-             l[1] = AsPath({Segment(2, {65001, 65002, 65003}, false)});
-             const unsigned char hop[4] = {192, 0, 2, 1};
-             l[2].SetNextHop(EmProto_EBlob(hop, 4));
-             l[3].SetMultiExitDisc(10);
-             l[4].SetLocalPref(100);
-             l[5].AddCommunity(0xFDE80001);
-             l[5].AddCommunity(0xFDE80002);
-             return l;
-         },
+         [] { return BenchSix(false); },
          "40010100400200400304c00002018004040000000a40050400000064c00808fde80001fde80002",
          {"f=40 t=1 en=1 len=1 v=00 origin=0", "f=40 t=2 en=1 len=0 v=", "f=40 t=3 en=1 len=4 v=c0000201 hop=c0000201",
           "f=80 t=4 en=1 len=4 v=0000000a med=10", "f=40 t=5 en=1 len=4 v=00000064 pref=100",
           "f=c0 t=8 en=1 len=8 v=fde80001fde80002 communities=4259840001,4259840002,"}},
         {"the bench's six, AS_SEQUENCE of three",
-         [] {
-             std::vector<EBGPAttribute> l(6);
-             l[0].SetOrigin(0);
-             l[1] = AsPath({Segment(2, {65001, 65002, 65003})});
-             const unsigned char hop[4] = {192, 0, 2, 1};
-             l[2].SetNextHop(EmProto_EBlob(hop, 4));
-             l[3].SetMultiExitDisc(10);
-             l[4].SetLocalPref(100);
-             l[5].AddCommunity(0xFDE80001);
-             l[5].AddCommunity(0xFDE80002);
-             return l;
-         },
+         [] { return BenchSix(true); },
          "400101004002080203fde9fdeafdeb400304c00002018004040000000a40050400000064c00808fde80001fde80002",
          {"f=40 t=1 en=1 len=1 v=00 origin=0", "f=40 t=2 en=1 len=8 v=0203fde9fdeafdeb seg=[1:2+:3:65001..65003]",
           "f=40 t=3 en=1 len=4 v=c0000201 hop=c0000201", "f=80 t=4 en=1 len=4 v=0000000a med=10",
