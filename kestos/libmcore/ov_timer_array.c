@@ -58,20 +58,27 @@ static void list_push_head(struct ov_tarray_list *list, struct ov_tarray_event *
     e->list = list;
 }
 
-static void list_unlink(struct ov_tarray_event *e)
+/* Out of its list, if on one; its own links are left as they are. */
+static inline void list_take_out(struct ov_tarray_event *e)
 {
     struct ov_tarray_list *list = e->list;
     if (!list)
         return;
-    if (e->prev)
-        e->prev->next = e->next;
+    struct ov_tarray_event *prev = e->prev, *next = e->next;
+    if (prev)
+        prev->next = next;
     else
-        list->head = e->next;
-    if (e->next)
-        e->next->prev = e->prev;
+        list->head = next;
+    if (next)
+        next->prev = prev;
     else
-        list->tail = e->prev;
+        list->tail = prev;
     list->count--;
+}
+
+static void list_unlink(struct ov_tarray_event *e)
+{
+    list_take_out(e);
     e->next = e->prev = NULL;
     e->list = NULL;
 }
@@ -286,19 +293,7 @@ void ov_tarray_event_remove(struct ov_tarray_event *e)
     /* Out of its list; its own links are left as they are, since the block
      * goes to the spares (linked through next) or back to the allocator,
      * and an add writes every field anew. */
-    struct ov_tarray_list *list = e->list;
-    if (list) {
-        struct ov_tarray_event *prev = e->prev, *next = e->next;
-        if (prev)
-            prev->next = next;
-        else
-            list->head = next;
-        if (next)
-            next->prev = prev;
-        else
-            list->tail = prev;
-        list->count--;
-    }
+    list_take_out(e);
     /* A wheel whose last reference went mid-tick is freed when the tick
      * returns: its events go straight back to the allocator. */
     if (w && !w->released && w->spare_count < OV_TARRAY_SPARE_LIMIT) {
