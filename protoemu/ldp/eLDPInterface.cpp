@@ -200,6 +200,21 @@ const std::string* ELDPInterface::GetInterfaceName() const
     return item != nullptr ? &item->GetDescription() : nullptr;
 }
 
+const std::string* ELDPInterface::GetInterfaceName(NameCache& cache) const
+{
+    if (!m_interfaceRef.IsDefaultKind()) return &m_interfaceRef.GetDescription();
+    const std::vector<uint32_t>& ids = m_interfaceRef.GetIds();
+    const ELDPServer* root = m_parent != nullptr ? m_parent->GetParent() : nullptr;
+    const EmProto_EInterfaceTable* table = root != nullptr ? root->GetInterfaceTable() : nullptr;
+    if (table == nullptr) return nullptr;
+    const uint32_t id = ids.empty() ? 0 : ids.front();
+    if (table != cache.table || id != cache.id) {
+        const EmProto_EInterfaceItem* item = table->GetInterface(id);
+        cache = NameCache{table, id, item != nullptr ? &item->GetDescription() : nullptr};
+    }
+    return cache.name;
+}
+
 int32_t ELDPInterface::SetAdvertiseMode(int32_t mode)
 {
     return m_advertiseMode = m_discoveryMode == kDiscoveryExtendedOnly ? kDownstreamUnsolicited : mode;

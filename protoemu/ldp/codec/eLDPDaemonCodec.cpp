@@ -133,6 +133,8 @@ struct FixedBlock {
     {
         if (bytes == nullptr) bytes = spare;
     }
+    // N bytes the caller has made sure of.
+    explicit FixedBlock(uint8_t* at) : bytes(at) {}
     FixedBlock(const FixedBlock&) = delete;
     FixedBlock& operator=(const FixedBlock&) = delete;
 
@@ -303,6 +305,10 @@ struct PushCache {
     const EVPN::ConfigL2InterfaceRange* vcParent = nullptr;
     uint32_t vcRouter = 0;
     uint32_t vcRange = 0;
+    // The bytes a VC range enable of vcParent without texts begins with,
+    // up to its own id: both headers and the object header's ids, the same
+    // for every range of the run. Made with the ids, for this codec's port.
+    std::array<uint8_t, OV_LDP_OBJ_OFF_ROUTER + 8> vcHead{};
 };
 
 PushCache& ThisThreadsPush()
@@ -333,7 +339,7 @@ ELDPDaemonCodec::PushScope::~PushScope()
 
 // Defined before the builders of this file, which inline it: a push asks
 // for each of thousands of messages.
-uint8_t ELDPDaemonCodec::Port() const
+[[gnu::always_inline]] inline uint8_t ELDPDaemonCodec::Port() const
 {
     const PushCache& cache = ThisThreadsPush();
     if (cache.codec == this) return cache.port;
@@ -376,7 +382,8 @@ inline bool ELDPDaemonCodec::AtmPort() const
     return m_handler != nullptr && m_handler->IsAtmPort();
 }
 
-bool ELDPDaemonCodec::DumpsSent() const
+// Inline in Deliver, for each frame of a push.
+[[gnu::always_inline]] inline bool ELDPDaemonCodec::DumpsSent() const
 {
     const PushCache& cache = ThisThreadsPush();
     return cache.codec != this || cache.dumping;
@@ -756,6 +763,34 @@ constexpr std::array<uint8_t, 256> kVcOptionWordBits = [] {
     return bits;
 }();
 
+// The first bytes of a VC range enable without texts, up to the range's
+// own id: the frame and LDP headers, then the object header with the
+// router's and the L2 interface range's ids, as the builder's writer puts
+// them.
+void VcHead(std::array<uint8_t, OV_LDP_OBJ_OFF_ROUTER + 8>& head, uint8_t port, uint32_t router, uint32_t l2Range)
+{
+    static_assert(OV_FRAME_OFF_KIND == 0 && OV_FRAME_OFF_PORT == 1 && OV_FRAME_OFF_LENGTH == 2 &&
+                  OV_LDP_OFF_VERSION == 4 && OV_LDP_OFF_STATUS == 5 && OV_LDP_OFF_SUBTYPE == 6 &&
+                  OV_LDP_OFF_RESERVED == 7 && OV_LDP_OFF_MSG_TYPE == 8 && OV_LDP_OFF_LENGTH == 10 &&
+                  OV_LDP_HEAD_LEN == 12 && OV_LDP_OBJ_OFF_OP == OV_LDP_HEAD_LEN);
+    constexpr std::size_t total = OV_LDP_VC_ENABLE_LEN;
+    uint8_t* p = head.data();
+    p[OV_FRAME_OFF_KIND] = OV_APP_LDP;
+    p[OV_FRAME_OFF_PORT] = port;
+    EmProto_Wire::Store16(p + OV_FRAME_OFF_LENGTH, static_cast<uint16_t>(total - OV_FRAME_HDR_LEN));
+    p[OV_LDP_OFF_VERSION] = OV_LDP_VERSION;
+    p[OV_LDP_OFF_STATUS] = 0;
+    p[OV_LDP_OFF_SUBTYPE] = 0;
+    p[OV_LDP_OFF_RESERVED] = 0;
+    EmProto_Wire::Store16(p + OV_LDP_OFF_MSG_TYPE, kLdpMsgL2VCRange);
+    EmProto_Wire::Store16(p + OV_LDP_OFF_LENGTH, static_cast<uint16_t>(total - OV_LDP_HEAD_LEN));
+    p[OV_LDP_OBJ_OFF_OP] = kLdpOpEnable;
+    p[OV_LDP_OBJ_OFF_QUALIFIER] = 0;
+    EmProto_Wire::Store16(p + OV_LDP_OBJ_OFF_DATA_LENGTH, static_cast<uint16_t>(total - OV_LDP_VC_BLOCK));
+    EmProto_Wire::Store32(p + OV_LDP_OBJ_OFF_ROUTER, router);
+    EmProto_Wire::Store32(p + OV_LDP_OBJ_OFF_ROUTER + 4, l2Range);
+}
+
 // The three ids that name a VC range; false when it hangs below no L2
 // interface range of an LDP router.
 [[gnu::always_inline]] inline bool VcRangeIds(const EVPN::ConfigL2VCRange* range, uint32_t& router,
@@ -777,6 +812,7 @@ constexpr std::array<uint8_t, 256> kVcOptionWordBits = [] {
         push.vcParent = parent;
         push.vcRouter = router;
         push.vcRange = l2Range;
+        VcHead(push.vcHead, push.port, router, l2Range);
     }
     return true;
 }
@@ -788,7 +824,7 @@ constexpr std::array<uint8_t, 256> kVcOptionWordBits = [] {
 // Written straight from the id: a VC range push builds two per range.
 uint16_t VplsRdType(const EmProto_eHal::EVPLSId& id) { return id.GetType() == 0 ? 0 : 1; }
 
-void VplsIdBytes(const EmProto_eHal::EVPLSId& id, uint8_t* out)
+[[gnu::always_inline]] inline void VplsIdBytes(const EmProto_eHal::EVPLSId& id, uint8_t* out)
 {
     constexpr uint32_t kMax16 = 0xFFFF;
     const auto clamp16 = [](uint32_t v) { return static_cast<uint16_t>(v > kMax16 ? kMax16 : v); };
@@ -849,84 +885,102 @@ void Aii(FixedBlock<N>& block, bool number, uint32_t value, const EmProto_EIPAdd
     const std::size_t descriptionText =
         description ? strnlen(descriptionChars, OV_LDP_VC_MAX_DESCRIPTION) + 1 : 0;
 
-    Message w(out, Port(), kLdpMsgL2VCRange, OV_LDP_VC_ENABLE_LEN + infoText + descriptionText, 0, Clearing::kNone);
-    // The whole fixed part is written in the frame under one bound check,
-    // every byte of it, the reserved ones as zeros: the buffer still holds
-    // the message before. Its offsets are checked when this is compiled.
-    FixedBlock<OV_LDP_VC_ENABLE_LEN> m(w, 0);
     constexpr std::size_t B = OV_LDP_VC_BLOCK;
     static_assert(OV_LDP_OBJ_OFF_QUALIFIER == OV_LDP_OBJ_OFF_OP + 1 && OV_LDP_OBJ_OFF_DATA_LENGTH == OV_LDP_OBJ_OFF_OP + 2 &&
                   OV_LDP_OBJ_OFF_ROUTER == OV_LDP_OBJ_OFF_OP + 4 && OV_LDP_OBJ_OFF_ROUTER + 12 == B);
+    // The fixed part past the ids, every byte of it, the reserved ones as
+    // zeros: the buffer still holds the message before. Its offsets are
+    // checked when this is compiled.
+    const auto body = [&](FixedBlock<OV_LDP_VC_ENABLE_LEN>& m) __attribute__((always_inline)) {
+        const bool cep = r.GetParent()->GetVcType() == kVcTypeCep;
+        uint16_t payload = option(15) && cep ? static_cast<uint16_t>(r.GetCemPayloadBytes()) : 0;
+        const bool tdmPayload = tdm(2) && !cep && r.GetPayloadSize() != 0;
+        if (tdmPayload) payload = r.GetPayloadSize();
+        const uint32_t bitRate = tdm(3) ? r.GetTdmBitRate() : 0;
+
+        // The block's flag word: option bits 11 to 18 by one look-up, TDM bits
+        // 0 and 1 to bits 8 and 9.
+        const uint32_t word = kVcOptionWordBits[(flags >> kVcOptionFirstBit) & 0xFF] |
+                              (r.GetLabelSpace().GetMode() == 1 ? 0x20 : 0) | ((tdmFlags & 0x03) << 8) |
+                              (r.GetFecType() == kFec129 ? 0x400 : 0) | (r.GetAutoDiscovery() == 1 ? 0x800 : 0) |
+                              (r.GetSourceAiiForm() == 1 ? 0x1000 : 0) | (r.GetTargetAiiForm() == 1 ? 0x2000 : 0) |
+                              (info != nullptr ? 0x8000 : 0);
+        m.BE16<B + OV_LDP_VCB_FLAGS>(static_cast<uint16_t>(word));
+        m.BE16<B + OV_LDP_VCB_VC_ID_STEP>(static_cast<uint16_t>(r.GetVcIdStep()));
+        m.BE32<B + OV_LDP_VCB_VC_ID>(r.GetVcId());
+        m.Put<B + OV_LDP_VCB_PEER>(r.GetPeerAddress().GetAddressBytes(), kBytes<4>);
+        m.Put<B + OV_LDP_VCB_SECOND_ADDRESS>(r.GetReservedAddress().GetAddressBytes(), kBytes<16>);
+        m.BE32<B + OV_LDP_VCB_LABEL_START>(r.GetLabelSpace().GetStart());
+        m.BE32<B + OV_LDP_VCB_COUNT>(r.GetVcCount());
+        m.BE16<B + OV_LDP_VCB_MTU>(option(12) ? static_cast<uint16_t>(r.GetMtu()) : 0);
+        m.BE16<B + OV_LDP_VCB_MAX_ATM_CELLS>(option(13) ? static_cast<uint16_t>(r.GetMaxATMCells()) : 0);
+        m.BE16<B + OV_LDP_VCB_PAYLOAD_BYTES>(payload);
+        m.BE16<B + OV_LDP_VCB_CEM_OPTIONS>(option(18) ? static_cast<uint16_t>(r.GetCemOptions()) : 0);
+        m.Byte<B + OV_LDP_VCB_FAMILY>(r.GetIpAddressFamily() != EmProto_EIPAddress::kFamilyIPv4 ? 1 : 0);
+        m.Byte<B + OV_LDP_VCB_BYTE_SETTING>(r.GetReservedByte());
+        m.BE16<B + OV_LDP_VCB_BYTE_SETTING + 1>(0);
+        m.Put<B + OV_LDP_VCB_IP_ADDRESS>(r.GetIpAddress().GetAddressBytes(), kBytes<16>);
+        m.BE32<B + OV_LDP_VCB_IP_PARAMETER>(r.GetIpAddressParameter());
+        const uint32_t extras[] = {r.GetExtraValue27(), r.GetExtraValue28(), r.GetExtraValue29(), r.GetExtraValue30(),
+                                   r.GetExtraValue31()};
+        m.Words<B + OV_LDP_VCB_EXTRA_27>(extras);
+        // Eight bytes each, written where they go.
+        VplsIdBytes(vplsStart, m.Span<B + OV_LDP_VCB_VPLS_ID>(kBytes<8>));
+        VplsIdBytes(vplsStep, m.Span<B + OV_LDP_VCB_VPLS_ID_STEP>(kBytes<8>));
+        m.BE32<B + OV_LDP_VCB_VPLS_ID_COUNT>(r.GetVplsIdCount());
+        Aii<B + OV_LDP_VCB_SOURCE_AII>(m, r.GetSourceAiiForm() == 1, r.GetSourceAiiNumber(), r.GetSourceAiiAddress());
+        Aii<B + OV_LDP_VCB_TARGET_AII>(m, r.GetTargetAiiForm() == 1, r.GetTargetAiiNumber(), r.GetTargetAiiAddress());
+        m.BE32<B + OV_LDP_VCB_SSRC>(r.GetSsrc());
+        m.LE32<B + OV_LDP_VCB_TDM_BIT_RATE>(bitRate);
+        m.Byte<B + OV_LDP_VCB_TDM_BITS_A>(static_cast<uint8_t>(r.GetTdmOptionCas() | r.GetTdmOptionSignalling() << 2 |
+                                                               r.GetTdmOptionByte() << 6 | (tdm(4) ? 0x80 : 0)));
+        // TDM bits 5, 6 and 7 to bits 0, 2 and 4 by shifts.
+        m.Byte<B + OV_LDP_VCB_TDM_BITS_B>(static_cast<uint8_t>(((tdmFlags >> 5) & 0x01) | ((tdmFlags >> 4) & 0x04) |
+                                                               ((tdmFlags >> 3) & 0x10) | (bitRate != 0 ? 0x02 : 0) |
+                                                               (tdmPayload ? 0x08 : 0)));
+        m.BE16<B + OV_LDP_VCB_FREQUENCY>(static_cast<uint16_t>(r.GetFreq()));
+        m.Byte<B + OV_LDP_VCB_PAYLOAD_TYPE>(static_cast<uint8_t>(r.GetPayloadType()));
+        m.BE16<B + OV_LDP_VCB_PAYLOAD_TYPE + 1>(0);
+        m.Byte<B + OV_LDP_VCB_SEGMENTS>(static_cast<uint8_t>(r.GetMultiSegmentCount()));
+        // The nine option bits go with bit 0 only while it enables them.
+        m.BE16<B + OV_LDP_VCB_OPTION_BITS>(option(0) ? static_cast<uint16_t>(flags & 0x3FF) : 0);
+        m.BE16<B + OV_LDP_VCB_OPTION_BITS + 2>(0);
+        static_assert(OV_LDP_VCB_OPTION_BITS + 4 == OV_LDP_VC_BLOCK_LEN && OV_LDP_VCB_SEGMENTS == OV_LDP_VCB_PAYLOAD_TYPE + 3 &&
+                      OV_LDP_VCB_IP_ADDRESS == OV_LDP_VCB_BYTE_SETTING + 3);
+
+        static_assert(OV_LDP_VC_INFO_TEXT_LENGTH == OV_LDP_VC_INFO_VALUE + 4 && OV_LDP_VC_TEXTS == OV_LDP_VC_INFO_VALUE + 8);
+        if (info != nullptr) {
+            m.LE32<OV_LDP_VC_INFO_VALUE>(info->value);
+            m.LE32<OV_LDP_VC_INFO_TEXT_LENGTH>(static_cast<uint16_t>(infoText));
+        } else {
+            m.Zero<OV_LDP_VC_INFO_VALUE>(kBytes<8>);
+        }
+    };
+
+    // Within a push, a range without texts (the usual one) begins with the
+    // bytes prepared for its L2 interface range: the buffer is sized to
+    // the fixed part, which fits it, and is written whole.
+    const PushCache& push = ThisThreadsPush();
+    if (infoText + descriptionText == 0 && push.codec == this && push.vcParent == r.GetParent()) {
+        if (out.size() != OV_LDP_VC_ENABLE_LEN) out.resize(OV_LDP_VC_ENABLE_LEN);
+        FixedBlock<OV_LDP_VC_ENABLE_LEN> m(out.data());
+        m.Put<0>(push.vcHead.data(), kBytes<sizeof push.vcHead>);
+        m.BE32<OV_LDP_OBJ_OFF_ROUTER + 8>(r.GetId());
+        body(m);
+        static_assert(OV_LDP_VC_ENABLE_LEN <= OV_FRAME_MAX);
+        return OV_LDP_VC_ENABLE_LEN;
+    }
+
+    Message w(out, Port(), kLdpMsgL2VCRange, OV_LDP_VC_ENABLE_LEN + infoText + descriptionText, 0, Clearing::kNone);
+    // The whole fixed part is written in the frame under one bound check.
+    FixedBlock<OV_LDP_VC_ENABLE_LEN> m(w, 0);
     m.Byte<OV_LDP_OBJ_OFF_OP>(kLdpOpEnable);
     m.Byte<OV_LDP_OBJ_OFF_QUALIFIER>(0);
     m.BE16<OV_LDP_OBJ_OFF_DATA_LENGTH>(static_cast<uint16_t>(w.Size() - B));
     m.BE32<OV_LDP_OBJ_OFF_ROUTER>(router);
     m.BE32<OV_LDP_OBJ_OFF_ROUTER + 4>(l2Range);
     m.BE32<OV_LDP_OBJ_OFF_ROUTER + 8>(r.GetId());
-
-    const bool cep = r.GetParent()->GetVcType() == kVcTypeCep;
-    uint16_t payload = option(15) && cep ? static_cast<uint16_t>(r.GetCemPayloadBytes()) : 0;
-    const bool tdmPayload = tdm(2) && !cep && r.GetPayloadSize() != 0;
-    if (tdmPayload) payload = r.GetPayloadSize();
-    const uint32_t bitRate = tdm(3) ? r.GetTdmBitRate() : 0;
-
-    // The block's flag word: option bits 11 to 18 by one look-up, TDM bits
-    // 0 and 1 to bits 8 and 9.
-    const uint32_t word = kVcOptionWordBits[(flags >> kVcOptionFirstBit) & 0xFF] |
-                          (r.GetLabelSpace().GetMode() == 1 ? 0x20 : 0) | ((tdmFlags & 0x03) << 8) |
-                          (r.GetFecType() == kFec129 ? 0x400 : 0) | (r.GetAutoDiscovery() == 1 ? 0x800 : 0) |
-                          (r.GetSourceAiiForm() == 1 ? 0x1000 : 0) | (r.GetTargetAiiForm() == 1 ? 0x2000 : 0) |
-                          (info != nullptr ? 0x8000 : 0);
-    m.BE16<B + OV_LDP_VCB_FLAGS>(static_cast<uint16_t>(word));
-    m.BE16<B + OV_LDP_VCB_VC_ID_STEP>(static_cast<uint16_t>(r.GetVcIdStep()));
-    m.BE32<B + OV_LDP_VCB_VC_ID>(r.GetVcId());
-    m.Put<B + OV_LDP_VCB_PEER>(r.GetPeerAddress().GetAddressBytes(), kBytes<4>);
-    m.Put<B + OV_LDP_VCB_SECOND_ADDRESS>(r.GetReservedAddress().GetAddressBytes(), kBytes<16>);
-    m.BE32<B + OV_LDP_VCB_LABEL_START>(r.GetLabelSpace().GetStart());
-    m.BE32<B + OV_LDP_VCB_COUNT>(r.GetVcCount());
-    m.BE16<B + OV_LDP_VCB_MTU>(option(12) ? static_cast<uint16_t>(r.GetMtu()) : 0);
-    m.BE16<B + OV_LDP_VCB_MAX_ATM_CELLS>(option(13) ? static_cast<uint16_t>(r.GetMaxATMCells()) : 0);
-    m.BE16<B + OV_LDP_VCB_PAYLOAD_BYTES>(payload);
-    m.BE16<B + OV_LDP_VCB_CEM_OPTIONS>(option(18) ? static_cast<uint16_t>(r.GetCemOptions()) : 0);
-    m.Byte<B + OV_LDP_VCB_FAMILY>(r.GetIpAddressFamily() != EmProto_EIPAddress::kFamilyIPv4 ? 1 : 0);
-    m.Byte<B + OV_LDP_VCB_BYTE_SETTING>(r.GetReservedByte());
-    m.BE16<B + OV_LDP_VCB_BYTE_SETTING + 1>(0);
-    m.Put<B + OV_LDP_VCB_IP_ADDRESS>(r.GetIpAddress().GetAddressBytes(), kBytes<16>);
-    m.BE32<B + OV_LDP_VCB_IP_PARAMETER>(r.GetIpAddressParameter());
-    const uint32_t extras[] = {r.GetExtraValue27(), r.GetExtraValue28(), r.GetExtraValue29(), r.GetExtraValue30(),
-                               r.GetExtraValue31()};
-    m.Words<B + OV_LDP_VCB_EXTRA_27>(extras);
-    // Eight bytes each, written where they go.
-    VplsIdBytes(vplsStart, m.Span<B + OV_LDP_VCB_VPLS_ID>(kBytes<8>));
-    VplsIdBytes(vplsStep, m.Span<B + OV_LDP_VCB_VPLS_ID_STEP>(kBytes<8>));
-    m.BE32<B + OV_LDP_VCB_VPLS_ID_COUNT>(r.GetVplsIdCount());
-    Aii<B + OV_LDP_VCB_SOURCE_AII>(m, r.GetSourceAiiForm() == 1, r.GetSourceAiiNumber(), r.GetSourceAiiAddress());
-    Aii<B + OV_LDP_VCB_TARGET_AII>(m, r.GetTargetAiiForm() == 1, r.GetTargetAiiNumber(), r.GetTargetAiiAddress());
-    m.BE32<B + OV_LDP_VCB_SSRC>(r.GetSsrc());
-    m.LE32<B + OV_LDP_VCB_TDM_BIT_RATE>(bitRate);
-    m.Byte<B + OV_LDP_VCB_TDM_BITS_A>(static_cast<uint8_t>(r.GetTdmOptionCas() | r.GetTdmOptionSignalling() << 2 |
-                                                           r.GetTdmOptionByte() << 6 | (tdm(4) ? 0x80 : 0)));
-    // TDM bits 5, 6 and 7 to bits 0, 2 and 4 by shifts.
-    m.Byte<B + OV_LDP_VCB_TDM_BITS_B>(static_cast<uint8_t>(((tdmFlags >> 5) & 0x01) | ((tdmFlags >> 4) & 0x04) |
-                                                           ((tdmFlags >> 3) & 0x10) | (bitRate != 0 ? 0x02 : 0) |
-                                                           (tdmPayload ? 0x08 : 0)));
-    m.BE16<B + OV_LDP_VCB_FREQUENCY>(static_cast<uint16_t>(r.GetFreq()));
-    m.Byte<B + OV_LDP_VCB_PAYLOAD_TYPE>(static_cast<uint8_t>(r.GetPayloadType()));
-    m.BE16<B + OV_LDP_VCB_PAYLOAD_TYPE + 1>(0);
-    m.Byte<B + OV_LDP_VCB_SEGMENTS>(static_cast<uint8_t>(r.GetMultiSegmentCount()));
-    // The nine option bits go with bit 0 only while it enables them.
-    m.BE16<B + OV_LDP_VCB_OPTION_BITS>(option(0) ? static_cast<uint16_t>(flags & 0x3FF) : 0);
-    m.BE16<B + OV_LDP_VCB_OPTION_BITS + 2>(0);
-    static_assert(OV_LDP_VCB_OPTION_BITS + 4 == OV_LDP_VC_BLOCK_LEN && OV_LDP_VCB_SEGMENTS == OV_LDP_VCB_PAYLOAD_TYPE + 3 &&
-                  OV_LDP_VCB_IP_ADDRESS == OV_LDP_VCB_BYTE_SETTING + 3);
-
-    static_assert(OV_LDP_VC_INFO_TEXT_LENGTH == OV_LDP_VC_INFO_VALUE + 4 && OV_LDP_VC_TEXTS == OV_LDP_VC_INFO_VALUE + 8);
-    if (info != nullptr) {
-        m.LE32<OV_LDP_VC_INFO_VALUE>(info->value);
-        m.LE32<OV_LDP_VC_INFO_TEXT_LENGTH>(static_cast<uint16_t>(infoText));
-    } else {
-        m.Zero<OV_LDP_VC_INFO_VALUE>(kBytes<8>);
-    }
+    body(m);
     if (infoText + descriptionText != 0) {
         if (uint8_t* texts = w.At(OV_LDP_VC_TEXTS, infoText + descriptionText)) {
             if (infoText != 0) std::memcpy(texts, infoChars, infoText);
@@ -1208,7 +1262,8 @@ int ELDPDaemonCodec::OvOSSendL2VCRange(const EVPN::ConfigL2VCRange& range, bool 
 {
     Bytes& frame = Scratch();
     if (!enable) return Deliver(OvOSBuildL2VCRangeMsgDisable(&range, frame), frame);
-    if (Deliver(OvOSBuildL2VCRangeMsgEnable(&range, info, frame) < 0 ? -1 : 0, frame) != 0) return -1;
+    // The enable built here, not by a call: thousands a push.
+    if (Deliver(BuildL2VCRangeEnable(&range, info, frame) < 0 ? -1 : 0, frame) != 0) return -1;
     // Most VC ranges have none.
     if (range.GetMultiSegmentCount() == 0 || OvOSSendL2VCMultiSegments(range) == 0) return 0;
     Say(kConfigTraceLevel, "Unable to send L2VCMultiSegment Message. \n");

@@ -571,9 +571,14 @@ int ELDPProtocolHandler::EnableRouter(ELDPRouter* router, bool enable)
 
 int ELDPProtocolHandler::EnableInterface(ELDPInterface* iface, bool enable)
 {
+    if (iface == nullptr) return kRefused;
+    return EnableInterface(iface, enable, iface->GetInterfaceName());
+}
+
+int ELDPProtocolHandler::EnableInterface(ELDPInterface* iface, bool enable, const std::string* name)
+{
     ELDPOvOSSendRecvThread* codec = m_codec.Get();
-    if (iface == nullptr || codec == nullptr) return kRefused;
-    const std::string* name = iface->GetInterfaceName();
+    if (codec == nullptr) return kRefused;
     const ELDPRouter* router = iface->GetParent();
     if (name == nullptr || name->empty() || router == nullptr) return kRefused;
     // The path is made only for a line that is written, or a disable.
@@ -788,8 +793,13 @@ int ELDPProtocolHandler::AddMulticastLeafRange(ELDPMulticastLeafRange* range)
 [[gnu::flatten]] int ELDPProtocolHandler::OvOSSetRouterInterfaces(ELDPRouter* router)
 {
     if (!RouterUp(router)) return 0;
+    // The router's interfaces share its root's table: a walk asks it only
+    // for an item other than the one before.
+    ELDPInterface::NameCache names;
     PushChildren(*this, router->GetInterfaces(), "PH::OvOSSetRouterInterfaces", "EnableInterface",
-                 [this](ELDPInterface* i, TraceLevel) { return EnableInterface(i, true); });
+                 [this, &names](ELDPInterface* i, TraceLevel) {
+                     return EnableInterface(i, true, i->GetInterfaceName(names));
+                 });
     return 0;
 }
 

@@ -23,6 +23,8 @@
 #include "eLDPTargetedPeer.h"
 #include "eUniqueIDMapComponent.h"
 
+class EmProto_EInterfaceTable;
+
 class EmProto_EInterfaceItem;
 class EmProto_EMultiComponentId;
 class ELDPLearnedLabelFromIf;
@@ -124,6 +126,17 @@ public:
     // The resolved interface's description for the default kind (null when
     // none resolves), the reference's own description for another.
     const std::string* GetInterfaceName() const;
+    // The last item a walk over a router's interfaces resolved: the table
+    // does not change while a push walks it, and most interfaces of a
+    // router name one of a few items.
+    struct NameCache {
+        const EmProto_EInterfaceTable* table = nullptr;
+        uint32_t id = 0;
+        const std::string* name = nullptr;
+    };
+    // GetInterfaceName, the table asked only for an item other than the
+    // cache's last one.
+    const std::string* GetInterfaceName(NameCache& cache) const;
     const EmProto_EIPAddress& GetLowerLayerAddress() const { return m_lowerLayerAddress; }
     void SetLowerLayerAddress(const EmProto_EIPAddress& address) { m_lowerLayerAddress = address; }
 

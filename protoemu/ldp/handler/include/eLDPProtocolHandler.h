@@ -234,6 +234,8 @@ protected:
     void Stopped() override { AnswerPendingRequests(); }
 
 private:
+    // EnableInterface with the interface's name resolved (null for none).
+    int EnableInterface(ELDPInterface* iface, bool enable, const std::string* name);
     // Closes the learned-labels requests of the interface, adding them to
     // `dropped`.
     void DropLearnedLabelRequests(const EmProto_EComponentId& path, std::vector<EmProto_DaemonKit::PendingRequest>& dropped);
