@@ -116,11 +116,14 @@ int ELDPProtocolHandler::AddRouters(ELDPServer* root)
 {
     if (root == nullptr || !m_codec) return 0;
     const ELDPOvOSSendRecvThread::PushScope scope(m_codec.Get());
+    // AddRouter's own checks, made once for the walk: whether the port has
+    // its LDP root (a look-up by name), and the codec, asked above.
+    const bool served = GetLDPServer() != nullptr;
     ELDPServer::RouterList& routers = root->GetRouters();
     for (auto r = routers.Begin(); r != routers.End(); ++r) {
         ELDPRouter* router = routers.GetItem(r);
         if (router == nullptr || !router->IsEnabled()) continue;
-        const int result = AddRouter(router);
+        const int result = served ? EnableRouter(router, true) : kNullObject;
         if (result != 0) {
             EmProto_EComponentId path;
             router->GetIDPath(path);
