@@ -898,8 +898,8 @@ void Aii(FixedBlock<N>& block, bool number, uint32_t value, const EmProto_EIPAdd
         if (tdmPayload) payload = r.GetPayloadSize();
         const uint32_t bitRate = tdm(3) ? r.GetTdmBitRate() : 0;
 
-        // The block's flag word: option bits 11 to 18 by one look-up, TDM bits
-        // 0 and 1 to bits 8 and 9.
+        // The block's flag word: option bits 11 to 18 by one look-up, TDM
+        // bits 0 and 1 to bits 8 and 9.
         const uint32_t word = kVcOptionWordBits[(flags >> kVcOptionFirstBit) & 0xFF] |
                               (r.GetLabelSpace().GetMode() == 1 ? 0x20 : 0) | ((tdmFlags & 0x03) << 8) |
                               (r.GetFecType() == kFec129 ? 0x400 : 0) | (r.GetAutoDiscovery() == 1 ? 0x800 : 0) |
@@ -945,10 +945,12 @@ void Aii(FixedBlock<N>& block, bool number, uint32_t value, const EmProto_EIPAdd
         // The nine option bits go with bit 0 only while it enables them.
         m.BE16<B + OV_LDP_VCB_OPTION_BITS>(option(0) ? static_cast<uint16_t>(flags & 0x3FF) : 0);
         m.BE16<B + OV_LDP_VCB_OPTION_BITS + 2>(0);
-        static_assert(OV_LDP_VCB_OPTION_BITS + 4 == OV_LDP_VC_BLOCK_LEN && OV_LDP_VCB_SEGMENTS == OV_LDP_VCB_PAYLOAD_TYPE + 3 &&
+        static_assert(OV_LDP_VCB_OPTION_BITS + 4 == OV_LDP_VC_BLOCK_LEN &&
+                      OV_LDP_VCB_SEGMENTS == OV_LDP_VCB_PAYLOAD_TYPE + 3 &&
                       OV_LDP_VCB_IP_ADDRESS == OV_LDP_VCB_BYTE_SETTING + 3);
 
-        static_assert(OV_LDP_VC_INFO_TEXT_LENGTH == OV_LDP_VC_INFO_VALUE + 4 && OV_LDP_VC_TEXTS == OV_LDP_VC_INFO_VALUE + 8);
+        static_assert(OV_LDP_VC_INFO_TEXT_LENGTH == OV_LDP_VC_INFO_VALUE + 4 &&
+                      OV_LDP_VC_TEXTS == OV_LDP_VC_INFO_VALUE + 8);
         if (info != nullptr) {
             m.LE32<OV_LDP_VC_INFO_VALUE>(info->value);
             m.LE32<OV_LDP_VC_INFO_TEXT_LENGTH>(static_cast<uint16_t>(infoText));
@@ -1193,7 +1195,9 @@ template <class Item>
     int (ELDPDaemonCodec::*off)(const Item*, Bytes&) const)
 {
     Bytes& frame = Scratch();
-    return Deliver((this->*(enable ? on : off))(&item, frame), frame);
+    // Each builder called by its own name once this is inlined, not through
+    // a pointer chosen first: a direct call the compiler may fold in.
+    return Deliver(enable ? (this->*on)(&item, frame) : (this->*off)(&item, frame), frame);
 }
 
 int ELDPDaemonCodec::OvOSSendRouter(const ELDPRouter& router, bool enable)
