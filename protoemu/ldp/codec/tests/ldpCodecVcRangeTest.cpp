@@ -355,3 +355,54 @@ TEST(LdpCodecVcRange, TheMacFlush)
     EXPECT_EQ(lab.codec.OvOSSendL2VCRange(alone, false), -1);
     EXPECT_TRUE(lab.link.frames.empty());
 }
+
+// Within a push the enables of one L2 interface range's VC ranges begin
+// with bytes prepared once for the range: every frame of a run over two
+// ranges (with and without texts, the second range in between) is the one
+// built outside a push, and a second codec sending meanwhile puts its own
+// port in its frames.
+TEST(LdpCodecVcRange, AnEnableWithinAPushIsTheOneBuiltOutside)
+{
+    VcLab lab;
+    lab.owner.port = 7;
+    ELDPRouter& router = *lab.root.GetRouters().GetByID(3);
+    router.GetL2InterfaceRanges().AddNewWithID(5);
+    EVPN::ConfigL2InterfaceRange& other = *router.GetL2InterfaceRanges().GetByID(5);
+    for (uint32_t id : {1u, 2u, 3u}) {
+        EVPN::ConfigL2VCRange vc;
+        vc.SetPeerAddress(Ip("10.9.8.1"));
+        vc.SetVcId(2000 + id);
+        (id == 2 ? other : *lab.l2).GetVCRanges().AddCopyWithID(id, vc);
+    }
+    lab.l2->GetVCRanges().GetByID(3)->SetDescriptionEnabled(true);
+    lab.l2->GetVCRanges().GetByID(3)->SetDescription("to the far edge");
+    const std::vector<const EVPN::ConfigL2VCRange*> run = {
+        lab.range, lab.l2->GetVCRanges().GetByID(1), other.GetVCRanges().GetByID(2),
+        lab.l2->GetVCRanges().GetByID(3), lab.range, other.GetVCRanges().GetByID(2)};
+
+    Owner secondOwner;
+    secondOwner.port = 9;
+    RecordingLink secondLink;
+    ELDPOvOSSendRecvThread second{&secondOwner, &secondLink};
+
+    std::vector<Bytes> outside;
+    std::vector<Bytes> outsideSecond;
+    for (const EVPN::ConfigL2VCRange* vc : run) {
+        ASSERT_EQ(lab.codec.OvOSSendL2VCRange(*vc, true), 0);
+        ASSERT_EQ(second.OvOSSendL2VCRange(*vc, true), 0);
+    }
+    outside.swap(lab.link.frames);
+    outsideSecond.swap(secondLink.frames);
+    {
+        const ELDPOvOSSendRecvThread::PushScope scope(&lab.codec);
+        for (const EVPN::ConfigL2VCRange* vc : run) {
+            ASSERT_EQ(lab.codec.OvOSSendL2VCRange(*vc, true), 0);
+            ASSERT_EQ(second.OvOSSendL2VCRange(*vc, true), 0);
+        }
+    }
+    EXPECT_EQ(lab.link.frames, outside);
+    EXPECT_EQ(secondLink.frames, outsideSecond);
+    ASSERT_EQ(outside.size(), run.size());
+    EXPECT_EQ(outside[0][OV_FRAME_OFF_PORT], 7);
+    EXPECT_EQ(outsideSecond[0][OV_FRAME_OFF_PORT], 9);
+}
