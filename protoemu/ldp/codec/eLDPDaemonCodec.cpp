@@ -858,9 +858,14 @@ void Aii(FixedBlock<N>& block, bool number, uint32_t value, const EmProto_EIPAdd
                                                                               const VeskVpnIntfInfo_t* info,
                                                                               Bytes& out) const
 {
+    // Within this codec's push, a range of the L2 interface range before
+    // has its ids in the bytes prepared for that range.
+    const PushCache& push = ThisThreadsPush();
+    const EVPN::ConfigL2InterfaceRange* parent = range != nullptr ? range->GetParent() : nullptr;
+    const bool prepared = parent != nullptr && parent == push.vcParent && push.codec == this;
     uint32_t router = 0;
     uint32_t l2Range = 0;
-    if (!VcRangeIds(range, router, l2Range)) return Missing(out);
+    if (!prepared && !VcRangeIds(range, router, l2Range)) return Missing(out);
     const EVPN::ConfigL2VCRange& r = *range;
     // The two flag words, read once: every option below is one of their
     // bits.
@@ -959,11 +964,10 @@ void Aii(FixedBlock<N>& block, bool number, uint32_t value, const EmProto_EIPAdd
         }
     };
 
-    // Within a push, a range without texts (the usual one) begins with the
-    // bytes prepared for its L2 interface range: the buffer is sized to
-    // the fixed part, which fits it, and is written whole.
-    const PushCache& push = ThisThreadsPush();
-    if (infoText + descriptionText == 0 && push.codec == this && push.vcParent == r.GetParent()) {
+    // A prepared range without texts (the usual one) begins with those
+    // bytes: the buffer is sized to the fixed part, which fits it, and is
+    // written whole.
+    if (prepared && infoText + descriptionText == 0) {
         if (out.size() != OV_LDP_VC_ENABLE_LEN) out.resize(OV_LDP_VC_ENABLE_LEN);
         FixedBlock<OV_LDP_VC_ENABLE_LEN> m(out.data());
         m.Put<0>(push.vcHead.data(), kBytes<sizeof push.vcHead>);
@@ -973,6 +977,10 @@ void Aii(FixedBlock<N>& block, bool number, uint32_t value, const EmProto_EIPAdd
         return OV_LDP_VC_ENABLE_LEN;
     }
 
+    if (prepared) {
+        router = push.vcRouter;
+        l2Range = push.vcRange;
+    }
     Message w(out, Port(), kLdpMsgL2VCRange, OV_LDP_VC_ENABLE_LEN + infoText + descriptionText, 0, Clearing::kNone);
     // The whole fixed part is written in the frame under one bound check.
     FixedBlock<OV_LDP_VC_ENABLE_LEN> m(w, 0);
