@@ -913,4 +913,116 @@ TEST_F(OSPF3Learned, RecordsOfEveryKindAreTheirGoldens)
     }
 }
 
+
+// The tables by kind of an answer of the lists' edge cases: records of
+// empty lists between others (a router of no links, a network of no
+// routers, link and intra-area prefix LSAs of no prefixes), the extended
+// kinds with their SIDs, forwarding addresses and tags, and runs that a
+// kind's later LSA breaks; per table its rows and each column's runs.
+TEST_F(OSPF3Learned, TablesByKindOfEmptyListsAndExtendedKindsAreTheirGoldens)
+{
+    const Bytes routerLink = Cat({Bytes{1, 0}, H(10), W(5), W(6), W(0x0A000002)});
+    const Bytes transitLink = Cat({Bytes{2, 0}, H(20), W(7), W(8), W(0x0A000003)});
+    const Bytes p64 = Cat({Bytes{64, 0, 0, 5}, Prefix64()});
+    const Bytes p128 = Cat({Bytes{128, 0x20, 0, 6}, W(0x20010db8), W(0), W(0), W(1)});
+    const Bytes sidIndex = Tlv(4, Cat({Bytes{0, 0, 0, 0}, W(5)}));
+    const Bytes sidLabel = Tlv(4, Cat({Bytes{0x60, 0, 0, 0}, Bytes{0x01, 0x23, 0x45}}));
+    const Bytes adjIndex = Tlv(5, Cat({Bytes{0x30, 0, 0, 0}, W(9)}));
+    const Bytes lanAdjLabel = Tlv(6, Cat({Bytes{0x70, 0, 0, 0}, W(0x0A000007), Bytes{0x0F, 0xFF, 0xFE}}));
+    const Bytes eExternalPrefix = Tlv(5, Cat({W(0x07000044), Bytes{96, 0x02, 0, 0}, W(0x20010db8), W(0x11),
+                                              W(0x22), Tlv(1, Cat({W(0xfe800000), W(0), W(0), W(0x42)})),
+                                              Tlv(3, W(0x12345678)), sidLabel}));
+    const Bytes eIntraPrefix = Tlv(6, Cat({H(0), H(0x1234), Bytes{128, 0x20, 0, 0}, W(0x20010db8), W(0), W(0),
+                                           W(1), sidIndex}));
+    const Bytes block = Block({
+        Lsa(0xA00C, 0, Range(8000, 16000)),
+        Lsa(0x2001, 1, Cat({W(0x02000113), routerLink, transitLink})),
+        Lsa(0x2001, 2, W(0x01000033)),
+        Lsa(0xA021, 3, Cat({W(0x01000033), Tlv(1, Cat({routerLink, adjIndex})), Tlv(1, Cat({transitLink, lanAdjLabel}))})),
+        Lsa(0x2001, 4, Cat({W(0x02000113), routerLink})),
+        Lsa(0x2002, 5, Cat({W(0x13), W(0x0A000001), W(0x0A000002)})),
+        Lsa(0x2002, 6, W(0x13)),
+        Lsa(0xA022, 7, Cat({W(0x13), H(2), H(4), W(0x0A000001)})),
+        Lsa(0xA023, 8, Tlv(3, Cat({W(0x33), Bytes{64, 0x20, 0, 0}, Prefix64(), sidIndex}))),
+        Lsa(0x2003, 9, Cat({W(0x1E), Bytes{96, 0, 0, 0}, W(0x20010db8), W(0x11), W(0x22)})),
+        Lsa(0xA024, 10, Tlv(4, Cat({W(0), W(0x13), W(0x01000028), W(0x0A000009)}))),
+        Lsa(0xC025, 11, eExternalPrefix),
+        Lsa(0x4005, 12, Cat({W(0x04000015), Bytes{64, 0}, H(0), Prefix64()})),
+        Lsa(0xA027, 13, eExternalPrefix),
+        Lsa(0x2007, 14, Cat({W(0x01000016), Bytes{64, 0, 0, 0}, W(0x20010db8), W(5), W(0xCAFE)})),
+        Lsa(0x0008, 15, Cat({W(0x01000013), W(0xfe800000), W(0), W(0), W(1), W(0)})),
+        Lsa(0x8028, 16, Cat({W(0x05000013), eIntraPrefix, Tlv(7, Cat({W(0xfe800000), W(0), W(0), W(2)}))})),
+        Lsa(0x0008, 17, Cat({W(0x01000013), W(0xfe800000), W(0), W(0), W(3), W(2), p64, p128})),
+        Lsa(0x2009, 18, Cat({H(0), H(0x2001), W(0), W(kAdvertising)})),
+        Lsa(0xA029, 19, Cat({H(0), H(0x2001), W(0), W(kAdvertising), eIntraPrefix})),
+        Lsa(0x2009, 20, Cat({H(2), H(0x2002), W(7), W(kAdvertising), p64, p128})),
+        Lsa(0x000B, 21, Tlv(1, W(120))),
+    });
+    ASSERT_EQ(Decode(block), block.size());
+    const auto db = EOSPF3PerKindLsaTables(message);
+    std::string text;
+    for (const char* name : {"routerLsaTable", "networkLsaTable", "interAreaPrefixLsaTable", "interAreaRouterLsaTable",
+                             "externalAsLsaTable", "nssaLsaTable", "linkLsaTable", "intraAreaPrefixLsaTable"}) {
+        std::vector<std::string> names;
+        std::vector<std::vector<std::string>> cells;
+        ASSERT_TRUE(db->GetCells(name, names, cells));
+        text += std::string(name) + "\n";
+        for (const auto& row : cells) {
+            for (std::size_t i = 0; i < row.size(); ++i) text += (i == 0 ? "" : ",") + row[i];
+            text += "|\n";
+        }
+        const auto table = db->GetTable(name);
+        ASSERT_NE(table, nullptr);
+        for (std::size_t c = 0; c < table->GetColumnCount(); ++c) {
+            const auto column = table->GetColumnAt(c);
+            text += column->GetName() + ":" + std::to_string(column->GetCount()) + "[";
+            column->EachRun([&](const MVValue&, MVINDEX count) { text += std::to_string(count) + " "; });
+            text += "] ";
+        }
+        text += "\n";
+    }
+    EXPECT_EQ(text,
+              "routerLsaTable\n"
+              "0,10.0.0.1,7,10,0.0.0.1,1,10.0.0.2, ,2147483653,16000-8000 |\n"
+              "0, , ,20, ,2,10.0.0.3, , ,N/A|\n"
+              " ,10.0.0.1,7, ,0.0.0.2, , , ,2147483653, |\n"
+              "16009,10.0.0.1,7,10,0.0.0.3,1,10.0.0.2, ,2147483653,16000-8000 |\n"
+              "1048574, , ,20, ,2,10.0.0.3, , ,N/A|\n"
+              "0,10.0.0.1,7,10,0.0.0.4,1,10.0.0.2, ,2147483653,16000-8000 |\n"
+              "adjSID:6[2 1 1 1 1 ] advRouterID:6[1 1 2 1 1 ] age:6[1 1 2 1 1 ] linkMetric:6[1 1 1 1 1 1 ] linkStateId:6[1 1 1 1 1 1 ] linkType:6[1 1 1 1 1 1 ] neighbourRouterId:6[1 1 1 1 1 1 ] options:6[6 ] seqNum:6[1 1 2 1 1 ] srgb:6[1 1 1 1 1 1 ] \n"
+              "networkLsaTable\n"
+              "10.0.0.1,7,10.0.0.1,0.0.0.5, ,2147483653|\n"
+              " , ,10.0.0.2, , , |\n"
+              "10.0.0.1,7, ,0.0.0.6, ,2147483653|\n"
+              "10.0.0.1,7,10.0.0.1,0.0.0.7, ,2147483653|\n"
+              "advRouterID:4[1 1 2 ] age:4[1 1 2 ] attachedRouterId:4[1 1 1 1 ] linkStateId:4[1 1 1 1 ] options:4[4 ] seqNum:4[1 1 2 ] \n"
+              "interAreaPrefixLsaTable\n"
+              "2001:db8::,10.0.0.1,7,0.0.0.8,51,True, ,64,16005,2147483653|\n"
+              "2001:db8:0:11:0:22::,10.0.0.1,7,0.0.0.9,30,False, ,96,0,2147483653|\n"
+              "addressPrefix:2[1 1 ] advRouterID:2[2 ] age:2[2 ] linkStateId:2[1 1 ] metric:2[1 1 ] nodeFlag:2[1 1 ] options:2[2 ] prefixLength:2[1 1 ] prefixSID:2[1 1 ] seqNum:2[2 ] \n"
+              "interAreaRouterLsaTable\n"
+              "10.0.0.1,7,1.0.0.40,0.0.0.10,19, ,2147483653|\n"
+              "advRouterID:1[1 ] age:1[1 ] destinationRouterId:1[1 ] linkStateId:1[1 ] metric:1[1 ] options:1[1 ] seqNum:1[1 ] \n"
+              "externalAsLsaTable\n"
+              "2001:db8:0:11:0:22::,10.0.0.1,7,fe80::42,0.0.0.11,68,False, ,96,74565,0,18.52.86.120,2147483653|\n"
+              "2001:db8::,10.0.0.1,7, ,0.0.0.12,21,False, ,64,0,0, ,2147483653|\n"
+              "addressPrefix:2[1 1 ] advRouterID:2[2 ] age:2[2 ] forwardingAddress:2[1 1 ] linkStateId:2[1 1 ] metric:2[1 1 ] nodeFlag:2[2 ] options:2[2 ] prefixLength:2[1 1 ] prefixSID:2[1 1 ] referencedLsType:2[2 ] routeTag:2[1 1 ] seqNum:2[2 ] \n"
+              "nssaLsaTable\n"
+              "2001:db8:0:11:0:22::,10.0.0.1,7,fe80::42,0.0.0.13,68,False, ,96,74565,18.52.86.120,2147483653|\n"
+              "2001:db8:0:5::,10.0.0.1,7, ,0.0.0.14,22,False, ,64,0,0.0.202.254,2147483653|\n"
+              "addressPrefix:2[1 1 ] advRouterID:2[2 ] age:2[2 ] forwardingAddress:2[1 1 ] linkStateId:2[1 1 ] metric:2[1 1 ] nodeFlag:2[2 ] options:2[2 ] prefixLength:2[1 1 ] prefixSID:2[1 1 ] routeTag:2[1 1 ] seqNum:2[2 ] \n"
+              "linkLsaTable\n"
+              " ,10.0.0.1,7, ,0.0.0.15, , , , ,2147483653|\n"
+              "2001:db8::1,10.0.0.1,7,fe80::2,0.0.0.16,True, ,128,16005,2147483653|\n"
+              "2001:db8::,10.0.0.1,7,fe80::3,0.0.0.17,False, ,64,0,2147483653|\n"
+              "2001:db8::1,10.0.0.1,7,fe80::3,0.0.0.17,True, ,128,0,2147483653|\n"
+              "addressPrefix:4[1 1 1 1 ] advRouterID:4[4 ] age:4[4 ] linkLocalAddress:4[1 1 2 ] linkStateId:4[1 1 2 ] nodeFlag:4[1 1 1 1 ] options:4[4 ] prefixLength:4[1 1 1 1 ] prefixSID:4[1 1 2 ] seqNum:4[4 ] \n"
+              "intraAreaPrefixLsaTable\n"
+              " ,10.0.0.1,7,0.0.0.18, , , , , ,2147483653|\n"
+              "2001:db8::1,10.0.0.1,7,0.0.0.19,4660,True, ,128,16005,2147483653|\n"
+              "2001:db8::,10.0.0.1,7,0.0.0.20,5,False, ,64,0,2147483653|\n"
+              "2001:db8::1,10.0.0.1,7,0.0.0.20,6,True, ,128,0,2147483653|\n"
+              "addressPrefix:4[1 1 1 1 ] advRouterID:4[4 ] age:4[4 ] linkStateId:4[1 1 2 ] metric:4[1 1 1 1 ] nodeFlag:4[1 1 1 1 ] options:4[4 ] prefixLength:4[1 1 1 1 ] prefixSID:4[1 1 2 ] seqNum:4[4 ] \n");
+}
+
 }  // namespace ospf3_learned_test
