@@ -2,11 +2,14 @@
 // tail is poisoned: every LS type and TLV walk, SID translation through
 // ranges an earlier input's router-information LSAs registered (kept across
 // inputs, cleared now and then), and the handler's reply path in front of
-// it. No input may crash, hang or read past the block.
+// it, and the CPF side's tables of the records and of the block's headers.
+// No input may crash, hang or read past the block.
 #include <cstddef>
 #include <cstdint>
 
+#include "ECPFEmLearnedInfoDB.h"
 #include "eOSPF3LearnedLSA.h"
+#include "eOSPF3LearnedTables.h"
 #include "eOSPF3ProtocolHandler.h"
 #include "ePort.h"
 #include "eTrace.h"
@@ -53,6 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (object.lsa == nullptr) __builtin_trap();
         object.lsa->List();
     }
+    // A record's rows read its list and its addresses within the message.
+    if (EOSPF3PerKindLsaTables(message) == nullptr) __builtin_trap();
+    bool last = false;
+    if (EOSPF3HeaderLsaTable(block.data(), block.size(), last) == nullptr) __builtin_trap();
     harness.handler.ProcessLearnedInfoReply(block.data(), block.size());
     return 0;
 }

@@ -333,7 +333,13 @@ public:
             // The cursors stay in registers: the list is grown by a call
             // that is handed none of them.
             const std::size_t used = Index();
-            m_base = MakeRoom(m_list, used + std::max(n, m_step));
+            // Within the room the list has when it is enough: a step past
+            // it would move every entry made so far (an answer's lists are
+            // reserved for it).
+            std::size_t more = std::max(n, m_step);
+            const std::size_t room = m_list.capacity() - used;
+            if (room >= n) more = std::min(more, room);
+            m_base = MakeRoom(m_list, used + more);
             m_step = std::min(2 * m_step, kMostStep);
             m_at = m_base + used;
             m_end = m_base + m_list.size();

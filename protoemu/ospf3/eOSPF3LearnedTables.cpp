@@ -4,6 +4,7 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -408,20 +409,18 @@ std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoDB> EOSPF3PerKindLsaTables(const 
         }
         db->AddTable(kind.name, m.table);
     }
-    // The records of each table, in answer order; then each table filled
-    // whole, one after the other: a row writes only its own table's
-    // columns, so what the filling holds at once is one table's columns
-    // and their last runs, not those of every kind the answer mixes.
-    std::array<std::vector<const EOSPF3LearnedRecord*>, std::size(kKindTables)> ofTable;
+    // Every table filled at once, the records read in answer order: each
+    // record and its list are read once, where they lie, while the tables'
+    // last runs (a few lines a column) stay in the first-level cache. A
+    // table filled whole after another reads its records scattered among
+    // the others' and the answer's records from memory once a kind.
+    std::array<std::optional<KindRows>, std::size(kKindTables)> rows;
+    for (std::size_t t = 0; t < made.size(); ++t) rows[t].emplace(*made[t].table, made[t].columns);
     for (const EOSPF3LearnedRecord& record : message.records) {
         const std::size_t table = record.kind < kTableOfKind.size() ? kTableOfKind[record.kind] : kNoTable;
-        if (table != kNoTable) ofTable[table].push_back(&record);
+        if (table != kNoTable) AddRows(*rows[table], message, record);
     }
-    for (std::size_t t = 0; t < made.size(); ++t) {
-        KindRows rows(*made[t].table, made[t].columns);
-        for (const EOSPF3LearnedRecord* record : ofTable[t]) AddRows(rows, message, *record);
-        rows.Flush();
-    }
+    for (std::optional<KindRows>& r : rows) r->Flush();
     return db;
 }
 

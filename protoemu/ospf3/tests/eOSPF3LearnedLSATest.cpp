@@ -741,4 +741,288 @@ TEST_F(OSPF3Learned, TablesByKindOfEveryKindAreTheirGoldens)
     }
 }
 
+
+// Every field of the records of each LSA kind as the decoder leaves them:
+// the header, kind, flags, list run and the four words of the kind's
+// fields, then the record's list (links, attached routers, prefixes, grace
+// TLVs), a router's SRGB, the addresses it names; and per block the length
+// of every list, which shows what the decoders took and handed back.
+std::string Hex(const uint8_t* bytes, std::size_t size)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < size; ++i) {
+        out += kDigits[bytes[i] >> 4];
+        out += kDigits[bytes[i] & 0xF];
+    }
+    return out;
+}
+
+std::string RecordDump(const EOSPF3LearnedLSAMessage& m)
+{
+    std::string out;
+    auto num = [&](const char* name, uint64_t value) { out += std::string(name) + "=" + std::to_string(value) + " "; };
+    for (const EOSPF3LearnedRecord& r : m.records) {
+        num("id", r.linkStateId);
+        num("adv", r.advertisingRouter);
+        num("seq", r.sequenceNumber);
+        num("age", r.age);
+        num("kind", r.kind);
+        num("flags", r.flags);
+        num("first", r.first);
+        num("count", r.count);
+        num("ref", r.referencedLsType);
+        num("res", r.reserved);
+        out += "w=" + std::to_string(r.words[0]) + "," + std::to_string(r.words[1]) + "," +
+               std::to_string(r.words[2]) + "," + std::to_string(r.words[3]) + " ";
+        switch (r.kind) {
+        case EOSPF3LSABase::kRouter:
+            for (const EOSPF3LearnedLink& l : m.Links(r)) {
+                out += "link(" + std::to_string(l.linkType) + "," + std::to_string(l.adjSidEnabled) + "," +
+                       std::to_string(l.adjSidFlagV) + "," + std::to_string(l.metric) + "," +
+                       std::to_string(l.interfaceId) + "," + std::to_string(l.neighborInterfaceId) + "," +
+                       std::to_string(l.neighborRouterId) + "," + std::to_string(l.adjSidValue) + ") ";
+            }
+            for (const EOSPF3LabelRange& range : m.Srgb(r)) {
+                out += "srgb(" + std::to_string(range.first) + "," + std::to_string(range.second) + ") ";
+            }
+            break;
+        case EOSPF3LSABase::kNetwork:
+            for (const uint32_t router : m.AttachedRouters(r)) out += "router(" + std::to_string(router) + ") ";
+            break;
+        case EOSPF3LSABase::kGrace:
+            for (const EOSPF3GraceTLV& tlv : m.GraceTlvs(r)) {
+                out += "grace(" + std::to_string(tlv.type) + "," + std::to_string(tlv.length) + "," +
+                       std::to_string(tlv.value) + ") ";
+            }
+            break;
+        case EOSPF3LSABase::kInterAreaRouter: break;
+        default:
+            for (const EOSPF3LearnedPrefix& p : m.Prefixes(r)) {
+                out += "prefix(" + Hex(p.address, 16) + "," + std::to_string(p.length) + "," +
+                       std::to_string(p.options) + "," + std::to_string(p.metric) + "," +
+                       std::to_string(p.sidValue) + "," + std::to_string(p.sidEnabled) + ") ";
+            }
+            break;
+        }
+        if (r.kind == EOSPF3LSABase::kASExternal || r.kind == EOSPF3LSABase::kNssa) {
+            out += "fwd=" + Hex(m.Address(r.external.forwardingAddress), 16) + " ";
+        } else if (r.kind == EOSPF3LSABase::kLink) {
+            out += "ll=" + Hex(m.Address(r.link.linkLocalAddress), 16) + " ";
+        }
+        out += "|";
+    }
+    out += "lists " + std::to_string(m.records.size()) + "," + std::to_string(m.links.size()) + "," +
+           std::to_string(m.attachedRouters.size()) + "," + std::to_string(m.prefixes.size()) + "," +
+           std::to_string(m.graceTlvs.size()) + "," + std::to_string(m.srgbs.size()) + "," +
+           std::to_string(m.addresses.size());
+    return out;
+}
+
+TEST_F(OSPF3Learned, RecordsOfEveryKindAreTheirGoldens)
+{
+    const Bytes routerLink = Cat({Bytes{1, 0}, H(10), W(5), W(6), W(0x0A000002)});
+    const Bytes transitLink = Cat({Bytes{2, 0}, H(20), W(7), W(8), W(0x0A000003)});
+    const Bytes p64 = Cat({Bytes{64, 0, 0, 5}, Prefix64()});
+    const Bytes p128 = Cat({Bytes{128, 0x20, 0, 6}, W(0x20010db8), W(0), W(0), W(1)});
+    const Bytes p96 = Cat({Bytes{96, 0x02, 0x01, 0x07}, W(0x20010db8), W(0x11), W(0x22)});
+    const Bytes p0 = Bytes{0, 0, 0, 9};
+    const Bytes external = Cat({W(0x07000014), Bytes{64, 0}, H(0x2002), Prefix64(), W(0x20010db8), W(0), W(0),
+                                W(0xf), W(0xAABBCCDD), W(0x01020304)});
+    const Bytes info = Lsa(0xA00C, 0, Cat({Tlv(1, W(0)), Range(8000, 16000), Range(100, 30000)}));
+    // Extended TLVs: a prefix's fixed part, then its sub-TLVs.
+    const Bytes sidIndex = Tlv(4, Cat({Bytes{0, 0, 0, 0}, W(5)}));
+    const Bytes sidLabel = Tlv(4, Cat({Bytes{0x60, 0, 0, 0}, Bytes{0x01, 0x23, 0x45}}));
+    const Bytes adjIndex = Tlv(5, Cat({Bytes{0x30, 0, 0, 0}, W(9)}));
+    const Bytes lanAdjLabel = Tlv(6, Cat({Bytes{0x70, 0, 0, 0}, W(0x0A000007), Bytes{0x0F, 0xFF, 0xFE}}));
+    const Bytes eLink = Tlv(1, Cat({routerLink, adjIndex}));
+    const Bytes eLanLink = Tlv(1, Cat({transitLink, lanAdjLabel}));
+    const Bytes eInterPrefix = Tlv(3, Cat({W(0x33), Bytes{64, 0x20, 0, 0}, Prefix64(), sidIndex}));
+    const Bytes eExternalPrefix = Tlv(5, Cat({W(0x07000044), Bytes{96, 0x02, 0, 0}, W(0x20010db8), W(0x11),
+                                              W(0x22), Tlv(1, Cat({W(0xfe800000), W(0), W(0), W(0x42)})),
+                                              Tlv(3, W(0x12345678)), sidLabel}));
+    const Bytes eIntraPrefix = Tlv(6, Cat({H(0), H(0x1234), Bytes{128, 0x20, 0, 0}, W(0x20010db8), W(0), W(0),
+                                           W(1), sidIndex}));
+    const Bytes eIntraWide = Tlv(6, Cat({W(0x00012345), Bytes{64, 0, 0, 0}, Prefix64()}));
+    struct Case {
+        const char* name;
+        Bytes block;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {"router", Block({Lsa(0x2001, 1, Cat({W(0x02000113), routerLink, transitLink}))}), "id=1 adv=167772161 seq=2147483653 age=7 kind=0 flags=2 first=0 count=2 ref=0 res=0 w=275,0,0,0 link(1,0,0,10,5,6,167772162,0) link(2,0,0,20,7,8,167772163,0) |lists 1,2,0,0,0,0,0"},
+        {"router cut", Block({Lsa(0x2001, 1, Cat({W(0x02000113), Bytes(6, 0)}))}), "lists 0,0,0,0,0,0,0"},
+        {"router of no links", Block({Lsa(0x2001, 1, W(0x01000033))}), "id=1 adv=167772161 seq=2147483653 age=7 kind=0 flags=1 first=0 count=0 ref=0 res=0 w=51,0,0,0 |lists 1,0,0,0,0,0,0"},
+        {"network", Block({Lsa(0x2002, 2, Cat({W(0x13), W(0x0A000001), W(0x0A000002), W(0x0A000003)}))}), "id=2 adv=167772161 seq=2147483653 age=7 kind=1 flags=0 first=0 count=3 ref=0 res=0 w=19,0,0,0 router(167772161) router(167772162) router(167772163) |lists 1,0,3,0,0,0,0"},
+        {"network cut", Block({Lsa(0x2002, 2, Cat({W(0x13), Bytes(3, 0)}))}), "lists 0,0,0,0,0,0,0"},
+        {"inter-area prefix", Block({Lsa(0x2003, 3, Cat({W(0x0100001E), Bytes{96, 0x20, 0, 0}, W(0x20010db8),
+                                                         W(0x11), W(0x22)}))}),
+         "id=3 adv=167772161 seq=2147483653 age=7 kind=2 flags=0 first=0 count=1 ref=0 res=0 w=30,0,0,0 prefix(20010db8000000110000002200000000,96,32,0,0,0) |lists 1,0,0,1,0,0,0"},
+        {"inter-area prefix cut", Block({Lsa(0x2003, 3, Cat({W(0x1E), Bytes{128, 0, 0, 0}, Prefix64()}))}), "id=3 adv=167772161 seq=2147483653 age=7 kind=2 flags=0 first=0 count=1 ref=0 res=0 w=30,0,0,0 prefix(00000000000000000000000000000000,64,0,0,0,0) |lists 1,0,0,1,0,0,0"},
+        {"inter-area router", Block({Lsa(0x2004, 4, Cat({W(0x01000013), W(0x02000028), W(0x0A000009)}))}), "id=4 adv=167772161 seq=2147483653 age=7 kind=3 flags=0 first=0 count=0 ref=0 res=0 w=19,40,167772169,0 |lists 1,0,0,0,0,0,0"},
+        {"inter-area router cut", Block({Lsa(0x2004, 4, Cat({W(0x13), Bytes{0, 1}}))}), "id=4 adv=167772161 seq=2147483653 age=7 kind=3 flags=0 first=0 count=0 ref=0 res=0 w=19,0,0,0 |lists 1,0,0,0,0,0,0"},
+        {"external", Block({Lsa(0x4005, 5, external)}), "id=5 adv=167772161 seq=2147483653 age=7 kind=4 flags=7 first=0 count=1 ref=2 res=0 w=20,16909060,2864434397,0 prefix(20010db8000000000000000000000000,64,0,0,0,0) fwd=20010db800000000000000000000000f |lists 1,0,0,1,0,0,1"},
+        {"external of no options", Block({Lsa(0x4005, 5, Cat({W(0x04000015), Bytes{64, 0}, H(0), Prefix64()}))}),
+         "id=5 adv=167772161 seq=2147483653 age=7 kind=4 flags=4 first=0 count=1 ref=0 res=0 w=21,0,0,4294967295 prefix(20010db8000000000000000000000000,64,0,0,0,0) fwd=00000000000000000000000000000000 |lists 1,0,0,1,0,0,0"},
+        {"external cut", Block({Lsa(0x4005, 5, Cat({W(0x07000014), Bytes{64, 0}, H(1)}))}), "id=5 adv=167772161 seq=2147483653 age=7 kind=4 flags=7 first=0 count=1 ref=0 res=0 w=20,0,0,4294967295 prefix(00000000000000000000000000000000,64,0,0,0,0) fwd=00000000000000000000000000000000 |lists 1,0,0,1,0,0,0"},
+        {"external forwarding cut",
+         Block({Lsa(0x4005, 5, Cat({W(0x07000014), Bytes{0, 0}, H(1), W(0x20010db8)}))}), "id=5 adv=167772161 seq=2147483653 age=7 kind=4 flags=7 first=0 count=1 ref=0 res=0 w=20,0,0,4294967295 prefix(00000000000000000000000000000000,0,0,0,0,0) fwd=00000000000000000000000000000000 |lists 1,0,0,1,0,0,0"},
+        {"nssa", Block({Lsa(0x2007, 6, Cat({W(0x03000016), Bytes{64, 0x20}, H(0), Prefix64(), W(0x20010db8),
+                                            W(0), W(0), W(0xe), W(0x11223344)}))}),
+         "id=6 adv=167772161 seq=2147483653 age=7 kind=8 flags=3 first=0 count=1 ref=0 res=0 w=22,0,287454020,0 prefix(20010db8000000000000000000000000,64,32,0,0,0) fwd=20010db800000000000000000000000e |lists 1,0,0,1,0,0,1"},
+        {"link", Block({Lsa(0x0008, 7, Cat({W(0x01000013), W(0xfe800000), W(0), W(0), W(1), W(3), p64, p128, p0}))}),
+         "id=7 adv=167772161 seq=2147483653 age=7 kind=5 flags=0 first=0 count=3 ref=0 res=0 w=19,1,0,0 prefix(20010db8000000000000000000000000,64,0,0,0,0) prefix(20010db8000000000000000000000001,128,32,0,0,0) prefix(00000000000000000000000000000000,0,0,0,0,0) ll=fe800000000000000000000000000001 |lists 1,0,0,3,0,0,1"},
+        {"link cut", Block({Lsa(0x0008, 7, Cat({W(0x01000013), W(0xfe800000), W(0), W(0), W(1), W(2), p64,
+                                                Bytes(p128.begin(), p128.end() - 4)}))}),
+         "id=7 adv=167772161 seq=2147483653 age=7 kind=5 flags=0 first=0 count=1 ref=0 res=0 w=19,1,0,0 prefix(20010db8000000000000000000000000,64,0,0,0,0) ll=fe800000000000000000000000000001 |lists 1,0,0,1,0,0,1"},
+        {"intra-area prefix", Block({Lsa(0x2009, 8, Cat({H(3), H(0x2002), W(7), W(kAdvertising), p64, p128, p96}))}),
+         "id=8 adv=167772161 seq=2147483653 age=7 kind=6 flags=0 first=0 count=3 ref=2 res=0 w=7,167772161,0,0 prefix(20010db8000000000000000000000000,64,0,5,0,0) prefix(20010db8000000000000000000000001,128,32,6,0,0) prefix(20010db8000000110000002200000000,96,2,263,0,0) |lists 1,0,0,3,0,0,0"},
+        {"intra-area prefix cut", Block({Lsa(0x2009, 8, Cat({H(3), H(0x2002), W(7)}))}), "id=8 adv=167772161 seq=2147483653 age=7 kind=6 flags=0 first=0 count=0 ref=2 res=0 w=7,0,0,0 |lists 1,0,0,0,0,0,0"},
+        {"grace", Block({Lsa(0x000B, 9, Cat({Tlv(1, W(120)), Tlv(2, Bytes{1}), Tlv(3, W(1))}))}), "id=9 adv=167772161 seq=2147483653 age=7 kind=7 flags=0 first=0 count=2 ref=0 res=0 w=0,0,0,0 grace(1,4,120) grace(2,1,1) |lists 1,0,0,0,2,0,0"},
+        {"router information alone", Block({info}), "lists 0,0,0,0,0,0,0"},
+        {"e-router", Block({info, Lsa(0xA021, 10, Cat({W(0x01000033), eLink, eLanLink}))}), "id=10 adv=167772161 seq=2147483653 age=7 kind=0 flags=1 first=0 count=2 ref=0 res=0 w=51,0,2,0 link(1,1,0,10,5,6,167772162,16009) link(2,1,1,20,7,8,167772163,1048574) srgb(16000,8000) srgb(30000,100) |lists 1,2,0,0,0,2,0"},
+        {"e-network", Block({Lsa(0xA022, 11, Cat({W(0x13), H(2), H(8), W(0x0A000001), W(0x0A000002)}))}), "id=11 adv=167772161 seq=2147483653 age=7 kind=1 flags=0 first=0 count=2 ref=0 res=0 w=19,0,0,0 router(167772161) router(167772162) |lists 1,0,2,0,0,0,0"},
+        {"e-inter-area prefix", Block({info, Lsa(0xA023, 12, eInterPrefix)}), "id=12 adv=167772161 seq=2147483653 age=7 kind=2 flags=0 first=0 count=1 ref=0 res=0 w=51,0,0,0 prefix(20010db8000000000000000000000000,64,32,0,16005,1) |lists 1,0,0,1,0,0,0"},
+        {"e-inter-area router",
+         Block({Lsa(0xA024, 13, Tlv(4, Cat({W(0), W(0x13), W(0x01000028), W(0x0A000009)})))}), "id=13 adv=167772161 seq=2147483653 age=7 kind=3 flags=0 first=0 count=0 ref=0 res=0 w=0,19,16777256,0 |lists 1,0,0,0,0,0,0"},
+        {"e-external", Block({info, Lsa(0xC025, 14, eExternalPrefix)}), "id=14 adv=167772161 seq=2147483653 age=7 kind=4 flags=7 first=0 count=1 ref=0 res=0 w=68,0,305419896,0 prefix(20010db8000000110000002200000000,96,2,0,74565,1) fwd=fe800000000000000000000000000042 |lists 1,0,0,1,0,0,1"},
+        {"e-nssa", Block({Lsa(0xA027, 15, eExternalPrefix)}), "id=15 adv=167772161 seq=2147483653 age=7 kind=8 flags=7 first=0 count=1 ref=0 res=0 w=68,0,305419896,0 prefix(20010db8000000110000002200000000,96,2,0,74565,1) fwd=fe800000000000000000000000000042 |lists 1,0,0,1,0,0,1"},
+        {"e-link", Block({Lsa(0x8028, 16, Cat({W(0x05000013), eIntraPrefix,
+                                               Tlv(7, Cat({W(0xfe800000), W(0), W(0), W(2)})), eIntraWide}))}),
+         "id=16 adv=167772161 seq=2147483653 age=7 kind=5 flags=0 first=0 count=2 ref=0 res=0 w=19,5,0,0 prefix(20010db8000000000000000000000001,128,32,4660,5,1) prefix(20010db8000000000000000000000000,64,0,65535,0,0) ll=fe800000000000000000000000000002 |lists 1,0,0,2,0,0,1"},
+        {"e-intra-area prefix",
+         Block({info, Lsa(0xA029, 17, Cat({H(0), H(0x2001), W(0), W(kAdvertising), eIntraPrefix, eIntraWide}))}),
+         "id=17 adv=167772161 seq=2147483653 age=7 kind=6 flags=0 first=0 count=2 ref=1 res=0 w=0,167772161,0,0 prefix(20010db8000000000000000000000001,128,32,4660,16005,1) prefix(20010db8000000000000000000000000,64,0,65535,0,0) |lists 1,0,0,2,0,0,0"},
+        {"kinds in turn",
+         Block({Lsa(0x2001, 1, Cat({W(0x02000113), routerLink})), Lsa(0x0008, 7, Cat({W(0x01000013), W(0xfe800000),
+                                                                                      W(0), W(0), W(1), W(1), p64})),
+                Lsa(0x2002, 2, Cat({W(0x13), W(0x0A000001)})), Lsa(0x4005, 5, external),
+                Lsa(0x2003, 3, Cat({W(0x1E), Bytes{64, 0, 0, 0}, Prefix64()})),
+                Lsa(0x2009, 8, Cat({H(1), H(0x2001), W(0), W(kAdvertising), p128})),
+                Lsa(0x2001, 1, Cat({W(0x02000113), transitLink, routerLink}))}),
+         "id=1 adv=167772161 seq=2147483653 age=7 kind=0 flags=2 first=0 count=1 ref=0 res=0 w=275,0,0,0 link(1,0,0,10,5,6,167772162,0) |id=7 adv=167772161 seq=2147483653 age=7 kind=5 flags=0 first=0 count=1 ref=0 res=0 w=19,1,0,0 prefix(20010db8000000000000000000000000,64,0,0,0,0) ll=fe800000000000000000000000000001 |id=2 adv=167772161 seq=2147483653 age=7 kind=1 flags=0 first=0 count=1 ref=0 res=0 w=19,0,0,0 router(167772161) |id=5 adv=167772161 seq=2147483653 age=7 kind=4 flags=7 first=1 count=1 ref=2 res=0 w=20,16909060,2864434397,1 prefix(20010db8000000000000000000000000,64,0,0,0,0) fwd=20010db800000000000000000000000f |id=3 adv=167772161 seq=2147483653 age=7 kind=2 flags=0 first=2 count=1 ref=0 res=0 w=30,0,0,0 prefix(20010db8000000000000000000000000,64,0,0,0,0) |id=8 adv=167772161 seq=2147483653 age=7 kind=6 flags=0 first=3 count=1 ref=1 res=0 w=0,167772161,0,0 prefix(20010db8000000000000000000000001,128,32,6,0,0) |id=1 adv=167772161 seq=2147483653 age=7 kind=0 flags=2 first=1 count=2 ref=0 res=0 w=275,0,0,0 link(2,0,0,20,7,8,167772163,0) link(1,0,0,10,5,6,167772162,0) |lists 7,3,1,4,0,0,2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        handler.ClearSrgbRanges();
+        EOSPF3LearnedLSAMessage m;
+        m.handler = &handler;
+        EXPECT_EQ(m.Decode(c.block.data(), c.block.size()), c.block.size());
+        const std::string dump = RecordDump(m);
+        EXPECT_EQ(dump, c.golden) << "{\"" << c.name << "\", ..., \"" << dump << "\"},";
+    }
+}
+
+
+// The tables by kind of an answer of the lists' edge cases: records of
+// empty lists between others (a router of no links, a network of no
+// routers, link and intra-area prefix LSAs of no prefixes), the extended
+// kinds with their SIDs, forwarding addresses and tags, and runs that a
+// kind's later LSA breaks; per table its rows and each column's runs.
+TEST_F(OSPF3Learned, TablesByKindOfEmptyListsAndExtendedKindsAreTheirGoldens)
+{
+    const Bytes routerLink = Cat({Bytes{1, 0}, H(10), W(5), W(6), W(0x0A000002)});
+    const Bytes transitLink = Cat({Bytes{2, 0}, H(20), W(7), W(8), W(0x0A000003)});
+    const Bytes p64 = Cat({Bytes{64, 0, 0, 5}, Prefix64()});
+    const Bytes p128 = Cat({Bytes{128, 0x20, 0, 6}, W(0x20010db8), W(0), W(0), W(1)});
+    const Bytes sidIndex = Tlv(4, Cat({Bytes{0, 0, 0, 0}, W(5)}));
+    const Bytes sidLabel = Tlv(4, Cat({Bytes{0x60, 0, 0, 0}, Bytes{0x01, 0x23, 0x45}}));
+    const Bytes adjIndex = Tlv(5, Cat({Bytes{0x30, 0, 0, 0}, W(9)}));
+    const Bytes lanAdjLabel = Tlv(6, Cat({Bytes{0x70, 0, 0, 0}, W(0x0A000007), Bytes{0x0F, 0xFF, 0xFE}}));
+    const Bytes eExternalPrefix = Tlv(5, Cat({W(0x07000044), Bytes{96, 0x02, 0, 0}, W(0x20010db8), W(0x11),
+                                              W(0x22), Tlv(1, Cat({W(0xfe800000), W(0), W(0), W(0x42)})),
+                                              Tlv(3, W(0x12345678)), sidLabel}));
+    const Bytes eIntraPrefix = Tlv(6, Cat({H(0), H(0x1234), Bytes{128, 0x20, 0, 0}, W(0x20010db8), W(0), W(0),
+                                           W(1), sidIndex}));
+    const Bytes block = Block({
+        Lsa(0xA00C, 0, Range(8000, 16000)),
+        Lsa(0x2001, 1, Cat({W(0x02000113), routerLink, transitLink})),
+        Lsa(0x2001, 2, W(0x01000033)),
+        Lsa(0xA021, 3, Cat({W(0x01000033), Tlv(1, Cat({routerLink, adjIndex})), Tlv(1, Cat({transitLink, lanAdjLabel}))})),
+        Lsa(0x2001, 4, Cat({W(0x02000113), routerLink})),
+        Lsa(0x2002, 5, Cat({W(0x13), W(0x0A000001), W(0x0A000002)})),
+        Lsa(0x2002, 6, W(0x13)),
+        Lsa(0xA022, 7, Cat({W(0x13), H(2), H(4), W(0x0A000001)})),
+        Lsa(0xA023, 8, Tlv(3, Cat({W(0x33), Bytes{64, 0x20, 0, 0}, Prefix64(), sidIndex}))),
+        Lsa(0x2003, 9, Cat({W(0x1E), Bytes{96, 0, 0, 0}, W(0x20010db8), W(0x11), W(0x22)})),
+        Lsa(0xA024, 10, Tlv(4, Cat({W(0), W(0x13), W(0x01000028), W(0x0A000009)}))),
+        Lsa(0xC025, 11, eExternalPrefix),
+        Lsa(0x4005, 12, Cat({W(0x04000015), Bytes{64, 0}, H(0), Prefix64()})),
+        Lsa(0xA027, 13, eExternalPrefix),
+        Lsa(0x2007, 14, Cat({W(0x01000016), Bytes{64, 0, 0, 0}, W(0x20010db8), W(5), W(0xCAFE)})),
+        Lsa(0x0008, 15, Cat({W(0x01000013), W(0xfe800000), W(0), W(0), W(1), W(0)})),
+        Lsa(0x8028, 16, Cat({W(0x05000013), eIntraPrefix, Tlv(7, Cat({W(0xfe800000), W(0), W(0), W(2)}))})),
+        Lsa(0x0008, 17, Cat({W(0x01000013), W(0xfe800000), W(0), W(0), W(3), W(2), p64, p128})),
+        Lsa(0x2009, 18, Cat({H(0), H(0x2001), W(0), W(kAdvertising)})),
+        Lsa(0xA029, 19, Cat({H(0), H(0x2001), W(0), W(kAdvertising), eIntraPrefix})),
+        Lsa(0x2009, 20, Cat({H(2), H(0x2002), W(7), W(kAdvertising), p64, p128})),
+        Lsa(0x000B, 21, Tlv(1, W(120))),
+    });
+    ASSERT_EQ(Decode(block), block.size());
+    const auto db = EOSPF3PerKindLsaTables(message);
+    std::string text;
+    for (const char* name : {"routerLsaTable", "networkLsaTable", "interAreaPrefixLsaTable", "interAreaRouterLsaTable",
+                             "externalAsLsaTable", "nssaLsaTable", "linkLsaTable", "intraAreaPrefixLsaTable"}) {
+        std::vector<std::string> names;
+        std::vector<std::vector<std::string>> cells;
+        ASSERT_TRUE(db->GetCells(name, names, cells));
+        text += std::string(name) + "\n";
+        for (const auto& row : cells) {
+            for (std::size_t i = 0; i < row.size(); ++i) text += (i == 0 ? "" : ",") + row[i];
+            text += "|\n";
+        }
+        const auto table = db->GetTable(name);
+        ASSERT_NE(table, nullptr);
+        for (std::size_t c = 0; c < table->GetColumnCount(); ++c) {
+            const auto column = table->GetColumnAt(c);
+            text += column->GetName() + ":" + std::to_string(column->GetCount()) + "[";
+            column->EachRun([&](const MVValue&, MVINDEX count) { text += std::to_string(count) + " "; });
+            text += "] ";
+        }
+        text += "\n";
+    }
+    EXPECT_EQ(text,
+              "routerLsaTable\n"
+              "0,10.0.0.1,7,10,0.0.0.1,1,10.0.0.2, ,2147483653,16000-8000 |\n"
+              "0, , ,20, ,2,10.0.0.3, , ,N/A|\n"
+              " ,10.0.0.1,7, ,0.0.0.2, , , ,2147483653, |\n"
+              "16009,10.0.0.1,7,10,0.0.0.3,1,10.0.0.2, ,2147483653,16000-8000 |\n"
+              "1048574, , ,20, ,2,10.0.0.3, , ,N/A|\n"
+              "0,10.0.0.1,7,10,0.0.0.4,1,10.0.0.2, ,2147483653,16000-8000 |\n"
+              "adjSID:6[2 1 1 1 1 ] advRouterID:6[1 1 2 1 1 ] age:6[1 1 2 1 1 ] linkMetric:6[1 1 1 1 1 1 ] linkStateId:6[1 1 1 1 1 1 ] linkType:6[1 1 1 1 1 1 ] neighbourRouterId:6[1 1 1 1 1 1 ] options:6[6 ] seqNum:6[1 1 2 1 1 ] srgb:6[1 1 1 1 1 1 ] \n"
+              "networkLsaTable\n"
+              "10.0.0.1,7,10.0.0.1,0.0.0.5, ,2147483653|\n"
+              " , ,10.0.0.2, , , |\n"
+              "10.0.0.1,7, ,0.0.0.6, ,2147483653|\n"
+              "10.0.0.1,7,10.0.0.1,0.0.0.7, ,2147483653|\n"
+              "advRouterID:4[1 1 2 ] age:4[1 1 2 ] attachedRouterId:4[1 1 1 1 ] linkStateId:4[1 1 1 1 ] options:4[4 ] seqNum:4[1 1 2 ] \n"
+              "interAreaPrefixLsaTable\n"
+              "2001:db8::,10.0.0.1,7,0.0.0.8,51,True, ,64,16005,2147483653|\n"
+              "2001:db8:0:11:0:22::,10.0.0.1,7,0.0.0.9,30,False, ,96,0,2147483653|\n"
+              "addressPrefix:2[1 1 ] advRouterID:2[2 ] age:2[2 ] linkStateId:2[1 1 ] metric:2[1 1 ] nodeFlag:2[1 1 ] options:2[2 ] prefixLength:2[1 1 ] prefixSID:2[1 1 ] seqNum:2[2 ] \n"
+              "interAreaRouterLsaTable\n"
+              "10.0.0.1,7,1.0.0.40,0.0.0.10,19, ,2147483653|\n"
+              "advRouterID:1[1 ] age:1[1 ] destinationRouterId:1[1 ] linkStateId:1[1 ] metric:1[1 ] options:1[1 ] seqNum:1[1 ] \n"
+              "externalAsLsaTable\n"
+              "2001:db8:0:11:0:22::,10.0.0.1,7,fe80::42,0.0.0.11,68,False, ,96,74565,0,18.52.86.120,2147483653|\n"
+              "2001:db8::,10.0.0.1,7, ,0.0.0.12,21,False, ,64,0,0, ,2147483653|\n"
+              "addressPrefix:2[1 1 ] advRouterID:2[2 ] age:2[2 ] forwardingAddress:2[1 1 ] linkStateId:2[1 1 ] metric:2[1 1 ] nodeFlag:2[2 ] options:2[2 ] prefixLength:2[1 1 ] prefixSID:2[1 1 ] referencedLsType:2[2 ] routeTag:2[1 1 ] seqNum:2[2 ] \n"
+              "nssaLsaTable\n"
+              "2001:db8:0:11:0:22::,10.0.0.1,7,fe80::42,0.0.0.13,68,False, ,96,74565,18.52.86.120,2147483653|\n"
+              "2001:db8:0:5::,10.0.0.1,7, ,0.0.0.14,22,False, ,64,0,0.0.202.254,2147483653|\n"
+              "addressPrefix:2[1 1 ] advRouterID:2[2 ] age:2[2 ] forwardingAddress:2[1 1 ] linkStateId:2[1 1 ] metric:2[1 1 ] nodeFlag:2[2 ] options:2[2 ] prefixLength:2[1 1 ] prefixSID:2[1 1 ] routeTag:2[1 1 ] seqNum:2[2 ] \n"
+              "linkLsaTable\n"
+              " ,10.0.0.1,7, ,0.0.0.15, , , , ,2147483653|\n"
+              "2001:db8::1,10.0.0.1,7,fe80::2,0.0.0.16,True, ,128,16005,2147483653|\n"
+              "2001:db8::,10.0.0.1,7,fe80::3,0.0.0.17,False, ,64,0,2147483653|\n"
+              "2001:db8::1,10.0.0.1,7,fe80::3,0.0.0.17,True, ,128,0,2147483653|\n"
+              "addressPrefix:4[1 1 1 1 ] advRouterID:4[4 ] age:4[4 ] linkLocalAddress:4[1 1 2 ] linkStateId:4[1 1 2 ] nodeFlag:4[1 1 1 1 ] options:4[4 ] prefixLength:4[1 1 1 1 ] prefixSID:4[1 1 2 ] seqNum:4[4 ] \n"
+              "intraAreaPrefixLsaTable\n"
+              " ,10.0.0.1,7,0.0.0.18, , , , , ,2147483653|\n"
+              "2001:db8::1,10.0.0.1,7,0.0.0.19,4660,True, ,128,16005,2147483653|\n"
+              "2001:db8::,10.0.0.1,7,0.0.0.20,5,False, ,64,0,2147483653|\n"
+              "2001:db8::1,10.0.0.1,7,0.0.0.20,6,True, ,128,0,2147483653|\n"
+              "addressPrefix:4[1 1 1 1 ] advRouterID:4[4 ] age:4[4 ] linkStateId:4[1 1 2 ] metric:4[1 1 1 1 ] nodeFlag:4[1 1 1 1 ] options:4[4 ] prefixLength:4[1 1 1 1 ] prefixSID:4[1 1 2 ] seqNum:4[4 ] \n");
+}
+
 }  // namespace ospf3_learned_test
