@@ -4,12 +4,16 @@
  * they were added or restarted (aligned mode). */
 #include "ov_timer_array.h"
 
+#include <stddef.h>
 #include <stdlib.h>
 
 #include "hash.h"
 #include "ov_assert.h"
 #include "pal_memory.h"
 #include "thread.h"
+
+_Static_assert(offsetof(struct ov_tarray_event, where) + 1 <= 6 * sizeof(void *),
+               "timer array: what an add writes fits in six words");
 
 struct wheel_key {
     uint8_t mode;
@@ -32,7 +36,23 @@ static int key_equal(void *data, void *key)
     return w->mode == k->mode && w->period_ms == k->period_ms && w->slots == k->slots;
 }
 
-static void list_append(struct ov_tarray_list *list, struct ov_tarray_event *e)
+/* The list an event's code names: a slot's is that of its home slot, the
+ * one slot list an event of the wheel is ever on. */
+static inline struct ov_tarray_list *list_of(struct ov_tarray *w, const struct ov_tarray_event *e)
+{
+    switch (e->where) {
+    case OV_TARRAY_IN_SLOT:
+        return &w->slot_lists[e->slot];
+    case OV_TARRAY_IN_DUE:
+        return &w->due;
+    case OV_TARRAY_IN_PENDING:
+        return &w->pending;
+    default:
+        return NULL;
+    }
+}
+
+static void list_append(struct ov_tarray_list *list, struct ov_tarray_event *e, uint8_t where)
 {
     e->next = NULL;
     e->prev = list->tail;
@@ -41,12 +61,13 @@ static void list_append(struct ov_tarray_list *list, struct ov_tarray_event *e)
     else
         list->head = e;
     list->tail = e;
-    list->count++;
-    e->list = list;
+    e->where = where;
 }
 
-static void list_push_head(struct ov_tarray_list *list, struct ov_tarray_event *e)
+/* Onto the head of the list of its home slot. */
+static void list_push_slot(struct ov_tarray *w, struct ov_tarray_event *e)
 {
+    struct ov_tarray_list *list = &w->slot_lists[e->slot];
     e->prev = NULL;
     e->next = list->head;
     if (list->head)
@@ -54,14 +75,13 @@ static void list_push_head(struct ov_tarray_list *list, struct ov_tarray_event *
     else
         list->tail = e;
     list->head = e;
-    list->count++;
-    e->list = list;
+    e->where = OV_TARRAY_IN_SLOT;
 }
 
 /* Out of its list, if on one; its own links are left as they are. */
-static inline void list_take_out(struct ov_tarray_event *e)
+static inline void list_take_out(struct ov_tarray *w, struct ov_tarray_event *e)
 {
-    struct ov_tarray_list *list = e->list;
+    struct ov_tarray_list *list = list_of(w, e);
     if (!list)
         return;
     struct ov_tarray_event *prev = e->prev, *next = e->next;
@@ -73,14 +93,13 @@ static inline void list_take_out(struct ov_tarray_event *e)
         next->prev = prev;
     else
         list->tail = prev;
-    list->count--;
 }
 
-static void list_unlink(struct ov_tarray_event *e)
+static void list_unlink(struct ov_tarray *w, struct ov_tarray_event *e)
 {
-    list_take_out(e);
+    list_take_out(w, e);
     e->next = e->prev = NULL;
-    e->list = NULL;
+    e->where = OV_TARRAY_IN_NONE;
 }
 
 static uint16_t slot_before(const struct ov_tarray *w, uint16_t slot)
@@ -110,10 +129,11 @@ static void wheel_free(struct ov_tarray *w)
         struct ov_tarray_list *list = i < w->slots ? &w->slot_lists[i] : &w->due;
         while (list->head) {
             struct ov_tarray_event *e = list->head;
-            list_unlink(e);
+            list_unlink(w, e);
             pal_mem_free(MTYPE_OV_TARRAY_EVENT, e);
         }
     }
+    pal_mem_free(MTYPE_OV_TARRAY_EVENT, w->recent);
     while (w->spare) {
         struct ov_tarray_event *e = w->spare;
         w->spare = e->next;
@@ -187,69 +207,74 @@ void ov_tarray_release(struct ov_tarray *w)
     wheel_free(w);
 }
 
-/* Every field of the event is written here, once, and it goes on the head
- * of its slot's list: a block from the spares carries nothing of the event
- * it was. */
+/* Every field of the event but its wheel is written here, once, and it goes
+ * on the head of its slot's list: a block from the wheel's spares carries
+ * nothing of the event it was but the wheel, which is this one. */
 static inline struct ov_tarray_event *place(struct ov_tarray *w, struct ov_tarray_event *e, ov_tarray_cb callback,
                                             void *arg)
 {
     uint16_t slot;
     if (w->mode == OV_TARRAY_MODE_SPREAD) {
         slot = w->insert_cursor;
-        /* No division on the add path: the cursor wraps by a compare. */
-        w->insert_cursor = (uint16_t)(slot + 1 == w->slots ? 0 : slot + 1);
+        /* No division on the add path: the cursor wraps by a compare, once
+         * a turn. */
+        uint16_t next = (uint16_t)(slot + 1);
+        if (__builtin_expect(next == w->slots, 0))
+            next = 0;
+        w->insert_cursor = next;
     } else {
         slot = slot_before(w, w->current);
     }
     struct ov_tarray_list *list = &w->slot_lists[slot];
     struct ov_tarray_event *head = list->head;
-    *e = (struct ov_tarray_event){.next = head,
-                                  .prev = NULL,
-                                  .callback = callback,
-                                  .arg = arg,
-                                  .wheel = w,
-                                  .list = list,
-                                  .slot = slot,
-                                  .state = OV_TARRAY_EVENT_ACTIVE};
+    e->next = head;
+    e->prev = NULL;
+    e->callback = callback;
+    e->arg = arg;
+    e->slot = slot;
+    e->state = OV_TARRAY_EVENT_ACTIVE;
+    e->where = OV_TARRAY_IN_SLOT;
     if (head)
         head->prev = e;
     else
         list->tail = e;
     list->head = e;
-    list->count++;
     return e;
 }
 
-/* An add with no spare block: kept out of line so that the add from the
- * spares calls nothing and saves no registers. */
-__attribute__((noinline)) static struct ov_tarray_event *add_fresh(struct ov_tarray *w, ov_tarray_cb callback,
-                                                                  void *arg)
+/* What the add inlined in the header leaves to this file: a wheel of the
+ * aligned mode, or no recent block. */
+struct ov_tarray_event *ov_tarray_event_add_rest(struct ov_tarray *w, ov_tarray_cb callback, void *arg)
 {
-    struct ov_tarray_event *e = pal_mem_zalloc(MTYPE_OV_TARRAY_EVENT, sizeof *e);
-    return e ? place(w, e, callback, arg) : NULL;
-}
-
-struct ov_tarray_event *ov_tarray_event_add(struct ov_tarray *w, ov_tarray_cb callback, void *arg)
-{
-    struct ov_tarray_event *e = w->spare;
-    if (__builtin_expect(e == NULL, 0))
-        return add_fresh(w, callback, arg);
-    w->spare = e->next;
-    w->spare_count--;
+    struct ov_tarray_event *e = w->recent;
+    if (e) {
+        w->recent = NULL;
+        return place(w, e, callback, arg);
+    }
+    e = w->spare;
+    if (e) {
+        w->spare = e->next;
+        w->spare_count--;
+        return place(w, e, callback, arg);
+    }
+    e = pal_mem_zalloc(MTYPE_OV_TARRAY_EVENT, sizeof *e);
+    if (!e)
+        return NULL;
+    e->wheel = w;
     return place(w, e, callback, arg);
 }
 
 void ov_tarray_event_run_soon(struct ov_tarray_event *e)
 {
     struct ov_tarray *w = e->wheel;
-    if (e->state != OV_TARRAY_EVENT_ACTIVE || e->list == NULL)
+    if (e->state != OV_TARRAY_EVENT_ACTIVE || e->where == OV_TARRAY_IN_NONE)
         return;
     uint16_t next = (uint16_t)((w->current + 1) % w->slots);
     if (e->slot == w->current || e->slot == next)
         return;
-    list_unlink(e);
+    list_unlink(w, e);
     e->state = OV_TARRAY_EVENT_DUE;
-    list_append(&w->due, e);
+    list_append(&w->due, e, OV_TARRAY_IN_DUE);
 }
 
 void ov_tarray_event_restart(struct ov_tarray_event *e)
@@ -260,10 +285,14 @@ void ov_tarray_event_restart(struct ov_tarray_event *e)
         e->slot = slot;
         return;
     }
-    e->slot = slot;
-    if (e->list) {
-        list_unlink(e);
-        list_push_head(&w->slot_lists[slot], e);
+    /* Out of the list of the slot it had, if on one, before it takes the
+     * new one. */
+    if (e->where != OV_TARRAY_IN_NONE) {
+        list_unlink(w, e);
+        e->slot = slot;
+        list_push_slot(w, e);
+    } else {
+        e->slot = slot;
     }
 }
 
@@ -271,8 +300,8 @@ void ov_tarray_event_pause(struct ov_tarray_event *e)
 {
     struct ov_tarray *w = e->wheel;
     if (e->state == OV_TARRAY_EVENT_DUE) {
-        list_unlink(e);
-        list_push_head(&w->slot_lists[e->slot], e);
+        list_unlink(w, e);
+        list_push_slot(w, e);
     }
     e->state = OV_TARRAY_EVENT_PAUSED;
 }
@@ -283,26 +312,30 @@ void ov_tarray_event_resume(struct ov_tarray_event *e)
         e->state = OV_TARRAY_EVENT_ACTIVE;
 }
 
-void ov_tarray_event_remove(struct ov_tarray_event *e)
+/* What the remove inlined in the header leaves to this file: an event that
+ * fires, or lies on another list than its slot's or on none, or a recent
+ * block to be displaced. */
+void ov_tarray_event_remove_rest(struct ov_tarray_event *e)
 {
-    if (!e)
-        return;
     struct ov_tarray *w = e->wheel;
-    if (w && w->firing == e)
+    if (w->firing == e)
         w->firing = NULL;
-    /* Out of its list; its own links are left as they are, since the block
-     * goes to the spares (linked through next) or back to the allocator,
-     * and an add writes every field anew. */
-    list_take_out(e);
-    /* A wheel whose last reference went mid-tick is freed when the tick
-     * returns: its events go straight back to the allocator. */
-    if (w && !w->released && w->spare_count < OV_TARRAY_SPARE_LIMIT) {
-        e->next = w->spare;
-        w->spare = e;
+    list_take_out(w, e);
+    /* The block becomes the recent one; the one it displaces goes on the
+     * spare list while that has room. A wheel whose last reference went
+     * mid-tick keeps them too: it is freed, with its spares, when the tick
+     * returns. */
+    struct ov_tarray_event *older = w->recent;
+    w->recent = e;
+    if (!older)
+        return;
+    if (w->spare_count < OV_TARRAY_SPARE_LIMIT - 1) {
+        older->next = w->spare;
+        w->spare = older;
         w->spare_count++;
         return;
     }
-    pal_mem_free(MTYPE_OV_TARRAY_EVENT, e);
+    pal_mem_free(MTYPE_OV_TARRAY_EVENT, older);
 }
 
 /* Calls the event's callback with the event out of every list, so that the
@@ -321,43 +354,43 @@ void ov_tarray_on_tick(struct ov_tarray *w)
 {
     w->ticking = 1;
     uint16_t cur = w->current;
-    /* The current slot is taken apart into a local list and rebuilt, so an
-     * event moved by a full turn lands behind the ones not yet served. */
-    struct ov_tarray_list pending = w->slot_lists[cur];
-    for (struct ov_tarray_event *e = pending.head; e; e = e->next)
-        e->list = &pending;
+    /* The current slot is taken apart into the pending list and rebuilt, so
+     * an event moved by a full turn lands behind the ones not yet served. */
+    w->pending = w->slot_lists[cur];
+    for (struct ov_tarray_event *e = w->pending.head; e; e = e->next)
+        e->where = OV_TARRAY_IN_PENDING;
     w->slot_lists[cur] = (struct ov_tarray_list){0};
 
-    while (pending.head) {
-        struct ov_tarray_event *e = pending.head;
-        list_unlink(e);
+    while (w->pending.head) {
+        struct ov_tarray_event *e = w->pending.head;
+        list_unlink(w, e);
         if (e->state == OV_TARRAY_EVENT_PAUSED) {
-            list_append(&w->slot_lists[cur], e);
+            list_append(&w->slot_lists[cur], e, OV_TARRAY_IN_SLOT);
             continue;
         }
         OV_ASSERT(e->state == OV_TARRAY_EVENT_ACTIVE, "(int)event == 0xBADBAD");
         int64_t delay = fire(w, e);
         if (delay < 0)
             continue;
-        if (e->list)  /* the callback restarted or paused it into a slot */
+        if (e->where != OV_TARRAY_IN_NONE)  /* the callback restarted or paused it into a slot */
             continue;
         if (delay >= 1 && delay <= w->slots) {
             e->slot = (uint16_t)((cur + delay) % w->slots);
-            list_append(&w->slot_lists[e->slot], e);
+            list_append(&w->slot_lists[e->slot], e, OV_TARRAY_IN_SLOT);
         } else {
             e->slot = cur;
-            list_append(&w->slot_lists[cur], e);
+            list_append(&w->slot_lists[cur], e, OV_TARRAY_IN_SLOT);
         }
     }
 
     while (w->due.head) {
         struct ov_tarray_event *e = w->due.head;
-        list_unlink(e);
-        if (fire(w, e) < 0 || e->list)
+        list_unlink(w, e);
+        if (fire(w, e) < 0 || e->where != OV_TARRAY_IN_NONE)
             continue;
         if (e->state == OV_TARRAY_EVENT_DUE)
             e->state = OV_TARRAY_EVENT_ACTIVE;
-        list_append(&w->slot_lists[e->slot], e);
+        list_append(&w->slot_lists[e->slot], e, OV_TARRAY_IN_SLOT);
     }
 
     w->current = (uint16_t)((cur + 1) % w->slots);

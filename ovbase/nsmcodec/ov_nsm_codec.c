@@ -653,22 +653,47 @@ static inline __attribute__((always_inline)) void put_link_record(struct ov_nsm_
 
 /* The TLVs are checked first, so a refused message leaves the record
  * untouched; then the record is written whole (put_link_record). */
-static inline __attribute__((always_inline)) int parse_link(const uint8_t **cursor, uint16_t *remaining,
-                                                            struct ov_nsm_link *out, uint32_t hw_max,
-                                                            unsigned pairs_max, int wide)
+
+/* A message of the library's TLVs (scan_library_link), or
+ * link_not_library for any other. Kept apart from the walk of the others,
+ * which is out of line: a link decode waits on its stores, and the walk's
+ * many values made the whole decode save and restore registers on the
+ * stack, a dozen stores more for the busiest message. */
+enum { link_not_library = -2 };
+static inline __attribute__((always_inline)) int parse_library_link(const uint8_t **cursor, uint16_t *remaining,
+                                                                    struct ov_nsm_link *out, uint32_t hw_max,
+                                                                    int wide)
 {
     const uint8_t *const body = *cursor;
     if (!body || *remaining < NSM_LINK_FIXED_SIZE)
         return -1;
     const uint8_t *const end = body + *remaining;
     struct link_found f = {0, 0, 0, 0, NULL, NULL, NULL, 0, 0, 0};
-    if (scan_library_link(body + NSM_LINK_FIXED_SIZE, end, &f.flags, &f.value2, &f.value3, &f.hw, &f.opaque)) {
-        f.presence = 1u << NSM_LINK_TLV_FLAGS | 1u << NSM_LINK_TLV_VALUE2 | 1u << NSM_LINK_TLV_VALUE3 |
-                     1u << NSM_LINK_TLV_HW_ADDR | 1u << NSM_LINK_TLV_OPAQUE;
-    } else if (scan_link_tlvs(body + NSM_LINK_FIXED_SIZE, end, &f.presence, &f.flags, &f.value2, &f.value3, &f.hw,
-                              &f.opaque, &f.pairs, &f.lists) < 0) {
+    if (!scan_library_link(body + NSM_LINK_FIXED_SIZE, end, &f.flags, &f.value2, &f.value3, &f.hw, &f.opaque))
+        return link_not_library;
+    f.presence = 1u << NSM_LINK_TLV_FLAGS | 1u << NSM_LINK_TLV_VALUE2 | 1u << NSM_LINK_TLV_VALUE3 |
+                 1u << NSM_LINK_TLV_HW_ADDR | 1u << NSM_LINK_TLV_OPAQUE;
+    f.hw_len = link_be32(f.hw + NSM_HW_LENGTH);
+    if (f.hw_len > NSM_LINK_HW_ADDR_MAX)
+        f.hw_len = NSM_LINK_HW_ADDR_MAX;
+    /* No pair list: nothing for the caller's bound of pairs. */
+    if (f.hw_len > hw_max)
         return -1;
-    }
+    put_link_record(out, body, end, &f, wide);
+    return consume(cursor, remaining, *remaining);
+}
+
+/* Any other message, walked TLV by TLV (its fixed part was checked). */
+static inline __attribute__((always_inline)) int parse_other_link(const uint8_t **cursor, uint16_t *remaining,
+                                                                  struct ov_nsm_link *out, uint32_t hw_max,
+                                                                  unsigned pairs_max, int wide)
+{
+    const uint8_t *const body = *cursor;
+    const uint8_t *const end = body + *remaining;
+    struct link_found f = {0, 0, 0, 0, NULL, NULL, NULL, 0, 0, 0};
+    if (scan_link_tlvs(body + NSM_LINK_FIXED_SIZE, end, &f.presence, &f.flags, &f.value2, &f.value3, &f.hw,
+                       &f.opaque, &f.pairs, &f.lists) < 0)
+        return -1;
     /* The last hardware address and pair list are what the caller bounds. */
     if (f.hw) {
         f.hw_len = link_be32(f.hw + NSM_HW_LENGTH);
@@ -682,18 +707,39 @@ static inline __attribute__((always_inline)) int parse_link(const uint8_t **curs
     return consume(cursor, remaining, *remaining);
 }
 
+__attribute__((noinline)) static int parse_other_link_plain(const uint8_t **cursor, uint16_t *remaining,
+                                                            struct ov_nsm_link *out, uint32_t hw_max,
+                                                            unsigned pairs_max)
+{
+    return parse_other_link(cursor, remaining, out, hw_max, pairs_max, 0);
+}
+
 static int parse_link_plain(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_link *out, uint32_t hw_max,
                             unsigned pairs_max)
 {
-    return parse_link(cursor, remaining, out, hw_max, pairs_max, 0);
+    const int n = parse_library_link(cursor, remaining, out, hw_max, 0);
+    if (n != link_not_library)
+        return n;
+    return parse_other_link_plain(cursor, remaining, out, hw_max, pairs_max);
 }
 
 #if LINK_WIDE_STORES
+__attribute__((target("avx2"), noinline)) static int parse_other_link_wide(const uint8_t **cursor,
+                                                                          uint16_t *remaining,
+                                                                          struct ov_nsm_link *out, uint32_t hw_max,
+                                                                          unsigned pairs_max)
+{
+    return parse_other_link(cursor, remaining, out, hw_max, pairs_max, 1);
+}
+
 __attribute__((target("avx2"))) static int parse_link_wide(const uint8_t **cursor, uint16_t *remaining,
                                                            struct ov_nsm_link *out, uint32_t hw_max,
                                                            unsigned pairs_max)
 {
-    return parse_link(cursor, remaining, out, hw_max, pairs_max, 1);
+    const int n = parse_library_link(cursor, remaining, out, hw_max, 1);
+    if (n != link_not_library)
+        return n;
+    return parse_other_link_wide(cursor, remaining, out, hw_max, pairs_max);
 }
 #endif
 

@@ -219,6 +219,51 @@ TEST_F(TimerArray, RemovedEventsMakeWayForFreshOnes)
     EXPECT_EQ(pal_mem_count(pal_mem_ctx_get(), MTYPE_OV_TARRAY_EVENT), before);
 }
 
+// A callback that drops the wheel's last reference, then removes an event
+// of another slot, one of its own and adds one: the wheel goes when the
+// tick returns, with every block it had, and nothing else fires.
+struct Dropper {
+    ov_tarray* wheel = nullptr;
+    ov_tarray_event* other = nullptr;
+    ov_tarray_event* self = nullptr;
+    Probe* added = nullptr;
+    int calls = 0;
+};
+
+uint32_t drop_cb(void* arg)
+{
+    auto* d = static_cast<Dropper*>(arg);
+    ++d->calls;
+    ov_tarray_release(d->wheel);
+    ov_tarray_event_remove(d->other);
+    ov_tarray_event_remove(d->self);
+    EXPECT_NE(ov_tarray_event_add(d->wheel, probe_cb, d->added), nullptr);
+    return 0;
+}
+
+TEST_F(TimerArray, AWheelDroppedByACallbackGoesWithTheTickAndEveryBlock)
+{
+    const uint32_t before = pal_mem_count(pal_mem_ctx_get(), MTYPE_OV_TARRAY_EVENT);
+    // Spread over two slots of 500 ms: the dropper in the first, the other
+    // event in the second.
+    ov_tarray* w = ov_tarray_get(1000, 2, OV_TARRAY_MODE_SPREAD);
+    ASSERT_NE(w, nullptr);
+    Probe other, added, kept;
+    Dropper d;
+    d.wheel = w;
+    d.added = &added;
+    d.self = ov_tarray_event_add(w, drop_cb, &d);
+    d.other = ov_tarray_event_add(w, probe_cb, &other);
+    ov_tarray_event_add(w, probe_cb, &kept);  // the first slot again, behind the dropper
+    run_until(2000);
+    EXPECT_EQ(d.calls, 1);
+    EXPECT_TRUE(other.fired.empty());
+    EXPECT_TRUE(added.fired.empty());
+    // It was served in the tick that dropped the wheel.
+    EXPECT_EQ(kept.fired, (std::vector<int32_t>{500}));
+    EXPECT_EQ(pal_mem_count(pal_mem_ctx_get(), MTYPE_OV_TARRAY_EVENT), before);
+}
+
 TEST(PacketQueue, BacklogWakesOnlyFromEmpty)
 {
     ov_pq* pq = ov_pq_create(64, 8);
