@@ -67,6 +67,16 @@ void BM_Call100FromAnArray(benchmark::State& state)
 }
 BENCHMARK(BM_Call100FromAnArray);
 
+// The next event of a walk that visits the events far apart (7919 is
+// prime to 100,000): the index wraps by a compare, not a divide. The
+// wheel's loops and the floor's step alike, so neither pays a divide whose
+// divisor the compiler may keep in memory behind the stores of the turn.
+size_t Step(size_t i, size_t n)
+{
+    i += 7919;
+    return i >= n ? i - n : i;
+}
+
 void BM_WheelRestartEvent(benchmark::State& state)
 {
     Loop loop;
@@ -78,7 +88,7 @@ void BM_WheelRestartEvent(benchmark::State& state)
     size_t i = 0;
     for (auto _ : state) {
         ov_tarray_event_restart(events[i]);
-        i = (i + 7919) % events.size();
+        i = Step(i, events.size());
     }
     state.SetItemsProcessed(state.iterations());
     ov_tarray_release(w);
@@ -97,7 +107,7 @@ void BM_WheelRemoveAndAddEvent(benchmark::State& state)
     for (auto _ : state) {
         ov_tarray_event_remove(events[i]);
         events[i] = ov_tarray_event_add(w, count_cb, &fired);
-        i = (i + 7919) % events.size();
+        i = Step(i, events.size());
     }
     state.SetItemsProcessed(state.iterations());
     ov_tarray_release(w);
@@ -169,7 +179,7 @@ void BM_IntrusiveListsUnlinkAndPush(benchmark::State& state)
         FloorUnlink(nodes[i]);
         FloorPushHead(&lists[cursor], nodes[i]);
         cursor = (cursor + 1) % 1000;
-        i = (i + 7919) % nodes.size();
+        i = Step(i, nodes.size());
     }
     state.SetItemsProcessed(state.iterations());
     for (FloorNode* n : nodes) std::free(n);
