@@ -345,8 +345,49 @@ void RSVPXmitThread::Take(ERSVP::NeighborTxContext& queue, Pick& pick)
     }
 }
 
+void RSVPXmitThread::OpenBurst()
+{
+    if (m_burst) return;
+    m_burst = true;
+    for (std::size_t i = 0; i < 2; ++i) {
+        RSVPRawIP* io = m_sockets[i] != nullptr ? &m_sockets[i]->Sockets() : nullptr;
+        // Both sockets are mostly of one stack: its burst is opened once.
+        if (i == 1 && m_burstOn[0] == io) io = nullptr;
+        m_burstOn[i] = io;
+        if (io != nullptr) io->BeginSendBurst();
+    }
+}
+
+void RSVPXmitThread::CloseBurst()
+{
+    if (!m_burst) return;
+    m_burst = false;
+    for (RSVPRawIP*& io : m_burstOn) {
+        if (io != nullptr) io->EndSendBurst();
+        io = nullptr;
+    }
+}
+
+bool RSVPXmitThread::FramesWaiting()
+{
+    bool waiting = false;
+    LockObject();
+    for (ERSVP::NeighborTxContext* q : m_queues) {
+        q->m_queueLock.Lock();
+        waiting = q->m_active && !q->m_queue.empty();
+        q->m_queueLock.Unlock();
+        if (waiting) break;
+    }
+    UnlockObject();
+    return waiting;
+}
+
 void RSVPXmitThread::Run()
 {
+    // The frames of one pass and of the passes right behind it, while
+    // frames are waiting, are one burst: the peer's reader is woken once
+    // for them, not once a frame. It ends before any wait of this thread.
+    OpenBurst();
     bool tookAny = false;
     bool waiting = false;  // frames wait in contexts that are not served now
     std::size_t index = 0;
@@ -377,8 +418,13 @@ void RSVPXmitThread::Run()
         } else if (!pick.frames.empty()) {
             Send(pick.frames.front(), pick.target, false);
         }
-        if (pick.waitMs != 0) EmProto_Clock::SleepMs(pick.waitMs);
+        if (pick.waitMs != 0) {
+            CloseBurst();
+            EmProto_Clock::SleepMs(pick.waitMs);
+            OpenBurst();
+        }
     }
+    if (!tookAny || !FramesWaiting()) CloseBurst();
     if (!tookAny) {
         // The signal that started this pass stands for a frame still queued
         // (or for the stop): give it back for the next pass.
@@ -494,6 +540,7 @@ bool RSVPXmitThread::SendOn(RSVPTransmitSocket& socket, ERSVP::OutgoingPacket& f
     if (!bundle && WantsRateLimit(frame) && target.port != nullptr) {
         uint32_t waitMs = 0;
         while (!target.port->RateLimitCheck(kRateLimiter, waitMs) && !IsStopping()) {
+            CloseBurst();
             EmProto_Clock::SleepMs(waitMs == 0 ? 1 : waitMs);
         }
     }
@@ -530,6 +577,7 @@ void RSVPXmitThread::Report(ERSVP::OutgoingPacket& frame, bool sent)
 
 void RSVPXmitThread::OnExit()
 {
+    CloseBurst();
     LockObject();
     for (ERSVP::NeighborTxContext* queue : m_queues) {
         queue->m_queueLock.Lock();

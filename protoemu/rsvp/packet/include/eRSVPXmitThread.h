@@ -196,6 +196,15 @@ private:
     ERSVP::OutgoingPacket* NewPacket();
     void Recycle(ERSVP::OutgoingPacket* frame);
     static constexpr std::size_t kKeptPackets = 256;
+    // A burst of sends on the sockets' stacks (RSVPRawIP::BeginSendBurst),
+    // open while this thread finds frames waiting; only the thread's own
+    // pass opens and closes it.
+    void OpenBurst();
+    void CloseBurst();
+    // Frames in an active context, which a pass right behind this one sends.
+    bool FramesWaiting();
+    bool m_burst = false;
+    RSVPRawIP* m_burstOn[2] = {nullptr, nullptr};
 
     bool m_broadcast = false;
     RSVPTransmitSocket* m_sockets[2] = {nullptr, nullptr};  // not owned
