@@ -362,6 +362,7 @@ void RSVPXmitThread::CloseBurst()
 {
     if (!m_burst) return;
     m_burst = false;
+    m_burstFrames = 0;
     for (RSVPRawIP*& io : m_burstOn) {
         if (io != nullptr) io->EndSendBurst();
         io = nullptr;
@@ -417,6 +418,13 @@ void RSVPXmitThread::Run()
             SendBundle(pick);
         } else if (!pick.frames.empty()) {
             Send(pick.frames.front(), pick.target, false);
+        }
+        // A long burst is handed on in parts: the peer's reader drains
+        // one while the next is sent, and its socket's buffer never has to
+        // hold more than a part.
+        if (!pick.frames.empty() && ++m_burstFrames >= kBurstFrames) {
+            CloseBurst();
+            OpenBurst();
         }
         if (pick.waitMs != 0) {
             CloseBurst();

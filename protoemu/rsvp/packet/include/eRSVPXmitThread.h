@@ -205,6 +205,10 @@ private:
     bool FramesWaiting();
     bool m_burst = false;
     RSVPRawIP* m_burstOn[2] = {nullptr, nullptr};
+    // Datagrams sent in the open burst; at kBurstFrames it is ended and a
+    // new one opened.
+    std::size_t m_burstFrames = 0;
+    static constexpr std::size_t kBurstFrames = 32;
 
     bool m_broadcast = false;
     RSVPTransmitSocket* m_sockets[2] = {nullptr, nullptr};  // not owned
