@@ -369,6 +369,21 @@ void RSVPXmitThread::CloseBurst()
     }
 }
 
+void RSVPXmitThread::Signal(bool flag)
+{
+    // Counted before the post: a wait that sees the count also finds the post.
+    m_signals.fetch_add(1);
+    EmProto_EThreadObject::Signal(flag);
+}
+
+void RSVPXmitThread::WaitForSignal(bool flag)
+{
+    // None posted: the wait sleeps until the next queueing. Only this
+    // thread waits, so a count above zero is a post it will find.
+    if (m_signals.fetch_sub(1) <= 0) CloseBurst();
+    EmProto_EThreadObject::WaitForSignal(flag);
+}
+
 bool RSVPXmitThread::FramesWaiting()
 {
     bool waiting = false;

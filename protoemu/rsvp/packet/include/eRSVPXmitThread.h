@@ -138,6 +138,12 @@ public:
     };
 
 
+    // The default wake-up, with the signals posted and not yet waited for
+    // counted: a wait that finds none ends the open burst first, so that
+    // what it sent reaches the peer while this thread sleeps.
+    void Signal(bool flag = false) override;
+    void WaitForSignal(bool flag = false) override;
+
 protected:
     void Run() override;
     void OnExit() override;
@@ -208,6 +214,7 @@ private:
     // Datagrams sent in the open burst; at kBurstFrames it is ended and a
     // new one opened.
     std::size_t m_burstFrames = 0;
+    std::atomic<int64_t> m_signals{0};  // posted, less those waited for
     static constexpr std::size_t kBurstFrames = 32;
 
     bool m_broadcast = false;
