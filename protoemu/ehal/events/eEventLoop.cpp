@@ -185,12 +185,46 @@ int EEventLoop::GetGeneratorCount()
     return static_cast<int>(m_members.size());
 }
 
+namespace {
+
+// The outermost hold of this thread, or null.
+thread_local EEventWakeHold* t_wakeHold = nullptr;
+
+}  // namespace
+
+EEventWakeHold::EEventWakeHold()
+{
+    if (t_wakeHold != nullptr) {
+        return;
+    }
+    m_outermost = true;
+    t_wakeHold = this;
+}
+
+EEventWakeHold::~EEventWakeHold()
+{
+    if (!m_outermost) {
+        return;
+    }
+    t_wakeHold = nullptr;
+    // Each event was queued before its loop is named here: the wake finds it.
+    for (EEventLoop* loop : m_loops) {
+        loop->m_wakeup.Signal();
+    }
+}
+
 void EEventLoop::Post(EStateMachineEvent* event)
 {
     if (event == nullptr) {
         return;
     }
     m_inbox.Post(event);
+    if (EEventWakeHold* hold = t_wakeHold; hold != nullptr) {
+        if (std::find(hold->m_loops.begin(), hold->m_loops.end(), this) == hold->m_loops.end()) {
+            hold->m_loops.push_back(this);
+        }
+        return;
+    }
     m_wakeup.Signal();
 }
 

@@ -106,7 +106,7 @@ void RSVPMemoryWire::FailReceives(int count, int error)
     for (auto& stack : m_stacks) stack->m_arrived.notify_all();
 }
 
-void RSVPMemoryWire::Deliver(Stack& to, const std::shared_ptr<const EmProto_EBlob>& shared)
+void RSVPMemoryWire::Deliver(Stack& to, const std::shared_ptr<const EmProto_EBlob>& shared, const Stack* from)
 {
     const EmProto_EBlob& datagram = *shared;
     // A poll waits only while its socket holds nothing.
@@ -121,7 +121,12 @@ void RSVPMemoryWire::Deliver(Stack& to, const std::shared_ptr<const EmProto_EBlo
         socket.receivedBytes += datagram.GetSize();
         socket.received.push_back(shared);
     }
-    if (wake) to.m_arrived.notify_all();
+    if (!wake) return;
+    if (from != nullptr && from->m_bursts > 0) {
+        to.m_wakeHeld = true;
+        return;
+    }
+    to.m_arrived.notify_all();
 }
 
 // --- one stack ------------------------------------------------------------------------
@@ -305,7 +310,7 @@ ssize_t RSVPMemoryWire::Stack::SendTo(int fd, const void* bytes, std::size_t len
     record.headerLength = payloadAt;
     record.datagram = std::move(datagram);
     for (auto& other : m_wire.m_stacks) {
-        if (other.get() != this && other->m_address == record.destination) m_wire.Deliver(*other, record.datagram);
+        if (other.get() != this && other->m_address == record.destination) m_wire.Deliver(*other, record.datagram, this);
     }
     m_wire.m_sent.push_back(std::move(record));
     return static_cast<ssize_t>(length);
@@ -315,6 +320,26 @@ bool RSVPMemoryWire::Stack::WaitWritable(int fd, int)
 {
     std::lock_guard<std::mutex> guard(m_wire.m_lock);
     return Find(fd) != nullptr;
+}
+
+void RSVPMemoryWire::Stack::BeginSendBurst()
+{
+    std::lock_guard<std::mutex> guard(m_wire.m_lock);
+    ++m_bursts;
+}
+
+void RSVPMemoryWire::Stack::EndSendBurst()
+{
+    std::lock_guard<std::mutex> guard(m_wire.m_lock);
+    if (m_bursts == 0 || --m_bursts != 0) return;
+    // Every held wake is given, also one that a burst of another stack
+    // still open holds: a wake given early costs nothing, one never given
+    // would leave a poll asleep until its time-out.
+    for (auto& stack : m_wire.m_stacks) {
+        if (!stack->m_wakeHeld) continue;
+        stack->m_wakeHeld = false;
+        stack->m_arrived.notify_all();
+    }
 }
 
 int RSVPMemoryWire::Stack::OpenSockets()

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "eBlob.h"
+#include "eEventLoop.h"
 #include "ePacket.h"
 #include "eProtocolRSVP.h"
 #include "eTrace.h"
@@ -124,7 +125,9 @@ void RSVPRecvThread::Run()
     }
     short returned = 0;
     if (m_sockets.Poll(fd, POLLIN | POLLPRI, returned, kPollTimeoutMs) > 0 && (returned & POLLIN) != 0) {
-        // What came in meanwhile is read without polling again.
+        // What came in meanwhile is read without polling again, and the
+        // events of all of it reach the handler's loop with one wake.
+        EEventWakeHold hold;
         int reads = 0;
         while (Receive(reads != 0) > 0 && ++reads < kReadsPerPoll) continue;
     } else if ((returned & (POLLNVAL | POLLERR | POLLHUP)) != 0) {

@@ -345,8 +345,65 @@ void RSVPXmitThread::Take(ERSVP::NeighborTxContext& queue, Pick& pick)
     }
 }
 
+void RSVPXmitThread::OpenBurst()
+{
+    if (m_burst) return;
+    m_burst = true;
+    for (std::size_t i = 0; i < 2; ++i) {
+        RSVPRawIP* io = m_sockets[i] != nullptr ? &m_sockets[i]->Sockets() : nullptr;
+        // Both sockets are mostly of one stack: its burst is opened once.
+        if (i == 1 && m_burstOn[0] == io) io = nullptr;
+        m_burstOn[i] = io;
+        if (io != nullptr) io->BeginSendBurst();
+    }
+}
+
+void RSVPXmitThread::CloseBurst()
+{
+    if (!m_burst) return;
+    m_burst = false;
+    m_burstFrames = 0;
+    for (RSVPRawIP*& io : m_burstOn) {
+        if (io != nullptr) io->EndSendBurst();
+        io = nullptr;
+    }
+}
+
+void RSVPXmitThread::Signal(bool flag)
+{
+    // Counted before the post: a wait that sees the count also finds the post.
+    m_signals.fetch_add(1);
+    EmProto_EThreadObject::Signal(flag);
+}
+
+void RSVPXmitThread::WaitForSignal(bool flag)
+{
+    // None posted: the wait sleeps until the next queueing. Only this
+    // thread waits, so a count above zero is a post it will find.
+    if (m_signals.fetch_sub(1) <= 0) CloseBurst();
+    EmProto_EThreadObject::WaitForSignal(flag);
+}
+
+bool RSVPXmitThread::FramesWaiting()
+{
+    bool waiting = false;
+    LockObject();
+    for (ERSVP::NeighborTxContext* q : m_queues) {
+        q->m_queueLock.Lock();
+        waiting = q->m_active && !q->m_queue.empty();
+        q->m_queueLock.Unlock();
+        if (waiting) break;
+    }
+    UnlockObject();
+    return waiting;
+}
+
 void RSVPXmitThread::Run()
 {
+    // The frames of one pass and of the passes right behind it, while
+    // frames are waiting, are one burst: the peer's reader is woken once
+    // for them, not once a frame. It ends before any wait of this thread.
+    OpenBurst();
     bool tookAny = false;
     bool waiting = false;  // frames wait in contexts that are not served now
     std::size_t index = 0;
@@ -377,8 +434,20 @@ void RSVPXmitThread::Run()
         } else if (!pick.frames.empty()) {
             Send(pick.frames.front(), pick.target, false);
         }
-        if (pick.waitMs != 0) EmProto_Clock::SleepMs(pick.waitMs);
+        // A long burst is handed on in parts: the peer's reader drains
+        // one while the next is sent, and its socket's buffer never has to
+        // hold more than a part.
+        if (!pick.frames.empty() && ++m_burstFrames >= kBurstFrames) {
+            CloseBurst();
+            OpenBurst();
+        }
+        if (pick.waitMs != 0) {
+            CloseBurst();
+            EmProto_Clock::SleepMs(pick.waitMs);
+            OpenBurst();
+        }
     }
+    if (!tookAny || !FramesWaiting()) CloseBurst();
     if (!tookAny) {
         // The signal that started this pass stands for a frame still queued
         // (or for the stop): give it back for the next pass.
@@ -494,6 +563,7 @@ bool RSVPXmitThread::SendOn(RSVPTransmitSocket& socket, ERSVP::OutgoingPacket& f
     if (!bundle && WantsRateLimit(frame) && target.port != nullptr) {
         uint32_t waitMs = 0;
         while (!target.port->RateLimitCheck(kRateLimiter, waitMs) && !IsStopping()) {
+            CloseBurst();
             EmProto_Clock::SleepMs(waitMs == 0 ? 1 : waitMs);
         }
     }
@@ -530,6 +600,7 @@ void RSVPXmitThread::Report(ERSVP::OutgoingPacket& frame, bool sent)
 
 void RSVPXmitThread::OnExit()
 {
+    CloseBurst();
     LockObject();
     for (ERSVP::NeighborTxContext* queue : m_queues) {
         queue->m_queueLock.Lock();

@@ -59,7 +59,30 @@ class EEventGenerator;
 class EEventListener;
 class EEventOrigin;
 
+// While one lives on a thread, the events that thread posts to any loop
+// are queued at once, in their order, but the loop's thread is woken for
+// them only as the hold ends, once per loop: a thread that posts a run of
+// events (a receive thread with several datagrams read) hands them on in
+// one wake, not with a wake of the loop at the first and a look at each
+// after. A hold inside another on the same thread changes nothing. The
+// loops posted to must outlive the hold; it is meant to span one short run
+// of posts, with no wait inside it for what those events do.
+class EEventWakeHold {
+public:
+    EEventWakeHold();
+    ~EEventWakeHold();
+    EEventWakeHold(const EEventWakeHold&) = delete;
+    EEventWakeHold& operator=(const EEventWakeHold&) = delete;
+
+private:
+    friend class EEventLoop;
+    bool m_outermost = false;
+    std::vector<EEventLoop*> m_loops;  // posted to meanwhile, each once
+};
+
 class EEventLoop : private EmProto_EThreadObject {
+    friend class EEventWakeHold;  // gives the wakes it held
+
 public:
     static constexpr uint64_t kStopWaitLimitMs = 30000;
     static constexpr uint64_t kStopCheckIntervalMs = 1000;
@@ -84,7 +107,8 @@ public:
     // (which hands on what is still queued), the timer thread and the pool.
     void Leave(EEventGenerator* generator);
 
-    // Ownership of the event passes to the loop.
+    // Ownership of the event passes to the loop. Under an EEventWakeHold of
+    // the calling thread the wake waits for the hold's end.
     void Post(EStateMachineEvent* event);
     ETimerEventsGenerator& GetTimerEventsGenerator() { return m_timerEvents; }
 

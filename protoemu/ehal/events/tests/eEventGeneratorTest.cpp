@@ -10,6 +10,7 @@
 #include "eClock.h"
 #include "eEventDispatcher.h"
 #include "eEventGenerator.h"
+#include "eEventLoop.h"
 #include "eTimerListEntry.h"
 #include "testsupport/eventually.h"
 
@@ -1134,4 +1135,56 @@ TEST(EventGeneratorBatch, AHookDeferredBeforeItsEventsAreReportedDoneRunsBeforeT
         EXPECT_EQ(hook->HandledAtRuns(), std::vector<int>{1});
     }
     hook.reset();
+}
+
+// Events posted under a wake hold (and under one nested in it) are queued
+// as they are posted and all reach their listener, in the order posted,
+// once the hold ends; posts of other threads meanwhile and posts after the
+// hold are handled as ever.
+TEST(EventGeneratorBatch, EventsPostedUnderAWakeHoldAllArriveInOrderAsItEnds)
+{
+    EEventGenerator g;
+    ASSERT_TRUE(g.Start(1, 2, 2, 100000));
+    auto* held = new RecordingListener;
+    auto* other = new RecordingListener;
+    Register(g, held);
+    Register(g, other);
+    ASSERT_TRUE(testsupport::Eventually([&] { return g.GetListenerCount() == 2; }));
+    constexpr uint32_t kEvents = 40;
+    auto starts = [](RecordingListener* l) {
+        int n = 0;
+        for (const Delivery& d : l->Deliveries()) n += d.type == EStateMachineEvent::kStart ? 1 : 0;
+        return n;
+    };
+    for (int round = 0; round < 3; ++round) {
+        const uint32_t base = static_cast<uint32_t>(round) * 2 * kEvents;
+        {
+            EEventWakeHold hold;
+            for (uint32_t i = 1; i <= kEvents; ++i) {
+                g.PostEvent(Event(held, EStateMachineEvent::kStart, base + i));
+            }
+            {
+                EEventWakeHold inner;
+                for (uint32_t i = kEvents + 1; i <= 2 * kEvents; ++i) {
+                    g.PostEvent(Event(held, EStateMachineEvent::kStart, base + i));
+                }
+            }
+            // Another thread's post is not held by this thread's hold.
+            std::thread t([&] { g.PostEvent(Event(other, EStateMachineEvent::kStart, base + 1)); });
+            t.join();
+            ASSERT_TRUE(testsupport::Eventually([&] { return starts(other) == round + 1; }));
+        }
+        const int want = static_cast<int>(base + 2 * kEvents);
+        ASSERT_TRUE(testsupport::Eventually([&] { return starts(held) == want; }));
+    }
+    g.PostEvent(Event(held, EStateMachineEvent::kStart, 1000));
+    ASSERT_TRUE(testsupport::Eventually([&] { return starts(held) == static_cast<int>(6 * kEvents + 1); }));
+    uint32_t last = 0;
+    for (const Delivery& d : held->Deliveries()) {
+        if (d.type != EStateMachineEvent::kStart) continue;
+        EXPECT_GT(d.value, last);
+        last = d.value;
+    }
+    EXPECT_FALSE(held->overlapped.load());
+    DestroyAndStop(g, {held, other});
 }

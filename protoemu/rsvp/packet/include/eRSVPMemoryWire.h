@@ -9,7 +9,11 @@
 // kernel's default of 212,992 bytes when not set) and drops what does not
 // fit, as the kernel does: a socket that only sends keeps no copy of every
 // frame its stack is sent. A datagram is built once and shared, immutable,
-// by the record of what was sent and every socket that holds it.
+// by the record of what was sent and every socket that holds it. During a
+// burst of a stack's sends (BeginSendBurst .. EndSendBurst) the datagrams
+// land in the receiving sockets as they are sent, and a poll asleep on one
+// of them wakes as the burst ends: one wake for the burst, as a reader of
+// the kernel's sockets that comes back to a full queue drains it at once.
 #pragma once
 
 #include <netinet/in.h>
@@ -60,6 +64,8 @@ public:
         int Bind(int fd, const sockaddr_in& address) override;
         ssize_t SendTo(int fd, const void* bytes, std::size_t length, int flags, const sockaddr_in& to) override;
         bool WaitWritable(int fd, int seconds) override;
+        void BeginSendBurst() override;
+        void EndSendBurst() override;
 
         const EmProto_EIPAddress& GetAddress() const { return m_address; }
         // Sockets open now.
@@ -93,6 +99,11 @@ public:
         EmProto_EIPAddress m_address;
         int m_interfaceIndex;
         std::map<int, Socket> m_sockets;  // guarded by the wire's lock
+        // Bursts of this stack's sends open now, and whether a wake of this
+        // stack's polls waits for the end of a burst; both guarded by the
+        // wire's lock.
+        int m_bursts = 0;
+        bool m_wakeHeld = false;
         std::map<std::pair<int, int>, int> m_optionCounts;
         std::map<int, int> m_dropped;  // by socket
     };
@@ -129,7 +140,9 @@ private:
         std::shared_ptr<const EmProto_EBlob> datagram;
     };
 
-    void Deliver(Stack& to, const std::shared_ptr<const EmProto_EBlob>& datagram);  // under m_lock
+    // Under m_lock; `from`: the sending stack, whose open burst holds back
+    // the wake of `to` (null for a datagram injected).
+    void Deliver(Stack& to, const std::shared_ptr<const EmProto_EBlob>& datagram, const Stack* from = nullptr);
 
     std::mutex m_lock;  // guards everything of the wire and its stacks
     std::vector<std::unique_ptr<Stack>> m_stacks;

@@ -33,6 +33,13 @@ public:
     virtual ssize_t SendTo(int fd, const void* bytes, std::size_t length, int flags, const sockaddr_in& to) = 0;
     // True once the socket can take a send, waiting at most `seconds`.
     virtual bool WaitWritable(int fd, int seconds) = 0;
+    // A burst of sends begins and ends (paired, and they may nest): what
+    // the burst's datagrams reach is there for its receivers at once, but
+    // a receiver asleep on it may be woken only as the burst ends, once for
+    // all of them, rather than once a datagram. The kernel's sockets wake
+    // their readers as they do; for them these do nothing.
+    virtual void BeginSendBurst() {}
+    virtual void EndSendBurst() {}
 };
 
 // The kernel's sockets; one object for the process.

@@ -138,6 +138,12 @@ public:
     };
 
 
+    // The default wake-up, with the signals posted and not yet waited for
+    // counted: a wait that finds none ends the open burst first, so that
+    // what it sent reaches the peer while this thread sleeps.
+    void Signal(bool flag = false) override;
+    void WaitForSignal(bool flag = false) override;
+
 protected:
     void Run() override;
     void OnExit() override;
@@ -196,6 +202,20 @@ private:
     ERSVP::OutgoingPacket* NewPacket();
     void Recycle(ERSVP::OutgoingPacket* frame);
     static constexpr std::size_t kKeptPackets = 256;
+    // A burst of sends on the sockets' stacks (RSVPRawIP::BeginSendBurst),
+    // open while this thread finds frames waiting; only the thread's own
+    // pass opens and closes it.
+    void OpenBurst();
+    void CloseBurst();
+    // Frames in an active context, which a pass right behind this one sends.
+    bool FramesWaiting();
+    bool m_burst = false;
+    RSVPRawIP* m_burstOn[2] = {nullptr, nullptr};
+    // Datagrams sent in the open burst; at kBurstFrames it is ended and a
+    // new one opened.
+    std::size_t m_burstFrames = 0;
+    std::atomic<int64_t> m_signals{0};  // posted, less those waited for
+    static constexpr std::size_t kBurstFrames = 32;
 
     bool m_broadcast = false;
     RSVPTransmitSocket* m_sockets[2] = {nullptr, nullptr};  // not owned

@@ -3,7 +3,12 @@
 // stops, and its answers to failing sockets.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <poll.h>
+
+#include <atomic>
 #include <cerrno>
+#include <thread>
 
 #include "eRSVPMemoryWire.h"
 #include "eRSVPRecvThread.h"
@@ -172,4 +177,59 @@ TEST(RSVPMemoryWire, ASocketHoldsWhatItsReceiveBufferHolds)
     const int again = host.Open();
     wire.Inject(host, datagram);
     EXPECT_EQ(0, host.Dropped(again));
+}
+
+// A burst of one stack's sends: each datagram is in the peer's socket as it
+// is sent, and a poll asleep on that socket is woken by the burst's end at
+// the latest (bursts nest; only the outermost end counts, and an end
+// without a begin changes nothing). Sends outside a burst are as before.
+TEST(RSVPMemoryWire, ABurstsDatagramsArriveAtOnceAndItsEndWakesThePoll)
+{
+    RSVPMemoryWire wire;
+    RSVPMemoryWire::Stack& sender = wire.AddStack("10.0.0.1", 1);
+    RSVPMemoryWire::Stack& receiver = wire.AddStack("10.0.0.2", 2);
+    const int out = sender.Open();
+    const int in = receiver.Open();
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(0x0A000002);
+    const EmProto_EBlob hello = Hello();
+    auto drain = [&] {
+        int n = 0;
+        uint8_t buffer[2048];
+        for (;;) {
+            iovec io{buffer, sizeof buffer};
+            msghdr message{};
+            message.msg_iov = &io;
+            message.msg_iovlen = 1;
+            if (receiver.ReceiveMessage(in, &message, 0) <= 0) return n;
+            ++n;
+        }
+    };
+    sender.EndSendBurst();
+    for (int round = 0; round < 2; ++round) {
+        std::atomic<int> woken{-1};
+        short returned = 0;
+        std::thread poller([&] {
+            short r = 0;
+            woken = receiver.Poll(in, POLLIN, r, 30000);
+        });
+        sender.BeginSendBurst();
+        sender.BeginSendBurst();
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(static_cast<ssize_t>(hello.GetSize()), sender.SendTo(out, hello.GetData(), hello.GetSize(), 0, to));
+        }
+        EXPECT_EQ(1, receiver.Poll(in, POLLIN, returned, 0));
+        sender.EndSendBurst();
+        if (round == 0) sender.EndSendBurst();
+        if (round == 1) {
+            // Outside the burst a send wakes the poll itself.
+            sender.EndSendBurst();
+            ASSERT_EQ(static_cast<ssize_t>(hello.GetSize()), sender.SendTo(out, hello.GetData(), hello.GetSize(), 0, to));
+        }
+        poller.join();
+        EXPECT_EQ(1, woken.load());
+        EXPECT_EQ(round == 0 ? 3 : 4, drain());
+    }
+    EXPECT_EQ(7u, wire.Sent().size());
 }

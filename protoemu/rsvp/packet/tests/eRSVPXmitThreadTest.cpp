@@ -3,8 +3,11 @@
 // the two sockets put in the IP header.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <atomic>
 #include <cerrno>
+#include <string>
 #include <vector>
 
 #include "eEventGenerator.h"
@@ -512,3 +515,120 @@ TEST(RSVPXmitThread, FramesQueuedBeforeTheNeighbourStartsLeaveWhenItStarts)
 }
 
 }  // namespace
+
+namespace rsvpxmitburst {
+
+// The IPv4 identification counts on across the process's sends, and the
+// header checksum with it: both are masked ("...."), the rest pinned.
+std::string HexOf(const unsigned char* bytes, std::size_t length, bool masked)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (masked && (i == 4 || i == 5 || i == 10 || i == 11)) {
+            text += "..";
+            continue;
+        }
+        text += kDigits[bytes[i] >> 4];
+        text += kDigits[bytes[i] & 0xF];
+    }
+    return text;
+}
+
+// 0: a Hello, else a Path padded to that size.
+EmProto_EBlob BurstMessage(unsigned size)
+{
+    return size == 0 ? Hello() : Sized(size);
+}
+
+// One datagram the peer reads: its IPv4 header (and a Bundle's common
+// header) pinned, then the messages it carries, by their place in the burst.
+struct Datagram {
+    const char* header;
+    std::vector<std::size_t> messages;
+};
+
+// A burst of frames queued at once on one neighbour's context, and what
+// the peer's raw socket reads of it, in the order read.
+struct BurstCase {
+    const char* name;
+    bool bundling;
+    std::vector<unsigned> sizes;
+    uint8_t socket;
+    uint8_t ttl;
+    std::vector<Datagram> read;
+};
+
+class XmitBurstGolden : public ::testing::TestWithParam<BurstCase> {};
+
+TEST_P(XmitBurstGolden, ThePeerReadsEachDatagramInQueueOrder)
+{
+    const BurstCase& c = GetParam();
+    XmitLab x;
+    const int fd = x.peer.Open();
+    ASSERT_GE(fd, 0);
+    const int big = 2500000;
+    ASSERT_EQ(0, x.peer.SetOption(fd, SOL_SOCKET, SO_RCVBUF, &big, sizeof big));
+    std::vector<std::string> messages;
+    for (unsigned size : c.sizes) {
+        const EmProto_EBlob bytes = BurstMessage(size);
+        messages.push_back(HexOf(bytes.GetData(), bytes.GetSize(), false));
+        ASSERT_TRUE(x.Queue(bytes, c.socket, nullptr, c.ttl));
+    }
+    std::vector<std::string> want;
+    for (const Datagram& d : c.read) {
+        std::string text = d.header;
+        for (std::size_t m : d.messages) text += messages.at(m);
+        want.push_back(text);
+    }
+    // Queued while the neighbour is not started: the burst waits whole.
+    x.Activate(c.bundling, 1500);
+    x.AwaitSent(want.size());
+    std::vector<std::string> read;
+    std::vector<unsigned char> buffer(65535);
+    while (read.size() < want.size()) {
+        short returned = 0;
+        if (x.peer.Poll(fd, POLLIN, returned, 5000) == 0) break;
+        iovec io{buffer.data(), buffer.size()};
+        msghdr message{};
+        message.msg_iov = &io;
+        message.msg_iovlen = 1;
+        const ssize_t got = x.peer.ReceiveMessage(fd, &message, 0);
+        ASSERT_GT(got, 0);
+        read.push_back(HexOf(buffer.data(), static_cast<std::size_t>(got), true));
+    }
+    short returned = 0;
+    EXPECT_EQ(0, x.peer.Poll(fd, POLLIN, returned, 0));
+    EXPECT_EQ(read, want);
+    const std::vector<RSVPMemoryWire::Frame> sent = x.wire.Sent();
+    ASSERT_EQ(sent.size(), want.size());
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(HexOf(sent[i].datagram.GetData(), sent[i].datagram.GetSize(), true), want[i]) << i;
+    }
+}
+
+const char* const kPlain40 = "45c00028....0000402e....0a0000020a000001";
+const char* const kAlertTtl1 = "46c0002c....0000012e....0a0000020a00000194040000";
+
+const BurstCase kBursts[] = {
+    {"HellosOnThePlainSocket", false, {0, 0, 0, 0, 0}, 0, 64,
+     {{kPlain40, {0}}, {kPlain40, {1}}, {kPlain40, {2}}, {kPlain40, {3}}, {kPlain40, {4}}}},
+    {"HellosWithRouterAlertAndTtlOne", false, {0, 0, 0}, 1, 1,
+     {{kAlertTtl1, {0}}, {kAlertTtl1, {1}}, {kAlertTtl1, {2}}}},
+    {"PathsOfMixedSizes", false, {100, 0, 180, 100}, 0, 64,
+     {{"45c00078....0000402e....0a0000020a000001", {0}},
+      {kPlain40, {1}},
+      {"45c000c8....0000402e....0a0000020a000001", {2}},
+      {"45c00078....0000402e....0a0000020a000001", {3}}}},
+    {"ABundleOfFour", true, {100, 100, 100, 100}, 0, 64,
+     {{"45c001ac....0000012e....0a0000020a000001110cec5b01000198", {0, 1, 2, 3}}}},
+    {"BundlesCutByTheMtu", true, std::vector<unsigned>(20, 200), 0, 64,
+     {{"45c00594....0000012e....0a0000020a000001110ce87301000580", {0, 1, 2, 3, 4, 5, 6}},
+      {"45c00594....0000012e....0a0000020a000001110ce87301000580", {7, 8, 9, 10, 11, 12, 13}},
+      {"45c004cc....0000012e....0a0000020a000001110ce93b010004b8", {14, 15, 16, 17, 18, 19}}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(RSVPXmitBurst, XmitBurstGolden, ::testing::ValuesIn(kBursts),
+                         [](const ::testing::TestParamInfo<BurstCase>& p) { return std::string(p.param.name); });
+
+}  // namespace rsvpxmitburst
