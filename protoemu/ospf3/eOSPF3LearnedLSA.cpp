@@ -1175,7 +1175,8 @@ std::size_t EOSPF3LearnedLSAMessage::Decode(const uint8_t* payload, std::size_t 
         const unsigned char* const lsa = header;
         header += lsaLength;
         const uint16_t lsType = EmProto_Wire::Load16(lsa + 2);
-        const RowByLowByte row = kRowByLowByte[lsType & 0xFF];
+        // The low byte of the big-endian LS type, as it lies.
+        const RowByLowByte row = kRowByLowByte[lsa[3]];
         if (row.lsType != lsType) continue;
         // Written in place, once: the records are most of what an answer's
         // decoding writes.
