@@ -275,21 +275,24 @@ bool EIsisOwnLspAssembly::AddClvToLsp(const EIsisPseudonodeId& originator, EIsis
     return IsisAssembly::Place(run, EIsisOwnLspRun::Item{clv, handle});
 }
 
-bool EIsisOwnLspAssembly::LeadsWithInstanceIdentifiers() const
+bool EIsisOwnLspAssembly::LeadsWithInstanceIdentifiers(const EISISRouter* known) const
 {
     const EIsisContentView& view = View();
     if (view.emulationMode != 0) return false;
-    const EISISRouter* router = view.state.FindRouter(2);
+    // The database's path is {server, 1, router local ID, ...}.
+    const EISISRouter* router = known != nullptr && known->GetLocalId() == view.state.componentId.GetId(2)
+                                    ? known
+                                    : view.state.FindRouter(2);
     return router != nullptr && router->IsMultiInstance() && !router->GetInstances().empty();
 }
 
-void EIsisOwnLspAssembly::GatherNewLspClvs(const EIsisPseudonodeId& originator)
+void EIsisOwnLspAssembly::GatherNewLspClvs(const EIsisPseudonodeId& originator, const EISISRouter* known)
 {
     const EIsisContentView& view = View();
     PlaceGatheredClvs();
     if (view.level != 1 && view.level != 2) return;
     EIsisOwnLspRun run(*this, view, originator, false);
-    if (run.Count() != 0 || LeadsWithInstanceIdentifiers()) return;
+    if (run.Count() != 0 || LeadsWithInstanceIdentifiers(known)) return;
     m_holding = true;
     m_heldOriginator = originator;
     m_held.clear();
