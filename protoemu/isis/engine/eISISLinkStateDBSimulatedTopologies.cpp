@@ -56,6 +56,20 @@ EmProto_EIPAddress Ipv4Of(uint32_t value)
     return EmProto_EIPAddress(bytes, EmProto_EIPAddress::kFamilyIPv4);
 }
 
+// The prefix's network address, as GetNetworkAddress() gives it (the
+// bytes past the family's length zero), without clearing the address
+// through the 128-bit integer first.
+EmProto_EIPAddress NetworkOf(const EmProto_EIPMaskedAddress& prefix)
+{
+    const unsigned short family = prefix.IsIPv4() ? EmProto_EIPAddress::kFamilyIPv4 : EmProto_EIPAddress::kFamilyIPv6;
+    const unsigned length = EmProto_EIPAddress::LengthOf(family);
+    unsigned char bytes[16] = {};
+    const unsigned char* address = prefix.GetAddressBytes();
+    const unsigned char* mask = prefix.GetMaskBytes();
+    for (unsigned i = 0; i < length; ++i) bytes[i] = static_cast<unsigned char>(address[i] & mask[i]);
+    return EmProto_EIPAddress(bytes, family);
+}
+
 // RFC 8667 2.1: with V the SID is a 3-byte label (its low 20 bits),
 // otherwise a 4-byte index.
 template <class Sub>
@@ -245,7 +259,7 @@ void EIsisSimulatedTopologies::AddL3NodeRouteBlock(const Node& node, const L3Nod
     // One CLV is filled while entries fit (255 bytes); the entry that does
     // not fit begins the next, with the same SID.
     const auto fill = [&](auto clv, auto add) {
-        EmProto_EIPAddress prefix = block.prefix.GetNetworkAddress();
+        EmProto_EIPAddress prefix = NetworkOf(block.prefix);
         for (uint32_t i = 0; i < block.routeCount; ++i) {
             if (!add(*clv, prefix, i)) {
                 view.configured.PlaceClvOf(system, ShareClv(std::move(clv)));
