@@ -185,9 +185,10 @@ void EIsisSimulatedTopologies::AddL3NodePrefix(const EISISRouter& router, Node& 
     const EIsisContentView& view = ContentView();
     const EIsisRouterId system = node.GetData()->GetSystemId();
     if (node.GetSrEnabled()) {
-        std::unique_ptr<EISISClvRouterCapability> capability(BuildNodeRouterCapability(node));
-        const uint32_t label = NodeSidLabel(node, *capability);
-        view.configured.PlaceClvOf(system, EISISClvPtr(capability.release()));
+        const EISISClvRouterCapability* typed = nullptr;
+        const EISISClvPtr capability = NodeRouterCapability(node, typed);
+        const uint32_t label = NodeSidLabel(node, *typed);
+        view.configured.PlaceClvOf(system, capability);
         EISISClvExIPERI::RouteData route;
         route.metric = kNodePrefixMetric;
         route.upDown = node.GetPrefixDownFlag();

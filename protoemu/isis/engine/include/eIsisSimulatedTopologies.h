@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "eComponentId.h"
@@ -99,6 +100,10 @@ public:
     // The router capability CLV of a simulated node (RFC 7981) with its SR
     // (RFC 8667 3) or SRv6 (RFC 9352 2) sub-CLVs; the caller owns it.
     EISISClvRouterCapability* BuildNodeRouterCapability(const EISISNetworkTopologyNode& node);
+    // The same CLV of an SR node, shared: the one built last when the node
+    // asks for what it was built from (a node taken out and made again
+    // unchanged), else one built now. `typed` is set to it.
+    EISISClvPtr NodeRouterCapability(const EISISNetworkTopologyNode& node, const EISISClvRouterCapability*& typed);
     void AddNodeSRCapability(EISISClvRouterCapability& capability, const EISISNetworkTopologyNode& node, uint8_t flags);
     // The label of the node's node SID: 0 when disabled, the SID's low 20
     // bits with the V flag, else the SID index through the capability's
@@ -226,4 +231,11 @@ private:
     LinkClvList* m_placingList = nullptr;
     EIsisRouterId m_placingFrom;
     EIsisRouterId m_placingTo;
+    // The router capability NodeRouterCapability built last and what it
+    // read from its node.
+    struct BuiltNodeCapability;
+    struct BuiltNodeCapabilityDelete {
+        void operator()(BuiltNodeCapability* built) const;
+    };
+    std::unique_ptr<BuiltNodeCapability, BuiltNodeCapabilityDelete> m_builtCapability;
 };

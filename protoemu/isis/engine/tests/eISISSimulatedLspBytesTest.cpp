@@ -22,7 +22,9 @@
 
 #include "eClock.h"
 #include "eISISL3NetworkTopology.h"
+#include "eISISMessage.h"
 #include "eISISNetworkTopology.h"
+#include "eISISSubClvCodePoints.h"
 #include "eIsisEventDispatch.h"
 #include "eIsisGrid.h"
 #include "isisEngineTestSupport.h"
@@ -2335,5 +2337,112 @@ INSTANTIATE_TEST_SUITE_P(
                   "19 21 68 02 00 08 00 00  seq 00000001 life 1200 sum 01b3\n"
                   "19 21 68 02 00 09 00 00  seq 00000001 life 1200 sum 160d\n"}),
     [](const testing::TestParamInfo<ShapeCase>& each) { return std::string(each.param.name); });
+
+// --- a node made again after its SR fields changed -----------------------------------------------
+
+// The LSP ID and CLVs (the image past the LSP header) of each own fragment
+// of the system, as hex, one a line.
+std::string Bodies(EISISLinkStateDB& db, const EIsisRouterId& system)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (EIsisOwnLsp* fragment : db.ownFragments.ownLsps) {
+        if (fragment->GetLspId().GetSystemId() != system) continue;
+        EmProto_EBlob image;
+        db.RegenerateLsp(*fragment, image, false);
+        out += fragment->GetLspId().ToHexString();
+        out += ' ';
+        for (unsigned i = EISISLayout::Lsp::kSize; i < image.GetSize(); ++i) {
+            out += digits[image.GetData()[i] >> 4];
+            out += digits[image.GetData()[i] & 0x0F];
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+struct NodeEditCase {
+    const char* name;
+    void (*edit)(EISISNetworkTopologyNode&);
+};
+
+class SimulatedLspNodeEdits : public SimulatedLspBytes, public testing::WithParamInterface<NodeEditCase> {};
+
+// The chain's last node is taken out and made again twice, edited, and
+// made again: its LSP holds what a new database makes of the edited node
+// (the other nodes' LSPs, made before a change of the codes, keep theirs).
+TEST_P(SimulatedLspNodeEdits, ANodeMadeAgainAfterTheEditSendsWhatANewDatabaseMakes)
+{
+    const EISISSubClvCodePoints codes = EISISSubClvCodePoints::Current();
+    ChainOfThree(*router);
+    EISISLinkStateDB& db = Database();
+    EISISNetworkTopology& topology = *router->GetNetworkTopologies().GetItem(router->GetNetworkTopologies().Begin());
+    EISISNetworkTopology::NodeList& nodes = topology.GetNodes();
+    EISISNetworkTopologyNode* last = nullptr;
+    for (auto it = nodes.Begin(); it != nodes.End(); ++it) last = nodes.GetItem(it);
+    ASSERT_NE(last, nullptr);
+    const auto remake = [&] {
+        db.RemoveSimulatedNodeLsps(last->GetData()->GetSystemId());
+        db.ProcessL2CTNodeEnable(topology, *last, nullptr);
+    };
+    remake();
+    remake();
+    GetParam().edit(*last);
+    remake();
+    const EIsisRouterId system = last->GetData()->GetSystemId();
+    const std::string remade = Bodies(db, system);
+    EXPECT_FALSE(remade.empty());
+    EXPECT_EQ(remade, Bodies(Database(), system));
+    EISISSubClvCodePoints::Publish(codes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimulatedLspNodeEdits,
+    testing::Values(NodeEditCase{"Unchanged", [](EISISNetworkTopologyNode&) {}},
+                    NodeEditCase{"SrgbRanges", [](EISISNetworkTopologyNode& n) { n.AddSrgbRange(30000, 64); }},
+                    NodeEditCase{"SrCapabilityFlags", [](EISISNetworkTopologyNode& n) { n.SetSrCapIPv6(true); }},
+                    NodeEditCase{"Algorithms", [](EISISNetworkTopologyNode& n) { n.SetSrAlgorithms({0, 1}); }},
+                    NodeEditCase{"LocalBlock",
+                                 [](EISISNetworkTopologyNode& n) {
+                                     n.SetSrlbEnabled(true);
+                                     n.SetSrlbRanges({{15000, 10}});
+                                 }},
+                    NodeEditCase{"LocalBlockFlags",
+                                 [](EISISNetworkTopologyNode& n) {
+                                     n.SetSrlbEnabled(true);
+                                     n.SetSrlbFlags(0x40);
+                                 }},
+                    NodeEditCase{"CapabilityDownFlag",
+                                 [](EISISNetworkTopologyNode& n) { n.SetCapabilityDownFlag(true); }},
+                    NodeEditCase{"CapabilityFloodFlag",
+                                 [](EISISNetworkTopologyNode& n) { n.SetCapabilityFloodFlag(true); }},
+                    NodeEditCase{"TeRouterId",
+                                 [](EISISNetworkTopologyNode& n) {
+                                     const unsigned char id[4] = {10, 7, 7, 7};
+                                     EmProto_EBlob blob;
+                                     blob.Assign(id, 4);
+                                     n.SetTeRouterId(blob);
+                                 }},
+                    NodeEditCase{"NodePrefix",
+                                 [](EISISNetworkTopologyNode& n) {
+                                     const unsigned char prefix[4] = {10, 1, 9, 1};
+                                     EmProto_EBlob blob;
+                                     blob.Assign(prefix, 4);
+                                     n.SetNodePrefix(blob);
+                                 }},
+                    NodeEditCase{"NodePrefixLength", [](EISISNetworkTopologyNode& n) { n.SetNodePrefixLength(31); }},
+                    NodeEditCase{"Srv6",
+                                 [](EISISNetworkTopologyNode& n) {
+                                     n.SetSrv6Enabled(true);
+                                     n.SetSrv6CapFlags(0x4000);
+                                 }},
+                    NodeEditCase{"CodePoints",
+                                 [](EISISNetworkTopologyNode&) {
+                                     EISISSubClvCodePoints codes = EISISSubClvCodePoints::Current();
+                                     codes.srCapabilityForm = codes.srCapabilityForm == 0 ? 1 : 0;
+                                     codes.srlbType = 22;
+                                     EISISSubClvCodePoints::Publish(codes);
+                                 }}),
+    [](const testing::TestParamInfo<NodeEditCase>& each) { return std::string(each.param.name); });
 
 }  // namespace isissimulatedlspbytes_test
