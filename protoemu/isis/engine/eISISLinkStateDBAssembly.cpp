@@ -416,6 +416,9 @@ void EIsisOwnLspAssembly::CloseBatch()
         if (at == list.size() || list[at] != b.fragment || list[at]->GetPdu() != b.pdu) continue;
         InstallOwnLsp(list[at], static_cast<uint16_t>(view.store.lspLifetime), b.isMgroup);
     }
+    // The list's room is kept for the next batch (one per simulated node).
+    batched.clear();
+    if (m_batched.empty()) m_batched.swap(batched);
 }
 
 bool EIsisOwnLspAssembly::BatchOwnsPdu(const EIsisOwnLsp* fragment) const

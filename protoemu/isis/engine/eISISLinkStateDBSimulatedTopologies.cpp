@@ -189,24 +189,36 @@ void EIsisSimulatedTopologies::AddL3NodePrefix(const EISISRouter& router, Node& 
         const EISISClvPtr capability = NodeRouterCapability(node, typed);
         const uint32_t label = NodeSidLabel(node, *typed);
         view.configured.PlaceClvOf(system, capability);
-        EISISClvExIPERI::RouteData route;
-        route.metric = kNodePrefixMetric;
-        route.upDown = node.GetPrefixDownFlag();
-        route.SetPrefix(Ipv4Of(node.GetNodePrefix()),
-                        static_cast<uint8_t>(std::min<uint32_t>(node.GetNodePrefixLength(), 32)));
-        if (node.GetNodeSidEnabled()) {
+        NodePrefixKey key;
+        const EmProto_EBlob& prefix = node.GetNodePrefix();
+        if (prefix.GetSize() != 0) std::memcpy(key.prefix, prefix.GetData(), std::min(prefix.GetSize(), 4u));
+        key.length = static_cast<uint8_t>(std::min<uint32_t>(node.GetNodePrefixLength(), 32));
+        key.down = node.GetPrefixDownFlag();
+        key.sid = node.GetNodeSidEnabled();
+        if (key.sid) {
             const std::list<uint32_t> algorithms = node.GetSrAlgorithms();
-            const uint8_t flags = isisbgpls::PrefixSidFlags(node.GetSidFlagR(), node.GetSidFlagN(), node.GetSidFlagP(),
-                                                 node.GetSidFlagE(), node.GetSidFlagV(), node.GetSidFlagL());
-            route.AddSubClv(PrefixSid<EISISSubClvPrefixIPv4Sid>(
-                flags, node.GetNodeSidValue(), static_cast<uint8_t>(algorithms.empty() ? 0 : algorithms.front())));
+            key.sidFlags = isisbgpls::PrefixSidFlags(node.GetSidFlagR(), node.GetSidFlagN(), node.GetSidFlagP(),
+                                                     node.GetSidFlagE(), node.GetSidFlagV(), node.GetSidFlagL());
+            key.sidValue = node.GetNodeSidValue();
+            key.algorithm = static_cast<uint8_t>(algorithms.empty() ? 0 : algorithms.front());
         }
-        auto attributes = std::make_unique<EISISSubClvIPv4ExtendedReachabilityAttrFlags>();
-        attributes->flags = node.GetSidFlagN() ? kAttrFlagN : 0;
-        route.AddSubClv(std::move(attributes));
-        auto clv = std::make_unique<EISISClvExIPERI>();
-        clv->AddRoute(std::move(route));
-        view.configured.PlaceClvOf(system, ShareClv(std::move(clv)));
+        key.nFlag = node.GetSidFlagN();
+        // The CLV is shared and never changed once made.
+        if (!m_nodePrefixClv || !(key == m_nodePrefixKey)) {
+            EISISClvExIPERI::RouteData route;
+            route.metric = kNodePrefixMetric;
+            route.upDown = key.down;
+            route.SetPrefix(EmProto_EIPAddress(key.prefix, EmProto_EIPAddress::kFamilyIPv4), key.length);
+            if (key.sid) route.AddSubClv(PrefixSid<EISISSubClvPrefixIPv4Sid>(key.sidFlags, key.sidValue, key.algorithm));
+            auto attributes = std::make_unique<EISISSubClvIPv4ExtendedReachabilityAttrFlags>();
+            attributes->flags = key.nFlag ? kAttrFlagN : 0;
+            route.AddSubClv(std::move(attributes));
+            auto clv = std::make_unique<EISISClvExIPERI>();
+            clv->AddRoute(std::move(route));
+            m_nodePrefixClv = ShareClv(std::move(clv));
+            m_nodePrefixKey = key;
+        }
+        view.configured.PlaceClvOf(system, m_nodePrefixClv);
         if (srLabels == nullptr || !router.IsNetworkTopologyEnabled() || view.emulationMode != 0 ||
             node.GetSidAnnounced()) {
             return;
@@ -491,7 +503,7 @@ void EIsisSimulatedTopologies::RemoveSimulatedNodeLsps(const EIsisRouterId& syst
             it = it->systemId == systemId ? rbridges.erase(it) : std::next(it);
         }
     }
-    view.assembly.PurgeSystemFragments(systemId, false, 1);
+    view.assembly.PurgeSystemFragments(systemId, false, 1, &m_purgePlace[0]);
     linkClvs.erase(systemId);
     RemoveNodeMgroupPdus(systemId);
 }
@@ -499,7 +511,7 @@ void EIsisSimulatedTopologies::RemoveSimulatedNodeLsps(const EIsisRouterId& syst
 void EIsisSimulatedTopologies::RemoveNodeMgroupPdus(const EIsisRouterId& systemId)
 {
     const EIsisContentView& view = ContentView();
-    view.assembly.PurgeSystemFragments(systemId, true, 1);
+    view.assembly.PurgeSystemFragments(systemId, true, 1, &m_purgePlace[1]);
 }
 
 void EIsisSimulatedTopologies::ClearSimulatedTopologies()

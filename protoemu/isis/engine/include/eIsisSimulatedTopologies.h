@@ -9,6 +9,7 @@
 // events and the rebuild of the own LSPs); no lock of its own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -231,6 +232,26 @@ private:
     LinkClvList* m_placingList = nullptr;
     EIsisRouterId m_placingFrom;
     EIsisRouterId m_placingTo;
+    // The node prefix CLV (extended IP reachability with the prefix SID
+    // and attribute flags) of an SR node placed last, and what it was made
+    // of: a node made again with the same places the same shared CLV.
+    struct NodePrefixKey {
+        unsigned char prefix[4] = {};
+        uint8_t length = 0;
+        bool down = false;
+        bool sid = false;
+        uint8_t sidFlags = 0;
+        uint32_t sidValue = 0;
+        uint8_t algorithm = 0;
+        bool nFlag = false;
+        bool operator==(const NodePrefixKey&) const = default;
+    };
+    NodePrefixKey m_nodePrefixKey;
+    EISISClvPtr m_nodePrefixClv;
+    // Where the last purged system's fragments began in the own list and
+    // in the M-group list: the next purge looks there first (a node taken
+    // out and made again comes back to its place).
+    size_t m_purgePlace[2] = {SIZE_MAX, SIZE_MAX};
     // The router capability NodeRouterCapability built last and what it
     // read from its node.
     struct BuiltNodeCapability;

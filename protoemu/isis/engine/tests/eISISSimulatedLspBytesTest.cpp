@@ -2431,6 +2431,20 @@ INSTANTIATE_TEST_SUITE_P(
                                      n.SetNodePrefix(blob);
                                  }},
                     NodeEditCase{"NodePrefixLength", [](EISISNetworkTopologyNode& n) { n.SetNodePrefixLength(31); }},
+                    NodeEditCase{"PrefixDownFlag", [](EISISNetworkTopologyNode& n) { n.SetPrefixDownFlag(true); }},
+                    NodeEditCase{"NodeSidOff", [](EISISNetworkTopologyNode& n) { n.SetNodeSidEnabled(false); }},
+                    NodeEditCase{"NodeSidValue", [](EISISNetworkTopologyNode& n) { n.SetNodeSidValue(77); }},
+                    NodeEditCase{"SidFlagN", [](EISISNetworkTopologyNode& n) { n.SetSidFlagN(true); }},
+                    NodeEditCase{"SidFlagR", [](EISISNetworkTopologyNode& n) { n.SetSidFlagR(true); }},
+                    NodeEditCase{"SidFlagP", [](EISISNetworkTopologyNode& n) { n.SetSidFlagP(true); }},
+                    NodeEditCase{"SidFlagE", [](EISISNetworkTopologyNode& n) { n.SetSidFlagE(true); }},
+                    NodeEditCase{"LabelSid",
+                                 [](EISISNetworkTopologyNode& n) {
+                                     n.SetSidFlagV(true);
+                                     n.SetSidFlagL(true);
+                                     n.SetNodeSidValue(16077);
+                                 }},
+                    NodeEditCase{"FirstAlgorithm", [](EISISNetworkTopologyNode& n) { n.SetSrAlgorithms({128, 0}); }},
                     NodeEditCase{"Srv6",
                                  [](EISISNetworkTopologyNode& n) {
                                      n.SetSrv6Enabled(true);
