@@ -269,19 +269,49 @@ void EIsisSimulatedTopologies::AddL3NodeRouteBlock(const Node& node, const L3Nod
     const bool withSid = node.GetSrEnabled() && block.prefixSidEnabled;
     const uint8_t flags = isisbgpls::PrefixSidFlags(block.rFlag, block.nFlag, block.pFlag, block.eFlag, block.vFlag, block.lFlag);
     const auto algorithm = static_cast<uint8_t>(block.algorithm);
+    const EmProto_EIPAddress network = NetworkOf(block.prefix);
+    // The CLVs are shared and never changed once made: a block of the same
+    // fields as the one placed last places the same CLVs.
+    RouteBlockKey key;
+    key.ipv4 = network.IsIPv4();
+    std::memcpy(key.network, network.GetAddressBytes(), sizeof key.network);
+    key.length = length;
+    key.count = block.routeCount;
+    key.metric = block.metric;
+    key.down = block.downBit != 0;
+    key.external = block.origin != 0;
+    key.withSid = withSid;
+    if (withSid) {
+        key.sidFlags = flags;
+        key.algorithm = algorithm;
+        key.sidIndexStart = block.sidIndexStart;
+    }
+    key.wideMetrics = data.UsesWideMetrics();
+    key.multiTopology = data.GetIpv6MultiTopology();
+    BuiltRouteBlock& built = m_builtRouteBlocks[ipv6 ? 1 : 0];
+    if (!built.clvs.empty() && built.key == key) {
+        for (const EISISClvPtr& clv : built.clvs) view.configured.PlaceClvOf(system, clv);
+        return;
+    }
+    built.clvs.clear();
+    built.key = key;
+    const auto place = [&](EISISClvPtr clv) {
+        built.clvs.push_back(std::move(clv));
+        view.configured.PlaceClvOf(system, built.clvs.back());
+    };
     // One CLV is filled while entries fit (255 bytes); the entry that does
     // not fit begins the next, with the same SID.
     const auto fill = [&](auto clv, auto add) {
-        EmProto_EIPAddress prefix = NetworkOf(block.prefix);
+        EmProto_EIPAddress prefix = network;
         for (uint32_t i = 0; i < block.routeCount; ++i) {
             if (!add(*clv, prefix, i)) {
-                view.configured.PlaceClvOf(system, ShareClv(std::move(clv)));
+                place(ShareClv(std::move(clv)));
                 clv = std::make_unique<typename decltype(clv)::element_type>();
                 add(*clv, prefix, i);
             }
             prefix.Increment(1, length);
         }
-        view.configured.PlaceClvOf(system, ShareClv(std::move(clv)));
+        place(ShareClv(std::move(clv)));
     };
     if (ipv6) {
         const auto add = [&](EISISClvIPv6Reachability& clv, const EmProto_EIPAddress& prefix, uint32_t i) {

@@ -248,6 +248,29 @@ private:
     };
     NodePrefixKey m_nodePrefixKey;
     EISISClvPtr m_nodePrefixClv;
+    // The CLVs of the IPv4 and of the IPv6 route block placed last and what
+    // they were made of, likewise.
+    struct RouteBlockKey {
+        bool ipv4 = false;
+        unsigned char network[16] = {};
+        uint8_t length = 0;
+        uint32_t count = 0;
+        uint32_t metric = 0;
+        bool down = false;
+        bool external = false;
+        bool withSid = false;
+        uint8_t sidFlags = 0;
+        uint8_t algorithm = 0;
+        uint32_t sidIndexStart = 0;
+        bool wideMetrics = false;
+        bool multiTopology = false;
+        bool operator==(const RouteBlockKey&) const = default;
+    };
+    struct BuiltRouteBlock {
+        RouteBlockKey key;
+        std::vector<EISISClvPtr> clvs;
+    };
+    BuiltRouteBlock m_builtRouteBlocks[2];
     // Where the last purged system's fragments began in the own list and
     // in the M-group list: the next purge looks there first (a node taken
     // out and made again comes back to its place).

@@ -2361,6 +2361,16 @@ std::string Bodies(EISISLinkStateDB& db, const EIsisRouterId& system)
     return out;
 }
 
+using Block = EISISL3NetworkTopologyNodeData::RouteBlock;
+
+// The node's IPv4 route block edited in a copy of its data.
+void EditRoutes(EISISNetworkTopologyNode& node, void (*edit)(Block&))
+{
+    auto data = L3DataOf(node);
+    edit(data->GetIpv4Routes());
+    node.SetData(data);
+}
+
 struct NodeEditCase {
     const char* name;
     void (*edit)(EISISNetworkTopologyNode&);
@@ -2445,6 +2455,46 @@ INSTANTIATE_TEST_SUITE_P(
                                      n.SetNodeSidValue(16077);
                                  }},
                     NodeEditCase{"FirstAlgorithm", [](EISISNetworkTopologyNode& n) { n.SetSrAlgorithms({128, 0}); }},
+                    NodeEditCase{"RouteCount", [](EISISNetworkTopologyNode& n) { EditRoutes(n, [](Block& b) { b.routeCount = 3; }); }},
+                    NodeEditCase{"RoutePrefix",
+                                 [](EISISNetworkTopologyNode& n) {
+                                     EditRoutes(n, [](Block& b) { b.prefix.SetPrefixLength(23); });
+                                 }},
+                    NodeEditCase{"RouteMetric", [](EISISNetworkTopologyNode& n) { EditRoutes(n, [](Block& b) { b.metric = 9; }); }},
+                    NodeEditCase{"RouteDownBit", [](EISISNetworkTopologyNode& n) { EditRoutes(n, [](Block& b) { b.downBit = 1; }); }},
+                    NodeEditCase{"RouteSids",
+                                 [](EISISNetworkTopologyNode& n) {
+                                     EditRoutes(n, [](Block& b) {
+                                         b.prefixSidEnabled = true;
+                                         b.sidIndexStart = 90;
+                                     });
+                                 }},
+                    NodeEditCase{"RouteSidFlagsAndAlgorithm",
+                                 [](EISISNetworkTopologyNode& n) {
+                                     EditRoutes(n, [](Block& b) {
+                                         b.prefixSidEnabled = true;
+                                         b.nFlag = true;
+                                         b.algorithm = 1;
+                                     });
+                                 }},
+                    NodeEditCase{"NarrowMetrics",
+                                 [](EISISNetworkTopologyNode& n) {
+                                     auto data = L3DataOf(n);
+                                     data->SetWideMetrics(false);
+                                     n.SetData(data);
+                                 }},
+                    NodeEditCase{"Ipv6Block",
+                                 [](EISISNetworkTopologyNode& n) {
+                                     auto data = L3DataOf(n);
+                                     Block& v6 = data->GetIpv6Routes();
+                                     v6.routesEnabled = true;
+                                     EmProto_EIPAddress first;
+                                     first.FromString("2001:db8:5::");
+                                     v6.prefix = EmProto_EIPMaskedAddress(first);
+                                     v6.routeCount = 2;
+                                     v6.origin = 1;
+                                     n.SetData(data);
+                                 }},
                     NodeEditCase{"Srv6",
                                  [](EISISNetworkTopologyNode& n) {
                                      n.SetSrv6Enabled(true);
