@@ -259,7 +259,7 @@ bool EIsisOwnLspAssembly::AddClvToLsp(const EIsisPseudonodeId& originator, EIsis
             return false;
         }
         if (m_heldEmptySize + m_heldLength + length <= static_cast<uint64_t>(maxLspSize)) {
-            m_held.push_back({handle, clv});
+            m_held.push_back({handle, clv, length});
             m_heldLength += length;
             return true;
         }
@@ -511,7 +511,7 @@ bool EIsisOwnLspAssembly::AddClvsToNewLsp(const EIsisPseudonodeId& originator, c
     uint64_t length = 0;
     for (const PendingClv& pending : clvs) {
         if (!pending.clv || pending.handle == nullptr) return false;
-        length += pending.clv->GetTotalLength();
+        length += pending.length != 0 ? pending.length : pending.clv->GetTotalLength();
     }
 
     const EIsisLspId id(originator, 0);
@@ -554,8 +554,10 @@ bool EIsisOwnLspAssembly::AddClvsToNewLsp(const EIsisPseudonodeId& originator, c
     }
     fragment->clvHandles = std::move(handles);
     fragment->RebindClvPositions();
-    for (const PendingClv& pending : clvs) {
-        TraceClvChange("Adding Clv Type ", pending.clv->GetType(), " to ", id, isMgroup);
+    if (view.traces.IsLogLevelEnabled(view.traces.traceLevel)) {
+        for (const PendingClv& pending : clvs) {
+            TraceClvChange("Adding Clv Type ", pending.clv->GetType(), " to ", id, isMgroup);
+        }
     }
     EnlistNewFragment(run.Begin(), fragment, isMgroup);
     return true;

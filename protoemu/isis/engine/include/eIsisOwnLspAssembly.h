@@ -57,6 +57,9 @@ public:
     struct PendingClv {
         EIsisClvHandle* handle = nullptr;
         EISISClvPtr clv;
+        // The CLV's total length when the holder measured it already; 0:
+        // not measured.
+        uint32_t length = 0;
     };
     // withoutInstanceIdentifiers: the caller found LeadsWithInstanceIdentifiers
     // false for this build, so the new fragment is made without looking
