@@ -259,7 +259,7 @@ bool EIsisOwnLspAssembly::AddClvToLsp(const EIsisPseudonodeId& originator, EIsis
             return false;
         }
         if (m_heldEmptySize + m_heldLength + length <= static_cast<uint64_t>(maxLspSize)) {
-            m_held.push_back({handle, clv});
+            m_held.push_back({handle, clv, length});
             m_heldLength += length;
             return true;
         }
@@ -275,21 +275,24 @@ bool EIsisOwnLspAssembly::AddClvToLsp(const EIsisPseudonodeId& originator, EIsis
     return IsisAssembly::Place(run, EIsisOwnLspRun::Item{clv, handle});
 }
 
-bool EIsisOwnLspAssembly::LeadsWithInstanceIdentifiers() const
+bool EIsisOwnLspAssembly::LeadsWithInstanceIdentifiers(const EISISRouter* known) const
 {
     const EIsisContentView& view = View();
     if (view.emulationMode != 0) return false;
-    const EISISRouter* router = view.state.FindRouter(2);
+    // The database's path is {server, 1, router local ID, ...}.
+    const EISISRouter* router = known != nullptr && known->GetLocalId() == view.state.componentId.GetId(2)
+                                    ? known
+                                    : view.state.FindRouter(2);
     return router != nullptr && router->IsMultiInstance() && !router->GetInstances().empty();
 }
 
-void EIsisOwnLspAssembly::GatherNewLspClvs(const EIsisPseudonodeId& originator)
+void EIsisOwnLspAssembly::GatherNewLspClvs(const EIsisPseudonodeId& originator, const EISISRouter* known)
 {
     const EIsisContentView& view = View();
     PlaceGatheredClvs();
     if (view.level != 1 && view.level != 2) return;
     EIsisOwnLspRun run(*this, view, originator, false);
-    if (run.Count() != 0 || LeadsWithInstanceIdentifiers()) return;
+    if (run.Count() != 0 || LeadsWithInstanceIdentifiers(known)) return;
     m_holding = true;
     m_heldOriginator = originator;
     m_held.clear();
@@ -413,6 +416,9 @@ void EIsisOwnLspAssembly::CloseBatch()
         if (at == list.size() || list[at] != b.fragment || list[at]->GetPdu() != b.pdu) continue;
         InstallOwnLsp(list[at], static_cast<uint16_t>(view.store.lspLifetime), b.isMgroup);
     }
+    // The list's room is kept for the next batch (one per simulated node).
+    batched.clear();
+    if (m_batched.empty()) m_batched.swap(batched);
 }
 
 bool EIsisOwnLspAssembly::BatchOwnsPdu(const EIsisOwnLsp* fragment) const
@@ -505,7 +511,7 @@ bool EIsisOwnLspAssembly::AddClvsToNewLsp(const EIsisPseudonodeId& originator, c
     uint64_t length = 0;
     for (const PendingClv& pending : clvs) {
         if (!pending.clv || pending.handle == nullptr) return false;
-        length += pending.clv->GetTotalLength();
+        length += pending.length != 0 ? pending.length : pending.clv->GetTotalLength();
     }
 
     const EIsisLspId id(originator, 0);
@@ -548,8 +554,10 @@ bool EIsisOwnLspAssembly::AddClvsToNewLsp(const EIsisPseudonodeId& originator, c
     }
     fragment->clvHandles = std::move(handles);
     fragment->RebindClvPositions();
-    for (const PendingClv& pending : clvs) {
-        TraceClvChange("Adding Clv Type ", pending.clv->GetType(), " to ", id, isMgroup);
+    if (view.traces.IsLogLevelEnabled(view.traces.traceLevel)) {
+        for (const PendingClv& pending : clvs) {
+            TraceClvChange("Adding Clv Type ", pending.clv->GetType(), " to ", id, isMgroup);
+        }
     }
     EnlistNewFragment(run.Begin(), fragment, isMgroup);
     return true;

@@ -110,16 +110,16 @@ void EIsisSimulatedTopologies::ProcessL2CTNodeEnable(const EISISNetworkTopology&
     // once when one fragment holds them.
     struct Gathered {
         EIsisOwnLspAssembly& assembly;
-        Gathered(EIsisOwnLspAssembly& a, const EIsisRouterId& system) : assembly(a)
+        Gathered(EIsisOwnLspAssembly& a, const EIsisRouterId& system, const EISISRouter& owner) : assembly(a)
         {
-            assembly.GatherNewLspClvs(EIsisPseudonodeId(system, 0));
+            assembly.GatherNewLspClvs(EIsisPseudonodeId(system, 0), &owner);
         }
         ~Gathered() { assembly.PlaceGatheredClvs(); }
         Gathered(const Gathered&) = delete;
         Gathered& operator=(const Gathered&) = delete;
     };
     std::optional<Gathered> gathered;
-    if (view.emulationMode == 0) gathered.emplace(view.assembly, node.GetData()->GetSystemId());
+    if (view.emulationMode == 0) gathered.emplace(view.assembly, node.GetData()->GetSystemId(), *router);
     switch (view.emulationMode) {
     case 1:
     case 3:

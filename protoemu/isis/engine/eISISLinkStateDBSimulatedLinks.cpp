@@ -432,8 +432,11 @@ void EIsisSimulatedTopologies::AddTopologyLinkClvs(const EIsisRouterId& from, co
         }
         return;
     }
-    const auto* nodeData = dynamic_cast<const EISISL3NetworkTopologyNodeData*>(node->GetData().get());
-    if (nodeData == nullptr) return;
+    // A layer-3 node's data, known by its kind word (no class derives from
+    // the layer-3 one).
+    const EISISNetworkTopologyNodeData* anyData = node->GetData().get();
+    if (anyData == nullptr || anyData->GetKind() != EISISL3NetworkTopologyNodeData::kKindL3) return;
+    const auto* nodeData = static_cast<const EISISL3NetworkTopologyNodeData*>(anyData);
     SimulatedLinkOwner owner;
     owner.wideMetric = nodeData->UsesWideMetrics();
     owner.te = nodeData->GetTrafficEngineering();
@@ -511,8 +514,10 @@ void EIsisSimulatedTopologies::AddRouterLinkClvs(const EIsisRouterId& from, cons
 void EIsisSimulatedTopologies::AddLayer3LinkClvs(const EIsisRouterId& from, const EISISNetworkTopologyLinkNode& link,
                                                  const SimulatedLinkOwner& owner)
 {
-    const auto* data = dynamic_cast<const LinkData*>(link.GetData().get());
-    if (data == nullptr) return;
+    // Likewise the link's data.
+    const EISISNetworkTopologyLinkNodeData* anyData = link.GetData().get();
+    if (anyData == nullptr || anyData->GetKind() != LinkData::kKindL3) return;
+    const auto* data = static_cast<const LinkData*>(anyData);
     const EIsisRouterId& to = link.GetNeighborSystemId();
     const int32_t networkType = link.GetLinkAttribute();
     SimulatedLinkSide side;

@@ -89,6 +89,77 @@ EISISClvRouterCapability* EIsisSimulatedTopologies::BuildNodeRouterCapability(co
     return capability;
 }
 
+// What BuildNodeRouterCapability reads of an SR node (not SRv6) and the
+// codes its CLV was made with.
+struct EIsisSimulatedTopologies::BuiltNodeCapability {
+    EISISClvPtr clv;
+    const EISISClvRouterCapability* typed = nullptr;
+    EISISSubClvCodePoints codePoints;
+    EmProto_EBlob teRouterId;
+    EmProto_EBlob nodePrefix;
+    uint32_t nodePrefixLength = 0;
+    bool downFlag = false;
+    bool floodFlag = false;
+    bool srCapIPv4 = false;
+    bool srCapIPv6 = false;
+    bool srlbEnabled = false;
+    uint8_t srlbFlags = 0;
+    std::vector<Node::LabelRange> srgbRanges;
+    std::vector<Node::LabelRange> srlbRanges;
+    std::list<uint32_t> algorithms;
+
+    bool Matches(const Node& node) const
+    {
+        return nodePrefixLength == node.GetNodePrefixLength() && downFlag == node.GetCapabilityDownFlag() &&
+               floodFlag == node.GetCapabilityFloodFlag() && srCapIPv4 == node.GetSrCapIPv4() &&
+               srCapIPv6 == node.GetSrCapIPv6() && srlbEnabled == node.GetSrlbEnabled() &&
+               srlbFlags == node.GetSrlbFlags() && nodePrefix == node.GetNodePrefix() &&
+               teRouterId == node.GetTeRouterId() && srgbRanges == node.GetSrgbRanges() &&
+               srlbRanges == node.GetSrlbRanges() && algorithms == node.GetSrAlgorithms() &&
+               codePoints == EISISSubClvCodePoints::Current();
+    }
+    void Take(const Node& node, EISISClvPtr built, const EISISClvRouterCapability* builtTyped)
+    {
+        clv = std::move(built);
+        typed = builtTyped;
+        codePoints = typed->codePoints;
+        teRouterId = node.GetTeRouterId();
+        nodePrefix = node.GetNodePrefix();
+        nodePrefixLength = node.GetNodePrefixLength();
+        downFlag = node.GetCapabilityDownFlag();
+        floodFlag = node.GetCapabilityFloodFlag();
+        srCapIPv4 = node.GetSrCapIPv4();
+        srCapIPv6 = node.GetSrCapIPv6();
+        srlbEnabled = node.GetSrlbEnabled();
+        srlbFlags = node.GetSrlbFlags();
+        srgbRanges = node.GetSrgbRanges();
+        srlbRanges = node.GetSrlbRanges();
+        algorithms = node.GetSrAlgorithms();
+    }
+};
+
+void EIsisSimulatedTopologies::BuiltNodeCapabilityDelete::operator()(BuiltNodeCapability* built) const
+{
+    delete built;
+}
+
+EISISClvPtr EIsisSimulatedTopologies::NodeRouterCapability(const Node& node, const EISISClvRouterCapability*& typed)
+{
+    // The CLV is shared and never changed once made, so a node built again
+    // from the same fields places the same object.
+    if (!node.GetSrv6Enabled() && m_builtCapability != nullptr && m_builtCapability->Matches(node)) {
+        typed = m_builtCapability->typed;
+        return m_builtCapability->clv;
+    }
+    EISISClvRouterCapability* capability = BuildNodeRouterCapability(node);
+    EISISClvPtr clv(capability);
+    typed = capability;
+    if (node.GetSrv6Enabled()) return clv;
+    if (m_builtCapability == nullptr) m_builtCapability.reset(new BuiltNodeCapability);
+    m_builtCapability->Take(node, clv, capability);
+    return clv;
+}
+
 void EIsisSimulatedTopologies::AddNodeSRCapability(EISISClvRouterCapability& capability, const Node& node,
                                                    uint8_t flags)
 {

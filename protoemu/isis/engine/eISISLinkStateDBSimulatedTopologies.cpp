@@ -56,6 +56,20 @@ EmProto_EIPAddress Ipv4Of(uint32_t value)
     return EmProto_EIPAddress(bytes, EmProto_EIPAddress::kFamilyIPv4);
 }
 
+// The prefix's network address, as GetNetworkAddress() gives it (the
+// bytes past the family's length zero), without clearing the address
+// through the 128-bit integer first.
+EmProto_EIPAddress NetworkOf(const EmProto_EIPMaskedAddress& prefix)
+{
+    const unsigned short family = prefix.IsIPv4() ? EmProto_EIPAddress::kFamilyIPv4 : EmProto_EIPAddress::kFamilyIPv6;
+    const unsigned length = EmProto_EIPAddress::LengthOf(family);
+    unsigned char bytes[16] = {};
+    const unsigned char* address = prefix.GetAddressBytes();
+    const unsigned char* mask = prefix.GetMaskBytes();
+    for (unsigned i = 0; i < length; ++i) bytes[i] = static_cast<unsigned char>(address[i] & mask[i]);
+    return EmProto_EIPAddress(bytes, family);
+}
+
 // RFC 8667 2.1: with V the SID is a 3-byte label (its low 20 bits),
 // otherwise a 4-byte index.
 template <class Sub>
@@ -171,27 +185,40 @@ void EIsisSimulatedTopologies::AddL3NodePrefix(const EISISRouter& router, Node& 
     const EIsisContentView& view = ContentView();
     const EIsisRouterId system = node.GetData()->GetSystemId();
     if (node.GetSrEnabled()) {
-        std::unique_ptr<EISISClvRouterCapability> capability(BuildNodeRouterCapability(node));
-        const uint32_t label = NodeSidLabel(node, *capability);
-        view.configured.PlaceClvOf(system, EISISClvPtr(capability.release()));
-        EISISClvExIPERI::RouteData route;
-        route.metric = kNodePrefixMetric;
-        route.upDown = node.GetPrefixDownFlag();
-        route.SetPrefix(Ipv4Of(node.GetNodePrefix()),
-                        static_cast<uint8_t>(std::min<uint32_t>(node.GetNodePrefixLength(), 32)));
-        if (node.GetNodeSidEnabled()) {
+        const EISISClvRouterCapability* typed = nullptr;
+        const EISISClvPtr capability = NodeRouterCapability(node, typed);
+        const uint32_t label = NodeSidLabel(node, *typed);
+        view.configured.PlaceClvOf(system, capability);
+        NodePrefixKey key;
+        const EmProto_EBlob& prefix = node.GetNodePrefix();
+        if (prefix.GetSize() != 0) std::memcpy(key.prefix, prefix.GetData(), std::min(prefix.GetSize(), 4u));
+        key.length = static_cast<uint8_t>(std::min<uint32_t>(node.GetNodePrefixLength(), 32));
+        key.down = node.GetPrefixDownFlag();
+        key.sid = node.GetNodeSidEnabled();
+        if (key.sid) {
             const std::list<uint32_t> algorithms = node.GetSrAlgorithms();
-            const uint8_t flags = isisbgpls::PrefixSidFlags(node.GetSidFlagR(), node.GetSidFlagN(), node.GetSidFlagP(),
-                                                 node.GetSidFlagE(), node.GetSidFlagV(), node.GetSidFlagL());
-            route.AddSubClv(PrefixSid<EISISSubClvPrefixIPv4Sid>(
-                flags, node.GetNodeSidValue(), static_cast<uint8_t>(algorithms.empty() ? 0 : algorithms.front())));
+            key.sidFlags = isisbgpls::PrefixSidFlags(node.GetSidFlagR(), node.GetSidFlagN(), node.GetSidFlagP(),
+                                                     node.GetSidFlagE(), node.GetSidFlagV(), node.GetSidFlagL());
+            key.sidValue = node.GetNodeSidValue();
+            key.algorithm = static_cast<uint8_t>(algorithms.empty() ? 0 : algorithms.front());
         }
-        auto attributes = std::make_unique<EISISSubClvIPv4ExtendedReachabilityAttrFlags>();
-        attributes->flags = node.GetSidFlagN() ? kAttrFlagN : 0;
-        route.AddSubClv(std::move(attributes));
-        auto clv = std::make_unique<EISISClvExIPERI>();
-        clv->AddRoute(std::move(route));
-        view.configured.PlaceClvOf(system, ShareClv(std::move(clv)));
+        key.nFlag = node.GetSidFlagN();
+        // The CLV is shared and never changed once made.
+        if (!m_nodePrefixClv || !(key == m_nodePrefixKey)) {
+            EISISClvExIPERI::RouteData route;
+            route.metric = kNodePrefixMetric;
+            route.upDown = key.down;
+            route.SetPrefix(EmProto_EIPAddress(key.prefix, EmProto_EIPAddress::kFamilyIPv4), key.length);
+            if (key.sid) route.AddSubClv(PrefixSid<EISISSubClvPrefixIPv4Sid>(key.sidFlags, key.sidValue, key.algorithm));
+            auto attributes = std::make_unique<EISISSubClvIPv4ExtendedReachabilityAttrFlags>();
+            attributes->flags = key.nFlag ? kAttrFlagN : 0;
+            route.AddSubClv(std::move(attributes));
+            auto clv = std::make_unique<EISISClvExIPERI>();
+            clv->AddRoute(std::move(route));
+            m_nodePrefixClv = ShareClv(std::move(clv));
+            m_nodePrefixKey = key;
+        }
+        view.configured.PlaceClvOf(system, m_nodePrefixClv);
         if (srLabels == nullptr || !router.IsNetworkTopologyEnabled() || view.emulationMode != 0 ||
             node.GetSidAnnounced()) {
             return;
@@ -242,19 +269,49 @@ void EIsisSimulatedTopologies::AddL3NodeRouteBlock(const Node& node, const L3Nod
     const bool withSid = node.GetSrEnabled() && block.prefixSidEnabled;
     const uint8_t flags = isisbgpls::PrefixSidFlags(block.rFlag, block.nFlag, block.pFlag, block.eFlag, block.vFlag, block.lFlag);
     const auto algorithm = static_cast<uint8_t>(block.algorithm);
+    const EmProto_EIPAddress network = NetworkOf(block.prefix);
+    // The CLVs are shared and never changed once made: a block of the same
+    // fields as the one placed last places the same CLVs.
+    RouteBlockKey key;
+    key.ipv4 = network.IsIPv4();
+    std::memcpy(key.network, network.GetAddressBytes(), sizeof key.network);
+    key.length = length;
+    key.count = block.routeCount;
+    key.metric = block.metric;
+    key.down = block.downBit != 0;
+    key.external = block.origin != 0;
+    key.withSid = withSid;
+    if (withSid) {
+        key.sidFlags = flags;
+        key.algorithm = algorithm;
+        key.sidIndexStart = block.sidIndexStart;
+    }
+    key.wideMetrics = data.UsesWideMetrics();
+    key.multiTopology = data.GetIpv6MultiTopology();
+    BuiltRouteBlock& built = m_builtRouteBlocks[ipv6 ? 1 : 0];
+    if (!built.clvs.empty() && built.key == key) {
+        for (const EISISClvPtr& clv : built.clvs) view.configured.PlaceClvOf(system, clv);
+        return;
+    }
+    built.clvs.clear();
+    built.key = key;
+    const auto place = [&](EISISClvPtr clv) {
+        built.clvs.push_back(std::move(clv));
+        view.configured.PlaceClvOf(system, built.clvs.back());
+    };
     // One CLV is filled while entries fit (255 bytes); the entry that does
     // not fit begins the next, with the same SID.
     const auto fill = [&](auto clv, auto add) {
-        EmProto_EIPAddress prefix = block.prefix.GetNetworkAddress();
+        EmProto_EIPAddress prefix = network;
         for (uint32_t i = 0; i < block.routeCount; ++i) {
             if (!add(*clv, prefix, i)) {
-                view.configured.PlaceClvOf(system, ShareClv(std::move(clv)));
+                place(ShareClv(std::move(clv)));
                 clv = std::make_unique<typename decltype(clv)::element_type>();
                 add(*clv, prefix, i);
             }
             prefix.Increment(1, length);
         }
-        view.configured.PlaceClvOf(system, ShareClv(std::move(clv)));
+        place(ShareClv(std::move(clv)));
     };
     if (ipv6) {
         const auto add = [&](EISISClvIPv6Reachability& clv, const EmProto_EIPAddress& prefix, uint32_t i) {
@@ -476,7 +533,7 @@ void EIsisSimulatedTopologies::RemoveSimulatedNodeLsps(const EIsisRouterId& syst
             it = it->systemId == systemId ? rbridges.erase(it) : std::next(it);
         }
     }
-    view.assembly.PurgeSystemFragments(systemId, false, 1);
+    view.assembly.PurgeSystemFragments(systemId, false, 1, &m_purgePlace[0]);
     linkClvs.erase(systemId);
     RemoveNodeMgroupPdus(systemId);
 }
@@ -484,7 +541,7 @@ void EIsisSimulatedTopologies::RemoveSimulatedNodeLsps(const EIsisRouterId& syst
 void EIsisSimulatedTopologies::RemoveNodeMgroupPdus(const EIsisRouterId& systemId)
 {
     const EIsisContentView& view = ContentView();
-    view.assembly.PurgeSystemFragments(systemId, true, 1);
+    view.assembly.PurgeSystemFragments(systemId, true, 1, &m_purgePlace[1]);
 }
 
 void EIsisSimulatedTopologies::ClearSimulatedTopologies()

@@ -25,6 +25,7 @@
 #include "eIsisOwnLspFwd.h"
 
 class EISISLinkStateDB;
+class EISISRouter;
 class EISISStateMachine;
 class EIsisOwnLspRun;
 struct EIsisContentView;
@@ -56,6 +57,9 @@ public:
     struct PendingClv {
         EIsisClvHandle* handle = nullptr;
         EISISClvPtr clv;
+        // The CLV's total length when the holder measured it already; 0:
+        // not measured.
+        uint32_t length = 0;
     };
     // withoutInstanceIdentifiers: the caller found LeadsWithInstanceIdentifiers
     // false for this build, so the new fragment is made without looking
@@ -63,7 +67,10 @@ public:
     bool AddClvsToNewLsp(const EIsisPseudonodeId& originator, const std::vector<PendingClv>& clvs, bool isMgroup,
                          bool withoutInstanceIdentifiers = false);
     // True when new fragments lead with instance identifiers (RFC 8202 4).
-    bool LeadsWithInstanceIdentifiers() const;
+    // `known`: the database's router as the caller holds it (a simulated
+    // topology's owner), taken when its local ID is the one of the
+    // database's path, so the server is not searched for it again.
+    bool LeadsWithInstanceIdentifiers(const EISISRouter* known = nullptr) const;
     // Between these two, the LSP CLVs of an originator that has no fragment
     // yet are held back (AddClvToLsp answers true and leaves the handle
     // empty until the end) while one fragment holds them all, then placed
@@ -71,7 +78,7 @@ public:
     // The first CLV that one fragment would not hold places those held and
     // goes on one by one. Nothing is held for an originator that has
     // fragments, nor where every fragment leads with instance identifiers.
-    void GatherNewLspClvs(const EIsisPseudonodeId& originator);
+    void GatherNewLspClvs(const EIsisPseudonodeId& originator, const EISISRouter* known = nullptr);
     void PlaceGatheredClvs();
     // While a batch is open, a fragment whose PDU the batch made takes
     // further CLVs in place and is installed once when the batch closes

@@ -9,9 +9,11 @@
 // events and the rebuild of the own LSPs); no lock of its own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "eComponentId.h"
@@ -99,6 +101,10 @@ public:
     // The router capability CLV of a simulated node (RFC 7981) with its SR
     // (RFC 8667 3) or SRv6 (RFC 9352 2) sub-CLVs; the caller owns it.
     EISISClvRouterCapability* BuildNodeRouterCapability(const EISISNetworkTopologyNode& node);
+    // The same CLV of an SR node, shared: the one built last when the node
+    // asks for what it was built from (a node taken out and made again
+    // unchanged), else one built now. `typed` is set to it.
+    EISISClvPtr NodeRouterCapability(const EISISNetworkTopologyNode& node, const EISISClvRouterCapability*& typed);
     void AddNodeSRCapability(EISISClvRouterCapability& capability, const EISISNetworkTopologyNode& node, uint8_t flags);
     // The label of the node's node SID: 0 when disabled, the SID's low 20
     // bits with the V flag, else the SID index through the capability's
@@ -226,4 +232,54 @@ private:
     LinkClvList* m_placingList = nullptr;
     EIsisRouterId m_placingFrom;
     EIsisRouterId m_placingTo;
+    // The node prefix CLV (extended IP reachability with the prefix SID
+    // and attribute flags) of an SR node placed last, and what it was made
+    // of: a node made again with the same places the same shared CLV.
+    struct NodePrefixKey {
+        unsigned char prefix[4] = {};
+        uint8_t length = 0;
+        bool down = false;
+        bool sid = false;
+        uint8_t sidFlags = 0;
+        uint32_t sidValue = 0;
+        uint8_t algorithm = 0;
+        bool nFlag = false;
+        bool operator==(const NodePrefixKey&) const = default;
+    };
+    NodePrefixKey m_nodePrefixKey;
+    EISISClvPtr m_nodePrefixClv;
+    // The CLVs of the IPv4 and of the IPv6 route block placed last and what
+    // they were made of, likewise.
+    struct RouteBlockKey {
+        bool ipv4 = false;
+        unsigned char network[16] = {};
+        uint8_t length = 0;
+        uint32_t count = 0;
+        uint32_t metric = 0;
+        bool down = false;
+        bool external = false;
+        bool withSid = false;
+        uint8_t sidFlags = 0;
+        uint8_t algorithm = 0;
+        uint32_t sidIndexStart = 0;
+        bool wideMetrics = false;
+        bool multiTopology = false;
+        bool operator==(const RouteBlockKey&) const = default;
+    };
+    struct BuiltRouteBlock {
+        RouteBlockKey key;
+        std::vector<EISISClvPtr> clvs;
+    };
+    BuiltRouteBlock m_builtRouteBlocks[2];
+    // Where the last purged system's fragments began in the own list and
+    // in the M-group list: the next purge looks there first (a node taken
+    // out and made again comes back to its place).
+    size_t m_purgePlace[2] = {SIZE_MAX, SIZE_MAX};
+    // The router capability NodeRouterCapability built last and what it
+    // read from its node.
+    struct BuiltNodeCapability;
+    struct BuiltNodeCapabilityDelete {
+        void operator()(BuiltNodeCapability* built) const;
+    };
+    std::unique_ptr<BuiltNodeCapability, BuiltNodeCapabilityDelete> m_builtCapability;
 };

@@ -7,7 +7,8 @@
 // HMAC-MD5 authentication, an outside link, stepped system IDs); then
 // grids and chains of further sizes and kinds (one node, a row, a column,
 // disabled entries, several grids, nodes over one fragment, SR off, a
-// disabled node) with the store beside them, also after a rebuild; last,
+// disabled node, route blocks off their networks, the router capability's
+// SR options) with the store beside them, also after a rebuild; last,
 // grids whose nodes differ in layout (inner, edge and corner nodes, an
 // entry inside the grid, multi-topology with TE and IPv6 routes, a TE
 // path, nodes over two fragments).
@@ -21,7 +22,9 @@
 
 #include "eClock.h"
 #include "eISISL3NetworkTopology.h"
+#include "eISISMessage.h"
 #include "eISISNetworkTopology.h"
+#include "eISISSubClvCodePoints.h"
 #include "eIsisEventDispatch.h"
 #include "eIsisGrid.h"
 #include "isisEngineTestSupport.h"
@@ -1220,6 +1223,67 @@ void RebuildChainNodes(EISISRouter& router, EISISLinkStateDB& db)
     }
 }
 
+// Route blocks whose first prefix has host bits set (IPv4 /21 with
+// prefix SIDs, IPv6 /61), two routes each: the routes go out from the
+// block's network.
+void SrChainWithRouteBlocksOffTheirNetworks(EISISRouter& r)
+{
+    SrChainOfThreeWith(r, [](uint16_t n, EISISNetworkTopologyNode& node) {
+        auto data = L3DataOf(node);
+        EmProto_EIPAddress first;
+        EISISL3NetworkTopologyNodeData::RouteBlock& v4 = data->GetIpv4Routes();
+        first.FromString(("100.1." + std::to_string(8 * n + 3) + ".77").c_str());
+        v4.prefix = EmProto_EIPMaskedAddress(first);
+        v4.prefix.SetPrefixLength(21);
+        v4.routeCount = 2;
+        v4.prefixSidEnabled = n != 2;
+        v4.sidIndexStart = 40 + n;
+        EISISL3NetworkTopologyNodeData::RouteBlock& v6 = data->GetIpv6Routes();
+        v6.routesEnabled = true;
+        first.FromString(("2001:db8:" + std::to_string(n) + ":7::1").c_str());
+        v6.prefix = EmProto_EIPMaskedAddress(first);
+        v6.prefix.SetPrefixLength(61);
+        v6.routeCount = 2;
+        v6.metric = 7;
+        node.SetData(data);
+    });
+}
+
+// The router capability's SR options: several SRGB ranges with both SR
+// capability flags, algorithms, a local block, the capability's down and
+// flood flags (node 1); a TE router ID and a label node SID (node 2); no
+// algorithms (node 3).
+void SrChainWithCapabilityOptions(EISISRouter& r)
+{
+    SrChainOfThreeWith(r, [](uint16_t n, EISISNetworkTopologyNode& node) {
+        switch (n) {
+        case 1:
+            node.SetSrgbRanges({{16000, 1000}, {20000, 500}});
+            node.SetSrCapIPv4(true);
+            node.SetSrCapIPv6(true);
+            node.SetSrAlgorithms({0, 1, 128});
+            node.SetSrlbEnabled(true);
+            node.SetSrlbFlags(0x80);
+            node.SetSrlbRanges({{15000, 100}, {15500, 50}});
+            node.SetCapabilityDownFlag(true);
+            node.SetCapabilityFloodFlag(true);
+            break;
+        case 2: {
+            const unsigned char te[4] = {10, 200, 0, 2};
+            EmProto_EBlob id;
+            id.Assign(te, 4);
+            node.SetTeRouterId(id);
+            node.SetSidFlagV(true);
+            node.SetSidFlagL(true);
+            node.SetNodeSidValue(24002);
+            node.SetSrAlgorithms({1});
+            break;
+        }
+        default: node.SetSrAlgorithms({}); break;
+        }
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimulatedLspShapeBytes,
     testing::Values(
@@ -1708,6 +1772,43 @@ INSTANTIATE_TEST_SUITE_P(
                   "19 21 68 00 95 01 00 00  seq 00000001 life 1200 sum 1366\n"
                   "19 21 68 03 00 01 00 00  seq 00000002 life 1200 sum b246\n"
                   "19 21 68 03 00 02 00 00  seq 00000002 life 1200 sum 1f63\n"
+                  "19 21 68 03 00 03 00 00  seq 00000002 life 1200 sum ea54\n"},
+        ShapeCase{"SrChainRemadeWithRouteBlocksOffTheirNetworks", SrChainWithRouteBlocksOffTheirNetworks,
+                  RebuildChainNodes,
+                  "19 21 68 00 95 01 00 00  831b010012010003003d04b019216800950100000000000113660b8103cc818e160b1921"
+                  "680300010000000a0084040a5f000187080000000a180a5f00\n"
+                  "19 21 68 03 00 01 00 00  831b01001201000300ac04b01921680300010000000000026f800b8103cc818ef2070a01"
+                  "010100130016131921680095010000000a081f06000000003e8b16131921680300020000000a081f06000000003e8c871"
+                  "50000000a600a0101010b0306000000000065040100872200000001556401080803060000000000290000000155640110"
+                  "08030600000000002aec1c00000007003d20010db80001000000000007003d20010db800010008\n"
+                  "19 21 68 03 00 02 00 00  831b010012010003009804b0192168030002000000000002beb10b8103cc818ef2070a01"
+                  "0201001300161219216803000100000014071f057000003e95161219216803000300000014071f057000003e968715000"
+                  "0000a600a0102010b0306000000000066040100871000000001156401100000000115640118ec1c00000007003d20010d"
+                  "b80002000000000007003d20010db800020008\n"
+                  "19 21 68 03 00 03 00 00  831b010012010003009704b019216803000300000000000246c90b8103cc818ef2070a01"
+                  "030100130016131921680300020000000a081f06000000003e9f87150000000a600a0103010b030600000000006704010"
+                  "08722000000015564011808030600000000002b000000015564012008030600000000002cec1c00000007003d20010db8"
+                  "0003000000000007003d20010db800030008\n"
+                  "19 21 68 00 95 01 00 00  seq 00000001 life 1200 sum 1366\n"
+                  "19 21 68 03 00 01 00 00  seq 00000002 life 1200 sum 6f80\n"
+                  "19 21 68 03 00 02 00 00  seq 00000002 life 1200 sum beb1\n"
+                  "19 21 68 03 00 03 00 00  seq 00000002 life 1200 sum 46c9\n"},
+        ShapeCase{"SrChainRemadeWithCapabilityOptions", SrChainWithCapabilityOptions, RebuildChainNodes,
+                  "19 21 68 00 95 01 00 00  831b010012010003003d04b019216800950100000000000113660b8103cc818e160b1921"
+                  "680300010000000a0084040a5f000187080000000a180a5f00\n"
+                  "19 21 68 03 00 01 00 00  831b01001201000300a004b0192168030001000000000002c8020b8103cc818ef2330a01"
+                  "0101030209c00003e80103003e800209c00001f40103004e2013030001800011800000640103003a980000320103003c8"
+                  "c16131921680095010000000a081f06000000003e8b16131921680300020000000a081f06000000003e8c87150000000a"
+                  "600a0101010b030600000000006504010087080000000118640101\n"
+                  "19 21 68 03 00 02 00 00  831b010012010003007204b0192168030002000000000002c1330b8103cc818ef2080ac8"
+                  "000200130101161219216803000100000014071f057000003e95161219216803000300000014071f057000003e9687140"
+                  "000000a600a0102010a03050c01005dc204010087080000000118640102\n"
+                  "19 21 68 03 00 03 00 00  831b010012010003005f04b0192168030003000000000002ea540b8103cc818ef2070a01"
+                  "030100130016131921680300020000000a081f06000000003e9f87150000000a600a0103010b030600000000006704010"
+                  "087080000000118640103\n"
+                  "19 21 68 00 95 01 00 00  seq 00000001 life 1200 sum 1366\n"
+                  "19 21 68 03 00 01 00 00  seq 00000002 life 1200 sum c802\n"
+                  "19 21 68 03 00 02 00 00  seq 00000002 life 1200 sum c133\n"
                   "19 21 68 03 00 03 00 00  seq 00000002 life 1200 sum ea54\n"}),
     [](const testing::TestParamInfo<ShapeCase>& each) { return std::string(each.param.name); });
 
@@ -2236,5 +2337,176 @@ INSTANTIATE_TEST_SUITE_P(
                   "19 21 68 02 00 08 00 00  seq 00000001 life 1200 sum 01b3\n"
                   "19 21 68 02 00 09 00 00  seq 00000001 life 1200 sum 160d\n"}),
     [](const testing::TestParamInfo<ShapeCase>& each) { return std::string(each.param.name); });
+
+// --- a node made again after its SR fields changed -----------------------------------------------
+
+// The LSP ID and CLVs (the image past the LSP header) of each own fragment
+// of the system, as hex, one a line.
+std::string Bodies(EISISLinkStateDB& db, const EIsisRouterId& system)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (EIsisOwnLsp* fragment : db.ownFragments.ownLsps) {
+        if (fragment->GetLspId().GetSystemId() != system) continue;
+        EmProto_EBlob image;
+        db.RegenerateLsp(*fragment, image, false);
+        out += fragment->GetLspId().ToHexString();
+        out += ' ';
+        for (unsigned i = EISISLayout::Lsp::kSize; i < image.GetSize(); ++i) {
+            out += digits[image.GetData()[i] >> 4];
+            out += digits[image.GetData()[i] & 0x0F];
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+using Block = EISISL3NetworkTopologyNodeData::RouteBlock;
+
+// The node's IPv4 route block edited in a copy of its data.
+void EditRoutes(EISISNetworkTopologyNode& node, void (*edit)(Block&))
+{
+    auto data = L3DataOf(node);
+    edit(data->GetIpv4Routes());
+    node.SetData(data);
+}
+
+struct NodeEditCase {
+    const char* name;
+    void (*edit)(EISISNetworkTopologyNode&);
+};
+
+class SimulatedLspNodeEdits : public SimulatedLspBytes, public testing::WithParamInterface<NodeEditCase> {};
+
+// The chain's last node is taken out and made again twice, edited, and
+// made again: its LSP holds what a new database makes of the edited node
+// (the other nodes' LSPs, made before a change of the codes, keep theirs).
+TEST_P(SimulatedLspNodeEdits, ANodeMadeAgainAfterTheEditSendsWhatANewDatabaseMakes)
+{
+    const EISISSubClvCodePoints codes = EISISSubClvCodePoints::Current();
+    ChainOfThree(*router);
+    EISISLinkStateDB& db = Database();
+    EISISNetworkTopology& topology = *router->GetNetworkTopologies().GetItem(router->GetNetworkTopologies().Begin());
+    EISISNetworkTopology::NodeList& nodes = topology.GetNodes();
+    EISISNetworkTopologyNode* last = nullptr;
+    for (auto it = nodes.Begin(); it != nodes.End(); ++it) last = nodes.GetItem(it);
+    ASSERT_NE(last, nullptr);
+    const auto remake = [&] {
+        db.RemoveSimulatedNodeLsps(last->GetData()->GetSystemId());
+        db.ProcessL2CTNodeEnable(topology, *last, nullptr);
+    };
+    remake();
+    remake();
+    GetParam().edit(*last);
+    remake();
+    const EIsisRouterId system = last->GetData()->GetSystemId();
+    const std::string remade = Bodies(db, system);
+    EXPECT_FALSE(remade.empty());
+    EXPECT_EQ(remade, Bodies(Database(), system));
+    EISISSubClvCodePoints::Publish(codes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimulatedLspNodeEdits,
+    testing::Values(NodeEditCase{"Unchanged", [](EISISNetworkTopologyNode&) {}},
+                    NodeEditCase{"SrgbRanges", [](EISISNetworkTopologyNode& n) { n.AddSrgbRange(30000, 64); }},
+                    NodeEditCase{"SrCapabilityFlags", [](EISISNetworkTopologyNode& n) { n.SetSrCapIPv6(true); }},
+                    NodeEditCase{"Algorithms", [](EISISNetworkTopologyNode& n) { n.SetSrAlgorithms({0, 1}); }},
+                    NodeEditCase{"LocalBlock",
+                                 [](EISISNetworkTopologyNode& n) {
+                                     n.SetSrlbEnabled(true);
+                                     n.SetSrlbRanges({{15000, 10}});
+                                 }},
+                    NodeEditCase{"LocalBlockFlags",
+                                 [](EISISNetworkTopologyNode& n) {
+                                     n.SetSrlbEnabled(true);
+                                     n.SetSrlbFlags(0x40);
+                                 }},
+                    NodeEditCase{"CapabilityDownFlag",
+                                 [](EISISNetworkTopologyNode& n) { n.SetCapabilityDownFlag(true); }},
+                    NodeEditCase{"CapabilityFloodFlag",
+                                 [](EISISNetworkTopologyNode& n) { n.SetCapabilityFloodFlag(true); }},
+                    NodeEditCase{"TeRouterId",
+                                 [](EISISNetworkTopologyNode& n) {
+                                     const unsigned char id[4] = {10, 7, 7, 7};
+                                     EmProto_EBlob blob;
+                                     blob.Assign(id, 4);
+                                     n.SetTeRouterId(blob);
+                                 }},
+                    NodeEditCase{"NodePrefix",
+                                 [](EISISNetworkTopologyNode& n) {
+                                     const unsigned char prefix[4] = {10, 1, 9, 1};
+                                     EmProto_EBlob blob;
+                                     blob.Assign(prefix, 4);
+                                     n.SetNodePrefix(blob);
+                                 }},
+                    NodeEditCase{"NodePrefixLength", [](EISISNetworkTopologyNode& n) { n.SetNodePrefixLength(31); }},
+                    NodeEditCase{"PrefixDownFlag", [](EISISNetworkTopologyNode& n) { n.SetPrefixDownFlag(true); }},
+                    NodeEditCase{"NodeSidOff", [](EISISNetworkTopologyNode& n) { n.SetNodeSidEnabled(false); }},
+                    NodeEditCase{"NodeSidValue", [](EISISNetworkTopologyNode& n) { n.SetNodeSidValue(77); }},
+                    NodeEditCase{"SidFlagN", [](EISISNetworkTopologyNode& n) { n.SetSidFlagN(true); }},
+                    NodeEditCase{"SidFlagR", [](EISISNetworkTopologyNode& n) { n.SetSidFlagR(true); }},
+                    NodeEditCase{"SidFlagP", [](EISISNetworkTopologyNode& n) { n.SetSidFlagP(true); }},
+                    NodeEditCase{"SidFlagE", [](EISISNetworkTopologyNode& n) { n.SetSidFlagE(true); }},
+                    NodeEditCase{"LabelSid",
+                                 [](EISISNetworkTopologyNode& n) {
+                                     n.SetSidFlagV(true);
+                                     n.SetSidFlagL(true);
+                                     n.SetNodeSidValue(16077);
+                                 }},
+                    NodeEditCase{"FirstAlgorithm", [](EISISNetworkTopologyNode& n) { n.SetSrAlgorithms({128, 0}); }},
+                    NodeEditCase{"RouteCount", [](EISISNetworkTopologyNode& n) { EditRoutes(n, [](Block& b) { b.routeCount = 3; }); }},
+                    NodeEditCase{"RoutePrefix",
+                                 [](EISISNetworkTopologyNode& n) {
+                                     EditRoutes(n, [](Block& b) { b.prefix.SetPrefixLength(23); });
+                                 }},
+                    NodeEditCase{"RouteMetric", [](EISISNetworkTopologyNode& n) { EditRoutes(n, [](Block& b) { b.metric = 9; }); }},
+                    NodeEditCase{"RouteDownBit", [](EISISNetworkTopologyNode& n) { EditRoutes(n, [](Block& b) { b.downBit = 1; }); }},
+                    NodeEditCase{"RouteSids",
+                                 [](EISISNetworkTopologyNode& n) {
+                                     EditRoutes(n, [](Block& b) {
+                                         b.prefixSidEnabled = true;
+                                         b.sidIndexStart = 90;
+                                     });
+                                 }},
+                    NodeEditCase{"RouteSidFlagsAndAlgorithm",
+                                 [](EISISNetworkTopologyNode& n) {
+                                     EditRoutes(n, [](Block& b) {
+                                         b.prefixSidEnabled = true;
+                                         b.nFlag = true;
+                                         b.algorithm = 1;
+                                     });
+                                 }},
+                    NodeEditCase{"NarrowMetrics",
+                                 [](EISISNetworkTopologyNode& n) {
+                                     auto data = L3DataOf(n);
+                                     data->SetWideMetrics(false);
+                                     n.SetData(data);
+                                 }},
+                    NodeEditCase{"Ipv6Block",
+                                 [](EISISNetworkTopologyNode& n) {
+                                     auto data = L3DataOf(n);
+                                     Block& v6 = data->GetIpv6Routes();
+                                     v6.routesEnabled = true;
+                                     EmProto_EIPAddress first;
+                                     first.FromString("2001:db8:5::");
+                                     v6.prefix = EmProto_EIPMaskedAddress(first);
+                                     v6.routeCount = 2;
+                                     v6.origin = 1;
+                                     n.SetData(data);
+                                 }},
+                    NodeEditCase{"Srv6",
+                                 [](EISISNetworkTopologyNode& n) {
+                                     n.SetSrv6Enabled(true);
+                                     n.SetSrv6CapFlags(0x4000);
+                                 }},
+                    NodeEditCase{"CodePoints",
+                                 [](EISISNetworkTopologyNode&) {
+                                     EISISSubClvCodePoints codes = EISISSubClvCodePoints::Current();
+                                     codes.srCapabilityForm = codes.srCapabilityForm == 0 ? 1 : 0;
+                                     codes.srlbType = 22;
+                                     EISISSubClvCodePoints::Publish(codes);
+                                 }}),
+    [](const testing::TestParamInfo<NodeEditCase>& each) { return std::string(each.param.name); });
 
 }  // namespace isissimulatedlspbytes_test

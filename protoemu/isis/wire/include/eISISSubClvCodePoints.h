@@ -34,6 +34,8 @@ struct EISISSubClvCodePoints {
     static void Publish(const EISISSubClvCodePoints& codes);
 
     uint8_t MsdType(unsigned kind) const;  // kinds 1 to 5; 0 otherwise
+
+    bool operator==(const EISISSubClvCodePoints&) const = default;
 };
 
 // A 24-bit unsigned value: three bytes on the wire, high byte first.
