@@ -54,8 +54,9 @@ void ObjSessionAttributeLSPTunnel::DecodeTail(const EmProto_EBlob& blob, uint32_
 
 uint32_t ObjSessionAttributeLSPTunnel::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    // With the room for it, the whole object in one run: the name straight
-    // from the string, then the zeros that pad it to a word.
+    // With the room for it, the whole object under one check: its two
+    // header words, then the name straight from the string over its last
+    // word zeroed beforehand.
     const uint32_t length = ObjSessionAttributeLSPTunnel::GetLength();
     if (GetLength() == length && pos <= blob.GetCapacity() && length <= blob.GetCapacity() - pos) {
         unsigned char* p = blob.GetData() + pos;
@@ -64,8 +65,6 @@ uint32_t ObjSessionAttributeLSPTunnel::Encode(EmProto_EBlob& blob, uint32_t pos)
         EmProto_Wire::Store32(p + kHeaderLength, (uint32_t{m_setupPriority} << 24) |
                                                      (uint32_t{m_holdingPriority} << 16) |
                                                      (uint32_t{m_flags} << 8) | static_cast<uint8_t>(n));
-        // The name's last word zeroed first: the name then leaves its pad
-        // bytes there.
         unsigned char* name = p + kHeaderLength + 4;
         const std::size_t padded = PaddedNameLength();
         if (padded != 0) EmProto_Wire::Store32(name + padded - 4, 0);
