@@ -343,7 +343,8 @@ template <class Put>
 [[gnu::always_inline]] inline uint32_t PutObject(const Object& object, EmProto_EBlob& blob, uint32_t pos,
                                                  uint32_t length, Put&& put)
 {
-    if (pos <= blob.GetCapacity() && length <= blob.GetCapacity() - pos) [[likely]] {
+    // Two 32-bit values: their sum in 64 bits is exact.
+    if (uint64_t{pos} + length <= blob.GetCapacity()) [[likely]] {
         RawCursor out(blob.GetData() + pos);
         out.U16(static_cast<uint16_t>(length)).U8(object.GetClass()).U8(object.GetCType());
         put(out);
@@ -410,7 +411,7 @@ inline uint32_t AddressWidth(bool ipv6) { return ipv6 ? 16 : 4; }
     // The header takes the whole object's length, which may count more
     // behind these words (a list's entries).
     const uint32_t length = Object::kHeaderLength + 4 * static_cast<uint32_t>(words.size());
-    if (pos <= blob.GetCapacity() && length <= blob.GetCapacity() - pos) [[likely]] {
+    if (uint64_t{pos} + length <= blob.GetCapacity()) [[likely]] {
         RawCursor out(blob.GetData() + pos);
         out.U16(static_cast<uint16_t>(object.GetLength())).U8(object.GetClass()).U8(object.GetCType());
         for (uint32_t word : words) out.U32(word);

@@ -96,7 +96,7 @@ uint32_t ObjControlledLoadFlowSpec::Encode(EmProto_EBlob& blob, uint32_t pos) co
                                      kTokenBucketBlockWords;
         const uint32_t parameterWord =
             (uint32_t{bucket.GetParameterNumber()} << 24) | (uint32_t{bucket.GetFlags()} << 16) | kTokenBucketWords;
-        if (pos <= blob.GetCapacity() && kLength <= blob.GetCapacity() - pos) [[likely]] {
+        if (uint64_t{pos} + kLength <= blob.GetCapacity()) [[likely]] {
             // Whole into the room: the object as its nine words.
             unsigned char* p = blob.GetData() + pos;
             EmProto_Wire::Store32(p, (kLength << 16) | (uint32_t{GetClass()} << 8) | GetCType());

@@ -89,8 +89,8 @@ uint32_t ObjLSPTunnelSession::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     // Both addresses IPv4, whole into the room: the object's four words.
     constexpr uint32_t kIPv4Length = kHeaderLength + 12;
-    if (m_endPoint.IsIPv4() && m_extendedTunnelId.IsIPv4() && pos <= blob.GetCapacity() &&
-        kIPv4Length <= blob.GetCapacity() - pos) [[likely]] {
+    if (m_endPoint.IsIPv4() && m_extendedTunnelId.IsIPv4() &&
+        uint64_t{pos} + kIPv4Length <= blob.GetCapacity()) [[likely]] {
         unsigned char* p = blob.GetData() + pos;
         EmProto_Wire::Store32(p, (kIPv4Length << 16) | (uint32_t{GetClass()} << 8) | GetCType());
         std::memcpy(p + kHeaderLength, m_endPoint.GetAddressBytes(), 4);

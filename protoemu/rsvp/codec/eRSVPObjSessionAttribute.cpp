@@ -58,7 +58,7 @@ uint32_t ObjSessionAttributeLSPTunnel::Encode(EmProto_EBlob& blob, uint32_t pos)
     // header words, then the name straight from the string over its last
     // word zeroed beforehand.
     const uint32_t length = ObjSessionAttributeLSPTunnel::GetLength();
-    if (GetLength() == length && pos <= blob.GetCapacity() && length <= blob.GetCapacity() - pos) {
+    if (GetLength() == length && uint64_t{pos} + length <= blob.GetCapacity()) {
         unsigned char* p = blob.GetData() + pos;
         const std::size_t n = m_name.size();
         EmProto_Wire::Store32(p, (length << 16) | (uint32_t{GetClass()} << 8) | GetCType());
