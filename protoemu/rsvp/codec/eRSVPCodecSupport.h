@@ -17,6 +17,7 @@
 #include <string>
 
 #include "eBlob.h"
+#include "eIEEFloat.h"
 #include "eIPAddress.h"
 #include "eRSVPObject.h"
 #include "eWireBytes.h"
@@ -51,6 +52,27 @@ inline unsigned char* Room(EmProto_EBlob& blob, uint64_t pos, uint64_t n)
     if (pos > blob.GetCapacity() || n > blob.GetCapacity() - pos) return nullptr;
     if (pos + n > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(pos + n));
     return blob.GetData() + pos;
+}
+
+// Copies `n` bytes, most of them in two fixed-size moves that may overlap
+// (names and short strings: no call for fewer than 17 bytes).
+[[gnu::always_inline]] inline void CopyShort(unsigned char* to, const void* source, std::size_t n)
+{
+    const auto* from = static_cast<const unsigned char*>(source);
+    if (n > 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n != 0) {
+        // One to three bytes: the first, the middle and the last.
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
 }
 
 // Writes fields one after another from `pos`, each whole or not at all,
@@ -321,7 +343,8 @@ template <class Put>
 [[gnu::always_inline]] inline uint32_t PutObject(const Object& object, EmProto_EBlob& blob, uint32_t pos,
                                                  uint32_t length, Put&& put)
 {
-    if (pos <= blob.GetCapacity() && length <= blob.GetCapacity() - pos) [[likely]] {
+    // Two 32-bit values: their sum in 64 bits is exact.
+    if (uint64_t{pos} + length <= blob.GetCapacity()) [[likely]] {
         RawCursor out(blob.GetData() + pos);
         out.U16(static_cast<uint16_t>(length)).U8(object.GetClass()).U8(object.GetCType());
         put(out);
@@ -373,6 +396,14 @@ inline uint32_t ReadAddressPrefix(const EWireReader& r, uint32_t width, EmProto_
 
 inline uint32_t AddressWidth(bool ipv6) { return ipv6 ? 16 : 4; }
 
+// A float's 4-byte wire form (EIEEFloat::ToBits), made where an encoder
+// stores it.
+[[gnu::always_inline]] inline uint32_t FloatBits(const EIEEFloat& value)
+{
+    return (static_cast<uint32_t>(value.GetSign() & 1) << 31) | (static_cast<uint32_t>(value.GetExponent()) << 23) |
+           (value.GetMantissa() & 0x7FFFFF);
+}
+
 // An object whose body is 32-bit words: the header, then the words.
 [[gnu::always_inline]] inline uint32_t PutObjectWords(const Object& object, EmProto_EBlob& blob, uint32_t pos,
                                std::initializer_list<uint32_t> words)
@@ -380,7 +411,7 @@ inline uint32_t AddressWidth(bool ipv6) { return ipv6 ? 16 : 4; }
     // The header takes the whole object's length, which may count more
     // behind these words (a list's entries).
     const uint32_t length = Object::kHeaderLength + 4 * static_cast<uint32_t>(words.size());
-    if (pos <= blob.GetCapacity() && length <= blob.GetCapacity() - pos) [[likely]] {
+    if (uint64_t{pos} + length <= blob.GetCapacity()) [[likely]] {
         RawCursor out(blob.GetData() + pos);
         out.U16(static_cast<uint16_t>(object.GetLength())).U8(object.GetClass()).U8(object.GetCType());
         for (uint32_t word : words) out.U32(word);

@@ -127,9 +127,9 @@ std::string ComposedDsum::ToString() const { return "Dsum: " + Wire::Dec(GetValu
 uint32_t TokenBucketTSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     // The parameter header and the five words as one run of fields.
-    const uint32_t rate = m_rate.ToBits();
-    const uint32_t size = m_size.ToBits();
-    const uint32_t peak = m_peak.ToBits();
+    const uint32_t rate = Wire::FloatBits(m_rate);
+    const uint32_t size = Wire::FloatBits(m_size);
+    const uint32_t peak = Wire::FloatBits(m_peak);
     constexpr uint32_t kLength = kHeaderLength + kWords * 4;
     return Wire::PutExact(blob, pos, kLength, [&](auto& out) {
         out.U8(GetParameterNumber()).U8(GetFlags()).U16(static_cast<uint16_t>(kLength / 4 - 1));
@@ -159,7 +159,7 @@ std::string TokenBucketTSpec::ToString() const
 uint32_t GuaranteedServiceRSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     Parameter::Encode(blob, pos);
-    const uint32_t rate = m_rate.ToBits();
+    const uint32_t rate = Wire::FloatBits(m_rate);
     Wire::PutExact(blob, uint64_t{pos} + kHeaderLength, 8, [&](auto& out) { out.U32(rate).U32(m_slackTerm); });
     return GetLength();
 }

@@ -130,6 +130,66 @@ uint64_t NativeWordSum(const unsigned char* p, std::size_t n)
     return sum;
 }
 
+// The folded sum of the bytes as big-endian 16-bit words, an odd last byte
+// the first half of its word: the native-order sum folded, then swapped
+// back (RFC 1071, section 2 (B)). Over bytes just written, as the encoders
+// sum a body: one pass of whole 32-byte steps, the whole words left in one
+// masked load, then at most three bytes.
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) uint64_t WideBodySum(const unsigned char* p, std::size_t n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i a = zero;
+    __m256i b = zero;
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
+        a = _mm256_add_epi64(a, _mm256_add_epi64(_mm256_unpacklo_epi32(x, zero), _mm256_unpackhi_epi32(x, zero)));
+        b = _mm256_add_epi64(b, _mm256_add_epi64(_mm256_unpacklo_epi32(y, zero), _mm256_unpackhi_epi32(y, zero)));
+    }
+    if (i + 32 <= n) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        a = _mm256_add_epi64(a, _mm256_add_epi64(_mm256_unpacklo_epi32(x, zero), _mm256_unpackhi_epi32(x, zero)));
+        i += 32;
+    }
+    // Fewer than 32 bytes are left: their whole 32-bit words by one load
+    // that touches none of the bytes past them (masked lanes read nothing).
+    const std::size_t words = (n - i) / 4;
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(words)), lanes);
+    const __m256i t = _mm256_maskload_epi32(reinterpret_cast<const int*>(p + i), mask);
+    b = _mm256_add_epi64(b, _mm256_add_epi64(_mm256_unpacklo_epi32(t, zero), _mm256_unpackhi_epi32(t, zero)));
+    i += words * 4;
+    a = _mm256_add_epi64(a, b);
+    const __m128i h = _mm_add_epi64(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
+    uint64_t sum = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_add_epi64(h, _mm_unpackhi_epi64(h, h))));
+    if (i + 2 <= n) {
+        uint16_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        sum += word;
+        i += 2;
+    }
+    if (i < n) sum += p[i];  // the high half of its big-endian word, little-endian here
+    return sum;
+}
+#endif
+
+uint64_t BigEndianBodySum(const unsigned char* p, std::size_t n)
+{
+    uint64_t folded;
+#if defined(__x86_64__)
+    folded = HasWideWordSums() ? WideBodySum(p, n) : NativeWordSum(p, n);
+#else
+    folded = NativeWordSum(p, n);
+#endif
+    while ((folded >> 16) != 0) folded = (folded & 0xFFFF) + (folded >> 16);
+    if constexpr (std::endian::native == std::endian::little) {
+        folded = ((folded & 0xFF) << 8) | (folded >> 8);
+    }
+    return folded;
+}
+
 }  // namespace
 
 // --- construction ----------------------------------------------------------------------
@@ -270,6 +330,26 @@ uint32_t Message::FinishEncodeInRoom(EmProto_EBlob& blob, uint32_t pos, uint32_t
     unsigned char* p = blob.GetData() + pos;
     EmProto_Wire::Store16(p + kOffsetLength, static_cast<uint16_t>(length));
     EmProto_Wire::Store16(p + kOffsetChecksum, SumBytes(p, length));
+    return length;
+}
+
+uint32_t Message::FinishWalkedInRoom(EmProto_EBlob& blob, uint32_t pos, uint32_t length) const
+{
+    // The header's words are summed as they are made, the objects' bytes
+    // as they lie; the header then goes in as one field, over no byte the
+    // sum reads.
+    unsigned char header[kHeaderLength];
+    header[kOffsetVersionFlags] = static_cast<unsigned char>((kVersion << 4) | (m_flags & 0x0F));
+    header[kOffsetType] = m_type;
+    header[kOffsetTTL] = m_ttl;
+    header[kOffsetTTL + 1] = 0;
+    EmProto_Wire::Store16(header + kOffsetLength, static_cast<uint16_t>(length));
+    uint64_t sum = uint64_t{EmProto_Wire::Load16(header)} + EmProto_Wire::Load16(header + kOffsetTTL) + length;
+    unsigned char* p = blob.GetData() + pos;
+    sum += BigEndianBodySum(p + kHeaderLength, length - kHeaderLength);
+    while ((sum >> 16) != 0) sum = (sum & 0xFFFF) + (sum >> 16);
+    EmProto_Wire::Store16(header + kOffsetChecksum, static_cast<uint16_t>(~sum));
+    std::memcpy(p, header, kHeaderLength);
     return length;
 }
 

@@ -45,12 +45,18 @@ uint32_t ObjAdSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
     // Only whole into the blob: one cut short is written as below.
     if (headersOnly && m_blocks.size() <= kMaxHeaderOnlyBlocks && pos <= blob.GetCapacity() &&
         whole <= blob.GetCapacity() - pos) {
-        return Wire::PutObject(*this, blob, pos, whole, [&](auto& out) {
-            out.U16(0).U16(static_cast<uint16_t>(words));
-            for (const EIntServ::DataBlock& block : m_blocks) {
-                out.U8(block.GetServiceNumber()).U8(block.GetBreakBit() ? EIntServ::kBreakBit : 0).U16(0);
-            }
-        });
+        // Each block header a word of its own.
+        unsigned char* p = blob.GetData() + pos;
+        EmProto_Wire::Store32(p, (whole << 16) | (uint32_t{GetClass()} << 8) | GetCType());
+        EmProto_Wire::Store32(p + kHeaderLength, words);
+        p += kHeaderLength + EIntServ::kHeaderLength;
+        for (const EIntServ::DataBlock& block : m_blocks) {
+            EmProto_Wire::Store32(p, (uint32_t{block.GetServiceNumber()} << 24) |
+                                         (uint32_t{block.GetBreakBit() ? EIntServ::kBreakBit : 0u} << 16));
+            p += EIntServ::kHeaderLength;
+        }
+        if (pos + whole > blob.GetSize()) blob.SetUsedSize(pos + whole);
+        return whole;
     }
     // The body first: the header takes the length it wrote.
     const uint32_t length = kHeaderLength + EIntServ::EncodeMessage(blob, pos + kHeaderLength, m_blocks);

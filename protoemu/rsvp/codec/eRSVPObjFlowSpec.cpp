@@ -87,10 +87,30 @@ uint32_t ObjControlledLoadFlowSpec::Encode(EmProto_EBlob& blob, uint32_t pos) co
         // header, the block's and the parameter's written with the object's
         // own as one run of fields, as the general writer below lays them.
         const auto& bucket = static_cast<const EIntServ::TokenBucketTSpec&>(*parameters.front());
-        const uint32_t rate = bucket.GetTokenBucketRate().ToBits();
-        const uint32_t size = bucket.GetTokenBucketSize().ToBits();
-        const uint32_t peak = bucket.GetPeakDataRate().ToBits();
+        const uint32_t rate = Wire::FloatBits(bucket.GetTokenBucketRate());
+        const uint32_t size = Wire::FloatBits(bucket.GetTokenBucketSize());
+        const uint32_t peak = Wire::FloatBits(bucket.GetPeakDataRate());
         constexpr uint32_t kLength = kHeaderLength + EIntServ::kHeaderLength + kTokenBucketBlockBytes;
+        const uint32_t serviceWord = (uint32_t{m_block.GetServiceNumber()} << 24) |
+                                     (uint32_t{m_block.GetBreakBit() ? EIntServ::kBreakBit : 0u} << 16) |
+                                     kTokenBucketBlockWords;
+        const uint32_t parameterWord =
+            (uint32_t{bucket.GetParameterNumber()} << 24) | (uint32_t{bucket.GetFlags()} << 16) | kTokenBucketWords;
+        if (uint64_t{pos} + kLength <= blob.GetCapacity()) [[likely]] {
+            // Whole into the room: the object as its nine words.
+            unsigned char* p = blob.GetData() + pos;
+            EmProto_Wire::Store32(p, (kLength << 16) | (uint32_t{GetClass()} << 8) | GetCType());
+            EmProto_Wire::Store32(p + 4, kTokenBucketBlockBytes / 4);
+            EmProto_Wire::Store32(p + 8, serviceWord);
+            EmProto_Wire::Store32(p + 12, parameterWord);
+            EmProto_Wire::Store32(p + 16, rate);
+            EmProto_Wire::Store32(p + 20, size);
+            EmProto_Wire::Store32(p + 24, peak);
+            EmProto_Wire::Store32(p + 28, bucket.GetMinPolicedUnit());
+            EmProto_Wire::Store32(p + 32, bucket.GetMaxPacketSize());
+            if (pos + kLength > blob.GetSize()) blob.SetUsedSize(pos + kLength);
+            return kLength;
+        }
         return Wire::PutObject(*this, blob, pos, kLength, [&](auto& out) {
             out.U16(0).U16(static_cast<uint16_t>(kTokenBucketBlockBytes / 4));
             out.U8(m_block.GetServiceNumber())

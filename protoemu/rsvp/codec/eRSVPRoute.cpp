@@ -304,7 +304,8 @@ uint32_t ObjExplicitRoute::Encode(EmProto_EBlob& blob, uint32_t pos) const
         }
         const auto& hop = static_cast<const RouteSubobjectIP&>(*sub);
         constexpr uint32_t kIPv4HopLength = RouteSubobject::kSubobjectHeader + 4 + 2;
-        if (hop.m_address.GetLength() == 4 && at <= capacity && kIPv4HopLength <= capacity - at) {
+        // Positions stay far below 2^64: the end of the hop bounds it whole.
+        if (hop.m_address.IsIPv4() && at + kIPv4HopLength <= capacity) {
             unsigned char* out = blob.GetData() + at;
             out[0] = static_cast<uint8_t>((hop.GetType() & 0x7F) | (hop.IsLoose() ? RouteSubobject::kLooseBit : 0));
             out[1] = static_cast<uint8_t>(kIPv4HopLength);

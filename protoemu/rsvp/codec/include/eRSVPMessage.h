@@ -262,15 +262,16 @@ protected:
         // writes what it would (encoders check the capacity, and only ever
         // raise the size), and none raises the size on its own. The size is
         // set once, over the message or back to what it was.
+        // The common header goes in last, whole, once the length and the
+        // sum of the objects are known.
         blob.SetUsedSize(capacity);
-        WriteHeader(blob, pos);
         uint64_t at = uint64_t{pos} + kHeaderLength;
         const bool complete =
             walk([&](const Object* object) { at += object->Encode(blob, static_cast<uint32_t>(at)); });
         const uint64_t length = at - pos;
         if (complete && length <= capacity - pos && length <= kMaxLength) {
             blob.SetUsedSize(static_cast<unsigned>(pos + length));
-            return FinishEncodeInRoom(blob, pos, static_cast<uint32_t>(length));
+            return FinishWalkedInRoom(blob, pos, static_cast<uint32_t>(length));
         }
         // Nothing of it counts: the blob keeps its size.
         blob.SetUsedSize(before);
@@ -293,6 +294,10 @@ private:
     // As FinishEncode, for a message of at least a header lying wholly
     // within the blob's size.
     static uint32_t FinishEncodeInRoom(EmProto_EBlob& blob, uint32_t pos, uint32_t length);
+    // The whole common header, its length and checksum filled in, before
+    // objects written from `pos` + kHeaderLength that end within the blob's
+    // size; the length.
+    uint32_t FinishWalkedInRoom(EmProto_EBlob& blob, uint32_t pos, uint32_t length) const;
     // The RFC 1071 checksum of `n` bytes from `p`, the checksum field
     // counted as zero.
     static uint16_t SumBytes(const unsigned char* p, std::size_t n);

@@ -86,7 +86,9 @@ public:
     {
         const auto at = reinterpret_cast<std::uintptr_t>(static_cast<const void*>(m_object));
         const auto storage = reinterpret_cast<std::uintptr_t>(static_cast<const void*>(m_storage));
-        return m_object != nullptr && at >= storage && at < storage + sizeof m_storage;
+        // One unsigned compare: an address below the storage (null among
+        // them) wraps far past its size.
+        return at - storage < sizeof m_storage;
     }
 
 private:

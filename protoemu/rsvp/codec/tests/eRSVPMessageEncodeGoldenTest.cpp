@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "eRSVPHelloMessage.h"
 #include "eRSVPMessageView.h"
+#include "eRSVPObjCustom.h"
 #include "eRSVPPathMessages.h"
 #include "eRSVPRefreshMessages.h"
 #include "eRSVPResvMessages.h"
@@ -264,5 +267,165 @@ TEST(RSVPMessageEncodeGolden, EveryKindEncodesToItsBytesOnEveryCourse)
         const MessageView view(bytes, 0);
         EXPECT_TRUE(view.IsMessage());
         EXPECT_EQ(view.GetConsumed(), length);
+    }
+}
+
+namespace messagegolden {
+
+// A Path without routes carrying a session name of `nameLength` letters
+// and, when `customLength` is not negative, a custom object of that many
+// body bytes: names end on every byte of their last word, and messages on
+// every byte of a word (the sum's tails) at several lengths.
+Path PathOfNameAndCustom(int nameLength, int customLength)
+{
+    Path p = PathWithoutRoutes();
+    ObjSessionAttributeLSPTunnel attribute;
+    attribute.SetSetupPriority(3);
+    attribute.SetHoldingPriority(1);
+    attribute.SetFlags(ObjSessionAttributeLSPTunnel::kFlagSEStyle);
+    std::string name;
+    for (int i = 0; i < nameLength; ++i) name += static_cast<char>('a' + i % 26);
+    attribute.SetSessionName(name);
+    p.SetSessionAttribute(attribute);
+    if (customLength >= 0) {
+        Message::CustomObjectList customs;
+        auto custom = std::make_unique<ObjCustomTLV>(250, 3);
+        std::vector<unsigned char> data;
+        for (int i = 0; i < customLength; ++i) data.push_back(static_cast<unsigned char>(0xF1 - i));
+        custom->SetData(EmProto_EBlob(data.data(), static_cast<unsigned>(data.size())));
+        customs.push_back(std::move(custom));
+        p.CopyCustomObjects(customs);
+    }
+    return p;
+}
+
+struct SizedRow {
+    int nameLength;
+    int customLength;
+    const char* bytes;
+};
+
+const SizedRow kSizedRows[] = {
+    {0, -1,
+     "10 01 68 C0 40 00 00 6C 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C 03 01 14 01 01 01 "
+     "00 00 00 00 00 08 05 01 00 00 75 30 00 08 13 01 00 00 08 00 00 08 CF 07 03 01 04 00 00 0C 0B 07 "
+     "01 01 01 01 00 00 00 01 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 "
+     "48 74 24 00 00 00 00 40 00 00 05 DC"},
+    {1, -1,
+     "10 01 07 B7 40 00 00 70 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C 03 01 14 01 01 01 "
+     "00 00 00 00 00 08 05 01 00 00 75 30 00 08 13 01 00 00 08 00 00 0C CF 07 03 01 04 01 61 00 00 00 "
+     "00 0C 0B 07 01 01 01 01 00 00 00 01 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 47 F4 24 00 "
+     "44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC"},
+    {3, -1,
+     "10 01 A4 52 40 00 00 70 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C 03 01 14 01 01 01 "
+     "00 00 00 00 00 08 05 01 00 00 75 30 00 08 13 01 00 00 08 00 00 0C CF 07 03 01 04 03 61 62 63 00 "
+     "00 0C 0B 07 01 01 01 01 00 00 00 01 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 47 F4 24 00 "
+     "44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC"},
+    {4, -1,
+     "10 01 A3 ED 40 00 00 70 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C 03 01 14 01 01 01 "
+     "00 00 00 00 00 08 05 01 00 00 75 30 00 08 13 01 00 00 08 00 00 0C CF 07 03 01 04 04 61 62 63 64 "
+     "00 0C 0B 07 01 01 01 01 00 00 00 01 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 47 F4 24 00 "
+     "44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC"},
+    {5, -1,
+     "10 01 3E E4 40 00 00 74 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C 03 01 14 01 01 01 "
+     "00 00 00 00 00 08 05 01 00 00 75 30 00 08 13 01 00 00 08 00 00 10 CF 07 03 01 04 05 61 62 63 64 "
+     "65 00 00 00 00 0C 0B 07 01 01 01 01 00 00 00 01 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 "
+     "47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC"},
+    {8, -1,
+     "10 01 D7 12 40 00 00 74 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C 03 01 14 01 01 01 "
+     "00 00 00 00 00 08 05 01 00 00 75 30 00 08 13 01 00 00 08 00 00 10 CF 07 03 01 04 08 61 62 63 64 "
+     "65 66 67 68 00 0C 0B 07 01 01 01 01 00 00 00 01 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 "
+     "47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC"},
+    {13, -1,
+     "10 01 95 26 40 00 00 7C 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C 03 01 14 01 01 01 "
+     "00 00 00 00 00 08 05 01 00 00 75 30 00 08 13 01 00 00 08 00 00 18 CF 07 03 01 04 0D 61 62 63 64 "
+     "65 66 67 68 69 6A 6B 6C 6D 00 00 00 00 0C 0B 07 01 01 01 01 00 00 00 01 00 24 0C 02 00 00 00 07 "
+     "01 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC"},
+    {16, -1,
+     "10 01 25 45 40 00 00 7C 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C 03 01 14 01 01 01 "
+     "00 00 00 00 00 08 05 01 00 00 75 30 00 08 13 01 00 00 08 00 00 18 CF 07 03 01 04 10 61 62 63 64 "
+     "65 66 67 68 69 6A 6B 6C 6D 6E 6F 70 00 0C 0B 07 01 01 01 01 00 00 00 01 00 24 0C 02 00 00 00 07 "
+     "01 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC"},
+    {17, -1,
+     "10 01 B4 3B 40 00 00 80 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C 03 01 14 01 01 01 "
+     "00 00 00 00 00 08 05 01 00 00 75 30 00 08 13 01 00 00 08 00 00 1C CF 07 03 01 04 11 61 62 63 64 "
+     "65 66 67 68 69 6A 6B 6C 6D 6E 6F 70 71 00 00 00 00 0C 0B 07 01 01 01 01 00 00 00 01 00 24 0C 02 "
+     "00 00 00 07 01 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC"},
+    {33, -1,
+     "10 01 48 8E 40 00 00 90 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C 03 01 14 01 01 01 "
+     "00 00 00 00 00 08 05 01 00 00 75 30 00 08 13 01 00 00 08 00 00 2C CF 07 03 01 04 21 61 62 63 64 "
+     "65 66 67 68 69 6A 6B 6C 6D 6E 6F 70 71 72 73 74 75 76 77 78 79 7A 61 62 63 64 65 66 67 00 00 00 "
+     "00 0C 0B 07 01 01 01 01 00 00 00 01 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 47 F4 24 00 "
+     "44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC"},
+    {2, 1,
+     "10 01 89 D7 40 00 00 75 00 05 FA 03 F1 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C 03 "
+     "01 14 01 01 01 00 00 00 00 00 08 05 01 00 00 75 30 00 08 13 01 00 00 08 00 00 0C CF 07 03 01 04 "
+     "02 61 62 00 00 00 0C 0B 07 01 01 01 01 00 00 00 01 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 "
+     "05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC"},
+    {2, 2,
+     "10 01 1B 53 40 00 00 76 00 06 FA 03 F1 F0 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C "
+     "03 01 14 01 01 01 00 00 00 00 00 08 05 01 00 00 75 30 00 08 13 01 00 00 08 00 00 0C CF 07 03 01 "
+     "04 02 61 62 00 00 00 0C 0B 07 01 01 01 01 00 00 00 01 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 "
+     "00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC"},
+    {2, 3,
+     "10 01 99 E2 40 00 00 77 00 07 FA 03 F1 F0 EF 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 "
+     "0C 03 01 14 01 01 01 00 00 00 00 00 08 05 01 00 00 75 30 00 08 13 01 00 00 08 00 00 0C CF 07 03 "
+     "01 04 02 61 62 00 00 00 0C 0B 07 01 01 01 01 00 00 00 01 00 24 0C 02 00 00 00 07 01 00 00 06 7F "
+     "00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC"},
+    {2, 5,
+     "10 01 AB EF 40 00 00 79 00 09 FA 03 F1 F0 EF EE ED 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 "
+     "01 00 0C 03 01 14 01 01 01 00 00 00 00 00 08 05 01 00 00 75 30 00 08 13 01 00 00 08 00 00 0C CF "
+     "07 03 01 04 02 61 62 00 00 00 0C 0B 07 01 01 01 01 00 00 00 01 00 24 0C 02 00 00 00 07 01 00 00 "
+     "06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC"},
+    {2, 6,
+     "10 01 3D 6F 40 00 00 7A 00 0A FA 03 F1 F0 EF EE ED EC 00 10 01 07 02 02 02 02 00 00 00 05 01 01 "
+     "01 01 00 0C 03 01 14 01 01 01 00 00 00 00 00 08 05 01 00 00 75 30 00 08 13 01 00 00 08 00 00 0C "
+     "CF 07 03 01 04 02 61 62 00 00 00 0C 0B 07 01 01 01 01 00 00 00 01 00 24 0C 02 00 00 00 07 01 00 "
+     "00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC"},
+    {2, 7,
+     "10 01 BF FE 40 00 00 7B 00 0B FA 03 F1 F0 EF EE ED EC EB 00 10 01 07 02 02 02 02 00 00 00 05 01 "
+     "01 01 01 00 0C 03 01 14 01 01 01 00 00 00 00 00 08 05 01 00 00 75 30 00 08 13 01 00 00 08 00 00 "
+     "0C CF 07 03 01 04 02 61 62 00 00 00 0C 0B 07 01 01 01 01 00 00 00 01 00 24 0C 02 00 00 00 07 01 "
+     "00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC"},
+    {9, 29,
+     "10 01 DE 87 40 00 00 99 00 21 FA 03 F1 F0 EF EE ED EC EB EA E9 E8 E7 E6 E5 E4 E3 E2 E1 E0 DF DE "
+     "DD DC DB DA D9 D8 D7 D6 D5 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C 03 01 14 01 01 "
+     "01 00 00 00 00 00 08 05 01 00 00 75 30 00 08 13 01 00 00 08 00 00 14 CF 07 03 01 04 09 61 62 63 "
+     "64 65 66 67 68 69 00 00 00 00 0C 0B 07 01 01 01 01 00 00 00 01 00 24 0C 02 00 00 00 07 01 00 00 "
+     "06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC"},
+    {40, 61,
+     "10 01 76 67 40 00 00 D5 00 41 FA 03 F1 F0 EF EE ED EC EB EA E9 E8 E7 E6 E5 E4 E3 E2 E1 E0 DF DE "
+     "DD DC DB DA D9 D8 D7 D6 D5 D4 D3 D2 D1 D0 CF CE CD CC CB CA C9 C8 C7 C6 C5 C4 C3 C2 C1 C0 BF BE "
+     "BD BC BB BA B9 B8 B7 B6 B5 00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01 00 0C 03 01 14 01 01 "
+     "01 00 00 00 00 00 08 05 01 00 00 75 30 00 08 13 01 00 00 08 00 00 30 CF 07 03 01 04 28 61 62 63 "
+     "64 65 66 67 68 69 6A 6B 6C 6D 6E 6F 70 71 72 73 74 75 76 77 78 79 7A 61 62 63 64 65 66 67 68 69 "
+     "6A 6B 6C 6D 6E 00 0C 0B 07 01 01 01 01 00 00 00 01 00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 "
+     "05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC"},
+};
+
+}  // namespace messagegolden
+
+TEST(RSVPMessageEncodeGolden, NamesAndOddLengthsEncodeToTheirBytesOnEveryCourse)
+{
+    for (const messagegolden::SizedRow& row : messagegolden::kSizedRows) {
+        SCOPED_TRACE(testing::Message() << "name " << row.nameLength << ", custom " << row.customLength);
+        Path p = messagegolden::PathOfNameAndCustom(row.nameLength, row.customLength);
+        const std::string golden = row.bytes;
+        EXPECT_EQ(Hex(EncodedMessage(p)), golden);
+        // Into the blob of its last encode, and over a longer message.
+        EmProto_EBlob again;
+        p.Encode(again, 0);
+        p.Encode(again, 0);
+        EXPECT_EQ(Hex(again), golden);
+        Path longest = P2PPath();
+        EmProto_EBlob longer = EncodedMessage(longest);
+        longer.SetCapacity(longer.GetSize() + 512, true);
+        p.Encode(longer, 0);
+        EXPECT_EQ(Hex(longer), golden);
+        // Behind bytes a blob holds, with room to spare.
+        EmProto_EBlob behind = Bytes("AA BB CC");
+        behind.SetCapacity(3 + static_cast<unsigned>(Bytes(golden).GetSize()) + 64, true);
+        p.Encode(behind, 3);
+        EXPECT_EQ(Hex(behind), "AA BB CC " + golden);
     }
 }
