@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -1187,4 +1188,74 @@ TEST(EventGeneratorBatch, EventsPostedUnderAWakeHoldAllArriveInOrderAsItEnds)
     }
     EXPECT_FALSE(held->overlapped.load());
     DestroyAndStop(g, {held, other});
+}
+
+// Two threads post short bursts (one to nine events over a few listeners,
+// under a wake hold or not) with a pause between them, so that the loop
+// sorts many small batches while shares of earlier ones are still being
+// handled: each listener sees each producer's events in the order posted,
+// never two at once, and the pool is all idle again at the end.
+TEST(EventGeneratorBatch, SmallBurstsFromTwoThreadsKeepEachListenersOrderAndNeverOverlap)
+{
+    EEventGenerator g;
+    ASSERT_TRUE(g.Start(1, 2, 12, 1 << 20));
+    constexpr int kListeners = 12;
+    constexpr uint32_t kBursts = 300;
+    std::vector<RecordingListener*> ls;
+    for (int i = 0; i < kListeners; ++i) {
+        ls.push_back(new RecordingListener);
+        // A handler that gives up its time slice widens the window in which
+        // a second thread could run the same listener.
+        ls.back()->onEvent = [](EStateMachineEvent&) { std::this_thread::yield(); };
+        Register(g, ls.back());
+    }
+    ASSERT_TRUE(testsupport::Eventually([&] { return g.GetListenerCount() == kListeners; }));
+    std::atomic<int> posted[kListeners] = {};
+    std::vector<std::thread> producers;
+    for (uint32_t p = 0; p < 2; ++p) {
+        producers.emplace_back([&, p] {
+            uint32_t next[kListeners] = {};
+            for (uint32_t burst = 0; burst < kBursts; ++burst) {
+                const uint32_t size = 1 + (burst * 7 + p * 3) % 9;
+                const auto post = [&] {
+                    for (uint32_t k = 0; k < size; ++k) {
+                        const int i = static_cast<int>((burst * 5 + k * (p + 1)) % kListeners);
+                        g.PostEvent(Event(ls[static_cast<std::size_t>(i)], EStateMachineEvent::kStart,
+                                          p * 100000 + ++next[i]));
+                        posted[i].fetch_add(1);
+                    }
+                };
+                if (burst % 2 == 0) {
+                    EEventWakeHold hold;
+                    post();
+                } else {
+                    post();
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(50 + (burst % 4) * 50));
+            }
+        });
+    }
+    for (std::thread& t : producers) {
+        t.join();
+    }
+    for (int i = 0; i < kListeners; ++i) {
+        RecordingListener* l = ls[static_cast<std::size_t>(i)];
+        ASSERT_TRUE(testsupport::Eventually([&] { return l->Count() == posted[i].load(); }));
+        EXPECT_FALSE(l->overlapped.load());
+        uint32_t last[2] = {};
+        for (const Delivery& d : l->Deliveries()) {
+            if (d.type != EStateMachineEvent::kStart) {
+                continue;
+            }
+            const uint32_t producer = d.value / 100000;
+            EXPECT_EQ(d.value % 100000, last[producer] + 1);
+            last[producer] = d.value % 100000;
+        }
+    }
+    ASSERT_TRUE(testsupport::Eventually([&] { return g.GetIdleDispatcherCount() == g.GetDispatcherCount(); }));
+    for (RecordingListener* l : ls) {
+        g.PostEvent(Event(l, EStateMachineEvent::kDestroy, 0, 0));
+    }
+    g.Stop();
+    EXPECT_EQ(g.GetListenerCount(), 0);
 }
