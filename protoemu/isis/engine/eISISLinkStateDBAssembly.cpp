@@ -477,7 +477,11 @@ void EIsisOwnLspAssembly::EnlistNewFragment(size_t position, EIsisOwnLsp* fragme
         view.store.ScheduleMgroupPduRefresh(due, *fragment);
     } else {
         view.store.CancelLspPurge(*fragment);
-        view.store.CancelPurgedLspRemoval(*fragment);
+        if (m_deferringRemovalCancels && !view.store.TracesTimers()) {
+            m_removalCancels.push_back(id);
+        } else {
+            view.store.CancelPurgedLspRemoval(*fragment);
+        }
         view.store.ScheduleLspRefresh(due, *fragment);
     }
 }
@@ -758,6 +762,8 @@ EISISBaseLinkState* EIsisOwnLspAssembly::DestroyEmptyFragment(EIsisOwnLsp* fragm
 EISISBaseLinkState* EIsisOwnLspAssembly::PurgeOwnLsp(EIsisLSP& entry, bool isMgroup, int kind)
 {
     const EIsisContentView& view = View();
+    // A removal scheduled now must not be taken by a cancel gathered before.
+    if (!isMgroup && !m_removalCancels.empty()) FlushRemovalCancels();
     EISISBaseLinkState* purge = view.ownPdus.NewLspPdu(isMgroup);
     const EIsisLspId id = entry.GetLspId();
     auto at = view.store.FindLsp(id, isMgroup);
@@ -915,19 +921,28 @@ void EIsisOwnLspAssembly::PurgeNetworkRangeMgroupPdus(NetworkRangeRecord& record
 
 void EIsisOwnLspAssembly::PurgeNetworkRangeFragments(NetworkRangeRecord& record, bool isMgroup, int kind)
 {
+    EIsisOwnFragments::List& own = View().store.GetOwnList(isMgroup);
+    if (own.empty()) return;
     // Each node's fragments are purged in turn and stay listed until all
     // are; then they are freed and the list closes up over them at once
     // (taken out node by node, the rest of the list moved up for each).
     std::vector<std::pair<size_t, size_t>>& runs = m_purgedRuns;
     runs.clear();
     size_t hint = SIZE_MAX;
+    // The refresh timers of the purged fragments go at the end, together
+    // (nothing schedules a refresh of a purged fragment in between).
+    m_refreshCancels.clear();
+    m_deferredRefreshCancels = &m_refreshCancels;
     for (uint32_t k = 0; k < record.nodeCount; ++k) {
         const std::pair<size_t, size_t> run = PurgeSystemRun(record.NodeSystemId(k), isMgroup, kind, hint);
         hint = run.second;
         if (run.first != run.second) runs.push_back(run);
     }
+    m_deferredRefreshCancels = nullptr;
+    View().store.lspTimers.Refresh(isMgroup).CancelMany(m_refreshCancels);
+    m_refreshCancels.clear();
     if (runs.empty()) return;
-    EIsisOwnFragments::List& list = View().store.GetOwnList(isMgroup);
+    EIsisOwnFragments::List& list = own;
     std::sort(runs.begin(), runs.end());
     size_t kept = runs.front().first;
     size_t from = kept;
@@ -955,11 +970,32 @@ std::pair<size_t, size_t> EIsisOwnLspAssembly::PurgeSystemRun(const EIsisRouterI
         EIsisOwnLsp* fragment = list[i];
         if (kind == 2) fragment->GetPdu()->SetOwnTracking({});
         PurgeOwnLsp(*fragment, isMgroup, kind);
-        refresh.Cancel(fragment->GetLspId());
+        if (m_deferredRefreshCancels != nullptr) {
+            m_deferredRefreshCancels->push_back(fragment->GetLspId());
+        } else {
+            refresh.Cancel(fragment->GetLspId());
+        }
     }
     // The handles of a simulated router's fragments belong to them.
     if (!isMgroup && first != last) view.layer2.ForgetSystemHandles(systemId);
     return {first, last};
+}
+
+void EIsisOwnLspAssembly::DeferRemovalCancels()
+{
+    m_deferringRemovalCancels = true;
+}
+
+void EIsisOwnLspAssembly::FlushRemovalCancels()
+{
+    View().store.lspTimers.lspRemovalQueue.CancelMany(m_removalCancels);
+    m_removalCancels.clear();
+}
+
+void EIsisOwnLspAssembly::EndRemovalCancels()
+{
+    m_deferringRemovalCancels = false;
+    FlushRemovalCancels();
 }
 
 void EIsisOwnLspAssembly::FreeFragment(EIsisOwnLsp* fragment)

@@ -389,6 +389,15 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
     // same for every node of the range: asked once.
     const bool withoutInstanceIdentifiers = !view.assembly.LeadsWithInstanceIdentifiers();
     const GridNodeLinkRanges linkRanges(grid);
+    // The purge removals the nodes' new fragments supersede are taken out
+    // in one pass when the nodes are made.
+    struct RemovalCancels {
+        EIsisOwnLspAssembly& assembly;
+        explicit RemovalCancels(EIsisOwnLspAssembly& a) : assembly(a) { assembly.DeferRemovalCancels(); }
+        ~RemovalCancels() { assembly.EndRemovalCancels(); }
+        RemovalCancels(const RemovalCancels&) = delete;
+        RemovalCancels& operator=(const RemovalCancels&) = delete;
+    } removalCancels(view.assembly);
     for (uint32_t r = 1; r <= rows; ++r) {
         for (uint32_t c = 1; c <= columns; ++c) {
             const EIsisPseudonodeId node(grid.GetNodeSystemId(r, c), 0);

@@ -218,4 +218,24 @@ private:
     // The own-list positions of the systems a range's purge went through,
     // kept for their room.
     std::vector<std::pair<size_t, size_t>> m_purgedRuns;
+    // While a range's nodes are purged, the refresh timers of their
+    // fragments, taken out together at the end (CancelMany); null
+    // otherwise.
+    std::vector<EIsisLspId>* m_deferredRefreshCancels = nullptr;
+    std::vector<EIsisLspId> m_refreshCancels;
+    // While a range's nodes are made (DeferRemovalCancels to
+    // FlushRemovalCancels), the purge removals their new fragments
+    // supersede, taken out together at the end; taken out at once before
+    // any removal is scheduled in between.
+    bool m_deferringRemovalCancels = false;
+    std::vector<EIsisLspId> m_removalCancels;
+
+public:
+    // The removal-timer cancels of new fragments gathered from here to
+    // FlushRemovalCancels and done in one pass (nothing else reads the
+    // removal queue in between: its tick does not run inside a change).
+    void DeferRemovalCancels();
+    void FlushRemovalCancels();
+    // The gathered cancels done, and the gathering ended.
+    void EndRemovalCancels();
 };
