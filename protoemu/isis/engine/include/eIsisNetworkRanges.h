@@ -43,9 +43,12 @@ public:
     void AddNetworkRangeNodes(const EISISRouter& router, const EIsisGrid& grid, NetworkRangeRecord& record);
     // Indexes 0-based. linkRanges: the grid's link ranges with room for
     // every node's subnets, made once for all nodes (made here when null).
+    // nodeIds: every node's system ID, row by row, worked out once for all
+    // nodes (asked of the grid when null).
     void AddNetworkRangeNodeLinks(const EIsisGrid& grid, const EIsisRouterId& routerSystemId, uint32_t rowIndex,
                                   uint32_t columnIndex, NetworkRangeRecord* record,
-                                  const GridNodeLinkRanges* linkRanges = nullptr);
+                                  const GridNodeLinkRanges* linkRanges = nullptr,
+                                  const EIsisRouterId* nodeIds = nullptr);
     void AddNetworkRangeNodeRoutes(const EIsisGrid& grid, uint32_t rowIndex, uint32_t columnIndex,
                                    NetworkRangeRecord* record);
     // The accumulators of eISISGridAccumulators.h; a handle list, when
