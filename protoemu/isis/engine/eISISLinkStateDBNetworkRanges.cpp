@@ -399,7 +399,8 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
         RemovalCancels& operator=(const RemovalCancels&) = delete;
     } removalCancels(view.assembly);
     // Every node's system ID, which its own LSP and its neighbours' name.
-    std::vector<EIsisRouterId> nodeIds;
+    std::vector<EIsisRouterId>& nodeIds = m_nodeIds;
+    nodeIds.clear();
     nodeIds.reserve(static_cast<size_t>(rows) * columns);
     for (uint32_t r = 1; r <= rows; ++r) {
         for (uint32_t c = 1; c <= columns; ++c) nodeIds.push_back(grid.GetNodeSystemId(r, c));

@@ -108,4 +108,8 @@ private:
     bool m_gatheredWithoutInstanceIdentifiers = false;
     std::vector<PendingNodeClv> m_gathered;
     std::vector<EIsisOwnLspAssembly::PendingClv> m_placing;
+    // The system IDs of the nodes of the range being made, row by row;
+    // kept for their room (a block this size, asked of the heap at every
+    // add, has it sort its free lists first).
+    std::vector<EIsisRouterId> m_nodeIds;
 };
