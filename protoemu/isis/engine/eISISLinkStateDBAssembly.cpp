@@ -921,40 +921,27 @@ void EIsisOwnLspAssembly::PurgeNetworkRangeMgroupPdus(NetworkRangeRecord& record
 
 void EIsisOwnLspAssembly::PurgeNetworkRangeFragments(NetworkRangeRecord& record, bool isMgroup, int kind)
 {
-    EIsisOwnFragments::List& own = View().store.GetOwnList(isMgroup);
-    if (own.empty()) return;
-    // Each node's fragments are purged in turn and stay listed until all
-    // are; then they are freed and the list closes up over them at once
-    // (taken out node by node, the rest of the list moved up for each).
-    std::vector<std::pair<size_t, size_t>>& runs = m_purgedRuns;
-    runs.clear();
+    EIsisOwnFragments::List& list = View().store.GetOwnList(isMgroup);
+    if (list.empty()) return;
+    // Each node's fragments are purged, freed and taken out in turn: the
+    // own list's gap stays where the range's nodes were, so taking a node
+    // out moves only its own fragments, and what a node frees is at hand
+    // for the next node's purge copies.
     size_t hint = SIZE_MAX;
     // The refresh timers of the purged fragments go at the end, together
     // (nothing schedules a refresh of a purged fragment in between).
     m_refreshCancels.clear();
     m_deferredRefreshCancels = &m_refreshCancels;
     for (uint32_t k = 0; k < record.nodeCount; ++k) {
-        const std::pair<size_t, size_t> run = PurgeSystemRun(record.NodeSystemId(k), isMgroup, kind, hint);
-        hint = run.second;
-        if (run.first != run.second) runs.push_back(run);
+        const auto [first, last] = PurgeSystemRun(record.NodeSystemId(k), isMgroup, kind, hint);
+        hint = first;
+        if (first == last) continue;
+        for (size_t i = first; i < last; ++i) FreeFragment(list[i]);
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(first), list.begin() + static_cast<std::ptrdiff_t>(last));
     }
     m_deferredRefreshCancels = nullptr;
     View().store.lspTimers.Refresh(isMgroup).CancelMany(m_refreshCancels);
     m_refreshCancels.clear();
-    if (runs.empty()) return;
-    EIsisOwnFragments::List& list = own;
-    std::sort(runs.begin(), runs.end());
-    size_t kept = runs.front().first;
-    size_t from = kept;
-    for (const auto& [first, last] : runs) {
-        // What lies between the runs moves down, in order.
-        for (size_t i = from; i < first; ++i) list[kept++] = list[i];
-        for (size_t i = first; i < last; ++i) FreeFragment(list[i]);
-        from = last;
-    }
-    for (size_t i = from; i < list.size(); ++i) list[kept++] = list[i];
-    list.resize(kept);
-    runs.clear();
 }
 
 std::pair<size_t, size_t> EIsisOwnLspAssembly::PurgeSystemRun(const EIsisRouterId& systemId, bool isMgroup, int kind,

@@ -215,9 +215,6 @@ private:
     // AddClvsToNewLsp's ranks and their CLVs' order, kept for their room.
     std::vector<uint32_t> m_newRanks;
     std::vector<size_t> m_newOrder;
-    // The own-list positions of the systems a range's purge went through,
-    // kept for their room.
-    std::vector<std::pair<size_t, size_t>> m_purgedRuns;
     // While a range's nodes are purged, the refresh timers of their
     // fragments, taken out together at the end (CancelMany); null
     // otherwise.
