@@ -462,7 +462,8 @@ void EIsisOwnLspAssembly::EnlistNewFragment(size_t position, EIsisOwnLsp* fragme
     auto at = view.store.FindLsp(id, isMgroup);
     fragment->GetPdu()->SetSequenceNumber(at != store.end() ? at->GetSequenceNumber() : 0);
     const auto lifetime = static_cast<uint16_t>(view.store.lspLifetime);
-    InstallOwnLsp(fragment, lifetime, isMgroup);
+    // The install finds the store as the search above left it.
+    InstallLspEntryAt(*fragment, lifetime, isMgroup, at);
     // Now is the tick the install read: the expiry it set less the lifetime.
     const uint32_t now = static_cast<uint32_t>(fragment->GetPdu()->GetExpiryInstant()) - lifetime * 1000u;
 
@@ -571,12 +572,17 @@ void EIsisOwnLspAssembly::InstallOwnLsp(EIsisOwnLsp* fragment, uint16_t lifetime
 
 void EIsisOwnLspAssembly::InstallLspEntry(EIsisLSP& entry, uint16_t lifetime, bool isMgroup)
 {
+    InstallLspEntryAt(entry, lifetime, isMgroup, View().store.FindLsp(entry.GetLspId(), isMgroup));
+}
+
+void EIsisOwnLspAssembly::InstallLspEntryAt(EIsisLSP& entry, uint16_t lifetime, bool isMgroup,
+                                            std::vector<EIsisLSP>::iterator at)
+{
     const EIsisContentView& view = View();
     entry.encoded = false;
     entry.GetPdu()->SetRemainingLifetime(lifetime);
     // The store shares the PDU and takes the flags (a store entry installed
     // itself stays as it is).
-    auto at = view.store.FindLsp(entry.GetLspId(), isMgroup);
     // A store copy of its own (LSP 0 reflooded with or without the overload
     // bit) advanced its number as it went out; the fragment goes on above
     // it, or neighbours holding that number would take the change for the
@@ -782,7 +788,7 @@ EISISBaseLinkState* EIsisOwnLspAssembly::PurgeOwnLsp(EIsisLSP& entry, bool isMgr
     // A purge of an LSP that never went out, or that has aged out anyway,
     // is kept only for the zero-age lifetime (ISO 10589 7.3.16.4).
     const int hold = entry.GetPdu()->GetRemainingLifetime() > 0 ? view.store.lspLifetime : view.store.zeroAgeLifetime;
-    InstallLspEntry(*at, 0, isMgroup);
+    InstallLspEntryAt(*at, 0, isMgroup, at);
     // A lifetime of 0 set the expiry to the tick the install read: now.
     const uint32_t due = static_cast<uint32_t>(at->GetPdu()->GetExpiryInstant()) + static_cast<uint32_t>(hold) * 1000u;
     if (isMgroup) {

@@ -136,6 +136,9 @@ public:
     // The steps the assembly is made of.
     friend class EIsisOwnLspRun;
     void InstallLspEntry(EIsisLSP& entry, uint16_t lifetime, bool isMgroup);
+    // The same with the entry's store entry found already (or the store's
+    // end when it has none), the store unchanged since.
+    void InstallLspEntryAt(EIsisLSP& entry, uint16_t lifetime, bool isMgroup, std::vector<EIsisLSP>::iterator at);
     void TraceClvChange(const char* what, uint32_t type, const char* preposition, const EIsisLspId& id, bool isMgroup);
     void TraceLspEvent(const char* what, const EIsisLspId& id, bool isMgroup);
     void TraceAddFailure(const EISISClvField& clv);
