@@ -46,7 +46,12 @@ TEST(IsisObjectCache, AFreedBlockServesTheNextOneOfItsSizeUpToTheBound)
         // a Small.
         void* other = SmallCache::Take(3 * sizeof(Small));
         SmallCache::Give(other, 3 * sizeof(Small));
-        for (int k = 0; k < 4; ++k) EXPECT_NE(SmallCache::Take(sizeof(Small)), other);
+        void* taken[4];
+        for (void*& block : taken) {
+            block = SmallCache::Take(sizeof(Small));
+            EXPECT_NE(block, other);
+        }
+        for (void* block : taken) SmallCache::Give(block, sizeof(Small));
     }).join();
 }
 
