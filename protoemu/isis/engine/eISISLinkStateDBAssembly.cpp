@@ -468,7 +468,8 @@ void EIsisOwnLspAssembly::EnlistNewFragment(size_t position, EIsisOwnLsp* fragme
     auto at = view.store.FindLsp(id, isMgroup);
     fragment->GetPdu()->SetSequenceNumber(at != store.end() ? at->GetSequenceNumber() : 0);
     const auto lifetime = static_cast<uint16_t>(view.store.lspLifetime);
-    InstallOwnLsp(fragment, lifetime, isMgroup);
+    // The install finds the store as the search above left it.
+    InstallLspEntryAt(*fragment, lifetime, isMgroup, at);
     // Now is the tick the install read: the expiry it set less the lifetime.
     const uint32_t now = static_cast<uint32_t>(fragment->GetPdu()->GetExpiryInstant()) - lifetime * 1000u;
 
@@ -483,7 +484,11 @@ void EIsisOwnLspAssembly::EnlistNewFragment(size_t position, EIsisOwnLsp* fragme
         view.store.ScheduleMgroupPduRefresh(due, *fragment);
     } else {
         view.store.CancelLspPurge(*fragment);
-        view.store.CancelPurgedLspRemoval(*fragment);
+        if (m_deferringRemovalCancels && !view.store.TracesTimers()) {
+            m_removalCancels.push_back(id);
+        } else {
+            view.store.CancelPurgedLspRemoval(*fragment);
+        }
         view.store.ScheduleLspRefresh(due, *fragment);
     }
 }
@@ -575,12 +580,17 @@ void EIsisOwnLspAssembly::InstallOwnLsp(EIsisOwnLsp* fragment, uint16_t lifetime
 
 void EIsisOwnLspAssembly::InstallLspEntry(EIsisLSP& entry, uint16_t lifetime, bool isMgroup)
 {
+    InstallLspEntryAt(entry, lifetime, isMgroup, View().store.FindLsp(entry.GetLspId(), isMgroup));
+}
+
+void EIsisOwnLspAssembly::InstallLspEntryAt(EIsisLSP& entry, uint16_t lifetime, bool isMgroup,
+                                            std::vector<EIsisLSP>::iterator at)
+{
     const EIsisContentView& view = View();
     entry.encoded = false;
     entry.GetPdu()->SetRemainingLifetime(lifetime);
     // The store shares the PDU and takes the flags (a store entry installed
     // itself stays as it is).
-    auto at = view.store.FindLsp(entry.GetLspId(), isMgroup);
     // A store copy of its own (LSP 0 reflooded with or without the overload
     // bit) advanced its number as it went out; the fragment goes on above
     // it, or neighbours holding that number would take the change for the
@@ -766,6 +776,8 @@ EISISBaseLinkState* EIsisOwnLspAssembly::DestroyEmptyFragment(EIsisOwnLsp* fragm
 EISISBaseLinkState* EIsisOwnLspAssembly::PurgeOwnLsp(EIsisLSP& entry, bool isMgroup, int kind)
 {
     const EIsisContentView& view = View();
+    // A removal scheduled now must not be taken by a cancel gathered before.
+    if (!isMgroup && !m_removalCancels.empty()) FlushRemovalCancels();
     EISISBaseLinkState* purge = view.ownPdus.NewLspPdu(isMgroup);
     const EIsisLspId id = entry.GetLspId();
     auto at = view.store.FindLsp(id, isMgroup);
@@ -784,7 +796,7 @@ EISISBaseLinkState* EIsisOwnLspAssembly::PurgeOwnLsp(EIsisLSP& entry, bool isMgr
     // A purge of an LSP that never went out, or that has aged out anyway,
     // is kept only for the zero-age lifetime (ISO 10589 7.3.16.4).
     const int hold = entry.GetPdu()->GetRemainingLifetime() > 0 ? view.store.lspLifetime : view.store.zeroAgeLifetime;
-    InstallLspEntry(*at, 0, isMgroup);
+    InstallLspEntryAt(*at, 0, isMgroup, at);
     // A lifetime of 0 set the expiry to the tick the install read: now.
     const uint32_t due = static_cast<uint32_t>(at->GetPdu()->GetExpiryInstant()) + static_cast<uint32_t>(hold) * 1000u;
     if (isMgroup) {
@@ -923,31 +935,27 @@ void EIsisOwnLspAssembly::PurgeNetworkRangeMgroupPdus(NetworkRangeRecord& record
 
 void EIsisOwnLspAssembly::PurgeNetworkRangeFragments(NetworkRangeRecord& record, bool isMgroup, int kind)
 {
-    // Each node's fragments are purged in turn and stay listed until all
-    // are; then they are freed and the list closes up over them at once
-    // (taken out node by node, the rest of the list moved up for each).
-    std::vector<std::pair<size_t, size_t>>& runs = m_purgedRuns;
-    runs.clear();
-    size_t hint = SIZE_MAX;
-    for (uint32_t k = 0; k < record.nodeCount; ++k) {
-        const std::pair<size_t, size_t> run = PurgeSystemRun(record.NodeSystemId(k), isMgroup, kind, hint);
-        hint = run.second;
-        if (run.first != run.second) runs.push_back(run);
-    }
-    if (runs.empty()) return;
     EIsisOwnFragments::List& list = View().store.GetOwnList(isMgroup);
-    std::sort(runs.begin(), runs.end());
-    size_t kept = runs.front().first;
-    size_t from = kept;
-    for (const auto& [first, last] : runs) {
-        // What lies between the runs moves down, in order.
-        for (size_t i = from; i < first; ++i) list[kept++] = list[i];
+    if (list.empty()) return;
+    // Each node's fragments are purged, freed and taken out in turn: the
+    // own list's gap stays where the range's nodes were, so taking a node
+    // out moves only its own fragments, and what a node frees is at hand
+    // for the next node's purge copies.
+    size_t hint = SIZE_MAX;
+    // The refresh timers of the purged fragments go at the end, together
+    // (nothing schedules a refresh of a purged fragment in between).
+    m_refreshCancels.clear();
+    m_deferredRefreshCancels = &m_refreshCancels;
+    for (uint32_t k = 0; k < record.nodeCount; ++k) {
+        const auto [first, last] = PurgeSystemRun(record.NodeSystemId(k), isMgroup, kind, hint);
+        hint = first;
+        if (first == last) continue;
         for (size_t i = first; i < last; ++i) FreeFragment(list[i]);
-        from = last;
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(first), list.begin() + static_cast<std::ptrdiff_t>(last));
     }
-    for (size_t i = from; i < list.size(); ++i) list[kept++] = list[i];
-    list.resize(kept);
-    runs.clear();
+    m_deferredRefreshCancels = nullptr;
+    View().store.lspTimers.Refresh(isMgroup).CancelMany(m_refreshCancels);
+    m_refreshCancels.clear();
 }
 
 std::pair<size_t, size_t> EIsisOwnLspAssembly::PurgeSystemRun(const EIsisRouterId& systemId, bool isMgroup, int kind,
@@ -963,11 +971,32 @@ std::pair<size_t, size_t> EIsisOwnLspAssembly::PurgeSystemRun(const EIsisRouterI
         EIsisOwnLsp* fragment = list[i];
         if (kind == 2) fragment->GetPdu()->SetOwnTracking({});
         PurgeOwnLsp(*fragment, isMgroup, kind);
-        refresh.Cancel(fragment->GetLspId());
+        if (m_deferredRefreshCancels != nullptr) {
+            m_deferredRefreshCancels->push_back(fragment->GetLspId());
+        } else {
+            refresh.Cancel(fragment->GetLspId());
+        }
     }
     // The handles of a simulated router's fragments belong to them.
     if (!isMgroup && first != last) view.layer2.ForgetSystemHandles(systemId);
     return {first, last};
+}
+
+void EIsisOwnLspAssembly::DeferRemovalCancels()
+{
+    m_deferringRemovalCancels = true;
+}
+
+void EIsisOwnLspAssembly::FlushRemovalCancels()
+{
+    View().store.lspTimers.lspRemovalQueue.CancelMany(m_removalCancels);
+    m_removalCancels.clear();
+}
+
+void EIsisOwnLspAssembly::EndRemovalCancels()
+{
+    m_deferringRemovalCancels = false;
+    FlushRemovalCancels();
 }
 
 void EIsisOwnLspAssembly::FreeFragment(EIsisOwnLsp* fragment)

@@ -389,9 +389,25 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
     // same for every node of the range: asked once.
     const bool withoutInstanceIdentifiers = !view.assembly.LeadsWithInstanceIdentifiers();
     const GridNodeLinkRanges linkRanges(grid);
+    // The purge removals the nodes' new fragments supersede are taken out
+    // in one pass when the nodes are made.
+    struct RemovalCancels {
+        EIsisOwnLspAssembly& assembly;
+        explicit RemovalCancels(EIsisOwnLspAssembly& a) : assembly(a) { assembly.DeferRemovalCancels(); }
+        ~RemovalCancels() { assembly.EndRemovalCancels(); }
+        RemovalCancels(const RemovalCancels&) = delete;
+        RemovalCancels& operator=(const RemovalCancels&) = delete;
+    } removalCancels(view.assembly);
+    // Every node's system ID, which its own LSP and its neighbours' name.
+    std::vector<EIsisRouterId>& nodeIds = m_nodeIds;
+    nodeIds.clear();
+    nodeIds.reserve(static_cast<size_t>(rows) * columns);
+    for (uint32_t r = 1; r <= rows; ++r) {
+        for (uint32_t c = 1; c <= columns; ++c) nodeIds.push_back(grid.GetNodeSystemId(r, c));
+    }
     for (uint32_t r = 1; r <= rows; ++r) {
         for (uint32_t c = 1; c <= columns; ++c) {
-            const EIsisPseudonodeId node(grid.GetNodeSystemId(r, c), 0);
+            const EIsisPseudonodeId node(nodeIds[(r - 1) * columns + (c - 1)], 0);
             GatherNodeClvs(node, withoutInstanceIdentifiers);
             AddGridClv(node, sharedProtocols, true, &record, nullptr);
             for (const EISISClvPtr& clv : view.contentRecords.configuredClvs) AddGridClv(node, clv, true, &record, nullptr);
@@ -404,7 +420,7 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
                 name->SetHostName(prefix.substr(0, keep) + suffix);
                 AddGridClv(node, ShareClv(std::move(name)), true, &record, nullptr);
             }
-            AddNetworkRangeNodeLinks(grid, routerId, r - 1, c - 1, &record, &linkRanges);
+            AddNetworkRangeNodeLinks(grid, routerId, r - 1, c - 1, &record, &linkRanges, nodeIds.data());
             const uint32_t index = (r - 1) * columns + (c - 1);
             for (NodeRoutes& entry : nodeRoutes) {
                 if (const LinearNodeRoutes& linear = entry.linear; linear.linear) {
@@ -431,14 +447,20 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
 
 void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const EIsisRouterId& routerSystemId,
                                                   uint32_t rowIndex, uint32_t columnIndex, NetworkRangeRecord* record,
-                                                  const GridNodeLinkRanges* linkRanges)
+                                                  const GridNodeLinkRanges* linkRanges, const EIsisRouterId* nodeIds)
 {
     const EIsisContentView& view = View();
     const uint32_t rows = grid.GetRows();
     const uint32_t columns = grid.GetColumns();
     const uint32_t r = rowIndex + 1;
     const uint32_t c = columnIndex + 1;
-    const EIsisRouterId node = grid.GetNodeSystemId(r, c);
+    // A node's system ID from the table when it is a node of the grid.
+    auto systemIdAt = [&](uint32_t row, uint32_t column) {
+        if (nodeIds == nullptr || row < 1 || row > rows || column < 1 || column > columns)
+            return grid.GetNodeSystemId(row, column);
+        return nodeIds[(row - 1) * columns + (column - 1)];
+    };
+    const EIsisRouterId node = systemIdAt(r, c);
     const bool broadcast = grid.GetLinkType() == EIsisGrid::kBroadcast;
     const uint32_t horizontal = rows * (columns - 1);
 
@@ -469,8 +491,8 @@ void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const E
         if (te) direction.te = grid.GetLinkTeData();
     };
     auto neighbourAt = [&](uint32_t row, uint32_t column, uint8_t pseudonode, bool ownPseudonode) {
-        if (!broadcast) return EIsisPseudonodeId(grid.GetNodeSystemId(row, column), 0);
-        return EIsisPseudonodeId(ownPseudonode ? node : grid.GetNodeSystemId(row, column), pseudonode);
+        if (!broadcast) return EIsisPseudonodeId(systemIdAt(row, column), 0);
+        return EIsisPseudonodeId(ownPseudonode ? node : systemIdAt(row, column), pseudonode);
     };
     set(kLeft, c > 1, neighbourAt(r, c - 1, kHorizontalPseudonode, true), (r - 1) * (columns - 1) + (c - 1), 1, 2);
     set(kRight, c < columns, neighbourAt(r, c + 1, kHorizontalPseudonode, false), (r - 1) * (columns - 1) + c, 2, 1);

@@ -252,6 +252,11 @@ void EIsisStoredLsps::CancelIn(ELspTimerQueue& queue, EIsisLSP& lsp, const char*
     queue.Cancel(id);
 }
 
+bool EIsisStoredLsps::TracesTimers()
+{
+    return db.IsLogLevelEnabled(db.traceLevel);
+}
+
 void EIsisStoredLsps::ScheduleLspRemoval(uint32_t due, EIsisLSP& lsp)
 {
     ScheduleIn(lspTimers.lspRemovalQueue, due, lsp, "Scheduling LSP ", "removal");

@@ -178,6 +178,58 @@ void ELspTimerQueue::Cancel(const EIsisLspId& id)
     if (slot != kNoSlot) RemoveAt(index[slot], slot);
 }
 
+void ELspTimerQueue::CancelMany(const std::vector<EIsisLspId>& ids)
+{
+    // A few ids in a large queue: each taken out where it is costs less
+    // than a pass over the whole queue.
+    if (ids.size() * 8 < heap.size()) {
+        for (const EIsisLspId& id : ids) Cancel(id);
+        return;
+    }
+    m_cancelled.assign(heap.size(), false);
+    size_t marked = 0;
+    for (const EIsisLspId& id : ids) {
+        const uint32_t slot = FindSlot(KeyOf(id));
+        if (slot == kNoSlot || m_cancelled[index[slot]]) continue;
+        m_cancelled[index[slot]] = true;
+        ++marked;
+    }
+    if (marked == 0) return;
+    size_t kept = 0;
+    for (size_t p = 0; p < heap.size(); ++p) {
+        if (!m_cancelled[p]) heap[kept++] = heap[p];
+    }
+    heap.resize(kept);
+    Rebuild();
+}
+
+void ELspTimerQueue::Rebuild()
+{
+    // Bottom-up heap construction over the closed-up vector (every parent
+    // sifted down from the last one to the root), then every id indexed at
+    // its final place.
+    const auto n = static_cast<uint32_t>(heap.size());
+    for (uint32_t parent = n > 1 ? (n - 2) / kArity + 1 : 0; parent-- > 0;) {
+        uint32_t position = parent;
+        const Entry moving = heap[position];
+        for (;;) {
+            const uint32_t first = kArity * position + 1;
+            if (first >= n) break;
+            uint32_t child = first;
+            const uint32_t end = std::min(first + kArity, n);
+            for (uint32_t other = first + 1; other < end; ++other) {
+                if (Before(heap[other], heap[child])) child = other;
+            }
+            if (!Before(heap[child], moving)) break;
+            heap[position] = heap[child];
+            position = child;
+        }
+        heap[position] = moving;
+    }
+    std::fill(index.begin(), index.end(), kEmpty);
+    for (uint32_t p = 0; p < n; ++p) IndexInsert(heap[p].key, p);
+}
+
 uint32_t ELspTimerQueue::DueAt(const EIsisLspId& id) const
 {
     const uint32_t slot = FindSlot(KeyOf(id));

@@ -8,12 +8,19 @@
 #include "eISISLinkState.h"
 #include "eIsisClvHandle.h"
 #include "eIsisLSP.h"
+#include "eIsisObjectCache.h"
 #include "eIsisOwnLspFwd.h"
 
 // One fragment of the router's own LSPs (or MGROUP PDUs): its PDU with the
 // two store flags, and one handle per CLV, in the PDU's CLV order.
 class EIsisOwnLsp : public EIsisLSP {
 public:
+    // A range of simulated routers makes and frees a fragment a node: those
+    // a thread freed last serve its next ones.
+    using Cache = EIsisObjectCache<EIsisOwnLsp, 2048>;
+    static void* operator new(std::size_t size) { return Cache::Take(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { Cache::Give(block, size); }
+
     EIsisClvHandleList clvHandles;
     // The last image of the fragment that was encoded, which neighbours may
     // hold: its sequence number and a digest of what it carries besides its

@@ -8,6 +8,7 @@
 
 #include "eISISClv.h"
 #include "eISISMessage.h"
+#include "eIsisObjectCache.h"
 #include "eIsisOwnLspFwd.h"
 
 // The records that name one handle, by kind. Most handles have none, so
@@ -28,6 +29,12 @@ struct EIsisClvRefs {
 // owner; filled by the placement and kept pointing at the CLV while it
 // moves between fragments.
 struct EIsisClvHandle {
+    // A range of simulated routers makes and frees a few handles a node:
+    // those a thread freed last serve its next ones.
+    using Cache = EIsisObjectCache<EIsisClvHandle, 4096>;
+    static void* operator new(std::size_t size) { return Cache::Take(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { Cache::Give(block, size); }
+
     EIsisOwnLsp* fragment = nullptr;
     EISISMessage::Iterator clvPosition{};
     EIsisClvHandleList::iterator handlePosition{};

@@ -43,9 +43,12 @@ public:
     void AddNetworkRangeNodes(const EISISRouter& router, const EIsisGrid& grid, NetworkRangeRecord& record);
     // Indexes 0-based. linkRanges: the grid's link ranges with room for
     // every node's subnets, made once for all nodes (made here when null).
+    // nodeIds: every node's system ID, row by row, worked out once for all
+    // nodes (asked of the grid when null).
     void AddNetworkRangeNodeLinks(const EIsisGrid& grid, const EIsisRouterId& routerSystemId, uint32_t rowIndex,
                                   uint32_t columnIndex, NetworkRangeRecord* record,
-                                  const GridNodeLinkRanges* linkRanges = nullptr);
+                                  const GridNodeLinkRanges* linkRanges = nullptr,
+                                  const EIsisRouterId* nodeIds = nullptr);
     void AddNetworkRangeNodeRoutes(const EIsisGrid& grid, uint32_t rowIndex, uint32_t columnIndex,
                                    NetworkRangeRecord* record);
     // The accumulators of eISISGridAccumulators.h; a handle list, when
@@ -105,4 +108,8 @@ private:
     bool m_gatheredWithoutInstanceIdentifiers = false;
     std::vector<PendingNodeClv> m_gathered;
     std::vector<EIsisOwnLspAssembly::PendingClv> m_placing;
+    // The system IDs of the nodes of the range being made, row by row;
+    // kept for their room (a block this size, asked of the heap at every
+    // add, has it sort its free lists first).
+    std::vector<EIsisRouterId> m_nodeIds;
 };

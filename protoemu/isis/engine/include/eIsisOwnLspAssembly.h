@@ -143,6 +143,9 @@ public:
     // The steps the assembly is made of.
     friend class EIsisOwnLspRun;
     void InstallLspEntry(EIsisLSP& entry, uint16_t lifetime, bool isMgroup);
+    // The same with the entry's store entry found already (or the store's
+    // end when it has none), the store unchanged since.
+    void InstallLspEntryAt(EIsisLSP& entry, uint16_t lifetime, bool isMgroup, std::vector<EIsisLSP>::iterator at);
     void TraceClvChange(const char* what, uint32_t type, const char* preposition, const EIsisLspId& id, bool isMgroup);
     void TraceLspEvent(const char* what, const EIsisLspId& id, bool isMgroup);
     void TraceAddFailure(const EISISClvField& clv);
@@ -222,7 +225,24 @@ private:
     // AddClvsToNewLsp's ranks and their CLVs' order, kept for their room.
     std::vector<uint32_t> m_newRanks;
     std::vector<size_t> m_newOrder;
-    // The own-list positions of the systems a range's purge went through,
-    // kept for their room.
-    std::vector<std::pair<size_t, size_t>> m_purgedRuns;
+    // While a range's nodes are purged, the refresh timers of their
+    // fragments, taken out together at the end (CancelMany); null
+    // otherwise.
+    std::vector<EIsisLspId>* m_deferredRefreshCancels = nullptr;
+    std::vector<EIsisLspId> m_refreshCancels;
+    // While a range's nodes are made (DeferRemovalCancels to
+    // FlushRemovalCancels), the purge removals their new fragments
+    // supersede, taken out together at the end; taken out at once before
+    // any removal is scheduled in between.
+    bool m_deferringRemovalCancels = false;
+    std::vector<EIsisLspId> m_removalCancels;
+
+public:
+    // The removal-timer cancels of new fragments gathered from here to
+    // FlushRemovalCancels and done in one pass (nothing else reads the
+    // removal queue in between: its tick does not run inside a change).
+    void DeferRemovalCancels();
+    void FlushRemovalCancels();
+    // The gathered cancels done, and the gathering ended.
+    void EndRemovalCancels();
 };

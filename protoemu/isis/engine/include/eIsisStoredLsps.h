@@ -135,6 +135,9 @@ public:
     void CancelLspPurge(EIsisLSP& lsp);
     void CancelMgroupPduPurge(EIsisLSP& lsp);
     void CancelPurgedMgroupPduRemoval(EIsisLSP& lsp);
+    // True when the timer queues' changes are traced, one line each (a
+    // batch of them then goes one by one, so the lines stay in order).
+    bool TracesTimers();
 
     void LockLsdb() EM_ACQUIRE(lsdbLock) { lsdbLock.Lock(); }
     void UnlockLsdb() EM_RELEASE(lsdbLock) { lsdbLock.Unlock(); }

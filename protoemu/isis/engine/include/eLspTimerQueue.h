@@ -23,6 +23,12 @@ public:
     void Schedule(uint32_t due, const EIsisLspId& id);
     // Takes `id` out; nothing when it is not queued.
     void Cancel(const EIsisLspId& id);
+    // Takes every id of the list out (those not queued are passed over), as
+    // Cancel of each would, in one pass when they are many: the survivors
+    // close up and the heap is made again over them (the order ids come out
+    // in is the total order of (tick, scheduling order), whatever the
+    // heap's shape, so it stays as it was). The list is left as it was.
+    void CancelMany(const std::vector<EIsisLspId>& ids);
     // Appends every id whose tick has come at `now` and takes it out. A tick
     // has come when (int32)(tick - now) <= 0, so ticks up to 2^31 - 1 ms
     // ahead are never due, also across the wrap of the 32-bit counter. The
@@ -71,6 +77,8 @@ private:
     void Fix(uint32_t position, uint32_t slot);
     void RemoveAt(uint32_t position, uint32_t slot);
     void Push(const Entry& e);
+    // The heap order made again over the whole vector, and the index.
+    void Rebuild();
 
     std::vector<Entry> heap;
     // Heap positions, kEmpty where free; a power of two long, linear probing.
@@ -79,4 +87,6 @@ private:
     // now - 2^31 so the due ticks are the smallest keys.
     uint32_t base = 0;
     uint32_t nextOrder = 0;
+    // CancelMany's marks, kept for their room.
+    std::vector<bool> m_cancelled;
 };

@@ -204,4 +204,71 @@ TEST(LspTimerQueue, AgreesWithAReferenceOverALargeQueueAtFewTicks)
     check("popped");
 }
 
+// CancelMany against Cancel of each id on a twin queue: a few ids of a
+// large queue, most of a queue (with ids not queued and ids named twice),
+// every id, and none; after each the twins hold the same ticks, take
+// further schedules alike and pop the same ids in the same order.
+TEST(LspTimerQueue, CancelManyDoesWhatCancelOfEachDoes)
+{
+    struct Case {
+        const char* name;
+        uint32_t from;   // the systems cancelled: from, from + step, ... below to
+        uint32_t to;
+        uint32_t step;
+    };
+    const Case cases[] = {
+        {"a few of many", 100, 140, 7},
+        {"most, some twice or absent", 1, 2600, 1},
+        {"every one and more", 1, 5000, 1},
+        {"none", 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        std::mt19937 rng(5);
+        ELspTimerQueue one;
+        ELspTimerQueue many;
+        const uint32_t now = 2000000;
+        std::vector<EIsisLspId> queued;
+        for (uint32_t system = 1; system <= 2000; ++system) {
+            for (uint8_t fragment = 0; fragment < 1 + system % 2; ++fragment) {
+                const uint32_t tick = now + 1000 * (rng() % 5);
+                one.Schedule(tick, Id(system, fragment));
+                many.Schedule(tick, Id(system, fragment));
+                queued.push_back(Id(system, fragment));
+            }
+        }
+        std::vector<EIsisLspId> ids;
+        for (uint32_t system = c.from; system < c.to; system += c.step) {
+            ids.push_back(Id(system, 0));
+            if (system % 5 == 0) ids.push_back(Id(system, 0));
+            if (system % 3 == 0) ids.push_back(Id(system, 1));
+        }
+        for (const EIsisLspId& id : ids) one.Cancel(id);
+        const std::vector<EIsisLspId> given = ids;
+        many.CancelMany(ids);
+        ASSERT_EQ(ids.size(), given.size()) << c.name;
+        ASSERT_EQ(many.Size(), one.Size()) << c.name;
+        for (const EIsisLspId& id : queued) {
+            ASSERT_EQ(many.Count(id), one.Count(id)) << c.name << " " << id.ToHexString();
+            if (one.Count(id) != 0) {
+                ASSERT_EQ(many.DueAt(id), one.DueAt(id)) << c.name;
+            }
+        }
+        for (int k = 0; k < 300; ++k) {
+            const EIsisLspId id = Id(1 + rng() % 2500, static_cast<uint8_t>(rng() % 2));
+            const uint32_t tick = now + 1000 * (rng() % 5);
+            one.Schedule(tick, id);
+            many.Schedule(tick, id);
+        }
+        for (uint32_t at = now; at <= now + 5000; at += 1000) {
+            std::vector<EIsisLspId> a;
+            std::vector<EIsisLspId> b;
+            one.PopDue(at, a);
+            many.PopDue(at, b);
+            ASSERT_EQ(b.size(), a.size()) << c.name;
+            for (size_t i = 0; i < a.size(); ++i) ASSERT_TRUE(a[i] == b[i]) << c.name << " " << i;
+        }
+        EXPECT_TRUE(many.Empty()) << c.name;
+    }
+}
+
 }  // namespace
