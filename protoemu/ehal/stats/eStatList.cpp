@@ -50,12 +50,6 @@ void StoreInUse(EmProto_EStat& s, uint8_t v)
     std::atomic_ref<uint8_t>(s.inUse).store(v, std::memory_order_release);
 }
 
-// Unsigned: a value wraps rather than overflowing.
-int32_t Sum(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
 }  // namespace
 
 // --- EmProto_EStat -------------------------------------------------------------
@@ -417,7 +411,10 @@ void EmProto_EStatList::CountLocked(int32_t id, int32_t n)
 {
     ListGuard guard(m_lock.get(), m_shared);
     EmProto_EStat& s = AccessStat(id);
-    StoreValue(s, Sum(LoadValue(s), n));
+    // An add, not a load and a store: once the slot is in use, other
+    // threads count into it in place meanwhile. It wraps, as the counts in
+    // place do.
+    std::atomic_ref<int32_t>(s.value).fetch_add(n, std::memory_order_relaxed);
 }
 
 const EmProto_EStat* EmProto_EStatList::FindStat(int32_t id) const

@@ -386,3 +386,28 @@ TEST(StatList, CountsFromThreadsBesideReaders)
     EXPECT_EQ(list.GetStat(300), 2 * kCounts);
     EXPECT_EQ(list.GetStatCount(), 5u);
 }
+
+// The first count of an id makes its slot under the lock while other
+// threads already count into it in place: none of their counts is lost.
+TEST(StatList, CountsOfAFreshIdFromSeveralThreadsAllCount)
+{
+    EmProto_EStatList list;
+    constexpr int kThreads = 4;
+    constexpr int kCounts = 2000;
+    for (int round = 0; round < 200; ++round) {
+        const int32_t id = 40 + round % 8;
+        list.RemoveStat(id);
+        std::atomic<int> ready{0};
+        std::vector<std::thread> writers;
+        for (int w = 0; w < kThreads; ++w) {
+            writers.emplace_back([&] {
+                ready.fetch_add(1);
+                while (ready.load() < kThreads) {
+                }
+                for (int i = 0; i < kCounts; ++i) list.IncrementStat(id, 1);
+            });
+        }
+        for (std::thread& t : writers) t.join();
+        ASSERT_EQ(list.GetStat(id), kThreads * kCounts) << "round " << round;
+    }
+}
