@@ -806,11 +806,7 @@ EISISRouter* EISISStateMachine::FindRouterConfig() const
 
 uint32_t EISISStateMachine::GetInterfaceLocalId() const { return interfaceLocalId; }
 
-int EISISStateMachine::GetEmulationMode() const
-{
-    if (receivingMode >= 0) return receivingMode;
-    return lsdb != nullptr ? lsdb->EmulationMode() : 0;
-}
+int EISISStateMachine::DatabaseEmulationMode() const { return lsdb != nullptr ? lsdb->EmulationMode() : 0; }
 
 bool EISISStateMachine::UpdateDis(const EIsisRouterId& system, const EIsisRouterId& snpa, int32_t priority)
 {

@@ -461,6 +461,7 @@ void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
         }
     } indexScope{receivedClvs, receivingMode, receivingMode};
     receivingMode = GetEmulationMode();
+    helloSender = nullptr;
     switch (kind) {
     case RxKind::kHelloL1:
     case RxKind::kHelloL2:
@@ -483,15 +484,25 @@ void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
     default: break;
     }
     // Counted after its receiver ran, so that a hello that made the record
-    // counts too.
-    NeighbourList::iterator it = FindNeighbour(handled.GetSourceMACAddress());
-    if (it != neighbours.end()) CountReceived(handled, type, **it);
+    // counts too: an accepted hello names the record it found or made.
+    EISISNeighbor* sender = helloSender;
+    if (sender == nullptr) {
+        NeighbourList::iterator it = FindNeighbour(handled.GetSourceMACAddress());
+        if (it != neighbours.end()) sender = it->get();
+    }
+    if (sender != nullptr) CountReceived(handled, type, *sender);
 }
 
 bool EISISStateMachine::CheckAuthentication(const EISISMessage& pdu, const EmProto_EBlob& received,
                                             uint32_t headerOffset)
 {
     if (skipAuthentication) return true;
+    // Without HMAC-MD5 asked anywhere, only a digest in the PDU is checked.
+    constexpr auto kHmacMd5 = static_cast<uint32_t>(EISISAuthSettings::kHmacMd5);
+    if (static_cast<uint32_t>(interfaceConfig.GetAuthType()) != kHmacMd5 && areaAuthType != kHmacMd5 &&
+        domainAuthType != kHmacMd5 && pdu.GetDigestPosition() <= 0) {
+        return true;
+    }
     const uint32_t type = pdu.GetPduType();
     uint32_t authType = 0;
     const std::string* key = nullptr;

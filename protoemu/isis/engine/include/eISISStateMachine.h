@@ -125,7 +125,7 @@ private:
     std::array<const EISISClvField*, kSlots> m_first{};
 };
 
-class EISISStateMachine : public ELSStateMachine, public EISISNeighborEngine {
+class EISISStateMachine final : public ELSStateMachine, public EISISNeighborEngine {
 public:
     static constexpr int kCounterCount = 52;
 
@@ -296,6 +296,11 @@ public:
     void CheckClearTextPassword(EISISMessage& pdu, Acceptance& out);
     void CheckInstanceIdentifier(EISISMessage& pdu, Acceptance& out);
     void CheckAreaAddresses(const EISISClvAreaAddresses* areas, Acceptance& out);
+    // Whether one of the addresses of an area CLV's value (read where it
+    // lies, every address whole) is ours, when nothing but that outcome is
+    // asked for (no line to write, no TRILL rule); false leaves it to the
+    // whole check.
+    bool AreasShareOneQuietly(const unsigned char* value, uint32_t length) const;
     // The PDU's first area CLV checked (an LSP's read in place while it is
     // not made).
     void CheckAreaAddressesOf(const EISISMessage& pdu, Acceptance& out);
@@ -598,7 +603,10 @@ public:
     int GetCircuitType() const override { return static_cast<int>(networkType); }
     int GetLevelBits() const override { return static_cast<int>(level); }
     EIsisRouterId GetOwnMacAddress() const override { return localSnpa; }
-    int GetEmulationMode() const final;
+    // The mode of the PDU being received, read once at its start; else the
+    // database's.
+    int GetEmulationMode() const final { return receivingMode >= 0 ? receivingMode : DatabaseEmulationMode(); }
+    int DatabaseEmulationMode() const;
     int GetNeighborKeyMode() const override { return hardwareType == kHardwareEthernet ? kKeyBySnpa : 0; }
     bool IsTrillAdjacencyReported(const EIsisRouterId& rbridge) const override;
     bool IsGracefulRestartEnabled() const override { return grEnabled; }
@@ -677,6 +685,9 @@ public:
     // PDUs. The database takes its mode when it starts, never while one of
     // its engines handles a PDU.
     int receivingMode = -1;
+    // The record an accepted hello found or made, for its counts; cleared
+    // as each PDU comes in.
+    EISISNeighbor* helloSender = nullptr;
     EISISClvProtocolSupported protocolsSupported;
     EIsisRouterId systemId;
     bool skipAuthentication = false;
