@@ -621,6 +621,40 @@ TEST(IsisReceivePathGolden, AdjacencyMovesLeaveTheStateTheyAlwaysLeft)
     }
 }
 
+// The channel's level is taken afresh for each PDU: a level set between two
+// hellos decides the lines of the second, whichever way it moved. The
+// counts are the lines the same hellos write traced from the start.
+TEST(IsisReceivePathGolden, TraceLevelSetBetweenHellosTakesEffectAtTheNext)
+{
+    const Variant lan{"LAN", false, false, true, true};
+    ReceivePathGolden run(lan);
+    HelloSpec a;
+    HelloSpec up;
+    up.listsUs = true;
+    struct Row {
+        int levelBefore;
+        const HelloSpec* hello;
+        bool traced;
+    };
+    const Row rows[] = {
+        {0, &a, false}, {8, &up, true}, {8, &up, true}, {0, &up, false}, {6, &up, true}, {0, &a, false},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        run.tracer.SetLevel(rows[i].levelBefore, false);
+        (*run.clock).Advance(1000);
+        run.Deliver(HelloFrame(*rows[i].hello), kPeerMacA);
+        const size_t lines = run.tracer.Take().size();
+        EXPECT_EQ(rows[i].traced, lines != 0) << "row " << i << ": " << lines << " lines";
+    }
+    // Outside a PDU the engine asks the channel itself.
+    run.tracer.SetLevel(6, false);
+    EXPECT_TRUE(run.e->IsTraceOn(6));
+    EXPECT_FALSE(run.e->IsTraceOn(7));
+    run.tracer.SetLevel(0, false);
+    EXPECT_FALSE(run.e->IsTraceOn(6));
+    EXPECT_TRUE(run.e->IsTraceOn(1));
+}
+
 // Taken from the receive path as it stood before its cost was cut.
 // clang-format off
 const std::vector<std::vector<const char*>> isisreceivegolden_test::kGolden = {
