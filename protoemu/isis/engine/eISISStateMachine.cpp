@@ -778,19 +778,9 @@ void EISISStateMachine::ReleaseTwinLink()
 
 // --- traces and settings ----------------------------------------------------------------------
 
-bool EISISStateMachine::IsTraceOn(int traceLevel) const
+void EISISStateMachine::WriteTrace(int traceLevel, const char* text)
 {
-    return trace != nullptr && trace->IsLevelEnabled(traceLevel);
-}
-
-void EISISStateMachine::TraceText(int traceLevel, const std::string& text)
-{
-    if (IsTraceOn(traceLevel)) trace->TraceWithPrefix(traceLevel, tracePrefix, text.c_str());
-}
-
-void EISISStateMachine::TraceText(int traceLevel, const char* text)
-{
-    if (IsTraceOn(traceLevel)) trace->TraceWithPrefix(traceLevel, tracePrefix, text);
+    trace->TraceWithPrefix(traceLevel, tracePrefix, text);
 }
 
 EISISServer* EISISStateMachine::GetProtocolServer() const

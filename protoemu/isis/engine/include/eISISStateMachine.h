@@ -389,10 +389,22 @@ public:
     EmProto_EStatList* GetLinkStats() const { return linkStats; }
 
     // --- traces and settings ----------------------------------------------------------
-    bool IsTraceOn(int traceLevel) const override;
-    void TraceText(int traceLevel, const std::string& text) override;
+    bool IsTraceOn(int traceLevel) const override
+    {
+        // While a received PDU is handled, its channel's level as read once
+        // when it came in.
+        if (pduTraceLevel >= 0) return traceLevel == 1 || (traceLevel > 0 && pduTraceLevel >= traceLevel);
+        return trace != nullptr && trace->IsLevelEnabled(traceLevel);
+    }
+    void TraceText(int traceLevel, const std::string& text) override
+    {
+        if (IsTraceOn(traceLevel)) WriteTrace(traceLevel, text.c_str());
+    }
     // The same for a fixed line: nothing is made of it while its level is off.
-    void TraceText(int traceLevel, const char* text);
+    void TraceText(int traceLevel, const char* text)
+    {
+        if (IsTraceOn(traceLevel)) WriteTrace(traceLevel, text);
+    }
     void TraceStream(int traceLevel, const std::ostringstream& text) { TraceText(traceLevel, text.str()); }
     const std::string& GetTracePrefix() const { return tracePrefix; }
     EISISServer* GetProtocolServer() const;
@@ -803,7 +815,10 @@ private:
     void CheckDeadNeighbours();
     void SendRouterState(uint8_t type);
     // `type` is the PDU's type as its header gives it (GetPduType()).
-    void CountReceived(const EISISMessage& pdu, uint32_t type, EISISNeighbor& neighbour);
+    // A line whose level is on, behind the circuit's prefix.
+    void WriteTrace(int traceLevel, const char* text);
+    // `kind` is the PDU type's receive kind, as the receive path found it.
+    void CountReceived(const EISISMessage& pdu, unsigned kind, EISISNeighbor& neighbour);
     void CountGroupRecordsReceived(const EISISBaseLinkState& pdu, bool mgroup, IsisNeighbourStatsNode* node);
     void PostPacketEvent(uint16_t type, EEventData* data, bool hello);
     void SetLinkState(bool up);
@@ -856,6 +871,7 @@ private:
     EIsisCircuitDatabase* lsdb;  // not owned
     EPort* port;                 // not owned
     EmProto_ETrace* trace;       // the database's channel
+    int pduTraceLevel = -1;      // that channel's level for the PDU being handled; -1 outside one
     EISISHandlerServices* services = nullptr;
     EmProto_EStatList* linkStats = nullptr;      // the handler's, else ownLinkStats
     EmProto_EStatList* protocolStats = nullptr;  // the database's
