@@ -778,19 +778,9 @@ void EISISStateMachine::ReleaseTwinLink()
 
 // --- traces and settings ----------------------------------------------------------------------
 
-bool EISISStateMachine::IsTraceOn(int traceLevel) const
+void EISISStateMachine::WriteTrace(int traceLevel, const char* text)
 {
-    return trace != nullptr && trace->IsLevelEnabled(traceLevel);
-}
-
-void EISISStateMachine::TraceText(int traceLevel, const std::string& text)
-{
-    if (IsTraceOn(traceLevel)) trace->TraceWithPrefix(traceLevel, tracePrefix, text.c_str());
-}
-
-void EISISStateMachine::TraceText(int traceLevel, const char* text)
-{
-    if (IsTraceOn(traceLevel)) trace->TraceWithPrefix(traceLevel, tracePrefix, text);
+    trace->TraceWithPrefix(traceLevel, tracePrefix, text);
 }
 
 EISISServer* EISISStateMachine::GetProtocolServer() const
@@ -806,11 +796,7 @@ EISISRouter* EISISStateMachine::FindRouterConfig() const
 
 uint32_t EISISStateMachine::GetInterfaceLocalId() const { return interfaceLocalId; }
 
-int EISISStateMachine::GetEmulationMode() const
-{
-    if (receivingMode >= 0) return receivingMode;
-    return lsdb != nullptr ? lsdb->EmulationMode() : 0;
-}
+int EISISStateMachine::DatabaseEmulationMode() const { return lsdb != nullptr ? lsdb->EmulationMode() : 0; }
 
 bool EISISStateMachine::UpdateDis(const EIsisRouterId& system, const EIsisRouterId& snpa, int32_t priority)
 {

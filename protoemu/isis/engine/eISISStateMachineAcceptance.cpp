@@ -4,6 +4,7 @@
 // instance identifier, area addresses and supported protocols, with the
 // auto-adjust of areas and protocols a hello may cause. Then the front of
 // each receiver: the outcome traced and counted.
+#include <cstring>
 #include <sstream>
 
 #include "eISISEngineShared.h"
@@ -220,9 +221,30 @@ struct InPlaceAreas {
 
 }  // namespace
 
+bool EISISStateMachine::AreasShareOneQuietly(const unsigned char* value, uint32_t length) const
+{
+    // Only the plain outcome of a match is taken here: a line to write or
+    // the TRILL area rule takes the whole check.
+    if (value == nullptr || IsTraceOn(EISISTraceLevel::kPdu) || GetEmulationMode() == EISISServer::kModeTrill) {
+        return false;
+    }
+    for (uint32_t q = 0; q < length; q += 1u + value[q]) {
+        const uint32_t size = value[q];
+        const unsigned char* address = value + q + 1;
+        for (auto own = areaAddresses.Begin(); own != areaAddresses.End(); ++own) {
+            if (own->GetSize() == size && (size == 0 || std::memcmp(own->GetData(), address, size) == 0)) return true;
+        }
+    }
+    return false;
+}
+
 void EISISStateMachine::CheckAreaAddresses(const EISISClvAreaAddresses* areas, Acceptance& out)
 {
     if (areas == nullptr) return;
+    // A received CLV's addresses are compared where they lie.
+    uint32_t length = 0;
+    const unsigned char* value = areas->InPlaceValue(length);
+    if (AreasShareOneQuietly(value, length)) return;
     CheckAreaList(*areas, out);
 }
 
@@ -235,6 +257,7 @@ void EISISStateMachine::CheckAreaAddressesOf(const EISISMessage& pdu, Acceptance
     if (pdu.PeekUnmadeClv(EISISClvRows::CodeOf<EISISClvAreaAddresses>(), value, length)) {
         const InPlaceAreas areas{value, length};
         if (areas.Whole()) {
+            if (AreasShareOneQuietly(value, length)) return;
             CheckAreaList(areas, out);
             return;
         }

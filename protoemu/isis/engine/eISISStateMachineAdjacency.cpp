@@ -154,6 +154,7 @@ void EISISStateMachine::ProcessAcceptedHello(EISISBaseHello& hello, const ThreeW
         neighbour->GetState() == EISISNeighbor::kStateUp && lsdb != nullptr) {
         lsdb->UpdateT3(restart->GetRemainingTime());
     }
+    helloSender = neighbour;
 }
 
 void EISISStateMachine::RecordNeighbourAddresses(EISISBaseHello& hello, const EIsisRouterId& snpa)
@@ -251,6 +252,7 @@ void EISISStateMachine::UpdateDceTopologies(EISISBaseHello& hello)
 {
     if (lsdb == nullptr) return;
     const int mode = GetEmulationMode();
+    if (mode != EISISServer::kModeSpb && mode != EISISServer::kModeDce) return;
     const EIsisPseudonodeId sender(hello.GetSourceId(), 0);
     if (mode == EISISServer::kModeSpb) {
         lsdb->AddISNeighbor(*this, sender, 0);

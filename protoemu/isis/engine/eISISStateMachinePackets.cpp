@@ -373,13 +373,30 @@ void EISISReceivedClvs::Index(const EISISMessage& pdu)
         EISISClvRows::CodeOf<EISISClvRestart>(),           EISISClvRows::CodeOf<EISISClvP2PThreeWayAdj>(),
         EISISClvRows::CodeOf<EISISClvIpInterfaceAddress>(), EISISClvRows::CodeOf<EISISClvIpv6InterfaceAddress>(),
     };
+    // Each code's slot (kSlots for none), read once per CLV instead of a
+    // search through the codes.
+    static const std::array<uint8_t, 256> kSlotOfCode = [] {
+        std::array<uint8_t, 256> slots{};
+        slots.fill(static_cast<uint8_t>(kSlots));
+        // The first slot of a code, should two ever share one.
+        for (unsigned s = kSlots; s-- > 0;) {
+            if (kCodes[s] < slots.size()) slots[kCodes[s]] = static_cast<uint8_t>(s);
+        }
+        return slots;
+    }();
     m_first.fill(nullptr);
     for (const EISISClvPtr& clv : pdu.GetClvs()) {
         const uint32_t type = clv->GetType();
-        for (unsigned s = 0; s < kSlots; ++s) {
-            // The first of its code, as FindClv answers.
-            if (kCodes[s] == type && m_first[s] == nullptr) m_first[s] = clv.Get();
+        if (type >= kSlotOfCode.size()) {
+            // A code beyond the table's is searched for.
+            for (unsigned s = 0; s < kSlots; ++s) {
+                if (kCodes[s] == type && m_first[s] == nullptr) m_first[s] = clv.Get();
+            }
+            continue;
         }
+        const unsigned s = kSlotOfCode[type];
+        // The first of its code, as FindClv answers.
+        if (s < kSlots && m_first[s] == nullptr) m_first[s] = clv.Get();
     }
     m_pdu = &pdu;
 }
@@ -395,6 +412,15 @@ void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
         }
         return;
     }
+    // The channel's level is read once for the PDU: its checks and its
+    // receiver ask it a dozen times, mostly to learn that nothing is
+    // written.
+    struct TraceLevelScope {
+        int& level;
+        int before;
+        ~TraceLevelScope() { level = before; }
+    } traceLevelScope{pduTraceLevel, pduTraceLevel};
+    if (trace != nullptr) pduTraceLevel = trace->GetLevel();
     const auto& received = static_cast<const ReceivedFrame&>(payload);
     const EmProto_EBlob& bytes = *received.bytes;
     const uint32_t offset = received.headerOffset;
@@ -461,6 +487,7 @@ void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
         }
     } indexScope{receivedClvs, receivingMode, receivingMode};
     receivingMode = GetEmulationMode();
+    helloSender = nullptr;
     switch (kind) {
     case RxKind::kHelloL1:
     case RxKind::kHelloL2:
@@ -483,15 +510,25 @@ void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
     default: break;
     }
     // Counted after its receiver ran, so that a hello that made the record
-    // counts too.
-    NeighbourList::iterator it = FindNeighbour(handled.GetSourceMACAddress());
-    if (it != neighbours.end()) CountReceived(handled, type, **it);
+    // counts too: an accepted hello names the record it found or made.
+    EISISNeighbor* sender = helloSender;
+    if (sender == nullptr) {
+        NeighbourList::iterator it = FindNeighbour(handled.GetSourceMACAddress());
+        if (it != neighbours.end()) sender = it->get();
+    }
+    if (sender != nullptr) CountReceived(handled, static_cast<unsigned>(kind), *sender);
 }
 
 bool EISISStateMachine::CheckAuthentication(const EISISMessage& pdu, const EmProto_EBlob& received,
                                             uint32_t headerOffset)
 {
     if (skipAuthentication) return true;
+    // Without HMAC-MD5 asked anywhere, only a digest in the PDU is checked.
+    constexpr auto kHmacMd5 = static_cast<uint32_t>(EISISAuthSettings::kHmacMd5);
+    if (static_cast<uint32_t>(interfaceConfig.GetAuthType()) != kHmacMd5 && areaAuthType != kHmacMd5 &&
+        domainAuthType != kHmacMd5 && pdu.GetDigestPosition() <= 0) {
+        return true;
+    }
     const uint32_t type = pdu.GetPduType();
     uint32_t authType = 0;
     const std::string* key = nullptr;
@@ -558,7 +595,7 @@ bool EISISStateMachine::CheckAuthentication(const EISISMessage& pdu, const EmPro
 
 // --- per-neighbour counts ------------------------------------------------------------------
 
-void EISISStateMachine::CountReceived(const EISISMessage& pdu, uint32_t type, EISISNeighbor& neighbour)
+void EISISStateMachine::CountReceived(const EISISMessage& pdu, unsigned rxKind, EISISNeighbor& neighbour)
 {
     using Port = IsisPortStatsNode;
     using Nbr = IsisNeighbourStatsNode;
@@ -569,7 +606,7 @@ void EISISStateMachine::CountReceived(const EISISMessage& pdu, uint32_t type, EI
     int portIndex = -1;
     int nbrIndex = -1;
     int ifIndexStat = -1;
-    const RxKind kind = KindOf(type);
+    const auto kind = static_cast<RxKind>(rxKind);
     const bool p2p = networkType == kNetworkPointToPoint;
     if (level == 1) {
         switch (kind) {

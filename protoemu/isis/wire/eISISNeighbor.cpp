@@ -120,13 +120,13 @@ bool EISISNeighbor::ListsOwnSnpa(EISISBaseHello& hello)
     // ISO 10589 8.4.2.4: the adjacency is up once the neighbour lists our
     // SNPA among the IS neighbours of its LAN hellos.
     const EIsisRouterId own = m_engine->GetOwnMacAddress();
-    for (const EISISClvISVisibleInterfaces* macs : hello.FindAll<EISISClvISVisibleInterfaces>()) {
+    return hello.AnyOf<EISISClvISVisibleInterfaces>([&](const EISISClvISVisibleInterfaces& macs) {
         EIsisRouterId mac;
-        for (unsigned i = 0; macs->GetMacAddress(i, mac); ++i) {
+        for (unsigned i = 0; macs.GetMacAddress(i, mac); ++i) {
             if (mac == own) return true;
         }
-    }
-    return false;
+        return false;
+    });
 }
 
 bool EISISNeighbor::ProcessHello(EISISBaseHello& hello, bool force)

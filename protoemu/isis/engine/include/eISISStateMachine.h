@@ -125,7 +125,7 @@ private:
     std::array<const EISISClvField*, kSlots> m_first{};
 };
 
-class EISISStateMachine : public ELSStateMachine, public EISISNeighborEngine {
+class EISISStateMachine final : public ELSStateMachine, public EISISNeighborEngine {
 public:
     static constexpr int kCounterCount = 52;
 
@@ -296,6 +296,11 @@ public:
     void CheckClearTextPassword(EISISMessage& pdu, Acceptance& out);
     void CheckInstanceIdentifier(EISISMessage& pdu, Acceptance& out);
     void CheckAreaAddresses(const EISISClvAreaAddresses* areas, Acceptance& out);
+    // Whether one of the addresses of an area CLV's value (read where it
+    // lies, every address whole) is ours, when nothing but that outcome is
+    // asked for (no line to write, no TRILL rule); false leaves it to the
+    // whole check.
+    bool AreasShareOneQuietly(const unsigned char* value, uint32_t length) const;
     // The PDU's first area CLV checked (an LSP's read in place while it is
     // not made).
     void CheckAreaAddressesOf(const EISISMessage& pdu, Acceptance& out);
@@ -384,10 +389,22 @@ public:
     EmProto_EStatList* GetLinkStats() const { return linkStats; }
 
     // --- traces and settings ----------------------------------------------------------
-    bool IsTraceOn(int traceLevel) const override;
-    void TraceText(int traceLevel, const std::string& text) override;
+    bool IsTraceOn(int traceLevel) const override
+    {
+        // While a received PDU is handled, its channel's level as read once
+        // when it came in.
+        if (pduTraceLevel >= 0) return traceLevel == 1 || (traceLevel > 0 && pduTraceLevel >= traceLevel);
+        return trace != nullptr && trace->IsLevelEnabled(traceLevel);
+    }
+    void TraceText(int traceLevel, const std::string& text) override
+    {
+        if (IsTraceOn(traceLevel)) WriteTrace(traceLevel, text.c_str());
+    }
     // The same for a fixed line: nothing is made of it while its level is off.
-    void TraceText(int traceLevel, const char* text);
+    void TraceText(int traceLevel, const char* text)
+    {
+        if (IsTraceOn(traceLevel)) WriteTrace(traceLevel, text);
+    }
     void TraceStream(int traceLevel, const std::ostringstream& text) { TraceText(traceLevel, text.str()); }
     const std::string& GetTracePrefix() const { return tracePrefix; }
     EISISServer* GetProtocolServer() const;
@@ -598,7 +615,10 @@ public:
     int GetCircuitType() const override { return static_cast<int>(networkType); }
     int GetLevelBits() const override { return static_cast<int>(level); }
     EIsisRouterId GetOwnMacAddress() const override { return localSnpa; }
-    int GetEmulationMode() const final;
+    // The mode of the PDU being received, read once at its start; else the
+    // database's.
+    int GetEmulationMode() const final { return receivingMode >= 0 ? receivingMode : DatabaseEmulationMode(); }
+    int DatabaseEmulationMode() const;
     int GetNeighborKeyMode() const override { return hardwareType == kHardwareEthernet ? kKeyBySnpa : 0; }
     bool IsTrillAdjacencyReported(const EIsisRouterId& rbridge) const override;
     bool IsGracefulRestartEnabled() const override { return grEnabled; }
@@ -677,6 +697,9 @@ public:
     // PDUs. The database takes its mode when it starts, never while one of
     // its engines handles a PDU.
     int receivingMode = -1;
+    // The record an accepted hello found or made, for its counts; cleared
+    // as each PDU comes in.
+    EISISNeighbor* helloSender = nullptr;
     EISISClvProtocolSupported protocolsSupported;
     EIsisRouterId systemId;
     bool skipAuthentication = false;
@@ -792,7 +815,10 @@ private:
     void CheckDeadNeighbours();
     void SendRouterState(uint8_t type);
     // `type` is the PDU's type as its header gives it (GetPduType()).
-    void CountReceived(const EISISMessage& pdu, uint32_t type, EISISNeighbor& neighbour);
+    // A line whose level is on, behind the circuit's prefix.
+    void WriteTrace(int traceLevel, const char* text);
+    // `kind` is the PDU type's receive kind, as the receive path found it.
+    void CountReceived(const EISISMessage& pdu, unsigned kind, EISISNeighbor& neighbour);
     void CountGroupRecordsReceived(const EISISBaseLinkState& pdu, bool mgroup, IsisNeighbourStatsNode* node);
     void PostPacketEvent(uint16_t type, EEventData* data, bool hello);
     void SetLinkState(bool up);
@@ -845,6 +871,7 @@ private:
     EIsisCircuitDatabase* lsdb;  // not owned
     EPort* port;                 // not owned
     EmProto_ETrace* trace;       // the database's channel
+    int pduTraceLevel = -1;      // that channel's level for the PDU being handled; -1 outside one
     EISISHandlerServices* services = nullptr;
     EmProto_EStatList* linkStats = nullptr;      // the handler's, else ownLinkStats
     EmProto_EStatList* protocolStats = nullptr;  // the database's

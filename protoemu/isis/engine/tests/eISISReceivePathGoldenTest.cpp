@@ -124,6 +124,16 @@ struct HelloSpec {
     bool listsUs = false;
     uint16_t holding = 30;
     unsigned padding = 0;
+    // The three-way CLV of a point-to-point hello: its state (none when
+    // negative), its circuit and the neighbour it names (none when unset).
+    int threeWay = -1;
+    uint32_t circuit = 22;
+    bool names = false;
+    EIsisRouterId named = kGoldenSystem;
+    uint32_t namedCircuit = 11;
+    // The LAN ID a LAN hello gives: the sender's pseudonode unless set.
+    EIsisRouterId lanSystem;
+    bool lanGiven = false;
 };
 
 std::vector<unsigned char> HelloFrame(const HelloSpec& s)
@@ -136,7 +146,7 @@ std::vector<unsigned char> HelloFrame(const HelloSpec& s)
     } else {
         auto lan = std::make_unique<EISISHelloL1>();
         lan->SetPriority(s.priority);
-        lan->SetLanId(EIsisPseudonodeId(s.system, 1));
+        lan->SetLanId(EIsisPseudonodeId(s.lanGiven ? s.lanSystem : s.system, 1));
         hello = std::move(lan);
     }
     hello->SetSourceId(s.system);
@@ -148,6 +158,17 @@ std::vector<unsigned char> HelloFrame(const HelloSpec& s)
         auto visible = std::make_unique<EISISClvISVisibleInterfaces>();
         visible->AddMacAddress(kGoldenSnpa);
         hello->AddClv(ShareClv(std::move(visible)));
+    }
+    if (s.pointToPoint && s.threeWay >= 0) {
+        auto clv = std::make_unique<EISISClvP2PThreeWayAdj>();
+        clv->SetState(static_cast<uint8_t>(s.threeWay));
+        clv->SetLocalCircuitId(s.circuit);
+        if (s.names) {
+            clv->SetNeighborSystemId(s.named);
+            clv->SetNeighborCircuitId(s.namedCircuit);
+            clv->SetNeighborPresent(true);
+        }
+        hello->AddClv(ShareClv(std::move(clv)));
     }
     return Frame(*hello, s.padding);
 }
@@ -191,6 +212,8 @@ struct Step {
     std::function<std::vector<unsigned char>()> frame;
     EIsisRouterId from = kPeerMacA;
     uint64_t advanceMs = 1000;
+    // No frame: the check for dead neighbours runs instead.
+    bool neighbourCheck = false;
 };
 
 struct Variant {
@@ -199,6 +222,8 @@ struct Variant {
     bool tracing;
     bool headersOnly;
     bool floodOwnOnly;
+    // The point-to-point circuit runs the three-way handshake, circuit 11.
+    bool threeWay = false;
 };
 
 struct ReceivePathGolden {
@@ -222,7 +247,8 @@ struct ReceivePathGolden {
         lab.lsdb->storeHeadersOnly = v.headersOnly;
         lab.lsdb->floodOwnLspsOnly = v.floodOwnOnly;
         lab.engine.reset(new EISISStateMachine(&lab.port.port, lab.lsdb.get(),
-                                               EmProto_EComponentId(IsisPort::LsdbPath(1, 1)), 1));
+                                               EmProto_EComponentId(IsisPort::LsdbPath(1, 1)), 1, v.threeWay,
+                                               v.threeWay ? 11u : 0u));
         lab.lsdb->Deliver(EISISLinkStateDB::kEventEngineAdd, new EISISLinkStateDB::EEventDataISISSMAdd(lab.engine));
         lab.LinkUp("wire0", kGoldenMac);
         e = lab.engine.get();
@@ -456,6 +482,177 @@ TEST(IsisReceivePathGolden, HellosAndLspsLeaveTheStateTheyAlwaysLeft)
         }
         if (print) std::printf("    },\n");
     }
+}
+
+namespace isisreceivegolden_test {
+
+// The hellos that move an adjacency on a LAN: A comes, lists us (up), says
+// the same again and again (the common case), changes its priority and its
+// holding time, names another area while up, stops listing us (back to
+// Init) and lists us again; B comes with the same priority; A names
+// another LAN ID; then A falls silent past its holding time and its
+// record goes, and A comes back.
+std::vector<Step> LanAdjacencySteps()
+{
+    HelloSpec a;
+    HelloSpec up;
+    up.listsUs = true;
+    HelloSpec priority = up;
+    priority.priority = 80;
+    HelloSpec holding = priority;
+    holding.holding = 10;
+    HelloSpec wrongArea = holding;
+    wrongArea.area = 0x09;
+    HelloSpec omits = holding;
+    omits.listsUs = false;
+    HelloSpec b;
+    b.system = kPeerSystemB;
+    b.priority = 80;
+    b.listsUs = true;
+    HelloSpec otherLan = holding;
+    otherLan.lanGiven = true;
+    otherLan.lanSystem = kPeerSystemB;
+    Step silence{"A silent past its holding time", nullptr};
+    silence.advanceMs = 11000;
+    silence.neighbourCheck = true;
+    return {
+        {"hello of A", [=] { return HelloFrame(a); }},
+        {"hello of A listing us", [=] { return HelloFrame(up); }},
+        {"the same hello again", [=] { return HelloFrame(up); }},
+        {"and again", [=] { return HelloFrame(up); }},
+        {"A's priority raised", [=] { return HelloFrame(priority); }},
+        {"A's holding time cut", [=] { return HelloFrame(holding); }},
+        {"A of another area while up", [=] { return HelloFrame(wrongArea); }},
+        {"A no longer listing us", [=] { return HelloFrame(omits); }},
+        {"A listing us again", [=] { return HelloFrame(holding); }},
+        {"hello of B, the same priority, listing us", [=] { return HelloFrame(b); }, kPeerMacB},
+        {"A naming B's LAN ID", [=] { return HelloFrame(otherLan); }},
+        silence,
+        {"hello of A after its record went", [=] { return HelloFrame(a); }},
+    };
+}
+
+// The three-way handshake of a point-to-point circuit: a hello without the
+// CLV, then Down, Initializing and Up naming us, Up again, Up naming
+// another system or circuit, a second circuit id, Down again; then silence
+// past the holding time, and A back.
+std::vector<Step> ThreeWaySteps()
+{
+    HelloSpec plain;
+    plain.pointToPoint = true;
+    HelloSpec down = plain;
+    down.threeWay = EISISClvP2PThreeWayAdj::kDown;
+    HelloSpec init = down;
+    init.threeWay = EISISClvP2PThreeWayAdj::kInitializing;
+    init.names = true;
+    HelloSpec up = init;
+    up.threeWay = EISISClvP2PThreeWayAdj::kUp;
+    HelloSpec otherSystem = up;
+    otherSystem.named = kPeerSystemB;
+    HelloSpec otherCircuit = up;
+    otherCircuit.namedCircuit = 12;
+    HelloSpec newCircuit = up;
+    newCircuit.circuit = 23;
+    HelloSpec shorter = up;
+    shorter.holding = 10;
+    Step silence{"A silent past its holding time", nullptr};
+    silence.advanceMs = 11000;
+    silence.neighbourCheck = true;
+    return {
+        {"hello of A without the three-way CLV", [=] { return HelloFrame(plain); }},
+        {"three-way Down", [=] { return HelloFrame(down); }},
+        {"three-way Initializing naming us", [=] { return HelloFrame(init); }},
+        {"three-way Up naming us", [=] { return HelloFrame(up); }},
+        {"the same hello again", [=] { return HelloFrame(up); }},
+        {"Up naming another system", [=] { return HelloFrame(otherSystem); }},
+        {"Up naming another circuit of ours", [=] { return HelloFrame(otherCircuit); }},
+        {"Up from another circuit of A", [=] { return HelloFrame(newCircuit); }},
+        {"Up, shorter holding time", [=] { return HelloFrame(shorter); }},
+        {"three-way Down again", [=] { return HelloFrame(down); }},
+        {"Up naming us again", [=] { return HelloFrame(shorter); }},
+        silence,
+        {"hello of A after its record went", [=] { return HelloFrame(init); }},
+    };
+}
+
+const Variant kAdjacencyVariants[] = {
+    {"LAN", false, false, true, true},
+    {"LAN traced", false, true, true, true},
+    {"point-to-point three-way", true, false, true, true, true},
+    {"point-to-point three-way traced", true, true, true, true, true},
+};
+
+extern const std::vector<std::vector<const char*>> kAdjacencyGolden;
+
+}  // namespace isisreceivegolden_test
+
+TEST(IsisReceivePathGolden, AdjacencyMovesLeaveTheStateTheyAlwaysLeft)
+{
+    const bool print = std::getenv("PROTOEMU_PRINT_GOLDEN") != nullptr;
+    ASSERT_TRUE(print || kAdjacencyGolden.size() == std::size(kAdjacencyVariants));
+    for (size_t vi = 0; vi < std::size(kAdjacencyVariants); ++vi) {
+        const Variant& v = kAdjacencyVariants[vi];
+        ReceivePathGolden run(v);
+        const std::vector<Step> steps = v.pointToPoint ? ThreeWaySteps() : LanAdjacencySteps();
+        if (print) std::printf("    {  // %s\n", v.name);
+        for (size_t si = 0; si < steps.size(); ++si) {
+            (*run.clock).Advance(steps[si].advanceMs);
+            if (steps[si].neighbourCheck) {
+                if (run.lab.lsdb->Armed(EISISStateMachine::kNeighbourCheckTimer) != nullptr) {
+                    run.lab.lsdb->Fire(EISISStateMachine::kNeighbourCheckTimer);
+                }
+                run.lab.lsdb->Pump();
+            } else {
+                run.Deliver(steps[si].frame(), steps[si].from);
+            }
+            std::string got = run.Snapshot(v.tracing);
+            // The handshake's own state, and what it learned of the other end.
+            got += "3way: " + std::to_string(static_cast<int>(run.e->threeWayState.Get())) + " in use=" + std::to_string(run.e->threeWayInUse) +
+                   " circuit=" + std::to_string(run.e->neighbourExtendedCircuitId) + " refused=" +
+                   std::to_string(run.e->refusedNeighbours) + '\n';
+            if (print) {
+                std::printf("        // %s\n        R\"(%s)\",\n", steps[si].what, got.c_str());
+                continue;
+            }
+            ASSERT_LT(si, kAdjacencyGolden[vi].size()) << v.name;
+            EXPECT_EQ(kAdjacencyGolden[vi][si], got) << v.name << ": " << steps[si].what;
+        }
+        if (print) std::printf("    },\n");
+    }
+}
+
+// The channel's level is taken afresh for each PDU: a level set between two
+// hellos decides the lines of the second, whichever way it moved. The
+// counts are the lines the same hellos write traced from the start.
+TEST(IsisReceivePathGolden, TraceLevelSetBetweenHellosTakesEffectAtTheNext)
+{
+    const Variant lan{"LAN", false, false, true, true};
+    ReceivePathGolden run(lan);
+    HelloSpec a;
+    HelloSpec up;
+    up.listsUs = true;
+    struct Row {
+        int levelBefore;
+        const HelloSpec* hello;
+        bool traced;
+    };
+    const Row rows[] = {
+        {0, &a, false}, {8, &up, true}, {8, &up, true}, {0, &up, false}, {6, &up, true}, {0, &a, false},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        run.tracer.SetLevel(rows[i].levelBefore, false);
+        (*run.clock).Advance(1000);
+        run.Deliver(HelloFrame(*rows[i].hello), kPeerMacA);
+        const size_t lines = run.tracer.Take().size();
+        EXPECT_EQ(rows[i].traced, lines != 0) << "row " << i << ": " << lines << " lines";
+    }
+    // Outside a PDU the engine asks the channel itself.
+    run.tracer.SetLevel(6, false);
+    EXPECT_TRUE(run.e->IsTraceOn(6));
+    EXPECT_FALSE(run.e->IsTraceOn(7));
+    run.tracer.SetLevel(0, false);
+    EXPECT_FALSE(run.e->IsTraceOn(6));
+    EXPECT_TRUE(run.e->IsTraceOn(1));
 }
 
 // Taken from the receive path as it stood before its cost was cut.
@@ -1797,6 +1994,714 @@ timers: 1009 1006 1001 1007 1002
 sent: 02:00:00:00:70:42 40:b88cdb3a5771355d
 sent: 01:80:c2:00:00:14 78:21561f895d244bf6
 trace: 11 4638d2e031f8af76
+)",
+    },
+};
+// clang-format on
+
+// Taken from the adjacency moves as they stood before the hello path's cost was cut.
+// clang-format off
+const std::vector<std::vector<const char*>> isisreceivegolden_test::kAdjacencyGolden = {
+    {  // LAN
+        // hello of A
+        R"(links: 7=1 12=1
+if: 5=1 6=1 16=1
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=1 pri=64 hold=30 exp=931000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=0 cks=0 life=0 enc=0 hdr=0 ph=0 clvs=4 err=0
+srm:
+ssn:
+timers: 1001 1009
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+sent: 01:80:c2:00:00:14 72:fb75da0029b79338
+trace: 0
+3way: 2 in use=0 circuit=0 refused=0
+)",
+        // hello of A listing us
+        R"(links: 4=1 7=2 12=2
+if: 0=1 2=1 5=1 7=1 16=2
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=932000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1199 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 0
+3way: 2 in use=0 circuit=0 refused=0
+)",
+        // the same hello again
+        R"(links: 4=1 7=3 12=3
+if: 0=2 2=1 5=1 7=1 16=3
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=933000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1198 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 0
+3way: 2 in use=0 circuit=0 refused=0
+)",
+        // and again
+        R"(links: 4=1 7=4 12=4
+if: 0=3 2=1 5=1 7=1 16=4
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=934000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1197 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 0
+3way: 2 in use=0 circuit=0 refused=0
+)",
+        // A's priority raised
+        R"(links: 4=1 7=5 12=5
+if: 0=4 2=1 5=1 7=1 16=5
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=80 hold=30 exp=935000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1196 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 0
+3way: 2 in use=0 circuit=0 refused=0
+)",
+        // A's holding time cut
+        R"(links: 4=1 7=6 12=6
+if: 0=5 2=1 5=1 7=1 16=6
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=80 hold=10 exp=916000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1195 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1001 1009
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 0
+3way: 2 in use=0 circuit=0 refused=0
+)",
+        // A of another area while up
+        R"(links: 4=1 7=7 12=7
+if: 0=6 2=1 5=1 7=1 16=7
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=80 hold=10 exp=917000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1200 enc=0 hdr=0 ph=0 clvs=6 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 55:09e112a7ce14a30d
+sent: 01:80:c2:00:00:14 78:d0333d45457eaa4c
+trace: 0
+3way: 2 in use=0 circuit=0 refused=0
+)",
+        // A no longer listing us
+        R"(links: 4=2 7=8 12=8
+if: 0=7 2=2 5=1 6=1 16=8
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=1 pri=80 hold=10 exp=918000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=18658 life=1199 enc=1 hdr=0 ph=0 clvs=6 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 55:09e112a7ce14a30d
+trace: 0
+3way: 2 in use=0 circuit=0 refused=0
+)",
+        // A listing us again
+        R"(links: 4=2 7=9 12=9
+if: 0=8 2=2 5=1 7=1 16=9
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=80 hold=10 exp=919000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=18658 life=1198 enc=1 hdr=0 ph=0 clvs=6 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 55:09e112a7ce14a30d
+trace: 0
+3way: 2 in use=0 circuit=0 refused=0
+)",
+        // hello of B, the same priority, listing us
+        R"(links: 4=2 7=10 12=10
+if: 0=9 2=2 5=1 7=2 16=10
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=1
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=80 hold=30 exp=940000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=80 hold=10 exp=919000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=18658 life=1197 enc=1 hdr=0 ph=0 clvs=6 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 0
+3way: 2 in use=0 circuit=0 refused=0
+)",
+        // A naming B's LAN ID
+        R"(links: 4=2 7=11 12=11
+if: 0=10 2=2 5=1 7=2 16=11
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=80 hold=30 exp=940000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=80 hold=10 exp=921000 lan=19 21 68 00 70 43 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1199 enc=1 hdr=0 ph=0 clvs=6 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 0
+3way: 2 in use=0 circuit=0 refused=0
+)",
+        // A silent past its holding time
+        R"(links: 4=2 7=11 12=11
+if: 0=11 2=2 5=1 7=1 16=11
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=1
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=80 hold=30 exp=940000 lan=19 21 68 00 70 43 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1188 enc=1 hdr=0 ph=0 clvs=6 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1001 1007 1009
+sent: 01:80:c2:00:00:14 55:15f1b45a595ab127
+sent: 01:80:c2:00:00:14 78:bea220f81045c42c
+trace: 0
+3way: 2 in use=0 circuit=0 refused=0
+)",
+        // hello of A after its record went
+        R"(links: 4=3 7=12 12=12
+if: 0=12 2=3 5=1 6=1 7=1 16=12
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=1
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=80 hold=30 exp=940000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=1 pri=64 hold=30 exp=953000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1187 enc=1 hdr=0 ph=0 clvs=6 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 0
+3way: 2 in use=0 circuit=0 refused=0
+)",
+    },
+    {  // LAN traced
+        // hello of A
+        R"(links: 7=1 12=1
+if: 5=1 6=1 16=1
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=1 pri=64 hold=30 exp=931000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=0 cks=0 life=0 enc=0 hdr=0 ph=0 clvs=4 err=0
+srm:
+ssn:
+timers: 1001 1009
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+sent: 01:80:c2:00:00:14 72:fb75da0029b79338
+trace: 19 2de580b40b3907bc
+3way: 2 in use=0 circuit=0 refused=0
+)",
+        // hello of A listing us
+        R"(links: 4=1 7=2 12=2
+if: 0=1 2=1 5=1 7=1 16=2
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=932000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1199 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 7 6171ba4622a1fdf7
+3way: 2 in use=0 circuit=0 refused=0
+)",
+        // the same hello again
+        R"(links: 4=1 7=3 12=3
+if: 0=2 2=1 5=1 7=1 16=3
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=933000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1198 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 7 645f797b2aeb0a0a
+3way: 2 in use=0 circuit=0 refused=0
+)",
+        // and again
+        R"(links: 4=1 7=4 12=4
+if: 0=3 2=1 5=1 7=1 16=4
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=934000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1197 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 7 49f659bbdf9ae84d
+3way: 2 in use=0 circuit=0 refused=0
+)",
+        // A's priority raised
+        R"(links: 4=1 7=5 12=5
+if: 0=4 2=1 5=1 7=1 16=5
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=80 hold=30 exp=935000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1196 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 7 8c2e34bcafb6ca2f
+3way: 2 in use=0 circuit=0 refused=0
+)",
+        // A's holding time cut
+        R"(links: 4=1 7=6 12=6
+if: 0=5 2=1 5=1 7=1 16=6
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=80 hold=10 exp=916000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1195 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1001 1009
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 8 8ff7709a0edebe38
+3way: 2 in use=0 circuit=0 refused=0
+)",
+        // A of another area while up
+        R"(links: 4=1 7=7 12=7
+if: 0=6 2=1 5=1 7=1 16=7
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=80 hold=10 exp=917000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1200 enc=0 hdr=0 ph=0 clvs=6 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 55:09e112a7ce14a30d
+sent: 01:80:c2:00:00:14 78:d0333d45457eaa4c
+trace: 15 1fa291ce234a7882
+3way: 2 in use=0 circuit=0 refused=0
+)",
+        // A no longer listing us
+        R"(links: 4=2 7=8 12=8
+if: 0=7 2=2 5=1 6=1 16=8
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=1 pri=80 hold=10 exp=918000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=18658 life=1199 enc=1 hdr=0 ph=0 clvs=6 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 55:09e112a7ce14a30d
+trace: 8 3a98cf46d915fe30
+3way: 2 in use=0 circuit=0 refused=0
+)",
+        // A listing us again
+        R"(links: 4=2 7=9 12=9
+if: 0=8 2=2 5=1 7=1 16=9
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=80 hold=10 exp=919000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=18658 life=1198 enc=1 hdr=0 ph=0 clvs=6 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 55:09e112a7ce14a30d
+trace: 7 5ca1280823144233
+3way: 2 in use=0 circuit=0 refused=0
+)",
+        // hello of B, the same priority, listing us
+        R"(links: 4=2 7=10 12=10
+if: 0=9 2=2 5=1 7=2 16=10
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=1
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=80 hold=30 exp=940000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=80 hold=10 exp=919000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=18658 life=1197 enc=1 hdr=0 ph=0 clvs=6 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 17 3cfde2a2698ae451
+3way: 2 in use=0 circuit=0 refused=0
+)",
+        // A naming B's LAN ID
+        R"(links: 4=2 7=11 12=11
+if: 0=10 2=2 5=1 7=2 16=11
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=0
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=80 hold=30 exp=940000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=80 hold=10 exp=921000 lan=19 21 68 00 70 43 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1199 enc=1 hdr=0 ph=0 clvs=6 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 10 37ffe27dadd2919c
+3way: 2 in use=0 circuit=0 refused=0
+)",
+        // A silent past its holding time
+        R"(links: 4=2 7=11 12=11
+if: 0=11 2=2 5=1 7=1 16=11
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=1
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=80 hold=30 exp=940000 lan=19 21 68 00 70 43 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1188 enc=1 hdr=0 ph=0 clvs=6 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1001 1007 1009
+sent: 01:80:c2:00:00:14 55:15f1b45a595ab127
+sent: 01:80:c2:00:00:14 78:bea220f81045c42c
+trace: 13 94ef26ef811cc0ea
+3way: 2 in use=0 circuit=0 refused=0
+)",
+        // hello of A after its record went
+        R"(links: 4=3 7=12 12=12
+if: 0=12 2=3 5=1 6=1 7=1 16=12
+dis: 0 19 21 68 00 70 43 /19 21 68 00 70 43 01  stale=1
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 43  state=2 pri=80 hold=30 exp=940000 lan=19 21 68 00 70 43 01  node: ''
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=1 pri=64 hold=30 exp=953000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=26051 life=1187 enc=1 hdr=0 ph=0 clvs=6 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 61:d470ed9ea1ced33f
+trace: 9 1fd7028e898f37b1
+3way: 2 in use=0 circuit=0 refused=0
+)",
+    },
+    {  // point-to-point three-way
+        // hello of A without the three-way CLV
+        R"(links: 7=1 12=1
+if: 5=1 7=1 20=1
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=931000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=0 cks=0 life=0 enc=0 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1001 1007 1009
+sent: 02:00:00:00:70:42 43:95023d5d6e616a17
+sent: 01:80:c2:00:00:14 72:74af4b663536bdb2
+trace: 0
+3way: 2 in use=0 circuit=0 refused=0
+)",
+        // three-way Down
+        R"(links: 4=1 7=2 12=2
+if: 1=1 2=1 5=1 6=1 7=1 20=2
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=932000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1199 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1006 1001 1007
+sent: 02:00:00:00:70:42 53:0bf3bf0e30b885c0
+trace: 0
+3way: 1 in use=1 circuit=22 refused=0
+)",
+        // three-way Initializing naming us
+        R"(links: 4=1 7=3 12=3
+if: 1=2 2=1 5=1 7=2 20=3
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=933000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1198 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007 1006
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 0
+3way: 0 in use=1 circuit=22 refused=0
+)",
+        // three-way Up naming us
+        R"(links: 4=1 7=4 12=4
+if: 1=3 2=1 5=1 7=2 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1197 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1006 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 0
+3way: 0 in use=1 circuit=22 refused=0
+)",
+        // the same hello again
+        R"(links: 4=1 7=5 12=5
+if: 1=4 2=1 5=1 7=2 20=5
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=935000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1196 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1006 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 0
+3way: 0 in use=1 circuit=22 refused=0
+)",
+        // Up naming another system
+        R"(links: 4=1 7=6 12=5 16=1
+if: 1=5 2=1 5=1 7=2 20=6
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=935000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1195 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1006 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+sent: 01:80:c2:00:00:14 72:b5d2bfb6ee4ebcc7
+trace: 0
+3way: 0 in use=1 circuit=22 refused=0
+)",
+        // Up naming another circuit of ours
+        R"(links: 4=2 7=7 12=5 16=2
+if: 1=6 2=2 5=1 7=2 20=7
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=935000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1194 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1006 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 0
+3way: 0 in use=1 circuit=22 refused=0
+)",
+        // Up from another circuit of A
+        R"(links: 4=2 7=8 12=5 16=3
+if: 1=7 2=2 5=1 7=2 20=8
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=935000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1193 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1006 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 0
+3way: 0 in use=1 circuit=22 refused=0
+)",
+        // Up, shorter holding time
+        R"(links: 4=2 7=9 12=6 16=3
+if: 1=8 2=2 5=1 7=2 20=9
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=10 exp=919000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1192 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1001 1007 1009
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 0
+3way: 0 in use=1 circuit=22 refused=0
+)",
+        // three-way Down again
+        R"(links: 4=2 7=10 12=7 16=3
+if: 1=9 2=2 5=1 6=1 7=1 20=10
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=940000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1191 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:0bf3bf0e30b885c0
+trace: 0
+3way: 1 in use=1 circuit=22 refused=0
+)",
+        // Up naming us again
+        R"(links: 4=2 7=11 12=8 16=3
+if: 1=10 2=2 5=1 7=2 20=11
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=10 exp=921000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1190 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007 1006
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+sent: 01:80:c2:00:00:14 72:bb2e2eef173cc5fc
+trace: 0
+3way: 0 in use=1 circuit=22 refused=0
+)",
+        // A silent past its holding time
+        R"(links: 4=3 7=11 12=8 16=3
+if: 1=11 2=3 5=1 7=1 20=11
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1200 enc=0 hdr=0 ph=0 clvs=4 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1001 1007
+sent: 09:00:2b:00:00:05 43:95023d5d6e616a17
+trace: 0
+3way: 2 in use=0 circuit=22 refused=0
+)",
+        // hello of A after its record went
+        R"(links: 4=3 7=12 12=9 16=3
+if: 1=12 2=3 5=1 7=2 20=12
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=953000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1200 enc=0 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1001 1007 1006 1009
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+sent: 01:80:c2:00:00:14 72:74af4b663536bdb2
+trace: 0
+3way: 0 in use=1 circuit=22 refused=0
+)",
+    },
+    {  // point-to-point three-way traced
+        // hello of A without the three-way CLV
+        R"(links: 7=1 12=1
+if: 5=1 7=1 20=1
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=931000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=0 cks=0 life=0 enc=0 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1001 1007 1009
+sent: 02:00:00:00:70:42 43:95023d5d6e616a17
+sent: 01:80:c2:00:00:14 72:74af4b663536bdb2
+trace: 18 f4a160a31cc42cba
+3way: 2 in use=0 circuit=0 refused=0
+)",
+        // three-way Down
+        R"(links: 4=1 7=2 12=2
+if: 1=1 2=1 5=1 6=1 7=1 20=2
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=932000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1199 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1006 1001 1007
+sent: 02:00:00:00:70:42 53:0bf3bf0e30b885c0
+trace: 9 199cf60e35bd221d
+3way: 1 in use=1 circuit=22 refused=0
+)",
+        // three-way Initializing naming us
+        R"(links: 4=1 7=3 12=3
+if: 1=2 2=1 5=1 7=2 20=3
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=933000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1198 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007 1006
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 9 e4f6ba6ce90e3cb0
+3way: 0 in use=1 circuit=22 refused=0
+)",
+        // three-way Up naming us
+        R"(links: 4=1 7=4 12=4
+if: 1=3 2=1 5=1 7=2 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1197 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1006 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 9 0bbb17a1f84c3ee1
+3way: 0 in use=1 circuit=22 refused=0
+)",
+        // the same hello again
+        R"(links: 4=1 7=5 12=5
+if: 1=4 2=1 5=1 7=2 20=5
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=935000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1196 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1006 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 9 680d675083aa345a
+3way: 0 in use=1 circuit=22 refused=0
+)",
+        // Up naming another system
+        R"(links: 4=1 7=6 12=5 16=1
+if: 1=5 2=1 5=1 7=2 20=6
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=935000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1195 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1006 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+sent: 01:80:c2:00:00:14 72:b5d2bfb6ee4ebcc7
+trace: 9 7030392038e5dd33
+3way: 0 in use=1 circuit=22 refused=0
+)",
+        // Up naming another circuit of ours
+        R"(links: 4=2 7=7 12=5 16=2
+if: 1=6 2=2 5=1 7=2 20=7
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=935000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1194 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1006 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 7 ef2107ecd8e80997
+3way: 0 in use=1 circuit=22 refused=0
+)",
+        // Up from another circuit of A
+        R"(links: 4=2 7=8 12=5 16=3
+if: 1=7 2=2 5=1 7=2 20=8
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=935000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1193 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1006 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 7 c18ac3cd49b890af
+3way: 0 in use=1 circuit=22 refused=0
+)",
+        // Up, shorter holding time
+        R"(links: 4=2 7=9 12=6 16=3
+if: 1=8 2=2 5=1 7=2 20=9
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=10 exp=919000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1192 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1001 1007 1009
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 10 b863b2bc86af1aea
+3way: 0 in use=1 circuit=22 refused=0
+)",
+        // three-way Down again
+        R"(links: 4=2 7=10 12=7 16=3
+if: 1=9 2=2 5=1 6=1 7=1 20=10
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=940000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1191 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:0bf3bf0e30b885c0
+trace: 9 e869758f2dd335d1
+3way: 1 in use=1 circuit=22 refused=0
+)",
+        // Up naming us again
+        R"(links: 4=2 7=11 12=8 16=3
+if: 1=10 2=2 5=1 7=2 20=11
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=10 exp=921000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1190 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007 1006
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+sent: 01:80:c2:00:00:14 72:bb2e2eef173cc5fc
+trace: 11 fb7b7416117da9cb
+3way: 0 in use=1 circuit=22 refused=0
+)",
+        // A silent past its holding time
+        R"(links: 4=3 7=11 12=8 16=3
+if: 1=11 2=3 5=1 7=1 20=11
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1200 enc=0 hdr=0 ph=0 clvs=4 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1001 1007
+sent: 09:00:2b:00:00:05 43:95023d5d6e616a17
+trace: 9 0c1250174759e0aa
+3way: 2 in use=0 circuit=22 refused=0
+)",
+        // hello of A after its record went
+        R"(links: 4=3 7=12 12=9 16=3
+if: 1=12 2=3 5=1 7=2 20=12
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=953000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1200 enc=0 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1001 1007 1006 1009
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+sent: 01:80:c2:00:00:14 72:74af4b663536bdb2
+trace: 16 6d7292ceaa472d91
+3way: 0 in use=1 circuit=22 refused=0
 )",
     },
 };

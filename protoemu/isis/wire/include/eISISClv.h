@@ -160,6 +160,13 @@ public:
     unsigned GetCount() const;
     // Whether the addresses are read where they lie in the received PDU.
     bool IsReadInPlace() const { return m_wire.Active(); }
+    // The value octets as received (each address its length octet and its
+    // octets, every one whole), while they are read in place; null else.
+    const unsigned char* InPlaceValue(uint32_t& length) const
+    {
+        length = m_wire.Count();
+        return m_wire.Bytes();
+    }
 
 private:
     // The addresses read in place made addresses of their own, for a change.

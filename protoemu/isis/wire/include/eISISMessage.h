@@ -176,6 +176,26 @@ public:
         }
         return found;
     }
+    // Each CLV of T's code and class, in PDU order, given to `visit` until
+    // it answers true (whether one did), without a list of them.
+    template <class T, class Visit>
+    bool AnyOf(Visit&& visit) const
+    {
+        const uint32_t code = EISISClvRows::CodeOf<T>();
+        if (m_deferred.load(std::memory_order_acquire) != nullptr) {
+            for (const EISISClvField* clv : ClvsOfCode(code)) {
+                const auto* typed = dynamic_cast<const T*>(clv);
+                if (typed != nullptr && visit(*typed)) return true;
+            }
+            return false;
+        }
+        for (const EISISClvPtr& clv : m_clvs) {
+            if (clv->GetType() != code) continue;
+            const auto* typed = dynamic_cast<const T*>(clv.Get());
+            if (typed != nullptr && visit(*typed)) return true;
+        }
+        return false;
+    }
     Iterator ClvBegin()
     {
         MakeDeferredClvs();

@@ -115,13 +115,13 @@ public:
 
     virtual void SetNeighbor(const EIsisRouterId& systemId, const EIsisRouterId& snpa, uint32_t holdingTime,
                              uint32_t priority);
-    virtual void SetPriority(uint32_t priority) { m_priority = priority; }
-    virtual void SetLanId(const EIsisPseudonodeId& lanId) { m_lanId = lanId; }
+    void SetPriority(uint32_t priority) { m_priority = priority; }
+    void SetLanId(const EIsisPseudonodeId& lanId) { m_lanId = lanId; }
     virtual EIsisRouterId GetKey() const;
-    virtual uint32_t GetPriority() const { return m_priority; }
-    virtual const EIsisRouterId& GetSystemId() const { return m_systemId; }
-    virtual const EIsisPseudonodeId& GetLanId() const { return m_lanId; }
-    virtual const EIsisRouterId& GetSnpa() const { return m_snpa; }
+    uint32_t GetPriority() const { return m_priority; }
+    const EIsisRouterId& GetSystemId() const { return m_systemId; }
+    const EIsisPseudonodeId& GetLanId() const { return m_lanId; }
+    const EIsisRouterId& GetSnpa() const { return m_snpa; }
     virtual uint32_t GetState() const { return m_state; }
     virtual ~EISISNeighbor();
     // Hellos go to ProcessHello; LSPs and sequence-number PDUs are only
