@@ -207,39 +207,12 @@ void ov_tarray_release(struct ov_tarray *w)
     wheel_free(w);
 }
 
-/* Every field of the event but its wheel is written here, once, and it goes
- * on the head of its slot's list: a block from the wheel's spares carries
- * nothing of the event it was but the wheel, which is this one. */
+/* An event placed in the slot its wheel's mode gives. */
 static inline struct ov_tarray_event *place(struct ov_tarray *w, struct ov_tarray_event *e, ov_tarray_cb callback,
                                             void *arg)
 {
-    uint16_t slot;
-    if (w->mode == OV_TARRAY_MODE_SPREAD) {
-        slot = w->insert_cursor;
-        /* No division on the add path: the cursor wraps by a compare, once
-         * a turn. */
-        uint16_t next = (uint16_t)(slot + 1);
-        if (__builtin_expect(next == w->slots, 0))
-            next = 0;
-        w->insert_cursor = next;
-    } else {
-        slot = slot_before(w, w->current);
-    }
-    struct ov_tarray_list *list = &w->slot_lists[slot];
-    struct ov_tarray_event *head = list->head;
-    e->next = head;
-    e->prev = NULL;
-    e->callback = callback;
-    e->arg = arg;
-    e->slot = slot;
-    e->state = OV_TARRAY_EVENT_ACTIVE;
-    e->where = OV_TARRAY_IN_SLOT;
-    if (head)
-        head->prev = e;
-    else
-        list->tail = e;
-    list->head = e;
-    return e;
+    uint16_t slot = w->mode == OV_TARRAY_MODE_SPREAD ? ov_tarray_spread_slot(w) : slot_before(w, w->current);
+    return ov_tarray_place(w, e, slot, callback, arg);
 }
 
 /* What the add inlined in the header leaves to this file: a wheel of the

@@ -147,21 +147,24 @@ static inline void ov_tarray_event_remove(struct ov_tarray_event *e)
     w->recent = e;
 }
 
-static inline struct ov_tarray_event *ov_tarray_event_add(struct ov_tarray *w, ov_tarray_cb callback, void *arg)
+/* The next slot of a spread wheel's cursor, which wraps by a compare once
+ * a turn (no division on an add). */
+static inline uint16_t ov_tarray_spread_slot(struct ov_tarray *w)
 {
-    struct ov_tarray_event *e = w->recent;
-    if (__builtin_expect(e == NULL || w->mode != OV_TARRAY_MODE_SPREAD, 0))
-        return ov_tarray_event_add_rest(w, callback, arg);
-    w->recent = NULL;
-    /* The spread cursor wraps by a compare, once a turn. */
     uint16_t slot = w->insert_cursor;
     uint16_t next = (uint16_t)(slot + 1);
     if (__builtin_expect(next == w->slots, 0))
         next = 0;
     w->insert_cursor = next;
-    /* Every field but the wheel (the block is this wheel's) is written, and
-     * the event goes on the head of its slot's list, as the add of
-     * ov_timer_array.c places it. */
+    return slot;
+}
+
+/* Every field of the event but its wheel is written, once, and it goes on
+ * the head of the slot's list: a block from the wheel's spares carries
+ * nothing of the event it was but the wheel, which is this one. */
+static inline struct ov_tarray_event *ov_tarray_place(struct ov_tarray *w, struct ov_tarray_event *e, uint16_t slot,
+                                                      ov_tarray_cb callback, void *arg)
+{
     struct ov_tarray_list *list = &w->slot_lists[slot];
     struct ov_tarray_event *head = list->head;
     e->next = head;
@@ -177,6 +180,15 @@ static inline struct ov_tarray_event *ov_tarray_event_add(struct ov_tarray *w, o
         list->tail = e;
     list->head = e;
     return e;
+}
+
+static inline struct ov_tarray_event *ov_tarray_event_add(struct ov_tarray *w, ov_tarray_cb callback, void *arg)
+{
+    struct ov_tarray_event *e = w->recent;
+    if (__builtin_expect(e == NULL || w->mode != OV_TARRAY_MODE_SPREAD, 0))
+        return ov_tarray_event_add_rest(w, callback, arg);
+    w->recent = NULL;
+    return ov_tarray_place(w, e, ov_tarray_spread_slot(w), callback, arg);
 }
 
 #ifdef __cplusplus

@@ -101,10 +101,9 @@ void ELspTimerQueue::SiftUp(uint32_t position, uint32_t slot)
     index[slot] = position;
 }
 
-void ELspTimerQueue::SiftDown(uint32_t position, uint32_t slot)
+template <typename Moved>
+uint32_t ELspTimerQueue::HoleDown(uint32_t position, const Entry& moving, uint32_t n, Moved&& moved)
 {
-    const Entry moving = heap[position];
-    const uint32_t n = static_cast<uint32_t>(heap.size());
     for (;;) {
         const uint32_t first = kArity * position + 1;
         if (first >= n) break;
@@ -114,13 +113,20 @@ void ELspTimerQueue::SiftDown(uint32_t position, uint32_t slot)
             if (Before(heap[other], heap[child])) child = other;
         }
         if (!Before(heap[child], moving)) break;
-        const uint32_t childSlot = SlotOfPosition(child);
+        moved(child, position);
         heap[position] = heap[child];
-        index[childSlot] = position;
         position = child;
     }
     heap[position] = moving;
-    index[slot] = position;
+    return position;
+}
+
+void ELspTimerQueue::SiftDown(uint32_t position, uint32_t slot)
+{
+    const Entry moving = heap[position];
+    const uint32_t n = static_cast<uint32_t>(heap.size());
+    // Each child moved up is indexed at its new place.
+    index[slot] = HoleDown(position, moving, n, [this](uint32_t child, uint32_t to) { index[SlotOfPosition(child)] = to; });
 }
 
 void ELspTimerQueue::Fix(uint32_t position, uint32_t slot)
@@ -210,21 +216,8 @@ void ELspTimerQueue::Rebuild()
     // its final place.
     const auto n = static_cast<uint32_t>(heap.size());
     for (uint32_t parent = n > 1 ? (n - 2) / kArity + 1 : 0; parent-- > 0;) {
-        uint32_t position = parent;
-        const Entry moving = heap[position];
-        for (;;) {
-            const uint32_t first = kArity * position + 1;
-            if (first >= n) break;
-            uint32_t child = first;
-            const uint32_t end = std::min(first + kArity, n);
-            for (uint32_t other = first + 1; other < end; ++other) {
-                if (Before(heap[other], heap[child])) child = other;
-            }
-            if (!Before(heap[child], moving)) break;
-            heap[position] = heap[child];
-            position = child;
-        }
-        heap[position] = moving;
+        const Entry moving = heap[parent];
+        HoleDown(parent, moving, n, [](uint32_t, uint32_t) {});
     }
     std::fill(index.begin(), index.end(), kEmpty);
     for (uint32_t p = 0; p < n; ++p) IndexInsert(heap[p].key, p);

@@ -138,32 +138,19 @@ uint64_t NativeWordSum(const unsigned char* p, std::size_t n)
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) uint64_t WideBodySum(const unsigned char* p, std::size_t n)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i a = zero;
-    __m256i b = zero;
-    std::size_t i = 0;
-    for (; i + 64 <= n; i += 64) {
-        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
-        a = _mm256_add_epi64(a, _mm256_add_epi64(_mm256_unpacklo_epi32(x, zero), _mm256_unpackhi_epi32(x, zero)));
-        b = _mm256_add_epi64(b, _mm256_add_epi64(_mm256_unpacklo_epi32(y, zero), _mm256_unpackhi_epi32(y, zero)));
-    }
-    if (i + 32 <= n) {
-        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-        a = _mm256_add_epi64(a, _mm256_add_epi64(_mm256_unpacklo_epi32(x, zero), _mm256_unpackhi_epi32(x, zero)));
-        i += 32;
-    }
+    uint64_t sum = 0;
+    std::size_t i = WideWordSums(p, n, sum);
     // Fewer than 32 bytes are left: their whole 32-bit words by one load
     // that touches none of the bytes past them (masked lanes read nothing).
+    const __m256i zero = _mm256_setzero_si256();
     const std::size_t words = (n - i) / 4;
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(words)), lanes);
     const __m256i t = _mm256_maskload_epi32(reinterpret_cast<const int*>(p + i), mask);
-    b = _mm256_add_epi64(b, _mm256_add_epi64(_mm256_unpacklo_epi32(t, zero), _mm256_unpackhi_epi32(t, zero)));
-    i += words * 4;
-    a = _mm256_add_epi64(a, b);
+    const __m256i a = _mm256_add_epi64(_mm256_unpacklo_epi32(t, zero), _mm256_unpackhi_epi32(t, zero));
     const __m128i h = _mm_add_epi64(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
-    uint64_t sum = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_add_epi64(h, _mm_unpackhi_epi64(h, h))));
+    sum += static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_add_epi64(h, _mm_unpackhi_epi64(h, h))));
+    i += words * 4;
     if (i + 2 <= n) {
         uint16_t word;
         std::memcpy(&word, p + i, sizeof word);

@@ -74,6 +74,11 @@ private:
     // `slot` is the index slot of the entry at `position`.
     void SiftUp(uint32_t position, uint32_t slot);
     void SiftDown(uint32_t position, uint32_t slot);
+    // The hole at `position` moved down below the children that go before
+    // `moving` (over the first `n` entries), which then fills it; each
+    // child moved up is told to `moved(from, to)` first. Its final place.
+    template <typename Moved>
+    uint32_t HoleDown(uint32_t position, const Entry& moving, uint32_t n, Moved&& moved);
     void Fix(uint32_t position, uint32_t slot);
     void RemoveAt(uint32_t position, uint32_t slot);
     void Push(const Entry& e);
