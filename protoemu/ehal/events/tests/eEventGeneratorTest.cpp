@@ -1191,22 +1191,28 @@ TEST(EventGeneratorBatch, EventsPostedUnderAWakeHoldAllArriveInOrderAsItEnds)
 }
 
 // Two threads post short bursts (one to nine events over a few listeners,
-// under a wake hold or not) with a pause between them, so that the loop
-// sorts many small batches while shares of earlier ones are still being
-// handled: each listener sees each producer's events in the order posted,
-// never two at once, and the pool is all idle again at the end.
+// under a wake hold or not), each the next once a dispatcher has begun on
+// the one before, so that the loop sorts many small batches while shares
+// of earlier ones are still being handled: each listener sees each
+// producer's events in the order posted, never two at once, and the pool
+// is all idle again at the end.
 TEST(EventGeneratorBatch, SmallBurstsFromTwoThreadsKeepEachListenersOrderAndNeverOverlap)
 {
     EEventGenerator g;
     ASSERT_TRUE(g.Start(1, 2, 12, 1 << 20));
     constexpr int kListeners = 12;
     constexpr uint32_t kBursts = 300;
+    // Each producer's events that a dispatcher has begun on.
+    std::atomic<uint32_t> begun[2] = {};
     std::vector<RecordingListener*> ls;
     for (int i = 0; i < kListeners; ++i) {
         ls.push_back(new RecordingListener);
         // A handler that gives up its time slice widens the window in which
         // a second thread could run the same listener.
-        ls.back()->onEvent = [](EStateMachineEvent&) { std::this_thread::yield(); };
+        ls.back()->onEvent = [&begun](EStateMachineEvent& e) {
+            begun[e.GetValue() / 100000].fetch_add(1);
+            std::this_thread::yield();
+        };
         Register(g, ls.back());
     }
     ASSERT_TRUE(testsupport::Eventually([&] { return g.GetListenerCount() == kListeners; }));
@@ -1215,6 +1221,7 @@ TEST(EventGeneratorBatch, SmallBurstsFromTwoThreadsKeepEachListenersOrderAndNeve
     for (uint32_t p = 0; p < 2; ++p) {
         producers.emplace_back([&, p] {
             uint32_t next[kListeners] = {};
+            uint32_t sent = 0;
             for (uint32_t burst = 0; burst < kBursts; ++burst) {
                 const uint32_t size = 1 + (burst * 7 + p * 3) % 9;
                 const auto post = [&] {
@@ -1231,7 +1238,11 @@ TEST(EventGeneratorBatch, SmallBurstsFromTwoThreadsKeepEachListenersOrderAndNeve
                 } else {
                     post();
                 }
-                std::this_thread::sleep_for(std::chrono::microseconds(50 + (burst % 4) * 50));
+                // The next burst once the loop has handed this one on and a
+                // dispatcher has begun on it: the rest of it may still wait.
+                const uint32_t first = sent + 1;
+                sent += size;
+                EXPECT_TRUE(testsupport::Eventually([&] { return begun[p].load() >= first; }));
             }
         });
     }
