@@ -82,17 +82,8 @@ static void list_push_slot(struct ov_tarray *w, struct ov_tarray_event *e)
 static inline void list_take_out(struct ov_tarray *w, struct ov_tarray_event *e)
 {
     struct ov_tarray_list *list = list_of(w, e);
-    if (!list)
-        return;
-    struct ov_tarray_event *prev = e->prev, *next = e->next;
-    if (prev)
-        prev->next = next;
-    else
-        list->head = next;
-    if (next)
-        next->prev = prev;
-    else
-        list->tail = prev;
+    if (list)
+        ov_tarray_list_take_out(list, e);
 }
 
 static void list_unlink(struct ov_tarray *w, struct ov_tarray_event *e)

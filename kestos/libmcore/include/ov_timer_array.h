@@ -123,6 +123,21 @@ OV_TARRAY_COLD void ov_tarray_event_remove_rest(struct ov_tarray_event *event);
  * registers it keeps across the calls, and a wheel's churn of events is
  * bound by the misses on the lists it touches, which the caller's own
  * work overlaps only when it sees the code. */
+/* The event out of `list`, which holds it; its own links are left as they
+ * are. */
+static inline void ov_tarray_list_take_out(struct ov_tarray_list *list, struct ov_tarray_event *e)
+{
+    struct ov_tarray_event *prev = e->prev, *next = e->next;
+    if (prev)
+        prev->next = next;
+    else
+        list->head = next;
+    if (next)
+        next->prev = prev;
+    else
+        list->tail = prev;
+}
+
 static inline void ov_tarray_event_remove(struct ov_tarray_event *e)
 {
     if (!e)
@@ -134,16 +149,7 @@ static inline void ov_tarray_event_remove(struct ov_tarray_event *e)
     }
     /* Out of its slot's list; its own fields are left as they are, since
      * the add that takes the block writes them all but the wheel. */
-    struct ov_tarray_list *list = &w->slot_lists[e->slot];
-    struct ov_tarray_event *prev = e->prev, *next = e->next;
-    if (prev)
-        prev->next = next;
-    else
-        list->head = next;
-    if (next)
-        next->prev = prev;
-    else
-        list->tail = prev;
+    ov_tarray_list_take_out(&w->slot_lists[e->slot], e);
     w->recent = e;
 }
 
