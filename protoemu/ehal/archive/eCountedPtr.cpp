@@ -2,57 +2,21 @@
 
 #include <new>
 
+#include "eThreadBlockCache.h"
+
 namespace {
 
 // Count blocks are made and freed on the receive paths for every PDU an
 // engine shares (a counted reference takes two): each thread keeps the
 // blocks it freed last for its next ones instead of going back to the heap
-// each time. A block freed on another thread than the one that made it
-// joins the freeing thread's cache. The cache is bounded, and what it holds
-// goes back to the heap when its thread ends.
-constexpr unsigned kCachedBlocks = 64;
-
-// Trivially destructible, so that a block freed while its thread ends (by
-// a thread-local owner destroyed after the drain below) still finds it.
-struct BlockCache {
-    ECountBlock* blocks[kCachedBlocks];
-    unsigned count;
-    bool armed;    // the drain below is registered for this thread
-    bool drained;  // the thread is ending: blocks go straight to the heap
-};
-
-thread_local BlockCache t_cache;
-
-// Gives the cached blocks back when the thread ends.
-struct BlockCacheDrain {
-    BlockCacheDrain() = default;
-    BlockCacheDrain(const BlockCacheDrain&) = delete;
-    BlockCacheDrain& operator=(const BlockCacheDrain&) = delete;
-    void Arm() const {}
-    ~BlockCacheDrain()
-    {
-        BlockCache& cache = t_cache;
-        cache.drained = true;
-        while (cache.count > 0) {
-            delete cache.blocks[--cache.count];
-        }
-    }
-};
-
-thread_local BlockCacheDrain t_drain;
+// each time.
+using CountBlockCache = EmProto_eHal::ThreadObjectCache<ECountBlock, 64>;
 
 }  // namespace
 
 ECountBlock* ECountedPtrBase::NewCountBlock()
 {
-    BlockCache& cache = t_cache;
-    if (cache.count > 0) {
-        ECountBlock* block = cache.blocks[--cache.count];
-        block->count.store(1, std::memory_order_relaxed);
-        block->object.store(nullptr, std::memory_order_relaxed);
-        return block;
-    }
-    return new ECountBlock{1, nullptr};
+    return new (CountBlockCache::Take(sizeof(ECountBlock))) ECountBlock{1, nullptr};
 }
 
 void ECountedPtrBase::FreeCountBlock(ECountBlock* block)
@@ -60,18 +24,8 @@ void ECountedPtrBase::FreeCountBlock(ECountBlock* block)
     if (block == nullptr) {
         return;
     }
-    BlockCache& cache = t_cache;
-    if (!cache.drained && cache.count < kCachedBlocks) {
-        if (!cache.armed) {
-            // The first block a thread keeps registers the drain (the
-            // thread-local's first use).
-            cache.armed = true;
-            t_drain.Arm();
-        }
-        cache.blocks[cache.count++] = block;
-        return;
-    }
-    delete block;
+    block->~ECountBlock();
+    CountBlockCache::Give(block, sizeof(ECountBlock));
 }
 
 void ECountedPtrBase::AddCount(ECountBlock* block)

@@ -1,5 +1,5 @@
 // The blocks a thread freed last, kept for its next allocations of about
-// their size: a receiver makes and drops a decoded PDU or message per
+// their size (ThreadBlockCache) or of their class (ThreadObjectCache): a receiver makes and drops a decoded PDU or message per
 // packet, of kilobytes, past the sizes the allocator keeps at hand per
 // thread. Each user names its own cache by a tag type. A few blocks a
 // thread, none kept under the address sanitizer (it is to see a block's
@@ -83,6 +83,74 @@ private:
         }
     };
     static inline thread_local constinit State t_state{};
+    static inline thread_local Release t_release;
+};
+
+// The blocks of one class a thread freed last, kept for its next ones of
+// that class: up to N, newest first. For small objects a path makes and
+// frees by the thousand (count blocks, an IS-IS grid's fragments and CLV
+// handles), for which the heap's round trip costs more than their use. A
+// block freed on another thread than the one that made it joins the
+// freeing thread's cache. As above: nothing kept under the address
+// sanitizer, and a thread's blocks go back to the heap when it ends.
+template <class T, unsigned N>
+class ThreadObjectCache {
+public:
+    // A block of `size` octets: a kept one when it is T's size.
+    static void* Take(std::size_t size)
+    {
+        if constexpr (kThreadBlockCacheKeeps) {
+            Slots& slots = t_slots;
+            if (size == sizeof(T) && slots.count > 0) return slots.blocks[--slots.count];
+        }
+        return ::operator new(size);
+    }
+
+    // The block (from Take, of `size`) kept when it is T's size and there
+    // is room, else freed.
+    static void Give(void* block, std::size_t size) noexcept
+    {
+        if (block == nullptr) return;
+        if constexpr (kThreadBlockCacheKeeps) {
+            Slots& slots = t_slots;
+            if (size == sizeof(T) && !slots.closed && slots.count < N) {
+                if (slots.blocks == nullptr) {
+                    // The first block a thread keeps makes the room for
+                    // them (on the heap: every thread has the thread-locals,
+                    // few keep blocks) and arms the release.
+                    slots.blocks = static_cast<void**>(::operator new(N * sizeof(void*), std::nothrow));
+                    if (slots.blocks == nullptr) {
+                        ::operator delete(block);
+                        return;
+                    }
+                    t_release.Arm();
+                }
+                slots.blocks[slots.count++] = block;
+                return;
+            }
+        }
+        ::operator delete(block);
+    }
+
+private:
+    // Plain, as State above.
+    struct Slots {
+        void** blocks;  // room for N, made with the first block kept
+        unsigned count;
+        bool closed;  // the thread is ending: nothing more is kept
+    };
+    struct Release {
+        void Arm() {}
+        ~Release()
+        {
+            Slots& slots = t_slots;
+            slots.closed = true;
+            while (slots.count > 0) ::operator delete(slots.blocks[--slots.count]);
+            ::operator delete(slots.blocks);
+            slots.blocks = nullptr;
+        }
+    };
+    static inline thread_local constinit Slots t_slots{};
     static inline thread_local Release t_release;
 };
 

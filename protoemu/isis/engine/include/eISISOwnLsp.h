@@ -8,7 +8,7 @@
 #include "eISISLinkState.h"
 #include "eIsisClvHandle.h"
 #include "eIsisLSP.h"
-#include "eIsisObjectCache.h"
+#include "eThreadBlockCache.h"
 #include "eIsisOwnLspFwd.h"
 
 // One fragment of the router's own LSPs (or MGROUP PDUs): its PDU with the
@@ -17,7 +17,7 @@ class EIsisOwnLsp : public EIsisLSP {
 public:
     // A range of simulated routers makes and frees a fragment a node: those
     // a thread freed last serve its next ones.
-    using Cache = EIsisObjectCache<EIsisOwnLsp, 2048>;
+    using Cache = EmProto_eHal::ThreadObjectCache<EIsisOwnLsp, 2048>;
     static void* operator new(std::size_t size) { return Cache::Take(size); }
     static void operator delete(void* block, std::size_t size) noexcept { Cache::Give(block, size); }
 

@@ -8,7 +8,7 @@
 
 #include "eISISClv.h"
 #include "eISISMessage.h"
-#include "eIsisObjectCache.h"
+#include "eThreadBlockCache.h"
 #include "eIsisOwnLspFwd.h"
 
 // The records that name one handle, by kind. Most handles have none, so
@@ -31,7 +31,7 @@ struct EIsisClvRefs {
 struct EIsisClvHandle {
     // A range of simulated routers makes and frees a few handles a node:
     // those a thread freed last serve its next ones.
-    using Cache = EIsisObjectCache<EIsisClvHandle, 4096>;
+    using Cache = EmProto_eHal::ThreadObjectCache<EIsisClvHandle, 4096>;
     static void* operator new(std::size_t size) { return Cache::Take(size); }
     static void operator delete(void* block, std::size_t size) noexcept { Cache::Give(block, size); }
 

@@ -1,6 +1,6 @@
 // The per-thread cache of freed fragment and handle blocks: a block freed
-// serves the next one of its class on the thread (unless the sanitizers
-// are on, which send every block to the heap), a block of another size is
+// serves the next one of its class on the thread (unless the address sanitizer
+// is on, which sends every block to the heap), a block of another size is
 // never kept, the cache holds at most its bound, and a thread's blocks go
 // back to the heap when it ends (the leak check of the sanitizer build
 // and the heap counts below say so).
@@ -13,7 +13,7 @@
 
 #include "eISISOwnLsp.h"
 #include "eIsisClvHandle.h"
-#include "eIsisObjectCache.h"
+#include "eThreadBlockCache.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ struct Small {
     long a = 0;
     long b = 0;
 };
-using SmallCache = EIsisObjectCache<Small, 4>;
+using SmallCache = EmProto_eHal::ThreadObjectCache<Small, 4>;
 
 TEST(IsisObjectCache, AFreedBlockServesTheNextOneOfItsSizeUpToTheBound)
 {
@@ -34,13 +34,13 @@ TEST(IsisObjectCache, AFreedBlockServesTheNextOneOfItsSizeUpToTheBound)
         for (void*& block : again) block = SmallCache::Take(sizeof(Small));
         size_t reused = 0;
         for (void* block : again) reused += given.count(block);
-#if PROTOEMU_ISIS_OBJECT_CACHE
-        // The first four freed are kept (the bound; the other two went to
-        // the heap) and come back newest first.
-        EXPECT_EQ(again[0], blocks[3]);
-        EXPECT_EQ(again[3], blocks[0]);
-        EXPECT_GE(reused, 4u);
-#endif
+        if (EmProto_eHal::kThreadBlockCacheKeeps) {
+            // The first four freed are kept (the bound; the other two went to
+            // the heap) and come back newest first.
+            EXPECT_EQ(again[0], blocks[3]);
+            EXPECT_EQ(again[3], blocks[0]);
+            EXPECT_GE(reused, 4u);
+        }
         for (void* block : again) SmallCache::Give(block, sizeof(Small));
         // A block of another size goes to the heap and never comes back as
         // a Small.
@@ -78,10 +78,10 @@ TEST(IsisObjectCache, HandlesAndFragmentsComeAndGoThroughIt)
         EXPECT_EQ(fragment->GetPdu(), nullptr);
         EXPECT_TRUE(fragment->clvHandles.empty());
         EXPECT_FALSE(fragment->imageKnown);
-#if PROTOEMU_ISIS_OBJECT_CACHE
-        EXPECT_EQ(freed.count(handle), 1u);
-        EXPECT_EQ(freed.count(fragment), 1u);
-#endif
+        if (EmProto_eHal::kThreadBlockCacheKeeps) {
+            EXPECT_EQ(freed.count(handle), 1u);
+            EXPECT_EQ(freed.count(fragment), 1u);
+        }
         delete handle;
         delete fragment;
     }).join();
