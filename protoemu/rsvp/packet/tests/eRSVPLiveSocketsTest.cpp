@@ -109,6 +109,9 @@ TEST(LiveRSVPSockets, TwoNamespacesOverAVeth)
               std::string::npos);
     thread.Stop();
     sender.rsvp.ReleaseTransmitQueue(queue);
+    // The receiver has them all; the capture reads the same veth at its own
+    // pace: it is stopped once it has the three datagrams too.
+    EXPECT_TRUE(net.Net().WaitForCapturedFrames(3)) << net.Net().CapturedFrames() << " of the 3 datagrams captured";
     net.Net().StopCapture();
 
     // One line per packet: TTL, DS field, Router Alert (empty without), type.
