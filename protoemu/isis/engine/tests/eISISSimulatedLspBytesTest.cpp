@@ -2730,6 +2730,35 @@ void EditTeChainNode(EISISRouter& router, EISISLinkStateDB& db)
     db.ProcessL2CTNodeEnable(topology, node, nullptr);
 }
 
+// The Adj-SIDs of the middle node's links edited (value, weight, the set
+// flag), its links protected, the last node's link made broadcast; then
+// every node taken out and made again.
+void EditChainAdjSids(EISISRouter& router, EISISLinkStateDB& db)
+{
+    EISISNetworkTopology& topology = *router.GetNetworkTopologies().GetItem(router.GetNetworkTopologies().Begin());
+    EISISNetworkTopology::NodeList& nodes = topology.GetNodes();
+    uint16_t n = 0;
+    for (auto it = nodes.Begin(); it != nodes.End(); ++it) {
+        EISISNetworkTopologyNode& node = *nodes.GetItem(it);
+        ++n;
+        EISISNetworkTopologyNode::LinkList& links = node.GetLinks();
+        for (auto l = links.Begin(); l != links.End(); ++l) {
+            EISISNetworkTopologyLinkNode& link = *links.GetItem(l);
+            auto data = L3LinkDataOf(link);
+            if (n == 2) {
+                data->SetAdjSidValue(data->GetAdjSidValue() + 2000);
+                data->SetAdjSidWeight(5);
+                data->SetAdjSidSetFlag(true);
+                data->SetLinkProtectionEnabled(true);
+                data->SetLinkProtectionType(0x08);
+            }
+            if (n == 3) link.SetLinkAttribute(1);
+            link.SetData(data);
+        }
+    }
+    RebuildChainNodes(router, db);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     SrChainShapes, SimulatedLspShapeBytes,
     testing::Values(
@@ -2853,6 +2882,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "19 21 68 03 00 01 00 00  seq 00000001 life 1200 sum 2d48\n"
                   "19 21 68 03 00 02 00 00  seq 00000002 life 1200 sum 072e\n"
                   "19 21 68 03 00 03 00 00  seq 00000001 life 1200 sum 6cd5\n"},
+        ShapeCase{"SrChainRemadeAfterItsAdjSidsAreEdited", ChainOfThree, EditChainAdjSids,
+                  "19 21 68 00 95 01 00 00  831b010012010003003d04b019216800950100000000000113660b8103cc818e160b192"
+                  "1680300010000000a0084040a5f000187080000000a180a5f00\n"
+                  "19 21 68 03 00 01 00 00  831b010012010003007404b0192168030001000000000002b2460b8103cc818ef2070a0"
+                  "1010100130016131921680095010000000a081f06000000003e8b16131921680300020000000a081f06000000003e8c8"
+                  "7150000000a600a0101010b030600000000006504010087080000000118640101\n"
+                  "19 21 68 03 00 02 00 00  831b010012010003007a04b0192168030002000000000002d09b0b8103cc818ef2070a0"
+                  "102010013001616192168030001000000140b1f057805004665140208001616192168030003000000140b1f057805004"
+                  "6661402080087150000000a600a0102010b030600000000006604010087080000000118640102\n"
+                  "19 21 68 03 00 03 00 00  831b010012010003006504b01921680300030000000000028ef50b8103cc818ef2070a0"
+                  "1030100130016191921680300020000000a0e200c000019216803000200003e9f87150000000a600a0103010b0306000"
+                  "00000006704010087080000000118640103\n"
+                  "19 21 68 00 95 01 00 00  seq 00000001 life 1200 sum 1366\n"
+                  "19 21 68 03 00 01 00 00  seq 00000002 life 1200 sum b246\n"
+                  "19 21 68 03 00 02 00 00  seq 00000002 life 1200 sum d09b\n"
+                  "19 21 68 03 00 03 00 00  seq 00000002 life 1200 sum 8ef5\n"},
         ShapeCase{"SrChainTakenOutAndAddedAgain", ChainOfThree, RemoveAndAddTopology,
                   "19 21 68 00 95 01 00 00  831b010012010003003d04b019216800950100000000000113660b8103cc818e160b192"
                   "1680300010000000a0084040a5f000187080000000a180a5f00\n"
