@@ -144,6 +144,14 @@ void EIsisSimulatedTopologies::ProcessL2CTNodeEnable(const EISISNetworkTopology&
     }
     const EIsisRouterId system = node.GetData()->GetSystemId();
     const Node::LinkList& links = node.GetLinks();
+    // The node's row of the link table is looked up once for its links.
+    struct Row {
+        LinksOfNode& links;
+        explicit Row(LinksOfNode& l) : links(l) { links.active = true; }
+        ~Row() { links = LinksOfNode(); }
+        Row(const Row&) = delete;
+        Row& operator=(const Row&) = delete;
+    } row(m_linksOfNode);
     for (auto it = links.Begin(); it != links.End(); ++it) {
         const EISISNetworkTopologyLinkNode* link = links.GetItem(it);
         if (link != nullptr && link->IsEnabled()) AddTopologyLinkClvs(system, *link);

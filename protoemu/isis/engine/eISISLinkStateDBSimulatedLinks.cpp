@@ -133,6 +133,16 @@ void EIsisSimulatedTopologies::AddLinkClv(const EIsisRouterId& from, const EIsis
     traces.Log(8, text);
 }
 
+EIsisSimulatedTopologies::LinkClvRow& EIsisSimulatedTopologies::LinkRowOf(const EIsisRouterId& from)
+{
+    const auto at = linkClvs.lower_bound(from);
+    if (at != linkClvs.end() && at->first == from) return at->second;
+    if (!m_spareLinkRow.empty() && m_spareLinkRow.key() == from) {
+        return linkClvs.insert(at, std::move(m_spareLinkRow))->second;
+    }
+    return linkClvs.emplace_hint(at, from, LinkClvRow())->second;
+}
+
 int EIsisSimulatedTopologies::DeleteLink(const EIsisRouterId& from, const EIsisRouterId& to)
 {
     const EIsisContentView& view = ContentView();
@@ -154,6 +164,7 @@ int EIsisSimulatedTopologies::DeleteLink(const EIsisRouterId& from, const EIsisR
 
 void EIsisSimulatedTopologies::PlaceLinkClv(const EIsisRouterId& from, const EIsisRouterId& to, EISISClvPtr clv)
 {
+    if (m_linkCapture != nullptr) m_linkCapture->push_back(clv);
     auto* handle = new EIsisClvHandle;
     // A CLV that found no room is not the link's: the handle stays ours.
     if (!ContentView().assembly.AddClvToLsp(EIsisPseudonodeId(from, 0), handle, clv, false)) {
@@ -364,7 +375,15 @@ void EIsisSimulatedTopologies::AddTopologyLinkClvs(const EIsisRouterId& from, co
 {
     if (!link.IsEnabled()) return;
     const EIsisRouterId& to = link.GetNeighborSystemId();
-    LinkClvList& placed = linkClvs[from][to];
+    LinkClvRow* row = m_linksOfNode.row;
+    if (!m_linksOfNode.active || row == nullptr || !(m_linksOfNode.from == from)) {
+        row = &LinkRowOf(from);
+        if (m_linksOfNode.active) {
+            m_linksOfNode.from = from;
+            m_linksOfNode.row = row;
+        }
+    }
+    LinkClvList& placed = (*row)[to];
     if (!placed.empty()) return;
     struct Placing {
         EIsisSimulatedTopologies& owner;
@@ -520,6 +539,40 @@ void EIsisSimulatedTopologies::AddLayer3LinkClvs(const EIsisRouterId& from, cons
     const auto* data = static_cast<const LinkData*>(anyData);
     const EIsisRouterId& to = link.GetNeighborSystemId();
     const int32_t networkType = link.GetLinkAttribute();
+    // A link without addresses, TE or SRv6 places its neighbour CLVs only,
+    // from the fields the key holds: built again unchanged, it places the
+    // CLVs it placed before, in their order.
+    struct Capture {
+        std::vector<EISISClvPtr>*& slot;
+        ~Capture() { slot = nullptr; }
+    } capture{m_linkCapture};
+    if (data->GetInterfaceAddresses().empty() && !owner.te && !owner.srv6Enabled) {
+        LinkBuildKey key;
+        key.from = from;
+        key.to = to;
+        key.metric = link.GetMetric();
+        key.networkType = networkType;
+        key.wideMetric = owner.wideMetric;
+        key.multiTopology = owner.multiTopology;
+        key.adjSid = owner.srEnabled && data->GetAdjSidEnabled() &&
+                     (networkType == kPointToPoint || networkType == kBroadcast);
+        if (key.adjSid) {
+            key.adjSidFlags = SimulatedAdjSidFlags(*data);
+            key.adjSidValue = data->GetAdjSidValue();
+            key.adjSidWeight = static_cast<uint8_t>(data->GetAdjSidWeight());
+        }
+        if (owner.wideMetric && data->GetLinkProtectionEnabled()) key.protection = data->GetLinkProtectionType();
+        for (const BuiltLink& built : m_builtLinks) {
+            if (built.clvs.empty() || !(built.key == key)) continue;
+            for (const EISISClvPtr& clv : built.clvs) PlaceLinkClv(from, to, clv);
+            return;
+        }
+        BuiltLink& built = m_builtLinks[m_nextBuiltLink];
+        m_nextBuiltLink = (m_nextBuiltLink + 1) % kBuiltLinks;
+        built.key = key;
+        built.clvs.clear();
+        m_linkCapture = &built.clvs;
+    }
     SimulatedLinkSide side;
     side.link = &link;
     side.data = data;

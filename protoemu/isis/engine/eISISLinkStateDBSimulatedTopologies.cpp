@@ -534,7 +534,11 @@ void EIsisSimulatedTopologies::RemoveSimulatedNodeLsps(const EIsisRouterId& syst
         }
     }
     view.assembly.PurgeSystemFragments(systemId, false, 1, &m_purgePlace[0]);
-    linkClvs.erase(systemId);
+    // The row's handles went with the fragments.
+    if (auto row = linkClvs.extract(systemId)) {
+        for (auto& entry : row.mapped()) entry.second.clear();
+        m_spareLinkRow = std::move(row);
+    }
     RemoveNodeMgroupPdus(systemId);
 }
 
@@ -550,6 +554,7 @@ void EIsisSimulatedTopologies::ClearSimulatedTopologies()
     topologyNodeIndex.clear();
     topologyNodeRecords.clear();
     linkClvs.clear();
+    m_spareLinkRow = {};
 }
 
 void EIsisSimulatedTopologies::RemoveNetworkTopology(const EmProto_EComponentId& path)

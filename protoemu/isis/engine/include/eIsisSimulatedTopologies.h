@@ -69,7 +69,8 @@ public:
     // end, far end), in the order placed; the handles of a node's LSPs go
     // with its fragments, so the table is emptied whenever they do.
     using LinkClvList = std::list<EIsisClvHandle*>;
-    std::map<EIsisRouterId, std::map<EIsisRouterId, LinkClvList>> linkClvs;
+    using LinkClvRow = std::map<EIsisRouterId, LinkClvList>;
+    std::map<EIsisRouterId, LinkClvRow> linkClvs;
     // `type`: the placed CLV's code, for the trace.
     void AddLinkClv(const EIsisRouterId& from, const EIsisRouterId& to, EIsisClvHandle* placement, uint32_t type);
     // Takes the link's CLVs out of the LSPs; 0.
@@ -232,6 +233,47 @@ private:
     LinkClvList* m_placingList = nullptr;
     EIsisRouterId m_placingFrom;
     EIsisRouterId m_placingTo;
+    // The layer-3 links built last and what each was built from: a node
+    // taken out and made again (an edit) builds its links again, and one
+    // whose fields are unchanged places the same shared CLVs. Only links
+    // whose CLVs are all the link's own (no addresses, TE or SRv6) are
+    // kept; the oldest makes way.
+    struct LinkBuildKey {
+        EIsisRouterId from;
+        EIsisRouterId to;
+        uint32_t metric = 0;
+        int32_t networkType = 0;
+        bool wideMetric = false;
+        bool multiTopology = false;
+        bool adjSid = false;
+        uint8_t adjSidFlags = 0;
+        uint32_t adjSidValue = 0;
+        uint8_t adjSidWeight = 0;
+        uint8_t protection = 0;
+        bool operator==(const LinkBuildKey&) const = default;
+    };
+    struct BuiltLink {
+        LinkBuildKey key;
+        std::vector<EISISClvPtr> clvs;
+    };
+    static constexpr size_t kBuiltLinks = 8;
+    BuiltLink m_builtLinks[kBuiltLinks];
+    size_t m_nextBuiltLink = 0;
+    // While a link is built for m_builtLinks: every CLV placed as the link's.
+    std::vector<EISISClvPtr>* m_linkCapture = nullptr;
+    // While one node's links are added: its near end's row of linkClvs,
+    // found at its first link (nothing erases from the table meanwhile).
+    struct LinksOfNode {
+        bool active = false;
+        EIsisRouterId from;
+        LinkClvRow* row = nullptr;
+    };
+    LinksOfNode m_linksOfNode;
+    // The row of the node whose LSPs went last, out of the table with its
+    // lists emptied: the node made again (an edit) takes it back.
+    std::map<EIsisRouterId, LinkClvRow>::node_type m_spareLinkRow;
+    // The near end's row of linkClvs, made (or taken back) when missing.
+    LinkClvRow& LinkRowOf(const EIsisRouterId& from);
     // The node prefix CLV (extended IP reachability with the prefix SID
     // and attribute flags) of an SR node placed last, and what it was made
     // of: a node made again with the same places the same shared CLV.
