@@ -238,6 +238,8 @@ void EIsisSimulatedTopologies::WithdrawTopologySRLabels(const EmProto_EComponent
 
 void EIsisSimulatedTopologies::AddNodeSRv6Locators(const Node& node)
 {
+    // Neither CLVs nor BGP-LS reports without locators.
+    if (node.GetLocators().empty()) return;
     const EIsisContentView& view = ContentView();
     const EIsisRouterId& system = node.GetData()->GetSystemId();
     for (const Node::LocatorEntry& locator : node.GetLocators()) {

@@ -196,7 +196,7 @@ void EIsisSimulatedTopologies::AddL3NodePrefix(const EISISRouter& router, Node& 
         key.down = node.GetPrefixDownFlag();
         key.sid = node.GetNodeSidEnabled();
         if (key.sid) {
-            const std::list<uint32_t> algorithms = node.GetSrAlgorithms();
+            const std::list<uint32_t>& algorithms = node.GetSrAlgorithms();
             key.sidFlags = isisbgpls::PrefixSidFlags(node.GetSidFlagR(), node.GetSidFlagN(), node.GetSidFlagP(),
                                                      node.GetSidFlagE(), node.GetSidFlagV(), node.GetSidFlagL());
             key.sidValue = node.GetNodeSidValue();

@@ -584,7 +584,7 @@ public:
     void SetNodeSidEnabled(bool on) { m_sr.nodeSidEnabled = on; }
     uint32_t GetNodeSidValue() const { return m_sr.nodeSidValue; }
     void SetNodeSidValue(uint32_t value) { m_sr.nodeSidValue = value; }
-    std::list<uint32_t> GetSrAlgorithms() const { return m_sr.srAlgorithms; }
+    const std::list<uint32_t>& GetSrAlgorithms() const { return m_sr.srAlgorithms; }
     void SetSrAlgorithms(const std::list<uint32_t>& algorithms) { m_sr.srAlgorithms = algorithms; }
     void AddSrAlgorithm(uint32_t algorithm) { m_sr.srAlgorithms.push_back(algorithm); }
     bool GetSrlbEnabled() const { return m_sr.srlbEnabled; }
