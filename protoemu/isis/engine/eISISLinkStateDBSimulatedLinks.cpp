@@ -562,7 +562,9 @@ void EIsisSimulatedTopologies::AddLayer3LinkClvs(const EIsisRouterId& from, cons
             key.adjSidWeight = static_cast<uint8_t>(data->GetAdjSidWeight());
         }
         if (owner.wideMetric && data->GetLinkProtectionEnabled()) key.protection = data->GetLinkProtectionType();
-        for (const BuiltLink& built : m_builtLinks) {
+        // Newest first: a node made again finds its links among the last.
+        for (size_t i = 1; i <= kBuiltLinks; ++i) {
+            const BuiltLink& built = m_builtLinks[(m_nextBuiltLink + kBuiltLinks - i) % kBuiltLinks];
             if (built.clvs.empty() || !(built.key == key)) continue;
             for (const EISISClvPtr& clv : built.clvs) PlaceLinkClv(from, to, clv);
             return;

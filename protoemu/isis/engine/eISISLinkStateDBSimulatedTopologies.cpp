@@ -545,6 +545,8 @@ void EIsisSimulatedTopologies::RemoveSimulatedNodeLsps(const EIsisRouterId& syst
 void EIsisSimulatedTopologies::RemoveNodeMgroupPdus(const EIsisRouterId& systemId)
 {
     const EIsisContentView& view = ContentView();
+    // Nothing to purge without M-group PDUs (DCE and TRILL nodes have them).
+    if (view.store.GetOwnList(true).empty()) return;
     view.assembly.PurgeSystemFragments(systemId, true, 1, &m_purgePlace[1]);
 }
 
