@@ -58,10 +58,12 @@ uint32_t ObjAdSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
         if (pos + whole > blob.GetSize()) blob.SetUsedSize(pos + whole);
         return whole;
     }
-    // The body first: the header takes the length it wrote.
-    const uint32_t length = kHeaderLength + EIntServ::EncodeMessage(blob, pos + kHeaderLength, m_blocks);
-    EncodeHeader(blob, pos, length);
-    return length;
+    return Wire::OutOfLine([&] {
+        // The body first: the header takes the length it wrote.
+        const uint32_t length = kHeaderLength + EIntServ::EncodeMessage(blob, pos + kHeaderLength, m_blocks);
+        EncodeHeader(blob, pos, length);
+        return length;
+    });
 }
 
 uint32_t ObjAdSpec::Decode(const EmProto_EBlob& blob, uint32_t pos)
