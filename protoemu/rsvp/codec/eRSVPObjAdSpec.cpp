@@ -1,7 +1,5 @@
 #include "eRSVPObjAdSpec.h"
 
-#include <algorithm>
-
 #include "eRSVPCodecSupport.h"
 
 namespace ERSVP {
@@ -38,8 +36,14 @@ uint32_t ObjAdSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
     // The usual ADSPEC, fragments of no parameters (each its block header
     // alone, of no words): the object as one run of fields, laid out as the
     // IntServ writer lays them.
-    const bool headersOnly =
-        std::all_of(m_blocks.begin(), m_blocks.end(), [](const EIntServ::DataBlock& b) { return b.GetParameters().empty(); });
+    // A plain walk over the few fragments (no trip count worked out first).
+    bool headersOnly = true;
+    for (const EIntServ::DataBlock& block : m_blocks) {
+        if (!block.GetParameters().empty()) {
+            headersOnly = false;
+            break;
+        }
+    }
     const uint32_t words = static_cast<uint32_t>(m_blocks.size());
     const uint32_t whole = kHeaderLength + EIntServ::kHeaderLength + words * EIntServ::kHeaderLength;
     // Only whole into the blob: one cut short is written as below.
