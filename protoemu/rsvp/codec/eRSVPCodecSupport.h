@@ -75,6 +75,15 @@ inline unsigned char* Room(EmProto_EBlob& blob, uint64_t pos, uint64_t n)
     }
 }
 
+// Runs `slow` as a call out of line, kept with the cold code: an encoder's
+// usual course (fields stored into room found beforehand) then saves no
+// registers for the course of a blob too small, and stays a leaf.
+template <class Slow>
+[[gnu::noinline, gnu::cold]] auto OutOfLine(Slow&& slow)
+{
+    return slow();
+}
+
 // Writes fields one after another from `pos`, each whole or not at all,
 // and counts them all.
 class Putter {
@@ -328,9 +337,11 @@ template <class Put>
         if (pos + length > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(pos + length));
         return length;
     }
-    Putter out(blob, pos);
-    put(out);
-    return length;
+    return OutOfLine([&] {
+        Putter out(blob, pos);
+        put(out);
+        return length;
+    });
 }
 
 // A whole object of `length` bytes from `pos`: its header (the length, the
@@ -351,10 +362,12 @@ template <class Put>
         if (pos + length > blob.GetSize()) blob.SetUsedSize(pos + length);
         return length;
     }
-    object.Object::Encode(blob, pos);
-    Putter out(blob, uint64_t{pos} + Object::kHeaderLength);
-    put(out);
-    return length;
+    return OutOfLine([&] {
+        object.Object::Encode(blob, pos);
+        Putter out(blob, uint64_t{pos} + Object::kHeaderLength);
+        put(out);
+        return length;
+    });
 }
 
 // An address of `width` bytes (4: IPv4, 16: IPv6) at `offset` of the reader:

@@ -1,7 +1,5 @@
 #include "eRSVPObjAdSpec.h"
 
-#include <algorithm>
-
 #include "eRSVPCodecSupport.h"
 
 namespace ERSVP {
@@ -38,8 +36,14 @@ uint32_t ObjAdSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
     // The usual ADSPEC, fragments of no parameters (each its block header
     // alone, of no words): the object as one run of fields, laid out as the
     // IntServ writer lays them.
-    const bool headersOnly =
-        std::all_of(m_blocks.begin(), m_blocks.end(), [](const EIntServ::DataBlock& b) { return b.GetParameters().empty(); });
+    // A plain walk over the few fragments (no trip count worked out first).
+    bool headersOnly = true;
+    for (const EIntServ::DataBlock& block : m_blocks) {
+        if (!block.GetParameters().empty()) {
+            headersOnly = false;
+            break;
+        }
+    }
     const uint32_t words = static_cast<uint32_t>(m_blocks.size());
     const uint32_t whole = kHeaderLength + EIntServ::kHeaderLength + words * EIntServ::kHeaderLength;
     // Only whole into the blob: one cut short is written as below.
@@ -58,10 +62,12 @@ uint32_t ObjAdSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
         if (pos + whole > blob.GetSize()) blob.SetUsedSize(pos + whole);
         return whole;
     }
-    // The body first: the header takes the length it wrote.
-    const uint32_t length = kHeaderLength + EIntServ::EncodeMessage(blob, pos + kHeaderLength, m_blocks);
-    EncodeHeader(blob, pos, length);
-    return length;
+    return Wire::OutOfLine([&] {
+        // The body first: the header takes the length it wrote.
+        const uint32_t length = kHeaderLength + EIntServ::EncodeMessage(blob, pos + kHeaderLength, m_blocks);
+        EncodeHeader(blob, pos, length);
+        return length;
+    });
 }
 
 uint32_t ObjAdSpec::Decode(const EmProto_EBlob& blob, uint32_t pos)

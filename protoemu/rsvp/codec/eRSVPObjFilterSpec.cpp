@@ -42,14 +42,16 @@ uint32_t ObjFilterSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
         if (pos + kTunnelIPv4Length > blob.GetSize()) blob.SetUsedSize(pos + kTunnelIPv4Length);
         return kTunnelIPv4Length;
     }
-    return Wire::PutObject(*this, blob, pos, GetLength(), [&](auto& out) {
-        out.OwnWidthAddress(m_senderAddress);
-        if (GetCType() == kCTypeIPv6FlowLabel) {
-            out.U32(m_flowLabel);
-        } else {
-            out.Zeros(2).U16(m_portOrLspId);
-        }
-        if (IsP2MP()) out.OwnWidthAddress(m_subGroupOriginator).Zeros(2).U16(m_subGroupId);
+    return Wire::OutOfLine([&] {
+        return Wire::PutObject(*this, blob, pos, GetLength(), [&](auto& out) {
+            out.OwnWidthAddress(m_senderAddress);
+            if (GetCType() == kCTypeIPv6FlowLabel) {
+                out.U32(m_flowLabel);
+            } else {
+                out.Zeros(2).U16(m_portOrLspId);
+            }
+            if (IsP2MP()) out.OwnWidthAddress(m_subGroupOriginator).Zeros(2).U16(m_subGroupId);
+        });
     });
 }
 

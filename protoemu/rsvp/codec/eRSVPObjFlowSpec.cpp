@@ -111,19 +111,23 @@ uint32_t ObjControlledLoadFlowSpec::Encode(EmProto_EBlob& blob, uint32_t pos) co
             if (pos + kLength > blob.GetSize()) blob.SetUsedSize(pos + kLength);
             return kLength;
         }
-        return Wire::PutObject(*this, blob, pos, kLength, [&](auto& out) {
-            out.U16(0).U16(static_cast<uint16_t>(kTokenBucketBlockBytes / 4));
-            out.U8(m_block.GetServiceNumber())
-                .U8(m_block.GetBreakBit() ? EIntServ::kBreakBit : 0)
-                .U16(kTokenBucketBlockWords);
-            out.U8(bucket.GetParameterNumber()).U8(bucket.GetFlags()).U16(kTokenBucketWords);
-            out.U32(rate).U32(size).U32(peak).U32(bucket.GetMinPolicedUnit()).U32(bucket.GetMaxPacketSize());
+        return Wire::OutOfLine([&] {
+            return Wire::PutObject(*this, blob, pos, kLength, [&](auto& out) {
+                out.U16(0).U16(static_cast<uint16_t>(kTokenBucketBlockBytes / 4));
+                out.U8(m_block.GetServiceNumber())
+                    .U8(m_block.GetBreakBit() ? EIntServ::kBreakBit : 0)
+                    .U16(kTokenBucketBlockWords);
+                out.U8(bucket.GetParameterNumber()).U8(bucket.GetFlags()).U16(kTokenBucketWords);
+                out.U32(rate).U32(size).U32(peak).U32(bucket.GetMinPolicedUnit()).U32(bucket.GetMaxPacketSize());
+            });
         });
     }
-    // The body first: the header takes the length it wrote.
-    const uint32_t length = kHeaderLength + EIntServ::EncodeMessage(blob, pos + kHeaderLength, m_block);
-    EncodeHeader(blob, pos, length);
-    return length;
+    return Wire::OutOfLine([&] {
+        // The body first: the header takes the length it wrote.
+        const uint32_t length = kHeaderLength + EIntServ::EncodeMessage(blob, pos + kHeaderLength, m_block);
+        EncodeHeader(blob, pos, length);
+        return length;
+    });
 }
 
 bool ObjControlledLoadFlowSpec::DecodeTokenBucketBlock(const EmProto_EBlob& blob, uint32_t pos)

@@ -24,9 +24,11 @@ uint32_t ObjLabelRequest::Encode(EmProto_EBlob& blob, uint32_t pos) const
     if (length == kHeaderLength + 4) {
         return Wire::PutObject(*this, blob, pos, length, [&](auto& out) { out.Zeros(2).U16(m_l3pid); });
     }
-    EncodeHeader(blob, pos, length);
-    Wire::PutExact(blob, uint64_t{pos} + kHeaderLength, 4, [&](auto& out) { out.Zeros(2).U16(m_l3pid); });
-    return 8;
+    return Wire::OutOfLine([&] {
+        EncodeHeader(blob, pos, length);
+        Wire::PutExact(blob, uint64_t{pos} + kHeaderLength, 4, [&](auto& out) { out.Zeros(2).U16(m_l3pid); });
+        return uint32_t{8};
+    });
 }
 
 uint32_t ObjLabelRequest::Decode(const EmProto_EBlob& blob, uint32_t pos)

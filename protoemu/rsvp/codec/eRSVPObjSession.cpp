@@ -99,8 +99,10 @@ uint32_t ObjLSPTunnelSession::Encode(EmProto_EBlob& blob, uint32_t pos) const
         if (pos + kIPv4Length > blob.GetSize()) blob.SetUsedSize(pos + kIPv4Length);
         return kIPv4Length;
     }
-    return Wire::PutObject(*this, blob, pos, GetLength(), [&](auto& out) {
-        out.OwnWidthAddress(m_endPoint).Zeros(2).U16(m_tunnelId).OwnWidthAddress(m_extendedTunnelId);
+    return Wire::OutOfLine([&] {
+        return Wire::PutObject(*this, blob, pos, GetLength(), [&](auto& out) {
+            out.OwnWidthAddress(m_endPoint).Zeros(2).U16(m_tunnelId).OwnWidthAddress(m_extendedTunnelId);
+        });
     });
 }
 

@@ -72,9 +72,11 @@ uint32_t ObjSessionAttributeLSPTunnel::Encode(EmProto_EBlob& blob, uint32_t pos)
         if (pos + length > blob.GetSize()) blob.SetUsedSize(pos + length);
         return length;
     }
-    EncodeHeader(blob, pos, GetLength());
-    EncodeTail(blob, uint64_t{pos} + kHeaderLength);
-    return GetLength();
+    return Wire::OutOfLine([&] {
+        EncodeHeader(blob, pos, GetLength());
+        EncodeTail(blob, uint64_t{pos} + kHeaderLength);
+        return GetLength();
+    });
 }
 
 uint32_t ObjSessionAttributeLSPTunnel::Decode(const EmProto_EBlob& blob, uint32_t pos)

@@ -429,3 +429,102 @@ TEST(RSVPMessageEncodeGolden, NamesAndOddLengthsEncodeToTheirBytesOnEveryCourse)
         EXPECT_EQ(Hex(behind), "AA BB CC " + golden);
     }
 }
+
+namespace messagegolden {
+
+// Each row's fingerprints of every capacity (CapacityFingerprint): written
+// at the start of the blob, and behind 3 bytes it holds.
+struct MessageCapacityRow {
+    const char* name;
+    uint64_t atStart;
+    uint64_t behind;
+};
+
+const MessageCapacityRow kMessageCapacityRows[] = {
+    {"the ingress Path", 0xD352338BC1634804u, 0x09349C76DAB58E27u},
+    {"a P2P Path with DETOUR and POLICY_DATA", 0xCD14104DA45876EAu, 0x7392503E64341701u},
+    {"a Path without ERO and RRO", 0xB419E9EF890D6EAEu, 0x6DF23A65949E7C0Du},
+    {"a Path of an IPv6 session", 0x638A6531A7426C6Eu, 0xB1AECCF5F518EDEDu},
+    {"a Path with TTL and flags", 0xCB9C99B5EF9F2B06u, 0xC6AC7E045CD770E5u},
+    {"a P2MP Path of two leaves", 0xCE080E8C79010E99u, 0x9AC8EFCFB36E4D9Au},
+    {"a PathTear", 0x1B5B2279B6A8EEEFu, 0x083D00DEC3F9772Cu},
+    {"a PathErr", 0x96CE6D3F2769432Fu, 0x6A4FA073D68EC4ACu},
+    {"an FF Resv", 0x5386105B8BB54DADu, 0x292B9AE45253324Eu},
+    {"an FF Resv of a two-hop RRO", 0x91D2336CF44E1251u, 0x4837DF45E00C5412u},
+    {"an SE Resv", 0x91497A9FA66B4001u, 0xA8E2850028D81CE2u},
+    {"the ingress SE Resv of two senders", 0x14E02356415275D4u, 0x0FCEFF3AA48C42B7u},
+    {"a ResvTear", 0xECA1B77026B444F4u, 0xF47E9E0F5DA35A97u},
+    {"a ResvErr", 0x632386A4F2FE883Eu, 0x1DF3B769A2B4AD5Du},
+    {"a ResvConf", 0x08B0E641B95A27D4u, 0xD87753AB2C0DF497u},
+    {"a Hello request", 0x5DE646ED2B727FFAu, 0x8A355CD2F6557359u},
+    {"a Hello ack with RESTART_CAP", 0xF3F56CBEF7508701u, 0x11DEC4A391A01C62u},
+};
+
+struct SizedCapacityRow {
+    int nameLength;
+    int customLength;
+    uint64_t atStart;
+};
+
+const SizedCapacityRow kSizedCapacityRows[] = {
+    {0, -1, 0xF29D858E27C59710u},
+    {1, -1, 0xC3886C6161DA6EBEu},
+    {3, -1, 0x4B0B79D9B681D93Eu},
+    {4, -1, 0x7A5FA474489C9479u},
+    {5, -1, 0x517A6431D62BFEA1u},
+    {8, -1, 0x1BBBF57CCE63F6AFu},
+    {13, -1, 0xB3B4E9F097887602u},
+    {16, -1, 0xB0979C6C82B2A41Du},
+    {17, -1, 0x57DFA1A8D46C5A9Du},
+    {33, -1, 0xFFE017DFB3717929u},
+    {2, 1, 0xE13AF930A42781ACu},
+    {2, 2, 0xD3FBD40E4C9BDF69u},
+    {2, 3, 0x2E6164E8CB829C09u},
+    {2, 5, 0xF15FB91D19FC46AAu},
+    {2, 6, 0x2EBA4ACDE1592BADu},
+    {2, 7, 0x32B5555B11715237u},
+    {9, 29, 0x60A290880D96461Au},
+    {40, 61, 0xA9D36FE17B35E789u},
+};
+
+// The message `make` makes written into blobs of every capacity, at their
+// start and behind 3 bytes they hold: its two fingerprints.
+template <class Make>
+std::pair<uint64_t, uint64_t> Fingerprints(uint32_t length, Make&& make)
+{
+    auto m = make();
+    const uint64_t atStart = CapacityFingerprint(length, [&](EmProto_EBlob& b) { return m->Encode(b, 0); });
+    const uint64_t behind = CapacityFingerprint(length + 3, [&](EmProto_EBlob& b) {
+        b.SetSize(b.GetCapacity() < 3 ? b.GetCapacity() : 3);
+        return m->Encode(b, 3);
+    });
+    return {atStart, behind};
+}
+
+}  // namespace messagegolden
+
+TEST(RSVPMessageEncodeGolden, EveryCapacityTakesTheSameCourse)
+{
+    using namespace messagegolden;
+    ASSERT_EQ(std::size(kMessageCapacityRows), std::size(kRows));
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+        SCOPED_TRACE(kRows[i].name);
+        EXPECT_STREQ(kMessageCapacityRows[i].name, kRows[i].name);
+        const uint32_t length = static_cast<uint32_t>(Bytes(kRows[i].bytes).GetSize());
+        const auto [atStart, behind] = Fingerprints(length, kRows[i].make);
+        EXPECT_EQ(atStart, kMessageCapacityRows[i].atStart);
+        EXPECT_EQ(behind, kMessageCapacityRows[i].behind);
+    }
+    ASSERT_EQ(std::size(kSizedCapacityRows), std::size(kSizedRows));
+    for (std::size_t i = 0; i < std::size(kSizedRows); ++i) {
+        const SizedRow& row = kSizedRows[i];
+        SCOPED_TRACE(testing::Message() << "name " << row.nameLength << ", custom " << row.customLength);
+        EXPECT_EQ(kSizedCapacityRows[i].nameLength, row.nameLength);
+        EXPECT_EQ(kSizedCapacityRows[i].customLength, row.customLength);
+        const uint32_t length = static_cast<uint32_t>(Bytes(row.bytes).GetSize());
+        const auto made = [&row] {
+            return std::make_unique<Path>(PathOfNameAndCustom(row.nameLength, row.customLength));
+        };
+        EXPECT_EQ(Fingerprints(length, made).first, kSizedCapacityRows[i].atStart);
+    }
+}

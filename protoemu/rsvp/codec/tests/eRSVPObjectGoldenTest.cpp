@@ -577,3 +577,73 @@ TEST(RSVPObjectGolden, EncodersWriteOnlyWhatTheCapacityHolds)
         }
     }
 }
+
+namespace {
+
+// Each golden object's fingerprint of every capacity (CapacityFingerprint).
+struct ObjectCapacityRow {
+    const char* what;
+    uint64_t fingerprint;
+};
+
+const ObjectCapacityRow kObjectCapacityRows[] = {
+    {"controlled-load FLOWSPEC", 0xA214222F75434978u},
+    {"guaranteed-service FLOWSPEC", 0xEB51107376D77332u},
+    {"IntServ SENDER_TSPEC", 0x285570D4CDE33C39u},
+    {"new ADSPEC", 0x9D048AA325C43D6Fu},
+    {"ingress ADSPEC", 0x91017F8EEA7F4963u},
+    {"CoS FLOWSPEC", 0x00C6CF6B1BE9596Du},
+    {"CoS SENDER_TSPEC", 0x6393A4BA07C4C028u},
+    {"IPv4 ERROR_SPEC", 0xDA8B2FE20DC8F522u},
+    {"IPv6 ERROR_SPEC", 0xE5505872DF965960u},
+    {"IPv4 S2L_SUB_LSP", 0xA98C39C6B11023B9u},
+    {"IPv6 S2L_SUB_LSP", 0x04C54AF6B729F1F9u},
+    {"SESSION_ATTRIBUTE T1", 0x556713AAD7673C07u},
+    {"SESSION_ATTRIBUTE with resource affinities", 0x1489F7F69C742D04u},
+    {"FAST_REROUTE", 0x57D1AD7A41E4C551u},
+    {"IPv4 SESSION", 0x6C914A989B734E94u},
+    {"LSP_TUNNEL_IPv4 SESSION", 0x31A9F36950961A4Au},
+    {"P2MP LSP_TUNNEL_IPv6 SESSION", 0x1EECA9FD99B7B7CAu},
+    {"LSP_TUNNEL_IPv4 SENDER_TEMPLATE", 0x4C2C9449870DFF00u},
+    {"P2MP IPv4 SENDER_TEMPLATE", 0x3FED5B188F4E7740u},
+    {"P2MP IPv6 SENDER_TEMPLATE", 0x6EDBD7D86843E500u},
+    {"IPv6 flow-label FILTER_SPEC", 0x7C6A09A3397F5F81u},
+    {"IPv4 RSVP_HOP", 0xEB8353DA4879D108u},
+    {"SE STYLE", 0x2020D5CE55BA162Cu},
+    {"TIME_VALUES", 0x54155FF30665528Eu},
+    {"IPv4 SCOPE", 0x0B8D595AA76D2FCCu},
+    {"RESTART_CAP", 0x6D81B32DEFF3A248u},
+    {"LABEL", 0x8FB10C60A386575Bu},
+    {"ERO with one loose hop", 0x233C24EFB816D03Eu},
+    {"RRO of every sub-object kind", 0x9B1BFDD8E84D5C10u},
+    {"P2MP SECONDARY_EXPLICIT_ROUTE", 0xA8BDDBA1BB83E003u},
+    {"HELLO REQUEST 7/9", 0x0677DFAFCAE4479Du},
+    {"HELLO ACK", 0x3BC353852B48E81Du},
+    {"MESSAGE_ID", 0xFBA0EC47203B0C5Cu},
+    {"MESSAGE_ID_NACK", 0xC5DF2C7A3AC56553u},
+    {"MESSAGE_ID_LIST of ids", 0xA9FBA5075E553B52u},
+    {"IPv4 MESSAGE_ID_SRC_LIST", 0x541582CECE3EB952u},
+    {"IPv6 MESSAGE_ID_MCAST_LIST", 0x113945D1BE17A2D2u},
+    {"LABEL_REQUEST", 0x976431AC4B666458u},
+    {"ATM LABEL_REQUEST", 0x5E26C1433A1B6558u},
+    {"FR LABEL_REQUEST", 0x380CEED436A74218u},
+    {"empty DETOUR", 0x2EDED7F9ACCFB0F4u},
+    {"DETOUR of two pairs", 0xE45FB79F03FB6974u},
+    {"NULL", 0xE7AC88B274D2E60Bu},
+    {"custom 250/3", 0x1B7C610DCCBFC03Fu},
+};
+
+}  // namespace
+
+TEST(RSVPObjectGolden, EveryCapacityTakesTheSameFields)
+{
+    ASSERT_EQ(std::size(kObjectCapacityRows), std::size(kGolden));
+    for (std::size_t i = 0; i < std::size(kGolden); ++i) {
+        const GoldenObject& g = kGolden[i];
+        SCOPED_TRACE(g.what);
+        EXPECT_STREQ(kObjectCapacityRows[i].what, g.what);
+        const std::unique_ptr<Object> built = g.build();
+        EXPECT_EQ(CapacityFingerprint(built->GetLength(), [&](EmProto_EBlob& b) { return built->Encode(b, 0); }),
+                  kObjectCapacityRows[i].fingerprint);
+    }
+}

@@ -326,3 +326,48 @@ TEST(RSVPResvGolden, AResvWithoutAMandatoryObjectWritesNothing)
     ff.GetFFFlowDescriptor()->GetFilterSpec()->SetIncluded(false);
     EXPECT_EQ(EncodedMessage(ff).GetSize(), 0u);
 }
+
+namespace resvgolden {
+
+// Each row's fingerprints of every capacity (CapacityFingerprint): written
+// at the start of the blob, and behind 3 bytes it holds.
+struct ResvCapacityRow {
+    const char* name;
+    uint64_t atStart;
+    uint64_t behind;
+};
+
+const ResvCapacityRow kResvCapacityRows[] = {
+    {"FF of one sender", 0x5386105B8BB54DADu, 0x292B9AE45253324Eu},
+    {"FF of three senders, the third without LABEL and RECORD_ROUTE", 0x4CE7D90DEFC95A8Du, 0x12A04E37F02298EEu},
+    {"WF, one FLOWSPEC", 0x85EED267AEA28134u, 0x45E8426742E8BAB7u},
+    {"SE of two senders", 0x14E02356415275D4u, 0x0FCEFF3AA48C42B7u},
+    {"SE of three senders, one without LABEL, one without RECORD_ROUTE", 0x53540A9D88BEFC6Fu, 0x0F275C5082B11CACu},
+    {"SE of no sender", 0x49573389A0FE19D8u, 0xA42C0FADBA4725BBu},
+    {"SE of IPv6 senders", 0x63A1748276113EACu, 0x9C2F3C34061FC16Fu},
+    {"SE with MESSAGE_ID, RESV_CONFIRM, SCOPE and POLICY_DATA", 0x7078BE95DC42E40Du, 0xDDC743203AC992CEu},
+    {"SE of P2MP senders with S2L sub-LSPs", 0xB80E8BDE040F7D19u, 0x7BA84BFEE27AAF7Au},
+    {"SE with a LABEL and a RECORD_ROUTE left out", 0xD7F1B3461DCCFD9Bu, 0xB7ABB2DD9B3C48F8u},
+};
+
+}  // namespace resvgolden
+
+TEST(RSVPResvGolden, EveryCapacityTakesTheSameCourse)
+{
+    using namespace resvgolden;
+    ASSERT_EQ(std::size(kResvCapacityRows), std::size(kRows));
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+        SCOPED_TRACE(kRows[i].name);
+        EXPECT_STREQ(kResvCapacityRows[i].name, kRows[i].name);
+        Resv r = kRows[i].make();
+        const uint32_t length = static_cast<uint32_t>(Bytes(kRows[i].bytes).GetSize());
+        EXPECT_EQ(CapacityFingerprint(length, [&](EmProto_EBlob& b) { return r.Encode(b, 0); }),
+                  kResvCapacityRows[i].atStart);
+        EXPECT_EQ(CapacityFingerprint(length + 3,
+                                      [&](EmProto_EBlob& b) {
+                                          b.SetSize(b.GetCapacity() < 3 ? b.GetCapacity() : 3);
+                                          return r.Encode(b, 3);
+                                      }),
+                  kResvCapacityRows[i].behind);
+    }
+}

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +89,31 @@ inline EmProto_EBlob Encoded(const ERSVP::Object& object)
     EXPECT_EQ(n, object.GetLength()) << object.GetName();
     EXPECT_EQ(blob.GetSize(), object.GetLength()) << object.GetName();
     return blob;
+}
+
+// A fingerprint (64-bit FNV-1a) of what `encode` writes at the start of
+// blobs of every capacity from 0 to `length` + 1, each filled with 0xEE
+// beforehand: for each capacity the count it answers, the blob's size and
+// every byte of the capacity. An encoder that writes the same fields whole
+// or not at all, in the same places, gives the same fingerprint.
+inline uint64_t CapacityFingerprint(uint32_t length, const std::function<uint32_t(EmProto_EBlob&)>& encode)
+{
+    uint64_t hash = 0xCBF29CE484222325u;
+    auto add = [&hash](uint64_t value) {
+        for (int i = 0; i < 8; ++i) {
+            hash = (hash ^ ((value >> (8 * i)) & 0xFF)) * 0x100000001B3u;
+        }
+    };
+    for (uint32_t capacity = 0; capacity <= length + 1; ++capacity) {
+        EmProto_EBlob blob;
+        blob.SetCapacity(capacity, false);
+        blob.Fill(0xEE, 0, capacity);
+        blob.SetSize(0);
+        add(encode(blob));
+        add(blob.GetSize());
+        for (uint32_t i = 0; i < capacity; ++i) add(blob.GetData()[i]);
+    }
+    return hash;
 }
 
 inline EmProto_EBlob EncodedMessage(ERSVP::Message& message)
