@@ -355,6 +355,14 @@ public:
     // --- neighbours ------------------------------------------------------------------
     using NeighbourList = std::list<std::unique_ptr<EISISNeighbor>>;
     NeighbourList::iterator FindNeighbour(const EIsisRouterId& snpa);
+    // The PDU of a received hello frame whose octets are those of the last
+    // hello its sender's record kept (taken out of that record, `from`),
+    // else null; and a processed hello kept in its sender's record, the
+    // frame copied unless it is the one the record gave.
+    std::unique_ptr<EISISMessage> TakeRepeatHello(const EmProto_EBlob& frame, uint32_t headerOffset,
+                                                  const EIsisRouterId& sourceMac, const EISISNeighbor*& from);
+    static void KeepLastHello(EISISNeighbor& sender, const EmProto_EBlob& frame, uint32_t headerOffset,
+                              std::unique_ptr<EISISMessage> pdu, const EISISNeighbor* from);
     // Takes the record in (the engine owns it from now on).
     void AddNeighbour(EISISNeighbor* neighbour);
     // True when the record was listed; `next` gets the position behind it.

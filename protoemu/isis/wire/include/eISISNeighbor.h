@@ -165,6 +165,18 @@ public:
     // life of the process, IsisNeighbourStatsNode::ForNeighbour; none
     // beyond the bound of its router).
     EStatNode* statsNode = nullptr;
+    // The neighbour's last hello that reached a receiver, decoded, and the
+    // frame it came in: a neighbour says the same thing hello after hello,
+    // and a frame of the same octets from the same SNPA decodes to the
+    // same PDU, so the receive path takes this one instead of decoding the
+    // frame again (and runs every check and step on it as on a fresh one).
+    // Out of the record while a hello of its neighbour is processed.
+    struct LastHello {
+        EmProto_EBlob frame;
+        uint32_t headerOffset = 0;
+        std::unique_ptr<EISISMessage> pdu;
+    };
+    LastHello lastHello;
 
 private:
     void Trace(int level, const std::string& text) const;
