@@ -798,6 +798,62 @@ TEST(IsisReceivePathGolden, RepeatHellosAndTheirChangesLeaveTheStateTheyAlwaysLe
     }
 }
 
+// A repeat hello (the octets of the one before) meets the circuit's
+// settings as they are when it comes: one the circuit took is refused once
+// it asks for a password or stands in another area (not adjusting its
+// own), and taken again once it no longer does.
+TEST(IsisReceivePathGolden, RepeatHelloMeetsTheSettingsOfItsTime)
+{
+    const Variant lan{"LAN", false, false, true, true};
+    ReceivePathGolden run(lan);
+    HelloSpec up;
+    up.listsUs = true;
+    const std::vector<unsigned char> frame = HelloFrame(up);
+    EISISStateMachine& e = *run.e;
+    auto area = [](unsigned char last) {
+        const unsigned char a[] = {0x49, 0x00, last};
+        EISISAreaAddressList list;
+        list.Add(EmProto_EBlob(a, 3));
+        return list;
+    };
+    struct Row {
+        const char* what;
+        std::function<void()> change;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {"the first", [] {}, true},
+        {"the same, nothing changed", [] {}, true},
+        {"the circuit asks for a password",
+         [&] {
+             e.interfaceConfig.SetAuthType(EISISInterface::kAuthPassword);
+             e.interfaceConfig.SetAuthKey("golden-key");
+         },
+         false},
+        {"it asks for none again", [&] { e.interfaceConfig.SetAuthType(EISISInterface::kAuthNone); }, true},
+        // Without the auto-adjustment that would take the hello's area in.
+        {"the router in another area",
+         [&] {
+             e.interfaceConfig.SetAutoAdjustArea(false);
+             e.areaAddresses.Assign(area(0x09));
+         },
+         false},
+        {"and still", [] {}, false},
+        {"its area back", [&] { e.areaAddresses.Assign(area(0x01)); }, true},
+    };
+    for (const Row& row : rows) {
+        row.change();
+        const int32_t processed = e.GetLinkStats()->GetStat(EISISStateMachine::kLinkHellosProcessed);
+        const int32_t rejected = e.GetLinkStats()->GetStat(EISISStateMachine::kLinkHellosRejected);
+        (*run.clock).Advance(1000);
+        run.Deliver(frame, kPeerMacA);
+        EXPECT_EQ(row.accepted ? 1 : 0, e.GetLinkStats()->GetStat(EISISStateMachine::kLinkHellosProcessed) - processed)
+            << row.what;
+        EXPECT_EQ(row.accepted ? 0 : 1, e.GetLinkStats()->GetStat(EISISStateMachine::kLinkHellosRejected) - rejected)
+            << row.what;
+    }
+}
+
 // Taken from the receive path as it stood before its cost was cut.
 // clang-format off
 const std::vector<std::vector<const char*>> isisreceivegolden_test::kGolden = {
