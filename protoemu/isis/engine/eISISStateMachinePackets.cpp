@@ -498,7 +498,7 @@ void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
     switch (kind) {
     case RxKind::kHelloL1:
     case RxKind::kHelloL2:
-    case RxKind::kHelloPP: ReceiveHello(static_cast<EISISBaseHello&>(*pdu)); break;
+    case RxKind::kHelloPP: ReceiveHello(static_cast<const EISISBaseHello&>(*pdu)); break;
     case RxKind::kLspL1:
     case RxKind::kLspL2:
     case RxKind::kMgroupLsp: ReceiveLsp(lsp, kind == RxKind::kMgroupLsp); break;

@@ -130,11 +130,11 @@ public:
 
     // The Init -> Up transition and the restart signalling of one hello;
     // true when the caller must act on an adjacency that is (now) Up.
-    bool ProcessHello(EISISBaseHello& hello, bool force);
+    bool ProcessHello(const EISISBaseHello& hello, bool force);
     // The hello shows that the neighbour hears us (ISO 10589 8.4.2.4):
     // always on a point-to-point circuit; in TRILL once its adjacency is
     // reported; else when an IS Neighbors CLV lists our MAC address.
-    bool ListsOwnSnpa(EISISBaseHello& hello);
+    bool ListsOwnSnpa(const EISISBaseHello& hello);
     bool IsTraceEnabled(int level) const { return m_engine != nullptr && m_engine->IsTraceOn(level); }
 
     // Another system behind the same SNPA takes the record over.
