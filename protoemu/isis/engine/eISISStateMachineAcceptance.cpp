@@ -64,7 +64,7 @@ EISISStateMachine::NeighbourList::iterator EISISStateMachine::FindNeighbour(cons
     return neighbours.end();
 }
 
-void EISISStateMachine::CheckAdjacencyExists(EISISMessage& pdu, Acceptance& out)
+void EISISStateMachine::CheckAdjacencyExists(const EISISMessage& pdu, Acceptance& out)
 {
     if (FindNeighbour(pdu.GetSourceMACAddress()) != neighbours.end()) return;
     out.reject = true;
@@ -73,7 +73,7 @@ void EISISStateMachine::CheckAdjacencyExists(EISISMessage& pdu, Acceptance& out)
     AddReason(out, reason + "\n");
 }
 
-void EISISStateMachine::CheckLevelAndAreaCount(EISISMessage& pdu, Acceptance& out)
+void EISISStateMachine::CheckLevelAndAreaCount(const EISISMessage& pdu, Acceptance& out)
 {
     const auto received = static_cast<uint32_t>(pdu.GetLevel());
     if ((received & level) != level) {
@@ -99,7 +99,7 @@ void EISISStateMachine::CheckLevelAndAreaCount(EISISMessage& pdu, Acceptance& ou
     }
 }
 
-void EISISStateMachine::CheckClearTextPassword(EISISMessage& pdu, Acceptance& out)
+void EISISStateMachine::CheckClearTextPassword(const EISISMessage& pdu, Acceptance& out)
 {
     // Most circuits ask for no password at all: then no PDU kind needs one.
     constexpr auto kClearText = static_cast<uint32_t>(EISISAuthSettings::kClearText);
@@ -150,7 +150,7 @@ void EISISStateMachine::CheckClearTextPassword(EISISMessage& pdu, Acceptance& ou
     }
 }
 
-void EISISStateMachine::CheckInstanceIdentifier(EISISMessage& pdu, Acceptance& out)
+void EISISStateMachine::CheckInstanceIdentifier(const EISISMessage& pdu, Acceptance& out)
 {
     if (GetEmulationMode() != EISISServer::kModeIsis) return;
     const auto* clv = receivedClvs.Find<EISISClvInstanceIdentifier>(pdu);
@@ -361,7 +361,7 @@ void EISISStateMachine::CheckLspAcceptance(EISISBaseLinkState& lsp, Acceptance& 
     if (level == 1) CheckAreaAddressesOf(lsp, out);
 }
 
-void EISISStateMachine::CheckHelloAcceptance(EISISBaseHello& hello, Acceptance& out)
+void EISISStateMachine::CheckHelloAcceptance(const EISISBaseHello& hello, Acceptance& out)
 {
     const bool pointToPointHello = EISISPduRows::IsOneOf<EISISHelloPP>(hello.GetPduType());
     if (networkType == kNetworkPointToPoint) {
@@ -435,7 +435,7 @@ void EISISStateMachine::TraceRejected(const EISISMessage&, const Acceptance& res
     for (const std::string& reason : result.reasons) trace->TraceString(EISISTraceLevel::kPdu, reason);
 }
 
-void EISISStateMachine::ReceiveHello(EISISBaseHello& hello)
+void EISISStateMachine::ReceiveHello(const EISISBaseHello& hello)
 {
     Acceptance result;
     CheckHelloAcceptance(hello, result);

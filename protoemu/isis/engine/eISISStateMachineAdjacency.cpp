@@ -31,7 +31,7 @@ constexpr int kAdjRxWithoutRestartTlv = 3;
 // A CSNP follows a new three-way adjacency within this many ms.
 constexpr unsigned kAdjCsnpSoonMs = 1000;
 
-std::vector<uint16_t> HelloTopologies(EISISBaseHello& hello, bool& present)
+std::vector<uint16_t> HelloTopologies(const EISISBaseHello& hello, bool& present)
 {
     std::vector<uint16_t> ids;
     present = false;
@@ -59,7 +59,7 @@ const char* ThreeWayStateText(int state)
 
 // --- an accepted hello -------------------------------------------------------------------
 
-void EISISStateMachine::ProcessAcceptedHello(EISISBaseHello& hello, const ThreeWayReport& threeWay)
+void EISISStateMachine::ProcessAcceptedHello(const EISISBaseHello& hello, const ThreeWayReport& threeWay)
 {
     const bool p2p = networkType == kNetworkPointToPoint;
     const int mode = GetEmulationMode();
@@ -157,7 +157,7 @@ void EISISStateMachine::ProcessAcceptedHello(EISISBaseHello& hello, const ThreeW
     helloSender = neighbour;
 }
 
-void EISISStateMachine::RecordNeighbourAddresses(EISISBaseHello& hello, const EIsisRouterId& snpa)
+void EISISStateMachine::RecordNeighbourAddresses(const EISISBaseHello& hello, const EIsisRouterId& snpa)
 {
     EmProto_EIPAddress address;
     if (const auto* v4 = receivedClvs.Find<EISISClvIpInterfaceAddress>(hello)) {
@@ -169,7 +169,7 @@ void EISISStateMachine::RecordNeighbourAddresses(EISISBaseHello& hello, const EI
     }
 }
 
-bool EISISStateMachine::UpdateKnownNeighbour(EISISNeighbor& neighbour, EISISBaseHello& hello,
+bool EISISStateMachine::UpdateKnownNeighbour(EISISNeighbor& neighbour, const EISISBaseHello& hello,
                                              const EIsisPseudonodeId& helloLan, uint32_t helloPriority)
 {
     const EIsisPseudonodeId announced = neighbour.GetLanId();
@@ -203,7 +203,7 @@ bool EISISStateMachine::UpdateKnownNeighbour(EISISNeighbor& neighbour, EISISBase
     return RunDisElection(true);
 }
 
-void EISISStateMachine::DetectIpv6MultiTopology(EISISBaseHello& hello)
+void EISISStateMachine::DetectIpv6MultiTopology(const EISISBaseHello& hello)
 {
     bool present = false;
     const bool mtListed = Lists(HelloTopologies(hello, present), kAdjIpv6Topology);
@@ -248,7 +248,7 @@ void EISISStateMachine::DetectIpv6MultiTopology(EISISBaseHello& hello)
     }
 }
 
-void EISISStateMachine::UpdateDceTopologies(EISISBaseHello& hello)
+void EISISStateMachine::UpdateDceTopologies(const EISISBaseHello& hello)
 {
     if (lsdb == nullptr) return;
     const int mode = GetEmulationMode();
@@ -283,7 +283,7 @@ void EISISStateMachine::UpdateDceTopologies(EISISBaseHello& hello)
     lsdb->PreviousCommonTopologies() = common;
 }
 
-void EISISStateMachine::GiveRestartEvents(EISISBaseHello& hello, bool& ackToRestart)
+void EISISStateMachine::GiveRestartEvents(const EISISBaseHello& hello, bool& ackToRestart)
 {
     const auto* restart = receivedClvs.Find<EISISClvRestart>(hello);
     auto give = [&](int event) {
@@ -508,7 +508,7 @@ bool EISISStateMachine::SetPointToPointNeighbourId(const EIsisPseudonodeId& id)
 
 // --- the three-way handshake (RFC 5303) ------------------------------------------------------
 
-bool EISISStateMachine::EvaluateThreeWay(EISISBaseHello& hello, ThreeWayReport& out)
+bool EISISStateMachine::EvaluateThreeWay(const EISISBaseHello& hello, ThreeWayReport& out)
 {
     // The sender's id for the lines, made only for a line that is written.
     auto source = [&] { return hello.GetSourceId().ToHexString(); };

@@ -83,7 +83,7 @@ bool EISISStateMachine::IsTrillAdjacencyReported(const EIsisRouterId& rbridge) c
     return found != known.end() && found->second.state == TrillNeighbour::kReport;
 }
 
-bool EISISStateMachine::ProcessTrillHello(EISISBaseHello& hello, Acceptance& result)
+bool EISISStateMachine::ProcessTrillHello(const EISISBaseHello& hello, Acceptance& result)
 {
     if (lsdb == nullptr) return true;
     EISISTRILLPortData& trill = lsdb->TrillPort();
@@ -335,7 +335,7 @@ void EISISStateMachine::MakeTrillDataChannel(const EISISRouter& router)
 
 // --- SPB (IEEE 802.1aq 28.12) --------------------------------------------------------------
 
-bool EISISStateMachine::ProcessSpbHello(EISISBaseHello& hello, Acceptance& result)
+bool EISISStateMachine::ProcessSpbHello(const EISISBaseHello& hello, Acceptance& result)
 {
     if (lsdb == nullptr) return true;
     // An SPB interface has one neighbour bridge; others are not heard.

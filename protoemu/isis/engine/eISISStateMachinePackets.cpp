@@ -431,7 +431,14 @@ void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
         if (IsTraceOn(EISISTraceLevel::kPdu)) TraceText(EISISTraceLevel::kPdu, " Received Unknown PDU Code " + std::to_string(type) + "\n");
         return;
     }
-    std::unique_ptr<EISISMessage> pdu = EISISMessage::CreateFromBlob(bytes, offset, received.sourceMac, nullptr);
+    // Layer-2 emulations read more of their hellos than the PDU holds:
+    // only the base protocol's take a repeat's earlier decode.
+    const int mode = GetEmulationMode();
+    const bool keepsHellos = IsHelloKind(kind) && mode == EISISServer::kModeIsis;
+    std::unique_ptr<EISISMessage> pdu;
+    const EISISNeighbor* repeatOf = nullptr;
+    if (keepsHellos) pdu = TakeRepeatHello(bytes, offset, received.sourceMac, repeatOf);
+    if (pdu == nullptr) pdu = EISISMessage::CreateFromBlob(bytes, offset, received.sourceMac, nullptr);
     if (pdu == nullptr) {
         TraceText(EISISTraceLevel::kStartStop, "Received corrupt ISIS Packet\n");
         if (IsTraceOn(EISISTraceLevel::kState)) TraceText(EISISTraceLevel::kState, DumpForTrace(bytes, offset));
@@ -486,12 +493,12 @@ void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
             mode = before;
         }
     } indexScope{receivedClvs, receivingMode, receivingMode};
-    receivingMode = GetEmulationMode();
+    receivingMode = mode;
     helloSender = nullptr;
     switch (kind) {
     case RxKind::kHelloL1:
     case RxKind::kHelloL2:
-    case RxKind::kHelloPP: ReceiveHello(static_cast<EISISBaseHello&>(*pdu)); break;
+    case RxKind::kHelloPP: ReceiveHello(static_cast<const EISISBaseHello&>(*pdu)); break;
     case RxKind::kLspL1:
     case RxKind::kLspL2:
     case RxKind::kMgroupLsp: ReceiveLsp(lsp, kind == RxKind::kMgroupLsp); break;
@@ -516,7 +523,38 @@ void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
         NeighbourList::iterator it = FindNeighbour(handled.GetSourceMACAddress());
         if (it != neighbours.end()) sender = it->get();
     }
-    if (sender != nullptr) CountReceived(handled, static_cast<unsigned>(kind), *sender);
+    if (sender == nullptr) return;
+    CountReceived(handled, static_cast<unsigned>(kind), *sender);
+    if (keepsHellos) KeepLastHello(*sender, bytes, offset, std::move(pdu), repeatOf);
+}
+
+std::unique_ptr<EISISMessage> EISISStateMachine::TakeRepeatHello(const EmProto_EBlob& frame, uint32_t headerOffset,
+                                                                 const EIsisRouterId& sourceMac,
+                                                                 const EISISNeighbor*& from)
+{
+    NeighbourList::iterator it = FindNeighbour(sourceMac);
+    if (it == neighbours.end()) return nullptr;
+    EISISNeighbor::LastHello& last = (*it)->lastHello;
+    if (last.pdu == nullptr || last.headerOffset != headerOffset || !(last.pdu->GetSourceMACAddress() == sourceMac) ||
+        !(last.frame == frame)) {
+        return nullptr;
+    }
+    from = it->get();
+    return std::move(last.pdu);
+}
+
+void EISISStateMachine::KeepLastHello(EISISNeighbor& sender, const EmProto_EBlob& frame, uint32_t headerOffset,
+                                      std::unique_ptr<EISISMessage> pdu, const EISISNeighbor* from)
+{
+    EISISNeighbor::LastHello& last = sender.lastHello;
+    // A record that gave the PDU holds its octets already. (One made at
+    // the same address after that record went holds none, and so matches
+    // no frame.)
+    if (&sender != from) {
+        last.frame.Assign(frame);
+        last.headerOffset = headerOffset;
+    }
+    last.pdu = std::move(pdu);
 }
 
 bool EISISStateMachine::CheckAuthentication(const EISISMessage& pdu, const EmProto_EBlob& received,

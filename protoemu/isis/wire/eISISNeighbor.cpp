@@ -110,7 +110,7 @@ void EISISNeighbor::ProcessPdu(EISISMessage& pdu)
     if (auto* hello = dynamic_cast<EISISBaseHello*>(&pdu)) ProcessHello(*hello, false);
 }
 
-bool EISISNeighbor::ListsOwnSnpa(EISISBaseHello& hello)
+bool EISISNeighbor::ListsOwnSnpa(const EISISBaseHello& hello)
 {
     if (m_engine == nullptr) return false;
     if (m_engine->GetCircuitType() == EISISNeighborEngine::kPointToPoint) return true;
@@ -129,7 +129,7 @@ bool EISISNeighbor::ListsOwnSnpa(EISISBaseHello& hello)
     });
 }
 
-bool EISISNeighbor::ProcessHello(EISISBaseHello& hello, bool force)
+bool EISISNeighbor::ProcessHello(const EISISBaseHello& hello, bool force)
 {
     if (m_engine == nullptr) return false;
     const bool graceful = m_engine->IsGracefulRestartEnabled();

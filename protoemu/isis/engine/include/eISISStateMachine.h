@@ -276,7 +276,7 @@ public:
         bool takesPart = false;
         int state = -1;
     };
-    void ReceiveHello(EISISBaseHello& hello);
+    void ReceiveHello(const EISISBaseHello& hello);
     // "L1", "L2", or "PP" and the circuit type ("1+2" for both levels).
     static std::string WriteHelloKind(const EISISBaseHello& hello);
     // The received PDU is shared with the database, which may keep it.
@@ -287,14 +287,14 @@ public:
     void ProcessMtuAck(EISISMTUAck& ack);
 
     // --- acceptance checks ---------------------------------------------------------
-    void CheckHelloAcceptance(EISISBaseHello& hello, Acceptance& out);
+    void CheckHelloAcceptance(const EISISBaseHello& hello, Acceptance& out);
     void CheckLspAcceptance(EISISBaseLinkState& lsp, Acceptance& out);
     void CheckCsnpAcceptance(EISISMessage& csnp, Acceptance& out);
     void CheckPsnpAcceptance(EISISMessage& psnp, Acceptance& out);
-    void CheckAdjacencyExists(EISISMessage& pdu, Acceptance& out);
-    void CheckLevelAndAreaCount(EISISMessage& pdu, Acceptance& out);
-    void CheckClearTextPassword(EISISMessage& pdu, Acceptance& out);
-    void CheckInstanceIdentifier(EISISMessage& pdu, Acceptance& out);
+    void CheckAdjacencyExists(const EISISMessage& pdu, Acceptance& out);
+    void CheckLevelAndAreaCount(const EISISMessage& pdu, Acceptance& out);
+    void CheckClearTextPassword(const EISISMessage& pdu, Acceptance& out);
+    void CheckInstanceIdentifier(const EISISMessage& pdu, Acceptance& out);
     void CheckAreaAddresses(const EISISClvAreaAddresses* areas, Acceptance& out);
     // Whether one of the addresses of an area CLV's value (read where it
     // lies, every address whole) is ours, when nothing but that outcome is
@@ -314,7 +314,7 @@ public:
     // --- adjacencies (ISO 10589 8.4.2, 8.4.5; RFC 5303) ------------------------------------
     // The three-way CLV of an accepted point-to-point hello; false when the
     // hello is refused (traced and counted here).
-    bool EvaluateThreeWay(EISISBaseHello& hello, ThreeWayReport& out);
+    bool EvaluateThreeWay(const EISISBaseHello& hello, ThreeWayReport& out);
     // The own three-way state after a hello reporting `reported`; -1 for a
     // report that is no state.
     int RunThreeWayHandshake(EISISNeighbor& neighbour, int reported);
@@ -355,6 +355,14 @@ public:
     // --- neighbours ------------------------------------------------------------------
     using NeighbourList = std::list<std::unique_ptr<EISISNeighbor>>;
     NeighbourList::iterator FindNeighbour(const EIsisRouterId& snpa);
+    // The PDU of a received hello frame whose octets are those of the last
+    // hello its sender's record kept (taken out of that record, `from`),
+    // else null; and a processed hello kept in its sender's record, the
+    // frame copied unless it is the one the record gave.
+    std::unique_ptr<EISISMessage> TakeRepeatHello(const EmProto_EBlob& frame, uint32_t headerOffset,
+                                                  const EIsisRouterId& sourceMac, const EISISNeighbor*& from);
+    static void KeepLastHello(EISISNeighbor& sender, const EmProto_EBlob& frame, uint32_t headerOffset,
+                              std::unique_ptr<EISISMessage> pdu, const EISISNeighbor* from);
     // Takes the record in (the engine owns it from now on).
     void AddNeighbour(EISISNeighbor* neighbour);
     // True when the record was listed; `next` gets the position behind it.
@@ -509,13 +517,13 @@ public:
     void RegisterNeighbourBfd(EISISNeighbor& neighbour);
     // The seams of the layer-2 emulations' hellos (TRILL, SPB): false ends
     // the hello's processing silently.
-    bool ProcessTrillHello(EISISBaseHello& hello, Acceptance& result);
-    bool ProcessSpbHello(EISISBaseHello& hello, Acceptance& result);
+    bool ProcessTrillHello(const EISISBaseHello& hello, Acceptance& result);
+    bool ProcessSpbHello(const EISISBaseHello& hello, Acceptance& result);
     void UpdateTrillBypass();
     void AddTrillNeighborClvs(EISISBaseHello& hello);
     void AddTrillPortCapability(EISISBaseHello& hello);
     // What the receivers do with a PDU the acceptance checks let through.
-    void ProcessAcceptedHello(EISISBaseHello& hello, const ThreeWayReport& threeWay);
+    void ProcessAcceptedHello(const EISISBaseHello& hello, const ThreeWayReport& threeWay);
 
     // --- graceful restart (RFC 5306): the restart, start and helper machines ---------------
     // Event numbers of the restart (mode 1) and start (mode 2) machines.
@@ -838,12 +846,12 @@ private:
     void AddCustomTlvs(EISISBaseHello& hello);
     void CountHelloSent();
     // The steps of processing an accepted hello.
-    void DetectIpv6MultiTopology(EISISBaseHello& hello);
-    void UpdateDceTopologies(EISISBaseHello& hello);
-    void RecordNeighbourAddresses(EISISBaseHello& hello, const EIsisRouterId& snpa);
-    bool UpdateKnownNeighbour(EISISNeighbor& neighbour, EISISBaseHello& hello, const EIsisPseudonodeId& helloLanId,
-                              uint32_t helloPriority);
-    void GiveRestartEvents(EISISBaseHello& hello, bool& ackToRestart);
+    void DetectIpv6MultiTopology(const EISISBaseHello& hello);
+    void UpdateDceTopologies(const EISISBaseHello& hello);
+    void RecordNeighbourAddresses(const EISISBaseHello& hello, const EIsisRouterId& snpa);
+    bool UpdateKnownNeighbour(EISISNeighbor& neighbour, const EISISBaseHello& hello,
+                              const EIsisPseudonodeId& helloLanId, uint32_t helloPriority);
+    void GiveRestartEvents(const EISISBaseHello& hello, bool& ackToRestart);
     bool RefreshHelperMarks(EISISNeighbor& neighbour);
     void RefreshHoldTimer(EISISNeighbor& neighbour, bool scheduleAtOnce);
     // The IS-neighbour entry of the own LSP for the topologies the mode

@@ -134,6 +134,11 @@ struct HelloSpec {
     // The LAN ID a LAN hello gives: the sender's pseudonode unless set.
     EIsisRouterId lanSystem;
     bool lanGiven = false;
+    // A second area address, an IPv4 interface address (its last octet)
+    // and a clear-text password, when set.
+    unsigned char secondArea = 0;
+    int ipv4 = -1;
+    const char* password = nullptr;
 };
 
 std::vector<unsigned char> HelloFrame(const HelloSpec& s)
@@ -154,6 +159,18 @@ std::vector<unsigned char> HelloFrame(const HelloSpec& s)
     hello->SetMaxAreaAddresses(3);
     hello->AddClv(Protocols());
     hello->AddClv(Areas(s.area));
+    if (s.secondArea != 0) hello->AddClv(Areas(s.secondArea));
+    if (s.ipv4 >= 0) {
+        auto clv = std::make_unique<EISISClvIpInterfaceAddress>();
+        EmProto_EIPAddress address;
+        address.FromString("10.0.0." + std::to_string(s.ipv4));
+        clv->AddAddress(address);
+        hello->AddClv(ShareClv(std::move(clv)));
+    }
+    if (s.password != nullptr) {
+        hello->SetAuthType(EISISAuthSettings::kClearText);
+        hello->SetAuthKey(s.password);
+    }
     if (s.listsUs && !s.pointToPoint) {
         auto visible = std::make_unique<EISISClvISVisibleInterfaces>();
         visible->AddMacAddress(kGoldenSnpa);
@@ -224,6 +241,8 @@ struct Variant {
     bool floodOwnOnly;
     // The point-to-point circuit runs the three-way handshake, circuit 11.
     bool threeWay = false;
+    // The circuit's clear-text password, when it asks for one.
+    const char* password = nullptr;
 };
 
 struct ReceivePathGolden {
@@ -242,6 +261,10 @@ struct ReceivePathGolden {
         r.GetAreaAddressList().Add(EmProto_EBlob(area, 3));
         r.SetMaxAreaAddresses(3);
         if (v.pointToPoint) lab.port.Interface(1).SetNetworkType(ELSInterface::kNetworkPointToPoint);
+        if (v.password != nullptr) {
+            lab.port.Interface(1).SetAuthType(EISISInterface::kAuthPassword);
+            lab.port.Interface(1).SetAuthKey(v.password);
+        }
         lab.port.ConnectItem(1, kGoldenMac, "10.0.0.1", "item");
         lab.lsdb = std::make_unique<Harness>(lab.handler, lab.port, &tracer, 1, 1, &lab.protocolStats);
         lab.lsdb->storeHeadersOnly = v.headersOnly;
@@ -653,6 +676,182 @@ TEST(IsisReceivePathGolden, TraceLevelSetBetweenHellosTakesEffectAtTheNext)
     run.tracer.SetLevel(0, false);
     EXPECT_FALSE(run.e->IsTraceOn(6));
     EXPECT_TRUE(run.e->IsTraceOn(1));
+}
+
+namespace isisreceivegolden_test {
+
+// An adjacency that is up hears the same hello again and again (its hold
+// timer alone moves), and between the repeats hellos that change one thing
+// each: another area added, an interface address given and changed,
+// padding, another system behind the same SNPA, a password nobody asked
+// for; each change is itself repeated. On a circuit that asks for a
+// clear-text password: hellos without it, with it, with a wrong one.
+std::vector<Step> RepeatHelloSteps(bool pointToPoint, bool password)
+{
+    HelloSpec up;
+    up.listsUs = true;
+    up.pointToPoint = pointToPoint;
+    if (pointToPoint) {
+        up.threeWay = EISISClvP2PThreeWayAdj::kUp;
+        up.names = true;
+    }
+    HelloSpec init = up;
+    init.threeWay = EISISClvP2PThreeWayAdj::kInitializing;
+    if (password) {
+        HelloSpec with = up;
+        with.password = "golden-key";
+        HelloSpec wrong = up;
+        wrong.password = "golden-kez";
+        HelloSpec withInit = init;
+        withInit.password = "golden-key";
+        std::vector<Step> steps = {
+            {"hello without the password", [=] { return HelloFrame(up); }},
+            {"hello with it", [=] { return HelloFrame(pointToPoint ? withInit : with); }},
+            {"hello with it, up", [=] { return HelloFrame(with); }},
+            {"the same hello again", [=] { return HelloFrame(with); }},
+            {"a wrong password", [=] { return HelloFrame(wrong); }},
+            {"the right one again", [=] { return HelloFrame(with); }},
+            {"and again", [=] { return HelloFrame(with); }},
+            {"without it while up", [=] { return HelloFrame(up); }},
+            {"with it again", [=] { return HelloFrame(with); }},
+        };
+        return steps;
+    }
+    HelloSpec areas = up;
+    areas.secondArea = 0x02;
+    HelloSpec address = up;
+    address.ipv4 = 2;
+    HelloSpec otherAddress = up;
+    otherAddress.ipv4 = 3;
+    HelloSpec padded = up;
+    padded.padding = 40;
+    HelloSpec otherSystem = up;
+    otherSystem.system = kPeerSystemB;
+    HelloSpec unasked = up;
+    unasked.password = "golden-key";
+    return {
+        {"hello of A", [=] { return HelloFrame(pointToPoint ? init : up); }},
+        {"hello of A, up", [=] { return HelloFrame(up); }},
+        {"the same hello again", [=] { return HelloFrame(up); }},
+        {"and again, at once", [=] { return HelloFrame(up); }, kPeerMacA, 0},
+        {"and again, later", [=] { return HelloFrame(up); }, kPeerMacA, 5000},
+        {"a second area", [=] { return HelloFrame(areas); }},
+        {"the same again", [=] { return HelloFrame(areas); }},
+        {"an interface address", [=] { return HelloFrame(address); }},
+        {"the same again", [=] { return HelloFrame(address); }},
+        {"another interface address", [=] { return HelloFrame(otherAddress); }},
+        {"padded", [=] { return HelloFrame(padded); }},
+        {"padded again", [=] { return HelloFrame(padded); }},
+        {"another system behind the same SNPA", [=] { return HelloFrame(otherSystem); }},
+        {"the same again", [=] { return HelloFrame(otherSystem); }},
+        {"A again", [=] { return HelloFrame(up); }},
+        {"a password not asked for", [=] { return HelloFrame(unasked); }},
+        {"the same again", [=] { return HelloFrame(unasked); }},
+        {"without it", [=] { return HelloFrame(up); }},
+    };
+}
+
+const Variant kRepeatVariants[] = {
+    {"LAN", false, false, true, true},
+    {"LAN traced", false, true, true, true},
+    {"point-to-point three-way", true, false, true, true, true},
+    {"point-to-point three-way traced", true, true, true, true, true},
+    {"LAN password", false, false, true, true, false, "golden-key"},
+    {"LAN password traced", false, true, true, true, false, "golden-key"},
+    {"point-to-point three-way password traced", true, true, true, true, true, "golden-key"},
+};
+
+extern const std::vector<std::vector<const char*>> kRepeatGolden;
+
+}  // namespace isisreceivegolden_test
+
+TEST(IsisReceivePathGolden, RepeatHellosAndTheirChangesLeaveTheStateTheyAlwaysLeft)
+{
+    const bool print = std::getenv("PROTOEMU_PRINT_GOLDEN") != nullptr;
+    ASSERT_TRUE(print || kRepeatGolden.size() == std::size(kRepeatVariants));
+    for (size_t vi = 0; vi < std::size(kRepeatVariants); ++vi) {
+        const Variant& v = kRepeatVariants[vi];
+        ReceivePathGolden run(v);
+        const std::vector<Step> steps = RepeatHelloSteps(v.pointToPoint, v.password != nullptr);
+        if (print) std::printf("    {  // %s\n", v.name);
+        for (size_t si = 0; si < steps.size(); ++si) {
+            (*run.clock).Advance(steps[si].advanceMs);
+            run.Deliver(steps[si].frame(), steps[si].from);
+            std::string got = run.Snapshot(v.tracing);
+            got += "3way: " + std::to_string(static_cast<int>(run.e->threeWayState.Get())) +
+                   " circuit=" + std::to_string(run.e->neighbourExtendedCircuitId) +
+                   " mtu=" + std::to_string(run.e->maxPduSize) + '\n';
+            // The address each record learned from its hellos.
+            for (const auto& n : run.e->neighbours) {
+                EmProto_EIPAddress v4;
+                got += "addr: " + n->GetSnpa().ToHexString() + ' ' +
+                       (run.e->GetNeighbourIPv4Address(n->GetSnpa(), v4) ? v4.ToString() : std::string("-")) + '\n';
+            }
+            if (print) {
+                std::printf("        // %s\n        R\"(%s)\",\n", steps[si].what, got.c_str());
+                continue;
+            }
+            ASSERT_LT(si, kRepeatGolden[vi].size()) << v.name;
+            EXPECT_EQ(kRepeatGolden[vi][si], got) << v.name << ": " << steps[si].what;
+        }
+        if (print) std::printf("    },\n");
+    }
+}
+
+// A repeat hello (the octets of the one before) meets the circuit's
+// settings as they are when it comes: one the circuit took is refused once
+// it asks for a password or stands in another area (not adjusting its
+// own), and taken again once it no longer does.
+TEST(IsisReceivePathGolden, RepeatHelloMeetsTheSettingsOfItsTime)
+{
+    const Variant lan{"LAN", false, false, true, true};
+    ReceivePathGolden run(lan);
+    HelloSpec up;
+    up.listsUs = true;
+    const std::vector<unsigned char> frame = HelloFrame(up);
+    EISISStateMachine& e = *run.e;
+    auto area = [](unsigned char last) {
+        const unsigned char a[] = {0x49, 0x00, last};
+        EISISAreaAddressList list;
+        list.Add(EmProto_EBlob(a, 3));
+        return list;
+    };
+    struct Row {
+        const char* what;
+        std::function<void()> change;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {"the first", [] {}, true},
+        {"the same, nothing changed", [] {}, true},
+        {"the circuit asks for a password",
+         [&] {
+             e.interfaceConfig.SetAuthType(EISISInterface::kAuthPassword);
+             e.interfaceConfig.SetAuthKey("golden-key");
+         },
+         false},
+        {"it asks for none again", [&] { e.interfaceConfig.SetAuthType(EISISInterface::kAuthNone); }, true},
+        // Without the auto-adjustment that would take the hello's area in.
+        {"the router in another area",
+         [&] {
+             e.interfaceConfig.SetAutoAdjustArea(false);
+             e.areaAddresses.Assign(area(0x09));
+         },
+         false},
+        {"and still", [] {}, false},
+        {"its area back", [&] { e.areaAddresses.Assign(area(0x01)); }, true},
+    };
+    for (const Row& row : rows) {
+        row.change();
+        const int32_t processed = e.GetLinkStats()->GetStat(EISISStateMachine::kLinkHellosProcessed);
+        const int32_t rejected = e.GetLinkStats()->GetStat(EISISStateMachine::kLinkHellosRejected);
+        (*run.clock).Advance(1000);
+        run.Deliver(frame, kPeerMacA);
+        EXPECT_EQ(row.accepted ? 1 : 0, e.GetLinkStats()->GetStat(EISISStateMachine::kLinkHellosProcessed) - processed)
+            << row.what;
+        EXPECT_EQ(row.accepted ? 0 : 1, e.GetLinkStats()->GetStat(EISISStateMachine::kLinkHellosRejected) - rejected)
+            << row.what;
+    }
 }
 
 // Taken from the receive path as it stood before its cost was cut.
@@ -2702,6 +2901,1424 @@ sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
 sent: 01:80:c2:00:00:14 72:74af4b663536bdb2
 trace: 16 6d7292ceaa472d91
 3way: 0 in use=1 circuit=22 refused=0
+)",
+    },
+};
+// clang-format on
+
+// Taken from repeat hellos and their changes as they stood before the hello path's cost was cut.
+// clang-format off
+const std::vector<std::vector<const char*>> isisreceivegolden_test::kRepeatGolden = {
+    {  // LAN
+        // hello of A
+        R"(links: 7=1 12=1
+if: 5=1 7=1 16=1
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=931000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=0 cks=0 life=0 enc=0 hdr=0 ph=0 clvs=4 err=0
+srm:
+ssn:
+timers: 1001 1009
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+sent: 01:80:c2:00:00:14 72:fb75da0029b79338
+trace: 0
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // hello of A, up
+        R"(links: 4=1 7=2 12=2
+if: 0=1 2=1 5=1 7=1 16=2
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=932000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1199 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 0
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // the same hello again
+        R"(links: 4=1 7=3 12=3
+if: 0=2 2=1 5=1 7=1 16=3
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=933000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1198 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 0
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // and again, at once
+        R"(links: 4=1 7=4 12=4
+if: 0=3 2=1 5=1 7=1 16=4
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=933000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1198 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 0
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // and again, later
+        R"(links: 4=1 7=5 12=5
+if: 0=4 2=1 5=1 7=1 16=5
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=938000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1193 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 0
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // a second area
+        R"(links: 4=1 7=6 12=6
+if: 0=5 2=1 5=1 7=1 16=6
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=939000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1192 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 0
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // the same again
+        R"(links: 4=1 7=7 12=7
+if: 0=6 2=1 5=1 7=1 16=7
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=940000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1191 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 0
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // an interface address
+        R"(links: 4=1 7=8 12=8
+if: 0=7 2=1 5=1 7=1 16=8
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=941000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1190 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 0
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.2
+)",
+        // the same again
+        R"(links: 4=1 7=9 12=9
+if: 0=8 2=1 5=1 7=1 16=9
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=942000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1189 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 0
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.2
+)",
+        // another interface address
+        R"(links: 4=1 7=10 12=10
+if: 0=9 2=1 5=1 7=1 16=10
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=943000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1188 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 0
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // padded
+        R"(links: 4=1 7=11 12=11
+if: 0=10 2=1 5=1 7=1 16=11
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=944000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1187 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 0
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // padded again
+        R"(links: 4=1 7=12 12=12
+if: 0=11 2=1 5=1 7=1 16=12
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=945000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1186 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 0
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // another system behind the same SNPA
+        R"(links: 4=1 7=13 12=13
+if: 0=12 2=1 5=1 7=1 16=13
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=946000 lan=19 21 68 00 70 43 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1185 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:03f646504917895f
+sent: 01:80:c2:00:00:14 72:f2764177cc03d000
+trace: 0
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // the same again
+        R"(links: 4=2 7=14 12=14
+if: 0=13 2=2 5=1 7=1 16=14
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 43 01  stale=1
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=947000 lan=19 21 68 00 70 43 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=54702 life=1199 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:03f646504917895f
+trace: 0
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // A again
+        R"(links: 4=2 7=15 12=15
+if: 0=14 2=2 5=1 7=1 16=15
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 43 01  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=948000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=54702 life=1198 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 0
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // a password not asked for
+        R"(links: 4=2 7=16 12=16
+if: 0=15 2=2 5=1 7=1 16=16
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=949000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=47817 life=1199 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 0
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // the same again
+        R"(links: 4=2 7=17 12=17
+if: 0=16 2=2 5=1 7=1 16=17
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=950000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=47817 life=1198 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 0
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // without it
+        R"(links: 4=2 7=18 12=18
+if: 0=17 2=2 5=1 7=1 16=18
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=951000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=47817 life=1197 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+sent: 01:80:c2:00:00:14 72:e5b147fe96ccbb27
+trace: 0
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+    },
+    {  // LAN traced
+        // hello of A
+        R"(links: 7=1 12=1
+if: 5=1 7=1 16=1
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=931000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=0 cks=0 life=0 enc=0 hdr=0 ph=0 clvs=4 err=0
+srm:
+ssn:
+timers: 1001 1009
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+sent: 01:80:c2:00:00:14 72:fb75da0029b79338
+trace: 19 8404ff68e0800085
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // hello of A, up
+        R"(links: 4=1 7=2 12=2
+if: 0=1 2=1 5=1 7=1 16=2
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=932000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1199 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 7 6171ba4622a1fdf7
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // the same hello again
+        R"(links: 4=1 7=3 12=3
+if: 0=2 2=1 5=1 7=1 16=3
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=933000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1198 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 7 645f797b2aeb0a0a
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // and again, at once
+        R"(links: 4=1 7=4 12=4
+if: 0=3 2=1 5=1 7=1 16=4
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=933000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1198 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 7 645f797b2aeb0a0a
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // and again, later
+        R"(links: 4=1 7=5 12=5
+if: 0=4 2=1 5=1 7=1 16=5
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=938000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1193 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 7 ffdf992ad0b93d71
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // a second area
+        R"(links: 4=1 7=6 12=6
+if: 0=5 2=1 5=1 7=1 16=6
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=939000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1192 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 7 47afc8bc8a892d87
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // the same again
+        R"(links: 4=1 7=7 12=7
+if: 0=6 2=1 5=1 7=1 16=7
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=940000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1191 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 7 330a6e4e8f65a81d
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // an interface address
+        R"(links: 4=1 7=8 12=8
+if: 0=7 2=1 5=1 7=1 16=8
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=941000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1190 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 7 85935c10289d6560
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.2
+)",
+        // the same again
+        R"(links: 4=1 7=9 12=9
+if: 0=8 2=1 5=1 7=1 16=9
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=942000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1189 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 7 c85fd10ab508da59
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.2
+)",
+        // another interface address
+        R"(links: 4=1 7=10 12=10
+if: 0=9 2=1 5=1 7=1 16=10
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=943000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1188 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 7 cf7c129c95d3d41f
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // padded
+        R"(links: 4=1 7=11 12=11
+if: 0=10 2=1 5=1 7=1 16=11
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=944000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1187 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 7 c837a9bc6ffe09e3
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // padded again
+        R"(links: 4=1 7=12 12=12
+if: 0=11 2=1 5=1 7=1 16=12
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=945000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1186 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 7 cc268a77df26d14c
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // another system behind the same SNPA
+        R"(links: 4=1 7=13 12=13
+if: 0=12 2=1 5=1 7=1 16=13
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=946000 lan=19 21 68 00 70 43 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1185 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:03f646504917895f
+sent: 01:80:c2:00:00:14 72:f2764177cc03d000
+trace: 16 b8180f94d206e3cf
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // the same again
+        R"(links: 4=2 7=14 12=14
+if: 0=13 2=2 5=1 7=1 16=14
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 43 01  stale=1
+nbr: 19 21 68 00 70 43 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=947000 lan=19 21 68 00 70 43 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=54702 life=1199 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:03f646504917895f
+trace: 7 0fd25308020c63ca
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // A again
+        R"(links: 4=2 7=15 12=15
+if: 0=14 2=2 5=1 7=1 16=15
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 43 01  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=948000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=2 cks=54702 life=1198 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 15 b049d89cb3e8cd4a
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // a password not asked for
+        R"(links: 4=2 7=16 12=16
+if: 0=15 2=2 5=1 7=1 16=16
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=949000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=47817 life=1199 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 10 285f4dbf60169cb7
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // the same again
+        R"(links: 4=2 7=17 12=17
+if: 0=16 2=2 5=1 7=1 16=17
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=950000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=47817 life=1198 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+trace: 10 8cb3db5949f8ef37
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // without it
+        R"(links: 4=2 7=18 12=18
+if: 0=17 2=2 5=1 7=1 16=18
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=951000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=3 cks=47817 life=1197 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1009 1001 1007
+sent: 01:80:c2:00:00:14 51:58069d156c2077be
+sent: 01:80:c2:00:00:14 72:e5b147fe96ccbb27
+trace: 11 123ab7746eace43b
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+    },
+    {  // point-to-point three-way
+        // hello of A
+        R"(links: 7=1 12=1
+if: 5=1 7=1 20=1
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=931000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=0 cks=0 life=0 enc=0 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1001 1006 1007 1009
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+sent: 01:80:c2:00:00:14 72:74af4b663536bdb2
+trace: 0
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // hello of A, up
+        R"(links: 4=1 7=2 12=2
+if: 1=1 2=1 5=1 7=1 20=2
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=932000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1199 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 0
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // the same hello again
+        R"(links: 4=1 7=3 12=3
+if: 1=2 2=1 5=1 7=1 20=3
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=933000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1198 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 0
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // and again, at once
+        R"(links: 4=1 7=4 12=4
+if: 1=3 2=1 5=1 7=1 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=933000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1198 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 0
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // and again, later
+        R"(links: 4=1 7=5 12=5
+if: 1=4 2=1 5=1 7=1 20=5
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=938000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1193 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+sent: 01:80:c2:00:00:14 72:4ed3d7d86bd3bbf1
+trace: 0
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // a second area
+        R"(links: 4=2 7=6 12=6
+if: 1=5 2=2 5=1 7=1 20=6
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=939000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1192 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 0
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // the same again
+        R"(links: 4=2 7=7 12=7
+if: 1=6 2=2 5=1 7=1 20=7
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=940000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1191 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 0
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // an interface address
+        R"(links: 4=2 7=8 12=8
+if: 1=7 2=2 5=1 7=1 20=8
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=941000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1190 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 0
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.2
+)",
+        // the same again
+        R"(links: 4=2 7=9 12=9
+if: 1=8 2=2 5=1 7=1 20=9
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=942000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1189 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 0
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.2
+)",
+        // another interface address
+        R"(links: 4=2 7=10 12=10
+if: 1=9 2=2 5=1 7=1 20=10
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=943000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1188 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+sent: 01:80:c2:00:00:14 72:0d7fc1585a3cf1b6
+trace: 0
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // padded
+        R"(links: 4=3 7=11 12=11
+if: 1=10 2=3 5=1 7=1 20=11
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=944000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1187 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 0
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // padded again
+        R"(links: 4=3 7=12 12=12
+if: 1=11 2=3 5=1 7=1 20=12
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=945000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1186 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 0
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // another system behind the same SNPA
+        R"(links: 4=3 7=13 12=12 16=1
+if: 1=12 2=3 5=1 7=1 20=13
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=945000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1185 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 0
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // the same again
+        R"(links: 4=3 7=14 12=12 16=2
+if: 1=13 2=3 5=1 7=1 20=14
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=945000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1184 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 0
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // A again
+        R"(links: 4=3 7=15 12=13 16=2
+if: 1=14 2=3 5=1 7=1 20=15
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=948000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1183 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+sent: 01:80:c2:00:00:14 72:51b9424df7f8c42b
+trace: 0
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // a password not asked for
+        R"(links: 4=4 7=16 12=14 16=2
+if: 1=15 2=4 5=1 7=1 20=16
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=949000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1182 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 0
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // the same again
+        R"(links: 4=4 7=17 12=15 16=2
+if: 1=16 2=4 5=1 7=1 20=17
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=950000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1181 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 0
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // without it
+        R"(links: 4=4 7=18 12=16 16=2
+if: 1=17 2=4 5=1 7=1 20=18
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=951000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1180 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 0
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+    },
+    {  // point-to-point three-way traced
+        // hello of A
+        R"(links: 7=1 12=1
+if: 5=1 7=1 20=1
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=931000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=0 cks=0 life=0 enc=0 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1001 1006 1007 1009
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+sent: 01:80:c2:00:00:14 72:74af4b663536bdb2
+trace: 17 e196b7f9c0019da7
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // hello of A, up
+        R"(links: 4=1 7=2 12=2
+if: 1=1 2=1 5=1 7=1 20=2
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=932000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1199 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 9 96bfc64a0c9a672f
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // the same hello again
+        R"(links: 4=1 7=3 12=3
+if: 1=2 2=1 5=1 7=1 20=3
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=933000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1198 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 9 50624839d2f7a1d0
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // and again, at once
+        R"(links: 4=1 7=4 12=4
+if: 1=3 2=1 5=1 7=1 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=933000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1198 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 9 50624839d2f7a1d0
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // and again, later
+        R"(links: 4=1 7=5 12=5
+if: 1=4 2=1 5=1 7=1 20=5
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=938000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1193 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+sent: 01:80:c2:00:00:14 72:4ed3d7d86bd3bbf1
+trace: 11 8d51f5a642b9541c
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // a second area
+        R"(links: 4=2 7=6 12=6
+if: 1=5 2=2 5=1 7=1 20=6
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=939000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1192 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 9 2e5f80033f3970cf
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // the same again
+        R"(links: 4=2 7=7 12=7
+if: 1=6 2=2 5=1 7=1 20=7
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=940000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1191 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 9 d80b7594bffdbeed
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // an interface address
+        R"(links: 4=2 7=8 12=8
+if: 1=7 2=2 5=1 7=1 20=8
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=941000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1190 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 9 5ab82b1a2b6c6c62
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.2
+)",
+        // the same again
+        R"(links: 4=2 7=9 12=9
+if: 1=8 2=2 5=1 7=1 20=9
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=942000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1189 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 9 1b3c8aee72ebdcb7
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.2
+)",
+        // another interface address
+        R"(links: 4=2 7=10 12=10
+if: 1=9 2=2 5=1 7=1 20=10
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=943000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1188 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+sent: 01:80:c2:00:00:14 72:0d7fc1585a3cf1b6
+trace: 11 d19cff7f4cd758b9
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // padded
+        R"(links: 4=3 7=11 12=11
+if: 1=10 2=3 5=1 7=1 20=11
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=944000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1187 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 9 a855bc9a760e0d23
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // padded again
+        R"(links: 4=3 7=12 12=12
+if: 1=11 2=3 5=1 7=1 20=12
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=945000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1186 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 9 290b2a560af74fae
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // another system behind the same SNPA
+        R"(links: 4=3 7=13 12=12 16=1
+if: 1=12 2=3 5=1 7=1 20=13
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=945000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1185 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 7 3802c085fdff2c0d
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // the same again
+        R"(links: 4=3 7=14 12=12 16=2
+if: 1=13 2=3 5=1 7=1 20=14
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=945000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1184 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 7 af1db76d9a275708
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // A again
+        R"(links: 4=3 7=15 12=13 16=2
+if: 1=14 2=3 5=1 7=1 20=15
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=948000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1183 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+sent: 01:80:c2:00:00:14 72:51b9424df7f8c42b
+trace: 11 5fa2c475c3303bcb
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // a password not asked for
+        R"(links: 4=4 7=16 12=14 16=2
+if: 1=15 2=4 5=1 7=1 20=16
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=949000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1182 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 9 52a80bb00f185109
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // the same again
+        R"(links: 4=4 7=17 12=15 16=2
+if: 1=16 2=4 5=1 7=1 20=17
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=950000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1181 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 9 5e63f33d042431e9
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+        // without it
+        R"(links: 4=4 7=18 12=16 16=2
+if: 1=17 2=4 5=1 7=1 20=18
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=951000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1180 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 53:1b4e3f529f87e823
+trace: 9 984765e35aef090c
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  10.0.0.3
+)",
+    },
+    {  // LAN password
+        // hello without the password
+        R"(links: 7=1 16=1
+if: 5=1
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+lsp: 19 21 68 00 70 01 00 00  seq=0 cks=0 life=0 enc=0 hdr=0 ph=0 clvs=4 err=0
+srm:
+ssn:
+timers: 1001
+sent: 01:80:c2:00:00:14 56:59e5f1466262a34f
+trace: 0
+3way: 2 circuit=0 mtu=1497
+)",
+        // hello with it
+        R"(links: 7=2 12=1 16=1
+if: 0=1 5=1 7=1 16=1
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=932000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=0 cks=0 life=0 enc=0 hdr=0 ph=0 clvs=4 err=0
+srm:
+ssn:
+timers: 1001 1009
+sent: 01:80:c2:00:00:14 64:08c00eda438014ea
+sent: 01:80:c2:00:00:14 72:fb75da0029b79338
+trace: 0
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // hello with it, up
+        R"(links: 4=1 7=3 12=2 16=1
+if: 0=2 2=1 5=1 7=1 16=2
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=933000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1199 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 64:08c00eda438014ea
+trace: 0
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // the same hello again
+        R"(links: 4=1 7=4 12=3 16=1
+if: 0=3 2=1 5=1 7=1 16=3
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=934000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1198 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 64:08c00eda438014ea
+trace: 0
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // a wrong password
+        R"(links: 4=1 7=5 12=3 16=2
+if: 0=4 2=1 5=1 7=1 16=4
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=934000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1197 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 64:08c00eda438014ea
+trace: 0
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // the right one again
+        R"(links: 4=1 7=6 12=4 16=2
+if: 0=5 2=1 5=1 7=1 16=5
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=936000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1196 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 64:08c00eda438014ea
+trace: 0
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // and again
+        R"(links: 4=1 7=7 12=5 16=2
+if: 0=6 2=1 5=1 7=1 16=6
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=937000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1195 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 64:08c00eda438014ea
+trace: 0
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // without it while up
+        R"(links: 4=1 7=8 12=5 16=3
+if: 0=7 2=1 5=1 7=1 16=7
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=937000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1194 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 64:08c00eda438014ea
+trace: 0
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // with it again
+        R"(links: 4=1 7=9 12=6 16=3
+if: 0=8 2=1 5=1 7=1 16=8
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=939000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1193 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 64:08c00eda438014ea
+trace: 0
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+    },
+    {  // LAN password traced
+        // hello without the password
+        R"(links: 7=1 16=1
+if: 5=1
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+lsp: 19 21 68 00 70 01 00 00  seq=0 cks=0 life=0 enc=0 hdr=0 ph=0 clvs=4 err=0
+srm:
+ssn:
+timers: 1001
+sent: 01:80:c2:00:00:14 56:59e5f1466262a34f
+trace: 5 ce5a6196b3464424
+3way: 2 circuit=0 mtu=1497
+)",
+        // hello with it
+        R"(links: 7=2 12=1 16=1
+if: 0=1 5=1 7=1 16=1
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=932000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=0 cks=0 life=0 enc=0 hdr=0 ph=0 clvs=4 err=0
+srm:
+ssn:
+timers: 1001 1009
+sent: 01:80:c2:00:00:14 64:08c00eda438014ea
+sent: 01:80:c2:00:00:14 72:fb75da0029b79338
+trace: 19 b66c1ab766689350
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // hello with it, up
+        R"(links: 4=1 7=3 12=2 16=1
+if: 0=2 2=1 5=1 7=1 16=2
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=933000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1199 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 64:08c00eda438014ea
+trace: 7 5e8355d952a2df9f
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // the same hello again
+        R"(links: 4=1 7=4 12=3 16=1
+if: 0=3 2=1 5=1 7=1 16=3
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=934000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1198 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 64:08c00eda438014ea
+trace: 7 adf032b8055b98d0
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // a wrong password
+        R"(links: 4=1 7=5 12=3 16=2
+if: 0=4 2=1 5=1 7=1 16=4
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=934000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1197 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 64:08c00eda438014ea
+trace: 5 3b68e95d6fb3815b
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // the right one again
+        R"(links: 4=1 7=6 12=4 16=2
+if: 0=5 2=1 5=1 7=1 16=5
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=936000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1196 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 64:08c00eda438014ea
+trace: 7 e6d7490c4ca0e6ba
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // and again
+        R"(links: 4=1 7=7 12=5 16=2
+if: 0=6 2=1 5=1 7=1 16=6
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=937000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1195 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 64:08c00eda438014ea
+trace: 7 3b34a925e6314103
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // without it while up
+        R"(links: 4=1 7=8 12=5 16=3
+if: 0=7 2=1 5=1 7=1 16=7
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=937000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1194 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 64:08c00eda438014ea
+trace: 5 f2ca374420cbfdfd
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // with it again
+        R"(links: 4=1 7=9 12=6 16=3
+if: 0=8 2=1 5=1 7=1 16=8
+dis: 0 19 21 68 00 70 42 /19 21 68 00 70 42 01  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=64 hold=30 exp=939000 lan=19 21 68 00 70 42 01  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=48839 life=1193 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm:
+ssn:
+timers: 1009 1001
+sent: 01:80:c2:00:00:14 64:08c00eda438014ea
+trace: 7 ab1f48e6164b00d5
+3way: 2 circuit=0 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+    },
+    {  // point-to-point three-way password traced
+        // hello without the password
+        R"(links: 7=1 16=1
+if: 5=1
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+lsp: 19 21 68 00 70 01 00 00  seq=0 cks=0 life=0 enc=0 hdr=0 ph=0 clvs=4 err=0
+srm:
+ssn:
+timers: 1001
+sent: 09:00:2b:00:00:05 56:3a8d0ceecd3e716f
+trace: 5 c5b4a039f93c40e9
+3way: 2 circuit=0 mtu=1497
+)",
+        // hello with it
+        R"(links: 7=2 12=1 16=1
+if: 1=1 5=1 7=1 20=1
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=1
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=932000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=0 cks=0 life=0 enc=0 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1001 1006 1007 1009
+sent: 02:00:00:00:70:42 66:f2b6d04d0e3b6ff7
+sent: 01:80:c2:00:00:14 72:74af4b663536bdb2
+trace: 17 cbaa9680fbdc211c
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // hello with it, up
+        R"(links: 4=1 7=3 12=2 16=1
+if: 1=2 2=1 5=1 7=1 20=2
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=933000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1199 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 66:f2b6d04d0e3b6ff7
+trace: 9 b22b73d8de2bd7c5
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // the same hello again
+        R"(links: 4=1 7=4 12=3 16=1
+if: 1=3 2=1 5=1 7=1 20=3
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1198 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 66:f2b6d04d0e3b6ff7
+trace: 9 2cf055c030215874
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // a wrong password
+        R"(links: 4=1 7=5 12=3 16=2
+if: 1=4 2=1 5=1 7=1 20=4
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=934000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1197 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 66:f2b6d04d0e3b6ff7
+trace: 8 0506a5e034b8cac1
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // the right one again
+        R"(links: 4=1 7=6 12=4 16=2
+if: 1=5 2=1 5=1 7=1 20=5
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=936000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1196 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 66:f2b6d04d0e3b6ff7
+trace: 9 e3c2eb185626bf4a
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // and again
+        R"(links: 4=1 7=7 12=5 16=2
+if: 1=6 2=1 5=1 7=1 20=6
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=937000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1195 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 66:f2b6d04d0e3b6ff7
+sent: 01:80:c2:00:00:14 72:b5d2bfb6ee4ebcc7
+trace: 11 2b124a0ce261ed5d
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // without it while up
+        R"(links: 4=2 7=8 12=5 16=3
+if: 1=7 2=2 5=1 7=1 20=7
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=937000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1194 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 66:f2b6d04d0e3b6ff7
+trace: 8 51ab00c72e99166b
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  -
+)",
+        // with it again
+        R"(links: 4=2 7=9 12=6 16=3
+if: 1=8 2=2 5=1 7=1 20=8
+dis: 0 19 21 68 00 70 01 /00 00 00 00 00 00 00  stale=0
+nbr: 19 21 68 00 70 42 @02 00 00 00 70 42  state=2 pri=0 hold=30 exp=939000 lan=00 00 00 00 00 00 00  node: ''
+lsp: 19 21 68 00 70 01 00 00  seq=1 cks=42210 life=1193 enc=1 hdr=0 ph=0 clvs=5 err=0
+srm: 19 21 68 00 70 01 00 00 
+ssn:
+timers: 1006 1009 1001 1007
+sent: 02:00:00:00:70:42 66:f2b6d04d0e3b6ff7
+trace: 9 6019001800b20d87
+3way: 0 circuit=22 mtu=1497
+addr: 02 00 00 00 70 42  -
 )",
     },
 };

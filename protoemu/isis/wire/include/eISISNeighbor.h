@@ -130,11 +130,11 @@ public:
 
     // The Init -> Up transition and the restart signalling of one hello;
     // true when the caller must act on an adjacency that is (now) Up.
-    bool ProcessHello(EISISBaseHello& hello, bool force);
+    bool ProcessHello(const EISISBaseHello& hello, bool force);
     // The hello shows that the neighbour hears us (ISO 10589 8.4.2.4):
     // always on a point-to-point circuit; in TRILL once its adjacency is
     // reported; else when an IS Neighbors CLV lists our MAC address.
-    bool ListsOwnSnpa(EISISBaseHello& hello);
+    bool ListsOwnSnpa(const EISISBaseHello& hello);
     bool IsTraceEnabled(int level) const { return m_engine != nullptr && m_engine->IsTraceOn(level); }
 
     // Another system behind the same SNPA takes the record over.
@@ -165,6 +165,18 @@ public:
     // life of the process, IsisNeighbourStatsNode::ForNeighbour; none
     // beyond the bound of its router).
     EStatNode* statsNode = nullptr;
+    // The neighbour's last hello that reached a receiver, decoded, and the
+    // frame it came in: a neighbour says the same thing hello after hello,
+    // and a frame of the same octets from the same SNPA decodes to the
+    // same PDU, so the receive path takes this one instead of decoding the
+    // frame again (and runs every check and step on it as on a fresh one).
+    // Out of the record while a hello of its neighbour is processed.
+    struct LastHello {
+        EmProto_EBlob frame;
+        uint32_t headerOffset = 0;
+        std::unique_ptr<EISISMessage> pdu;
+    };
+    LastHello lastHello;
 
 private:
     void Trace(int level, const std::string& text) const;
