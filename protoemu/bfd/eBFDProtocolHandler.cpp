@@ -86,6 +86,7 @@ int BFDOvOSSendRecvThread::State(const ConfigBFDInterface& iface, bool enable)
     const bool ancestorsOn = iface.IsEnabled();
     MH::Ids ids;
     const bool found = ancestorsOn && m_messages.SessionIds(iface, ids);
+    MH::SessionEnables enables(m_messages, ids);
     // The sessions through the list's own walk, each asked for ahead of
     // its send: an interface's thousands of sessions lie apart in memory,
     // and a session's bytes take longer to come than a send takes. The
@@ -104,7 +105,7 @@ int BFDOvOSSendRecvThread::State(const ConfigBFDInterface& iface, bool enable)
             stopped = true;
             return;
         }
-        result = Checked(found ? m_messages.SendSessionMsg(*session, MH::kEnable, ids) : kBFDAncestorDisabled,
+        result = Checked(found ? enables.Send(*session) : kBFDAncestorDisabled,
                          "EnableSession (SendSessionMsg)", kTraceError);
         stopped = result != kBFDSuccess;
     };
