@@ -84,8 +84,14 @@ const ReplyRow* FindReply(uint8_t code, uint8_t subCode)
     return nullptr;
 }
 
-// A 32-bit field at a fixed offset of a frame whose size the caller's
-// array fixes: one byte swap and one store.
+// A 16- or 32-bit field at a fixed offset of a frame whose size the
+// caller's array fixes: one byte swap and one store.
+inline void Put16(uint8_t* at, uint16_t value)
+{
+    const uint16_t wire = htons(value);
+    std::memcpy(at, &wire, sizeof wire);
+}
+
 inline void Put32(uint8_t* at, uint32_t value)
 {
     const uint32_t wire = htonl(value);
@@ -234,12 +240,17 @@ void BFDOvOSMessageHandler::WriteHead(uint8_t* frame, std::size_t total, uint8_t
 }
 
 // Inline in every sender: a flush calls it once a session.
-[[gnu::always_inline]] inline int BFDOvOSMessageHandler::Transmit(const char* label, const uint8_t* frame,
-                                                                  std::size_t length)
+[[gnu::always_inline]] inline int BFDOvOSMessageHandler::Deliver(const char* dumpLabel, const uint8_t* frame,
+                                                                 std::size_t length)
 {
     const bool sent = m_link != nullptr && m_link->Send(frame, static_cast<int>(length));
-    if (label != nullptr && Dumping()) DumpMessage(label, frame, length, kDumpLevel);
+    if (dumpLabel != nullptr) DumpMessage(dumpLabel, frame, length, kDumpLevel);
     return sent ? kBFDSuccess : kBFDCommunication;
+}
+
+int BFDOvOSMessageHandler::Transmit(const char* label, const uint8_t* frame, std::size_t length)
+{
+    return Deliver(label != nullptr && Dumping() ? label : nullptr, frame, length);
 }
 
 int BFDOvOSMessageHandler::SendRouterMsg(const ConfigBFDRouter& router, int type)
@@ -343,7 +354,7 @@ int BFDOvOSMessageHandler::SendSessionMsg(const ConfigBFDSession& session, int t
 // Each send writes its own sequence number over the one the head is
 // prepared with.
 BFDOvOSMessageHandler::SessionEnables::SessionEnables(BFDOvOSMessageHandler& codec, const Ids& ids)
-    : m_codec(codec), m_frame{}
+    : m_codec(codec), m_dumpLabel(codec.Dumping() ? "SendSessionEnable" : nullptr), m_frame{}
 {
     m_codec.WriteHead(m_frame, OV_BFD_SESS_ENABLE_LEN, OV_BFD_CODE_SESSION, OV_BFD_SUB_ENABLE,
                       OV_BFD_SESS_ENABLE_PAYLOAD, m_codec.m_sequence);
@@ -353,11 +364,9 @@ BFDOvOSMessageHandler::SessionEnables::SessionEnables(BFDOvOSMessageHandler& cod
 
 int BFDOvOSMessageHandler::SessionEnables::Send(const ConfigBFDSession& session)
 {
-    const uint16_t sequence = m_codec.m_sequence++;
-    m_frame[OV_MSG_OFF_SEQ] = static_cast<uint8_t>(sequence >> 8);
-    m_frame[OV_MSG_OFF_SEQ + 1] = static_cast<uint8_t>(sequence);
+    Put16(m_frame + OV_MSG_OFF_SEQ, m_codec.m_sequence++);
     PutSessionFields(m_frame, session);
-    return m_codec.Transmit("SendSessionEnable", m_frame, OV_BFD_SESS_ENABLE_LEN);
+    return m_codec.Deliver(m_dumpLabel, m_frame, OV_BFD_SESS_ENABLE_LEN);
 }
 
 int BFDOvOSMessageHandler::SendPortParametersMsg(int type, uint32_t param1, uint32_t param2)

@@ -109,7 +109,8 @@ public:
     // (a flush's thousands): one frame prepared with what they share (the
     // head but its sequence, the router and interface ids, the zero tail),
     // into which each session writes only its own fields and its sequence
-    // number. Lives within a run of the codec it was made for.
+    // number. Lives within a run of the codec it was made for (whether its
+    // frames are dumped is read once, as the run reads it).
     class SessionEnables {
     public:
         SessionEnables(BFDOvOSMessageHandler& codec, const Ids& ids);
@@ -120,6 +121,7 @@ public:
 
     private:
         BFDOvOSMessageHandler& m_codec;
+        const char* m_dumpLabel;  // null: not dumped
         uint8_t m_frame[OV_BFD_SESS_ENABLE_LEN];
     };
 
@@ -159,7 +161,11 @@ private:
     void WriteHead(uint8_t* frame, std::size_t total, uint8_t code, uint8_t subCode, uint16_t payloadLength);
     void WriteHead(uint8_t* frame, std::size_t total, uint8_t code, uint8_t subCode, uint16_t payloadLength,
                    uint16_t sequence) const;
+    // The frame to the link, dumped under `label` (none for null) when the
+    // owner's trace takes dumps; Deliver dumps it under `dumpLabel`
+    // whenever that is not null.
     int Transmit(const char* label, const uint8_t* frame, std::size_t length);
+    int Deliver(const char* dumpLabel, const uint8_t* frame, std::size_t length);
     uint8_t PortNumber() const { return m_runs > 0 ? m_runPort : m_owner->GetPortNumber(); }
     bool Dumping() const { return m_runs > 0 && m_owner != nullptr ? m_runDumping : TraceDumps(); }
     // Whether the owner's trace takes level 8, read now.
