@@ -6,11 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,8 +15,8 @@
 #include "eIPAddress.h"
 #include "eOvOSSendRecvThread.h"
 #include "eProtocols.h"
+#include "learnedRelayGolden.h"
 #include "testsupport/portLab.h"
-#include "testsupport/sourceTree.h"
 
 namespace {
 
@@ -312,12 +308,7 @@ TEST(BFDFlushGoldens, SessionFramesAtTheirEdgesAndTheFlushTraces)
     got += "== edited\n" + lab.Flush();
     lab.link.accepted = lab.link.frames + 6;  // the control, port, router and interface frames, two sessions
     got += "== refused from the third session\n" + lab.Flush();
-    const std::filesystem::path golden = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/flushEdges.txt");
-    if (std::getenv("PROTOEMU_WRITE_GOLDEN") != nullptr) std::ofstream(golden) << got;
-    std::ifstream in(golden);
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(got, expected.str());
+    testsupport::ExpectGoldenFile(got, PROTOEMU_TEST_DATA_DIR "/flushEdges.txt");
 }
 
 }  // namespace
