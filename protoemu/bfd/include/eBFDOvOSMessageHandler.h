@@ -109,8 +109,9 @@ public:
     // (a flush's thousands): one frame prepared with what they share (the
     // head but its sequence, the router and interface ids, the zero tail),
     // into which each session writes only its own fields and its sequence
-    // number. Lives within a run of the codec it was made for (whether its
-    // frames are dumped is read once, as the run reads it).
+    // number. The port number and whether its frames are dumped are read
+    // once, when it is made: it lives within one run of the codec (or for
+    // one send).
     class SessionEnables {
     public:
         SessionEnables(BFDOvOSMessageHandler& codec, const Ids& ids);
