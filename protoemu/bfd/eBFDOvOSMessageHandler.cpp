@@ -274,7 +274,16 @@ int BFDOvOSMessageHandler::SendInterfaceMsg(const ConfigBFDInterface& iface, int
     if (m_owner == nullptr) return kBFDNullPointer;
     if (type != kEnable && type != kDisable) return kBFDUnknownSubCode;
     Ids ids;
-    if (!FindIds(iface.GetRouter(), nullptr, ids)) return kBFDAncestorDisabled;
+    return SendInterfaceMsg(iface, type, FindIds(iface.GetRouter(), nullptr, ids) ? &ids : nullptr);
+}
+
+// Only the router's id is read of `ids`: the interface's is its own.
+int BFDOvOSMessageHandler::SendInterfaceMsg(const ConfigBFDInterface& iface, int type, const Ids* found)
+{
+    if (m_owner == nullptr) return kBFDNullPointer;
+    if (type != kEnable && type != kDisable) return kBFDUnknownSubCode;
+    if (found == nullptr) return kBFDAncestorDisabled;
+    const Ids& ids = *found;
     uint8_t frame[OV_BFD_IF_ENABLE_LEN] = {};
     if (type == kDisable) {
         WriteHead(frame, OV_BFD_IF_DISABLE_LEN, OV_BFD_CODE_INTERFACE, OV_BFD_SUB_DISABLE, OV_BFD_IF_DISABLE_PAYLOAD);
@@ -309,7 +318,9 @@ int BFDOvOSMessageHandler::SendInterfaceMsg(const ConfigBFDInterface& iface, int
     const EmProto_EInterfaceItem* item = root->GetInterface(itemId);
     frame[OV_BFD_IF_LINK_KIND] = item != nullptr ? LinkKindOf(item->GetEncapsulationKind()) : OV_BFD_IF_LINK_LAYER;
     frame[OV_BFD_IF_VALUE112] = static_cast<uint8_t>(p.GetValue112());
-    if (const char* name = iface.GetInterfaceName()) {
+    // The ids were found under the owner's root, so the item is the one
+    // the interface's own look-up would find.
+    if (const char* name = iface.GetInterfaceName(item)) {
         std::strncpy(reinterpret_cast<char*>(frame + OV_BFD_IF_NAME), name, OV_BFD_IF_NAME_LEN);
     }
     if (const EmProto_EInterfaceItem* resolved = ResolveItem(root->GetInterfaceTable(), itemId)) {

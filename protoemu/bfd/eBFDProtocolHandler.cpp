@@ -81,11 +81,13 @@ int BFDOvOSSendRecvThread::State(const ConfigBFDInterface& iface, bool enable)
     const char* name = iface.GetInterfaceName();
     if (name == nullptr || *name == '\0') return kBFDNullPointer;
     MH::Run run(m_messages);
-    int result = Send("EnableInterface (SendInterfaceMsg)", kTraceError,
-                      [&](MH& codec) { return codec.SendInterfaceMsg(iface, MH::kEnable); });
-    const bool ancestorsOn = iface.IsEnabled();
+    // The ids above the interface serve its own request and its sessions'.
     MH::Ids ids;
-    const bool found = ancestorsOn && m_messages.SessionIds(iface, ids);
+    const bool known = m_messages.SessionIds(iface, ids);
+    int result = Send("EnableInterface (SendInterfaceMsg)", kTraceError,
+                      [&](MH& codec) { return codec.SendInterfaceMsg(iface, MH::kEnable, known ? &ids : nullptr); });
+    const bool ancestorsOn = iface.IsEnabled();
+    const bool found = ancestorsOn && known;
     MH::SessionEnables enables(m_messages, ids);
     // The sessions in the list's own walk, each sent in its turn. With the
     // send down to its own fields, asking for sessions ahead (and holding

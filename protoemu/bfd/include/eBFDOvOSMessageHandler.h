@@ -130,6 +130,9 @@ public:
     // router or interface above the object not found, 11 the link refused.
     int SendRouterMsg(const ConfigBFDRouter& router, int type);
     int SendInterfaceMsg(const ConfigBFDInterface& iface, int type);
+    // The same with the ids SessionIds found for `iface` (null when it
+    // found none: the request gives 8).
+    int SendInterfaceMsg(const ConfigBFDInterface& iface, int type, const Ids* found);
     int SendSessionMsg(const ConfigBFDSession& session, int type);
     // The ids of the router and interface above `iface`'s sessions; false
     // when its router is not one of the owner's root (each session's
