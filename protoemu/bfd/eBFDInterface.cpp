@@ -138,10 +138,12 @@ const EmProto_EInterfaceItem* ConfigBFDInterface::GetInterfaceItem() const
 
 const char* ConfigBFDInterface::GetInterfaceName() const
 {
-    if (m_reference.IsDefaultKind()) {
-        const EmProto_EInterfaceItem* item = GetInterfaceItem();
-        return item != nullptr ? item->GetDescription().c_str() : nullptr;
-    }
+    return GetInterfaceName(m_reference.IsDefaultKind() ? GetInterfaceItem() : nullptr);
+}
+
+const char* ConfigBFDInterface::GetInterfaceName(const EmProto_EInterfaceItem* item) const
+{
+    if (m_reference.IsDefaultKind()) return item != nullptr ? item->GetDescription().c_str() : nullptr;
     return m_reference.GetDescription().c_str();
 }
 

@@ -84,23 +84,44 @@ const ReplyRow* FindReply(uint8_t code, uint8_t subCode)
     return nullptr;
 }
 
-// A 32-bit field at a fixed offset of a frame whose size the caller's
-// array fixes: one byte swap and one store.
+// A 16- or 32-bit field at a fixed offset of a frame whose size the
+// caller's array fixes: one byte swap and one store.
+inline void Put16(uint8_t* at, uint16_t value)
+{
+    const uint16_t wire = htons(value);
+    std::memcpy(at, &wire, sizeof wire);
+}
+
 inline void Put32(uint8_t* at, uint32_t value)
 {
     const uint32_t wire = htonl(value);
     std::memcpy(at, &wire, sizeof wire);
 }
 
-// The 16 bytes of an address field: IPv4 in the first four. Each length a
-// copy of its own size, so neither is a call.
-void PutAddress(uint8_t* at, const EmProto_EIPAddress& address)
+// The 16 bytes of an address field: IPv4 in the first four and zeros
+// after them (an IPv4 address may keep other bytes behind its four), every
+// byte written, so a frame reused from session to session keeps nothing of
+// the one before.
+inline void PutAddress(uint8_t* at, const EmProto_EIPAddress& address)
 {
-    if (address.GetLength() == 4) {
-        std::memcpy(at, address.GetAddressBytes(), 4);
-    } else {
-        std::memcpy(at, address.GetAddressBytes(), 16);
-    }
+    std::memcpy(at, address.GetAddressBytes(), 16);
+    if (address.GetLength() == 4) std::memset(at + 4, 0, 12);
+}
+
+// What a session's enable request carries of the session itself.
+inline void PutSessionFields(uint8_t* frame, const ConfigBFDSession& session)
+{
+    Put32(frame + OV_BFD_SESS_ID, session.GetLocalId());
+    PutAddress(frame + OV_BFD_SESS_ADDRESS104, session.GetAddress104());
+    PutAddress(frame + OV_BFD_SESS_ADDRESS108, session.GetAddress108());
+    Put32(frame + OV_BFD_SESS_PARAM105, session.GetParam105());
+    Put32(frame + OV_BFD_SESS_PARAM106, session.GetParam106());
+    uint8_t flags = 0;
+    if (session.GetFlag101()) flags |= OV_BFD_SESS_FLAG101;
+    if (session.GetFlag102()) flags |= OV_BFD_SESS_FLAG102;
+    if (session.GetParam103() == 2) flags |= OV_BFD_SESS_PARAM103_IS_2;
+    if (session.GetAddress104().IsIPv6()) flags |= OV_BFD_SESS_ADDRESS104_V6;
+    frame[OV_BFD_SESS_FLAGS] = flags;
 }
 
 // The item a routed or GRE interface runs over: the one whose path is its
@@ -207,16 +228,29 @@ bool BFDOvOSMessageHandler::FindIds(const ConfigBFDRouter* router, const ConfigB
 void BFDOvOSMessageHandler::WriteHead(uint8_t* frame, std::size_t total, uint8_t code, uint8_t subCode,
                                       uint16_t payloadLength)
 {
+    WriteHead(frame, total, code, subCode, payloadLength, m_sequence++);
+}
+
+void BFDOvOSMessageHandler::WriteHead(uint8_t* frame, std::size_t total, uint8_t code, uint8_t subCode,
+                                      uint16_t payloadLength, uint16_t sequence) const
+{
     const ov_frame_hdr head{OV_APP_BFD, PortNumber(), static_cast<uint16_t>(total - OV_FRAME_HDR_LEN)};
-    const ov_msg_hdr msg{m_sequence++, code, subCode, 0, 0, payloadLength};
+    const ov_msg_hdr msg{sequence, code, subCode, 0, 0, payloadLength};
     ov_frame_head_write(frame, &head, &msg);
+}
+
+// Inline in every sender: a flush calls it once a session.
+[[gnu::always_inline]] inline int BFDOvOSMessageHandler::Deliver(const char* dumpLabel, const uint8_t* frame,
+                                                                 std::size_t length)
+{
+    const bool sent = m_link != nullptr && m_link->Send(frame, static_cast<int>(length));
+    if (dumpLabel != nullptr) DumpMessage(dumpLabel, frame, length, kDumpLevel);
+    return sent ? kBFDSuccess : kBFDCommunication;
 }
 
 int BFDOvOSMessageHandler::Transmit(const char* label, const uint8_t* frame, std::size_t length)
 {
-    const bool sent = m_link != nullptr && m_link->Send(frame, static_cast<int>(length));
-    if (label != nullptr && Dumping()) DumpMessage(label, frame, length, kDumpLevel);
-    return sent ? kBFDSuccess : kBFDCommunication;
+    return Deliver(label != nullptr && Dumping() ? label : nullptr, frame, length);
 }
 
 int BFDOvOSMessageHandler::SendRouterMsg(const ConfigBFDRouter& router, int type)
@@ -240,7 +274,16 @@ int BFDOvOSMessageHandler::SendInterfaceMsg(const ConfigBFDInterface& iface, int
     if (m_owner == nullptr) return kBFDNullPointer;
     if (type != kEnable && type != kDisable) return kBFDUnknownSubCode;
     Ids ids;
-    if (!FindIds(iface.GetRouter(), nullptr, ids)) return kBFDAncestorDisabled;
+    return SendInterfaceMsg(iface, type, FindIds(iface.GetRouter(), nullptr, ids) ? &ids : nullptr);
+}
+
+// Only the router's id is read of `ids`: the interface's is its own.
+int BFDOvOSMessageHandler::SendInterfaceMsg(const ConfigBFDInterface& iface, int type, const Ids* found)
+{
+    if (m_owner == nullptr) return kBFDNullPointer;
+    if (type != kEnable && type != kDisable) return kBFDUnknownSubCode;
+    if (found == nullptr) return kBFDAncestorDisabled;
+    const Ids& ids = *found;
     uint8_t frame[OV_BFD_IF_ENABLE_LEN] = {};
     if (type == kDisable) {
         WriteHead(frame, OV_BFD_IF_DISABLE_LEN, OV_BFD_CODE_INTERFACE, OV_BFD_SUB_DISABLE, OV_BFD_IF_DISABLE_PAYLOAD);
@@ -275,7 +318,9 @@ int BFDOvOSMessageHandler::SendInterfaceMsg(const ConfigBFDInterface& iface, int
     const EmProto_EInterfaceItem* item = root->GetInterface(itemId);
     frame[OV_BFD_IF_LINK_KIND] = item != nullptr ? LinkKindOf(item->GetEncapsulationKind()) : OV_BFD_IF_LINK_LAYER;
     frame[OV_BFD_IF_VALUE112] = static_cast<uint8_t>(p.GetValue112());
-    if (const char* name = iface.GetInterfaceName()) {
+    // The ids were found under the owner's root, so the item is the one
+    // the interface's own look-up would find.
+    if (const char* name = iface.GetInterfaceName(item)) {
         std::strncpy(reinterpret_cast<char*>(frame + OV_BFD_IF_NAME), name, OV_BFD_IF_NAME_LEN);
     }
     if (const EmProto_EInterfaceItem* resolved = ResolveItem(root->GetInterfaceTable(), itemId)) {
@@ -307,28 +352,32 @@ bool BFDOvOSMessageHandler::SessionIds(const ConfigBFDInterface& iface, Ids& ids
 int BFDOvOSMessageHandler::SendSessionMsg(const ConfigBFDSession& session, int type, const Ids& ids)
 {
     if (m_owner == nullptr) return kBFDNullPointer;
-    if (type != kEnable && type != kDisable) return kBFDUnknownSubCode;
-    uint8_t frame[OV_BFD_SESS_ENABLE_LEN] = {};
-    const bool enable = type == kEnable;
-    const std::size_t length = enable ? OV_BFD_SESS_ENABLE_LEN : OV_BFD_SESS_DISABLE_LEN;
-    WriteHead(frame, length, OV_BFD_CODE_SESSION, static_cast<uint8_t>(type),
-              enable ? OV_BFD_SESS_ENABLE_PAYLOAD : OV_BFD_SESS_DISABLE_PAYLOAD);
+    if (type == kEnable) return SessionEnables(*this, ids).Send(session);
+    if (type != kDisable) return kBFDUnknownSubCode;
+    uint8_t frame[OV_BFD_SESS_DISABLE_LEN] = {};
+    WriteHead(frame, OV_BFD_SESS_DISABLE_LEN, OV_BFD_CODE_SESSION, OV_BFD_SUB_DISABLE, OV_BFD_SESS_DISABLE_PAYLOAD);
     Put32(frame + OV_BFD_SESS_ROUTER, ids.router);
     Put32(frame + OV_BFD_SESS_INTERFACE, ids.iface);
     Put32(frame + OV_BFD_SESS_ID, session.GetLocalId());
-    if (enable) {
-        PutAddress(frame + OV_BFD_SESS_ADDRESS104, session.GetAddress104());
-        PutAddress(frame + OV_BFD_SESS_ADDRESS108, session.GetAddress108());
-        Put32(frame + OV_BFD_SESS_PARAM105, session.GetParam105());
-        Put32(frame + OV_BFD_SESS_PARAM106, session.GetParam106());
-        uint8_t flags = 0;
-        if (session.GetFlag101()) flags |= OV_BFD_SESS_FLAG101;
-        if (session.GetFlag102()) flags |= OV_BFD_SESS_FLAG102;
-        if (session.GetParam103() == 2) flags |= OV_BFD_SESS_PARAM103_IS_2;
-        if (session.GetAddress104().IsIPv6()) flags |= OV_BFD_SESS_ADDRESS104_V6;
-        frame[OV_BFD_SESS_FLAGS] = flags;
-    }
-    return Transmit(enable ? "SendSessionEnable" : "SendSessionDisable", frame, length);
+    return Transmit("SendSessionDisable", frame, OV_BFD_SESS_DISABLE_LEN);
+}
+
+// Each send writes its own sequence number over the one the head is
+// prepared with.
+BFDOvOSMessageHandler::SessionEnables::SessionEnables(BFDOvOSMessageHandler& codec, const Ids& ids)
+    : m_codec(codec), m_dumpLabel(codec.Dumping() ? "SendSessionEnable" : nullptr), m_frame{}
+{
+    m_codec.WriteHead(m_frame, OV_BFD_SESS_ENABLE_LEN, OV_BFD_CODE_SESSION, OV_BFD_SUB_ENABLE,
+                      OV_BFD_SESS_ENABLE_PAYLOAD, m_codec.m_sequence);
+    Put32(m_frame + OV_BFD_SESS_ROUTER, ids.router);
+    Put32(m_frame + OV_BFD_SESS_INTERFACE, ids.iface);
+}
+
+int BFDOvOSMessageHandler::SessionEnables::Send(const ConfigBFDSession& session)
+{
+    Put16(m_frame + OV_MSG_OFF_SEQ, m_codec.m_sequence++);
+    PutSessionFields(m_frame, session);
+    return m_codec.Deliver(m_dumpLabel, m_frame, OV_BFD_SESS_ENABLE_LEN);
 }
 
 int BFDOvOSMessageHandler::SendPortParametersMsg(int type, uint32_t param1, uint32_t param2)

@@ -81,46 +81,32 @@ int BFDOvOSSendRecvThread::State(const ConfigBFDInterface& iface, bool enable)
     const char* name = iface.GetInterfaceName();
     if (name == nullptr || *name == '\0') return kBFDNullPointer;
     MH::Run run(m_messages);
-    int result = Send("EnableInterface (SendInterfaceMsg)", kTraceError,
-                      [&](MH& codec) { return codec.SendInterfaceMsg(iface, MH::kEnable); });
-    const bool ancestorsOn = iface.IsEnabled();
+    // The ids above the interface serve its own request and its sessions'.
     MH::Ids ids;
-    const bool found = ancestorsOn && m_messages.SessionIds(iface, ids);
-    // The sessions through the list's own walk, each asked for ahead of
-    // its send: an interface's thousands of sessions lie apart in memory,
-    // and a session's bytes take longer to come than a send takes. The
-    // walk hands each session on kBehind steps later, in the same order,
-    // so that it was asked for that many sends before; a send changes no
-    // list, so the sessions held back are still there when they are sent.
-    // The first failure ends the sends.
-    constexpr std::size_t kBehind = 4;
-    const ConfigBFDSession* held[kBehind] = {};
-    std::size_t walked = 0;
+    const bool known = m_messages.SessionIds(iface, ids);
+    int result = Send("EnableInterface (SendInterfaceMsg)", kTraceError,
+                      [&](MH& codec) { return codec.SendInterfaceMsg(iface, MH::kEnable, known ? &ids : nullptr); });
+    const bool ancestorsOn = iface.IsEnabled();
+    const bool found = ancestorsOn && known;
+    MH::SessionEnables enables(m_messages, ids);
+    // The sessions in the list's own walk, each sent in its turn. With the
+    // send down to its own fields, asking for sessions ahead (and holding
+    // them back to give the asking time) cost more than the waits it saved:
+    // an interface's sessions are mostly made one after another, and the
+    // processor's own prefetch follows them. A send changes no list. The
+    // first failure ends the sends.
     bool stopped = false;
-    auto send = [&](const ConfigBFDSession* session) {
+    iface.GetSessionList().Walk([&](const ConfigBFDSession* session, const ConfigBFDSession*) {
         if (stopped || session == nullptr || !session->IsEnabled()) return;
         if (!ancestorsOn) {
             result = kBFDAncestorDisabled;
             stopped = true;
             return;
         }
-        result = Checked(found ? m_messages.SendSessionMsg(*session, MH::kEnable, ids) : kBFDAncestorDisabled,
-                         "EnableSession (SendSessionMsg)", kTraceError);
+        result = Checked(found ? enables.Send(*session) : kBFDAncestorDisabled, "EnableSession (SendSessionMsg)",
+                         kTraceError);
         stopped = result != kBFDSuccess;
-    };
-    iface.GetSessionList().Walk([&](const ConfigBFDSession* session, const ConfigBFDSession* following) {
-        if (stopped) return;
-        if (following != nullptr) {
-            const char* bytes = reinterpret_cast<const char*>(following);
-            for (std::size_t at = 0; at < sizeof(ConfigBFDSession); at += 64) __builtin_prefetch(bytes + at);
-        }
-        const ConfigBFDSession*& slot = held[walked++ % kBehind];
-        if (walked > kBehind) send(slot);
-        slot = session;
     });
-    // The ones still held, oldest first.
-    const std::size_t first = walked > kBehind ? walked - kBehind : 0;
-    for (std::size_t i = first; i < walked; ++i) send(held[i % kBehind]);
     return result;
 }
 

@@ -70,6 +70,9 @@ public:
     // The name the daemon receives: the item's description for a reference
     // of the default kind (null without an item), else the reference's own.
     const char* GetInterfaceName() const;
+    // The same with `item`, the item GetInterfaceItem would give, found
+    // already by the caller (read for a reference of the default kind).
+    const char* GetInterfaceName(const EmProto_EInterfaceItem* item) const;
     const EBFDServerHooksHolder* GetServerHooks() const;
     ConfigBFDRouter* GetRouter() const;
 

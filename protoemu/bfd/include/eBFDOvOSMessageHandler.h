@@ -105,10 +105,34 @@ public:
         uint32_t iface = 0;
     };
 
+    // The enable requests of one interface's sessions, sent back to back
+    // (a flush's thousands): one frame prepared with what they share (the
+    // head but its sequence, the router and interface ids, the zero tail),
+    // into which each session writes only its own fields and its sequence
+    // number. The port number and whether its frames are dumped are read
+    // once, when it is made: it lives within one run of the codec (or for
+    // one send).
+    class SessionEnables {
+    public:
+        SessionEnables(BFDOvOSMessageHandler& codec, const Ids& ids);
+        SessionEnables(const SessionEnables&) = delete;
+        SessionEnables& operator=(const SessionEnables&) = delete;
+        // 0 sent, 11 the link refused.
+        int Send(const ConfigBFDSession& session);
+
+    private:
+        BFDOvOSMessageHandler& m_codec;
+        const char* m_dumpLabel;  // null: not dumped
+        uint8_t m_frame[OV_BFD_SESS_ENABLE_LEN];
+    };
+
     // Each gives a result code: 0 sent, 1 no owner, 4 another type, 8 the
     // router or interface above the object not found, 11 the link refused.
     int SendRouterMsg(const ConfigBFDRouter& router, int type);
     int SendInterfaceMsg(const ConfigBFDInterface& iface, int type);
+    // The same with the ids SessionIds found for `iface` (null when it
+    // found none: the request gives 8).
+    int SendInterfaceMsg(const ConfigBFDInterface& iface, int type, const Ids* found);
     int SendSessionMsg(const ConfigBFDSession& session, int type);
     // The ids of the router and interface above `iface`'s sessions; false
     // when its router is not one of the owner's root (each session's
@@ -137,8 +161,15 @@ private:
     // The ids of the router (and interface) above an object; false when the
     // router is not one of the owner's root.
     bool FindIds(const ConfigBFDRouter* router, const ConfigBFDInterface* iface, Ids& ids) const;
+    // The next sequence number (taken), or the given one.
     void WriteHead(uint8_t* frame, std::size_t total, uint8_t code, uint8_t subCode, uint16_t payloadLength);
+    void WriteHead(uint8_t* frame, std::size_t total, uint8_t code, uint8_t subCode, uint16_t payloadLength,
+                   uint16_t sequence) const;
+    // The frame to the link, dumped under `label` (none for null) when the
+    // owner's trace takes dumps; Deliver dumps it under `dumpLabel`
+    // whenever that is not null.
     int Transmit(const char* label, const uint8_t* frame, std::size_t length);
+    int Deliver(const char* dumpLabel, const uint8_t* frame, std::size_t length);
     uint8_t PortNumber() const { return m_runs > 0 ? m_runPort : m_owner->GetPortNumber(); }
     bool Dumping() const { return m_runs > 0 && m_owner != nullptr ? m_runDumping : TraceDumps(); }
     // Whether the owner's trace takes level 8, read now.

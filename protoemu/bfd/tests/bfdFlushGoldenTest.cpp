@@ -15,11 +15,19 @@
 #include "eIPAddress.h"
 #include "eOvOSSendRecvThread.h"
 #include "eProtocols.h"
+#include "learnedRelayGolden.h"
 #include "testsupport/portLab.h"
 
 namespace {
 
 using namespace BFD;
+
+uint32_t Fnv1a(const uint8_t* p, std::size_t length)
+{
+    uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < length; ++i) hash = (hash ^ p[i]) * 16777619u;
+    return hash;
+}
 
 // A daemon link that is never started: it writes down every frame it is
 // handed and takes the first `accepted` of them.
@@ -32,9 +40,8 @@ public:
         char part[40];
         if (length > kWhole) {
             // An interface's frame, mostly its names: its length and hash.
-            uint32_t hash = 2166136261u;
-            for (int i = 0; i < length; ++i) hash = (hash ^ p[i]) * 16777619u;
-            std::snprintf(part, sizeof part, "%d bytes, FNV-1a %08x", length, hash);
+            std::snprintf(part, sizeof part, "%d bytes, FNV-1a %08x", length,
+                          Fnv1a(p, static_cast<std::size_t>(length)));
             text += part;
         } else {
             for (int i = 0; i < length; ++i) {
@@ -187,5 +194,121 @@ TEST(BFDFlushGoldens, FramesAndResultOfEachTree)
 #undef BFD_FLUSH_START
 #undef BFD_FLUSH_FIRST_SESSION
 #undef BFD_FLUSH_FIRST_OTHERS
+
+// The session frames of addresses and flags at their edges: an IPv4
+// address whose unused twelve bytes are not zero, families with a kind in
+// their upper half, a family that is neither, every flag off, extreme
+// words; and what the flush traces meanwhile (each frame dumped under its
+// label at level 8, a refused session under its request). The same tree is
+// flushed twice on one handler, a session edited in between: the sequence
+// runs on and the second flush sends the edit.
+struct EdgeRow {
+    bool flag101;
+    bool flag102;
+    uint32_t param103;
+    uint32_t family104;  // the whole family word
+    uint32_t family108;
+    uint32_t param105;
+    uint32_t param106;
+};
+
+const EdgeRow kEdgeRows[] = {
+    {false, false, 3, EmProto_EIPAddress::kFamilyIPv4, EmProto_EIPAddress::kFamilyIPv4, 0xFFFFFFFFu, 0x01020304u},
+    {true, false, 2, 0x00010000u | EmProto_EIPAddress::kFamilyIPv6, 0x00020000u | EmProto_EIPAddress::kFamilyIPv4,
+     0, 7},
+    {false, true, 0, 0, EmProto_EIPAddress::kFamilyIPv6, 1, 0x80000000u},
+    {true, true, 2, EmProto_EIPAddress::kFamilyIPv4, 0x00030000u | EmProto_EIPAddress::kFamilyIPv6, 2, 3},
+    {false, false, 1, EmProto_EIPAddress::kFamilyIPv6, 19, 4, 5},
+};
+
+// Sixteen bytes, each of them set; the family word makes it the address it
+// is (an IPv4 family leaves bytes 4 to 15 as they are).
+EmProto_EIPAddress Filled(uint8_t first, uint32_t familyWord)
+{
+    uint8_t bytes[16];
+    for (int i = 0; i < 16; ++i) bytes[i] = static_cast<uint8_t>(first + i);
+    EmProto_EIPAddress a(bytes, EmProto_EIPAddress::kFamilyIPv6);
+    a.SetFamilyWord(familyWord);
+    return a;
+}
+
+// A trace entry without its time and channel; an interface's dump, mostly
+// its names, by its length and hash.
+std::string Untimed(const std::string& entry)
+{
+    const std::size_t head = entry.find(":BFD ");
+    std::string text = head != std::string::npos ? entry.substr(head + 5) : entry;
+    if (text.size() <= 400) return text;
+    char part[48];
+    std::snprintf(part, sizeof part, "%zu chars, FNV-1a %08x\n", text.size(),
+                  Fnv1a(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    return part;
+}
+
+struct EdgeLab {
+    EdgeLab() : lab(4, "BFD")
+    {
+        ConfigBFDServer& root = lab.Root();
+        root.SetEnabled(true);
+        const uint32_t item = lab.AddPortInterface("edge-if");
+        ConfigBFDRouter router;
+        router.SetEnabled(true);
+        ConfigBFDRouter& added = *root.GetRouterList().GetByID(root.AddRouter(router));
+        ConfigBFDInterface iface;
+        iface.SetEnabled(true);
+        iface.SetInterfaceId(item);
+        uint8_t first = 0x10;
+        for (const EdgeRow& row : kEdgeRows) {
+            ConfigBFDSession session;
+            session.SetEnabled(true);
+            session.SetFlag101(row.flag101);
+            session.SetFlag102(row.flag102);
+            session.SetParam103(row.param103);
+            session.SetAddress104(Filled(first, row.family104));
+            session.SetAddress108(Filled(static_cast<uint8_t>(first + 0x80), row.family108));
+            session.SetParam105(row.param105);
+            session.SetParam106(row.param106);
+            iface.AddSession(session);
+            first = static_cast<uint8_t>(first + 0x10);
+        }
+        added.AddInterface(iface);
+        handler = std::make_unique<BFDProtocolHandler>(&lab.port, nullptr);
+        handler->UseLink(&link);
+    }
+    ~EdgeLab() { handler->UseLink(nullptr); }
+
+    ConfigBFDSession& Session(uint32_t id)
+    {
+        return *lab.Root().GetRouterList().GetByID(1)->GetInterfaceList().GetByID(1)->GetSessionList().GetByID(id);
+    }
+    // The flush's result, its frames and its traces.
+    std::string Flush()
+    {
+        link.text.clear();
+        lab.host.Clear();
+        const int result = handler->FlushInitialConfig();
+        std::string traces;
+        for (const std::string& entry : lab.host.Traces()) traces += "trace " + Untimed(entry);
+        return "result " + std::to_string(result) + "\n" + link.text + traces;
+    }
+
+    testsupport::PortLab<ConfigBFDServer> lab;
+    FrameLink link;
+    std::unique_ptr<BFDProtocolHandler> handler;
+};
+
+TEST(BFDFlushGoldens, SessionFramesAtTheirEdgesAndTheFlushTraces)
+{
+    EmProto_RegisterProtocols();
+    EdgeLab lab;
+    std::string got = lab.Flush();
+    lab.Session(3).SetFlag101(true);
+    lab.Session(3).SetAddress104(Filled(0xA0, EmProto_EIPAddress::kFamilyIPv4));
+    lab.Session(5).SetEnabled(false);
+    got += "== edited\n" + lab.Flush();
+    lab.link.accepted = lab.link.frames + 6;  // the control, port, router and interface frames, two sessions
+    got += "== refused from the third session\n" + lab.Flush();
+    testsupport::ExpectGoldenFile(got, PROTOEMU_TEST_DATA_DIR "/flushEdges.txt");
+}
 
 }  // namespace

@@ -140,6 +140,17 @@ void PutFrameHeader(Fields& f, unsigned offset, uint16_t length)
     f.U16(offset + OV_BGP_OFF_FRAME_LENGTH, length);
 }
 
+// The message header: the frame header, then the type and the length
+// again, both lengths the bytes after the frame header's 4.
+template <class Fields>
+void PutHeader(Fields& f, unsigned offset, uint16_t type, uint16_t total)
+{
+    const uint16_t length = static_cast<uint16_t>(total - OV_FRAME_HDR_LEN);
+    PutFrameHeader(f, offset, length);
+    f.U16(offset + OV_BGP_OFF_TYPE, type);
+    f.U16(offset + OV_BGP_OFF_LENGTH, length);
+}
+
 }  // namespace
 
 ovos::DaemonIds::DaemonIds(const EmProto_EComponentId& path, bool extended)
@@ -153,9 +164,15 @@ ovos::DaemonIds::DaemonIds(const EmProto_EComponentId& path, bool extended)
         return;
     }
     // A row matches only its own length, so every position lies inside
-    // the path.
-    for (unsigned i = 0; i < count; ++i) m_picked[i] = ids[positions[i]];
+    // the path. Most rows pick one id or three: copied one by one, which
+    // costs less at these counts than the compiler's vector gather.
     m_length = count;
+    const uint32_t* from = ids.data();
+#pragma GCC unroll 1
+    for (unsigned i = 0; i < count; ++i) {
+        m_picked[i] = from[positions[i]];
+        __asm__("" ::: "memory");  // keeps the copy a plain loop
+    }
 }
 
 OvOSMessage::TraceScope::TraceScope(EmProto_ETrace* trace) : m_previous(t_refusalTrace) { t_refusalTrace = trace; }
@@ -171,12 +188,7 @@ unsigned OvOSMessage::EncodeFrameHeader(EmProto_EBlob& blob, unsigned offset, ui
 
 unsigned OvOSMessage::EncodeHeader(EmProto_EBlob& blob, unsigned offset, uint16_t type, uint16_t total)
 {
-    const uint16_t length = static_cast<uint16_t>(total - OV_FRAME_HDR_LEN);
-    return ovos::WriteBlock(blob, offset, OV_BGP_HEADER_LEN, [&](auto& f) {
-        PutFrameHeader(f, offset, length);
-        f.U16(offset + OV_BGP_OFF_TYPE, type);
-        f.U16(offset + OV_BGP_OFF_LENGTH, length);
-    });
+    return ovos::WriteBlock(blob, offset, OV_BGP_HEADER_LEN, [&](auto& f) { PutHeader(f, offset, type, total); });
 }
 
 unsigned OvOSMessage::EncodeComponentIds(EmProto_EBlob& blob, unsigned offset, const EmProto_EComponentId& ids)
@@ -304,7 +316,11 @@ bool OvOSMessage::BeginMessage(EmProto_EBlob& blob, uint16_t type, unsigned long
     blob.SetCapacity(n, false);
     // Every byte goes out, gaps included: none may carry stale heap bytes.
     std::memset(blob.GetData(), 0, n);
-    EncodeHeader(blob, 0, type, static_cast<uint16_t>(n));
+    // The header lies inside the capacity just set (n is at least its
+    // length) in an empty blob: written straight, as EncodeHeader would.
+    ovos::UncheckedFields f{blob.GetData()};
+    PutHeader(f, 0, type, static_cast<uint16_t>(n));
+    blob.SetUsedSize(OV_BGP_HEADER_LEN);
     return true;
 }
 
