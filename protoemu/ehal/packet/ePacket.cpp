@@ -203,84 +203,97 @@ bool StackCarriesIPv4(EmProto_EProtocol* const* stack, int depth)
 }
 }  // namespace
 
-template <class Layer>
-Layer* EmProto_EPacket::Add(std::optional<Layer>& slot, int offset)
-{
-    Layer& layer = slot.emplace();
-    // The slot holds exactly this class: no virtual call.
-    layer.Layer::Decode(*m_data, offset);
-    layer.SetValid(true);
-    if (m_depth < kMaxLayers) {
-        m_stack[m_depth++] = &layer;
-    }
-    return &layer;
-}
-
 namespace {
 bool Inside(const EmProto_EBlob& blob, int offset)
 {
     return offset >= 0 && static_cast<unsigned>(offset) < blob.GetSize();
 }
-}  // namespace
 
-inline int EmProto_EPacket::DecodeEthernet(int offset, bool& carriesIPv4)
-{
-    if (!Inside(*m_data, offset)) {
+// One decode's layers as it adds them: the stack and its depth stay in
+// registers until the decode ends (through the packet, each layer's depth
+// would be stored and read back before the next one is placed).
+template <class Arena>
+struct LayerDecoder {
+    const EmProto_EBlob& blob;
+    Arena& arena;
+    EmProto_EProtocol** stack;
+    int depth;
+    int maxDepth;
+
+    template <class Layer>
+    Layer* Add(std::optional<Layer>& slot, int offset)
+    {
+        Layer& layer = slot.emplace();
+        // The slot holds exactly this class: no virtual call.
+        layer.Layer::Decode(blob, offset);
+        layer.SetValid(true);
+        if (depth < maxDepth) {
+            stack[depth++] = &layer;
+        }
+        return &layer;
+    }
+
+    // Each link decode also tells whether its layers announce IPv4.
+    int Ethernet(int offset, bool& carriesIPv4)
+    {
+        if (!Inside(blob, offset)) {
+            return offset;
+        }
+        // An ISL header starts with its multicast address 01-00-0C-00-00.
+        if (blob.GetData()[offset] == 0x01 && EISL::IsISLFrame(blob, offset)) {
+            // The encapsulated frame behind the ISL header is not described
+            // by any layer: reading its MAC addresses as an EtherType would
+            // invent layers that are not there.
+            Add(arena.isl, offset);
+            return offset + EISL::kHeaderLength;
+        }
+        offset += HeaderLengthOf(*Add(arena.mac, offset));
+        // One tag only: a second one reads as EtherType 0x8100.
+        if (Inside(blob, offset) && EmProto_EVLAN::IsVLANTag(blob, offset)) {
+            offset += HeaderLengthOf(*Add(arena.vlan, offset));
+        }
+        if (Inside(blob, offset)) {
+            if (EEthernetII::IsEthernetIIFrame(blob, offset)) {
+                // The only layer here that can announce IPv4.
+                const EEthernetII* ethernet = Add(arena.ethernet, offset);
+                carriesIPv4 = ethernet->GetEtherType() == 0x0800;
+                offset += HeaderLengthOf(*ethernet);
+            } else if (EmProto_E8023::Is8023Frame(blob, offset)) {
+                offset += HeaderLengthOf(*Add(arena.ieee8023, offset));
+            }
+        }
         return offset;
     }
-    // An ISL header starts with its multicast address 01-00-0C-00-00.
-    if (m_data->GetData()[offset] == 0x01 && EISL::IsISLFrame(*m_data, offset)) {
-        // The encapsulated frame behind the ISL header is not described by
-        // any layer: reading its MAC addresses as an EtherType would invent
-        // layers that are not there.
-        Add(m_arena->isl, offset);
-        return offset + EISL::kHeaderLength;
+
+    int PPP(int offset, bool& carriesIPv4)
+    {
+        if (Inside(blob, offset)) {
+            const EPPP* ppp = Add(arena.ppp, offset);
+            carriesIPv4 = ppp->CarriesIPv4();
+            offset += ppp->GetHeaderLength();
+        }
+        return offset;
     }
-    offset += HeaderLengthOf(*Add(m_arena->mac, offset));
-    // One tag only: a second one reads as EtherType 0x8100.
-    if (Inside(*m_data, offset) && EmProto_EVLAN::IsVLANTag(*m_data, offset)) {
-        offset += HeaderLengthOf(*Add(m_arena->vlan, offset));
+
+    int Loopback(int offset)
+    {
+        Add(arena.loopback, offset);
+        return offset;
     }
-    if (Inside(*m_data, offset)) {
-        if (EEthernetII::IsEthernetIIFrame(*m_data, offset)) {
-            // The only layer here that can announce IPv4.
-            const EEthernetII* ethernet = Add(m_arena->ethernet, offset);
-            carriesIPv4 = ethernet->GetEtherType() == 0x0800;
-            offset += HeaderLengthOf(*ethernet);
-        } else if (EmProto_E8023::Is8023Frame(*m_data, offset)) {
-            offset += HeaderLengthOf(*Add(m_arena->ieee8023, offset));
+
+    void IPv4(int offset)
+    {
+        if (!EmProto_EIPv4::IsIPv4Header(blob, offset)) {
+            return;
+        }
+        EmProto_EIPv4* ip = Add(arena.ipv4, offset);
+        offset += HeaderLengthOf(*ip);
+        if (ip->GetProtocol() == 17 && Inside(blob, offset)) {
+            Add(arena.udp, offset);
         }
     }
-    return offset;
-}
-
-int EmProto_EPacket::DecodePPP(int offset, bool& carriesIPv4)
-{
-    if (Inside(*m_data, offset)) {
-        const EPPP* ppp = Add(m_arena->ppp, offset);
-        carriesIPv4 = ppp->CarriesIPv4();
-        offset += ppp->GetHeaderLength();
-    }
-    return offset;
-}
-
-int EmProto_EPacket::DecodeLoopback(int offset)
-{
-    Add(m_arena->loopback, offset);
-    return offset;
-}
-
-inline void EmProto_EPacket::DecodeIPv4(int offset)
-{
-    if (!EmProto_EIPv4::IsIPv4Header(*m_data, offset)) {
-        return;
-    }
-    EmProto_EIPv4* ip = Add(m_arena->ipv4, offset);
-    offset += HeaderLengthOf(*ip);
-    if (ip->GetProtocol() == 17 && Inside(*m_data, offset)) {
-        Add(m_arena->udp, offset);
-    }
-}
+};
+}  // namespace
 
 void EmProto_EPacket::Decode(int offset, int linkType)
 {
@@ -301,26 +314,28 @@ void EmProto_EPacket::Decode(int offset, int linkType)
     } else {
         m_arena = std::allocate_shared<LayerArena>(LayerBlockAllocator<LayerArena>());
     }
+    LayerDecoder<LayerArena> decoder{*m_data, *m_arena, m_stack, 0, kMaxLayers};
     // As CarriesIPv4 would answer of the link layers, told by their decode
     // without walking the stack again.
     bool carriesIPv4 = false;
     switch (linkType) {
     case kLinkEthernet:
-        offset = DecodeEthernet(offset, carriesIPv4);
+        offset = decoder.Ethernet(offset, carriesIPv4);
         break;
     case kLinkPPP:
-        offset = DecodePPP(offset, carriesIPv4);
+        offset = decoder.PPP(offset, carriesIPv4);
         break;
     case kLinkRawIP:
-        offset = DecodeLoopback(offset);
+        offset = decoder.Loopback(offset);
         carriesIPv4 = true;
         break;
     default:
         break;
     }
     if (carriesIPv4) {
-        DecodeIPv4(offset);
+        decoder.IPv4(offset);
     }
+    m_depth = decoder.depth;
 }
 
 namespace {
