@@ -122,10 +122,22 @@ inline std::shared_ptr<EmProto_EPacket::LayerArena>* EmProto_EPacket::SpareArena
 
 EmProto_EPacket::EmProto_EPacket(EmProto_EBlob* data) : m_data(data) {}
 
+namespace {
+// Out of line: most packets never make GetLayers' list, and a packet's end
+// or next decode then costs no walk over it (nor the registers the walk's
+// releases need).
+[[gnu::noinline]] void ReleaseList(std::vector<std::shared_ptr<EmProto_EProtocol>>& list)
+{
+    list.clear();
+}
+}  // namespace
+
 EmProto_EPacket::~EmProto_EPacket()
 {
     // GetLayers' list holds the block too: let go of it first.
-    m_layers.clear();
+    if (!m_layers.empty()) {
+        ReleaseList(m_layers);
+    }
     if (m_arena && m_arena.use_count() == 1) {
         std::shared_ptr<LayerArena>* spare = SpareArena();
         if (spare != nullptr && !*spare) {
@@ -299,7 +311,9 @@ void EmProto_EPacket::Decode(int offset, int linkType)
 {
     // What GetLayers handed out keeps its layers; this packet lets go of
     // them.
-    m_layers.clear();
+    if (!m_layers.empty()) {
+        ReleaseList(m_layers);
+    }
     m_layersMade.store(false, std::memory_order_relaxed);
     m_depth = 0;
     if (m_data == nullptr) {
