@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <new>
+#include <type_traits>
 
 // A frame holds each kind of layer at most once, so one slot per kind
 // covers any decode without an allocation per layer.
@@ -221,6 +222,13 @@ bool Inside(const EmProto_EBlob& blob, int offset)
     return offset >= 0 && static_cast<unsigned>(offset) < blob.GetSize();
 }
 
+// The layers of an Ethernet/IPv4/UDP frame, whose decodes set every field
+// whatever the layer held.
+template <class Layer>
+constexpr bool kDecodeWritesEveryField =
+    std::is_same_v<Layer, EmProto_EEthernetMACLayer> || std::is_same_v<Layer, EEthernetII> ||
+    std::is_same_v<Layer, EmProto_EIPv4> || std::is_same_v<Layer, EUDP>;
+
 // One decode's layers as it adds them: the stack and its depth stay in
 // registers until the decode ends (through the packet, each layer's depth
 // would be stored and read back before the next one is placed).
@@ -235,7 +243,11 @@ struct LayerDecoder {
     template <class Layer>
     Layer* Add(std::optional<Layer>& slot, int offset)
     {
-        Layer& layer = slot.emplace();
+        // A layer left in its slot by an earlier decode is decoded over
+        // when its decode writes every field (from the header's bytes or
+        // its reset values): that gives the layer a new one would be,
+        // without the stores of a construction first.
+        Layer& layer = kDecodeWritesEveryField<Layer> && slot.has_value() ? *slot : slot.emplace();
         // The slot holds exactly this class: no virtual call.
         layer.Layer::Decode(blob, offset);
         layer.SetValid(true);
