@@ -1131,3 +1131,38 @@ TEST(NSMCodecRows, LinkRecordBytesGoldensInThePlainStores)
     PlainStores plain;
     LinkRecordBytesGoldens();
 }
+
+// A record zeroed but for one stray byte, at each offset behind the fixed
+// part in turn: every message of the table reads into it as into a zeroed
+// record, wherever the stray byte lies.
+static void LinkOverOneStrayByte()
+{
+    const Bytes library = LinkMessage("eth1",
+                                      "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 00 03 00 08 00 00 00 01 "
+                                      "00 08 00 10 00 01 00 00 00 06 10 11 12 13 14 15 00 0C 00 18 65 74 68 31 "
+                                      "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+    const Bytes pairs = LinkMessage("x", "00 0D 00 11 03 01 01 FF 00 02 01 FF 01 03 01 FF 02");
+    for (const Bytes* message : {&library, &pairs}) {
+        ov_nsm_link clean;
+        std::memset(&clean, 0, sizeof clean);
+        const uint8_t* cursor = message->data();
+        uint16_t left = uint16_t(message->size());
+        ASSERT_EQ(nsm_parse_link(&cursor, &left, &clean), int(message->size()));
+        for (size_t at = offsetof(ov_nsm_link, presence); at < sizeof(ov_nsm_link); ++at) {
+            ov_nsm_link record;
+            std::memset(&record, 0, sizeof record);
+            reinterpret_cast<uint8_t*>(&record)[at] = 0x01;
+            cursor = message->data();
+            left = uint16_t(message->size());
+            ASSERT_EQ(nsm_parse_link(&cursor, &left, &record), int(message->size()));
+            EXPECT_EQ(std::memcmp(&record, &clean, sizeof record), 0) << "stray byte at " << at;
+        }
+    }
+}
+
+TEST(NSMCodecRows, ALinkOverOneStrayByteReadsAsFresh) { LinkOverOneStrayByte(); }
+TEST(NSMCodecRows, ALinkOverOneStrayByteReadsAsFreshInThePlainStores)
+{
+    PlainStores plain;
+    LinkOverOneStrayByte();
+}
