@@ -112,25 +112,34 @@ static inline uint8_t *link_put32(uint8_t *p, uint32_t v)
     p[3] = (uint8_t)v;
     return p + 4;
 }
-/* n bytes, in place for the short values of a link (up to 32 bytes: two
- * copies that may overlap), else through the C library. */
-static inline void link_copy(uint8_t *to, const uint8_t *from, size_t n)
+/* n bytes of at most 32, in place: two copies that may overlap. */
+static inline void link_copy_short(uint8_t *to, const uint8_t *from, size_t n)
 {
-    if (n >= 16 && n <= 32) {
+    if (n >= 16) {
         memcpy(to, from, 16);
         memcpy(to + n - 16, from + n - 16, 16);
-    } else if (n >= 8 && n < 16) {
+    } else if (n >= 8) {
         memcpy(to, from, 8);
         memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4 && n < 8) {
+    } else if (n >= 4) {
         memcpy(to, from, 4);
         memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n < 4) {
-        for (size_t i = 0; i < n; i++)
-            to[i] = from[i];
-    } else {
-        memcpy(to, from, n);
+    } else if (n >= 2) {
+        memcpy(to, from, 2);
+        memcpy(to + n - 2, from + n - 2, 2);
+    } else if (n == 1) {
+        /* Not a loop: gcc makes a byte loop a call to the C library. */
+        to[0] = from[0];
     }
+}
+/* n bytes, in place for the short values of a link (up to 32 bytes), else
+ * through the C library. */
+static inline void link_copy(uint8_t *to, const uint8_t *from, size_t n)
+{
+    if (n <= 32)
+        link_copy_short(to, from, n);
+    else
+        memcpy(to, from, n);
 }
 
 /* gcc merges the eight byte stores into one but does not see the byte
@@ -250,6 +259,20 @@ enum {
     link_library_tlvs = 1u << NSM_LINK_TLV_FLAGS | 1u << NSM_LINK_TLV_VALUE2 | 1u << NSM_LINK_TLV_VALUE3 |
                         1u << NSM_LINK_TLV_HW_ADDR | 1u << NSM_LINK_TLV_OPAQUE
 };
+/* A TLV 12 value longer than the in-place copies go: through the C library,
+ * out of line, so that the library's straight run makes no call and keeps
+ * its values in registers (a call in it had the run save registers and
+ * realign its stack on every link). Answers `need`. */
+__attribute__((noinline)) static int put_long_link_value(uint8_t *p, const uint8_t *opaque, size_t given,
+                                                         size_t value_len, size_t need)
+{
+    if (given < value_len)
+        memset(p, 0, value_len);
+    if (given)
+        memcpy(p, opaque, given);
+    return (int)need;
+}
+
 static inline __attribute__((always_inline)) int encode_library_link(uint8_t **cursor, uint16_t *room,
                                                                      const struct ov_nsm_link *msg,
                                                                      const uint8_t *opaque, uint16_t opaque_len,
@@ -277,10 +300,13 @@ static inline __attribute__((always_inline)) int encode_library_link(uint8_t **c
     p = link_put_tlv_head(p, NSM_LINK_TLV_OPAQUE, value_len);
     /* What the value does not give is written as zeros. */
     const size_t given = opaque ? (opaque_len < value_len ? opaque_len : value_len) : 0;
+    advance(cursor, room, need);
+    if (value_len > 32)
+        return put_long_link_value(p, opaque, given, value_len, need);
     if (given < value_len)
         link_zero(p, value_len);
-    link_copy(p, opaque, given);
-    return advance(cursor, room, need);
+    link_copy_short(p, opaque, given);
+    return (int)need;
 }
 
 /* The TLVs go out in ascending type order, each written straight after the
