@@ -98,14 +98,26 @@ static inline uint32_t link_be32(const uint8_t *p)
 {
     return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | (uint32_t)p[3];
 }
+/* gcc splits the byte stores of these where a part is a constant (a TLV's
+ * type): the swap is spelt out, as in link_put64 below, for one store. */
 static inline uint8_t *link_put16(uint8_t *p, uint16_t v)
 {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    v = __builtin_bswap16(v);
+    memcpy(p, &v, sizeof v);
+    return p + 2;
+#endif
     p[0] = (uint8_t)(v >> 8);
     p[1] = (uint8_t)v;
     return p + 2;
 }
 static inline uint8_t *link_put32(uint8_t *p, uint32_t v)
 {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    v = __builtin_bswap32(v);
+    memcpy(p, &v, sizeof v);
+    return p + 4;
+#endif
     p[0] = (uint8_t)(v >> 24);
     p[1] = (uint8_t)(v >> 16);
     p[2] = (uint8_t)(v >> 8);
@@ -231,6 +243,75 @@ static inline __attribute__((always_inline)) void link_fixed_wide(uint8_t *to, c
     memcpy(to + 3 * v, &d, v);
     memcpy(to + last, &e, v);
 }
+
+/* The first 192 bytes of a link of the library's TLVs, as the record holds
+ * them: the fixed part and TLVs 1, 2 and 3 (each value big-endian behind
+ * its head) and the hardware address TLV's head, type, length and first 8
+ * address bytes, in six 32-byte stores. The fixed part's first 128 bytes
+ * go as link_fixed_wide writes them; each of the two stores behind is
+ * shuffled within its halves from record bytes, the heads laid over.
+ * Bytes past an address of fewer than 10 are not the message's: the
+ * system name TLV behind covers them, so the caller's message must run to
+ * 192 bytes at least. `hw_len` is the address length the message carries
+ * (at most 32). */
+enum { link_library_head = 192, link_library_head_address = 10, link_library_head_copied = 8 };
+typedef uint8_t link_v16 __attribute__((vector_size(16)));
+static inline __attribute__((always_inline)) void link_library_head_wide(uint8_t *to, const uint8_t *from,
+                                                                         uint32_t hw_len)
+{
+    enum { v = 32 };
+    _Static_assert(offsetof(struct ov_nsm_link, presence) == NSM_LINK_FIXED_SIZE &&
+                       offsetof(struct ov_nsm_link, value2) == 156 && offsetof(struct ov_nsm_link, hw_type) == 164 &&
+                       offsetof(struct ov_nsm_link, hw_len) == 168 && offsetof(struct ov_nsm_link, hw_addr) == 172,
+                   "link: the values and the address where the shuffles take them");
+    _Static_assert(NSM_LINK_FIXED_SIZE + 3 * (NSM_TLV_HEAD + 4) + NSM_TLV_HEAD + NSM_HW_ADDRESS +
+                           link_library_head_address == link_library_head,
+                   "link: the head ends 10 bytes into the address");
+    /* Where the heads and lengths go, the shuffled bytes are cleared. */
+    static const link_v32 keep_e = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0,
+                                    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0,    0};
+    static const link_v32 heads_e = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                     0, 0, 0, 0, 0, NSM_LINK_TLV_FLAGS, 0, NSM_TLV_HEAD + 4,
+                                     0, 0, 0, 0, 0, NSM_LINK_TLV_VALUE2, 0, NSM_TLV_HEAD + 4};
+    static const link_v32 keep_f = {0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0,    0,    0xFF, 0xFF, 0xFF,
+                                    0xFF, 0,    0,    0,    0,    0xFF, 0xFF, 0,    0,    0,    0,
+                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0};
+    static const link_v32 heads_f = {0, 0, 0, 0, 0, NSM_LINK_TLV_VALUE3, 0, NSM_TLV_HEAD + 4,
+                                     0, 0, 0, 0, 0, NSM_LINK_TLV_HW_ADDR, 0, NSM_TLV_HEAD + NSM_HW_ADDRESS,
+                                     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    /* The address length, added to the TLV's length (its low byte: at
+     * most 42) and into the value's length field (its low byte). */
+    static const link_v32 lengths = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF,
+                                     0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const link_v32 zero = {0};
+    link_v32 a, b, c, d, e, f;
+    link_v16 values, address;
+    memcpy(&a, from, v);
+    memcpy(&b, from + v, v);
+    memcpy(&c, from + 2 * v, v);
+    memcpy(&d, from + 3 * v, v);
+    memcpy(&e, from + 4 * v, v);
+    memcpy(&values, from + offsetof(struct ov_nsm_link, value2), sizeof values);
+    memcpy(&address, from + offsetof(struct ov_nsm_link, hw_type), sizeof address);
+    a = __builtin_shufflevector(a, a, 3, 2, 1, 0, 7, 6, 5, 4, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    /* The name's last 12 bytes, both attributes, flags (TLV 1's value). */
+    e = (__builtin_shufflevector(e, e, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 14, 13, 12, 19, 18, 17, 16, 20,
+                                 21, 22, 23, 27, 26, 25, 24, 28, 29, 30, 31) &
+         keep_e) |
+        heads_e;
+    /* TLV 2's and 3's values; the address type and its first bytes. */
+    f = __builtin_shufflevector(values, address, 3, 2, 1, 0, 4, 5, 6, 7, 7, 6, 5, 4, 12, 13, 14, 15, 17, 16, 18, 19,
+                                20, 21, 24, 25, 26, 27, 28, 29, 30, 31, 30, 31);
+    f = ((f & keep_f) | heads_f) + ((zero + (uint8_t)hw_len) & lengths);
+    memcpy(to, &a, v);
+    memcpy(to + v, &b, v);
+    memcpy(to + 2 * v, &c, v);
+    memcpy(to + 3 * v, &d, v);
+    memcpy(to + 4 * v, &e, v);
+    memcpy(to + 5 * v, &f, v);
+}
 #else
 #define LINK_WIDE_STORES 0
 #endif
@@ -285,8 +366,19 @@ static inline __attribute__((always_inline)) int encode_library_link(uint8_t **c
     uint8_t *const start = *cursor;
     if (!start || need > *room)
         return -1;
+    uint8_t *p;
+#if LINK_WIDE_STORES
+    if (wide && need >= link_library_head) {
+        link_library_head_wide(start, (const uint8_t *)msg, hw_len);
+        p = start + link_library_head - link_library_head_address;
+        if (hw_len > link_library_head_copied)
+            link_copy_short(p, msg->hw_addr, hw_len);
+        p += hw_len;
+        goto system_name;
+    }
+#endif
     encode_link_fixed(start, msg, wide);
-    uint8_t *p = start + NSM_LINK_FIXED_SIZE;
+    p = start + NSM_LINK_FIXED_SIZE;
     link_put64(p, (uint64_t)link_tlv_head(NSM_LINK_TLV_FLAGS, 4) << 32 | msg->flags);
     link_put64(p + 8, (uint64_t)link_tlv_head(NSM_LINK_TLV_VALUE2, 4) << 32 | msg->value2);
     link_put64(p + 16, (uint64_t)link_tlv_head(NSM_LINK_TLV_VALUE3, 4) << 32 | msg->value3);
@@ -295,8 +387,17 @@ static inline __attribute__((always_inline)) int encode_library_link(uint8_t **c
     link_put64(p, (uint64_t)link_tlv_head(NSM_LINK_TLV_HW_ADDR, hw_value) << 32 | (uint32_t)msg->hw_type << 16 |
                       hw_len >> 16);
     link_put16(p + 8, (uint16_t)hw_len);
-    link_copy(p + 10, msg->hw_addr, hw_len);
+    /* An address of up to 16 bytes goes as 16 of the record's (it holds
+     * 32) when the message runs on that far: the system name TLV written
+     * next covers the bytes past the address. */
+    if (hw_len <= 16 && hw_len + NSM_TLV_HEAD + (size_t)value_len >= 16)
+        memcpy(p + 10, msg->hw_addr, 16);
+    else
+        link_copy(p + 10, msg->hw_addr, hw_len);
     p += NSM_TLV_HEAD + hw_value;
+#if LINK_WIDE_STORES
+system_name:
+#endif
     p = link_put_tlv_head(p, NSM_LINK_TLV_OPAQUE, value_len);
     /* What the value does not give is written as zeros. */
     const size_t given = opaque ? (opaque_len < value_len ? opaque_len : value_len) : 0;
