@@ -374,34 +374,46 @@ static inline __attribute__((always_inline)) int encode_library_link(uint8_t **c
         if (hw_len > link_library_head_copied)
             link_copy_short(p, msg->hw_addr, hw_len);
         p += hw_len;
-        goto system_name;
+    } else
+#endif
+    {
+        encode_link_fixed(start, msg, wide);
+        p = start + NSM_LINK_FIXED_SIZE;
+        link_put64(p, (uint64_t)link_tlv_head(NSM_LINK_TLV_FLAGS, 4) << 32 | msg->flags);
+        link_put64(p + 8, (uint64_t)link_tlv_head(NSM_LINK_TLV_VALUE2, 4) << 32 | msg->value2);
+        link_put64(p + 16, (uint64_t)link_tlv_head(NSM_LINK_TLV_VALUE3, 4) << 32 | msg->value3);
+        p += 24;
+        /* The head, the type and the length's upper half in one store. */
+        link_put64(p, (uint64_t)link_tlv_head(NSM_LINK_TLV_HW_ADDR, hw_value) << 32 | (uint32_t)msg->hw_type << 16 |
+                          hw_len >> 16);
+        link_put16(p + 8, (uint16_t)hw_len);
+        /* An address of up to 16 bytes goes as 16 of the record's (it holds
+         * 32) when the message runs on that far: the system name TLV written
+         * next covers the bytes past the address. */
+        if (hw_len <= 16 && hw_len + NSM_TLV_HEAD + (size_t)value_len >= 16)
+            memcpy(p + 10, msg->hw_addr, 16);
+        else
+            link_copy(p + 10, msg->hw_addr, hw_len);
+        p += NSM_TLV_HEAD + hw_value;
     }
-#endif
-    encode_link_fixed(start, msg, wide);
-    p = start + NSM_LINK_FIXED_SIZE;
-    link_put64(p, (uint64_t)link_tlv_head(NSM_LINK_TLV_FLAGS, 4) << 32 | msg->flags);
-    link_put64(p + 8, (uint64_t)link_tlv_head(NSM_LINK_TLV_VALUE2, 4) << 32 | msg->value2);
-    link_put64(p + 16, (uint64_t)link_tlv_head(NSM_LINK_TLV_VALUE3, 4) << 32 | msg->value3);
-    p += 24;
-    /* The head, the type and the length's upper half in one store. */
-    link_put64(p, (uint64_t)link_tlv_head(NSM_LINK_TLV_HW_ADDR, hw_value) << 32 | (uint32_t)msg->hw_type << 16 |
-                      hw_len >> 16);
-    link_put16(p + 8, (uint16_t)hw_len);
-    /* An address of up to 16 bytes goes as 16 of the record's (it holds
-     * 32) when the message runs on that far: the system name TLV written
-     * next covers the bytes past the address. */
-    if (hw_len <= 16 && hw_len + NSM_TLV_HEAD + (size_t)value_len >= 16)
-        memcpy(p + 10, msg->hw_addr, 16);
-    else
-        link_copy(p + 10, msg->hw_addr, hw_len);
-    p += NSM_TLV_HEAD + hw_value;
-#if LINK_WIDE_STORES
-system_name:
-#endif
-    p = link_put_tlv_head(p, NSM_LINK_TLV_OPAQUE, value_len);
     /* What the value does not give is written as zeros. */
     const size_t given = opaque ? (opaque_len < value_len ? opaque_len : value_len) : 0;
     advance(cursor, room, need);
+#if LINK_WIDE_STORES
+    if (wide && value_len >= 16 - NSM_TLV_HEAD && value_len <= 32 - NSM_TLV_HEAD) {
+        /* The head and the zeros of the value in two 16-byte stores: zeros
+         * ending with the value (the message), then the head with zeros
+         * behind it, over them for a short value. */
+        const uint32_t head = link_tlv_head(NSM_LINK_TLV_OPAQUE, value_len);
+        const uint32_t words[4] = {__builtin_bswap32(head), 0, 0, 0};
+        const link_v16 zeros = {0};
+        memcpy(p + NSM_TLV_HEAD + value_len - sizeof zeros, &zeros, sizeof zeros);
+        memcpy(p, words, sizeof words);
+        link_copy_short(p + NSM_TLV_HEAD, opaque, given);
+        return (int)need;
+    }
+#endif
+    p = link_put_tlv_head(p, NSM_LINK_TLV_OPAQUE, value_len);
     if (value_len > 32)
         return put_long_link_value(p, opaque, given, value_len, need);
     if (given < value_len)
