@@ -98,39 +98,60 @@ static inline uint32_t link_be32(const uint8_t *p)
 {
     return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | (uint32_t)p[3];
 }
+/* gcc splits the byte stores of these where a part is a constant (a TLV's
+ * type): the swap is spelt out, as in link_put64 below, for one store. */
 static inline uint8_t *link_put16(uint8_t *p, uint16_t v)
 {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    v = __builtin_bswap16(v);
+    memcpy(p, &v, sizeof v);
+    return p + 2;
+#endif
     p[0] = (uint8_t)(v >> 8);
     p[1] = (uint8_t)v;
     return p + 2;
 }
 static inline uint8_t *link_put32(uint8_t *p, uint32_t v)
 {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    v = __builtin_bswap32(v);
+    memcpy(p, &v, sizeof v);
+    return p + 4;
+#endif
     p[0] = (uint8_t)(v >> 24);
     p[1] = (uint8_t)(v >> 16);
     p[2] = (uint8_t)(v >> 8);
     p[3] = (uint8_t)v;
     return p + 4;
 }
-/* n bytes, in place for the short values of a link (up to 32 bytes: two
- * copies that may overlap), else through the C library. */
-static inline void link_copy(uint8_t *to, const uint8_t *from, size_t n)
+/* n bytes of at most 32, in place: two copies that may overlap. */
+static inline void link_copy_short(uint8_t *to, const uint8_t *from, size_t n)
 {
-    if (n >= 16 && n <= 32) {
+    if (n >= 16) {
         memcpy(to, from, 16);
         memcpy(to + n - 16, from + n - 16, 16);
-    } else if (n >= 8 && n < 16) {
+    } else if (n >= 8) {
         memcpy(to, from, 8);
         memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4 && n < 8) {
+    } else if (n >= 4) {
         memcpy(to, from, 4);
         memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n < 4) {
-        for (size_t i = 0; i < n; i++)
-            to[i] = from[i];
-    } else {
-        memcpy(to, from, n);
+    } else if (n >= 2) {
+        memcpy(to, from, 2);
+        memcpy(to + n - 2, from + n - 2, 2);
+    } else if (n == 1) {
+        /* Not a loop: gcc makes a byte loop a call to the C library. */
+        to[0] = from[0];
     }
+}
+/* n bytes, in place for the short values of a link (up to 32 bytes), else
+ * through the C library. */
+static inline void link_copy(uint8_t *to, const uint8_t *from, size_t n)
+{
+    if (n <= 32)
+        link_copy_short(to, from, n);
+    else
+        memcpy(to, from, n);
 }
 
 /* gcc merges the eight byte stores into one but does not see the byte
@@ -222,6 +243,75 @@ static inline __attribute__((always_inline)) void link_fixed_wide(uint8_t *to, c
     memcpy(to + 3 * v, &d, v);
     memcpy(to + last, &e, v);
 }
+
+/* The first 192 bytes of a link of the library's TLVs, as the record holds
+ * them: the fixed part and TLVs 1, 2 and 3 (each value big-endian behind
+ * its head) and the hardware address TLV's head, type, length and first 8
+ * address bytes, in six 32-byte stores. The fixed part's first 128 bytes
+ * go as link_fixed_wide writes them; each of the two stores behind is
+ * shuffled within its halves from record bytes, the heads laid over.
+ * Bytes past an address of fewer than 10 are not the message's: the
+ * system name TLV behind covers them, so the caller's message must run to
+ * 192 bytes at least. `hw_len` is the address length the message carries
+ * (at most 32). */
+enum { link_library_head = 192, link_library_head_address = 10, link_library_head_copied = 8 };
+typedef uint8_t link_v16 __attribute__((vector_size(16)));
+static inline __attribute__((always_inline)) void link_library_head_wide(uint8_t *to, const uint8_t *from,
+                                                                         uint32_t hw_len)
+{
+    enum { v = 32 };
+    _Static_assert(offsetof(struct ov_nsm_link, presence) == NSM_LINK_FIXED_SIZE &&
+                       offsetof(struct ov_nsm_link, value2) == 156 && offsetof(struct ov_nsm_link, hw_type) == 164 &&
+                       offsetof(struct ov_nsm_link, hw_len) == 168 && offsetof(struct ov_nsm_link, hw_addr) == 172,
+                   "link: the values and the address where the shuffles take them");
+    _Static_assert(NSM_LINK_FIXED_SIZE + 3 * (NSM_TLV_HEAD + 4) + NSM_TLV_HEAD + NSM_HW_ADDRESS +
+                           link_library_head_address == link_library_head,
+                   "link: the head ends 10 bytes into the address");
+    /* Where the heads and lengths go, the shuffled bytes are cleared. */
+    static const link_v32 keep_e = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0,
+                                    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0,    0};
+    static const link_v32 heads_e = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                     0, 0, 0, 0, 0, NSM_LINK_TLV_FLAGS, 0, NSM_TLV_HEAD + 4,
+                                     0, 0, 0, 0, 0, NSM_LINK_TLV_VALUE2, 0, NSM_TLV_HEAD + 4};
+    static const link_v32 keep_f = {0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0,    0,    0xFF, 0xFF, 0xFF,
+                                    0xFF, 0,    0,    0,    0,    0xFF, 0xFF, 0,    0,    0,    0,
+                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0};
+    static const link_v32 heads_f = {0, 0, 0, 0, 0, NSM_LINK_TLV_VALUE3, 0, NSM_TLV_HEAD + 4,
+                                     0, 0, 0, 0, 0, NSM_LINK_TLV_HW_ADDR, 0, NSM_TLV_HEAD + NSM_HW_ADDRESS,
+                                     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    /* The address length, added to the TLV's length (its low byte: at
+     * most 42) and into the value's length field (its low byte). */
+    static const link_v32 lengths = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF,
+                                     0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const link_v32 zero = {0};
+    link_v32 a, b, c, d, e, f;
+    link_v16 values, address;
+    memcpy(&a, from, v);
+    memcpy(&b, from + v, v);
+    memcpy(&c, from + 2 * v, v);
+    memcpy(&d, from + 3 * v, v);
+    memcpy(&e, from + 4 * v, v);
+    memcpy(&values, from + offsetof(struct ov_nsm_link, value2), sizeof values);
+    memcpy(&address, from + offsetof(struct ov_nsm_link, hw_type), sizeof address);
+    a = __builtin_shufflevector(a, a, 3, 2, 1, 0, 7, 6, 5, 4, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    /* The name's last 12 bytes, both attributes, flags (TLV 1's value). */
+    e = (__builtin_shufflevector(e, e, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 14, 13, 12, 19, 18, 17, 16, 20,
+                                 21, 22, 23, 27, 26, 25, 24, 28, 29, 30, 31) &
+         keep_e) |
+        heads_e;
+    /* TLV 2's and 3's values; the address type and its first bytes. */
+    f = __builtin_shufflevector(values, address, 3, 2, 1, 0, 4, 5, 6, 7, 7, 6, 5, 4, 12, 13, 14, 15, 17, 16, 18, 19,
+                                20, 21, 24, 25, 26, 27, 28, 29, 30, 31, 30, 31);
+    f = ((f & keep_f) | heads_f) + ((zero + (uint8_t)hw_len) & lengths);
+    memcpy(to, &a, v);
+    memcpy(to + v, &b, v);
+    memcpy(to + 2 * v, &c, v);
+    memcpy(to + 3 * v, &d, v);
+    memcpy(to + 4 * v, &e, v);
+    memcpy(to + 5 * v, &f, v);
+}
 #else
 #define LINK_WIDE_STORES 0
 #endif
@@ -250,6 +340,20 @@ enum {
     link_library_tlvs = 1u << NSM_LINK_TLV_FLAGS | 1u << NSM_LINK_TLV_VALUE2 | 1u << NSM_LINK_TLV_VALUE3 |
                         1u << NSM_LINK_TLV_HW_ADDR | 1u << NSM_LINK_TLV_OPAQUE
 };
+/* A TLV 12 value longer than the in-place copies go: through the C library,
+ * out of line, so that the library's straight run makes no call and keeps
+ * its values in registers (a call in it had the run save registers and
+ * realign its stack on every link). Answers `need`. */
+__attribute__((noinline)) static int put_long_link_value(uint8_t *p, const uint8_t *opaque, size_t given,
+                                                         size_t value_len, size_t need)
+{
+    if (given < value_len)
+        memset(p, 0, value_len);
+    if (given)
+        memcpy(p, opaque, given);
+    return (int)need;
+}
+
 static inline __attribute__((always_inline)) int encode_library_link(uint8_t **cursor, uint16_t *room,
                                                                      const struct ov_nsm_link *msg,
                                                                      const uint8_t *opaque, uint16_t opaque_len,
@@ -262,25 +366,60 @@ static inline __attribute__((always_inline)) int encode_library_link(uint8_t **c
     uint8_t *const start = *cursor;
     if (!start || need > *room)
         return -1;
-    encode_link_fixed(start, msg, wide);
-    uint8_t *p = start + NSM_LINK_FIXED_SIZE;
-    link_put64(p, (uint64_t)link_tlv_head(NSM_LINK_TLV_FLAGS, 4) << 32 | msg->flags);
-    link_put64(p + 8, (uint64_t)link_tlv_head(NSM_LINK_TLV_VALUE2, 4) << 32 | msg->value2);
-    link_put64(p + 16, (uint64_t)link_tlv_head(NSM_LINK_TLV_VALUE3, 4) << 32 | msg->value3);
-    p += 24;
-    /* The head, the type and the length's upper half in one store. */
-    link_put64(p, (uint64_t)link_tlv_head(NSM_LINK_TLV_HW_ADDR, hw_value) << 32 | (uint32_t)msg->hw_type << 16 |
-                      hw_len >> 16);
-    link_put16(p + 8, (uint16_t)hw_len);
-    link_copy(p + 10, msg->hw_addr, hw_len);
-    p += NSM_TLV_HEAD + hw_value;
-    p = link_put_tlv_head(p, NSM_LINK_TLV_OPAQUE, value_len);
+    uint8_t *p;
+#if LINK_WIDE_STORES
+    if (wide && need >= link_library_head) {
+        link_library_head_wide(start, (const uint8_t *)msg, hw_len);
+        p = start + link_library_head - link_library_head_address;
+        if (hw_len > link_library_head_copied)
+            link_copy_short(p, msg->hw_addr, hw_len);
+        p += hw_len;
+    } else
+#endif
+    {
+        encode_link_fixed(start, msg, wide);
+        p = start + NSM_LINK_FIXED_SIZE;
+        link_put64(p, (uint64_t)link_tlv_head(NSM_LINK_TLV_FLAGS, 4) << 32 | msg->flags);
+        link_put64(p + 8, (uint64_t)link_tlv_head(NSM_LINK_TLV_VALUE2, 4) << 32 | msg->value2);
+        link_put64(p + 16, (uint64_t)link_tlv_head(NSM_LINK_TLV_VALUE3, 4) << 32 | msg->value3);
+        p += 24;
+        /* The head, the type and the length's upper half in one store. */
+        link_put64(p, (uint64_t)link_tlv_head(NSM_LINK_TLV_HW_ADDR, hw_value) << 32 | (uint32_t)msg->hw_type << 16 |
+                          hw_len >> 16);
+        link_put16(p + 8, (uint16_t)hw_len);
+        /* An address of up to 16 bytes goes as 16 of the record's (it holds
+         * 32) when the message runs on that far: the system name TLV written
+         * next covers the bytes past the address. */
+        if (hw_len <= 16 && hw_len + NSM_TLV_HEAD + (size_t)value_len >= 16)
+            memcpy(p + 10, msg->hw_addr, 16);
+        else
+            link_copy(p + 10, msg->hw_addr, hw_len);
+        p += NSM_TLV_HEAD + hw_value;
+    }
     /* What the value does not give is written as zeros. */
     const size_t given = opaque ? (opaque_len < value_len ? opaque_len : value_len) : 0;
+    advance(cursor, room, need);
+#if LINK_WIDE_STORES
+    if (wide && value_len >= 16 - NSM_TLV_HEAD && value_len <= 32 - NSM_TLV_HEAD) {
+        /* The head and the zeros of the value in two 16-byte stores: zeros
+         * ending with the value (the message), then the head with zeros
+         * behind it, over them for a short value. */
+        const uint32_t head = link_tlv_head(NSM_LINK_TLV_OPAQUE, value_len);
+        const uint32_t words[4] = {__builtin_bswap32(head), 0, 0, 0};
+        const link_v16 zeros = {0};
+        memcpy(p + NSM_TLV_HEAD + value_len - sizeof zeros, &zeros, sizeof zeros);
+        memcpy(p, words, sizeof words);
+        link_copy_short(p + NSM_TLV_HEAD, opaque, given);
+        return (int)need;
+    }
+#endif
+    p = link_put_tlv_head(p, NSM_LINK_TLV_OPAQUE, value_len);
+    if (value_len > 32)
+        return put_long_link_value(p, opaque, given, value_len, need);
     if (given < value_len)
         link_zero(p, value_len);
-    link_copy(p, opaque, given);
-    return advance(cursor, room, need);
+    link_copy_short(p, opaque, given);
+    return (int)need;
 }
 
 /* The TLVs go out in ascending type order, each written straight after the

@@ -914,6 +914,22 @@ static void LinkPaddedEncodeGoldens()
          "00 20 C0 C1 C2 C3 C4 C5 C6 C7 C8 C9 CA CB CC CD CE CF D0 D1 D2 D3 D4 D5 D6 D7 D8 D9 DA DB DC DD "
          "DE DF 00 0C 00 2C 61 62 63 64 65 66 67 68 69 6A 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
          "00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+        {"a name of 1 byte", "a", 1, 20, 2,
+         "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 00 03 00 08 00 00 00 01 00 08 00 0C 00 01 00 00 00 02 C0 C1 00 0C 00 18 61 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+        {"a name of 2 bytes", "ab", 2, 20, 3,
+         "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 00 03 00 08 00 00 00 01 00 08 00 0D 00 01 00 00 00 03 C0 C1 C2 00 0C 00 18 61 62 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+        {"a value of 40 bytes, its name of 36", "abcdefghijklmnopqrstuvwxyz0123456789", 36, 40, 4,
+         "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 00 03 00 08 00 00 00 01 00 08 00 0E 00 01 00 00 00 04 C0 C1 C2 C3 00 0C 00 2C 61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F 70 71 72 73 74 75 76 77 78 79 7A 30 31 32 33 34 35 36 37 38 39 00 00 00 00"},
+        {"a value of 40 bytes, no name given", nullptr, 5, 40, 5,
+         "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 00 03 00 08 00 00 00 01 00 08 00 0F 00 01 00 00 00 05 C0 C1 C2 C3 C4 00 0C 00 2C 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+        {"a value of 12 bytes, a 9-byte address", "abcdefghijkl", 12, 12, 9,
+         "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 00 03 00 08 00 00 00 01 00 08 00 13 00 01 00 00 00 09 C0 C1 C2 C3 C4 C5 C6 C7 C8 00 0C 00 10 61 62 63 64 65 66 67 68 69 6A 6B 6C"},
+        {"a value of 28 bytes, a 10-byte address", "abcde", 5, 28, 10,
+         "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 00 03 00 08 00 00 00 01 00 08 00 14 00 01 00 00 00 0A C0 C1 C2 C3 C4 C5 C6 C7 C8 C9 00 0C 00 20 61 62 63 64 65 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+        {"a value of 11 bytes", "abc", 3, 11, 6,
+         "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 00 03 00 08 00 00 00 01 00 08 00 10 00 01 00 00 00 06 C0 C1 C2 C3 C4 C5 00 0C 00 0F 61 62 63 00 00 00 00 00 00 00 00"},
+        {"a value of 29 bytes", "abc", 3, 29, 6,
+         "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 00 03 00 08 00 00 00 01 00 08 00 10 00 01 00 00 00 06 C0 C1 C2 C3 C4 C5 00 0C 00 21 61 62 63 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
         {"an address past 32 bytes, cut", "abc", 3, 20, 33,
          "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 00 03 00 08 00 00 00 01 00 08 00 2A 00 01 00 00 "
          "00 20 C0 C1 C2 C3 C4 C5 C6 C7 C8 C9 CA CB CC CD CE CF D0 D1 D2 D3 D4 D5 D6 D7 D8 D9 DA DB DC DD "
@@ -1130,4 +1146,39 @@ TEST(NSMCodecRows, LinkRecordBytesGoldensInThePlainStores)
 {
     PlainStores plain;
     LinkRecordBytesGoldens();
+}
+
+// A record zeroed but for one stray byte, at each offset behind the fixed
+// part in turn: every message of the table reads into it as into a zeroed
+// record, wherever the stray byte lies.
+static void LinkOverOneStrayByte()
+{
+    const Bytes library = LinkMessage("eth1",
+                                      "00 01 00 08 00 00 05 DC 00 02 00 08 00 0F 42 40 00 03 00 08 00 00 00 01 "
+                                      "00 08 00 10 00 01 00 00 00 06 10 11 12 13 14 15 00 0C 00 18 65 74 68 31 "
+                                      "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+    const Bytes pairs = LinkMessage("x", "00 0D 00 11 03 01 01 FF 00 02 01 FF 01 03 01 FF 02");
+    for (const Bytes* message : {&library, &pairs}) {
+        ov_nsm_link clean;
+        std::memset(&clean, 0, sizeof clean);
+        const uint8_t* cursor = message->data();
+        uint16_t left = uint16_t(message->size());
+        ASSERT_EQ(nsm_parse_link(&cursor, &left, &clean), int(message->size()));
+        for (size_t at = offsetof(ov_nsm_link, presence); at < sizeof(ov_nsm_link); ++at) {
+            ov_nsm_link record;
+            std::memset(&record, 0, sizeof record);
+            reinterpret_cast<uint8_t*>(&record)[at] = 0x01;
+            cursor = message->data();
+            left = uint16_t(message->size());
+            ASSERT_EQ(nsm_parse_link(&cursor, &left, &record), int(message->size()));
+            EXPECT_EQ(std::memcmp(&record, &clean, sizeof record), 0) << "stray byte at " << at;
+        }
+    }
+}
+
+TEST(NSMCodecRows, ALinkOverOneStrayByteReadsAsFresh) { LinkOverOneStrayByte(); }
+TEST(NSMCodecRows, ALinkOverOneStrayByteReadsAsFreshInThePlainStores)
+{
+    PlainStores plain;
+    LinkOverOneStrayByte();
 }

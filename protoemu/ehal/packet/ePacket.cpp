@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <new>
+#include <type_traits>
 
 // A frame holds each kind of layer at most once, so one slot per kind
 // covers any decode without an allocation per layer.
@@ -122,10 +123,22 @@ inline std::shared_ptr<EmProto_EPacket::LayerArena>* EmProto_EPacket::SpareArena
 
 EmProto_EPacket::EmProto_EPacket(EmProto_EBlob* data) : m_data(data) {}
 
+namespace {
+// Out of line: most packets never make GetLayers' list, and a packet's end
+// or next decode then costs no walk over it (nor the registers the walk's
+// releases need).
+[[gnu::noinline]] void ReleaseList(std::vector<std::shared_ptr<EmProto_EProtocol>>& list)
+{
+    list.clear();
+}
+}  // namespace
+
 EmProto_EPacket::~EmProto_EPacket()
 {
     // GetLayers' list holds the block too: let go of it first.
-    m_layers.clear();
+    if (!m_layers.empty()) {
+        ReleaseList(m_layers);
+    }
     if (m_arena && m_arena.use_count() == 1) {
         std::shared_ptr<LayerArena>* spare = SpareArena();
         if (spare != nullptr && !*spare) {
@@ -203,90 +216,116 @@ bool StackCarriesIPv4(EmProto_EProtocol* const* stack, int depth)
 }
 }  // namespace
 
-template <class Layer>
-Layer* EmProto_EPacket::Add(std::optional<Layer>& slot, int offset)
-{
-    Layer& layer = slot.emplace();
-    // The slot holds exactly this class: no virtual call.
-    layer.Layer::Decode(*m_data, offset);
-    layer.SetValid(true);
-    if (m_depth < kMaxLayers) {
-        m_stack[m_depth++] = &layer;
-    }
-    return &layer;
-}
-
 namespace {
 bool Inside(const EmProto_EBlob& blob, int offset)
 {
     return offset >= 0 && static_cast<unsigned>(offset) < blob.GetSize();
 }
-}  // namespace
 
-inline int EmProto_EPacket::DecodeEthernet(int offset, bool& carriesIPv4)
-{
-    if (!Inside(*m_data, offset)) {
+// The layers of an Ethernet/IPv4/UDP frame, whose decodes set every field
+// whatever the layer held.
+template <class Layer>
+constexpr bool kDecodeWritesEveryField =
+    std::is_same_v<Layer, EmProto_EEthernetMACLayer> || std::is_same_v<Layer, EEthernetII> ||
+    std::is_same_v<Layer, EmProto_EIPv4> || std::is_same_v<Layer, EUDP>;
+
+// One decode's layers as it adds them: the stack and its depth stay in
+// registers until the decode ends (through the packet, each layer's depth
+// would be stored and read back before the next one is placed).
+template <class Arena>
+struct LayerDecoder {
+    const EmProto_EBlob& blob;
+    Arena& arena;
+    EmProto_EProtocol** stack;
+    int depth;
+    int maxDepth;
+
+    template <class Layer>
+    Layer* Add(std::optional<Layer>& slot, int offset)
+    {
+        // A layer left in its slot by an earlier decode is decoded over
+        // when its decode writes every field (from the header's bytes or
+        // its reset values): that gives the layer a new one would be,
+        // without the stores of a construction first.
+        Layer& layer = kDecodeWritesEveryField<Layer> && slot.has_value() ? *slot : slot.emplace();
+        // The slot holds exactly this class: no virtual call.
+        layer.Layer::Decode(blob, offset);
+        layer.SetValid(true);
+        if (depth < maxDepth) {
+            stack[depth++] = &layer;
+        }
+        return &layer;
+    }
+
+    // Each link decode also tells whether its layers announce IPv4.
+    int Ethernet(int offset, bool& carriesIPv4)
+    {
+        if (!Inside(blob, offset)) {
+            return offset;
+        }
+        // An ISL header starts with its multicast address 01-00-0C-00-00.
+        if (blob.GetData()[offset] == 0x01 && EISL::IsISLFrame(blob, offset)) {
+            // The encapsulated frame behind the ISL header is not described
+            // by any layer: reading its MAC addresses as an EtherType would
+            // invent layers that are not there.
+            Add(arena.isl, offset);
+            return offset + EISL::kHeaderLength;
+        }
+        offset += HeaderLengthOf(*Add(arena.mac, offset));
+        // One tag only: a second one reads as EtherType 0x8100.
+        if (Inside(blob, offset) && EmProto_EVLAN::IsVLANTag(blob, offset)) {
+            offset += HeaderLengthOf(*Add(arena.vlan, offset));
+        }
+        if (Inside(blob, offset)) {
+            if (EEthernetII::IsEthernetIIFrame(blob, offset)) {
+                // The only layer here that can announce IPv4.
+                const EEthernetII* ethernet = Add(arena.ethernet, offset);
+                carriesIPv4 = ethernet->GetEtherType() == 0x0800;
+                offset += HeaderLengthOf(*ethernet);
+            } else if (EmProto_E8023::Is8023Frame(blob, offset)) {
+                offset += HeaderLengthOf(*Add(arena.ieee8023, offset));
+            }
+        }
         return offset;
     }
-    // An ISL header starts with its multicast address 01-00-0C-00-00.
-    if (m_data->GetData()[offset] == 0x01 && EISL::IsISLFrame(*m_data, offset)) {
-        // The encapsulated frame behind the ISL header is not described by
-        // any layer: reading its MAC addresses as an EtherType would invent
-        // layers that are not there.
-        Add(m_arena->isl, offset);
-        return offset + EISL::kHeaderLength;
+
+    int PPP(int offset, bool& carriesIPv4)
+    {
+        if (Inside(blob, offset)) {
+            const EPPP* ppp = Add(arena.ppp, offset);
+            carriesIPv4 = ppp->CarriesIPv4();
+            offset += ppp->GetHeaderLength();
+        }
+        return offset;
     }
-    offset += HeaderLengthOf(*Add(m_arena->mac, offset));
-    // One tag only: a second one reads as EtherType 0x8100.
-    if (Inside(*m_data, offset) && EmProto_EVLAN::IsVLANTag(*m_data, offset)) {
-        offset += HeaderLengthOf(*Add(m_arena->vlan, offset));
+
+    int Loopback(int offset)
+    {
+        Add(arena.loopback, offset);
+        return offset;
     }
-    if (Inside(*m_data, offset)) {
-        if (EEthernetII::IsEthernetIIFrame(*m_data, offset)) {
-            // The only layer here that can announce IPv4.
-            const EEthernetII* ethernet = Add(m_arena->ethernet, offset);
-            carriesIPv4 = ethernet->GetEtherType() == 0x0800;
-            offset += HeaderLengthOf(*ethernet);
-        } else if (EmProto_E8023::Is8023Frame(*m_data, offset)) {
-            offset += HeaderLengthOf(*Add(m_arena->ieee8023, offset));
+
+    void IPv4(int offset)
+    {
+        if (!EmProto_EIPv4::IsIPv4Header(blob, offset)) {
+            return;
+        }
+        EmProto_EIPv4* ip = Add(arena.ipv4, offset);
+        offset += HeaderLengthOf(*ip);
+        if (ip->GetProtocol() == 17 && Inside(blob, offset)) {
+            Add(arena.udp, offset);
         }
     }
-    return offset;
-}
-
-int EmProto_EPacket::DecodePPP(int offset, bool& carriesIPv4)
-{
-    if (Inside(*m_data, offset)) {
-        const EPPP* ppp = Add(m_arena->ppp, offset);
-        carriesIPv4 = ppp->CarriesIPv4();
-        offset += ppp->GetHeaderLength();
-    }
-    return offset;
-}
-
-int EmProto_EPacket::DecodeLoopback(int offset)
-{
-    Add(m_arena->loopback, offset);
-    return offset;
-}
-
-inline void EmProto_EPacket::DecodeIPv4(int offset)
-{
-    if (!EmProto_EIPv4::IsIPv4Header(*m_data, offset)) {
-        return;
-    }
-    EmProto_EIPv4* ip = Add(m_arena->ipv4, offset);
-    offset += HeaderLengthOf(*ip);
-    if (ip->GetProtocol() == 17 && Inside(*m_data, offset)) {
-        Add(m_arena->udp, offset);
-    }
-}
+};
+}  // namespace
 
 void EmProto_EPacket::Decode(int offset, int linkType)
 {
     // What GetLayers handed out keeps its layers; this packet lets go of
     // them.
-    m_layers.clear();
+    if (!m_layers.empty()) {
+        ReleaseList(m_layers);
+    }
     m_layersMade.store(false, std::memory_order_relaxed);
     m_depth = 0;
     if (m_data == nullptr) {
@@ -301,26 +340,28 @@ void EmProto_EPacket::Decode(int offset, int linkType)
     } else {
         m_arena = std::allocate_shared<LayerArena>(LayerBlockAllocator<LayerArena>());
     }
+    LayerDecoder<LayerArena> decoder{*m_data, *m_arena, m_stack, 0, kMaxLayers};
     // As CarriesIPv4 would answer of the link layers, told by their decode
     // without walking the stack again.
     bool carriesIPv4 = false;
     switch (linkType) {
     case kLinkEthernet:
-        offset = DecodeEthernet(offset, carriesIPv4);
+        offset = decoder.Ethernet(offset, carriesIPv4);
         break;
     case kLinkPPP:
-        offset = DecodePPP(offset, carriesIPv4);
+        offset = decoder.PPP(offset, carriesIPv4);
         break;
     case kLinkRawIP:
-        offset = DecodeLoopback(offset);
+        offset = decoder.Loopback(offset);
         carriesIPv4 = true;
         break;
     default:
         break;
     }
     if (carriesIPv4) {
-        DecodeIPv4(offset);
+        decoder.IPv4(offset);
     }
+    m_depth = decoder.depth;
 }
 
 namespace {

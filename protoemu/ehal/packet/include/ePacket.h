@@ -76,17 +76,10 @@ public:
     const std::vector<std::shared_ptr<EmProto_EProtocol>>& GetLayers() const;
 
 private:
-    // Each link decode also tells whether its layers announce IPv4.
-    int DecodeEthernet(int offset, bool& carriesIPv4);
-    int DecodePPP(int offset, bool& carriesIPv4);
-    int DecodeLoopback(int offset);
-    void DecodeIPv4(int offset);
     struct LayerArena;
     // The thread's spare layer block (empty when it has none); null once the
     // thread's exit has freed it.
     static std::shared_ptr<LayerArena>* SpareArena();
-    template <class Layer>
-    Layer* Add(std::optional<Layer>& slot, int offset);
 
     // A frame holds each kind of layer at most once.
     static constexpr int kMaxLayers = 9;

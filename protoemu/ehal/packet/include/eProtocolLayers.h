@@ -572,13 +572,17 @@ inline int EUDP::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringLi
             out = static_cast<uint16_t>(p[0] << 8 | p[1]);
         }
     };
-    if (FrameBytes(blob, offset, 8) != nullptr) {
-        // The whole header in the frame: the common case.
+    if (const unsigned char* p = FrameBytes(blob, offset, 8)) {
+        // The whole header in the frame, the common case: read at once.
         EmProto_EProtocol::Reset();
         m_type = kTypeUDP;
-    } else {
-        Reset();
+        m_sourcePort = static_cast<uint16_t>(p[0] << 8 | p[1]);
+        m_destinationPort = static_cast<uint16_t>(p[2] << 8 | p[3]);
+        m_length = static_cast<uint16_t>(p[4] << 8 | p[5]);
+        m_checksum = static_cast<uint16_t>(p[6] << 8 | p[7]);
+        return static_cast<int>(blob.GetSize());
     }
+    Reset();
     field(0, m_sourcePort);
     field(2, m_destinationPort);
     field(4, m_length);

@@ -200,4 +200,63 @@ TEST(PacketGolden, FramesDecodeToTheirLayers)
     }
 }
 
+// Every field a caller can change, changed, so that a layer left in the
+// thread's spare block for the next decode is nothing like a fresh one.
+void Scribble(EmProto_EProtocol& layer)
+{
+    layer.SetValid(false);
+    layer.SetType(EmProto_EProtocol::kTypeNone);
+    const unsigned char other[6] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+    if (auto* ip = dynamic_cast<EmProto_EIPv4*>(&layer)) {
+        ip->SetAddresses(0x01010101, 0x02020202);
+        ip->SetPayloadLength(999);
+        ip->SetProtocol(99);
+        ip->SetTTL(9);
+        ip->SetTOS(9);
+        ip->SetRouterAlert(true);
+        ip->SetFlagsAndFragmentOffset(0x4000);
+    } else if (auto* udp = dynamic_cast<EUDP*>(&layer)) {
+        udp->SetPorts(7);
+        udp->SetLength(999);
+        udp->SetChecksum(0xBEEF);
+    } else if (auto* ethernet = dynamic_cast<EEthernetII*>(&layer)) {
+        ethernet->SetEtherType(0x1234);
+    } else if (auto* vlan = dynamic_cast<EmProto_EVLAN*>(&layer)) {
+        vlan->SetVlanId(4000);
+        vlan->SetPriority(7);
+        vlan->SetCFI(1);
+    } else if (auto* mac = dynamic_cast<EmProto_EEthernetMACLayer*>(&layer)) {
+        mac->SetAddresses(EmProto_EBlob(other, 6), EmProto_EBlob(other, 6));
+    }
+}
+
+TEST(PacketGolden, LayersChangedByTheirReaderReadAsFreshAtTheNextDecode)
+{
+    // Each row after every row: the first packet's changed layers are left,
+    // held by no one, to the thread's next decode.
+    for (const Frame& before : Frames()) {
+        for (const Frame& row : Frames()) {
+            SCOPED_TRACE(std::string(before.hex) + " then " + row.hex);
+            const std::vector<unsigned char> first = FromHex(before.hex), second = FromHex(row.hex);
+            EmProto_EBlob blob;
+            blob.Assign(first.data(), static_cast<unsigned>(first.size()));
+            {
+                EmProto_EPacket packet(&blob);
+                packet.Decode(0, before.link);
+                for (const auto& layer : packet.GetLayers()) Scribble(*layer);
+            }
+            blob.Assign(second.data(), static_cast<unsigned>(second.size()));
+            EmProto_EPacket packet(&blob);
+            packet.Decode(0, row.link);
+            EXPECT_EQ(Describe(packet), row.decoded);
+            // The option the header length of a decoded header hides.
+            if (const EmProto_EIPv4* ip = packet.GetIPv4Layer()) {
+                EmProto_EIPv4 fresh;
+                fresh.Decode(blob, packet.GetLayerOffset(EmProto_EProtocol::kTypeIPv4, false));
+                EXPECT_EQ(ip->GetRouterAlert(), fresh.GetRouterAlert());
+            }
+        }
+    }
+}
+
 }  // namespace packet_golden
