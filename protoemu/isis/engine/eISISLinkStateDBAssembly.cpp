@@ -81,8 +81,15 @@ public:
         size_t& place = m_assembly.m_ownPlace[m_isMgroup ? 1 : 0];
         m_begin = place = LowerBoundOwn(m_list, EIsisLspId(m_originator, 0), place);
         // The run ends where the ordered list reaches the next originator;
-        // a run is at most 256 fragments, most often one.
+        // a run is at most 256 fragments, most often one. When the list
+        // ends with the originator's fragment, everything from the run's
+        // first on is the originator's (a router's own run of a large
+        // range is placed there CLV by CLV: no walk of its fragments).
         m_end = m_begin;
+        if (m_begin < m_list.size() && m_list.back()->GetLspId().GetPseudonodeId() == m_originator) {
+            m_end = m_list.size();
+            return;
+        }
         while (m_end < m_list.size() && m_list[m_end]->GetLspId().GetPseudonodeId() == m_originator) ++m_end;
     }
 

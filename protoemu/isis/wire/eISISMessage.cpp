@@ -851,7 +851,11 @@ std::unique_ptr<EISISMessage> EISISMessage::CreateFromBlob(const EmProto_EBlob& 
     // from then on the PDU and its CLVs hold the block.
     struct Opened {
         EISISPduArena* arena;
-        ~Opened() { arena->Drop(); }
+        bool held = true;
+        ~Opened()
+        {
+            if (held) arena->Drop();
+        }
     } opened{EISISPduArena::Open(room)};
     std::unique_ptr<EISISMessage> pdu;
     {
@@ -869,6 +873,12 @@ std::unique_ptr<EISISMessage> EISISMessage::CreateFromBlob(const EmProto_EBlob& 
         // alone need not walk the CLVs again to size the array.
         pdu->m_clvs.reserve(std::max<uint32_t>(clvs, 1));
         pdu->FillFromBlob(*row, blob, position, node);
+        // The opener's hold goes among the holds the fill counts apart, so
+        // that those of the PDU object and the CLVs made now join the
+        // block's count in one step when the fill ends (none when they are
+        // the PDU's alone, as for an LSP whose CLVs are made when read).
+        opened.arena->GiveBack();
+        opened.held = false;
     }
     pdu->SetSourceMACAddress(sourceMac);
     return pdu;

@@ -91,7 +91,12 @@ bool EISISPduArena::Contains(const void* p) const
 
 void EISISPduArena::DropHolds(int32_t n)
 {
-    if (n == 0 || m_holds.fetch_sub(n, std::memory_order_acq_rel) != n) return;
+    // As a shared pointer's last release: holds of n read here are the
+    // dropper's alone (a hold is only ever added by a holder), and the
+    // acquiring read has seen every earlier holder's release, so the last
+    // drop frees without a read-modify-write.
+    if (n == 0) return;
+    if (m_holds.load(std::memory_order_acquire) != n && m_holds.fetch_sub(n, std::memory_order_acq_rel) != n) return;
     Chunk* c = m_last;
     while (c != &m_first) {
         Chunk* next = c->next;
