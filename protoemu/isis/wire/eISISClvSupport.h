@@ -80,15 +80,7 @@ inline unsigned char* Span(EmProto_EBlob& blob, uint64_t position, unsigned n)
     return blob.GetData() + position;
 }
 
-// Runs `write`, the field-by-field path of an element whose bytes do not
-// all lie below the capacity, out of line: the path of one that fits then
-// saves no registers for it. `write` takes the values it needs as copies,
-// so that none of them has to live in memory on the path that fits.
-template <class Write>
-[[gnu::noinline, gnu::cold]] uint32_t OutOfLine(const Write& write)
-{
-    return write();
-}
+using EmProto_Wire::OutOfLine;
 
 // The value bytes of a CLV or sub-CLV of `type` and `n` value bytes at
 // `position`, its type and length bytes written, when all of it lies below

@@ -75,14 +75,7 @@ inline unsigned char* Room(EmProto_EBlob& blob, uint64_t pos, uint64_t n)
     }
 }
 
-// Runs `slow` as a call out of line, kept with the cold code: an encoder's
-// usual course (fields stored into room found beforehand) then saves no
-// registers for the course of a blob too small, and stays a leaf.
-template <class Slow>
-[[gnu::noinline, gnu::cold]] auto OutOfLine(Slow&& slow)
-{
-    return slow();
-}
+using EmProto_Wire::OutOfLine;
 
 // Writes fields one after another from `pos`, each whole or not at all,
 // and counts them all.

@@ -352,6 +352,17 @@ private:
     std::vector<uint8_t>* m_grow = nullptr;  // appending: grown on demand
 };
 
+// Runs `slow`, an encoder's course for a blob too small (field by field,
+// each whole or not at all), as a call out of line kept with the cold code:
+// the usual course, fields stored into room found beforehand, then saves no
+// registers for it. `slow` takes the values it needs as copies where it
+// can, so that none of them has to live in memory on the usual course.
+template <class Slow>
+[[gnu::noinline, gnu::cold]] auto OutOfLine(Slow&& slow)
+{
+    return slow();
+}
+
 // --- blob helpers -----------------------------------------------------------
 
 // True when [pos, pos + n) lies inside [0, limit).
