@@ -97,8 +97,9 @@ namespace {
 // the value of an authentication CLV (RFC 5304: its digest covers the
 // sequence number). The octets of each run are taken eight at a time (the
 // last few one by one), each word mixed in by a multiply and a shift; the
-// digest is only ever compared with the fragment's own last one, and a
-// match is confirmed by the checksum.
+// CLVs between authentication CLVs are one run (their type and length
+// octets are in it). The digest is only ever compared with the fragment's
+// own last one, and a match is confirmed by the checksum.
 uint64_t ContentDigest(const EmProto_EBlob& image)
 {
     using Lsp = EISISLayout::Lsp;
@@ -124,11 +125,18 @@ uint64_t ContentDigest(const EmProto_EBlob& image)
     add(0, Lsp::kLifetime);
     add(Lsp::kLspId, Lsp::kSequence);
     add(Lsp::kFlags, Lsp::kSize);
+    const unsigned authentication = EISISClvRows::CodeOf<EISISClvAuInformation>();
+    uint32_t run = Lsp::kSize;
     for (uint32_t at = Lsp::kSize; at < size;) {
         const uint32_t end = at + 2 <= size ? std::min<uint32_t>(size, at + 2 + bytes[at + 1]) : size;
-        add(at, bytes[at] == EISISClvRows::CodeOf<EISISClvAuInformation>() ? std::min(end, at + 2) : end);
+        if (bytes[at] == authentication) {
+            if (run < at) add(run, at);
+            add(at, std::min(end, at + 2));
+            run = end;
+        }
         at = end;
     }
+    if (run < size) add(run, size);
     return digest;
 }
 
