@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <memory>
-#include <optional>
 #include <sstream>
 
 #include "eISISClv.h"
@@ -500,8 +499,10 @@ void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const E
     enum : int { kLeft, kRight, kUp, kDown, kEntry, kDirections };
     Direction directions[kDirections];
     const bool te = grid.IsTeEnabled();
-    std::optional<std::array<DirectionTe, kDirections>> teData;
-    if (te) teData.emplace();
+    // Made only for a grid with TE: even an empty holder of them would be
+    // cleared for every node.
+    std::unique_ptr<std::array<DirectionTe, kDirections>> teData;
+    if (te) teData = std::make_unique<std::array<DirectionTe, kDirections>>();
     EISISClvExISReachability::NeighborData plainEntry;
     auto set = [&](int d, bool exists, const EIsisPseudonodeId& neighbour, uint32_t link, uint32_t own, uint32_t far) {
         Direction& direction = directions[d];
