@@ -154,13 +154,15 @@ void AddIpv4NodeRoutes(bool wide, uint32_t count, uint8_t length, uint32_t metri
         const uint32_t perClv = 255u / (5u + (length + 7u) / 8u);
         auto clv = std::make_unique<EISISClvExIPERI>();
         clv->ReserveRoutes(std::min(count, perClv));
+        // One entry serves every route: they differ only in the prefix, all
+        // of one length (the entry's size stays that of the first).
+        EISISClvExIPERI::RouteData entry;
+        entry.metric = metric;
+        entry.upDown = upDown;
+        EmProto_EIPAddress address;
         for (uint32_t i = 0; i < count; ++i) {
-            EmProto_EIPAddress address;
             uint8_t ignored = 0;
             if (!route(i, address, ignored)) continue;
-            EISISClvExIPERI::RouteData entry;
-            entry.metric = metric;
-            entry.upDown = upDown;
             entry.SetPrefix(address, length);
             if (clv->AddRoute(entry)) continue;
             add(ShareClv(std::move(clv)));
@@ -442,7 +444,11 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
                     AddIpv4NodeRoutes(
                         grid.UsesWideMetrics(), linear.count, length, linear.metric, linear.upDown, linear.external,
                         [&](uint32_t i, EmProto_EIPAddress& address, uint8_t& prefixLength) {
-                            address = GridIpv4Of(linear.Route(index, i));
+                            const uint32_t network = linear.Route(index, i);
+                            const unsigned char bytes[4] = {
+                                static_cast<unsigned char>(network >> 24), static_cast<unsigned char>(network >> 16),
+                                static_cast<unsigned char>(network >> 8), static_cast<unsigned char>(network)};
+                            address.Set(bytes, EmProto_EIPAddress::kFamilyIPv4);
                             prefixLength = length;
                             return true;
                         },
