@@ -650,19 +650,21 @@ void EIsisNetworkRanges::AddGridNeighbor(const EIsisGrid& grid, const EIsisRoute
     const EIsisContentView& view = View();
     const EIsisPseudonodeId lsp(owner, 0);
     const uint32_t metric = grid.GetMetric();
-    // Each entry is a copy of the caller's, with one set of TE sub-CLVs.
-    auto filled = [&]() {
-        EISISClvExISReachability::NeighborData out = entry;
+    // Each entry is the caller's, with one set of TE sub-CLVs: a copy for
+    // the multi-topology CLV, the caller's own for the last CLV (a caller
+    // hands each entry in once, or one without sub-CLVs that every call
+    // fills anew), so that the entry is copied only into the CLV.
+    auto fill = [&](EISISClvExISReachability::NeighborData& out) {
         out.neighborId = neighbour;
         out.metric = metric;
         if (grid.IsTeEnabled()) {
             uint32_t running = 0;
             EIsisNeighbours::AddTeSubClvs(out, te, running);
         }
-        return out;
     };
     if (view.settings.multiTopologyEnabled) {
-        const EISISClvExISReachability::NeighborData mt = filled();
+        EISISClvExISReachability::NeighborData mt = entry;
+        fill(mt);
         FillGridClv(
             accumulator.mtNeighbors, [&](EISISClvMTExISReachability& clv) { return clv.AddNeighbor(mt); },
             [&](const EISISClvPtr& full) { AddGridClv(lsp, full, false, record, nullptr); });
@@ -675,9 +677,9 @@ void EIsisNetworkRanges::AddGridNeighbor(const EIsisGrid& grid, const EIsisRoute
             [&](const EISISClvPtr& full) { AddGridClv(lsp, full, true, record, nullptr); });
         return;
     }
-    const EISISClvExISReachability::NeighborData wide = filled();
+    fill(entry);
     FillGridClv(
-        accumulator.neighbors, [&](EISISClvExISReachability& clv) { return clv.AddNeighbor(wide); },
+        accumulator.neighbors, [&](EISISClvExISReachability& clv) { return clv.AddNeighbor(entry); },
         [&](const EISISClvPtr& full) { AddGridClv(lsp, full, true, record, nullptr); });
 }
 
