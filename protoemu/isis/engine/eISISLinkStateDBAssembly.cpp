@@ -773,15 +773,44 @@ EISISBaseLinkState* EIsisOwnLspAssembly::DestroyEmptyFragment(EIsisOwnLsp* fragm
     return purge;
 }
 
-EISISBaseLinkState* EIsisOwnLspAssembly::PurgeOwnLsp(EIsisLSP& entry, bool isMgroup, int kind)
+namespace {
+
+// Whether a fragment's PDU may turn into its own purge: the fragment and
+// the store entry hold it and nothing else does (no one reading contents,
+// no one comparing with what went out), it holds no received octets, and
+// its authentication and digest are what a new purge would have. The
+// header is then the one a copy would take, the CLVs are what it drops.
+bool PurgeInPlace(const EIsisLSP& entry, const EIsisLSP& stored, EIsisOwnPdus& pdus)
+{
+    const EISISBaseLinkState* pdu = entry.GetPdu();
+    if (pdu == nullptr || stored.GetPdu() != pdu) return false;
+    if (entry.pdu.GetStrongCount() != 2 || entry.pdu.GetBlockCount() != 2 || pdu->HasReceivedOctets()) return false;
+    // A digest position left from an earlier image would sign the purge;
+    // an HMAC-MD5 purge's encode sets its own.
+    if (pdu->GetDigestPosition() > 0 && pdu->GetAuthType() != EISISAuthSettings::kHmacMd5) return false;
+    return pdus.HasLevelAuth(*pdu);
+}
+
+}  // namespace
+
+EISISBaseLinkState* EIsisOwnLspAssembly::PurgeOwnLsp(EIsisLSP& entry, bool isMgroup, int kind, bool fragmentGoes)
 {
     const EIsisContentView& view = View();
     // A removal scheduled now must not be taken by a cancel gathered before.
     if (!isMgroup && !m_removalCancels.empty()) FlushRemovalCancels();
-    EISISBaseLinkState* purge = view.ownPdus.NewLspPdu(isMgroup);
     const EIsisLspId id = entry.GetLspId();
     auto at = view.store.FindLsp(id, isMgroup);
-    if (at != view.store.GetStore(isMgroup).end()) {
+    EISISBaseLinkState* purge = nullptr;
+    if (fragmentGoes && !isMgroup && at != view.store.GetStore(isMgroup).end() &&
+        PurgeInPlace(entry, *at, view.ownPdus)) {
+        // ISO 10589 7.3.16.4: the purge keeps the header and no CLV.
+        purge = entry.GetPdu();
+        while (purge->ClvBegin() != purge->ClvEnd()) purge->RemoveClv(std::prev(purge->ClvEnd()));
+        at->encoded = false;
+        at->placeholder = false;
+        at->headersOnly = false;
+    } else if (at != view.store.GetStore(isMgroup).end()) {
+        purge = view.ownPdus.NewLspPdu(isMgroup);
         purge->CopyHeader(*at->GetPdu());
         at->pdu = EmProto_ECountedRef<EISISBaseLinkState>(purge);
         at->encoded = false;
@@ -789,6 +818,7 @@ EISISBaseLinkState* EIsisOwnLspAssembly::PurgeOwnLsp(EIsisLSP& entry, bool isMgr
         // A purge is transmitted as the header it is.
         at->headersOnly = false;
     } else {
+        purge = view.ownPdus.NewLspPdu(isMgroup);
         purge->CopyHeader(*entry.GetPdu());
         at = view.store.InsertLsp(EIsisLSP(purge), isMgroup);
     }
@@ -970,7 +1000,8 @@ std::pair<size_t, size_t> EIsisOwnLspAssembly::PurgeSystemRun(const EIsisRouterI
     for (size_t i = first; i < last; ++i) {
         EIsisOwnLsp* fragment = list[i];
         if (kind == 2) fragment->GetPdu()->SetOwnTracking({});
-        PurgeOwnLsp(*fragment, isMgroup, kind);
+        // Each caller frees the run's fragments once they are purged.
+        PurgeOwnLsp(*fragment, isMgroup, kind, true);
         if (m_deferredRefreshCancels != nullptr) {
             m_deferredRefreshCancels->push_back(fragment->GetLspId());
         } else {
