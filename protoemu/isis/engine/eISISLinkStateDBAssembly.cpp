@@ -529,37 +529,47 @@ bool EIsisOwnLspAssembly::AddClvsToNewLsp(const EIsisPseudonodeId& originator, c
         return false;
     }
 
-    TraceLspEvent("Creating new ", id, isMgroup);
+    const bool traced = view.traces.IsLogLevelEnabled(view.traces.traceLevel);
+    if (traced) TraceLspEvent("Creating new ", id, isMgroup);
     // Each CLV goes where placement would put it in the one fragment: the
-    // first makes it, each later one is inserted by its rank.
+    // first makes it, each later one is inserted by its rank, after those
+    // of its rank already there. CLVs that come in rank order (a grid
+    // node's do) so keep their order.
     const size_t n = clvs.size();
     // Scratch kept from one new fragment to the next; used up before the
     // fragment is enlisted (which may place further CLVs).
     std::vector<uint32_t>& ranks = m_newRanks;
     std::vector<size_t>& order = m_newOrder;
-    ranks.clear();
-    order.clear();
+    ranks.resize(n);
+    bool inOrder = true;
     for (size_t k = 0; k < n; ++k) {
-        const uint32_t rank = clvs[k].clv->GetOrderRank();
-        const size_t p = k == 0 ? 0 : IsisAssembly::FindWindow(OneFragmentRanks{ranks}, rank).p;
-        ranks.insert(ranks.begin() + static_cast<std::ptrdiff_t>(p), rank);
-        order.insert(order.begin() + static_cast<std::ptrdiff_t>(p), k);
+        ranks[k] = clvs[k].clv->GetOrderRank();
+        if (k != 0 && ranks[k] < ranks[k - 1]) inOrder = false;
+    }
+    order.clear();
+    if (!inOrder) {
+        ranks.clear();
+        for (size_t k = 0; k < n; ++k) {
+            const uint32_t rank = clvs[k].clv->GetOrderRank();
+            const size_t p = k == 0 ? 0 : IsisAssembly::FindWindow(OneFragmentRanks{ranks}, rank).p;
+            ranks.insert(ranks.begin() + static_cast<std::ptrdiff_t>(p), rank);
+            order.insert(order.begin() + static_cast<std::ptrdiff_t>(p), k);
+        }
     }
 
     EISISBaseLinkState& pdu = *fragment->GetPdu();
     pdu.ReserveClvs(n);
-    EIsisClvHandleList handles;
+    EIsisClvHandleList& handles = fragment->clvHandles;
     handles.reserve(n);
     for (size_t k = 0; k < n; ++k) {
-        const PendingClv& pending = clvs[order[k]];
-        pdu.InsertClv(pdu.ClvEnd(), pending.clv);
+        const PendingClv& pending = clvs[inOrder ? k : order[k]];
+        pdu.AddClv(pending.clv);
         handles.push_back(pending.handle);
         pending.handle->fragment = fragment;
         pending.handle->clvRank = ranks[k];
     }
-    fragment->clvHandles = std::move(handles);
     fragment->RebindClvPositions();
-    if (view.traces.IsLogLevelEnabled(view.traces.traceLevel)) {
+    if (traced) {
         for (const PendingClv& pending : clvs) {
             TraceClvChange("Adding Clv Type ", pending.clv->GetType(), " to ", id, isMgroup);
         }
