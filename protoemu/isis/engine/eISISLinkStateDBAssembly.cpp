@@ -609,17 +609,19 @@ void EIsisOwnLspAssembly::InstallLspEntryAt(EIsisLSP& entry, uint16_t lifetime, 
         at->GetSequenceNumber() > entry.GetSequenceNumber()) {
         entry.GetPdu()->SetSequenceNumber(at->GetSequenceNumber());
     }
-    if (at == view.store.GetStore(isMgroup).end() || &*at != &entry) {
+    if (at != view.store.GetStore(isMgroup).end() && &*at != &entry) {
+        // The entry found takes the PDU and flags in place (no header-only
+        // copy any more).
+        at->pdu = entry.pdu;
+        at->encoded = entry.encoded;
+        at->placeholder = entry.placeholder;
+        at->headersOnly = false;
+    } else if (at == view.store.GetStore(isMgroup).end()) {
         EIsisLSP copy;
         copy.pdu = entry.pdu;
         copy.encoded = entry.encoded;
         copy.placeholder = entry.placeholder;
-        // The entry found takes the copy in place; without one it goes in.
-        if (at != view.store.GetStore(isMgroup).end()) {
-            *at = copy;
-        } else {
-            view.store.InsertLsp(copy, isMgroup);
-        }
+        view.store.InsertLsp(copy, isMgroup);
     }
     view.store.FloodLsp(entry, isMgroup);
 }
