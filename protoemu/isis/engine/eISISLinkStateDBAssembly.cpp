@@ -536,37 +536,47 @@ bool EIsisOwnLspAssembly::AddClvsToNewLsp(const EIsisPseudonodeId& originator, c
         return false;
     }
 
-    TraceLspEvent("Creating new ", id, isMgroup);
+    const bool traced = view.traces.IsLogLevelEnabled(view.traces.traceLevel);
+    if (traced) TraceLspEvent("Creating new ", id, isMgroup);
     // Each CLV goes where placement would put it in the one fragment: the
-    // first makes it, each later one is inserted by its rank.
+    // first makes it, each later one is inserted by its rank, after those
+    // of its rank already there. CLVs that come in rank order (a grid
+    // node's do) so keep their order.
     const size_t n = clvs.size();
     // Scratch kept from one new fragment to the next; used up before the
     // fragment is enlisted (which may place further CLVs).
     std::vector<uint32_t>& ranks = m_newRanks;
     std::vector<size_t>& order = m_newOrder;
-    ranks.clear();
-    order.clear();
+    ranks.resize(n);
+    bool inOrder = true;
     for (size_t k = 0; k < n; ++k) {
-        const uint32_t rank = clvs[k].clv->GetOrderRank();
-        const size_t p = k == 0 ? 0 : IsisAssembly::FindWindow(OneFragmentRanks{ranks}, rank).p;
-        ranks.insert(ranks.begin() + static_cast<std::ptrdiff_t>(p), rank);
-        order.insert(order.begin() + static_cast<std::ptrdiff_t>(p), k);
+        ranks[k] = clvs[k].clv->GetOrderRank();
+        if (k != 0 && ranks[k] < ranks[k - 1]) inOrder = false;
+    }
+    order.clear();
+    if (!inOrder) {
+        ranks.clear();
+        for (size_t k = 0; k < n; ++k) {
+            const uint32_t rank = clvs[k].clv->GetOrderRank();
+            const size_t p = k == 0 ? 0 : IsisAssembly::FindWindow(OneFragmentRanks{ranks}, rank).p;
+            ranks.insert(ranks.begin() + static_cast<std::ptrdiff_t>(p), rank);
+            order.insert(order.begin() + static_cast<std::ptrdiff_t>(p), k);
+        }
     }
 
     EISISBaseLinkState& pdu = *fragment->GetPdu();
     pdu.ReserveClvs(n);
-    EIsisClvHandleList handles;
+    EIsisClvHandleList& handles = fragment->clvHandles;
     handles.reserve(n);
     for (size_t k = 0; k < n; ++k) {
-        const PendingClv& pending = clvs[order[k]];
-        pdu.InsertClv(pdu.ClvEnd(), pending.clv);
+        const PendingClv& pending = clvs[inOrder ? k : order[k]];
+        pdu.AddClv(pending.clv);
         handles.push_back(pending.handle);
         pending.handle->fragment = fragment;
         pending.handle->clvRank = ranks[k];
     }
-    fragment->clvHandles = std::move(handles);
     fragment->RebindClvPositions();
-    if (view.traces.IsLogLevelEnabled(view.traces.traceLevel)) {
+    if (traced) {
         for (const PendingClv& pending : clvs) {
             TraceClvChange("Adding Clv Type ", pending.clv->GetType(), " to ", id, isMgroup);
         }
@@ -606,17 +616,19 @@ void EIsisOwnLspAssembly::InstallLspEntryAt(EIsisLSP& entry, uint16_t lifetime, 
         at->GetSequenceNumber() > entry.GetSequenceNumber()) {
         entry.GetPdu()->SetSequenceNumber(at->GetSequenceNumber());
     }
-    if (at == view.store.GetStore(isMgroup).end() || &*at != &entry) {
+    if (at != view.store.GetStore(isMgroup).end() && &*at != &entry) {
+        // The entry found takes the PDU and flags in place (no header-only
+        // copy any more).
+        at->pdu = entry.pdu;
+        at->encoded = entry.encoded;
+        at->placeholder = entry.placeholder;
+        at->headersOnly = false;
+    } else if (at == view.store.GetStore(isMgroup).end()) {
         EIsisLSP copy;
         copy.pdu = entry.pdu;
         copy.encoded = entry.encoded;
         copy.placeholder = entry.placeholder;
-        // The entry found takes the copy in place; without one it goes in.
-        if (at != view.store.GetStore(isMgroup).end()) {
-            *at = copy;
-        } else {
-            view.store.InsertLsp(copy, isMgroup);
-        }
+        view.store.InsertLsp(copy, isMgroup);
     }
     view.store.FloodLsp(entry, isMgroup);
 }
@@ -780,15 +792,44 @@ EISISBaseLinkState* EIsisOwnLspAssembly::DestroyEmptyFragment(EIsisOwnLsp* fragm
     return purge;
 }
 
-EISISBaseLinkState* EIsisOwnLspAssembly::PurgeOwnLsp(EIsisLSP& entry, bool isMgroup, int kind)
+namespace {
+
+// Whether a fragment's PDU may turn into its own purge: the fragment and
+// the store entry hold it and nothing else does (no one reading contents,
+// no one comparing with what went out), it holds no received octets, and
+// its authentication and digest are what a new purge would have. The
+// header is then the one a copy would take, the CLVs are what it drops.
+bool PurgeInPlace(const EIsisLSP& entry, const EIsisLSP& stored, EIsisOwnPdus& pdus)
+{
+    const EISISBaseLinkState* pdu = entry.GetPdu();
+    if (pdu == nullptr || stored.GetPdu() != pdu) return false;
+    if (entry.pdu.GetStrongCount() != 2 || entry.pdu.GetBlockCount() != 2 || pdu->HasReceivedOctets()) return false;
+    // A digest position left from an earlier image would sign the purge;
+    // an HMAC-MD5 purge's encode sets its own.
+    if (pdu->GetDigestPosition() > 0 && pdu->GetAuthType() != EISISAuthSettings::kHmacMd5) return false;
+    return pdus.HasLevelAuth(*pdu);
+}
+
+}  // namespace
+
+EISISBaseLinkState* EIsisOwnLspAssembly::PurgeOwnLsp(EIsisLSP& entry, bool isMgroup, int kind, bool fragmentGoes)
 {
     const EIsisContentView& view = View();
     // A removal scheduled now must not be taken by a cancel gathered before.
     if (!isMgroup && !m_removalCancels.empty()) FlushRemovalCancels();
-    EISISBaseLinkState* purge = view.ownPdus.NewLspPdu(isMgroup);
     const EIsisLspId id = entry.GetLspId();
     auto at = view.store.FindLsp(id, isMgroup);
-    if (at != view.store.GetStore(isMgroup).end()) {
+    EISISBaseLinkState* purge = nullptr;
+    if (fragmentGoes && !isMgroup && at != view.store.GetStore(isMgroup).end() &&
+        PurgeInPlace(entry, *at, view.ownPdus)) {
+        // ISO 10589 7.3.16.4: the purge keeps the header and no CLV.
+        purge = entry.GetPdu();
+        while (purge->ClvBegin() != purge->ClvEnd()) purge->RemoveClv(std::prev(purge->ClvEnd()));
+        at->encoded = false;
+        at->placeholder = false;
+        at->headersOnly = false;
+    } else if (at != view.store.GetStore(isMgroup).end()) {
+        purge = view.ownPdus.NewLspPdu(isMgroup);
         purge->CopyHeader(*at->GetPdu());
         at->pdu = EmProto_ECountedRef<EISISBaseLinkState>(purge);
         at->encoded = false;
@@ -796,6 +837,7 @@ EISISBaseLinkState* EIsisOwnLspAssembly::PurgeOwnLsp(EIsisLSP& entry, bool isMgr
         // A purge is transmitted as the header it is.
         at->headersOnly = false;
     } else {
+        purge = view.ownPdus.NewLspPdu(isMgroup);
         purge->CopyHeader(*entry.GetPdu());
         at = view.store.InsertLsp(EIsisLSP(purge), isMgroup);
     }
@@ -977,7 +1019,8 @@ std::pair<size_t, size_t> EIsisOwnLspAssembly::PurgeSystemRun(const EIsisRouterI
     for (size_t i = first; i < last; ++i) {
         EIsisOwnLsp* fragment = list[i];
         if (kind == 2) fragment->GetPdu()->SetOwnTracking({});
-        PurgeOwnLsp(*fragment, isMgroup, kind);
+        // Each caller frees the run's fragments once they are purged.
+        PurgeOwnLsp(*fragment, isMgroup, kind, true);
         if (m_deferredRefreshCancels != nullptr) {
             m_deferredRefreshCancels->push_back(fragment->GetLspId());
         } else {

@@ -7,6 +7,7 @@
 // the entry link goes into its own LSP. CLVs are filled one entry at a time
 // in the accumulators of eISISGridAccumulators.h.
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <sstream>
 
@@ -153,13 +154,15 @@ void AddIpv4NodeRoutes(bool wide, uint32_t count, uint8_t length, uint32_t metri
         const uint32_t perClv = 255u / (5u + (length + 7u) / 8u);
         auto clv = std::make_unique<EISISClvExIPERI>();
         clv->ReserveRoutes(std::min(count, perClv));
+        // One entry serves every route: they differ only in the prefix, all
+        // of one length (the entry's size stays that of the first).
+        EISISClvExIPERI::RouteData entry;
+        entry.metric = metric;
+        entry.upDown = upDown;
+        EmProto_EIPAddress address;
         for (uint32_t i = 0; i < count; ++i) {
-            EmProto_EIPAddress address;
             uint8_t ignored = 0;
             if (!route(i, address, ignored)) continue;
-            EISISClvExIPERI::RouteData entry;
-            entry.metric = metric;
-            entry.upDown = upDown;
             entry.SetPrefix(address, length);
             if (clv->AddRoute(entry)) continue;
             add(ShareClv(std::move(clv)));
@@ -221,7 +224,10 @@ EIsisClvHandle* EIsisNetworkRanges::AddGridClv(const EIsisPseudonodeId& owner, c
 {
     auto* handle = new EIsisClvHandle;
     if (m_gathering && owner == m_gatheredOwner && clv) {
-        m_gathered.push_back({handle, clv, link, record, handles});
+        // The CLV goes straight into the list the placement reads; the
+        // gathered entry keeps what comes after the placement.
+        m_placing.push_back({handle, clv});
+        m_gathered.push_back({handle, EISISClvPtr(), link, record, handles});
         return handle;
     }
     const EIsisContentView& view = View();
@@ -240,23 +246,33 @@ void EIsisNetworkRanges::GatherNodeClvs(const EIsisPseudonodeId& owner, bool wit
     m_gatheredOwner = owner;
     m_gatheredWithoutInstanceIdentifiers = withoutInstanceIdentifiers;
     m_gathered.clear();
+    m_placing.clear();
 }
 
 void EIsisNetworkRanges::PlaceNodeClvs()
 {
     const EIsisContentView& view = View();
     m_gathering = false;
-    m_placing.clear();
-    for (const PendingNodeClv& pending : m_gathered) m_placing.push_back({pending.handle, pending.clv});
     const bool together =
         view.assembly.AddClvsToNewLsp(m_gatheredOwner, m_placing, false, m_gatheredWithoutInstanceIdentifiers);
     // Placed one by one otherwise, each as AddGridClv would have placed it.
-    for (const PendingNodeClv& pending : m_gathered) {
-        if (!together && !view.assembly.AddClvToLsp(m_gatheredOwner, pending.handle, pending.clv, false)) {
+    // Placed together, nothing touches the fragment between the links, and
+    // linking it to the record a second time changes nothing: a handle in
+    // the fragment just linked for the same record is passed by.
+    const EIsisOwnLsp* linkedFragment = nullptr;
+    const NetworkRangeRecord* linkedRecord = nullptr;
+    for (size_t k = 0; k < m_gathered.size(); ++k) {
+        const PendingNodeClv& pending = m_gathered[k];
+        if (!together && !view.assembly.AddClvToLsp(m_gatheredOwner, pending.handle, m_placing[k].clv, false)) {
             delete pending.handle;
             continue;
         }
-        if (pending.link) LinkFragmentToNetworkRange(pending.handle, pending.record);
+        if (pending.link && (!together || pending.handle->fragment == nullptr ||
+                             pending.handle->fragment != linkedFragment || pending.record != linkedRecord)) {
+            LinkFragmentToNetworkRange(pending.handle, pending.record);
+            linkedFragment = pending.handle->fragment;
+            linkedRecord = pending.record;
+        }
         if (pending.handles != nullptr) pending.handles->push_back(pending.handle);
     }
     m_gathered.clear();
@@ -428,7 +444,11 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
                     AddIpv4NodeRoutes(
                         grid.UsesWideMetrics(), linear.count, length, linear.metric, linear.upDown, linear.external,
                         [&](uint32_t i, EmProto_EIPAddress& address, uint8_t& prefixLength) {
-                            address = GridIpv4Of(linear.Route(index, i));
+                            const uint32_t network = linear.Route(index, i);
+                            const unsigned char bytes[4] = {
+                                static_cast<unsigned char>(network >> 24), static_cast<unsigned char>(network >> 16),
+                                static_cast<unsigned char>(network >> 8), static_cast<unsigned char>(network)};
+                            address.Set(bytes, EmProto_EIPAddress::kFamilyIPv4);
                             prefixLength = length;
                             return true;
                         },
@@ -473,12 +493,23 @@ void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const E
         uint32_t link = 0;
         uint32_t ownHost = 0;
         uint32_t farHost = 0;
+    };
+    // The TE data and the entry a direction's sub-CLVs are gathered in: a
+    // grid without TE gives its entries none (link subnets go into TE
+    // sub-CLVs only), so its nodes share one plain entry and make no TE
+    // data at all.
+    struct DirectionTe {
         EmProto_ETrafficEngineeringData te;
         EISISClvExISReachability::NeighborData entry;
     };
     enum : int { kLeft, kRight, kUp, kDown, kEntry, kDirections };
     Direction directions[kDirections];
     const bool te = grid.IsTeEnabled();
+    // Made only for a grid with TE: even an empty holder of them would be
+    // cleared for every node.
+    std::unique_ptr<std::array<DirectionTe, kDirections>> teData;
+    if (te) teData = std::make_unique<std::array<DirectionTe, kDirections>>();
+    EISISClvExISReachability::NeighborData plainEntry;
     auto set = [&](int d, bool exists, const EIsisPseudonodeId& neighbour, uint32_t link, uint32_t own, uint32_t far) {
         Direction& direction = directions[d];
         direction.exists = exists;
@@ -488,7 +519,7 @@ void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const E
         direction.ownHost = own;
         direction.farHost = far;
         // The TE data goes only into TE sub-CLVs.
-        if (te) direction.te = grid.GetLinkTeData();
+        if (te) (*teData)[d].te = grid.GetLinkTeData();
     };
     auto neighbourAt = [&](uint32_t row, uint32_t column, uint8_t pseudonode, bool ownPseudonode) {
         if (!broadcast) return EIsisPseudonodeId(systemIdAt(row, column), 0);
@@ -502,7 +533,7 @@ void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const E
     const bool isEntry = r == grid.GetConnectedRow() && c == grid.GetConnectedColumn();
     set(kEntry, isEntry,
         broadcast ? EIsisPseudonodeId(node, kEntryPseudonode) : EIsisPseudonodeId(routerSystemId, 0), 0, 2, 1);
-    if (te && isEntry && grid.UsesConnectionTeData()) directions[kEntry].te = grid.GetConnectionTeData();
+    if (te && isEntry && grid.UsesConnectionTeData()) (*teData)[kEntry].te = grid.GetConnectionTeData();
 
     // TE paths: their data merges into the links they run along.
     if (te) {
@@ -515,7 +546,7 @@ void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const E
                 static_cast<int>(path.GetColumnStep()), true, path.GetPathFlag(), marks);
             const int marked[4] = {kUp, kRight, kDown, kLeft};
             for (int k = 0; k < 4; ++k) {
-                if (marks[k] != 0 && directions[marked[k]].exists) directions[marked[k]].te.Merge(path);
+                if (marks[k] != 0 && directions[marked[k]].exists) (*teData)[marked[k]].te.Merge(path);
             }
         }
     }
@@ -534,14 +565,15 @@ void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const E
         linkRanges = ownRanges.get();
     }
     for (size_t k = 0; k < linkRanges->ranges.size(); ++k) {
-        for (Direction& direction : directions) {
+        for (int d = 0; d < kDirections; ++d) {
+            const Direction& direction = directions[d];
             if (!direction.exists) continue;
             EmProto_EIPMaskedAddress subnet;
             if (!linkRanges->Subnet(k, direction.link, subnet)) continue;
             AddLinkAddress(grid, addresses, metric, node, subnet, direction.ownHost, record, nullptr);
-            if (grid.IsTeEnabled()) {
-                EIsisNeighbours::AddIPv4AddressSubClvs(direction.entry, subnet.GetNetworkAddress(), direction.ownHost,
-                                                       direction.farHost, broadcast);
+            if (te) {
+                EIsisNeighbours::AddIPv4AddressSubClvs((*teData)[d].entry, subnet.GetNetworkAddress(),
+                                                       direction.ownHost, direction.farHost, broadcast);
             }
         }
     }
@@ -554,9 +586,13 @@ void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const E
         neighbours.neighbors = std::make_unique<EISISClvExISReachability>();
         neighbours.neighbors->ReserveNeighbors(linked);
     }
-    for (Direction& direction : directions) {
-        if (direction.exists) {
-            AddGridNeighbor(grid, node, direction.entry, direction.neighbour, direction.te, neighbours, record);
+    for (int d = 0; d < kDirections; ++d) {
+        if (!directions[d].exists) continue;
+        if (te) {
+            AddGridNeighbor(grid, node, (*teData)[d].entry, directions[d].neighbour, (*teData)[d].te, neighbours,
+                            record);
+        } else {
+            AddGridNeighbor(grid, node, plainEntry, directions[d].neighbour, grid.GetLinkTeData(), neighbours, record);
         }
     }
 
@@ -614,19 +650,21 @@ void EIsisNetworkRanges::AddGridNeighbor(const EIsisGrid& grid, const EIsisRoute
     const EIsisContentView& view = View();
     const EIsisPseudonodeId lsp(owner, 0);
     const uint32_t metric = grid.GetMetric();
-    // Each entry is a copy of the caller's, with one set of TE sub-CLVs.
-    auto filled = [&]() {
-        EISISClvExISReachability::NeighborData out = entry;
+    // Each entry is the caller's, with one set of TE sub-CLVs: a copy for
+    // the multi-topology CLV, the caller's own for the last CLV (a caller
+    // hands each entry in once, or one without sub-CLVs that every call
+    // fills anew), so that the entry is copied only into the CLV.
+    auto fill = [&](EISISClvExISReachability::NeighborData& out) {
         out.neighborId = neighbour;
         out.metric = metric;
         if (grid.IsTeEnabled()) {
             uint32_t running = 0;
             EIsisNeighbours::AddTeSubClvs(out, te, running);
         }
-        return out;
     };
     if (view.settings.multiTopologyEnabled) {
-        const EISISClvExISReachability::NeighborData mt = filled();
+        EISISClvExISReachability::NeighborData mt = entry;
+        fill(mt);
         FillGridClv(
             accumulator.mtNeighbors, [&](EISISClvMTExISReachability& clv) { return clv.AddNeighbor(mt); },
             [&](const EISISClvPtr& full) { AddGridClv(lsp, full, false, record, nullptr); });
@@ -639,9 +677,9 @@ void EIsisNetworkRanges::AddGridNeighbor(const EIsisGrid& grid, const EIsisRoute
             [&](const EISISClvPtr& full) { AddGridClv(lsp, full, true, record, nullptr); });
         return;
     }
-    const EISISClvExISReachability::NeighborData wide = filled();
+    fill(entry);
     FillGridClv(
-        accumulator.neighbors, [&](EISISClvExISReachability& clv) { return clv.AddNeighbor(wide); },
+        accumulator.neighbors, [&](EISISClvExISReachability& clv) { return clv.AddNeighbor(entry); },
         [&](const EISISClvPtr& full) { AddGridClv(lsp, full, true, record, nullptr); });
 }
 

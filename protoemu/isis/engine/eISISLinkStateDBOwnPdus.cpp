@@ -36,11 +36,32 @@ uint32_t EIsisOwnPdus::EmptyLspPduLength(bool mgroup)
     // the level's (EISISMessage::GetPduLength counts the CLV it adds).
     constexpr uint32_t kHeader = EISISLayout::Lsp::kSize;
     if (mgroup || (view.level != 1 && view.level != 2)) return kHeader;
+    const LevelAuth auth = LevelAuthOf(view);
+    if (auth.type == EISISAuthSettings::kHmacMd5) return kHeader + EISISMessage::kHmacClvLength;
+    if (auth.type == EISISAuthSettings::kClearText)
+        return kHeader + static_cast<uint32_t>(std::min<size_t>(auth.key->size(), 254)) + 3;
+    return kHeader;
+}
+
+EIsisOwnPdus::LevelAuth EIsisOwnPdus::LevelAuthOf(const EIsisFloodingView& view)
+{
     const int32_t type = view.level == 1 ? view.settings.l1AuthType : view.settings.l2AuthType;
     const std::string& key = view.level == 1 ? view.settings.l1AuthKey : view.settings.l2AuthKey;
-    if (type == EISISAuthSettings::kHmacMd5) return kHeader + EISISMessage::kHmacClvLength;
-    if (type == EISISAuthSettings::kClearText) return kHeader + static_cast<uint32_t>(std::min<size_t>(key.size(), 254)) + 3;
-    return kHeader;
+    // Only clear text and HMAC-MD5 are sent; any other type is none.
+    if (type == EISISAuthSettings::kClearText || type == EISISAuthSettings::kHmacMd5)
+        return {static_cast<uint32_t>(type), &key};
+    return {EISISAuthSettings::kNone, nullptr};
+}
+
+bool EIsisOwnPdus::HasLevelAuth(const EISISBaseLinkState& pdu)
+{
+    const EIsisFloodingView& view = View();
+    if (view.level != 1 && view.level != 2) return false;
+    const LevelAuth auth = LevelAuthOf(view);
+    // What NewLspPdu sets: the type, and the key unless it is empty.
+    const size_t keySize = auth.key != nullptr ? auth.key->size() : 0;
+    if (pdu.GetAuthType() != auth.type || pdu.GetAuthKeyLength() != keySize) return false;
+    return keySize == 0 || std::memcmp(pdu.GetAuthKey().GetData(), auth.key->data(), keySize) == 0;
 }
 
 EISISBaseLinkState* EIsisOwnPdus::NewLspPdu(bool mgroup)
@@ -57,11 +78,10 @@ EISISBaseLinkState* EIsisOwnPdus::NewLspPdu(bool mgroup)
         return nullptr;
     }
     if (!mgroup) {
-        const int32_t type = view.level == 1 ? view.settings.l1AuthType : view.settings.l2AuthType;
-        const std::string& key = view.level == 1 ? view.settings.l1AuthKey : view.settings.l2AuthKey;
-        if (type == EISISAuthSettings::kClearText || type == EISISAuthSettings::kHmacMd5) {
-            pdu->SetAuthType(static_cast<uint32_t>(type));
-            if (!key.empty()) pdu->SetAuthKey(key);
+        const LevelAuth auth = LevelAuthOf(view);
+        if (auth.type != EISISAuthSettings::kNone) {
+            pdu->SetAuthType(auth.type);
+            if (!auth.key->empty()) pdu->SetAuthKey(*auth.key);
         }
     }
     // A level-1-only router, and every layer-2 emulation, sends level-1
@@ -97,8 +117,9 @@ namespace {
 // the value of an authentication CLV (RFC 5304: its digest covers the
 // sequence number). The octets of each run are taken eight at a time (the
 // last few one by one), each word mixed in by a multiply and a shift; the
-// digest is only ever compared with the fragment's own last one, and a
-// match is confirmed by the checksum.
+// CLVs between authentication CLVs are one run (their type and length
+// octets are in it). The digest is only ever compared with the fragment's
+// own last one, and a match is confirmed by the checksum.
 uint64_t ContentDigest(const EmProto_EBlob& image)
 {
     using Lsp = EISISLayout::Lsp;
@@ -124,11 +145,18 @@ uint64_t ContentDigest(const EmProto_EBlob& image)
     add(0, Lsp::kLifetime);
     add(Lsp::kLspId, Lsp::kSequence);
     add(Lsp::kFlags, Lsp::kSize);
+    const unsigned authentication = EISISClvRows::CodeOf<EISISClvAuInformation>();
+    uint32_t run = Lsp::kSize;
     for (uint32_t at = Lsp::kSize; at < size;) {
         const uint32_t end = at + 2 <= size ? std::min<uint32_t>(size, at + 2 + bytes[at + 1]) : size;
-        add(at, bytes[at] == EISISClvRows::CodeOf<EISISClvAuInformation>() ? std::min(end, at + 2) : end);
+        if (bytes[at] == authentication) {
+            if (run < at) add(run, at);
+            add(at, std::min(end, at + 2));
+            run = end;
+        }
         at = end;
     }
+    if (run < size) add(run, size);
     return digest;
 }
 

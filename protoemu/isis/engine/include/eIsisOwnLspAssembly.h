@@ -109,8 +109,11 @@ public:
     EISISBaseLinkState* RemoveClv(EIsisClvHandle* handle, bool isMgroup, bool keepFragment);
     // Puts a header-only copy with lifetime 0 of the entry's LSP into the
     // store, floods it and schedules its removal; kind 2 unlinks it from
-    // its network range. Returns the copy.
-    EISISBaseLinkState* PurgeOwnLsp(EIsisLSP& entry, bool isMgroup, int kind);
+    // its network range. Returns the copy. `fragmentGoes`: the entry is an
+    // own fragment freed right after, whose PDU, when only it and the store
+    // hold it, becomes the purge itself (its CLVs dropped) in place of a
+    // copy.
+    EISISBaseLinkState* PurgeOwnLsp(EIsisLSP& entry, bool isMgroup, int kind, bool fragmentGoes = false);
     // The circuit stops being this router's DIS circuit: its pseudonode LSP
     // is withdrawn, or (not DIS) the store's LSPs of its LAN ID purged.
     void ResignPseudonode(EISISStateMachine& circuit);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "eIPAddress.h"
@@ -41,6 +42,10 @@ public:
     // authentication), worked out without making it; 27 where it would
     // make none.
     uint32_t EmptyLspPduLength(bool mgroup);
+    // Whether an LSP's authentication is the one NewLspPdu gives the
+    // level's new LSPs now (the settings may have changed since it was
+    // made).
+    bool HasLevelAuth(const EISISBaseLinkState& pdu);
     // A copy of an LSP or MGROUP PDU in a new object of its class.
     static EISISBaseLinkState* ClonePdu(const EISISBaseLinkState* pdu);
     // Encodes an own LSP into `blob`, its sequence number advanced unless
@@ -72,6 +77,13 @@ private:
     // The database's view, made at the first step and kept (its members
     // are references: a view made later would bind the same).
     const EIsisFloodingView& View();
+    // The authentication the level's new LSPs carry: clear text or
+    // HMAC-MD5 with the level's key, else none (no key).
+    struct LevelAuth {
+        uint32_t type;
+        const std::string* key;
+    };
+    static LevelAuth LevelAuthOf(const EIsisFloodingView& view);
 
     EISISLinkStateDB& db;
     EIsisFloodingView* m_view = nullptr;
