@@ -441,23 +441,23 @@ struct MessageCapacityRow {
 };
 
 const MessageCapacityRow kMessageCapacityRows[] = {
-    {"the ingress Path", 0xD352338BC1634804u, 0x09349C76DAB58E27u},
-    {"a P2P Path with DETOUR and POLICY_DATA", 0xCD14104DA45876EAu, 0x7392503E64341701u},
-    {"a Path without ERO and RRO", 0xB419E9EF890D6EAEu, 0x6DF23A65949E7C0Du},
-    {"a Path of an IPv6 session", 0x638A6531A7426C6Eu, 0xB1AECCF5F518EDEDu},
-    {"a Path with TTL and flags", 0xCB9C99B5EF9F2B06u, 0xC6AC7E045CD770E5u},
-    {"a P2MP Path of two leaves", 0xCE080E8C79010E99u, 0x9AC8EFCFB36E4D9Au},
-    {"a PathTear", 0x1B5B2279B6A8EEEFu, 0x083D00DEC3F9772Cu},
-    {"a PathErr", 0x96CE6D3F2769432Fu, 0x6A4FA073D68EC4ACu},
-    {"an FF Resv", 0x5386105B8BB54DADu, 0x292B9AE45253324Eu},
-    {"an FF Resv of a two-hop RRO", 0x91D2336CF44E1251u, 0x4837DF45E00C5412u},
-    {"an SE Resv", 0x91497A9FA66B4001u, 0xA8E2850028D81CE2u},
-    {"the ingress SE Resv of two senders", 0x14E02356415275D4u, 0x0FCEFF3AA48C42B7u},
-    {"a ResvTear", 0xECA1B77026B444F4u, 0xF47E9E0F5DA35A97u},
-    {"a ResvErr", 0x632386A4F2FE883Eu, 0x1DF3B769A2B4AD5Du},
-    {"a ResvConf", 0x08B0E641B95A27D4u, 0xD87753AB2C0DF497u},
-    {"a Hello request", 0x5DE646ED2B727FFAu, 0x8A355CD2F6557359u},
-    {"a Hello ack with RESTART_CAP", 0xF3F56CBEF7508701u, 0x11DEC4A391A01C62u},
+    {"the ingress Path", 0xD352338BC1634804u, 0xDA22233F7589E6C9u},
+    {"a P2P Path with DETOUR and POLICY_DATA", 0xCD14104DA45876EAu, 0x35AC64FE67FB28CFu},
+    {"a Path without ERO and RRO", 0xB419E9EF890D6EAEu, 0x99407B986DA257E3u},
+    {"a Path of an IPv6 session", 0x638A6531A7426C6Eu, 0xD9AB06705FEBE6C3u},
+    {"a Path with TTL and flags", 0xCB9C99B5EF9F2B06u, 0x765D250CB014BD0Bu},
+    {"a P2MP Path of two leaves", 0xCE080E8C79010E99u, 0x2A6F04B2F37C50F4u},
+    {"a PathTear", 0x1B5B2279B6A8EEEFu, 0xEA277D4C90FC1B02u},
+    {"a PathErr", 0x96CE6D3F2769432Fu, 0xC71101A16EC95782u},
+    {"an FF Resv", 0x5386105B8BB54DADu, 0x2E887E5EC997EBE0u},
+    {"an FF Resv of a two-hop RRO", 0x91D2336CF44E1251u, 0xA2749080390B173Cu},
+    {"an SE Resv", 0x91497A9FA66B4001u, 0xB4E56EA314CC010Cu},
+    {"the ingress SE Resv of two senders", 0x14E02356415275D4u, 0x7941532F48A1FB99u},
+    {"a ResvTear", 0xECA1B77026B444F4u, 0x7E352F4B85B51AF9u},
+    {"a ResvErr", 0x632386A4F2FE883Eu, 0xC76C1D54253E9273u},
+    {"a ResvConf", 0x08B0E641B95A27D4u, 0x781D9A103B2CA2B9u},
+    {"a Hello request", 0x5DE646ED2B727FFAu, 0x4DB4C4CEF4B2D737u},
+    {"a Hello ack with RESTART_CAP", 0xF3F56CBEF7508701u, 0x08A18383A3A7040Cu},
 };
 
 struct SizedCapacityRow {
@@ -495,7 +495,7 @@ std::pair<uint64_t, uint64_t> Fingerprints(uint32_t length, Make&& make)
     auto m = make();
     const uint64_t atStart = CapacityFingerprint(length, [&](EmProto_EBlob& b) { return m->Encode(b, 0); });
     const uint64_t behind = CapacityFingerprint(length + 3, [&](EmProto_EBlob& b) {
-        b.SetSize(b.GetCapacity() < 3 ? b.GetCapacity() : 3);
+        b.SetUsedSize(3);
         return m->Encode(b, 3);
     });
     return {atStart, behind};

@@ -338,16 +338,16 @@ struct ResvCapacityRow {
 };
 
 const ResvCapacityRow kResvCapacityRows[] = {
-    {"FF of one sender", 0x5386105B8BB54DADu, 0x292B9AE45253324Eu},
-    {"FF of three senders, the third without LABEL and RECORD_ROUTE", 0x4CE7D90DEFC95A8Du, 0x12A04E37F02298EEu},
-    {"WF, one FLOWSPEC", 0x85EED267AEA28134u, 0x45E8426742E8BAB7u},
-    {"SE of two senders", 0x14E02356415275D4u, 0x0FCEFF3AA48C42B7u},
-    {"SE of three senders, one without LABEL, one without RECORD_ROUTE", 0x53540A9D88BEFC6Fu, 0x0F275C5082B11CACu},
-    {"SE of no sender", 0x49573389A0FE19D8u, 0xA42C0FADBA4725BBu},
-    {"SE of IPv6 senders", 0x63A1748276113EACu, 0x9C2F3C34061FC16Fu},
-    {"SE with MESSAGE_ID, RESV_CONFIRM, SCOPE and POLICY_DATA", 0x7078BE95DC42E40Du, 0xDDC743203AC992CEu},
-    {"SE of P2MP senders with S2L sub-LSPs", 0xB80E8BDE040F7D19u, 0x7BA84BFEE27AAF7Au},
-    {"SE with a LABEL and a RECORD_ROUTE left out", 0xD7F1B3461DCCFD9Bu, 0xB7ABB2DD9B3C48F8u},
+    {"FF of one sender", 0x5386105B8BB54DADu, 0x2E887E5EC997EBE0u},
+    {"FF of three senders, the third without LABEL and RECORD_ROUTE", 0x4CE7D90DEFC95A8Du, 0xC287FAAF3FA7F900u},
+    {"WF, one FLOWSPEC", 0x85EED267AEA28134u, 0xBF2F2D56CF0BC2D9u},
+    {"SE of two senders", 0x14E02356415275D4u, 0x7941532F48A1FB99u},
+    {"SE of three senders, one without LABEL, one without RECORD_ROUTE", 0x53540A9D88BEFC6Fu, 0xEBE7932971BB7642u},
+    {"SE of no sender", 0x49573389A0FE19D8u, 0x131F74F675FA29D5u},
+    {"SE of IPv6 senders", 0x63A1748276113EACu, 0x927A5AE7B034FC81u},
+    {"SE with MESSAGE_ID, RESV_CONFIRM, SCOPE and POLICY_DATA", 0x7078BE95DC42E40Du, 0x94A7A44FC1FB9E20u},
+    {"SE of P2MP senders with S2L sub-LSPs", 0xB80E8BDE040F7D19u, 0xF899BECA51089794u},
+    {"SE with a LABEL and a RECORD_ROUTE left out", 0xD7F1B3461DCCFD9Bu, 0x2DE8042B8D967B16u},
 };
 
 }  // namespace resvgolden
@@ -365,7 +365,7 @@ TEST(RSVPResvGolden, EveryCapacityTakesTheSameCourse)
                   kResvCapacityRows[i].atStart);
         EXPECT_EQ(CapacityFingerprint(length + 3,
                                       [&](EmProto_EBlob& b) {
-                                          b.SetSize(b.GetCapacity() < 3 ? b.GetCapacity() : 3);
+                                          b.SetUsedSize(3);
                                           return r.Encode(b, 3);
                                       }),
                   kResvCapacityRows[i].behind);
