@@ -418,8 +418,8 @@ void EEventLoop::DispatchBatch()
             // Everything before it in the batch reaches its dispatcher first,
             // as when events were handed on one by one.
             if (pool.owns_lock()) {
-                pool.unlock();
                 QueueShares();
+                pool.unlock();
                 last = nullptr;
             }
             if (type == EStateMachineEvent::kAddListener) {
@@ -451,14 +451,9 @@ void EEventLoop::DispatchBatch()
             Log("Event dispatched.\n");
         }
     }
-    // The shares are handed on after the pool lock is let go: a dispatcher
-    // woken by its share reports its ids under that lock, and would sleep
-    // on it again while the rest are handed on. What was sorted to it is
-    // already counted on its way there, so its ids stay busy until it has
-    // had and handled the share.
     if (pool.owns_lock()) {
-        pool.unlock();
         QueueShares();
+        pool.unlock();
     }
     ReportTaken();
     // Outside the pool lock: an event's destructor frees payloads and

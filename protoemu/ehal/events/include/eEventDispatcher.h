@@ -74,9 +74,8 @@ private:
     friend class EEventLoop;
 
     EEventLoop* m_loop = nullptr;  // set before the thread starts
-    // The share of the loop's current batch (the loop's thread alone uses
-    // it), and the number of ids the dispatcher serves (guarded by the
-    // loop's pool lock).
+    // The share of the loop's current batch, and the number of ids the
+    // dispatcher serves; guarded by the loop's pool lock.
     std::vector<EStateMachineEvent*> m_share;
     int32_t m_served = 0;
     EEventPriorityQueue m_queue;

@@ -194,7 +194,7 @@ private:
 
     // The pool. Its condition is notified whenever a dispatcher becomes
     // idle (and when the pool is taken down) while a thread waits on it.
-    std::mutex m_poolLock;  // guards the five fields below and the dispatchers' m_served
+    std::mutex m_poolLock;  // guards the seven fields below and the dispatchers' m_share and m_served
     std::condition_variable_any m_poolChanged;
     int32_t m_poolWaiters = 0;  // threads waiting on m_poolChanged
     std::vector<EEventDispatcher*> m_idle;  // the last to become idle is taken first
@@ -202,10 +202,8 @@ private:
     // Unique operation id -> the dispatcher serving it and its events on
     // their way there.
     std::unordered_map<uintptr_t, BusyId> m_busy;
-    // Only the loop's thread uses the three below and the dispatchers' m_share.
     // The dispatchers holding a share of the current batch not yet queued;
-    // empty between two batches (the shares are queued after the pool lock
-    // is let go).
+    // empty whenever the loop's thread does not hold the pool lock.
     std::vector<EEventDispatcher*> m_sharing;
     // Those of them taken from the idle list for it, which new ids join
     // (in turn) once no dispatcher is idle; m_nextFresh is the next turn.
