@@ -39,11 +39,6 @@ EEventDataIP& EEventDataIP::operator=(const EEventDataIP& other)
     return *this;
 }
 
-void EEventDataIP::CopyAddress(EmProto_EIPAddress& to, const EmProto_EIPAddress& from)
-{
-    to.Set(from.GetAddressBytes(), 16u, from.GetFamily());
-}
-
 std::string EEventDataIP::ToString() const
 {
     return "IP Data, src: " + m_source.ToString() + ", dst:" + m_destination.ToString() + ", data: " +

@@ -1,5 +1,7 @@
 #include "eRSVPOutgoingPacket.h"
 
+#include "eEventDataIP.h"
+
 namespace ERSVP {
 
 OutgoingPacket::~OutgoingPacket()
@@ -31,12 +33,12 @@ void OutgoingPacket::Attach(EmProto_eHal::Protocol::RSVPSendRequest* record)
 
 void OutgoingPacket::SetDestination(const EmProto_EIPAddress& address)
 {
-    m_destination.Set(address.GetAddressBytes(), 16u, address.GetFamily());
+    EEventDataIP::CopyAddress(m_destination, address);
 }
 
 void OutgoingPacket::SetSource(const EmProto_EIPAddress& address)
 {
-    m_source.Set(address.GetAddressBytes(), 16u, address.GetFamily());
+    EEventDataIP::CopyAddress(m_source, address);
 }
 
 }  // namespace ERSVP

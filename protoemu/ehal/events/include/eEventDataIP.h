@@ -34,9 +34,16 @@ public:
     void SetSource(const EmProto_EIPAddress& source) { CopyAddress(m_source, source); }
     void SetDestination(const EmProto_EIPAddress& destination) { CopyAddress(m_destination, destination); }
 
-protected:
-    // Family and address bytes; the target keeps its own class.
-    static void CopyAddress(EmProto_EIPAddress& to, const EmProto_EIPAddress& from);
+    // Family and all sixteen address bytes; the target keeps its own class.
+    // Also the copy of the addresses an outgoing RSVP-TE packet carries.
+    static void CopyAddress(EmProto_EIPAddress& to, const EmProto_EIPAddress& from)
+    {
+        // The whole record in two stores, then the class put back: every
+        // received datagram and every datagram sent copies two or three.
+        const unsigned short kind = to.GetKind();
+        to = from;
+        to.SetKind(kind);
+    }
 
 private:
     EmProto_EBlob m_data;               // the packet bytes

@@ -131,7 +131,11 @@ public:
         if (!m_sleeping.load()) {
             return;
         }
-        std::lock_guard<std::mutex> guard(m_lock);
+        // The lock is only passed through: once it is had, the sleeper is
+        // inside its wait, and the notification reaches it. Notified with
+        // the lock held, the woken thread would block on it at once and
+        // be woken a second time by its release.
+        { std::lock_guard<std::mutex> guard(m_lock); }
         m_changed.notify_one();
     }
     // Returns once a signal came after the previous return.

@@ -5,6 +5,8 @@
 
 #include "eEngineEventData.h"
 #include "eEventDataFamily.h"
+#include "eEventDataIP.h"
+#include "testAddress.h"
 
 namespace {
 
@@ -182,4 +184,44 @@ TEST(EngineEventData, SendResponseToNSMOwnsItsBytes)
     EEventDataSendResponseToNSM empty;
     EXPECT_EQ(empty.GetDataLength(), 0);
     EXPECT_TRUE(empty.GetName().empty());
+}
+
+namespace {
+
+struct AddressCopyCase {
+    unsigned short toFamily;
+    unsigned short fromFamily, fromKind;
+};
+
+constexpr AddressCopyCase kAddressCopies[] = {
+    {EmProto_EIPAddress::kFamilyIPv4, EmProto_EIPAddress::kFamilyIPv4, 0},
+    {EmProto_EIPAddress::kFamilyIPv4, EmProto_EIPAddress::kFamilyIPv6, 0},
+    {EmProto_EIPAddress::kFamilyIPv6, EmProto_EIPAddress::kFamilyIPv4, 0},
+    {EmProto_EIPAddress::kFamilyIPv4, EmProto_EIPAddress::kFamilyIPv4, EmProto_EIPAddress::kKindGroup},
+    {EmProto_EIPAddress::kFamilyIPv6, EmProto_EIPAddress::kFamilyIPv6, EmProto_EIPAddress::kKindGroup},
+    {7, 9, 5},
+};
+
+}  // namespace
+
+// A payload's source and destination take the family and all sixteen
+// bytes of the address given, never its class: they keep their own (0).
+TEST(EventDataIP, AddressCopiesTakeFamilyAndBytes)
+{
+    using testsupport::Patterned;
+    for (const AddressCopyCase& c : kAddressCopies) {
+        const EmProto_EIPAddress from = Patterned(c.fromFamily, c.fromKind, 0xA0);
+        EEventDataIP data(EmProto_EBlob(), Patterned(c.toFamily, 0, 0x10), Patterned(c.toFamily, 0, 0x30));
+        data.SetSource(from);
+        data.SetDestination(from);
+        EEventDataIP copy;
+        copy = EEventDataIP(data);
+        for (const EEventDataIP* d : {&data, &copy}) {
+            for (const EmProto_EIPAddress* got : {&d->GetSource(), &d->GetDestination()}) {
+                EXPECT_EQ(got->GetFamilyWord(), static_cast<uint32_t>(c.fromFamily)) << c.toFamily << "/" << c.fromFamily;
+                EXPECT_EQ(std::memcmp(got->GetAddressBytes(), from.GetAddressBytes(), 16), 0)
+                    << c.toFamily << "/" << c.fromFamily;
+            }
+        }
+    }
 }

@@ -30,4 +30,16 @@ inline std::string Hex(const EmProto_EIPAddress& a)
     return s;
 }
 
+// An address of `family` and class `kind` whose sixteen bytes are `first`,
+// `first + 1`, ... (an IPv4 address keeps the bytes past its fourth too).
+inline EmProto_EIPAddress Patterned(unsigned short family, unsigned short kind, unsigned char first)
+{
+    unsigned char bytes[16];
+    for (unsigned i = 0; i < 16; ++i) bytes[i] = static_cast<unsigned char>(first + i);
+    EmProto_EIPAddress a;
+    a.Set(bytes, 16u, family);
+    a.SetKind(kind);
+    return a;
+}
+
 }  // namespace testsupport

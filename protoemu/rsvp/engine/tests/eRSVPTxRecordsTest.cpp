@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <thread>
 #include <vector>
@@ -141,6 +142,35 @@ TEST(RSVPOutgoingPacket, NewPacketIsEmpty)
     EXPECT_TRUE(packet.GetDestination().IsIPv4());
     EXPECT_TRUE(packet.GetDestination().IsUnset());
     EXPECT_TRUE(packet.GetSource().IsUnset());
+}
+
+// A packet's addresses take the family and all sixteen bytes given, never
+// the class, over whatever the packet held before and after a reuse.
+TEST(RSVPOutgoingPacket, AddressesTakeFamilyAndBytes)
+{
+    using testsupport::Patterned;
+    constexpr unsigned short kV4 = EmProto_EIPAddress::kFamilyIPv4;
+    constexpr unsigned short kV6 = EmProto_EIPAddress::kFamilyIPv6;
+    const struct {
+        unsigned short beforeFamily, family, kind;
+    } cases[] = {{kV4, kV4, 0}, {kV4, kV6, 0}, {kV6, kV4, 0}, {kV4, kV4, EmProto_EIPAddress::kKindGroup},
+                 {kV6, kV6, 1}, {7, 9, 5}};
+    for (const auto& c : cases) {
+        ERSVP::OutgoingPacket packet;
+        for (int round = 0; round < 2; ++round) {
+            packet.SetDestination(Patterned(c.beforeFamily, 3, 0x10));
+            packet.SetSource(Patterned(c.beforeFamily, 3, 0x30));
+            const EmProto_EIPAddress to = Patterned(c.family, c.kind, 0xA0);
+            const EmProto_EIPAddress from = Patterned(c.family, c.kind, 0xC0);
+            packet.SetDestination(to);
+            packet.SetSource(from);
+            EXPECT_EQ(packet.GetDestination().GetFamilyWord(), static_cast<uint32_t>(c.family)) << c.family;
+            EXPECT_EQ(packet.GetSource().GetFamilyWord(), static_cast<uint32_t>(c.family)) << c.family;
+            EXPECT_EQ(std::memcmp(packet.GetDestination().GetAddressBytes(), to.GetAddressBytes(), 16), 0);
+            EXPECT_EQ(std::memcmp(packet.GetSource().GetAddressBytes(), from.GetAddressBytes(), 16), 0);
+            packet.Reuse();
+        }
+    }
 }
 
 TEST(RSVPOutgoingPacket, AddressesAndBytesAreCopies)
