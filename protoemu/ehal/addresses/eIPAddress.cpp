@@ -102,7 +102,8 @@ void EmProto_EIPAddress::Set(const void* bytes, unsigned short family)
 
 void EmProto_EIPAddress::Set(const void* bytes, unsigned int length, unsigned short family)
 {
-    ApplyPrefixMask(0, 128);
+    // All 128 bits cleared first, as a mask of the whole range would.
+    std::memset(m_bytes, 0, sizeof m_bytes);
     if (bytes == nullptr) return;
     SetFamily(family);
     std::memcpy(m_bytes, bytes, std::min(length, 16u));
