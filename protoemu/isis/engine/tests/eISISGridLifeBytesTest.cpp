@@ -23,17 +23,6 @@ using namespace isisengine_test;
 
 const std::vector<unsigned char> kRouterSystemId = {0x19, 0x21, 0x68, 0x00, 0x95, 0x01};
 
-std::string Hex(const EmProto_EBlob& image)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned i = 0; i < image.GetSize(); ++i) {
-        out += digits[image.GetData()[i] >> 4];
-        out += digits[image.GetData()[i] & 0x0F];
-    }
-    return out;
-}
-
 enum Step {
     kImages,  // every own fragment's image, as the flooding makes it
     kPurges,  // every stored LSP that is no own fragment (the purges), as the flooding makes it
@@ -81,7 +70,7 @@ struct GridLifeBytes : testing::TestWithParam<LifeCase> {
         case kImages:
             for (EIsisOwnLsp* fragment : db.ownFragments.ownLsps) {
                 db.RegenerateLsp(*fragment, image, false);
-                out += "image " + fragment->GetLspId().ToHexString() + " " + Hex(image) + "\n";
+                out += "image " + fragment->GetLspId().ToHexString() + " " + LowerHex(image) + "\n";
             }
             break;
         case kPurges:
@@ -89,7 +78,7 @@ struct GridLifeBytes : testing::TestWithParam<LifeCase> {
                 EIsisOwnFragments::List::iterator own;
                 if (db.ownFragments.Find(entry.GetLspId(), own, false)) continue;
                 db.RegenerateLsp(entry, image, false);
-                out += "purge " + entry.GetLspId().ToHexString() + " " + Hex(image) + "\n";
+                out += "purge " + entry.GetLspId().ToHexString() + " " + LowerHex(image) + "\n";
             }
             break;
         case kStore:

@@ -22,17 +22,6 @@ using namespace isisengine_test;
 
 const std::vector<unsigned char> kRouterSystemId = {0x19, 0x21, 0x68, 0x00, 0x95, 0x01};
 
-std::string Hex(const unsigned char* data, unsigned size)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned i = 0; i < size; ++i) {
-        out += digits[data[i] >> 4];
-        out += digits[data[i] & 0x0F];
-    }
-    return out;
-}
-
 struct PurgeCase {
     const char* name;
     int32_t authType;  // the level's authentication as the images go out
@@ -110,7 +99,7 @@ TEST_P(GridPurgeLife, TheRemovalLeavesPurgesAsWrittenDown)
                       pdu.GetOwnTracking() ? static_cast<unsigned>(pdu.GetOwnTracking()->state) : 0u,
                       pdu.GetOwnTracking() ? static_cast<unsigned>(pdu.GetOwnTracking()->tag) : 0u);
         got += line;
-        got += "  " + Hex(image.GetData(), image.GetSize()) + "\n";
+        got += "  " + LowerHex(image.GetData(), image.GetSize()) + "\n";
     }
     if (held) {
         // The holder's PDU is the image it had: every CLV still in it.

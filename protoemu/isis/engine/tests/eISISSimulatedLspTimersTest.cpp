@@ -23,17 +23,6 @@ using namespace isisengine_test;
 
 const std::vector<unsigned char> kRouterSystemId = {0x19, 0x21, 0x68, 0x00, 0x95, 0x01};
 
-std::string Hex(const EmProto_EBlob& image)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned i = 0; i < image.GetSize(); ++i) {
-        out += digits[image.GetData()[i] >> 4];
-        out += digits[image.GetData()[i] & 0x0F];
-    }
-    return out;
-}
-
 std::string Due(const ELspTimerQueue& queue, const EIsisLspId& id)
 {
     return queue.Count(id) != 0 ? std::to_string(queue.DueAt(id)) : std::string("-");
@@ -47,7 +36,7 @@ std::string State(EISISLinkStateDB& db, bool images)
         for (EIsisOwnLsp* fragment : db.ownFragments.ownLsps) {
             EmProto_EBlob image;
             db.RegenerateLsp(*fragment, image, false);
-            out += fragment->GetLspId().ToHexString() + " " + Hex(image) + "\n";
+            out += fragment->GetLspId().ToHexString() + " " + LowerHex(image) + "\n";
         }
     }
     for (const EIsisLSP& entry : db.lspStore.lspList) {

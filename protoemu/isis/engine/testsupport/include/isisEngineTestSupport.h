@@ -465,6 +465,21 @@ inline std::vector<const EISISClvField*> OwnClvsOf(const EISISLinkStateDB& lsdb,
     return found;
 }
 
+// Octets as lowercase hex digits, two an octet, nothing between them (the
+// form the LSP image goldens are written in).
+inline std::string LowerHex(const unsigned char* data, std::size_t size)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(2 * size);
+    for (std::size_t i = 0; i < size; ++i) {
+        out += digits[data[i] >> 4];
+        out += digits[data[i] & 0x0F];
+    }
+    return out;
+}
+inline std::string LowerHex(const EmProto_EBlob& image) { return LowerHex(image.GetData(), image.GetSize()); }
+
 // One router's interface engine at a level on a database harness, with the
 // stand-in host's packet layer (the in-memory wire) and a recording trace.
 // Each test makes the router it needs, then Make().
