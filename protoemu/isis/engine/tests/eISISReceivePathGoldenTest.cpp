@@ -116,7 +116,7 @@ std::vector<unsigned char> Frame(EISISMessage& pdu, unsigned padding = 0)
     return frame;
 }
 
-struct HelloSpec {
+struct HelloFields {
     EIsisRouterId system = kPeerSystemA;
     bool pointToPoint = false;
     uint8_t priority = 64;
@@ -141,7 +141,7 @@ struct HelloSpec {
     const char* password = nullptr;
 };
 
-std::vector<unsigned char> HelloFrame(const HelloSpec& s)
+std::vector<unsigned char> HelloFrame(const HelloFields& s)
 {
     std::unique_ptr<EISISBaseHello> hello;
     if (s.pointToPoint) {
@@ -379,18 +379,18 @@ struct ReceivePathGolden {
 // comes with a higher priority, A lists us (up), then A's LSPs.
 std::vector<Step> LanSteps()
 {
-    HelloSpec a;
-    HelloSpec aUp;
+    HelloFields a;
+    HelloFields aUp;
     aUp.listsUs = true;
-    HelloSpec wrongArea;
+    HelloFields wrongArea;
     wrongArea.area = 0x09;
-    HelloSpec b;
+    HelloFields b;
     b.system = kPeerSystemB;
     b.priority = 100;
     b.listsUs = true;
-    HelloSpec pp;
+    HelloFields pp;
     pp.pointToPoint = true;
-    HelloSpec padded = aUp;
+    HelloFields padded = aUp;
     padded.padding = 40;
     padded.holding = 20;
     return {
@@ -406,10 +406,10 @@ std::vector<Step> LanSteps()
 
 std::vector<Step> PointToPointSteps()
 {
-    HelloSpec pp;
+    HelloFields pp;
     pp.pointToPoint = true;
-    HelloSpec lan;
-    HelloSpec wrongArea = pp;
+    HelloFields lan;
+    HelloFields wrongArea = pp;
     wrongArea.area = 0x09;
     return {
         {"point-to-point hello of A", [=] { return HelloFrame(pp); }},
@@ -517,22 +517,22 @@ namespace isisreceivegolden_test {
 // record goes, and A comes back.
 std::vector<Step> LanAdjacencySteps()
 {
-    HelloSpec a;
-    HelloSpec up;
+    HelloFields a;
+    HelloFields up;
     up.listsUs = true;
-    HelloSpec priority = up;
+    HelloFields priority = up;
     priority.priority = 80;
-    HelloSpec holding = priority;
+    HelloFields holding = priority;
     holding.holding = 10;
-    HelloSpec wrongArea = holding;
+    HelloFields wrongArea = holding;
     wrongArea.area = 0x09;
-    HelloSpec omits = holding;
+    HelloFields omits = holding;
     omits.listsUs = false;
-    HelloSpec b;
+    HelloFields b;
     b.system = kPeerSystemB;
     b.priority = 80;
     b.listsUs = true;
-    HelloSpec otherLan = holding;
+    HelloFields otherLan = holding;
     otherLan.lanGiven = true;
     otherLan.lanSystem = kPeerSystemB;
     Step silence{"A silent past its holding time", nullptr};
@@ -561,22 +561,22 @@ std::vector<Step> LanAdjacencySteps()
 // past the holding time, and A back.
 std::vector<Step> ThreeWaySteps()
 {
-    HelloSpec plain;
+    HelloFields plain;
     plain.pointToPoint = true;
-    HelloSpec down = plain;
+    HelloFields down = plain;
     down.threeWay = EISISClvP2PThreeWayAdj::kDown;
-    HelloSpec init = down;
+    HelloFields init = down;
     init.threeWay = EISISClvP2PThreeWayAdj::kInitializing;
     init.names = true;
-    HelloSpec up = init;
+    HelloFields up = init;
     up.threeWay = EISISClvP2PThreeWayAdj::kUp;
-    HelloSpec otherSystem = up;
+    HelloFields otherSystem = up;
     otherSystem.named = kPeerSystemB;
-    HelloSpec otherCircuit = up;
+    HelloFields otherCircuit = up;
     otherCircuit.namedCircuit = 12;
-    HelloSpec newCircuit = up;
+    HelloFields newCircuit = up;
     newCircuit.circuit = 23;
-    HelloSpec shorter = up;
+    HelloFields shorter = up;
     shorter.holding = 10;
     Step silence{"A silent past its holding time", nullptr};
     silence.advanceMs = 11000;
@@ -651,12 +651,12 @@ TEST(IsisReceivePathGolden, TraceLevelSetBetweenHellosTakesEffectAtTheNext)
 {
     const Variant lan{"LAN", false, false, true, true};
     ReceivePathGolden run(lan);
-    HelloSpec a;
-    HelloSpec up;
+    HelloFields a;
+    HelloFields up;
     up.listsUs = true;
     struct Row {
         int levelBefore;
-        const HelloSpec* hello;
+        const HelloFields* hello;
         bool traced;
     };
     const Row rows[] = {
@@ -688,21 +688,21 @@ namespace isisreceivegolden_test {
 // clear-text password: hellos without it, with it, with a wrong one.
 std::vector<Step> RepeatHelloSteps(bool pointToPoint, bool password)
 {
-    HelloSpec up;
+    HelloFields up;
     up.listsUs = true;
     up.pointToPoint = pointToPoint;
     if (pointToPoint) {
         up.threeWay = EISISClvP2PThreeWayAdj::kUp;
         up.names = true;
     }
-    HelloSpec init = up;
+    HelloFields init = up;
     init.threeWay = EISISClvP2PThreeWayAdj::kInitializing;
     if (password) {
-        HelloSpec with = up;
+        HelloFields with = up;
         with.password = "golden-key";
-        HelloSpec wrong = up;
+        HelloFields wrong = up;
         wrong.password = "golden-kez";
-        HelloSpec withInit = init;
+        HelloFields withInit = init;
         withInit.password = "golden-key";
         std::vector<Step> steps = {
             {"hello without the password", [=] { return HelloFrame(up); }},
@@ -717,17 +717,17 @@ std::vector<Step> RepeatHelloSteps(bool pointToPoint, bool password)
         };
         return steps;
     }
-    HelloSpec areas = up;
+    HelloFields areas = up;
     areas.secondArea = 0x02;
-    HelloSpec address = up;
+    HelloFields address = up;
     address.ipv4 = 2;
-    HelloSpec otherAddress = up;
+    HelloFields otherAddress = up;
     otherAddress.ipv4 = 3;
-    HelloSpec padded = up;
+    HelloFields padded = up;
     padded.padding = 40;
-    HelloSpec otherSystem = up;
+    HelloFields otherSystem = up;
     otherSystem.system = kPeerSystemB;
-    HelloSpec unasked = up;
+    HelloFields unasked = up;
     unasked.password = "golden-key";
     return {
         {"hello of A", [=] { return HelloFrame(pointToPoint ? init : up); }},
@@ -806,7 +806,7 @@ TEST(IsisReceivePathGolden, RepeatHelloMeetsTheSettingsOfItsTime)
 {
     const Variant lan{"LAN", false, false, true, true};
     ReceivePathGolden run(lan);
-    HelloSpec up;
+    HelloFields up;
     up.listsUs = true;
     const std::vector<unsigned char> frame = HelloFrame(up);
     EISISStateMachine& e = *run.e;

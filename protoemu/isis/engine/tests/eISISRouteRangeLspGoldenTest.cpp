@@ -50,7 +50,7 @@ std::string Hex(const unsigned char* data, size_t n)
     return s;
 }
 
-struct RangeSpec {
+struct RouteRangeFields {
     const char* first;
     unsigned length;
     unsigned count;
@@ -60,7 +60,7 @@ struct RangeSpec {
 struct RangeCase {
     const char* name;
     bool wide;
-    std::vector<RangeSpec> ranges;
+    std::vector<RouteRangeFields> ranges;
 };
 
 EmProto_EComponentId RangePath(uint32_t id) { return EmProto_EComponentId(std::vector<uint32_t>{0, 1, 1, 2, id}); }
@@ -115,15 +115,15 @@ std::string Describe(const RangeCase& c)
     EISISRouter& router = lab.port.AddRouter(kSystemId, "10.0.0.1");
     router.SetWideMetric(c.wide);
     bool sid = false;
-    for (const RangeSpec& spec : c.ranges) {
+    for (const RouteRangeFields& given : c.ranges) {
         EISISRouteRange range;
         range.SetEnabled(true);
-        range.SetAddress(Ip(spec.first));
-        range.SetMaskStart(spec.length);
-        range.SetCount(spec.count);
-        range.prefixSidEnabled = spec.prefixSid;
+        range.SetAddress(Ip(given.first));
+        range.SetMaskStart(given.length);
+        range.SetCount(given.count);
+        range.prefixSidEnabled = given.prefixSid;
         range.sidStart = 100;
-        sid = sid || spec.prefixSid;
+        sid = sid || given.prefixSid;
         router.AddRouteRange(range);
     }
     router.SetSrEnabled(sid);
