@@ -21,8 +21,6 @@ namespace isisgridlifebytes_test {
 
 using namespace isisengine_test;
 
-const std::vector<unsigned char> kRouterSystemId = {0x19, 0x21, 0x68, 0x00, 0x95, 0x01};
-
 enum Step {
     kImages,  // every own fragment's image, as the flooding makes it
     kPurges,  // every stored LSP that is no own fragment (the purges), as the flooding makes it
@@ -39,29 +37,7 @@ struct LifeCase {
     const char* expected;
 };
 
-struct GridLifeBytes : testing::TestWithParam<LifeCase> {
-    EmProto_Clock::ScopedManualClock clock{300000};
-    EngineLab lab;
-    EISISRouter* router = nullptr;
-
-    void SetUp() override
-    {
-        router = &lab.port.AddRouter(kRouterSystemId, "10.95.0.1");
-        router->SetWideMetric(true);
-    }
-    EISISLinkStateDB& Database()
-    {
-        lab.lsdb = std::make_unique<Harness>(lab.handler, lab.port, &lab.trace, 1, 1, &lab.protocolStats);
-        return *lab.lsdb;
-    }
-    EIsisGrid& Grid() { return *router->GetGrids().GetItem(router->GetGrids().Begin()); }
-    EmProto_EComponentId GridId()
-    {
-        EmProto_EComponentId id;
-        Grid().GetComponentId(id);
-        return id;
-    }
-
+struct GridLifeBytes : testing::TestWithParam<LifeCase>, SimulatedLspLab {
     std::string Run(EISISLinkStateDB& db, Step step)
     {
         std::string out;

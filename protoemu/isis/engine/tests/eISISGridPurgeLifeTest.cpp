@@ -20,8 +20,6 @@ namespace isisgridpurgelife_test {
 
 using namespace isisengine_test;
 
-const std::vector<unsigned char> kRouterSystemId = {0x19, 0x21, 0x68, 0x00, 0x95, 0x01};
-
 struct PurgeCase {
     const char* name;
     int32_t authType;  // the level's authentication as the images go out
@@ -34,23 +32,7 @@ struct PurgeCase {
     const char* expected;
 };
 
-struct GridPurgeLife : testing::TestWithParam<PurgeCase> {
-    EmProto_Clock::ScopedManualClock clock{300000};
-    EngineLab lab;
-    EISISRouter* router = nullptr;
-
-    void SetUp() override
-    {
-        router = &lab.port.AddRouter(kRouterSystemId, "10.95.0.1");
-        router->SetWideMetric(true);
-    }
-    EmProto_EComponentId GridId()
-    {
-        EmProto_EComponentId id;
-        router->GetGrids().GetItem(router->GetGrids().Begin())->GetComponentId(id);
-        return id;
-    }
-};
+struct GridPurgeLife : testing::TestWithParam<PurgeCase>, SimulatedLspLab {};
 
 TEST_P(GridPurgeLife, TheRemovalLeavesPurgesAsWrittenDown)
 {

@@ -37,8 +37,6 @@ namespace isissimulatedlspbytes_test {
 
 using namespace isisengine_test;
 
-const std::vector<unsigned char> kRouterSystemId = {0x19, 0x21, 0x68, 0x00, 0x95, 0x01};
-
 // Every own fragment, LSP ID and image as hex, one a line.
 std::string Images(EISISLinkStateDB& db)
 {
@@ -58,22 +56,7 @@ std::string Images(EISISLinkStateDB& db)
     return out;
 }
 
-struct SimulatedLspBytes : testing::Test {
-    EmProto_Clock::ScopedManualClock clock{300000};
-    EngineLab lab;
-    EISISRouter* router = nullptr;
-
-    void SetUp() override
-    {
-        router = &lab.port.AddRouter(kRouterSystemId, "10.95.0.1");
-        router->SetWideMetric(true);
-    }
-    EISISLinkStateDB& Database()
-    {
-        lab.lsdb = std::make_unique<Harness>(lab.handler, lab.port, &lab.trace, 1, 1, &lab.protocolStats);
-        return *lab.lsdb;
-    }
-};
+struct SimulatedLspBytes : testing::Test, SimulatedLspLab {};
 
 TEST_F(SimulatedLspBytes, GridOfThreeByThreeWithNodeRoutes)
 {

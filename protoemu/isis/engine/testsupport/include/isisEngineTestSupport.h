@@ -24,6 +24,7 @@
 #include "eISISDirectDrive.h"
 #include "eISISHandlerServices.h"
 #include "eISISInterface.h"
+#include "eIsisGrid.h"
 #include "eISISNSMMessageHandler.h"
 #include "eISISNSMSendRecvThread.h"
 #include "eISISProtocolStack.h"
@@ -531,6 +532,30 @@ struct EngineLab {
         std::string text;
         engine->GetLinkStats()->GetStringStat(id, text);
         return text;
+    }
+};
+
+// A port whose one router (system ID 1921.6800.9501, 10.95.0.1, wide
+// metrics) makes simulated LSPs under a manual clock at 300 s; its database
+// is made when the test asks for it.
+struct SimulatedLspLab {
+    EmProto_Clock::ScopedManualClock clock{300000};
+    EngineLab lab;
+    EISISRouter* router = &lab.port.AddRouter({0x19, 0x21, 0x68, 0x00, 0x95, 0x01}, "10.95.0.1");
+
+    SimulatedLspLab() { router->SetWideMetric(true); }
+    EISISLinkStateDB& Database()
+    {
+        lab.lsdb = std::make_unique<Harness>(lab.handler, lab.port, &lab.trace, 1, 1, &lab.protocolStats);
+        return *lab.lsdb;
+    }
+    // The router's first grid and its component ID.
+    EIsisGrid& Grid() { return *router->GetGrids().GetItem(router->GetGrids().Begin()); }
+    EmProto_EComponentId GridId()
+    {
+        EmProto_EComponentId id;
+        Grid().GetComponentId(id);
+        return id;
     }
 };
 
