@@ -255,36 +255,58 @@ uint32_t EISISSubClvLinkMSD::Decode(const EmProto_EBlob& blob, uint32_t position
 
 // --- router capability ---------------------------------------------------------------------
 
+namespace {
+
+// The router ID and the flags byte ahead of the sub-CLVs.
+constexpr uint32_t kRouterCapFixedLength = 5;
+
+// The sub-CLVs the CLV sends, in the order it sends them: `sub` for each
+// sub-CLV object, `fad` for each flexible algorithm definition. The
+// encoder and the length walk the same selection.
+template <class Sub, class Fad>
+void ForEachSentPart(const EISISClvRouterCapability& c, Sub&& sub, Fad&& fad)
+{
+    for (const auto& s : c.srCaps) sub(s);
+    if (!c.srCapNews.empty()) sub(c.srCapNews.front());
+    if (c.srmsPreference.present) sub(c.srmsPreference);
+    if (c.srv6Cap.present) sub(c.srv6Cap);
+    if (c.nodeMsd.present) sub(c.nodeMsd);
+    for (const auto& s : c.srAlgos) sub(s);
+    if (!c.srlbs.empty()) sub(c.srlbs.front());
+    for (const auto& f : c.flexAlgos) fad(f);
+    if (c.trillVersion.present) sub(c.trillVersion);
+    if (c.nickName.present) sub(c.nickName);
+    if (c.tree.present) sub(c.tree);
+    for (const auto& s : c.rootIdentifiers) sub(s);
+    for (const auto& s : c.ftags) sub(s);
+    for (const auto& s : c.interestedVlans) sub(s);
+    for (const auto& s : c.rbChannels) sub(s);
+    for (const auto& u : c.unknowns) sub(u);
+}
+
+}  // namespace
+
 uint32_t EISISClvRouterCapability::EncodeValue(EmProto_EBlob& blob, uint32_t position) const
 {
-    uint32_t n = 0;
-    auto put = [&](const EGenericTlvField& sub) { n += sub.Encode(blob, position + n); };
     Put32IfFits(blob, position, routerId);
     Put8IfFits(blob, static_cast<uint64_t>(position) + 4, flags);
-    n = 5;
-    for (const auto& s : srCaps) put(s);
-    if (!srCapNews.empty()) put(srCapNews.front());
-    if (srmsPreference.present) put(srmsPreference);
-    if (srv6Cap.present) put(srv6Cap);
-    if (nodeMsd.present) put(nodeMsd);
-    for (const auto& s : srAlgos) put(s);
-    if (!srlbs.empty()) put(srlbs.front());
-    for (const auto& f : flexAlgos) n += f.Encode(blob, position + n);
-    if (trillVersion.present) put(trillVersion);
-    if (nickName.present) put(nickName);
-    if (tree.present) put(tree);
-    for (const auto& s : rootIdentifiers) put(s);
-    for (const auto& s : ftags) put(s);
-    for (const auto& s : interestedVlans) put(s);
-    for (const auto& s : rbChannels) put(s);
-    for (const auto& u : unknowns) put(u);
+    uint32_t n = kRouterCapFixedLength;
+    ForEachSentPart(
+        *this, [&](const EGenericTlvField& sub) { n += sub.Encode(blob, position + n); },
+        [&](const EISISFlexAlgoDefinition& fad) { n += fad.Encode(blob, position + n); });
     return n;
 }
 
+// Each part's encoder writes its type and length bytes and its value
+// (GetTotalLength) and a definition its GetEncodedSize, so the sum is the
+// value the encoder writes, counted without encoding it.
 uint32_t EISISClvRouterCapability::GetLength() const
 {
-    EmProto_EBlob none;  // no capacity: the encoders only count
-    return EncodeValue(none, 0);
+    uint32_t n = kRouterCapFixedLength;
+    ForEachSentPart(
+        *this, [&](const EGenericTlvField& sub) { n += sub.GetTotalLength(); },
+        [&](const EISISFlexAlgoDefinition& fad) { n += fad.GetEncodedSize(); });
+    return n;
 }
 
 uint32_t EISISClvRouterCapability::Encode(EmProto_EBlob& blob, uint32_t position) const
