@@ -500,19 +500,6 @@ void EIsisOwnLspAssembly::EnlistNewFragment(size_t position, EIsisOwnLsp* fragme
     }
 }
 
-namespace {
-
-// The CLV ranks of one fragment, as the placement's window search reads a
-// run of one.
-struct OneFragmentRanks {
-    const std::vector<uint32_t>& ranks;
-    size_t Count() const { return 1; }
-    size_t ClvCount(size_t) const { return ranks.size(); }
-    uint32_t Rank(size_t, size_t j) const { return ranks[j]; }
-};
-
-}  // namespace
-
 bool EIsisOwnLspAssembly::AddClvsToNewLsp(const EIsisPseudonodeId& originator, const std::vector<PendingClv>& clvs,
                                           bool isMgroup, bool withoutInstanceIdentifiers)
 {
@@ -555,12 +542,18 @@ bool EIsisOwnLspAssembly::AddClvsToNewLsp(const EIsisPseudonodeId& originator, c
     }
     order.clear();
     if (!inOrder) {
-        ranks.clear();
+        // In one fragment the window search puts a CLV after every CLV of
+        // its rank or below: a stable insertion by the ranks read above.
+        order.resize(n);
         for (size_t k = 0; k < n; ++k) {
-            const uint32_t rank = clvs[k].clv->GetOrderRank();
-            const size_t p = k == 0 ? 0 : IsisAssembly::FindWindow(OneFragmentRanks{ranks}, rank).p;
-            ranks.insert(ranks.begin() + static_cast<std::ptrdiff_t>(p), rank);
-            order.insert(order.begin() + static_cast<std::ptrdiff_t>(p), k);
+            const uint32_t rank = ranks[k];
+            size_t p = k;
+            for (; p > 0 && rank < ranks[p - 1]; --p) {
+                ranks[p] = ranks[p - 1];
+                order[p] = order[p - 1];
+            }
+            ranks[p] = rank;
+            order[p] = k;
         }
     }
 
