@@ -563,7 +563,7 @@ bool EIsisOwnLspAssembly::AddClvsToNewLsp(const EIsisPseudonodeId& originator, c
     handles.reserve(n);
     for (size_t k = 0; k < n; ++k) {
         const PendingClv& pending = clvs[inOrder ? k : order[k]];
-        pdu.AddClv(pending.clv);
+        pdu.AddClv(pending.clv, pending.length != 0 ? pending.length : pending.clv->GetTotalLength());
         handles.push_back(pending.handle);
         pending.handle->fragment = fragment;
         pending.handle->clvRank = ranks[k];
@@ -817,7 +817,7 @@ EISISBaseLinkState* EIsisOwnLspAssembly::PurgeOwnLsp(EIsisLSP& entry, bool isMgr
         PurgeInPlace(entry, *at, view.ownPdus)) {
         // ISO 10589 7.3.16.4: the purge keeps the header and no CLV.
         purge = entry.GetPdu();
-        while (purge->ClvBegin() != purge->ClvEnd()) purge->RemoveClv(std::prev(purge->ClvEnd()));
+        purge->RemoveAllClvs();
         at->encoded = false;
         at->placeholder = false;
         at->headersOnly = false;

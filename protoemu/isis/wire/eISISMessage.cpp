@@ -148,10 +148,16 @@ uint32_t EISISMessage::DecodeBody(const EmProto_EBlob&, uint32_t, EPacketDumpNod
 void EISISMessage::AddClv(const EISISClvPtr& clv)
 {
     if (!clv) return;
+    AddClv(clv, clv->GetTotalLength());
+}
+
+void EISISMessage::AddClv(const EISISClvPtr& clv, uint32_t totalLength)
+{
+    if (!clv) return;
     MakeDeferredClvs();
     ReserveOneMore(m_clvs);
     m_clvs.push_back(clv);
-    m_clvTotalLength += static_cast<int32_t>(clv->GetTotalLength());
+    m_clvTotalLength += static_cast<int32_t>(totalLength);
 }
 
 EISISMessage::Iterator EISISMessage::InsertClv(Iterator before, const EISISClvPtr& clv)
@@ -170,6 +176,13 @@ void EISISMessage::RemoveClv(Iterator at)
     if (at == m_clvs.end()) return;
     if (*at) m_clvTotalLength -= static_cast<int32_t>((*at)->GetTotalLength());
     m_clvs.erase(at);
+}
+
+void EISISMessage::RemoveAllClvs()
+{
+    MakeDeferredClvs();
+    while (!m_clvs.empty()) m_clvs.pop_back();
+    m_clvTotalLength = 0;
 }
 
 void EISISMessage::ReplaceClv(Iterator at, const EISISClvPtr& clv)

@@ -132,6 +132,8 @@ public:
 
     // --- the CLV list ----------------------------------------------------------
     void AddClv(const EISISClvPtr& clv);
+    // The same, for a builder that has asked the CLV its total length.
+    void AddClv(const EISISClvPtr& clv, uint32_t totalLength);
     Iterator InsertClv(Iterator before, const EISISClvPtr& clv);
     // Room for `count` CLVs in all, for a builder that knows how many come.
     void ReserveClvs(size_t count)
@@ -140,6 +142,8 @@ public:
         m_clvs.reserve(count);
     }
     void RemoveClv(Iterator at);
+    // Every CLV, the last first, as RemoveClv from the end would.
+    void RemoveAllClvs();
     void ReplaceClv(Iterator at, const EISISClvPtr& clv);
     bool HasClv(uint32_t type, Iterator& it);
     const EISISClvField* FindNextClv(uint32_t type, Iterator& it);

@@ -161,4 +161,30 @@ TEST(ISISLspClvListGolden, NewLspAsReset)
     EXPECT_EQ(DescribeFields(fresh), DescribeFields(received));
 }
 
+// Emptied at once (a purge) or built with lengths measured beforehand, a
+// PDU is the one that removing each CLV from the end, or adding each CLV
+// on its own, makes: the same list, total and bytes.
+TEST(ISISLspClvListGolden, AllRemovedAtOnceAndAddedWithTheirLengthsAsOneByOne)
+{
+    EmProto_Clock::ScopedManualClock clock(100000);
+    for (bool prefixes : {false, true}) {
+        SCOPED_TRACE(prefixes);
+        auto one = Received(FullReachabilityLsp(prefixes));
+        auto all = Received(FullReachabilityLsp(prefixes));
+        while (one->ClvBegin() != one->ClvEnd()) one->RemoveClv(std::prev(one->ClvEnd()));
+        all->RemoveAllClvs();
+        EXPECT_EQ(0, all->GetClvTotalLength());
+        EXPECT_EQ(DescribeList(*one), DescribeList(*all));
+
+        EISISLinkStateL2 source = FullReachabilityLsp(prefixes);
+        for (const EISISClvPtr& clv : source.GetClvs()) {
+            one->AddClv(clv);
+            all->AddClv(clv, clv->GetTotalLength());
+        }
+        EXPECT_EQ(DescribeList(*one), DescribeList(*all));
+        all->AddClv(EISISClvPtr(), 7);
+        EXPECT_EQ(DescribeList(*one), DescribeList(*all));
+    }
+}
+
 }  // namespace IsisLspClvListGolden
