@@ -124,7 +124,12 @@ void EIsisSimulatedTopologies::AddLinkClv(const EIsisRouterId& from, const EIsis
 {
     LinkClvList& list = m_placingList != nullptr && from == m_placingFrom && to == m_placingTo ? *m_placingList
                                                                                                : linkClvs[from][to];
-    list.push_back(placement);
+    if (m_spareLinkEntries.empty()) {
+        list.push_back(placement);
+    } else {
+        list.splice(list.end(), m_spareLinkEntries, m_spareLinkEntries.begin());
+        list.back() = placement;
+    }
     const EIsisDatabaseTraces& traces = ContentView().traces;
     if (!traces.IsLogLevelEnabled(8)) return;
     std::ostringstream text;

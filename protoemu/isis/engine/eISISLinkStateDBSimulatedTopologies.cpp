@@ -536,7 +536,13 @@ void EIsisSimulatedTopologies::RemoveSimulatedNodeLsps(const EIsisRouterId& syst
     view.assembly.PurgeSystemFragments(systemId, false, 1, &m_purgePlace[0]);
     // The row's handles went with the fragments.
     if (auto row = linkClvs.extract(systemId)) {
-        for (auto& entry : row.mapped()) entry.second.clear();
+        for (auto& entry : row.mapped()) {
+            if (m_spareLinkEntries.size() < kSpareLinkEntries) {
+                m_spareLinkEntries.splice(m_spareLinkEntries.end(), entry.second);
+            } else {
+                entry.second.clear();
+            }
+        }
         m_spareLinkRow = std::move(row);
     }
     RemoveNodeMgroupPdus(systemId);
@@ -557,6 +563,7 @@ void EIsisSimulatedTopologies::ClearSimulatedTopologies()
     topologyNodeRecords.clear();
     linkClvs.clear();
     m_spareLinkRow = {};
+    m_spareLinkEntries.clear();
 }
 
 void EIsisSimulatedTopologies::RemoveNetworkTopology(const EmProto_EComponentId& path)

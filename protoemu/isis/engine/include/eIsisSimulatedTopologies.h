@@ -272,6 +272,11 @@ private:
     // The row of the node whose LSPs went last, out of the table with its
     // lists emptied: the node made again (an edit) takes it back.
     std::map<EIsisRouterId, LinkClvRow>::node_type m_spareLinkRow;
+    // The list entries of the links of nodes whose LSPs went, kept (up to
+    // kSpareLinkEntries) for the links of the next nodes made instead of
+    // freed and allocated again; what they hold is never read.
+    static constexpr size_t kSpareLinkEntries = 64;
+    LinkClvList m_spareLinkEntries;
     // The near end's row of linkClvs, made (or taken back) when missing.
     LinkClvRow& LinkRowOf(const EIsisRouterId& from);
     // The node prefix CLV (extended IP reachability with the prefix SID
