@@ -333,7 +333,9 @@ void EIsisOwnLspAssembly::PlaceGatheredClvs()
         const EIsisContentView& view = View();
         const EIsisOwnFragments::List& list = view.store.GetOwnList(false);
         const size_t at = m_ownPlace[0] = LowerBoundOwn(list, EIsisLspId(m_heldOriginator, 0), m_ownPlace[0]);
-        if (at < list.size() && list[at]->GetLspId() == EIsisLspId(m_heldOriginator, 0)) BatchFragment(list[at], false);
+        if (at < list.size() && list[at]->GetLspId() == EIsisLspId(m_heldOriginator, 0)) {
+            BatchFragment(list[at], false).installed = true;
+        }
     }
 }
 
@@ -421,7 +423,11 @@ void EIsisOwnLspAssembly::CloseBatch()
         size_t& place = m_ownPlace[b.isMgroup ? 1 : 0];
         const size_t at = place = LowerBoundOwn(list, b.id, place);
         if (at == list.size() || list[at] != b.fragment || list[at]->GetPdu() != b.pdu) continue;
-        InstallOwnLsp(list[at], static_cast<uint16_t>(view.store.lspLifetime), b.isMgroup);
+        const auto lifetime = static_cast<uint16_t>(view.store.lspLifetime);
+        // A fragment enlisted whole and unchanged since is installed again
+        // only where that would change something.
+        if (b.installed && InstallWouldRepeat(*list[at], lifetime, b.isMgroup)) continue;
+        InstallOwnLsp(list[at], lifetime, b.isMgroup);
     }
     // The list's room is kept for the next batch (one per simulated node).
     batched.clear();
@@ -436,16 +442,33 @@ bool EIsisOwnLspAssembly::BatchOwnsPdu(const EIsisOwnLsp* fragment) const
     return false;
 }
 
-void EIsisOwnLspAssembly::BatchFragment(EIsisOwnLsp* fragment, bool isMgroup)
+EIsisOwnLspAssembly::BatchedFragment& EIsisOwnLspAssembly::BatchFragment(EIsisOwnLsp* fragment, bool isMgroup)
 {
     for (BatchedFragment& b : m_batched) {
         if (b.fragment != fragment) continue;
         b.id = fragment->GetLspId();
         b.pdu = fragment->GetPdu();
         b.isMgroup = isMgroup;
-        return;
+        b.installed = false;
+        return b;
     }
     m_batched.push_back({fragment->GetLspId(), fragment, fragment->GetPdu(), isMgroup});
+    return m_batched.back();
+}
+
+bool EIsisOwnLspAssembly::InstallWouldRepeat(const EIsisOwnLsp& fragment, uint16_t lifetime, bool isMgroup) const
+{
+    const EIsisContentView& view = View();
+    // The install sets the flags it left and the expiry of the tick it
+    // reads: the same while the tick has not moved.
+    const EISISBaseLinkState* pdu = fragment.GetPdu();
+    if (fragment.encoded || pdu == nullptr) return false;
+    if (pdu->GetExpiryInstant() != static_cast<int32_t>(static_cast<uint32_t>(EGetTickCount()) + lifetime * 1000u)) {
+        return false;
+    }
+    // The flooding would set SRM again (and trace it) on any circuit it
+    // reaches.
+    return view.store.FloodReachesNoCircuit(fragment, isMgroup);
 }
 
 EIsisOwnLsp* EIsisOwnLspAssembly::NewFragment(const EIsisLspId& id, bool isMgroup, bool withoutInstanceIdentifiers)

@@ -253,6 +253,19 @@ void EIsisStoredLsps::FloodLsp(EIsisLSP& lsp, bool isMgroup)
     view.circuits.SetSrmOnCircuitsOfLan(originator, lsp, isMgroup);
 }
 
+bool EIsisStoredLsps::FloodReachesNoCircuit(const EIsisLSP& lsp, bool isMgroup)
+{
+    const EIsisFloodingView& view = View();
+    // The circuits and the LAN of FloodLsp above.
+    if (std::vector<CircuitNeighborRecord*>* table = GetCircuitTable(0)) {
+        for (const CircuitNeighborRecord* record : *table) {
+            if (record != nullptr && record->stateMachine != nullptr) return false;
+        }
+    }
+    const EIsisPseudonodeId originator = lsp.GetLspId().GetPseudonodeId();
+    return isMgroup || originator.GetCircuit() == 0 || originator.GetSystemId() != view.ownSystemId;
+}
+
 void EIsisStoredLsps::FloodAllLsps()
 {
     for (EIsisLSP& lsp : lspStore.lspList) {

@@ -200,11 +200,16 @@ private:
         const EIsisOwnLsp* fragment = nullptr;
         const EISISBaseLinkState* pdu = nullptr;
         bool isMgroup = false;
+        // Installed as it is when it was enlisted, and not changed since.
+        bool installed = false;
     };
     // The PDU the open batch made for this fragment, still its own: CLVs go
     // into it in place.
     bool BatchOwnsPdu(const EIsisOwnLsp* fragment) const;
-    void BatchFragment(EIsisOwnLsp* fragment, bool isMgroup);
+    BatchedFragment& BatchFragment(EIsisOwnLsp* fragment, bool isMgroup);
+    // Whether installing a fragment installed unchanged before would
+    // change nothing now (see CloseBatch).
+    bool InstallWouldRepeat(const EIsisOwnLsp& fragment, uint16_t lifetime, bool isMgroup) const;
 
     // The CLVs held back so far placed one by one; holding ends.
     void PlaceHeldClvsOneByOne();

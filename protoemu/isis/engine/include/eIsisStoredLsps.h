@@ -107,6 +107,8 @@ public:
     bool FindLspInfo(const EIsisLspId& id, EIsisOwnFragments::List::iterator& out, bool isMgroup);
     // Marks the entry for sending on every circuit of the emulation mode.
     void FloodLsp(EIsisLSP& lsp, bool isMgroup);
+    // Whether FloodLsp would flag the LSP on no circuit at all.
+    bool FloodReachesNoCircuit(const EIsisLSP& lsp, bool isMgroup);
     // Every LSP of the store, in store order (a temporary designated IS
     // while the designated IS restarts, RFC 5306 section 3.2.2).
     void FloodAllLsps();
