@@ -206,7 +206,7 @@ EIsisOwnLspAssembly::~EIsisOwnLspAssembly()
     delete m_view;
 }
 
-const EIsisContentView& EIsisOwnLspAssembly::View() const
+const EIsisContentView& EIsisOwnLspAssembly::MakeView() const
 {
     if (m_view == nullptr) m_view = new EIsisContentView(ContentViewOf(db));
     return *m_view;

@@ -101,7 +101,7 @@ EIsisSimulatedTopologies::~EIsisSimulatedTopologies()
     delete m_layer2View;
 }
 
-const EIsisContentView& EIsisSimulatedTopologies::ContentView() const
+const EIsisContentView& EIsisSimulatedTopologies::MakeContentView() const
 {
     if (m_contentView == nullptr) m_contentView = new EIsisContentView(ContentViewOf(db));
     return *m_contentView;

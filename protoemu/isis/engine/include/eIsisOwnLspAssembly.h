@@ -191,8 +191,14 @@ public:
 private:
     // The database's view its steps work through: made at the first step
     // (the database is whole by then) and kept, as its members are
-    // references that a view made later would bind the same.
-    const EIsisContentView& View() const;
+    // references that a view made later would bind the same. Read inline,
+    // as every step asks for it.
+    const EIsisContentView& View() const
+    {
+        if (m_view != nullptr) return *m_view;
+        return MakeView();
+    }
+    const EIsisContentView& MakeView() const;
 
     // A fragment the open batch changed, with the PDU the batch gave it.
     struct BatchedFragment {

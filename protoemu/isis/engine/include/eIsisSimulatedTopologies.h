@@ -222,7 +222,13 @@ public:
 private:
     // The database's views, each made at its first use and kept (their
     // members are references: a view made later would bind the same).
-    const EIsisContentView& ContentView() const;
+    // The content view is read inline, as every step asks for it.
+    const EIsisContentView& ContentView() const
+    {
+        if (m_contentView != nullptr) return *m_contentView;
+        return MakeContentView();
+    }
+    const EIsisContentView& MakeContentView() const;
     const EIsisLayer2View& Layer2View() const;
 
     EISISLinkStateDB& db;
