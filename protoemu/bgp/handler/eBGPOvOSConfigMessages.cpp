@@ -65,6 +65,25 @@ Path PathOf(const Item& item)
     return path;
 }
 
+// The same in a path of the thread's kept with its room, for the senders
+// of the objects a modify sends most (a range and its route ranges), whose
+// paths cost an allocation and a free each otherwise. Each sender has its
+// own (`Kind`): a route range's path is still in use while nothing else of
+// its kind is sent, since no sender of one kind nests within another of
+// the same kind.
+template <class Kind, class Item>
+const Path& KeptPathOf(const Item& item)
+{
+    thread_local Path path = [] {
+        Path room;
+        room.Reserve(kPathRoom);
+        return room;
+    }();
+    path.Clear();
+    item.GetIDPath(path);
+    return path;
+}
+
 // Calls `send` for each item of a child map, in ascending id order; the
 // bytes of all.
 template <class Map, class Send>
@@ -151,7 +170,7 @@ bool SendFirst(const Row (&rows)[N], Handler& h, EBGPServer& root, const Path& p
 template <class Range>
 unsigned RouteRangeTail(Handler& h, const Range& range)
 {
-    const Path path = PathOf(range);
+    const Path& path = KeptPathOf<Range>(range);
     unsigned total = h.SendAttributes(range.GetAttributes(), range.GetExtendedCommunities(), path);
     if (range.GetSendZeroCount()) total += h.SendEnable(path);
     return total;
@@ -367,10 +386,12 @@ unsigned OvOSProtocolHandler::SendNeighborRange(const ConfigNeighborRange& range
     const bool isActive = active != 0;
     unsigned total = Emit(message, OvOSMessage::EncodePeerPairMessage(message, range, localAs, isActive),
                           [&] { return OvOSMessage::DumpPeerPairMessage(range, localAs, isActive); });
-    const Path path = PathOf(range);
     const BGPLSConfigAttributes& ls = range.GetBgpLsAttributes();
-    total += SendAttributes(ls, ls.GetExtendedCommunities(), path);
-    std::vector<EmProto_EBlob> peers;
+    total += SendAttributes(ls, ls.GetExtendedCommunities(), KeptPathOf<ConfigNeighborRange>(range));
+    // The peer messages' list is the thread's, kept with its room from
+    // range to range (a range's sends do not nest).
+    thread_local std::vector<EmProto_EBlob> peers;
+    peers.clear();
     OvOSMessage::EncodePeerInterfaceMessages(peers, range);
     for (EmProto_EBlob& peer : peers) {
         total += static_cast<unsigned>(peer.GetSize());

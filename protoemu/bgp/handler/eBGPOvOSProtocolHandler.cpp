@@ -81,6 +81,18 @@ bool OvOSProtocolHandler::SendMessage(EmProto_EBlob& message)
     return SendMessage(message, true);
 }
 
+namespace {
+
+// The header's trace line of a message sent. Out of line: a send with the
+// trace off (nearly every one) then keeps no string's registers.
+[[gnu::noinline, gnu::cold]] void TraceSentHeader(EmProto_ETrace& trace, const EmProto_EBlob& message)
+{
+    trace.TraceString(kTraceHeader, "ConfigPacket: Len:  " + std::to_string(message.GetSize()) + "Data: " +
+                                        OvOSMessage::MaskedKey(message).ToHexString(true) + "\n");
+}
+
+}  // namespace
+
 bool OvOSProtocolHandler::SendMessage(EmProto_EBlob& message, bool mayTrace)
 {
     static_assert(kTraceHeader > kTraceDumpLevel);
@@ -93,10 +105,7 @@ bool OvOSProtocolHandler::SendMessage(EmProto_EBlob& message, bool mayTrace)
     const bool sent = link != nullptr && message.GetSize() != 0 &&
                       link->Send(message.GetData(), static_cast<int>(message.GetSize()));
     EmProto_ETrace* trace = mayTrace ? GetTrace() : nullptr;
-    if (trace != nullptr && trace->IsLevelEnabled(kTraceHeader)) {
-        trace->TraceString(kTraceHeader, "ConfigPacket: Len:  " + std::to_string(message.GetSize()) + "Data: " +
-                                             OvOSMessage::MaskedKey(message).ToHexString(true) + "\n");
-    }
+    if (trace != nullptr && trace->IsLevelEnabled(kTraceHeader)) TraceSentHeader(*trace, message);
     return sent;
 }
 
