@@ -329,31 +329,64 @@ unsigned OvOSProtocolHandler::SendFamily(uint16_t type, uint8_t operation, uint3
     return SendFamily(type, operation, Path(std::vector<uint32_t>{rangeId}), f);
 }
 
+namespace {
+
+// A family's message in `message`: its length, 0 when the encoder refused
+// it. The learned-route registration carries the family's filter byte, the
+// capability messages its capability byte.
+unsigned EncodeFamily(EmProto_EBlob& message, uint16_t type, uint8_t operation, const EmProto_EComponentId& ids,
+                      const EmProto_eHal::EmProto_ConfigAddressFamilyId& f)
+{
+    const bool registration = type == OV_BGP_REGISTER_FOR_MESSAGE;
+    const bool set = operation == OV_BGP_FILTER_SET;
+    if (registration && set) {
+        return OvOSMessage::EncodeSetFilterMessage(message, ids, f.GetAfi(), f.GetSafi(), f.GetOption3());
+    }
+    if (registration) return OvOSMessage::EncodeResetFilterMessage(message, ids, f.GetAfi(), f.GetSafi());
+    if (set) {
+        return OvOSMessage::EncodeSetCapabilitiesFilterMessage(message, ids, f.GetAfi(), f.GetSafi(), f.GetOption2());
+    }
+    return OvOSMessage::EncodeResetCapabilitiesFilterMessage(message, ids, f.GetAfi(), f.GetSafi(), f.GetOption2());
+}
+
+}  // namespace
+
 unsigned OvOSProtocolHandler::SendFamily(uint16_t type, uint8_t operation, const EmProto_EComponentId& ids,
                                          const EmProto_eHal::EmProto_ConfigAddressFamilyId& f)
 {
     EmProto_EBlob& message = MessageBlob();
-    // The learned-route registration carries the family's filter byte, the
-    // capability messages its capability byte.
     const bool registration = type == OV_BGP_REGISTER_FOR_MESSAGE;
     const bool set = operation == OV_BGP_FILTER_SET;
-    unsigned length = 0;
-    if (registration && set) {
-        length = OvOSMessage::EncodeSetFilterMessage(message, ids, f.GetAfi(), f.GetSafi(), f.GetOption3());
-    } else if (registration) {
-        length = OvOSMessage::EncodeResetFilterMessage(message, ids, f.GetAfi(), f.GetSafi());
-    } else if (set) {
-        length = OvOSMessage::EncodeSetCapabilitiesFilterMessage(message, ids, f.GetAfi(), f.GetSafi(), f.GetOption2());
-    } else {
-        length =
-            OvOSMessage::EncodeResetCapabilitiesFilterMessage(message, ids, f.GetAfi(), f.GetSafi(), f.GetOption2());
-    }
-    return Emit(message, length, [&] {
+    return Emit(message, EncodeFamily(message, type, operation, ids, f), [&] {
         if (registration && set) return OvOSMessage::SetFilterMessageToString(ids, f.GetAfi(), f.GetSafi()) + "\n";
         if (registration) return OvOSMessage::ResetFilterMessageToString(ids, f.GetAfi(), f.GetSafi());
         if (set) return OvOSMessage::SetCapabilitiesFilterMessageToString(ids, f.GetAfi(), f.GetSafi()) + "\n";
         return OvOSMessage::ResetCapabilitiesFilterMessageToString(ids, f.GetAfi(), f.GetSafi());
     });
+}
+
+unsigned OvOSProtocolHandler::SendFamilies(uint16_t type, uint8_t operation, const EmProto_EComponentId& ids,
+                                           const std::vector<EmProto_eHal::EmProto_ConfigAddressFamilyId>& families)
+{
+    if (families.empty()) return 0;
+    unsigned total = 0;
+    EmProto_ETrace* trace = GetTrace();
+    if (trace != nullptr && trace->IsLevelEnabled(kTraceDumpLevel)) {
+        for (const auto& family : families) total += SendFamily(type, operation, ids, family);
+        return total;
+    }
+    // With the dumps off (and so the headers' trace), the step of the sends
+    // is looked up once for the list: a range's families are most of its
+    // messages (eight capability families by default), each of a few bytes.
+    const SendStep step = StepOf(false);
+    EmProto_EBlob& message = MessageBlob();
+    for (const auto& family : families) {
+        const unsigned length = EncodeFamily(message, type, operation, ids, family);
+        if (length == 0) continue;
+        step.Send(message);
+        total += length;
+    }
+    return total;
 }
 
 // The child maps a start looks into after the range's own messages, most
@@ -409,12 +442,8 @@ unsigned OvOSProtocolHandler::SendNeighborRange(const ConfigNeighborRange& range
     total += EachOf(range.GetEthernetSegments(), [&](const ConfigBGPES& s) { return SendEthernetSegment(s); });
     // The range's own id, the path of its family and address-list messages.
     const Path& id = RangeIdPath(range.GetLocalId());
-    for (const auto& family : range.GetLearnedFilters()) {
-        total += SendFamily(OV_BGP_REGISTER_FOR_MESSAGE, OV_BGP_FILTER_SET, id, family);
-    }
-    for (const auto& family : range.GetCapabilityFilters()) {
-        total += SendFamily(OV_BGP_CAPABILITIES, OV_BGP_FILTER_SET, id, family);
-    }
+    total += SendFamilies(OV_BGP_REGISTER_FOR_MESSAGE, OV_BGP_FILTER_SET, id, range.GetLearnedFilters());
+    total += SendFamilies(OV_BGP_CAPABILITIES, OV_BGP_FILTER_SET, id, range.GetCapabilityFilters());
     if (!range.GetPrefixFilters().empty()) {
         const unsigned length = OvOSMessage::EncodeSetPeerAddressListMessage(message, id, range.GetPrefixFilters());
         if (length != 0) {
