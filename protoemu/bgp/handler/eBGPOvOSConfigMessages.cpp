@@ -211,12 +211,34 @@ const Path& RangeIdPath(uint32_t id)
     return path;
 }
 
+// The child maps a start looks into after the range's own messages, most
+// of them empty: each lies apart in the range's large object, so in a start
+// over thousands of ranges each size read was a cache miss of its own,
+// after the other. Asked for together before the first message is encoded,
+// they arrive while it is. Only for the start's walk: the range of an event
+// is the one the edit before it has just written, its lines at hand, and
+// there the prefetches were time of their own (some 4% of a modify's).
+void PrefetchChildMaps(const ConfigNeighborRange& range)
+{
+    const void* const maps[] = {&range.GetMPLSRouteRanges(), &range.GetL3Sites(),
+                                &range.GetL2Sites(), &range.GetAdVplsRanges(),
+                                &range.GetUserDefinedAfiSafis(), &range.GetOpaqueRouteRanges(),
+                                &range.GetEthernetSegments()};
+    // A map's count lies within its first two lines, wherever they start.
+    for (const void* map : maps) {
+        __builtin_prefetch(map);
+        __builtin_prefetch(static_cast<const char*>(map) + 64);
+    }
+}
+
 }  // namespace
 
 unsigned OvOSProtocolHandler::SendNeighborRangeOf(const ConfigNeighborRange& range)
 {
     const EBGPServer* root = GetBGPServer();
-    return root != nullptr ? SendNeighborRangeOf(range, *root) : 0;
+    if (root == nullptr) return 0;
+    PrefetchChildMaps(range);
+    return SendNeighborRangeOf(range, *root);
 }
 
 unsigned OvOSProtocolHandler::SendNeighborRangeOf(const ConfigNeighborRange& range, const EBGPServer& root)
@@ -389,32 +411,9 @@ unsigned OvOSProtocolHandler::SendFamilies(uint16_t type, uint8_t operation, con
     return total;
 }
 
-// The child maps a start looks into after the range's own messages, most
-// of them empty: each lies apart in the range's large object, so in a start
-// over thousands of ranges each size read was a cache miss of its own,
-// after the other. Asked for together before the first message is encoded,
-// they arrive while it is.
-namespace {
-
-void PrefetchChildMaps(const ConfigNeighborRange& range)
-{
-    const void* const maps[] = {&range.GetMPLSRouteRanges(), &range.GetL3Sites(),
-                                &range.GetL2Sites(), &range.GetAdVplsRanges(),
-                                &range.GetUserDefinedAfiSafis(), &range.GetOpaqueRouteRanges(),
-                                &range.GetEthernetSegments()};
-    // A map's count lies within its first two lines, wherever they start.
-    for (const void* map : maps) {
-        __builtin_prefetch(map);
-        __builtin_prefetch(static_cast<const char*>(map) + 64);
-    }
-}
-
-}  // namespace
-
 unsigned OvOSProtocolHandler::SendNeighborRange(const ConfigNeighborRange& range, uint32_t localAs, uint8_t active,
                                                 const void*)
 {
-    PrefetchChildMaps(range);
     EmProto_EBlob& message = MessageBlob();
     const bool isActive = active != 0;
     unsigned total = Emit(message, OvOSMessage::EncodePeerPairMessage(message, range, localAs, isActive),
