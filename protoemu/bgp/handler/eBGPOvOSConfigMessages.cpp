@@ -65,6 +65,25 @@ Path PathOf(const Item& item)
     return path;
 }
 
+// The same in a path of the thread's kept with its room, for the senders
+// of the objects a modify sends most (a range and its route ranges), whose
+// paths cost an allocation and a free each otherwise. Each sender has its
+// own (`Kind`): a route range's path is still in use while nothing else of
+// its kind is sent, since no sender of one kind nests within another of
+// the same kind.
+template <class Kind, class Item>
+const Path& KeptPathOf(const Item& item)
+{
+    thread_local Path path = [] {
+        Path room;
+        room.Reserve(kPathRoom);
+        return room;
+    }();
+    path.Clear();
+    item.GetIDPath(path);
+    return path;
+}
+
 // Calls `send` for each item of a child map, in ascending id order; the
 // bytes of all.
 template <class Map, class Send>
@@ -151,7 +170,7 @@ bool SendFirst(const Row (&rows)[N], Handler& h, EBGPServer& root, const Path& p
 template <class Range>
 unsigned RouteRangeTail(Handler& h, const Range& range)
 {
-    const Path path = PathOf(range);
+    const Path& path = KeptPathOf<Range>(range);
     unsigned total = h.SendAttributes(range.GetAttributes(), range.GetExtendedCommunities(), path);
     if (range.GetSendZeroCount()) total += h.SendEnable(path);
     return total;
@@ -192,12 +211,34 @@ const Path& RangeIdPath(uint32_t id)
     return path;
 }
 
+// The child maps a start looks into after the range's own messages, most
+// of them empty: each lies apart in the range's large object, so in a start
+// over thousands of ranges each size read was a cache miss of its own,
+// after the other. Asked for together before the first message is encoded,
+// they arrive while it is. Only for the start's walk: the range of an event
+// is the one the edit before it has just written, its lines at hand, and
+// there the prefetches were time of their own (some 4% of a modify's).
+void PrefetchChildMaps(const ConfigNeighborRange& range)
+{
+    const void* const maps[] = {&range.GetMPLSRouteRanges(), &range.GetL3Sites(),
+                                &range.GetL2Sites(), &range.GetAdVplsRanges(),
+                                &range.GetUserDefinedAfiSafis(), &range.GetOpaqueRouteRanges(),
+                                &range.GetEthernetSegments()};
+    // A map's count lies within its first two lines, wherever they start.
+    for (const void* map : maps) {
+        __builtin_prefetch(map);
+        __builtin_prefetch(static_cast<const char*>(map) + 64);
+    }
+}
+
 }  // namespace
 
 unsigned OvOSProtocolHandler::SendNeighborRangeOf(const ConfigNeighborRange& range)
 {
     const EBGPServer* root = GetBGPServer();
-    return root != nullptr ? SendNeighborRangeOf(range, *root) : 0;
+    if (root == nullptr) return 0;
+    PrefetchChildMaps(range);
+    return SendNeighborRangeOf(range, *root);
 }
 
 unsigned OvOSProtocolHandler::SendNeighborRangeOf(const ConfigNeighborRange& range, const EBGPServer& root)
@@ -310,26 +351,35 @@ unsigned OvOSProtocolHandler::SendFamily(uint16_t type, uint8_t operation, uint3
     return SendFamily(type, operation, Path(std::vector<uint32_t>{rangeId}), f);
 }
 
+namespace {
+
+// A family's message in `message`: its length, 0 when the encoder refused
+// it. The learned-route registration carries the family's filter byte, the
+// capability messages its capability byte.
+unsigned EncodeFamily(EmProto_EBlob& message, uint16_t type, uint8_t operation, const EmProto_EComponentId& ids,
+                      const EmProto_eHal::EmProto_ConfigAddressFamilyId& f)
+{
+    const bool registration = type == OV_BGP_REGISTER_FOR_MESSAGE;
+    const bool set = operation == OV_BGP_FILTER_SET;
+    if (registration && set) {
+        return OvOSMessage::EncodeSetFilterMessage(message, ids, f.GetAfi(), f.GetSafi(), f.GetOption3());
+    }
+    if (registration) return OvOSMessage::EncodeResetFilterMessage(message, ids, f.GetAfi(), f.GetSafi());
+    if (set) {
+        return OvOSMessage::EncodeSetCapabilitiesFilterMessage(message, ids, f.GetAfi(), f.GetSafi(), f.GetOption2());
+    }
+    return OvOSMessage::EncodeResetCapabilitiesFilterMessage(message, ids, f.GetAfi(), f.GetSafi(), f.GetOption2());
+}
+
+}  // namespace
+
 unsigned OvOSProtocolHandler::SendFamily(uint16_t type, uint8_t operation, const EmProto_EComponentId& ids,
                                          const EmProto_eHal::EmProto_ConfigAddressFamilyId& f)
 {
     EmProto_EBlob& message = MessageBlob();
-    // The learned-route registration carries the family's filter byte, the
-    // capability messages its capability byte.
     const bool registration = type == OV_BGP_REGISTER_FOR_MESSAGE;
     const bool set = operation == OV_BGP_FILTER_SET;
-    unsigned length = 0;
-    if (registration && set) {
-        length = OvOSMessage::EncodeSetFilterMessage(message, ids, f.GetAfi(), f.GetSafi(), f.GetOption3());
-    } else if (registration) {
-        length = OvOSMessage::EncodeResetFilterMessage(message, ids, f.GetAfi(), f.GetSafi());
-    } else if (set) {
-        length = OvOSMessage::EncodeSetCapabilitiesFilterMessage(message, ids, f.GetAfi(), f.GetSafi(), f.GetOption2());
-    } else {
-        length =
-            OvOSMessage::EncodeResetCapabilitiesFilterMessage(message, ids, f.GetAfi(), f.GetSafi(), f.GetOption2());
-    }
-    return Emit(message, length, [&] {
+    return Emit(message, EncodeFamily(message, type, operation, ids, f), [&] {
         if (registration && set) return OvOSMessage::SetFilterMessageToString(ids, f.GetAfi(), f.GetSafi()) + "\n";
         if (registration) return OvOSMessage::ResetFilterMessageToString(ids, f.GetAfi(), f.GetSafi());
         if (set) return OvOSMessage::SetCapabilitiesFilterMessageToString(ids, f.GetAfi(), f.GetSafi()) + "\n";
@@ -337,40 +387,43 @@ unsigned OvOSProtocolHandler::SendFamily(uint16_t type, uint8_t operation, const
     });
 }
 
-// The child maps a start looks into after the range's own messages, most
-// of them empty: each lies apart in the range's large object, so in a start
-// over thousands of ranges each size read was a cache miss of its own,
-// after the other. Asked for together before the first message is encoded,
-// they arrive while it is.
-namespace {
-
-void PrefetchChildMaps(const ConfigNeighborRange& range)
+unsigned OvOSProtocolHandler::SendFamilies(uint16_t type, uint8_t operation, const EmProto_EComponentId& ids,
+                                           const std::vector<EmProto_eHal::EmProto_ConfigAddressFamilyId>& families)
 {
-    const void* const maps[] = {&range.GetMPLSRouteRanges(), &range.GetL3Sites(),
-                                &range.GetL2Sites(), &range.GetAdVplsRanges(),
-                                &range.GetUserDefinedAfiSafis(), &range.GetOpaqueRouteRanges(),
-                                &range.GetEthernetSegments()};
-    // A map's count lies within its first two lines, wherever they start.
-    for (const void* map : maps) {
-        __builtin_prefetch(map);
-        __builtin_prefetch(static_cast<const char*>(map) + 64);
+    if (families.empty()) return 0;
+    unsigned total = 0;
+    EmProto_ETrace* trace = GetTrace();
+    if (trace != nullptr && trace->IsLevelEnabled(kTraceDumpLevel)) {
+        for (const auto& family : families) total += SendFamily(type, operation, ids, family);
+        return total;
     }
+    // With the dumps off (and so the headers' trace), the step of the sends
+    // is looked up once for the list: a range's families are most of its
+    // messages (eight capability families by default), each of a few bytes.
+    const SendStep step = StepOf(false);
+    EmProto_EBlob& message = MessageBlob();
+    for (const auto& family : families) {
+        const unsigned length = EncodeFamily(message, type, operation, ids, family);
+        if (length == 0) continue;
+        step.Send(message);
+        total += length;
+    }
+    return total;
 }
-
-}  // namespace
 
 unsigned OvOSProtocolHandler::SendNeighborRange(const ConfigNeighborRange& range, uint32_t localAs, uint8_t active,
                                                 const void*)
 {
-    PrefetchChildMaps(range);
     EmProto_EBlob& message = MessageBlob();
     const bool isActive = active != 0;
     unsigned total = Emit(message, OvOSMessage::EncodePeerPairMessage(message, range, localAs, isActive),
                           [&] { return OvOSMessage::DumpPeerPairMessage(range, localAs, isActive); });
-    const Path path = PathOf(range);
     const BGPLSConfigAttributes& ls = range.GetBgpLsAttributes();
-    total += SendAttributes(ls, ls.GetExtendedCommunities(), path);
-    std::vector<EmProto_EBlob> peers;
+    total += SendAttributes(ls, ls.GetExtendedCommunities(), KeptPathOf<ConfigNeighborRange>(range));
+    // The peer messages' list is the thread's, kept with its room from
+    // range to range (a range's sends do not nest).
+    thread_local std::vector<EmProto_EBlob> peers;
+    peers.clear();
     OvOSMessage::EncodePeerInterfaceMessages(peers, range);
     for (EmProto_EBlob& peer : peers) {
         total += static_cast<unsigned>(peer.GetSize());
@@ -388,12 +441,8 @@ unsigned OvOSProtocolHandler::SendNeighborRange(const ConfigNeighborRange& range
     total += EachOf(range.GetEthernetSegments(), [&](const ConfigBGPES& s) { return SendEthernetSegment(s); });
     // The range's own id, the path of its family and address-list messages.
     const Path& id = RangeIdPath(range.GetLocalId());
-    for (const auto& family : range.GetLearnedFilters()) {
-        total += SendFamily(OV_BGP_REGISTER_FOR_MESSAGE, OV_BGP_FILTER_SET, id, family);
-    }
-    for (const auto& family : range.GetCapabilityFilters()) {
-        total += SendFamily(OV_BGP_CAPABILITIES, OV_BGP_FILTER_SET, id, family);
-    }
+    total += SendFamilies(OV_BGP_REGISTER_FOR_MESSAGE, OV_BGP_FILTER_SET, id, range.GetLearnedFilters());
+    total += SendFamilies(OV_BGP_CAPABILITIES, OV_BGP_FILTER_SET, id, range.GetCapabilityFilters());
     if (!range.GetPrefixFilters().empty()) {
         const unsigned length = OvOSMessage::EncodeSetPeerAddressListMessage(message, id, range.GetPrefixFilters());
         if (length != 0) {

@@ -81,23 +81,41 @@ bool OvOSProtocolHandler::SendMessage(EmProto_EBlob& message)
     return SendMessage(message, true);
 }
 
-bool OvOSProtocolHandler::SendMessage(EmProto_EBlob& message, bool mayTrace)
+namespace {
+
+// The header's trace line of a message sent. Out of line: a send with the
+// trace off (nearly every one) then keeps no string's registers.
+[[gnu::noinline, gnu::cold]] void TraceSentHeader(EmProto_ETrace& trace, const EmProto_EBlob& message)
+{
+    trace.TraceString(kTraceHeader, "ConfigPacket: Len:  " + std::to_string(message.GetSize()) + "Data: " +
+                                        OvOSMessage::MaskedKey(message).ToHexString(true) + "\n");
+}
+
+}  // namespace
+
+OvOSProtocolHandler::SendStep OvOSProtocolHandler::StepOf(bool mayTrace) const
 {
     static_assert(kTraceHeader > kTraceDumpLevel);
-    EPort* port = GetPort();
+    const EPort* port = GetPort();
+    return SendStep{m_ownLink != nullptr ? m_ownLink : CurrentSendRecvThread(), mayTrace ? GetTrace() : nullptr,
+                    static_cast<unsigned char>(port != nullptr ? port->GetPortNumber() : 0)};
+}
+
+bool OvOSProtocolHandler::SendStep::Send(EmProto_EBlob& message) const
+{
     if (message.GetCapacity() >= 2) {
-        message.GetData()[OV_BGP_OFF_PORT] = static_cast<unsigned char>(port != nullptr ? port->GetPortNumber() : 0);
+        message.GetData()[OV_BGP_OFF_PORT] = port;
         if (message.GetSize() < 2) message.SetSize(2);
     }
-    EmProto_eHal::OvOSSendRecvThread* link = m_ownLink != nullptr ? m_ownLink : CurrentSendRecvThread();
     const bool sent = link != nullptr && message.GetSize() != 0 &&
                       link->Send(message.GetData(), static_cast<int>(message.GetSize()));
-    EmProto_ETrace* trace = mayTrace ? GetTrace() : nullptr;
-    if (trace != nullptr && trace->IsLevelEnabled(kTraceHeader)) {
-        trace->TraceString(kTraceHeader, "ConfigPacket: Len:  " + std::to_string(message.GetSize()) + "Data: " +
-                                             OvOSMessage::MaskedKey(message).ToHexString(true) + "\n");
-    }
+    if (headerTrace != nullptr && headerTrace->IsLevelEnabled(kTraceHeader)) TraceSentHeader(*headerTrace, message);
     return sent;
+}
+
+bool OvOSProtocolHandler::SendMessage(EmProto_EBlob& message, bool mayTrace)
+{
+    return StepOf(mayTrace).Send(message);
 }
 
 // --- start and stop ------------------------------------------------------------------

@@ -260,6 +260,18 @@ private:
     // SendMessage; `mayTrace` false when the caller found level 7 off, so
     // that the header's trace (level 8) is off too and not looked up again.
     bool SendMessage(EmProto_EBlob& message, bool mayTrace);
+    // What SendMessage looks up before it sends, looked up once for a run
+    // of messages (a range's families): the link, the port's number and
+    // the trace of the headers (null: none).
+    struct SendStep {
+        EmProto_eHal::OvOSSendRecvThread* link;
+        EmProto_ETrace* headerTrace;
+        unsigned char port;
+        // The port's number in header byte 1, the message to the link, then
+        // its header's trace when that is on.
+        bool Send(EmProto_EBlob& message) const;
+    };
+    SendStep StepOf(bool mayTrace) const;
     static constexpr int kTraceDumpLevel = 7;
     static constexpr int kTraceSummaryLevel = 8;
     unsigned SendPath(uint16_t type, const EmProto_EComponentId& path);
@@ -268,6 +280,9 @@ private:
     // The same with the range's id path made once by the caller.
     unsigned SendFamily(uint16_t type, uint8_t operation, const EmProto_EComponentId& ids,
                         const EmProto_eHal::EmProto_ConfigAddressFamilyId& family);
+    // SendFamily for each family of a list, in order; the bytes of all.
+    unsigned SendFamilies(uint16_t type, uint8_t operation, const EmProto_EComponentId& ids,
+                          const std::vector<EmProto_eHal::EmProto_ConfigAddressFamilyId>& families);
     bool IsCpf() const;
 
     EmProto_eHal::OvOSSendRecvThread* m_ownLink = nullptr;  // not owned
