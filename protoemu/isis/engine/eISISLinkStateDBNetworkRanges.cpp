@@ -5,7 +5,9 @@
 // node, to the router, pseudonode LSPs of broadcast links, link subnets,
 // TE data (RFC 5305), outside links and route ranges; the router's side of
 // the entry link goes into its own LSP. CLVs are filled one entry at a time
-// in the accumulators of eISISGridAccumulators.h.
+// in the accumulators of eISISGridAccumulators.h, but for the IS
+// reachability and node routes of a plain grid's nodes, which come from
+// prepared runs (GridNodeRuns).
 #include <algorithm>
 #include <array>
 #include <cstring>
