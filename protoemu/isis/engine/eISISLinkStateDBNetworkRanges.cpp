@@ -339,12 +339,7 @@ private:
         AddIpv4NodeRoutes(
             true, routes.count, length, routes.metric, routes.upDown, routes.external,
             [&](uint32_t i, EmProto_EIPAddress& address, uint8_t& prefixLength) {
-                const uint32_t network = routes.Route(0, i);
-                const unsigned char bytes[4] = {static_cast<unsigned char>(network >> 24),
-                                                static_cast<unsigned char>(network >> 16),
-                                                static_cast<unsigned char>(network >> 8),
-                                                static_cast<unsigned char>(network)};
-                address.Set(bytes, EmProto_EIPAddress::kFamilyIPv4);
+                address = GridIpv4Of(routes.Route(0, i));
                 prefixLength = length;
                 return true;
             },
