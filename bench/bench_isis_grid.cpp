@@ -25,6 +25,9 @@
 #include "eISISNetworkRangeRecord.h"
 #include "eISISNetworkTopology.h"
 #include "eIsisGrid.h"
+#include "eIsisLspStore.h"
+#include "eLspTimerQueue.h"
+#include "ePortable.h"
 #include "eProtocols.h"
 #include "isisLiveFrrLab.h"
 #include "isisSimulatedTopologyTestSupport.h"
@@ -354,43 +357,47 @@ void BM_GridNodeLspMemcpy(benchmark::State& state)
     MemcpyOfNodeLsp(state, g, first);
 }
 
-// The floor under the making of a node's LSP: its bytes patched from
-// another node's image taken as a template, with only what differs from
-// node to node written (LSP ID, sequence number, the neighbours' system
-// IDs, the route prefixes) and the checksum computed; per node.
-void BM_GridNodeLspPatched(benchmark::State& state)
-{
-    GridRouter g;
-    EmProto_EBlob image;
-    for (EIsisOwnLsp* fragment : g.lsdb->ownFragments.ownLsps) {
-        if (fragment->GetLspId().GetSystemId() == g.lsdb->ownSystemId) continue;
-        g.lsdb->RegenerateLsp(*fragment, image, false);
-        break;
-    }
-    namespace L = EISISLayout;
-    const std::vector<unsigned char> model(image.GetData(), image.GetData() + image.GetSize());
-    // Where the per-node fields lie: the system ID of each extended IS
-    // reachability entry (CLV 22) and the prefix of each extended IP
-    // reachability entry (CLV 135).
+// A node's encoded LSP as a template: another node's image, and where the
+// per-node fields lie in it, so that a node's bytes are the template with
+// only what differs from node to node written.
+struct GridNodeTemplate {
+    std::vector<unsigned char> model;
+    // The system ID of each extended IS reachability entry (CLV 22) and
+    // the prefix of each extended IP reachability entry (CLV 135).
     std::vector<size_t> neighbours;
     std::vector<std::pair<size_t, size_t>> prefixes;  // offset, octets
-    for (size_t at = L::Lsp::kSize; at + 2 <= model.size(); at += 2u + model[at + 1]) {
-        const size_t end = at + 2u + model[at + 1];
-        if (model[at] == 22) {
-            for (size_t e = at + 2; e + 11 <= end; e += 11u + model[e + 10]) neighbours.push_back(e);
-        } else if (model[at] == 135) {
-            for (size_t e = at + 2; e + 5 <= end;) {
-                const size_t octets = ((model[e + 4] & 0x3Fu) + 7u) / 8u;
-                prefixes.emplace_back(e + 5, octets);
-                e += 5u + octets + ((model[e + 4] & 0x40u) != 0 ? 1u + model[e + 5 + octets] : 0u);
+
+    explicit GridNodeTemplate(GridRouter& g)
+    {
+        EmProto_EBlob image;
+        for (EIsisOwnLsp* fragment : g.lsdb->ownFragments.ownLsps) {
+            if (fragment->GetLspId().GetSystemId() == g.lsdb->ownSystemId) continue;
+            g.lsdb->RegenerateLsp(*fragment, image, false);
+            break;
+        }
+        namespace L = EISISLayout;
+        model.assign(image.GetData(), image.GetData() + image.GetSize());
+        for (size_t at = L::Lsp::kSize; at + 2 <= model.size(); at += 2u + model[at + 1]) {
+            const size_t end = at + 2u + model[at + 1];
+            if (model[at] == 22) {
+                for (size_t e = at + 2; e + 11 <= end; e += 11u + model[e + 10]) neighbours.push_back(e);
+            } else if (model[at] == 135) {
+                for (size_t e = at + 2; e + 5 <= end;) {
+                    const size_t octets = ((model[e + 4] & 0x3Fu) + 7u) / 8u;
+                    prefixes.emplace_back(e + 5, octets);
+                    e += 5u + octets + ((model[e + 4] & 0x40u) != 0 ? 1u + model[e + 5 + octets] : 0u);
+                }
             }
         }
     }
-    std::vector<unsigned char> out(model.size());
-    uint32_t node = 0;
-    for (auto _ : state) {
+
+    // Node n's image in `out` (the template's size): LSP ID, sequence
+    // number, the neighbours' system IDs and the route prefixes written,
+    // and the checksum computed.
+    void Patch(uint32_t n, std::vector<unsigned char>& out) const
+    {
+        namespace L = EISISLayout;
         std::memcpy(out.data(), model.data(), model.size());
-        const uint32_t n = ++node;
         out[L::Lsp::kLspId + 4] = static_cast<unsigned char>(n >> 8);
         out[L::Lsp::kLspId + 5] = static_cast<unsigned char>(n);
         out[L::Lsp::kSequence + 3] = static_cast<unsigned char>(n);
@@ -404,10 +411,101 @@ void BM_GridNodeLspPatched(benchmark::State& state)
         LspFletcherChecksum(out.data() + L::Lsp::kChecksumRangeStart,
                             static_cast<int32_t>(out.size() - L::Lsp::kChecksumRangeStart),
                             out.data() + L::Lsp::kChecksum);
+    }
+};
+
+// The floor under the making of a node's LSP: its bytes patched from
+// another node's image taken as a template, with only what differs from
+// node to node written (LSP ID, sequence number, the neighbours' system
+// IDs, the route prefixes) and the checksum computed; per node.
+void BM_GridNodeLspPatched(benchmark::State& state)
+{
+    GridRouter g;
+    const GridNodeTemplate grid(g);
+    std::vector<unsigned char> out(grid.model.size());
+    uint32_t node = 0;
+    for (auto _ : state) {
+        grid.Patch(++node, out);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+// The floor under a node's whole LSP life in BM_GridNodeLspMake: the least
+// the range withdrawn and added again and every fragment encoded must do
+// per node, with the pieces the database does it with, driven directly.
+// Withdrawn: the node's store entry found and given its purge (the header's
+// number and zero lifetime written), the purge's removal timer armed, its
+// fragment's block freed, and the refresh timers of all cancelled in one
+// pass. Added: a block of the fragment's size made, the store entry found
+// and given the new LSP (its number and lifetime), the refresh timer armed
+// with its jitter drawn, the image patched and checksummed, and the removal
+// timers of all cancelled in one pass (the database gathers both kinds of
+// cancel the same way). The store is a copy of the database's (its PDUs
+// shared), the queues are the database's kind, holding the grid's ids as
+// the database's do.
+void BM_GridNodeLspLifeFloor(benchmark::State& state)
+{
+    GridRouter g;
+    const GridNodeTemplate grid(g);
+    EIsisLspStore store;
+    store.lspList = g.lsdb->lspStore.lspList;
+    std::vector<EIsisLSP> lsps;
+    std::vector<EIsisLSP> purges;
+    for (const EIsisLSP& entry : store.lspList) {
+        if (entry.GetLspId().GetSystemId() == g.lsdb->ownSystemId) continue;
+        lsps.push_back(entry);
+        auto* purge = new EISISLinkStateL1;
+        purge->CopyHeader(*entry.GetPdu());
+        purges.emplace_back(purge);
+    }
+    const auto lifetime = static_cast<uint16_t>(g.lsdb->lspLifetime);
+    const auto hold = static_cast<uint32_t>(g.lsdb->lspLifetime);
+    const auto r = static_cast<uint32_t>(g.lsdb->lspRefreshInterval);
+    ELspTimerQueue removal;
+    ELspTimerQueue refresh;
+    const auto now0 = static_cast<uint32_t>(EGetTickCount());
+    for (const EIsisLSP& lsp : lsps) refresh.Schedule(now0 + r * 750u, lsp.GetLspId());
+    std::vector<void*> blocks(lsps.size(), nullptr);
+    for (void*& block : blocks) block = ::operator new(grid.model.size());
+    std::vector<unsigned char> out(grid.model.size());
+    std::vector<EIsisLspId> ids;
+    for (const EIsisLSP& lsp : lsps) ids.push_back(lsp.GetLspId());
+    for (auto _ : state) {
+        for (size_t k = 0; k < lsps.size(); ++k) {
+            const EIsisLspId& id = lsps[k].GetLspId();
+            auto at = store.Find(id, false);
+            EISISBaseLinkState* purge = purges[k].GetPdu();
+            purge->SetSequenceNumber(at->GetSequenceNumber());
+            purge->SetRemainingLifetime(0);
+            at->pdu = purges[k].pdu;
+            at->encoded = false;
+            removal.Schedule(static_cast<uint32_t>(purge->GetExpiryInstant()) + hold * 1000u, id);
+            ::operator delete(blocks[k]);
+        }
+        refresh.CancelMany(ids);
+        for (size_t k = 0; k < lsps.size(); ++k) {
+            blocks[k] = ::operator new(grid.model.size());
+            benchmark::DoNotOptimize(blocks[k]);
+            const EIsisLspId& id = lsps[k].GetLspId();
+            auto at = store.Find(id, false);
+            EISISBaseLinkState* pdu = lsps[k].GetPdu();
+            pdu->SetSequenceNumber(at->GetSequenceNumber());
+            pdu->SetRemainingLifetime(lifetime);
+            at->pdu = lsps[k].pdu;
+            at->encoded = false;
+            const uint32_t now = static_cast<uint32_t>(pdu->GetExpiryInstant()) - lifetime * 1000u;
+            const uint32_t jitter = ERandomScaled(r * 1000u) - 1u;
+            refresh.Schedule(now + (r * 3000u + jitter) / 4u, id);
+            grid.Patch(static_cast<uint32_t>(k + 1), out);
+            benchmark::DoNotOptimize(out.data());
+            benchmark::ClobberMemory();
+        }
+        removal.CancelMany(ids);
+    }
+    for (void* block : blocks) ::operator delete(block);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lsps.size()));
 }
 
 // The heap a simulated router keeps: its fragment, PDU and CLVs.
@@ -423,6 +521,7 @@ BENCHMARK(BM_FrrToFrr)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(ben
 BENCHMARK(BM_GridNodeLspMake)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridNodeLspMemcpy);
 BENCHMARK(BM_GridNodeLspPatched);
+BENCHMARK(BM_GridNodeLspLifeFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridHeapPerRouter)->Iterations(1);
 BENCHMARK(BM_TopologyToFrr)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_TopologyFrrToFrr)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kSecond);
@@ -435,6 +534,10 @@ PROTOEMU_RATIO("grid of 1000 routers into FRR, ours / FRR's relay", "BM_GridToFr
 PROTOEMU_RATIO("one grid node's LSP built and encoded / memcpy", "BM_GridNodeLspMake", "BM_GridNodeLspMemcpy", 200);
 PROTOEMU_RATIO("one grid node's LSP bytes patched from a template / memcpy (floor)", "BM_GridNodeLspPatched",
                "BM_GridNodeLspMemcpy");
+PROTOEMU_RATIO("floor: a grid node's LSP life (its bytes patched, store, timers, one block) / memcpy",
+               "BM_GridNodeLspLifeFloor", "BM_GridNodeLspMemcpy");
+PROTOEMU_RATIO("one grid node's LSP built and encoded / its life floor", "BM_GridNodeLspMake",
+               "BM_GridNodeLspLifeFloor");
 PROTOEMU_RATIO("topology of 3000 SR nodes into FRR, ours / FRR's relay",
                "BM_TopologyToFrr/iterations:1/repeats:1/manual_time",
                "BM_TopologyFrrToFrr/iterations:1/repeats:1/manual_time", 2);

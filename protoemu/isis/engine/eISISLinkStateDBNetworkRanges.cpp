@@ -5,17 +5,22 @@
 // node, to the router, pseudonode LSPs of broadcast links, link subnets,
 // TE data (RFC 5305), outside links and route ranges; the router's side of
 // the entry link goes into its own LSP. CLVs are filled one entry at a time
-// in the accumulators of eISISGridAccumulators.h.
+// in the accumulators of eISISGridAccumulators.h, but for the IS
+// reachability and node routes of a plain grid's nodes, which come from
+// prepared runs (GridNodeRuns).
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <sstream>
 
 #include "eISISClv.h"
+#include "eISISClvPrefix.h"
 #include "eISISClvTE.h"
 #include "eISISGridAccumulators.h"
 #include "eISISNetworkRangeRecord.h"
 #include "eISISOwnLsp.h"
+#include "eISISPduArena.h"
 #include "eISISRouteRange.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
@@ -191,6 +196,179 @@ void AddIpv4NodeRoutes(bool wide, uint32_t count, uint8_t length, uint32_t metri
     }
     add(ShareClv(std::move(clv)));
 }
+
+// The prepared runs of a plain grid's nodes: with wide metrics and no TE,
+// multi-topology, link subnets or outside links, what a node's IS
+// reachability and node-route CLVs hold differs from node to node only in
+// the neighbours' IDs and the route prefixes. Their encoding is made once
+// per shape (the IS reachability CLV of each neighbour count, the route
+// CLVs of each node-route entry), by the CLV classes themselves, with the
+// places of what differs; a node's run is the templates patched, and its
+// CLVs are read from that run where it lies, in one block the node's CLVs
+// share (the way a received LSP's are): no entry array per CLV, an encode
+// that copies the run, and every reader of the CLVs served as before.
+class GridNodeRuns {
+public:
+    // The most links a node has: left, right, up, down and the entry link.
+    static constexpr size_t kMostNeighbours = 5;
+
+    // Runs for the grid's nodes, when the grid is of the plain kind and
+    // each of its node-route entries is a linear one (`linear`, in the
+    // order the nodes add them); `made` false otherwise.
+    GridNodeRuns(const EIsisGrid& grid, bool multiTopology, const GridNodeLinkRanges& linkRanges,
+                 const std::vector<const LinearNodeRoutes*>& linear)
+    {
+        if (!grid.UsesWideMetrics() || grid.IsTeEnabled() || multiTopology || !linkRanges.ranges.empty() ||
+            !grid.GetOutsideLinks().empty()) {
+            return;
+        }
+        for (size_t k = 1; k <= kMostNeighbours; ++k) {
+            if (!MakeNeighbourTemplate(grid.GetMetric(), k, m_neighbours[k])) return;
+        }
+        for (const LinearNodeRoutes* routes : linear) {
+            if (routes == nullptr) return;
+            m_routes.emplace_back();
+            if (!MakeRouteTemplate(*routes, m_routes.back())) return;
+        }
+        made = true;
+    }
+
+    // Node `index`'s CLVs, with the neighbours `neighbours` (as many as
+    // `count`, in the order they are added), in the order today's
+    // accumulators hand them to the placement: the IS reachability CLV
+    // (none without links), then each route entry's CLVs.
+    void MakeNode(uint32_t index, const EIsisPseudonodeId* neighbours, size_t count, std::vector<EISISClvPtr>& out)
+    {
+        out.clear();
+        const std::vector<unsigned char>& is = m_neighbours[count];
+        size_t length = is.size();
+        for (const RouteTemplate& t : m_routes) length += t.bytes.size();
+        if (length == 0) return;
+        m_run.SetCapacity(static_cast<unsigned>(length), true);
+        unsigned char* run = m_run.GetData();
+        unsigned char* at = run;
+        if (!is.empty()) {
+            std::memcpy(at, is.data(), is.size());
+            for (size_t k = 0; k < count; ++k) {
+                unsigned char* id = at + 2 + k * kNeighbourEntry;
+                neighbours[k].GetSystemId().ToBytes(id);
+                id[6] = neighbours[k].GetCircuit();
+            }
+            at += is.size();
+        }
+        for (const RouteTemplate& t : m_routes) {
+            std::memcpy(at, t.bytes.data(), t.bytes.size());
+            for (size_t i = 0; i < t.prefixAt.size(); ++i) {
+                const uint32_t network = t.routes->Route(index, static_cast<uint32_t>(i));
+                unsigned char* prefix = at + t.prefixAt[i];
+                for (unsigned b = 0; b < t.octets; ++b) prefix[b] = static_cast<unsigned char>(network >> (24 - 8 * b));
+            }
+            at += t.bytes.size();
+        }
+        m_run.SetUsedSize(static_cast<unsigned>(length));
+
+        // One block for the run and the CLVs read from it; the CLVs hold
+        // it, and it goes with the last of them.
+        const size_t clvs = (is.empty() ? 0 : 1) + m_routeClvs;
+        EISISPduArena* block = EISISPduArena::Open(length + clvs * kBlockPerClv);
+        {
+            EISISPduArena::DecodeScope scope(block);
+            block->SetReceived(run, run + length);
+            for (uint32_t p = 0; p + 2 <= length; p += 2u + run[p + 1]) {
+                EISISClvField* clv = nullptr;
+                if (run[p] == kIsReachabilityCode) {
+                    clv = new EISISClvExISReachability;
+                } else {
+                    clv = new EISISClvExIPERI;
+                }
+                clv->Decode(m_run, p, nullptr);
+                out.emplace_back(clv);
+            }
+            block->SetReceived(nullptr, nullptr);
+        }
+        block->Drop();
+    }
+
+    bool made = false;
+
+private:
+    static constexpr size_t kNeighbourEntry = 11;  // system ID, pseudonode, metric, sub-CLV length
+    static constexpr unsigned char kIsReachabilityCode = 22;
+    static constexpr unsigned char kIpReachabilityCode = 135;
+    // The room in a node's block for a CLV read in place: its object and
+    // its entries' starts.
+    static constexpr size_t kBlockPerClv = 160;
+
+    struct RouteTemplate {
+        std::vector<unsigned char> bytes;
+        std::vector<uint32_t> prefixAt;  // of each route, in order
+        unsigned octets = 0;
+        const LinearNodeRoutes* routes = nullptr;
+    };
+
+    static void Encoded(const EISISClvField& clv, std::vector<unsigned char>& out)
+    {
+        EmProto_EBlob blob;
+        blob.SetCapacity(clv.GetTotalLength(), false);
+        const uint32_t n = clv.Encode(blob, 0);
+        out.insert(out.end(), blob.GetData(), blob.GetData() + n);
+    }
+
+    // The IS reachability CLV of `count` links, as the accumulator makes it.
+    static bool MakeNeighbourTemplate(uint32_t metric, size_t count, std::vector<unsigned char>& out)
+    {
+        EISISClvExISReachability clv;
+        for (size_t k = 0; k < count; ++k) {
+            EISISClvExISReachability::NeighborData entry;
+            entry.metric = metric;
+            if (!clv.AddNeighbor(entry)) return false;
+        }
+        Encoded(clv, out);
+        return out.size() == 2 + count * kNeighbourEntry && out[0] == kIsReachabilityCode &&
+               out[1] == count * kNeighbourEntry;
+    }
+
+    // Node 0's CLVs of a linear route entry, as AddIpv4NodeRoutes makes
+    // them, and where each route's prefix lies in them.
+    bool MakeRouteTemplate(const LinearNodeRoutes& routes, RouteTemplate& t)
+    {
+        t.routes = &routes;
+        t.octets = (routes.length + 7u) / 8u;
+        std::vector<EISISClvPtr> clvs;
+        const auto length = static_cast<uint8_t>(routes.length);
+        AddIpv4NodeRoutes(
+            true, routes.count, length, routes.metric, routes.upDown, routes.external,
+            [&](uint32_t i, EmProto_EIPAddress& address, uint8_t& prefixLength) {
+                address = GridIpv4Of(routes.Route(0, i));
+                prefixLength = length;
+                return true;
+            },
+            [&](const EISISClvPtr& clv) { clvs.push_back(clv); });
+        for (const EISISClvPtr& clv : clvs) {
+            const size_t start = t.bytes.size();
+            Encoded(*clv, t.bytes);
+            if (t.bytes.size() < start + 2 || t.bytes[start] != kIpReachabilityCode ||
+                t.bytes.size() != start + 2 + t.bytes[start + 1]) {
+                return false;
+            }
+            // Each entry: metric, control octet (up/down, sub-CLVs, length)
+            // and the prefix's octets.
+            for (size_t e = start + 2; e < t.bytes.size(); e += 5 + t.octets) {
+                const unsigned char control = t.bytes[e + 4];
+                if ((control & 0x40u) != 0 || (control & 0x3Fu) != routes.length || e + 5 + t.octets > t.bytes.size())
+                    return false;
+                t.prefixAt.push_back(static_cast<uint32_t>(e + 5));
+            }
+            ++m_routeClvs;
+        }
+        return t.prefixAt.size() == routes.count;
+    }
+
+    std::vector<unsigned char> m_neighbours[kMostNeighbours + 1];
+    std::vector<RouteTemplate> m_routes;
+    size_t m_routeClvs = 0;
+    EmProto_EBlob m_run;
+};
 
 }  // namespace
 
@@ -401,10 +579,15 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
         const LinearNodeRoutes linear = LinearNodeRoutesOf(routes, ranges, rows * columns);
         nodeRoutes.push_back({&routes, std::move(ranges), linear});
     }
+    // A plain grid's nodes take their IS reachability and route CLVs from
+    // prepared runs.
+    std::vector<const LinearNodeRoutes*> linearRoutes;
+    for (const NodeRoutes& entry : nodeRoutes) linearRoutes.push_back(entry.linear.linear ? &entry.linear : nullptr);
     // Whether the nodes' new fragments lead with instance identifiers, the
     // same for every node of the range: asked once.
     const bool withoutInstanceIdentifiers = !view.assembly.LeadsWithInstanceIdentifiers();
     const GridNodeLinkRanges linkRanges(grid);
+    GridNodeRuns runs(grid, view.settings.multiTopologyEnabled, linkRanges, linearRoutes);
     // The purge removals the nodes' new fragments supersede are taken out
     // in one pass when the nodes are made.
     struct RemovalCancels {
@@ -436,8 +619,17 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
                 name->SetHostName(prefix.substr(0, keep) + suffix);
                 AddGridClv(node, ShareClv(std::move(name)), true, &record, nullptr);
             }
-            AddNetworkRangeNodeLinks(grid, routerId, r - 1, c - 1, &record, &linkRanges, nodeIds.data());
             const uint32_t index = (r - 1) * columns + (c - 1);
+            if (runs.made) {
+                AddNetworkRangeNodeLinks(grid, routerId, r - 1, c - 1, &record, &linkRanges, nodeIds.data(),
+                                         &m_linkedNeighbours);
+                runs.MakeNode(index, m_linkedNeighbours.data(), m_linkedNeighbours.size(), m_nodeRun);
+                for (const EISISClvPtr& clv : m_nodeRun) AddGridClv(node, clv, true, &record, nullptr);
+                m_nodeRun.clear();
+                PlaceNodeClvs();
+                continue;
+            }
+            AddNetworkRangeNodeLinks(grid, routerId, r - 1, c - 1, &record, &linkRanges, nodeIds.data());
             for (NodeRoutes& entry : nodeRoutes) {
                 if (const LinearNodeRoutes& linear = entry.linear; linear.linear) {
                     const auto length = static_cast<uint8_t>(linear.length);
@@ -467,7 +659,8 @@ void EIsisNetworkRanges::AddNetworkRangeNodes(const EISISRouter& router, const E
 
 void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const EIsisRouterId& routerSystemId,
                                                   uint32_t rowIndex, uint32_t columnIndex, NetworkRangeRecord* record,
-                                                  const GridNodeLinkRanges* linkRanges, const EIsisRouterId* nodeIds)
+                                                  const GridNodeLinkRanges* linkRanges, const EIsisRouterId* nodeIds,
+                                                  std::vector<EIsisPseudonodeId>* linkedNeighbours)
 {
     const EIsisContentView& view = View();
     const uint32_t rows = grid.GetRows();
@@ -555,6 +748,15 @@ void EIsisNetworkRanges::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const E
         if (directions[kRight].exists) AddGridPseudonodeLsp(grid, directions[kRight].neighbour, node);
         if (directions[kDown].exists) AddGridPseudonodeLsp(grid, directions[kDown].neighbour, node);
         if (isEntry) AddGridPseudonodeLsp(grid, directions[kEntry].neighbour, routerSystemId);
+    }
+    if (linkedNeighbours != nullptr) {
+        // A plain grid's node: its IS reachability CLV comes from its
+        // prepared run, with these neighbours in the order added below.
+        linkedNeighbours->clear();
+        for (const Direction& direction : directions) {
+            if (direction.exists) linkedNeighbours->push_back(direction.neighbour);
+        }
+        return;
     }
 
     GridAddressAccumulator addresses;

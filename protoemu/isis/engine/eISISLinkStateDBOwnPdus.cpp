@@ -115,11 +115,14 @@ namespace {
 // A digest of the octets of an encoded LSP that make its contents: all
 // but the remaining lifetime, the sequence number and the checksum, and
 // the value of an authentication CLV (RFC 5304: its digest covers the
-// sequence number). The octets of each run are taken eight at a time (the
-// last few one by one), each word mixed in by a multiply and a shift; the
-// CLVs between authentication CLVs are one run (their type and length
-// octets are in it). The digest is only ever compared with the fragment's
-// own last one, and a match is confirmed by the checksum.
+// sequence number). The header, with those three fields zeroed, is one
+// run; the CLVs between authentication CLVs are one run each (their type
+// and length octets are in it). A run's octets are taken eight at a time,
+// a last part of fewer as one word (the run's last eight octets when it
+// has as many, some of them then taken twice), each word mixed in by a
+// multiply and a shift, then the run's length. The digest is only ever
+// compared with the fragment's own last one, and a match is confirmed by
+// the checksum.
 uint64_t ContentDigest(const EmProto_EBlob& image)
 {
     using Lsp = EISISLayout::Lsp;
@@ -130,33 +133,48 @@ uint64_t ContentDigest(const EmProto_EBlob& image)
         digest = (digest ^ value) * 0x9E3779B97F4A7C15ull;
         digest ^= digest >> 29;
     };
-    auto add = [&](uint32_t from, uint32_t to) {
-        to = std::min(to, size);
-        uint32_t i = from;
-        for (; i + 8 <= to; i += 8) {
-            uint64_t word;
-            std::memcpy(&word, bytes + i, sizeof word);
-            mix(word);
-        }
-        for (; i < to; ++i) mix(bytes[i]);
-        // The run's length, so that octets moved between runs differ.
-        mix(0x100u + (to > from ? to - from : 0u));
+    const auto word = [](const unsigned char* at) {
+        uint64_t value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
     };
-    add(0, Lsp::kLifetime);
-    add(Lsp::kLspId, Lsp::kSequence);
-    add(Lsp::kFlags, Lsp::kSize);
+    const auto add = [&](const unsigned char* run, uint32_t length) {
+        uint32_t i = 0;
+        for (; i + 8 <= length; i += 8) mix(word(run + i));
+        if (i < length) {
+            if (length >= 8) {
+                mix(word(run + length - 8));
+            } else {
+                uint64_t value = 0;
+                for (; i < length; ++i) value = value << 8 | run[i];
+                mix(value);
+            }
+        }
+        // The run's length, so that octets moved between runs differ.
+        mix(0x100u + length);
+    };
+    unsigned char header[Lsp::kSize] = {};
+    const uint32_t headerSize = std::min<uint32_t>(size, Lsp::kSize);
+    if (headerSize == Lsp::kSize) {
+        std::memcpy(header, bytes, Lsp::kSize);
+    } else {
+        std::memcpy(header, bytes, headerSize);
+    }
+    std::memset(header + Lsp::kLifetime, 0, Lsp::kLspId - Lsp::kLifetime);
+    std::memset(header + Lsp::kSequence, 0, Lsp::kFlags - Lsp::kSequence);
+    add(header, headerSize);
     const unsigned authentication = EISISClvRows::CodeOf<EISISClvAuInformation>();
     uint32_t run = Lsp::kSize;
     for (uint32_t at = Lsp::kSize; at < size;) {
         const uint32_t end = at + 2 <= size ? std::min<uint32_t>(size, at + 2 + bytes[at + 1]) : size;
         if (bytes[at] == authentication) {
-            if (run < at) add(run, at);
-            add(at, std::min(end, at + 2));
+            if (run < at) add(bytes + run, at - run);
+            add(bytes + at, std::min(end, at + 2) - at);
             run = end;
         }
         at = end;
     }
-    if (run < size) add(run, size);
+    if (run < size) add(bytes + run, size - run);
     return digest;
 }
 

@@ -21,11 +21,15 @@ EIsisLspStore::Entries::iterator EIsisLspStore::Find(const EIsisLspId& id, bool 
 {
     Entries& store = Of(isMgroup);
     size_t& last = m_lastFound[isMgroup ? 1 : 0];
-    for (size_t at = last; at < store.size() && at <= last + 1; ++at) {
-        if (store[at].EqualsLspId(id)) {
-            last = at;
-            return store.begin() + static_cast<std::ptrdiff_t>(at);
-        }
+    // The two places tried, read once (an entry's PDU could alias the
+    // store's bounds to the compiler, which would read them again for each).
+    EIsisLSP* const entries = store.data();
+    const size_t size = store.size();
+    const size_t guess = last;
+    if (guess < size && entries[guess].EqualsLspId(id)) return store.begin() + static_cast<std::ptrdiff_t>(guess);
+    if (guess + 1 < size && entries[guess + 1].EqualsLspId(id)) {
+        last = guess + 1;
+        return store.begin() + static_cast<std::ptrdiff_t>(guess + 1);
     }
     auto it = LowerBound(store.begin(), store.end(), id);
     if (it == store.end() || !it->EqualsLspId(id)) return store.end();

@@ -24,7 +24,10 @@ bool EIsisOwnFragments::Find(const EIsisLspId& id, List::iterator& out, bool isM
 {
     List& own = Of(isMgroup);
     size_t& last = m_lastFound[isMgroup ? 1 : 0];
-    for (size_t at = last; at < own.size() && at <= last + 1; ++at) {
+    // The two places tried, with the list's size read once.
+    const size_t size = own.size();
+    const size_t guess = last;
+    for (size_t at = guess; at < size && at <= guess + 1; ++at) {
         if (own[at]->EqualsLspId(id)) {
             last = at;
             out = own.begin() + static_cast<std::ptrdiff_t>(at);

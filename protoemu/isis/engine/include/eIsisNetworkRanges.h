@@ -44,11 +44,16 @@ public:
     // Indexes 0-based. linkRanges: the grid's link ranges with room for
     // every node's subnets, made once for all nodes (made here when null).
     // nodeIds: every node's system ID, row by row, worked out once for all
-    // nodes (asked of the grid when null).
+    // nodes (asked of the grid when null). linkedNeighbours, for a node of
+    // a plain grid (wide metrics, no TE, link subnets or outside links)
+    // whose IS reachability comes from its prepared run: takes the
+    // neighbours of its links in their order, and no IS reachability CLV
+    // is made here.
     void AddNetworkRangeNodeLinks(const EIsisGrid& grid, const EIsisRouterId& routerSystemId, uint32_t rowIndex,
                                   uint32_t columnIndex, NetworkRangeRecord* record,
                                   const GridNodeLinkRanges* linkRanges = nullptr,
-                                  const EIsisRouterId* nodeIds = nullptr);
+                                  const EIsisRouterId* nodeIds = nullptr,
+                                  std::vector<EIsisPseudonodeId>* linkedNeighbours = nullptr);
     void AddNetworkRangeNodeRoutes(const EIsisGrid& grid, uint32_t rowIndex, uint32_t columnIndex,
                                    NetworkRangeRecord* record);
     // The accumulators of eISISGridAccumulators.h; a handle list, when
@@ -112,4 +117,8 @@ private:
     // kept for their room (a block this size, asked of the heap at every
     // add, has it sort its free lists first).
     std::vector<EIsisRouterId> m_nodeIds;
+    // A plain grid's node being made: the neighbours of its links and the
+    // CLVs read from its prepared run (kept for their room).
+    std::vector<EIsisPseudonodeId> m_linkedNeighbours;
+    std::vector<EISISClvPtr> m_nodeRun;
 };

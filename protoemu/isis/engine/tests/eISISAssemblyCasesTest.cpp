@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <tuple>
 
 #include "eISISClvIsReach.h"
 #include "eISISLayer2State.h"
@@ -204,6 +205,102 @@ TEST_P(ISISAssemblyPurge, RemovingTheOnlyClvPurgesTheFragment)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lifetime, ISISAssemblyPurge, ::testing::Values(PurgeCase{true, 1200}, PurgeCase{false, 60}));
+
+// What happens to the own LSP between two encodes, and whether the second
+// goes out under the next sequence number (its contents changed) or under
+// the first one's, octet for octet the image the neighbours hold; without
+// authentication, with a clear-text password and with HMAC-MD5 (whose
+// digest covers the sequence number, so that only the contents decide).
+class ISISAssemblyReencode;
+
+struct ReencodeCase {
+    const char* name;
+    void (*change)(ISISAssemblyReencode& cases, EIsisClvHandle* name, EIsisClvHandle* padding);
+    bool advances;
+};
+
+class ISISAssemblyReencode : public ISISAssemblyCases,
+                             public ::testing::WithParamInterface<std::tuple<ReencodeCase, int32_t>> {
+public:
+    using ISISAssemblyCases::Add;
+    EISISLinkStateDB& Db() { return db; }
+};
+
+TEST_P(ISISAssemblyReencode, TheNumberAdvancesOnlyWithTheContents)
+{
+    const auto& [change, authType] = GetParam();
+    db.l2AuthType = authType;
+    db.l2AuthKey = "key";
+    EIsisClvHandle* name = Add(HostNameClv(10));
+    EIsisClvHandle* padding = Add(PaddingClv(40));
+    Add(MakeClv(14, 24));
+    ASSERT_EQ(1u, db.ownFragments.ownLsps.size());
+    EmProto_EBlob first;
+    db.RegenerateLsp(*db.ownFragments.ownLsps[0], first, false);
+    const uint32_t sequence = db.ownFragments.ownLsps[0]->GetPdu()->GetSequenceNumber();
+    change.change(*this, name, padding);
+    ASSERT_EQ(1u, db.ownFragments.ownLsps.size());
+    EmProto_EBlob second;
+    db.RegenerateLsp(*db.ownFragments.ownLsps[0], second, false);
+    const EISISBaseLinkState& pdu = *db.ownFragments.ownLsps[0]->GetPdu();
+    if (change.advances) {
+        EXPECT_EQ(sequence + 1, pdu.GetSequenceNumber());
+        EXPECT_NE(isisengine_test::LowerHex(first), isisengine_test::LowerHex(second));
+    } else {
+        EXPECT_EQ(sequence, pdu.GetSequenceNumber());
+        EXPECT_EQ(isisengine_test::LowerHex(first), isisengine_test::LowerHex(second));
+    }
+    // The store entry goes out as the fragment's image.
+    EXPECT_EQ(pdu.GetSequenceNumber(), db.lspStore.lspList[0].GetSequenceNumber());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ISISAssemblyReencode,
+    ::testing::Combine(::testing::Values(
+        ReencodeCase{"Nothing", [](ISISAssemblyReencode&, EIsisClvHandle*, EIsisClvHandle*) {}, false},
+        ReencodeCase{"AClvAddedAndRemovedAgain",
+                     [](ISISAssemblyReencode& c, EIsisClvHandle*, EIsisClvHandle*) {
+                         EIsisClvHandle* added = c.Add(MakeClv(12, 20));
+                         c.Db().RemoveClv(added, false, false);
+                         delete added;
+                     },
+                     false},
+        ReencodeCase{"APaddingReplacedByAnEqualOne",
+                     [](ISISAssemblyReencode& c, EIsisClvHandle*, EIsisClvHandle* padding) {
+                         c.Db().ReplaceClv(padding, PaddingClv(40), false);
+                     },
+                     false},
+        ReencodeCase{"AClvAdded",
+                     [](ISISAssemblyReencode& c, EIsisClvHandle*, EIsisClvHandle*) {
+                         c.Add(MakeClv(12, 20));
+                     },
+                     true},
+        ReencodeCase{"APaddingOneOctetLonger",
+                     [](ISISAssemblyReencode& c, EIsisClvHandle*, EIsisClvHandle* padding) {
+                         c.Db().ReplaceClv(padding, PaddingClv(41), false);
+                     },
+                     true},
+        ReencodeCase{"AHostNameOfTheSameLengthWithOtherLetters",
+                     [](ISISAssemblyReencode& c, EIsisClvHandle* name, EIsisClvHandle*) {
+                         auto clv = std::make_unique<EISISClvDynamicHostName>();
+                         clv->SetHostName(std::string(9, 'h') + "i");
+                         c.Db().ReplaceClv(name, ShareClv(std::move(clv)), false);
+                     },
+                     true},
+        ReencodeCase{"AHostNameChangedAndChangedBack",
+                     [](ISISAssemblyReencode& c, EIsisClvHandle* name, EIsisClvHandle*) {
+                         auto clv = std::make_unique<EISISClvDynamicHostName>();
+                         clv->SetHostName(std::string(9, 'h') + "i");
+                         EISISLinkStateDB& db = c.Db();
+                         db.ReplaceClv(name, ShareClv(std::move(clv)), false);
+                         db.ReplaceClv(name, HostNameClv(10), false);
+                     },
+                     false}),
+                       ::testing::Values(EISISAuthSettings::kNone, EISISAuthSettings::kClearText,
+                                         EISISAuthSettings::kHmacMd5)),
+    [](const ::testing::TestParamInfo<std::tuple<ReencodeCase, int32_t>>& row) {
+        return std::string(std::get<0>(row.param).name) + "Auth" + std::to_string(std::get<1>(row.param));
+    });
 
 TEST_F(ISISAssemblyCases, ReplacementInPlaceElsewhereOrNotAtAll)
 {
