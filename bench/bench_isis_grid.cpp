@@ -4,7 +4,9 @@
 // a second, empty FRR takes to learn the same database from the first one
 // (ratio: ours over FRR's; aim: at most 2). Beside them, the making of the
 // node LSPs (built and encoded, per node) against a memcpy of one node's
-// bytes, and the heap a simulated router keeps. The live part needs root,
+// bytes and, for a grid node, against the least its LSP's life in the
+// database costs (its bytes patched from a template, its store entry, its
+// timers, one block), and the heap a simulated router keeps. The live part needs root,
 // FRR and network namespaces; without them it reports an error and the rest
 // runs.
 #include <benchmark/benchmark.h>
@@ -531,13 +533,13 @@ BENCHMARK(BM_TopologyHeapPerNode)->Iterations(1);
 
 PROTOEMU_RATIO("grid of 1000 routers into FRR, ours / FRR's relay", "BM_GridToFrr/iterations:1/repeats:1/manual_time",
                "BM_FrrToFrr/iterations:1/repeats:1/manual_time", 2);
-PROTOEMU_RATIO("one grid node's LSP built and encoded / memcpy", "BM_GridNodeLspMake", "BM_GridNodeLspMemcpy", 200);
+PROTOEMU_RATIO("one grid node's LSP built and encoded / memcpy", "BM_GridNodeLspMake", "BM_GridNodeLspMemcpy");
 PROTOEMU_RATIO("one grid node's LSP bytes patched from a template / memcpy (floor)", "BM_GridNodeLspPatched",
                "BM_GridNodeLspMemcpy");
 PROTOEMU_RATIO("floor: a grid node's LSP life (its bytes patched, store, timers, one block) / memcpy",
                "BM_GridNodeLspLifeFloor", "BM_GridNodeLspMemcpy");
 PROTOEMU_RATIO("one grid node's LSP built and encoded / its life floor", "BM_GridNodeLspMake",
-               "BM_GridNodeLspLifeFloor");
+               "BM_GridNodeLspLifeFloor", 5);
 PROTOEMU_RATIO("topology of 3000 SR nodes into FRR, ours / FRR's relay",
                "BM_TopologyToFrr/iterations:1/repeats:1/manual_time",
                "BM_TopologyFrrToFrr/iterations:1/repeats:1/manual_time", 2);
