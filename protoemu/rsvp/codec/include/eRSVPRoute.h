@@ -6,6 +6,7 @@
 // own class numbers. Received routes are read only through DecodeRoute.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -187,6 +188,40 @@ public:
     // Header fields, then clones of the other's sub-objects.
     void Assign(const ObjExplicitRoute& other);
 
+    // The usual route, of IPv4 address hops held in its list: its whole
+    // length (0 for any other route), and its writer into room found for
+    // that length, with no check (Encode writes such a route through it).
+    uint32_t GetIPv4HopsLength() const
+    {
+        uint32_t length = kHeaderLength;
+        for (const auto& sub : m_subobjects) {
+            if (!sub.IsInline() || !static_cast<const RouteSubobjectIP&>(*sub).m_address.IsIPv4()) return 0;
+            length += kIPv4HopLength;
+        }
+        // The object's length field is 16 bits.
+        return length <= 0xFFFF ? length : 0;
+    }
+    [[gnu::always_inline]] void PutIPv4Hops(unsigned char* p) const
+    {
+        const uint32_t length = kHeaderLength + kIPv4HopLength * static_cast<uint32_t>(m_subobjects.size());
+        EmProto_Wire::Store32(p, (length << 16) | (uint32_t{GetClass()} << 8) | GetCType());
+        p += kHeaderLength;
+        for (const auto& sub : m_subobjects) {
+            // Each hop's fields read before its stores: type and length,
+            // the address, prefix length and flags.
+            const auto& hop = static_cast<const RouteSubobjectIP&>(*sub);
+            const uint16_t first = static_cast<uint16_t>(
+                (((hop.GetType() & 0x7F) | (hop.IsLoose() ? RouteSubobject::kLooseBit : 0)) << 8) | kIPv4HopLength);
+            uint32_t address;
+            std::memcpy(&address, hop.m_address.GetAddressBytes(), 4);
+            const uint16_t last = static_cast<uint16_t>((hop.m_prefixLength << 8) | hop.GetFlags());
+            EmProto_Wire::Store16(p, first);
+            std::memcpy(p + RouteSubobject::kSubobjectHeader, &address, 4);
+            EmProto_Wire::Store16(p + RouteSubobject::kSubobjectHeader + 4, last);
+            p += kIPv4HopLength;
+        }
+    }
+
     unsigned GetSubobjectCount() const { return static_cast<unsigned>(m_subobjects.size()); }
     // The type of the sub-object at a 0-based index; 0 past the end.
     uint8_t GetSubobjectType(unsigned index) const;
@@ -230,6 +265,7 @@ private:
     // The hops in path order; address sub-objects, the usual hops, are held
     // in the list itself, and the hops of the usual routes in the route.
     using Subobjects = InlineList<ObjectSlot<RouteSubobject, RouteSubobjectIP>, kInlineSubobjects>;
+    static constexpr uint32_t kIPv4HopLength = RouteSubobject::kSubobjectHeader + 4 + 2;
     Subobjects m_subobjects;
 };
 
