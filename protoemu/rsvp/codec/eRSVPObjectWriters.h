@@ -4,7 +4,10 @@
 // InRoom<T> gives, for an object of exactly class T (or of a class that
 // takes T's Encode as it is), the bytes its usual shape takes (0 for any
 // other shape, which the class's own Encode writes), and the writer of
-// those bytes into room found for them, with no check. A class's Encode
+// those bytes into room found for them, with no check. A writer that finds
+// out only as it goes whether the object is of the usual shape answers
+// whether it was; when not, the class's Encode writes the object whole,
+// over what the writer left. A class's Encode
 // writes its usual shape through the same writer (EncodeInRoom); a message
 // walking its slots by their exact class writes each object through it
 // with no dispatch, under one check of its room (ObjectRoom::Exact).
@@ -13,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <typeinfo>
 
 #include "eBlob.h"
@@ -44,6 +48,19 @@ struct InRoom {
     return (length << 16) | (uint32_t{object.GetClass()} << 8) | object.GetCType();
 }
 
+// The object through its in-room writer into room found for it; false
+// when the writer found it of another shape.
+template <class T>
+[[gnu::always_inline]] inline bool PutInRoom(const T& object, unsigned char* p)
+{
+    if constexpr (std::is_void_v<decltype(InRoom<T>::Put(object, p))>) {
+        InRoom<T>::Put(object, p);
+        return true;
+    } else {
+        return InRoom<T>::Put(object, p);
+    }
+}
+
 // An object's Encode over its in-room writer: its usual shape whole into
 // the capacity under one check (the blob's size raised over it), anything
 // else (another shape, or too little room) by `general` out of line.
@@ -53,8 +70,8 @@ template <class T, class General>
 {
     const uint32_t length = InRoom<T>::Length(object);
     // Two 32-bit values: their sum in 64 bits is exact.
-    if (length != 0 && uint64_t{pos} + length <= blob.GetCapacity()) [[likely]] {
-        InRoom<T>::Put(object, blob.GetData() + pos);
+    if (length != 0 && uint64_t{pos} + length <= blob.GetCapacity() && PutInRoom(object, blob.GetData() + pos))
+        [[likely]] {
         if (pos + length > blob.GetSize()) blob.SetUsedSize(pos + length);
         return length;
     }
@@ -349,7 +366,10 @@ template <>
 struct InRoom<ObjExplicitRoute> {
     static constexpr bool kWrites = true;
     static uint32_t Length(const ObjExplicitRoute& route) { return route.GetIPv4HopsLength(); }
-    [[gnu::always_inline]] static void Put(const ObjExplicitRoute& route, unsigned char* p) { route.PutIPv4Hops(p); }
+    [[gnu::always_inline]] static bool Put(const ObjExplicitRoute& route, unsigned char* p)
+    {
+        return route.PutIPv4Hops(p);
+    }
 };
 template <>
 struct InRoom<ObjRecordRoute> : InRoom<ObjExplicitRoute> {};
@@ -382,8 +402,7 @@ public:
         if constexpr (InRoom<T>::kWrites) {
             const uint32_t length = InRoom<T>::Length(object);
             // Positions stay far below 2^64: the end of the object bounds it whole.
-            if (length != 0 && m_at + length <= m_capacity) [[likely]] {
-                InRoom<T>::Put(object, m_data + m_at);
+            if (length != 0 && m_at + length <= m_capacity && PutInRoom(object, m_data + m_at)) [[likely]] {
                 m_at += length;
                 return;
             }

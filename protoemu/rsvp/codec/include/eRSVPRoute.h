@@ -188,20 +188,20 @@ public:
     // Header fields, then clones of the other's sub-objects.
     void Assign(const ObjExplicitRoute& other);
 
-    // The usual route, of IPv4 address hops held in its list: its whole
-    // length (0 for any other route), and its writer into room found for
-    // that length, with no check (Encode writes such a route through it).
+    // The usual route, of IPv4 address hops held in its list: the whole
+    // length the route has when it is one (0 when no route of its hops can
+    // be, the length field being 16 bits), and its writer into room found
+    // for that length, with no check (Encode writes such a route through
+    // it). The writer finds out whether the route is one as it goes: at
+    // the first hop of another kind it stops, false, having written the
+    // hops before it as any course writes them, and the header, which a
+    // course writing the route whole writes over.
     uint32_t GetIPv4HopsLength() const
     {
-        uint32_t length = kHeaderLength;
-        for (const auto& sub : m_subobjects) {
-            if (!sub.IsInline() || !static_cast<const RouteSubobjectIP&>(*sub).m_address.IsIPv4()) return 0;
-            length += kIPv4HopLength;
-        }
-        // The object's length field is 16 bits.
-        return length <= 0xFFFF ? length : 0;
+        const uint64_t length = kHeaderLength + uint64_t{kIPv4HopLength} * m_subobjects.size();
+        return length <= 0xFFFF ? static_cast<uint32_t>(length) : 0;
     }
-    [[gnu::always_inline]] void PutIPv4Hops(unsigned char* p) const
+    [[gnu::always_inline]] bool PutIPv4Hops(unsigned char* p) const
     {
         const uint32_t length = kHeaderLength + kIPv4HopLength * static_cast<uint32_t>(m_subobjects.size());
         EmProto_Wire::Store32(p, (length << 16) | (uint32_t{GetClass()} << 8) | GetCType());
@@ -209,7 +209,9 @@ public:
         for (const auto& sub : m_subobjects) {
             // Each hop's fields read before its stores: type and length,
             // the address, prefix length and flags.
+            if (!sub.IsInline()) [[unlikely]] return false;
             const auto& hop = static_cast<const RouteSubobjectIP&>(*sub);
+            if (!hop.m_address.IsIPv4()) [[unlikely]] return false;
             const uint16_t first = static_cast<uint16_t>(
                 (((hop.GetType() & 0x7F) | (hop.IsLoose() ? RouteSubobject::kLooseBit : 0)) << 8) | kIPv4HopLength);
             uint32_t address;
@@ -220,6 +222,7 @@ public:
             EmProto_Wire::Store16(p + RouteSubobject::kSubobjectHeader + 4, last);
             p += kIPv4HopLength;
         }
+        return true;
     }
 
     unsigned GetSubobjectCount() const { return static_cast<unsigned>(m_subobjects.size()); }
