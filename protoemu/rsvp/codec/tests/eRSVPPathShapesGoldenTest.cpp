@@ -1,7 +1,7 @@
 // Paths of the object classes and shapes the ingress Path does not carry
 // encode to fixed bytes: the RA SESSION_ATTRIBUTE, the ATM and Frame Relay
 // LABEL_REQUESTs, the CoS SENDER_TSPEC, a plain IPv4 SESSION, an LSP_TUNNEL
-// SESSION of mixed address families, IPv6 route hops, a RECOVERY_LABEL,
+// SESSION of mixed address families, IPv6 route hops (alone and behind IPv4 ones), a RECOVERY_LABEL,
 // objects left out of the transmit list, and a tunnel Path without its
 // LABEL_REQUEST (which writes nothing). Each is written into an empty blob,
 // behind bytes a blob holds, and into blobs of every capacity at their
@@ -131,6 +131,18 @@ Path WithIPv6Hops()
     return p;
 }
 
+Path WithIPv6HopBehindIPv4Ones()
+{
+    Path p = IngressPath();
+    ObjExplicitRoute route = Route({"20.1.1.2", "20.2.2.2"});
+    RouteSubobjectIP loose;
+    loose.SetAddress(Ip("2001:db8::2"), 64);
+    loose.SetLoose(true);
+    route.AddSubobject(loose);
+    p.SetExplicitRoute(route);
+    return p;
+}
+
 Path WithRecoveryLabel()
 {
     Path p = IngressPath();
@@ -232,6 +244,15 @@ const Row kRows[] = {
      "00 00 05 DC 00 20 14 01 02 14 20 01 0D B8 00 01 00 00 00 00 00 00 00 00 00 01 80 00 03 08 00 01 "
      "00 00 03 E8",
      0x8D61CAA2AEBB5A80u, 0x75FDF8D05733B38Du},
+    {"an IPv6 hop behind IPv4 ones", WithIPv6HopBehindIPv4Ones,
+     "10 01 23 A2 40 00 00 E0 00 0C 17 01 00 00 00 00 00 00 00 64 00 10 01 07 02 02 02 02 00 00 00 05 "
+     "01 01 01 01 00 0C 03 01 14 01 01 01 00 00 00 00 00 08 05 01 00 00 75 30 00 28 14 01 01 08 14 01 "
+     "01 02 20 00 01 08 14 02 02 02 20 00 82 14 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 02 40 00 "
+     "00 08 13 01 00 00 08 00 00 10 CF 07 07 00 00 07 74 75 6E 6E 65 6C 35 00 00 18 CD 01 00 00 10 00 "
+     "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 0C 0B 07 01 01 01 01 00 00 00 01 00 24 0C 02 "
+     "00 00 00 07 01 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC "
+     "00 14 0D 02 00 00 00 03 01 80 00 00 02 80 00 00 05 80 00 00 00 0C 15 01 01 08 14 01 01 01 20 00",
+     0xA408A8DE51CF8DA9u, 0x644C3D87982F3364u},
     {"a RECOVERY_LABEL", WithRecoveryLabel,
      "10 01 E6 7E 40 00 00 C4 00 0C 17 01 00 00 00 00 00 00 00 64 00 10 01 07 02 02 02 02 00 00 00 05 "
      "01 01 01 01 00 0C 03 01 14 01 01 01 00 00 00 00 00 08 05 01 00 00 75 30 00 24 14 01 01 08 14 01 "
