@@ -31,8 +31,8 @@
 #include "eRSVPObjMessageId.h"
 #include "eRSVPObjSession.h"
 #include "eRSVPObjSessionAttribute.h"
-#include "eRSVPRoute.h"
 #include "eRSVPObject.h"
+#include "eRSVPRoute.h"
 
 namespace ERSVP::Wire {
 
@@ -82,7 +82,8 @@ template <class T, class General>
 
 // The header and 32-bit body words of an object of a fixed length.
 template <std::size_t N>
-[[gnu::always_inline]] inline void PutWords(const Object& object, unsigned char* p, const std::array<uint32_t, N>& words)
+[[gnu::always_inline]] inline void PutWords(const Object& object, unsigned char* p,
+                                            const std::array<uint32_t, N>& words)
 {
     constexpr uint32_t kLength = Object::kHeaderLength + 4 * N;
     EmProto_Wire::Store32(p, HeaderWord(object, kLength));
@@ -98,7 +99,10 @@ struct WordsInRoom {
     {
         return Object::kHeaderLength + 4 * static_cast<uint32_t>(InRoom<T>::Words(object).size());
     }
-    [[gnu::always_inline]] static void Put(const T& object, unsigned char* p) { PutWords(object, p, InRoom<T>::Words(object)); }
+    [[gnu::always_inline]] static void Put(const T& object, unsigned char* p)
+    {
+        PutWords(object, p, InRoom<T>::Words(object));
+    }
     static uint32_t Encode(const T& object, EmProto_EBlob& blob, uint32_t pos)
     {
         return EncodeInRoom(object, blob, pos, [&] {
@@ -244,7 +248,8 @@ struct InRoom<ObjFilterSpec> {
     }
 };
 template <>
-struct InRoom<ObjSenderTemplate> : InRoom<ObjFilterSpec> {};
+struct InRoom<ObjSenderTemplate> : InRoom<ObjFilterSpec> {
+};
 
 // SESSION_ATTRIBUTE without resource affinities (RFC 3209, section 4.7.2):
 // priorities, flags and name length, then the name padded with zeros to a
@@ -264,17 +269,16 @@ struct InRoom<ObjSessionAttributeLSPTunnel> {
         const std::size_t n = text.size();
         const uint32_t length = Length(attribute);
         EmProto_Wire::Store32(p, HeaderWord(attribute, length));
-        EmProto_Wire::Store32(p + Object::kHeaderLength,
-                              (uint32_t{attribute.GetSetupPriority()} << 24) |
-                                  (uint32_t{attribute.GetHoldingPriority()} << 16) |
-                                  (uint32_t{attribute.GetFlags()} << 8) | static_cast<uint8_t>(n));
+        EmProto_Wire::Store32(p + Object::kHeaderLength, (uint32_t{attribute.GetSetupPriority()} << 24) |
+                                                             (uint32_t{attribute.GetHoldingPriority()} << 16) |
+                                                             (uint32_t{attribute.GetFlags()} << 8) |
+                                                             static_cast<uint8_t>(n));
         unsigned char* name = p + Object::kHeaderLength + 4;
         const std::size_t padded = length - Object::kHeaderLength - 4;
         if (padded != 0) EmProto_Wire::Store32(name + padded - 4, 0);
         CopyShort(name, text.data(), n);
     }
 };
-
 
 // The usual body of a token bucket SENDER_TSPEC or controlled-load FLOWSPEC
 // (RFC 2210, section 3.1): the IntServ header, then a block of 6 words
@@ -317,12 +321,14 @@ struct InRoom<ObjControlledLoadFlowSpec> {
         const EIntServ::TokenBucketTSpec& bucket = *Bucket(flow);
         PutWords(flow, p,
                  std::array<uint32_t, 8>{kBlockBytes / 4, ServiceWord(flow.GetServiceBlock()), ParameterWord(bucket),
-                  FloatBits(bucket.GetTokenBucketRate()), FloatBits(bucket.GetTokenBucketSize()),
-                  FloatBits(bucket.GetPeakDataRate()), bucket.GetMinPolicedUnit(), bucket.GetMaxPacketSize()});
+                                         FloatBits(bucket.GetTokenBucketRate()), FloatBits(bucket.GetTokenBucketSize()),
+                                         FloatBits(bucket.GetPeakDataRate()), bucket.GetMinPolicedUnit(),
+                                         bucket.GetMaxPacketSize()});
     }
 };
 template <>
-struct InRoom<ObjIntServSenderTSpec> : InRoom<ObjControlledLoadFlowSpec> {};
+struct InRoom<ObjIntServSenderTSpec> : InRoom<ObjControlledLoadFlowSpec> {
+};
 
 // The usual ADSPEC (RFC 2210, section 3.3): fragments of no parameters,
 // each its block header alone, of no words, behind the IntServ header.
@@ -372,7 +378,8 @@ struct InRoom<ObjExplicitRoute> {
     }
 };
 template <>
-struct InRoom<ObjRecordRoute> : InRoom<ObjExplicitRoute> {};
+struct InRoom<ObjRecordRoute> : InRoom<ObjExplicitRoute> {
+};
 
 // --- the room of a message's objects ---------------------------------------------------
 
@@ -408,7 +415,8 @@ public:
             }
             // The room's own fields stay out of the call (its members then
             // stay in registers).
-            m_at += OutOfLine([&object, &blob = m_blob, at = m_at] { return object.Encode(blob, static_cast<uint32_t>(at)); });
+            m_at += OutOfLine(
+                [&object, &blob = m_blob, at = m_at] { return object.Encode(blob, static_cast<uint32_t>(at)); });
         } else {
             m_at += object.T::Encode(m_blob, static_cast<uint32_t>(m_at));
         }

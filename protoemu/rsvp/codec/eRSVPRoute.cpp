@@ -2,9 +2,9 @@
 
 #include "eProtocolName.h"
 #include "eRSVPCodecSupport.h"
-#include "eRSVPObjectWriters.h"
 #include "eRSVPConfigEROItem.h"
 #include "eRSVPConfigRROItem.h"
+#include "eRSVPObjectWriters.h"
 
 namespace ERSVP {
 
@@ -310,8 +310,7 @@ uint32_t ObjExplicitRoute::Encode(EmProto_EBlob& blob, uint32_t pos) const
             // Positions stay far below 2^64: the end of the hop bounds it whole.
             if (hop.m_address.IsIPv4() && at + kIPv4HopLength <= capacity) {
                 unsigned char* out = blob.GetData() + at;
-                out[0] =
-                    static_cast<uint8_t>((hop.GetType() & 0x7F) | (hop.IsLoose() ? RouteSubobject::kLooseBit : 0));
+                out[0] = static_cast<uint8_t>((hop.GetType() & 0x7F) | (hop.IsLoose() ? RouteSubobject::kLooseBit : 0));
                 out[1] = static_cast<uint8_t>(kIPv4HopLength);
                 std::memcpy(out + RouteSubobject::kSubobjectHeader, hop.m_address.GetAddressBytes(), 4);
                 out[RouteSubobject::kSubobjectHeader + 4] = hop.m_prefixLength;

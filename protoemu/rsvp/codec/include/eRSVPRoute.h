@@ -209,9 +209,13 @@ public:
         for (const auto& sub : m_subobjects) {
             // Each hop's fields read before its stores: type and length,
             // the address, prefix length and flags.
-            if (!sub.IsInline()) [[unlikely]] return false;
+            if (!sub.IsInline()) [[unlikely]] {
+                return false;
+            }
             const auto& hop = static_cast<const RouteSubobjectIP&>(*sub);
-            if (!hop.m_address.IsIPv4()) [[unlikely]] return false;
+            if (!hop.m_address.IsIPv4()) [[unlikely]] {
+                return false;
+            }
             const uint16_t first = static_cast<uint16_t>(
                 (((hop.GetType() & 0x7F) | (hop.IsLoose() ? RouteSubobject::kLooseBit : 0)) << 8) | kIPv4HopLength);
             uint32_t address;

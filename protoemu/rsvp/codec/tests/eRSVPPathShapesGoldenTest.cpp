@@ -269,9 +269,8 @@ const Row kRows[] = {
      "01 00 00 06 7F 00 00 05 47 F4 24 00 44 7A 00 00 48 74 24 00 00 00 00 40 00 00 05 DC 00 0C 15 01 "
      "01 08 14 01 01 01 20 00",
      0xA1616B6435596B3Au, 0x56446330D0FE19F7u},
-    {"a tunnel Path without its LABEL_REQUEST", TunnelWithoutLabelRequest,
-     "",
-     0x44E14920C7D543D2u, 0x6114DE4767B229BFu},
+    {"a tunnel Path without its LABEL_REQUEST", TunnelWithoutLabelRequest, "", 0x44E14920C7D543D2u,
+     0x6114DE4767B229BFu},
 };
 
 }  // namespace pathshapes
