@@ -413,10 +413,7 @@ public:
                 m_at += length;
                 return;
             }
-            // The room's own fields stay out of the call (its members then
-            // stay in registers).
-            m_at += OutOfLine(
-                [&object, &blob = m_blob, at = m_at] { return object.Encode(blob, static_cast<uint32_t>(at)); });
+            m_at += EncodeOwn(object, m_blob, m_at);
         } else {
             m_at += object.T::Encode(m_blob, static_cast<uint32_t>(m_at));
         }
@@ -424,6 +421,15 @@ public:
     uint64_t At() const { return m_at; }
 
 private:
+    // An object by its own Encode, out of the walk's way. The call takes
+    // values, not the room (whose fields then stay in registers), and is
+    // not marked cold: a cold call here has the compiler move the whole
+    // walk that follows it into the encoder's cold part.
+    [[gnu::noinline]] static uint32_t EncodeOwn(const Object& object, EmProto_EBlob& blob, uint64_t at)
+    {
+        return object.Encode(blob, static_cast<uint32_t>(at));
+    }
+
     EmProto_EBlob& m_blob;
     unsigned char* m_data;
     uint64_t m_capacity;
