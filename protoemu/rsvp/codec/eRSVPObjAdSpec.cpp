@@ -1,16 +1,9 @@
 #include "eRSVPObjAdSpec.h"
 
 #include "eRSVPCodecSupport.h"
+#include "eRSVPObjectWriters.h"
 
 namespace ERSVP {
-
-namespace {
-
-// Header-only fragments written in one run; far more than an ADSPEC holds,
-// and few enough that the object's length stays a 16-bit field.
-constexpr std::size_t kMaxHeaderOnlyBlocks = 1024;
-
-}  // namespace
 
 ObjAdSpec::ObjAdSpec() : ObjectOf(kClassAdSpec, 2)
 {
@@ -33,36 +26,10 @@ uint32_t ObjAdSpec::GetLength() const
 
 uint32_t ObjAdSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    // The usual ADSPEC, fragments of no parameters (each its block header
-    // alone, of no words): the object as one run of fields, laid out as the
-    // IntServ writer lays them.
-    // A plain walk over the few fragments (no trip count worked out first).
-    bool headersOnly = true;
-    for (const EIntServ::DataBlock& block : m_blocks) {
-        if (!block.GetParameters().empty()) {
-            headersOnly = false;
-            break;
-        }
-    }
-    const uint32_t words = static_cast<uint32_t>(m_blocks.size());
-    const uint32_t whole = kHeaderLength + EIntServ::kHeaderLength + words * EIntServ::kHeaderLength;
-    // Only whole into the blob: one cut short is written as below.
-    if (headersOnly && m_blocks.size() <= kMaxHeaderOnlyBlocks && pos <= blob.GetCapacity() &&
-        whole <= blob.GetCapacity() - pos) {
-        // Each block header a word of its own.
-        unsigned char* p = blob.GetData() + pos;
-        EmProto_Wire::Store32(p, (whole << 16) | (uint32_t{GetClass()} << 8) | GetCType());
-        EmProto_Wire::Store32(p + kHeaderLength, words);
-        p += kHeaderLength + EIntServ::kHeaderLength;
-        for (const EIntServ::DataBlock& block : m_blocks) {
-            EmProto_Wire::Store32(p, (uint32_t{block.GetServiceNumber()} << 24) |
-                                         (uint32_t{block.GetBreakBit() ? EIntServ::kBreakBit : 0u} << 16));
-            p += EIntServ::kHeaderLength;
-        }
-        if (pos + whole > blob.GetSize()) blob.SetUsedSize(pos + whole);
-        return whole;
-    }
-    return Wire::OutOfLine([&] {
+    // The usual ADSPEC, fragments of no parameters, whole into the blob as
+    // one run of fields laid out as the IntServ writer lays them; one cut
+    // short is written as below.
+    return Wire::EncodeInRoom(*this, blob, pos, [&] {
         // The body first: the header takes the length it wrote.
         const uint32_t length = kHeaderLength + EIntServ::EncodeMessage(blob, pos + kHeaderLength, m_blocks);
         EncodeHeader(blob, pos, length);

@@ -1,6 +1,7 @@
 #include "eRSVPObjFilterSpec.h"
 
 #include "eRSVPCodecSupport.h"
+#include "eRSVPObjectWriters.h"
 
 namespace ERSVP {
 
@@ -32,17 +33,7 @@ uint32_t ObjFilterSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     // The LSP_TUNNEL_IPv4 sender of an IPv4 address, whole into the room:
     // its three words.
-    constexpr uint32_t kTunnelIPv4Length = kHeaderLength + 8;
-    if (GetCType() == kCTypeLspTunnelIPv4 && m_senderAddress.IsIPv4() &&
-        uint64_t{pos} + kTunnelIPv4Length <= blob.GetCapacity()) [[likely]] {
-        unsigned char* p = blob.GetData() + pos;
-        EmProto_Wire::Store32(p, (kTunnelIPv4Length << 16) | (uint32_t{GetClass()} << 8) | GetCType());
-        std::memcpy(p + kHeaderLength, m_senderAddress.GetAddressBytes(), 4);
-        EmProto_Wire::Store32(p + kHeaderLength + 4, m_portOrLspId);
-        if (pos + kTunnelIPv4Length > blob.GetSize()) blob.SetUsedSize(pos + kTunnelIPv4Length);
-        return kTunnelIPv4Length;
-    }
-    return Wire::OutOfLine([&] {
+    return Wire::EncodeInRoom(*this, blob, pos, [&] {
         return Wire::PutObject(*this, blob, pos, GetLength(), [&](auto& out) {
             out.OwnWidthAddress(m_senderAddress);
             if (GetCType() == kCTypeIPv6FlowLabel) {

@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "eRSVPCodecSupport.h"
+#include "eRSVPObjectWriters.h"
 
 namespace ERSVP {
 
@@ -68,61 +69,34 @@ uint32_t ObjControlledLoadFlowSpec::GetLength() const
 
 namespace {
 
-// The usual body of a token bucket SENDER_TSPEC or controlled-load FLOWSPEC
-// (RFC 2210, section 3.1): a block of 6 words holding one token bucket TSpec
-// of 5 words.
-constexpr uint16_t kTokenBucketBlockWords = 6;
-constexpr uint16_t kTokenBucketWords = 5;
-constexpr uint32_t kTokenBucketBlockBytes = EIntServ::kHeaderLength * 2 + kTokenBucketWords * 4;
-static_assert(kTokenBucketBlockBytes == EIntServ::kTokenBucketObjectWords * 4);
-static_assert(EIntServ::TokenBucketTSpec::kWords == kTokenBucketWords);
+// The usual body of a token bucket SENDER_TSPEC or controlled-load FLOWSPEC,
+// as its in-room writer lays it.
+constexpr uint16_t kTokenBucketBlockWords = Wire::InRoom<ObjControlledLoadFlowSpec>::kBlockWords;
+constexpr uint16_t kTokenBucketWords = Wire::InRoom<ObjControlledLoadFlowSpec>::kBucketWords;
+constexpr uint32_t kTokenBucketBlockBytes = Wire::InRoom<ObjControlledLoadFlowSpec>::kBlockBytes;
 
 }  // namespace
 
 uint32_t ObjControlledLoadFlowSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    const EIntServ::DataBlock::Parameters& parameters = m_block.GetParameters();
-    if (parameters.size() == 1 && typeid(*parameters.front()) == typeid(EIntServ::TokenBucketTSpec)) {
-        // The usual body, one block of one token bucket TSpec: the IntServ
-        // header, the block's and the parameter's written with the object's
-        // own as one run of fields, as the general writer below lays them.
-        const auto& bucket = static_cast<const EIntServ::TokenBucketTSpec&>(*parameters.front());
-        const uint32_t rate = Wire::FloatBits(bucket.GetTokenBucketRate());
-        const uint32_t size = Wire::FloatBits(bucket.GetTokenBucketSize());
-        const uint32_t peak = Wire::FloatBits(bucket.GetPeakDataRate());
-        constexpr uint32_t kLength = kHeaderLength + EIntServ::kHeaderLength + kTokenBucketBlockBytes;
-        const uint32_t serviceWord = (uint32_t{m_block.GetServiceNumber()} << 24) |
-                                     (uint32_t{m_block.GetBreakBit() ? EIntServ::kBreakBit : 0u} << 16) |
-                                     kTokenBucketBlockWords;
-        const uint32_t parameterWord =
-            (uint32_t{bucket.GetParameterNumber()} << 24) | (uint32_t{bucket.GetFlags()} << 16) | kTokenBucketWords;
-        if (uint64_t{pos} + kLength <= blob.GetCapacity()) [[likely]] {
-            // Whole into the room: the object as its nine words.
-            unsigned char* p = blob.GetData() + pos;
-            EmProto_Wire::Store32(p, (kLength << 16) | (uint32_t{GetClass()} << 8) | GetCType());
-            EmProto_Wire::Store32(p + 4, kTokenBucketBlockBytes / 4);
-            EmProto_Wire::Store32(p + 8, serviceWord);
-            EmProto_Wire::Store32(p + 12, parameterWord);
-            EmProto_Wire::Store32(p + 16, rate);
-            EmProto_Wire::Store32(p + 20, size);
-            EmProto_Wire::Store32(p + 24, peak);
-            EmProto_Wire::Store32(p + 28, bucket.GetMinPolicedUnit());
-            EmProto_Wire::Store32(p + 32, bucket.GetMaxPacketSize());
-            if (pos + kLength > blob.GetSize()) blob.SetUsedSize(pos + kLength);
-            return kLength;
-        }
-        return Wire::OutOfLine([&] {
-            return Wire::PutObject(*this, blob, pos, kLength, [&](auto& out) {
-                out.U16(0).U16(static_cast<uint16_t>(kTokenBucketBlockBytes / 4));
+    // The usual body, one block of one token bucket TSpec, under one check;
+    // cut short, laid out as the general writer lays it.
+    using Writer = Wire::InRoom<ObjControlledLoadFlowSpec>;
+    return Wire::EncodeInRoom(*this, blob, pos, [&] {
+        if (const EIntServ::TokenBucketTSpec* bucket = Writer::Bucket(*this)) {
+            return Wire::PutObject(*this, blob, pos, Writer::kLength, [&](auto& out) {
+                out.U16(0).U16(static_cast<uint16_t>(Writer::kBlockBytes / 4));
                 out.U8(m_block.GetServiceNumber())
                     .U8(m_block.GetBreakBit() ? EIntServ::kBreakBit : 0)
-                    .U16(kTokenBucketBlockWords);
-                out.U8(bucket.GetParameterNumber()).U8(bucket.GetFlags()).U16(kTokenBucketWords);
-                out.U32(rate).U32(size).U32(peak).U32(bucket.GetMinPolicedUnit()).U32(bucket.GetMaxPacketSize());
+                    .U16(Writer::kBlockWords);
+                out.U8(bucket->GetParameterNumber()).U8(bucket->GetFlags()).U16(Writer::kBucketWords);
+                out.U32(Wire::FloatBits(bucket->GetTokenBucketRate()))
+                    .U32(Wire::FloatBits(bucket->GetTokenBucketSize()))
+                    .U32(Wire::FloatBits(bucket->GetPeakDataRate()))
+                    .U32(bucket->GetMinPolicedUnit())
+                    .U32(bucket->GetMaxPacketSize());
             });
-        });
-    }
-    return Wire::OutOfLine([&] {
+        }
         // The body first: the header takes the length it wrote.
         const uint32_t length = kHeaderLength + EIntServ::EncodeMessage(blob, pos + kHeaderLength, m_block);
         EncodeHeader(blob, pos, length);

@@ -1,6 +1,7 @@
 #include "eRSVPObjHopStyle.h"
 
 #include "eRSVPCodecSupport.h"
+#include "eRSVPObjectWriters.h"
 
 namespace ERSVP {
 
@@ -8,8 +9,7 @@ namespace ERSVP {
 
 uint32_t ObjNextHop::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    return Wire::PutObject(*this, blob, pos, GetLength(),
-                           [&](auto& out) { out.OwnWidthAddress(m_hopAddress).U32(m_handle); });
+    return Wire::InRoom<ObjNextHop>::Encode(*this, blob, pos);
 }
 
 uint32_t ObjNextHop::Decode(const EmProto_EBlob& blob, uint32_t pos)
@@ -39,7 +39,7 @@ std::string ObjNextHop::ToString() const
 
 uint32_t ObjTimeValues::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    return Wire::PutObjectWords(*this, blob, pos, {m_refreshPeriod});
+    return Wire::InRoom<ObjTimeValues>::Encode(*this, blob, pos);
 }
 
 uint32_t ObjTimeValues::Decode(const EmProto_EBlob& blob, uint32_t pos)
@@ -56,9 +56,7 @@ std::string ObjTimeValues::ToString() const
 
 uint32_t ObjStyle::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Wire::PutObject(*this, blob, pos, 8,
-                    [&](auto& out) { out.U8(m_flags).U24(m_optionVector & kOptionVectorMask); });
-    return 8;
+    return Wire::InRoom<ObjStyle>::Encode(*this, blob, pos);
 }
 
 uint32_t ObjStyle::Decode(const EmProto_EBlob& blob, uint32_t pos)

@@ -1,12 +1,13 @@
 #include "eRSVPObjLabel.h"
 
 #include "eRSVPCodecSupport.h"
+#include "eRSVPObjectWriters.h"
 
 namespace ERSVP {
 
 uint32_t ObjLabel::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    return Wire::PutObjectWords(*this, blob, pos, {m_label});
+    return Wire::InRoom<ObjLabel>::Encode(*this, blob, pos);
 }
 
 uint32_t ObjLabel::Decode(const EmProto_EBlob& blob, uint32_t pos)

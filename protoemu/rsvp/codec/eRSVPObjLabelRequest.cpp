@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "eRSVPCodecSupport.h"
+#include "eRSVPObjectWriters.h"
 
 namespace ERSVP {
 
@@ -21,9 +22,7 @@ uint32_t ObjLabelRequest::Encode(EmProto_EBlob& blob, uint32_t pos) const
     // The plain request under one check; a range request (its own length in
     // the header, its range written behind) as before.
     const uint32_t length = GetLength();
-    if (length == kHeaderLength + 4) {
-        return Wire::PutObject(*this, blob, pos, length, [&](auto& out) { out.Zeros(2).U16(m_l3pid); });
-    }
+    if (length == kHeaderLength + 4) return Wire::InRoom<ObjLabelRequest>::Encode(*this, blob, pos);
     return Wire::OutOfLine([&] {
         EncodeHeader(blob, pos, length);
         Wire::PutExact(blob, uint64_t{pos} + kHeaderLength, 4, [&](auto& out) { out.Zeros(2).U16(m_l3pid); });

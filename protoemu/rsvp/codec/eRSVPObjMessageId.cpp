@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "eRSVPCodecSupport.h"
+#include "eRSVPObjectWriters.h"
 
 namespace ERSVP {
 
@@ -10,7 +11,7 @@ namespace ERSVP {
 
 uint32_t ObjMessageId::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    return Wire::PutObjectWords(*this, blob, pos, {PackFlagsEpoch(m_flags, m_epoch), m_messageId});
+    return Wire::InRoom<ObjMessageId>::Encode(*this, blob, pos);
 }
 
 uint32_t ObjMessageId::Decode(const EmProto_EBlob& blob, uint32_t pos)

@@ -1,6 +1,7 @@
 #include "eRSVPObjSession.h"
 
 #include "eRSVPCodecSupport.h"
+#include "eRSVPObjectWriters.h"
 
 namespace ERSVP {
 
@@ -88,18 +89,7 @@ uint32_t ObjLSPTunnelSession::GetLength() const
 uint32_t ObjLSPTunnelSession::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     // Both addresses IPv4, whole into the room: the object's four words.
-    constexpr uint32_t kIPv4Length = kHeaderLength + 12;
-    if (m_endPoint.IsIPv4() && m_extendedTunnelId.IsIPv4() &&
-        uint64_t{pos} + kIPv4Length <= blob.GetCapacity()) [[likely]] {
-        unsigned char* p = blob.GetData() + pos;
-        EmProto_Wire::Store32(p, (kIPv4Length << 16) | (uint32_t{GetClass()} << 8) | GetCType());
-        std::memcpy(p + kHeaderLength, m_endPoint.GetAddressBytes(), 4);
-        EmProto_Wire::Store32(p + kHeaderLength + 4, m_tunnelId);
-        std::memcpy(p + kHeaderLength + 8, m_extendedTunnelId.GetAddressBytes(), 4);
-        if (pos + kIPv4Length > blob.GetSize()) blob.SetUsedSize(pos + kIPv4Length);
-        return kIPv4Length;
-    }
-    return Wire::OutOfLine([&] {
+    return Wire::EncodeInRoom(*this, blob, pos, [&] {
         return Wire::PutObject(*this, blob, pos, GetLength(), [&](auto& out) {
             out.OwnWidthAddress(m_endPoint).Zeros(2).U16(m_tunnelId).OwnWidthAddress(m_extendedTunnelId);
         });

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "eRSVPCodecSupport.h"
+#include "eRSVPObjectWriters.h"
 
 namespace ERSVP {
 
@@ -54,29 +55,15 @@ void ObjSessionAttributeLSPTunnel::DecodeTail(const EmProto_EBlob& blob, uint32_
 
 uint32_t ObjSessionAttributeLSPTunnel::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    // With the room for it, the whole object under one check: its two
-    // header words, then the name straight from the string over its last
-    // word zeroed beforehand.
-    const uint32_t length = ObjSessionAttributeLSPTunnel::GetLength();
-    if (GetLength() == length && uint64_t{pos} + length <= blob.GetCapacity()) {
-        unsigned char* p = blob.GetData() + pos;
-        const std::size_t n = m_name.size();
-        EmProto_Wire::Store32(p, (length << 16) | (uint32_t{GetClass()} << 8) | GetCType());
-        EmProto_Wire::Store32(p + kHeaderLength, (uint32_t{m_setupPriority} << 24) |
-                                                     (uint32_t{m_holdingPriority} << 16) |
-                                                     (uint32_t{m_flags} << 8) | static_cast<uint8_t>(n));
-        unsigned char* name = p + kHeaderLength + 4;
-        const std::size_t padded = PaddedNameLength();
-        if (padded != 0) EmProto_Wire::Store32(name + padded - 4, 0);
-        Wire::CopyShort(name, m_name.data(), n);
-        if (pos + length > blob.GetSize()) blob.SetUsedSize(pos + length);
-        return length;
-    }
-    return Wire::OutOfLine([&] {
+    // With the room for it, the whole object under one check (a class
+    // that counts more behind this one's fields writes them its own way).
+    const auto general = [&] {
         EncodeHeader(blob, pos, GetLength());
         EncodeTail(blob, uint64_t{pos} + kHeaderLength);
         return GetLength();
-    });
+    };
+    if (GetLength() == ObjSessionAttributeLSPTunnel::GetLength()) return Wire::EncodeInRoom(*this, blob, pos, general);
+    return Wire::OutOfLine(general);
 }
 
 uint32_t ObjSessionAttributeLSPTunnel::Decode(const EmProto_EBlob& blob, uint32_t pos)
@@ -123,18 +110,7 @@ std::string ObjSessionAttributeLSPTunnelRA::ToString() const
 
 uint32_t ObjFastReroute::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    const uint32_t bandwidth = Wire::FloatBits(m_bandwidth);
-    Wire::PutObject(*this, blob, pos, 24, [&](auto& out) {
-        out.U8(m_setupPriority)
-            .U8(m_holdingPriority)
-            .U8(m_hopLimit)
-            .U8(m_flags)
-            .U32(bandwidth)
-            .U32(m_includeAny)
-            .U32(m_excludeAny)
-            .U32(m_includeAll);
-    });
-    return 24;
+    return Wire::InRoom<ObjFastReroute>::Encode(*this, blob, pos);
 }
 
 uint32_t ObjFastReroute::Decode(const EmProto_EBlob& blob, uint32_t pos)

@@ -2,6 +2,7 @@
 
 #include "eRSVPCodecSupport.h"
 #include "eRSVPIntServ.h"
+#include "eRSVPObjectWriters.h"
 
 namespace ERSVP {
 
@@ -309,14 +310,14 @@ template <class Put>
     // One MESSAGE_ID per message (RFC 2961 section 4.1): the base's, written
     // by the base part.
     WalkOwnObjects(put);
-    bool ok = Object::PutIfIncluded(put, m_session.get());
-    ok = Object::PutIfIncluded(put, m_hop.get()) && ok;
-    ok = Object::PutIfIncluded(put, m_timeValues.get()) && ok;
-    Object::PutIfIncluded(put, m_explicitRoute.get());
-    const bool labelRequest = Object::PutIfIncluded(put, m_labelRequest.get());
+    bool ok = Object::PutSlotIfIncluded(put, m_session);
+    ok = Object::PutSlotIfIncluded(put, m_hop) && ok;
+    ok = Object::PutSlotIfIncluded(put, m_timeValues) && ok;
+    Object::PutSlotIfIncluded(put, m_explicitRoute);
+    const bool labelRequest = Object::PutSlotIfIncluded(put, m_labelRequest);
     if (IsPointToPointTunnel(GetObjectCType(m_session.get()))) ok = labelRequest && ok;
-    Object::PutIfIncluded(put, m_sessionAttribute.get());
-    Object::PutIfIncluded(put, m_fastReroute.get());
+    Object::PutSlotIfIncluded(put, m_sessionAttribute);
+    Object::PutSlotIfIncluded(put, m_fastReroute);
     Object::PutIfIncluded(put, m_detour.get());
     for (const auto& policy : m_policyData) Object::PutIfIncluded(put, policy.get());
     return m_sender.WalkObjects(put) && ok;
@@ -332,7 +333,7 @@ template <class Put>
 [[gnu::flatten]] uint32_t Path::Encode(EmProto_EBlob& blob, uint32_t pos)
 {
     if (!m_s2l.GetDescriptors().empty()) return Message::Encode(blob, pos);
-    return EncodeWalked(blob, pos, [this](auto&& put) { return WalkObjects(put); });
+    return EncodeWalked<Wire::ObjectRoom>(blob, pos, [this](auto& room) { return WalkObjects(room); });
 }
 
 bool Path::SetObjects(ObjectList& list)

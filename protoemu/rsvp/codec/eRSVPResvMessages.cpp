@@ -1,6 +1,7 @@
 #include "eRSVPResvMessages.h"
 
 #include "eRSVPCodecSupport.h"
+#include "eRSVPObjectWriters.h"
 
 namespace ERSVP {
 
@@ -153,13 +154,13 @@ template <class Put>
 [[gnu::always_inline]] inline bool Resv::WalkObjectsBeforeFlowDescriptor(Put&& put)
 {
     WalkOwnObjects(put);
-    bool ok = Object::PutIfIncluded(put, m_session.get());
-    ok = Object::PutIfIncluded(put, m_hop.get()) && ok;
-    ok = Object::PutIfIncluded(put, m_timeValues.get()) && ok;
-    Object::PutIfIncluded(put, m_resvConfirm.get());
-    Object::PutIfIncluded(put, m_scope.get());
+    bool ok = Object::PutSlotIfIncluded(put, m_session);
+    ok = Object::PutSlotIfIncluded(put, m_hop) && ok;
+    ok = Object::PutSlotIfIncluded(put, m_timeValues) && ok;
+    Object::PutSlotIfIncluded(put, m_resvConfirm);
+    Object::PutSlotIfIncluded(put, m_scope);
     for (const auto& policy : m_policyData) Object::PutIfIncluded(put, policy.get());
-    return Object::PutIfIncluded(put, m_style.get()) && ok;
+    return Object::PutSlotIfIncluded(put, m_style) && ok;
 }
 
 template <class Put>
@@ -179,7 +180,7 @@ template <class Put>
 {
     // A descriptor of a class of its own lists its objects its own way.
     if (!HasWalkableFlowDescriptor()) return Message::Encode(blob, pos);
-    return EncodeWalked(blob, pos, [this](auto&& put) { return WalkObjects(put); });
+    return EncodeWalked<Wire::ObjectRoom>(blob, pos, [this](auto& room) { return WalkObjects(room); });
 }
 
 bool Resv::SetObjects(ObjectList& list)

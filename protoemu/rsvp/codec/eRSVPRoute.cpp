@@ -4,6 +4,7 @@
 #include "eRSVPCodecSupport.h"
 #include "eRSVPConfigEROItem.h"
 #include "eRSVPConfigRROItem.h"
+#include "eRSVPObjectWriters.h"
 
 namespace ERSVP {
 
@@ -289,38 +290,41 @@ uint32_t ObjExplicitRoute::GetLength() const
 
 uint32_t ObjExplicitRoute::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    // The hops first: the header then takes the length they add up to, with
-    // no second walk over them.
-    // A hop held in its slot is exactly an address hop: written with no
-    // dispatch, an IPv4 one straight into the room when its 8 bytes fit
-    // (the blob's size raised once, over the last of them).
-    uint64_t at = uint64_t{pos} + kHeaderLength;
-    uint64_t stored = 0;
-    const uint64_t capacity = blob.GetCapacity();
-    for (const auto& sub : m_subobjects) {
-        if (!sub.IsInline()) {
-            at += sub->Encode(blob, static_cast<uint32_t>(at));
-            continue;
+    // The usual route whole into the room under one check; any other, or
+    // one cut short, hop by hop.
+    return Wire::EncodeInRoom(*this, blob, pos, [&] {
+        // The hops first: the header then takes the length they add up to,
+        // with no second walk over them.
+        // A hop held in its slot is exactly an address hop: written with no
+        // dispatch, an IPv4 one straight into the room when its 8 bytes fit
+        // (the blob's size raised once, over the last of them).
+        uint64_t at = uint64_t{pos} + kHeaderLength;
+        uint64_t stored = 0;
+        const uint64_t capacity = blob.GetCapacity();
+        for (const auto& sub : m_subobjects) {
+            if (!sub.IsInline()) {
+                at += sub->Encode(blob, static_cast<uint32_t>(at));
+                continue;
+            }
+            const auto& hop = static_cast<const RouteSubobjectIP&>(*sub);
+            // Positions stay far below 2^64: the end of the hop bounds it whole.
+            if (hop.m_address.IsIPv4() && at + kIPv4HopLength <= capacity) {
+                unsigned char* out = blob.GetData() + at;
+                out[0] = static_cast<uint8_t>((hop.GetType() & 0x7F) | (hop.IsLoose() ? RouteSubobject::kLooseBit : 0));
+                out[1] = static_cast<uint8_t>(kIPv4HopLength);
+                std::memcpy(out + RouteSubobject::kSubobjectHeader, hop.m_address.GetAddressBytes(), 4);
+                out[RouteSubobject::kSubobjectHeader + 4] = hop.m_prefixLength;
+                out[RouteSubobject::kSubobjectHeader + 5] = hop.GetFlags();
+                at += kIPv4HopLength;
+                stored = at;
+                continue;
+            }
+            at += hop.RouteSubobjectIP::Encode(blob, static_cast<uint32_t>(at));
         }
-        const auto& hop = static_cast<const RouteSubobjectIP&>(*sub);
-        constexpr uint32_t kIPv4HopLength = RouteSubobject::kSubobjectHeader + 4 + 2;
-        // Positions stay far below 2^64: the end of the hop bounds it whole.
-        if (hop.m_address.IsIPv4() && at + kIPv4HopLength <= capacity) {
-            unsigned char* out = blob.GetData() + at;
-            out[0] = static_cast<uint8_t>((hop.GetType() & 0x7F) | (hop.IsLoose() ? RouteSubobject::kLooseBit : 0));
-            out[1] = static_cast<uint8_t>(kIPv4HopLength);
-            std::memcpy(out + RouteSubobject::kSubobjectHeader, hop.m_address.GetAddressBytes(), 4);
-            out[RouteSubobject::kSubobjectHeader + 4] = hop.m_prefixLength;
-            out[RouteSubobject::kSubobjectHeader + 5] = hop.GetFlags();
-            at += kIPv4HopLength;
-            stored = at;
-            continue;
-        }
-        at += hop.RouteSubobjectIP::Encode(blob, static_cast<uint32_t>(at));
-    }
-    if (stored > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(stored));
-    EncodeHeader(blob, pos, static_cast<uint32_t>(at - pos));
-    return static_cast<uint32_t>(at - pos);
+        if (stored > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(stored));
+        EncodeHeader(blob, pos, static_cast<uint32_t>(at - pos));
+        return static_cast<uint32_t>(at - pos);
+    });
 }
 
 std::string ObjExplicitRoute::ToString() const

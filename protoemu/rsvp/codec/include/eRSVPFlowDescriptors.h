@@ -142,9 +142,9 @@ public:
     template <class Put>
     bool WalkObjects(Put&& put) const
     {
-        const bool ok = Object::PutIfIncluded(put, m_filterSpec.get());
-        Object::PutIfIncluded(put, m_label.get());
-        Object::PutIfIncluded(put, m_recordRoute.get());
+        const bool ok = Object::PutSlotIfIncluded(put, m_filterSpec);
+        Object::PutSlotIfIncluded(put, m_label);
+        Object::PutSlotIfIncluded(put, m_recordRoute);
         return m_subLsps.WalkObjects(put) && ok;
     }
     void Reset();
@@ -184,7 +184,7 @@ public:
     template <class Put>
     bool WalkObjects(Put&& put) const
     {
-        return Object::PutIfIncluded(put, m_flowSpec.get());
+        return Object::PutSlotIfIncluded(put, m_flowSpec);
     }
     // The first flowspec of the list; true when there was one.
     virtual bool SetObjects(ObjectList& list);
@@ -293,7 +293,7 @@ public:
         template <class Put>
         bool WalkObjects(Put&& put) const
         {
-            Object::PutIfIncluded(put, m_flowSpec.get());
+            Object::PutSlotIfIncluded(put, m_flowSpec);
             return FilterSpecDescriptor::WalkObjects(put);
         }
         void Clear();

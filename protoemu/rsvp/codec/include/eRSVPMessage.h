@@ -244,15 +244,16 @@ protected:
     template <class Put>
     void WalkOwnObjects(Put&& put) const
     {
-        if (m_messageId && m_messageId->IsIncluded()) put(m_messageId.get());
+        Object::PutSlotIfIncluded(put, m_messageId);
         for (const auto& custom : m_customObjects) put(custom.get());
     }
     // Encode's work with no transmit list for a kind that walks its objects:
-    // `walk(put)` passes each object GetObjects would list to `put`, in its
-    // order, and answers as GetObjects would. A blob with the room written
+    // `walk(room)` passes each object GetObjects would list to the `Room`,
+    // in its order (any object to its call, one of an exact class to its
+    // Exact), and answers as GetObjects would. A blob with the room written
     // at its end takes the objects straight from the walk; any other blob,
     // or a message too long, takes Encode's own course through the list.
-    template <class Walk>
+    template <class Room, class Walk>
     uint32_t EncodeWalked(EmProto_EBlob& blob, uint32_t pos, Walk&& walk)
     {
         const unsigned before = blob.GetSize();
@@ -265,10 +266,9 @@ protected:
         // The common header goes in last, whole, once the length and the
         // sum of the objects are known.
         blob.SetUsedSize(capacity);
-        uint64_t at = uint64_t{pos} + kHeaderLength;
-        const bool complete =
-            walk([&](const Object* object) { at += object->Encode(blob, static_cast<uint32_t>(at)); });
-        const uint64_t length = at - pos;
+        Room room(blob, uint64_t{pos} + kHeaderLength);
+        const bool complete = walk(room);
+        const uint64_t length = room.At() - pos;
         if (complete && length <= capacity - pos && length <= kMaxLength) {
             blob.SetUsedSize(static_cast<unsigned>(pos + length));
             return FinishWalkedInRoom(blob, pos, static_cast<uint32_t>(length));

@@ -238,6 +238,26 @@ public:
         put(object);
         return true;
     }
+    // As PutIfIncluded for the object of a slot. A put that takes objects
+    // by their exact class (its Exact, as a message's encode has) is handed
+    // the slot's own class when the object is of it: held in the slot, or
+    // any object of a slot whose class is final.
+    template <class Put, class Slot>
+    [[gnu::always_inline]] static bool PutSlotIfIncluded(Put&& put, const Slot& slot)
+    {
+        Object* object = slot.get();
+        if (object == nullptr || !object->IsIncluded()) return false;
+        using V = typename Slot::inline_type;
+        if constexpr (requires(const V& value) { put.Exact(value); }) {
+            constexpr bool kAlwaysExact = std::is_final_v<V> && std::is_same_v<V, typename Slot::element_type>;
+            if (kAlwaysExact || slot.IsInline()) [[likely]] {
+                put.Exact(static_cast<const V&>(*slot.get()));
+                return true;
+            }
+        }
+        put(object);
+        return true;
+    }
     static uint32_t ReadIPv4Address(EmProto_EIPAddress& out, const EmProto_EBlob& blob, uint32_t pos);
     static uint32_t ReadIPv6Address(EmProto_EIPAddress& out, const EmProto_EBlob& blob, uint32_t pos);
     // 32 characters '1' or '0', most significant bit first.

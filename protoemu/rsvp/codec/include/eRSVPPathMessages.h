@@ -90,11 +90,11 @@ public:
     template <class Put>
     bool WalkObjects(Put&& put) const
     {
-        const bool senderTemplate = Object::PutIfIncluded(put, m_senderTemplate.get());
-        const bool tspec = Object::PutIfIncluded(put, m_senderTSpec.get());
-        Object::PutIfIncluded(put, m_adSpec.get());
-        Object::PutIfIncluded(put, m_recordRoute.get());
-        Object::PutIfIncluded(put, m_recoveryLabel.get());
+        const bool senderTemplate = Object::PutSlotIfIncluded(put, m_senderTemplate);
+        const bool tspec = Object::PutSlotIfIncluded(put, m_senderTSpec);
+        Object::PutSlotIfIncluded(put, m_adSpec);
+        Object::PutSlotIfIncluded(put, m_recordRoute);
+        Object::PutSlotIfIncluded(put, m_recoveryLabel);
         return senderTemplate && tspec;
     }
     // Takes the five from the list; true when the first two were there.

@@ -6,6 +6,7 @@
 // own class numbers. Received routes are read only through DecodeRoute.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -187,6 +188,47 @@ public:
     // Header fields, then clones of the other's sub-objects.
     void Assign(const ObjExplicitRoute& other);
 
+    // The usual route, of IPv4 address hops held in its list: the whole
+    // length the route has when it is one (0 when no route of its hops can
+    // be, the length field being 16 bits), and its writer into room found
+    // for that length, with no check (Encode writes such a route through
+    // it). The writer finds out whether the route is one as it goes: at
+    // the first hop of another kind it stops, false, having written the
+    // hops before it as any course writes them, and the header, which a
+    // course writing the route whole writes over.
+    uint32_t GetIPv4HopsLength() const
+    {
+        const uint64_t length = kHeaderLength + uint64_t{kIPv4HopLength} * m_subobjects.size();
+        return length <= 0xFFFF ? static_cast<uint32_t>(length) : 0;
+    }
+    [[gnu::always_inline]] bool PutIPv4Hops(unsigned char* p) const
+    {
+        const uint32_t length = kHeaderLength + kIPv4HopLength * static_cast<uint32_t>(m_subobjects.size());
+        EmProto_Wire::Store32(p, (length << 16) | (uint32_t{GetClass()} << 8) | GetCType());
+        p += kHeaderLength;
+        for (const auto& sub : m_subobjects) {
+            // Each hop's fields read before its stores: type and length,
+            // the address, prefix length and flags.
+            if (!sub.IsInline()) [[unlikely]] {
+                return false;
+            }
+            const auto& hop = static_cast<const RouteSubobjectIP&>(*sub);
+            if (!hop.m_address.IsIPv4()) [[unlikely]] {
+                return false;
+            }
+            const uint16_t first = static_cast<uint16_t>(
+                (((hop.GetType() & 0x7F) | (hop.IsLoose() ? RouteSubobject::kLooseBit : 0)) << 8) | kIPv4HopLength);
+            uint32_t address;
+            std::memcpy(&address, hop.m_address.GetAddressBytes(), 4);
+            const uint16_t last = static_cast<uint16_t>((hop.m_prefixLength << 8) | hop.GetFlags());
+            EmProto_Wire::Store16(p, first);
+            std::memcpy(p + RouteSubobject::kSubobjectHeader, &address, 4);
+            EmProto_Wire::Store16(p + RouteSubobject::kSubobjectHeader + 4, last);
+            p += kIPv4HopLength;
+        }
+        return true;
+    }
+
     unsigned GetSubobjectCount() const { return static_cast<unsigned>(m_subobjects.size()); }
     // The type of the sub-object at a 0-based index; 0 past the end.
     uint8_t GetSubobjectType(unsigned index) const;
@@ -230,6 +272,7 @@ private:
     // The hops in path order; address sub-objects, the usual hops, are held
     // in the list itself, and the hops of the usual routes in the route.
     using Subobjects = InlineList<ObjectSlot<RouteSubobject, RouteSubobjectIP>, kInlineSubobjects>;
+    static constexpr uint32_t kIPv4HopLength = RouteSubobject::kSubobjectHeader + 4 + 2;
     Subobjects m_subobjects;
 };
 
