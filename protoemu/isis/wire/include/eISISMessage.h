@@ -108,7 +108,10 @@ public:
     virtual ~EISISMessage();
 
     static void* operator new(size_t n) { return AllocateObject(n); }
-    void operator delete(EISISMessage* object, std::destroying_delete_t) { DestroyObject(object); }
+    void operator delete(EISISMessage* object, std::destroying_delete_t, size_t size)
+    {
+        DestroyObject(object, size);
+    }
     // Only for an object whose construction threw.
     static void operator delete(void* memory) { EISISPduArena::FreeBytes(memory); }
 

@@ -161,11 +161,18 @@ public:
     [[gnu::always_inline]] static void* AllocateBytes(size_t n, size_t align)
     {
         if (EISISPduArena* arena = Current()) return arena->Allocate(n, align);
-        return ::operator new(n);
+        return HeapObject(n);
     }
     // Gives back what AllocateBytes gave on this thread while the same
     // block was filled: a no-op for memory of that block.
     static void FreeBytes(void* p);
+    // Memory for an object of `n` octets outside any block, and its return
+    // once the object (of `n` octets) is destroyed: a Split or a copy makes
+    // and drops its parts by the pair, and the heap's round trip cost more
+    // than the parts' own making, so the thread keeps a few such blocks for
+    // its next objects of about their size.
+    static void* HeapObject(size_t n);
+    static void FreeHeapObject(void* p, size_t n) noexcept;
 
     // The mark of an object constructed at `object`: inside the block
     // being filled, the object holds the block and the mark finds it
@@ -302,13 +309,15 @@ public:
     {
         return EISISPduArena::AllocateBytes(n, alignof(std::max_align_t));
     }
+    // `size`: the object's own (its class's, as a destroying delete of a
+    // class with a virtual destructor is given it).
     template <class T>
-    static void DestroyObject(T* object)
+    static void DestroyObject(T* object, size_t size)
     {
         const EISISArenaHold* hold = object;
         if (hold->m_mark == 0) {
             object->~T();
-            ::operator delete(static_cast<void*>(object));
+            EISISPduArena::FreeHeapObject(object, size);
             return;
         }
         // Its memory stays with its block; its hold goes last, and with the
