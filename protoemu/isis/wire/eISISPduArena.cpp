@@ -30,6 +30,12 @@ constexpr size_t kKeptBlockBytes = 16384;
 
 }  // namespace
 
+size_t EISISPduArena::FieldBytes(const EISISPduArena* arena)
+{
+    return static_cast<size_t>(reinterpret_cast<const unsigned char*>(&arena->m_first + 1) -
+                               reinterpret_cast<const unsigned char*>(arena));
+}
+
 EISISPduArena* EISISPduArena::Open(size_t room)
 {
     room = RoundUp(std::max<size_t>(room, 64), kAlign);
@@ -45,8 +51,11 @@ EISISPduArena* EISISPduArena::Open(size_t room)
     auto* arena = ::new (memory) EISISPduArena();
     arena->m_first.arena = arena;
     arena->m_first.next = nullptr;
-    arena->m_first.size = room;
-    arena->m_first.used = head - (reinterpret_cast<unsigned char*>(&arena->m_first + 1) - static_cast<unsigned char*>(memory));
+    // The first chunk's octets follow the block's fields, the padding up
+    // to the aligned head included: its room is whole.
+    const size_t fields = FieldBytes(arena);
+    arena->m_first.size = room + (head - fields);
+    arena->m_first.used = head - fields;
     arena->m_last = &arena->m_first;
     return arena;
 }
@@ -103,7 +112,8 @@ void EISISPduArena::DropHolds(int32_t n)
         ::operator delete(static_cast<void*>(c));
         c = next;
     }
-    const size_t bytes = RoundUp(sizeof(EISISPduArena), kAlign) + m_first.size;
+    if (m_lender != nullptr) m_lender->Drop();
+    const size_t bytes = FieldBytes(this) + m_first.size;
     this->~EISISPduArena();
     if (bytes <= kKeptBlockBytes) {
         // The newest block freed is the one kept.
@@ -116,7 +126,7 @@ void EISISPduArena::DropHolds(int32_t n)
 
 size_t EISISPduArena::GetReservedBytes() const
 {
-    size_t n = RoundUp(sizeof(EISISPduArena), kAlign) - sizeof(Chunk);
+    size_t n = FieldBytes(this) - sizeof(Chunk);
     for (const Chunk* c = m_last; c != nullptr; c = c->next) n += sizeof(Chunk) + c->size;
     return n;
 }
