@@ -30,12 +30,6 @@ constexpr size_t kKeptBlockBytes = 16384;
 
 }  // namespace
 
-size_t EISISPduArena::FieldBytes(const EISISPduArena* arena)
-{
-    return static_cast<size_t>(reinterpret_cast<const unsigned char*>(&arena->m_first + 1) -
-                               reinterpret_cast<const unsigned char*>(arena));
-}
-
 EISISPduArena* EISISPduArena::Open(size_t room)
 {
     room = RoundUp(std::max<size_t>(room, 64), kAlign);

@@ -238,7 +238,11 @@ private:
     static Chunk* NewChunk(EISISPduArena* arena, size_t room);
     // The octets of a block's fields up to the end of its first chunk's
     // header, where that chunk's octets begin.
-    static size_t FieldBytes(const EISISPduArena* arena);
+    static size_t FieldBytes(const EISISPduArena* arena)
+    {
+        return static_cast<size_t>(reinterpret_cast<const unsigned char*>(&arena->m_first + 1) -
+                                   reinterpret_cast<const unsigned char*>(arena));
+    }
     static unsigned char* ChunkData(Chunk* chunk) { return reinterpret_cast<unsigned char*>(chunk + 1); }
     void* AllocateInNewChunk(size_t n, size_t align);
     uint32_t MarkInOlderChunk(uintptr_t q) const;
