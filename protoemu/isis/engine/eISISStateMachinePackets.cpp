@@ -183,6 +183,20 @@ constexpr unsigned kDigestLength = 16;
 // What a received LSP's frame buffer may hold beyond twice its octets for
 // the LSP to keep the buffer instead of a copy.
 constexpr uint64_t kSharedBufferSlack = 64;
+
+// Whether the PDU at `offset` of a frame's octets is kept where it lies,
+// in the frame's buffer, holding the buffer: unless the buffer is much
+// larger than the PDU as its length field gives it (one that once took a
+// jumbo frame, which a short LSP would pin for as long as it is stored).
+bool SharesFrameBuffer(const EmProto_EBlob& bytes, uint32_t offset)
+{
+    using L = EISISLayout::Lsp;
+    const uint32_t present = offset < bytes.GetSize() ? bytes.GetSize() - offset : 0;
+    const uint32_t declared =
+        present >= L::kPduLength + 2 ? EmProto_Wire::Load16(bytes.GetData() + offset + L::kPduLength) : 0;
+    const uint32_t length = std::min(declared, present);
+    return bytes.GetCapacity() <= 2 * static_cast<uint64_t>(length) + kSharedBufferSlack;
+}
 // The destinations of the multi-instance IS-IS of RFC 8202.
 const EIsisRouterId kInstanceL1(0x01005E90, 0x0002);
 const EIsisRouterId kInstanceL2(0x01005E90, 0x0003);
@@ -438,7 +452,14 @@ void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
     std::unique_ptr<EISISMessage> pdu;
     const EISISNeighbor* repeatOf = nullptr;
     if (keepsHellos) pdu = TakeRepeatHello(bytes, offset, received.sourceMac, repeatOf);
-    if (pdu == nullptr) pdu = EISISMessage::CreateFromBlob(bytes, offset, received.sourceMac, nullptr);
+    if (pdu == nullptr) {
+        // An LSP's block may keep its CLV octets where they arrived, in the
+        // frame's buffer, on the terms by which the LSP keeps its octets
+        // there (below): the block then holds the buffer.
+        EISISSharedOctets* lender = nullptr;
+        if (IsLspKind(kind) && SharesFrameBuffer(bytes, offset)) lender = received.buffer;
+        pdu = EISISMessage::CreateFromBlob(bytes, offset, received.sourceMac, nullptr, lender);
+    }
     if (pdu == nullptr) {
         TraceText(EISISTraceLevel::kStartStop, "Received corrupt ISIS Packet\n");
         if (IsTraceOn(EISISTraceLevel::kState)) TraceText(EISISTraceLevel::kState, DumpForTrace(bytes, offset));
@@ -470,7 +491,7 @@ void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
             // once took a jumbo frame, which a short LSP would pin for as
             // long as it is stored): then they are copied.
             const unsigned char* octets = bytes.GetData() + offset;
-            if (bytes.GetCapacity() <= 2 * static_cast<uint64_t>(length) + kSharedBufferSlack) {
+            if (SharesFrameBuffer(bytes, offset)) {
                 taken->ShareReceivedOctets(octets, length, *received.buffer);
             } else {
                 taken->KeepReceivedOctets(octets, length);

@@ -983,7 +983,7 @@ void EISISClvExISReachability::SplitAs(uint32_t at, std::unique_ptr<EISISClvFiel
         // one this is a part of): one share of it each, no copy of an
         // entry.
         const std::span<const NeighborData> held = Entries();
-        EISISClvPtr whole = m_whole ? m_whole : EISISClvPtr(static_cast<const EISISClvField*>(this));
+        const EISISClvField* whole = m_whole ? m_whole.Get() : static_cast<const EISISClvField*>(this);
         const uint32_t base = m_whole ? m_from : 0;
         EISISPduArena::DecodeScope heap(nullptr);
         // Default-initialised: every member has its initialiser, and a
@@ -995,14 +995,16 @@ void EISISClvExISReachability::SplitAs(uint32_t at, std::unique_ptr<EISISClvFiel
         uint32_t lead = 0;
         for (const NeighborData& e : held.first(k)) lead += 11 + e.subClvLength;
         const uint32_t lengths[2] = {lead, m_valueLength - lead};
+        // A share of the whole for each part, both in one step.
+        EISISClvPtr shares[2];
+        EISISClvPtr::ShareTwice(whole, shares[0], shares[1]);
         for (int i = 0; i < 2; ++i) {
             if constexpr (requires(T& t) { t.SetTopologyId(t.GetTopologyId()); }) {
                 parts[i]->SetTopologyId(static_cast<const T&>(*this).GetTopologyId());
             }
             EISISClvExISReachability* part = parts[i].get();
             part->trackingEntry = trackingEntry;
-            // The second part takes the share made for the parts.
-            part->m_whole = i == 0 ? whole : std::move(whole);
+            part->m_whole = std::move(shares[i]);
             part->m_from = bounds[i];
             part->m_to = bounds[i + 1];
             part->m_valueLength = lengths[i];

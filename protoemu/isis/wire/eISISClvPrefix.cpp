@@ -585,7 +585,7 @@ void EISISClvPrefixReach<Route>::SplitAs(uint32_t at, std::unique_ptr<EISISClvFi
         // The parts name the entries of the shared whole (this CLV, or the
         // one this is a part of): one share of it each, no copy of an
         // entry.
-        EISISClvPtr whole = m_whole ? m_whole : EISISClvPtr(static_cast<const EISISClvField*>(this));
+        const EISISClvField* whole = m_whole ? m_whole.Get() : static_cast<const EISISClvField*>(this);
         const uint32_t base = m_whole ? m_from : 0;
         EISISPduArena::DecodeScope heap(nullptr);
         // Default-initialised: every member has its initialiser, and a
@@ -593,14 +593,16 @@ void EISISClvPrefixReach<Route>::SplitAs(uint32_t at, std::unique_ptr<EISISClvFi
         std::unique_ptr<T> parts[2] = {std::unique_ptr<T>(new T), std::unique_ptr<T>(new T)};
         const uint32_t bounds[3] = {base, base + static_cast<uint32_t>(k), base + static_cast<uint32_t>(held.size())};
         const uint32_t lengths[2] = {sum, m_valueLength - sum};
+        // A share of the whole for each part, both in one step.
+        EISISClvPtr shares[2];
+        EISISClvPtr::ShareTwice(whole, shares[0], shares[1]);
         for (int i = 0; i < 2; ++i) {
             if constexpr (requires(T& t) { t.SetTopologyId(t.GetTopologyId()); }) {
                 parts[i]->SetTopologyId(static_cast<const T&>(*this).GetTopologyId());
             }
             EISISClvPrefixReach* part = parts[i].get();
             part->trackingEntry = this->trackingEntry;
-            // The second part takes the share made for the parts.
-            part->m_whole = i == 0 ? whole : std::move(whole);
+            part->m_whole = std::move(shares[i]);
             part->m_from = bounds[i];
             part->m_to = bounds[i + 1];
             part->m_valueLength = lengths[i];

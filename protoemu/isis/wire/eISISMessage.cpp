@@ -35,7 +35,7 @@ struct EISISMessage::DeferredClvs {
     // What the decode counts and sizes (no reader sees them).
     uint32_t pending = 0;
     uint32_t room = 0;
-    unsigned char* octets = nullptr;
+    const unsigned char* octets = nullptr;
     Slot* slots = nullptr;
 
     // Room for `n` slots in all, from `block`, the slots so far moved.
@@ -385,7 +385,7 @@ const DeferralRows& Deferrals()
 // CLV keeps of its octets then points into the block's copy.
 class DeferredDecodeScope {
 public:
-    DeferredDecodeScope(EISISPduArena* block, const EmProto_EBlob& bytes, uint32_t length, unsigned char* kept)
+    DeferredDecodeScope(EISISPduArena* block, const EmProto_EBlob& bytes, uint32_t length, const unsigned char* kept)
         : m_block(block), m_scope(block)
     {
         block->SetReceivedCopy(bytes.GetData(), bytes.GetData() + length, kept);
@@ -404,7 +404,7 @@ private:
 void EISISMessage::MakeSlot(DeferredClvs& deferred, uint32_t i) const
 {
     DeferredClvs::Slot& slot = deferred.slots[i];
-    unsigned char* octets = deferred.octets + slot.at;
+    const unsigned char* octets = deferred.octets + slot.at;
     const uint32_t total = 2u + octets[1];
     // The CLV alone in a blob (what its class's decoder reads), read as
     // the decode would have read it, into the PDU's block; what it keeps
@@ -740,8 +740,13 @@ uint32_t EISISMessage::DecodeClvs(const EmProto_EBlob& blob, uint32_t position, 
     // CLVs decoded so far among them.
     DeferredClvs* deferred = nullptr;
     const auto startDeferring = [&] {
-        auto* copy = static_cast<unsigned char*>(block->Allocate(area, 1));
-        std::memcpy(copy, view.GetData() + position, area);
+        // Octets the block borrows where they lie need no copy.
+        const unsigned char* copy = view.GetData() + position;
+        if (block->GetLender() == nullptr) {
+            auto* made = static_cast<unsigned char*>(block->Allocate(area, 1));
+            std::memcpy(made, copy, area);
+            copy = made;
+        }
         // What the CLVs decoded from now on keep of their octets points
         // into it.
         block->SetReceivedCopy(view.GetData() + position, view.GetData() + position + area, copy);
@@ -845,7 +850,8 @@ uint32_t EISISMessage::DecodeClvs(const EmProto_EBlob& blob, uint32_t position, 
 // --- creation of a received PDU ------------------------------------------------------------
 
 std::unique_ptr<EISISMessage> EISISMessage::CreateFromBlob(const EmProto_EBlob& blob, uint32_t position,
-                                                           const EIsisRouterId& sourceMac, EPacketDumpNode* node)
+                                                           const EIsisRouterId& sourceMac, EPacketDumpNode* node,
+                                                           EISISSharedOctets* lender)
 {
     if (static_cast<uint64_t>(position) + 4 >= blob.GetSize()) return nullptr;
     const uint32_t type = blob.GetData()[position + 4] & 0x1F;
@@ -859,7 +865,9 @@ std::unique_ptr<EISISMessage> EISISMessage::CreateFromBlob(const EmProto_EBlob& 
                             : 0;
     declared = std::min(declared, present);
     uint32_t clvs = 0;
-    const size_t room = BlockRoom(blob.GetData() + position, declared, row->checksummed && node == nullptr, clvs);
+    const bool deferring = row->checksummed && node == nullptr;
+    const bool borrowed = deferring && lender != nullptr;
+    const size_t room = BlockRoom(blob.GetData() + position, declared, deferring, !borrowed, clvs);
     // The opener's hold goes when the decode ends, also by an exception:
     // from then on the PDU and its CLVs hold the block.
     struct Opened {
@@ -880,6 +888,7 @@ std::unique_ptr<EISISMessage> EISISMessage::CreateFromBlob(const EmProto_EBlob& 
             ~Received() { arena->SetReceived(nullptr, nullptr); }
         } received{opened.arena};
         opened.arena->SetReceived(blob.GetData() + position, blob.GetData() + position + declared);
+        if (borrowed) opened.arena->Borrow(*lender);
         pdu = row->make();
         // The CLV array from the same walk (the decode sizes it otherwise).
         // Room for one at least, so that the decode of an LSP of padding
@@ -905,7 +914,8 @@ constexpr size_t kListHead = 16;
 
 }  // namespace
 
-size_t EISISMessage::BlockRoom(const unsigned char* pdu, uint32_t length, bool deferring, uint32_t& clvs)
+size_t EISISMessage::BlockRoom(const unsigned char* pdu, uint32_t length, bool deferring, bool copied,
+                               uint32_t& clvs)
 {
     // Every CLV is one object; the list CLVs' entries lie in the block too
     // (those of the IS neighbours and IP reachability CLVs as their octets),
@@ -956,9 +966,9 @@ size_t EISISMessage::BlockRoom(const unsigned char* pdu, uint32_t length, bool d
     if (deferring) {
         // The copy of the CLV octets (the runs lie in it too), and a slot
         // a CLV.
-        room += (length > start ? length - start : 0) + sizeof(DeferredClvs) + alignof(DeferredClvs) +
+        room += (copied && length > start ? length - start : 0) + sizeof(DeferredClvs) + alignof(DeferredClvs) +
                 static_cast<size_t>(objects) * sizeof(DeferredClvs::Slot);
-    } else if (runs != 0) {
+    } else if (runs != 0 && copied) {
         // The copy of the octets the runs lie in, from the first run on.
         room += length - start;
     }

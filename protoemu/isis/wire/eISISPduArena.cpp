@@ -45,8 +45,11 @@ EISISPduArena* EISISPduArena::Open(size_t room)
     auto* arena = ::new (memory) EISISPduArena();
     arena->m_first.arena = arena;
     arena->m_first.next = nullptr;
-    arena->m_first.size = room;
-    arena->m_first.used = head - (reinterpret_cast<unsigned char*>(&arena->m_first + 1) - static_cast<unsigned char*>(memory));
+    // The first chunk's octets follow the block's fields, the padding up
+    // to the aligned head included: its room is whole.
+    const size_t fields = FieldBytes(arena);
+    arena->m_first.size = room + (head - fields);
+    arena->m_first.used = head - fields;
     arena->m_last = &arena->m_first;
     return arena;
 }
@@ -103,7 +106,8 @@ void EISISPduArena::DropHolds(int32_t n)
         ::operator delete(static_cast<void*>(c));
         c = next;
     }
-    const size_t bytes = RoundUp(sizeof(EISISPduArena), kAlign) + m_first.size;
+    if (m_lender != nullptr) m_lender->Drop();
+    const size_t bytes = FieldBytes(this) + m_first.size;
     this->~EISISPduArena();
     if (bytes <= kKeptBlockBytes) {
         // The newest block freed is the one kept.
@@ -116,7 +120,7 @@ void EISISPduArena::DropHolds(int32_t n)
 
 size_t EISISPduArena::GetReservedBytes() const
 {
-    size_t n = RoundUp(sizeof(EISISPduArena), kAlign) - sizeof(Chunk);
+    size_t n = FieldBytes(this) - sizeof(Chunk);
     for (const Chunk* c = m_last; c != nullptr; c = c->next) n += sizeof(Chunk) + c->size;
     return n;
 }
@@ -138,6 +142,75 @@ uint32_t EISISPduArena::MarkInOlderChunk(uintptr_t q) const
     }
     return 0;
 }
+
+namespace {
+
+// The blocks of the objects made outside a block (HeapObject), by size
+// class of 16 octets up to 512: the newest few of each class, for the next
+// objects of it (a class's block holds any object of the class, since it is
+// made for the class's largest). Plain, as the thread caches of blocks: a
+// block freed by a thread-local's destructor after the release below has
+// run goes to the heap. None is kept under the address sanitizer.
+class KeptObjects {
+public:
+    static constexpr size_t kStep = 16;
+    static constexpr size_t kClasses = 32;
+    static constexpr unsigned kPerClass = 4;
+
+    static size_t ClassOf(size_t n) { return (n + kStep - 1) / kStep; }
+    static void* Take(size_t n)
+    {
+        if constexpr (EmProto_eHal::kThreadBlockCacheKeeps) {
+            const size_t c = ClassOf(n);
+            State& state = t_state;
+            if (c < kClasses && state.counts[c] != 0) return state.blocks[c][--state.counts[c]];
+            return ::operator new(c < kClasses ? c * kStep : n);
+        }
+        return ::operator new(n);
+    }
+    static void Give(void* p, size_t n) noexcept
+    {
+        if constexpr (EmProto_eHal::kThreadBlockCacheKeeps) {
+            const size_t c = ClassOf(n);
+            State& state = t_state;
+            if (c < kClasses && state.counts[c] < kPerClass && !state.closed) {
+                t_release.Arm();
+                state.blocks[c][state.counts[c]++] = p;
+                return;
+            }
+        }
+        ::operator delete(p);
+    }
+
+private:
+    struct State {
+        void* blocks[kClasses][kPerClass];
+        unsigned counts[kClasses];
+        bool closed;  // the thread is ending: nothing more is kept
+    };
+    struct Release {
+        void Arm() {}
+        ~Release()
+        {
+            State& state = t_state;
+            state.closed = true;
+            for (size_t c = 0; c < kClasses; ++c) {
+                while (state.counts[c] != 0) ::operator delete(state.blocks[c][--state.counts[c]]);
+            }
+        }
+    };
+    static thread_local constinit State t_state;
+    static thread_local Release t_release;
+};
+
+thread_local constinit KeptObjects::State KeptObjects::t_state{};
+thread_local KeptObjects::Release KeptObjects::t_release;
+
+}  // namespace
+
+void* EISISPduArena::HeapObject(size_t n) { return KeptObjects::Take(n); }
+
+void EISISPduArena::FreeHeapObject(void* p, size_t n) noexcept { KeptObjects::Give(p, n); }
 
 void EISISPduArena::FreeBytes(void* p)
 {

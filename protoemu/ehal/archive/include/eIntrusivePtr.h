@@ -81,6 +81,26 @@ public:
         }
     }
 
+    // Two shares of `object` taken in one atomic step, one for each of
+    // `first` and `second` (which let go of what they held): what cutting a
+    // shared value in two parts that both name it costs, instead of a share
+    // and a copy of it.
+    static void ShareTwice(T* object, EIntrusivePtr& first, EIntrusivePtr& second)
+    {
+        first.Release();
+        second.Release();
+        if (object == nullptr) return;
+        // As the constructor: a count of 0 is the creator's sole hold.
+        std::atomic<int32_t>& count = Count(object);
+        if (count.load(std::memory_order_relaxed) == 0) {
+            count.store(2, std::memory_order_relaxed);
+        } else {
+            count.fetch_add(2, std::memory_order_relaxed);
+        }
+        first.m_object = object;
+        second.m_object = object;
+    }
+
     T* Get() const { return m_object; }
     T* get() const { return m_object; }
     T* operator->() const { return m_object; }

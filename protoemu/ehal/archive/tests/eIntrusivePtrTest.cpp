@@ -96,3 +96,33 @@ TEST(IntrusivePtr, LastHolderOnAnyThreadDeletesOnceAndSeesEveryWrite)
     EXPECT_EQ(kRounds, destroyed);
     EXPECT_EQ(static_cast<long>(kRounds) * kThreads * (kThreads + 1) / 2, sum);
 }
+
+TEST(IntrusivePtr, TwoSharesInOneStepCountAsTwoAndLetGoOfWhatTheTargetsHeld)
+{
+    std::atomic<int> destroyed{0};
+    {
+        // An object its creator holds alone, then one shared already.
+        auto* alone = new Base(destroyed);
+        EIntrusivePtr<const Base> first(new Base(destroyed));
+        EIntrusivePtr<const Base> second;
+        EIntrusivePtr<const Base>::ShareTwice(alone, first, second);
+        EXPECT_EQ(1, destroyed);  // what `first` held, its last holder
+        EXPECT_EQ(alone, first.Get());
+        EXPECT_EQ(alone, second.Get());
+        EXPECT_EQ(2, first.GetCount());
+        EIntrusivePtr<const Base> third;
+        EIntrusivePtr<const Base>::ShareTwice(first.Get(), second, third);
+        EXPECT_EQ(3, first.GetCount());
+        first.Release();
+        second.Release();
+        EXPECT_EQ(1, destroyed);
+        EXPECT_EQ(1, third.GetCount());
+        // Null shares nothing and empties both.
+        EIntrusivePtr<const Base> fourth(third);
+        EIntrusivePtr<const Base>::ShareTwice(nullptr, third, fourth);
+        EXPECT_FALSE(third);
+        EXPECT_FALSE(fourth);
+        EXPECT_EQ(2, destroyed);
+    }
+    EXPECT_EQ(2, destroyed);
+}

@@ -40,7 +40,10 @@ public:
     EGenericTlvField& operator=(const EGenericTlvField&) = default;
 
     static void* operator new(size_t n) { return AllocateObject(n); }
-    void operator delete(EGenericTlvField* object, std::destroying_delete_t) { DestroyObject(object); }
+    void operator delete(EGenericTlvField* object, std::destroying_delete_t, size_t size)
+    {
+        DestroyObject(object, size);
+    }
     // Only for an object whose construction threw.
     static void operator delete(void* memory) { EISISPduArena::FreeBytes(memory); }
 

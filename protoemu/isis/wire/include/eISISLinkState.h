@@ -32,19 +32,6 @@ struct EISISTopologyElement {
     uint32_t useCount = 0;
 };
 
-// A buffer of received octets that its receiver lends to the PDUs that
-// keep them (EISISBaseLinkState::ShareReceivedOctets): each keeper takes a
-// hold and gives it back when it lets the octets go, on whatever thread
-// that happens.
-class EISISSharedOctets {
-public:
-    virtual void Hold() = 0;
-    virtual void Drop() = 0;
-
-protected:
-    ~EISISSharedOctets() = default;
-};
-
 class EISISBaseLinkState : public EISISMessage {
 public:
     static constexpr uint8_t kPartitionRepair = 0x80;
@@ -175,7 +162,7 @@ protected:
         void Clear()
         {
             if (m_block == nullptr) return;
-            if ((m_block[kFromHeap] & kShared) != 0) {
+            if ((m_block[kFromHeap] & (kShared | kBlockHeld)) == kShared) {
                 EISISSharedOctets* owner = nullptr;
                 std::memcpy(&owner, m_block + kOwner, sizeof owner);
                 owner->Drop();
@@ -196,6 +183,8 @@ protected:
         }
         // `length` octets at `bytes`, in `owner`'s buffer: the length, the
         // place and the owner lead them from `arena` (the heap when null).
+        // A record in a block that holds the buffer already (Borrow), and
+        // goes only with it, takes no hold of its own.
         void Share(EISISPduArena* arena, const unsigned char* bytes, uint32_t length, EISISSharedOctets& owner)
         {
             Clear();
@@ -203,11 +192,13 @@ protected:
             m_block = arena != nullptr ? static_cast<unsigned char*>(arena->Allocate(bytesOfRecord, alignof(uint32_t)))
                                        : new unsigned char[bytesOfRecord];
             std::memcpy(m_block, &length, sizeof length);
-            m_block[kFromHeap] = static_cast<unsigned char>((arena != nullptr ? 0 : kHeap) | kShared);
+            const bool blockHeld = arena != nullptr && arena->GetLender() == &owner;
+            m_block[kFromHeap] =
+                static_cast<unsigned char>((arena != nullptr ? 0 : kHeap) | kShared | (blockHeld ? kBlockHeld : 0));
             std::memcpy(m_block + kData, &bytes, sizeof bytes);
             EISISSharedOctets* held = &owner;
             std::memcpy(m_block + kOwner, &held, sizeof held);
-            owner.Hold();
+            if (!blockHeld) owner.Hold();
         }
         uint32_t Size() const
         {
@@ -230,6 +221,7 @@ protected:
         static constexpr size_t kFromHeap = 4;
         static constexpr unsigned char kHeap = 1;
         static constexpr unsigned char kShared = 2;
+        static constexpr unsigned char kBlockHeld = 4;  // shared, under the block's hold
         static constexpr size_t kData = 8;
         static constexpr size_t kOwner = kData + sizeof(const unsigned char*);
         unsigned char* m_block = nullptr;

@@ -108,7 +108,10 @@ public:
     virtual ~EISISMessage();
 
     static void* operator new(size_t n) { return AllocateObject(n); }
-    void operator delete(EISISMessage* object, std::destroying_delete_t) { DestroyObject(object); }
+    void operator delete(EISISMessage* object, std::destroying_delete_t, size_t size)
+    {
+        DestroyObject(object, size);
+    }
     // Only for an object whose construction threw.
     static void operator delete(void* memory) { EISISPduArena::FreeBytes(memory); }
 
@@ -260,9 +263,12 @@ public:
 
     // The PDU that serves a received frame (by the low five bits of its
     // type byte), decoded; null for a type no class serves. An LSP's
-    // checksum is verified first.
+    // checksum is verified first. With `lender`, the blob's octets lie in
+    // its buffer: the block of an LSP decoded without a description then
+    // holds the buffer and its CLVs read the octets there, not a copy.
     static std::unique_ptr<EISISMessage> CreateFromBlob(const EmProto_EBlob& blob, uint32_t position,
-                                                        const EIsisRouterId& sourceMac, EPacketDumpNode* node);
+                                                        const EIsisRouterId& sourceMac, EPacketDumpNode* node,
+                                                        EISISSharedOctets* lender = nullptr);
 
 protected:
     // Whether a decode into the PDU's block leaves the CLVs it may to be
@@ -332,7 +338,9 @@ private:
     static constexpr size_t kBlockPerReachOctet = 8;
     // `clvs`: the CLVs that make objects; `deferring`: the PDU keeps its
     // CLV octets and a slot a CLV for making them later.
-    static size_t BlockRoom(const unsigned char* pdu, uint32_t length, bool deferring, uint32_t& clvs);
+    // `copied`: the block holds a copy of the CLV octets (not when they
+    // are borrowed where they lie).
+    static size_t BlockRoom(const unsigned char* pdu, uint32_t length, bool deferring, bool copied, uint32_t& clvs);
 
     void CloneClvs();
     // The CLVs, shared, and what the encoder keeps of them.

@@ -39,6 +39,20 @@ struct ThreadState {
 extern thread_local constinit ThreadState t_state;
 }  // namespace EISISArenaDetail
 
+// A buffer of received octets that its receiver lends to the PDUs that
+// keep them (EISISBaseLinkState::ShareReceivedOctets) and to the block a
+// PDU is decoded into (EISISPduArena::Borrow): each keeper takes a hold and
+// gives it back when it lets the octets go, on whatever thread that
+// happens. The octets stay as they are while any hold is left.
+class EISISSharedOctets {
+public:
+    virtual void Hold() = 0;
+    virtual void Drop() = 0;
+
+protected:
+    ~EISISSharedOctets() = default;
+};
+
 class EISISPduArena {
 public:
     // A block with room for `room` bytes, held once by its opener.
@@ -71,7 +85,7 @@ public:
     }
     // The same octets, copied at `copy` in the block already: every ask
     // for some of them points into that copy.
-    void SetReceivedCopy(const unsigned char* from, const unsigned char* end, unsigned char* copy)
+    void SetReceivedCopy(const unsigned char* from, const unsigned char* end, const unsigned char* copy)
     {
         m_received = reinterpret_cast<uintptr_t>(from);
         m_receivedEnd = reinterpret_cast<uintptr_t>(end);
@@ -99,6 +113,20 @@ public:
         std::memcpy(copy, bytes, n);
         return copy;
     }
+
+    // The received octets of SetReceived lie in `lender`'s buffer: the
+    // block holds it until the block is freed, and what its objects keep of
+    // the octets points where they lie, as into a copy made already (the
+    // filler alone calls it, before the fill).
+    void Borrow(EISISSharedOctets& lender)
+    {
+        lender.Hold();
+        m_lender = &lender;
+        m_copied = reinterpret_cast<const unsigned char*>(m_received);
+        m_copiedFrom = m_received;
+    }
+    // The buffer the block holds (Borrow), or null.
+    EISISSharedOctets* GetLender() const { return m_lender; }
 
     void Hold() { m_holds.fetch_add(1, std::memory_order_relaxed); }
     // The release that brings the holds to 0 frees the block, after every
@@ -161,11 +189,18 @@ public:
     [[gnu::always_inline]] static void* AllocateBytes(size_t n, size_t align)
     {
         if (EISISPduArena* arena = Current()) return arena->Allocate(n, align);
-        return ::operator new(n);
+        return HeapObject(n);
     }
     // Gives back what AllocateBytes gave on this thread while the same
     // block was filled: a no-op for memory of that block.
     static void FreeBytes(void* p);
+    // Memory for an object of `n` octets outside any block, and its return
+    // once the object (of `n` octets) is destroyed: a Split or a copy makes
+    // and drops its parts by the pair, and the heap's round trip cost more
+    // than the parts' own making, so the thread keeps a few such blocks for
+    // its next objects of about their size.
+    static void* HeapObject(size_t n);
+    static void FreeHeapObject(void* p, size_t n) noexcept;
 
     // The mark of an object constructed at `object`: inside the block
     // being filled, the object holds the block and the mark finds it
@@ -201,6 +236,13 @@ private:
     };
     EISISPduArena() = default;
     static Chunk* NewChunk(EISISPduArena* arena, size_t room);
+    // The octets of a block's fields up to the end of its first chunk's
+    // header, where that chunk's octets begin.
+    static size_t FieldBytes(const EISISPduArena* arena)
+    {
+        return static_cast<size_t>(reinterpret_cast<const unsigned char*>(&arena->m_first + 1) -
+                                   reinterpret_cast<const unsigned char*>(arena));
+    }
     static unsigned char* ChunkData(Chunk* chunk) { return reinterpret_cast<unsigned char*>(chunk + 1); }
     void* AllocateInNewChunk(size_t n, size_t align);
     uint32_t MarkInOlderChunk(uintptr_t q) const;
@@ -218,8 +260,9 @@ private:
     // m_copiedFrom on) lies once made.
     uintptr_t m_received = 0;
     uintptr_t m_receivedEnd = 0;
-    unsigned char* m_copied = nullptr;
+    const unsigned char* m_copied = nullptr;
     uintptr_t m_copiedFrom = 0;
+    EISISSharedOctets* m_lender = nullptr;  // one hold, given back when the block goes
     Chunk* m_last = nullptr;  // the chunk being filled; chunks chain back to the first
     Chunk m_first{};          // the block's own chunk, its room right behind the block
 };
@@ -302,13 +345,15 @@ public:
     {
         return EISISPduArena::AllocateBytes(n, alignof(std::max_align_t));
     }
+    // `size`: the object's own (its class's, as a destroying delete of a
+    // class with a virtual destructor is given it).
     template <class T>
-    static void DestroyObject(T* object)
+    static void DestroyObject(T* object, size_t size)
     {
         const EISISArenaHold* hold = object;
         if (hold->m_mark == 0) {
             object->~T();
-            ::operator delete(static_cast<void*>(object));
+            EISISPduArena::FreeHeapObject(object, size);
             return;
         }
         // Its memory stays with its block; its hold goes last, and with the

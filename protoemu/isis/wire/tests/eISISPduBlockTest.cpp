@@ -193,6 +193,56 @@ TEST(IsisPduBlock, TheRunsOfListClvsOutliveTheReceivedBytes)
     }
 }
 
+// A buffer lent to the decode that counts its holds.
+class CountedOctets final : public EISISSharedOctets {
+public:
+    explicit CountedOctets(const EmProto_EBlob& octets) : bytes(octets) {}
+    void Hold() override { ++holds; }
+    void Drop() override { --holds; }
+    EmProto_EBlob bytes;
+    int holds = 0;
+};
+
+// An LSP decoded from octets lent in their buffer reads them there: its
+// block holds the buffer (the LSP's own share of the octets adds no hold)
+// until the last of the LSP and its CLVs is gone, reads and encodes as one
+// decoded from a copy, and takes less room than that one by the octets.
+TEST(IsisPduBlock, AnLspDecodedFromLentOctetsHoldsTheirBufferWhileAnyOfItLives)
+{
+    for (bool wide : {false, true}) {
+        SCOPED_TRACE(wide);
+        EISISLinkStateL2 built = BuiltListLsp(wide);
+        CountedOctets lent(Octets(built));
+        std::unique_ptr<EISISMessage> copied = EISISMessage::CreateFromBlob(lent.bytes, 0, EIsisRouterId(), nullptr);
+        std::unique_ptr<EISISMessage> pdu =
+            EISISMessage::CreateFromBlob(lent.bytes, 0, EIsisRouterId(), nullptr, &lent);
+        ASSERT_NE(nullptr, copied);
+        ASSERT_NE(nullptr, pdu);
+        EXPECT_EQ(1, lent.holds);
+        EXPECT_EQ(&lent, pdu->GetArena()->GetLender());
+        EXPECT_EQ(nullptr, copied->GetArena()->GetLender());
+        // Less by the CLV octets (those after the 27 of the header), but
+        // for the block's rounding to 16.
+        EXPECT_LE(pdu->GetArena()->GetReservedBytes() + lent.bytes.GetSize() - 27 - 16,
+                  copied->GetArena()->GetReservedBytes());
+        auto* lsp = static_cast<EISISBaseLinkState*>(pdu.get());
+        lsp->ShareReceivedOctets(lent.bytes.GetData(), lent.bytes.GetSize(), lent);
+        EXPECT_EQ(1, lent.holds);
+        ASSERT_EQ(copied->GetClvs().size(), pdu->GetClvs().size());
+        for (size_t i = 0; i < pdu->GetClvs().size(); ++i) {
+            EXPECT_EQ(IsisTest::DescribeClv(*copied->GetClvs()[i]), IsisTest::DescribeClv(*pdu->GetClvs()[i])) << i;
+        }
+        // A CLV let out keeps the block, and so the buffer.
+        EISISClvPtr kept = pdu->GetClvs().back();
+        const std::string text = IsisTest::DescribeClv(*kept);
+        pdu.reset();
+        EXPECT_EQ(1, lent.holds);
+        EXPECT_EQ(text, IsisTest::DescribeClv(*kept));
+        kept.Release();
+        EXPECT_EQ(0, lent.holds);
+    }
+}
+
 // A decoded CLV's entries lie in its block; a copy made after the decode
 // and grown owns heap entries, and the block goes whichever is let go
 // first.
