@@ -146,65 +146,9 @@ uint32_t EISISPduArena::MarkInOlderChunk(uintptr_t q) const
 namespace {
 
 // The blocks of the objects made outside a block (HeapObject), by size
-// class of 16 octets up to 512: the newest few of each class, for the next
-// objects of it (a class's block holds any object of the class, since it is
-// made for the class's largest). Plain, as the thread caches of blocks: a
-// block freed by a thread-local's destructor after the release below has
-// run goes to the heap. None is kept under the address sanitizer.
-class KeptObjects {
-public:
-    static constexpr size_t kStep = 16;
-    static constexpr size_t kClasses = 32;
-    static constexpr unsigned kPerClass = 4;
-
-    static size_t ClassOf(size_t n) { return (n + kStep - 1) / kStep; }
-    static void* Take(size_t n)
-    {
-        if constexpr (EmProto_eHal::kThreadBlockCacheKeeps) {
-            const size_t c = ClassOf(n);
-            State& state = t_state;
-            if (c < kClasses && state.counts[c] != 0) return state.blocks[c][--state.counts[c]];
-            return ::operator new(c < kClasses ? c * kStep : n);
-        }
-        return ::operator new(n);
-    }
-    static void Give(void* p, size_t n) noexcept
-    {
-        if constexpr (EmProto_eHal::kThreadBlockCacheKeeps) {
-            const size_t c = ClassOf(n);
-            State& state = t_state;
-            if (c < kClasses && state.counts[c] < kPerClass && !state.closed) {
-                t_release.Arm();
-                state.blocks[c][state.counts[c]++] = p;
-                return;
-            }
-        }
-        ::operator delete(p);
-    }
-
-private:
-    struct State {
-        void* blocks[kClasses][kPerClass];
-        unsigned counts[kClasses];
-        bool closed;  // the thread is ending: nothing more is kept
-    };
-    struct Release {
-        void Arm() {}
-        ~Release()
-        {
-            State& state = t_state;
-            state.closed = true;
-            for (size_t c = 0; c < kClasses; ++c) {
-                while (state.counts[c] != 0) ::operator delete(state.blocks[c][--state.counts[c]]);
-            }
-        }
-    };
-    static thread_local constinit State t_state;
-    static thread_local Release t_release;
-};
-
-thread_local constinit KeptObjects::State KeptObjects::t_state{};
-thread_local KeptObjects::Release KeptObjects::t_release;
+// class of 16 octets for those under 512: the newest four of each class.
+struct IsisHeapObjects {};
+using KeptObjects = EmProto_eHal::ThreadSizeClassCache<IsisHeapObjects, 16, 32, 4>;
 
 }  // namespace
 

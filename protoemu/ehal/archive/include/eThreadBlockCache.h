@@ -1,7 +1,8 @@
 // The blocks a thread freed last, kept for its next allocations of about
-// their size (ThreadBlockCache) or of their class (ThreadObjectCache): a receiver makes and drops a decoded PDU or message per
-// packet, of kilobytes, past the sizes the allocator keeps at hand per
-// thread. Each user names its own cache by a tag type. A few blocks a
+// their size (ThreadBlockCache), of their class (ThreadObjectCache) or of
+// their size class (ThreadSizeClassCache): a receiver makes and drops a
+// decoded PDU or message per packet, of kilobytes, past the sizes the
+// allocator keeps at hand per thread. Each user names its own cache by a tag type. A few blocks a
 // thread, none kept under the address sanitizer (it is to see a block's
 // memory die with it); the blocks go back to the heap when the thread ends.
 #pragma once
@@ -151,6 +152,70 @@ private:
         }
     };
     static inline thread_local constinit Slots t_slots{};
+    static inline thread_local Release t_release;
+};
+
+// The blocks a thread freed last by size class of Step octets, up to
+// Classes classes, the newest PerClass of each, for its next ones of the
+// class: for objects of many sizes a path makes and frees by the thousand
+// (the CLVs and PDUs made outside a PDU's block). A block is made for its
+// class's largest size, so any object of the class fits it; a size past
+// the last class goes to the heap. Each user names its own cache by a tag
+// type. As above: a block freed on another thread joins that thread's
+// cache, nothing is kept under the address sanitizer, and a thread's
+// blocks go back to the heap when it ends.
+template <class Tag, std::size_t Step, std::size_t Classes, unsigned PerClass>
+class ThreadSizeClassCache {
+public:
+    // A block of `size` octets at least: a kept one of its class if any.
+    static void* Take(std::size_t size)
+    {
+        if constexpr (kThreadBlockCacheKeeps) {
+            const std::size_t c = ClassOf(size);
+            State& state = t_state;
+            if (c < Classes && state.counts[c] != 0) return state.blocks[c][--state.counts[c]];
+            return ::operator new(c < Classes ? c * Step : size);
+        }
+        return ::operator new(size);
+    }
+
+    // The block (from Take, of `size`) kept when its class has room, else
+    // freed.
+    static void Give(void* block, std::size_t size) noexcept
+    {
+        if constexpr (kThreadBlockCacheKeeps) {
+            const std::size_t c = ClassOf(size);
+            State& state = t_state;
+            if (c < Classes && state.counts[c] < PerClass && !state.closed) {
+                t_release.Arm();
+                state.blocks[c][state.counts[c]++] = block;
+                return;
+            }
+        }
+        ::operator delete(block);
+    }
+
+private:
+    static std::size_t ClassOf(std::size_t size) { return (size + Step - 1) / Step; }
+
+    // Plain, as State above.
+    struct State {
+        void* blocks[Classes][PerClass];
+        unsigned counts[Classes];
+        bool closed;  // the thread is ending: nothing more is kept
+    };
+    struct Release {
+        void Arm() {}
+        ~Release()
+        {
+            State& state = t_state;
+            state.closed = true;
+            for (std::size_t c = 0; c < Classes; ++c) {
+                while (state.counts[c] != 0) ::operator delete(state.blocks[c][--state.counts[c]]);
+            }
+        }
+    };
+    static inline thread_local constinit State t_state{};
     static inline thread_local Release t_release;
 };
 

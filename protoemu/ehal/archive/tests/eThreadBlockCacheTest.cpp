@@ -47,4 +47,46 @@ TEST(ThreadBlockCache, KeptBlocksServeTheirThreadsRequestsOfTheirSize)
     }).join();
 }
 
+struct TestClasses;
+using Classes = EmProto_eHal::ThreadSizeClassCache<TestClasses, 16, 4, 2>;
+
+// A block given back serves the next request of its size class (16 octets
+// a class: 17 to 32 share one), newest first, on its thread only; a class
+// keeps two, and a size past the last class is never kept. Under the
+// address sanitizer nothing is kept.
+TEST(ThreadSizeClassCache, GivenBlocksServeTheirThreadsRequestsOfTheirClass)
+{
+    std::thread([] {
+        constexpr bool keeps = EmProto_eHal::kThreadBlockCacheKeeps;
+        void* a = Classes::Take(20);
+        void* b = Classes::Take(32);
+        void* c = Classes::Take(17);
+        Classes::Give(a, 20);
+        Classes::Give(b, 32);
+        Classes::Give(c, 17);  // the class is full: freed
+        void* other = Classes::Take(40);
+        if (keeps) {
+            EXPECT_NE(a, other);
+            EXPECT_NE(b, other);
+        }
+        void* got = Classes::Take(30);
+        EXPECT_EQ(keeps, got == b);
+        void* next = Classes::Take(18);
+        EXPECT_EQ(keeps, next == a);
+        // Past the last class (four of 16 octets): from the heap, and back.
+        void* big = Classes::Take(100);
+        Classes::Give(big, 100);
+        void* again = Classes::Take(24);
+        std::thread([] {
+            void* mine = Classes::Take(24);
+            Classes::Give(mine, 24);
+        }).join();
+        Classes::Give(other, 40);
+        Classes::Give(got, 30);
+        Classes::Give(next, 18);
+        Classes::Give(again, 24);  // its class is full again: freed
+        // What stays kept goes back to the heap as the thread ends.
+    }).join();
+}
+
 }  // namespace
