@@ -5,7 +5,9 @@
 // is encoded, so the two must never disagree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 
 #include "eISISClvRouterCap.h"
 #include "isisTestSupport.h"
@@ -338,6 +340,51 @@ TEST_F(ISISClvRouterCapLength, EncodedBytesAndLengths)
         // Encoded into too little room, the CLV still tells its whole size.
         EmProto_EBlob none;
         EXPECT_EQ(bytes, clv.Encode(none, 0));
+    }
+}
+
+// Encoded into a blob of too little room, a CLV writes each field that
+// fits whole below the capacity, nothing past it, and still accounts for
+// all of its bytes.
+TEST_F(ISISClvRouterCapLength, TooLittleRoomWritesWhatFitsWhole)
+{
+    struct RoomCase {
+        const char* shape;  // a case of the table above
+        unsigned capacity;
+        std::string written;  // the blob's bytes afterwards
+    };
+    const std::vector<RoomCase> cases = {
+        {"router ID and flags only", 0, ""},
+        {"router ID and flags only", 1, "F2"},
+        {"router ID and flags only", 2, "F2 05"},
+        {"router ID and flags only", 5, "F2 05"},
+        {"router ID and flags only", 6, "F2 05 0A 00 00 01"},
+        {"SR capability, label", 10, "F2 10 0A 00 00 01 03 02 09 C0"},
+        {"SR capability, label", 13, "F2 10 0A 00 00 01 03 02 09 C0 00 1F 40"},
+        {"SR capability, label", 17, "F2 10 0A 00 00 01 03 02 09 C0 00 1F 40 01 03"},
+        {"flexible algorithm definitions with sub-TLVs", 20,
+         "F2 29 0A 00 00 01 03 1A 04 80 01 00 C8 1A 1C 81 01 00 C8 01"},
+        {"flexible algorithm definitions with sub-TLVs", 30,
+         "F2 29 0A 00 00 01 03 1A 04 80 01 00 C8 1A 1C 81 01 00 C8 01 08 00 00 00 01 00 00 00 02 04"},
+        {"every kind at once", 60,
+         "F2 75 0A 00 00 01 03 02 09 C0 00 1F 40 01 03 00 3E 80 02 09 00 00 1F 40 01 03 00 3E 80 18 01 01 "
+         "19 02 00 00 17 02 01 0A 13 01 00 16 09 00 00 03 E8 01 03 00 3A 98 1A 04 80 01 00 C8"},
+        {"every kind at once", 118,
+         "F2 75 0A 00 00 01 03 02 09 C0 00 1F 40 01 03 00 3E 80 02 09 00 00 1F 40 01 03 00 3E 80 18 01 01 "
+         "19 02 00 00 17 02 01 0A 13 01 00 16 09 00 00 03 E8 01 03 00 3A 98 1A 04 80 01 00 C8 0D 01 00 06 "
+         "05 80 00 01 01 01 07 06 00 00 00 00 00 00 08 04 00 00 01 01 B5 0E 00 00 00 00 00 00 00 00 00 00 "
+         "00 00 00 00 0A 0A 00 00 00 00 00 00 00 00 00 00 10 02 00 00 FA 01"},
+    };
+    for (const RoomCase& r : cases) {
+        SCOPED_TRACE(std::string(r.shape) + ", room " + std::to_string(r.capacity));
+        const auto shape = std::find_if(Cases().begin(), Cases().end(),
+                                        [&](const LengthCase& c) { return std::string(c.name) == r.shape; });
+        ASSERT_NE(Cases().end(), shape);
+        const EISISClvRouterCapability clv = shape->make();
+        EmProto_EBlob blob = Room(r.capacity);
+        EXPECT_EQ(Bytes(shape->hex).GetSize(), clv.Encode(blob, 0));
+        EXPECT_LE(blob.GetSize(), r.capacity);
+        EXPECT_EQ(r.written, Hex(blob));
     }
 }
 
