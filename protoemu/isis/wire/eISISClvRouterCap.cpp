@@ -259,6 +259,8 @@ namespace {
 
 // The router ID and the flags byte ahead of the sub-CLVs.
 constexpr uint32_t kRouterCapFixedLength = 5;
+// What one CLV's length byte can tell.
+constexpr uint32_t kRouterCapMaxValue = 255;
 
 // The sub-CLVs the CLV sends, in the order it sends them: `sub` for each
 // sub-CLV object, `fad` for each flexible algorithm definition. The
@@ -284,18 +286,40 @@ void ForEachSentPart(const EISISClvRouterCapability& c, Sub&& sub, Fad&& fad)
     for (const auto& u : c.unknowns) sub(u);
 }
 
-}  // namespace
-
-uint32_t EISISClvRouterCapability::EncodeValue(EmProto_EBlob& blob, uint32_t position) const
+// RFC 7981 section 2: a router whose capabilities do not fit one CLV
+// sends several, each with the router ID and the flags; a sub-CLV goes
+// whole into one of them. The parts, in their order, fill a CLV while its
+// value stays within 255 octets, and the part that would take it past
+// opens the next one. A part over the 250 octets that a CLV has room for
+// could go into none and is not sent. `open(at)` is told where each CLV
+// starts, `place(at, part)` where each part goes, `close(at, value)` the
+// value length of each CLV; the result is the octets of all of them. The
+// encoder and the length walk the same packing.
+template <class Open, class Place, class Close>
+uint32_t PackSentParts(const EISISClvRouterCapability& c, Open&& open, Place&& place, Close&& close)
 {
-    Put32IfFits(blob, position, routerId);
-    Put8IfFits(blob, static_cast<uint64_t>(position) + 4, flags);
-    uint32_t n = kRouterCapFixedLength;
+    uint32_t start = 0;
+    uint32_t value = kRouterCapFixedLength;
+    open(start);
+    const auto add = [&](uint32_t size, const auto& part) {
+        if (size > kRouterCapMaxValue - kRouterCapFixedLength) return;
+        if (value + size > kRouterCapMaxValue) {
+            close(start, value);
+            start += 2 + value;
+            value = kRouterCapFixedLength;
+            open(start);
+        }
+        place(start + 2 + value, part);
+        value += size;
+    };
     ForEachSentPart(
-        *this, [&](const EGenericTlvField& sub) { n += sub.Encode(blob, position + n); },
-        [&](const EISISFlexAlgoDefinition& fad) { n += fad.Encode(blob, position + n); });
-    return n;
+        c, [&](const EGenericTlvField& sub) { add(sub.GetTotalLength(), sub); },
+        [&](const EISISFlexAlgoDefinition& fad) { add(fad.GetEncodedSize(), fad); });
+    close(start, value);
+    return start + 2 + value;
 }
+
+}  // namespace
 
 // Each part's encoder writes its type and length bytes and its value
 // (GetTotalLength) and a definition its GetEncodedSize, so the sum is the
@@ -309,12 +333,24 @@ uint32_t EISISClvRouterCapability::GetLength() const
     return n;
 }
 
+uint32_t EISISClvRouterCapability::GetTotalLength() const
+{
+    return PackSentParts(
+        *this, [](uint32_t) {}, [](uint32_t, const auto&) {}, [](uint32_t, uint32_t) {});
+}
+
 uint32_t EISISClvRouterCapability::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
-    Put8IfFits(blob, position, 242);
-    const uint32_t n = EncodeValue(blob, position + 2);
-    Put8IfFits(blob, static_cast<uint64_t>(position) + 1, static_cast<uint8_t>(n));
-    return 2 + n;
+    const uint64_t base = position;
+    return PackSentParts(
+        *this,
+        [&](uint32_t at) {
+            Put8IfFits(blob, base + at, 242);
+            Put32IfFits(blob, base + at + 2, routerId);
+            Put8IfFits(blob, base + at + 6, flags);
+        },
+        [&](uint32_t at, const auto& part) { part.Encode(blob, position + at); },
+        [&](uint32_t at, uint32_t value) { Put8IfFits(blob, base + at + 1, static_cast<uint8_t>(value)); });
 }
 
 uint32_t EISISClvRouterCapability::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode*)

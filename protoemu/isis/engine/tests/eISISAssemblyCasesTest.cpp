@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "eISISClvIsReach.h"
+#include "eISISClvRouterCap.h"
 #include "eISISLayer2State.h"
 #include "eISISNetworkRangeRecord.h"
 #include "eISISSpbInstanceRecord.h"
@@ -837,6 +838,62 @@ TEST_F(ISISAssemblyCases, CleanupOfOnlyOwnLspsEmptiesTheStore)
     const int stats = db.pendingL2LspCount;
     db.CleanupConfiguredLsps();
     EXPECT_EQ(stats, db.pendingL2LspCount);
+}
+
+// A router capability whose definitions take more than one CLV's value
+// is placed whole and goes out as several CLVs of whole sub-CLVs, each
+// read back from the fragment with the router ID and the flags.
+TEST_F(ISISAssemblyCases, ARouterCapabilityOfManyDefinitionsGoesOutAsWholeClvs)
+{
+    const EISISSubClvCodePoints saved = EISISSubClvCodePoints::Current();
+    EISISSubClvCodePoints codes = saved;
+    codes.flexAlgoDefinitionType = 26;
+    EISISSubClvCodePoints::Publish(codes);
+    auto capability = std::make_unique<EISISClvRouterCapability>();
+    capability->routerId = 0x0A000001;
+    capability->flags = 0x01;
+    for (uint8_t i = 0; i < 45; ++i) {
+        EISISFlexAlgoDefinition fad;
+        fad.tlvType = 26;
+        fad.flexAlgorithm = static_cast<uint8_t>(128 + i);
+        fad.metricType = 1;
+        fad.priority = 200;
+        FlexAgSubTlvData excludeAny;
+        excludeAny.type = 1;
+        excludeAny.length = 1;
+        const unsigned char group[] = {0, 0, 0, 0x0F};
+        excludeAny.value = EmProto_EBlob(group, 4);
+        fad.AddSubTlv(excludeAny);
+        capability->flexAlgos.push_back(fad);
+    }
+    // 5 + 45 x 12 octets: three CLVs of 20, 20 and 5 definitions.
+    const uint32_t total = capability->GetTotalLength();
+    EXPECT_EQ(3u * 7 + 45 * 12, total);
+    for (int i = 0; i < 4; ++i) Add(PaddingClv(255));
+    EIsisClvHandle* placed = Add(ShareClv(std::move(capability)));
+    ASSERT_TRUE(placed->IsFilled());
+    EIsisOwnLsp& fragment = *placed->fragment;
+    EmProto_EBlob image;
+    db.RegenerateLsp(fragment, image, false);
+    EXPECT_EQ(fragment.GetSize(), image.GetSize());
+    const auto pdu = EISISMessage::CreateFromBlob(image, 0, EIsisRouterId(), nullptr);
+    ASSERT_NE(nullptr, pdu);
+    EXPECT_EQ(image.GetSize(), pdu->GetDecodedLength());
+    std::vector<size_t> definitions;
+    std::vector<uint32_t> algorithms;
+    for (const EISISClvPtr& clv : pdu->GetClvs()) {
+        const auto* read = EISISClvRows::As<EISISClvRouterCapability>(clv.Get());
+        if (read == nullptr) continue;
+        EXPECT_EQ(0x0A000001u, read->routerId);
+        EXPECT_EQ(0x01, read->flags);
+        EXPECT_TRUE(read->unknowns.empty());
+        definitions.push_back(read->flexAlgos.size());
+        for (const EISISFlexAlgoDefinition& fad : read->flexAlgos) algorithms.push_back(fad.flexAlgorithm);
+    }
+    EISISSubClvCodePoints::Publish(saved);
+    EXPECT_EQ((std::vector<size_t>{20, 20, 5}), definitions);
+    ASSERT_EQ(45u, algorithms.size());
+    for (uint32_t i = 0; i < 45; ++i) EXPECT_EQ(128 + i, algorithms[i]);
 }
 
 }  // namespace

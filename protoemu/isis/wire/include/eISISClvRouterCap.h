@@ -7,9 +7,12 @@
 // configuration sets (EISISSubClvCodePoints); each object keeps the codes
 // of the moment it was made.
 //
-// The CLV's length byte is counted from what its encoder writes. A received
-// sub-CLV the CLV does not hold (TRILL sub-CLVs among them, for now) is
-// kept raw and written back after the others.
+// The CLV's length byte is counted from what its encoder writes. Sub-CLVs
+// that do not fit one value of 255 octets go out in several router
+// capability CLVs (RFC 7981 section 2), each with the router ID and the
+// flags and each holding whole sub-CLVs. A received sub-CLV the CLV does
+// not hold (TRILL sub-CLVs among them, for now) is kept raw and written
+// back after the others.
 #pragma once
 
 #include <cstdint>
@@ -160,7 +163,16 @@ public:
 
 class EISISClvRouterCapability : public EISISClvCloneable<EISISClvRouterCapability> {
 public:
+    // The router ID, the flags and every sub-CLV sent, as one value would
+    // hold them (the builders that fill a CLV up to 255 octets read it).
     uint32_t GetLength() const override;
+    // The octets of every CLV the encoder writes: GetLength() + 2 while the
+    // value fits one CLV, more when it takes several.
+    uint32_t GetTotalLength() const override;
+    // Each sub-CLV, in the order they are sent, goes whole into the current
+    // CLV while that has room for it, else opens the next CLV, which
+    // carries the router ID and the flags again. A sub-CLV longer than a
+    // CLV can hold beside the router ID and the flags is not sent.
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     // Sub-CLVs are read to the value's end; the walk stops at a zero
     // sub-length or at one that runs past the value, and what follows is
@@ -197,7 +209,4 @@ public:
     EISISSubClvTrillVersion trillVersion;
     std::vector<EISISSubClvRBCHANNELS> rbChannels;
     std::vector<EISISClvUnknown> unknowns;
-
-private:
-    uint32_t EncodeValue(EmProto_EBlob& blob, uint32_t position) const;
 };
