@@ -23,30 +23,7 @@ using namespace IsisTest;
 
 namespace clvroutercaplength {
 
-class ISISClvRouterCapLength : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_saved = EISISSubClvCodePoints::Current();
-        EISISSubClvCodePoints c;
-        c.srmsPreferenceType = 24;
-        c.srlbType = 22;
-        c.srv6CapabilityType = 25;
-        c.nodeMsdType = 23;
-        c.linkMsdType = 15;
-        c.msdType1 = 1;
-        c.msdType2 = 41;
-        c.msdType3 = 42;
-        c.msdType4 = 44;
-        c.msdType5 = 45;
-        c.flexAlgoDefinitionType = 26;
-        EISISSubClvCodePoints::Publish(c);
-    }
-    void TearDown() override { EISISSubClvCodePoints::Publish(m_saved); }
-
-private:
-    EISISSubClvCodePoints m_saved;
-};
+using ISISClvRouterCapLength = RouterCapabilityCodesTest;
 
 EISISClvRouterCapability Base()
 {

@@ -10,37 +10,7 @@ using namespace IsisTest;
 
 namespace clvroutercap {
 
-// Publishes test codes and puts the process-wide set back afterwards.
-class ISISClvRouterCap : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_saved = EISISSubClvCodePoints::Current();
-        EISISSubClvCodePoints c;
-        c.srmsPreferenceType = 24;
-        c.srlbType = 22;
-        c.srv6CapabilityType = 25;
-        c.nodeMsdType = 23;
-        c.linkMsdType = 15;
-        c.msdType1 = 1;
-        c.msdType2 = 41;
-        c.msdType3 = 42;
-        c.msdType4 = 44;
-        c.msdType5 = 45;
-        c.flexAlgoDefinitionType = 26;
-        Use(c);
-    }
-    void TearDown() override { EISISSubClvCodePoints::Publish(m_saved); }
-    void Use(const EISISSubClvCodePoints& c)
-    {
-        EISISSubClvCodePoints::Publish(c);
-        m_codes = c;
-    }
-    EISISSubClvCodePoints m_codes;
-
-private:
-    EISISSubClvCodePoints m_saved;
-};
+using ISISClvRouterCap = RouterCapabilityCodesTest;
 
 EISISSubClvSRCap Range(uint32_t first, uint32_t size)
 {

@@ -25,10 +25,52 @@
 #include "eISISClvSid.h"
 #include "eISISLinkState.h"
 #include "eISISMessage.h"
+#include "eISISSubClvCodePoints.h"
 #include "eIsisLspId.h"
 #include "testsupport/sourceTree.h"
 
 namespace IsisTest {
+
+// The capability sub-CLV code points the router capability tests publish:
+// the IANA codes of the SR and MSD sub-CLVs and test codes for the MSD
+// kinds 2 to 5.
+inline EISISSubClvCodePoints RouterCapabilityTestCodes()
+{
+    EISISSubClvCodePoints c;
+    c.srmsPreferenceType = 24;
+    c.srlbType = 22;
+    c.srv6CapabilityType = 25;
+    c.nodeMsdType = 23;
+    c.linkMsdType = 15;
+    c.msdType1 = 1;
+    c.msdType2 = 41;
+    c.msdType3 = 42;
+    c.msdType4 = 44;
+    c.msdType5 = 45;
+    c.flexAlgoDefinitionType = 26;
+    return c;
+}
+
+// A test under RouterCapabilityTestCodes (or the codes it Uses), the
+// process-wide set put back afterwards.
+class RouterCapabilityCodesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_saved = EISISSubClvCodePoints::Current();
+        Use(RouterCapabilityTestCodes());
+    }
+    void TearDown() override { EISISSubClvCodePoints::Publish(m_saved); }
+    void Use(const EISISSubClvCodePoints& c)
+    {
+        EISISSubClvCodePoints::Publish(c);
+        m_codes = c;
+    }
+    EISISSubClvCodePoints m_codes;
+
+private:
+    EISISSubClvCodePoints m_saved;
+};
 
 // A golden file of the codec's tests (tests/golden/NAME below the tree).
 inline std::string GoldenPath(const std::string& name)
