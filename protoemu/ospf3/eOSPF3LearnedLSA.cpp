@@ -590,21 +590,25 @@ void ReadReferenced(const EWireReader& in, std::size_t at, EOSPF3LearnedRecord& 
 [[gnu::always_inline]] inline Made IntraAreaPrefixInPlace(InPlace& lists, const LsaBody& body)
 {
     EOSPF3LearnedRecord& record = body.record;
-    // At its defaults, a router referenced.
-    record.referencedLsType = 1;
-    record.intraAreaPrefix = {0, 0};
     record.first = lists.prefixes.Index();
-    record.count = 0;
     const std::size_t size = body.size;
     if (size < 12) {
-        // A fixed part cut short: what of it there is.
+        // At its defaults, a router referenced, then what of a fixed part
+        // cut short there is.
+        record.referencedLsType = 1;
+        record.intraAreaPrefix = {0, 0};
+        record.count = 0;
         if (size >= 2) ReadReferenced(EWireReader(body.p, size), 2, record);
         return true;
     }
     const unsigned char* p = body.p;
+    // Read before the record's bytes are stored, each field once.
     const uint16_t count = EmProto_Wire::Load16(p);
-    record.referencedLsType = p[3] & 0x0F;
-    record.intraAreaPrefix = {EmProto_Wire::Load32(p + 4), EmProto_Wire::Load32(p + 8)};
+    const uint8_t referenced = p[3] & 0x0F;
+    const uint32_t referencedId = EmProto_Wire::Load32(p + 4);
+    const uint32_t referencedRouter = EmProto_Wire::Load32(p + 8);
+    record.referencedLsType = referenced;
+    record.intraAreaPrefix = {referencedId, referencedRouter};
     // Each prefix: its 4-byte head (length, options, metric) and its words,
     // both within the LSA, or the walk ends. A prefix takes 4 bytes at
     // least: entries for as many as the count names and the LSA holds,
