@@ -297,11 +297,14 @@ constexpr std::size_t kLinkDescription = 16;
 // An answer is mostly router, network, intra-area prefix and external LSAs.
 // Their decoders write a block's links, attached routers and prefixes into
 // entries made ahead at the lists' ends (at their defaults, as an appended
-// entry would be), through cursors the block's loop keeps in registers;
-// the lists are cut back to the cursors when the block ends and before any
-// other kind's decoder appends to them.
+// entry would be), through cursors of the block's loop; the lists are cut
+// back to the cursors when the block ends and before any other kind's
+// decoder appends to them. The cursors of the lists that records' runs lie
+// in are indexes: a run's first entry is one, and a count is checked
+// against the room with no division by the entry's size. The records' own
+// cursors are pointers, one step an LSA.
 
-template <class T>
+template <class T, bool kByIndex = true>
 class AheadList {
 public:
     explicit AheadList(std::vector<T>& list) : m_list(list) { Open(); }
@@ -313,7 +316,7 @@ public:
     void Open()
     {
         m_base = m_list.data();
-        m_at = m_end = m_base + m_list.size();
+        m_at = m_end = CursorAt(m_list.size());
         m_step = kFirstStep;
         m_open = true;
     }
@@ -321,18 +324,18 @@ public:
     void Close()
     {
         if (!m_open) return;
-        m_list.resize(Index());
+        m_list.resize(Used());
         m_open = false;
     }
     // The index of the next entry.
-    uint32_t Index() const { return static_cast<uint32_t>(m_at - m_base); }
+    uint32_t Index() const { return static_cast<uint32_t>(Used()); }
     // `n` entries from the next one, at their defaults.
     [[gnu::always_inline]] T* Take(std::size_t n)
     {
         if (static_cast<std::size_t>(m_end - m_at) < n) {
-            // The cursors stay in registers: the list is grown by a call
-            // that is handed none of them.
-            const std::size_t used = Index();
+            // The list is grown by a call that is handed none of the
+            // cursors: one handed their addresses would keep them in memory.
+            const std::size_t used = Used();
             // Within the room the list has when it is enough: a step past
             // it would move every entry made so far (an answer's lists are
             // reserved for it).
@@ -341,10 +344,10 @@ public:
             if (room >= n) more = std::min(more, room);
             m_base = MakeRoom(m_list, used + more);
             m_step = std::min(2 * m_step, kMostStep);
-            m_at = m_base + used;
-            m_end = m_base + m_list.size();
+            m_at = CursorAt(used);
+            m_end = CursorAt(m_list.size());
         }
-        T* taken = m_at;
+        T* taken = Entry(m_at);
         m_at += n;
         return taken;
     }
@@ -354,7 +357,7 @@ public:
     void GiveBack()
     {
         --m_at;
-        *m_at = T{};
+        *Entry(m_at) = T{};
     }
 
 private:
@@ -387,10 +390,36 @@ private:
         return list.data();
     }
 
+    using Cursor = std::conditional_t<kByIndex, std::size_t, T*>;
+    Cursor CursorAt(std::size_t index) const
+    {
+        if constexpr (kByIndex) {
+            return index;
+        } else {
+            return m_base + index;
+        }
+    }
+    T* Entry(Cursor cursor) const
+    {
+        if constexpr (kByIndex) {
+            return m_base + cursor;
+        } else {
+            return cursor;
+        }
+    }
+    std::size_t Used() const
+    {
+        if constexpr (kByIndex) {
+            return m_at;
+        } else {
+            return static_cast<std::size_t>(m_at - m_base);
+        }
+    }
+
     std::vector<T>& m_list;
     T* m_base = nullptr;
-    T* m_at = nullptr;
-    T* m_end = nullptr;
+    Cursor m_at{};   // the next entry
+    Cursor m_end{};  // past the entries made ahead
     std::size_t m_step = kFirstStep;
     bool m_open = false;
 };
@@ -433,6 +462,8 @@ struct LsaBody {
 [[gnu::noinline]] void KeepSrgb(EOSPF3LearnedLSAMessage& message, SrgbLookup& srgb, EOSPF3LearnedRecord& record)
 {
     std::vector<EOSPF3LabelRange>& srgbs = message.srgbs;
+    // The first look-up of the LSA (an E-router LSA's Adj-SIDs ask again).
+    srgb.found = false;
     for (const auto& [first, size] : srgb.Of(record.advertisingRouter)) srgbs.push_back({first, size});
     record.router.srgbCount = static_cast<uint32_t>(srgbs.size()) - record.router.srgbFirst;
 }
@@ -441,8 +472,11 @@ struct LsaBody {
 inline void RouterHead(EOSPF3LearnedLSAMessage& message, SrgbLookup& srgb, EOSPF3LearnedRecord& record,
                        const unsigned char* p)
 {
-    record.flags = p[0];
-    record.router.options = EmProto_Wire::Load32(p) & EOSPF3LSABase::kMask24;
+    // Read before the record's bytes are stored, which might otherwise be
+    // the LSA's.
+    const uint32_t word = EmProto_Wire::Load32(p);
+    record.flags = static_cast<uint8_t>(word >> 24);
+    record.router.options = word & EOSPF3LSABase::kMask24;
     record.router.srgbFirst = static_cast<uint32_t>(message.srgbs.size());
     record.router.srgbCount = 0;
     if (srgb.handler != nullptr) KeepSrgb(message, srgb, record);
@@ -556,21 +590,25 @@ void ReadReferenced(const EWireReader& in, std::size_t at, EOSPF3LearnedRecord& 
 [[gnu::always_inline]] inline Made IntraAreaPrefixInPlace(InPlace& lists, const LsaBody& body)
 {
     EOSPF3LearnedRecord& record = body.record;
-    // At its defaults, a router referenced.
-    record.referencedLsType = 1;
-    record.intraAreaPrefix = {0, 0};
     record.first = lists.prefixes.Index();
-    record.count = 0;
     const std::size_t size = body.size;
     if (size < 12) {
-        // A fixed part cut short: what of it there is.
+        // At its defaults, a router referenced, then what of a fixed part
+        // cut short there is.
+        record.referencedLsType = 1;
+        record.intraAreaPrefix = {0, 0};
+        record.count = 0;
         if (size >= 2) ReadReferenced(EWireReader(body.p, size), 2, record);
         return true;
     }
     const unsigned char* p = body.p;
+    // Read before the record's bytes are stored, each field once.
     const uint16_t count = EmProto_Wire::Load16(p);
-    record.referencedLsType = p[3] & 0x0F;
-    record.intraAreaPrefix = {EmProto_Wire::Load32(p + 4), EmProto_Wire::Load32(p + 8)};
+    const uint8_t referenced = p[3] & 0x0F;
+    const uint32_t referencedId = EmProto_Wire::Load32(p + 4);
+    const uint32_t referencedRouter = EmProto_Wire::Load32(p + 8);
+    record.referencedLsType = referenced;
+    record.intraAreaPrefix = {referencedId, referencedRouter};
     // Each prefix: its 4-byte head (length, options, metric) and its words,
     // both within the LSA, or the walk ends. A prefix takes 4 bytes at
     // least: entries for as many as the count names and the LSA holds,
@@ -1163,7 +1201,7 @@ std::size_t EOSPF3LearnedLSAMessage::Decode(const uint8_t* payload, std::size_t 
     ReserveFor(prefixes, lsas);
     SrgbLookup srgb;
     srgb.handler = handler;
-    AheadList<EOSPF3LearnedRecord> made(records);
+    AheadList<EOSPF3LearnedRecord, false> made(records);
     InPlace lists(*this);
     // The count is ospf6d's; the bytes bound the walk.
     const unsigned char* header = payload + kHeadLength;
@@ -1192,7 +1230,6 @@ std::size_t EOSPF3LearnedLSAMessage::Decode(const uint8_t* payload, std::size_t 
         record.sequenceNumber = sequenceNumber;
         record.age = age;
         record.kind = row.kind;
-        srgb.found = false;
         const LsaBody body{lsa + kLsaHeaderLength, std::size_t{lsaLength} - kLsaHeaderLength, record, srgb};
         bool kept = true;
         // Tests, not a table of jumps: a run of LSAs of a few kinds in turn
@@ -1209,6 +1246,7 @@ std::size_t EOSPF3LearnedLSAMessage::Decode(const uint8_t* payload, std::size_t 
         } else {
             // The other kinds append to the lists' ends.
             lists.Close();
+            srgb.found = false;
             Body other;
             other.bytes = EWireReader(body.p, body.size);
             other.advertisingRouter = record.advertisingRouter;

@@ -3,6 +3,7 @@
 // SRGB translation of SID indexes, and the bounds of every walk.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -911,6 +912,215 @@ TEST_F(OSPF3Learned, RecordsOfEveryKindAreTheirGoldens)
         const std::string dump = RecordDump(m);
         EXPECT_EQ(dump, c.golden) << "{\"" << c.name << "\", ..., \"" << dump << "\"},";
     }
+}
+
+
+// The bodies of one LSA of each kind, whole, as the goldens above give them.
+struct KindBody {
+    const char* name;
+    uint16_t lsType;
+    Bytes body;
+};
+std::vector<KindBody> KindBodies()
+{
+    const Bytes routerLink = Cat({Bytes{1, 0}, H(10), W(5), W(6), W(0x0A000002)});
+    const Bytes transitLink = Cat({Bytes{2, 0}, H(20), W(7), W(8), W(0x0A000003)});
+    const Bytes p64 = Cat({Bytes{64, 0, 0, 5}, Prefix64()});
+    const Bytes p128 = Cat({Bytes{128, 0x20, 0, 6}, W(0x20010db8), W(0), W(0), W(1)});
+    const Bytes p96 = Cat({Bytes{96, 0x02, 0x01, 0x07}, W(0x20010db8), W(0x11), W(0x22)});
+    const Bytes sidIndex = Tlv(4, Cat({Bytes{0, 0, 0, 0}, W(5)}));
+    const Bytes sidLabel = Tlv(4, Cat({Bytes{0x60, 0, 0, 0}, Bytes{0x01, 0x23, 0x45}}));
+    const Bytes adjIndex = Tlv(5, Cat({Bytes{0x30, 0, 0, 0}, W(9)}));
+    const Bytes lanAdjLabel = Tlv(6, Cat({Bytes{0x70, 0, 0, 0}, W(0x0A000007), Bytes{0x0F, 0xFF, 0xFE}}));
+    const Bytes eExternalPrefix = Tlv(5, Cat({W(0x07000044), Bytes{96, 0x02, 0, 0}, W(0x20010db8), W(0x11),
+                                              W(0x22), Tlv(1, Cat({W(0xfe800000), W(0), W(0), W(0x42)})),
+                                              Tlv(3, W(0x12345678)), sidLabel}));
+    const Bytes eIntraPrefix = Tlv(6, Cat({H(0), H(0x1234), Bytes{128, 0x20, 0, 0}, W(0x20010db8), W(0), W(0),
+                                           W(1), sidIndex}));
+    return {
+        {"router", 0x2001, Cat({W(0x02000113), routerLink, transitLink})},
+        {"network", 0x2002, Cat({W(0x13), W(0x0A000001), W(0x0A000002), W(0x0A000003)})},
+        {"inter-area prefix", 0x2003, Cat({W(0x0100001E), Bytes{96, 0x20, 0, 0}, W(0x20010db8), W(0x11), W(0x22)})},
+        {"inter-area router", 0x2004, Cat({W(0x01000013), W(0x02000028), W(0x0A000009)})},
+        {"external", 0x4005, Cat({W(0x07000014), Bytes{64, 0}, H(0x2002), Prefix64(), W(0x20010db8), W(0), W(0),
+                                  W(0xf), W(0xAABBCCDD), W(0x01020304)})},
+        {"nssa", 0x2007, Cat({W(0x03000016), Bytes{96, 0x20}, H(0x2001), W(0x20010db8), W(0x11), W(0x22),
+                              W(0x20010db8), W(0), W(0), W(0xe), W(0x11223344), W(0x55667788)})},
+        {"link", 0x0008, Cat({W(0x01000013), W(0xfe800000), W(0), W(0), W(1), W(3), p64, p128, Bytes{0, 0, 0, 9}})},
+        {"intra-area prefix", 0x2009, Cat({H(3), H(0x2002), W(7), W(kAdvertising), p64, p128, p96})},
+        {"grace", 0x000B, Cat({Tlv(1, W(120)), Tlv(2, Bytes{1}), Tlv(3, W(1))})},
+        {"router information", 0xA00C, Cat({Tlv(1, W(0)), Range(8000, 16000), Range(100, 30000)})},
+        {"e-router", 0xA021, Cat({W(0x01000033), Tlv(1, Cat({routerLink, adjIndex})),
+                                  Tlv(1, Cat({transitLink, lanAdjLabel}))})},
+        {"e-network", 0xA022, Cat({W(0x13), H(2), H(8), W(0x0A000001), W(0x0A000002)})},
+        {"e-inter-area prefix", 0xA023, Tlv(3, Cat({W(0x33), Bytes{64, 0x20, 0, 0}, Prefix64(), sidIndex}))},
+        {"e-inter-area router", 0xA024, Tlv(4, Cat({W(0), W(0x13), W(0x01000028), W(0x0A000009)}))},
+        {"e-external", 0xC025, eExternalPrefix},
+        {"e-nssa", 0xA027, eExternalPrefix},
+        {"e-link", 0x8028, Cat({W(0x05000013), eIntraPrefix, Tlv(7, Cat({W(0xfe800000), W(0), W(0), W(2)}))})},
+        {"e-intra-area prefix", 0xA029, Cat({H(0), H(0x2001), W(0), W(kAdvertising), eIntraPrefix})},
+    };
+}
+
+// FNV-1a of a dump: a golden of a text too long to keep whole.
+std::string Digest(const std::string& text)
+{
+    uint64_t hash = 0xcbf29ce484222325u;
+    for (const unsigned char c : text) hash = (hash ^ c) * 0x100000001b3u;
+    char out[32];
+    std::snprintf(out, sizeof out, "%zu:%016llx", text.size(), static_cast<unsigned long long>(hash));
+    return out;
+}
+
+// Answers that are short, malformed or end mid-record: what is consumed
+// and the records and lists that are left.
+TEST_F(OSPF3Learned, ShortAndMalformedAnswersAreTheirGoldens)
+{
+    const Bytes router = Lsa(0x2001, 1, Cat({W(0x02000113), Bytes{1, 0}, H(10), W(5), W(6), W(0x0A000002)}));
+    const Bytes network = Lsa(0x2002, 2, Cat({W(0x13), W(0x0A000001), W(0x0A000002)}));
+    const Bytes intra = Lsa(0x2009, 3, Cat({H(1), H(0x2001), W(0), W(kAdvertising), Bytes{64, 0, 0, 5}, Prefix64()}));
+    const Bytes external = Lsa(0x4005, 4, Cat({W(0x05000014), Bytes{64, 0}, H(0), Prefix64(), W(0xAABBCCDD)}));
+    auto cut = [](const Bytes& b, std::size_t drop) {
+        return Bytes(b.begin(), b.end() - static_cast<std::ptrdiff_t>(drop));
+    };
+    struct Case {
+        const char* name;
+        Bytes block;
+        std::size_t consumed;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {"shorter than its head", Bytes{0x11, 0x22, 0x33, 0x44, 0, 1, 0}, 0, "lists 0,0,0,0,0,0,0"},
+        {"empty", Bytes{}, 0, "lists 0,0,0,0,0,0,0"},
+        {"a head that counts LSAs not there", Block({}, 1, 3), 8,
+         "lists 0,0,0,0,0,0,0"},
+        {"a count of none before LSAs", Block({router, network}, 1, 0), 8,
+         "lists 0,0,0,0,0,0,0"},
+        {"a count short of the LSAs", Block({router, network, intra}, 1, 2), 80,
+         "id=1 adv=167772161 seq=2147483653 age=7 kind=0 flags=2 first=0 count=1 ref=0 res=0 w=275,0,0,0 link(1,0,0,10,5,6,167772162,0) |id=2 adv=167772161 seq=2147483653 age=7 kind=1 flags=0 first=0 count=2 ref=0 res=0 w=19,0,0,0 router(167772161) router(167772162) |lists 2,1,2,0,0,0,0"},
+        {"a header cut short", cut(Block({router, network}), 10), 48,
+         "id=1 adv=167772161 seq=2147483653 age=7 kind=0 flags=2 first=0 count=1 ref=0 res=0 w=275,0,0,0 link(1,0,0,10,5,6,167772162,0) |lists 1,1,0,0,0,0,0"},
+        {"an LSA that states more than arrived", cut(Block({router, network, external}), 1), 80,
+         "id=1 adv=167772161 seq=2147483653 age=7 kind=0 flags=2 first=0 count=1 ref=0 res=0 w=275,0,0,0 link(1,0,0,10,5,6,167772162,0) |id=2 adv=167772161 seq=2147483653 age=7 kind=1 flags=0 first=0 count=2 ref=0 res=0 w=19,0,0,0 router(167772161) router(167772162) |lists 2,1,2,0,0,0,0"},
+        {"an LSA length below its header", Block({router, Lsa(0x2002, 2, {}, 19), network}), 48,
+         "id=1 adv=167772161 seq=2147483653 age=7 kind=0 flags=2 first=0 count=1 ref=0 res=0 w=275,0,0,0 link(1,0,0,10,5,6,167772162,0) |lists 1,1,0,0,0,0,0"},
+        {"an LSA length of its header alone", Block({Lsa(0x2001, 1, {}), Lsa(0x2002, 2, {}), Lsa(0x2009, 3, {}),
+                                                    Lsa(0x4005, 4, {}), network}), 120,
+         "id=2 adv=167772161 seq=2147483653 age=7 kind=1 flags=0 first=0 count=0 ref=0 res=0 w=0,0,0,0 |id=3 adv=167772161 seq=2147483653 age=7 kind=6 flags=0 first=0 count=0 ref=1 res=0 w=0,0,0,0 |id=4 adv=167772161 seq=2147483653 age=7 kind=4 flags=0 first=0 count=1 ref=0 res=0 w=0,0,0,4294967295 prefix(00000000000000000000000000000000,64,0,0,0,0) fwd=00000000000000000000000000000000 |id=2 adv=167772161 seq=2147483653 age=7 kind=1 flags=0 first=0 count=2 ref=0 res=0 w=19,0,0,0 router(167772161) router(167772162) |lists 4,0,2,1,0,0,0"},
+        {"a router of a part link then others", Block({Lsa(0x2001, 1, Cat({W(0x02000113), Bytes(12, 1)})), intra,
+                                                      router, network}), 160,
+         "id=3 adv=167772161 seq=2147483653 age=7 kind=6 flags=0 first=0 count=1 ref=1 res=0 w=0,167772161,0,0 prefix(20010db8000000000000000000000000,64,0,5,0,0) |id=1 adv=167772161 seq=2147483653 age=7 kind=0 flags=2 first=0 count=1 ref=0 res=0 w=275,0,0,0 link(1,0,0,10,5,6,167772162,0) |id=2 adv=167772161 seq=2147483653 age=7 kind=1 flags=0 first=0 count=2 ref=0 res=0 w=19,0,0,0 router(167772161) router(167772162) |lists 3,1,2,1,0,0,0"},
+        {"a network of a part router then others", Block({Lsa(0x2002, 2, Cat({W(0x13), Bytes(6, 1)})), network,
+                                                         external, intra}), 154,
+         "id=2 adv=167772161 seq=2147483653 age=7 kind=1 flags=0 first=0 count=2 ref=0 res=0 w=19,0,0,0 router(167772161) router(167772162) |id=4 adv=167772161 seq=2147483653 age=7 kind=4 flags=5 first=0 count=1 ref=0 res=0 w=20,0,2864434397,4294967295 prefix(20010db8000000000000000000000000,64,0,0,0,0) fwd=00000000000000000000000000000000 |id=3 adv=167772161 seq=2147483653 age=7 kind=6 flags=0 first=1 count=1 ref=1 res=0 w=0,167772161,0,0 prefix(20010db8000000000000000000000000,64,0,5,0,0) |lists 3,0,2,2,0,0,0"},
+        {"an unknown LS type between", Block({router, Lsa(0x2006, 9, Bytes(8, 7)), Lsa(0x2001, 9, Bytes(8, 7)),
+                                              Lsa(0x20FF, 9, {}), router}), 164,
+         "id=1 adv=167772161 seq=2147483653 age=7 kind=0 flags=2 first=0 count=1 ref=0 res=0 w=275,0,0,0 link(1,0,0,10,5,6,167772162,0) |id=1 adv=167772161 seq=2147483653 age=7 kind=0 flags=2 first=1 count=1 ref=0 res=0 w=275,0,0,0 link(1,0,0,10,5,6,167772162,0) |lists 2,2,0,0,0,0,0"},
+        {"router information between", Block({router, Lsa(0xA00C, 0, Range(8000, 16000)), network, router}), 156,
+         "id=1 adv=167772161 seq=2147483653 age=7 kind=0 flags=2 first=0 count=1 ref=0 res=0 w=275,0,0,0 link(1,0,0,10,5,6,167772162,0) |id=2 adv=167772161 seq=2147483653 age=7 kind=1 flags=0 first=0 count=2 ref=0 res=0 w=19,0,0,0 router(167772161) router(167772162) |id=1 adv=167772161 seq=2147483653 age=7 kind=0 flags=2 first=1 count=1 ref=0 res=0 w=275,0,1,0 link(1,0,0,10,5,6,167772162,0) srgb(16000,8000) |lists 3,2,2,0,0,1,0"},
+        {"empty lists between", Block({Lsa(0x2001, 1, W(0x01000033)), Lsa(0x2002, 2, W(0x13)),
+                                       Lsa(0x2009, 3, Cat({H(0), H(0x2001), W(0), W(kAdvertising)})),
+                                       Lsa(0x0008, 5, Cat({W(0x01000013), W(0xfe800000), W(0), W(0), W(1), W(0)})),
+                                       Lsa(0x000B, 6, {}), router, network, intra, external}), 308,
+         "id=1 adv=167772161 seq=2147483653 age=7 kind=0 flags=1 first=0 count=0 ref=0 res=0 w=51,0,0,0 |id=2 adv=167772161 seq=2147483653 age=7 kind=1 flags=0 first=0 count=0 ref=0 res=0 w=19,0,0,0 |id=3 adv=167772161 seq=2147483653 age=7 kind=6 flags=0 first=0 count=0 ref=1 res=0 w=0,167772161,0,0 |id=5 adv=167772161 seq=2147483653 age=7 kind=5 flags=0 first=0 count=0 ref=0 res=0 w=19,1,0,0 ll=fe800000000000000000000000000001 |id=6 adv=167772161 seq=2147483653 age=7 kind=7 flags=0 first=0 count=0 ref=0 res=0 w=0,0,0,0 |id=1 adv=167772161 seq=2147483653 age=7 kind=0 flags=2 first=0 count=1 ref=0 res=0 w=275,0,0,0 link(1,0,0,10,5,6,167772162,0) |id=2 adv=167772161 seq=2147483653 age=7 kind=1 flags=0 first=0 count=2 ref=0 res=0 w=19,0,0,0 router(167772161) router(167772162) |id=3 adv=167772161 seq=2147483653 age=7 kind=6 flags=0 first=0 count=1 ref=1 res=0 w=0,167772161,0,0 prefix(20010db8000000000000000000000000,64,0,5,0,0) |id=4 adv=167772161 seq=2147483653 age=7 kind=4 flags=5 first=1 count=1 ref=0 res=0 w=20,0,2864434397,4294967295 prefix(20010db8000000000000000000000000,64,0,0,0,0) fwd=00000000000000000000000000000000 |lists 9,1,2,2,0,0,1"},
+        {"an intra-area prefix count past its prefixes", Block({Lsa(0x2009, 3, Cat({H(9), H(0x2001), W(0),
+                                                        W(kAdvertising), Bytes{64, 0, 0, 5}, Prefix64(), Bytes{128, 0, 0, 1}})),
+                                                        external, intra}), 140,
+         "id=3 adv=167772161 seq=2147483653 age=7 kind=6 flags=0 first=0 count=1 ref=1 res=0 w=0,167772161,0,0 prefix(20010db8000000000000000000000000,64,0,5,0,0) |id=4 adv=167772161 seq=2147483653 age=7 kind=4 flags=5 first=1 count=1 ref=0 res=0 w=20,0,2864434397,4294967295 prefix(20010db8000000000000000000000000,64,0,0,0,0) fwd=00000000000000000000000000000000 |id=3 adv=167772161 seq=2147483653 age=7 kind=6 flags=0 first=2 count=1 ref=1 res=0 w=0,167772161,0,0 prefix(20010db8000000000000000000000000,64,0,5,0,0) |lists 3,0,0,3,0,0,0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        handler.ClearSrgbRanges();
+        EOSPF3LearnedLSAMessage m;
+        m.handler = &handler;
+        const std::size_t consumed = m.Decode(c.block.data(), c.block.size());
+        const std::string dump = RecordDump(m);
+        EXPECT_EQ(consumed, c.consumed) << "{\"" << c.name << "\", consumed " << consumed << "},";
+        EXPECT_EQ(dump, c.golden) << "{\"" << c.name << "\", ..., \"" << dump << "\"},";
+    }
+}
+
+// Each kind's LSA cut to every length of its body (its length field saying
+// so), each cut followed by an intra-area prefix LSA that shares the
+// prefixes' list; and the same bodies as an answer that ends within them.
+TEST_F(OSPF3Learned, EveryKindCutAtEveryLengthIsItsGolden)
+{
+    const Bytes intra =
+        Lsa(0x2009, 99, Cat({H(1), H(0x2001), W(0), W(kAdvertising), Bytes{64, 0, 0, 5}, Prefix64()}));
+    const std::map<std::string, std::string> goldens = {
+        {"router", "16606:f6cb1abf41db108f"},
+        {"network", "8632:a23dcbf6aa4c3229"},
+        {"inter-area prefix", "15300:b25e1238c8024649"},
+        {"inter-area router", "7998:fe9e365c05964433"},
+        {"external", "33696:c4139846e35bce85"},
+        {"nssa", "36904:63964dead377dd85"},
+        {"link", "46022:8d5ae48fb7dc7feb"},
+        {"intra-area prefix", "44448:9ae52d7c9ef8e6f5"},
+        {"grace", "16244:2b630c30f3f49275"},
+        {"router information", "17800:42170da68a8967a1"},
+        {"e-router", "47758:0a96c47e82762c8f"},
+        {"e-network", "10916:3095abdbe9510ac5"},
+        {"e-inter-area prefix", "23988:1d4115deb208b6ed"},
+        {"e-inter-area router", "13054:4471c4c3c4b4a803"},
+        {"e-external", "53408:f1016af6e23f0315"},
+        {"e-nssa", "53408:d37395ac1b6fbb4d"},
+        {"e-link", "48926:0f8f1eb8f66f7e87"},
+        {"e-intra-area prefix", "33876:84aee261f10825a5"},
+    };
+    std::string missing;
+    for (const KindBody& kind : KindBodies()) {
+        SCOPED_TRACE(kind.name);
+        std::string dumps;
+        for (const bool withHandler : {true, false}) {
+            handler.ClearSrgbRanges();
+            EOSPF3LearnedLSAMessage m;
+            if (withHandler) m.handler = &handler;
+            Bytes block = Block({}, 1, static_cast<int>(2 * (kind.body.size() + 1)));
+            for (std::size_t length = 0; length <= kind.body.size(); ++length) {
+                const Bytes part(kind.body.begin(), kind.body.begin() + static_cast<std::ptrdiff_t>(length));
+                const Bytes lsa = Lsa(kind.lsType, static_cast<uint32_t>(length), part);
+                block.insert(block.end(), lsa.begin(), lsa.end());
+                block.insert(block.end(), intra.begin(), intra.end());
+            }
+            EXPECT_EQ(m.Decode(block.data(), block.size()), block.size());
+            dumps += RecordDump(m) + "\n";
+            // The answer ends within the whole LSA: the records before it.
+            for (std::size_t drop = 1; drop <= kind.body.size(); drop += 3) {
+                EOSPF3LearnedLSAMessage e;
+                if (withHandler) e.handler = &handler;
+                const Bytes answer = Block({intra, Lsa(kind.lsType, 1, kind.body)});
+                const std::size_t consumed = e.Decode(answer.data(), answer.size() - drop);
+                dumps += std::to_string(consumed) + " " + RecordDump(e) + "\n";
+            }
+        }
+        const std::string digest = Digest(dumps);
+        const auto golden = goldens.find(kind.name);
+        if (golden == goldens.end() || golden->second != digest) {
+            missing += std::string("        {\"") + kind.name + "\", \"" + digest + "\"},\n";
+        }
+    }
+    EXPECT_EQ(missing, "");
+}
+
+// An answer of every kind in turn, long enough that the lists grow while
+// it is read, decoded in two blocks into one message: the second block's
+// runs follow the first's.
+TEST_F(OSPF3Learned, AnAnswerOfEveryKindInTurnIsItsGolden)
+{
+    const std::vector<KindBody> kinds = KindBodies();
+    Bytes first = Block({}, 0, 3000);
+    Bytes second = Block({}, 1, 1500);
+    for (uint32_t i = 0; i < 4500; ++i) {
+        const KindBody& kind = kinds[(i * 7 + i / 18) % kinds.size()];
+        const Bytes lsa = Lsa(kind.lsType, i, kind.body);
+        Bytes& block = i < 3000 ? first : second;
+        block.insert(block.end(), lsa.begin(), lsa.end());
+    }
+    handler.ClearSrgbRanges();
+    EXPECT_EQ(Decode(first), first.size());
+    EXPECT_EQ(Decode(second), second.size());
+    const std::string dump = RecordDump(message);
+    EXPECT_EQ(Digest(dump), "2820668:b46bf6d0f0233e08") << dump.substr(dump.size() - 200);
 }
 
 
