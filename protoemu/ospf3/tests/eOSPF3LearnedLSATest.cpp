@@ -914,6 +914,26 @@ TEST_F(OSPF3Learned, RecordsOfEveryKindAreTheirGoldens)
     }
 }
 
+// The pieces of LSA bodies the goldens of every kind share: router and
+// transit links, prefixes, SID sub-TLVs and the extended prefix TLVs.
+struct SharedLsaPieces {
+    // Made by its constructor, not as an aggregate: the later pieces are
+    // made of the earlier ones.
+    SharedLsaPieces() = default;
+    Bytes routerLink = Cat({Bytes{1, 0}, H(10), W(5), W(6), W(0x0A000002)});
+    Bytes transitLink = Cat({Bytes{2, 0}, H(20), W(7), W(8), W(0x0A000003)});
+    Bytes p64 = Cat({Bytes{64, 0, 0, 5}, Prefix64()});
+    Bytes p128 = Cat({Bytes{128, 0x20, 0, 6}, W(0x20010db8), W(0), W(0), W(1)});
+    Bytes sidIndex = Tlv(4, Cat({Bytes{0, 0, 0, 0}, W(5)}));
+    Bytes sidLabel = Tlv(4, Cat({Bytes{0x60, 0, 0, 0}, Bytes{0x01, 0x23, 0x45}}));
+    Bytes adjIndex = Tlv(5, Cat({Bytes{0x30, 0, 0, 0}, W(9)}));
+    Bytes lanAdjLabel = Tlv(6, Cat({Bytes{0x70, 0, 0, 0}, W(0x0A000007), Bytes{0x0F, 0xFF, 0xFE}}));
+    Bytes eExternalPrefix =
+        Tlv(5, Cat({W(0x07000044), Bytes{96, 0x02, 0, 0}, W(0x20010db8), W(0x11), W(0x22),
+                    Tlv(1, Cat({W(0xfe800000), W(0), W(0), W(0x42)})), Tlv(3, W(0x12345678)), sidLabel}));
+    Bytes eIntraPrefix =
+        Tlv(6, Cat({H(0), H(0x1234), Bytes{128, 0x20, 0, 0}, W(0x20010db8), W(0), W(0), W(1), sidIndex}));
+};
 
 // The bodies of one LSA of each kind, whole, as the goldens above give them.
 struct KindBody {
@@ -923,20 +943,9 @@ struct KindBody {
 };
 std::vector<KindBody> KindBodies()
 {
-    const Bytes routerLink = Cat({Bytes{1, 0}, H(10), W(5), W(6), W(0x0A000002)});
-    const Bytes transitLink = Cat({Bytes{2, 0}, H(20), W(7), W(8), W(0x0A000003)});
-    const Bytes p64 = Cat({Bytes{64, 0, 0, 5}, Prefix64()});
-    const Bytes p128 = Cat({Bytes{128, 0x20, 0, 6}, W(0x20010db8), W(0), W(0), W(1)});
+    const auto& [routerLink, transitLink, p64, p128, sidIndex, sidLabel, adjIndex, lanAdjLabel, eExternalPrefix,
+                 eIntraPrefix] = SharedLsaPieces{};
     const Bytes p96 = Cat({Bytes{96, 0x02, 0x01, 0x07}, W(0x20010db8), W(0x11), W(0x22)});
-    const Bytes sidIndex = Tlv(4, Cat({Bytes{0, 0, 0, 0}, W(5)}));
-    const Bytes sidLabel = Tlv(4, Cat({Bytes{0x60, 0, 0, 0}, Bytes{0x01, 0x23, 0x45}}));
-    const Bytes adjIndex = Tlv(5, Cat({Bytes{0x30, 0, 0, 0}, W(9)}));
-    const Bytes lanAdjLabel = Tlv(6, Cat({Bytes{0x70, 0, 0, 0}, W(0x0A000007), Bytes{0x0F, 0xFF, 0xFE}}));
-    const Bytes eExternalPrefix = Tlv(5, Cat({W(0x07000044), Bytes{96, 0x02, 0, 0}, W(0x20010db8), W(0x11),
-                                              W(0x22), Tlv(1, Cat({W(0xfe800000), W(0), W(0), W(0x42)})),
-                                              Tlv(3, W(0x12345678)), sidLabel}));
-    const Bytes eIntraPrefix = Tlv(6, Cat({H(0), H(0x1234), Bytes{128, 0x20, 0, 0}, W(0x20010db8), W(0), W(0),
-                                           W(1), sidIndex}));
     return {
         {"router", 0x2001, Cat({W(0x02000113), routerLink, transitLink})},
         {"network", 0x2002, Cat({W(0x13), W(0x0A000001), W(0x0A000002), W(0x0A000003)})},
@@ -1131,19 +1140,8 @@ TEST_F(OSPF3Learned, AnAnswerOfEveryKindInTurnIsItsGolden)
 // kind's later LSA breaks; per table its rows and each column's runs.
 TEST_F(OSPF3Learned, TablesByKindOfEmptyListsAndExtendedKindsAreTheirGoldens)
 {
-    const Bytes routerLink = Cat({Bytes{1, 0}, H(10), W(5), W(6), W(0x0A000002)});
-    const Bytes transitLink = Cat({Bytes{2, 0}, H(20), W(7), W(8), W(0x0A000003)});
-    const Bytes p64 = Cat({Bytes{64, 0, 0, 5}, Prefix64()});
-    const Bytes p128 = Cat({Bytes{128, 0x20, 0, 6}, W(0x20010db8), W(0), W(0), W(1)});
-    const Bytes sidIndex = Tlv(4, Cat({Bytes{0, 0, 0, 0}, W(5)}));
-    const Bytes sidLabel = Tlv(4, Cat({Bytes{0x60, 0, 0, 0}, Bytes{0x01, 0x23, 0x45}}));
-    const Bytes adjIndex = Tlv(5, Cat({Bytes{0x30, 0, 0, 0}, W(9)}));
-    const Bytes lanAdjLabel = Tlv(6, Cat({Bytes{0x70, 0, 0, 0}, W(0x0A000007), Bytes{0x0F, 0xFF, 0xFE}}));
-    const Bytes eExternalPrefix = Tlv(5, Cat({W(0x07000044), Bytes{96, 0x02, 0, 0}, W(0x20010db8), W(0x11),
-                                              W(0x22), Tlv(1, Cat({W(0xfe800000), W(0), W(0), W(0x42)})),
-                                              Tlv(3, W(0x12345678)), sidLabel}));
-    const Bytes eIntraPrefix = Tlv(6, Cat({H(0), H(0x1234), Bytes{128, 0x20, 0, 0}, W(0x20010db8), W(0), W(0),
-                                           W(1), sidIndex}));
+    const auto& [routerLink, transitLink, p64, p128, sidIndex, sidLabel, adjIndex, lanAdjLabel, eExternalPrefix,
+                 eIntraPrefix] = SharedLsaPieces{};
     const Bytes block = Block({
         Lsa(0xA00C, 0, Range(8000, 16000)),
         Lsa(0x2001, 1, Cat({W(0x02000113), routerLink, transitLink})),
