@@ -43,16 +43,6 @@ EISISSubClvSRCap SrCap(uint32_t first, uint32_t size, uint32_t sidLength)
     return s;
 }
 
-FlexAgSubTlvData FadSub(uint8_t type, uint8_t length, const std::string& value, bool m = false)
-{
-    FlexAgSubTlvData s;
-    s.type = type;
-    s.length = length;
-    s.value = Bytes(value);
-    s.mFlag = m;
-    return s;
-}
-
 EISISFlexAlgoDefinition Fad(uint8_t algorithm)
 {
     EISISFlexAlgoDefinition fad;
@@ -169,10 +159,10 @@ const std::vector<LengthCase>& Cases()
              auto c = Base();
              EISISFlexAlgoDefinition bare = Fad(128);
              EISISFlexAlgoDefinition full = Fad(129);
-             full.AddSubTlv(FadSub(1, 2, "00 00 00 01 00 00 00 02"));
-             full.AddSubTlv(FadSub(FlexAgSubTlvData::kTypeFlags, 0, "", true));
-             full.AddSubTlv(FadSub(FlexAgSubTlvData::kTypeFlags, 3, "AA BB"));
-             full.AddSubTlv(FadSub(2, 1, ""));
+             full.AddSubTlv(FlexAlgoSubTlv(1, 2, "00 00 00 01 00 00 00 02"));
+             full.AddSubTlv(FlexAlgoSubTlv(FlexAgSubTlvData::kTypeFlags, 0, "", true));
+             full.AddSubTlv(FlexAlgoSubTlv(FlexAgSubTlvData::kTypeFlags, 3, "AA BB"));
+             full.AddSubTlv(FlexAlgoSubTlv(2, 1, ""));
              c.flexAlgos = {bare, full};
              return c;
          },
@@ -422,7 +412,7 @@ EISISClvRouterCapability Definitions(uint8_t count)
     for (uint8_t i = 0; i < count; ++i) {
         EISISFlexAlgoDefinition fad = Fad(static_cast<uint8_t>(128 + i));
         // An exclude-any admin group of one 4-octet word.
-        fad.AddSubTlv(FadSub(1, 1, "00 00 00 0F"));
+        fad.AddSubTlv(FlexAlgoSubTlv(1, 1, "00 00 00 0F"));
         c.flexAlgos.push_back(fad);
     }
     EISISClvUnknown last;

@@ -20,16 +20,6 @@ using namespace IsisTest;
 
 namespace {
 
-FlexAgSubTlvData SubTlv(uint8_t type, uint8_t length, const std::string& value, bool m = false)
-{
-    FlexAgSubTlvData s;
-    s.type = type;
-    s.length = length;
-    s.value = Bytes(value);
-    s.mFlag = m;
-    return s;
-}
-
 // Algorithm 128, IGP metric, SPF, priority 100: excludes admin group 0x1
 // and sets the M flag.
 EISISFlexAlgoDefinition TwoSubTlvFad()
@@ -38,8 +28,8 @@ EISISFlexAlgoDefinition TwoSubTlvFad()
     fad.tlvType = 26;
     fad.flexAlgorithm = 128;
     fad.priority = 100;
-    fad.AddSubTlv(SubTlv(1, 1, "00 00 00 01"));
-    fad.AddSubTlv(SubTlv(FlexAgSubTlvData::kTypeFlags, 1, "", true));
+    fad.AddSubTlv(FlexAlgoSubTlv(1, 1, "00 00 00 01"));
+    fad.AddSubTlv(FlexAlgoSubTlv(FlexAgSubTlvData::kTypeFlags, 1, "", true));
     return fad;
 }
 
@@ -49,9 +39,9 @@ TEST(ISISFlexAlgoCodec, EncodeCountsOctets)
 {
     EISISFlexAlgoDefinition fad;
     EXPECT_EQ(EncodeHex(fad), "00 04 00 00 00 00");
-    fad.AddSubTlv(SubTlv(1, 2, "11 22 33 44 55 66 77 88"));
+    fad.AddSubTlv(FlexAlgoSubTlv(1, 2, "11 22 33 44 55 66 77 88"));
     EXPECT_EQ(fad.tlvLength, 14u);
-    fad.AddSubTlv(SubTlv(FlexAgSubTlvData::kTypeFlags, 1, "", true));
+    fad.AddSubTlv(FlexAlgoSubTlv(FlexAgSubTlvData::kTypeFlags, 1, "", true));
     EXPECT_EQ(fad.tlvLength, 17u);
     EXPECT_EQ(EncodeHex(fad), "00 11 00 00 00 00 01 08 11 22 33 44 55 66 77 88 04 01 80");
     EXPECT_EQ(fad.GetEncodedSize(), 19u);
@@ -60,18 +50,18 @@ TEST(ISISFlexAlgoCodec, EncodeCountsOctets)
         FlexAgSubTlvData sub;
         std::string hex;
     } cases[] = {
-        {SubTlv(4, 1, ""), "04 01 00"},
-        {SubTlv(4, 0, "", true), "04 01 80"},  // the first flags octet is always there
-        {SubTlv(4, 3, "AA BB"), "04 03 00 AA BB"},
-        {SubTlv(5, 2, "01 02 03"), "05 08 01 02 03 00 00 00 00 00"},  // padded to its words
-        {SubTlv(6, 1, "01 02 03 04 05"), "06 04 01 02 03 04"},        // cut to its words
+        {FlexAlgoSubTlv(4, 1, ""), "04 01 00"},
+        {FlexAlgoSubTlv(4, 0, "", true), "04 01 80"},  // the first flags octet is always there
+        {FlexAlgoSubTlv(4, 3, "AA BB"), "04 03 00 AA BB"},
+        {FlexAlgoSubTlv(5, 2, "01 02 03"), "05 08 01 02 03 00 00 00 00 00"},  // padded to its words
+        {FlexAlgoSubTlv(6, 1, "01 02 03 04 05"), "06 04 01 02 03 04"},        // cut to its words
     };
     for (const auto& c : cases) {
         EXPECT_EQ(EncodeHex(c.sub), c.hex);
         EXPECT_EQ(c.sub.GetEncodedSize(), Bytes(c.hex).GetSize()) << c.hex;
     }
     // The host's double-size flag is not sent, so it is not counted.
-    FlexAgSubTlvData doubled = SubTlv(1, 1, "00 00 00 07");
+    FlexAgSubTlvData doubled = FlexAlgoSubTlv(1, 1, "00 00 00 07");
     doubled.doubleSizeFlag = true;
     EISISFlexAlgoDefinition withDouble;
     withDouble.AddSubTlv(doubled);

@@ -23,6 +23,7 @@
 #include "eISISClvIsReach.h"
 #include "eISISClvPrefix.h"
 #include "eISISClvSid.h"
+#include "eISISFlexAlgoDefinition.h"
 #include "eISISLinkState.h"
 #include "eISISMessage.h"
 #include "eISISSubClvCodePoints.h"
@@ -120,6 +121,17 @@ inline EmProto_EBlob Bytes(const std::string& hex)
     EmProto_EBlob b;
     b.FromHexString(digits);
     return b;
+}
+
+// A sub-TLV of a flexible-algorithm definition.
+inline FlexAgSubTlvData FlexAlgoSubTlv(uint8_t type, uint8_t length, const std::string& value, bool m = false)
+{
+    FlexAgSubTlvData s;
+    s.type = type;
+    s.length = length;
+    s.value = Bytes(value);
+    s.mFlag = m;
+    return s;
 }
 
 // An empty blob with room for n bytes.
