@@ -478,32 +478,68 @@ const Variant kVariants[] = {
 // The recorded state of each variant, step by step (one text per step).
 extern const std::vector<std::vector<const char*>> kGolden;
 
+// A table of golden snapshots, a list a variant and a snapshot a step,
+// checked step by step; with PROTOEMU_PRINT_GOLDEN set, the snapshots are
+// printed as the table's source instead.
+class GoldenSnapshots {
+public:
+    explicit GoldenSnapshots(const std::vector<std::vector<const char*>>& table) : m_table(table) {}
+    // Whether the table holds a list for each of `variants` (or is printed).
+    bool Covers(size_t variants) const { return m_print || m_table.size() == variants; }
+    void BeginVariant(size_t index, const char* name)
+    {
+        m_variant = index;
+        m_name = name;
+        if (m_print) std::printf("    {  // %s\n", name);
+    }
+    // The snapshot `got` of step `step` (`what`) against its golden; false
+    // when the table has none for the step.
+    [[nodiscard]] bool Check(size_t step, const char* what, const std::string& got) const
+    {
+        if (m_print) {
+            std::printf("        // %s\n        R\"(%s)\",\n", what, got.c_str());
+            return true;
+        }
+        if (step >= m_table[m_variant].size()) {
+            ADD_FAILURE() << m_name << ": no golden for step " << step << " (" << what << ")";
+            return false;
+        }
+        EXPECT_EQ(m_table[m_variant][step], got) << m_name << ": " << what;
+        return true;
+    }
+    void EndVariant() const
+    {
+        if (m_print) std::printf("    },\n");
+    }
+
+private:
+    const std::vector<std::vector<const char*>>& m_table;
+    const bool m_print = std::getenv("PROTOEMU_PRINT_GOLDEN") != nullptr;
+    size_t m_variant = 0;
+    const char* m_name = "";
+};
+
 }  // namespace isisreceivegolden_test
 
 using namespace isisreceivegolden_test;
 
 TEST(IsisReceivePathGolden, HellosAndLspsLeaveTheStateTheyAlwaysLeft)
 {
-    const bool print = std::getenv("PROTOEMU_PRINT_GOLDEN") != nullptr;
-    ASSERT_TRUE(print || kGolden.size() == std::size(kVariants));
+    GoldenSnapshots golden(kGolden);
+    ASSERT_TRUE(golden.Covers(std::size(kVariants)));
     for (size_t vi = 0; vi < std::size(kVariants); ++vi) {
         const Variant& v = kVariants[vi];
         ReceivePathGolden run(v);
         std::vector<Step> steps = v.pointToPoint ? PointToPointSteps() : LanSteps();
         for (Step& s : LspSteps()) steps.push_back(s);
-        if (print) std::printf("    {  // %s\n", v.name);
+        golden.BeginVariant(vi, v.name);
         for (size_t si = 0; si < steps.size(); ++si) {
             (*run.clock).Advance(steps[si].advanceMs);
             run.Deliver(steps[si].frame(), steps[si].from);
             const std::string got = run.Snapshot(v.tracing);
-            if (print) {
-                std::printf("        // %s\n        R\"(%s)\",\n", steps[si].what, got.c_str());
-                continue;
-            }
-            ASSERT_LT(si, kGolden[vi].size()) << v.name;
-            EXPECT_EQ(kGolden[vi][si], got) << v.name << ": " << steps[si].what;
+            if (!golden.Check(si, steps[si].what, got)) return;
         }
-        if (print) std::printf("    },\n");
+        golden.EndVariant();
     }
 }
 
@@ -611,13 +647,13 @@ extern const std::vector<std::vector<const char*>> kAdjacencyGolden;
 
 TEST(IsisReceivePathGolden, AdjacencyMovesLeaveTheStateTheyAlwaysLeft)
 {
-    const bool print = std::getenv("PROTOEMU_PRINT_GOLDEN") != nullptr;
-    ASSERT_TRUE(print || kAdjacencyGolden.size() == std::size(kAdjacencyVariants));
+    GoldenSnapshots golden(kAdjacencyGolden);
+    ASSERT_TRUE(golden.Covers(std::size(kAdjacencyVariants)));
     for (size_t vi = 0; vi < std::size(kAdjacencyVariants); ++vi) {
         const Variant& v = kAdjacencyVariants[vi];
         ReceivePathGolden run(v);
         const std::vector<Step> steps = v.pointToPoint ? ThreeWaySteps() : LanAdjacencySteps();
-        if (print) std::printf("    {  // %s\n", v.name);
+        golden.BeginVariant(vi, v.name);
         for (size_t si = 0; si < steps.size(); ++si) {
             (*run.clock).Advance(steps[si].advanceMs);
             if (steps[si].neighbourCheck) {
@@ -633,14 +669,9 @@ TEST(IsisReceivePathGolden, AdjacencyMovesLeaveTheStateTheyAlwaysLeft)
             got += "3way: " + std::to_string(static_cast<int>(run.e->threeWayState.Get())) + " in use=" + std::to_string(run.e->threeWayInUse) +
                    " circuit=" + std::to_string(run.e->neighbourExtendedCircuitId) + " refused=" +
                    std::to_string(run.e->refusedNeighbours) + '\n';
-            if (print) {
-                std::printf("        // %s\n        R\"(%s)\",\n", steps[si].what, got.c_str());
-                continue;
-            }
-            ASSERT_LT(si, kAdjacencyGolden[vi].size()) << v.name;
-            EXPECT_EQ(kAdjacencyGolden[vi][si], got) << v.name << ": " << steps[si].what;
+            if (!golden.Check(si, steps[si].what, got)) return;
         }
-        if (print) std::printf("    },\n");
+        golden.EndVariant();
     }
 }
 
@@ -767,13 +798,13 @@ extern const std::vector<std::vector<const char*>> kRepeatGolden;
 
 TEST(IsisReceivePathGolden, RepeatHellosAndTheirChangesLeaveTheStateTheyAlwaysLeft)
 {
-    const bool print = std::getenv("PROTOEMU_PRINT_GOLDEN") != nullptr;
-    ASSERT_TRUE(print || kRepeatGolden.size() == std::size(kRepeatVariants));
+    GoldenSnapshots golden(kRepeatGolden);
+    ASSERT_TRUE(golden.Covers(std::size(kRepeatVariants)));
     for (size_t vi = 0; vi < std::size(kRepeatVariants); ++vi) {
         const Variant& v = kRepeatVariants[vi];
         ReceivePathGolden run(v);
         const std::vector<Step> steps = RepeatHelloSteps(v.pointToPoint, v.password != nullptr);
-        if (print) std::printf("    {  // %s\n", v.name);
+        golden.BeginVariant(vi, v.name);
         for (size_t si = 0; si < steps.size(); ++si) {
             (*run.clock).Advance(steps[si].advanceMs);
             run.Deliver(steps[si].frame(), steps[si].from);
@@ -787,14 +818,9 @@ TEST(IsisReceivePathGolden, RepeatHellosAndTheirChangesLeaveTheStateTheyAlwaysLe
                 got += "addr: " + n->GetSnpa().ToHexString() + ' ' +
                        (run.e->GetNeighbourIPv4Address(n->GetSnpa(), v4) ? v4.ToString() : std::string("-")) + '\n';
             }
-            if (print) {
-                std::printf("        // %s\n        R\"(%s)\",\n", steps[si].what, got.c_str());
-                continue;
-            }
-            ASSERT_LT(si, kRepeatGolden[vi].size()) << v.name;
-            EXPECT_EQ(kRepeatGolden[vi][si], got) << v.name << ": " << steps[si].what;
+            if (!golden.Check(si, steps[si].what, got)) return;
         }
-        if (print) std::printf("    },\n");
+        golden.EndVariant();
     }
 }
 
