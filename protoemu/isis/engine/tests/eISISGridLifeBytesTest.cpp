@@ -78,17 +78,7 @@ struct GridLifeBytes : testing::TestWithParam<LifeCase>, SimulatedLspLab {
         case kEdit: {
             EXPECT_EQ(1, db.RemoveNetworkRange(GridId(), false, 0));
             EIsisGrid& grid = Grid();
-            grid.SetMetric(33);
-            std::vector<EIsisGridNodeRoutes> routes = grid.GetNodeRoutes();
-            if (!routes.empty()) {
-                EmProto_EIPAddress first;
-                first.FromString("100.7.0.0");
-                routes.at(0).SetAddress(first);
-                routes.at(0).SetMaskStart(31);
-                routes.at(0).SetCount(3);
-                routes.at(0).SetRoutesPerNode(3);
-                grid.SetNodeRoutes(routes);
-            }
+            EditGridForGoldens(grid);
             EXPECT_EQ(EIsisEventDispatch::kSuccess, db.AddNetworkRange(*router, grid, false, 0));
             out += "edited\n";
             break;

@@ -326,15 +326,8 @@ void EditGrid(EISISRouter& router, EISISLinkStateDB& db)
     EmProto_EComponentId id;
     grid.GetComponentId(id);
     ASSERT_EQ(EIsisEventDispatch::kSuccess, db.RemoveNetworkRange(id, false, 0));
-    grid.SetMetric(33);
-    std::vector<EIsisGridNodeRoutes> routes = grid.GetNodeRoutes();
-    EmProto_EIPAddress first;
-    first.FromString("100.7.0.0");
-    routes.at(0).SetAddress(first);
-    routes.at(0).SetMaskStart(31);
-    routes.at(0).SetCount(3);
-    routes.at(0).SetRoutesPerNode(3);
-    grid.SetNodeRoutes(routes);
+    ASSERT_FALSE(grid.GetNodeRoutes().empty());
+    EditGridForGoldens(grid);
     ASSERT_EQ(EIsisEventDispatch::kSuccess, db.AddNetworkRange(router, grid, false, 0));
 }
 

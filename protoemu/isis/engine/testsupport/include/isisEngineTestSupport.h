@@ -535,6 +535,23 @@ struct EngineLab {
     }
 };
 
+// The edit the grid goldens make of a grid's configuration: its metric 33,
+// and its first node-route entry, when it has one, 3 routes from
+// 100.7.0.0/31, 3 a node.
+inline void EditGridForGoldens(EIsisGrid& grid)
+{
+    grid.SetMetric(33);
+    std::vector<EIsisGridNodeRoutes> routes = grid.GetNodeRoutes();
+    if (routes.empty()) return;
+    EmProto_EIPAddress first;
+    first.FromString("100.7.0.0");
+    routes.at(0).SetAddress(first);
+    routes.at(0).SetMaskStart(31);
+    routes.at(0).SetCount(3);
+    routes.at(0).SetRoutesPerNode(3);
+    grid.SetNodeRoutes(routes);
+}
+
 // A port whose one router (system ID 1921.6800.9501, 10.95.0.1, wide
 // metrics) makes simulated LSPs under a manual clock at 300 s; its database
 // is made when the test asks for it.
