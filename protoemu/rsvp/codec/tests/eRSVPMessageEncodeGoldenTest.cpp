@@ -432,15 +432,8 @@ TEST(RSVPMessageEncodeGolden, NamesAndOddLengthsEncodeToTheirBytesOnEveryCourse)
 
 namespace messagegolden {
 
-// Each row's fingerprints of every capacity (CapacityFingerprint): written
-// at the start of the blob, and behind 3 bytes it holds.
-struct MessageCapacityRow {
-    const char* name;
-    uint64_t atStart;
-    uint64_t behind;
-};
-
-const MessageCapacityRow kMessageCapacityRows[] = {
+// Each row's fingerprints of every capacity (AtStartAndBehind).
+const CapacityRow kMessageCapacityRows[] = {
     {"the ingress Path", 0xD352338BC1634804u, 0xDA22233F7589E6C9u},
     {"a P2P Path with DETOUR and POLICY_DATA", 0xCD14104DA45876EAu, 0x35AC64FE67FB28CFu},
     {"a Path without ERO and RRO", 0xB419E9EF890D6EAEu, 0x99407B986DA257E3u},
@@ -493,12 +486,9 @@ template <class Make>
 std::pair<uint64_t, uint64_t> Fingerprints(uint32_t length, Make&& make)
 {
     auto m = make();
-    const uint64_t atStart = CapacityFingerprint(length, [&](EmProto_EBlob& b) { return m->Encode(b, 0); });
-    const uint64_t behind = CapacityFingerprint(length + 3, [&](EmProto_EBlob& b) {
-        b.SetUsedSize(3);
-        return m->Encode(b, 3);
-    });
-    return {atStart, behind};
+    const CapacityFingerprints f =
+        AtStartAndBehind(length, [&](EmProto_EBlob& b, uint32_t at) { return m->Encode(b, at); });
+    return {f.atStart, f.behind};
 }
 
 }  // namespace messagegolden

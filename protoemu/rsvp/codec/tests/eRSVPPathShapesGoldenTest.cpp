@@ -299,12 +299,9 @@ TEST(RSVPPathShapesGolden, EveryShapeEncodesToItsBytesOnEveryCourse)
         // Every capacity up to one past the length (or past the bytes the
         // Path would count, for one that writes nothing).
         const uint32_t counted = length != 0 ? length : 256;
-        EXPECT_EQ(CapacityFingerprint(counted, [&](EmProto_EBlob& b) { return p.Encode(b, 0); }), row.atStart);
-        EXPECT_EQ(CapacityFingerprint(counted + 3,
-                                      [&](EmProto_EBlob& b) {
-                                          b.SetUsedSize(3);
-                                          return p.Encode(b, 3);
-                                      }),
-                  row.behind);
+        const CapacityFingerprints f =
+            AtStartAndBehind(counted, [&](EmProto_EBlob& b, uint32_t at) { return p.Encode(b, at); });
+        EXPECT_EQ(f.atStart, row.atStart);
+        EXPECT_EQ(f.behind, row.behind);
     }
 }

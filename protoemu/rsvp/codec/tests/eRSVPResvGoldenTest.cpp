@@ -329,15 +329,8 @@ TEST(RSVPResvGolden, AResvWithoutAMandatoryObjectWritesNothing)
 
 namespace resvgolden {
 
-// Each row's fingerprints of every capacity (CapacityFingerprint): written
-// at the start of the blob, and behind 3 bytes it holds.
-struct ResvCapacityRow {
-    const char* name;
-    uint64_t atStart;
-    uint64_t behind;
-};
-
-const ResvCapacityRow kResvCapacityRows[] = {
+// Each row's fingerprints of every capacity (AtStartAndBehind).
+const CapacityRow kResvCapacityRows[] = {
     {"FF of one sender", 0x5386105B8BB54DADu, 0x2E887E5EC997EBE0u},
     {"FF of three senders, the third without LABEL and RECORD_ROUTE", 0x4CE7D90DEFC95A8Du, 0xC287FAAF3FA7F900u},
     {"WF, one FLOWSPEC", 0x85EED267AEA28134u, 0xBF2F2D56CF0BC2D9u},
@@ -361,13 +354,9 @@ TEST(RSVPResvGolden, EveryCapacityTakesTheSameCourse)
         EXPECT_STREQ(kResvCapacityRows[i].name, kRows[i].name);
         Resv r = kRows[i].make();
         const uint32_t length = static_cast<uint32_t>(Bytes(kRows[i].bytes).GetSize());
-        EXPECT_EQ(CapacityFingerprint(length, [&](EmProto_EBlob& b) { return r.Encode(b, 0); }),
-                  kResvCapacityRows[i].atStart);
-        EXPECT_EQ(CapacityFingerprint(length + 3,
-                                      [&](EmProto_EBlob& b) {
-                                          b.SetUsedSize(3);
-                                          return r.Encode(b, 3);
-                                      }),
-                  kResvCapacityRows[i].behind);
+        const CapacityFingerprints f =
+            AtStartAndBehind(length, [&](EmProto_EBlob& b, uint32_t at) { return r.Encode(b, at); });
+        EXPECT_EQ(f.atStart, kResvCapacityRows[i].atStart);
+        EXPECT_EQ(f.behind, kResvCapacityRows[i].behind);
     }
 }

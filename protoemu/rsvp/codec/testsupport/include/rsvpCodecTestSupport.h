@@ -116,6 +116,30 @@ inline uint64_t CapacityFingerprint(uint32_t length, const std::function<uint32_
     return hash;
 }
 
+// The fingerprints (CapacityFingerprint) of `encode(blob, position)`
+// writing at the start of blobs of every capacity up to `length` + 1, and
+// behind 3 bytes they hold.
+struct CapacityFingerprints {
+    uint64_t atStart;
+    uint64_t behind;
+};
+// A golden row of them: what was written, and its two fingerprints.
+struct CapacityRow {
+    const char* name;
+    uint64_t atStart;
+    uint64_t behind;
+};
+inline CapacityFingerprints AtStartAndBehind(uint32_t length,
+                                             const std::function<uint32_t(EmProto_EBlob&, uint32_t)>& encode)
+{
+    const uint64_t atStart = CapacityFingerprint(length, [&](EmProto_EBlob& b) { return encode(b, 0); });
+    const uint64_t behind = CapacityFingerprint(length + 3, [&](EmProto_EBlob& b) {
+        b.SetUsedSize(3);
+        return encode(b, 3);
+    });
+    return {atStart, behind};
+}
+
 inline EmProto_EBlob EncodedMessage(ERSVP::Message& message)
 {
     EmProto_EBlob blob;
