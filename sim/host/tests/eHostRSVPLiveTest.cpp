@@ -3,11 +3,13 @@
 // walk-through as a new user runs it, and the same with 100 LSPs, a P2MP
 // tunnel to two leaves and refresh reduction, the capture of the veth read
 // back by tshark (every kind of message sent, every checksum right, the
-// fields as the chunks configured them). The script says 77 when it cannot
-// run here (not root, no tshark): the test skips, saying why.
+// fields as the chunks configured them, and the Srefreshes listing the
+// MESSAGE_ID of every state sent with one). The script says 77 when it
+// cannot run here (not root, no tshark): the test skips, saying why.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <regex>
 #include <string>
 
 #include "testsupport/netlab.h"
@@ -81,4 +83,15 @@ TEST(LiveRSVPTwoPorts, HundredLspsAndAP2mpTunnelWithRefreshReductionAsTsharkRead
                              "a sub-LSP Path and Resv for each of 10.70.0.2, 10.70.0.3"}) {
         EXPECT_TRUE(Says(walk, held)) << held << "\n" << walk.output;
     }
+    // RFC 2961: the Paths of the enable went to a peer long known capable
+    // (section 2), and each side's Srefresh lists every state it sent with
+    // a MESSAGE_ID (section 5.1). A's first Paths may go before it takes in
+    // B's first Hello, all or some of them; the P2MP sub-LSPs' are then
+    // listed only from their next refresh on.
+    EXPECT_TRUE(Says(walk, "every Path from 10.70.0.1 since the enable carries a MESSAGE_ID")) << walk.output;
+    const std::regex ingressListed(
+        "A's Srefresh lists the MESSAGE_ID of each of its 10[012] Path states sent with one \\(of 102\\)");
+    EXPECT_TRUE(std::regex_search(walk.output, ingressListed)) << walk.output;
+    EXPECT_TRUE(Says(walk, "B's Srefresh lists the MESSAGE_ID of each of its 102 Resv states sent with one (of 102)"))
+        << walk.output;
 }
