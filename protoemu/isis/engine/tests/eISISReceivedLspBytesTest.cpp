@@ -177,6 +177,53 @@ struct ReceivedLspBytes : testing::Test {
     EmProto_Clock::ScopedManualClock clock{800000};
 };
 
+// The octets of an SNP of the neighbour.
+Bytes EncodedSnp(EISISMessage& snp)
+{
+    EmProto_EBlob encoded;
+    encoded.SetCapacity(snp.GetPduLength(), false);
+    snp.Encode(encoded, 0);
+    return Bytes(encoded.GetData(), encoded.GetData() + encoded.GetSize());
+}
+
+// The neighbour's CSNP of `level` over [start, end]: `listed` in an LSP
+// entries CLV, none at all without `entriesClv`.
+Bytes NeighbourCsnp(int level, const EIsisLspId& start, const EIsisLspId& end, const std::vector<EIsisLspId>& listed,
+                    bool entriesClv = true)
+{
+    std::unique_ptr<EISISBaseCompleteSequence> csnp;
+    if (level == 1) {
+        csnp = std::make_unique<EISISCompleteSequenceL1>();
+    } else {
+        csnp = std::make_unique<EISISCompleteSequenceL2>();
+    }
+    csnp->SetSourceId(EIsisRouterId(0x19216800, 0x1101));
+    csnp->GetStartLspId() = start;
+    csnp->GetEndLspId() = end;
+    if (entriesClv) {
+        auto entries = std::make_unique<EISISClvLSPEntry>();
+        for (const EIsisLspId& id : listed) entries->AddLSPEntry(id, 1000, 1, 0x1111);
+        csnp->AddClv(ShareClv(std::move(entries)));
+    }
+    return EncodedSnp(*csnp);
+}
+
+// The neighbour's PSNP of `level` with one entry.
+Bytes NeighbourPsnp(int level, const EIsisLspId& id, uint16_t lifetime, uint32_t sequence, uint16_t checksum)
+{
+    std::unique_ptr<EISISBasePartialSequence> psnp;
+    if (level == 1) {
+        psnp = std::make_unique<EISISPartialSequenceL1>();
+    } else {
+        psnp = std::make_unique<EISISPartialSequenceL2>();
+    }
+    psnp->SetSourceId(EIsisRouterId(0x19216800, 0x1101));
+    auto entries = std::make_unique<EISISClvLSPEntry>();
+    entries->AddLSPEntry(id, lifetime, sequence, checksum);
+    psnp->AddClv(ShareClv(std::move(entries)));
+    return EncodedSnp(*psnp);
+}
+
 // The lab's engine of `level`, its link up with one neighbour Up, keeping
 // learned LSPs whole and passing them on (as a router that floods them).
 EISISStateMachine& UpEngineKeepingWholeLsps(EngineLab& lab, int level)
@@ -219,21 +266,9 @@ TEST_F(ReceivedLspBytes, ALspAnotherSystemAsksForLeavesAsItArrived)
         ASSERT_FALSE(stored->headersOnly);
 
         // A neighbour with an older copy asks for it (ISO 10589 7.3.15.2).
-        std::unique_ptr<EISISBasePartialSequence> psnp;
-        if (level == 1) {
-            psnp = std::make_unique<EISISPartialSequenceL1>();
-        } else {
-            psnp = std::make_unique<EISISPartialSequenceL2>();
-        }
-        psnp->SetSourceId(EIsisRouterId(0x19216800, 0x1101));
-        auto entries = std::make_unique<EISISClvLSPEntry>();
-        entries->AddLSPEntry(id, 1000, stored->GetSequenceNumber() - 1, 0x1111);
-        psnp->AddClv(ShareClv(std::move(entries)));
-        EmProto_EBlob encoded;
-        encoded.SetCapacity(psnp->GetPduLength(), false);
-        psnp->Encode(encoded, 0);
+        const Bytes psnp = NeighbourPsnp(level, id, 1000, stored->GetSequenceNumber() - 1, 0x1111);
         Bytes request(kLlc, kLlc + 3);
-        request.insert(request.end(), encoded.GetData(), encoded.GetData() + encoded.GetSize());
+        request.insert(request.end(), psnp.begin(), psnp.end());
         EISISStateMachine::OnReceivedFrame(&e, request.data(), static_cast<int32_t>(request.size()), mac);
         lab.lsdb->Pump();
         const size_t before = SentFrames().size();
@@ -267,37 +302,6 @@ std::vector<Bytes> SentCopiesOf(const Bytes& pdu, size_t before)
         }
     }
     return out;
-}
-
-// The octets of an SNP of the neighbour.
-Bytes EncodedSnp(EISISMessage& snp)
-{
-    EmProto_EBlob encoded;
-    encoded.SetCapacity(snp.GetPduLength(), false);
-    snp.Encode(encoded, 0);
-    return Bytes(encoded.GetData(), encoded.GetData() + encoded.GetSize());
-}
-
-// The neighbour's CSNP of `level` over [start, end]: `listed` in an LSP
-// entries CLV, none at all without `entriesClv`.
-Bytes NeighbourCsnp(int level, const EIsisLspId& start, const EIsisLspId& end, const std::vector<EIsisLspId>& listed,
-                    bool entriesClv = true)
-{
-    std::unique_ptr<EISISBaseCompleteSequence> csnp;
-    if (level == 1) {
-        csnp = std::make_unique<EISISCompleteSequenceL1>();
-    } else {
-        csnp = std::make_unique<EISISCompleteSequenceL2>();
-    }
-    csnp->SetSourceId(EIsisRouterId(0x19216800, 0x1101));
-    csnp->GetStartLspId() = start;
-    csnp->GetEndLspId() = end;
-    if (entriesClv) {
-        auto entries = std::make_unique<EISISClvLSPEntry>();
-        for (const EIsisLspId& id : listed) entries->AddLSPEntry(id, 1000, 1, 0x1111);
-        csnp->AddClv(ShareClv(std::move(entries)));
-    }
-    return EncodedSnp(*csnp);
 }
 
 // A router that keeps only the headers of what it learns, and floods only
@@ -388,20 +392,7 @@ TEST_F(ReceivedLspBytes, WithHeadersOnlyTheLspsAsNeighbourLacksLeaveAsTheyArrive
                 receive(older);
                 break;
             }
-            case Ask::kPsnp: {
-                std::unique_ptr<EISISBasePartialSequence> psnp;
-                if (level == 1) {
-                    psnp = std::make_unique<EISISPartialSequenceL1>();
-                } else {
-                    psnp = std::make_unique<EISISPartialSequenceL2>();
-                }
-                psnp->SetSourceId(EIsisRouterId(0x19216800, 0x1101));
-                auto entries = std::make_unique<EISISClvLSPEntry>();
-                entries->AddLSPEntry(id, 0, 0, 0);
-                psnp->AddClv(ShareClv(std::move(entries)));
-                receive(EncodedSnp(*psnp));
-                break;
-            }
+            case Ask::kPsnp: receive(NeighbourPsnp(level, id, 0, 0, 0)); break;
             case Ask::kCsnpOmitting: {
                 // The range starts at the LSP and lists the fragment after it.
                 const EIsisLspId next(system, pdu[18], static_cast<uint8_t>(pdu[19] + 1));
