@@ -77,12 +77,17 @@ void EIsisSnps::ProcessCsnpEntries(EISISStateMachine& engine, const EIsisLspId& 
     const size_t first = static_cast<size_t>(firstIt - store.begin());
     const size_t last = static_cast<size_t>(lastIt - store.begin());
     std::vector<EIsisLSP> added;
+    // ISO 10589 7.3.15.2 b 3 and c: a stored LSP that the neighbour holds
+    // an older copy of, or none within the CSNP's range, goes to it on this
+    // circuit whoever originated it; restricting flooding to our own LSPs
+    // does not withhold an answer.
+    constexpr FloodFlag answer = kAnswerSrm;
     size_t p = first;
     auto q = entries.begin();
     while (p < last || q != entries.end()) {
         if (q == entries.end() || (p < last && store[p].IsBeforeLspId(q->lspId))) {
             // Within the range but not listed: the neighbour lacks it.
-            view.calls.ChangeFlag(engine, kSetSrm, store[p], isMgroup);
+            view.calls.ChangeFlag(engine, answer, store[p], isMgroup);
             ++p;
             continue;
         }
@@ -100,9 +105,7 @@ void EIsisSnps::ProcessCsnpEntries(EISISStateMachine& engine, const EIsisLspId& 
             db.ForgetLspContents(stored);
         }
         if (!stored.encoded) view.ownPdus.RegenerateLsp(stored, view.state.scratchBlob, isMgroup);
-        // ISO 10589 7.3.15.2 b 3: the neighbour's copy is older; ours goes
-        // to it, whoever originated it.
-        CompareSnpEntry(engine, *q, stored, isMgroup, kAnswerSrm);
+        CompareSnpEntry(engine, *q, stored, isMgroup, answer);
         ++p;
         ++q;
     }

@@ -537,7 +537,7 @@ EISISNeighbor* EISISStateMachine::FindUpNeighbour(const EIsisRouterId& snpa)
 namespace {
 
 // The LSP entries of a CSNP or PSNP in PDU order, traced; false when the
-// PDU has no LSP entries CLV.
+// PDU has no LSP entries CLV (a PSNP without one asks for nothing).
 bool CollectSnpEntries(EISISStateMachine& engine, EISISNeighbor& neighbour, const EISISMessage& pdu,
                        const EIsisRouterId& sender, std::vector<SnpEntry>& out, bool headerFirst)
 {
@@ -572,7 +572,10 @@ void EISISStateMachine::ProcessCsnp(EISISNeighbor& neighbour, EISISBaseCompleteS
     EIsisRouterId sender;
     csnp.GetSourceId(sender);
     std::vector<SnpEntry> entries;
-    if (!CollectSnpEntries(*this, neighbour, csnp, sender, entries, true)) return;
+    // ISO 10589 7.3.15.2 c: a CSNP without LSP entries (that of an empty
+    // database, or of a range its sender holds nothing of) says that the
+    // neighbour lacks every LSP of its range.
+    CollectSnpEntries(*this, neighbour, csnp, sender, entries, true);
     if (!AreEntriesAscending(entries)) {
         TraceText(EISISTraceLevel::kProtocol,
                   "Received CSNP does not contain LSP entries sorted in ascending LSP ID order, "

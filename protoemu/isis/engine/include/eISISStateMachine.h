@@ -452,8 +452,8 @@ public:
     // The SRM and SSN flags of this circuit; `mgroup` selects the MGROUP
     // PDUs' sets, timers and wording. SetSRM flags an LSP for transmission
     // unless it is one this circuit does not flood; with `answer` the LSP
-    // goes to a neighbour that lacks it (ISO 10589 7.3.15.1 e, 7.3.15.2 b),
-    // also when the router floods its own LSPs only.
+    // goes to a neighbour that lacks it (ISO 10589 7.3.15.1 e, 7.3.15.2 b
+    // and c), also when the router floods its own LSPs only.
     void SetSRM(EIsisLSP& lsp, bool mgroup, bool answer = false);
     void ClearSRM(EIsisLSP& lsp, bool mgroup);
     void SetSSN(EIsisLSP& lsp, bool mgroup);

@@ -793,7 +793,7 @@ TEST_F(LsdbReception, CsnpEntriesMergeWithTheStore)
                                {Entry(kPeer + 2, 3), Entry(kPeer + 3, 9), Entry(kPeer + 4, 3, 0), Entry(kPeer + 5, 5),
                                 Entry(kPeer + 6, 1), Entry(kPeer + 7, 2)},
                                false);
-        Flags expected = {"R+SRM", "R+SSN"};
+        Flags expected = {"R+SRM!", "R+SSN"};
         if (p2p) expected.push_back("R-SRM");
         if (p2p) expected.push_back("R-SRM");
         expected.push_back("R-SSN");
@@ -826,7 +826,7 @@ TEST_F(LsdbReception, ACsnpRangeBoundsWhatItSaysIsMissing)
     db->flags.clear();
     db->ProcessCsnpEntries(*receiving, EIsisLspId(EIsisRouterId(kPeer + 2, 0), 0, 0),
                            EIsisLspId(EIsisRouterId(kPeer + 4, 0), 0, 0), {}, false);
-    ASSERT_EQ((Flags{"R+SRM"}), db->flags);
+    ASSERT_EQ((Flags{"R+SRM!"}), db->flags);
     EXPECT_EQ(EIsisLspId(EIsisRouterId(kPeer + 3, 0), 0, 0), db->flaggedIds.back());
 }
 

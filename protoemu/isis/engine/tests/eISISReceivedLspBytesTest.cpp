@@ -177,6 +177,53 @@ struct ReceivedLspBytes : testing::Test {
     EmProto_Clock::ScopedManualClock clock{800000};
 };
 
+// The octets of an SNP of the neighbour.
+Bytes EncodedSnp(EISISMessage& snp)
+{
+    EmProto_EBlob encoded;
+    encoded.SetCapacity(snp.GetPduLength(), false);
+    snp.Encode(encoded, 0);
+    return Bytes(encoded.GetData(), encoded.GetData() + encoded.GetSize());
+}
+
+// The neighbour's CSNP of `level` over [start, end]: `listed` in an LSP
+// entries CLV, none at all without `entriesClv`.
+Bytes NeighbourCsnp(int level, const EIsisLspId& start, const EIsisLspId& end, const std::vector<EIsisLspId>& listed,
+                    bool entriesClv = true)
+{
+    std::unique_ptr<EISISBaseCompleteSequence> csnp;
+    if (level == 1) {
+        csnp = std::make_unique<EISISCompleteSequenceL1>();
+    } else {
+        csnp = std::make_unique<EISISCompleteSequenceL2>();
+    }
+    csnp->SetSourceId(EIsisRouterId(0x19216800, 0x1101));
+    csnp->GetStartLspId() = start;
+    csnp->GetEndLspId() = end;
+    if (entriesClv) {
+        auto entries = std::make_unique<EISISClvLSPEntry>();
+        for (const EIsisLspId& id : listed) entries->AddLSPEntry(id, 1000, 1, 0x1111);
+        csnp->AddClv(ShareClv(std::move(entries)));
+    }
+    return EncodedSnp(*csnp);
+}
+
+// The neighbour's PSNP of `level` with one entry.
+Bytes NeighbourPsnp(int level, const EIsisLspId& id, uint16_t lifetime, uint32_t sequence, uint16_t checksum)
+{
+    std::unique_ptr<EISISBasePartialSequence> psnp;
+    if (level == 1) {
+        psnp = std::make_unique<EISISPartialSequenceL1>();
+    } else {
+        psnp = std::make_unique<EISISPartialSequenceL2>();
+    }
+    psnp->SetSourceId(EIsisRouterId(0x19216800, 0x1101));
+    auto entries = std::make_unique<EISISClvLSPEntry>();
+    entries->AddLSPEntry(id, lifetime, sequence, checksum);
+    psnp->AddClv(ShareClv(std::move(entries)));
+    return EncodedSnp(*psnp);
+}
+
 // The lab's engine of `level`, its link up with one neighbour Up, keeping
 // learned LSPs whole and passing them on (as a router that floods them).
 EISISStateMachine& UpEngineKeepingWholeLsps(EngineLab& lab, int level)
@@ -219,21 +266,9 @@ TEST_F(ReceivedLspBytes, ALspAnotherSystemAsksForLeavesAsItArrived)
         ASSERT_FALSE(stored->headersOnly);
 
         // A neighbour with an older copy asks for it (ISO 10589 7.3.15.2).
-        std::unique_ptr<EISISBasePartialSequence> psnp;
-        if (level == 1) {
-            psnp = std::make_unique<EISISPartialSequenceL1>();
-        } else {
-            psnp = std::make_unique<EISISPartialSequenceL2>();
-        }
-        psnp->SetSourceId(EIsisRouterId(0x19216800, 0x1101));
-        auto entries = std::make_unique<EISISClvLSPEntry>();
-        entries->AddLSPEntry(id, 1000, stored->GetSequenceNumber() - 1, 0x1111);
-        psnp->AddClv(ShareClv(std::move(entries)));
-        EmProto_EBlob encoded;
-        encoded.SetCapacity(psnp->GetPduLength(), false);
-        psnp->Encode(encoded, 0);
+        const Bytes psnp = NeighbourPsnp(level, id, 1000, stored->GetSequenceNumber() - 1, 0x1111);
         Bytes request(kLlc, kLlc + 3);
-        request.insert(request.end(), encoded.GetData(), encoded.GetData() + encoded.GetSize());
+        request.insert(request.end(), psnp.begin(), psnp.end());
         EISISStateMachine::OnReceivedFrame(&e, request.data(), static_cast<int32_t>(request.size()), mac);
         lab.lsdb->Pump();
         const size_t before = SentFrames().size();
@@ -272,100 +307,124 @@ std::vector<Bytes> SentCopiesOf(const Bytes& pdu, size_t before)
 // A router that keeps only the headers of what it learns, and floods only
 // its own LSPs, still answers a neighbour that lacks another system's LSP:
 // the designated IS a PSNP's request (ISO 10589 7.3.17), a point-to-point
-// neighbour that sends an older copy (7.3.15.1 e, after its restart); the
-// octets go out as they arrived. A LAN system that is not the DIS leaves
-// the PSNP to the DIS.
+// neighbour that sends an older copy (7.3.15.1 e, after its restart), any
+// neighbour whose CSNP, processed, holds the LSP in its range without
+// listing it (7.3.15.2 c: the CSNP of an empty database has no LSP entries
+// at all); the octets go out as they arrived, at both levels. A LAN system
+// that is not the DIS leaves the PSNP to the DIS; a CSNP whose range ends
+// before the LSP says nothing about it.
 TEST_F(ReceivedLspBytes, WithHeadersOnlyTheLspsAsNeighbourLacksLeaveAsTheyArrived)
 {
     const std::vector<Row> rows = Rows();
-    ASSERT_FALSE(rows.empty());
-    const Bytes& pdu = rows.front().pdu;
+    enum class Ask { kPsnp, kOlderCopy, kCsnpOmitting, kCsnpEndingBefore, kEmptyCsnp, kCsnpWithoutEntries };
     const struct {
         const char* name;
         bool p2p;
         bool dis;
-        bool byOlderCopy;  // the neighbour sends an older copy, not a PSNP
+        Ask ask;
         bool answered;
     } cases[] = {
-        {"LAN, DIS, PSNP", false, true, false, true},
-        {"LAN, not DIS, PSNP", false, false, false, false},
-        {"LAN, older copy", false, false, true, true},
-        {"p2p, PSNP", true, false, false, true},
-        {"p2p, older copy", true, false, true, true},
+        {"LAN, DIS, PSNP", false, true, Ask::kPsnp, true},
+        {"LAN, not DIS, PSNP", false, false, Ask::kPsnp, false},
+        {"LAN, older copy", false, false, Ask::kOlderCopy, true},
+        {"LAN, not DIS, the DIS's CSNP omits it", false, false, Ask::kCsnpOmitting, true},
+        {"p2p, PSNP", true, false, Ask::kPsnp, true},
+        {"p2p, older copy", true, false, Ask::kOlderCopy, true},
+        {"p2p, a CSNP whose range holds it lists another", true, false, Ask::kCsnpOmitting, true},
+        {"p2p, a full-range CSNP with an empty LSP entries CLV", true, false, Ask::kEmptyCsnp, true},
+        {"p2p, a full-range CSNP without LSP entries", true, false, Ask::kCsnpWithoutEntries, true},
+        {"p2p, a CSNP whose range ends before it", true, false, Ask::kCsnpEndingBefore, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EngineLab lab;
-        EISISRouter& router = lab.port.AddRouter(kOwnSystemId);
-        router.GetAreaAddressList().Add(IsisTest::Bytes("49 00 01"));
-        const int level = (pdu[4] & 0x1F) == 18 ? 1 : 2;
-        lab.port.Interface(1).SetLevel(level == 1 ? EISISInterface::kLevel1 : EISISInterface::kLevel2);
-        if (c.p2p) lab.port.Interface(1).SetNetworkType(ELSInterface::kNetworkPointToPoint);
-        EISISStateMachine& e = lab.Make(level);
-        lab.LinkUp();
-        ASSERT_TRUE(lab.lsdb->storeHeadersOnly);
-        ASSERT_TRUE(lab.lsdb->floodOwnLspsOnly);
-        auto* peer = new UpNeighbour(&e);
-        peer->SetNeighbor(EIsisRouterId(0x19216800, 0x1101), kPeerMac, 30, 64);
-        e.AddNeighbour(peer);
-        e.sendCsnpOnTimer = true;
-        e.isDis = c.dis;
-        unsigned char mac[6];
-        kPeerMac.ToBytes(mac);
-        auto receive = [&](const Bytes& bytes) {
-            Bytes frame(kLlc, kLlc + 3);
-            frame.insert(frame.end(), bytes.begin(), bytes.end());
-            EISISStateMachine::OnReceivedFrame(&e, frame.data(), static_cast<int32_t>(frame.size()), mac);
-            lab.lsdb->Pump();
-        };
-        receive(pdu);
+    const EIsisLspId lowest;
+    const EIsisLspId highest(EIsisRouterId(0xFFFFFFFFu, 0xFFFF), 0xFF, 0xFF);
+    for (const int level : {1, 2}) {
+        // FRR's zeroth LSP of its router at the level.
+        const unsigned char type = level == 1 ? 18 : 20;
+        auto row = std::find_if(rows.begin(), rows.end(), [&](const Row& r) {
+            return r.pdu[4] == type && r.pdu[18] == 0 && r.pdu[19] == 0;
+        });
+        ASSERT_NE(rows.end(), row) << "the FRR fixtures hold a level-" << level << " LSP";
+        const Bytes& pdu = row->pdu;
         EIsisRouterId system;
         system.FromBytes(pdu.data() + 12);
         const EIsisLspId id(system, pdu[18], pdu[19]);
-        auto stored = lab.lsdb->FindLsp(id, false);
-        ASSERT_NE(lab.lsdb->lspStore.lspList.end(), stored);
-        ASSERT_TRUE(stored->headersOnly);
-        // What the engine's own flooding had to do with the LSP is done.
-        lab.lsdb->Fire(EISISStateMachine::kSrmTimer);
-        clock->Advance(60000);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", level " + std::to_string(level));
+            EngineLab lab;
+            EISISRouter& router = lab.port.AddRouter(kOwnSystemId);
+            router.GetAreaAddressList().Add(IsisTest::Bytes("49 00 01"));
+            lab.port.Interface(1).SetLevel(level == 1 ? EISISInterface::kLevel1 : EISISInterface::kLevel2);
+            if (c.p2p) lab.port.Interface(1).SetNetworkType(ELSInterface::kNetworkPointToPoint);
+            EISISStateMachine& e = lab.Make(level);
+            lab.LinkUp();
+            ASSERT_TRUE(lab.lsdb->storeHeadersOnly);
+            ASSERT_TRUE(lab.lsdb->floodOwnLspsOnly);
+            auto* peer = new UpNeighbour(&e);
+            peer->SetNeighbor(EIsisRouterId(0x19216800, 0x1101), kPeerMac, 30, 64);
+            e.AddNeighbour(peer);
+            e.sendCsnpOnTimer = true;
+            e.isDis = c.dis;
+            // On a LAN only the designated IS's CSNPs are processed: the
+            // neighbour is it unless we are.
+            if (!c.p2p && !c.dis) e.disSystemId = EIsisRouterId(0x19216800, 0x1101);
+            unsigned char mac[6];
+            kPeerMac.ToBytes(mac);
+            auto receive = [&](const Bytes& bytes) {
+                Bytes frame(kLlc, kLlc + 3);
+                frame.insert(frame.end(), bytes.begin(), bytes.end());
+                EISISStateMachine::OnReceivedFrame(&e, frame.data(), static_cast<int32_t>(frame.size()), mac);
+                lab.lsdb->Pump();
+            };
+            receive(pdu);
+            auto stored = lab.lsdb->FindLsp(id, false);
+            ASSERT_NE(lab.lsdb->lspStore.lspList.end(), stored);
+            ASSERT_TRUE(stored->headersOnly);
+            // What the engine's own flooding had to do with the LSP is done.
+            lab.lsdb->Fire(EISISStateMachine::kSrmTimer);
+            clock->Advance(60000);
 
-        if (c.byOlderCopy) {
-            Bytes older = pdu;
-            const uint32_t sequence = EmProto_Wire::Load32(older.data() + 20) - 1;
-            EmProto_Wire::Store32(older.data() + 20, sequence);
-            LspFletcherChecksum(older.data() + 12, static_cast<int32_t>(older.size() - 12), older.data() + 24);
-            receive(older);
-        } else {
-            std::unique_ptr<EISISBasePartialSequence> psnp;
-            if (level == 1) {
-                psnp = std::make_unique<EISISPartialSequenceL1>();
-            } else {
-                psnp = std::make_unique<EISISPartialSequenceL2>();
+            switch (c.ask) {
+            case Ask::kOlderCopy: {
+                Bytes older = pdu;
+                const uint32_t sequence = EmProto_Wire::Load32(older.data() + 20) - 1;
+                EmProto_Wire::Store32(older.data() + 20, sequence);
+                LspFletcherChecksum(older.data() + 12, static_cast<int32_t>(older.size() - 12), older.data() + 24);
+                receive(older);
+                break;
             }
-            psnp->SetSourceId(EIsisRouterId(0x19216800, 0x1101));
-            auto entries = std::make_unique<EISISClvLSPEntry>();
-            entries->AddLSPEntry(id, 0, 0, 0);
-            psnp->AddClv(ShareClv(std::move(entries)));
-            EmProto_EBlob encoded;
-            encoded.SetCapacity(psnp->GetPduLength(), false);
-            psnp->Encode(encoded, 0);
-            receive(Bytes(encoded.GetData(), encoded.GetData() + encoded.GetSize()));
+            case Ask::kPsnp: receive(NeighbourPsnp(level, id, 0, 0, 0)); break;
+            case Ask::kCsnpOmitting: {
+                // The range starts at the LSP and lists the fragment after it.
+                const EIsisLspId next(system, pdu[18], static_cast<uint8_t>(pdu[19] + 1));
+                receive(NeighbourCsnp(level, id, highest, {next}));
+                break;
+            }
+            case Ask::kCsnpEndingBefore: {
+                EIsisLspId before = id;
+                before.Decrement();
+                receive(NeighbourCsnp(level, lowest, before, {}));
+                break;
+            }
+            case Ask::kEmptyCsnp: receive(NeighbourCsnp(level, lowest, highest, {})); break;
+            case Ask::kCsnpWithoutEntries: receive(NeighbourCsnp(level, lowest, highest, {}, false)); break;
+            }
+            const size_t before = SentFrames().size();
+            lab.lsdb->Fire(EISISStateMachine::kSrmTimer);
+            const std::vector<Bytes> copies = SentCopiesOf(pdu, before);
+            if (!c.answered) {
+                EXPECT_TRUE(copies.empty());
+                continue;
+            }
+            EXPECT_EQ(1u, copies.size()) << "the LSP went out";
+            if (copies.size() != 1) continue;
+            // The lifetime has aged by the minute waited; the rest is as it arrived.
+            Bytes out = copies.front();
+            EXPECT_EQ((pdu[10] << 8 | pdu[11]) - 60, out[10] << 8 | out[11]);
+            out[10] = pdu[10];
+            out[11] = pdu[11];
+            EXPECT_EQ(IsisTest::Hex(EmProto_EBlob(pdu.data(), static_cast<unsigned>(pdu.size()))),
+                      IsisTest::Hex(EmProto_EBlob(out.data(), static_cast<unsigned>(out.size()))));
         }
-        const size_t before = SentFrames().size();
-        lab.lsdb->Fire(EISISStateMachine::kSrmTimer);
-        const std::vector<Bytes> copies = SentCopiesOf(pdu, before);
-        if (!c.answered) {
-            EXPECT_TRUE(copies.empty());
-            continue;
-        }
-        ASSERT_EQ(1u, copies.size()) << "the LSP went out";
-        // The lifetime has aged by the minute waited; the rest is as it arrived.
-        Bytes out = copies.front();
-        EXPECT_EQ((pdu[10] << 8 | pdu[11]) - 60, out[10] << 8 | out[11]);
-        out[10] = pdu[10];
-        out[11] = pdu[11];
-        EXPECT_EQ(IsisTest::Hex(EmProto_EBlob(pdu.data(), static_cast<unsigned>(pdu.size()))),
-                  IsisTest::Hex(EmProto_EBlob(out.data(), static_cast<unsigned>(out.size()))));
     }
 }
 
