@@ -124,10 +124,12 @@ void EOSPF3LearnedReplies::SetLearnedTablesFile(const std::string& path)
     g_learnedFile = path;
 }
 
-void EOSPF3LearnedReplies::AddSrgbRange(uint32_t advertisingRouter, uint32_t firstLabel, uint32_t rangeSize)
+void EOSPF3LearnedReplies::OfferSrgbRanges(uint32_t advertisingRouter, uint64_t precedence, const SrgbRanges& ranges)
 {
+    if (ranges.empty()) return;
     std::lock_guard<std::mutex> guard(m_learnedLock);
-    m_learnedSrgbRanges[advertisingRouter].emplace_back(firstLabel, rangeSize);
+    const auto [held, fresh] = m_learnedSrgbRanges.try_emplace(advertisingRouter, LearnedSrgb{precedence, ranges});
+    if (!fresh && precedence < held->second.precedence) held->second = LearnedSrgb{precedence, ranges};
 }
 
 bool EOSPF3LearnedReplies::FindSrgbRanges(uint32_t advertisingRouter, SrgbRanges& out) const
@@ -135,7 +137,7 @@ bool EOSPF3LearnedReplies::FindSrgbRanges(uint32_t advertisingRouter, SrgbRanges
     std::lock_guard<std::mutex> guard(m_learnedLock);
     const auto found = m_learnedSrgbRanges.find(advertisingRouter);
     if (found == m_learnedSrgbRanges.end()) return false;
-    out = found->second;
+    out = found->second.ranges;
     return true;
 }
 

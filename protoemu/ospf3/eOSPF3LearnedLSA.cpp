@@ -24,7 +24,10 @@ enum LsType : uint16_t {
     kLsLink = 0x0008,
     kLsIntraAreaPrefix = 0x2009,
     kLsGrace = 0x000B,
-    kLsRouterInformation = 0xA00C,
+    // RFC 7770 2.2: the router-information LSA in each flooding scope.
+    kLsRouterInformationLink = 0x800C,
+    kLsRouterInformationArea = 0xA00C,
+    kLsRouterInformationAs = 0xC00C,
     kLsERouter = 0xA021,
     kLsENetwork = 0xA022,
     kLsEInterAreaPrefix = 0xA023,
@@ -748,11 +751,13 @@ Made Grace(const Body& body)
     return true;
 }
 
-// No record: each SID/Label Range TLV is a range of the advertising
-// router's SRGB (RFC 8665 3.2 with the SID/Label sub-TLV of RFC 8666 5).
-Made RouterInformation(const Body& body)
+// A router-information LSA's SID/Label Range TLVs, in order, each a range
+// of the advertising router's SRGB (RFC 8665 3.2 with the SID/Label
+// sub-TLV of RFC 8666 5); a range without that sub-TLV starts at 0.
+EOSPF3ProtocolHandler::SrgbRanges SidLabelRanges(const EWireReader& body)
 {
-    EachTlv(body.bytes, 0, [&](const TlvView& tlv) {
+    EOSPF3ProtocolHandler::SrgbRanges ranges;
+    EachTlv(body, 0, [&](const TlvView& tlv) {
         if (tlv.type != kTlvSidLabelRange) return true;
         uint32_t size = 0, first = 0;
         if (!tlv.whole.PeekU24(kTlvHeader, size)) return true;
@@ -765,10 +770,29 @@ Made RouterInformation(const Body& body)
                 sub.whole.PeekU32(kTlvHeader, first);
             }
         }
-        if (body.srgb->handler != nullptr) body.srgb->handler->AddSrgbRange(body.advertisingRouter, first, size);
+        ranges.emplace_back(first, size);
         return true;
     });
-    return false;
+    return ranges;
+}
+
+// Which of a router's router-information LSAs gives its SRGB, the lowest
+// first (RFC 8665 3.2, for OSPFv3 RFC 8666 3): the area-scoped one before
+// one of another scope, then the smallest Instance ID (the link state ID,
+// RFC 7770 2.2). The RFC leaves AS against link scope open: the AS-scoped
+// one, which reaches every router as the area-scoped one does, goes first.
+// Another LS type gives no SRGB.
+bool SrgbPrecedence(uint16_t lsType, uint32_t instanceId, uint64_t& precedence)
+{
+    uint64_t scope = 0;
+    switch (lsType) {
+    case kLsRouterInformationArea: scope = 0; break;
+    case kLsRouterInformationAs: scope = 1; break;
+    case kLsRouterInformationLink: scope = 2; break;
+    default: return false;
+    }
+    precedence = scope << 32 | instanceId;
+    return true;
 }
 
 // --- RFC 8362 ------------------------------------------------------------------------------
@@ -932,7 +956,6 @@ constexpr LsaRow kLsaRows[] = {
     {kLsLink, EOSPF3LSABase::kLink, Link},
     {kLsIntraAreaPrefix, EOSPF3LSABase::kIntraAreaPrefix, OnItsOwn<IntraAreaPrefixInPlace>, InPlaceKind::kIntraAreaPrefix},
     {kLsGrace, EOSPF3LSABase::kGrace, Grace},
-    {kLsRouterInformation, EOSPF3LSABase::kRouterInformation, RouterInformation},
     {kLsERouter, EOSPF3LSABase::kRouter, ERouter},
     {kLsENetwork, EOSPF3LSABase::kNetwork, ENetwork},
     {kLsEInterAreaPrefix, EOSPF3LSABase::kInterAreaPrefix, EInterAreaPrefix},
@@ -1182,6 +1205,35 @@ void ReserveFor(std::vector<T>& list, std::size_t more)
     const std::size_t wanted = list.size() + more;
     if (wanted > list.capacity()) list.reserve(std::max(wanted, 2 * list.capacity()));
 }
+
+constexpr std::size_t kLsaHeader = EOSPF3LearnedLSAMessage::kLsaHeaderLength;
+
+// The length of the LSA at `lsa`; 0 when its header, or the length it
+// states, passes `end` or the length is below a header's.
+inline uint16_t LsaLength(const unsigned char* lsa, const unsigned char* end)
+{
+    if (static_cast<std::size_t>(end - lsa) < kLsaHeader) return 0;
+    const uint16_t length = EmProto_Wire::Load16(lsa + 18);
+    return length < kLsaHeader || length > static_cast<std::size_t>(end - lsa) ? 0 : length;
+}
+
+// The router-information LSAs among the `count` LSAs from `lsa` offer
+// their ranges before any other LSA of the block is decoded: every SID
+// index of the block becomes a label of the one SRGB of its router,
+// wherever in the block the LSA that gives that SRGB lies.
+void OfferSrgbs(EOSPF3ProtocolHandler& handler, const unsigned char* lsa, const unsigned char* end, uint32_t count)
+{
+    for (; count != 0; --count) {
+        const uint16_t length = LsaLength(lsa, end);
+        if (length == 0) break;
+        uint64_t precedence = 0;
+        if (SrgbPrecedence(EmProto_Wire::Load16(lsa + 2), EmProto_Wire::Load32(lsa + 4), precedence)) {
+            handler.OfferSrgbRanges(EmProto_Wire::Load32(lsa + 8), precedence,
+                                    SidLabelRanges(EWireReader(lsa + kLsaHeader, length - kLsaHeader)));
+        }
+        lsa += length;
+    }
+}
 }  // namespace
 
 std::size_t EOSPF3LearnedLSAMessage::Decode(const uint8_t* payload, std::size_t length)
@@ -1206,10 +1258,10 @@ std::size_t EOSPF3LearnedLSAMessage::Decode(const uint8_t* payload, std::size_t 
     // The count is ospf6d's; the bytes bound the walk.
     const unsigned char* header = payload + kHeadLength;
     const unsigned char* const end = payload + length;
+    if (handler != nullptr) OfferSrgbs(*handler, header, end, count);
     for (uint32_t left = count; left != 0; --left) {
-        if (static_cast<std::size_t>(end - header) < kLsaHeaderLength) break;
-        const uint16_t lsaLength = EmProto_Wire::Load16(header + 18);
-        if (lsaLength < kLsaHeaderLength || lsaLength > static_cast<std::size_t>(end - header)) break;
+        const uint16_t lsaLength = LsaLength(header, end);
+        if (lsaLength == 0) break;
         const unsigned char* const lsa = header;
         header += lsaLength;
         const uint16_t lsType = EmProto_Wire::Load16(lsa + 2);
@@ -1256,8 +1308,8 @@ std::size_t EOSPF3LearnedLSAMessage::Decode(const uint8_t* payload, std::size_t 
             kept = kLsaRows[row.row].decode(other);
             lists.Open();
         }
-        // A record that is none (router information, a malformed router or
-        // network LSA) has added nothing to the lists.
+        // A record that is none (a malformed router or network LSA) has
+        // added nothing to the lists.
         if (!kept) made.GiveBack();
     }
     return static_cast<std::size_t>(header - payload);

@@ -216,9 +216,8 @@ bool EventHandler::SendMessage(const Message& message, const RouterSettings& rou
 
 bool EventHandler::SendUpdateMessage(const Message& message, const RouterSettings& router, const Destination& to)
 {
-    const uint32_t run = m_withdrawalPace ? kWithdrawalPaceMessages : kPaceMessages;
-    if (m_updateMessages != 0 && m_updateMessages % run == 0) {
-        Pause(m_withdrawalPace ? kWithdrawalPaceMs : kPaceMs);
+    if (m_updateMessages != 0 && m_updateMessages % kPaceMessages == 0) {
+        Pause(kPaceMs);
     }
     ++m_updateMessages;
     return SendMessage(message, router, to);
@@ -268,7 +267,6 @@ void EventHandler::SendUpdate(int kind, const Destination& to)
     Trace(kTraceInfo, "\nRouter %1 sending %2\n", m_name, UpdateKindText(kind));
     uint32_t sent = 0;
     m_updateMessages = 0;
-    m_withdrawalPace = kind == kStopUpdate;
     if (router.present) {
         const Message templ = MakeTemplate(router);
         Message working(templ);
@@ -317,7 +315,6 @@ void EventHandler::SendRoutes(uint32_t rangeId, uint32_t first, uint32_t end, bo
     Message working(templ);
     uint32_t sent = 0;
     m_updateMessages = 0;
-    m_withdrawalPace = withdraw;
     auto it = m_routes.find(rangeId);
     if (router.present && it != m_routes.end() && first < end) {
         const uint32_t metric = withdraw ? kInfinity : it->second.GetMetric();

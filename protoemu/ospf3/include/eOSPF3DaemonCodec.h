@@ -37,7 +37,11 @@ public:
 
     // The SRGBs learned from router-information LSAs, by advertising router.
     using SrgbRanges = std::vector<std::pair<uint32_t, uint32_t>>;
-    void AddSrgbRange(uint32_t advertisingRouter, uint32_t firstLabel, uint32_t rangeSize);
+    // One router-information LSA's ranges, in its order, as the router's
+    // SRGB: a router has one SRGB however many of those LSAs carry
+    // ranges, the one of the lowest `precedence` offered (the first of
+    // equals); an offer of no ranges changes nothing.
+    void OfferSrgbRanges(uint32_t advertisingRouter, uint64_t precedence, const SrgbRanges& ranges);
     // A copy of the router's ranges; false when none are registered.
     bool FindSrgbRanges(uint32_t advertisingRouter, SrgbRanges& out) const;
     void ClearSrgbRanges();
@@ -65,5 +69,9 @@ private:
     uint32_t m_exportContext = 0;                 // passed with every prefix batch; nothing sets it
     // Guards m_learnedSrgbRanges and m_requestPath.
     mutable std::mutex m_learnedLock;
-    std::map<uint32_t, SrgbRanges> m_learnedSrgbRanges;
+    struct LearnedSrgb {
+        uint64_t precedence;
+        SrgbRanges ranges;
+    };
+    std::map<uint32_t, LearnedSrgb> m_learnedSrgbRanges;
 };

@@ -15,8 +15,9 @@
 //
 // The decoder reads within the bytes it is given and writes nothing into
 // them. Router-information LSAs make no record: their SRGBs go to the
-// handler's registry, through which SID indexes of later LSAs of the same
-// advertising router become labels.
+// handler's registry, which keeps one a router (RFC 8665 3.2), through
+// which SID indexes of the router's LSAs become labels; those of a block
+// are offered before the block's other LSAs are read.
 #pragma once
 
 #include <cstddef>

@@ -230,6 +230,67 @@ TEST_F(OSPF3Learned, GraceTlvsInEitherOrder)
     }
 }
 
+// `lsa` as `router` advertises it under link state ID `id`.
+Bytes As(uint32_t router, uint32_t id, Bytes lsa)
+{
+    const Bytes words = Cat({W(id), W(router)});
+    std::copy(words.begin(), words.end(), lsa.begin() + 4);
+    return lsa;
+}
+
+// A router of several router-information LSAs (area, AS and link scope,
+// several instance IDs, some with SID/Label ranges, some without) has one
+// SRGB, that of its area-scoped LSA of the smallest instance ID that
+// carries ranges (RFC 8665 3.2), wherever that LSA lies in the block: the
+// learned rows show it once, its indexes become labels inside it only, an
+// index past it stays an index. A router with ranges in its AS- and
+// link-scoped LSAs alone takes the AS-scoped ones; a later block of the
+// answer keeps the SRGB an earlier one gave.
+TEST_F(OSPF3Learned, ARouterOfSeveralRouterInformationLsasHasOneSrgb)
+{
+    constexpr uint32_t kOther = 0x0A000009;
+    const Bytes adjIndex = Tlv(5, Cat({Bytes{0x30, 0, 0, 0}, W(9)}));
+    const Bytes eRouter = Lsa(0xA021, 1, Cat({W(0x01000033), Tlv(1, Cat({Bytes{1, 0}, H(10), W(5), W(6),
+                                                                         W(0x0A000002), adjIndex}))}));
+    const Bytes capabilities = Tlv(1, W(0));
+    const Bytes algorithms = Tlv(8, Bytes{0, 1});
+    const Bytes first = Block(
+        {As(kAdvertising, 10, EIntra(5, 8)), Lsa(0xC00C, 0, Range(1000, 50000)),
+         Lsa(0xA00C, 0, Cat({capabilities, algorithms})), Lsa(0xA00C, 4, Range(100, 70000)),
+         Lsa(0xA00C, 2, Cat({capabilities, Range(100, 16000), algorithms, Range(50, 20000)})),
+         Lsa(0x800C, 1, Range(500, 90000)), Lsa(0xA00C, 3, Range(1000, 40000)), eRouter,
+         As(kAdvertising, 11, EIntra(120, 8)), As(kAdvertising, 12, EIntra(149, 8)),
+         As(kAdvertising, 13, EIntra(150, 8)), As(kAdvertising, 14, EIntra(1000, 8)),
+         As(kOther, 0, Lsa(0x800C, 0, Range(10, 30000))), As(kOther, 1, Lsa(0xC00C, 0, Range(20, 60000))),
+         As(kOther, 15, EIntra(15, 8)), As(kOther, 16, EIntra(25, 8))},
+        0);
+    const Bytes second = Block({Lsa(0xA00C, 7, Range(100, 70000)), As(kAdvertising, 17, EIntra(5, 8)), eRouter});
+    std::string text;
+    for (const Bytes* block : {&first, &second}) {
+        EOSPF3LearnedLSAMessage m;
+        m.handler = &handler;
+        ASSERT_EQ(m.Decode(block->data(), block->size()), block->size());
+        const auto db = EOSPF3PerKindLsaTables(m);
+        for (const auto& row : Cells(*db, "routerLsaTable")) {
+            text += "router " + row.at("advRouterID") + " " + row.at("srgb") + "adj " + row.at("adjSID") + "\n";
+        }
+        for (const auto& row : Cells(*db, "intraAreaPrefixLsaTable")) {
+            text += "prefix " + row.at("advRouterID") + " " + row.at("linkStateId") + " " + row.at("prefixSID") + "\n";
+        }
+    }
+    EXPECT_EQ(text,
+              "router 10.0.0.1 16000-100 20000-50 adj 16009\n"
+              "prefix 10.0.0.1 0.0.0.10 16005\n"
+              "prefix 10.0.0.1 0.0.0.11 20020\n"
+              "prefix 10.0.0.1 0.0.0.12 20049\n"
+              "prefix 10.0.0.1 0.0.0.13 150\n"
+              "prefix 10.0.0.1 0.0.0.14 1000\n"
+              "prefix 10.0.0.9 0.0.0.15 60015\n"
+              "prefix 10.0.0.9 0.0.0.16 25\n"
+              "router 10.0.0.1 16000-100 20000-50 adj 16009\n"
+              "prefix 10.0.0.1 0.0.0.17 16005\n");
+}
+
 TEST_F(OSPF3Learned, ERouterLinkWithAnAdjSidIndex)
 {
     Decode(Block({Lsa(0xA00C, 0, Range(8000, 16000))}));
@@ -378,7 +439,7 @@ TEST(OSPF3LearnedTables, ALearnedRequestNamesItsRouterAndForgetsTheRanges)
     router.SetEnabled(true);
     const uint32_t id = lab.Root().AddRouter(router);
     EOSPF3ProtocolHandler handler(&lab.port, &lab.stats);
-    handler.AddSrgbRange(kAdvertising, 16000, 8000);
+    handler.OfferSrgbRanges(kAdvertising, 0, {{16000, 8000}});
     EmProto_EArchive ar;
     ar.SetMode(EmProto_EArchive::kModeStoring);
     EmProto_EComponentId path;
@@ -402,8 +463,7 @@ TEST(OSPF3LearnedTables, ALearnedRequestNamesItsRouterAndForgetsTheRanges)
 
 TEST_F(OSPF3Learned, TablesByKind)
 {
-    handler.AddSrgbRange(kAdvertising, 100, 20);
-    handler.AddSrgbRange(kAdvertising, 500, 8);
+    handler.OfferSrgbRanges(kAdvertising, 0, {{100, 20}, {500, 8}});
     const Bytes link = Cat({Bytes{1, 0}, H(10), W(5), W(6), W(0x0A000002)});
     const Bytes external = Cat({W(0x00000014), Bytes{64, 0}, H(0), Prefix64()});
     const Bytes linkLsa = Cat({W(0x01000013), W(0xfe800000), W(0), W(0), W(1), W(2), Bytes{64, 0x20, 0, 0}, Prefix64(),
@@ -440,7 +500,7 @@ TEST_F(OSPF3Learned, TablesByKind)
 // each column's count of values and of the runs it keeps them in.
 TEST_F(OSPF3Learned, TablesByKindGoldens)
 {
-    handler.AddSrgbRange(kAdvertising, 100, 20);
+    handler.OfferSrgbRanges(kAdvertising, 0, {{100, 20}});
     const Bytes link1 = Cat({Bytes{1, 0}, H(10), W(5), W(6), W(0x0A000002)});
     const Bytes link2 = Cat({Bytes{2, 0}, H(20), W(7), W(8), W(0x0A000003)});
     const auto prefix = [](uint8_t options, uint32_t low) {
@@ -1026,7 +1086,7 @@ TEST_F(OSPF3Learned, ShortAndMalformedAnswersAreTheirGoldens)
                                               Lsa(0x20FF, 9, {}), router}), 164,
          "id=1 adv=167772161 seq=2147483653 age=7 kind=0 flags=2 first=0 count=1 ref=0 res=0 w=275,0,0,0 link(1,0,0,10,5,6,167772162,0) |id=1 adv=167772161 seq=2147483653 age=7 kind=0 flags=2 first=1 count=1 ref=0 res=0 w=275,0,0,0 link(1,0,0,10,5,6,167772162,0) |lists 2,2,0,0,0,0,0"},
         {"router information between", Block({router, Lsa(0xA00C, 0, Range(8000, 16000)), network, router}), 156,
-         "id=1 adv=167772161 seq=2147483653 age=7 kind=0 flags=2 first=0 count=1 ref=0 res=0 w=275,0,0,0 link(1,0,0,10,5,6,167772162,0) |id=2 adv=167772161 seq=2147483653 age=7 kind=1 flags=0 first=0 count=2 ref=0 res=0 w=19,0,0,0 router(167772161) router(167772162) |id=1 adv=167772161 seq=2147483653 age=7 kind=0 flags=2 first=1 count=1 ref=0 res=0 w=275,0,1,0 link(1,0,0,10,5,6,167772162,0) srgb(16000,8000) |lists 3,2,2,0,0,1,0"},
+         "id=1 adv=167772161 seq=2147483653 age=7 kind=0 flags=2 first=0 count=1 ref=0 res=0 w=275,0,1,0 link(1,0,0,10,5,6,167772162,0) srgb(16000,8000) |id=2 adv=167772161 seq=2147483653 age=7 kind=1 flags=0 first=0 count=2 ref=0 res=0 w=19,0,0,0 router(167772161) router(167772162) |id=1 adv=167772161 seq=2147483653 age=7 kind=0 flags=2 first=1 count=1 ref=0 res=0 w=275,1,1,0 link(1,0,0,10,5,6,167772162,0) srgb(16000,8000) |lists 3,2,2,0,0,2,0"},
         {"empty lists between", Block({Lsa(0x2001, 1, W(0x01000033)), Lsa(0x2002, 2, W(0x13)),
                                        Lsa(0x2009, 3, Cat({H(0), H(0x2001), W(0), W(kAdvertising)})),
                                        Lsa(0x0008, 5, Cat({W(0x01000013), W(0xfe800000), W(0), W(0), W(1), W(0)})),
@@ -1129,7 +1189,7 @@ TEST_F(OSPF3Learned, AnAnswerOfEveryKindInTurnIsItsGolden)
     EXPECT_EQ(Decode(first), first.size());
     EXPECT_EQ(Decode(second), second.size());
     const std::string dump = RecordDump(message);
-    EXPECT_EQ(Digest(dump), "2820668:b46bf6d0f0233e08") << dump.substr(dump.size() - 200);
+    EXPECT_EQ(Digest(dump), "774730:84fae5bfccf8b915") << dump.substr(dump.size() - 200);
 }
 
 

@@ -93,24 +93,19 @@ public:
     // return with the next regular update.
     static constexpr uint32_t kMaxReadvertised = 100;
     static constexpr int kDefaultInterval = 30;
-    // A long update goes out in runs of kPaceMessages messages, kPaceMs
-    // apart: a burst of thousands of datagrams overflows a peer's receive
-    // buffer. FRR's ripd took a 100,000-route update whole at this pace
-    // (2,500 datagrams a second) and lost datagrams of it at twice the pace
-    // or sent at once. An update of one run is never slowed.
-    static constexpr uint32_t kPaceMessages = 25;
-    static constexpr uint32_t kPaceMs = 10;
-    // A withdrawal that no later update repeats (the router's stop, a
-    // client's withdrawal of routes) goes out gentler, in runs of
-    // kWithdrawalPaceMessages messages kWithdrawalPaceMs apart (625
-    // datagrams a second): a regular update heals what a peer lost of it 30
-    // s later, a lost poison leaves its routes at the peer until they time
-    // out (RFC 2453 section 3.10.1 asks triggered updates to spare the
-    // peers). FRR's ripd, holding 100,000 of our routes on a loaded host,
-    // lost 1 to 3 per cent of a stop's datagrams at the update's pace and
-    // none at this one.
-    static constexpr uint32_t kWithdrawalPaceMessages = 5;
-    static constexpr uint32_t kWithdrawalPaceMs = 8;
+    // Whatever the engine sends of its table (a regular, triggered or
+    // answering update, a client's withdrawal or re-advertisement, the
+    // withdrawal of everything as the router stops) goes out in runs of
+    // kPaceMessages messages kPaceMs apart (625 datagrams a second): a burst
+    // overflows a peer's receive buffer, and what a peer lost of an update
+    // it holds only after the next one, 30 s later, of a withdrawal sent
+    // once not until its routes time out (RFC 2453 section 3.10.1 asks
+    // triggered updates to spare the peers). FRR's ripd, sent 100,000
+    // routes, lost datagrams of the first update and of a stop in runs of
+    // 25 messages 10 ms apart (2,500 a second) and none at this pace. An
+    // update of one run is never slowed.
+    static constexpr uint32_t kPaceMessages = 5;
+    static constexpr uint32_t kPaceMs = 8;
     // Silent peers are forgotten after the route timeout of RFC 2453
     // section 3.8; the table holds at most this many.
     static constexpr int32_t kPeerTimeoutMs = 180000;
@@ -235,8 +230,7 @@ private:
                   const RouterSettings& router) const;
     Message MakeTemplate(const RouterSettings& router) const;
     bool SendMessage(const Message& message, const RouterSettings& router, const Destination& to);
-    // SendMessage for a message of the update under way, paced (at the
-    // withdrawal's pace while m_withdrawalPace is set).
+    // SendMessage for a message of the update under way, paced.
     bool SendUpdateMessage(const Message& message, const RouterSettings& router, const Destination& to);
     void SendRoutes(uint32_t rangeId, uint32_t first, uint32_t end, bool withdraw);
 
@@ -269,7 +263,6 @@ private:
     int m_socket = -1;
     int m_sendType = 0;
     uint32_t m_updateMessages = 0;  // messages of the update under way so far
-    bool m_withdrawalPace = false;  // the update under way is a withdrawal sent once
     EmProto_EIPMaskedAddress m_interfaceAddress;
     // The router as the last update read it: a router removed from the
     // configuration still withdraws what it advertised with it.

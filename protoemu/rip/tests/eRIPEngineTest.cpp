@@ -151,68 +151,85 @@ TEST_F(RIPEngine, AShortUpdateIsNotPaced)
     EXPECT_EQ(sent.front().at, sent.back().at);
 }
 
-// Two runs and one message more: the engine pauses twice, on the clock.
-TEST_F(RIPEngine, ALongUpdateIsPacedInRuns)
+// Whatever the engine sends of its table leaves paced alike, on the clock:
+// the first update of its start, a periodic one, a triggered one, an answer
+// to a request, a client's withdrawal and the withdrawal of its stop, each
+// in runs of 5 messages 8 ms apart (the pace FRR's ripd took 100,000 routes
+// whole at), every update's runs counted afresh.
+TEST_F(RIPEngine, EveryUpdateIsPacedAsTheStopIs)
 {
-    const unsigned run = EventHandler::kPaceMessages;
-    const uint64_t start = clock->NowMs();
-    StartWith(QuietRouter(), "30.0.0.0", (2 * run + 1) * 25);
-    const std::vector<Sent> sent = engine->TakeSent();
-    ASSERT_EQ(sent.size(), 2 * run + 1);
-    EXPECT_EQ(engine->pauses, (std::vector<std::size_t>{run, 2 * run}));
-    for (std::size_t i = 0; i < sent.size(); ++i) {
-        EXPECT_EQ(sent[i].at, start + EventHandler::kPaceMs * (i / run)) << i;
-    }
-    EXPECT_EQ(RoutesOf(sent).size(), (2 * run + 1) * 25);
-    // The next update starts its runs afresh.
-    engine->pauses.clear();
-    engine->Advance(*clock, 30000);
-    EXPECT_EQ(engine->TakeSent().size(), 2 * run + 1);
-    EXPECT_EQ(engine->pauses, (std::vector<std::size_t>{run, 2 * run}));
-}
-
-// A withdrawal that no later update repeats, a client's withdrawal of
-// routes or the router's stop, leaves in shorter runs further apart than an
-// update does, on the clock; an update of the same routes is not slowed.
-TEST_F(RIPEngine, AWithdrawalSentOnceLeavesInGentlerRuns)
-{
-    const unsigned run = EventHandler::kWithdrawalPaceMessages;
-    const unsigned messages = 3 * run + 1;
-    ASSERT_LT(messages, EventHandler::kPaceMessages);
-    StartWith(QuietRouter(), "30.0.0.0", messages * 25);
-    EXPECT_EQ(engine->TakeSent().size(), messages);
-    world->AddRange(path, Range("31.0.0.0", 24, messages * 25, 5));
-    engine->Handle(EventHandler::kTriggeredUpdate);
-    EXPECT_EQ(engine->TakeSent().size(), messages);
-    EXPECT_TRUE(engine->pauses.empty()) << "the updates went out in one run each";
-
+    constexpr unsigned run = 5;
+    constexpr uint64_t apartMs = 8;
+    const unsigned routes = (3 * run + 1) * 25;
     struct Case {
         const char* what;
-        std::function<void()> withdraw;
+        std::function<uint64_t()> send;  // the time its first message is due
+        unsigned routes;
         const char* first;
         const char* last;
     };
     const Case cases[] = {
-        {"a client withdraws all of the first range",
-         [&] { engine->Scheduled(range, WithdrawRequest(21, range, 100)); }, "30.0.0.0/24 16", "30.1.143.0/24 16"},
-        {"the router stops: the second range is what it still advertises",
-         [&] { engine->Handle(EStateMachineEvent::kStop); }, "31.0.0.0/24 16", "31.1.143.0/24 16"},
+        {"the first update, of the start",
+         [&] {
+             const uint64_t at = clock->NowMs();
+             StartWith(QuietRouter(), "30.0.0.0", routes);
+             return at;
+         },
+         routes, "30.0.0.0/24 3", "30.1.143.0/24 3"},
+        {"a periodic update",
+         [&] {
+             const uint64_t at = engine->DueAt(EventHandler::kTimerUpdate);
+             engine->Advance(*clock, at - clock->NowMs());
+             return at;
+         },
+         routes, "30.0.0.0/24 3", "30.1.143.0/24 3"},
+        {"a triggered update of a range added",
+         [&] {
+             world->AddRange(path, Range("31.0.0.0", 24, routes, 5));
+             const uint64_t at = clock->NowMs();
+             engine->Handle(EventHandler::kTriggeredUpdate);
+             return at;
+         },
+         routes, "31.0.0.0/24 5", "31.1.143.0/24 5"},
+        {"an answer to a request for the whole table",
+         [&] {
+             const uint64_t at = clock->NowMs();
+             engine->Receive(EmProto_eHal::RIP::GeneralRequest(2), "10.0.0.2");
+             return at;
+         },
+         2 * routes, "30.0.0.0/24 3", "31.1.143.0/24 5"},
+        {"a client's withdrawal of all of the first range",
+         [&] {
+             const uint64_t at = clock->NowMs();
+             engine->Scheduled(range, WithdrawRequest(21, range, 100));
+             return at;
+         },
+         routes, "30.0.0.0/24 16", "30.1.143.0/24 16"},
+        {"the stop, of what the router still advertises",
+         [&] {
+             const uint64_t at = clock->NowMs();
+             engine->Handle(EStateMachineEvent::kStop);
+             return at;
+         },
+         routes, "31.0.0.0/24 16", "31.1.143.0/24 16"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        engine->pauses.clear();
-        const uint64_t start = clock->NowMs();
-        c.withdraw();
+        if (engine) engine->pauses.clear();
+        const uint64_t start = c.send();
         const std::vector<Sent> sent = engine->TakeSent();
+        const std::size_t messages = (c.routes + 24) / 25;
         ASSERT_EQ(sent.size(), messages);
-        EXPECT_EQ(engine->pauses, (std::vector<std::size_t>{run, 2 * run, 3 * run}));
+        std::vector<std::size_t> pauses;
+        for (std::size_t n = run; n < messages; n += run) pauses.push_back(n);
+        EXPECT_EQ(engine->pauses, pauses);
         for (std::size_t i = 0; i < sent.size(); ++i) {
-            EXPECT_EQ(sent[i].at, start + EventHandler::kWithdrawalPaceMs * (i / run)) << i;
+            EXPECT_EQ(sent[i].at, start + apartMs * (i / run)) << i;
         }
-        const std::vector<std::string> routes = RoutesOf(sent);
-        ASSERT_EQ(routes.size(), messages * 25);
-        EXPECT_EQ(routes.front(), c.first);
-        EXPECT_EQ(routes.back(), c.last);
+        const std::vector<std::string> sentRoutes = RoutesOf(sent);
+        ASSERT_EQ(sentRoutes.size(), c.routes);
+        EXPECT_EQ(sentRoutes.front(), c.first);
+        EXPECT_EQ(sentRoutes.back(), c.last);
     }
 }
 

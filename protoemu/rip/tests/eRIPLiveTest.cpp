@@ -3,11 +3,16 @@
 // route, the next hop given or the emulated router, the metric plus one),
 // the port must hear the peer's updates without finding fault in them,
 // answer its request, and empty the peer's table by a withdrawal (metric
-// 16) and by its stop (a withdrawal of everything, at once); passwords and
-// RIP-1 broadcasts must work as RFC 2453 has them.
+// 16) and by its stop (a withdrawal of everything, at once); a table of
+// 100,000 routes must reach FRR whole in one update, and leave it in one
+// stop; passwords and RIP-1 broadcasts must work as RFC 2453 has them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ripLiveSupport.h"
 
@@ -28,6 +33,7 @@ struct FrrRip {
     std::string authentication;  // the interface's password, or none
     int version = 2;
     std::string timers = "5 15 10";  // update, timeout, garbage; empty: FRR's own (30 180 120)
+    bool passive = false;            // FRR sends no updates on vF
 };
 
 std::string RipdConfig(const FrrRip& f)
@@ -40,6 +46,7 @@ std::string RipdConfig(const FrrRip& f)
     }
     c << "router rip\n version " << f.version << "\n network vF\n redistribute connected\n";
     if (!f.timers.empty()) c << " timers basic " << f.timers << "\n";
+    if (f.passive) c << " passive-interface vF\n";
     return c.str();
 }
 
@@ -100,6 +107,30 @@ long FrrRipRouteCount(testsupport::PeerLab& lab)
     static const std::regex rip("\"rib\":\\s*([0-9]+),[^}]*\"type\":\\s*\"rip\"");
     std::smatch m;
     return std::regex_search(json, m, rip) ? std::stol(m[1].str()) : 0;
+}
+
+// A UDP counter of the peer's namespace, from /proc/net/snmp
+// ("RcvbufErrors": the datagrams dropped for want of room in a socket's
+// receive buffer); -1 when it gave none.
+long PeerUdpCounter(testsupport::PeerLab& lab, const std::string& counter)
+{
+    const std::string text = testsupport::Output("ip netns exec " + lab.Peer() + " cat /proc/net/snmp");
+    std::istringstream in(text);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("Udp: ", 0) != 0) continue;
+        std::istringstream fields(line.substr(5));
+        std::vector<std::string> words;
+        for (std::string w; fields >> w;) words.push_back(w);
+        if (names.empty()) {
+            names = words;
+            continue;
+        }
+        for (std::size_t i = 0; i < names.size() && i < words.size(); ++i) {
+            if (names[i] == counter) return std::stol(words[i]);
+        }
+    }
+    return -1;
 }
 
 std::set<std::string> Expected(const std::string& head, int first, int count, int metric, const std::string& via)
@@ -294,28 +325,62 @@ TEST(LiveRIPBird, OurStopWithdrawsOurRoutesFromBirdAtOnce)
     EXPECT_TRUE(Forgets(lab, true, "47.0.", kWithdrawn, kQuickStep)) << lab.Birdc("show route protocol rip1");
 }
 
-
-// Stopped while FRR holds 100,000 of its routes, the port withdraws them
-// all in one pass that FRR takes whole: its table ends without any of them
-// long before its own time-out (180 s) could empty it.
-TEST(LiveRIPFrr, OurStopOfAHundredThousandRoutesLeavesFrrWithNone)
+// 100,000 routes reach FRR whole in our first update: it arrives paced (in
+// the capture of its first datagrams no 6 lie within 4 ms, half the pace's
+// pause), none of its datagrams overflows ripd's socket, and FRR holds
+// every route long before our next update (an interval of 10 minutes here)
+// could bring it what it lost. Stopped, the port withdraws them all in one
+// pass that FRR takes whole too: its table ends without any of them long
+// before its own time-out (180 s) could empty it.
+TEST(LiveRIPFrr, AHundredThousandRoutesReachFrrWholeInOurFirstUpdateAndOurStopLeavesItNone)
 {
     if (const std::string missing = LiveRipMissing(false); !missing.empty()) GTEST_SKIP() << missing;
+    if (access("/usr/bin/tshark", X_OK) != 0) GTEST_SKIP() << "tshark is not installed";
     constexpr long kRoutes = 100000;
+    constexpr std::size_t kCaptured = 200;
     testsupport::PeerLab lab("ripmany", "10.77.0");
     ASSERT_TRUE(lab.Build("198.51.100.1/24")) << "cannot create the network namespaces";
     FrrRip frr;
     frr.timers.clear();
+    // ripd, passive, still asks for its neighbours' tables as it starts;
+    // an answer of ours goes out after our first update, paced as it is.
+    frr.passive = true;
     ASSERT_TRUE(StartFrr(lab, frr)) << "FRR did not start";
     LiveRipPort live(lab.Emulated());
     ASSERT_TRUE(live.inside.Entered());
-    const EmProto_EComponentId router = live.AddRouter(LiveRouter(lab.EmulatedAddress()));
+    ERIPRouter r = LiveRouter(lab.EmulatedAddress());
+    r.SetUpdateInterval(600);
+    r.SetUpdateJitter(0);
+    // The update is all the router sends.
+    r.SetSendRequestAtStart(false);
+    const EmProto_EComponentId router = live.AddRouter(r);
     live.AddRange(router, LiveRange("30.0.0.0", kRoutes, 2));
+    const long dropsBefore = PeerUdpCounter(lab, "RcvbufErrors");
+    ASSERT_GE(dropsBefore, 0) << "no UDP counters in FRR's namespace";
+    const std::string pcap = lab.Net().Dir() + "/update.pcap";
+    ASSERT_TRUE(lab.Net().StartCapture("F", "vF", "udp port 520 and src host " + lab.EmulatedAddress(), pcap))
+        << "tshark did not start capturing";
     live.Start();
-    long held = -1;
-    ASSERT_TRUE(testsupport::Eventually([&] { return (held = FrrRipRouteCount(lab)) == kRoutes; },
-                                        std::chrono::seconds(90), kPeerStep))
-        << "FRR holds " << held << " RIP routes";
+    ASSERT_TRUE(lab.Net().WaitForCapturedFrames(kCaptured)) << "our update did not reach FRR's side";
+    lab.Net().StopCapture();
+    std::vector<double> at;
+    std::istringstream times(testsupport::Output("tshark -n -r " + pcap + " -T fields -e frame.time_epoch"));
+    for (std::string line; std::getline(times, line);) at.push_back(std::stod(line));
+    ASSERT_GE(at.size(), kCaptured);
+    double closest = 1;
+    for (std::size_t i = 0; i + 5 < at.size(); ++i) closest = std::min(closest, at[i + 5] - at[i]);
+    EXPECT_GE(closest, 0.004) << "the closest 6 datagrams of our first update, in seconds";
+
+    long held = -1, drops = 0;
+    // A datagram ripd had no room for ends the wait.
+    EXPECT_TRUE(testsupport::Eventually(
+        [&] {
+            drops = PeerUdpCounter(lab, "RcvbufErrors") - dropsBefore;
+            return (held = FrrRipRouteCount(lab)) == kRoutes || drops != 0;
+        },
+        std::chrono::seconds(60), kPeerStep));
+    EXPECT_EQ(held, kRoutes) << "FRR held " << held << " RIP routes when the wait ended";
+    EXPECT_EQ(drops, 0) << "datagrams of our first update ripd's socket had no room for";
 
     live.handler->Stop();
     // FRR drops a withdrawn route as the datagram arrives; what it still
@@ -324,4 +389,6 @@ TEST(LiveRIPFrr, OurStopOfAHundredThousandRoutesLeavesFrrWithNone)
                                         std::chrono::seconds(10), kPeerStep))
         << "FRR still holds " << held << " RIP routes; "
         << testsupport::Output("ip netns exec " + lab.Peer() + " grep Udp: /proc/net/snmp");
+    EXPECT_EQ(PeerUdpCounter(lab, "RcvbufErrors") - dropsBefore, 0)
+        << "datagrams of ours (update, answers, stop) ripd's socket had no room for";
 }
