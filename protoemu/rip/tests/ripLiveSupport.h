@@ -51,6 +51,9 @@ public:
         std::shared_ptr<std::mutex> lock = std::make_shared<std::mutex>();
         std::shared_ptr<std::condition_variable> done = std::make_shared<std::condition_variable>();
         std::shared_ptr<bool> finished = std::make_shared<bool>(false);
+        // Set by a Probe that stopped waiting: `fn` names its caller's
+        // locals, which are gone by the time a late event would run it.
+        std::shared_ptr<bool> abandoned = std::make_shared<bool>(false);
         EEventData* Clone() const override { return new Call(*this); }
         std::string ToString() const override { return "probe"; }
     };
@@ -61,8 +64,11 @@ public:
     {
         if (event.GetType() == kProbe) {
             auto* call = static_cast<Call*>(event.GetData());
-            call->fn(*this);
+            // Run under the call's lock, so that the prober either sees it
+            // finished or abandons it before it starts.
             std::lock_guard<std::mutex> guard(*call->lock);
+            if (*call->abandoned) return true;
+            call->fn(*this);
             *call->finished = true;
             call->done->notify_all();
             return true;
@@ -79,11 +85,14 @@ public:
         auto lock = call->lock;
         auto done = call->done;
         auto finished = call->finished;
+        auto abandoned = call->abandoned;
         auto* event = new EStateMachineEvent(kProbe, this, this, 0, call, kPriority);
         event->SetDropPolicy(EStateMachineEvent::kCanNotBeDropped);
         generator.PostEvent(event);
         std::unique_lock<std::mutex> guard(*lock);
-        return done->wait_for(guard, std::chrono::seconds(10), [&] { return *finished; });
+        if (done->wait_for(guard, std::chrono::seconds(10), [&] { return *finished; })) return true;
+        *abandoned = true;
+        return false;
     }
 };
 
