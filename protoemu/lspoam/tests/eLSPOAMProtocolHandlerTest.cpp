@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "testsupport/eventually.h"
+#include "eDaemonClientBodies.h"
 #include "eDaemonTranscript.h"
 #include "eEventDataFamily.h"
 #include "eFakeDaemon.h"
@@ -520,6 +521,14 @@ TEST_F(LiveDaemon, ClientCommandAndEventTranscriptIsPinned)
             EmProto_EArchive ar = PathBody(path);
             ar << enable;
             step("57 " + std::to_string(enable) + on, command(57, ar));
+        }
+        // The disable cut before or inside its flag (the whole one is
+        // "57 0" above).
+        for (const EmProto_DaemonKitTest::RequestBody& c : EmProto_DaemonKitTest::SwitchOffBodies(path)) {
+            if (c.whole) continue;
+            EmProto_EArchive ar = Writer();
+            ar.Append(c.body.GetSize(), c.body.GetData());
+            step(std::string("57 ") + c.what + on, command(57, ar));
         }
     }
     step("84 subtype 3", command(84, PathBody({101, 1, 102, 1}), 3));

@@ -5,6 +5,7 @@
 // link's names of the session data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "eArchive.h"
 #include "eClientID.h"
 #include "eConfigEventOSPF3.h"
+#include "eDaemonClientBodies.h"
 #include "eDaemonTranscript.h"
 #include "eEventDataFamily.h"
 #include "eFakeDaemon.h"
@@ -341,6 +343,33 @@ TEST_F(OSPF3Handler, ClientCommands)
     EXPECT_TRUE(handler.ProcessClientMessage(
         ClientMessage(34, 4, [&](EmProto_EArchive& ar) { missing.SerializeOut(ar); }), client));
     EXPECT_TRUE(Mark(handler).empty());
+}
+
+// A router's disable that ends before its flag, or inside it, tells the
+// daemon nothing and is dropped as unreadable; the whole one goes.
+TEST_F(OSPF3Handler, AClientEnableCutShortIsUnreadable)
+{
+    BuildTree(*first);
+    EOSPF3ProtocolHandler handler(&first->port, &first->stats);
+    handler.Start();
+    Mark(handler);
+    const EmProto_EComponentId r1 = PathOf(*first->Root().GetRouterByID(1));
+    for (const EmProto_DaemonKitTest::RequestBody& c : EmProto_DaemonKitTest::SwitchOffBodies(r1.AsVector())) {
+        SCOPED_TRACE(c.what);
+        const std::size_t traced = first->host.Traces().size();
+        EmProto_eHal::EmProto_EProtocolMessage message;
+        message.Set(57, c.body);
+        message.SetSubType(4);
+        EXPECT_FALSE(handler.ProcessClientMessage(message, EmProto_eHal::EmProto_EClientID()));
+        EXPECT_EQ(Kinds(Mark(handler)), c.whole ? std::vector<int>{12} : std::vector<int>{});
+        const std::vector<std::string> lines = first->host.Traces();
+        EXPECT_EQ(std::count_if(lines.begin() + static_cast<std::ptrdiff_t>(traced), lines.end(),
+                                [](const std::string& line) {
+                                    return line.find("Unreadable OSPFv3 client request dropped\n") != std::string::npos;
+                                }),
+                  c.whole ? 0 : 1);
+    }
+    handler.Stop();
 }
 
 TEST_F(OSPF3Handler, TraceLevelsOutsideOneToEightAreSentAsZero)

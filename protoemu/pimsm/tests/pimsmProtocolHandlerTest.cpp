@@ -14,6 +14,7 @@
 
 #include "eArchive.h"
 #include "eClientID.h"
+#include "eDaemonClientBodies.h"
 #include "eEventDataFamily.h"
 #include "eFakeDaemon.h"
 #include "eFakeFilterDevice.h"
@@ -203,6 +204,16 @@ TEST_F(PIMSMHandlerDaemon, EachConfigurationEvent)
     message.SetData(data);
     EXPECT_TRUE(lab.handler->ProcessClientMessage(message, EmProto_eHal::EmProto_EClientID()));
     EXPECT_EQ(Lab::Kinds(Mark(*lab.handler)), (std::vector<int>{11, 21, 31, 41, 81, 111}));
+    // Its disable, cut before or inside the flag, switches nothing and is
+    // dropped as unreadable; the whole one goes.
+    for (const EmProto_DaemonKitTest::RequestBody& c : EmProto_DaemonKitTest::SwitchOffBodies(PathOf(router).AsVector())) {
+        SCOPED_TRACE(c.what);
+        const int unreadable = lab.port.Count("Unreadable PIM-SM client request dropped\n");
+        message.SetData(c.body);
+        EXPECT_EQ(lab.handler->ProcessClientMessage(message, EmProto_eHal::EmProto_EClientID()), c.whole);
+        EXPECT_EQ(Lab::Kinds(Mark(*lab.handler)), c.whole ? std::vector<int>{12} : std::vector<int>{});
+        EXPECT_EQ(lab.port.Count("Unreadable PIM-SM client request dropped\n"), unreadable + (c.whole ? 0 : 1));
+    }
 
     // Trace level 9 goes down as 0; the line names 9.
     EEventDataPIMSM nine(9, EEventDataPIMSM::kSetTraceLevelEvent);
