@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <exception>
 #include <span>
-#include <vector>
 
 #include "eArchive.h"
 #include "eClientID.h"
@@ -60,38 +59,10 @@ bool RunClientCommand(Handler& handler, std::span<const ClientCommand<Handler>> 
     return rules.otherAnswer;
 }
 
-// What `read(fields)` takes from the request's unread bytes, the request
-// moved past it; a request that ends before the fields do is unreadable.
-// The archive reads past its end as 0 and a token cut at its very end (no
-// blank behind it) as whole, so the fields are read from the bytes with
-// one blank put behind them: a read that reaches that blank ran past the
-// request, whether a field is missing or cut inside, and the reader's
-// position stays past it whatever is read after, so one look at the end
-// tells.
-template <class Read>
-auto ReadWhole(EmProto_EArchive& request, Read read)
-{
-    const unsigned length = request.Remaining();
-    const unsigned char* unread = request.GetBuffer().GetData() + request.GetReadPosition();
-    EmProto_EArchive fields;
-    fields.SetMode(EmProto_EArchive::kModeLoading);
-    fields.SetBuffer(EmProto_EBlob(length != 0 ? unread : nullptr, length, " ", 1), false);
-    auto value = read(fields);
-    const unsigned taken = fields.GetReadPosition();
-    if (taken > length) EMPROTO_SERIALIZE_ERROR("EmProto_DaemonKit::ReadWhole");
-    std::vector<unsigned char> skipped(taken);
-    request.GetRaw(skipped.data(), taken);
-    return value;
-}
-
 // The object path a client's request starts with, whole.
 inline EmProto_EComponentId ReadPath(EmProto_EArchive& request)
 {
-    return ReadWhole(request, [](EmProto_EArchive& fields) {
-        EmProto_EComponentId path;
-        path.SerializeIn(fields);
-        return path;
-    });
+    return EmProto_ReadWhole<EmProto_EComponentId>(request);
 }
 
 // The switch of a handler's objects in its daemon alone: the object of
@@ -112,11 +83,7 @@ template <class Handler, bool Answer, auto Switched = &SwitchInDaemon<Handler>>
 bool SwitchedByClient(Handler& handler, EmProto_EArchive& request, const EmProto_eHal::EmProto_EClientID&)
 {
     const EmProto_EComponentId path = ReadPath(request);
-    const bool enable = ReadWhole(request, [](EmProto_EArchive& fields) {
-        bool flag = false;
-        fields >> flag;
-        return flag;
-    });
+    const bool enable = EmProto_ReadWhole<bool>(request);
     Switched(handler, path, enable);
     return Answer;
 }

@@ -4,8 +4,10 @@
 // read as 0 or as whole. Only the whole body is carried out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "eArchive.h"
@@ -15,17 +17,24 @@
 namespace EmProto_DaemonKitTest {
 
 struct RequestBody {
-    const char* what;
+    std::string what;
     EmProto_EBlob body;
     bool whole;
 };
 
-inline std::string PathText(const std::vector<uint32_t>& path)
+// The archive text of the values, one behind the other.
+template <class... Values>
+std::string Text(const Values&... values)
 {
     EmProto_EArchive ar;
     ar.SetMode(EmProto_EArchive::kModeStoring);
-    EmProto_EComponentId(path).SerializeOut(ar);
+    (ar << ... << values);
     return ar.ToText();
+}
+
+inline std::string PathText(const std::vector<uint32_t>& path)
+{
+    return Text(EmProto_EComponentId(path));
 }
 
 inline EmProto_EBlob Body(const std::string& text)
@@ -33,14 +42,30 @@ inline EmProto_EBlob Body(const std::string& text)
     return EmProto_EBlob(text.data(), static_cast<unsigned>(text.size()));
 }
 
+// `whole`, then each of its cuts (what it is, how many bytes it keeps) but
+// one that keeps as many bytes as a body before it.
+inline std::vector<RequestBody> Cuts(const std::string& whole,
+                                     const std::vector<std::pair<std::string, std::size_t>>& cuts)
+{
+    std::vector<RequestBody> bodies = {{"whole", Body(whole), true}};
+    std::vector<std::size_t> kept = {whole.size()};
+    for (const auto& [what, length] : cuts) {
+        bool again = false;
+        for (std::size_t k : kept) again = again || k == length;
+        if (again) continue;
+        kept.push_back(length);
+        bodies.push_back({what, Body(whole.substr(0, length)), false});
+    }
+    return bodies;
+}
+
 // A request that switches the object of `path` off: the path, then the
 // flag 0, which a cut body read as whole would take for its flag.
 inline std::vector<RequestBody> SwitchOffBodies(const std::vector<uint32_t>& path)
 {
-    const std::string whole = PathText(path) + "0 ";
-    return {{"whole", Body(whole), true},
-            {"ends after the path", Body(PathText(path)), false},
-            {"ends inside the flag", Body(whole.substr(0, whole.size() - 1)), false}};
+    const std::string head = PathText(path);
+    const std::string whole = head + "0 ";
+    return Cuts(whole, {{"ends after the path", head.size()}, {"ends inside the flag", whole.size() - 1}});
 }
 
 // A request that is an object's path alone (at least one id): whole, then
@@ -49,9 +74,29 @@ inline std::vector<RequestBody> PathBodies(const std::vector<uint32_t>& path)
 {
     const std::string whole = PathText(path);
     const std::string last = std::to_string(path.back()) + " ";
-    return {{"whole", Body(whole), true},
-            {"ends before its last id", Body(whole.substr(0, whole.size() - last.size())), false},
-            {"ends inside its last id", Body(whole.substr(0, whole.size() - 1)), false}};
+    return Cuts(whole, {{"ends before its last id", whole.size() - last.size()},
+                        {"ends inside its last id", whole.size() - 1}});
+}
+
+// A request of fields behind one another, each its archive text, the
+// object's path (or list) first: whole, then ending after that first
+// field, before the last field and inside it.
+inline std::vector<RequestBody> FieldBodies(const std::vector<std::string>& fields)
+{
+    std::string whole;
+    for (const std::string& field : fields) whole += field;
+    return Cuts(whole, {{"ends after its first field", fields.front().size()},
+                        {"ends before its last field", whole.size() - fields.back().size()},
+                        {"ends inside its last field", whole.size() - 1}});
+}
+
+// `whole` and every shorter start of it, each of which a reader of the
+// whole request refuses, wherever the cut falls.
+inline std::vector<RequestBody> EveryCut(const std::string& whole)
+{
+    std::vector<std::pair<std::string, std::size_t>> cuts;
+    for (std::size_t kept = 0; kept < whole.size(); ++kept) cuts.emplace_back("ends after " + std::to_string(kept), kept);
+    return Cuts(whole, cuts);
 }
 
 }  // namespace EmProto_DaemonKitTest
