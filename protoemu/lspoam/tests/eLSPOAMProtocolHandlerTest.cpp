@@ -576,4 +576,48 @@ TEST_F(LiveDaemon, ClientCommandAndEventTranscriptIsPinned)
     EXPECT_EQ(transcript, expected.str());
 }
 
+// A trigger that ends after the interface's path, before its last item's
+// last value or inside it is not sent, and is answered as not carried out;
+// the whole one goes as before, one frame.
+TEST_F(LiveDaemon, ATriggerCutShortIsNotSent)
+{
+    using EmProto_DaemonKitTest::FieldBodies;
+    using EmProto_DaemonKitTest::PathText;
+    using EmProto_DaemonKitTest::Text;
+    auto handler = Started(*port);
+    ASSERT_TRUE(daemon.WaitForFrames(5));
+    std::size_t seen = daemon.Frames().size();
+    const std::vector<uint32_t> path = {101, 1, 102, 1};
+    std::string items;
+    {
+        EmProto_EArchive ar = Writer();
+        SerializeOut(ar, ELSPOAMLearnedTriggerItemList{{42, 0, 0}, {43, 1, 2}});
+        items = ar.ToText();
+    }
+    const std::pair<uint32_t, std::string> triggers[] = {
+        {85, Text(ELSPOAMPauseResumeReplyTriggerAttribute())},
+        {86, Text(ELSPOAMPauseResumeBFDPDUTriggerAttribute())},
+        {87, Text(ELSPOAMSetResetEchoReturnCodeTriggerAttribute())},
+        {88, Text(ELSPOAMSendTriggeredPingTriggerAttribute())},
+        {89, Text(ELSPOAMTraceRouteTriggerAttribute())},
+    };
+    for (const auto& [type, attribute] : triggers) {
+        for (const EmProto_DaemonKitTest::RequestBody& c : FieldBodies({PathText(path), attribute, items})) {
+            SCOPED_TRACE(std::to_string(type) + " " + c.what);
+            const int unread = host.Count("LSPOAM client command does not read, not carried out\n");
+            EmProto_EArchive body = Writer();
+            body.Append(c.body.GetSize(), c.body.GetData());
+            EXPECT_EQ(handler->ProcessClientMessage(Command(type, body), client), c.whole);
+            EEventDataLSPOAM mark(3, EEventDataLSPOAM::kSetTraceLevelEvent);
+            handler->SetTraceLevel(mark);
+            std::vector<DaemonFrame> frames;
+            ASSERT_TRUE(daemon.FramesBeforeMark(seen, EFakeDaemon::IsTraceLevelRequest, frames));
+            EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [](const DaemonFrame& f) { return f.app != 1; }),
+                      c.whole ? 1 : 0);
+            EXPECT_EQ(host.Count("LSPOAM client command does not read, not carried out\n"), unread + (c.whole ? 0 : 1));
+        }
+    }
+    handler->Stop();
+}
+
 }  // namespace lspoam_handler_test
