@@ -13,6 +13,7 @@
 #include "eCFMServer.h"
 #include "eClientID.h"
 #include "eComponentId.h"
+#include "eDaemonClientCommands.h"
 #include "eDaemonLearnedAnswer.h"
 #include "eDaemonTrace.h"
 #include "eOutgoingMessage.h"
@@ -120,18 +121,13 @@ bool CFMProtocolHandler::ReadLearnedRequest(uint32_t type, const EmProto_EBlob& 
         EmProto_EArchive ar;
         ar.SetMode(EmProto_EArchive::kModeLoading);
         ar.SetBuffer(data, false);
-        bridge.SerializeIn(ar);
-        // A token and its blank at least: the archive's numbers read as 0
-        // past its end rather than fail.
-        constexpr unsigned kToken = 2;
-        for (const FieldRef& field : row->fields) {
-            if (ar.Remaining() < kToken) return false;
-            ReadField(ar, request, field);
-        }
-        if (row->periodicKind) {
-            if (ar.Remaining() < kToken) return false;
-            ar >> periodicKind;
-        }
+        // Read whole: the archive's numbers read as 0 past its end, and a
+        // number cut at its very end as whole, rather than fail.
+        bridge = EmProto_DaemonKit::ReadPath(ar);
+        EmProto_ReadWhole(ar, [&](EmProto_EArchive& fields) {
+            for (const FieldRef& field : row->fields) ReadField(fields, request, field);
+            if (row->periodicKind) fields >> periodicKind;
+        });
     } catch (const std::exception&) {
         return false;
     }

@@ -110,8 +110,7 @@ using H = EIGRPProtocolHandler;
 
 bool RouteLearned(H& handler, EmProto_EArchive& request, const EmProto_eHal::EmProto_EClientID& client)
 {
-    EmProto_EComponentId path;
-    request >> path;
+    const EmProto_EComponentId path = EmProto_DaemonKit::ReadPath(request);
     ConfigEigrpServer* server = handler.GetServer();
     EIGRPOvOSSendRecvThread* adapter = handler.GetAdapter();
     const ConfigEigrpRouter* router = server != nullptr ? server->FindRouter(path) : nullptr;
@@ -119,18 +118,10 @@ bool RouteLearned(H& handler, EmProto_EArchive& request, const EmProto_eHal::EmP
     return adapter->RequestRouteLearned(*router, client) != MH::kOk;
 }
 
-// The daemon only: the configuration keeps its flags.
-bool EnableObject(H& handler, EmProto_EArchive& request, const EmProto_eHal::EmProto_EClientID&)
-{
-    EmProto_EComponentId path;
-    bool enable = false;
-    request >> path >> enable;
-    H::Objects().Switch(handler, handler.GetServer(), path, enable);
-    return true;
-}
-
+// An enable in the daemon only: the configuration keeps its flags.
 constexpr EmProto_DaemonKit::ClientCommand<H> kClientCommands[] = {
-    {H::kRouteLearnedRequest, H::kClientSubType, RouteLearned}, {H::kEnableRequest, H::kClientSubType, EnableObject}};
+    {H::kRouteLearnedRequest, H::kClientSubType, RouteLearned},
+    {H::kEnableRequest, H::kClientSubType, EmProto_DaemonKit::SwitchedByClient<H, true>}};
 
 }  // namespace
 

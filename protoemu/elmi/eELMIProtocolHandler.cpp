@@ -9,6 +9,7 @@
 #include "eConfigELMIServer.h"
 #include "eConfigCommandPath.h"
 #include "eConfigEvent.h"
+#include "eDaemonClientCommands.h"
 #include "eDaemonHandlerKit.h"
 #include "eDaemonHandlerRules.h"
 #include "eDaemonLearnedAnswer.h"
@@ -279,7 +280,7 @@ int ELMIProtocolHandler::RequestLearnedInfo(const EmProto_eHal::EmProto_EProtoco
         EmProto_EArchive ar;
         ar.SetMode(EmProto_EArchive::kModeLoading);
         ar.SetBuffer(message.GetData(), false);
-        path.SerializeIn(ar);
+        path = EmProto_DaemonKit::ReadPath(ar);
     } catch (const EmProto_ESerializeError&) {
         // No LMI named: answered as an unknown one.
         return kELMINullPointer;

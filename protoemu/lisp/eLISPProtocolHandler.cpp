@@ -164,28 +164,28 @@ void WalkEvent(LISPProtocolHandler& h, const EmProto_EMultiComponentId& ids, Wal
 
 // The learned-information request of the router the path names (and its
 // EID table for the EID-to-RLOC traffic); 1 without them or the adapter.
+// Its path and parameters are read whole: a request cut short asks nothing.
 int RequestLearnedInfo(LISPProtocolHandler& h, EmProto_EArchive& ar, const EmProto_eHal::EmProto_EClientID& client,
                        uint8_t requestCode)
 {
     ConfigLISPServer* root = h.GetServer();
     LISPOvOSSendRecvThread* adapter = h.GetAdapter();
     if (root == nullptr) return kNullPointer;
-    EmProto_EComponentId path;
-    path.SerializeIn(ar);
+    const EmProto_EComponentId path = EmProto_DaemonKit::ReadPath(ar);
     const ConfigLISPRouter* router = root->FindRouter(path.AsVector(), ELISPServerAccess::kMatchPrefix);
     if (router == nullptr) return kNullPointer;
     if (requestCode == OV_LISP_SUB_EID_RLOC_MAP_LEARNED) {
         const ConfigLISPEIDTable* table = root->FindEIDTable(path.AsVector(), ELISPServerAccess::kMatchPrefix);
         if (table == nullptr) return kNullPointer;
         ELISPRemoteEIDRlocLearnedParam param;
-        param.SerializeIn(ar);
+        EmProto_ReadWhole(ar, [&](EmProto_EArchive& fields) { param.SerializeIn(fields); });
         if (adapter == nullptr) return kNullPointer;
         return adapter->Send("SendLISPRemoteLearnedRequestMsg", kLevelFailure, [&](MH& codec) {
             return codec.SendLISPRemoteLearnedRequestMsg(*router, *table, client, requestCode, param);
         });
     }
     ELISPGeneralLearnedParam param;
-    param.ReadRequest(ar);
+    EmProto_ReadWhole(ar, [&](EmProto_EArchive& fields) { param.ReadRequest(fields); });
     if (adapter == nullptr) return kNullPointer;
     return adapter->Send("SendLISPGeneralLearnedRequestMsg", kLevelFailure, [&](MH& codec) {
         return codec.SendLISPGeneralLearnedRequestMsg(*router, client, requestCode, param.ids);

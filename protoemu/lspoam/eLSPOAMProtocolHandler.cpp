@@ -206,10 +206,14 @@ bool LSPOAMProtocolHandler::RunTrigger(EmProto_EArchive& ar, const char* receive
         Trace(5, "LSPOAM Learned Info: No Router Found\n");
         return false;
     }
+    // The attribute and the items read whole: a trigger cut short is not
+    // sent with the rest read as 0.
     Attribute attribute;
-    ar >> attribute;
     ELSPOAMLearnedTriggerItemList items;
-    SerializeIn(ar, items);
+    EmProto_ReadWhole(ar, [&](EmProto_EArchive& fields) {
+        fields >> attribute;
+        SerializeIn(fields, items);
+    });
     if (m_codec.Get() == nullptr) return false;
     return m_codec.Get()->Send(label, kTraceInfo, [&](MH& codec) {
         return (codec.*Build)(*router, *iface, items, attribute);

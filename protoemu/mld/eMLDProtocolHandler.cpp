@@ -190,9 +190,7 @@ bool EMLDProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProt
          }>},
         {kClientLearnedInfoBlob, kClientBlobSubType,
          [](H& h, Ar& ar, Client asker) {
-             EmProto_EBlob inner;
-             ar >> inner;
-             EmProto_EArchive request = MldLoadingArchive(inner);
+             EmProto_EArchive request = MldLoadingArchive(EmProto_ReadWhole<EmProto_EBlob>(ar));
              const EmProto_EComponentId path = DK::ReadPath(request);
              request.GetUnsigned();  // read and not used
              return h.RequestLearnedInfo(path, asker) != 0;

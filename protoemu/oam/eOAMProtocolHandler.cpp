@@ -5,6 +5,7 @@
 #include "eConfigCommandPath.h"
 #include "eConfigEvent.h"
 #include "eConfigOAMServer.h"
+#include "eDaemonClientCommands.h"
 #include "eDaemonHandlerKit.h"
 #include "eDaemonHandlerRules.h"
 #include "eDaemonLearnedAnswer.h"
@@ -243,20 +244,23 @@ bool OAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProto
         EmProto_EArchive ar;
         ar.SetBuffer(message.GetData(), false);
         ar.SetMode(EmProto_EArchive::kModeLoading);
-        path.SerializeIn(ar);
-        if (type == kClientLoopbackLearned) {
-            uint16_t interval = 0;
-            uint8_t value = 0;
-            ar >> interval >> value;
-            params.SetInterval(interval);
-            params.SetLoopbackByte(value);
-        } else if (type == kClientVarReqLearned) {
-            uint16_t value = 0;
-            uint16_t withList = 0;
-            ar >> value >> withList;
-            params.SetRequestValue(value);
-            if (withList != 0) params.GetList().SerializeIn(ar);
-        }
+        // Read whole: the values of a request cut short would be read as 0.
+        path = EmProto_DaemonKit::ReadPath(ar);
+        EmProto_ReadWhole(ar, [&](EmProto_EArchive& fields) {
+            if (type == kClientLoopbackLearned) {
+                uint16_t interval = 0;
+                uint8_t value = 0;
+                fields >> interval >> value;
+                params.SetInterval(interval);
+                params.SetLoopbackByte(value);
+            } else if (type == kClientVarReqLearned) {
+                uint16_t value = 0;
+                uint16_t withList = 0;
+                fields >> value >> withList;
+                params.SetRequestValue(value);
+                if (withList != 0) params.GetList().SerializeIn(fields);
+            }
+        });
     } catch (const EmProto_ESerializeError&) {
         Trace(kTraceInfo, "Unreadable link OAM client request dropped\n");
         return false;

@@ -149,8 +149,7 @@ namespace {
 // SRGB must not keep translating with the old one).
 bool RequestRouteLearned(H& handler, EmProto_EArchive& ar, const EmProto_eHal::EmProto_EClientID& client)
 {
-    EmProto_EComponentId path;
-    path.SerializeIn(ar);
+    const EmProto_EComponentId path = EmProto_DaemonKit::ReadPath(ar);
     EOSPF3Router* router = RouterOf(handler, path);
     if (router == nullptr) return true;
     EmProto_EComponentId routerPath;
@@ -166,17 +165,20 @@ bool RequestRouteLearned(H& handler, EmProto_EArchive& ar, const EmProto_eHal::E
 }
 
 // Each router of the list told to restart gracefully (with the three
-// values when asked); the answer is the last router's.
+// values when asked); the answer is the last router's. The request is read
+// whole: one cut short tells no router anything.
 bool TriggerGracefulRestart(H& handler, EmProto_EArchive& ar, const EmProto_eHal::EmProto_EClientID& client)
 {
     EmProto_EMultiComponentId routers;
-    routers.SerializeIn(ar);
     bool withParameters = false;
-    ar >> withParameters;
     uint16_t values[3] = {0, 0, 0};
-    if (withParameters) {
-        for (uint16_t& value : values) ar >> value;
-    }
+    EmProto_ReadWhole(ar, [&](EmProto_EArchive& fields) {
+        routers.SerializeIn(fields);
+        fields >> withParameters;
+        if (withParameters) {
+            for (uint16_t& value : values) fields >> value;
+        }
+    });
     if (handler.GetServer() == nullptr || routers.GetCount() == 0) return true;
     int code = MH::kOk;
     EmProto_DaemonKit::ForEachPath(routers, [] { return true; }, [&](const EmProto_EComponentId& path) {

@@ -10,6 +10,7 @@
 #include "eCPFMessaging.h"
 #include "eClientID.h"
 #include "eClientReply.h"
+#include "eDaemonClientCommands.h"
 #include "eIPAddress.h"
 #include "eInteger16Byte.h"
 #include "eMVConfigRange.h"
@@ -194,7 +195,7 @@ bool EPIMSMProtocolHandler::SendLearnedStatePages(EmProto_EArchive& request,
 {
     EmProto_EComponentId path;
     try {
-        path.SerializeIn(request);
+        path = EmProto_DaemonKit::ReadPath(request);
     } catch (const EmProto_ESerializeError&) {
         Trace(5, "Unreadable PIM-SM learned state request dropped\n");
         return false;

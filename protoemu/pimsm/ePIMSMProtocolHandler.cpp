@@ -300,13 +300,13 @@ bool StatePages(H& handler, EmProto_EArchive& request, const EmProto_eHal::EmPro
 
 // An interface's learned MDT (C-RP) information: the daemon's answer goes
 // to the client; only a request that did not go out is answered here (true).
+// The C-RP request's flag is read whole: one that ends before it asks
+// nothing.
 template <bool kCrp>
 bool InterfaceRequest(H& handler, EmProto_EArchive& request, const EmProto_eHal::EmProto_EClientID& client)
 {
-    EmProto_EComponentId path;
-    bool flag = false;
-    path.SerializeIn(request);
-    if (kCrp) request >> flag;
+    const EmProto_EComponentId path = EmProto_DaemonKit::ReadPath(request);
+    const bool flag = kCrp && EmProto_ReadWhole<bool>(request);
     EPIMSMServer* server = handler.GetServer();
     const EPIMSMInterface* iface = server != nullptr ? server->FindInterface(path) : nullptr;
     EPIMSMOvOSMessageHandler* messages = handler.GetMessageHandler();

@@ -9,6 +9,7 @@
 #include "eConfigCommandPath.h"
 #include "eConfigEvent.h"
 #include "eConfigTPOAMServer.h"
+#include "eDaemonClientCommands.h"
 #include "eDaemonObjectSwitch.h"
 #include "eOutgoingMessage.h"
 #include "ePort.h"
@@ -220,8 +221,10 @@ bool TPOAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EPro
         EmProto_EArchive ar;
         ar.SetMode(EmProto_EArchive::kModeLoading);
         ar.SetBuffer(message.GetData(), false);
-        ar >> routerPath;
-        content.Read(type, ar);
+        // Read whole: a command cut short would go with its values and
+        // targets read as 0.
+        routerPath = EmProto_DaemonKit::ReadPath(ar);
+        EmProto_ReadWhole(ar, [&](EmProto_EArchive& fields) { content.Read(type, fields); });
     } catch (const std::exception&) {
         Trace(kTraceError, "TPOAM client command does not read, not answered\n");
         return false;

@@ -22,6 +22,7 @@
 #include "bfdTestObjects.h"
 #include "configCommandTestSupport.h"
 #include "eBFDProtocolHandler.h"
+#include "eDaemonClientBodies.h"
 #include "eEventDataFamily.h"
 #include "eDaemonTranscript.h"
 #include "eFakeDaemon.h"
@@ -475,7 +476,7 @@ TEST_F(HandlerFixture, EventTranscriptIsPinned)
 // What every client request sends the daemon, traces and answers: an
 // object's enable or disable in the daemon alone, a router's learned
 // sessions, a request of another type or subtype and one whose body does
-// not read. A trace-level request after each step marks where its frames
+// not read or ends early. A trace-level request after each step marks where its frames
 // end.
 TEST_F(HandlerFixture, ClientTranscriptIsPinned)
 {
@@ -507,7 +508,16 @@ TEST_F(HandlerFixture, ClientTranscriptIsPinned)
         step(std::string("57 off ") + name, request(57, 4, path, 0));
         step(std::string("57 on ") + name, request(57, 4, path, 1));
     }
-    step("57 without its flag", request(57, 4, {101, 1}, -1));
+    // A router's disable whole, and cut before or inside its flag: only
+    // the whole one reaches the daemon.
+    for (const EmProto_DaemonKitTest::RequestBody& c : EmProto_DaemonKitTest::SwitchOffBodies({101, 1})) {
+        step(std::string("57 ") + c.what, [&, body = c.body] {
+            EmProto_eHal::EmProto_EProtocolMessage m;
+            m.Set(57, body);
+            m.SetSubType(4);
+            return static_cast<int>(handler.ProcessClientMessage(m, client));
+        });
+    }
     step("35 router", request(35, 4, {101, 1}, -1));
     step("35 no such router", request(35, 4, {101, 7}, -1));
     step("35 subtype 5", request(35, 5, {101, 1}, -1));

@@ -4,8 +4,9 @@
 // answers come back later from the daemon with the client's identity.
 // The EVPN commands go to the daemon in numbered packets of whole records.
 #include <algorithm>
+#include <exception>
 #include <functional>
-#include <stdexcept>
+#include <list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,29 +39,15 @@ constexpr uint32_t kRefreshSubType = 12;
 constexpr uint16_t kInstall = 1;
 constexpr uint16_t kClear = 2;
 
-// The archive reads nothing past its end as zeros, so a body is read with
-// one token after it: a body that ends before its last field lends that
-// token to a field and leaves none, and Finish refuses it.
-EmProto_EArchive LoadingArchive(const Message& message)
+// What `read` takes from a command's body, read whole: a body that ends
+// before its last field, or inside it, does not read.
+template <class Read>
+auto ReadBody(const Message& message, Read read)
 {
-    const EmProto_EBlob& data = message.GetData();
-    const EmProto_EBlob body(data.GetData(), data.GetSize(), " 0", 2);
     EmProto_EArchive ar;
     ar.SetMode(EmProto_EArchive::kModeLoading);
-    ar.SetBuffer(body, false);
-    return ar;
-}
-
-void Finish(const EmProto_EArchive& ar)
-{
-    if (ar.AtEnd()) throw std::runtime_error("the body ends before its last field");
-}
-
-Path ReadPath(EmProto_EArchive& ar)
-{
-    Path path;
-    path.SerializeIn(ar);
-    return path;
+    ar.SetBuffer(message.GetData(), false);
+    return EmProto_ReadWhole(ar, read);
 }
 
 // A command reads its body and returns what to do with it; the action runs
@@ -82,11 +69,12 @@ Action ReadGetSummary(Handler& h, const Message& m, const Client& c)
 Action ReadGetRoutes(Handler& h, const Message& m, const Client& c)
 {
     if (m.GetSubType() != kRoutesSubType) return {};
-    EmProto_EArchive ar = LoadingArchive(m);
-    Path path = ReadPath(ar);
+    Path path;
     std::vector<EmProto_eHal::EmProto_ConfigAddressFamilyId> families;
-    ar >> families;
-    Finish(ar);
+    ReadBody(m, [&](EmProto_EArchive& ar) {
+        path = EmProto_ReadFromArchive<Path>(ar);
+        ar >> families;
+    });
     // One request per distinct family, in the order each first appears; no
     // family asks for all of them.
     std::vector<std::pair<uint16_t, uint8_t>> pairs;
@@ -103,15 +91,16 @@ Action ReadGetRoutes(Handler& h, const Message& m, const Client& c)
 Action ReadLabels(Handler& h, const Message& m, const Client& c, uint16_t operation)
 {
     if (m.GetSubType() != kLabelsSubType) return {};
-    EmProto_EArchive ar = LoadingArchive(m);
-    Path path = ReadPath(ar);
+    Path path;
     uint32_t value = 0;
     uint16_t value16 = 0;
     uint16_t value8 = 0;
-    ar >> value >> value16 >> value8;
     std::vector<EmProto_eHal::BasicIPRouteRange> ranges;
-    ar >> ranges;
-    Finish(ar);
+    ReadBody(m, [&](EmProto_EArchive& ar) {
+        path = EmProto_ReadFromArchive<Path>(ar);
+        ar >> value >> value16 >> value8;
+        ar >> ranges;
+    });
     return [&h, &c, operation, path = std::move(path), value, value16, value8, ranges = std::move(ranges)] {
         h.SendLabelRequests(operation, path, value, value16, static_cast<uint8_t>(value8), ranges, c);
     };
@@ -122,11 +111,12 @@ Action ReadClearLabels(Handler& h, const Message& m, const Client& c) { return R
 
 Action ReadInterfaceUpdate(Handler& h, const Message& m, const Client&)
 {
-    EmProto_EArchive ar = LoadingArchive(m);
-    Path path = ReadPath(ar);
+    Path path;
     bool enabled = false;
-    ar >> enabled;
-    Finish(ar);
+    ReadBody(m, [&](EmProto_EArchive& ar) {
+        path = EmProto_ReadFromArchive<Path>(ar);
+        ar >> enabled;
+    });
     return [&h, path = std::move(path), enabled] {
         EmProto_EMultiComponentId ids;
         ids.AddComponentId(path);
@@ -139,9 +129,7 @@ Action ReadInterfaceUpdate(Handler& h, const Message& m, const Client&)
 
 Action ReadSwitchToSPmsi(Handler& h, const Message& m, const Client&)
 {
-    EmProto_EArchive ar = LoadingArchive(m);
-    Path path = ReadPath(ar);
-    Finish(ar);
+    Path path = ReadBody(m, EmProto_ReadFromArchive<Path>);
     return [&h, path = std::move(path)] { h.SendSwitchToSPmsi(path); };
 }
 
@@ -152,20 +140,14 @@ Action ReadRouteRefresh(Handler& h, const Message& m, const Client&)
             h.TraceLine(kTraceRefused, "BGP::ProtocolHandler: Route Refresh Message: Obj is not MultiComponentIdList\n");
         };
     }
-    EmProto_EArchive ar = LoadingArchive(m);
-    std::list<EmProto_EMultiComponentId> list;
-    ar >> list;
-    Finish(ar);
+    std::list<EmProto_EMultiComponentId> list =
+        ReadBody(m, EmProto_ReadFromArchive<std::list<EmProto_EMultiComponentId>>);
     return [&h, list = std::move(list)] { h.SendRouteRefresh(list); };
 }
 
 std::vector<EvpnCommandItem> ReadEvpnItems(const Message& m)
 {
-    EmProto_EArchive ar = LoadingArchive(m);
-    std::vector<EvpnCommandItem> items;
-    ar >> items;
-    Finish(ar);
-    return items;
+    return ReadBody(m, EmProto_ReadFromArchive<std::vector<EvpnCommandItem>>);
 }
 
 template <int Command>
@@ -250,9 +232,7 @@ int OvOSProtocolHandler::HandleGetSummary(const EmProto_eHal::EmProto_EProtocolM
     if (message.GetSubType() != kSummaryServerStats) return EProtocolHandler::HandleGetSummary(message, client);
     std::vector<EmProto_EStatIdCouple> couples;
     try {
-        EmProto_EArchive ar = LoadingArchive(message);
-        ar >> couples;
-        Finish(ar);
+        couples = ReadBody(message, EmProto_ReadFromArchive<std::vector<EmProto_EStatIdCouple>>);
     } catch (const std::exception&) {
         TraceLine(kTraceRefused, "BGP::OvOSProtocolHandler: GetSummary refused, its body does not read\n");
         return 0;

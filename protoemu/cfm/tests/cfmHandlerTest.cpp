@@ -20,6 +20,7 @@
 #include "eCFMDaemonStandIn.h"
 #include "eCFMProtocolHandler.h"
 #include "eConfigEventCFM.h"
+#include "eDaemonClientBodies.h"
 #include "eDaemonTranscript.h"
 #include "eEventDataFamily.h"
 #include "eFakeDaemon.h"
@@ -483,11 +484,13 @@ TEST(CFMLearnedRequests, EachCommandReadsItsValuesIntoTheRequestRecordInOrder)
         EXPECT_EQ(path, IdPath({101, 3}));
         EXPECT_EQ(Fields(read), Fields(expected)) << c.type;
         EXPECT_EQ(kind, c.periodicKind) << c.type;
-        // A command that ends early reads as none.
-        if (c.values) {
-            EXPECT_FALSE(CFMProtocolHandler::ReadLearnedRequest(c.type, CommandData(IdPath({101, 3}), {}),
-                                                                path, read, kind))
-                << c.type;
+        // A command that ends early, wherever it ends (after its path, or
+        // inside any value), reads as none.
+        const EmProto_EBlob whole = CommandData(IdPath({101, 3}), c.values);
+        for (const EmProto_DaemonKitTest::RequestBody& cut : EmProto_DaemonKitTest::EveryCut(
+                 std::string(reinterpret_cast<const char*>(whole.GetData()), whole.GetSize()))) {
+            EXPECT_EQ(CFMProtocolHandler::ReadLearnedRequest(c.type, cut.body, path, read, kind), cut.whole)
+                << c.type << " " << cut.what;
         }
     }
     // Fresh values survive where a command has none: a loopback's TTL, a

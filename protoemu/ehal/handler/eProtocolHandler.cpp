@@ -210,7 +210,9 @@ int EProtocolHandler::HandleGetSummary(const EmProto_eHal::EmProto_EProtocolMess
         EmProto_EArchive in;
         in.SetMode(EmProto_EArchive::kModeLoading);
         in.SetBuffer(message.GetData(), false);
-        in >> couples;
+        // Read whole: a statistic id the request ends before would be read
+        // as 0 and answered.
+        couples = EmProto_ReadWhole<std::vector<EmProto_EStatIdCouple>>(in);
     } catch (const std::exception&) {
         Trace(kTraceError, "ProtocolHandler: GetSummary request does not read, not answered\n");
         return 0;

@@ -20,6 +20,7 @@
 #include <filesystem>
 
 #include "eArchive.h"
+#include "eDaemonClientBodies.h"
 #include "testsupport/portLab.h"
 #include "testsupport/sourceTree.h"
 #include "hostReplies.h"
@@ -281,6 +282,18 @@ TEST(ELMIProtocolHandler, ClientRequestsTraceLevelsAndLearnedAnswers)
     const auto missing = LearnedRequest(ELMIProtocolHandler::kClientUniLearned, EmProto_EComponentId("101.77"));
     EXPECT_TRUE(port.handler->ProcessClientMessage(missing, EmProto_eHal::EmProto_EClientID()));
     EXPECT_EQ(SettledAt(lab, port, *t.lmi), mark);
+    mark += 1;
+    // The LMI's path cut before its last id, or inside it, names none:
+    // answered here, nothing sent; the whole one goes.
+    for (const EmProto_DaemonKitTest::RequestBody& c : EmProto_DaemonKitTest::PathBodies(ItemPath(*t.lmi).AsVector())) {
+        SCOPED_TRACE(c.what);
+        auto request = LearnedRequest(ELMIProtocolHandler::kClientUniLearned, ItemPath(*t.lmi));
+        request.SetData(c.body);
+        EXPECT_EQ(port.handler->ProcessClientMessage(request, EmProto_eHal::EmProto_EClientID()), !c.whole);
+        const std::size_t next = SettledAt(lab, port, *t.lmi);
+        EXPECT_EQ(next - mark, c.whole ? 1u : 0u);
+        mark = next + 1;
+    }
 
     // Level 9 is sent as 0.
     EEventDataELMI nine(9, EEventDataELMI::kSetTraceLevelEvent);

@@ -283,11 +283,11 @@ bool EISISProtocolHandler::ProcessGetISISLearnedInfo(const EmProto_eHal::EmProto
                                                      const EmProto_eHal::EmProto_EClientID& client)
 {
     if (message.GetSubType() != kRequestSubType) return false;
+    // Read whole: a request cut before its flags would be answered as one
+    // that asks for nothing.
     EmProto_EArchive ar = LearnedRequestArchive(message.GetData());
-    EmProto_EComponentId router;
-    router.SerializeIn(ar);
-    uint8_t flags = 0;
-    ar >> flags;
+    const auto router = EmProto_ReadWhole<EmProto_EComponentId>(ar);
+    const auto flags = EmProto_ReadWhole<uint8_t>(ar);
 
     EISISLearnedInfo reply;
     if (flags == 0) {
@@ -621,11 +621,8 @@ bool EISISProtocolHandler::BuildLearnedDceSwitchRecords(EISISLinkStateDB& db,
 bool EISISProtocolHandler::ProcessCPFGetISISLearnedInfo(const EmProto_eHal::EmProto_EProtocolMessage& message)
 {
     EmProto_EArchive outer = LearnedRequestArchive(message.GetData());
-    EmProto_EBlob inner;
-    outer >> inner;
-    EmProto_EArchive ar = LearnedRequestArchive(inner);
-    EmProto_EComponentId iface;
-    iface.SerializeIn(ar);
+    EmProto_EArchive ar = LearnedRequestArchive(EmProto_ReadWhole<EmProto_EBlob>(outer));
+    const auto iface = EmProto_ReadWhole<EmProto_EComponentId>(ar);
     ar.GetUnsigned();  // read and not used
 
     auto db = std::make_shared<ECPFEmLearnedInfoDB>(0, static_cast<int32_t>(kMsgCpfLearnedInfo));
@@ -701,8 +698,7 @@ int EISISProtocolHandler::ProcessGetISISTRILLOAMInfo(const EmProto_eHal::EmProto
     EISISServer* server = GetServer();
     if (server == nullptr) return 1;
     EmProto_EArchive ar = LearnedRequestArchive(message.GetData());
-    EmProto_EComponentId routerId;
-    routerId.SerializeIn(ar);
+    const auto routerId = EmProto_ReadWhole<EmProto_EComponentId>(ar);
     uint8_t unused = 0;
     ar >> unused;
     EmProto_EComponentId iface;

@@ -9,6 +9,7 @@
 
 #include "eArchive.h"
 #include "eConfigIPRouteRange.h"
+#include "eDaemonClientCommands.h"
 #include "eLDPProtocolHandler.h"
 
 #include <optional>
@@ -48,13 +49,6 @@ EmProto_EArchive LoadingArchive(const EmProto_eHal::EmProto_EProtocolMessage& me
     return ar;
 }
 
-EmProto_EComponentId ReadPath(EmProto_EArchive& ar)
-{
-    EmProto_EComponentId path;
-    path.SerializeIn(ar);
-    return path;
-}
-
 // The kinds of labels request: which book keeps them, the trace text, and
 // whether an interface is named (else a router).
 struct LabelRequest {
@@ -90,33 +84,30 @@ bool ELDPProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProt
                                        : command == kCommandAtmLabels   ? kAtmLabels
                                                                         : kRouterLearnedLabels;
             EmProto_EArchive ar = LoadingArchive(message);
-            return RequestLabels(kind.interface, kind.atm, kind.text, ReadPath(ar), client) != 0;
+            return RequestLabels(kind.interface, kind.atm, kind.text, EmProto_DaemonKit::ReadPath(ar), client) != 0;
         }
         case kCommandInstallLabels:
         case kCommandRemoveLabels: {
             if (subType != kRequestSubType) return false;
             EmProto_EArchive ar = LoadingArchive(message);
-            const EmProto_EComponentId path = ReadPath(ar);
+            const EmProto_EComponentId path = EmProto_DaemonKit::ReadPath(ar);
             uint32_t handle = 0;
-            ar >> handle;
             std::vector<EmProto_eHal::BasicIPRouteRange> ranges;
-            ar >> ranges;
+            EmProto_ReadWhole(ar, [&](EmProto_EArchive& fields) { fields >> handle >> ranges; });
             return ProcessInstallLabels(path, handle, ranges, client, command == kCommandInstallLabels) != 0;
         }
         case kCommandFlushVplsMacs:
         case kCommandFlushEmptyMacTlvs: {
             if (subType != kFlushSubType) return false;
             EmProto_EArchive ar = LoadingArchive(message);
-            std::vector<EmProto_EComponentId> paths;
-            ar >> paths;
+            const auto paths = EmProto_ReadWhole<std::vector<EmProto_EComponentId>>(ar);
             return command == kCommandFlushVplsMacs ? ProcessFlushVplsMacs(paths) : ProcessFlushEmptyMacTlvs(paths);
         }
         case kCommandEnableComponent: {
             if (subType != kRequestSubType) return false;
             EmProto_EArchive ar = LoadingArchive(message);
-            const EmProto_EComponentId path = ReadPath(ar);
-            bool enable = false;
-            ar >> enable;
+            const EmProto_EComponentId path = EmProto_DaemonKit::ReadPath(ar);
+            const bool enable = EmProto_ReadWhole<bool>(ar);
             EmProto_EMultiComponentId ids;
             ids.AddComponentId(path);
             EnableComponents(ids, enable);
@@ -125,7 +116,8 @@ bool ELDPProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProt
         default: TraceAt(kTraceRequests, "Invalid Protocol Handler Msg Received from Client\n"); return false;
         }
     } catch (const std::exception&) {
-        // A body that does not read as its command's is not acted on.
+        // A body that does not read as its command's, or ends before it
+        // does, is not acted on.
         return false;
     }
 }

@@ -24,6 +24,7 @@
 
 #include "eArchive.h"
 #include "eClientID.h"
+#include "eDaemonClientBodies.h"
 #include "eConfigEvent.h"
 #include "eEventDataFamily.h"
 #include "eDaemonTranscript.h"
@@ -949,6 +950,57 @@ TEST_F(LispHandlerLab, WalkGoldenWhenEverySendIsRefused)
     handler->Stop();
 }
 
+
+// A learned-information request that ends after its path, before its
+// last field or inside it asks locsepd nothing and is answered as not
+// taken; the whole one goes as before.
+TEST_F(LispHandlerLab, ALearnedRequestCutShortAsksNothing)
+{
+    using EmProto_DaemonKitTest::FieldBodies;
+    using EmProto_DaemonKitTest::PathText;
+    using EmProto_DaemonKitTest::Text;
+    constexpr uint32_t kMarkLevel = 3;
+    LispPort p(3);
+    auto handler = p.MakeHandler();
+    handler->Start();
+    ASSERT_TRUE(handler->IsStarted());
+    std::size_t seen = 0;
+    auto sent = [&] {
+        EEventDataLISP mark(kMarkLevel, EEventDataLISP::kSetTraceLevelEvent);
+        handler->SetTraceLevel(mark);
+        std::vector<EmProto_Sim::DaemonFrame> before;
+        EXPECT_TRUE(daemon.FramesBeforeMark(seen, kMarkLevel, before));
+        return std::count_if(before.begin(), before.end(),
+                             [](const EmProto_Sim::DaemonFrame& f) { return f.app == OV_APP_LISP; });
+    };
+    sent();
+    ELISPRemoteEIDRlocLearnedParam param;
+    param.word0 = 0x10;
+    param.word1 = 0x11;
+    param.data0 = EmProto_EBlob(reinterpret_cast<const uint8_t*>("ab"), 2);
+    struct Row {
+        uint32_t type;
+        std::vector<EmProto_DaemonKitTest::RequestBody> bodies;
+        long requests;  // by the whole one
+    };
+    const Row rows[] = {
+        {95, FieldBodies({PathText({101, 1, 105, 1}), Text(param)}), 1},
+        {96, FieldBodies({PathText({101, 1}), Text(true)}), 1},
+        {97, FieldBodies({PathText({101, 1}), Text(false), Text(std::list<uint32_t>{5, 6})}), 2},
+    };
+    const auto client = ClientNamed("console", 9);
+    for (const Row& row : rows) {
+        for (const EmProto_DaemonKitTest::RequestBody& c : row.bodies) {
+            SCOPED_TRACE(std::to_string(row.type) + " " + c.what);
+            EmProto_eHal::EmProto_EProtocolMessage m;
+            m.Set(row.type, c.body);
+            m.SetSubType(4);
+            EXPECT_EQ(handler->ProcessClientMessage(m, client), !c.whole);
+            EXPECT_EQ(sent(), c.whole ? row.requests : 0);
+        }
+    }
+    handler->Stop();
+}
 
 // What the handler sends locsepd and traces for its start, every command
 // over every kind of object, the client requests and a trace level, step

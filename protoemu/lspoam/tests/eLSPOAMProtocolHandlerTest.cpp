@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "testsupport/eventually.h"
+#include "eDaemonClientBodies.h"
 #include "eDaemonTranscript.h"
 #include "eEventDataFamily.h"
 #include "eFakeDaemon.h"
@@ -521,6 +522,14 @@ TEST_F(LiveDaemon, ClientCommandAndEventTranscriptIsPinned)
             ar << enable;
             step("57 " + std::to_string(enable) + on, command(57, ar));
         }
+        // The disable cut before or inside its flag (the whole one is
+        // "57 0" above).
+        for (const EmProto_DaemonKitTest::RequestBody& c : EmProto_DaemonKitTest::SwitchOffBodies(path)) {
+            if (c.whole) continue;
+            EmProto_EArchive ar = Writer();
+            ar.Append(c.body.GetSize(), c.body.GetData());
+            step(std::string("57 ") + c.what + on, command(57, ar));
+        }
     }
     step("84 subtype 3", command(84, PathBody({101, 1, 102, 1}), 3));
     step("90", command(90, PathBody({101, 1, 102, 1})));
@@ -565,6 +574,50 @@ TEST_F(LiveDaemon, ClientCommandAndEventTranscriptIsPinned)
     std::stringstream expected;
     expected << in.rdbuf();
     EXPECT_EQ(transcript, expected.str());
+}
+
+// A trigger that ends after the interface's path, before its last item's
+// last value or inside it is not sent, and is answered as not carried out;
+// the whole one goes as before, one frame.
+TEST_F(LiveDaemon, ATriggerCutShortIsNotSent)
+{
+    using EmProto_DaemonKitTest::FieldBodies;
+    using EmProto_DaemonKitTest::PathText;
+    using EmProto_DaemonKitTest::Text;
+    auto handler = Started(*port);
+    ASSERT_TRUE(daemon.WaitForFrames(5));
+    std::size_t seen = daemon.Frames().size();
+    const std::vector<uint32_t> path = {101, 1, 102, 1};
+    std::string items;
+    {
+        EmProto_EArchive ar = Writer();
+        SerializeOut(ar, ELSPOAMLearnedTriggerItemList{{42, 0, 0}, {43, 1, 2}});
+        items = ar.ToText();
+    }
+    const std::pair<uint32_t, std::string> triggers[] = {
+        {85, Text(ELSPOAMPauseResumeReplyTriggerAttribute())},
+        {86, Text(ELSPOAMPauseResumeBFDPDUTriggerAttribute())},
+        {87, Text(ELSPOAMSetResetEchoReturnCodeTriggerAttribute())},
+        {88, Text(ELSPOAMSendTriggeredPingTriggerAttribute())},
+        {89, Text(ELSPOAMTraceRouteTriggerAttribute())},
+    };
+    for (const auto& [type, attribute] : triggers) {
+        for (const EmProto_DaemonKitTest::RequestBody& c : FieldBodies({PathText(path), attribute, items})) {
+            SCOPED_TRACE(std::to_string(type) + " " + c.what);
+            const int unread = host.Count("LSPOAM client command does not read, not carried out\n");
+            EmProto_EArchive body = Writer();
+            body.Append(c.body.GetSize(), c.body.GetData());
+            EXPECT_EQ(handler->ProcessClientMessage(Command(type, body), client), c.whole);
+            EEventDataLSPOAM mark(3, EEventDataLSPOAM::kSetTraceLevelEvent);
+            handler->SetTraceLevel(mark);
+            std::vector<DaemonFrame> frames;
+            ASSERT_TRUE(daemon.FramesBeforeMark(seen, EFakeDaemon::IsTraceLevelRequest, frames));
+            EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [](const DaemonFrame& f) { return f.app != 1; }),
+                      c.whole ? 1 : 0);
+            EXPECT_EQ(host.Count("LSPOAM client command does not read, not carried out\n"), unread + (c.whole ? 0 : 1));
+        }
+    }
+    handler->Stop();
 }
 
 }  // namespace lspoam_handler_test

@@ -17,6 +17,7 @@
 #include "eArchive.h"
 #include "eClientID.h"
 #include "eCommandLog.h"
+#include "eDaemonClientBodies.h"
 #include "eDaemonTranscript.h"
 #include "eConfigEventMCGM.h"
 #include "eEventDataFamily.h"
@@ -313,6 +314,35 @@ TEST_F(HandlerFixture, ClientCommands)
             ASSERT_EQ(frames[0].payload.size(), 136u);
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(frames[0].payload.data() + 4)), "gui");
         }
+    }
+    // A disable by path that ends before its flag, or inside it, tells the
+    // daemon nothing: the host's unreadable answer, the host stays enabled.
+    first->Take();
+    for (const EmProto_DaemonKitTest::RequestBody& c : EmProto_DaemonKitTest::SwitchOffBodies({0, 3, 1})) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(handler.ProcessClientMessage(ClientMessage(57, 4, c.body), client), c.whole);
+        EXPECT_EQ(Kinds(Mark(handler)), c.whole ? std::vector<int>{52} : std::vector<int>{});
+        EXPECT_EQ(first->Count("Unreadable MLD client request dropped\n"), c.whole ? 0 : 1);
+        first->Take();
+    }
+    // A learned request whose blob ends before the length it states,
+    // wherever it is cut, or whose path inside the blob is cut, asks mldd
+    // nothing; the whole one asks.
+    std::vector<EmProto_DaemonKitTest::RequestBody> learned =
+        EmProto_DaemonKitTest::EveryCut(std::string(reinterpret_cast<const char*>(blob.GetData()), blob.GetSize()));
+    for (const EmProto_DaemonKitTest::RequestBody& c : EmProto_DaemonKitTest::PathBodies({0, 4, 1})) {
+        if (c.whole) continue;
+        EmProto_EArchive wrapped;
+        wrapped.SetMode(EmProto_EArchive::kModeStoring);
+        wrapped << c.body;
+        learned.push_back({"blob whose path " + c.what, wrapped.GetBuffer(), false});
+    }
+    for (const EmProto_DaemonKitTest::RequestBody& c : learned) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(handler.ProcessClientMessage(ClientMessage(101, 1, c.body), client), c.whole);
+        EXPECT_EQ(Kinds(Mark(handler)), c.whole ? std::vector<int>{63} : std::vector<int>{});
+        EXPECT_EQ(first->Count("Unreadable MLD client request dropped\n"), c.whole ? 0 : 1);
+        first->Take();
     }
     handler.Stop();
 }

@@ -13,6 +13,7 @@
 #include "EventTestSupport.h"
 #include "eArchive.h"
 #include "eClientID.h"
+#include "eDaemonClientBodies.h"
 #include "eEventDataFamily.h"
 #include "eDaemonTranscript.h"
 #include "eFakeDaemon.h"
@@ -474,6 +475,29 @@ TEST_F(HandlerFixture, ClientCommandsAskTheDaemon)
     EXPECT_FALSE(handler.ProcessClientMessage(ClientMessage(49, oamtest::Bytes({'9', '9', ' '})), client));
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(Mark(handler).empty());
+
+    // A loopback or variable request that ends after its path, before its
+    // last value or inside it: nothing sent, dropped as unreadable; the
+    // whole one as above.
+    EmProto_EArchive list = TestWriter();
+    descriptors.SerializeOut(list);
+    const std::pair<uint32_t, std::vector<std::string>> requests[] = {
+        {47, {EmProto_DaemonKitTest::PathText({101, 1}), EmProto_DaemonKitTest::Text(uint16_t{2000}),
+              EmProto_DaemonKitTest::Text(uint8_t{4})}},
+        {49, {EmProto_DaemonKitTest::PathText({101, 1}), EmProto_DaemonKitTest::Text(uint16_t{5}, uint16_t{1}),
+              list.ToText()}},
+    };
+    for (const auto& [type, fields] : requests) {
+        for (const EmProto_DaemonKitTest::RequestBody& c : EmProto_DaemonKitTest::FieldBodies(fields)) {
+            SCOPED_TRACE(std::to_string(type) + " " + c.what);
+            harness->ClearTraces();
+            testing::internal::CaptureStdout();
+            EXPECT_EQ(handler.ProcessClientMessage(ClientMessage(type, c.body), client), c.whole);
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(SubCodes(Mark(handler)), c.whole ? std::vector<int>{type == 47 ? 33 : 35} : std::vector<int>{});
+            EXPECT_EQ(harness->Traced("Unreadable link OAM client request dropped\n"), !c.whole);
+        }
+    }
 }
 
 TEST_F(HandlerFixture, LearnedRepliesAndNotificationsReachTheClient)

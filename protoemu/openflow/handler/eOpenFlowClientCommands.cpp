@@ -59,12 +59,12 @@ struct Command {
     const Client& client;
     uint8_t action;
 
+    // The body's next item, read whole: an item that the body ends before
+    // or inside does not read.
     template <class T>
     T Read()
     {
-        T value{};
-        ar >> value;
-        return value;
+        return EmProto_ReadWhole<T>(ar);
     }
     // The interface the body's first item names; nothing more is read
     // when there is none.
@@ -238,6 +238,10 @@ void PacketTriggers(Command& c, const ESwitchHostSimulationLearnedInfoParam& par
 
 int HostSimulation(Command& c)
 {
+    // The body is read before anything goes: one that does not read clears
+    // no switch.
+    const uint32_t value = c.Read<uint32_t>();
+    const ESwitchHostSimulationLearnedInfoParam parameters = c.Read<ESwitchHostSimulationLearnedInfoParam>();
     // Every enabled switch of the port forgets its simulated hosts first.
     if (c.sender != nullptr) {
         const auto& devices = c.root.GetDevices();
@@ -259,8 +263,6 @@ int HostSimulation(Command& c)
             }
         }
     }
-    const uint32_t value = c.Read<uint32_t>();
-    const ESwitchHostSimulationLearnedInfoParam parameters = c.Read<ESwitchHostSimulationLearnedInfoParam>();
     if (c.sender == nullptr) return kResultSuccess;
     if (parameters.useAddresses) {
         HostAddresses addresses;
@@ -427,9 +429,12 @@ bool OpenFlowProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_E
     const bool reportsResult = row->subtype == kRequest || row->number == kCommandTableMod;
     ConfigOpenFlowServer* root = GetConfigServer();
     if (root == nullptr) return true;
+    // Without a terminator behind the body: it would stand in for the
+    // blank a cut body lacks, and a token cut at the body's end would read
+    // whole.
     EmProto_EArchive ar;
     ar.SetMode(EmProto_EArchive::kModeLoading);
-    ar.SetBuffer(message.GetData(), true);
+    ar.SetBuffer(message.GetData(), false);
     Command command{*root, GetSender(), ar, client, row->action};
     int result = kResultSuccess;
     try {

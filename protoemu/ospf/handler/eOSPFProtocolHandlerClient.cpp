@@ -218,8 +218,7 @@ int EOSPFProtocolHandler::ProcessLSDBRequest(const EmProto_eHal::EmProto_EProtoc
                                              const EmProto_eHal::EmProto_EClientID& client)
 {
     EmProto_EArchive ar = Loading(message.GetData());
-    EmProto_EComponentId path;
-    path.SerializeIn(ar);
+    const auto path = EmProto_ReadWhole<EmProto_EComponentId>(ar);
     auto* engine = dynamic_cast<EOSPFStateMachine*>(FindStateMachine(path));
     if (engine == nullptr) {
         return 1;
@@ -242,11 +241,11 @@ int EOSPFProtocolHandler::ProcessLSDBRequest(const EmProto_eHal::EmProto_EProtoc
 
 int EOSPFProtocolHandler::ProcessActivationRequest(const EmProto_eHal::EmProto_EProtocolMessage& message)
 {
+    // Read whole: an activation cut before its flag would read as a
+    // deactivation.
     EmProto_EArchive ar = Loading(message.GetData());
-    EmProto_EComponentId path;
-    path.SerializeIn(ar);
-    bool enable = false;
-    ar >> enable;
+    const auto path = EmProto_ReadWhole<EmProto_EComponentId>(ar);
+    const bool enable = EmProto_ReadWhole<bool>(ar);
     EmProto_EMultiComponentId objects;
     objects.AddComponentId(path);
     if (!enable) {
@@ -273,11 +272,8 @@ int EOSPFProtocolHandler::ProcessGetLearnedStateMachineInfo(const EmProto_eHal::
                                                             const EmProto_eHal::EmProto_EClientID&)
 {
     EmProto_EArchive outer = Loading(message.GetData());
-    EmProto_EBlob inner;
-    outer >> inner;
-    EmProto_EArchive ar = Loading(inner);
-    EmProto_EComponentId path;
-    path.SerializeIn(ar);
+    EmProto_EArchive ar = Loading(EmProto_ReadWhole<EmProto_EBlob>(outer));
+    const auto path = EmProto_ReadWhole<EmProto_EComponentId>(ar);
     ar.GetUnsigned();  // read and not used
 
     EOSPFServer* server = GetServer();

@@ -199,13 +199,11 @@ bool EOSPFProtocolHandler::ProcessCPFGetLearnedInfo(const EmProto_eHal::EmProto_
     EmProto_EArchive outer;
     outer.SetMode(EmProto_EArchive::kModeLoading);
     outer.SetBuffer(message.GetData(), false);
-    EmProto_EBlob inner;
-    outer >> inner;
+    const EmProto_EBlob inner = EmProto_ReadWhole<EmProto_EBlob>(outer);
     EmProto_EArchive ar;
     ar.SetMode(EmProto_EArchive::kModeLoading);
     ar.SetBuffer(inner, false);
-    EmProto_EComponentId path;
-    path.SerializeIn(ar);
+    const auto path = EmProto_ReadWhole<EmProto_EComponentId>(ar);
     ar.GetUnsigned();  // read and not interpreted
 
     EOSPFServer* server = GetServer();

@@ -5,6 +5,7 @@
 // link's names of the session data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "eArchive.h"
 #include "eClientID.h"
 #include "eConfigEventOSPF3.h"
+#include "eDaemonClientBodies.h"
 #include "eDaemonTranscript.h"
 #include "eEventDataFamily.h"
 #include "eFakeDaemon.h"
@@ -341,6 +343,55 @@ TEST_F(OSPF3Handler, ClientCommands)
     EXPECT_TRUE(handler.ProcessClientMessage(
         ClientMessage(34, 4, [&](EmProto_EArchive& ar) { missing.SerializeOut(ar); }), client));
     EXPECT_TRUE(Mark(handler).empty());
+}
+
+// A client's request that ends before its last field, or inside it, tells
+// the daemon nothing and is dropped as unreadable; the whole one goes: a
+// router's disable, its learned LSAs, and a graceful restart of two
+// routers with and without its three values.
+TEST_F(OSPF3Handler, AClientRequestCutShortIsUnreadable)
+{
+    using EmProto_DaemonKitTest::FieldBodies;
+    using EmProto_DaemonKitTest::Text;
+    using U16 = unsigned short;
+    BuildTree(*first);
+    EOSPF3ProtocolHandler handler(&first->port, &first->stats);
+    handler.Start();
+    Mark(handler);
+    const EmProto_EComponentId r1 = PathOf(*first->Root().GetRouterByID(1));
+    EmProto_EMultiComponentId routers = One(r1);
+    routers.AddComponentId(PathOf(*first->Root().GetRouterByID(3)));
+    struct Row {
+        uint32_t type;
+        uint32_t subType;
+        std::vector<EmProto_DaemonKitTest::RequestBody> bodies;
+        std::vector<int> sent;  // by the whole request
+    };
+    const Row rows[] = {
+        {57, 4, EmProto_DaemonKitTest::SwitchOffBodies(r1.AsVector()), {12}},
+        {34, 4, EmProto_DaemonKitTest::PathBodies(r1.AsVector()), {13}},
+        {94, 11, FieldBodies({Text(routers), Text(true), Text(U16{10}, U16{20}), Text(U16{30})}), {15, 15}},
+        {94, 11, FieldBodies({Text(routers), Text(false)}), {15, 15}},
+    };
+    for (const Row& row : rows) {
+        for (const EmProto_DaemonKitTest::RequestBody& c : row.bodies) {
+            SCOPED_TRACE(std::to_string(row.type) + " " + c.what);
+            const std::size_t traced = first->host.Traces().size();
+            EmProto_eHal::EmProto_EProtocolMessage message;
+            message.Set(row.type, c.body);
+            message.SetSubType(row.subType);
+            EXPECT_FALSE(handler.ProcessClientMessage(message, EmProto_eHal::EmProto_EClientID()));
+            EXPECT_EQ(Kinds(Mark(handler)), c.whole ? row.sent : std::vector<int>{});
+            const std::vector<std::string> lines = first->host.Traces();
+            EXPECT_EQ(std::count_if(lines.begin() + static_cast<std::ptrdiff_t>(traced), lines.end(),
+                                    [](const std::string& line) {
+                                        return line.find("Unreadable OSPFv3 client request dropped\n") !=
+                                               std::string::npos;
+                                    }),
+                      c.whole ? 0 : 1);
+        }
+    }
+    handler.Stop();
 }
 
 TEST_F(OSPF3Handler, TraceLevelsOutsideOneToEightAreSentAsZero)

@@ -14,6 +14,7 @@
 
 #include "eArchive.h"
 #include "eClientID.h"
+#include "eDaemonClientBodies.h"
 #include "eEventDataFamily.h"
 #include "eFakeDaemon.h"
 #include "eFakeFilterDevice.h"
@@ -203,6 +204,16 @@ TEST_F(PIMSMHandlerDaemon, EachConfigurationEvent)
     message.SetData(data);
     EXPECT_TRUE(lab.handler->ProcessClientMessage(message, EmProto_eHal::EmProto_EClientID()));
     EXPECT_EQ(Lab::Kinds(Mark(*lab.handler)), (std::vector<int>{11, 21, 31, 41, 81, 111}));
+    // Its disable, cut before or inside the flag, switches nothing and is
+    // dropped as unreadable; the whole one goes.
+    for (const EmProto_DaemonKitTest::RequestBody& c : EmProto_DaemonKitTest::SwitchOffBodies(PathOf(router).AsVector())) {
+        SCOPED_TRACE(c.what);
+        const int unreadable = lab.port.Count("Unreadable PIM-SM client request dropped\n");
+        message.SetData(c.body);
+        EXPECT_EQ(lab.handler->ProcessClientMessage(message, EmProto_eHal::EmProto_EClientID()), c.whole);
+        EXPECT_EQ(Lab::Kinds(Mark(*lab.handler)), c.whole ? std::vector<int>{12} : std::vector<int>{});
+        EXPECT_EQ(lab.port.Count("Unreadable PIM-SM client request dropped\n"), unreadable + (c.whole ? 0 : 1));
+    }
 
     // Trace level 9 goes down as 0; the line names 9.
     EEventDataPIMSM nine(9, EEventDataPIMSM::kSetTraceLevelEvent);
@@ -349,6 +360,54 @@ TEST(PIMSMHandlerLearned, StateReportsRaceWithPageRequests)
     }
     reports.join();
     EXPECT_EQ(lab.port.Events().size(), static_cast<std::size_t>(answers) * 3);
+}
+
+// A client's request about an interface or a range that ends before its
+// last field, or inside it, asks pimd and the host nothing and is dropped
+// as unreadable; the whole one goes as before: an interface's C-RP
+// information (its flag after the path), its MDT information and a range's
+// learned states (the path alone).
+TEST(PIMSMClientRequests, ARequestCutShortAsksNothing)
+{
+    using EmProto_DaemonKitTest::FieldBodies;
+    using EmProto_DaemonKitTest::PathBodies;
+    using EmProto_DaemonKitTest::PathText;
+    using EmProto_DaemonKitTest::Text;
+    Lab lab;
+    const Tree t = lab.Build();
+    EPIMSMInterface& iface = lab.Interface(t);
+    const std::vector<uint32_t> ifacePath = PathOf(iface).AsVector();
+    const std::vector<uint32_t> mgrPath = PathOf(*iface.FindMulticastGroupRange(t.mgr)).AsVector();
+    struct Row {
+        uint32_t type;
+        std::vector<EmProto_DaemonKitTest::RequestBody> bodies;
+        std::vector<int> sent;  // by the whole request
+        std::size_t toHost;
+        bool answer;
+        const char* unreadable;
+    };
+    const Row rows[] = {
+        {50, FieldBodies({PathText(ifacePath), Text(true)}), {24}, 0, false, "Unreadable PIM-SM client request dropped\n"},
+        {32, PathBodies(ifacePath), {23}, 0, false, "Unreadable PIM-SM client request dropped\n"},
+        {18, PathBodies(mgrPath), {}, 1, true, "Unreadable PIM-SM learned state request dropped\n"},
+    };
+    EmProto_eHal::EmProto_EClientID client;
+    client.SetName("viewer");
+    lab.Sent();
+    for (const Row& row : rows) {
+        for (const EmProto_DaemonKitTest::RequestBody& c : row.bodies) {
+            SCOPED_TRACE(std::to_string(row.type) + " " + c.what);
+            lab.port.Take();
+            const std::size_t events = lab.port.Events().size();
+            EmProto_eHal::EmProto_EProtocolMessage message;
+            message.Set(row.type, c.body);
+            message.SetSubType(4);
+            EXPECT_EQ(lab.handler->ProcessClientMessage(message, client), c.whole ? row.answer : false);
+            EXPECT_EQ(Lab::Kinds(lab.Sent()), c.whole ? row.sent : std::vector<int>{});
+            EXPECT_EQ(lab.port.Events().size() - events, c.whole ? row.toHost : 0);
+            EXPECT_EQ(lab.port.Count(row.unreadable), c.whole ? 0 : 1);
+        }
+    }
 }
 
 }  // namespace pimsm_handler_test

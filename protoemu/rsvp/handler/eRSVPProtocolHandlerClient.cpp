@@ -87,9 +87,7 @@ struct InstallLabelsBody {
 EmProto_EComponentId ReadPath(const EmProto_eHal::EmProto_EProtocolMessage& message)
 {
     EmProto_EArchive ar = LoadingArchive(message);
-    EmProto_EComponentId path;
-    path.SerializeIn(ar);
-    return path;
+    return EmProto_ReadWhole<EmProto_EComponentId>(ar);
 }
 
 }  // namespace
@@ -182,9 +180,11 @@ bool ProtocolHandler::ProcessGetRSVPLabels(const EmProto_eHal::EmProto_EProtocol
 bool ProtocolHandler::ProcessInstallLabels(const EmProto_eHal::EmProto_EProtocolMessage& message,
                                            const EmProto_eHal::EmProto_EClientID& client, bool install)
 {
+    // Read whole: a request cut short would install labels for a key and
+    // ranges read as 0.
     EmProto_EArchive ar = LoadingArchive(message);
     InstallLabelsBody request;
-    InstallLabelsBody::Fields(false).Read(request, ar);
+    EmProto_ReadWhole(ar, [&](EmProto_EArchive& fields) { InstallLabelsBody::Fields(false).Read(request, fields); });
     const EmProto_EComponentId& pairPath = request.pair;
     const uint32_t key = request.key;
     const EmProto_eHal::BasicIPRouteRange& sender = request.sender;

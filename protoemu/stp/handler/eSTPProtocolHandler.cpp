@@ -7,6 +7,7 @@
 #include "eBlob.h"
 #include "eClientID.h"
 #include "eConfigEvent.h"
+#include "eDaemonClientCommands.h"
 #include "eDaemonHandlerKit.h"
 #include "eDaemonHandlerRules.h"
 #include "eDaemonTrace.h"
@@ -235,7 +236,7 @@ bool ProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocol
         EmProto_EArchive ar;
         ar.SetMode(EmProto_EArchive::kModeLoading);
         ar.SetBuffer(message.GetData(), false);
-        path.SerializeIn(ar);
+        path = EmProto_DaemonKit::ReadPath(ar);
     } catch (const std::exception&) {
         TraceLine(kTraceError, "STP::ProtocolHandler: information request does not read, not sent\n");
         return true;

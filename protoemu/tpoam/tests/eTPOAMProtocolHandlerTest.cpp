@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
 #include "EventTestSupport.h"
 #include "PortType.h"
 #include "eArchive.h"
+#include "eDaemonClientBodies.h"
 #include "eOvOSMultiNicSendRecvThread.h"
 #include "eEventDataFamily.h"
 #include "eOutgoingProtocolMessage.h"
@@ -478,6 +480,39 @@ TEST_F(TPOAMHandlerFixture, ClientCommandsBecomeRouterMessages)
     // An APS trigger without targets sends nothing: not handled.
     EXPECT_FALSE(handler->ProcessClientMessage(
         ClientCommand(71, CommandData(1, uint8_t{2}, std::vector<EmProto_EMultiComponentId>{})), client));
+    // A command that ends after the router's path, before its targets or
+    // inside them does not read: nothing goes, so the learned request
+    // behind the cut ones is the next message the daemon gets.
+    const auto text = [](const EmProto_EBlob& blob) {
+        return std::string(reinterpret_cast<const char*>(blob.GetData()), blob.GetSize());
+    };
+    const auto unread = [&] {
+        const std::vector<std::string> lines = p.host.Traces();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("TPOAM client command does not read, not answered\n") != std::string::npos;
+        });
+    };
+    const std::pair<uint32_t, std::vector<EmProto_DaemonKitTest::RequestBody>> commands[] = {
+        {69, EmProto_DaemonKitTest::FieldBodies({text(CommandData(1)), EmProto_DaemonKitTest::Text(uint8_t{1}),
+                                                 EmProto_DaemonKitTest::Text(targets)})},
+        {72, EmProto_DaemonKitTest::FieldBodies({text(CommandData(1)),
+                                                 EmProto_DaemonKitTest::Text(ETPOAMAlarmTriggerAttribute()),
+                                                 EmProto_DaemonKitTest::Text(targets)})},
+        {68, EmProto_DaemonKitTest::PathBodies({101, 1})},
+    };
+    for (const auto& [type, bodies] : commands) {
+        for (const EmProto_DaemonKitTest::RequestBody& c : bodies) {
+            if (c.whole) continue;
+            SCOPED_TRACE(std::to_string(type) + " " + c.what);
+            const auto before = unread();
+            EXPECT_FALSE(handler->ProcessClientMessage(ClientCommand(type, c.body), client));
+            EXPECT_EQ(unread(), before + 1);
+        }
+    }
+    EXPECT_TRUE(handler->ProcessClientMessage(ClientCommand(68, CommandData(1)), client));
+    ASSERT_TRUE(WaitForMessages(++count));
+    EXPECT_EQ(Messages().size(), count);
+    EXPECT_EQ(Messages().back().subCode, 5);
     handler->Stop();
     EXPECT_EQ(Messages().size(), count);
     // A stopped handler sends nothing.

@@ -4,11 +4,14 @@
 // that end early sending nothing, and the EVPN packets of whole records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "bgpHandlerLab.h"
 #include "eArchive.h"
 #include "eBGPConfigEVPN.h"
 #include "eConfigIPRoutePrefix.h"
 #include "eConfigIPRouteRange.h"
+#include "eDaemonClientBodies.h"
 #include "eProtocolMessage.h"
 #include "eStatId.h"
 #include "eStatList.h"
@@ -349,6 +352,58 @@ TEST_F(BgpClientFixture, ABodyThatEndsEarlySendsNothing)
     EXPECT_TRUE(Sent().empty());
     EXPECT_TRUE(Traced("BGP::OvOSProtocolHandler: command 19 refused, its body does not read\n"));
     EXPECT_TRUE(Traced("BGP::OvOSProtocolHandler: GetSummary refused, its body does not read\n"));
+}
+
+// Each command's body whole, then ending after its first field, before its
+// last field and inside it: only the whole one is sent; each cut one is
+// refused as a body that does not read.
+TEST_F(BgpClientFixture, ABodyCutShortAnywhereIsRefused)
+{
+    using EmProto_DaemonKitTest::FieldBodies;
+    using EmProto_DaemonKitTest::PathBodies;
+    using EmProto_DaemonKitTest::PathText;
+    using EmProto_DaemonKitTest::Text;
+    std::vector<EmProto_eHal::BasicIPRouteRange> ranges(3);
+    for (auto& r : ranges) {
+        r.SetCount(1);
+        r.SetPrefixLength(24);
+    }
+    std::vector<EmProto_EStatIdCouple> couples;
+    for (const char* name : {"a", "b"}) couples.emplace_back(EmProto_EStatId("BGP", name), std::vector<int32_t>{1});
+    struct Row {
+        uint32_t type;
+        uint32_t subType;
+        std::vector<EmProto_DaemonKitTest::RequestBody> bodies;
+        std::size_t sent;  // by the whole body
+        std::string refused;
+    };
+    const std::string refused = "BGP::OvOSProtocolHandler: command ";
+    const Row rows[] = {
+        {19, 6, FieldBodies({PathText({3, 2}), Text(std::vector<EmProto_eHal::EmProto_ConfigAddressFamilyId>{Family(1, 1)})}),
+         1, refused + "19 refused, its body does not read\n"},
+        {38, 4, FieldBodies({PathText({3, 1}), Text(uint32_t{5}, uint16_t{6}, uint16_t{7}), Text(ranges)}), 1,
+         refused + "38 refused, its body does not read\n"},
+        {63, 4, PathBodies({3, 1}), 1, refused + "63 refused, its body does not read\n"},
+        {65, 0, FieldBodies({Text(Items(2, {3, 1, 52, 1, 1, 1}))}), 1, refused + "65 refused, its body does not read\n"},
+        {10, 3, FieldBodies({Text(couples)}), 2, "BGP::OvOSProtocolHandler: GetSummary refused, its body does not read\n"},
+    };
+    for (const Row& row : rows) {
+        for (const EmProto_DaemonKitTest::RequestBody& c : row.bodies) {
+            SCOPED_TRACE(std::to_string(row.type) + " " + c.what);
+            auto count = [&] {
+                const std::vector<std::string> lines = lab->host.Traces();
+                return std::count_if(lines.begin(), lines.end(),
+                                     [&](const std::string& l) { return l.find(row.refused) != std::string::npos; });
+            };
+            const auto before = count();
+            EmProto_eHal::EmProto_EProtocolMessage m;
+            m.Set(row.type, c.body);
+            m.SetSubType(row.subType);
+            EXPECT_TRUE(Run(m));
+            EXPECT_EQ(Sent().size(), c.whole ? row.sent : 0);
+            EXPECT_EQ(count(), before + (c.whole ? 0 : 1));
+        }
+    }
 }
 
 // Install labels of 3 ranges is one message; of 400, messages of at most

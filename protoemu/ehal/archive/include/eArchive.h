@@ -12,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "eBlob.h"
@@ -330,4 +331,59 @@ T EmProto_ReadFromArchive(EmProto_EArchive& ar)
     T value{};
     ar >> value;
     return value;
+}
+
+// The two halves of EmProto_ReadWhole: the unread bytes with one blank
+// behind them, and the archive moved past what was read of them.
+namespace EmProto_ArchiveWhole {
+
+inline EmProto_EArchive UnreadWithBlank(const EmProto_EArchive& ar)
+{
+    const unsigned length = ar.Remaining();
+    EmProto_EArchive fields;
+    fields.SetMode(EmProto_EArchive::kModeLoading);
+    fields.SetBuffer(
+        EmProto_EBlob(length != 0 ? ar.GetBuffer().GetData() + ar.GetReadPosition() : nullptr, length, " ", 1),
+        false);
+    return fields;
+}
+
+inline void Take(EmProto_EArchive& ar, const EmProto_EArchive& fields)
+{
+    const unsigned taken = fields.GetReadPosition();
+    if (taken > ar.Remaining()) EMPROTO_SERIALIZE_ERROR("EmProto_ReadWhole");
+    std::vector<unsigned char> skipped(taken);
+    ar.GetRaw(skipped.data(), taken);
+}
+
+}  // namespace EmProto_ArchiveWhole
+
+// What `read(fields)` takes from the archive's unread bytes (its result,
+// if any), the archive moved past it; bytes that end before the fields do
+// are unreadable (the serialise error), and the archive stays where it
+// was. The archive reads past its end as 0 and a token cut at its very end
+// (no blank behind it) as whole, so the fields are read from the bytes
+// with one blank put behind them: a read that reaches that blank ran past
+// the bytes, whether a field is missing or cut inside, and the reader's
+// position stays past it whatever is read after, so one look at the end
+// tells.
+template <class Read>
+auto EmProto_ReadWhole(EmProto_EArchive& ar, Read read)
+{
+    EmProto_EArchive fields = EmProto_ArchiveWhole::UnreadWithBlank(ar);
+    if constexpr (std::is_void_v<std::invoke_result_t<Read&, EmProto_EArchive&>>) {
+        read(fields);
+        EmProto_ArchiveWhole::Take(ar, fields);
+    } else {
+        auto value = read(fields);
+        EmProto_ArchiveWhole::Take(ar, fields);
+        return value;
+    }
+}
+
+// One value read whole (EmProto_ReadWhole).
+template <typename T>
+T EmProto_ReadWhole(EmProto_EArchive& ar)
+{
+    return EmProto_ReadWhole(ar, [](EmProto_EArchive& fields) { return EmProto_ReadFromArchive<T>(fields); });
 }

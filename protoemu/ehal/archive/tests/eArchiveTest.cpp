@@ -5,6 +5,7 @@
 #include <list>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "eArchive.h"
@@ -201,6 +202,57 @@ TEST(Archive, SetDropsDuplicatesMapOverwritesBitsetIgnoresExtra)
     EXPECT_EQ(m, (std::map<unsigned, unsigned>{{1, 20}}));
     EXPECT_EQ(b.to_ulong(), 3u);
     EXPECT_TRUE(in.AtEnd());
+}
+
+// A read whole takes its fields and moves the archive past them, the rest
+// left unread; fields that the bytes end before, or inside (a token without
+// its blank, a string or a float short of its bytes), raise the serialise
+// error and leave the archive where it was.
+TEST(Archive, AReadWholeRefusesFieldsTheBytesEndBeforeOrInside)
+{
+    struct Case {
+        const char* bytes;
+        bool whole;
+    };
+    const auto read = [](EmProto_EArchive& fields) {
+        std::string text;
+        unsigned number = 0;
+        fields >> text >> number;
+        return text + "/" + std::to_string(number);
+    };
+    const Case cases[] = {
+        {"3 abc7 ", true},  {"3 abc7 9 ", true}, {"3 abc7", false}, {"3 abc", false},
+        {"3 ab", false},    {"3", false},        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EmProto_EArchive in = Reader(std::string("1 ") + c.bytes);
+        EXPECT_EQ(in.GetUnsigned(), 1u);
+        testing::internal::CaptureStdout();  // the serialise error prints its report
+        if (c.whole) {
+            EXPECT_EQ(EmProto_ReadWhole(in, read), "abc/7");
+            EXPECT_EQ(in.GetReadPosition(), 9u);
+        } else {
+            EXPECT_THROW(EmProto_ReadWhole(in, read), EmProto_ESerializeError);
+            EXPECT_EQ(in.GetReadPosition(), 2u);
+        }
+        testing::internal::GetCapturedStdout();
+    }
+    // One value; a read that returns nothing; a float short of a byte.
+    EmProto_EArchive flag = Reader("5 1 ");
+    EXPECT_EQ(EmProto_ReadWhole<unsigned>(flag), 5u);
+    EXPECT_TRUE(EmProto_ReadWhole<bool>(flag));
+    EXPECT_TRUE(flag.AtEnd());
+    EmProto_EArchive pair = Reader("4 2 ");
+    unsigned a = 0, b = 0;
+    EmProto_ReadWhole(pair, [&](EmProto_EArchive& fields) { fields >> a >> b; });
+    EXPECT_EQ(a * 10 + b, 42u);
+    EmProto_EArchive written = Writer();
+    written << 1.5f;
+    EmProto_EArchive shortFloat = Reader(written.ToText().substr(0, 3));
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(EmProto_ReadWhole<float>(shortFloat), EmProto_ESerializeError);
+    testing::internal::GetCapturedStdout();
 }
 
 // Bad input raises the serialise error (printed and thrown); the process

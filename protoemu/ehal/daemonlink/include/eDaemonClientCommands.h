@@ -59,12 +59,10 @@ bool RunClientCommand(Handler& handler, std::span<const ClientCommand<Handler>> 
     return rules.otherAnswer;
 }
 
-// The object path a client's request starts with.
+// The object path a client's request starts with, whole.
 inline EmProto_EComponentId ReadPath(EmProto_EArchive& request)
 {
-    EmProto_EComponentId path;
-    path.SerializeIn(request);
-    return path;
+    return EmProto_ReadWhole<EmProto_EComponentId>(request);
 }
 
 // The switch of a handler's objects in its daemon alone: the object of
@@ -77,14 +75,15 @@ void SwitchInDaemon(Handler& handler, const EmProto_EComponentId& path, bool ena
 }
 
 // A row's run for a client's request that switches one object in the
-// daemon alone: the object's path, then its flag, read from the request and
-// given to `Switched(handler, path, enable)`; the host is answered `Answer`.
+// daemon alone: the object's path, then its flag, read whole from the
+// request and given to `Switched(handler, path, enable)`; the host is
+// answered `Answer`. A request that ends before its flag does switches
+// nothing: it is unreadable.
 template <class Handler, bool Answer, auto Switched = &SwitchInDaemon<Handler>>
 bool SwitchedByClient(Handler& handler, EmProto_EArchive& request, const EmProto_eHal::EmProto_EClientID&)
 {
     const EmProto_EComponentId path = ReadPath(request);
-    bool enable = false;
-    request >> enable;
+    const bool enable = EmProto_ReadWhole<bool>(request);
     Switched(handler, path, enable);
     return Answer;
 }

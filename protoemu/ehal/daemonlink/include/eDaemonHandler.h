@@ -226,7 +226,9 @@ public:
     static constexpr const char* kThreadName = Derived::kFacts.threadName;
 
     // The same port, listeners, channel and statistics list; not started.
-    EProtocolHandler* Clone() const override { return new Derived(static_cast<const Derived&>(*this)); }
+    // The clone is the handler the protocol server runs and deletes: it
+    // departs before its protocol's own part goes (EDepartingHandler).
+    EProtocolHandler* Clone() const override;
     EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override { return Link().Current(); }
     // To the codec, when it reads frames and statistics in the link's way.
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override
@@ -294,9 +296,11 @@ protected:
     }
     void DropCodec() override { m_codec.Replace(nullptr); }
     // Stops a started handler, takes it off the link and frees its codec.
-    // A protocol's own destructor calls it first: until then the link's
-    // receive thread may hand the handler a frame, and it must never find
-    // one whose own part is already gone. Calling it again does nothing.
+    // Until then the link's receive thread may hand the handler a frame, so
+    // it runs before the protocol's own part goes: first in the destructor
+    // of the handler the kit made (EDepartingHandler); a protocol's own
+    // destructor may call it too, for a handler made without the kit.
+    // Calling it again does nothing.
     void Depart()
     {
         if (m_started) {
@@ -336,5 +340,24 @@ private:
     // Filed at load, so that a host may move it before the first start.
     static inline EDaemonAddress s_address{Derived::kFacts.daemonName, Derived::kFacts.daemonPort};
 };
+
+// The protocol's handler as the kit makes it. Destructors run from the
+// most derived class up, so only a class derived from the protocol's can
+// leave the link while the protocol's members, its overrides of the stop's
+// steps and its own link (JoinLink, LeaveLink) still stand: the link's
+// receive thread never meets a handler half destroyed, whatever the
+// protocol's destructor does.
+template <class Derived>
+class EDepartingHandler final : public Derived {
+public:
+    explicit EDepartingHandler(const Derived& other) : Derived(other) {}
+    ~EDepartingHandler() override { this->Depart(); }
+};
+
+template <class Derived, class Codec>
+EProtocolHandler* EDaemonHandler<Derived, Codec>::Clone() const
+{
+    return new EDepartingHandler<Derived>(static_cast<const Derived&>(*this));
+}
 
 }  // namespace EmProto_DaemonKit

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "eComponentId.h"
+#include "eDaemonClientBodies.h"
 #include "eDaemonClientCommands.h"
 #include "eTrace.h"
 #include "recordingTracer.h"
@@ -26,11 +27,11 @@ private:
     EmProto_ETrace* m_trace;
 };
 
+// The kit's path, then a flag of the row's own behind it.
 bool Enable(Handler& handler, EmProto_EArchive& request, const EmProto_eHal::EmProto_EClientID& client)
 {
-    EmProto_EComponentId path;
+    const EmProto_EComponentId path = DK::ReadPath(request);
     bool on = false;
-    path.SerializeIn(request);
     request >> on;
     handler.done.push_back((on ? "+" : "-") + path.ToString() + " for " + client.GetName());
     return false;
@@ -163,6 +164,51 @@ TEST_F(ClientCommandsFixture, ASwitchRowReadsThePathAndTheFlagAndAnswersItsOwn)
     EXPECT_FALSE(DK::RunClientCommand<SwitchingHandler>(switching, kSwitchRows, rules, Message(57, 4, false), client));
     EXPECT_EQ(switching.done, (std::vector<std::string>{"+101.9 on root", "noted +101.9"}));
     EXPECT_EQ(Plain(tracer.Take()), "Unreadable\n");
+}
+
+EmProto_eHal::EmProto_EProtocolMessage Request(uint32_t type, const EmProto_EBlob& body)
+{
+    EmProto_eHal::EmProto_EProtocolMessage message;
+    message.Set(type, body);
+    message.SetSubType(4);
+    return message;
+}
+
+// A request that ends before its flag, or inside it, would read as a
+// switch off: it switches nothing and is answered as unreadable; the
+// whole one is carried out and answered as its row says.
+TEST_F(ClientCommandsFixture, ASwitchCutShortSwitchesNothingAndIsUnreadable)
+{
+    SwitchingHandler switching{&trace};
+    constexpr DK::ClientCommand<SwitchingHandler> kSwitchRows[] = {{57, 4, DK::SwitchedByClient<SwitchingHandler, true>}};
+    const DK::ClientCommandRules rules{.unreadable = "Unreadable\n"};
+    for (const EmProto_DaemonKitTest::RequestBody& c : EmProto_DaemonKitTest::SwitchOffBodies({101, 9})) {
+        SCOPED_TRACE(c.what);
+        switching.done.clear();
+        EXPECT_EQ(DK::RunClientCommand<SwitchingHandler>(switching, kSwitchRows, rules, Request(57, c.body), client),
+                  c.whole);
+        EXPECT_EQ(switching.done, c.whole ? std::vector<std::string>{"-101.9 on root"} : std::vector<std::string>{});
+        EXPECT_EQ(Plain(tracer.Take()), c.whole ? "" : "Unreadable\n");
+    }
+}
+
+// A path that ends before its last id, or inside it, names no object: the
+// request is unreadable, and the row that reads it acts on nothing.
+TEST_F(ClientCommandsFixture, APathCutShortIsUnreadable)
+{
+    constexpr DK::ClientCommand<Handler> kPathRows[] = {
+        {35, 4, [](Handler& h, EmProto_EArchive& request, const EmProto_eHal::EmProto_EClientID&) {
+             h.done.push_back(DK::ReadPath(request).ToString());
+             return false;
+         }}};
+    const DK::ClientCommandRules rules{.unreadable = "Unreadable\n", .unreadableAnswer = true};
+    for (const EmProto_DaemonKitTest::RequestBody& c : EmProto_DaemonKitTest::PathBodies({101, 1, 102, 9})) {
+        SCOPED_TRACE(c.what);
+        handler.done.clear();
+        EXPECT_EQ(DK::RunClientCommand<Handler>(handler, kPathRows, rules, Request(35, c.body), client), !c.whole);
+        EXPECT_EQ(handler.done, c.whole ? std::vector<std::string>{"101.1.102.9"} : std::vector<std::string>{});
+        EXPECT_EQ(Plain(tracer.Take()), c.whole ? "" : "Unreadable\n");
+    }
 }
 
 }  // namespace daemon_client_commands_test

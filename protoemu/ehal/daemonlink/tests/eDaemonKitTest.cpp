@@ -3,15 +3,17 @@
 // its facts, its push and its descriptor's row. Against the fake daemon:
 // the shared link and the daemon's restart by the last stop, the push and
 // its failure, the trace lines, the statistics zeroed, the link's frames
-// and statistics reaching the codec only while there is one, the filter,
-// and the descriptor the row makes.
+// and statistics reaching the codec only while there is one, a handler
+// going away while they come, the filter, and the descriptor the row makes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "eConfigEvent.h"
@@ -479,6 +481,108 @@ TEST_F(DaemonKit, AProtocolsOwnStepsComeInTheirPlaces)
     handler.SetStatValue(5, 62, 4);
     EXPECT_EQ(handler.GetAdapter(), nullptr) << "after the stop no codec takes one";
     HookedKitHandler::SetDaemonAddress("127.0.0.1", HookedKitHandler::kFacts.daemonPort);
+}
+
+namespace {
+
+class PlainKitHandler;
+
+// Each statistic the link hands it goes to the protocol's own part.
+class PlainCodec {
+public:
+    PlainCodec(PlainKitHandler* handler, EOvOSMultiNicSendRecvThread*) : m_handler(handler) {}
+    int SetStatValue(uint32_t statId, uint32_t value);
+
+private:
+    PlainKitHandler* m_handler;
+};
+
+// A protocol written without Depart(): its destructor minds only its own
+// part. While the link may still hand it a statistic, it waits (bounded)
+// for one, so that a handler whose destructor runs before it is off the
+// link is met there every time.
+class PlainKitHandler : public EmProto_DaemonKit::EDaemonHandler<PlainKitHandler, PlainCodec> {
+public:
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{.protocolName = "PLAIN",
+                                                           .threadName = "PLAINMultiNicSendRcvThread",
+                                                           .daemonName = "kitd",
+                                                           .daemonPort = 3996};
+
+    using EDaemonHandler::EDaemonHandler;
+    ~PlainKitHandler() override
+    {
+        going = this;
+        if (CurrentSendRecvThread() != nullptr) testsupport::Eventually([] { return metGoing.load(); });
+    }
+    bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage&,
+                              const EmProto_eHal::EmProto_EClientID&) override
+    {
+        return false;
+    }
+    void Take(uint32_t value)
+    {
+        m_values.push_back(value);
+        if (going == this) metGoing = true;
+        ++taken;
+    }
+
+    static inline std::atomic<std::size_t> taken{0};
+    static inline std::atomic<const PlainKitHandler*> going{nullptr};
+    static inline std::atomic<bool> metGoing{false};
+
+protected:
+    bool Push() override { return true; }
+
+private:
+    std::vector<uint32_t> m_values;
+};
+
+int PlainCodec::SetStatValue(uint32_t, uint32_t value)
+{
+    m_handler->Take(value);
+    return 0;
+}
+
+}  // namespace
+
+// The protocol server deletes a running handler without stopping it (its
+// reset) while the daemon's statistics keep coming: the handler the kit
+// made leaves the link before the protocol's own destructor runs, so the
+// link's thread never reaches the part that goes first.
+TEST_F(DaemonKit, AHandlerWithoutDepartIsOffTheLinkBeforeItsOwnPartGoes)
+{
+    PlainKitHandler::SetDaemonAddress("127.0.0.1", tcp);
+    PlainKitHandler::taken = 0;
+    PlainKitHandler::going = nullptr;
+    PlainKitHandler::metGoing = false;
+    KitPort p(8);
+    PlainKitHandler prototype(&p.port, &p.stats);
+    EProtocolHandler* handler = prototype.Clone();
+    handler->Start();
+    ASSERT_NE(PlainKitHandler::CurrentSendRecvThread(), nullptr);
+    ASSERT_TRUE(daemon.WaitForConnections(1));
+
+    // Statistics for port 8, a few ahead of what the protocol took, so that
+    // the link's thread always has one to hand over, until the test ends or
+    // the link is gone.
+    constexpr std::size_t kAhead = 16;
+    std::atomic<bool> done{false};
+    std::thread statistics([&] {
+        const std::vector<uint8_t> frame =
+            EmProto_Sim::EFakeDaemon::ControlFrame(5, 0, 8, {0, 0, 0, 62, 0, 0, 0, 0, 0, 0, 0, 5});
+        for (std::size_t sent = 1; !done && daemon.SendRaw(frame); ++sent) {
+            testsupport::Eventually([&] { return done || PlainKitHandler::taken + kAhead >= sent; });
+        }
+    });
+    EXPECT_TRUE(testsupport::Eventually([] { return PlainKitHandler::taken >= 3; }));
+
+    delete handler;
+    EXPECT_FALSE(PlainKitHandler::metGoing) << "a statistic reached a handler whose own destructor ran";
+    EXPECT_EQ(PlainKitHandler::CurrentSendRecvThread(), nullptr);
+    EXPECT_EQ(Restarts(), (std::vector<std::string>{"stop", "start"}));
+    done = true;
+    statistics.join();
+    PlainKitHandler::SetDaemonAddress("127.0.0.1", PlainKitHandler::kFacts.daemonPort);
 }
 
 TEST(DaemonKitFilter, TheFactsFilterIsAddedAndRemoved)

@@ -10,6 +10,7 @@
 
 #include "eArchive.h"
 #include "eClock.h"
+#include "eDaemonClientBodies.h"
 #include "eDynamicLabelChangePSWrapper.h"
 #include "eESData.h"
 #include "eFakeDaemon.h"
@@ -229,6 +230,23 @@ TEST_F(HandlerFixture, SummaryOfSelectedStatistics)
     summary(1, {});
     summary(7, {});
     EXPECT_EQ(g_sent.size(), 2u);
+
+    // A request that ends early, wherever it is cut (before a statistic id
+    // too, which would read as 0), is not answered.
+    EmProto_EArchive whole;
+    whole.SetMode(EmProto_EArchive::kModeStoring);
+    whole << std::vector<EmProto_EStatIdCouple>{EmProto_EStatIdCouple(EmProto_EStatId("EHAL", "TESTPROTO"), {2, 1})};
+    for (const EmProto_DaemonKitTest::RequestBody& c : EmProto_DaemonKitTest::EveryCut(whole.ToText())) {
+        SCOPED_TRACE(c.what);
+        const std::size_t sent = g_sent.size();
+        EmProto_eHal::EmProto_EProtocolMessage m;
+        m.Set(10, c.body);
+        m.SetSubType(3);
+        testing::internal::CaptureStdout();  // the serialise error prints its report
+        EXPECT_EQ(handler.HandleGetSummary(m, EmProto_eHal::EmProto_EClientID()), 0);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(g_sent.size() - sent, c.whole ? 1u : 0u);
+    }
 }
 
 TEST_F(HandlerFixture, EventServiceRequestWithoutALinkIsNotQueued)

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "eDaemonClientBodies.h"
 #include "eISISClvIsReach.h"
 #include "eISISClvPrefix.h"
 #include "eISISLayer2Clv.h"
@@ -315,6 +316,37 @@ TEST(ISISLearnedArchive, NoFlagsOrNoRouterGiveEmptyReplies)
     EXPECT_TRUE(lab.lab.host.Traced("ISIS ProtocolHandler: Received Unknown message of Type (57)\n"));
     EXPECT_TRUE(lab.handler->ProcessClientMessage(lab.Message(54, 4, EmProto_EBlob()), lab.client));
     EXPECT_TRUE(lab.Replies().empty());
+}
+
+// A request that ends before its last field, or inside it, is not
+// answered; the whole one is: a router's records (its flags after the
+// path) and an interface's tables (the path in a blob, a value behind it).
+TEST(ISISLearnedArchive, ARequestCutShortIsNotAnswered)
+{
+    using EmProto_DaemonKitTest::FieldBodies;
+    using EmProto_DaemonKitTest::PathText;
+    using EmProto_DaemonKitTest::Text;
+    RecorderScope scope;
+    LearnedLab lab(0);
+    lab.Db(1);
+    for (const EmProto_DaemonKitTest::RequestBody& c : FieldBodies({PathText(lab.router.AsVector()), Text(uint8_t{0x10})})) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(lab.handler->ProcessClientMessage(lab.Message(54, 4, c.body), lab.client));
+        EXPECT_EQ(lab.Replies().empty(), !c.whole);
+    }
+    for (const EmProto_DaemonKitTest::RequestBody& c : EmProto_DaemonKitTest::PathBodies(lab.iface.AsVector())) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = scope.recorder.answers.size();
+        EmProto_eHal::EmProto_EProtocolMessage m = TablesRequest(lab.iface);
+        if (!c.whole) {
+            EmProto_EArchive outer;
+            outer.SetMode(EmProto_EArchive::kModeStoring);
+            outer << c.body;
+            m.SetData(outer.GetBuffer());
+        }
+        EXPECT_TRUE(lab.handler->ProcessClientMessage(m, lab.client));
+        EXPECT_EQ(scope.recorder.answers.size() - before, c.whole ? 1u : 0u);
+    }
 }
 
 TEST(ISISLearnedArchive, AGroupOf3001SourcesGoesOutIn1500s)

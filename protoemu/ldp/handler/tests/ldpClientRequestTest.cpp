@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "eArchive.h"
+#include "eDaemonClientBodies.h"
 #include "eEventDataFamily.h"
 #include "eDaemonTranscript.h"
 #include "eFakeDaemon.h"
@@ -464,7 +465,65 @@ TEST_F(RequestLab, MacFlushWalks)
     EXPECT_TRUE(handler->ProcessClientMessage(flush(24, {l2Path}), a));
     EXPECT_EQ(flushes(), 2u) << "each VC range's empty-MAC flush";
     EXPECT_FALSE(handler->ProcessClientMessage(flush(24, {}), a)) << "an empty list";
+    // A list cut short, wherever, flushes nothing.
+    const EmProto_EBlob whole = flush(24, {l2Path}).GetData();
+    for (const EmProto_DaemonKitTest::RequestBody& c : EmProto_DaemonKitTest::EveryCut(
+             std::string(reinterpret_cast<const char*>(whole.GetData()), whole.GetSize()))) {
+        SCOPED_TRACE(c.what);
+        EmProto_eHal::EmProto_EProtocolMessage m = flush(24, {});
+        m.SetData(c.body);
+        EXPECT_EQ(handler->ProcessClientMessage(m, a), c.whole);
+        EXPECT_EQ(flushes(), c.whole ? 2u : 0u);
+    }
     EXPECT_TRUE(Replies(port).empty()) << "flushes get no reply";
+    handler->Stop();
+}
+
+// A request that ends before its last field, or inside it, is not acted
+// on: nothing goes to ldpd and the client gets no answer; the whole one
+// goes as before. A router's disable, an interface's learned labels, an
+// install of labels.
+TEST_F(RequestLab, ARequestCutShortIsNotActedOn)
+{
+    using EmProto_DaemonKitTest::FieldBodies;
+    using EmProto_DaemonKitTest::PathText;
+    using EmProto_DaemonKitTest::Text;
+    Start();
+    std::vector<EmProto_eHal::BasicIPRouteRange> ranges(1);
+    ranges[0].SetFirstAddress(testsupport::Ip("20.0.0.0"));
+    ranges[0].SetPrefixLength(24);
+    ranges[0].SetCount(1);
+    struct Row {
+        uint32_t command;
+        std::vector<EmProto_DaemonKitTest::RequestBody> bodies;
+        int sent;  // by the whole request
+    };
+    const Row rows[] = {
+        {57, EmProto_DaemonKitTest::SwitchOffBodies({0, 1, 1}), kLdpMsgRouter},
+        {13, EmProto_DaemonKitTest::PathBodies(ifacePath), kLdpMsgLearnedLabels},
+        {38, FieldBodies({PathText(ifacePath), Text(uint32_t{7}), Text(ranges)}), kLdpMsgInstallLabels},
+    };
+    for (const Row& row : rows) {
+        for (const EmProto_DaemonKitTest::RequestBody& c : row.bodies) {
+            SCOPED_TRACE(std::to_string(row.command) + " " + c.what);
+            const std::size_t replies = Replies(port).size();
+            EmProto_eHal::EmProto_EProtocolMessage m = PathMessage(row.command, ifacePath);
+            m.SetData(c.body);
+            EXPECT_EQ(handler->ProcessClientMessage(m, a), c.whole);
+            std::vector<int> types;
+            for (const auto& [type, id] : Mark()) types.push_back(type);
+            EXPECT_EQ(types, c.whole ? std::vector<int>{row.sent} : std::vector<int>{});
+            EXPECT_EQ(Replies(port).size(), replies);
+            // The router comes back for the next row.
+            if (row.command == 57 && c.whole) {
+                handler->ProcessClientMessage(Message(57, 4, [](EmProto_EArchive& ar) {
+                    EmProto_EComponentId(Path{0, 1, 1}).SerializeOut(ar);
+                    ar << true;
+                }), a);
+                Mark();
+            }
+        }
+    }
     handler->Stop();
 }
 

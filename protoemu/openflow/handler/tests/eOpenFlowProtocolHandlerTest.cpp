@@ -15,6 +15,7 @@
 
 #include "eArchive.h"
 #include "eClientID.h"
+#include "eDaemonClientBodies.h"
 #include "eOpenFlowFlowStatTrigger.h"
 #include "eOpenFlowGroup.h"
 #include "eOpenFlowMeter.h"
@@ -769,6 +770,60 @@ TEST_F(OpenFlowClientCommands, ABodyThatDoesNotReadFailsOnlyItsCommand)
                 message.SetData(EmProto_EBlob(reinterpret_cast<const unsigned char*>(text),
                                               static_cast<unsigned>(std::strlen(text))));
                 EXPECT_NO_THROW(handler->ProcessClientMessage(message, Tester())) << number;
+            }
+        }
+    }
+}
+
+// A body that ends after its first item, before its last one or inside
+// it fails its command and sends nothing, a host simulation not even its
+// clears; the whole one goes as before.
+TEST_F(OpenFlowClientCommands, ABodyCutShortSendsNothing)
+{
+    using EmProto_DaemonKitTest::FieldBodies;
+    using EmProto_DaemonKitTest::Text;
+    const auto text = [](auto write) {
+        EmProto_EArchive ar;
+        ar.SetMode(EmProto_EArchive::kModeStoring);
+        write(ar);
+        return ar.ToText();
+    };
+    ESwitchHostSimulationLearnedInfoParam host;
+    host.SetUseAddresses(true);
+    EOpenFlowTableModMessageTriggerParam tables;
+    tables.SetAllTables(true);
+    const Ids table = {101, 1, 102, 1, 102, 1, 114, 1};
+    struct Row {
+        uint32_t number;
+        uint32_t subtype;
+        std::vector<EmProto_DaemonKitTest::RequestBody> bodies;
+        const char* kind;  // of what the whole body sends
+        std::size_t count;
+    };
+    const Row rows[] = {
+        {104, 4,
+         FieldBodies({Text(EmProto_EComponentId(Ids{101, 1, 102, 1})), Text(EFlowStatTriggerAttribute()),
+                      Text(std::list<SessionTriggerItem>{SessionTriggerItem(1, 0, 0x77, 0, 0)})}),
+         "3.4", 1},
+        {146, 4, FieldBodies({Text(uint32_t{9}), Text(host)}), "18.55", 2},
+        {149, 5, FieldBodies({text([&](EmProto_EArchive& ar) { WritePaths(ar, {table}); }), Text(tables)}), "3.52", 1},
+        {117, 5,
+         FieldBodies({text([](EmProto_EArchive& ar) { WritePaths(ar, {{101, 1, 102, 1, 102, 1, 101, 1}}); })}),
+         "5.21", 1},
+    };
+    for (const Row& row : rows) {
+        for (const EmProto_DaemonKitTest::RequestBody& c : row.bodies) {
+            SCOPED_TRACE(std::to_string(row.number) + " " + c.what);
+            Mark();
+            auto message = ClientCommand(row.number, row.subtype, [](EmProto_EArchive&) {});
+            message.SetData(c.body);
+            handler->ProcessClientMessage(message, Tester());
+            if (c.whole) {
+                Settle();
+                EXPECT_EQ(Sent(row.kind, 0).size(), row.count);
+            } else {
+                EXPECT_TRUE(NothingSent());
+                EXPECT_TRUE(p.host.Traced("ProcessClientMessage " + std::to_string(row.number) + " ("));
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ECPFEmLearnedInfoTableMetadata.h"
+#include "eDaemonClientBodies.h"
 #include "eConfigEvent.h"
 #include "eValuePair.h"
 #include "ospfHandlerTestSupport.h"
@@ -135,6 +136,28 @@ TEST(OSPFHandlerClient, LSAHeadersWithoutLSAsOrEngineEndAtOnce)
     const std::vector<std::pair<std::string, bool>> expected = {
         {"0.1.1.1.1 rows 0", true}, {"0.1.1.1.3 rows 0", true}, {"0.1.7.1.1 rows 0", true}};
     EXPECT_EQ(lab.handler->learnedInfo, expected);
+}
+
+// A request whose path ends before its last id, or inside it, is not
+// answered; the whole one is: a database dump and the LSA headers (whose
+// path comes in a blob, a value behind it).
+TEST(OSPFHandlerClient, ARequestWhosePathIsCutShortIsNotAnswered)
+{
+    Lab lab;
+    lab.Running();
+    lab.handler->lsaCounts["0.1.1.1.2"] = 2;
+    for (const EmProto_DaemonKitTest::RequestBody& c : EmProto_DaemonKitTest::PathBodies({0, 1, 1, 1, 2})) {
+        SCOPED_TRACE(c.what);
+        const std::size_t events = lab.port.host.Events().size();
+        lab.Message(12, 4, c.body);
+        EXPECT_EQ(lab.port.host.Events().size() - events, c.whole ? 1u : 0u);
+        lab.handler->learnedInfo.clear();
+        EmProto_EArchive outer;
+        outer.SetMode(EmProto_EArchive::kModeStoring);
+        outer << (c.whole ? PathRequest("0.1.1.1.2", 5) : c.body);
+        lab.Message(102, 1, c.whole ? PathRequest("0.1.1.1.2", 5) : outer.GetBuffer());
+        EXPECT_EQ(lab.handler->learnedInfo.size(), c.whole ? 1u : 0u);
+    }
 }
 
 TEST(OSPFHandlerClient, HeaderRowsCarryTheLSAHeaderAndItsTableType)

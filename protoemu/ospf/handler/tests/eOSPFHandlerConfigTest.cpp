@@ -3,6 +3,8 @@
 // object's change posts to the engines of its router.
 #include <gtest/gtest.h>
 
+#include "eDaemonClientBodies.h"
+
 #include "eConfigEvent.h"
 #include "eStatDefinitions.h"
 #include "ospfHandlerTestSupport.h"
@@ -242,4 +244,16 @@ TEST(OSPFHandlerActivation, Message57EnablesOnlyWhatIsNotRunning)
     broken.SetSubType(EOSPFProtocolHandler::kSubTypeActivation);
     lab.handler->ProcessClientMessage(broken, client);
     EXPECT_TRUE(lab.handler->Take().empty());
+    // A deactivation that ends before its flag, or inside it, ends nothing
+    // either; the whole one tells the router.
+    for (const EmProto_DaemonKitTest::RequestBody& c : EmProto_DaemonKitTest::SwitchOffBodies({0, 1, 1, 1, 1})) {
+        SCOPED_TRACE(c.what);
+        broken.SetData(c.body);
+        lab.handler->ProcessClientMessage(broken, client);
+        EXPECT_EQ(lab.handler->Take(), c.whole ? (Lines{"stop 0.1.1.1.1", "20484 0.1.1.1.2 0.1.1.1.1"}) : Lines{});
+        if (c.whole) {
+            lab.handler->ProcessClientMessage(message("0.1.1.1.1", true), client);
+            lab.handler->Take();
+        }
+    }
 }

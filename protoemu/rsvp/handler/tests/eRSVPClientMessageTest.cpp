@@ -15,6 +15,7 @@
 
 #include "eArchive.h"
 #include "eConfigIPRouteRange.h"
+#include "eDaemonClientBodies.h"
 #include "eEventListener.h"
 #include "eFakeNSMServer.h"
 #include "eInterfaceTable.h"
@@ -539,6 +540,40 @@ TEST_F(RSVPClientMessages, ABodyThatDoesNotReadIsAnsweredFalseAndNothingElse)
         EXPECT_TRUE(Replies(lab.host, seen).empty());
     }
     EXPECT_EQ(h->CountPendingInstallClients(), 0u);
+}
+
+// A label dump or an install that ends before its last field, or inside
+// it, is answered false and nothing else, as a body that does not read;
+// the whole one is answered as before.
+TEST_F(RSVPClientMessages, ABodyCutShortIsAnsweredFalseAndNothingElse)
+{
+    using EmProto_DaemonKitTest::FieldBodies;
+    using EmProto_DaemonKitTest::PathText;
+    StartHandler(false);
+    const BasicIPRouteRange sender = Range(V4(1, 1, 1, 1), 1);
+    const std::vector<BasicIPRouteRange> ranges = {Range(V4(2, 0, 0, 1), 3)};
+    struct Row {
+        uint32_t type;
+        std::vector<EmProto_DaemonKitTest::RequestBody> bodies;
+    };
+    const Row rows[] = {
+        {23, EmProto_DaemonKitTest::PathBodies({pairId})},
+        {38, FieldBodies({PathText({pairId}), EmProto_DaemonKitTest::Text(uint32_t{77}),
+                          EmProto_DaemonKitTest::Text(sender), EmProto_DaemonKitTest::Text(ranges)})},
+    };
+    for (const Row& row : rows) {
+        for (const EmProto_DaemonKitTest::RequestBody& c : row.bodies) {
+            SCOPED_TRACE(std::to_string(row.type) + " " + c.what);
+            lab.host.Clear();
+            seen = 0;
+            EXPECT_EQ(h->ProcessClientMessage(Message(row.type, 4, c.body), Client("c")), c.whole);
+            EXPECT_EQ(lab.host.Traced("RSVP ProtocolHandler: client message of Type (" + std::to_string(row.type) +
+                                      ") does not read, not answered\n"),
+                      !c.whole);
+            EXPECT_EQ(Replies(lab.host, seen).empty(), !c.whole);
+            EXPECT_EQ(h->CountPendingInstallClients(), 0u);
+        }
+    }
 }
 
 }  // namespace

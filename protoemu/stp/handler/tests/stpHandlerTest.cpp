@@ -15,6 +15,7 @@
 
 #include "eArchive.h"
 #include "eClientID.h"
+#include "eDaemonClientBodies.h"
 #include "eConfigEventSTP.h"
 #include "eDaemonTranscript.h"
 #include "eEventDataFamily.h"
@@ -289,6 +290,21 @@ TEST_F(StpFixture, ClientRequestsGoToTheDaemonOnlyForAnExactPath)
     EXPECT_EQ(Count(lab, "STP::ProtocolHandler: Received GetBridgeInfo Message\n"), 3);
     EXPECT_EQ(Count(lab, "STP::ProtocolHandler: Received GetInterfaceInfo Message\n"), 2);
     EXPECT_EQ(Count(lab, "STP::ProtocolHandler: Received Unknown message of Type (99)\n"), 1);
+    // A path cut before its last id, or inside it, is no exact path: not
+    // sent, as a request that does not read.
+    for (const auto& [type, path] : {std::pair{27u, std::vector<uint32_t>{102, 1}},
+                                     std::pair{28u, std::vector<uint32_t>{102, 1, 113, 1}}}) {
+        for (const EmProto_DaemonKitTest::RequestBody& c : EmProto_DaemonKitTest::PathBodies(path)) {
+            SCOPED_TRACE(std::to_string(type) + " " + c.what);
+            const int unread = Count(lab, "STP::ProtocolHandler: information request does not read, not sent\n");
+            auto request = Request(type, path);
+            request.SetData(c.body);
+            EXPECT_TRUE(handler.ProcessClientMessage(request, client));
+            EXPECT_EQ(Sent(handler).size(), c.whole ? 1u : 0u);
+            EXPECT_EQ(Count(lab, "STP::ProtocolHandler: information request does not read, not sent\n"),
+                      unread + (c.whole ? 0 : 1));
+        }
+    }
     handler.Stop();
 }
 
