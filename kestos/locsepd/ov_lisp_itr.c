@@ -453,7 +453,11 @@ void ov_lisp_itr_range_timers_cancel(struct ov_lisp_remote_range *chunk, void *h
         pal_mem_free(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, chunk->query);
         chunk->query = NULL;
     } else {
-        ((struct ov_lisp_itr_query *)chunk->query)->stops++;
+        struct ov_lisp_itr_query *q = chunk->query;
+        q->stops++;
+        /* A stopped query names no interface: the Tx interface it ran on
+         * may go before the next start names another. */
+        q->tx = NULL;
     }
 }
 
