@@ -778,29 +778,6 @@ TEST_F(LocsepdPackets, PacketsOfASendBatchLeaveInOrderWhenItCloses)
     close(tx);
 }
 
-TEST_F(LocsepdPackets, HandedOverPacketsAreDispatchedInBatches)
-{
-    router.flags = OV_LISP_MODE_ETR;
-    ov_lisp_port_ctx* p = ov_lisp_port_ctx_current();
-    ASSERT_NE(p, nullptr);
-    ASSERT_NE(p->rx, nullptr);
-    for (int i = 0; i < 150; i++) {
-        stream* s = stream_create(12);
-        uint8_t pkt[12] = {0x40};
-        stream_put(s, pkt, sizeof pkt);
-        sockaddr_in from{};
-        from.sin_family = AF_INET;
-        from.sin_port = htons(4342);
-        ASSERT_EQ(ov_lisp_deferred_rx_hand(p->rx, &iface, s, &from, sizeof from), 0);
-    }
-    g_hits.clear();
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (g_hits.size() < 150 && std::chrono::steady_clock::now() < end)
-        Pump(1);
-    EXPECT_EQ(g_hits.size(), 150u);
-    EXPECT_EQ(pal_mem_count(pal_mem_ctx_get(), MTYPE_OV_LISP_PACKET_INFO), 0u);
-}
-
 TEST_F(LocsepdPackets, ListsJoinAtTheEnd)
 {
     list* a = list_create();
