@@ -129,22 +129,10 @@ protected:
         ASSERT_EQ(Ask(remote), OV_LISP_RC_DONE);
         Port();
     }
-    // The return code of the frame's answer, told by its kind and code
-    // from whatever else the channel brings first (a late answer, a notice
-    // of log frames dropped); -1 when none came.
-    int Answer(const Bytes& frame)
-    {
-        Send(frame);
-        for (int tries = 0; tries < 10; tries++)
-            for (const Bytes& a : Answers(1))
-                if (a[0] == frame[0] && a[OV_MSG_OFF_CODE] == frame[OV_MSG_OFF_CODE])
-                    return a[OV_MSG_OFF_RC];
-        return -1;
-    }
     // The control frame that clears the port, echoed when done.
     void ClearPort()
     {
-        ASSERT_EQ(Answer({OV_APP_CONTROL, 0, 0, 8, 0, 9, kOV_MSG_GLOBAL_CLEAR_FINAL, 0, 0, 0, 0, 0}), 0);
+        ASSERT_EQ(Ask({OV_APP_CONTROL, 0, 0, 8, 0, 9, kOV_MSG_GLOBAL_CLEAR_FINAL, 0, 0, 0, 0, 0}), 0);
         Port();
     }
     // Thread 0's records of the site still allocated, by type name (what
@@ -311,7 +299,7 @@ TEST_F(LocsepdLifetime, PassesPendingInTheWorkersLetGoOfWhatGoesInEveryRouterMod
             << WorkersParked(OV_LISP_RATE_V4_REGISTER) << " with registrations";
         const uint32_t ifaces = Live(MTYPE_OV_LISP_IFACE), records = Live(MTYPE_OV_LISP);
         if (row.frame)
-            ASSERT_EQ(Answer(Gold(row.frame)), OV_LISP_RC_DONE);
+            ASSERT_EQ(Ask(Gold(row.frame)), OV_LISP_RC_DONE);
         else
             ClearPort();
         // Every release the frame posted has come back from the workers.

@@ -157,6 +157,38 @@ TEST_F(LocsepdEntry, ShortPayloadsAndUnknownSubCodesAreAnswered)
     EXPECT_TRUE(Silent(Msg(1, 5, Bytes(16, 0))));
 }
 
+// The daemon tells the library that log frames were dropped whenever its
+// log queue fills, before or after an answer: a frame's answer is told
+// from that notice by its kind and code. The test plays the daemon's end
+// of the channel.
+TEST_F(LocsepdEntry, AnAnswerIsToldByItsKindAndCodeFromANoticeBesideIt)
+{
+    Start(0);
+    uint8_t* made = ov_lib_new_msg_frame(OV_APP_CONTROL, OV_MSG_DEBUG_DROPPED, 0, 0);
+    ASSERT_NE(made, nullptr);
+    const Bytes notice(made, made + OV_FRAME_HDR_LEN + (made[2] << 8 | made[3]));
+    free(made);
+    const Bytes frame = Msg(OV_LISP_MSG_ROUTER, OV_LISP_SUB_DISABLE, {0, 0, 0, 9});
+    Bytes answer = frame;
+    answer[OV_MSG_OFF_RC] = OV_LISP_RC_UNKNOWN_ROUTER;
+    const int daemon = peer;
+    for (bool notice_first : {true, false}) {
+        int sv[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+        peer = sv[0];
+        Bytes channel = notice_first ? notice : answer;
+        const Bytes& second = notice_first ? answer : notice;
+        channel.insert(channel.end(), second.begin(), second.end());
+        ASSERT_EQ(write(sv[1], channel.data(), channel.size()), ssize_t(channel.size()));
+        EXPECT_EQ(Ask(frame), OV_LISP_RC_UNKNOWN_ROUTER) << (notice_first ? "notice first" : "answer first");
+        close(sv[0]);
+        close(sv[1]);
+        m_all.clear();
+        m_taken = 0;
+    }
+    peer = daemon;
+}
+
 TEST_F(LocsepdEntry, LogTextsGoOutUpToThePortsLevel)
 {
     Start(0, 5);
