@@ -211,12 +211,19 @@ int ov_lisp_etr_register_round(struct ov_lisp_map_register_ctx *m)
     struct ov_lisp_local_range *c = m->range;
     struct ov_lisp_table *t = m->table;
     struct ov_lisp_local_view view;
-    /* With child threads the range's locators are thread 0's: the pass
-     * reads the copy its worker was last posted. */
-    if (c->view && c->view->has_range)
+    /* With child threads the range's locators and the table's MS/MRs are
+     * thread 0's, changed and freed under running passes: a worker's pass
+     * reads the copies its worker was last posted. One whose copy could
+     * not be made sends nothing; its timer tries again once a start or a
+     * locator change has brought one. */
+    if (c->view && c->view->has_range) {
         view = c->view->range;
-    else
+    } else if (ov_lisp_thread_index() > 0) {
+        ov_lisp_log(2, "LISP Map Register send failed: no copy of the table for Local Range Index %u\n", c->index);
+        return OV_LISP_PASS_DONE;
+    } else {
         ov_lisp_local_range_packet_view(c, &view);
+    }
     view.quick_left = c->quick_count;
     if (c->deleting)
         deregistration(&view);

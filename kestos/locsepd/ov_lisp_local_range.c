@@ -293,7 +293,8 @@ static struct ov_lisp_local_ctx *ctx_copy(const struct ov_lisp_local_range *c, i
     if (!m)
         return NULL;
     *m = *c->ctx;
-    m->view = with_view ? ov_lisp_engine_view_take(m->table, c->start.family) : NULL;
+    m->view =
+        with_view ? ov_lisp_engine_view_take(m->table, c->start.family, MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT) : NULL;
     /* Thread 0 adds and deletes locators under the chunk's passes: they
      * build Map-Registers from this copy. Without it the worker keeps the
      * view it has. */

@@ -80,6 +80,8 @@ protected:
     {
         Daemon::TearDown();
         ov_lisp_engine_set_sender(nullptr);
+        // The workers have ended: nothing allocates meanwhile.
+        pal_mem_set_system_allocator(nullptr, nullptr);
     }
     void Port() { ov_port_set(0); }
     // Router 1 of `mode` (the golden router's other settings) with its Tx
@@ -91,6 +93,8 @@ protected:
     void Site(int children, uint8_t mode = OV_LISP_MODE_XTR, const Load& load = {})
     {
         Start(children);
+        if (started_hook)
+            started_hook();
         if (load.burst)
             Send(load.refill_ms ? Gold("port_params.hex", OV_LISP_PORT_INTERVAL, load.refill_ms)
                                 : Gold("port_params.hex"));
@@ -129,6 +133,8 @@ protected:
         ASSERT_EQ(Ask(remote), OV_LISP_RC_DONE);
         Port();
     }
+    // Runs once the daemon has started, before the site's frames.
+    std::function<void()> started_hook;
     // The control frame that clears the port, echoed when done.
     void ClearPort()
     {
@@ -316,6 +322,58 @@ TEST_F(LocsepdLifetime, PassesPendingInTheWorkersLetGoOfWhatGoesInEveryRouterMod
         EXPECT_TRUE(PumpUntil([&] { return SiteRecordsLeft().empty(); })) << SiteRecordsLeft();
         Restart();
     }
+}
+
+// The typed allocator failing thread 0's copies of a table for the
+// workers (the views a chunk's start and locator changes carry) and
+// nothing else, and thread 0's out-of-memory handler giving such an
+// allocation up (the daemon's own ends the daemon).
+std::atomic<bool> g_fail_views{false};
+pthread_t g_thread0;
+void* FailViews(size_t size)
+{
+    if (g_fail_views && size == sizeof(ov_lisp_engine_view) && pthread_equal(pthread_self(), g_thread0))
+        return nullptr;
+    return malloc(size);
+}
+int GiveUp(int, int, void*, int, void*, size_t, size_t) { return 1; }
+std::atomic<int> g_view_requests{0}, g_view_registers{0};
+int CountSend(ov_lisp_interface*, stream*, uint32_t length, uint16_t, const prefix*, int, int counter)
+{
+    g_view_requests += counter == OV_LISP_ST_ENCAP_MAP_REQ_TX || counter == OV_LISP_ST_MAP_REQ_TX;
+    g_view_registers += counter == OV_LISP_ST_MAP_REGISTER_TX;
+    return int(length);
+}
+
+// A worker's passes read their table only through the copy thread 0
+// posts with the chunk: the table's lists are thread 0's, which it
+// changes and frees under running passes. A chunk whose copy could not be
+// made sends nothing and says so; a later start (its MS/MR up again)
+// brings a copy, and its queries and registrations run.
+TEST_F(LocsepdLifetime, AChunkWhoseCopyOfTheTableCouldNotBeMadeRunsNoPass)
+{
+    g_thread0 = pthread_self();
+    pal_mem_set_system_allocator(FailViews, nullptr);
+    ov_lisp_engine_set_sender(CountSend);
+    g_view_requests = g_view_registers = 0;
+    g_fail_views = true;
+    started_hook = [] { ASSERT_EQ(pal_mem_handler_set(PAL_MEM_HANDLER_OOM, GiveUp), 0); };
+    Site(3);
+    const char* const skipped[] = {"LISP Map Request send failed: no copy of the table",
+                                   "LISP Map Register send failed: no copy of the table"};
+    EXPECT_TRUE(PumpUntil([&] { return Logged(skipped[0]) && Logged(skipped[1]); }))
+        << "a worker without its copy said nothing";
+    EXPECT_EQ(g_view_requests, 0) << "a worker's query read thread 0's table";
+    EXPECT_EQ(g_view_registers, 0) << "a worker's registration read thread 0's table";
+    g_fail_views = false;
+    ASSERT_EQ(Ask(Gold("msmr_disable.hex")), OV_LISP_RC_DONE);
+    ASSERT_EQ(Ask(Gold("msmr_enable.hex")), OV_LISP_RC_DONE);
+    EXPECT_TRUE(PumpUntil([] { return g_view_requests > 0 && g_view_registers > 0; }))
+        << g_view_requests << " Map-Requests, " << g_view_registers << " Map-Registers";
+    ClearPort();
+    EXPECT_TRUE(PumpUntil([&] { return SiteRecordsLeft().empty(); })) << SiteRecordsLeft();
+    End();
+    pal_mem_set_system_allocator(nullptr, nullptr);
 }
 
 // A descriptor that leaves the interface's table (its address deleted)
