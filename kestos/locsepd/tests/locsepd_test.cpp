@@ -4,6 +4,7 @@
 // counters.
 #include "locsepd_test_support.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <netinet/in.h>
 
@@ -187,6 +188,19 @@ TEST_F(LocsepdEntry, AnAnswerIsToldByItsKindAndCodeFromANoticeBesideIt)
         m_taken = 0;
     }
     peer = daemon;
+}
+
+// An EID table over 4096 instances logs more texts before its answer
+// than the log queue holds: the queue drops the rest of them and says so,
+// and the answer still comes.
+TEST_F(LocsepdEntry, AnAnswerAfterMoreLogTextsThanTheirQueueHoldsComes)
+{
+    Start(0, 7);
+    ASSERT_TRUE(Silent(Msg(OV_LISP_MSG_ROUTER, OV_LISP_SUB_ENABLE, RouterAdd(1, 7, 1, OV_LISP_MODE_ETR))));
+    EXPECT_EQ(Ask(Msg(OV_LISP_MSG_TABLE, OV_LISP_SUB_ENABLE, TableAdd(1, 3, 0x1000u, 0x1fffu))), OV_LISP_RC_DONE);
+    EXPECT_TRUE(std::any_of(m_all.begin(), m_all.end(), [](const Bytes& f) {
+        return f[0] == OV_APP_CONTROL && f[OV_MSG_OFF_CODE] == OV_MSG_DEBUG_DROPPED;
+    })) << "the log queue never filled";
 }
 
 TEST_F(LocsepdEntry, LogTextsGoOutUpToThePortsLevel)
