@@ -206,6 +206,11 @@ struct ov_lisp_thread_ctx {
      * (thread 0's). */
     uint32_t ms_entries;
     uint32_t ms_refused;
+    /* The Map-Register packets of TTL 0 that the daemon message or event
+     * being handled may still send: what goes withdraws its registrations
+     * as one registration pass would, at most a pass's packets under the
+     * port's Map-Register credit (thread 0's). */
+    uint32_t withdrawal_left;
 };
 
 /* 0 and `amount` taken from the port's budget, or -1: the port holds its

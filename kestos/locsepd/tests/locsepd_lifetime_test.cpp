@@ -376,6 +376,58 @@ TEST_F(LocsepdLifetime, AChunkWhoseCopyOfTheTableCouldNotBeMadeRunsNoPass)
     pal_mem_set_system_allocator(nullptr, nullptr);
 }
 
+// The Map-Registers whose records carry TTL 0, a withdrawal's.
+std::atomic<int> g_withdrawals{0};
+int CountWithdrawals(ov_lisp_interface*, stream* s, uint32_t length, uint16_t, const prefix*, int, int counter)
+{
+    const uint8_t* p = s->data;
+    // The Authentication Data's length stands in the two bytes before it,
+    // the first record's TTL right after it (RFC 9301 5.6).
+    if (counter == OV_LISP_ST_MAP_REGISTER_TX && length >= OV_LISP_AUTH_OFFSET) {
+        const uint32_t ttl = OV_LISP_AUTH_OFFSET + (p[OV_LISP_AUTH_OFFSET - 2] << 8 | p[OV_LISP_AUTH_OFFSET - 1]);
+        if (ttl + 4 <= length && (p[ttl] | p[ttl + 1] | p[ttl + 2] | p[ttl + 3]) == 0)
+            g_withdrawals++;
+    }
+    return int(length);
+}
+
+// What goes of a registering ETR (its router, its EID table, its map
+// server) withdraws the registrations of a local range of 200,000 EIDs
+// in Map-Registers of TTL 0 as one registration pass sends them: at most
+// a pass's packets for the whole daemon message and no more than the
+// port's Map-Register credit, so that the map server gets no more than the
+// port's burst and thread 0 is not held.
+TEST_F(LocsepdLifetime, AWithdrawalGoesAsOneRegistrationPassDoes)
+{
+    struct Row {
+        const char* frame;
+        int children;
+        bool burst; // 100 Map-Registers a refill
+    };
+    const Row rows[] = {
+        {"router_disable.hex", 0, false}, {"router_disable.hex", 3, false}, {"table_disable.hex", 0, false},
+        {"table_disable.hex", 3, false},  {"msmr_disable.hex", 0, false},   {"router_disable.hex", 0, true},
+    };
+    ov_lisp_engine_set_sender(CountWithdrawals);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.frame) + " with " + std::to_string(row.children) + " child threads" +
+                     (row.burst ? " and the port's burst" : ""));
+        Load load;
+        load.local = 200000;
+        load.burst = row.burst;
+        load.trace = 2;
+        Site(row.children, OV_LISP_MODE_ETR, load);
+        g_withdrawals = 0;
+        ASSERT_EQ(Ask(Gold(row.frame)), OV_LISP_RC_DONE);
+        if (!row.burst) {
+            EXPECT_GT(g_withdrawals, 0) << "nothing withdrawn";
+        }
+        EXPECT_LE(g_withdrawals, row.burst ? 100 : int(OV_LISP_PASS_PACKETS_MAX));
+        ClearPort();
+        Restart();
+    }
+}
+
 // A descriptor that leaves the interface's table (its address deleted)
 // stays open while a send that took it before is still under way outside
 // the interface's lock, and closes right after.
