@@ -209,9 +209,12 @@ int ov_rate_refill(struct thread *task)
     uint16_t port = ov_port_get();
     for (int t = 0; t <= ov_lib->thread_count; t++) {
         struct ov_rate_parking *park = &ov_lib->threads[t].ports[port]->parks[row];
-        struct thread_master *m = ov_lib->threads[t].master;
         pthread_mutex_lock(&park->mutex);
-        if (park->tasks.count && m && pthread_mutex_trylock(&m->mutex) == 0) {
+        /* A worker makes its loop before it parks anything: its loop is
+         * read under the lock it parked with, which orders the making
+         * before this read (a worker still starting has parked nothing). */
+        struct thread_master *m = park->tasks.count ? ov_lib->threads[t].master : NULL;
+        if (m && pthread_mutex_trylock(&m->mutex) == 0) {
             int was_empty = m->event_locked.count == 0;
             struct listnode *n = park->tasks.head;
             while (n) {

@@ -199,6 +199,69 @@ static void deregistration(struct ov_lisp_local_view *view)
     view->flags &= (uint8_t) ~(OV_LISP_LOCAL_F_NOTIFY_QUICK | OV_LISP_LOCAL_F_NOTIFY_ALWAYS);
 }
 
+/* What one pass sends: from `pos`, at most `grant` Map-Registers of the
+ * records of `view`, whose EIDs end at `count`, each to every external
+ * MS/MR of `walk` (`only`: to that one) with the same records. */
+struct register_run {
+    struct ov_lisp_interface *tx;
+    uint32_t instance;
+    const struct ov_lisp_local_view *view;
+    struct ms_mr_walk walk;
+    const struct ov_lisp_ms_mr *only;
+    uint32_t count;
+};
+
+/* The packets a pass of `left` EIDs of `view` wants, at most `cap`. */
+static uint32_t packets_wanted(const struct ov_lisp_local_view *view, uint32_t left, uint32_t cap)
+{
+    uint32_t per = view->max_records ? view->max_records : 1;
+    if (per > left)
+        per = left;
+    uint32_t want = left ? (left + per - 1) / per : 0;
+    return want < cap ? want : cap;
+}
+
+/* The packets used; `*done` once every EID went or no MS/MR took one. */
+static uint32_t register_packets(const struct register_run *run, struct ov_lisp_map_register_pos *pos, uint32_t grant,
+                                 int *done)
+{
+    *done = 0;
+    struct stream *s = grant ? stream_create(OV_LISP_BUF_SIZE) : NULL;
+    uint32_t used = 0;
+    /* A pass's Map-Registers leave in batches. */
+    ov_lisp_tx_batch_begin();
+    for (; used < grant && s; used++) {
+        struct ov_lisp_map_register_pos start = *pos, after = *pos;
+        int sent_any = 0;
+        struct ov_lisp_ms_mr *ms;
+        for (struct ms_mr_walk at = run->walk; (ms = ms_mr_next(&at));) {
+            if (!(ms->flags & OV_LISP_MS_MR_F_EXTERNAL) || (run->only && ms != run->only))
+                continue;
+            /* Every MS/MR gets the same records. */
+            *pos = start;
+            stream_reset(s);
+            int len = ov_lisp_map_register_encode(s, run->instance, run->view, ms, pos);
+            if (len <= 0)
+                continue;
+            after = *pos;
+            sent_any = 1;
+            ov_lisp_engine_send(run->tx, s, (uint32_t)len, OV_LISP_CONTROL_PORT, &ms->addr, ms->addr.family == AF_INET,
+                                OV_LISP_ST_MAP_REGISTER_TX);
+        }
+        *pos = after;
+        /* No MS/MR took a record: nothing further of this pass can go. */
+        if (!sent_any || after.registered == start.registered || pos->registered >= run->count) {
+            used++;
+            *done = 1;
+            break;
+        }
+    }
+    ov_lisp_tx_batch_end();
+    if (s)
+        stream_destroy(s);
+    return used;
+}
+
 int ov_lisp_etr_register_round(struct ov_lisp_map_register_ctx *m)
 {
     if (!m)
@@ -211,75 +274,48 @@ int ov_lisp_etr_register_round(struct ov_lisp_map_register_ctx *m)
     struct ov_lisp_local_range *c = m->range;
     struct ov_lisp_table *t = m->table;
     struct ov_lisp_local_view view;
-    /* With child threads the range's locators are thread 0's: the pass
-     * reads the copy its worker was last posted. */
-    if (c->view && c->view->has_range)
+    /* With child threads the range's locators and the table's MS/MRs are
+     * thread 0's, changed and freed under running passes: a worker's pass
+     * reads the copies its worker was last posted. One whose copy could
+     * not be made sends nothing; its timer tries again once a start or a
+     * locator change has brought one. */
+    if (c->view && c->view->has_range) {
         view = c->view->range;
-    else
+    } else if (ov_lisp_thread_index() > 0) {
+        ov_lisp_log(2, "LISP Map Register send failed: no copy of the table for Local Range Index %u\n", c->index);
+        return OV_LISP_PASS_DONE;
+    } else {
         ov_lisp_local_range_packet_view(c, &view);
+    }
     view.quick_left = c->quick_count;
     if (c->deleting)
         deregistration(&view);
-    uint32_t per = view.max_records ? view.max_records : 1;
-    if (per > left)
-        per = left;
-    uint32_t want = (left + per - 1) / per, generation;
-    if (want > OV_LISP_PASS_PACKETS_MAX)
-        want = OV_LISP_PASS_PACKETS_MAX;
+    uint32_t want = packets_wanted(&view, left, OV_LISP_PASS_PACKETS_MAX), generation;
     uint32_t grant = ov_lisp_pass_credit(m->task.row, want, &generation);
-    struct stream *s = grant ? stream_create(OV_LISP_BUF_SIZE) : NULL;
-    uint32_t used = 0;
-    int result = OV_LISP_PASS_MORE;
-    /* A pass's Map-Registers leave in batches. */
-    ov_lisp_tx_batch_begin();
-    for (; used < grant && s; used++) {
-        struct ov_lisp_map_register_pos start = m->pos, after = m->pos;
-        int sent_any = 0;
-        struct ov_lisp_ms_mr *ms;
-        /* With a view the table's own list is not read: it is thread 0's,
-         * which may be tearing the table down meanwhile. */
-        struct listnode *own = !c->view && t && t->ms_mrs ? t->ms_mrs->head : NULL;
-        for (struct ms_mr_walk at = {c->view, own, 0}; (ms = ms_mr_next(&at));) {
-            if (!(ms->flags & OV_LISP_MS_MR_F_EXTERNAL))
-                continue;
-            /* Every MS/MR gets the same records. */
-            m->pos = start;
-            stream_reset(s);
-            int len = ov_lisp_map_register_encode(s, t->instance, &view, ms, &m->pos);
-            if (len <= 0)
-                continue;
-            after = m->pos;
-            sent_any = 1;
-            ov_lisp_engine_send(m->tx, s, (uint32_t)len, OV_LISP_CONTROL_PORT, &ms->addr, ms->addr.family == AF_INET,
-                                OV_LISP_ST_MAP_REGISTER_TX);
-        }
-        m->pos = after;
-        /* No MS/MR took a record: nothing further of this pass can go. */
-        if (!sent_any || after.registered == start.registered || m->pos.registered >= m->count) {
-            used++;
-            result = OV_LISP_PASS_DONE;
-            break;
-        }
-    }
-    ov_lisp_tx_batch_end();
-    if (s)
-        stream_destroy(s);
+    /* With a view the table's own list is not read: it is thread 0's,
+     * which may be tearing the table down meanwhile. */
+    struct register_run run = {m->tx, t->instance, &view, {c->view, !c->view && t && t->ms_mrs ? t->ms_mrs->head : NULL, 0},
+                               NULL, m->count};
+    int done;
+    uint32_t used = register_packets(&run, &m->pos, grant, &done);
     if (grant > used)
         ov_rate_return(m->task.row, 0, grant - used, generation);
-    if (result == OV_LISP_PASS_DONE)
-        return result;
+    if (done)
+        return OV_LISP_PASS_DONE;
     return grant < want ? OV_LISP_PASS_LIMITED : OV_LISP_PASS_MORE;
 }
 
 /* ---- withdrawal --------------------------------------------------------------------------------------- */
 
-/* Every EID of a registering range in Map-Registers of TTL 0 to each
- * external MS/MR of the table (`only`: to that one), sent at once on thread
- * 0 from the range's own settings and locators: the objects they come from
- * go right after. Without rate control: this happens once, when the
- * configuration goes. */
+/* A registering range's EIDs in Map-Registers of TTL 0 to each external
+ * MS/MR of the table (`only`: to that one), sent on thread 0 from the
+ * range's own settings and locators, which go right after. They go as a
+ * registration pass does: under the port's Map-Register credit and at most
+ * a pass's packets for all that the daemon message withdraws, so that the
+ * port's burst holds and the loop is not held; what is left over the map
+ * servers drop once it is no longer refreshed (RFC 9301 8.2). */
 static void deregister_range(struct ov_lisp_interface *tx, struct ov_lisp_table *t, struct ov_lisp_local_range *lr,
-                             const struct ov_lisp_ms_mr *only, struct stream *s)
+                             const struct ov_lisp_ms_mr *only, uint32_t *left)
 {
     struct ov_lisp_local_view view;
     ov_lisp_local_range_packet_view(lr, &view);
@@ -289,46 +325,35 @@ static void deregister_range(struct ov_lisp_interface *tx, struct ov_lisp_table 
     /* A range without locators has registered nothing. */
     if (!view.locators || !view.locators->count)
         return;
-    char a[INET6_ADDRSTRLEN];
-    for (struct listnode *n = t->ms_mrs ? t->ms_mrs->head : NULL; n; n = n->next) {
-        const struct ov_lisp_ms_mr *ms = n->data;
-        if (!ms || !(ms->flags & OV_LISP_MS_MR_F_EXTERNAL) || (only && ms != only))
-            continue;
-        struct ov_lisp_map_register_pos pos = {.current = lr->start};
-        while (pos.registered < view.count) {
-            uint32_t before = pos.registered;
-            stream_reset(s);
-            int len = ov_lisp_map_register_encode(s, t->instance, &view, ms, &pos);
-            if (len <= 0 || pos.registered == before)
-                break;
-            ov_lisp_engine_send(tx, s, (uint32_t)len, OV_LISP_CONTROL_PORT, &ms->addr, ms->addr.family == AF_INET,
-                                OV_LISP_ST_MAP_REGISTER_TX);
-        }
-        ov_lisp_log(7, "Map Registers of TTL 0 sent for Local Range Index %u to MS/MR %s\n", lr->index,
-                    ov_lisp_prefix_text(&ms->addr, a, sizeof a));
-    }
+    int row = lr->start.family == AF_INET6 ? OV_LISP_RATE_V6_REGISTER : OV_LISP_RATE_V4_REGISTER;
+    uint32_t want = packets_wanted(&view, view.count, *left), generation;
+    uint32_t grant = ov_lisp_pass_credit(row, want, &generation);
+    struct register_run run = {tx, t->instance, &view, {NULL, t->ms_mrs ? t->ms_mrs->head : NULL, 0}, only, view.count};
+    struct ov_lisp_map_register_pos pos = {.current = lr->start};
+    int done;
+    uint32_t used = register_packets(&run, &pos, grant, &done);
+    if (grant > used)
+        ov_rate_return(row, 0, grant - used, generation);
+    *left -= used < *left ? used : *left;
+    ov_lisp_log(7, "Map Registers of TTL 0 sent for %u of the %u EIDs of Local Range Index %u\n", pos.registered,
+                view.count, lr->index);
 }
 
 void ov_lisp_etr_deregister_table(struct ov_lisp_router *r, struct ov_lisp_table *t, const struct ov_lisp_ms_mr *only)
 {
     uint8_t mode = ov_lisp_router_mode(r);
-    if (!r || !t || !t->local_ranges || (mode != OV_LISP_MODE_ETR && mode != OV_LISP_MODE_XTR))
+    struct ov_lisp_thread_ctx *c = ov_lisp_thread_ctx_current();
+    if (!r || !t || !t->local_ranges || !c || (mode != OV_LISP_MODE_ETR && mode != OV_LISP_MODE_XTR))
         return;
     struct ov_lisp_interface *tx = ov_lisp_router_tx_iface(r);
     if (!ov_lisp_iface_usable(tx))
         return;
-    struct stream *s = stream_create(OV_LISP_BUF_SIZE);
-    if (!s)
-        return;
-    ov_lisp_tx_batch_begin();
-    for (struct listnode *n = t->local_ranges->head; n; n = n->next) {
+    for (struct listnode *n = t->local_ranges->head; n && c->withdrawal_left; n = n->next) {
         struct ov_lisp_local_range *lr = n->data;
         /* A stopped range, or one on its last pass, has had its withdrawal. */
         if (lr && !lr->deleting && !(lr->flags & OV_LISP_LR_F_STOPPED))
-            deregister_range(tx, t, lr, only, s);
+            deregister_range(tx, t, lr, only, &c->withdrawal_left);
     }
-    ov_lisp_tx_batch_end();
-    stream_destroy(s);
 }
 
 void ov_lisp_etr_deregister_all(struct ov_lisp_router *r)

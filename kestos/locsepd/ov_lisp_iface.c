@@ -207,17 +207,16 @@ static void iface_free(void *obj)
     pal_mem_free(MTYPE_OV_LISP_IFACE, li);
 }
 
+static void iface_leave(struct ov_lisp_router *r, struct ov_lisp_interface *li);
+
 void ov_lisp_iface_destroy(void *user)
 {
     struct ov_lisp_interface *li = user;
     if (!li)
         return;
     ov_lisp_log(6, "Destroying LISP Interface %s\n", ov_lisp_iface_name(li));
-    if (!(li->flags & OV_LISP_IF_F_DESTROYING)) {
-        li->flags |= OV_LISP_IF_F_DELETED;
-        if (li->router)
-            ov_lisp_iface_stop(li->router, li);
-    }
+    if (!(li->flags & OV_LISP_IF_F_DESTROYING) && li->router)
+        iface_leave(li->router, li);
     li->flags |= OV_LISP_IF_F_DESTROYING;
     reads_close(li);
     li->gen = NULL;
@@ -234,8 +233,7 @@ static void iface_detached(struct interface *ifp)
     struct ov_lisp_interface *li = ov_lisp_iface_of(ifp);
     if (!li || !li->router)
         return;
-    li->flags |= OV_LISP_IF_F_DELETED;
-    ov_lisp_iface_stop(li->router, li);
+    iface_leave(li->router, li);
     reads_close(li);
     li->router = NULL;
 }
@@ -375,41 +373,46 @@ static void router_work_start(struct ov_lisp_router *r, struct ov_lisp_interface
 }
 
 /* A router whose Tx interface goes stops the passes that send through it:
- * an ETR's registrations, an ITR's map requests (an xTR both). */
-static void stop_router_passes(struct ov_lisp_router *r, uint8_t mode)
+ * an ETR's registrations, an ITR's map requests (an xTR both). One that
+ * leaves its router stops them whatever the mode: a remote range queries
+ * through the Tx interface in every mode (an ETR's or an MS/MR's too), and
+ * the interface's record is released behind these stops, so no pass on a
+ * worker names it once it goes. */
+static void stop_router_passes(struct ov_lisp_router *r, uint8_t mode, int leaving)
 {
-    if ((mode == OV_LISP_MODE_ETR || mode == OV_LISP_MODE_XTR) && router_hooks.map_registers_stop)
+    int registers = mode == OV_LISP_MODE_ETR || mode == OV_LISP_MODE_XTR;
+    int requests = mode == OV_LISP_MODE_ITR || mode == OV_LISP_MODE_XTR;
+    if ((registers || leaving) && router_hooks.map_registers_stop)
         router_hooks.map_registers_stop(r);
-    if (mode == OV_LISP_MODE_ITR || mode == OV_LISP_MODE_XTR) {
+    if (requests)
         ov_lisp_log(7,
                     "Stopping Map Request periodic timer as there is no Tx Interface configured under Router "
                     "Index %u\n",
                     r->index);
-        if (router_hooks.map_requests_stop)
-            router_hooks.map_requests_stop(r);
-    }
+    if ((requests || leaving) && router_hooks.map_requests_stop)
+        router_hooks.map_requests_stop(r);
 }
 
-void ov_lisp_iface_stop(struct ov_lisp_router *r, struct ov_lisp_interface *li)
+/* `leaving`: the interface leaves its router (deleted, detached from it or
+ * destroyed), not only its sockets. */
+static void iface_stop(struct ov_lisp_router *r, struct ov_lisp_interface *li, int leaving)
 {
     if (!r || !li)
         return;
     uint8_t mode = ov_lisp_router_mode(r);
+    leaving = leaving && (li->flags & OV_LISP_IF_F_TX);
     if (!(li->flags & OV_LISP_IF_F_STARTED)) {
         /* Queries and registrations start on the router's Tx interface
-         * whether or not it has a socket yet, and their passes name it:
-         * one that leaves the router stops them before its record goes. */
-        if ((li->flags & (OV_LISP_IF_F_TX | OV_LISP_IF_F_DELETED)) == (OV_LISP_IF_F_TX | OV_LISP_IF_F_DELETED) &&
-            mode != OV_LISP_MODE_MS_MR) {
-            stop_router_passes(r, mode);
-        }
+         * whether or not it has a socket yet, and their passes name it. */
+        if (leaving)
+            stop_router_passes(r, mode, 1);
         li->flags &= (uint8_t)~OV_LISP_IF_F_DELETED;
         return;
     }
     if (li->flags & OV_LISP_IF_F_TX) {
-        if (mode != OV_LISP_MODE_MS_MR) {
-            stop_router_passes(r, mode);
-        } else if (li->flags & OV_LISP_IF_F_DELETED) {
+        if (mode != OV_LISP_MODE_MS_MR || leaving)
+            stop_router_passes(r, mode, leaving);
+        if (mode == OV_LISP_MODE_MS_MR && (li->flags & OV_LISP_IF_F_DELETED)) {
             struct ov_lisp_thread_ctx *c = ov_lisp_thread_ctx_current();
             if (c && c->advertising)
                 listnode_remove_data(c->advertising, r);
@@ -419,6 +422,14 @@ void ov_lisp_iface_stop(struct ov_lisp_router *r, struct ov_lisp_interface *li)
         router_hooks.map_registers_stop(r);
     }
     li->flags &= (uint8_t)~(OV_LISP_IF_F_STARTED | OV_LISP_IF_F_DELETED | OV_LISP_IF_F_ALL_V6);
+}
+
+void ov_lisp_iface_stop(struct ov_lisp_router *r, struct ov_lisp_interface *li) { iface_stop(r, li, 0); }
+
+static void iface_leave(struct ov_lisp_router *r, struct ov_lisp_interface *li)
+{
+    li->flags |= OV_LISP_IF_F_DELETED;
+    iface_stop(r, li, 1);
 }
 
 static struct ov_lisp_socket_info *record_of(struct ov_lisp_interface *li, int fd, const struct prefix *addr)
@@ -706,9 +717,8 @@ static int iface_delete(const struct iface_msg *m)
         struct ov_lisp_router *r = gr->user;
         struct interface *ifp = gen->ifp;
         if (li) {
-            li->flags |= OV_LISP_IF_F_DELETED;
             int started = (li->flags & OV_LISP_IF_F_STARTED) != 0 || li->reads->count > 0;
-            ov_lisp_iface_stop(r, li);
+            iface_leave(r, li);
             reads_close(li);
             li->router = NULL;
             if (started)

@@ -89,23 +89,31 @@ void ov_lisp_engine_view_free(struct ov_lisp_engine_view *v)
     if (v->ms_mrs) {
         /* The copies hold the MS/MRs' keys. */
         memset(v->ms_mrs, 0, v->ms_mr_count * sizeof *v->ms_mrs);
-        free(v->ms_mrs);
+        pal_mem_free(v->mtype, v->ms_mrs);
     }
-    free(v);
+    pal_mem_free(v->mtype, v);
 }
 
+static void locator_copy_free(void *loc) { pal_mem_free(MTYPE_OV_LISP_LOCATOR, loc); }
+
+/* A copy of every locator, or NULL: a copy that lacks one would register
+ * the EIDs without it. */
 static struct list *locators_copy(const struct list *from)
 {
     struct list *l = list_create();
     if (!l)
         return NULL;
-    l->del = free;
+    l->del = locator_copy_free;
     for (const struct listnode *n = from ? from->head : NULL; n; n = n->next) {
-        struct ov_lisp_locator *loc = n->data ? malloc(sizeof *loc) : NULL;
-        if (!loc)
+        if (!n->data)
             continue;
+        struct ov_lisp_locator *loc = pal_mem_zalloc(MTYPE_OV_LISP_LOCATOR, sizeof *loc);
+        if (!loc || !listnode_append(l, loc)) {
+            locator_copy_free(loc);
+            list_destroy(l);
+            return NULL;
+        }
         *loc = *(const struct ov_lisp_locator *)n->data;
-        listnode_append(l, loc);
     }
     return l;
 }
@@ -122,11 +130,12 @@ int ov_lisp_engine_view_add_range(struct ov_lisp_engine_view *v, const struct ov
     return from && !v->range.locators ? -1 : 0;
 }
 
-struct ov_lisp_engine_view *ov_lisp_engine_view_take(struct ov_lisp_table *t, uint8_t family)
+struct ov_lisp_engine_view *ov_lisp_engine_view_take(struct ov_lisp_table *t, uint8_t family, int mtype)
 {
-    struct ov_lisp_engine_view *v = calloc(1, sizeof *v);
+    struct ov_lisp_engine_view *v = pal_mem_zalloc(mtype, sizeof *v);
     if (!v)
         return NULL;
+    v->mtype = mtype;
     v->active = -1;
     struct ov_lisp_router *r = t ? t->router : NULL;
     if (r) {
@@ -140,11 +149,16 @@ struct ov_lisp_engine_view *ov_lisp_engine_view_take(struct ov_lisp_table *t, ui
     if (lr) {
         ov_lisp_local_range_packet_view(lr, &v->local);
         /* A Map-Request's reply record carries them. */
-        v->local.locators = v->local.locators ? locators_copy(v->local.locators) : NULL;
+        const struct list *from = v->local.locators;
+        v->local.locators = from ? locators_copy(from) : NULL;
         v->has_local = 1;
+        if (from && !v->local.locators) {
+            ov_lisp_engine_view_free(v);
+            return NULL;
+        }
     }
     uint32_t n = t && t->ms_mrs ? (uint32_t)t->ms_mrs->count : 0;
-    if (n && (v->ms_mrs = calloc(n, sizeof *v->ms_mrs)) == NULL) {
+    if (n && (v->ms_mrs = pal_mem_calloc(mtype, n, sizeof *v->ms_mrs)) == NULL) {
         ov_lisp_engine_view_free(v);
         return NULL;
     }
@@ -286,12 +300,18 @@ static struct ov_lisp_map_request_ctx *ctx_new(struct ov_lisp_remote_range *c, s
     return m;
 }
 
+/* A worker's passes read their table only through the view thread 0
+ * posted them: the table's lists are thread 0's, which changes and frees
+ * them under running passes. A worker whose view could not be made has
+ * none and runs no pass until a later start brings one. */
+static int view_missing(const struct ov_lisp_itr_query *q) { return !q->view && ov_lisp_thread_index() > 0; }
+
 /* The local range a pass asks from: the view's with child threads, else
  * the table's as it is now. */
 static const struct ov_lisp_local_view *local_of(struct ov_lisp_itr_query *q, uint8_t family,
                                                  struct ov_lisp_local_view *room)
 {
-    if (!q)
+    if (!q || view_missing(q))
         return NULL;
     if (q->view)
         return q->view->has_local ? &q->view->local : NULL;
@@ -419,6 +439,11 @@ void ov_lisp_itr_range_query_start(struct ov_lisp_remote_ctx *ctx)
         q->view = ctx->view;
         ctx->view = NULL;
     }
+    if (view_missing(q)) {
+        ov_lisp_log(2, "LISP Map Request send failed: no copy of the table for %s Remote Range Index %u\n",
+                    family_text(c), c->index);
+        return;
+    }
     if (!c->timers[TIMER_UNRESOLVED] && !(ov_lisp_rr_flags(first_of(c)) & OV_LISP_RR_F_RESOLVED) && !parked_any(c)) {
         struct ov_lisp_local_view room;
         if (!local_of(q, c->start.family, &room)) {
@@ -453,7 +478,11 @@ void ov_lisp_itr_range_timers_cancel(struct ov_lisp_remote_range *chunk, void *h
         pal_mem_free(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, chunk->query);
         chunk->query = NULL;
     } else {
-        ((struct ov_lisp_itr_query *)chunk->query)->stops++;
+        struct ov_lisp_itr_query *q = chunk->query;
+        q->stops++;
+        /* A stopped query names no interface: the Tx interface it ran on
+         * may go before the next start names another. */
+        q->tx = NULL;
     }
 }
 

@@ -293,7 +293,8 @@ static struct ov_lisp_local_ctx *ctx_copy(const struct ov_lisp_local_range *c, i
     if (!m)
         return NULL;
     *m = *c->ctx;
-    m->view = with_view ? ov_lisp_engine_view_take(m->table, c->start.family) : NULL;
+    m->view =
+        with_view ? ov_lisp_engine_view_take(m->table, c->start.family, MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT) : NULL;
     /* Thread 0 adds and deletes locators under the chunk's passes: they
      * build Map-Registers from this copy. Without it the worker keeps the
      * view it has. */
@@ -429,7 +430,10 @@ void ov_lisp_local_range_register_stop(struct ov_lisp_table *t, struct ov_lisp_i
             continue;
         ctx->router = t ? t->router : ctx->router;
         ctx->table = t;
-        ctx->tx = tx;
+        /* A withdrawal's last pass sends through it; a stopped chunk's
+         * record names none, for the interface may go meanwhile and a
+         * locator change posts the record to the worker. */
+        ctx->tx = release ? tx : NULL;
         ctx->chunk = c;
         /* A withdrawal's last pass reads the view. */
         struct ov_lisp_local_ctx *m = ctx_copy(c, release && tx);
@@ -666,6 +670,9 @@ void ov_lisp_local_range_on_stop(void *arg)
     }
     if (c->wait_list)
         list_remove_all(c->wait_list);
+    /* A stopped chunk names no Tx interface: the one it ran on may go
+     * before the next start names another. */
+    c->pass_tx = NULL;
     /* Its loop holds nothing of the chunk now; the last stop served may
      * free the range. */
     held_leave(c);

@@ -247,6 +247,7 @@ void *ov_lisp_thread_ctx_create(int port)
     c->buf = stream_create(OV_LISP_BUF_SIZE);
     if (ov_lisp_child_threads() > 0)
         c->remote_cursor = c->local_cursor = 1;
+    c->withdrawal_left = OV_LISP_PASS_PACKETS_MAX;
     return c;
 }
 
@@ -556,7 +557,14 @@ void ov_lisp_frame_send(void *frame, uint8_t kind, uint8_t priority, uint16_t le
         ov_send_low_priority_message(frame);
         break;
     case 6:
-        ov_send_lower_priority_message(frame);
+        /* Answers go behind the log texts they follow, but the lower queue
+         * drops what comes once it holds its 200 frames, which only a log
+         * text may be: an answer then goes ahead of them. */
+        if (((const uint8_t *)frame)[OV_MSG_OFF_CODE] != OV_LISP_MSG_TRACE &&
+            ov_lib->outq[OV_OUTQ_LOWER].count >= OV_LOWER_QUEUE_MAX)
+            ov_send_low_priority_message(frame);
+        else
+            ov_send_lower_priority_message(frame);
         break;
     default:
         ov_send_message(frame);
@@ -659,6 +667,9 @@ void ov_lisp_set_es_handler(ov_es_event_fn fn) { es_handler = fn ? fn : ov_lisp_
 void ov_lisp_msg_entry(void *payload, uint8_t kind, uint8_t extra, uint16_t length)
 {
     (void)extra;
+    struct ov_lisp_thread_ctx *c = ov_lisp_thread_ctx_current();
+    if (c)
+        c->withdrawal_left = OV_LISP_PASS_PACKETS_MAX;
     if (kind == OV_MSG_ES_EVENT) {
         ov_es_event_run_and_free(payload, es_handler, NULL);
         return;

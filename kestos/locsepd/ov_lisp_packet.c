@@ -231,40 +231,6 @@ void ov_lisp_list_join(struct list *dst, struct list *src)
     list_concat(dst, src);
 }
 
-int ov_lisp_deferred_rx_hand(struct ov_lisp_recv_ctx *rx, struct ov_lisp_interface *iface, struct stream *s,
-                             const void *src, socklen_t src_len)
-{
-    if (!rx || !s) {
-        stream_destroy(s);
-        return -1;
-    }
-    struct ov_lisp_packet_info *pi = pal_mem_zalloc(MTYPE_OV_LISP_PACKET_INFO, sizeof *pi);
-    if (!pi) {
-        stream_destroy(s);
-        return -1;
-    }
-    pi->iface = iface;
-    pi->s = s;
-    if (src)
-        memcpy(pi->src, src, src_len < OV_LISP_SRC_ADDR_LEN ? src_len : OV_LISP_SRC_ADDR_LEN);
-    pthread_mutex_lock(&rx->lock);
-    int full = rx->shared->count >= OV_LISP_DEFERRED_MAX;
-    int first = !full && rx->shared->count == 0;
-    if (!full)
-        listnode_append(rx->shared, pi);
-    pthread_mutex_unlock(&rx->lock);
-    if (full) {
-        ov_lisp_packet_info_free(pi);
-        return -1;
-    }
-    if (first && rx->pipe[1] >= 0) {
-        uint8_t b = 1;
-        if (write(rx->pipe[1], &b, 1) < 0 && errno != EAGAIN)
-            ov_lisp_log(2, "pipe write failed sock %d errno %d reason %s\n", rx->pipe[1], errno, strerror(errno));
-    }
-    return 0;
-}
-
 static void deferred_schedule(struct ov_lisp_recv_ctx *rx)
 {
     if (!rx->drain)

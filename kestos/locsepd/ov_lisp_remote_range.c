@@ -256,7 +256,7 @@ static void post_start(struct ov_lisp_remote_range *c, struct ov_lisp_table *t, 
     struct ov_lisp_remote_ctx *m = ctx_copy(c);
     if (!m)
         return;
-    m->view = ov_lisp_engine_view_take(t, c->start.family);
+    m->view = ov_lisp_engine_view_take(t, c->start.family, MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT);
     c->served = 1;
     ov_lisp_post_remote_ctx_start(m, (int)c->worker, already_queued);
 }

@@ -45,9 +45,6 @@ extern "C" {
 #define OV_LISP_MIN_PACKET 12
 #define OV_LISP_SRC_ADDR_LEN 28
 #define OV_LISP_RATE_GROUPS 4
-/* Packets handed over to a thread but not yet dispatched: a peer that
- * floods faster than the thread drains is cut here, not by memory. */
-#define OV_LISP_DEFERRED_MAX 4096
 #define OV_LISP_DEFERRED_BATCH 100
 /* Datagrams read by one call on a readable socket, and packets sent by
  * one call while a send batch is open. */
@@ -209,6 +206,11 @@ struct ov_lisp_thread_ctx {
      * (thread 0's). */
     uint32_t ms_entries;
     uint32_t ms_refused;
+    /* The Map-Register packets of TTL 0 that the daemon message or event
+     * being handled may still send: what goes withdraws its registrations
+     * as one registration pass would, at most a pass's packets under the
+     * port's Map-Register credit (thread 0's). */
+    uint32_t withdrawal_left;
 };
 
 /* 0 and `amount` taken from the port's budget, or -1: the port holds its
@@ -220,7 +222,10 @@ uint32_t ov_lisp_budget_held(int which);
 
 /* The hand-off of received packets to a thread: another thread appends to
  * `shared` under `lock` and writes a byte to the pipe; the owning thread
- * takes the whole list and dispatches from `pending` in batches. */
+ * takes the whole list and dispatches from `pending` in batches. Every
+ * thread reads its own sockets, so nothing hands a packet over: a record
+ * names its interface, and a filler would have to hold the interface's
+ * release back until the record is served. */
 struct ov_lisp_recv_ctx {
     pthread_mutex_t lock; /* guards shared */
     struct list *shared;  /* struct ov_lisp_packet_info */
@@ -579,9 +584,6 @@ int ov_lisp_packet_receive(struct ov_lisp_interface *iface, struct stream *s, co
                            socklen_t src_len, uint32_t bytes);
 int ov_lisp_deferred_rx_wakeup(struct ov_io_ctx *io);
 int ov_lisp_deferred_rx_run(struct thread *t);
-/* Hands a packet to a thread's deferred queue (the stream is taken). */
-int ov_lisp_deferred_rx_hand(struct ov_lisp_recv_ctx *rx, struct ov_lisp_interface *iface, struct stream *s,
-                             const void *src, socklen_t src_len);
 void ov_lisp_list_join(struct list *dst, struct list *src);
 void ov_lisp_packet_info_free(void *rec);
 /* Sends `length` bytes of the stream to `dst`:`port` through the calling

@@ -26,9 +26,11 @@ void ov_lisp_etr_register_table(struct ov_lisp_interface *tx, struct ov_lisp_tab
 int ov_lisp_etr_register_round(struct ov_lisp_map_register_ctx *ctx);
 void ov_lisp_etr_register_stop_all(struct ov_lisp_router *r, struct ov_lisp_table *t);
 void ov_lisp_etr_register_stop_table(struct ov_lisp_router *r, struct ov_lisp_table *t);
-/* Map-Registers of TTL 0 for every EID the router's (the table's) local
+/* Map-Registers of TTL 0 for the EIDs the router's (the table's) local
  * ranges register, to each external MS/MR (`only`: to that one), before
- * the router, table or MS/MR goes. */
+ * the router, table or MS/MR goes: as many as one registration pass sends
+ * for the whole daemon message (the thread context's `withdrawal_left`),
+ * under the port's Map-Register credit. */
 void ov_lisp_etr_deregister_all(struct ov_lisp_router *r);
 void ov_lisp_etr_deregister_table(struct ov_lisp_router *r, struct ov_lisp_table *t, const struct ov_lisp_ms_mr *only);
 int ov_lisp_etr_map_notify_receive(struct ov_lisp_interface *iface, struct stream *s, const struct sockaddr *src,

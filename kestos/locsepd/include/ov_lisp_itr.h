@@ -62,6 +62,7 @@ uint32_t ov_lisp_pass_credit(int row, uint32_t want, uint32_t *generation);
  * lists under running passes, and no lock guards them. The copy goes with
  * the message; the worker frees the one it held before. */
 struct ov_lisp_engine_view {
+    int mtype; /* of the context it travels with */
     uint8_t has_local;
     struct ov_lisp_local_view local; /* the family's local range, its locators copied */
     uint8_t has_range;
@@ -76,8 +77,9 @@ struct ov_lisp_engine_view {
     struct prefix iface_addr;
     uint8_t standalone;
 };
-/* Thread 0's copy of `t` for a chunk of `family`; NULL when out of memory. */
-struct ov_lisp_engine_view *ov_lisp_engine_view_take(struct ov_lisp_table *t, uint8_t family);
+/* Thread 0's copy of `t` for a chunk of `family`, allocated under the
+ * memory type of the context it travels with; NULL when out of memory. */
+struct ov_lisp_engine_view *ov_lisp_engine_view_take(struct ov_lisp_table *t, uint8_t family, int mtype);
 void ov_lisp_engine_view_free(struct ov_lisp_engine_view *v);
 /* Thread 0 answers a worker's query of an MS/MR of this daemon. */
 void ov_lisp_itr_on_internal_query(void *query);

@@ -6,9 +6,11 @@
 #include "locsepd_site_lab.h"
 #include "locsepd_test_support.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fcntl.h>
 #include <functional>
+#include <net/if.h>
 #include <thread>
 
 #include "eFakeDaemon.h"
@@ -51,6 +53,21 @@ Bytes Gold(const char* file, size_t at, uint32_t value)
     return f;
 }
 
+// What a site's passes have to do: the remote range's prefixes (/32s
+// with `hosts`), the local range's (0: the golden range's 100), the
+// port's burst parameters (300 Map-Requests and 100 Map-Registers a
+// refill, a refill every second or every `refill_ms`), whether the
+// interface has an address and so a socket, and the port's trace level.
+struct Load {
+    uint32_t remote = 5;
+    bool hosts = false;
+    uint32_t local = 0;
+    bool burst = false;
+    uint32_t refill_ms = 0;
+    bool socket = false;
+    uint32_t trace = 7;
+};
+
 class LocsepdLifetime : public Daemon {
 protected:
     void SetUp() override
@@ -63,52 +80,65 @@ protected:
     {
         Daemon::TearDown();
         ov_lisp_engine_set_sender(nullptr);
+        // The workers have ended: nothing allocates meanwhile.
+        pal_mem_set_system_allocator(nullptr, nullptr);
     }
     void Port() { ov_port_set(0); }
     // Router 1 of `mode` (the golden router's other settings) with its Tx
-    // interface "eth1" reported up by NSM (no address: no socket), EID
+    // interface "eth1" reported up by NSM (no address: no socket; with
+    // one, the interface is "lo" with an address of the loopback net), EID
     // table 1 over instances 100 and 101, the external map resolver, the
     // local range with its locator, an accept prefix, a site EID range and
-    // the remote range of `count` prefixes queried every second; with
-    // `burst` under the library's burst parameters (300 Map-Requests a
-    // second).
-    void Site(int children, uint8_t mode = OV_LISP_MODE_XTR, uint32_t count = 5, bool burst = false)
+    // the remote range queried every second.
+    void Site(int children, uint8_t mode = OV_LISP_MODE_XTR, const Load& load = {})
     {
         Start(children);
-        if (burst)
-            Send(Gold("port_params.hex"));
+        if (started_hook)
+            started_hook();
+        if (load.burst)
+            Send(load.refill_ms ? Gold("port_params.hex", OV_LISP_PORT_INTERVAL, load.refill_ms)
+                                : Gold("port_params.hex"));
         Bytes router = Gold("router_enable.hex");
         router[OV_MSG_OFF_PAYLOAD + OV_LISP_RTR_FLAGS] = uint8_t(OV_LISP_RTR_STANDALONE | mode);
         ASSERT_TRUE(Silent(router));
         Port();
         ASSERT_NE(ov_port_ctx_current(), nullptr);
-        __atomic_store_n(&ov_port_ctx_current()->trace_level, 7u, __ATOMIC_RELAXED);
+        __atomic_store_n(&ov_port_ctx_current()->trace_level, load.trace, __ATOMIC_RELAXED);
         // Held until NSM reports the interface, then answered.
-        ASSERT_TRUE(Silent(Gold("interface_enable.hex")));
-        NsmLink(1, "eth1", 1, true);
+        const std::string name = load.socket ? "lo" : "eth1";
+        Bytes iface = Gold("interface_enable.hex");
+        std::fill_n(iface.begin() + OV_MSG_OFF_PAYLOAD + OV_LISP_IF_NAME, 4, 0);
+        std::copy(name.begin(), name.end(), iface.begin() + OV_MSG_OFF_PAYLOAD + OV_LISP_IF_NAME);
+        ASSERT_TRUE(Silent(iface));
+        NsmLink(1, name, load.socket ? if_nametoindex("lo") : 1, true);
         auto held = Answers(1);
         ASSERT_EQ(held.size(), 1u);
         ASSERT_EQ(held[0][OV_MSG_OFF_RC], OV_LISP_RC_DONE);
         ASSERT_NE(ov_lisp_router_tx_iface(Router(1)), nullptr);
+        if (load.socket) {
+            NsmAddr(NSM_MSG_ADDR_ADD, 1, name, "127.79.0.2", 32);
+            ASSERT_EQ(ov_lisp_router_tx_iface(Router(1))->reads->count, 1u) << "no socket";
+        }
         ASSERT_EQ(Ask(Gold("table_enable.hex", OV_LISP_TBL_IID_END, 101)), OV_LISP_RC_DONE);
         ASSERT_EQ(Ask(Gold("msmr_enable.hex")), OV_LISP_RC_DONE);
-        ASSERT_EQ(Ask(Gold("local_enable.hex")), OV_LISP_RC_DONE);
+        ASSERT_EQ(Ask(load.local ? Gold("local_enable.hex", OV_LISP_LCL_COUNT, load.local) : Gold("local_enable.hex")),
+                  OV_LISP_RC_DONE);
         ASSERT_EQ(Ask(Gold("locator_enable.hex")), OV_LISP_RC_DONE);
         ASSERT_EQ(Ask(Gold("accept_enable.hex")), OV_LISP_RC_DONE);
         Send(Gold("site_enable.hex"));
-        Bytes remote = Gold("remote_enable.hex", OV_LISP_RMT_COUNT, count);
+        Bytes remote = Gold("remote_enable.hex", OV_LISP_RMT_COUNT, load.remote);
         Put32(remote, OV_MSG_OFF_PAYLOAD + OV_LISP_RMT_RESOLVE, 1);
+        if (load.hosts)
+            remote[OV_MSG_OFF_PAYLOAD + OV_LISP_RMT_PLEN] = 32;
         ASSERT_EQ(Ask(remote), OV_LISP_RC_DONE);
         Port();
     }
+    // Runs once the daemon has started, before the site's frames.
+    std::function<void()> started_hook;
     // The control frame that clears the port, echoed when done.
     void ClearPort()
     {
-        Send({OV_APP_CONTROL, 0, 0, 8, 0, 9, kOV_MSG_GLOBAL_CLEAR_FINAL, 0, 0, 0, 0, 0});
-        auto echo = Answers(1);
-        ASSERT_EQ(echo.size(), 1u);
-        EXPECT_EQ(echo[0][0], OV_APP_CONTROL);
-        EXPECT_EQ(echo[0][OV_MSG_OFF_CODE], kOV_MSG_GLOBAL_CLEAR_FINAL);
+        ASSERT_EQ(Ask({OV_APP_CONTROL, 0, 0, 8, 0, 9, kOV_MSG_GLOBAL_CLEAR_FINAL, 0, 0, 0, 0, 0}), 0);
         Port();
     }
     // Thread 0's records of the site still allocated, by type name (what
@@ -146,6 +176,27 @@ protected:
         return got;
     }
     uint32_t Live(int mtype) { return pal_mem_count(pal_mem_ctx_get(), mtype); }
+    // The workers holding a pass parked for the port's credit of `row`.
+    int WorkersParked(int row)
+    {
+        int n = 0;
+        for (int t = 1; t <= ov_lib->thread_count; t++) {
+            ov_rate_parking* park = &ov_lib->threads[t].ports[0]->parks[row];
+            pthread_mutex_lock(&park->mutex);
+            n += park->tasks.count > 0;
+            pthread_mutex_unlock(&park->mutex);
+        }
+        return n;
+    }
+    // The refills of the port's credit of `row` so far.
+    uint32_t Refills(int row)
+    {
+        ov_rate_row& r = ov_port_ctx_current()->rate_rows[row];
+        pthread_mutex_lock(&r.mutex);
+        uint32_t g = r.generation;
+        pthread_mutex_unlock(&r.mutex);
+        return g;
+    }
     // Pumps until `done`, at most `seconds`.
     bool PumpUntil(const std::function<bool()>& done, int seconds = 10)
     {
@@ -206,29 +257,175 @@ TEST_F(LocsepdLifetime, TheDaemonStoppedRightAfterADeleteReleasesWhatWasStillQue
     }
 }
 
-// The Map-Requests of a remote range larger than the port's burst wait
-// for the next refill in a pass that names the router's Tx interface; the
-// interface disabled meanwhile takes its router's queries with it before
-// its record goes, and no pass sends through it after.
-TEST_F(LocsepdLifetime, AnInterfaceDisabledWhileItsRangeResolvesStopsThePassesThatNameIt)
+// Requests and registrations pending in every worker (a remote range of
+// a million EIDs and a local range of 200,000, three chunks each, their
+// passes parked for the port's burst credit: minutes and seconds of work
+// at 300 Map-Requests and 100 Map-Registers a refill) when an object they
+// name goes, under each router mode: an object's release waits until
+// every pass that names it has let go, so nothing reads it after it was
+// freed (ASan), no pass sends through an interface after its record went,
+// and the site is freed whole in the end. An interface goes with its
+// router's queries in every mode: a remote range queries through the
+// router's Tx interface whatever the mode.
+TEST_F(LocsepdLifetime, PassesPendingInTheWorkersLetGoOfWhatGoesInEveryRouterMode)
 {
-    Site(3, OV_LISP_MODE_ITR, 3000, true);
-    auto refills = [this] {
-        ov_rate_row& row = ov_port_ctx_current()->rate_rows[OV_LISP_RATE_V4_REQUEST];
-        pthread_mutex_lock(&row.mutex);
-        uint32_t g = row.generation;
-        pthread_mutex_unlock(&row.mutex);
-        return g;
+    struct Row {
+        uint8_t mode;
+        const char* frame; // null: the port cleared
+        bool socket;
     };
-    ASSERT_TRUE(PumpUntil([] { return g_sends >= 300; }));
-    const uint32_t ifaces = Live(MTYPE_OV_LISP_IFACE);
-    ASSERT_EQ(Ask(Gold("interface_disable.hex")), OV_LISP_RC_DONE);
-    ASSERT_TRUE(PumpUntil([&] { return Live(MTYPE_OV_LISP_IFACE) < ifaces; }));
-    const int sent = g_sends;
-    const uint32_t at = refills();
-    // Two refills later every waiting pass would have had its credit.
-    ASSERT_TRUE(PumpUntil([&] { return refills() - at >= 2; }));
-    EXPECT_EQ(g_sends, sent);
+    std::vector<Row> rows;
+    for (uint8_t mode : {OV_LISP_MODE_MS_MR, OV_LISP_MODE_ETR, OV_LISP_MODE_XTR, OV_LISP_MODE_ITR}) {
+        rows.push_back({mode, "interface_disable.hex", false});
+        rows.push_back({mode, "interface_disable.hex", true});
+        for (const char* frame : {"router_disable.hex", "table_disable.hex", static_cast<const char*>(nullptr)})
+            rows.push_back({mode, frame, false});
+    }
+    // What the views copy for the workers, under both kinds of pass.
+    for (const char* frame : {"remote_disable.hex", "local_disable.hex", "locator_disable.hex", "msmr_disable.hex"})
+        rows.push_back({OV_LISP_MODE_XTR, frame, false});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(ov_lisp_mode_name(row.mode)) + ": " + (row.frame ? row.frame : "port clear") +
+                     (row.socket ? " (with a socket)" : ""));
+        Load load;
+        load.remote = 1000000;
+        load.hosts = true;
+        load.local = 200000;
+        load.burst = true;
+        load.refill_ms = 50;
+        load.socket = row.socket;
+        // Errors only: each request would log a line.
+        load.trace = 2;
+        Site(3, row.mode, load);
+        const bool registers = row.mode == OV_LISP_MODE_ETR || row.mode == OV_LISP_MODE_XTR;
+        ASSERT_TRUE(PumpUntil([&] {
+            return WorkersParked(OV_LISP_RATE_V4_REQUEST) == 3 &&
+                   (!registers || WorkersParked(OV_LISP_RATE_V4_REGISTER) == 3);
+        })) << WorkersParked(OV_LISP_RATE_V4_REQUEST) << " workers with requests parked, "
+            << WorkersParked(OV_LISP_RATE_V4_REGISTER) << " with registrations";
+        const uint32_t ifaces = Live(MTYPE_OV_LISP_IFACE), records = Live(MTYPE_OV_LISP);
+        if (row.frame)
+            ASSERT_EQ(Ask(Gold(row.frame)), OV_LISP_RC_DONE);
+        else
+            ClearPort();
+        // Every release the frame posted has come back from the workers.
+        ASSERT_TRUE(PumpUntil([&] { return Live(MTYPE_OV_LISP) <= records; }));
+        const int sent = g_sends;
+        const uint32_t at = Refills(OV_LISP_RATE_V4_REQUEST);
+        // Two refills later every pass still parked has run.
+        ASSERT_TRUE(PumpUntil([&] { return Refills(OV_LISP_RATE_V4_REQUEST) - at >= 2; }));
+        if (row.frame && std::string(row.frame) == "interface_disable.hex") {
+            EXPECT_LT(Live(MTYPE_OV_LISP_IFACE), ifaces);
+            EXPECT_EQ(g_sends, sent);
+        }
+        ClearPort();
+        EXPECT_TRUE(PumpUntil([&] { return SiteRecordsLeft().empty(); })) << SiteRecordsLeft();
+        Restart();
+    }
+}
+
+// The typed allocator failing thread 0's copies of a table for the
+// workers (the views a chunk's start and locator changes carry) and
+// nothing else, and thread 0's out-of-memory handler giving such an
+// allocation up (the daemon's own ends the daemon).
+std::atomic<bool> g_fail_views{false};
+pthread_t g_thread0;
+void* FailViews(size_t size)
+{
+    if (g_fail_views && size == sizeof(ov_lisp_engine_view) && pthread_equal(pthread_self(), g_thread0))
+        return nullptr;
+    return malloc(size);
+}
+int GiveUp(int, int, void*, int, void*, size_t, size_t) { return 1; }
+std::atomic<int> g_view_requests{0}, g_view_registers{0};
+int CountSend(ov_lisp_interface*, stream*, uint32_t length, uint16_t, const prefix*, int, int counter)
+{
+    g_view_requests += counter == OV_LISP_ST_ENCAP_MAP_REQ_TX || counter == OV_LISP_ST_MAP_REQ_TX;
+    g_view_registers += counter == OV_LISP_ST_MAP_REGISTER_TX;
+    return int(length);
+}
+
+// A worker's passes read their table only through the copy thread 0
+// posts with the chunk: the table's lists are thread 0's, which it
+// changes and frees under running passes. A chunk whose copy could not be
+// made sends nothing and says so; a later start (its MS/MR up again)
+// brings a copy, and its queries and registrations run.
+TEST_F(LocsepdLifetime, AChunkWhoseCopyOfTheTableCouldNotBeMadeRunsNoPass)
+{
+    g_thread0 = pthread_self();
+    pal_mem_set_system_allocator(FailViews, nullptr);
+    ov_lisp_engine_set_sender(CountSend);
+    g_view_requests = g_view_registers = 0;
+    g_fail_views = true;
+    started_hook = [] { ASSERT_EQ(pal_mem_handler_set(PAL_MEM_HANDLER_OOM, GiveUp), 0); };
+    Site(3);
+    const char* const skipped[] = {"LISP Map Request send failed: no copy of the table",
+                                   "LISP Map Register send failed: no copy of the table"};
+    EXPECT_TRUE(PumpUntil([&] { return Logged(skipped[0]) && Logged(skipped[1]); }))
+        << "a worker without its copy said nothing";
+    EXPECT_EQ(g_view_requests, 0) << "a worker's query read thread 0's table";
+    EXPECT_EQ(g_view_registers, 0) << "a worker's registration read thread 0's table";
+    g_fail_views = false;
+    ASSERT_EQ(Ask(Gold("msmr_disable.hex")), OV_LISP_RC_DONE);
+    ASSERT_EQ(Ask(Gold("msmr_enable.hex")), OV_LISP_RC_DONE);
+    EXPECT_TRUE(PumpUntil([] { return g_view_requests > 0 && g_view_registers > 0; }))
+        << g_view_requests << " Map-Requests, " << g_view_registers << " Map-Registers";
+    ClearPort();
+    EXPECT_TRUE(PumpUntil([&] { return SiteRecordsLeft().empty(); })) << SiteRecordsLeft();
+    End();
+    pal_mem_set_system_allocator(nullptr, nullptr);
+}
+
+// The Map-Registers whose records carry TTL 0, a withdrawal's.
+std::atomic<int> g_withdrawals{0};
+int CountWithdrawals(ov_lisp_interface*, stream* s, uint32_t length, uint16_t, const prefix*, int, int counter)
+{
+    const uint8_t* p = s->data;
+    // The Authentication Data's length stands in the two bytes before it,
+    // the first record's TTL right after it (RFC 9301 5.6).
+    if (counter == OV_LISP_ST_MAP_REGISTER_TX && length >= OV_LISP_AUTH_OFFSET) {
+        const uint32_t ttl = OV_LISP_AUTH_OFFSET + (p[OV_LISP_AUTH_OFFSET - 2] << 8 | p[OV_LISP_AUTH_OFFSET - 1]);
+        if (ttl + 4 <= length && (p[ttl] | p[ttl + 1] | p[ttl + 2] | p[ttl + 3]) == 0)
+            g_withdrawals++;
+    }
+    return int(length);
+}
+
+// What goes of a registering ETR (its router, its EID table, its map
+// server) withdraws the registrations of a local range of 200,000 EIDs
+// in Map-Registers of TTL 0 as one registration pass sends them: at most
+// a pass's packets for the whole daemon message and no more than the
+// port's Map-Register credit, so that the map server gets no more than the
+// port's burst and thread 0 is not held.
+TEST_F(LocsepdLifetime, AWithdrawalGoesAsOneRegistrationPassDoes)
+{
+    struct Row {
+        const char* frame;
+        int children;
+        bool burst; // 100 Map-Registers a refill
+    };
+    const Row rows[] = {
+        {"router_disable.hex", 0, false}, {"router_disable.hex", 3, false}, {"table_disable.hex", 0, false},
+        {"table_disable.hex", 3, false},  {"msmr_disable.hex", 0, false},   {"router_disable.hex", 0, true},
+    };
+    ov_lisp_engine_set_sender(CountWithdrawals);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.frame) + " with " + std::to_string(row.children) + " child threads" +
+                     (row.burst ? " and the port's burst" : ""));
+        Load load;
+        load.local = 200000;
+        load.burst = row.burst;
+        load.trace = 2;
+        Site(row.children, OV_LISP_MODE_ETR, load);
+        g_withdrawals = 0;
+        ASSERT_EQ(Ask(Gold(row.frame)), OV_LISP_RC_DONE);
+        if (!row.burst) {
+            EXPECT_GT(g_withdrawals, 0) << "nothing withdrawn";
+        }
+        EXPECT_LE(g_withdrawals, row.burst ? 100 : int(OV_LISP_PASS_PACKETS_MAX));
+        ClearPort();
+        Restart();
+    }
 }
 
 // A descriptor that leaves the interface's table (its address deleted)

@@ -4,6 +4,7 @@
 // counters.
 #include "locsepd_test_support.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <netinet/in.h>
 
@@ -155,6 +156,51 @@ TEST_F(LocsepdEntry, ShortPayloadsAndUnknownSubCodesAreAnswered)
     EXPECT_EQ(Ask(Msg(2, 9, Bytes(8, 0))), OV_LISP_RC_BAD_SUBCODE);
     // Router sub-codes other than those it knows are ignored.
     EXPECT_TRUE(Silent(Msg(1, 5, Bytes(16, 0))));
+}
+
+// The daemon tells the library that log frames were dropped whenever its
+// log queue fills, before or after an answer: a frame's answer is told
+// from that notice by its kind and code. The test plays the daemon's end
+// of the channel.
+TEST_F(LocsepdEntry, AnAnswerIsToldByItsKindAndCodeFromANoticeBesideIt)
+{
+    Start(0);
+    uint8_t* made = ov_lib_new_msg_frame(OV_APP_CONTROL, OV_MSG_DEBUG_DROPPED, 0, 0);
+    ASSERT_NE(made, nullptr);
+    const Bytes notice(made, made + OV_FRAME_HDR_LEN + (made[2] << 8 | made[3]));
+    free(made);
+    const Bytes frame = Msg(OV_LISP_MSG_ROUTER, OV_LISP_SUB_DISABLE, {0, 0, 0, 9});
+    Bytes answer = frame;
+    answer[OV_MSG_OFF_RC] = OV_LISP_RC_UNKNOWN_ROUTER;
+    const int daemon = peer;
+    for (bool notice_first : {true, false}) {
+        int sv[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+        peer = sv[0];
+        Bytes channel = notice_first ? notice : answer;
+        const Bytes& second = notice_first ? answer : notice;
+        channel.insert(channel.end(), second.begin(), second.end());
+        ASSERT_EQ(write(sv[1], channel.data(), channel.size()), ssize_t(channel.size()));
+        EXPECT_EQ(Ask(frame), OV_LISP_RC_UNKNOWN_ROUTER) << (notice_first ? "notice first" : "answer first");
+        close(sv[0]);
+        close(sv[1]);
+        m_all.clear();
+        m_taken = 0;
+    }
+    peer = daemon;
+}
+
+// An EID table over 4096 instances logs more texts before its answer
+// than the log queue holds: the queue drops the rest of them and says so,
+// and the answer still comes.
+TEST_F(LocsepdEntry, AnAnswerAfterMoreLogTextsThanTheirQueueHoldsComes)
+{
+    Start(0, 7);
+    ASSERT_TRUE(Silent(Msg(OV_LISP_MSG_ROUTER, OV_LISP_SUB_ENABLE, RouterAdd(1, 7, 1, OV_LISP_MODE_ETR))));
+    EXPECT_EQ(Ask(Msg(OV_LISP_MSG_TABLE, OV_LISP_SUB_ENABLE, TableAdd(1, 3, 0x1000u, 0x1fffu))), OV_LISP_RC_DONE);
+    EXPECT_TRUE(std::any_of(m_all.begin(), m_all.end(), [](const Bytes& f) {
+        return f[0] == OV_APP_CONTROL && f[OV_MSG_OFF_CODE] == OV_MSG_DEBUG_DROPPED;
+    })) << "the log queue never filled";
 }
 
 TEST_F(LocsepdEntry, LogTextsGoOutUpToThePortsLevel)
@@ -776,29 +822,6 @@ TEST_F(LocsepdPackets, PacketsOfASendBatchLeaveInOrderWhenItCloses)
     pthread_mutex_destroy(&iface.lock);
     close(rx);
     close(tx);
-}
-
-TEST_F(LocsepdPackets, HandedOverPacketsAreDispatchedInBatches)
-{
-    router.flags = OV_LISP_MODE_ETR;
-    ov_lisp_port_ctx* p = ov_lisp_port_ctx_current();
-    ASSERT_NE(p, nullptr);
-    ASSERT_NE(p->rx, nullptr);
-    for (int i = 0; i < 150; i++) {
-        stream* s = stream_create(12);
-        uint8_t pkt[12] = {0x40};
-        stream_put(s, pkt, sizeof pkt);
-        sockaddr_in from{};
-        from.sin_family = AF_INET;
-        from.sin_port = htons(4342);
-        ASSERT_EQ(ov_lisp_deferred_rx_hand(p->rx, &iface, s, &from, sizeof from), 0);
-    }
-    g_hits.clear();
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (g_hits.size() < 150 && std::chrono::steady_clock::now() < end)
-        Pump(1);
-    EXPECT_EQ(g_hits.size(), 150u);
-    EXPECT_EQ(pal_mem_count(pal_mem_ctx_get(), MTYPE_OV_LISP_PACKET_INFO), 0u);
 }
 
 TEST_F(LocsepdPackets, ListsJoinAtTheEnd)

@@ -167,12 +167,24 @@ protected:
         m_taken = f.size();
         return fresh;
     }
-    // The return code of the one answer, -1 when none came.
+    // The return code of the frame's answer, told by its kind and code
+    // from whatever else the channel brings beside it (a late answer, a
+    // notice of log frames dropped); -1 when none came.
     int Ask(const Bytes& frame)
     {
         Send(frame);
-        auto r = Answers(1);
-        return r.empty() ? -1 : r.back()[OV_MSG_OFF_RC];
+        for (int tries = 0; tries < 10; tries++) {
+            const std::vector<Bytes> got = Answers(1);
+            if (got.empty())
+                break;
+            int rc = -1;
+            for (const Bytes& a : got)
+                if (a[0] == frame[0] && a[OV_MSG_OFF_CODE] == frame[OV_MSG_OFF_CODE])
+                    rc = a[OV_MSG_OFF_RC];
+            if (rc >= 0)
+                return rc;
+        }
+        return -1;
     }
     // True when nothing answers the frame.
     bool Silent(const Bytes& frame)
