@@ -216,7 +216,7 @@ public:
 
     // False when the sender is new to the topology and its LSP gave no
     // nicknames.
-    bool Run()
+    bool Run() EM_REQUIRES(isisLearnedTables)
     {
         // A nickname sub-CLV whose nicknames all collided keeps the
         // topology out of the election for this LSP.
@@ -262,7 +262,7 @@ private:
     DceCandidate Root() const { return DceCandidate{root.priority, root.systemId}; }
     std::string SenderText() const { return reading.sender.ToHexString(); }
 
-    void NewEntry(uint16_t priority)
+    void NewEntry(uint16_t priority) EM_REQUIRES(isisLearnedTables)
     {
         DCERemoteSwitch entry;
         entry.lastReceived = reading.now;
@@ -365,7 +365,7 @@ private:
     }
 
     // A switch new to the topology, with nicknames.
-    void ElectOnNewSwitch()
+    void ElectOnNewSwitch() EM_REQUIRES(isisLearnedTables)
     {
         NewEntry(r.receivedPriority);
         if (root.selfIsRoot) {
@@ -456,7 +456,7 @@ bool EIsisLayer2Content::ProcessDCELsp(const EISISBaseLinkState& pdu)
     const EIsisLayer2View view = Layer2ViewOf(db);
     DceLspReading reading(pdu);
     if (view.layer2Records.perVlanRecords == nullptr || view.store.HasLsp(EIsisLspId(reading.sender, 0, 0), false)) return true;
-    view.store.lsdbLock.Lock();
+    view.store.LockLsdb();
     DceReadClvs(view, reading);
     DceForgetUnlistedTopologies(view, reading);
     bool result = true;
@@ -464,7 +464,7 @@ bool EIsisLayer2Content::ProcessDCELsp(const EISISBaseLinkState& pdu)
         if (view.layer2Records.perVlanRecords[t] == nullptr || DceListed(reading.excluded, t)) continue;
         if (!DceElection(view, reading, t).Run()) result = false;
     }
-    view.store.lsdbLock.Unlock();
+    view.store.UnlockLsdb();
     ApplyDeferredDCERootClvs();
     return result;
 }
@@ -473,7 +473,7 @@ void EIsisLayer2Content::ExpireDCESwitch(const EIsisRouterId& systemId)
 {
     const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.layer2Records.perVlanRecords == nullptr) return;
-    view.store.lsdbLock.Lock();
+    view.store.LockLsdb();
     const std::string expiredText = systemId.ToHexString();
     for (unsigned t = 0; t < EIsisLayer2Records::kVlanCount; ++t) {
         DCETopologyState* record = view.layer2Records.perVlanRecords[t];
@@ -530,7 +530,7 @@ void EIsisLayer2Content::ExpireDCESwitch(const EIsisRouterId& systemId)
     }
     // Counted once when its LSP was first met in topology 0.
     if (view.layer2Records.dceLearnedSwitches.erase(systemId) != 0) TakeBackLearnedSwitch();
-    view.store.lsdbLock.Unlock();
+    view.store.UnlockLsdb();
     ApplyDeferredDCERootClvs();
 }
 
@@ -538,10 +538,10 @@ void EIsisLayer2Content::ExpireSPBBridge(const EIsisRouterId& systemId)
 {
     const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.spbInstance == nullptr) return;
-    view.store.lsdbLock.Lock();
+    view.store.LockLsdb();
     if (view.spbInstance->remoteBridges.erase(systemId) != 0) TakeBackLearnedSwitch();
     view.store.hostNames.erase(systemId);
-    view.store.lsdbLock.Unlock();
+    view.store.UnlockLsdb();
 }
 
 void EIsisLayer2Content::TakeBackLearnedSwitch()

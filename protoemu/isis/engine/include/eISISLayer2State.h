@@ -18,6 +18,7 @@
 #include "eISISL2TopologyRanges.h"
 #include "eISISLayer2Clv.h"
 #include "eIsisLspId.h"
+#include "eIsisLearnedTables.h"
 #include "eIsisOwnLspFwd.h"
 #include "eMACAddress.h"
 #include "eIPAddress.h"
@@ -98,7 +99,8 @@ struct DCETopologyState {
     bool active = false;
     uint16_t topologyId = 0;
     std::vector<L2NicknameEntry> ownNicknames;
-    std::map<EIsisRouterId, DCERemoteSwitch> remoteSwitches;
+    // Learned under lsdbLock (eIsisLearnedTables.h).
+    std::map<EIsisRouterId, DCERemoteSwitch> remoteSwitches EM_GUARDED_BY(isisLearnedTables);
     std::map<uint16_t, NicknameOwner> nicknameOwners;
     std::map<EIsisRouterId, std::vector<L2NicknameEntry>> switchNicknames;
     DCEBroadcastRoot broadcastRoot;

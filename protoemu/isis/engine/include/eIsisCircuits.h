@@ -9,6 +9,8 @@
 // engine.
 //
 // Threads: the dispatcher thread of the database only; no lock of its own.
+// What the host's learned-information reports need of the engines goes to
+// them as the circuit report (eIsisCircuitReport.h), under lsdbLock.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +22,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "eIsisCircuitQueries.h"
+#include "eIsisCircuitReport.h"
 #include "eIsisLspId.h"
 
 class EEventData;
@@ -91,6 +94,12 @@ public:
     // pseudonode of.
     void SetSrmOnCircuitsOfLan(const EIsisPseudonodeId& lan, EIsisLSP& lsp, bool isMgroup);
 
+    // The circuit report is taken anew from the engines and the circuit
+    // table and, when it changed, handed over under lsdbLock. Called when
+    // an event is done and when the circuit tables change; the caller
+    // does not hold lsdbLock.
+    void PublishCircuitReport();
+
     // --- what goes to NSM in the first engine's name --------------------------------
     // The first engine's NSM message handler, or none.
     EISISNSMMessageHandler* FirstCircuitNsm() const;
@@ -108,4 +117,7 @@ protected:
 
 private:
     EISISLinkStateDB& db;
+    // The report last handed over; the dispatcher's own copy, compared
+    // without the lock.
+    EIsisCircuitReport m_published;
 };

@@ -281,6 +281,9 @@ struct LearnedLab {
             engine->AddNeighbour(n);
         }
         db.stateMachines.push_back(engine);
+        // The reports see the engines as the database hands them over
+        // when an event is done.
+        db.PublishCircuitReport();
         return engine;
     }
     template <class T>
