@@ -172,6 +172,7 @@ void DceReadClvs(const EIsisLayer2View& view, DceLspReading& reading) EM_REQUIRE
 // Topologies the sender's multi-topology CLV no longer lists: an inactive
 // one's record goes, a root the sender was hands the role back to us.
 void DceForgetUnlistedTopologies(const EIsisLayer2View& view, const DceLspReading& reading)
+    EM_REQUIRES(isisLearnedTables)
 {
     for (const EISISClvPtr& clv : reading.pdu.GetClvs()) {
         if (clv->GetType() != EISISClvRows::CodeOf<EISISClvMultiTopology>()) continue;
@@ -275,9 +276,9 @@ private:
     }
     // The FTAG table from the FTAG sub-CLVs of the topology's capability
     // CLVs (topology 0's router capability, an MT-aware one otherwise).
-    void RefillFtags()
+    void RefillFtags() EM_REQUIRES(isisLearnedTables)
     {
-        auto store = [&](const auto& subs) {
+        auto store = [&](const auto& subs) EM_REQUIRES(isisLearnedTables) {
             for (const auto& sub : subs) {
                 for (const EISISFTAGRecord& entry : sub.records) r.ftagTable[entry.nickname] = entry;
             }
@@ -288,7 +289,7 @@ private:
             store(r.receivedFtagsMT);
         }
     }
-    void SenderBecomesRoot()
+    void SenderBecomesRoot() EM_REQUIRES(isisLearnedTables)
     {
         root.systemId = reading.sender;
         root.priority = r.receivedPriority;
@@ -296,7 +297,7 @@ private:
         root.nicknames = r.receivedNicknames;
         if (r.treesReceived) root.trees = r.receivedTrees;
     }
-    void SelfTakesRole()
+    void SelfTakesRole() EM_REQUIRES(isisLearnedTables)
     {
         view.layer2.TakeDCERootRole(t);
         root.priority = ownPriority;
@@ -304,7 +305,7 @@ private:
         root.nickname = ownNickname;
     }
     // We are root and the sender beats us: it takes the role over.
-    void HandRoleToSender()
+    void HandRoleToSender() EM_REQUIRES(isisLearnedTables)
     {
         view.layer2.LogElection("Broadcast root is changing (Self --> " + SenderText() + ")\n");
         view.layer2.LeaveDCERootRole(t);
@@ -313,7 +314,7 @@ private:
     }
     // Another switch is root and the sender beats it; its FTAGs replace
     // the root's.
-    void RootMovesToSender(bool refill)
+    void RootMovesToSender(bool refill) EM_REQUIRES(isisLearnedTables)
     {
         view.layer2.LogElection("Broadcast root is changing (" + root.systemId.ToHexString() + " --> " + SenderText() +
                                 ")\n");
@@ -324,7 +325,7 @@ private:
 
     // A switch with a priority on record: a changed priority may move the
     // root; the root's own LSP refreshes what the root announces.
-    void ElectOnKnownSwitch(DCERemoteSwitch& entry)
+    void ElectOnKnownSwitch(DCERemoteSwitch& entry) EM_REQUIRES(isisLearnedTables)
     {
         const uint16_t stored = entry.priority;
         if (entry.nicknameLspNumber == reading.lspNumber) {
@@ -417,7 +418,7 @@ void EIsisLayer2Content::ApplyDeferredDCERootClvs()
         DCETopologyState* r = view.layer2Records.perVlanRecords[t];
         if (r == nullptr) continue;
         EIsisClvHandle*& placement = t == 0 ? r->rootClvPlacement : r->mtRootClvPlacement;
-        if (!r->broadcastRoot.selfIsRoot) {
+        if (!ReadDceTopologyFlags(t).selfIsRoot) {
             WithdrawPlacement(placement, false);
         } else if (placement != nullptr && placement->IsFilled()) {
             RefreshBroadcastRootClv(t);

@@ -1,7 +1,7 @@
-// The layer-2 tables that the learned-information reports read (a DCE
-// topology's switches, nickname owners, FTAGs and broadcast root, the TRILL
-// RBridges and tree count, the SPB bridges, the port's TRILL nicknames)
-// live in records that cannot name their database's lsdbLock. The thread
+// The layer-2 tables that the learned-information reports read (whether a
+// DCE topology is configured, its switches, nickname owners, FTAGs and
+// broadcast root, the TRILL RBridges and tree count, the SPB bridges) live
+// in records that cannot name their database's lsdbLock. The thread
 // safety analysis knows them by isisLearnedTables instead: a stand-in that
 // every hold of an lsdbLock takes with it (EIsisStoredLsps::LockLsdb, the
 // handler's EISISLearnedLock), so a table marked with it is read and

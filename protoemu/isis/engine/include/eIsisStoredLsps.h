@@ -144,8 +144,9 @@ public:
     // batch of them then goes one by one, so the lines stay in order).
     bool TracesTimers();
 
-    // Every hold of lsdbLock goes through these: the layer-2 tables it
-    // guards are known to the analysis by the stand-in taken with it.
+    // Every hold of lsdbLock that reaches the layer-2 tables goes through
+    // these: the tables are known to the analysis by the stand-in taken
+    // with it.
     void LockLsdb() EM_ACQUIRE(lsdbLock, isisLearnedTables)
     {
         lsdbLock.Lock();

@@ -296,7 +296,7 @@ public:
                               const EmProto_EComponentId& router, EISISLearnedInfo& set, uint8_t flags, uint32_t level,
                               unsigned* carried = nullptr);
     bool CollectLearnedRBridges(EISISLinkStateDB& db, const EmProto_eHal::EmProto_EClientID& client,
-                                const EmProto_EComponentId& router) EM_REQUIRES(db.lsdbLock);
+                                const EmProto_EComponentId& router) EM_REQUIRES(db.lsdbLock, isisLearnedTables);
     bool BuildLearnedSpbBridgeRecords(EISISLinkStateDB& db, const EmProto_eHal::EmProto_EClientID& client,
                                       const EmProto_EComponentId& router);
     bool BuildLearnedDceSwitchRecords(EISISLinkStateDB& db, const EmProto_eHal::EmProto_EClientID& client,

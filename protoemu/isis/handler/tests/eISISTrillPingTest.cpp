@@ -24,20 +24,6 @@ constexpr uint16_t kPingOwnNickname = 10;
 constexpr uint16_t kPingPeerNickname = 20;
 constexpr uint64_t kPingPeer = 0x0000000000C1;
 
-EmProto_eHal::EmProto_EProtocolMessage TrillPingRequest(const Path& router)
-{
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeStoring);
-    router.SerializeOut(ar);
-    ar << static_cast<uint8_t>(0);
-    EmProto_EBlob data;
-    ar.GetBlob(data);
-    EmProto_eHal::EmProto_EProtocolMessage m;
-    m.Set(EISISProtocolHandler::kMsgTrillOam, data);
-    m.SetSubType(4);
-    return m;
-}
-
 // Stops the handler's generator on every way out of the test; the stop
 // waits on the clock.
 struct GeneratorStop {
