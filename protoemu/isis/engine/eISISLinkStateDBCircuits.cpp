@@ -7,6 +7,7 @@
 #include "eEventDataISIS.h"
 #include "eISISLinkStateDB.h"
 #include "eISISStateMachine.h"
+#include "eISISTRILLOAMChannel.h"
 
 void EIsisCircuits::ListCircuit(const boost::shared_ptr<EISISStateMachine>& circuit, int stat, int32_t pending)
 {
@@ -68,10 +69,6 @@ void EIsisCircuits::PublishCircuitReport()
             const auto known = trill.find(a.systemId);
             if (known != trill.end()) a.trillState = known->second.state;
         }
-        if (report.trillPingEngine.expired() && circuit->systemId == db.ownSystemId &&
-            circuit->trillDataChannel != nullptr) {
-            report.trillPingEngine = circuit;
-        }
     }
     for (const CircuitNeighborRecord* record : db.circuits) {
         if (record == nullptr || record->stateMachine == nullptr) continue;
@@ -125,6 +122,18 @@ void EIsisCircuits::InterfaceUpOnCircuit(std::size_t index, const std::string& n
 {
     boost::shared_ptr<EISISStateMachine> circuit = stateMachines[index];
     circuit->OnInterfaceUp(name, mtu, ifIndex, hardwareType, address);
+}
+
+void EIsisCircuits::StartTrillPingOnCircuit(const EISISTRILLOAMPing& ping, const EmProto_EComponentId& router,
+                                            const EmProto_eHal::EmProto_EClientID& client)
+{
+    for (std::size_t i = 0; i < stateMachines.size(); ++i) {
+        boost::shared_ptr<EISISStateMachine> circuit = stateMachines[i];
+        if (circuit->systemId == db.ownSystemId && circuit->trillDataChannel != nullptr) {
+            circuit->trillDataChannel->StartPing(ping, router, client);
+            return;
+        }
+    }
 }
 
 void EIsisCircuits::AdjacenciesDownTo(const EmProto_EIPAddress& peer)

@@ -135,6 +135,11 @@ bool EISISLinkStateDB::ProcessEvent(EStateMachineEvent& event)
         case kEventEngineAdd:
             if (auto* payload = PayloadOf<EEventDataISISSMAdd>(event)) OnEngineAdd(*payload);
             break;
+        case kEventTrillPing:
+            if (auto* payload = PayloadOf<EEventDataTrillPing>(event)) {
+                StartTrillPingOnCircuit(payload->ping, payload->router, payload->client);
+            }
+            break;
         default:
             break;
     }

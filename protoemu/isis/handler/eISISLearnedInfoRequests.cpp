@@ -749,8 +749,6 @@ int EISISProtocolHandler::ProcessGetISISTRILLOAMInfo(const EmProto_eHal::EmProto
     ar >> unused;
     EmProto_EComponentId iface;
     if (!FindRouterInterface(routerId, iface)) return 1;
-    EISISLinkStateDB* db = FindLevelDatabase(iface, 1);
-    if (db == nullptr) return 1;
     EISISTRILLOAMPing ping;
     {
         EmProto_EAutoLock configuration(GetISISLock(GetPort()->GetProtocolServer()));
@@ -758,12 +756,12 @@ int EISISProtocolHandler::ProcessGetISISTRILLOAMInfo(const EmProto_eHal::EmProto
         if (router == nullptr) return 1;
         ping = router->GetTrillOamPing();
     }
-    boost::shared_ptr<EISISStateMachine> engine;
-    {
-        EISISLearnedLock hold(*db);
-        engine = db->circuitReport.trillPingEngine.lock();
-    }
-    if (engine != nullptr && engine->trillDataChannel != nullptr) engine->trillDataChannel->StartPing(ping, routerId, client);
+    // The run is the engine's own (its interface sizes the frames, its
+    // timer ends the run): the level-1 database starts it on its dispatcher,
+    // and without that database the post is dropped. The request's answer
+    // never waited for the run.
+    PostEventWithData(EISISLinkStateDB::kEventTrillPing, iface + kLevel1Suffix,
+                      new EISISLinkStateDB::EEventDataTrillPing(ping, routerId, client));
     return 1;
 }
 

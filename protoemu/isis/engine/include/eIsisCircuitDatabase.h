@@ -76,9 +76,9 @@ public:
     // ECT algorithms, in configuration order; false without an instance.
     virtual bool GetSpbHelloValues(uint16_t& mtId, std::array<EmProto_EBlob, 4>& mcids,
                                    std::vector<EISISSPBMBVidTuple>& baseVids) const = 0;
-    // A copy of the TRILL RBridge table (mode 3), taken under lsdbLock:
-    // the TRILL OAM answers read it on the host's thread too (a ping the
-    // host starts). Empty in the other modes.
+    // A copy of the TRILL RBridge table (mode 3) for the TRILL OAM answers,
+    // taken under lsdbLock, which guards the table for the host's reports.
+    // Empty in the other modes.
     virtual std::vector<RBridgeEntry> TrillRBridges() = 0;
 
     // --- timers and events --------------------------------------------------------

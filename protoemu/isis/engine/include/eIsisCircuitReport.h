@@ -10,11 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <boost/weak_ptr.hpp>
-
 #include "eIsisLspId.h"
-
-class EISISStateMachine;
 
 // One adjacency of an engine as its neighbour record holds it.
 struct EIsisReportedAdjacency {
@@ -39,14 +35,9 @@ struct EIsisCircuitReport {
     // What the hellos told of the device under test's IPv6 multi-topology
     // support (EIsisCircuitDatabase::Ipv6MtState).
     int32_t ipv6MtState = 1;
-    // The engine that answers TRILL OAM pings: the first of the router's
-    // own system with a TRILL data channel.
-    boost::weak_ptr<EISISStateMachine> trillPingEngine;
 
     bool SameAs(const EIsisCircuitReport& other) const
     {
-        return circuits == other.circuits && srgbNeighbour == other.srgbNeighbour &&
-               ipv6MtState == other.ipv6MtState && !trillPingEngine.owner_before(other.trillPingEngine) &&
-               !other.trillPingEngine.owner_before(trillPingEngine);
+        return circuits == other.circuits && srgbNeighbour == other.srgbNeighbour && ipv6MtState == other.ipv6MtState;
     }
 };

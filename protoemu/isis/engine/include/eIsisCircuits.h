@@ -31,9 +31,14 @@ class EISISLinkStateDB;
 class EISISNSMMessageHandler;
 class EISISStateMachine;
 class EIsisLSP;
+class EISISTRILLOAMPing;
 class EStateMachineEvent;
+class EmProto_EComponentId;
 class EmProto_EIPAddress;
 class EmProto_EIPMaskedAddress;
+namespace EmProto_eHal {
+class EmProto_EClientID;
+}
 
 class EIsisCircuits : public EIsisCircuitQueries {
 public:
@@ -78,6 +83,10 @@ public:
     };
     void AddToCircuitStatistics(std::initializer_list<StatisticDelta> deltas);
     void AddToCircuitStatistics(int stat, int32_t delta) { AddToCircuitStatistics({{stat, delta}}); }
+    // A client's TRILL OAM ping run, on the first engine of the router's
+    // own system that has a TRILL data channel; nothing without one.
+    void StartTrillPingOnCircuit(const EISISTRILLOAMPing& ping, const EmProto_EComponentId& router,
+                                 const EmProto_eHal::EmProto_EClientID& client);
     // Every engine sends its next hello with its contents built anew.
     void MarkCircuitHellosStale();
     // Whether the first engine's hellos are stopped (false without one).

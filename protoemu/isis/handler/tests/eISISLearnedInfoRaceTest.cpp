@@ -4,15 +4,21 @@
 // LSPs, as hellos and received LSPs make it do, or applies configuration
 // that rebuilds the layer-2 tables (grids added and removed, the LSPs built
 // again for a smaller MTU). The two threads meet only through the
-// database's lsdbLock (the counters that pace them are relaxed, which
-// orders nothing), so a table a builder reads that the dispatcher changes
-// outside the lock is a race ThreadSanitizer reports.
+// database's lsdbLock and the events the host posts to the database (its
+// TRILL OAM pings, which the dispatcher runs); the counters that pace them
+// are relaxed, which orders nothing. So a table a builder reads that the
+// dispatcher changes outside the lock, or an engine's field the host's
+// thread touches, is a race ThreadSanitizer reports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "eEventDataISIS.h"
 #include "eISISClvPrefix.h"
@@ -158,14 +164,33 @@ struct Layer2RaceLab {
         }
         if (edit == Edit::kGrid) AddGrid(router);
         // The engine whose TRILL OAM channel runs the host's pings from the
-        // RBridge table; in the grid rounds only, which leave the engines
-        // alone (an interface's MTU is the engine's, which sizes the pings'
-        // frames).
-        const bool pings = mode == EISISServer::kModeTrill && edit == Edit::kGrid;
+        // RBridge table, in frames its interface's MTU sizes; the MTU rounds
+        // change that MTU under the pings.
+        const bool pings = mode == EISISServer::kModeTrill;
         router.SetTrillOam(pings);
         db = &lab.Db(1);
         if (pings) engine = lab.Engine(1, {}, 0);
+        lab.handler->onPostWithData = [this](uint16_t kind, const EmProto_EComponentId&, EEventData* data) {
+            std::lock_guard<std::mutex> guard(postLock);
+            posts.emplace_back(kind, std::unique_ptr<EEventData>(data));
+        };
         Learn(mode);
+    }
+
+    // What the handler posted to the database (the host's ping requests),
+    // handled in turn on the thread that plays the database's dispatcher,
+    // as the generator would.
+    void Dispatch()
+    {
+        std::vector<std::pair<uint16_t, std::unique_ptr<EEventData>>> taken;
+        {
+            std::lock_guard<std::mutex> guard(postLock);
+            taken.swap(posts);
+        }
+        for (auto& [kind, data] : taken) {
+            EStateMachineEvent event(kind, db, db, 0, data.release(), 1);
+            db->ProcessEvent(event);
+        }
     }
 
     // A grid of two nodes that join topology 0 with two nicknames each.
@@ -224,6 +249,7 @@ struct Layer2RaceLab {
 
     void Round(Edit edit, int k)
     {
+        Dispatch();
         if (edit == Edit::kGrid) {
             db->AddConfiguredObject(&lab.lab.Server(), grid);
             db->RemoveConfiguredObject(grid);
@@ -248,6 +274,9 @@ struct Layer2RaceLab {
         }
         lab.Replies();
     }
+
+    std::mutex postLock;
+    std::vector<std::pair<uint16_t, std::unique_ptr<EEventData>>> posts;  // guarded by postLock
 };
 
 }  // namespace
@@ -274,6 +303,11 @@ TEST(ISISLearnedRace, ConfigurationChangesTheLayer2TablesOnlyUnderTheLock)
         const int overlapping =
             WalkWhileRoundsRun([&](int k) { lab.Round(c.edit, k); }, [&] { lab.Walk(scope, c.mode); });
         EXPECT_GE(overlapping, 1) << "no walk ran while the dispatcher worked";
+        // The rounds are over: this thread is the dispatcher now.
+        lab.Dispatch();
+        if (lab.engine != nullptr) {
+            EXPECT_FALSE(lab.engine->trillDataChannel->GetPingTable().empty()) << "the pings ran";
+        }
         // The rounds leave the configured records as they found them.
         const Tables t = lab.lab.Request101(scope);
         EISISLinkStateDB& db = *lab.db;
