@@ -143,7 +143,9 @@ inline std::string DescribeData(const EEventData* data)
                std::to_string(b->count) + " " + b->firstPrefix.ToString() + " " + (b->upDown ? "u" : "-") +
                (b->external ? "e" : "-") + " " + b->step.ToString();
     }
-    if (dynamic_cast<const EISISLinkStateDB::EEventDataISISSMAdd*>(data) != nullptr) return " engine";
+    if (auto* e = dynamic_cast<const EISISLinkStateDB::EEventDataISISSMAdd*>(data)) {
+        return e->stateMachine != nullptr && e->stateMachine->HasTwin() ? " engine twin" : " engine";
+    }
     return " data";
 }
 
