@@ -1,9 +1,11 @@
-# protoemu_write_thread_safety_sources(<target> <file>): for the thread
-# safety check (scripts/check_thread_safety.py), the include paths and
-# definitions of the target as its own sources see them, then its C++
-# sources below the source tree, one a line. Called once the target exists.
+# protoemu_write_thread_safety_sources(<target> <file> [MATCHING <regex>]):
+# for the thread safety check (scripts/check_thread_safety.py), the include
+# paths and definitions of the target as its own sources see them, then its
+# C++ sources below the source tree (those whose path matches the regex,
+# when one is given), one a line. Called once the target exists.
 
 function(protoemu_write_thread_safety_sources target file)
+  cmake_parse_arguments(A "" "MATCHING" "" ${ARGN})
   get_target_property(srcs ${target} PROTOEMU_SOURCES)
   if(NOT srcs)
     get_target_property(srcs ${target} SOURCES)
@@ -13,7 +15,7 @@ function(protoemu_write_thread_safety_sources target file)
   foreach(src ${srcs})
     get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${srcdir})
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
-    if(rel MATCHES "\\.cpp$" AND NOT rel MATCHES "^\\.\\./")
+    if(rel MATCHES "\\.cpp$" AND NOT rel MATCHES "^\\.\\./" AND (NOT A_MATCHING OR rel MATCHES "${A_MATCHING}"))
       string(APPEND listed "${rel}\n")
     endif()
   endforeach()

@@ -8,12 +8,14 @@ is one, so that a second run costs little) with -Wthread-safety,
 -Wthread-safety-beta and -Werror=thread-safety; other warnings are not
 looked at.
 
-    check_thread_safety.py LIST ROOT WORK --cxx CLANG [--jobs N] [--launcher CCACHE]
+    check_thread_safety.py LIST [LIST...] ROOT WORK --cxx CLANG [--jobs N] [--launcher CCACHE]
                            [--record FILE] [--write-record FILE]
 
-LIST is a file as configuring writes it (cmake/ThreadSafety.cmake): a line
-of include flags, a line of definition flags (tab-separated), then the
-sources below ROOT, the source tree; WORK is a folder for the objects.
+A LIST is a file as configuring writes it (cmake/ThreadSafety.cmake): a
+line of include flags, a line of definition flags (tab-separated), then
+the sources below ROOT, the source tree, that compile with them; several
+lists are the sources of several targets, checked as one run. WORK is a
+folder for the objects.
 Without the compiler it says so and exits 77, which the tests take as
 skipped.
 
@@ -57,7 +59,7 @@ def compile_one(source, flags, root, work, cxx, launcher):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n", 1)[0])
-    parser.add_argument("list")
+    parser.add_argument("lists", nargs="+", metavar="list")
     parser.add_argument("root")
     parser.add_argument("work")
     parser.add_argument("--cxx", required=True)
@@ -69,7 +71,13 @@ def main():
     if shutil.which(args.cxx) is None:
         print("%s not found: the thread safety analysis is skipped" % args.cxx)
         return SKIPPED
-    flags, sources = read_list(args.list)
+    # Each source with the flags of the list that names it.
+    flagged = {}
+    for listing in args.lists:
+        flags, named = read_list(listing)
+        for source in named:
+            flagged.setdefault(source, flags)
+    sources = list(flagged)
     os.makedirs(args.work, exist_ok=True)
     if args.launcher:
         # The same source compiled in another clone of the tree is the same
@@ -83,12 +91,12 @@ def main():
         version, implicit = green_record.compiler_facts(args.cxx, "CXX")
         for source in sources:
             with open(os.path.join(root, source), encoding="utf-8") as text:
-                keyed[source] = keys.key(source, text.read(), "CXX", FLAGS + flags, "", version, implicit)
+                keyed[source] = keys.key(source, text.read(), "CXX", FLAGS + flagged[source], "", version, implicit)
     green = green_record.read_record(args.record) if args.record else set()
     todo = [s for s in sources if keyed.get(s) is None or keyed[s] not in green]
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        jobs = [pool.submit(compile_one, s, flags, root, os.path.abspath(args.work),
+        jobs = [pool.submit(compile_one, s, flagged[s], root, os.path.abspath(args.work),
                             args.cxx, args.launcher) for s in todo]
         for job in jobs:
             source, status, output = job.result()

@@ -1203,8 +1203,11 @@ void EIsisOwnLspAssembly::SplitRangeSliceRefs(EIsisClvHandle* handle, EIsisClvHa
 void EIsisOwnLspAssembly::DestroySpbInstance()
 {
     const EIsisContentView& view = View();
-    delete view.spbInstance;
-    view.spbInstance = nullptr;
+    // The reports find the instance no more before it goes.
+    view.store.LockLsdb();
+    SpbInstanceRecord* gone = std::exchange(view.spbInstance, nullptr);
+    view.store.UnlockLsdb();
+    delete gone;
 }
 
 // --- cleanup ------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "eISISLayer2State.h"
 #include "eISISLinkStateDB.h"
 
 // --- the router -------------------------------------------------------------------
@@ -60,9 +61,13 @@ bool EISISLinkStateDB::GetSpbHelloValues(uint16_t& mtId, std::array<EmProto_EBlo
 {
     return EIsisLayer2Content::GetSpbHelloValues(mtId, mcids, baseVids);
 }
-const TRILLState* EISISLinkStateDB::TrillTopologyRanges() const
+std::vector<RBridgeEntry> EISISLinkStateDB::TrillRBridges()
 {
-    return l2TopologyRanges;
+    std::vector<RBridgeEntry> table;
+    LockLsdb();
+    if (const TRILLState* trill = l2TopologyRanges) table.assign(trill->rbridges.begin(), trill->rbridges.end());
+    UnlockLsdb();
+    return table;
 }
 
 // --- timers and events --------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "eEventDataISIS.h"
 #include "eISISLinkStateDB.h"
 #include "eISISStateMachine.h"
+#include "eISISTRILLOAMChannel.h"
 
 void EIsisCircuits::ListCircuit(const boost::shared_ptr<EISISStateMachine>& circuit, int stat, int32_t pending)
 {
@@ -15,6 +16,7 @@ void EIsisCircuits::ListCircuit(const boost::shared_ptr<EISISStateMachine>& circ
     circuit->Start();
     circuit->OnStarted();
     circuit->AddToStatistic(stat, pending);
+    PublishCircuitReport();
 }
 
 boost::shared_ptr<EISISStateMachine> EIsisCircuits::FindCircuitOfInterface(uint32_t localId) const
@@ -35,6 +37,7 @@ bool EIsisCircuits::StopAndRemoveCircuit(const boost::shared_ptr<EISISStateMachi
             break;
         }
     }
+    PublishCircuitReport();
     return twin;
 }
 
@@ -47,6 +50,36 @@ void EIsisCircuits::ReleaseCircuits()
 {
     for (auto& circuit : stateMachines) circuit->ForgetDatabase();
     stateMachines.clear();
+    PublishCircuitReport();
+}
+
+void EIsisCircuits::PublishCircuitReport()
+{
+    EIsisCircuitReport report;
+    report.circuits.reserve(stateMachines.size());
+    const auto& trill = db.trillPortData.trillNeighbours;
+    for (const auto& circuit : stateMachines) {
+        std::vector<EIsisReportedAdjacency>& adjacencies = report.circuits.emplace_back();
+        for (const auto& neighbour : circuit->neighbours) {
+            EIsisReportedAdjacency& a = adjacencies.emplace_back();
+            a.systemId = neighbour->GetSystemId();
+            a.snpa = neighbour->GetSnpa();
+            a.priority = neighbour->GetPriority();
+            a.expiry = neighbour->expiry;
+            const auto known = trill.find(a.systemId);
+            if (known != trill.end()) a.trillState = known->second.state;
+        }
+    }
+    for (const CircuitNeighborRecord* record : db.circuits) {
+        if (record == nullptr || record->stateMachine == nullptr) continue;
+        if (const EISISNeighbor* first = FirstNeighbour(*record->stateMachine)) report.srgbNeighbour = first->GetSystemId();
+    }
+    report.ipv6MtState = db.dutIpv6MtState;
+    if (report.SameAs(m_published)) return;
+    m_published = report;
+    db.LockLsdb();
+    db.circuitReport = std::move(report);
+    db.UnlockLsdb();
 }
 
 void EIsisCircuits::UnregisterCircuitListeners()
@@ -89,6 +122,18 @@ void EIsisCircuits::InterfaceUpOnCircuit(std::size_t index, const std::string& n
 {
     boost::shared_ptr<EISISStateMachine> circuit = stateMachines[index];
     circuit->OnInterfaceUp(name, mtu, ifIndex, hardwareType, address);
+}
+
+void EIsisCircuits::StartTrillPingOnCircuit(const EISISTRILLOAMPing& ping, const EmProto_EComponentId& router,
+                                            const EmProto_eHal::EmProto_EClientID& client)
+{
+    for (std::size_t i = 0; i < stateMachines.size(); ++i) {
+        boost::shared_ptr<EISISStateMachine> circuit = stateMachines[i];
+        if (circuit->systemId == db.ownSystemId && circuit->trillDataChannel != nullptr) {
+            circuit->trillDataChannel->StartPing(ping, router, client);
+            return;
+        }
+    }
 }
 
 void EIsisCircuits::AdjacenciesDownTo(const EmProto_EIPAddress& peer)

@@ -35,24 +35,24 @@ void EISISLinkStateDB::WithdrawIndexedContents(const EIsisLspId& id)
 void EISISLinkStateDB::ForgetLspContents(const EIsisLSP& entry)
 {
     if (entry.GetPdu() == nullptr) return;
-    lsdbLock.Lock();
+    LockLsdb();
     WithdrawIndexedContents(entry.GetLspId());
     if (emulationMode == 3) ForgetTRILLLsp(*this, entry.GetLspId());
-    lsdbLock.Unlock();
+    UnlockLsdb();
 }
 
 void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
 {
     EISISBaseLinkState& pdu = *received.GetPdu();
     const EIsisLspId id = pdu.GetLspId();
-    lsdbLock.Lock();
+    LockLsdb();
     // What the older copy contributed goes first, so that a copy learned
     // again does not count twice.
     WithdrawIndexedContents(id);
     // A purge (or a copy already aged out) teaches nothing.
     if (pdu.GetRemainingLifetime() == 0) {
         if (emulationMode == 3) ForgetTRILLLsp(*this, id);
-        lsdbLock.Unlock();
+        UnlockLsdb();
         return;
     }
     auto learnHostName = [&]() EM_REQUIRES(lsdbLock) {
@@ -65,7 +65,7 @@ void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
     case 0: {
         EISISRouter* router = FindRouter(kRouterContaining);
         if (router == nullptr) {
-            lsdbLock.Unlock();
+            UnlockLsdb();
             return;
         }
         if (router->IsNsmSrExport() && LearnPrefixLabels(*router, pdu)) SendSrUpdate();
@@ -90,7 +90,7 @@ void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
     indexed.checksum = pdu.GetChecksum();
     indexed.pdu = received.pdu;
     indexed.receivedTime = static_cast<uint32_t>(EGetTickCount());
-    lsdbLock.Unlock();
+    UnlockLsdb();
 }
 
 bool EIsisLearnedLabels::LearnPrefixLabels(EISISRouter& router, EISISBaseLinkState& pdu)

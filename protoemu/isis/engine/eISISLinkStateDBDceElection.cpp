@@ -172,6 +172,7 @@ void DceReadClvs(const EIsisLayer2View& view, DceLspReading& reading) EM_REQUIRE
 // Topologies the sender's multi-topology CLV no longer lists: an inactive
 // one's record goes, a root the sender was hands the role back to us.
 void DceForgetUnlistedTopologies(const EIsisLayer2View& view, const DceLspReading& reading)
+    EM_REQUIRES(isisLearnedTables)
 {
     for (const EISISClvPtr& clv : reading.pdu.GetClvs()) {
         if (clv->GetType() != EISISClvRows::CodeOf<EISISClvMultiTopology>()) continue;
@@ -216,7 +217,7 @@ public:
 
     // False when the sender is new to the topology and its LSP gave no
     // nicknames.
-    bool Run()
+    bool Run() EM_REQUIRES(isisLearnedTables)
     {
         // A nickname sub-CLV whose nicknames all collided keeps the
         // topology out of the election for this LSP.
@@ -262,7 +263,7 @@ private:
     DceCandidate Root() const { return DceCandidate{root.priority, root.systemId}; }
     std::string SenderText() const { return reading.sender.ToHexString(); }
 
-    void NewEntry(uint16_t priority)
+    void NewEntry(uint16_t priority) EM_REQUIRES(isisLearnedTables)
     {
         DCERemoteSwitch entry;
         entry.lastReceived = reading.now;
@@ -275,9 +276,9 @@ private:
     }
     // The FTAG table from the FTAG sub-CLVs of the topology's capability
     // CLVs (topology 0's router capability, an MT-aware one otherwise).
-    void RefillFtags()
+    void RefillFtags() EM_REQUIRES(isisLearnedTables)
     {
-        auto store = [&](const auto& subs) {
+        auto store = [&](const auto& subs) EM_REQUIRES(isisLearnedTables) {
             for (const auto& sub : subs) {
                 for (const EISISFTAGRecord& entry : sub.records) r.ftagTable[entry.nickname] = entry;
             }
@@ -288,7 +289,7 @@ private:
             store(r.receivedFtagsMT);
         }
     }
-    void SenderBecomesRoot()
+    void SenderBecomesRoot() EM_REQUIRES(isisLearnedTables)
     {
         root.systemId = reading.sender;
         root.priority = r.receivedPriority;
@@ -296,7 +297,7 @@ private:
         root.nicknames = r.receivedNicknames;
         if (r.treesReceived) root.trees = r.receivedTrees;
     }
-    void SelfTakesRole()
+    void SelfTakesRole() EM_REQUIRES(isisLearnedTables)
     {
         view.layer2.TakeDCERootRole(t);
         root.priority = ownPriority;
@@ -304,7 +305,7 @@ private:
         root.nickname = ownNickname;
     }
     // We are root and the sender beats us: it takes the role over.
-    void HandRoleToSender()
+    void HandRoleToSender() EM_REQUIRES(isisLearnedTables)
     {
         view.layer2.LogElection("Broadcast root is changing (Self --> " + SenderText() + ")\n");
         view.layer2.LeaveDCERootRole(t);
@@ -313,7 +314,7 @@ private:
     }
     // Another switch is root and the sender beats it; its FTAGs replace
     // the root's.
-    void RootMovesToSender(bool refill)
+    void RootMovesToSender(bool refill) EM_REQUIRES(isisLearnedTables)
     {
         view.layer2.LogElection("Broadcast root is changing (" + root.systemId.ToHexString() + " --> " + SenderText() +
                                 ")\n");
@@ -324,7 +325,7 @@ private:
 
     // A switch with a priority on record: a changed priority may move the
     // root; the root's own LSP refreshes what the root announces.
-    void ElectOnKnownSwitch(DCERemoteSwitch& entry)
+    void ElectOnKnownSwitch(DCERemoteSwitch& entry) EM_REQUIRES(isisLearnedTables)
     {
         const uint16_t stored = entry.priority;
         if (entry.nicknameLspNumber == reading.lspNumber) {
@@ -365,7 +366,7 @@ private:
     }
 
     // A switch new to the topology, with nicknames.
-    void ElectOnNewSwitch()
+    void ElectOnNewSwitch() EM_REQUIRES(isisLearnedTables)
     {
         NewEntry(r.receivedPriority);
         if (root.selfIsRoot) {
@@ -417,7 +418,7 @@ void EIsisLayer2Content::ApplyDeferredDCERootClvs()
         DCETopologyState* r = view.layer2Records.perVlanRecords[t];
         if (r == nullptr) continue;
         EIsisClvHandle*& placement = t == 0 ? r->rootClvPlacement : r->mtRootClvPlacement;
-        if (!r->broadcastRoot.selfIsRoot) {
+        if (!ReadDceTopologyFlags(t).selfIsRoot) {
             WithdrawPlacement(placement, false);
         } else if (placement != nullptr && placement->IsFilled()) {
             RefreshBroadcastRootClv(t);
@@ -456,7 +457,7 @@ bool EIsisLayer2Content::ProcessDCELsp(const EISISBaseLinkState& pdu)
     const EIsisLayer2View view = Layer2ViewOf(db);
     DceLspReading reading(pdu);
     if (view.layer2Records.perVlanRecords == nullptr || view.store.HasLsp(EIsisLspId(reading.sender, 0, 0), false)) return true;
-    view.store.lsdbLock.Lock();
+    view.store.LockLsdb();
     DceReadClvs(view, reading);
     DceForgetUnlistedTopologies(view, reading);
     bool result = true;
@@ -464,7 +465,7 @@ bool EIsisLayer2Content::ProcessDCELsp(const EISISBaseLinkState& pdu)
         if (view.layer2Records.perVlanRecords[t] == nullptr || DceListed(reading.excluded, t)) continue;
         if (!DceElection(view, reading, t).Run()) result = false;
     }
-    view.store.lsdbLock.Unlock();
+    view.store.UnlockLsdb();
     ApplyDeferredDCERootClvs();
     return result;
 }
@@ -473,7 +474,7 @@ void EIsisLayer2Content::ExpireDCESwitch(const EIsisRouterId& systemId)
 {
     const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.layer2Records.perVlanRecords == nullptr) return;
-    view.store.lsdbLock.Lock();
+    view.store.LockLsdb();
     const std::string expiredText = systemId.ToHexString();
     for (unsigned t = 0; t < EIsisLayer2Records::kVlanCount; ++t) {
         DCETopologyState* record = view.layer2Records.perVlanRecords[t];
@@ -530,7 +531,7 @@ void EIsisLayer2Content::ExpireDCESwitch(const EIsisRouterId& systemId)
     }
     // Counted once when its LSP was first met in topology 0.
     if (view.layer2Records.dceLearnedSwitches.erase(systemId) != 0) TakeBackLearnedSwitch();
-    view.store.lsdbLock.Unlock();
+    view.store.UnlockLsdb();
     ApplyDeferredDCERootClvs();
 }
 
@@ -538,10 +539,10 @@ void EIsisLayer2Content::ExpireSPBBridge(const EIsisRouterId& systemId)
 {
     const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.spbInstance == nullptr) return;
-    view.store.lsdbLock.Lock();
+    view.store.LockLsdb();
     if (view.spbInstance->remoteBridges.erase(systemId) != 0) TakeBackLearnedSwitch();
     view.store.hostNames.erase(systemId);
-    view.store.lsdbLock.Unlock();
+    view.store.UnlockLsdb();
 }
 
 void EIsisLayer2Content::TakeBackLearnedSwitch()

@@ -52,6 +52,7 @@ bool EISISLinkStateDB::ProcessEvent(EStateMachineEvent& event)
         if (payload == nullptr) payload = PayloadOf<EEventDataISIS>(event);
         if (payload != nullptr) OnReceivedPdu(*payload);
         ApplyDeferredTRILLTreeRoots();
+        PublishCircuitReport();
         return true;
     }
     auto* command = PayloadOf<EEventDataCommand>(event);
@@ -134,6 +135,11 @@ bool EISISLinkStateDB::ProcessEvent(EStateMachineEvent& event)
         case kEventEngineAdd:
             if (auto* payload = PayloadOf<EEventDataISISSMAdd>(event)) OnEngineAdd(*payload);
             break;
+        case kEventTrillPing:
+            if (auto* payload = PayloadOf<EEventDataTrillPing>(event)) {
+                StartTrillPingOnCircuit(payload->ping, payload->router, payload->client);
+            }
+            break;
         default:
             break;
     }
@@ -141,6 +147,9 @@ bool EISISLinkStateDB::ProcessEvent(EStateMachineEvent& event)
     // Read here, outside the configuration lock that the event's own work
     // may have held: flooding consults them (IsOwnSystem) without reading.
     if (configurationChange) ReadConfiguredSystems();
+    // What the event did to the engines' adjacencies (hellos, their
+    // timers, interface and BFD notices) reaches the reports.
+    PublishCircuitReport();
     return true;
 }
 

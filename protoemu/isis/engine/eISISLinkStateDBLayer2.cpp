@@ -4,6 +4,8 @@
 // layer-2 and topology code; until then the layer-2 modes keep no state.
 #include <algorithm>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "eISISOwnLsp.h"
 #include "eISISRouter.h"
@@ -92,17 +94,26 @@ void EIsisLayer2Content::ClearDCETopologies()
 {
     const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.layer2Records.perVlanRecords == nullptr) return;
+    // The reports find the records no more before they go.
+    std::vector<DCETopologyState*> gone;
+    view.store.LockLsdb();
     for (unsigned t = 0; t < EIsisLayer2Records::kVlanCount; ++t) {
         if (view.layer2Records.perVlanRecords[t] == nullptr) continue;
-        EIsisOwnLspAssembly::ReleaseCircuitRecords(view.layer2Records.perVlanRecords[t]->circuits);
-        delete view.layer2Records.perVlanRecords[t];
+        gone.push_back(view.layer2Records.perVlanRecords[t]);
         view.layer2Records.perVlanRecords[t] = nullptr;
+    }
+    view.store.UnlockLsdb();
+    for (DCETopologyState* record : gone) {
+        EIsisOwnLspAssembly::ReleaseCircuitRecords(record->circuits);
+        delete record;
     }
 }
 
 void EIsisLayer2Content::DestroyTRILLState()
 {
     const EIsisLayer2View view = Layer2ViewOf(db);
-    delete view.layer2Records.l2TopologyRanges;
-    view.layer2Records.l2TopologyRanges = nullptr;
+    view.store.LockLsdb();
+    TRILLState* gone = std::exchange(view.layer2Records.l2TopologyRanges, nullptr);
+    view.store.UnlockLsdb();
+    delete gone;
 }

@@ -204,17 +204,15 @@ EISISClvField* EIsisLayer2Content::BuildBroadcastRootClv(uint16_t topologyId)
 {
     const EIsisLayer2View view = Layer2ViewOf(db);
     DCETopologyState& r = *view.layer2Records.perVlanRecords[topologyId];
-    DCEBroadcastRoot& root = r.broadcastRoot;
     const uint32_t n = r.treeCount;
-    r.ftagTable.clear();
     r.nextTreeNumber = 1;
-    // The trees are those of this build only.
-    root.trees.clear();
-    root.nicknames = r.ownNicknames;
-    for (const auto& [system, list] : r.switchNicknames) {
-        root.nicknames.insert(root.nicknames.end(), list.begin(), list.end());
-    }
-    std::stable_sort(root.nicknames.begin(), root.nicknames.end(), L2NicknameHigher);
+    // The candidates, the trees and the FTAGs are those of this build only;
+    // they replace the root's under lsdbLock once chosen.
+    std::vector<L2NicknameEntry> candidates = r.ownNicknames;
+    for (const auto& [system, list] : r.switchNicknames) candidates.insert(candidates.end(), list.begin(), list.end());
+    std::stable_sort(candidates.begin(), candidates.end(), L2NicknameHigher);
+    std::vector<uint16_t> treeRoots;
+    std::map<uint16_t, EISISFTAGRecord> ftagTable;
 
     const bool mt = topologyId != 0;
     const uint32_t fixed = mt ? kMtCapabilityFixed : kRouterCapabilityFixed;
@@ -237,13 +235,13 @@ EISISClvField* EIsisLayer2Content::BuildBroadcastRootClv(uint16_t topologyId)
             entry.systemId = view.ownSystemId;
             entry.nickname = c.nickname;
             entry.value = (ftagNumber++ & 0xFFFF) << 16;
-            r.ftagTable[c.nickname] = entry;
+            ftagTable[c.nickname] = entry;
             ftags.AddRecord(entry);
         }
         roots.nicknames.push_back(c.nickname);
     };
-    if (!root.nicknames.empty()) take(root.nicknames.front());
-    for (size_t i = 1; i < root.nicknames.size() && roots.nicknames.size() < n; ++i) {
+    if (!candidates.empty()) take(candidates.front());
+    for (size_t i = 1; i < candidates.size() && roots.nicknames.size() < n; ++i) {
         if (!fits(static_cast<uint32_t>(roots.nicknames.size()) + 1)) {
             if (view.traces.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
                 std::ostringstream text;
@@ -253,9 +251,14 @@ EISISClvField* EIsisLayer2Content::BuildBroadcastRootClv(uint16_t topologyId)
             }
             break;
         }
-        take(root.nicknames[i]);
-        root.trees.push_back(root.nicknames[i].nickname);
+        take(candidates[i]);
+        treeRoots.push_back(candidates[i].nickname);
     }
+    view.store.LockLsdb();
+    r.ftagTable.swap(ftagTable);
+    r.broadcastRoot.trees.swap(treeRoots);
+    r.broadcastRoot.nicknames.swap(candidates);
+    view.store.UnlockLsdb();
     if (mt) {
         auto* clv = NewMTCapabilityClv(topologyId);
         clv->AddRootIdentifierMT(roots);
@@ -280,7 +283,9 @@ void EIsisLayer2Content::AssumeBroadcastRoot(uint16_t topologyId)
     EIsisClvHandle*& placement = topologyId == 0 ? r.rootClvPlacement : r.mtRootClvPlacement;
     WithdrawPlacement(placement, false);
     placement = PlaceNewClv(EIsisPseudonodeId(view.ownSystemId, 0), clv, false);
+    view.store.LockLsdb();
     r.broadcastRoot.selfIsRoot = true;
+    view.store.UnlockLsdb();
 }
 
 void EIsisLayer2Content::RefreshBroadcastRootClv(uint16_t topologyId)
@@ -289,8 +294,8 @@ void EIsisLayer2Content::RefreshBroadcastRootClv(uint16_t topologyId)
     if (view.layer2Records.perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
         view.layer2Records.perVlanRecords[topologyId] == nullptr)
         return;
+    if (!ReadDceTopologyFlags(topologyId).selfIsRoot) return;
     DCETopologyState& r = *view.layer2Records.perVlanRecords[topologyId];
-    if (!r.broadcastRoot.selfIsRoot) return;
     EIsisClvHandle* placement = topologyId == 0 ? r.rootClvPlacement : r.mtRootClvPlacement;
     const EISISClvPtr clv = ShareClv(std::unique_ptr<EISISClvField>(BuildBroadcastRootClv(topologyId)));
     if (placement != nullptr && placement->IsFilled()) view.assembly.ReplaceClv(placement, clv, false);
@@ -299,12 +304,28 @@ void EIsisLayer2Content::RefreshBroadcastRootClv(uint16_t topologyId)
 void EIsisLayer2Content::ResignBroadcastRoot(uint16_t topologyId)
 {
     const EIsisLayer2View view = Layer2ViewOf(db);
+    if (!ReadDceTopologyFlags(topologyId).selfIsRoot) return;
     DCETopologyState& r = *view.layer2Records.perVlanRecords[topologyId];
-    if (!r.broadcastRoot.selfIsRoot) return;
     r.nextTreeNumber = 1;
-    r.ftagTable.clear();
     WithdrawPlacement(topologyId == 0 ? r.rootClvPlacement : r.mtRootClvPlacement, false);
+    view.store.LockLsdb();
+    r.ftagTable.clear();
     r.broadcastRoot.selfIsRoot = false;
+    view.store.UnlockLsdb();
+}
+
+EIsisLayer2Content::DceTopologyFlags EIsisLayer2Content::ReadDceTopologyFlags(uint16_t topologyId)
+{
+    const EIsisLayer2View view = Layer2ViewOf(db);
+    DceTopologyFlags flags;
+    if (view.layer2Records.perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId) return flags;
+    const DCETopologyState* r = view.layer2Records.perVlanRecords[topologyId];
+    if (r == nullptr) return flags;
+    view.store.LockLsdb();
+    flags.active = r->active;
+    flags.selfIsRoot = r->broadcastRoot.selfIsRoot;
+    view.store.UnlockLsdb();
+    return flags;
 }
 
 void EIsisLayer2Content::RecordSwitchNicknames(std::vector<L2NicknameEntry>& entries, const EIsisRouterId& systemId,
@@ -351,9 +372,13 @@ void EIsisLayer2Content::AddTRILLTopology(const EIsisRouterId& systemId, const E
         }
         return;
     }
-    if (view.layer2Records.l2TopologyRanges == nullptr) view.layer2Records.l2TopologyRanges = new TRILLState;
-    TRILLState& state = *view.layer2Records.l2TopologyRanges;
+    // A new record is made whole before the reports can find it.
+    TRILLState* made = view.layer2Records.l2TopologyRanges == nullptr ? new TRILLState : nullptr;
+    TRILLState& state = made != nullptr ? *made : *view.layer2Records.l2TopologyRanges;
     state.topologyId = t;
+    CopyInterestedVlanRanges(range, state.interestedVlanRanges, state.interestedVlanRangeIds);
+    state.configured = true;
+    view.store.LockLsdb();
     for (const EISISNicknameList& configured : range.GetNicknames()) {
         RBridgeEntry entry;
         entry.systemId = systemId;
@@ -364,9 +389,9 @@ void EIsisLayer2Content::AddTRILLTopology(const EIsisRouterId& systemId, const E
                                        [&](const RBridgeEntry& e) { return e.nickname == entry.nickname; });
         if (!taken) state.rbridges.insert(entry);
     }
-    CopyInterestedVlanRanges(range, state.interestedVlanRanges, state.interestedVlanRangeIds);
     state.treeCount = static_cast<uint16_t>(range.GetTreeCount());
-    state.configured = true;
+    if (made != nullptr) view.layer2Records.l2TopologyRanges = made;
+    view.store.UnlockLsdb();
 }
 
 void EIsisLayer2Content::AddRBridge(const RBridgeEntry& entry)
@@ -381,12 +406,18 @@ void EIsisLayer2Content::UpdateTRILLTreeRootClv()
     const EIsisLayer2View view = Layer2ViewOf(db);
     if (view.layer2Records.l2TopologyRanges == nullptr) return;
     TRILLState& state = *view.layer2Records.l2TopologyRanges;
-    if (state.rbridges.empty()) {
+    // What the CLV needs of the RBridge table is taken under lsdbLock; the
+    // CLV is placed once the lock is let go.
+    view.store.LockLsdb();
+    const std::vector<RBridgeEntry> rbridges(state.rbridges.begin(), state.rbridges.end());
+    const uint16_t treeCount = state.treeCount;
+    view.store.UnlockLsdb();
+    if (rbridges.empty()) {
         // No nickname left to root a tree: the CLV of the last set goes.
         WithdrawPlacement(state.treeRootPlacement, false);
         return;
     }
-    const RBridgeEntry& highest = *state.rbridges.rbegin();
+    const RBridgeEntry& highest = *rbridges.rbegin();
     if (highest.originSystemId != EIsisRouterId()) {
         // Another RBridge is the broadcast root.
         WithdrawPlacement(state.treeRootPlacement, false);
@@ -397,8 +428,8 @@ void EIsisLayer2Content::UpdateTRILLTreeRootClv()
     constexpr size_t kMaxRoots = (IsisLayer2::kMaxValue - kRouterCapabilityFixed - 4) / 2;
     EISISSubClvRootIdentifier roots;
     roots.startingTreeNumber = 1;
-    const size_t wanted = state.treeCount > 0 ? state.treeCount - 1u : 0u;
-    for (auto it = std::next(state.rbridges.rbegin()); it != state.rbridges.rend(); ++it) {
+    const size_t wanted = treeCount > 0 ? treeCount - 1u : 0u;
+    for (auto it = std::next(rbridges.rbegin()); it != rbridges.rend(); ++it) {
         if (roots.nicknames.size() >= wanted) break;
         if (roots.nicknames.size() == kMaxRoots) {
             if (view.traces.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
@@ -483,13 +514,16 @@ void EIsisLayer2Content::RemoveDCETopologyRange(const EIsisPseudonodeId& lsp, co
         };
         withdrawAll(t == 0 ? record->lspCapabilityPlacements : record->lspMtCapabilityPlacements, false);
         withdrawAll(t == 0 ? record->mgroupCapabilityPlacements : record->mgroupMtCapabilityPlacements, true);
-        if (record->broadcastRoot.selfIsRoot) {
+        if (ReadDceTopologyFlags(t).selfIsRoot) {
             WithdrawPlacement(t == 0 ? record->rootClvPlacement : record->mtRootClvPlacement, false);
         }
         view.assembly.RemoveVlanNeighborClv(t);
         EIsisOwnLspAssembly::ReleaseCircuitRecords(record->circuits);
-        delete record;
+        // The reports find the record no more before it goes.
+        view.store.LockLsdb();
         view.layer2Records.perVlanRecords[t] = nullptr;
+        view.store.UnlockLsdb();
+        delete record;
     }
 }
 
@@ -510,10 +544,11 @@ void EIsisLayer2Content::AddSPBTopologyRange(const EIsisRouterId&, const EISISSP
         view.spbInstance->rangeApplied = true;
         return;
     }
-    view.spbInstance =
+    // The instance is made whole before the reports can find it.
+    auto* made =
         new SpbInstanceRecord(static_cast<uint16_t>(range.GetTopologyId()), range.GetMcidName(), range.GetMcidDigest(),
                               range.GetAuxMcidName(), range.GetAuxMcidDigest(), range.GetBaseVidRanges());
-    SpbInstanceRecord& spb = *view.spbInstance;
+    SpbInstanceRecord& spb = *made;
     spb.cistRootId = range.GetCistRootId();
     spb.cistExternalRootPathCost = range.GetCistExternalRootPathCost();
     spb.bridgePriority = static_cast<uint16_t>(range.GetBridgePriority());
@@ -538,6 +573,9 @@ void EIsisLayer2Content::AddSPBTopologyRange(const EIsisRouterId&, const EISISSP
         }
         spb.ectByBaseVid[static_cast<uint16_t>(vid->GetBaseVid())] = view.spbEctAlgorithms[static_cast<size_t>(index)];
     }
+    view.store.LockLsdb();
+    view.spbInstance = made;
+    view.store.UnlockLsdb();
 }
 
 void EIsisLayer2Content::AddSPBZerothLspClvs(const EISISRouter& router)
@@ -698,16 +736,17 @@ void EIsisLayer2Content::AddDCETopologyRange(const EIsisPseudonodeId& lsp, const
         return e;
     };
     for (uint16_t t : RangeTopologyIds(range)) {
-        DCETopologyState*& record = view.layer2Records.perVlanRecords[t];
-        if (record != nullptr && record->active) {
+        if (ReadDceTopologyFlags(t).active) {
             if (view.traces.IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
                 view.traces.LogText(IsisLayer2::kLevelLimits,
                                     IsisLayer2::Text("The Topology Id:", t, " already present\n"));
             }
             continue;
         }
-        const bool made = record == nullptr;
-        if (made) record = new DCETopologyState;
+        DCETopologyState*& slot = view.layer2Records.perVlanRecords[t];
+        // A new record is made whole before the reports can find it.
+        const bool made = slot == nullptr;
+        DCETopologyState* record = made ? new DCETopologyState : slot;
         record->topologyId = t;
         for (const EISISNicknameList& configured : range.GetNicknames()) {
             const L2NicknameEntry e = ownEntry(configured);
@@ -721,8 +760,11 @@ void EIsisLayer2Content::AddDCETopologyRange(const EIsisPseudonodeId& lsp, const
         record->treeCount = static_cast<uint16_t>(range.GetTreeCount());
         record->ftagBase = range.GetStartFtag();
         record->ftagEnabled = range.IsFtagEnabled();
+        view.store.LockLsdb();
         record->active = true;
         record->broadcastRoot = DCEBroadcastRoot();
+        slot = record;
+        view.store.UnlockLsdb();
         view.contentRecords.topologyIds.push_back(t);
         if (!announce) continue;
         if (std::find(view.layer2Records.receivedTopologies.begin(), view.layer2Records.receivedTopologies.end(), t) !=
@@ -839,14 +881,17 @@ void EIsisLayer2Content::AddTRILLNicknameClvs(const EIsisPseudonodeId& lsp)
     // Only the router's own entries: grid nodes and learned RBridges
     // announce theirs in their own LSPs.
     std::vector<EISISNickNameRecord> entries;
+    view.store.LockLsdb();
     for (const RBridgeEntry& e : state.rbridges) {
         if (e.systemId != view.ownSystemId) continue;
         entries.push_back(NicknameRecord(e.nickname, e.nicknamePriority, e.treeRootPriority));
     }
+    const uint16_t treeCount = state.treeCount;
+    view.store.UnlockLsdb();
     if (entries.empty()) entries.push_back(kDefaultNickname);
     bool first = true;
     PackNicknames<EISISClvRouterCapability>(
-        entries, state.treeCount,
+        entries, treeCount,
         [&] {
             EISISClvRouterCapability* clv = NewRouterCapabilityClv();
             if (first) {
@@ -928,7 +973,7 @@ void EIsisLayer2Content::RestoreDCERootClvs()
     if (view.layer2Records.perVlanRecords == nullptr) return;
     for (unsigned t = 0; t < EIsisLayer2Records::kVlanCount; ++t) {
         DCETopologyState* record = view.layer2Records.perVlanRecords[t];
-        if (record == nullptr || !record->broadcastRoot.selfIsRoot) continue;
+        if (record == nullptr || !ReadDceTopologyFlags(static_cast<uint16_t>(t)).selfIsRoot) continue;
         const EIsisClvHandle* placement = t == 0 ? record->rootClvPlacement : record->mtRootClvPlacement;
         if (placement == nullptr) AssumeBroadcastRoot(static_cast<uint16_t>(t));
     }

@@ -224,19 +224,21 @@ void EIsisLayer2Content::ForgetGridNodeNicknames(const NetworkRangeRecord& recor
                                              [&](const L2NicknameEntry& e) { return nodes.count(e.systemId) != 0; });
             if (gone == r->ownNicknames.end()) continue;
             r->ownNicknames.erase(gone, r->ownNicknames.end());
-            if (r->broadcastRoot.selfIsRoot) MarkDCERootClvDue(static_cast<uint16_t>(t));
+            if (ReadDceTopologyFlags(static_cast<uint16_t>(t)).selfIsRoot) MarkDCERootClvDue(static_cast<uint16_t>(t));
         }
         ApplyDeferredDCERootClvs();
     }
     if (view.emulationMode == 3 && view.layer2Records.l2TopologyRanges != nullptr) {
-        auto& rbridges = view.layer2Records.l2TopologyRanges->rbridges;
         bool changed = false;
+        view.store.LockLsdb();
+        auto& rbridges = view.layer2Records.l2TopologyRanges->rbridges;
         // A grid node's entries are the emulation's own: no LSP brought them.
         for (auto it = rbridges.begin(); it != rbridges.end();) {
             const bool grid = nodes.count(it->systemId) != 0 && it->lspId == EIsisLspId();
             changed = changed || grid;
             it = grid ? rbridges.erase(it) : std::next(it);
         }
+        view.store.UnlockLsdb();
         if (changed) UpdateTRILLTreeRootClv();
     }
 }
@@ -312,9 +314,7 @@ void EIsisLayer2Content::AddL2Grid(const EISISRouter& router, const EISISL2Grid&
         for (uint16_t t : GridTopologyIds(range)) {
             if (refused) return;
             if (view.emulationMode == 1) {
-                if (view.layer2Records.perVlanRecords == nullptr || view.layer2Records.perVlanRecords[t] == nullptr ||
-                    !view.layer2Records.perVlanRecords[t]->active)
-                    continue;
+                if (!ReadDceTopologyFlags(t).active) continue;
                 if (t == 0) {
                     auto clv = std::make_unique<EISISClvExISReachability>();
                     clv->AddNeighbor(entry);
@@ -451,6 +451,7 @@ void EIsisLayer2Content::AddL2GridNodeCapabilityClvs(const EISISL2Grid& grid, co
                 }
                 std::stable_sort(own.begin(), own.end(), L2NicknameHigher);
             } else if (view.emulationMode == 3 && t == 0 && view.layer2Records.l2TopologyRanges != nullptr) {
+                view.store.LockLsdb();
                 auto& rbridges = view.layer2Records.l2TopologyRanges->rbridges;
                 for (const EISISNickNameRecord& e : entries) {
                     const bool known = std::any_of(rbridges.begin(), rbridges.end(),
@@ -463,6 +464,7 @@ void EIsisLayer2Content::AddL2GridNodeCapabilityClvs(const EISISL2Grid& grid, co
                     added.nicknamePriority = e.nicknamePriority;
                     rbridges.insert(added);
                 }
+                view.store.UnlockLsdb();
             }
 
             GridCapability lspClv;

@@ -165,6 +165,7 @@ void EIsisNeighbours::AddISNeighbor(EISISStateMachine& engine, const EIsisPseudo
     record->stateMachine = &engine;
     record->adjacencyValue = view.circuits.CircuitAdjSidFFlag(engine);
     InsertSorted(records, record);
+    view.circuits.PublishCircuitReport();
 
     if (view.emulationMode == 0 && table.records == &view.circuitRecords.circuits && view.settings.srEnabled &&
         (view.events.clientFlags & EIsisEventDispatch::kLsdbClient) != 0) {
@@ -214,6 +215,7 @@ void EIsisNeighbours::DropISNeighbor(EISISStateMachine& engine, const EIsisPseud
     TraceNeighbor("Dropping Neighbor " + neighbour.ToHexString() + "\n");
     CircuitNeighborRecord* record = *it;
     records.erase(it);
+    view.circuits.PublishCircuitReport();
     EIsisClvHandle* handle = record->clvHandle;
     if (handle != nullptr) EraseRecord(handle->EditRefs().neighborRefs, record);
     ReleaseSrlgClv(*record);
@@ -250,6 +252,7 @@ void EIsisNeighbours::ReplaceISNeighbor(EISISStateMachine& engine, const EIsisPs
     records.erase(it);
     record->neighborId = to;
     InsertSorted(records, record);
+    view.circuits.PublishCircuitReport();
     EIsisClvHandle* handle = record->clvHandle;
     if (handle != nullptr) {
         EraseRecord(handle->EditRefs().neighborRefs, record);

@@ -310,7 +310,9 @@ void PlaceL2NodeCapability(EISISLinkStateDB& db, const EIsisPseudonodeId& lsp, c
     entry.treeRootPriority = nickname.treeRootPriority;
     entry.nickname = nickname.nickname;
     entry.nicknamePriority = nickname.nicknamePriority;
+    view.store.LockLsdb();
     view.layer2.AddRBridge(entry);
+    view.store.UnlockLsdb();
     c->nickName.records.push_back(nickname);
     c->nickName.present = true;
     SetL2NodeTrees(c->tree);

@@ -528,10 +528,12 @@ void EIsisSimulatedTopologies::RemoveSimulatedNodeLsps(const EIsisRouterId& syst
 {
     const EIsisContentView& view = ContentView();
     if (view.emulationMode == 3 && view.layer2Records.l2TopologyRanges != nullptr) {
+        view.store.LockLsdb();
         auto& rbridges = view.layer2Records.l2TopologyRanges->rbridges;
         for (auto it = rbridges.begin(); it != rbridges.end();) {
             it = it->systemId == systemId ? rbridges.erase(it) : std::next(it);
         }
+        view.store.UnlockLsdb();
     }
     view.assembly.PurgeSystemFragments(systemId, false, 1, &m_purgePlace[0]);
     // The row's handles went with the fragments.

@@ -259,8 +259,8 @@ public:
     std::vector<EISISTrillOam::NicknameEntry> GetNicknames() const override
     {
         std::vector<EISISTrillOam::NicknameEntry> out;
-        if (e.lsdb == nullptr || e.lsdb->TrillTopologyRanges() == nullptr) return out;
-        for (const RBridgeEntry& r : e.lsdb->TrillTopologyRanges()->rbridges) {
+        if (e.lsdb == nullptr) return out;
+        for (const RBridgeEntry& r : e.lsdb->TrillRBridges()) {
             out.push_back({r.nickname, r.systemId, r.lspId != EIsisLspId()});
         }
         return out;

@@ -13,8 +13,6 @@
 #include "eISISLinkStateDB.h"
 #include "eISISProtocolHandler.h"
 #include "eISISSpbInstanceRecord.h"
-#include "eISISNeighbor.h"
-#include "eIsisCircuitQueries.h"
 
 using EmProto_eHal::ECPFEmLearnedInfoDB;
 using EmProto_eHal::ECPFEmLearnedInfoRow;
@@ -22,13 +20,13 @@ using namespace EISISLearnedCells;
 
 namespace {
 
-std::string HostNameOf(const EISISLinkStateDB& db, const EIsisRouterId& id)
+std::string HostNameOf(const EISISLinkStateDB& db, const EIsisRouterId& id) EM_REQUIRES(db.lsdbLock)
 {
     const auto found = db.hostNames.find(id);
     return found != db.hostNames.end() ? found->second.hostName : std::string();
 }
 
-uint32_t CircuitIdOf(const EISISLinkStateDB& db, const EIsisRouterId& id)
+uint32_t CircuitIdOf(const EISISLinkStateDB& db, const EIsisRouterId& id) EM_REQUIRES(db.lsdbLock)
 {
     const auto found = db.hostNames.find(id);
     return found != db.hostNames.end() ? found->second.extendedCircuitId : 0;
@@ -36,7 +34,7 @@ uint32_t CircuitIdOf(const EISISLinkStateDB& db, const EIsisRouterId& id)
 
 // The LSP columns of an LSP of the database.
 void SetLspColumns(ECPFEmLearnedInfoRow& row, const EISISLinkStateDB& db, const EIsisLspId& id,
-                   const ProcessedLspContent& content, uint32_t now)
+                   const ProcessedLspContent& content, uint32_t now) EM_REQUIRES(db.lsdbLock)
 {
     row.SetValue("systemId", SystemId(id.GetSystemId()));
     row.SetValue("pseudonodeIndex", Number(id.GetCircuit()));
@@ -130,10 +128,11 @@ bool EISISProtocolHandler::BuildLearnedTRILLRows(EISISLinkStateDB& db, uint32_t 
         const auto& content = idAndContent.second;
         const EISISBaseLinkState* pdu = content.pdu.Get();
         if (pdu == nullptr) continue;
+        ECPFEmLearnedInfoRow lspColumns;
+        SetLspColumns(lspColumns, db, id, content, now);
         EISISEachClv<EISISMACReachabilityTLV>(*pdu, 147, [&](const EISISMACReachabilityTLV& macs) {
             for (const EmProto_EMACAddress& mac : macs.macs) {
-                ECPFEmLearnedInfoRow row;
-                SetLspColumns(row, db, id, content, now);
+                ECPFEmLearnedInfoRow row = lspColumns;
                 row.SetValue("vlanid", Number(macs.vlan));
                 row.SetValue("unicastMACAddress", Mac(mac));
                 info.AddRow(kTrillMacUnicast, row);
@@ -141,20 +140,17 @@ bool EISISProtocolHandler::BuildLearnedTRILLRows(EISISLinkStateDB& db, uint32_t 
         });
     }
 
-    for (const auto& engine : db.stateMachines) {
-        if (engine == nullptr) continue;
-        for (const EISISNeighbor* n : EIsisCircuitQueries::Neighbours(*engine)) {
+    for (const std::vector<EIsisReportedAdjacency>& adjacencies : db.circuitReport.circuits) {
+        for (const EIsisReportedAdjacency& n : adjacencies) {
             ECPFEmLearnedInfoRow row;
-            row.SetValue("systemId", SystemId(n->GetSystemId()));
-            row.SetValue("learnedneighbourmac", SystemId(n->GetSnpa()));
-            row.SetValue("lanpriority", Number(n->GetPriority()));
-            const int32_t remaining = static_cast<int32_t>(static_cast<uint32_t>(n->expiry) - now) / 1000;
+            row.SetValue("systemId", SystemId(n.systemId));
+            row.SetValue("learnedneighbourmac", SystemId(n.snpa));
+            row.SetValue("lanpriority", Number(n.priority));
+            const int32_t remaining = static_cast<int32_t>(static_cast<uint32_t>(n.expiry) - now) / 1000;
             row.SetValue("remainingtime", remaining >= 0 ? Number(static_cast<uint32_t>(remaining))
                                                          : Text(std::to_string(remaining)));
-            // A neighbour without a TRILL record shows state 0; reading adds none.
-            const auto& known = db.trillPortData.trillNeighbours;
-            const auto record = known.find(n->GetSystemId());
-            row.SetValue("state", Number(record != known.end() ? record->second.state : 0));
+            // A neighbour without a TRILL record shows state 0.
+            row.SetValue("state", Number(n.trillState));
             info.AddRow(kTrillNeighbourMac, row);
         }
     }

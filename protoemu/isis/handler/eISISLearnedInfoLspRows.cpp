@@ -20,8 +20,6 @@
 #include "eISISProtocolHandler.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
-#include "eISISNeighbor.h"
-#include "eIsisCircuitQueries.h"
 #include "eISISSubClvCodePoints.h"
 #include "ePort.h"
 
@@ -354,14 +352,7 @@ bool EISISProtocolHandler::BuildLearnedLSPRows(EISISLinkStateDB& db, uint32_t le
     // The SRGB: the neighbour's, or each originator's.
     EIsisRouterId selected = EIsisRouterId::Zero();
     if (srEnabled) {
-        if (db.useNeighborSrgb && db.emulationMode == 0) {
-            for (const CircuitNeighborRecord* record : db.circuits) {
-                if (record == nullptr || record->stateMachine == nullptr) continue;
-                if (const EISISNeighbor* first = EIsisCircuitQueries::FirstNeighbour(*record->stateMachine)) {
-                    selected = first->GetSystemId();
-                }
-            }
-        }
+        if (db.useNeighborSrgb && db.emulationMode == 0) selected = db.circuitReport.srgbNeighbour;
         for (const auto& [id, content] : db.processedLspContents) {
             const EISISBaseLinkState* pdu = content.pdu.Get();
             if (pdu == nullptr || id.GetSystemId() != selected || id.GetCircuit() != 0) continue;
@@ -413,7 +404,7 @@ bool EISISProtocolHandler::BuildLearnedLSPRows(EISISLinkStateDB& db, uint32_t le
             walk.RouteRows<EISISClvIPv6Reachability, EISISSubClvPrefixIPv6Sid>(
                 *pdu, EISISClvRows::CodeOf<EISISClvIPv6Reachability>(), walk.v6, kIPv6Prefixes);
         }
-        if (db.dutIpv6MtState == EISISLinkStateDB::kIpv6MtSupported) {
+        if (db.circuitReport.ipv6MtState == EISISLinkStateDB::kIpv6MtSupported) {
             walk.RouteRows<EISISClvIPv6Reachability, EISISSubClvPrefixIPv6Sid>(
                 *pdu, EISISClvRows::CodeOf<EISISClvMTIPv6Reachability>(), walk.v6, kIPv6Prefixes);
         }
@@ -424,7 +415,7 @@ bool EISISProtocolHandler::BuildLearnedLSPRows(EISISLinkStateDB& db, uint32_t le
             if ((binding->flags & EISISClvSIDLabelBinding::kF) != 0 && db.multiTopologyEnabled) continue;
             walk.BindingRows(*binding);
         }
-        if (db.dutIpv6MtState == EISISLinkStateDB::kIpv6MtSupported) {
+        if (db.circuitReport.ipv6MtState == EISISLinkStateDB::kIpv6MtSupported) {
             for (const EISISClvPtr& clv : pdu->GetClvs()) {
                 const auto* binding =
                     EISISClvRows::As<EISISClvMTSIDLabelBinding>(clv.Get());

@@ -8,6 +8,8 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "ECPFEmLearnedInfoDB.h"
 #include "eArchive.h"
@@ -47,7 +49,7 @@ uint32_t LearnedNow()
 }
 
 std::string LearnedHostName(const EISISLinkStateDB& db, const EIsisRouterId& id, uint32_t* circuitId = nullptr,
-                            bool* hasCircuitId = nullptr)
+                            bool* hasCircuitId = nullptr) EM_REQUIRES(db.lsdbLock)
 {
     const auto found = db.hostNames.find(id);
     if (found == db.hostNames.end()) return std::string();
@@ -55,6 +57,38 @@ std::string LearnedHostName(const EISISLinkStateDB& db, const EIsisRouterId& id,
     if (hasCircuitId != nullptr) *hasCircuitId = found->second.pointToPoint;
     return found->second.hostName;
 }
+
+// The replies of a type-54 request wait here while its walks hold a
+// database's lsdbLock, and leave in order once the request is done: the
+// host may act on a reply at once, on this thread, and what it asks then
+// must not find the lock held.
+class LearnedOutbox {
+public:
+    using Send = std::function<void(const EmProto_EBlob&, const EmProto_eHal::EmProto_EClientID&)>;
+    explicit LearnedOutbox(Send send) : m_send(std::move(send)), m_outer(s_current) { s_current = this; }
+    ~LearnedOutbox()
+    {
+        s_current = m_outer;
+        for (const auto& [bytes, client] : m_replies) m_send(bytes, client);
+    }
+    LearnedOutbox(const LearnedOutbox&) = delete;
+    LearnedOutbox& operator=(const LearnedOutbox&) = delete;
+
+    // The outbox of the request this thread serves, or none.
+    static LearnedOutbox* Current() { return s_current; }
+    void Keep(const EmProto_EBlob& bytes, const EmProto_eHal::EmProto_EClientID& client)
+    {
+        m_replies.emplace_back(bytes, client);
+    }
+
+private:
+    Send m_send;
+    LearnedOutbox* m_outer;
+    std::vector<std::pair<EmProto_EBlob, EmProto_eHal::EmProto_EClientID>> m_replies;
+    static thread_local LearnedOutbox* s_current;
+};
+
+thread_local LearnedOutbox* LearnedOutbox::s_current = nullptr;
 
 // The archive reply of a type-54 request being built: the entries counted
 // since the last send, across every kind.
@@ -167,7 +201,7 @@ Entry GroupHead(const EIsisLspId& id, uint32_t age, uint32_t sequence, const std
     return head;
 }
 
-void CollectGroups(EISISLinkStateDB& db, LearnedBatch& batch, uint8_t flags)
+void CollectGroups(EISISLinkStateDB& db, LearnedBatch& batch, uint8_t flags) EM_REQUIRES(db.lsdbLock)
 {
     const uint32_t now = LearnedNow();
     for (const auto& idAndContent : db.processedLspContents) {
@@ -197,7 +231,7 @@ void CollectGroups(EISISLinkStateDB& db, LearnedBatch& batch, uint8_t flags)
     }
 }
 
-void CollectMacReachability(EISISLinkStateDB& db, LearnedBatch& batch)
+void CollectMacReachability(EISISLinkStateDB& db, LearnedBatch& batch) EM_REQUIRES(db.lsdbLock)
 {
     const uint32_t now = LearnedNow();
     for (const auto& idAndContent : db.processedLspContents) {
@@ -205,6 +239,7 @@ void CollectMacReachability(EISISLinkStateDB& db, LearnedBatch& batch)
         const auto& content = idAndContent.second;
         const EISISBaseLinkState* pdu = content.pdu.Get();
         if (pdu == nullptr) continue;
+        const std::string host = LearnedHostName(db, id.GetSystemId());
         EISISEachClv<EISISMACReachabilityTLV>(*pdu, 147, [&](const EISISMACReachabilityTLV& clv) {
             const EISISMACReachabilityTLV* macs = &clv;
             std::vector<EISISLearnedMACReachability> pending;
@@ -217,7 +252,7 @@ void CollectMacReachability(EISISLinkStateDB& db, LearnedBatch& batch)
                 EISISLearnedMACReachability entry;
                 entry.lspId = id;
                 entry.ageSeconds = (now - content.receivedTime) / 1000u;
-                entry.hostName = LearnedHostName(db, id.GetSystemId());
+                entry.hostName = host;
                 entry.topology = macs->vlan;
                 entry.mac = mac;
                 entry.lspValue = content.sequenceNumber;
@@ -274,6 +309,10 @@ void EISISProtocolHandler::SendLearnedInfoReply(const EmProto_EComponentId& rout
     set.SerializeOut(data);
     EmProto_EBlob bytes;
     data.GetBlob(bytes);
+    if (LearnedOutbox* outbox = LearnedOutbox::Current()) {
+        outbox->Keep(bytes, client);
+        return;
+    }
     SendLearnedReply(kLearnedReplyType, kLearnedReplySubType, kProtocolName, bytes, client);
 }
 
@@ -289,6 +328,9 @@ bool EISISProtocolHandler::ProcessGetISISLearnedInfo(const EmProto_eHal::EmProto
     const auto router = EmProto_ReadWhole<EmProto_EComponentId>(ar);
     const auto flags = EmProto_ReadWhole<uint8_t>(ar);
 
+    LearnedOutbox outbox([this](const EmProto_EBlob& bytes, const EmProto_eHal::EmProto_EClientID& to) {
+        SendLearnedReply(kLearnedReplyType, kLearnedReplySubType, kProtocolName, bytes, to);
+    });
     EISISLearnedInfo reply;
     if (flags == 0) {
         SendLearnedInfoReply(router, reply, client);
@@ -387,7 +429,7 @@ bool EISISProtocolHandler::CollectLearnedRoutes(EISISLinkStateDB& db, const EmPr
     if ((flags & EISISLearnedInfo::kIPv4Routes) != 0) types.insert(types.end(), {narrowInternal, narrowExternal, wide});
     if ((flags & EISISLearnedInfo::kIPv6Routes) != 0) {
         if (!db.multiTopologyEnabled) types.push_back(ipv6);
-        if (db.dutIpv6MtState == EISISLinkStateDB::kIpv6MtSupported) types.push_back(mtIpv6);
+        if (db.circuitReport.ipv6MtState == EISISLinkStateDB::kIpv6MtSupported) types.push_back(mtIpv6);
     }
     for (const auto& idAndContent : db.processedLspContents) {
         const auto& id = idAndContent.first;
@@ -703,8 +745,6 @@ int EISISProtocolHandler::ProcessGetISISTRILLOAMInfo(const EmProto_eHal::EmProto
     ar >> unused;
     EmProto_EComponentId iface;
     if (!FindRouterInterface(routerId, iface)) return 1;
-    EISISLinkStateDB* db = FindLevelDatabase(iface, 1);
-    if (db == nullptr) return 1;
     EISISTRILLOAMPing ping;
     {
         EmProto_EAutoLock configuration(GetISISLock(GetPort()->GetProtocolServer()));
@@ -712,11 +752,12 @@ int EISISProtocolHandler::ProcessGetISISTRILLOAMInfo(const EmProto_eHal::EmProto
         if (router == nullptr) return 1;
         ping = router->GetTrillOamPing();
     }
-    for (const auto& engine : db->stateMachines) {
-        if (engine == nullptr || engine->systemId != db->ownSystemId || engine->trillDataChannel == nullptr) continue;
-        engine->trillDataChannel->StartPing(ping, routerId, client);
-        break;
-    }
+    // The run is the engine's own (its interface sizes the frames, its
+    // timer ends the run): the level-1 database starts it on its dispatcher,
+    // and without that database the post is dropped. The request's answer
+    // never waited for the run.
+    PostEventWithData(EISISLinkStateDB::kEventTrillPing, iface + kLevel1Suffix,
+                      new EISISLinkStateDB::EEventDataTrillPing(ping, routerId, client));
     return 1;
 }
 

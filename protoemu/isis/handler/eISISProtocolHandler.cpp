@@ -463,8 +463,13 @@ void EISISProtocolHandler::BuildRouterLevels(const EmProto_EComponentId& router,
             RequestCounters().AddCount(instance, path, 2);
         }
     }
-    std::vector<boost::shared_ptr<EISISStateMachine>> engines;
-    unsigned flags = 0;
+    struct Level {
+        int level;
+        EmProto_EComponentId id;
+        EISISLinkStateDB* lsdb;
+        boost::shared_ptr<EISISStateMachine> engine;
+    };
+    std::vector<Level> built;
     for (int level : {1, 2}) {
         if ((levels & level) == 0) {
             continue;
@@ -472,18 +477,24 @@ void EISISProtocolHandler::BuildRouterLevels(const EmProto_EComponentId& router,
         const EmProto_EComponentId id = path + (level == 1 ? kLevel1Suffix : kLevel2Suffix);
         const std::vector<unsigned> ids(id.AsVector().begin(), id.AsVector().end());
         EISISLinkStateDB* lsdb = CreateDatabase(ids, level);
-        AddStateMachine(id, lsdb);
-        PortStatNode(port).AddToCounter(level == 1 ? IsisPortStatsNode::kL1SessionsConfigured
-                                     : IsisPortStatsNode::kL2SessionsConfigured,
-                          1);
         auto engine = boost::shared_ptr<EISISStateMachine>(
             new EISISStateMachine(port, lsdb, id, level, threeWay, extendedCircuitId, helloPadding));
-        AttachStateMachine(lsdb, engine);
-        engines.push_back(engine);
-        flags |= level == 1 ? kLevel1Running : kLevel2Running;
+        built.push_back({level, id, lsdb, engine});
     }
-    if (engines.size() == 2) {
-        EISISStateMachine::LinkTwin(*engines[0], *engines[1]);
+    // Once handed to its database an engine is its dispatcher's, and its
+    // start arms its first hello, whose circuit type says whether it has a
+    // twin. So the twins are linked, and each engine has set up what it
+    // keeps in its database, before either database runs.
+    if (built.size() == 2) {
+        EISISStateMachine::LinkTwin(*built[0].engine, *built[1].engine);
+    }
+    unsigned flags = 0;
+    for (const Level& made : built) {
+        AddStateMachine(made.id, made.lsdb);
+        PortStatNode(port).AddToCounter(
+            made.level == 1 ? IsisPortStatsNode::kL1SessionsConfigured : IsisPortStatsNode::kL2SessionsConfigured, 1);
+        AttachStateMachine(made.lsdb, made.engine);
+        flags |= made.level == 1 ? kLevel1Running : kLevel2Running;
     }
     SetStartFlags(router, flags);
 }

@@ -18,6 +18,7 @@
 #include "eISISL2TopologyRanges.h"
 #include "eISISLayer2Clv.h"
 #include "eIsisLspId.h"
+#include "eIsisLearnedTables.h"
 #include "eIsisOwnLspFwd.h"
 #include "eMACAddress.h"
 #include "eIPAddress.h"
@@ -95,14 +96,19 @@ struct DCETopologyState {
     std::vector<CircuitNeighborRecord*> circuits;  // owned, sorted by neighbour id
     EIsisClvHandle* neighborClvHandle = nullptr;   // owned
 
-    bool active = false;
+    // What the learned-information reports read of the topology (whether
+    // it is configured, its switches, the owners of their nicknames, the
+    // broadcast root with its trees, the FTAGs) changes and is read under
+    // lsdbLock (eIsisLearnedTables.h), by the dispatcher too; the rest is
+    // the dispatcher's alone.
+    bool active EM_GUARDED_BY(isisLearnedTables) = false;
     uint16_t topologyId = 0;
     std::vector<L2NicknameEntry> ownNicknames;
-    std::map<EIsisRouterId, DCERemoteSwitch> remoteSwitches;
-    std::map<uint16_t, NicknameOwner> nicknameOwners;
+    std::map<EIsisRouterId, DCERemoteSwitch> remoteSwitches EM_GUARDED_BY(isisLearnedTables);
+    std::map<uint16_t, NicknameOwner> nicknameOwners EM_GUARDED_BY(isisLearnedTables);
     std::map<EIsisRouterId, std::vector<L2NicknameEntry>> switchNicknames;
-    DCEBroadcastRoot broadcastRoot;
-    std::map<uint16_t, EISISFTAGRecord> ftagTable;  // keyed by the root nickname
+    DCEBroadcastRoot broadcastRoot EM_GUARDED_BY(isisLearnedTables);
+    std::map<uint16_t, EISISFTAGRecord> ftagTable EM_GUARDED_BY(isisLearnedTables);  // keyed by the root nickname
     uint16_t treeCount = 0;
     uint32_t ftagBase = 0;
     uint16_t nextTreeNumber = 1;
@@ -163,11 +169,14 @@ struct TRILLState {
 
     uint16_t topologyId = 0;
     bool configured = false;
-    std::set<RBridgeEntry, RBridgeOrder> rbridges;
+    // The RBridge table and the tree count, which the learned-information
+    // reports and the TRILL OAM answers read, change and are read under
+    // lsdbLock (eIsisLearnedTables.h), by the dispatcher too.
+    std::set<RBridgeEntry, RBridgeOrder> rbridges EM_GUARDED_BY(isisLearnedTables);
     // One entry per RBridge whose LSP was received (counted as learned),
     // with what was learned of it by LSP number.
     std::map<EIsisRouterId, std::map<uint8_t, uint32_t>> knownRBridges;
-    uint16_t treeCount = 0;
+    uint16_t treeCount EM_GUARDED_BY(isisLearnedTables) = 0;
     EISISL2InterestedVLANRangesMap interestedVlanRanges;
     EIsisClvHandle* treeRootPlacement = nullptr;
     EIsisRouterId treeRootSystemId;  // the system whose LSP holds it

@@ -230,7 +230,7 @@ public:
     const std::vector<uint16_t>& TopologyIds() const override;
     bool GetSpbHelloValues(uint16_t& mtId, std::array<EmProto_EBlob, 4>& mcids,
                            std::vector<EISISSPBMBVidTuple>& baseVids) const override;
-    const TRILLState* TrillTopologyRanges() const override;
+    std::vector<RBridgeEntry> TrillRBridges() override EM_EXCLUDES(isisLearnedTables);
     EEventListener* CircuitEventListener() override;
     void AddISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& neighbour, unsigned topology) override;
     void DropISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& neighbour, unsigned topology) override;

@@ -15,6 +15,7 @@
 #include "eISISLayer2State.h"
 #include "eISISSPBTopologyRanges.h"
 #include "eIsisLspId.h"
+#include "eIsisLearnedTables.h"
 #include "eUniqueIDMap.h"
 
 struct CircuitNeighborRecord;
@@ -64,6 +65,7 @@ struct SpbInstanceRecord {
     BaseVidRanges baseVidRanges;
     std::map<uint16_t, uint32_t> ectByBaseVid;
     // The bridges received LSPs taught; capabilityClvHandles are the SPB
-    // instance CLVs of the own LSP.
-    std::map<EIsisRouterId, SpbRemoteBridge> remoteBridges;
+    // instance CLVs of the own LSP. Learned under lsdbLock
+    // (eIsisLearnedTables.h).
+    std::map<EIsisRouterId, SpbRemoteBridge> remoteBridges EM_GUARDED_BY(isisLearnedTables);
 };

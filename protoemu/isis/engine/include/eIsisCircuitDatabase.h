@@ -41,8 +41,8 @@ class ELSProtocolHandler;
 class IsisRouterStatsNode;
 struct EISISSPBMBVidTuple;
 struct EISISTRILLPortData;
+struct RBridgeEntry;
 struct SpbPortData;
-struct TRILLState;
 
 class EIsisCircuitDatabase {
 public:
@@ -76,8 +76,10 @@ public:
     // ECT algorithms, in configuration order; false without an instance.
     virtual bool GetSpbHelloValues(uint16_t& mtId, std::array<EmProto_EBlob, 4>& mcids,
                                    std::vector<EISISSPBMBVidTuple>& baseVids) const = 0;
-    // The TRILL topology ranges (mode 3); none otherwise.
-    virtual const TRILLState* TrillTopologyRanges() const = 0;
+    // A copy of the TRILL RBridge table (mode 3) for the TRILL OAM answers,
+    // taken under lsdbLock, which guards the table for the host's reports.
+    // Empty in the other modes.
+    virtual std::vector<RBridgeEntry> TrillRBridges() = 0;
 
     // --- timers and events --------------------------------------------------------
     // Arms a timer that posts the timer event with `kind` as its value

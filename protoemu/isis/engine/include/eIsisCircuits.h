@@ -9,6 +9,8 @@
 // engine.
 //
 // Threads: the dispatcher thread of the database only; no lock of its own.
+// What the host's learned-information reports need of the engines goes to
+// them as the circuit report (eIsisCircuitReport.h), under lsdbLock.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +22,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "eIsisCircuitQueries.h"
+#include "eIsisCircuitReport.h"
 #include "eIsisLspId.h"
 
 class EEventData;
@@ -28,9 +31,14 @@ class EISISLinkStateDB;
 class EISISNSMMessageHandler;
 class EISISStateMachine;
 class EIsisLSP;
+class EISISTRILLOAMPing;
 class EStateMachineEvent;
+class EmProto_EComponentId;
 class EmProto_EIPAddress;
 class EmProto_EIPMaskedAddress;
+namespace EmProto_eHal {
+class EmProto_EClientID;
+}
 
 class EIsisCircuits : public EIsisCircuitQueries {
 public:
@@ -75,6 +83,10 @@ public:
     };
     void AddToCircuitStatistics(std::initializer_list<StatisticDelta> deltas);
     void AddToCircuitStatistics(int stat, int32_t delta) { AddToCircuitStatistics({{stat, delta}}); }
+    // A client's TRILL OAM ping run, on the first engine of the router's
+    // own system that has a TRILL data channel; nothing without one.
+    void StartTrillPingOnCircuit(const EISISTRILLOAMPing& ping, const EmProto_EComponentId& router,
+                                 const EmProto_eHal::EmProto_EClientID& client);
     // Every engine sends its next hello with its contents built anew.
     void MarkCircuitHellosStale();
     // Whether the first engine's hellos are stopped (false without one).
@@ -90,6 +102,12 @@ public:
     // Flags the LSP for sending on every engine whose LAN it is the
     // pseudonode of.
     void SetSrmOnCircuitsOfLan(const EIsisPseudonodeId& lan, EIsisLSP& lsp, bool isMgroup);
+
+    // The circuit report is taken anew from the engines and the circuit
+    // table and, when it changed, handed over under lsdbLock. Called when
+    // an event is done and when the circuit tables change; the caller
+    // does not hold lsdbLock.
+    void PublishCircuitReport();
 
     // --- what goes to NSM in the first engine's name --------------------------------
     // The first engine's NSM message handler, or none.
@@ -108,4 +126,7 @@ protected:
 
 private:
     EISISLinkStateDB& db;
+    // The report last handed over; the dispatcher's own copy, compared
+    // without the lock.
+    EIsisCircuitReport m_published;
 };

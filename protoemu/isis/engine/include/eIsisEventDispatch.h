@@ -2,10 +2,11 @@
 // handler posts to it: the start, stop and destruction of the router, the
 // configuration objects that join or leave its LSPs, the edits and the
 // event-service operations, the engines that join, the interfaces that come
-// up, the client registrations and the segment-routing label requests, with
-// the replies each request is owed. The database's ProcessEvent hands every
-// event here; it is a part the database is made of, and the work the events
-// ask for belongs to the other parts.
+// up, the client registrations, the segment-routing label requests and the
+// host's TRILL OAM ping requests, with the replies each request is owed.
+// The database's ProcessEvent hands every event here; it is a part the
+// database is made of, and the work the events ask for belongs to the other
+// parts.
 //
 // Threads: the dispatcher thread of the database only; no lock of its own
 // (a configuration event's work holds the configuration's read lock).
@@ -15,7 +16,10 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "eClientID.h"
+#include "eComponentId.h"
 #include "eEventData.h"
+#include "eISISTRILLOAMPing.h"
 
 class EISISLinkStateDB;
 class EISISServer;
@@ -28,7 +32,6 @@ class EEventDataBFDLinkDown;
 class EEventDataEventScheduler;
 class EEventDataLSDBClientRegisterEvent;
 class EEventSRLabelRequest;
-class EmProto_EComponentId;
 
 class EIsisEventDispatch {
 public:
@@ -58,6 +61,7 @@ public:
         kEventBgpSrv6Remove = 51,
         kEventSrLabelRequest = 52,
         kEventEngineAdd = 501,
+        kEventTrillPing = 502,
     };
     // Timer kinds of the database's own timers.
     enum TimerKind : uint32_t {
@@ -84,6 +88,23 @@ public:
         explicit EEventDataISISSMAdd(const boost::shared_ptr<EISISStateMachine>& engine) : stateMachine(engine) {}
         EEventData* Clone() const override { return new EEventDataISISSMAdd(*this); }
         boost::shared_ptr<EISISStateMachine> stateMachine;
+    };
+
+    // The payload of event 502: a client's TRILL OAM ping request (55)
+    // with the router's ping settings as the request found them. The run
+    // reads the interface its engine keeps and arms the engine's timer, so
+    // it starts here, on the dispatcher, never on the host's thread.
+    class EEventDataTrillPing : public EEventData {
+    public:
+        EEventDataTrillPing(const EISISTRILLOAMPing& settings, const EmProto_EComponentId& routerId,
+                            const EmProto_eHal::EmProto_EClientID& requester)
+            : ping(settings), router(routerId), client(requester)
+        {
+        }
+        EEventData* Clone() const override { return new EEventDataTrillPing(*this); }
+        EISISTRILLOAMPing ping;
+        EmProto_EComponentId router;
+        EmProto_eHal::EmProto_EClientID client;
     };
 
     // Results of the operations that configuration changes and

@@ -7,9 +7,12 @@
 // LSP assembly, the store, the traces and the layer-2 tables the receiving
 // side shares are the database's.
 //
-// Threads: the dispatcher thread of the database; the RBridges learned
-// from received LSPs are taken under the store's lsdbLock, which the
-// caller holds. No lock of its own.
+// Threads: the dispatcher thread of the database. The layer-2 tables the
+// learned-information reports read (eIsisLearnedTables.h) change and are
+// read here under the store's lsdbLock: what a CLV needs of them is taken
+// into locals under the lock, and the CLV is placed once it is let go (the
+// placing reaches the assembly, the flooding and the engines, which nothing
+// that holds the lock may call). No lock of its own.
 #pragma once
 
 #include <array>
@@ -68,7 +71,7 @@ public:
 
     // The layer-2 emulations' reading of a received LSP with lifetime left:
     // true when it may be stored (DCE, SPB).
-    bool ProcessDCELsp(const EISISBaseLinkState& pdu);
+    bool ProcessDCELsp(const EISISBaseLinkState& pdu) EM_EXCLUDES(isisLearnedTables);
     bool ProcessSPBLsp(const EISISBaseLinkState& pdu);
     // The SPB data learned of a system go (its LSP was purged, or its
     // hello refused), with its place among the learned bridges.
@@ -134,8 +137,10 @@ public:
     void DropSystemMgroupPdus(const EIsisRouterId& systemId);
     void AddProtocolsSupportedClv(EISISRouter* router);
     void BuildOwnMgroupPdus(EISISRouter* router);
-    void ClearDCETopologies();
-    void DestroyTRILLState();
+    // The layer-2 records go (their tables with them) before the
+    // configured ranges build them again.
+    void ClearDCETopologies() EM_EXCLUDES(isisLearnedTables);
+    void DestroyTRILLState() EM_EXCLUDES(isisLearnedTables);
     // A new router capability CLV with the Router ID of routerCapabilityId
     // and flags 0 (RFC 7981); the caller owns it.
     EISISClvRouterCapability* NewRouterCapabilityClv();
@@ -147,26 +152,36 @@ public:
     // DCE broadcast root of a topology: the root CLV with the tree roots
     // and FTAGs, placed, rewritten and withdrawn; the switches' nicknames
     // the tree roots are chosen from.
-    EISISClvField* BuildBroadcastRootClv(uint16_t topologyId);
-    void AssumeBroadcastRoot(uint16_t topologyId);
-    void RefreshBroadcastRootClv(uint16_t topologyId);
-    void ResignBroadcastRoot(uint16_t topologyId);
+    EISISClvField* BuildBroadcastRootClv(uint16_t topologyId) EM_EXCLUDES(isisLearnedTables);
+    void AssumeBroadcastRoot(uint16_t topologyId) EM_EXCLUDES(isisLearnedTables);
+    void RefreshBroadcastRootClv(uint16_t topologyId) EM_EXCLUDES(isisLearnedTables);
+    void ResignBroadcastRoot(uint16_t topologyId) EM_EXCLUDES(isisLearnedTables);
     void RecordSwitchNicknames(std::vector<L2NicknameEntry>& entries, const EIsisRouterId& systemId,
-                               uint16_t topologyId);
-    void ForgetSwitchNicknames(const EIsisRouterId& systemId, uint16_t topologyId);
+                               uint16_t topologyId) EM_REQUIRES(isisLearnedTables);
+    void ForgetSwitchNicknames(const EIsisRouterId& systemId, uint16_t topologyId) EM_REQUIRES(isisLearnedTables);
+    // Whether a DCE topology is one the router configured and whether the
+    // router is its broadcast root, read under lsdbLock, which the caller
+    // does not hold; both false while the topology has no record.
+    struct DceTopologyFlags {
+        bool active = false;
+        bool selfIsRoot = false;
+    };
+    DceTopologyFlags ReadDceTopologyFlags(uint16_t topologyId) EM_EXCLUDES(isisLearnedTables);
     // TRILL: the topology range's state, the RBridge table and the
     // tree-root identifiers CLV (RFC 7176 2.3.4) of the broadcast root.
-    void AddTRILLTopology(const EIsisRouterId& systemId, const EISISL2TopologyRanges& range);
-    void AddRBridge(const RBridgeEntry& entry);
-    void UpdateTRILLTreeRootClv();
-    void ApplyDeferredTRILLTreeRoots();
+    void AddTRILLTopology(const EIsisRouterId& systemId, const EISISL2TopologyRanges& range)
+        EM_EXCLUDES(isisLearnedTables);
+    void AddRBridge(const RBridgeEntry& entry) EM_REQUIRES(isisLearnedTables);
+    void UpdateTRILLTreeRootClv() EM_EXCLUDES(isisLearnedTables);
+    void ApplyDeferredTRILLTreeRoots() EM_EXCLUDES(isisLearnedTables);
     // The RBridges and nicknames a received LSP announces (the caller holds
     // the store's lsdbLock); what a removed or purged LSP announced goes.
     // Both run while the store is being changed (the received copy not yet
     // in place, a removal pass half done): the tree-root CLV they change is
     // rebuilt once the change is over, by ApplyDeferredTRILLTreeRoots.
-    void LearnTRILLRBridges(const EIsisStoredLsps& store, const EISISBaseLinkState& pdu) EM_REQUIRES(store.lsdbLock);
-    void ForgetTRILLLsp(EIsisStoredLsps& store, const EIsisLspId& id) EM_REQUIRES(store.lsdbLock);
+    void LearnTRILLRBridges(const EIsisStoredLsps& store, const EISISBaseLinkState& pdu)
+        EM_REQUIRES(store.lsdbLock, isisLearnedTables);
+    void ForgetTRILLLsp(EIsisStoredLsps& store, const EIsisLspId& id) EM_REQUIRES(store.lsdbLock, isisLearnedTables);
     bool trillTreeRootsDue = false;
     // The records that name handles of a simulated system's fragments
     // (custom TLV copies, SPBM node CLVs) forget them as the fragments go.
@@ -207,17 +222,17 @@ public:
     // A removed grid's node nicknames leave the DCE topologies' own
     // nicknames and the TRILL RBridge table, and what was chosen from them
     // (broadcast-root and tree-root CLVs) is chosen again.
-    void ForgetGridNodeNicknames(const NetworkRangeRecord& record);
+    void ForgetGridNodeNicknames(const NetworkRangeRecord& record) EM_EXCLUDES(isisLearnedTables);
     // A DCE root role the rebuild kept: its root CLV is placed again.
-    void RestoreDCERootClvs();
+    void RestoreDCERootClvs() EM_EXCLUDES(isisLearnedTables);
     // DCE broadcast-root election on received LSPs, expiry of DCE switches and SPB bridges.
-    void ExpireDCESwitch(const EIsisRouterId& systemId);
-    void ExpireSPBBridge(const EIsisRouterId& systemId);
+    void ExpireDCESwitch(const EIsisRouterId& systemId) EM_EXCLUDES(isisLearnedTables);
+    void ExpireSPBBridge(const EIsisRouterId& systemId) EM_EXCLUDES(isisLearnedTables);
     void ExpireLayer2Systems(const std::vector<EIsisRouterId>& systems);
     void MarkDCERootClvDue(uint16_t topologyId);
-    void ApplyDeferredDCERootClvs();
-    void TakeDCERootRole(uint16_t topologyId);
-    void LeaveDCERootRole(uint16_t topologyId);
+    void ApplyDeferredDCERootClvs() EM_EXCLUDES(isisLearnedTables);
+    void TakeDCERootRole(uint16_t topologyId) EM_REQUIRES(isisLearnedTables);
+    void LeaveDCERootRole(uint16_t topologyId) EM_REQUIRES(isisLearnedTables);
     void LogElection(const std::string& text) const;
     void TakeBackLearnedSwitch();
     std::set<uint16_t> dceRootClvsDue;
@@ -227,20 +242,23 @@ public:
     // Multi-topology CLVs (229) of topologyIds; the topologies of a DCE
     // range with every CLV the router originated for them.
     void UpdateMultiTopologyClv(const EIsisPseudonodeId& lsp, bool removeFirst);
-    void RemoveDCETopologyRange(const EIsisPseudonodeId& lsp, const EISISL2TopologyRanges& range);
+    void RemoveDCETopologyRange(const EIsisPseudonodeId& lsp, const EISISL2TopologyRanges& range)
+        EM_EXCLUDES(isisLearnedTables);
     void RemoveNicknameCapabilityClv(uint16_t topologyId);
     // SPB (RFC 6329): the state of the first SPB topology range and the
     // zeroth LSP's CLVs with the SPB instance.
-    void AddSPBTopologyRange(const EIsisRouterId& systemId, const EISISSPBTopologyRanges& range);
+    void AddSPBTopologyRange(const EIsisRouterId& systemId, const EISISSPBTopologyRanges& range)
+        EM_EXCLUDES(isisLearnedTables);
     void AddSPBZerothLspClvs(const EISISRouter& router);
     void AddSPBInstanceClvs(const EISISRouter& router);
     // DCE topologies of a layer-2 topology range, announced at once or not.
-    void AddDCETopologyRange(const EIsisPseudonodeId& lsp, const EISISL2TopologyRanges& range, bool announce);
+    void AddDCETopologyRange(const EIsisPseudonodeId& lsp, const EISISL2TopologyRanges& range, bool announce)
+        EM_EXCLUDES(isisLearnedTables);
     // Nickname and tree sub-CLVs of the own capability CLVs and the
     // layer-2 CLVs of the zeroth LSP.
     void AddDCENicknameClvs(const EIsisPseudonodeId& lsp, uint16_t topologyId);
     void AddDCEZerothLspClvs(const EISISRouter& router);
-    void AddTRILLNicknameClvs(const EIsisPseudonodeId& lsp);
+    void AddTRILLNicknameClvs(const EIsisPseudonodeId& lsp) EM_EXCLUDES(isisLearnedTables);
     void AddTRILLZerothLspClvs(const EISISRouter& router);
     // Interested-VLAN sub-CLVs (RFC 7176 2.3.6) of a range in the own
     // capability CLVs, and their removal.

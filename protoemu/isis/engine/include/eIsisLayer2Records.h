@@ -7,7 +7,11 @@
 // view (eIsisLayer2View.h).
 //
 // Threads: those of the database; the dispatcher thread writes it while it
-// delivers one event. No lock of its own.
+// delivers one event. No lock of its own: a record the learned-information
+// reports walk (a topology of perVlanRecords, spbInstance, l2TopologyRanges)
+// is made whole before it is set here and unset before it is freed, under
+// the store's lsdbLock, which the reports hold; the dispatcher, the only
+// writer, reads these pointers without it.
 #pragma once
 
 #include <array>

@@ -21,6 +21,7 @@
 #include "eISISLinkState.h"
 #include "eIsisCircuitNeighborRecord.h"
 #include "eIsisLSP.h"
+#include "eIsisLearnedTables.h"
 #include "eIsisLspId.h"
 #include "eIsisOwnLspFwd.h"
 
@@ -142,7 +143,7 @@ public:
     // that point into them.
     void CleanupConfiguredLsps();
     // Frees the record of spbInstance.
-    void DestroySpbInstance();
+    void DestroySpbInstance() EM_EXCLUDES(isisLearnedTables);
     // The steps the assembly is made of.
     friend class EIsisOwnLspRun;
     void InstallLspEntry(EIsisLSP& entry, uint16_t lifetime, bool isMgroup);

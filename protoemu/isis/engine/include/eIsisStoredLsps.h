@@ -9,8 +9,9 @@
 // Threads: the dispatcher thread of the database changes the store and the
 // queues, and the engines call back into them from that same delivery, so
 // they carry no lock. lsdbLock guards what the handler's report threads read
-// (hostNames, processedLspContents and the layer-2 tables); it is not
-// re-entrant.
+// (hostNames, processedLspContents, the circuit report and the layer-2
+// tables, eIsisLearnedTables.h); it is not re-entrant, and nothing that
+// holds it calls out to code that may take it.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +21,11 @@
 #include <vector>
 
 #include "eCountedPtr.h"
+#include "eIsisCircuitReport.h"
 #include "eISISLinkState.h"
 #include "eIsisCircuitNeighborRecord.h"
 #include "eIsisLSP.h"
+#include "eIsisLearnedTables.h"
 #include "eIsisLspId.h"
 #include "eIsisLspStore.h"
 #include "eIsisLspTimers.h"
@@ -141,8 +144,19 @@ public:
     // batch of them then goes one by one, so the lines stay in order).
     bool TracesTimers();
 
-    void LockLsdb() EM_ACQUIRE(lsdbLock) { lsdbLock.Lock(); }
-    void UnlockLsdb() EM_RELEASE(lsdbLock) { lsdbLock.Unlock(); }
+    // Every hold of lsdbLock that reaches the layer-2 tables goes through
+    // these: the tables are known to the analysis by the stand-in taken
+    // with it.
+    void LockLsdb() EM_ACQUIRE(lsdbLock, isisLearnedTables)
+    {
+        lsdbLock.Lock();
+        isisLearnedTables.Take();
+    }
+    void UnlockLsdb() EM_RELEASE(lsdbLock, isisLearnedTables)
+    {
+        isisLearnedTables.Give();
+        lsdbLock.Unlock();
+    }
 
     // --- BGP-LS and PCEP reports of received LSPs, under lsdbLock (the rest: eIsisBgpLsReports.h) ---
     // The NLRIs of a processed received LSP, one message each: in the mode
@@ -185,6 +199,7 @@ public:
     EmProto_ELock lsdbLock;
     std::map<EIsisRouterId, HostNameRecord> hostNames EM_GUARDED_BY(lsdbLock);
     std::map<EIsisLspId, ProcessedLspContent> processedLspContents EM_GUARDED_BY(lsdbLock);
+    EIsisCircuitReport circuitReport EM_GUARDED_BY(lsdbLock);
 
 protected:
     friend class EISISLinkStateDB;

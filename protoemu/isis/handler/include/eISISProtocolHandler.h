@@ -34,6 +34,7 @@
 #include "eComponentId.h"
 #include "eISISHandlerServices.h"
 #include "eISISLearnedRoutes.h"
+#include "eISISLinkStateDB.h"
 #include "eISISTRILLOAMChannel.h"
 #include "eISISNSMMessageHandler.h"
 #include "eISISNSMSendRecvThread.h"
@@ -46,6 +47,7 @@
 #include "eNSMInterface.h"
 #include "ePortable.h"
 #include "eProtocolDescriptor.h"
+#include "eThreadSafety.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -282,8 +284,8 @@ public:
     bool BuildLearnedTRILLRows(EISISLinkStateDB& db, uint32_t level, EmProto_eHal::ECPFEmLearnedInfoDB& info);
     bool BuildLearnedDceRbridgeRows(EISISLinkStateDB& db, uint32_t level, EmProto_eHal::ECPFEmLearnedInfoDB& info);
     bool BuildLearnedSpbBridgeRows(EISISLinkStateDB& db, uint32_t level, EmProto_eHal::ECPFEmLearnedInfoDB& info);
-    // Under the caller's hold of the database lock.
-    void BuildLearnedMulticastGroupRows(EISISLinkStateDB& db, uint32_t level, EmProto_eHal::ECPFEmLearnedInfoDB& info);
+    void BuildLearnedMulticastGroupRows(EISISLinkStateDB& db, uint32_t level, EmProto_eHal::ECPFEmLearnedInfoDB& info)
+        EM_REQUIRES(db.lsdbLock);
 
     // Archive form: each reply is the router path and the records.
     void SendLearnedInfoReply(const EmProto_EComponentId& router, const EISISLearnedInfo& set,
@@ -293,14 +295,13 @@ public:
     bool CollectLearnedRoutes(EISISLinkStateDB& db, const EmProto_eHal::EmProto_EClientID& client,
                               const EmProto_EComponentId& router, EISISLearnedInfo& set, uint8_t flags, uint32_t level,
                               unsigned* carried = nullptr);
-    // Under the caller's hold of the database lock.
     bool CollectLearnedRBridges(EISISLinkStateDB& db, const EmProto_eHal::EmProto_EClientID& client,
-                                const EmProto_EComponentId& router);
+                                const EmProto_EComponentId& router) EM_REQUIRES(db.lsdbLock, isisLearnedTables);
     bool BuildLearnedSpbBridgeRecords(EISISLinkStateDB& db, const EmProto_eHal::EmProto_EClientID& client,
                                       const EmProto_EComponentId& router);
-    // Under the caller's hold of the database lock.
     bool BuildLearnedDceSwitchRecords(EISISLinkStateDB& db, const EmProto_eHal::EmProto_EClientID& client,
-                                      const EmProto_EComponentId& router, unsigned topology);
+                                      const EmProto_EComponentId& router, unsigned topology)
+        EM_REQUIRES(db.lsdbLock, isisLearnedTables);
 
     EISISServer* GetServer() const;
     EmProto_EStatList* GetPortStatList() const { return m_statList; }

@@ -100,8 +100,8 @@ TEST_F(ISISHandlerConfig, ARouterStopsAndStartsAgainOnItsFirstInterface)
     Apply(EISISProtocolHandler::kConfigAdd, {P("0.1.1.11.4")});
     EXPECT_TRUE(handler.Take().empty());
     Apply(EISISProtocolHandler::kConfigEnable, {P("0.1.1")});
-    EXPECT_EQ(handler.Take(), (Lines{"add 0.1.1.1.1.1001", "501 0.1.1.1.1.1001 engine", "add 0.1.1.1.1.1002",
-                                     "501 0.1.1.1.1.1002 engine"}));
+    EXPECT_EQ(handler.Take(), (Lines{"add 0.1.1.1.1.1001", "501 0.1.1.1.1.1001 engine twin", "add 0.1.1.1.1.1002",
+                                     "501 0.1.1.1.1.1002 engine twin"}));
     EXPECT_EQ(handler.GetStartFlags(P("0.1.1")), 3u);
 }
 
@@ -127,8 +127,8 @@ TEST_F(ISISHandlerConfig, ARestartStopsAndStartsTheInterface)
 {
     Apply(EISISProtocolHandler::kConfigRestart, {P("0.1.1.1.1")});
     EXPECT_EQ(handler.Take(), (Lines{"remove 0.1.1.1.1.1001", "remove 0.1.1.1.1.1002", "add 0.1.1.1.1.1001",
-                                     "501 0.1.1.1.1.1001 engine", "add 0.1.1.1.1.1002",
-                                     "501 0.1.1.1.1.1002 engine"}));
+                                     "501 0.1.1.1.1.1001 engine twin", "add 0.1.1.1.1.1002",
+                                     "501 0.1.1.1.1.1002 engine twin"}));
     // The restart flag lasts only for the stop.
     EXPECT_EQ(handler.GetDeletionFlag(), 0);
 }

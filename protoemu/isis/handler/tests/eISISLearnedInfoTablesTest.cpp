@@ -309,6 +309,7 @@ TEST(ISISLearnedTables, TheNeighbourSrgbIsThatOfTheLastInterfacesFirstAdjacency)
     CircuitNeighborRecord none;  // no engine: passed over
     none.neighborId = EIsisPseudonodeId(Sys(0xF1), 0);
     db.circuits = {&a, &b, &none};
+    db.PublishCircuitReport();
     for (uint64_t system : {kPeer, kOther}) {
         EISISBaseLinkState& zero = lab.Learn(1, EIsisLspId(Sys(system), 0, 0), 1);
         LearnedLab::Add(zero, Srgb(system == kPeer ? 16000 : 30000, 1000));
@@ -356,6 +357,7 @@ TEST(ISISLearnedTables, Ipv6PrefixRowsFollowTheMultiTopologyState)
     EXPECT_EQ((std::vector<std::string>{"20004"}), t.Column("learnedIPv6Prefixes", "sid_label"));
     db.multiTopologyEnabled = true;
     db.dutIpv6MtState = EISISLinkStateDB::kIpv6MtSupported;
+    db.PublishCircuitReport();
     t = lab.Request101(scope);
     EXPECT_EQ((std::vector<std::string>{"2001:db8:1::"}), t.Column("learnedIPv6Prefixes", "ipPrefix"));
     EXPECT_EQ((std::vector<std::string>{" "}), t.Column("learnedIPv6Prefixes", "sid_label"));

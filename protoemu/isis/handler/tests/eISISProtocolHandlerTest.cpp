@@ -102,11 +102,14 @@ TEST_F(ISISHandlerStart, BuildsOneDatabaseAndEnginePerLevel)
         Lines posts;
         unsigned flags;
     };
+    // The engines of both levels reach their databases linked as twins:
+    // from the hand-over on an engine is its dispatcher's.
     const std::vector<Case> cases = {
         {1, {"add 0.1.1.1.1.1001", "501 0.1.1.1.1.1001 engine"}, 1},
         {2, {"add 0.1.1.1.1.1002", "501 0.1.1.1.1.1002 engine"}, 2},
         {3,
-         {"add 0.1.1.1.1.1001", "501 0.1.1.1.1.1001 engine", "add 0.1.1.1.1.1002", "501 0.1.1.1.1.1002 engine"},
+         {"add 0.1.1.1.1.1001", "501 0.1.1.1.1.1001 engine twin", "add 0.1.1.1.1.1002",
+          "501 0.1.1.1.1.1002 engine twin"},
          3},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,8 @@
 // A TRILL OAM ping run from the client's request 55 to its results: the
-// handler starts the run on the router's engine, the engine's TRILL data
-// channel sends the echo requests, an RBridge answers, and when the run's
-// timer (1011) fires on the manual clock the results reach the client.
+// handler posts the run to the router's level-1 database, whose dispatcher
+// starts it on the router's engine, the engine's TRILL data channel sends
+// the echo requests, an RBridge answers, and when the run's timer (1011)
+// fires on the manual clock the results reach the client.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -23,20 +24,6 @@ namespace {
 constexpr uint16_t kPingOwnNickname = 10;
 constexpr uint16_t kPingPeerNickname = 20;
 constexpr uint64_t kPingPeer = 0x0000000000C1;
-
-EmProto_eHal::EmProto_EProtocolMessage TrillPingRequest(const Path& router)
-{
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeStoring);
-    router.SerializeOut(ar);
-    ar << static_cast<uint8_t>(0);
-    EmProto_EBlob data;
-    ar.GetBlob(data);
-    EmProto_eHal::EmProto_EProtocolMessage m;
-    m.Set(EISISProtocolHandler::kMsgTrillOam, data);
-    m.SetSubType(4);
-    return m;
-}
 
 // Stops the handler's generator on every way out of the test; the stop
 // waits on the clock.
@@ -82,11 +69,18 @@ TEST(ISISTrillPing, ARequestedRunReportsItsTableToTheClientWhenItsTimerFires)
     boost::shared_ptr<EISISStateMachine> engine = lab.Engine(1, {}, 0);
     ASSERT_NE(nullptr, engine->trillDataChannel) << "TRILL OAM on: the engine has its channel";
     EEventGenerator& generator = lab.handler->GetEventGenerator();
+    // The handler's posts reach the database through the generator.
+    lab.handler->onPostWithData = [&](uint16_t kind, const Path& path, EEventData* data) {
+        lab.handler->ELSProtocolHandler::PostEventWithData(kind, path, data);
+    };
     ASSERT_TRUE(generator.Start(1, 2, 2, 1000));
     GeneratorStop stop{*lab.handler, clock};
     generator.PostEvent(new EStateMachineEvent(EStateMachineEvent::kAddListener, db.GetEventKey(2), &db, 0, nullptr, 1));
 
     ASSERT_TRUE(lab.handler->ProcessClientMessage(TrillPingRequest(lab.router), lab.client));
+    // The run starts on the database's dispatcher once the request's event
+    // comes to it.
+    ASSERT_TRUE(testsupport::Eventually([&] { return generator.GetInFlightEventCount() == 0; }));
     const std::vector<EmProto_SimHost::Layer2Frame> requests = EmProto_SimHost::Layer2Frames(lab.lab.host);
     ASSERT_EQ(2u, requests.size());
 

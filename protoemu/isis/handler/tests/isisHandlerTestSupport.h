@@ -143,7 +143,9 @@ inline std::string DescribeData(const EEventData* data)
                std::to_string(b->count) + " " + b->firstPrefix.ToString() + " " + (b->upDown ? "u" : "-") +
                (b->external ? "e" : "-") + " " + b->step.ToString();
     }
-    if (dynamic_cast<const EISISLinkStateDB::EEventDataISISSMAdd*>(data) != nullptr) return " engine";
+    if (auto* e = dynamic_cast<const EISISLinkStateDB::EEventDataISISSMAdd*>(data)) {
+        return e->stateMachine != nullptr && e->stateMachine->HasTwin() ? " engine twin" : " engine";
+    }
     return " data";
 }
 
@@ -195,9 +197,15 @@ public:
     void PostEventWithData(uint16_t kind, const Path& path, EEventData* data) override
     {
         Record(std::to_string(kind) + " " + path.ToString() + DescribeData(data));
+        if (onPostWithData) return onPostWithData(kind, path, data);
         std::lock_guard<std::mutex> guard(m_lock);
         m_data.emplace_back(data);
     }
+    // Set before the first post: where the posts with data go once
+    // recorded (it takes the data), for a test whose database runs them:
+    // the handler's own post to its generator, or the thread that plays the
+    // database's dispatcher.
+    std::function<void(uint16_t kind, const Path& path, EEventData* data)> onPostWithData;
     void WaitForNSMEntry(uint64_t ms) override
     {
         ++waits;

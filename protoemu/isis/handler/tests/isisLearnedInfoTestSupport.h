@@ -212,6 +212,21 @@ inline EmProto_eHal::EmProto_EProtocolMessage RecordsRequest(const Path& router,
     return m;
 }
 
+// The message of a TRILL OAM ping request (55) of a router.
+inline EmProto_eHal::EmProto_EProtocolMessage TrillPingRequest(const Path& router)
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    router.SerializeOut(ar);
+    ar << static_cast<uint8_t>(0);
+    EmProto_EBlob data;
+    ar.GetBlob(data);
+    EmProto_eHal::EmProto_EProtocolMessage m;
+    m.Set(EISISProtocolHandler::kMsgTrillOam, data);
+    m.SetSubType(4);
+    return m;
+}
+
 // Router 1 with interface 1 at both levels, in one emulation mode.
 struct LearnedLab {
     isishandlertest::PortLab lab;
@@ -281,6 +296,9 @@ struct LearnedLab {
             engine->AddNeighbour(n);
         }
         db.stateMachines.push_back(engine);
+        // The reports see the engines as the database hands them over
+        // when an event is done.
+        db.PublishCircuitReport();
         return engine;
     }
     template <class T>

@@ -209,12 +209,14 @@ public:
     EISISTRILLOAMChannel& operator=(const EISISTRILLOAMChannel&) = delete;
 
     // Starts a run: empties the table and sends the run's echo requests. 0.
+    // Called on the engine's dispatcher thread only: the run reads the
+    // interface the engine keeps and arms the engine's timer.
     int StartPing(const EISISTRILLOAMPing& ping, const EmProto_EComponentId& path, const EmProto_eHal::EmProto_EClientID& client);
     void ReceiveFrame(EISISTrillOam::TrillDataFrame& frame);
 
     std::map<uint32_t, EISISTrillOam::TrillPingRecord> GetPingTable() const;
-    // Copies: a new run may start on the host thread while the timer of the
-    // last one reports on a dispatcher thread.
+    // Copies, taken under pingLock. A run starts, takes its answers and is
+    // reported on the dispatcher thread of the engine that owns the channel.
     EmProto_EComponentId GetRequestPath() const;
     EmProto_eHal::EmProto_EClientID GetRequester() const;
 

@@ -166,20 +166,26 @@ inline int RunOurs(const OurSettings& s, const std::string& statusFile, const st
     handler->Start();
     std::vector<LiveDatabase*> databases;
     std::vector<boost::shared_ptr<EISISStateMachine>> engines;
+    std::vector<EmProto_EComponentId> ids;
     for (int level : {1, 2}) {
         if ((s.levels & level) == 0) continue;
         const std::vector<unsigned> path = {0, 1, port.lastRouter, 1, 1, level == 1 ? 1001u : 1002u};
         const EmProto_EComponentId id(std::vector<uint32_t>(path.begin(), path.end()));
         auto* lsdb = new LiveDatabase(handler.get(), &port.port, nullptr, &stats, handler->stack.GetTrace(), nullptr,
                                       path, level);
-        handler->AddStateMachine(id, lsdb);
         engines.push_back(boost::shared_ptr<EISISStateMachine>(
             new EISISStateMachine(&port.port, lsdb, id, level, s.threeWay, 7, false)));
-        handler->PostEventWithData(EISISLinkStateDB::kEventEngineAdd, id,
-                                   new EISISLinkStateDB::EEventDataISISSMAdd(engines.back()));
         databases.push_back(lsdb);
+        ids.push_back(id);
     }
+    // As the handler does: the twins know each other before their
+    // databases run them.
     if (engines.size() == 2) EISISStateMachine::LinkTwin(*engines[0], *engines[1]);
+    for (std::size_t i = 0; i < engines.size(); ++i) {
+        handler->AddStateMachine(ids[i], databases[i]);
+        handler->PostEventWithData(EISISLinkStateDB::kEventEngineAdd, ids[i],
+                                   new EISISLinkStateDB::EEventDataISISSMAdd(engines[i]));
+    }
     const auto limit = std::chrono::steady_clock::now() + s.runFor;
     bool triggered = false;
     while (access(stopFile.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < limit) {
