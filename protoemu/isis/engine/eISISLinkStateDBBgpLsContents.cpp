@@ -94,16 +94,18 @@ void AddSegmentRoutingAttributes(const EIsisBgpLsView& view, const EISISClvRoute
 {
     if (view.settings.srEnabled) {
         const uint32_t form = EISISSubClvCodePoints::Current().srCapabilityForm;
+        // The SID/Label as it came: a 3-octet label or a 4-octet SID
+        // (RFC 9085 2.1.1).
         if (form == 0) {
             for (const EISISSubClvSRCap& cap : capability.srCaps) {
                 const uint32_t label = cap.sid.value;
-                c.Attribute(1034, {cap.flags, cap.range.Get(), 3, &label});
+                c.Attribute(1034, {cap.flags, cap.range.Get(), cap.sid.GetLength(), &label});
             }
         } else if (form == 1 && !capability.srCapNews.empty() && !capability.srCapNews.front().sids.empty() &&
                    !capability.srCapNews.front().ranges.empty()) {
             const EISISSubClvSRCapNew& cap = capability.srCapNews.front();
             const uint32_t label = cap.sids.front().value;
-            c.Attribute(1034, {cap.flags, cap.ranges.front().Get(), 3, &label});
+            c.Attribute(1034, {cap.flags, cap.ranges.front().Get(), cap.sids.front().GetLength(), &label});
         }
         for (const EISISSubClvSRLB& srlb : capability.srlbs) {
             std::vector<std::pair<uint32_t, uint32_t>> ranges;

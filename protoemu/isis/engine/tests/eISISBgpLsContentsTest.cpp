@@ -8,8 +8,10 @@
 
 #include "eEngineEventData.h"
 #include "eISISClv.h"
+#include "eISISClvRouterCap.h"
 #include "eISISClvSid.h"
 #include "eISISClvTE.h"
+#include "eISISSubClvCodePoints.h"
 #include "isisBgpLsTestSupport.h"
 
 namespace isis_bgpls_contents_test {
@@ -199,6 +201,51 @@ TEST_F(BgpLsContents, TheNodesAttributes)
                    Tlv(1027, {1, 0, 2, 3}), Tlv(1028, {1, 2, 3, 4}),
                    Tlv(1034, Cat({{0x80, 0, 0, 0, 100}, Tlv(1161, {0x00, 0x3e, 0x80})})), Tlv(1035, {0, 1})}))
         << "with SR-MPLS and SRv6 both on, only the SR-MPLS capabilities";
+}
+
+namespace {
+
+// A router capability CLV as received.
+EISISClvPtr Received(const Bytes& bytes)
+{
+    EmProto_EBlob blob;
+    blob.Assign(bytes.data(), static_cast<int>(bytes.size()));
+    std::unique_ptr<EISISClvField> clv = EISISClvField::Create(bytes[0], nullptr);
+    EXPECT_EQ(bytes.size(), clv->Decode(blob, 0, nullptr));
+    return ShareClv(std::move(clv));
+}
+
+}  // namespace
+
+// A SID/Label of 4 octets in an SRGB (RFC 8667 2.3, 3.1) goes out as it
+// came in the SR Capabilities TLV (RFC 9085 2.1.2), in both forms of the
+// SR capability.
+TEST_F(BgpLsContents, AFourOctetSidLabelGoesOutAsItCame)
+{
+    db->srEnabled = true;
+    const EISISSubClvCodePoints saved = EISISSubClvCodePoints::Current();
+    const struct {
+        uint32_t form;
+        Bytes clv;
+    } cases[] = {
+        {0, {0xF2, 0x11, 0x0A, 0, 0, 1, 0, 0x02, 0x0A, 0x80, 0x00, 0x1F, 0x40, 0x01, 0x04, 0x00, 0x00, 0x3E, 0x80}},
+        {1, {0xF2, 0x19, 0x0A, 0, 0, 1, 0, 0x02, 0x12, 0x80, 0x00, 0x1F, 0x40, 0x01, 0x04, 0x00, 0x00, 0x3E, 0x80,
+             0x00, 0x03, 0xE8, 0x01, 0x03, 0x00, 0x9C, 0x40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        EISISSubClvCodePoints codes = saved;
+        codes.srCapabilityForm = c.form;
+        EISISSubClvCodePoints::Publish(codes);
+        EIsisLSP lsp = Lsp(0x0A0B0C0D, 0, 0);
+        lsp.GetPdu()->AddClv(Received(c.clv));
+        OnReceipt(lsp);
+        const std::vector<LsMessage> m = Sent();
+        EXPECT_EQ(Types(m), std::vector<int>({1}));
+        EXPECT_EQ(m.empty() ? Bytes() : m[0].attributes,
+                  Tlv(1034, Cat({{0x80, 0, 0, 0x1F, 0x40}, Tlv(1161, {0x00, 0x00, 0x3e, 0x80})})));
+    }
+    EISISSubClvCodePoints::Publish(saved);
 }
 
 TEST_F(BgpLsContents, EveryNeighbourOfAnExtendedReachabilityClvIsALink)

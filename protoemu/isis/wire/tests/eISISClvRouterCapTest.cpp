@@ -210,6 +210,75 @@ TEST_F(ISISClvRouterCap, DecoderWalk)
     EXPECT_TRUE(multi->unknowns.empty());
 }
 
+// An SRGB descriptor's SID/Label is a 3-octet label or a 4-octet value
+// (RFC 8667 2.3, 3.1): both read in both forms, a descriptor of any other
+// SID/Label does not. Each form keeps what it cannot read as it came:
+// the single-range form raw, the multi-range form not at all.
+TEST_F(ISISClvRouterCap, FourOctetSidLabelsInBothForms)
+{
+    const struct {
+        const char* name;
+        uint32_t form;
+        std::string hex;
+        std::vector<std::pair<uint32_t, int64_t>> labels;  // index -> label, -1 none
+        size_t unknowns;
+    } cases[] = {
+        {"single range, 4-octet SID/Label", 0, "F2 11 0A 00 00 01 00 02 0A 80 00 1F 40 01 04 00 00 3E 80",
+         {{0, 16000}, {7999, 23999}, {8000, -1}}, 0},
+        {"two single ranges, 4 and 3 octets", 0,
+         "F2 1C 0A 00 00 01 00 02 0A 80 00 1F 40 01 04 00 00 3E 80 02 09 80 00 03 E8 01 03 00 9C 40",
+         {{8500, 40500}, {9000, -1}}, 0},
+        {"several ranges, 4 and 3 octets", 1,
+         "F2 19 0A 00 00 01 00 02 12 80 00 1F 40 01 04 00 00 3E 80 00 03 E8 01 03 00 9C 40",
+         {{10, 16010}, {8500, 40500}, {9000, -1}}, 0},
+        {"several ranges, one of 4 octets", 1, "F2 11 0A 00 00 01 00 02 0A 80 00 1F 40 01 04 00 00 3E 80",
+         {{5, 16005}}, 0},
+        {"single range, a 5-octet SID/Label: raw", 0, "F2 12 0A 00 00 01 00 02 0B 80 00 1F 40 01 05 00 00 00 3E 80",
+         {{0, -1}}, 1},
+        {"single range, a sub-TLV of type 2: raw", 0, "F2 10 0A 00 00 01 00 02 09 80 00 1F 40 02 03 00 3E 80",
+         {{0, -1}}, 1},
+        {"several ranges, the second's SID/Label cut: dropped", 1,
+         "F2 18 0A 00 00 01 00 02 11 80 00 1F 40 01 04 00 00 3E 80 00 03 E8 01 03 00 9C", {{0, -1}}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EISISSubClvCodePoints codes = m_codes;
+        codes.srCapabilityForm = c.form;
+        Use(codes);
+        auto read = DecodedRouterCapability(c.hex);
+        EXPECT_EQ(c.unknowns, read->unknowns.size());
+        for (const auto& [index, label] : c.labels) {
+            bool found = false;
+            const uint32_t got = c.form == 0 ? read->GetSRGBLabel(index, found) : read->GetSRCapNewLabel(index, found);
+            EXPECT_EQ(label >= 0, found) << index;
+            if (label >= 0) {
+                EXPECT_EQ(static_cast<uint32_t>(label), got) << index;
+            }
+        }
+        // What was read encodes back to the octets that came, and those
+        // read again encode to them once more.
+        if (c.unknowns == 0 && (!read->srCaps.empty() || !read->srCapNews.empty())) {
+            EXPECT_EQ(c.hex, EncodeHex(*read));
+            EXPECT_EQ(c.hex, EncodeHex(*DecodedRouterCapability(EncodeHex(*read))));
+        }
+    }
+    // The encoder writes a 4-octet SID/Label in both forms as read above.
+    EISISClvRouterCapability single;
+    single.routerId = 0x0A000001;
+    EISISSubClvSRCap range = Range(16000, 8000);
+    range.sid.valueLength = 4;
+    single.srCaps = {range};
+    EXPECT_EQ(cases[0].hex, EncodeHex(single));
+    EISISClvRouterCapability several;
+    several.routerId = 0x0A000001;
+    EISISSubClvSRCapNew ranges;
+    ranges.flags = 0x80;
+    ranges.AddRange(16000, 8000, 4);
+    ranges.AddRange(40000, 1000, 3);
+    several.srCapNews = {ranges};
+    EXPECT_EQ(cases[2].hex, EncodeHex(several));
+}
+
 TEST_F(ISISClvRouterCap, LinkMsdInNeighborEntries)
 {
     // Link MSD (sub-type 15) of kind 1, then one holding a code no kind
