@@ -61,9 +61,9 @@ using BgpLsLink = EIsisBgpLsReports::BgpLsLink;
 // What the steps of one LSP's export share.
 struct LspExport {
     LspExport(const EISISBaseLinkState& lsp, int how, const EEventDataSendResponseToNSM* answering, bool received,
-              int level)
+              int level, const EISISBaseLinkState* taking = nullptr)
         : pdu(lsp), mode(how), request(answering), onReceipt(received), id(lsp.GetLspId()),
-          protocol(static_cast<uint8_t>(level))
+          protocol(static_cast<uint8_t>(level)), arriving(taking != nullptr ? taking : &lsp)
     {
         id.GetSystemId().ToBytes(system);
         system[6] = pdu.GetPseudonodeId();
@@ -82,6 +82,9 @@ struct LspExport {
     const bool onReceipt;
     const EIsisLspId id;
     const uint8_t protocol;
+    // The copy about to be indexed whose system's router capability the
+    // node takes in: the LSP itself, or another fragment of its system.
+    const EISISBaseLinkState* const arriving;
     uint8_t system[7] = {};             // the system id and the pseudonode byte
     std::vector<uint16_t> topologies;  // of the multi-topology CLVs, 12 bits each
 };
@@ -129,7 +132,8 @@ void AddSegmentRoutingAttributes(const EIsisBgpLsView& view, const EISISClvRoute
 }
 
 // A system's node attributes: multi-topology ids, host name, areas, TE
-// router id and what its router capability CLV gives.
+// router id and what its router capability CLVs, in all of its fragments,
+// give.
 void AddNodeAttributes(EIsisStoredLsps& store, const EIsisBgpLsView& view, const LspExport& e, LsContext& c)
     EM_REQUIRES(store.lsdbLock)
 {
@@ -155,9 +159,10 @@ void AddNodeAttributes(EIsisStoredLsps& store, const EIsisBgpLsView& view, const
     for (const EISISClvPtr& clv : e.pdu.GetClvs()) {
         if (const auto* te = EISISClvRows::As<EISISClvTERouterId>(clv.Get())) c.Attribute(1028, {te->GetRouterId()});
     }
-    const auto* capability = e.pdu.Find<EISISClvRouterCapability>();
-    if (capability != nullptr && (view.settings.srEnabled || view.settings.srv6Enabled)) {
-        AddSegmentRoutingAttributes(view, *capability, c);
+    if (view.settings.srEnabled || view.settings.srv6Enabled) {
+        if (const auto capability = store.SystemRouterCapability(e.id.GetSystemId(), e.arriving)) {
+            AddSegmentRoutingAttributes(view, *capability, c);
+        }
     }
 }
 
@@ -458,6 +463,16 @@ void EIsisStoredLsps::ExportLspContents(const EISISBaseLinkState& pdu, int mode,
     ExportLspSrlgs(view, e);
     ExportLspIpv4Prefixes(view, e);
     ExportLspIpv6Prefixes(view, e);
+}
+
+void EIsisStoredLsps::ExportSystemNode(const EIsisRouterId& system, const EISISBaseLinkState& arriving)
+{
+    auto zeroth = processedLspContents.find(EIsisLspId(system, 0, 0));
+    const EISISBaseLinkState* pdu = zeroth != processedLspContents.end() ? zeroth->second.pdu.Get() : nullptr;
+    if (pdu == nullptr || pdu->GetRemainingLifetime() == 0) return;
+    const EIsisBgpLsView view = BgpLsViewOf(db);
+    ExportLspNode(*this, view,
+                  LspExport(*pdu, EIsisBgpLsReports::kBgpLsUnsolicited, nullptr, true, view.level, &arriving));
 }
 
 void EIsisBgpLsReports::SendLSDBToBGPLS(EIsisStoredLsps& walked, const EEventDataSendResponseToNSM& request,

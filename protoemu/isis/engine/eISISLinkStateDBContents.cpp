@@ -1,10 +1,12 @@
 // What the database learns from the LSPs it stores with their contents:
 // the dynamic host names of the other systems (RFC 5301), the segment-
 // routing labels of their prefix SIDs (RFC 8667 2.1) for the router's
-// learned-label table, and the group records of the layer-2 emulations;
+// learned-label table over what each system's router capability CLVs
+// carry together, and the group records of the layer-2 emulations;
 // and the withdrawal of what a copy contributed once a newer one replaces
 // it or the LSP leaves the database.
 #include <memory>
+#include <optional>
 
 #include "eISISClvSid.h"
 #include "eISISHandlerServices.h"
@@ -41,11 +43,40 @@ void EISISLinkStateDB::ForgetLspContents(const EIsisLSP& entry)
     lsdbLock.Unlock();
 }
 
+namespace {
+
+bool SameCapability(const std::optional<EISISClvRouterCapability>& a,
+                    const std::optional<EISISClvRouterCapability>& b)
+{
+    if (!a || !b) return a.has_value() == b.has_value();
+    return ECodePoint::SameEncoding<EISISClvField>(*a, *b);
+}
+
+const EISISClvRouterCapability* Pointer(const std::optional<EISISClvRouterCapability>& capability)
+{
+    return capability ? &*capability : nullptr;
+}
+
+}  // namespace
+
 void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
 {
     EISISBaseLinkState& pdu = *received.GetPdu();
     const EIsisLspId id = pdu.GetLspId();
+    const EIsisRouterId system = id.GetSystemId();
     lsdbLock.Lock();
+    // The system's router capability before this copy, when this copy or
+    // the one it replaces carries one: what the labels of its other LSPs
+    // were learned over.
+    std::optional<EISISClvRouterCapability> before;
+    bool capabilityMayChange = false;
+    if (emulationMode == 0 && id.GetCircuit() == 0) {
+        auto older = processedLspContents.find(id);
+        const EISISBaseLinkState* olderPdu = older != processedLspContents.end() ? older->second.pdu.Get() : nullptr;
+        capabilityMayChange = pdu.Find<EISISClvRouterCapability>() != nullptr ||
+                              (olderPdu != nullptr && olderPdu->Find<EISISClvRouterCapability>() != nullptr);
+        if (capabilityMayChange) before = SystemRouterCapability(system);
+    }
     // What the older copy contributed goes first, so that a copy learned
     // again does not count twice.
     WithdrawIndexedContents(id);
@@ -68,10 +99,31 @@ void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
             lsdbLock.Unlock();
             return;
         }
-        if (router->IsNsmSrExport() && LearnPrefixLabels(*router, pdu)) SendSrUpdate();
-        if (IsBgpLsExportOn()) ExportLspContents(pdu, kBgpLsUnsolicited, nullptr, true);
-        if (const auto* dut = (clientFlags & kLsdbClient) != 0 ? FindNeighborRouterCapability(nullptr) : nullptr) {
-            SendReceivedLSPInfoToPCEP(pdu, dut, nullptr, false, 0);
+        // Its indexes are resolved over what all of its originator's
+        // router capability CLVs carry, this copy's among them; when that
+        // changed, the labels of its other LSPs follow, and so does the
+        // node that its fragment 0 exported.
+        const bool exporting = IsBgpLsExportOn();
+        std::optional<EISISClvRouterCapability> capability;
+        bool changed = false;
+        if (router->IsNsmSrExport() || (exporting && capabilityMayChange)) {
+            capability = SystemRouterCapability(system, &pdu);
+            changed = capabilityMayChange && !SameCapability(before, capability);
+        }
+        if (router->IsNsmSrExport()) {
+            bool updateDue = LearnPrefixLabels(*router, pdu, Pointer(capability));
+            if (changed) updateDue = RelearnSystemLabels(*router, id, Pointer(capability)) || updateDue;
+            if (updateDue) SendSrUpdate();
+        }
+        if (exporting) {
+            ExportLspContents(pdu, kBgpLsUnsolicited, nullptr, true);
+            // A node's attributes go with its fragment 0 (RFC 7752 3.2.1).
+            if (changed && id.GetFragment() != 0) ExportSystemNode(system, pdu);
+        }
+        if ((clientFlags & kLsdbClient) != 0) {
+            if (const auto dut = FindNeighborRouterCapability(nullptr, &pdu)) {
+                SendReceivedLSPInfoToPCEP(pdu, &*dut, nullptr, false, 0);
+            }
         }
         learnHostName();
         break;
@@ -93,7 +145,56 @@ void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
     lsdbLock.Unlock();
 }
 
-bool EIsisLearnedLabels::LearnPrefixLabels(EISISRouter& router, EISISBaseLinkState& pdu)
+bool EISISLinkStateDB::RelearnSystemLabels(EISISRouter& router, const EIsisLspId& except,
+                                           const EISISClvRouterCapability* capability)
+{
+    const EIsisRouterId system = except.GetSystemId();
+    bool updateDue = false;
+    for (auto it = processedLspContents.lower_bound(EIsisLspId(system, 0, 0));
+         it != processedLspContents.end() && it->first.GetSystemId() == system; ++it) {
+        const EISISBaseLinkState* pdu = it->second.pdu.Get();
+        if (pdu == nullptr || it->first == except || pdu->GetRemainingLifetime() == 0) continue;
+        updateDue = LearnPrefixLabels(router, *pdu, capability) || updateDue;
+    }
+    return updateDue;
+}
+
+std::optional<EISISClvRouterCapability> EIsisStoredLsps::SystemRouterCapability(
+    const EIsisRouterId& system, const EISISBaseLinkState* arriving) const
+{
+    std::optional<EISISClvRouterCapability> together;
+    const auto take = [&](const EISISBaseLinkState& pdu) {
+        if (pdu.GetRemainingLifetime() == 0) return;
+        pdu.AnyOf<EISISClvRouterCapability>([&](const EISISClvRouterCapability& clv) {
+            if (together) {
+                together->TakeLater(clv);
+            } else {
+                together.emplace(clv);
+            }
+            return false;
+        });
+    };
+    const EIsisLspId* in =
+        arriving != nullptr && arriving->GetLspId().GetSystemId() == system && arriving->GetPseudonodeId() == 0
+            ? &arriving->GetLspId()
+            : nullptr;
+    for (auto it = processedLspContents.lower_bound(EIsisLspId(system, 0, 0));
+         it != processedLspContents.end() && it->first.GetSystemId() == system && it->first.GetCircuit() == 0;
+         ++it) {
+        if (in != nullptr && !(it->first < *in)) {
+            take(*arriving);
+            const bool replaced = it->first == *in;
+            in = nullptr;
+            if (replaced) continue;
+        }
+        if (const EISISBaseLinkState* pdu = it->second.pdu.Get()) take(*pdu);
+    }
+    if (in != nullptr) take(*arriving);
+    return together;
+}
+
+bool EIsisLearnedLabels::LearnPrefixLabels(EISISRouter& router, const EISISBaseLinkState& pdu,
+                                           const EISISClvRouterCapability* capability)
 {
     bool updateDue = false;
     auto learnIpv6 = [&](const EISISClvIPv6Reachability& clv) {
@@ -105,7 +206,7 @@ bool EIsisLearnedLabels::LearnPrefixLabels(EISISRouter& router, EISISBaseLinkSta
             if (sid == nullptr) continue;
             EmProto_EIPMaskedAddress prefix(route.prefix);
             prefix.SetPrefixLength(route.prefixLength);
-            updateDue |= LearnLabel(router, pdu, prefix, sid->value.sid, sid->value.flags);
+            updateDue |= LearnLabel(router, prefix, sid->value.sid, sid->value.flags, capability);
         }
     };
     for (const EISISClvPtr& clv : pdu.GetClvs()) {
@@ -127,7 +228,7 @@ bool EIsisLearnedLabels::LearnPrefixLabels(EISISRouter& router, EISISBaseLinkSta
             if (sid == nullptr) continue;
             EmProto_EIPMaskedAddress prefix(route.prefix);
             prefix.SetPrefixLength(route.prefixLength);
-            updateDue |= LearnLabel(router, pdu, prefix, sid->value.sid, sid->value.flags);
+            updateDue |= LearnLabel(router, prefix, sid->value.sid, sid->value.flags, capability);
         }
     }
     if (!db.multiTopologyEnabled) {
@@ -145,31 +246,19 @@ bool EIsisLearnedLabels::LearnPrefixLabels(EISISRouter& router, EISISBaseLinkSta
     return updateDue;
 }
 
-bool EIsisLearnedLabels::LearnLabel(EISISRouter& router, EISISBaseLinkState& pdu,
-                                    const EmProto_EIPMaskedAddress& prefix, uint32_t sid, uint8_t flags)
+bool EIsisLearnedLabels::LearnLabel(EISISRouter& router, const EmProto_EIPMaskedAddress& prefix, uint32_t sid,
+                                    uint8_t flags, const EISISClvRouterCapability* capability)
 {
-    const EIsisRouterId system = pdu.GetLspId().GetSystemId();
-    const auto* own = pdu.Find<EISISClvRouterCapability>();
     uint32_t label = sid;
-    if ((flags & EISISPrefixSidValue::kV) == 0) {
-        // An index into the originator's SR ranges: those of this LSP, else
-        // those its fragment 0 brought before; without any the index itself.
-        const EISISClvRouterCapability* capability = own;
-        if (capability == nullptr) {
-            auto cached = routerCapabilityCache.find(system);
-            if (cached != routerCapabilityCache.end()) capability = cached->second.get();
+    // An index into the originator's SR ranges; without any, the index
+    // itself.
+    if ((flags & EISISPrefixSidValue::kV) == 0 && capability != nullptr) {
+        bool found = false;
+        switch (EISISSubClvCodePoints::Current().srCapabilityForm) {
+        case 0: label = capability->GetSRGBLabel(sid, found); break;
+        case 1: label = capability->GetSRCapNewLabel(sid, found); break;
+        default: break;
         }
-        if (capability != nullptr) {
-            bool found = false;
-            switch (EISISSubClvCodePoints::Current().srCapabilityForm) {
-            case 0: label = capability->GetSRGBLabel(sid, found); break;
-            case 1: label = capability->GetSRCapNewLabel(sid, found); break;
-            default: break;
-            }
-        }
-    }
-    if (own != nullptr && routerCapabilityCache.find(system) == routerCapabilityCache.end()) {
-        routerCapabilityCache.emplace(system, std::make_unique<EISISClvRouterCapability>(*own));
     }
     EmProto_eHal::PTree& table = router.GetPrefixTree();
     bool present = false;

@@ -417,6 +417,64 @@ uint32_t EISISClvRouterCapability::Decode(const EmProto_EBlob& blob, uint32_t po
 
 namespace {
 
+template <class List>
+void Append(List& to, const List& from)
+{
+    to.insert(to.end(), from.begin(), from.end());
+}
+
+template <class Sub>
+void FirstPresent(Sub& held, const Sub& later)
+{
+    if (!held.present && later.present) held = later;
+}
+
+template <class List>
+void FirstList(List& held, const List& later)
+{
+    if (held.empty()) held = later;
+}
+
+}  // namespace
+
+void EISISClvRouterCapability::TakeLater(const EISISClvRouterCapability& later)
+{
+    Append(srCaps, later.srCaps);
+    FirstList(srCapNews, later.srCapNews);
+    FirstList(srAlgos, later.srAlgos);
+    FirstList(srlbs, later.srlbs);
+    FirstPresent(srmsPreference, later.srmsPreference);
+    FirstPresent(srv6Cap, later.srv6Cap);
+    if (!nodeMsd.present) {
+        nodeMsd = later.nodeMsd;
+    } else if (later.nodeMsd.present) {
+        for (unsigned k = 0; k < 5; ++k) {
+            if (nodeMsd.hasValue[k] || !later.nodeMsd.hasValue[k]) continue;
+            nodeMsd.hasValue[k] = true;
+            nodeMsd.values[k] = later.nodeMsd.values[k];
+        }
+    }
+    for (const EISISFlexAlgoDefinition& definition : later.flexAlgos) {
+        const bool defined = std::any_of(flexAlgos.begin(), flexAlgos.end(), [&](const EISISFlexAlgoDefinition& d) {
+            return d.flexAlgorithm == definition.flexAlgorithm;
+        });
+        if (!defined) flexAlgos.push_back(definition);
+    }
+    FirstPresent(trillVersion, later.trillVersion);
+    FirstPresent(tree, later.tree);
+    if (later.nickName.present) {
+        Append(nickName.records, later.nickName.records);
+        nickName.present = true;
+    }
+    Append(rootIdentifiers, later.rootIdentifiers);
+    Append(ftags, later.ftags);
+    Append(interestedVlans, later.interestedVlans);
+    Append(rbChannels, later.rbChannels);
+    Append(unknowns, later.unknowns);
+}
+
+namespace {
+
 template <class Pairs>
 uint32_t LabelOf(uint32_t index, bool& found, Pairs&& each)
 {

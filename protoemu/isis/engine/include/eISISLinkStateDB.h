@@ -323,4 +323,9 @@ private:
     // The withdrawal of what the indexed copy of an LSP id contributed;
     // the caller holds lsdbLock.
     void WithdrawIndexedContents(const EIsisLspId& id) EM_REQUIRES(lsdbLock);
+    // The labels of a system's indexed LSPs but `except` learned again over
+    // its router capability as it now is; true when the router's table got
+    // its first prefix.
+    bool RelearnSystemLabels(EISISRouter& router, const EIsisLspId& except,
+                             const EISISClvRouterCapability* capability) EM_REQUIRES(lsdbLock);
 };

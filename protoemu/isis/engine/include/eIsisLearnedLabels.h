@@ -1,20 +1,18 @@
 // EIsisLearnedLabels: the segment-routing labels one level's database
 // learns from the prefix SIDs (RFC 8667 2.1) of the LSPs it stores, for the
-// router's learned-label table, with the SR capability of each originator
-// that an index is resolved against, and the update NSM is told of. It is a
-// part the database is made of; the received copies and the router's table
-// are the database's.
+// router's learned-label table, an index resolved against the SR ranges of
+// its originator's router capability (the database's
+// SystemRouterCapability), and the update NSM is told of. It is a part the
+// database is made of; the received copies and the router's table are the
+// database's.
 //
 // Threads: the dispatcher thread of the database only (called while the
 // database learns from a received copy); no lock of its own.
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <memory>
 
 #include "eISISClvRouterCap.h"
-#include "eIsisLspId.h"
 
 class EISISBaseLinkState;
 class EISISLinkStateDB;
@@ -28,14 +26,14 @@ public:
     EIsisLearnedLabels& operator=(const EIsisLearnedLabels&) = delete;
 
     // The prefix SIDs of CLVs 135, 236 and 237 as labels of the router's
-    // learned-label table; true when the table got its first prefix.
-    bool LearnPrefixLabels(EISISRouter& router, EISISBaseLinkState& pdu);
-    bool LearnLabel(EISISRouter& router, EISISBaseLinkState& pdu, const EmProto_EIPMaskedAddress& prefix, uint32_t sid,
-                    uint8_t flags);
+    // learned-label table, an index over the ranges of `capability` (its
+    // originator's; none: the index itself); true when the table got its
+    // first prefix.
+    bool LearnPrefixLabels(EISISRouter& router, const EISISBaseLinkState& pdu,
+                           const EISISClvRouterCapability* capability);
+    bool LearnLabel(EISISRouter& router, const EmProto_EIPMaskedAddress& prefix, uint32_t sid, uint8_t flags,
+                    const EISISClvRouterCapability* capability);
     void SendSrUpdate();
-    // The router capability of each originator's fragment 0, for the
-    // indexes of its other fragments.
-    std::map<EIsisRouterId, std::unique_ptr<EISISClvRouterCapability>> routerCapabilityCache;
 
 private:
     EISISLinkStateDB& db;

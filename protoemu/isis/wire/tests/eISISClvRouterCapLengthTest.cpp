@@ -532,6 +532,33 @@ TEST_F(ISISClvRouterCapLength, BeyondOneValueTheSubClvsGoWholeIntoSeveralClvs)
     }
 }
 
+// The CLVs a capability went out in, each decoded and taken together in
+// the order they came, are the capability: they encode to the octets of
+// the whole.
+TEST_F(ISISClvRouterCapLength, TheClvsOfASplitCapabilityReadTogetherAsTheWhole)
+{
+    for (const SplitCase& c : SplitCases()) {
+        SCOPED_TRACE(c.name);
+        const EmProto_EBlob bytes = Bytes(c.hex);
+        std::unique_ptr<EISISClvRouterCapability> together;
+        for (uint32_t at = 0; at + 2 <= bytes.GetSize();) {
+            const uint32_t total = 2u + bytes.GetData()[at + 1];
+            ASSERT_LE(at + total, bytes.GetSize());
+            const std::unique_ptr<EISISClvField> decoded = RoundTrip(Hex(EmProto_EBlob(bytes.GetData() + at, total)));
+            const auto& one = dynamic_cast<const EISISClvRouterCapability&>(*decoded);
+            if (together == nullptr) {
+                together = std::make_unique<EISISClvRouterCapability>(one);
+            } else {
+                together->TakeLater(one);
+            }
+            at += total;
+        }
+        ASSERT_NE(nullptr, together);
+        EXPECT_EQ(c.hex, EncodeHex(*together, 4000));
+        EXPECT_EQ(c.read.size() > 1 ? Summary(c.make()) : c.read.front(), Summary(*together));
+    }
+}
+
 // An LSP that carries the CLV is as long as its CLVs, and decodes into one
 // router capability CLV for each sent.
 TEST_F(ISISClvRouterCapLength, AnLspCarriesEachOfTheClvsWhole)

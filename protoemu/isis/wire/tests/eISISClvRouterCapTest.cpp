@@ -279,6 +279,52 @@ TEST_F(ISISClvRouterCap, FourOctetSidLabelsInBothForms)
     EXPECT_EQ(cases[2].hex, EncodeHex(several));
 }
 
+// A system's router capability CLVs taken together (RFC 7981 section 2):
+// of a sub-CLV a router sends once, the first holds (RFC 8667 3.1 to 3.4,
+// RFC 9350 5.1 per algorithm), a node MSD kind keeps its first value, the
+// single-range capabilities and what is kept raw add up.
+TEST_F(ISISClvRouterCap, SeveralClvsOfOneSystemTakenTogether)
+{
+    // Router 10.0.0.1: single range 16000/100, SR algorithm 0, SRLB
+    // 15000/1000, FAD 128 (metric type 1, priority 200), node MSD kind 1 8.
+    auto first = DecodedRouterCapability("F2 28 0A 00 00 01 00 02 09 80 00 00 64 01 03 00 3E 80 13 01 00 "
+                                         "16 09 00 00 03 E8 01 03 00 3A 98 1A 04 80 01 00 C8 17 02 01 08");
+    // Router 10.0.0.2, flags 1: single range 20000/50, SR algorithms 0 1,
+    // SRLB 30000/10, FAD 128 (priority 100) and 129, node MSD kind 1 9 and
+    // kind 2 10, SRMS preference 5, an unknown sub-CLV.
+    auto second = DecodedRouterCapability("F2 37 0A 00 00 02 01 02 09 80 00 00 32 01 03 00 4E 20 13 02 00 01 "
+                                          "16 09 00 00 00 0A 01 03 00 75 30 1A 04 80 01 00 64 1A 04 81 01 00 C8 "
+                                          "17 04 01 09 29 0A 18 01 05 FA 01 AA");
+    // Router 10.0.0.3: single range 40000/10, SRMS preference 7.
+    auto third = DecodedRouterCapability("F2 13 0A 00 00 03 00 02 09 00 00 00 0A 01 03 00 9C 40 18 01 07");
+    EISISClvRouterCapability together = *first;
+    together.TakeLater(*second);
+    together.TakeLater(*third);
+    EXPECT_EQ(0x0A000001u, together.routerId);
+    EXPECT_EQ(0, together.flags);
+    bool found = false;
+    EXPECT_EQ(20010u, together.GetSRGBLabel(110, found));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(40005u, together.GetSRGBLabel(155, found));
+    EXPECT_TRUE(found);
+    ASSERT_EQ(1u, together.srlbs.size());
+    EXPECT_EQ(15000u, together.srlbs[0].sids[0].value);
+    ASSERT_EQ(1u, together.srAlgos.size());
+    EXPECT_EQ(std::vector<uint8_t>{0}, together.srAlgos[0].algorithms);
+    ASSERT_EQ(2u, together.flexAlgos.size());
+    EXPECT_EQ(200, together.flexAlgos[0].priority);
+    EXPECT_EQ(129, together.flexAlgos[1].flexAlgorithm);
+    EXPECT_EQ(8, together.nodeMsd.values[0]);
+    EXPECT_EQ(10, together.nodeMsd.values[1]);
+    EXPECT_TRUE(together.srmsPreference.present);
+    EXPECT_EQ(5, together.srmsPreference.preference);
+    EXPECT_EQ(1u, together.unknowns.size());
+    EXPECT_EQ("F2 4C 0A 00 00 01 00 02 09 80 00 00 64 01 03 00 3E 80 02 09 80 00 00 32 01 03 00 4E 20 "
+              "02 09 00 00 00 0A 01 03 00 9C 40 18 01 05 17 04 01 08 29 0A 13 01 00 "
+              "16 09 00 00 03 E8 01 03 00 3A 98 1A 04 80 01 00 C8 1A 04 81 01 00 C8 FA 01 AA",
+              EncodeHex(together));
+}
+
 TEST_F(ISISClvRouterCap, LinkMsdInNeighborEntries)
 {
     // Link MSD (sub-type 15) of kind 1, then one holding a code no kind
