@@ -937,6 +937,15 @@ struct LsdbLearnedLabels : LsdbReception {
         }
         return ShareClv(std::move(capability));
     }
+    // A router capability CLV as it came.
+    static EISISClvPtr Received(const std::vector<uint8_t>& bytes)
+    {
+        EmProto_EBlob blob;
+        blob.Assign(bytes.data(), static_cast<int>(bytes.size()));
+        std::unique_ptr<EISISClvField> clv = EISISClvField::Create(bytes[0], nullptr);
+        EXPECT_EQ(bytes.size(), clv->Decode(blob, 0, nullptr));
+        return ShareClv(std::move(clv));
+    }
     // The ranges in one multi-range SR capability; none: SR algorithms only.
     static EISISClvPtr MultiRangeCapability(const Ranges& ranges)
     {
@@ -1055,6 +1064,11 @@ TEST_F(LsdbLearnedLabels, ACapabilitySplitOverClvsAndFragmentsGivesTheLabelsOfTh
     const Ranges b = {{20000, 50}};
     const Case cases[] = {
         {"one CLV", 0, {Capability()}, {}, false},
+        // RFC 8667 2.3: the first SID/Label of 4 octets.
+        {"one CLV as it came, a 4-octet SID/Label", 0,
+         {Received({0xF2, 0x1C, 0x0A, 0x00, 0x00, 0x01, 0x00, 0x02, 0x0A, 0x80, 0x00, 0x00, 0x64, 0x01, 0x04,
+                    0x00, 0x00, 0x3E, 0x80, 0x02, 0x09, 0x80, 0x00, 0x00, 0x32, 0x01, 0x03, 0x00, 0x4E, 0x20})},
+         {}, false},
         {"two CLVs", 0, {Capability(a), Capability(b)}, {}, false},
         {"over two fragments", 0, {Capability(a)}, {Capability(b)}, false},
         {"three CLVs over two fragments, fragment 1 first", 0, {Capability(a), MultiRangeCapability({})},
