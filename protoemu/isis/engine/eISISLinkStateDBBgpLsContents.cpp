@@ -97,25 +97,24 @@ void AddSegmentRoutingAttributes(const EIsisBgpLsView& view, const EISISClvRoute
 {
     if (view.settings.srEnabled) {
         const uint32_t form = EISISSubClvCodePoints::Current().srCapabilityForm;
-        // The SID/Label as it came: a 3-octet label or a 4-octet SID
+        // Each SID/Label as it came: a 3-octet label or a 4-octet SID
         // (RFC 9085 2.1.1).
+        const auto range = [](const EISISUInt24& size, const EISISSubClvSid& sid) {
+            return isisbgpls::SrRange{size.Get(), sid.value, sid.GetLength()};
+        };
         if (form == 0) {
-            for (const EISISSubClvSRCap& cap : capability.srCaps) {
-                const uint32_t label = cap.sid.value;
-                c.Attribute(1034, {cap.flags, cap.range.Get(), cap.sid.GetLength(), &label});
-            }
+            for (const EISISSubClvSRCap& cap : capability.srCaps) c.SrRanges(1034, cap.flags, {range(cap.range, cap.sid)});
         } else if (form == 1 && !capability.srCapNews.empty() && !capability.srCapNews.front().sids.empty() &&
                    !capability.srCapNews.front().ranges.empty()) {
             const EISISSubClvSRCapNew& cap = capability.srCapNews.front();
-            const uint32_t label = cap.sids.front().value;
-            c.Attribute(1034, {cap.flags, cap.ranges.front().Get(), cap.sids.front().GetLength(), &label});
+            c.SrRanges(1034, cap.flags, {range(cap.ranges.front(), cap.sids.front())});
         }
         for (const EISISSubClvSRLB& srlb : capability.srlbs) {
-            std::vector<std::pair<uint32_t, uint32_t>> ranges;
+            std::vector<isisbgpls::SrRange> ranges;
             for (std::size_t i = 0; i < std::min(srlb.sids.size(), srlb.ranges.size()); ++i) {
-                ranges.emplace_back(srlb.ranges[i].Get(), srlb.sids[i].value);
+                ranges.push_back(range(srlb.ranges[i], srlb.sids[i]));
             }
-            c.Ranges(1036, srlb.flags, ranges);
+            c.SrRanges(1036, srlb.flags, ranges);
         }
     } else {
         if (capability.srv6Cap.present) c.Attribute(1038, {capability.srv6Cap.flags});

@@ -292,33 +292,48 @@ TEST_F(BgpLsContents, TheNodesSrAttributesAreThoseOfAllItsCapabilityClvs)
     }
 }
 
-// A SID/Label of 4 octets in an SRGB (RFC 8667 2.3, 3.1) goes out as it
-// came in the SR Capabilities TLV (RFC 9085 2.1.2), in both forms of the
-// SR capability.
+// A SID/Label of 4 octets (RFC 8667 2.3) goes out as it came: in an SRGB,
+// in the SR Capabilities TLV (RFC 9085 2.1.2) of both forms of the SR
+// capability; in an SR local block (RFC 8667 3.3), in the SR Local Block
+// TLV (RFC 9085 2.1.4), each range's SID/Label at its own length.
 TEST_F(BgpLsContents, AFourOctetSidLabelGoesOutAsItCame)
 {
     db->srEnabled = true;
     const EISISSubClvCodePoints saved = EISISSubClvCodePoints::Current();
+    const Bytes srgb = Tlv(1034, Cat({{0x80, 0, 0, 0x1F, 0x40}, Tlv(1161, {0x00, 0x00, 0x3e, 0x80})}));
     const struct {
+        const char* name;
         uint32_t form;
         Bytes clv;
+        Bytes attributes;
     } cases[] = {
-        {0, {0xF2, 0x11, 0x0A, 0, 0, 1, 0, 0x02, 0x0A, 0x80, 0x00, 0x1F, 0x40, 0x01, 0x04, 0x00, 0x00, 0x3E, 0x80}},
-        {1, {0xF2, 0x19, 0x0A, 0, 0, 1, 0, 0x02, 0x12, 0x80, 0x00, 0x1F, 0x40, 0x01, 0x04, 0x00, 0x00, 0x3E, 0x80,
-             0x00, 0x03, 0xE8, 0x01, 0x03, 0x00, 0x9C, 0x40}},
+        {"SRGB, one range", 0,
+         {0xF2, 0x11, 0x0A, 0, 0, 1, 0, 0x02, 0x0A, 0x80, 0x00, 0x1F, 0x40, 0x01, 0x04, 0x00, 0x00, 0x3E, 0x80}, srgb},
+        {"SRGB, several ranges", 1,
+         {0xF2, 0x19, 0x0A, 0, 0, 1, 0, 0x02, 0x12, 0x80, 0x00, 0x1F, 0x40, 0x01, 0x04, 0x00, 0x00, 0x3E, 0x80,
+          0x00, 0x03, 0xE8, 0x01, 0x03, 0x00, 0x9C, 0x40},
+         srgb},
+        {"SR local block, 4 and 3 octets", 0,
+         {0xF2, 0x19, 0x0A, 0, 0, 1, 0, 0x16, 0x12, 0x00, 0x00, 0x03, 0xE8, 0x01, 0x04, 0x00, 0x00, 0x3A, 0x98,
+          0x00, 0x00, 0x64, 0x01, 0x03, 0x00, 0x3E, 0x80},
+         Tlv(1036, Cat({{0, 0, 0, 0x03, 0xE8}, Tlv(1161, {0x00, 0x00, 0x3A, 0x98}), {0, 0, 0x64},
+                        Tlv(1161, {0x00, 0x3E, 0x80})}))},
+        {"SR local block, 3 octets", 0,
+         {0xF2, 0x10, 0x0A, 0, 0, 1, 0, 0x16, 0x09, 0x00, 0x00, 0x03, 0xE8, 0x01, 0x03, 0x00, 0x3A, 0x98},
+         Tlv(1036, Cat({{0, 0, 0, 0x03, 0xE8}, Tlv(1161, {0x00, 0x3A, 0x98})}))},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.form);
+        SCOPED_TRACE(c.name);
         EISISSubClvCodePoints codes = saved;
         codes.srCapabilityForm = c.form;
+        codes.srlbType = 22;
         EISISSubClvCodePoints::Publish(codes);
         EIsisLSP lsp = Lsp(0x0A0B0C0D, 0, 0);
         lsp.GetPdu()->AddClv(Received(c.clv));
         OnReceipt(lsp);
         const std::vector<LsMessage> m = Sent();
         EXPECT_EQ(Types(m), std::vector<int>({1}));
-        EXPECT_EQ(m.empty() ? Bytes() : m[0].attributes,
-                  Tlv(1034, Cat({{0x80, 0, 0, 0x1F, 0x40}, Tlv(1161, {0x00, 0x00, 0x3e, 0x80})})));
+        EXPECT_EQ(m.empty() ? Bytes() : m[0].attributes, c.attributes);
     }
     EISISSubClvCodePoints::Publish(saved);
 }
