@@ -37,9 +37,23 @@ void EISISLinkStateDB::WithdrawIndexedContents(const EIsisLspId& id)
 void EISISLinkStateDB::ForgetLspContents(const EIsisLSP& entry)
 {
     if (entry.GetPdu() == nullptr) return;
+    const EIsisLspId id = entry.GetLspId();
     lsdbLock.Lock();
-    WithdrawIndexedContents(entry.GetLspId());
-    if (emulationMode == 3) ForgetTRILLLsp(*this, entry.GetLspId());
+    const bool carried = IndexedCopyCarriesCapability(id);
+    WithdrawIndexedContents(id);
+    UnlearnLspLabels(id, carried);
+    if (emulationMode == 3) ForgetTRILLLsp(*this, id);
+    lsdbLock.Unlock();
+}
+
+void EISISLinkStateDB::AgeOutLspContents(const EIsisLSP& entry)
+{
+    if (entry.GetPdu() == nullptr) return;
+    const EIsisLspId id = entry.GetLspId();
+    lsdbLock.Lock();
+    // The copy stays indexed until its removal, but its lifetime ran out:
+    // no reader takes it any more (ISO 10589 7.3.16.4).
+    UnlearnLspLabels(id, IndexedCopyCarriesCapability(id));
     lsdbLock.Unlock();
 }
 
@@ -59,6 +73,25 @@ const EISISClvRouterCapability* Pointer(const std::optional<EISISClvRouterCapabi
 
 }  // namespace
 
+bool EISISLinkStateDB::IndexedCopyCarriesCapability(const EIsisLspId& id) const
+{
+    auto it = processedLspContents.find(id);
+    const EISISBaseLinkState* pdu = it != processedLspContents.end() ? it->second.pdu.Get() : nullptr;
+    return pdu != nullptr && pdu->Find<EISISClvRouterCapability>() != nullptr;
+}
+
+void EISISLinkStateDB::UnlearnLspLabels(const EIsisLspId& id, bool carriedCapability)
+{
+    if (emulationMode != 0) return;
+    EISISRouter* router = FindRouter(kRouterContaining);
+    if (router == nullptr) return;
+    ForgetPrefixLabels(*router, id);
+    // The table gains no prefix here, so NSM is told nothing.
+    if (carriedCapability && id.GetCircuit() == 0 && router->IsNsmSrExport()) {
+        RelearnSystemLabels(*router, id, Pointer(SystemRouterCapability(id.GetSystemId())));
+    }
+}
+
 void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
 {
     EISISBaseLinkState& pdu = *received.GetPdu();
@@ -69,19 +102,19 @@ void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
     // the one it replaces carries one: what the labels of its other LSPs
     // were learned over.
     std::optional<EISISClvRouterCapability> before;
+    const bool olderCarried = IndexedCopyCarriesCapability(id);
     bool capabilityMayChange = false;
     if (emulationMode == 0 && id.GetCircuit() == 0) {
-        auto older = processedLspContents.find(id);
-        const EISISBaseLinkState* olderPdu = older != processedLspContents.end() ? older->second.pdu.Get() : nullptr;
-        capabilityMayChange = pdu.Find<EISISClvRouterCapability>() != nullptr ||
-                              (olderPdu != nullptr && olderPdu->Find<EISISClvRouterCapability>() != nullptr);
+        capabilityMayChange = pdu.Find<EISISClvRouterCapability>() != nullptr || olderCarried;
         if (capabilityMayChange) before = SystemRouterCapability(system);
     }
     // What the older copy contributed goes first, so that a copy learned
     // again does not count twice.
     WithdrawIndexedContents(id);
-    // A purge (or a copy already aged out) teaches nothing.
+    // A purge (or a copy already aged out) teaches nothing, and takes
+    // along what the older copy taught.
     if (pdu.GetRemainingLifetime() == 0) {
+        UnlearnLspLabels(id, olderCarried);
         if (emulationMode == 3) ForgetTRILLLsp(*this, id);
         lsdbLock.Unlock();
         return;
@@ -114,6 +147,8 @@ void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
             bool updateDue = LearnPrefixLabels(*router, pdu, Pointer(capability));
             if (changed) updateDue = RelearnSystemLabels(*router, id, Pointer(capability)) || updateDue;
             if (updateDue) SendSrUpdate();
+        } else {
+            ForgetPrefixLabels(*router, id);
         }
         if (exporting) {
             ExportLspContents(pdu, kBgpLsUnsolicited, nullptr, true);
@@ -193,20 +228,43 @@ std::optional<EISISClvRouterCapability> EIsisStoredLsps::SystemRouterCapability(
     return together;
 }
 
+namespace {
+
+// An index into the originator's SR ranges; without any, the index itself.
+uint32_t LabelOf(uint32_t sid, uint8_t flags, const EISISClvRouterCapability* capability)
+{
+    if ((flags & EISISPrefixSidValue::kV) != 0 || capability == nullptr) return sid;
+    bool found = false;
+    switch (EISISSubClvCodePoints::Current().srCapabilityForm) {
+    case 0: return capability->GetSRGBLabel(sid, found);
+    case 1: return capability->GetSRCapNewLabel(sid, found);
+    default: return sid;
+    }
+}
+
+}  // namespace
+
+EISISLearnedLabelTable::Source EIsisLearnedLabels::SourceOf(const EIsisLspId& id) const
+{
+    return {db.level, id};
+}
+
 bool EIsisLearnedLabels::LearnPrefixLabels(EISISRouter& router, const EISISBaseLinkState& pdu,
                                            const EISISClvRouterCapability* capability)
 {
-    bool updateDue = false;
+    EISISLearnedLabelTable::Labels labels;
+    auto learn = [&](const EmProto_EIPAddress& address, unsigned prefixLength, uint32_t sid, uint8_t flags) {
+        EmProto_EIPMaskedAddress prefix(address);
+        prefix.SetPrefixLength(prefixLength);
+        labels.emplace_back(prefix, static_cast<int32_t>(LabelOf(sid, flags, capability)));
+    };
     auto learnIpv6 = [&](const EISISClvIPv6Reachability& clv) {
         for (unsigned i = 0; i < clv.GetCount(); ++i) {
             EISISClvIPv6Reachability::RouteData route;
             clv.GetRoute(i, route);
             // Only a prefix SID in the entry's first sub-CLV is seen.
             const auto* sid = dynamic_cast<const EISISSubClvPrefixIPv6Sid*>(route.GetSubClv(0));
-            if (sid == nullptr) continue;
-            EmProto_EIPMaskedAddress prefix(route.prefix);
-            prefix.SetPrefixLength(route.prefixLength);
-            updateDue |= LearnLabel(router, prefix, sid->value.sid, sid->value.flags, capability);
+            if (sid != nullptr) learn(route.prefix, route.prefixLength, sid->value.sid, sid->value.flags);
         }
     };
     for (const EISISClvPtr& clv : pdu.GetClvs()) {
@@ -225,10 +283,7 @@ bool EIsisLearnedLabels::LearnPrefixLabels(EISISRouter& router, const EISISBaseL
                     break;
                 }
             }
-            if (sid == nullptr) continue;
-            EmProto_EIPMaskedAddress prefix(route.prefix);
-            prefix.SetPrefixLength(route.prefixLength);
-            updateDue |= LearnLabel(router, prefix, sid->value.sid, sid->value.flags, capability);
+            if (sid != nullptr) learn(route.prefix, route.prefixLength, sid->value.sid, sid->value.flags);
         }
     }
     if (!db.multiTopologyEnabled) {
@@ -243,31 +298,12 @@ bool EIsisLearnedLabels::LearnPrefixLabels(EISISRouter& router, const EISISBaseL
             if (const auto* reach = dynamic_cast<const EISISClvIPv6Reachability*>(clv.Get())) learnIpv6(*reach);
         }
     }
-    return updateDue;
+    return router.GetLearnedLabels().Learn(SourceOf(pdu.GetLspId()), labels);
 }
 
-bool EIsisLearnedLabels::LearnLabel(EISISRouter& router, const EmProto_EIPMaskedAddress& prefix, uint32_t sid,
-                                    uint8_t flags, const EISISClvRouterCapability* capability)
+void EIsisLearnedLabels::ForgetPrefixLabels(EISISRouter& router, const EIsisLspId& id)
 {
-    uint32_t label = sid;
-    // An index into the originator's SR ranges; without any, the index
-    // itself.
-    if ((flags & EISISPrefixSidValue::kV) == 0 && capability != nullptr) {
-        bool found = false;
-        switch (EISISSubClvCodePoints::Current().srCapabilityForm) {
-        case 0: label = capability->GetSRGBLabel(sid, found); break;
-        case 1: label = capability->GetSRCapNewLabel(sid, found); break;
-        default: break;
-        }
-    }
-    EmProto_eHal::PTree& table = router.GetPrefixTree();
-    bool present = false;
-    EmProto_eHal::PTreeNode* node = table.Insert(prefix, static_cast<int32_t>(label), present);
-    if (node == nullptr) return false;
-    // The label of the latest copy holds: a prefix SID changed by its
-    // originator must not leave the old label in the table.
-    if (present) node->SetData(static_cast<int32_t>(label));
-    return table.GetCount() == 1;
+    router.GetLearnedLabels().Forget(SourceOf(id));
 }
 
 void EIsisLearnedLabels::SendSrUpdate()

@@ -1149,6 +1149,65 @@ TEST_F(LsdbLearnedLabels, TheRangesFollowTheCopyTheyCameIn)
     EXPECT_EQ(4, Label("10.0.0.3"));
 }
 
+// A prefix SID is advertised with its prefix (RFC 8667 2.1): the label it
+// gives lives as long as an LSP held gives it. A new instance that no
+// longer lists the prefix, a purge and an age-out (ISO 10589 7.3.16.4) each
+// take it away; a prefix that another LSP still gives has that LSP's label;
+// and the indexes of a system's other fragments follow its SRGB away.
+TEST_F(LsdbLearnedLabels, ALabelLivesAsLongAsAnLspGivesIt)
+{
+    MakeWithLabels();
+    db->Deliver(EISISLinkStateDB::kEventStart);
+    auto receive = [&](uint32_t system, uint8_t fragment, uint32_t sequence, uint16_t lifetime, const Ranges& ranges,
+                       const std::vector<std::pair<const char*, uint32_t>>& prefixes, uint8_t flags = 0) {
+        EIsisLSP lsp = Lsp(system, 0, fragment, sequence, lifetime);
+        if (!ranges.empty()) lsp.GetPdu()->AddClv(Capability(ranges));
+        if (!prefixes.empty()) lsp.GetPdu()->AddClv(Prefixes(prefixes, flags));
+        Receive(lsp);
+    };
+    const Ranges srgb = {{16000, 100}};
+    receive(kPeer, 0, 5, 600, srgb, {{"10.0.0.1", 1}, {"10.0.0.2", 2}});
+    receive(kPeer, 1, 5, 600, {}, {{"10.0.0.3", 3}});
+    receive(kPeer, 2, 5, 900, {}, {{"10.0.0.5", 5}});
+    receive(kPeer + 1, 0, 5, 300, {}, {{"10.0.0.4", 3004}}, EISISPrefixSidValue::kV);
+    EXPECT_EQ(16001, Label("10.0.0.1"));
+    EXPECT_EQ(16002, Label("10.0.0.2"));
+    EXPECT_EQ(16003, Label("10.0.0.3"));
+    EXPECT_EQ(3004, Label("10.0.0.4"));
+
+    receive(kPeer, 0, 6, 600, srgb, {{"10.0.0.1", 1}});
+    EXPECT_EQ(-1, Label("10.0.0.2")) << "a new instance without the prefix";
+    EXPECT_EQ(16001, Label("10.0.0.1"));
+    EXPECT_EQ(16003, Label("10.0.0.3"));
+
+    // Another system gives 10.0.0.1 a label too: the latest holds, and
+    // once that system's LSP is purged the first system's is back.
+    receive(kPeer + 2, 0, 5, 600, {}, {{"10.0.0.1", 3001}}, EISISPrefixSidValue::kV);
+    EXPECT_EQ(3001, Label("10.0.0.1"));
+    receive(kPeer + 2, 0, 6, 0, {}, {});
+    EXPECT_EQ(16001, Label("10.0.0.1"));
+
+    receive(kPeer, 1, 6, 0, {}, {});
+    EXPECT_EQ(-1, Label("10.0.0.3")) << "purged";
+
+    clock->Advance(300000);
+    db->Fire(EISISLinkStateDB::kTimerLspTick);
+    EXPECT_EQ(-1, Label("10.0.0.4")) << "aged out";
+    EXPECT_EQ(16001, Label("10.0.0.1"));
+    clock->Advance(300000);
+    db->Fire(EISISLinkStateDB::kTimerLspTick);
+    ASSERT_NE(nullptr, Stored(EIsisLspId(EIsisRouterId(kPeer, 0), 0, 0)));
+    EXPECT_EQ(0, Stored(EIsisLspId(EIsisRouterId(kPeer, 0), 0, 0))->GetPdu()->GetRemainingLifetime());
+    EXPECT_EQ(-1, Label("10.0.0.1")) << "fragment 0 aged out";
+    EXPECT_EQ(5, Label("10.0.0.5")) << "fragment 2's index, without the SRGB that went with fragment 0";
+    // Removed after the zero-age lifetime, nothing comes back.
+    clock->Advance(300000);
+    db->Fire(EISISLinkStateDB::kTimerLspTick);
+    EXPECT_EQ(nullptr, Stored(EIsisLspId(EIsisRouterId(kPeer, 0), 0, 0)));
+    EXPECT_EQ(-1, Label("10.0.0.1"));
+    EXPECT_EQ(-1, Label("10.0.0.5")) << "fragment 2 aged out as well";
+}
+
 TEST_F(LsdbLearnedLabels, AnIpv6PrefixSidCountsOnlyAsTheFirstSubClv)
 {
     auto route = [](const char* address, bool sidFirst) {
