@@ -7,6 +7,8 @@
 // it or the LSP leaves the database.
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "eISISClvSid.h"
 #include "eISISHandlerServices.h"
@@ -71,6 +73,32 @@ const EISISClvRouterCapability* Pointer(const std::optional<EISISClvRouterCapabi
     return capability ? &*capability : nullptr;
 }
 
+// Whether an index of the device under test no longer gives the label it
+// gave: the records PCEP holds then carry labels of an SRGB that is gone,
+// and every learned LSP is reported again, as when the device under test
+// itself changes. Unknown before or after, nothing moved that a report
+// could mend.
+bool DutLabelsMoved(const std::optional<EISISClvRouterCapability>& before,
+                    const std::optional<EISISClvRouterCapability>& after)
+{
+    if (!before || !after) return false;
+    // What each index gives: a range that carries on where the one before
+    // it ends gives the labels one range would.
+    const auto labels = [](const EISISClvRouterCapability& capability) {
+        std::vector<std::pair<uint32_t, uint32_t>> merged;
+        for (const auto& [first, size] : capability.GetLabelRanges(EISISSubClvCodePoints::Current().srCapabilityForm)) {
+            if (size == 0) continue;
+            if (!merged.empty() && merged.back().first + merged.back().second == first) {
+                merged.back().second += size;
+            } else {
+                merged.emplace_back(first, size);
+            }
+        }
+        return merged;
+    };
+    return labels(*before) != labels(*after);
+}
+
 }  // namespace
 
 bool EISISLinkStateDB::IndexedCopyCarriesCapability(const EIsisLspId& id) const
@@ -100,13 +128,16 @@ void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
     lsdbLock.Lock();
     // The system's router capability before this copy, when this copy or
     // the one it replaces carries one: what the labels of its other LSPs
-    // were learned over.
+    // were learned over; and, with a PCEP client, the device under test's,
+    // what the labels of the records it was sent were taken over.
     std::optional<EISISClvRouterCapability> before;
+    std::optional<EISISClvRouterCapability> dutBefore;
     const bool olderCarried = IndexedCopyCarriesCapability(id);
     bool capabilityMayChange = false;
     if (emulationMode == 0 && id.GetCircuit() == 0) {
         capabilityMayChange = pdu.Find<EISISClvRouterCapability>() != nullptr || olderCarried;
         if (capabilityMayChange) before = SystemRouterCapability(system);
+        if (capabilityMayChange && (clientFlags & kLsdbClient) != 0) dutBefore = FindNeighborRouterCapability(nullptr);
     }
     // What the older copy contributed goes first, so that a copy learned
     // again does not count twice.
@@ -115,10 +146,15 @@ void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
     // along what the older copy taught.
     if (pdu.GetRemainingLifetime() == 0) {
         UnlearnLspLabels(id, olderCarried);
+        if (dutBefore && FindRouter(kRouterContaining) != nullptr &&
+            DutLabelsMoved(dutBefore, FindNeighborRouterCapability(nullptr))) {
+            SendLearnedToPcep(0);
+        }
         if (emulationMode == 3) ForgetTRILLLsp(*this, id);
         lsdbLock.Unlock();
         return;
     }
+    bool reportAll = false;
     auto learnHostName = [&]() EM_REQUIRES(lsdbLock) {
         const auto* name = pdu.Find<EISISClvDynamicHostName>();
         if (name == nullptr) return;
@@ -157,7 +193,10 @@ void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
         }
         if ((clientFlags & kLsdbClient) != 0) {
             if (const auto dut = FindNeighborRouterCapability(nullptr, &pdu)) {
-                SendReceivedLSPInfoToPCEP(pdu, &*dut, nullptr, false, 0);
+                // Every LSP again once this copy is indexed, this one among
+                // them; else this one alone.
+                reportAll = DutLabelsMoved(dutBefore, dut);
+                if (!reportAll) SendReceivedLSPInfoToPCEP(pdu, &*dut, nullptr, false, 0);
             }
         }
         learnHostName();
@@ -177,6 +216,7 @@ void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
     indexed.checksum = pdu.GetChecksum();
     indexed.pdu = received.pdu;
     indexed.receivedTime = static_cast<uint32_t>(EGetTickCount());
+    if (reportAll) SendLearnedToPcep(0);
     lsdbLock.Unlock();
 }
 

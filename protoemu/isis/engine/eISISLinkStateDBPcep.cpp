@@ -210,23 +210,27 @@ void EIsisStoredLsps::SendWithdrawnLSPInfoToPCEP(const EISISBaseLinkState& pdu)
     }
 }
 
-void EIsisBgpLsReports::GetLIandSendToPCEP(EISISRouter*, uint32_t threadIndex)
+void EIsisStoredLsps::SendLearnedToPcep(uint32_t threadIndex)
 {
     const EIsisBgpLsView view = BgpLsViewOf(db);
-    EIsisStoredLsps& store = view.store;
-    store.lsdbLock.Lock();
-    const std::optional<EISISClvRouterCapability> capability = store.FindNeighborRouterCapability(nullptr);
-    if (capability && !view.circuits.stateMachines.empty()) {
-        PcepReport report;
-        report.threadIndex = threadIndex;
-        StartPcepReport(report);
-        for (const auto& [id, content] : store.processedLspContents) {
-            if (const EISISBaseLinkState* pdu = content.pdu.Get()) {
-                SendReceivedLSPInfoToPCEP(*pdu, &*capability, &report, false, threadIndex);
-            }
+    const std::optional<EISISClvRouterCapability> capability = FindNeighborRouterCapability(nullptr);
+    if (!capability || view.circuits.stateMachines.empty()) return;
+    EIsisBgpLsReports::PcepReport report;
+    report.threadIndex = threadIndex;
+    view.bgpLs.StartPcepReport(report);
+    for (const auto& [id, content] : processedLspContents) {
+        if (const EISISBaseLinkState* pdu = content.pdu.Get()) {
+            view.bgpLs.SendReceivedLSPInfoToPCEP(*pdu, &*capability, &report, false, threadIndex);
         }
-        SendPcepReport(report, "GetLIandSendToPCEP", __LINE__);
     }
+    view.bgpLs.SendPcepReport(report, "GetLIandSendToPCEP", __LINE__);
+}
+
+void EIsisBgpLsReports::GetLIandSendToPCEP(EISISRouter*, uint32_t threadIndex)
+{
+    EIsisStoredLsps& store = BgpLsViewOf(db).store;
+    store.lsdbLock.Lock();
+    store.SendLearnedToPcep(threadIndex);
     store.lsdbLock.Unlock();
 }
 

@@ -475,12 +475,26 @@ void EISISClvRouterCapability::TakeLater(const EISISClvRouterCapability& later)
 
 namespace {
 
-template <class Pairs>
-uint32_t LabelOf(uint32_t index, bool& found, Pairs&& each)
+// The ranges, in order, that a SID index is resolved over under an SR
+// capability form: 0 the single-range capabilities, 1 the descriptors of
+// the multi-range ones; none under another.
+template <class Visit>
+void EachLabelRange(const EISISClvRouterCapability& capability, uint32_t form, Visit&& visit)
+{
+    if (form == 0) {
+        for (const auto& s : capability.srCaps) visit(s.sid, s.range);
+    } else if (form == 1) {
+        for (const auto& s : capability.srCapNews) {
+            for (std::size_t i = 0; i < std::min(s.sids.size(), s.ranges.size()); ++i) visit(s.sids[i], s.ranges[i]);
+        }
+    }
+}
+
+uint32_t LabelOf(const EISISClvRouterCapability& capability, uint32_t form, uint32_t index, bool& found)
 {
     found = false;
     uint32_t label = 0;
-    each([&](const EISISSubClvSid& sid, const EISISUInt24& range) {
+    EachLabelRange(capability, form, [&](const EISISSubClvSid& sid, const EISISUInt24& range) {
         if (found) return;
         if (index < range.Get()) {
             found = true;
@@ -496,16 +510,19 @@ uint32_t LabelOf(uint32_t index, bool& found, Pairs&& each)
 
 uint32_t EISISClvRouterCapability::GetSRGBLabel(uint32_t index, bool& found) const
 {
-    return LabelOf(index, found, [&](auto&& visit) {
-        for (const auto& s : srCaps) visit(s.sid, s.range);
-    });
+    return LabelOf(*this, 0, index, found);
 }
 
 uint32_t EISISClvRouterCapability::GetSRCapNewLabel(uint32_t index, bool& found) const
 {
-    return LabelOf(index, found, [&](auto&& visit) {
-        for (const auto& s : srCapNews) {
-            for (std::size_t i = 0; i < std::min(s.sids.size(), s.ranges.size()); ++i) visit(s.sids[i], s.ranges[i]);
-        }
+    return LabelOf(*this, 1, index, found);
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> EISISClvRouterCapability::GetLabelRanges(uint32_t form) const
+{
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;
+    EachLabelRange(*this, form, [&](const EISISSubClvSid& sid, const EISISUInt24& range) {
+        ranges.emplace_back(sid.value, range.Get());
     });
+    return ranges;
 }

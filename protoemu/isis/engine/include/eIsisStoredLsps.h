@@ -152,6 +152,10 @@ public:
     void ExportLspContents(const EISISBaseLinkState& pdu, int mode, const EEventDataSendResponseToNSM* request,
                            bool onReceipt) EM_REQUIRES(lsdbLock);
     void SendWithdrawnLSPInfoToPCEP(const EISISBaseLinkState& pdu) EM_REQUIRES(lsdbLock);
+    // Every processed received LSP reported to PCEP in one report, the
+    // labels over the device under test's router capability as it now is;
+    // nothing without it.
+    void SendLearnedToPcep(uint32_t threadIndex) EM_REQUIRES(lsdbLock);
     // The router capability of a learned system (SystemRouterCapability,
     // with `arriving` taken in): in mode 0 with circuits the first
     // adjacency's system's (none without one), else the given system's

@@ -432,4 +432,46 @@ TEST_F(PcepReport, ArrivingAndReplacedLspsAreReported)
     isisengine_test::ReleaseCircuits(nullptr, records);
 }
 
+// A record's label comes from the device under test's SRGB: when an index
+// no longer gives the label it gave, every learned LSP is reported again,
+// as it is when the device under test changes, so that no record the PCE
+// holds keeps a label of the old SRGB. A new instance whose SRGB gives the
+// same labels is reported alone, as before.
+TEST_F(PcepReport, WhenTheDutsSrgbMovesEveryLearnedLspIsReportedAgain)
+{
+    db->storeHeadersOnly = false;
+    auto receive = [&](uint32_t system, uint32_t sequence, const std::vector<Ranges>& capabilities,
+                       uint16_t lifetime = 1000) {
+        EIsisLSP lsp = isisengine_test::Lsp(system, 0, 0, sequence, lifetime);
+        for (const Ranges& r : capabilities) lsp.GetPdu()->AddClv(ShareClv(Capability(r)));
+        if (lifetime != 0) lsp.GetPdu()->AddClv(ShareClv(Prefixes({{system == 0 ? "10.0.0.9" : "10.0.0.1", 5}}, 0x40)));
+        lsp.encoded = true;
+        db->ReceiveLSP(*engine, lsp, false);
+    };
+    // Each message as its flags byte and its records.
+    auto sent = [&]() {
+        std::vector<std::pair<uint8_t, Bytes>> out;
+        for (const Bytes& m : nsm->messages) out.emplace_back(m[8], Bytes(m.begin() + 19, m.end()));
+        nsm->messages.clear();
+        return out;
+    };
+    using Sent = std::vector<std::pair<uint8_t, Bytes>>;
+    receive(0, 3, {{{16000, 100}}});
+    receive(0x0A0B0C0D, 3, {});
+    EXPECT_EQ(sent(), (Sent{{0x02, PrefixRecord(5, 16005, "10.0.0.9")}, {0x02, PrefixRecord(5, 16005, "10.0.0.1")}}));
+
+    receive(0, 4, {{{30000, 100}}});
+    EXPECT_EQ(sent(), (Sent{{0x00, PrefixRecord(5, 16005, "10.0.0.9")},
+                            {0x02, Cat({PrefixRecord(5, 30005, "10.0.0.9"), PrefixRecord(5, 30005, "10.0.0.1")})}}))
+        << "the replaced copy withdrawn, then every LSP over the new SRGB";
+
+    // The same labels over two CLVs: the new copy alone.
+    receive(0, 5, {{{30000, 50}}, {{30050, 50}}});
+    EXPECT_EQ(sent(), (Sent{{0x00, PrefixRecord(5, 30005, "10.0.0.9")}, {0x02, PrefixRecord(5, 30005, "10.0.0.9")}}));
+
+    // A copy whose SRGB is gone: nothing to report the others over.
+    receive(0, 6, {});
+    EXPECT_EQ(sent(), (Sent{{0x00, PrefixRecord(5, 30005, "10.0.0.9")}}));
+}
+
 }  // namespace isis_pcep_test

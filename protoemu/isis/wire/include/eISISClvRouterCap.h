@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "eISISClv.h"
@@ -202,6 +203,10 @@ public:
     // order; 0 with found false when no range holds the index.
     uint32_t GetSRGBLabel(uint32_t index, bool& found) const;
     uint32_t GetSRCapNewLabel(uint32_t index, bool& found) const;
+    // The {first label, size} of the ranges those walk, in order, under an
+    // SR capability form: 0 GetSRGBLabel's, 1 GetSRCapNewLabel's, none
+    // under another form.
+    std::vector<std::pair<uint32_t, uint32_t>> GetLabelRanges(uint32_t form) const;
 
     // The codes this CLV decodes and encodes with.
     EISISSubClvCodePoints codePoints = EISISSubClvCodePoints::Current();
