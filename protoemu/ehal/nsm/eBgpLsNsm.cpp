@@ -376,22 +376,27 @@ bool SrCapabilities(ArgReader& a, Value& v)
 }
 
 // SR ranges: n times a 3-byte range size, sub-TLV 1161 (SID/Label) of
-// length L and the last L bytes of that SID.
+// length L and the last L bytes of that SID. L is one number for every
+// range, or a pointer to one 32-bit length per range: each SID/Label keeps
+// its own length, 3 for a label and 4 for an index (RFC 9085 2.1.1).
 bool Ranges(ArgReader& a, Value& v)
 {
     uint64_t flags = 0, sidLength = 0, n = 0;
     const uint8_t* sizes = nullptr;
+    const uint8_t* lengths = nullptr;
     const uint8_t* sids = nullptr;
-    if (!a.Number(flags) || !a.Pointer(sizes) || !a.Number(sidLength) || !a.Pointer(sids) || !a.Number(n) ||
-        sidLength > 4) {
+    if (!a.Number(flags) || !a.Pointer(sizes) || !(a.Number(sidLength) || a.Pointer(lengths)) || !a.Pointer(sids) ||
+        !a.Number(n) || sidLength > 4) {
         return false;
     }
     v.U8(flags);
     v.U8(0);
     for (uint64_t i = 0; i < n; ++i) {
+        const uint64_t length = lengths != nullptr ? Load32Host(lengths + 4 * i) : sidLength;
+        if (length > 4) return false;
         v.U24(Load32Host(sizes + 4 * i));
-        v.SubTlv(kLsAttrSidLabel, sidLength);
-        v.SidTail(Load32Host(sids + 4 * i), sidLength);
+        v.SubTlv(kLsAttrSidLabel, length);
+        v.SidTail(Load32Host(sids + 4 * i), length);
     }
     return true;
 }

@@ -200,10 +200,7 @@ EISISRouter::EISISRouter(const ELSRouter* other) : EISISRouter()
     if (other != nullptr) EISISRouter::Assign(*other);
 }
 
-EISISRouter::~EISISRouter()
-{
-    m_prefixTree.Clear();
-}
+EISISRouter::~EISISRouter() = default;
 
 void EISISRouter::Reset()
 {
@@ -221,7 +218,7 @@ void EISISRouter::Swap(ELSRouter& other)
     m_lists.Swap(o->m_lists);
     // The channel settings go over; each ping keeps its router.
     std::swap(m_trillOamPing, o->m_trillOamPing);
-    std::swap(m_prefixTree, o->m_prefixTree);
+    m_learnedLabels.Swap(o->m_learnedLabels);
 }
 
 // ---- setters ----

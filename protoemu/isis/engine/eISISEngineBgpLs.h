@@ -17,6 +17,14 @@ namespace isisbgpls {
 // NLRI type 6, SRv6 SID (RFC 9514 6).
 inline constexpr int kSrv6SidNlri = 6;
 
+// One range of an SR capability or SR local block: its size, and the value
+// and length of its SID/Label (3 octets a label, 4 an index: RFC 8667 2.3).
+struct SrRange {
+    uint32_t size = 0;
+    uint32_t sid = 0;
+    uint32_t sidLength = 3;
+};
+
 struct LsContext {
     ov_bgp_ls_info_context context;
     ov_bgp_ls_tlv* nlri = nullptr;
@@ -41,6 +49,11 @@ struct LsContext {
     void Algorithms(const std::vector<uint8_t>& algorithms);
     // A flags byte and {size, first label} ranges with 3-byte labels.
     void Ranges(int code, uint8_t flags, const std::vector<std::pair<uint32_t, uint32_t>>& ranges);
+    // SR Capabilities (1034) or SR Local Block (1036), RFC 9085 2.1.2 and
+    // 2.1.4: the flags, a reserved octet, then per range its 3-octet size
+    // and a SID/Label sub-TLV (1161) of the range's own length. No range,
+    // no TLV.
+    void SrRanges(int code, uint8_t flags, const std::vector<SrRange>& ranges);
 };
 
 // The 6 bytes of a system id held in a blob.

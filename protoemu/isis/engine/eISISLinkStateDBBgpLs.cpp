@@ -97,20 +97,29 @@ void LsContext::SrCapabilities(uint8_t flags, const std::vector<std::pair<uint32
 {
     // Format 0: one TLV per range; 1: the first range alone.
     const std::size_t n = format == 0 ? ranges.size() : (format == 1 ? std::min<std::size_t>(ranges.size(), 1) : 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        const uint32_t label = ranges[i].second;
-        Attribute(1034, {flags, ranges[i].first, 3, &label});
-    }
+    for (std::size_t i = 0; i < n; ++i) SrRanges(1034, flags, {{ranges[i].first, ranges[i].second, 3}});
 }
 
 void LsContext::Ranges(int code, uint8_t flags, const std::vector<std::pair<uint32_t, uint32_t>>& ranges)
 {
-    std::vector<uint32_t> sizes, labels;
-    for (const auto& r : ranges) {
-        sizes.push_back(r.first);
-        labels.push_back(r.second);
+    std::vector<SrRange> labelled;
+    for (const auto& [size, first] : ranges) labelled.push_back({size, first, 3});
+    SrRanges(code, flags, labelled);
+}
+
+void LsContext::SrRanges(int code, uint8_t flags, const std::vector<SrRange>& ranges)
+{
+    if (ranges.empty()) return;
+    std::vector<uint32_t> sizes, sids, lengths;
+    for (const SrRange& r : ranges) {
+        sizes.push_back(r.size);
+        sids.push_back(r.sid);
+        lengths.push_back(r.sidLength);
     }
-    Attribute(code, {flags, sizes.data(), 3, labels.data(), ranges.size()});
+    // 1034 is built under the code of its several-range shape, which puts
+    // the same octets on the wire as 1034 for a single range.
+    Attribute(code == 1034 ? kBgpLsSRCapabilitiesRanges : code,
+              {flags, sizes.data(), lengths.data(), sids.data(), ranges.size()});
 }
 
 void LsContext::Algorithms(const std::vector<uint8_t>& algorithms)

@@ -61,9 +61,9 @@ using BgpLsLink = EIsisBgpLsReports::BgpLsLink;
 // What the steps of one LSP's export share.
 struct LspExport {
     LspExport(const EISISBaseLinkState& lsp, int how, const EEventDataSendResponseToNSM* answering, bool received,
-              int level)
+              int level, const EISISBaseLinkState* taking = nullptr)
         : pdu(lsp), mode(how), request(answering), onReceipt(received), id(lsp.GetLspId()),
-          protocol(static_cast<uint8_t>(level))
+          protocol(static_cast<uint8_t>(level)), arriving(taking != nullptr ? taking : &lsp)
     {
         id.GetSystemId().ToBytes(system);
         system[6] = pdu.GetPseudonodeId();
@@ -82,6 +82,9 @@ struct LspExport {
     const bool onReceipt;
     const EIsisLspId id;
     const uint8_t protocol;
+    // The copy about to be indexed whose system's router capability the
+    // node takes in: the LSP itself, or another fragment of its system.
+    const EISISBaseLinkState* const arriving;
     uint8_t system[7] = {};             // the system id and the pseudonode byte
     std::vector<uint16_t> topologies;  // of the multi-topology CLVs, 12 bits each
 };
@@ -94,23 +97,24 @@ void AddSegmentRoutingAttributes(const EIsisBgpLsView& view, const EISISClvRoute
 {
     if (view.settings.srEnabled) {
         const uint32_t form = EISISSubClvCodePoints::Current().srCapabilityForm;
+        // Each SID/Label as it came: a 3-octet label or a 4-octet SID
+        // (RFC 9085 2.1.1).
+        const auto range = [](const EISISUInt24& size, const EISISSubClvSid& sid) {
+            return isisbgpls::SrRange{size.Get(), sid.value, sid.GetLength()};
+        };
         if (form == 0) {
-            for (const EISISSubClvSRCap& cap : capability.srCaps) {
-                const uint32_t label = cap.sid.value;
-                c.Attribute(1034, {cap.flags, cap.range.Get(), 3, &label});
-            }
+            for (const EISISSubClvSRCap& cap : capability.srCaps) c.SrRanges(1034, cap.flags, {range(cap.range, cap.sid)});
         } else if (form == 1 && !capability.srCapNews.empty() && !capability.srCapNews.front().sids.empty() &&
                    !capability.srCapNews.front().ranges.empty()) {
             const EISISSubClvSRCapNew& cap = capability.srCapNews.front();
-            const uint32_t label = cap.sids.front().value;
-            c.Attribute(1034, {cap.flags, cap.ranges.front().Get(), 3, &label});
+            c.SrRanges(1034, cap.flags, {range(cap.ranges.front(), cap.sids.front())});
         }
         for (const EISISSubClvSRLB& srlb : capability.srlbs) {
-            std::vector<std::pair<uint32_t, uint32_t>> ranges;
+            std::vector<isisbgpls::SrRange> ranges;
             for (std::size_t i = 0; i < std::min(srlb.sids.size(), srlb.ranges.size()); ++i) {
-                ranges.emplace_back(srlb.ranges[i].Get(), srlb.sids[i].value);
+                ranges.push_back(range(srlb.ranges[i], srlb.sids[i]));
             }
-            c.Ranges(1036, srlb.flags, ranges);
+            c.SrRanges(1036, srlb.flags, ranges);
         }
     } else {
         if (capability.srv6Cap.present) c.Attribute(1038, {capability.srv6Cap.flags});
@@ -127,7 +131,8 @@ void AddSegmentRoutingAttributes(const EIsisBgpLsView& view, const EISISClvRoute
 }
 
 // A system's node attributes: multi-topology ids, host name, areas, TE
-// router id and what its router capability CLV gives.
+// router id and what its router capability CLVs, in all of its fragments,
+// give.
 void AddNodeAttributes(EIsisStoredLsps& store, const EIsisBgpLsView& view, const LspExport& e, LsContext& c)
     EM_REQUIRES(store.lsdbLock)
 {
@@ -153,9 +158,10 @@ void AddNodeAttributes(EIsisStoredLsps& store, const EIsisBgpLsView& view, const
     for (const EISISClvPtr& clv : e.pdu.GetClvs()) {
         if (const auto* te = EISISClvRows::As<EISISClvTERouterId>(clv.Get())) c.Attribute(1028, {te->GetRouterId()});
     }
-    const auto* capability = e.pdu.Find<EISISClvRouterCapability>();
-    if (capability != nullptr && (view.settings.srEnabled || view.settings.srv6Enabled)) {
-        AddSegmentRoutingAttributes(view, *capability, c);
+    if (view.settings.srEnabled || view.settings.srv6Enabled) {
+        if (const auto capability = store.SystemRouterCapability(e.id.GetSystemId(), e.arriving)) {
+            AddSegmentRoutingAttributes(view, *capability, c);
+        }
     }
 }
 
@@ -456,6 +462,16 @@ void EIsisStoredLsps::ExportLspContents(const EISISBaseLinkState& pdu, int mode,
     ExportLspSrlgs(view, e);
     ExportLspIpv4Prefixes(view, e);
     ExportLspIpv6Prefixes(view, e);
+}
+
+void EIsisStoredLsps::ExportSystemNode(const EIsisRouterId& system, const EISISBaseLinkState& arriving)
+{
+    auto zeroth = processedLspContents.find(EIsisLspId(system, 0, 0));
+    const EISISBaseLinkState* pdu = zeroth != processedLspContents.end() ? zeroth->second.pdu.Get() : nullptr;
+    if (pdu == nullptr || pdu->GetRemainingLifetime() == 0) return;
+    const EIsisBgpLsView view = BgpLsViewOf(db);
+    ExportLspNode(*this, view,
+                  LspExport(*pdu, EIsisBgpLsReports::kBgpLsUnsolicited, nullptr, true, view.level, &arriving));
 }
 
 void EIsisBgpLsReports::SendLSDBToBGPLS(EIsisStoredLsps& walked, const EEventDataSendResponseToNSM& request,

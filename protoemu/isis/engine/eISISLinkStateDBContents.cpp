@@ -1,10 +1,14 @@
 // What the database learns from the LSPs it stores with their contents:
 // the dynamic host names of the other systems (RFC 5301), the segment-
 // routing labels of their prefix SIDs (RFC 8667 2.1) for the router's
-// learned-label table, and the group records of the layer-2 emulations;
+// learned-label table over what each system's router capability CLVs
+// carry together, and the group records of the layer-2 emulations;
 // and the withdrawal of what a copy contributed once a newer one replaces
 // it or the LSP leaves the database.
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "eISISClvSid.h"
 #include "eISISHandlerServices.h"
@@ -35,26 +39,122 @@ void EISISLinkStateDB::WithdrawIndexedContents(const EIsisLspId& id)
 void EISISLinkStateDB::ForgetLspContents(const EIsisLSP& entry)
 {
     if (entry.GetPdu() == nullptr) return;
+    const EIsisLspId id = entry.GetLspId();
     LockLsdb();
-    WithdrawIndexedContents(entry.GetLspId());
-    if (emulationMode == 3) ForgetTRILLLsp(*this, entry.GetLspId());
+    const bool carried = IndexedCopyCarriesCapability(id);
+    WithdrawIndexedContents(id);
+    UnlearnLspLabels(id, carried);
+    if (emulationMode == 3) ForgetTRILLLsp(*this, id);
     UnlockLsdb();
+}
+
+void EISISLinkStateDB::AgeOutLspContents(const EIsisLSP& entry)
+{
+    if (entry.GetPdu() == nullptr) return;
+    const EIsisLspId id = entry.GetLspId();
+    LockLsdb();
+    // The copy stays indexed until its removal, but its lifetime ran out:
+    // no reader takes it any more (ISO 10589 7.3.16.4).
+    UnlearnLspLabels(id, IndexedCopyCarriesCapability(id));
+    UnlockLsdb();
+}
+
+namespace {
+
+bool SameCapability(const std::optional<EISISClvRouterCapability>& a,
+                    const std::optional<EISISClvRouterCapability>& b)
+{
+    if (!a || !b) return a.has_value() == b.has_value();
+    return ECodePoint::SameEncoding<EISISClvField>(*a, *b);
+}
+
+const EISISClvRouterCapability* Pointer(const std::optional<EISISClvRouterCapability>& capability)
+{
+    return capability ? &*capability : nullptr;
+}
+
+// Whether an index of the device under test no longer gives the label it
+// gave: the records PCEP holds then carry labels of an SRGB that is gone,
+// and every learned LSP is reported again, as when the device under test
+// itself changes. Unknown before or after, nothing moved that a report
+// could mend.
+bool DutLabelsMoved(const std::optional<EISISClvRouterCapability>& before,
+                    const std::optional<EISISClvRouterCapability>& after)
+{
+    if (!before || !after) return false;
+    // What each index gives: a range that carries on where the one before
+    // it ends gives the labels one range would.
+    const auto labels = [](const EISISClvRouterCapability& capability) {
+        std::vector<std::pair<uint32_t, uint32_t>> merged;
+        for (const auto& [first, size] : capability.GetLabelRanges(EISISSubClvCodePoints::Current().srCapabilityForm)) {
+            if (size == 0) continue;
+            if (!merged.empty() && merged.back().first + merged.back().second == first) {
+                merged.back().second += size;
+            } else {
+                merged.emplace_back(first, size);
+            }
+        }
+        return merged;
+    };
+    return labels(*before) != labels(*after);
+}
+
+}  // namespace
+
+bool EISISLinkStateDB::IndexedCopyCarriesCapability(const EIsisLspId& id) const
+{
+    auto it = processedLspContents.find(id);
+    const EISISBaseLinkState* pdu = it != processedLspContents.end() ? it->second.pdu.Get() : nullptr;
+    return pdu != nullptr && pdu->Find<EISISClvRouterCapability>() != nullptr;
+}
+
+void EISISLinkStateDB::UnlearnLspLabels(const EIsisLspId& id, bool carriedCapability)
+{
+    if (emulationMode != 0) return;
+    EISISRouter* router = FindRouter(kRouterContaining);
+    if (router == nullptr) return;
+    ForgetPrefixLabels(*router, id);
+    // The table gains no prefix here, so NSM is told nothing.
+    if (carriedCapability && id.GetCircuit() == 0 && router->IsNsmSrExport()) {
+        RelearnSystemLabels(*router, id, Pointer(SystemRouterCapability(id.GetSystemId())));
+    }
 }
 
 void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
 {
     EISISBaseLinkState& pdu = *received.GetPdu();
     const EIsisLspId id = pdu.GetLspId();
+    const EIsisRouterId system = id.GetSystemId();
     LockLsdb();
+    // The system's router capability before this copy, when this copy or
+    // the one it replaces carries one: what the labels of its other LSPs
+    // were learned over; and, with a PCEP client, the device under test's,
+    // what the labels of the records it was sent were taken over.
+    std::optional<EISISClvRouterCapability> before;
+    std::optional<EISISClvRouterCapability> dutBefore;
+    const bool olderCarried = IndexedCopyCarriesCapability(id);
+    bool capabilityMayChange = false;
+    if (emulationMode == 0 && id.GetCircuit() == 0) {
+        capabilityMayChange = pdu.Find<EISISClvRouterCapability>() != nullptr || olderCarried;
+        if (capabilityMayChange) before = SystemRouterCapability(system);
+        if (capabilityMayChange && (clientFlags & kLsdbClient) != 0) dutBefore = FindNeighborRouterCapability(nullptr);
+    }
     // What the older copy contributed goes first, so that a copy learned
     // again does not count twice.
     WithdrawIndexedContents(id);
-    // A purge (or a copy already aged out) teaches nothing.
+    // A purge (or a copy already aged out) teaches nothing, and takes
+    // along what the older copy taught.
     if (pdu.GetRemainingLifetime() == 0) {
+        UnlearnLspLabels(id, olderCarried);
+        if (dutBefore && FindRouter(kRouterContaining) != nullptr &&
+            DutLabelsMoved(dutBefore, FindNeighborRouterCapability(nullptr))) {
+            SendLearnedToPcep(0);
+        }
         if (emulationMode == 3) ForgetTRILLLsp(*this, id);
         UnlockLsdb();
         return;
     }
+    bool reportAll = false;
     auto learnHostName = [&]() EM_REQUIRES(lsdbLock) {
         const auto* name = pdu.Find<EISISClvDynamicHostName>();
         if (name == nullptr) return;
@@ -68,10 +168,36 @@ void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
             UnlockLsdb();
             return;
         }
-        if (router->IsNsmSrExport() && LearnPrefixLabels(*router, pdu)) SendSrUpdate();
-        if (IsBgpLsExportOn()) ExportLspContents(pdu, kBgpLsUnsolicited, nullptr, true);
-        if (const auto* dut = (clientFlags & kLsdbClient) != 0 ? FindNeighborRouterCapability(nullptr) : nullptr) {
-            SendReceivedLSPInfoToPCEP(pdu, dut, nullptr, false, 0);
+        // Its indexes are resolved over what all of its originator's
+        // router capability CLVs carry, this copy's among them; when that
+        // changed, the labels of its other LSPs follow, and so does the
+        // node that its fragment 0 exported.
+        const bool exporting = IsBgpLsExportOn();
+        std::optional<EISISClvRouterCapability> capability;
+        bool changed = false;
+        if (router->IsNsmSrExport() || (exporting && capabilityMayChange)) {
+            capability = SystemRouterCapability(system, &pdu);
+            changed = capabilityMayChange && !SameCapability(before, capability);
+        }
+        if (router->IsNsmSrExport()) {
+            bool updateDue = LearnPrefixLabels(*router, pdu, Pointer(capability));
+            if (changed) updateDue = RelearnSystemLabels(*router, id, Pointer(capability)) || updateDue;
+            if (updateDue) SendSrUpdate();
+        } else {
+            ForgetPrefixLabels(*router, id);
+        }
+        if (exporting) {
+            ExportLspContents(pdu, kBgpLsUnsolicited, nullptr, true);
+            // A node's attributes go with its fragment 0 (RFC 7752 3.2.1).
+            if (changed && id.GetFragment() != 0) ExportSystemNode(system, pdu);
+        }
+        if ((clientFlags & kLsdbClient) != 0) {
+            if (const auto dut = FindNeighborRouterCapability(nullptr, &pdu)) {
+                // Every LSP again once this copy is indexed, this one among
+                // them; else this one alone.
+                reportAll = DutLabelsMoved(dutBefore, dut);
+                if (!reportAll) SendReceivedLSPInfoToPCEP(pdu, &*dut, nullptr, false, 0);
+            }
         }
         learnHostName();
         break;
@@ -90,22 +216,95 @@ void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
     indexed.checksum = pdu.GetChecksum();
     indexed.pdu = received.pdu;
     indexed.receivedTime = static_cast<uint32_t>(EGetTickCount());
+    if (reportAll) SendLearnedToPcep(0);
     UnlockLsdb();
 }
 
-bool EIsisLearnedLabels::LearnPrefixLabels(EISISRouter& router, EISISBaseLinkState& pdu)
+bool EISISLinkStateDB::RelearnSystemLabels(EISISRouter& router, const EIsisLspId& except,
+                                           const EISISClvRouterCapability* capability)
 {
+    const EIsisRouterId system = except.GetSystemId();
     bool updateDue = false;
+    for (auto it = processedLspContents.lower_bound(EIsisLspId(system, 0, 0));
+         it != processedLspContents.end() && it->first.GetSystemId() == system; ++it) {
+        const EISISBaseLinkState* pdu = it->second.pdu.Get();
+        if (pdu == nullptr || it->first == except || pdu->GetRemainingLifetime() == 0) continue;
+        updateDue = LearnPrefixLabels(router, *pdu, capability) || updateDue;
+    }
+    return updateDue;
+}
+
+std::optional<EISISClvRouterCapability> EIsisStoredLsps::SystemRouterCapability(
+    const EIsisRouterId& system, const EISISBaseLinkState* arriving) const
+{
+    std::optional<EISISClvRouterCapability> together;
+    const auto take = [&](const EISISBaseLinkState& pdu) {
+        if (pdu.GetRemainingLifetime() == 0) return;
+        pdu.AnyOf<EISISClvRouterCapability>([&](const EISISClvRouterCapability& clv) {
+            if (together) {
+                together->TakeLater(clv);
+            } else {
+                together.emplace(clv);
+            }
+            return false;
+        });
+    };
+    const EIsisLspId* in =
+        arriving != nullptr && arriving->GetLspId().GetSystemId() == system && arriving->GetPseudonodeId() == 0
+            ? &arriving->GetLspId()
+            : nullptr;
+    for (auto it = processedLspContents.lower_bound(EIsisLspId(system, 0, 0));
+         it != processedLspContents.end() && it->first.GetSystemId() == system && it->first.GetCircuit() == 0;
+         ++it) {
+        if (in != nullptr && !(it->first < *in)) {
+            take(*arriving);
+            const bool replaced = it->first == *in;
+            in = nullptr;
+            if (replaced) continue;
+        }
+        if (const EISISBaseLinkState* pdu = it->second.pdu.Get()) take(*pdu);
+    }
+    if (in != nullptr) take(*arriving);
+    return together;
+}
+
+namespace {
+
+// An index into the originator's SR ranges; without any, the index itself.
+uint32_t LabelOf(uint32_t sid, uint8_t flags, const EISISClvRouterCapability* capability)
+{
+    if ((flags & EISISPrefixSidValue::kV) != 0 || capability == nullptr) return sid;
+    bool found = false;
+    switch (EISISSubClvCodePoints::Current().srCapabilityForm) {
+    case 0: return capability->GetSRGBLabel(sid, found);
+    case 1: return capability->GetSRCapNewLabel(sid, found);
+    default: return sid;
+    }
+}
+
+}  // namespace
+
+EISISLearnedLabelTable::Source EIsisLearnedLabels::SourceOf(const EIsisLspId& id) const
+{
+    return {db.level, id};
+}
+
+bool EIsisLearnedLabels::LearnPrefixLabels(EISISRouter& router, const EISISBaseLinkState& pdu,
+                                           const EISISClvRouterCapability* capability)
+{
+    EISISLearnedLabelTable::Labels labels;
+    auto learn = [&](const EmProto_EIPAddress& address, unsigned prefixLength, uint32_t sid, uint8_t flags) {
+        EmProto_EIPMaskedAddress prefix(address);
+        prefix.SetPrefixLength(prefixLength);
+        labels.emplace_back(prefix, static_cast<int32_t>(LabelOf(sid, flags, capability)));
+    };
     auto learnIpv6 = [&](const EISISClvIPv6Reachability& clv) {
         for (unsigned i = 0; i < clv.GetCount(); ++i) {
             EISISClvIPv6Reachability::RouteData route;
             clv.GetRoute(i, route);
             // Only a prefix SID in the entry's first sub-CLV is seen.
             const auto* sid = dynamic_cast<const EISISSubClvPrefixIPv6Sid*>(route.GetSubClv(0));
-            if (sid == nullptr) continue;
-            EmProto_EIPMaskedAddress prefix(route.prefix);
-            prefix.SetPrefixLength(route.prefixLength);
-            updateDue |= LearnLabel(router, pdu, prefix, sid->value.sid, sid->value.flags);
+            if (sid != nullptr) learn(route.prefix, route.prefixLength, sid->value.sid, sid->value.flags);
         }
     };
     for (const EISISClvPtr& clv : pdu.GetClvs()) {
@@ -124,10 +323,7 @@ bool EIsisLearnedLabels::LearnPrefixLabels(EISISRouter& router, EISISBaseLinkSta
                     break;
                 }
             }
-            if (sid == nullptr) continue;
-            EmProto_EIPMaskedAddress prefix(route.prefix);
-            prefix.SetPrefixLength(route.prefixLength);
-            updateDue |= LearnLabel(router, pdu, prefix, sid->value.sid, sid->value.flags);
+            if (sid != nullptr) learn(route.prefix, route.prefixLength, sid->value.sid, sid->value.flags);
         }
     }
     if (!db.multiTopologyEnabled) {
@@ -142,43 +338,12 @@ bool EIsisLearnedLabels::LearnPrefixLabels(EISISRouter& router, EISISBaseLinkSta
             if (const auto* reach = dynamic_cast<const EISISClvIPv6Reachability*>(clv.Get())) learnIpv6(*reach);
         }
     }
-    return updateDue;
+    return router.GetLearnedLabels().Learn(SourceOf(pdu.GetLspId()), labels);
 }
 
-bool EIsisLearnedLabels::LearnLabel(EISISRouter& router, EISISBaseLinkState& pdu,
-                                    const EmProto_EIPMaskedAddress& prefix, uint32_t sid, uint8_t flags)
+void EIsisLearnedLabels::ForgetPrefixLabels(EISISRouter& router, const EIsisLspId& id)
 {
-    const EIsisRouterId system = pdu.GetLspId().GetSystemId();
-    const auto* own = pdu.Find<EISISClvRouterCapability>();
-    uint32_t label = sid;
-    if ((flags & EISISPrefixSidValue::kV) == 0) {
-        // An index into the originator's SR ranges: those of this LSP, else
-        // those its fragment 0 brought before; without any the index itself.
-        const EISISClvRouterCapability* capability = own;
-        if (capability == nullptr) {
-            auto cached = routerCapabilityCache.find(system);
-            if (cached != routerCapabilityCache.end()) capability = cached->second.get();
-        }
-        if (capability != nullptr) {
-            bool found = false;
-            switch (EISISSubClvCodePoints::Current().srCapabilityForm) {
-            case 0: label = capability->GetSRGBLabel(sid, found); break;
-            case 1: label = capability->GetSRCapNewLabel(sid, found); break;
-            default: break;
-            }
-        }
-    }
-    if (own != nullptr && routerCapabilityCache.find(system) == routerCapabilityCache.end()) {
-        routerCapabilityCache.emplace(system, std::make_unique<EISISClvRouterCapability>(*own));
-    }
-    EmProto_eHal::PTree& table = router.GetPrefixTree();
-    bool present = false;
-    EmProto_eHal::PTreeNode* node = table.Insert(prefix, static_cast<int32_t>(label), present);
-    if (node == nullptr) return false;
-    // The label of the latest copy holds: a prefix SID changed by its
-    // originator must not leave the old label in the table.
-    if (present) node->SetData(static_cast<int32_t>(label));
-    return table.GetCount() == 1;
+    router.GetLearnedLabels().Forget(SourceOf(id));
 }
 
 void EIsisLearnedLabels::SendSrUpdate()

@@ -99,7 +99,8 @@ uint32_t EIsisBgpLsReports::LearnedSidLabel(uint32_t sid, bool vFlag, const EISI
 
 // --- learned LSPs -----------------------------------------------------------------------
 
-const EISISClvRouterCapability* EIsisStoredLsps::FindNeighborRouterCapability(const EIsisRouterId* systemId) const
+std::optional<EISISClvRouterCapability> EIsisStoredLsps::FindNeighborRouterCapability(
+    const EIsisRouterId* systemId, const EISISBaseLinkState* arriving) const
 {
     const EIsisBgpLsView view = BgpLsViewOf(db);
     EIsisRouterId wanted = systemId != nullptr ? *systemId : EIsisRouterId::Zero();
@@ -114,18 +115,11 @@ const EISISClvRouterCapability* EIsisStoredLsps::FindNeighborRouterCapability(co
         const EISISNeighbor* neighbour =
             record != nullptr ? view.circuits.FirstNeighbour(*record->stateMachine) : nullptr;
         // No adjacency: no device under test to name.
-        if (neighbour == nullptr) return nullptr;
+        if (neighbour == nullptr) return std::nullopt;
         wanted = neighbour->GetSystemId();
     }
-    if (!view.settings.srEnabled || view.settings.srv6Enabled) return nullptr;
-    for (const auto& [id, content] : processedLspContents) {
-        const EISISBaseLinkState* pdu = content.pdu.Get();
-        if (pdu == nullptr || id.GetFragment() != 0) continue;
-        if (id.GetSystemId() == wanted && id.GetCircuit() == 0) {
-            return pdu->Find<EISISClvRouterCapability>();
-        }
-    }
-    return nullptr;
+    if (!view.settings.srEnabled || view.settings.srv6Enabled) return std::nullopt;
+    return SystemRouterCapability(wanted, arriving);
 }
 
 void EIsisBgpLsReports::SendReceivedLSPInfoToPCEP(const EISISBaseLinkState& pdu,
@@ -211,28 +205,32 @@ void EIsisStoredLsps::SendWithdrawnLSPInfoToPCEP(const EISISBaseLinkState& pdu)
         view.state.FindRouter(kPcepRouterMatch) == nullptr) {
         return;
     }
-    if (const EISISClvRouterCapability* capability = FindNeighborRouterCapability(nullptr)) {
-        view.bgpLs.SendReceivedLSPInfoToPCEP(pdu, capability, nullptr, true, 0);
+    if (const auto capability = FindNeighborRouterCapability(nullptr)) {
+        view.bgpLs.SendReceivedLSPInfoToPCEP(pdu, &*capability, nullptr, true, 0);
     }
+}
+
+void EIsisStoredLsps::SendLearnedToPcep(uint32_t threadIndex)
+{
+    const EIsisBgpLsView view = BgpLsViewOf(db);
+    const std::optional<EISISClvRouterCapability> capability = FindNeighborRouterCapability(nullptr);
+    if (!capability || view.circuits.stateMachines.empty()) return;
+    EIsisBgpLsReports::PcepReport report;
+    report.threadIndex = threadIndex;
+    view.bgpLs.StartPcepReport(report);
+    for (const auto& [id, content] : processedLspContents) {
+        if (const EISISBaseLinkState* pdu = content.pdu.Get()) {
+            view.bgpLs.SendReceivedLSPInfoToPCEP(*pdu, &*capability, &report, false, threadIndex);
+        }
+    }
+    view.bgpLs.SendPcepReport(report, "GetLIandSendToPCEP", __LINE__);
 }
 
 void EIsisBgpLsReports::GetLIandSendToPCEP(EISISRouter*, uint32_t threadIndex)
 {
-    const EIsisBgpLsView view = BgpLsViewOf(db);
-    EIsisStoredLsps& store = view.store;
+    EIsisStoredLsps& store = BgpLsViewOf(db).store;
     store.lsdbLock.Lock();
-    const EISISClvRouterCapability* capability = store.FindNeighborRouterCapability(nullptr);
-    if (capability != nullptr && !view.circuits.stateMachines.empty()) {
-        PcepReport report;
-        report.threadIndex = threadIndex;
-        StartPcepReport(report);
-        for (const auto& [id, content] : store.processedLspContents) {
-            if (const EISISBaseLinkState* pdu = content.pdu.Get()) {
-                SendReceivedLSPInfoToPCEP(*pdu, capability, &report, false, threadIndex);
-            }
-        }
-        SendPcepReport(report, "GetLIandSendToPCEP", __LINE__);
-    }
+    store.SendLearnedToPcep(threadIndex);
     store.lsdbLock.Unlock();
 }
 

@@ -163,8 +163,10 @@ void EIsisStoredLsps::AgeDueLsps(ELspTimerQueue& queue, uint32_t now, bool isMgr
             line << (isMgroup ? "Aging out MGROUP-PDU " : "Aging out LSP ") << id.ToHexString() << "\n";
             db.Log(kTraceTick, line);
         }
-        // An LSP's contents are forgotten at its removal.
+        // An LSP's contents are forgotten at its removal; its labels go as
+        // it ages out.
         if (isMgroup && !storeHeadersOnly) db.ForgetLspContents(*at);
+        if (!isMgroup && !storeHeadersOnly) db.AgeOutLspContents(*at);
         db.PurgeOwnLsp(*at, isMgroup, 1);
     }
 }

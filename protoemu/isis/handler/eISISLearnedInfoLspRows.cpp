@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "ECPFEmLearnedInfoDB.h"
 #include "eISISClv.h"
@@ -52,11 +53,6 @@ public:
 private:
     uint32_t m_form;
 };
-
-const EISISClvRouterCapability* FirstCapability(const EISISBaseLinkState& pdu)
-{
-    return pdu.Find<EISISClvRouterCapability>();
-}
 
 // The prefix `count` networks of its length further on.
 void Advance(std::array<uint8_t, 16>& address, unsigned width, unsigned prefixLength, uint32_t count)
@@ -349,18 +345,14 @@ bool EISISProtocolHandler::BuildLearnedLSPRows(EISISLinkStateDB& db, uint32_t le
     EISISLearnedLock hold(db);
     LabelMaker labels(codes.srCapabilityForm);
 
-    // The SRGB: the neighbour's, or each originator's.
+    // The SRGB: the neighbour's, or each originator's, as all of the
+    // system's router capability CLVs carry it.
+    std::optional<EISISClvRouterCapability> capability;
     EIsisRouterId selected = EIsisRouterId::Zero();
     if (srEnabled) {
         if (db.useNeighborSrgb && db.emulationMode == 0) selected = db.circuitReport.srgbNeighbour;
-        for (const auto& [id, content] : db.processedLspContents) {
-            const EISISBaseLinkState* pdu = content.pdu.Get();
-            if (pdu == nullptr || id.GetSystemId() != selected || id.GetCircuit() != 0) continue;
-            if (const EISISClvRouterCapability* capability = FirstCapability(*pdu)) {
-                labels.capability = capability;
-                break;
-            }
-        }
+        capability = db.SystemRouterCapability(selected);
+        labels.capability = capability ? &*capability : nullptr;
     }
     EIsisRouterId tracked = selected;
 
@@ -371,7 +363,8 @@ bool EISISProtocolHandler::BuildLearnedLSPRows(EISISLinkStateDB& db, uint32_t le
         if (pdu == nullptr) continue;
         if (!db.useNeighborSrgb && id.GetSystemId() != tracked) {
             tracked = id.GetSystemId();
-            if (id.GetFragment() == 0) labels.capability = FirstCapability(*pdu);
+            capability = db.SystemRouterCapability(tracked);
+            labels.capability = capability ? &*capability : nullptr;
         }
         walk.v4 = ECPFEmLearnedInfoRow();
         walk.v6 = ECPFEmLearnedInfoRow();

@@ -73,6 +73,23 @@ constexpr uint8_t kSrv6Locator[] = {0x1B, 0x12, 0x00, 0x00, 0x00, 0x00, 0x00, 0x
 constexpr uint8_t kCustom[] = {0xFB, 0x02, 0xAB, 0xCD};
 constexpr uint8_t kUnknown[] = {0xFA, 0x03, 0x01, 0x02, 0x03};
 
+using EISISPduRows::kL1Lsps;
+using EISISPduRows::kL2Lsps;
+using EISISPduRows::kLanHellos;
+using EISISPduRows::kMGroupPdus;
+using EISISPduRows::kNoPdu;
+using EISISPduRows::kPointToPointHellos;
+using EISISPduRows::kSequenceNumberPdus;
+constexpr uint32_t kHellos = kLanHellos | kPointToPointHellos;
+constexpr uint32_t kLsps = kL1Lsps | kL2Lsps;
+
+// The row of a CLV that PDUs of the `carriers` kinds may carry.
+constexpr ClvRow In(uint32_t carriers, const ECodePoint::Row<Item>& row)
+{
+    return ClvRow{row.code,     row.name,    row.klass,       row.rank, row.sample, ClvOps{row.ops, carriers},
+                  row.dumpName, row.setting, row.matchesCode, row.mask};
+}
+
 // A row whose class no received code selects by itself: the setting
 // names the code it takes (null: none does).
 constexpr ClvRow Configured(ClvRow row, const char* setting)
@@ -84,53 +101,66 @@ constexpr ClvRow Configured(ClvRow row, const char* setting)
 
 // The emission ranks order the CLVs of an LSP fragment: the instance
 // identifier and authentication first, then the protocols supported, the
-// capabilities and the area addresses ahead of the reachability.
+// capabilities and the area addresses ahead of the reachability. The
+// kinds of PDU that may carry a CLV are those of ISO 10589 9.5 to 9.13
+// and of the layer-2 group PDU; the router capability goes in LSPs of
+// either level (RFC 7981 section 2).
 constexpr ClvRow kRows[] = {
-    RowOf<EISISClvAreaAddresses, Item>(1, "Area Addresses", 5, kAreaAddresses, "Area Addresses"),
-    RowOf<EISISClvISNeighborLSP, Item>(2, "IS Neighbors", 12, kIsNeighbors, "Neighbor Pseudonodes (narrow)"),
-    RowOf<EISISClvISVisibleInterfaces, Item>(6, "IS Neighbor Interfaces", 19, kNeighborInterfaces,
-                                             "Neighbor Interfaces"),
-    RowOf<EISISClvInstanceIdentifier, Item>(7, "Instance Identifier", 0, kInstanceIdentifier),
-    RowOf<EISISClvPadding, Item>(8, "Padding", 19, kPadding, "Padding"),
-    RowOf<EISISClvLSPEntry, Item>(9, "LSP Entries", 19, kLspEntries, "LSP Entries"),
-    RowOf<EISISClvAuInformation, Item>(10, "Authentication", 1, kAuthentication, "Authentication"),
-    RowOf<EISISLSPBufferSize, Item>(14, "LSP Buffer Size", 6, kLspBufferSize),
-    RowOf<EISISClvExISReachability, Item>(22, "Extended IS Reachability", 12, kIsReachWide,
-                                          "Neighbor Pseudonodes (wide)"),
-    RowOf<EISISClvIpIRI, Item>(128, "IP Internal Reachability", 14, kInternalIpNarrow, "Internal IP Routes (narrow)"),
-    RowOf<EISISClvProtocolSupported, Item>(129, "Protocols Supported", 2, kProtocolsSupported,
-                                           "Protocols Supported"),
-    RowOf<EISISClvIpERI, Item>(130, "IP External Reachability", 14, kExternalIpNarrow, "External IP Routes (narrow)"),
-    RowOf<EISISClvInterDomainInfo, Item>(131, "Inter-Domain Routing Protocol Information", 19, kInterDomainInfo),
-    RowOf<EISISClvIpInterfaceAddress, Item>(132, "IP Interface Address", 13, kIpInterfaceAddress,
-                                            "Interface IP Addresses"),
-    RowOf<EISISClvTERouterId, Item>(134, "TE Router ID", 4, kTeRouterId, "Traffic Engineering Router Id"),
-    RowOf<EISISClvExIPERI, Item>(135, "Extended IP Reachability", 14, kIpWide, "IP Routes (wide)"),
-    RowOf<EISISClvDynamicHostName, Item>(137, "Dynamic Hostname", 10, kHostName),
-    RowOf<EISISClvSRLGInformation, Item>(138, "Shared Risk Link Group", 12, kSrlg),
-    RowOf<EISISClvIPv6TERouterId, Item>(140, "IPv6 TE Router ID", 19, kIpv6TeRouterId,
-                                        "Traffic Engineering IPv6 TE Router Id"),
-    RowOf<EISISGroupAddressClv, Item>(142, "Group Address", 17, kGroupAddress, "Group Address"),
-    RowOf<EISISClvPortCapability, Item>(143, "Port Capability", 8, kPortCapability),
-    RowOf<EISISClvMTAwareCapability, Item>(144, "MT-Aware Port Capability", 16, kMtAwareCapability),
-    RowOf<EISISTRILLNeighborTLV, Item>(145, "TRILL Neighbor", 7, kTrillNeighbor),
-    RowOf<EISISMACReachabilityTLV, Item>(147, "MAC Reachability", 17, kMacReachability),
-    RowOf<EISISClvSIDLabelBinding, Item>(149, "SID/Label Binding", 14, kSidLabelBinding),
-    RowOf<EISISClvMTSIDLabelBinding, Item>(150, "Multi-Topology SID/Label Binding", 14, kMtSidLabelBinding),
-    RowOf<EISISClvRestart, Item>(211, "Restart", 15, kRestart),
-    RowOf<EISISClvMTExISReachability, Item>(222, "Multi-Topology IS Reachability", 12, kMtIsReachWide),
-    RowOf<EISISClvMultiTopology, Item>(229, "Multi-Topology", 9, kMultiTopology),
-    RowOf<EISISClvIpv6InterfaceAddress, Item>(232, "IPv6 Interface Address", 13, kIpv6InterfaceAddress,
-                                              "Interface IPv6 Addresses"),
-    RowOf<EISISClvIPv6Reachability, Item>(236, "IPv6 Reachability", 14, kIpv6Reachability, "IPv6 Routes"),
-    RowOf<EISISClvMTIPv6Reachability, Item>(237, "Multi-Topology IPv6 Reachability", 14, kMtIpv6Reachability),
-    RowOf<EISISClvP2PThreeWayAdj, Item>(240, "Point-to-Point Three-Way Adjacency", 11, kThreeWayAdjacency),
-    RowOf<EISISClvRouterCapability, Item>(242, "Router Capability", 3, kRouterCapability, "Router Capability"),
-    Configured(RowOf<EISISClvSRv6LocatorTlv, Item>(27, "SRv6 Locator", 18, kSrv6Locator), "srv6LocatorType"),
-    Configured(RowOf<EISISClvCustom, Item>(0, "Custom", 19, kCustom), nullptr),
+    In(kHellos | kLsps | kMGroupPdus,
+       RowOf<EISISClvAreaAddresses, Item>(1, "Area Addresses", 5, kAreaAddresses, "Area Addresses")),
+    In(kNoPdu,
+       RowOf<EISISClvISNeighborLSP, Item>(2, "IS Neighbors", 12, kIsNeighbors, "Neighbor Pseudonodes (narrow)")),
+    In(kLanHellos | kLsps, RowOf<EISISClvISVisibleInterfaces, Item>(6, "IS Neighbor Interfaces", 19,
+                                                                    kNeighborInterfaces, "Neighbor Interfaces")),
+    In(kNoPdu, RowOf<EISISClvInstanceIdentifier, Item>(7, "Instance Identifier", 0, kInstanceIdentifier)),
+    In(kHellos, RowOf<EISISClvPadding, Item>(8, "Padding", 19, kPadding, "Padding")),
+    In(kSequenceNumberPdus, RowOf<EISISClvLSPEntry, Item>(9, "LSP Entries", 19, kLspEntries, "LSP Entries")),
+    In(kHellos | kLsps | kSequenceNumberPdus,
+       RowOf<EISISClvAuInformation, Item>(10, "Authentication", 1, kAuthentication, "Authentication")),
+    In(kNoPdu, RowOf<EISISLSPBufferSize, Item>(14, "LSP Buffer Size", 6, kLspBufferSize)),
+    In(kNoPdu, RowOf<EISISClvExISReachability, Item>(22, "Extended IS Reachability", 12, kIsReachWide,
+                                                     "Neighbor Pseudonodes (wide)")),
+    In(kLsps, RowOf<EISISClvIpIRI, Item>(128, "IP Internal Reachability", 14, kInternalIpNarrow,
+                                         "Internal IP Routes (narrow)")),
+    In(kHellos | kLsps, RowOf<EISISClvProtocolSupported, Item>(129, "Protocols Supported", 2, kProtocolsSupported,
+                                                               "Protocols Supported")),
+    In(kL2Lsps, RowOf<EISISClvIpERI, Item>(130, "IP External Reachability", 14, kExternalIpNarrow,
+                                           "External IP Routes (narrow)")),
+    In(kL2Lsps,
+       RowOf<EISISClvInterDomainInfo, Item>(131, "Inter-Domain Routing Protocol Information", 19, kInterDomainInfo)),
+    In(kHellos | kLsps, RowOf<EISISClvIpInterfaceAddress, Item>(132, "IP Interface Address", 13, kIpInterfaceAddress,
+                                                                "Interface IP Addresses")),
+    In(kNoPdu, RowOf<EISISClvTERouterId, Item>(134, "TE Router ID", 4, kTeRouterId, "Traffic Engineering Router Id")),
+    In(kNoPdu, RowOf<EISISClvExIPERI, Item>(135, "Extended IP Reachability", 14, kIpWide, "IP Routes (wide)")),
+    In(kNoPdu, RowOf<EISISClvDynamicHostName, Item>(137, "Dynamic Hostname", 10, kHostName)),
+    In(kNoPdu, RowOf<EISISClvSRLGInformation, Item>(138, "Shared Risk Link Group", 12, kSrlg)),
+    In(kNoPdu, RowOf<EISISClvIPv6TERouterId, Item>(140, "IPv6 TE Router ID", 19, kIpv6TeRouterId,
+                                                   "Traffic Engineering IPv6 TE Router Id")),
+    In(kMGroupPdus, RowOf<EISISGroupAddressClv, Item>(142, "Group Address", 17, kGroupAddress, "Group Address")),
+    In(kNoPdu, RowOf<EISISClvPortCapability, Item>(143, "Port Capability", 8, kPortCapability)),
+    In(kNoPdu, RowOf<EISISClvMTAwareCapability, Item>(144, "MT-Aware Port Capability", 16, kMtAwareCapability)),
+    In(kNoPdu, RowOf<EISISTRILLNeighborTLV, Item>(145, "TRILL Neighbor", 7, kTrillNeighbor)),
+    In(kNoPdu, RowOf<EISISMACReachabilityTLV, Item>(147, "MAC Reachability", 17, kMacReachability)),
+    In(kNoPdu, RowOf<EISISClvSIDLabelBinding, Item>(149, "SID/Label Binding", 14, kSidLabelBinding)),
+    In(kNoPdu, RowOf<EISISClvMTSIDLabelBinding, Item>(150, "Multi-Topology SID/Label Binding", 14, kMtSidLabelBinding)),
+    In(kNoPdu, RowOf<EISISClvRestart, Item>(211, "Restart", 15, kRestart)),
+    In(kNoPdu, RowOf<EISISClvMTExISReachability, Item>(222, "Multi-Topology IS Reachability", 12, kMtIsReachWide)),
+    In(kNoPdu, RowOf<EISISClvMultiTopology, Item>(229, "Multi-Topology", 9, kMultiTopology)),
+    In(kNoPdu, RowOf<EISISClvIpv6InterfaceAddress, Item>(232, "IPv6 Interface Address", 13, kIpv6InterfaceAddress,
+                                                         "Interface IPv6 Addresses")),
+    In(kNoPdu, RowOf<EISISClvIPv6Reachability, Item>(236, "IPv6 Reachability", 14, kIpv6Reachability, "IPv6 Routes")),
+    In(kNoPdu,
+       RowOf<EISISClvMTIPv6Reachability, Item>(237, "Multi-Topology IPv6 Reachability", 14, kMtIpv6Reachability)),
+    In(kNoPdu, RowOf<EISISClvP2PThreeWayAdj, Item>(240, "Point-to-Point Three-Way Adjacency", 11, kThreeWayAdjacency)),
+    In(kLsps,
+       RowOf<EISISClvRouterCapability, Item>(242, "Router Capability", 3, kRouterCapability, "Router Capability")),
+    Configured(In(kNoPdu, RowOf<EISISClvSRv6LocatorTlv, Item>(27, "SRv6 Locator", 18, kSrv6Locator)),
+               "srv6LocatorType"),
+    Configured(In(kNoPdu, RowOf<EISISClvCustom, Item>(0, "Custom", 19, kCustom)), nullptr),
 };
 
-constexpr ClvRow kUnknownRow = Configured(RowOf<EISISClvUnknown, Item>(0, "Unknown", 19, kUnknown), nullptr);
+constexpr ClvRow kUnknownRow =
+    Configured(In(kNoPdu, RowOf<EISISClvUnknown, Item>(0, "Unknown", 19, kUnknown)), nullptr);
 
 constexpr ClvTable kClvs("IS-IS CLVs", kRows, kUnknownRow, "Unsupported Clv Type");
 
@@ -359,20 +389,27 @@ constexpr uint8_t kMGroupPsnp[] = {0x83, 0x11, 0x01, 0x00, 0x1D, 0x01, 0x00, 0x0
 // 29 are the layer-2 multicast group PDUs, 23 and 28 the MTU probe and
 // its acknowledgement.
 const PduRow kRows[] = {
-    {15, "L1 IIH", 1, true, false, &Make<EISISHelloL1>, &typeid(EISISHelloL1), kL1Hello},
-    {16, "L2 IIH", 2, true, false, &Make<EISISHelloL2>, &typeid(EISISHelloL2), kL2Hello},
-    {17, "Point-Point IIH", -1, true, false, &Make<EISISHelloPP>, &typeid(EISISHelloPP), kP2PHello},
-    {18, "L1 LSP", 1, true, true, &Make<EISISLinkStateL1>, &typeid(EISISLinkStateL1), kL1Lsp},
-    {19, "MGROUP PDU", 1, false, true, &Make<EISISMGroupPduL1>, &typeid(EISISMGroupPduL1), kMGroupPdu},
-    {20, "L2 LSP", 2, true, true, &Make<EISISLinkStateL2>, &typeid(EISISLinkStateL2), kL2Lsp},
-    {22, "MGROUP CSNP", 1, false, false, &Make<EL2ISISMGroupCSNPL1>, &typeid(EL2ISISMGroupCSNPL1), kMGroupCsnp},
-    {23, nullptr, 0, false, false, &Make<EISISMTUProbe>, &typeid(EISISMTUProbe), kMtuProbe},
-    {24, "L1 CSNP", 1, true, false, &Make<EISISCompleteSequenceL1>, &typeid(EISISCompleteSequenceL1), kL1Csnp},
-    {25, "L2 CSNP", 2, true, false, &Make<EISISCompleteSequenceL2>, &typeid(EISISCompleteSequenceL2), kL2Csnp},
-    {26, "L1 PSNP", 1, true, false, &Make<EISISPartialSequenceL1>, &typeid(EISISPartialSequenceL1), kL1Psnp},
-    {27, "L2 PSNP", 2, true, false, &Make<EISISPartialSequenceL2>, &typeid(EISISPartialSequenceL2), kL2Psnp},
-    {28, nullptr, 0, false, false, &Make<EISISMTUAck>, &typeid(EISISMTUAck), kMtuAck},
-    {29, "MGROUP PSNP", 1, false, false, &Make<EISISMGroupPSNPL1>, &typeid(EISISMGroupPSNPL1), kMGroupPsnp},
+    {15, "L1 IIH", 1, true, false, &Make<EISISHelloL1>, &typeid(EISISHelloL1), kL1Hello, kLanHellos},
+    {16, "L2 IIH", 2, true, false, &Make<EISISHelloL2>, &typeid(EISISHelloL2), kL2Hello, kLanHellos},
+    {17, "Point-Point IIH", -1, true, false, &Make<EISISHelloPP>, &typeid(EISISHelloPP), kP2PHello,
+     kPointToPointHellos},
+    {18, "L1 LSP", 1, true, true, &Make<EISISLinkStateL1>, &typeid(EISISLinkStateL1), kL1Lsp, kL1Lsps},
+    {19, "MGROUP PDU", 1, false, true, &Make<EISISMGroupPduL1>, &typeid(EISISMGroupPduL1), kMGroupPdu, kMGroupPdus},
+    {20, "L2 LSP", 2, true, true, &Make<EISISLinkStateL2>, &typeid(EISISLinkStateL2), kL2Lsp, kL2Lsps},
+    {22, "MGROUP CSNP", 1, false, false, &Make<EL2ISISMGroupCSNPL1>, &typeid(EL2ISISMGroupCSNPL1), kMGroupCsnp,
+     kSequenceNumberPdus},
+    {23, nullptr, 0, false, false, &Make<EISISMTUProbe>, &typeid(EISISMTUProbe), kMtuProbe, kNoPdu},
+    {24, "L1 CSNP", 1, true, false, &Make<EISISCompleteSequenceL1>, &typeid(EISISCompleteSequenceL1), kL1Csnp,
+     kSequenceNumberPdus},
+    {25, "L2 CSNP", 2, true, false, &Make<EISISCompleteSequenceL2>, &typeid(EISISCompleteSequenceL2), kL2Csnp,
+     kSequenceNumberPdus},
+    {26, "L1 PSNP", 1, true, false, &Make<EISISPartialSequenceL1>, &typeid(EISISPartialSequenceL1), kL1Psnp,
+     kSequenceNumberPdus},
+    {27, "L2 PSNP", 2, true, false, &Make<EISISPartialSequenceL2>, &typeid(EISISPartialSequenceL2), kL2Psnp,
+     kSequenceNumberPdus},
+    {28, nullptr, 0, false, false, &Make<EISISMTUAck>, &typeid(EISISMTUAck), kMtuAck, kNoPdu},
+    {29, "MGROUP PSNP", 1, false, false, &Make<EISISMGroupPSNPL1>, &typeid(EISISMGroupPSNPL1), kMGroupPsnp,
+     kSequenceNumberPdus},
 };
 
 }  // namespace

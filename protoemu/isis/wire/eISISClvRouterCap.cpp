@@ -15,6 +15,35 @@ void Put24IfFits(EmProto_EBlob& blob, uint64_t position, uint32_t v)
     PutIfFits(blob, position, b, 3);
 }
 
+// RFC 8667 3.1 and 3.3: after the flags of an SR capability or an SR
+// local block, descriptors to the end of its value, each a range (3
+// octets) and a SID/Label sub-TLV (section 2.3: a 3-octet label or a
+// 4-octet index). Both forms of the SR capability and the local block
+// read them here. Whole descriptors from `at` on go into the lists; the
+// walk stops at `end`, at a descriptor that runs past it and at a sub-TLV
+// that is no SID/Label of either length; `end` lies within the blob's
+// size. Returns where it stopped: `end` when the descriptors fill the
+// value.
+uint32_t ReadSrDescriptors(const EmProto_EBlob& blob, uint32_t at, uint32_t end, std::vector<EISISSubClvSid>& sids,
+                           std::vector<EISISUInt24>& ranges)
+{
+    // The range and the sub-TLV's type and length.
+    constexpr uint32_t kHead = 5;
+    const uint32_t sidCode = EISISClvRows::SidLabelCode<EISISSubClvSid>();
+    while (end - at >= kHead) {
+        const unsigned char* d = blob.GetData() + at;
+        const uint32_t length = d[4];
+        EISISSubClvSid sid;
+        if (d[3] != sidCode || length > end - at - kHead || sid.Decode(blob, at + 3, nullptr) != 2 + length) break;
+        EISISUInt24 range;
+        range.Set(EmProto_Wire::Load24(d));
+        sids.push_back(sid);
+        ranges.push_back(range);
+        at += kHead + length;
+    }
+    return at;
+}
+
 }  // namespace
 
 // --- SID/label ------------------------------------------------------------------
@@ -58,15 +87,14 @@ uint32_t EISISSubClvSRCap::Encode(EmProto_EBlob& blob, uint32_t position) const
 uint32_t EISISSubClvSRCap::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode*)
 {
     EmProto_Wire::EWireReader v;
-    if (!ValueOf(blob, position, v) || v.Size() < 6) return 0;
-    uint32_t r = 0;
-    v.U8(flags);
-    v.U24(r);
-    // The SID/label must fill the rest of the value exactly.
-    EISISSubClvSid s;
-    if (s.Decode(blob, position + 6, nullptr) != v.Size() - 4) return 0;
-    range.Set(r);
-    sid = s;
+    if (!ValueOf(blob, position, v) || !v.U8(flags)) return 0;
+    std::vector<EISISSubClvSid> sids;
+    std::vector<EISISUInt24> ranges;
+    // Exactly one descriptor, filling the rest of the value.
+    const uint32_t end = position + 2 + static_cast<uint32_t>(v.Size());
+    if (ReadSrDescriptors(blob, position + 3, end, sids, ranges) != end || sids.size() != 1) return 0;
+    range = ranges.front();
+    sid = sids.front();
     return 2 + static_cast<uint32_t>(v.Size());
 }
 
@@ -104,24 +132,10 @@ uint32_t EISISSubClvRangeList::Encode(EmProto_EBlob& blob, uint32_t position) co
 uint32_t EISISSubClvRangeList::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode*)
 {
     EmProto_Wire::EWireReader v;
-    if (!ValueOf(blob, position, v) || v.Size() < 1) return 0;
-    v.U8(flags);
+    if (!ValueOf(blob, position, v) || !v.U8(flags)) return 0;
     sids.clear();
     ranges.clear();
-    const uint32_t end = position + 2 + static_cast<uint32_t>(v.Size());
-    uint32_t q = position + 3;
-    // Each descriptor is a range and a SID/label sub-CLV of 3 or 4 bytes.
-    while (q + 5 <= end) {
-        const uint32_t length = blob.GetData()[q + 4];
-        if (q + 5 + length > end) break;
-        EISISSubClvSid s;
-        if (blob.GetData()[q + 3] != 1 || s.Decode(blob, q + 3, nullptr) == 0) break;
-        EISISUInt24 r;
-        r.Set(EmProto_Wire::Load24(blob.GetData() + q));
-        sids.push_back(s);
-        ranges.push_back(r);
-        q += 5 + length;
-    }
+    ReadSrDescriptors(blob, position + 3, position + 2 + static_cast<uint32_t>(v.Size()), sids, ranges);
     return 2 + static_cast<uint32_t>(v.Size());
 }
 
@@ -403,12 +417,84 @@ uint32_t EISISClvRouterCapability::Decode(const EmProto_EBlob& blob, uint32_t po
 
 namespace {
 
-template <class Pairs>
-uint32_t LabelOf(uint32_t index, bool& found, Pairs&& each)
+template <class List>
+void Append(List& to, const List& from)
+{
+    to.insert(to.end(), from.begin(), from.end());
+}
+
+template <class Sub>
+void FirstPresent(Sub& held, const Sub& later)
+{
+    if (!held.present && later.present) held = later;
+}
+
+template <class List>
+void FirstList(List& held, const List& later)
+{
+    if (held.empty()) held = later;
+}
+
+}  // namespace
+
+void EISISClvRouterCapability::TakeLater(const EISISClvRouterCapability& later)
+{
+    Append(srCaps, later.srCaps);
+    FirstList(srCapNews, later.srCapNews);
+    FirstList(srAlgos, later.srAlgos);
+    FirstList(srlbs, later.srlbs);
+    FirstPresent(srmsPreference, later.srmsPreference);
+    FirstPresent(srv6Cap, later.srv6Cap);
+    if (!nodeMsd.present) {
+        nodeMsd = later.nodeMsd;
+    } else if (later.nodeMsd.present) {
+        for (unsigned k = 0; k < 5; ++k) {
+            if (nodeMsd.hasValue[k] || !later.nodeMsd.hasValue[k]) continue;
+            nodeMsd.hasValue[k] = true;
+            nodeMsd.values[k] = later.nodeMsd.values[k];
+        }
+    }
+    for (const EISISFlexAlgoDefinition& definition : later.flexAlgos) {
+        const bool defined = std::any_of(flexAlgos.begin(), flexAlgos.end(), [&](const EISISFlexAlgoDefinition& d) {
+            return d.flexAlgorithm == definition.flexAlgorithm;
+        });
+        if (!defined) flexAlgos.push_back(definition);
+    }
+    FirstPresent(trillVersion, later.trillVersion);
+    FirstPresent(tree, later.tree);
+    if (later.nickName.present) {
+        Append(nickName.records, later.nickName.records);
+        nickName.present = true;
+    }
+    Append(rootIdentifiers, later.rootIdentifiers);
+    Append(ftags, later.ftags);
+    Append(interestedVlans, later.interestedVlans);
+    Append(rbChannels, later.rbChannels);
+    Append(unknowns, later.unknowns);
+}
+
+namespace {
+
+// The ranges, in order, that a SID index is resolved over under an SR
+// capability form: 0 the single-range capabilities, 1 the descriptors of
+// the multi-range ones; none under another.
+template <class Visit>
+void EachLabelRange(const EISISClvRouterCapability& capability, uint32_t form, Visit&& visit)
+{
+    if (form == 0) {
+        for (const auto& s : capability.srCaps) visit(s.sid, s.range);
+    } else if (form == 1) {
+        for (const auto& s : capability.srCapNews) {
+            for (std::size_t i = 0; i < std::min(s.sids.size(), s.ranges.size()); ++i) visit(s.sids[i], s.ranges[i]);
+        }
+    }
+}
+
+uint32_t LabelOf(const EISISClvRouterCapability& capability, uint32_t form, uint32_t index, bool& found)
 {
     found = false;
     uint32_t label = 0;
-    each([&](const EISISSubClvSid& sid, const EISISUInt24& range) {
+    EachLabelRange(capability, form, [&](const EISISSubClvSid& sid, const EISISUInt24& range) {
         if (found) return;
         if (index < range.Get()) {
             found = true;
@@ -424,16 +510,19 @@ uint32_t LabelOf(uint32_t index, bool& found, Pairs&& each)
 
 uint32_t EISISClvRouterCapability::GetSRGBLabel(uint32_t index, bool& found) const
 {
-    return LabelOf(index, found, [&](auto&& visit) {
-        for (const auto& s : srCaps) visit(s.sid, s.range);
-    });
+    return LabelOf(*this, 0, index, found);
 }
 
 uint32_t EISISClvRouterCapability::GetSRCapNewLabel(uint32_t index, bool& found) const
 {
-    return LabelOf(index, found, [&](auto&& visit) {
-        for (const auto& s : srCapNews) {
-            for (std::size_t i = 0; i < std::min(s.sids.size(), s.ranges.size()); ++i) visit(s.sids[i], s.ranges[i]);
-        }
+    return LabelOf(*this, 1, index, found);
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> EISISClvRouterCapability::GetLabelRanges(uint32_t form) const
+{
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;
+    EachLabelRange(*this, form, [&](const EISISSubClvSid& sid, const EISISUInt24& range) {
+        ranges.emplace_back(sid.value, range.Get());
     });
+    return ranges;
 }

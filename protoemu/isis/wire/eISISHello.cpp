@@ -18,11 +18,6 @@ void EISISBaseHello::Reset()
     m_lanId = EIsisPseudonodeId();
 }
 
-bool EISISBaseHello::IsClvAllowed(uint32_t type) const
-{
-    return type == 1 || type == 6 || type == 8 || type == 10 || type == 129 || type == 132;
-}
-
 void EISISBaseHello::CopyHeader(const EISISMessage& other)
 {
     EISISMessage::CopyHeader(other);

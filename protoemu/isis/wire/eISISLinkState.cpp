@@ -216,16 +216,6 @@ uint32_t EISISBaseLinkState::DecodeBody(const EmProto_EBlob& blob, uint32_t posi
     return 19;
 }
 
-bool EISISLinkStateL1::IsClvAllowed(uint32_t type) const
-{
-    return type == 1 || type == 6 || type == 10 || type == 128 || type == 129 || type == 132 || type == 242;
-}
-
-bool EISISLinkStateL2::IsClvAllowed(uint32_t type) const
-{
-    return type == 1 || type == 6 || type == 10 || (type >= 128 && type <= 132);
-}
-
 // --- route-range tracking -------------------------------------------------------
 
 namespace {

@@ -212,6 +212,13 @@ const EISISClvField* EISISMessage::FindNextClv(uint32_t type, Iterator& it)
     return found;
 }
 
+bool EISISMessage::IsClvAllowed(uint32_t type) const
+{
+    const EISISPduRows::PduRow* pdu = EISISPduRows::Find(GetPduType());
+    const EISISClvRows::ClvRow* clv = EISISClvRows::Clvs().Find(type);
+    return pdu != nullptr && clv != nullptr && (clv->ops.carriers & pdu->carrier) != 0;
+}
+
 const EISISClvField* EISISMessage::FindClv(uint32_t type, Iterator& it)
 {
     if (!HasClv(type, it)) return nullptr;

@@ -167,21 +167,24 @@ bool Append(Cap& clv, const EmProto_EBlob& blob, uint32_t position)
     return true;
 }
 
-// A single-range SR capability of another length is kept raw.
+// A single-range SR capability that is not one whole descriptor (a range
+// and a SID/Label of 3 or 4 octets) is kept raw.
 bool TakeSrCapability(Cap& clv, const EmProto_EBlob& blob, uint32_t position)
 {
-    if (ValueLength(blob, position) != 9) return false;
     EISISSubClvSRCap sub;
-    if (sub.Decode(blob, position, nullptr) != 0) clv.srCaps.push_back(sub);
+    if (sub.Decode(blob, position, nullptr) == 0) return false;
+    clv.srCaps.push_back(sub);
     return true;
 }
 
-// A multi-range SR capability whose descriptors are not whole is dropped,
-// so is a type-2 sub-CLV under a form that is neither.
+// A multi-range SR capability whose descriptors do not fill its value is
+// dropped (what it held would go out shorter than it came), so is a
+// type-2 sub-CLV under a form that is neither.
 bool TakeSrCapabilityRanges(Cap& clv, const EmProto_EBlob& blob, uint32_t position)
 {
     EISISSubClvSRCapNew sub;
-    if (clv.codePoints.srCapabilityForm == 1 && (ValueLength(blob, position) - 1) % 8 == 0 && sub.Decode(blob, position, nullptr) != 0) {
+    if (clv.codePoints.srCapabilityForm == 1 && sub.Decode(blob, position, nullptr) != 0 &&
+        sub.GetLength() == ValueLength(blob, position)) {
         clv.srCapNews.push_back(sub);
     }
     return true;

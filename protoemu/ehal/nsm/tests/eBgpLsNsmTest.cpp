@@ -196,6 +196,16 @@ TEST(BgpLs, AttributeValues)
               "80 00 00 1F 40 04 89 00 03 00 3E 80 00 03 E8 04 89 00 03 00 5D C0");
     EXPECT_EQ(attr(1036, {0, sizes, 4, firsts, 1}).size(), 2u + 11u);
     EXPECT_EQ(ctx.attributes.back()->type, 1036);
+    // A SID/Label length per range: an index of 4 octets beside a label
+    // of 3 (RFC 9085 2.1.1).
+    const uint32_t lengths[2] = {4, 3};
+    EXPECT_EQ(attr(1036, {0, sizes, lengths, firsts, 2}).size(), 23u);
+    EXPECT_EQ(Hex(LastAttribute(ctx).data(), 23),
+              "00 00 00 1F 40 04 89 00 04 00 00 3E 80 00 03 E8 04 89 00 03 00 5D C0");
+    const uint32_t tooLong[2] = {4, 5};
+    const std::size_t built = ctx.attributes.size();
+    EXPECT_EQ(ov_nsm_bgp_ls_attrib_prepare(&ctx, nullptr, 0, count, 1036, {0, sizes, tooLong, firsts, 2}), nullptr);
+    EXPECT_EQ(ctx.attributes.size(), built);
     const uint32_t label = 16000;
     EXPECT_EQ(attr(1034, {0xC0, 8000, 3, &label}).size(), 12u);
     EXPECT_EQ(Hex(LastAttribute(ctx).data(), 12), "C0 00 00 1F 40 04 89 00 03 00 3E 80");

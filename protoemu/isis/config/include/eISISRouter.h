@@ -26,6 +26,7 @@
 #include "eISISL2Grid.h"
 #include "eISISL2InterestedVLANRanges.h"
 #include "eISISL2TopologyRanges.h"
+#include "eISISLearnedLabelTable.h"
 #include "eISISMacRange.h"
 #include "eISISNetworkTopology.h"
 #include "eISISRouteRange.h"
@@ -346,9 +347,11 @@ public:
     const PathList& GetActiveSrv6Locators() const { return m_s.activeSrv6Locators; }
     const PathList& GetActiveFlexAlgorithms() const { return m_s.activeFlexAlgorithms; }
     const PathList& GetActiveBierSubDomains() const { return m_s.activeBierSubDomains; }
-    // Filled by the link-state database while the SR information is
-    // exported to NSM; engine state, never copied or archived.
-    EmProto_eHal::PTree& GetPrefixTree() { return m_prefixTree; }
+    // Filled by the link-state databases while the SR information is
+    // exported to NSM (eISISLearnedLabelTable.h); engine state, never copied
+    // or archived. The tree holds its prefixes and labels.
+    EISISLearnedLabelTable& GetLearnedLabels() { return m_learnedLabels; }
+    EmProto_eHal::PTree& GetPrefixTree() { return m_learnedLabels.Tree(); }
     // Whether NSM has been told that the router started (54) and stopped
     // (55) on its interfaces: once each however many of its interface
     // engines start and stop. Engine state, never copied or archived.
@@ -646,5 +649,5 @@ private:
     Settings m_s;
     Lists m_lists;
     EISISTRILLOAMPing m_trillOamPing;  // its router: always this one
-    EmProto_eHal::PTree m_prefixTree;  // cleared by the one router that holds it
+    EISISLearnedLabelTable m_learnedLabels;  // the one router that holds it clears it
 };

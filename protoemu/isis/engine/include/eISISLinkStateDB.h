@@ -191,6 +191,10 @@ public:
     // What was learned from the LSP of the entry's id is withdrawn (the LSP
     // left the database, or a CSNP showed its copy to be corrupt).
     void ForgetLspContents(const EIsisLSP& entry);
+    // What was learned from the LSP of the entry's id that readers take no
+    // more once its lifetime ran out goes (the labels), ahead of its
+    // removal.
+    void AgeOutLspContents(const EIsisLSP& entry);
     // Every `kPruneTicks`th tick: the handler may drop what it still holds
     // of LSPs that are gone. Virtual: the tests count the calls.
     static constexpr int32_t kPruneTicks = 1200;
@@ -323,4 +327,16 @@ private:
     // The withdrawal of what the indexed copy of an LSP id contributed;
     // the caller holds lsdbLock.
     void WithdrawIndexedContents(const EIsisLspId& id) EM_REQUIRES(lsdbLock);
+    // The labels of a system's indexed LSPs but `except` learned again over
+    // its router capability as it now is; true when the router's table got
+    // its first prefix.
+    bool RelearnSystemLabels(EISISRouter& router, const EIsisLspId& except,
+                             const EISISClvRouterCapability* capability) EM_REQUIRES(lsdbLock);
+    // Whether the indexed copy of an LSP id carries a router capability CLV.
+    bool IndexedCopyCarriesCapability(const EIsisLspId& id) const EM_REQUIRES(lsdbLock);
+    // A copy of `id` no longer counts (purged, aged out, forgotten): the
+    // labels its LSP gave leave the router's table, and when it carried a
+    // router capability CLV the labels of its system's other LSPs are
+    // learned again over what the capability carries without it.
+    void UnlearnLspLabels(const EIsisLspId& id, bool carriedCapability) EM_REQUIRES(lsdbLock);
 };

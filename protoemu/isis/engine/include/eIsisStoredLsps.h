@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -165,11 +166,30 @@ public:
     void ExportLspContents(const EISISBaseLinkState& pdu, int mode, const EEventDataSendResponseToNSM* request,
                            bool onReceipt) EM_REQUIRES(lsdbLock);
     void SendWithdrawnLSPInfoToPCEP(const EISISBaseLinkState& pdu) EM_REQUIRES(lsdbLock);
-    // The router capability CLV of a learned LSP 0: in mode 0 with circuits
-    // the first adjacency's system's (none without one), else the given
-    // system's (system 0 without one); null unless SR without SRv6 is on.
-    const EISISClvRouterCapability* FindNeighborRouterCapability(const EIsisRouterId* systemId) const
+    // Every processed received LSP reported to PCEP in one report, the
+    // labels over the device under test's router capability as it now is;
+    // nothing without it.
+    void SendLearnedToPcep(uint32_t threadIndex) EM_REQUIRES(lsdbLock);
+    // The router capability of a learned system (SystemRouterCapability,
+    // with `arriving` taken in): in mode 0 with circuits the first
+    // adjacency's system's (none without one), else the given system's
+    // (system 0 without one); none unless SR without SRv6 is on.
+    std::optional<EISISClvRouterCapability> FindNeighborRouterCapability(
+        const EIsisRouterId* systemId, const EISISBaseLinkState* arriving = nullptr) const EM_REQUIRES(lsdbLock);
+    // What the router capability CLVs of a system's indexed LSPs carry
+    // together (EISISClvRouterCapability::TakeLater), those of its
+    // fragments in fragment order: `arriving`, a copy about to be indexed,
+    // in place of the indexed copy of its id. Pseudonode LSPs describe no
+    // router, and a copy whose lifetime ran out is no longer used (ISO
+    // 10589 7.3.16.4), so neither gives anything. None when no copy
+    // carries one.
+    std::optional<EISISClvRouterCapability> SystemRouterCapability(const EIsisRouterId& system,
+                                                                   const EISISBaseLinkState* arriving = nullptr) const
         EM_REQUIRES(lsdbLock);
+    // The node NLRI of a system's indexed fragment 0 sent again on receipt,
+    // its router capability with `arriving` (another of its fragments)
+    // taken in, after that fragment changed what the capability carries.
+    void ExportSystemNode(const EIsisRouterId& system, const EISISBaseLinkState& arriving) EM_REQUIRES(lsdbLock);
 
     // Every LSP and MGROUP PDU of the level, by LSP id.
     EIsisLspStore lspStore;

@@ -8,8 +8,10 @@
 
 #include "eEngineEventData.h"
 #include "eISISClv.h"
+#include "eISISClvRouterCap.h"
 #include "eISISClvSid.h"
 #include "eISISClvTE.h"
+#include "eISISSubClvCodePoints.h"
 #include "isisBgpLsTestSupport.h"
 
 namespace isis_bgpls_contents_test {
@@ -199,6 +201,178 @@ TEST_F(BgpLsContents, TheNodesAttributes)
                    Tlv(1027, {1, 0, 2, 3}), Tlv(1028, {1, 2, 3, 4}),
                    Tlv(1034, Cat({{0x80, 0, 0, 0, 100}, Tlv(1161, {0x00, 0x3e, 0x80})})), Tlv(1035, {0, 1})}))
         << "with SR-MPLS and SRv6 both on, only the SR-MPLS capabilities";
+}
+
+namespace {
+
+EISISSubClvSRCap SrRange(uint32_t first, uint32_t size)
+{
+    EISISSubClvSRCap range;
+    range.flags = 0x80;
+    range.sid.valueLength = 3;
+    range.sid.value = first;
+    range.range.Set(size);
+    return range;
+}
+
+// Pieces of one capability: SR ranges 16000/100 and 20000/50, SR
+// algorithms 0 and 1, SR local block 15000/1000.
+std::unique_ptr<EISISClvRouterCapability> CapabilityPart(bool first, bool second)
+{
+    auto capability = std::make_unique<EISISClvRouterCapability>();
+    if (first) {
+        capability->srCaps.push_back(SrRange(16000, 100));
+        EISISSubClvSRAlgo algorithms;
+        algorithms.algorithms = {0, 1};
+        capability->srAlgos.push_back(algorithms);
+    }
+    if (second) {
+        capability->srCaps.push_back(SrRange(20000, 50));
+        EISISSubClvSRLB srlb;
+        srlb.AddRange(15000, 1000);
+        capability->srlbs.push_back(srlb);
+    }
+    return capability;
+}
+
+const Bytes kWholeCapability = Cat({Tlv(1034, Cat({{0x80, 0, 0, 0, 100}, Tlv(1161, {0x00, 0x3e, 0x80})})),
+                                    Tlv(1034, Cat({{0x80, 0, 0, 0, 50}, Tlv(1161, {0x00, 0x4e, 0x20})})),
+                                    Tlv(1036, Cat({{0, 0, 0, 0x03, 0xe8}, Tlv(1161, {0x00, 0x3a, 0x98})})),
+                                    Tlv(1035, {0, 1})});
+
+// A router capability CLV as received.
+EISISClvPtr Received(const Bytes& bytes)
+{
+    EmProto_EBlob blob;
+    blob.Assign(bytes.data(), static_cast<int>(bytes.size()));
+    std::unique_ptr<EISISClvField> clv = EISISClvField::Create(bytes[0], nullptr);
+    EXPECT_EQ(bytes.size(), clv->Decode(blob, 0, nullptr));
+    return ShareClv(std::move(clv));
+}
+
+}  // namespace
+
+// A router may send its capabilities in several router capability CLVs,
+// in one LSP or over its fragments (RFC 7981 section 2): its node carries
+// the SR attributes (RFC 9085 2.1) of all of them, on receipt of fragment
+// 0 and in the walk of the database.
+TEST_F(BgpLsContents, TheNodesSrAttributesAreThoseOfAllItsCapabilityClvs)
+{
+    db->srEnabled = true;
+    const struct {
+        const char* name;
+        std::vector<std::pair<bool, bool>> zeroth;  // the parts of each CLV
+        std::vector<std::pair<bool, bool>> first;
+    } cases[] = {
+        {"one CLV", {{true, true}}, {}},
+        {"two CLVs", {{true, false}, {false, true}}, {}},
+        {"over fragments 0 and 1", {{true, false}}, {{false, true}}},
+        {"in fragment 1 only", {}, {{true, true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->processedLspContents.clear();
+        EIsisLSP zeroth = Lsp(0x0A0B0C0D, 0, 0);
+        for (auto [a, b] : c.zeroth) Add(zeroth, CapabilityPart(a, b));
+        EIsisLSP first = Lsp(0x0A0B0C0D, 0, 1);
+        for (auto [a, b] : c.first) Add(first, CapabilityPart(a, b));
+        Index(first);
+        OnReceipt(zeroth);
+        std::vector<LsMessage> m = Sent();
+        ASSERT_EQ(Types(m), std::vector<int>({1}));
+        EXPECT_EQ(m[0].attributes, kWholeCapability);
+        Index(zeroth);
+        const uint8_t data[] = {4, 2};
+        const EEventDataSendResponseToNSM request(0x40, 9, "asker", 2, data, {});
+        db->SendLSDBToBGPLS(*db, request,
+                            *port.Server().FindRouter(EmProto_EComponentId(std::vector<uint32_t>{0, 1, 1}), 2));
+        m = Sent();
+        ASSERT_EQ(Types(m), std::vector<int>({1}));
+        EXPECT_EQ(m[0].attributes, kWholeCapability);
+    }
+}
+
+// A SID/Label of 4 octets (RFC 8667 2.3) goes out as it came: in an SRGB,
+// in the SR Capabilities TLV (RFC 9085 2.1.2) of both forms of the SR
+// capability; in an SR local block (RFC 8667 3.3), in the SR Local Block
+// TLV (RFC 9085 2.1.4), each range's SID/Label at its own length.
+TEST_F(BgpLsContents, AFourOctetSidLabelGoesOutAsItCame)
+{
+    db->srEnabled = true;
+    const EISISSubClvCodePoints saved = EISISSubClvCodePoints::Current();
+    const Bytes srgb = Tlv(1034, Cat({{0x80, 0, 0, 0x1F, 0x40}, Tlv(1161, {0x00, 0x00, 0x3e, 0x80})}));
+    const struct {
+        const char* name;
+        uint32_t form;
+        Bytes clv;
+        Bytes attributes;
+    } cases[] = {
+        {"SRGB, one range", 0,
+         {0xF2, 0x11, 0x0A, 0, 0, 1, 0, 0x02, 0x0A, 0x80, 0x00, 0x1F, 0x40, 0x01, 0x04, 0x00, 0x00, 0x3E, 0x80}, srgb},
+        {"SRGB, several ranges", 1,
+         {0xF2, 0x19, 0x0A, 0, 0, 1, 0, 0x02, 0x12, 0x80, 0x00, 0x1F, 0x40, 0x01, 0x04, 0x00, 0x00, 0x3E, 0x80,
+          0x00, 0x03, 0xE8, 0x01, 0x03, 0x00, 0x9C, 0x40},
+         srgb},
+        {"SR local block, 4 and 3 octets", 0,
+         {0xF2, 0x19, 0x0A, 0, 0, 1, 0, 0x16, 0x12, 0x00, 0x00, 0x03, 0xE8, 0x01, 0x04, 0x00, 0x00, 0x3A, 0x98,
+          0x00, 0x00, 0x64, 0x01, 0x03, 0x00, 0x3E, 0x80},
+         Tlv(1036, Cat({{0, 0, 0, 0x03, 0xE8}, Tlv(1161, {0x00, 0x00, 0x3A, 0x98}), {0, 0, 0x64},
+                        Tlv(1161, {0x00, 0x3E, 0x80})}))},
+        {"SR local block, 3 octets", 0,
+         {0xF2, 0x10, 0x0A, 0, 0, 1, 0, 0x16, 0x09, 0x00, 0x00, 0x03, 0xE8, 0x01, 0x03, 0x00, 0x3A, 0x98},
+         Tlv(1036, Cat({{0, 0, 0, 0x03, 0xE8}, Tlv(1161, {0x00, 0x3A, 0x98})}))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EISISSubClvCodePoints codes = saved;
+        codes.srCapabilityForm = c.form;
+        codes.srlbType = 22;
+        EISISSubClvCodePoints::Publish(codes);
+        EIsisLSP lsp = Lsp(0x0A0B0C0D, 0, 0);
+        lsp.GetPdu()->AddClv(Received(c.clv));
+        OnReceipt(lsp);
+        const std::vector<LsMessage> m = Sent();
+        EXPECT_EQ(Types(m), std::vector<int>({1}));
+        EXPECT_EQ(m.empty() ? Bytes() : m[0].attributes, c.attributes);
+    }
+    EISISSubClvCodePoints::Publish(saved);
+}
+
+// On receipt a node goes with its fragment 0 (RFC 7752 3.2.1); another
+// fragment that changes what its router capability CLVs carry sends it
+// again, with what they carry now.
+TEST_F(BgpLsContents, AFragmentThatChangesTheCapabilitySendsItsNodeAgain)
+{
+    db->srEnabled = true;
+    const EmProto_EComponentId path(IsisPort::LsdbPath(1, 1));
+    boost::shared_ptr<EISISStateMachine> engine(new EISISStateMachine(&port.port, db.get(), path, 1));
+    engine->networkType = EISISStateMachine::kNetworkPointToPoint;
+    auto* record = new CircuitNeighborRecord;
+    record->stateMachine = engine.get();
+    std::vector<CircuitNeighborRecord*> records{record};
+    db->circuits.push_back(record);
+    db->storeHeadersOnly = false;
+    auto receive = [&](uint8_t fragment, uint32_t sequence, bool first, bool second) {
+        EIsisLSP lsp = isisengine_test::Lsp(0x0A0B0C0D, 0, fragment, sequence, 1000);
+        if (first || second) Add(lsp, CapabilityPart(first, second));
+        lsp.encoded = true;
+        db->ReceiveLSP(*engine, lsp, false);
+        return Sent();
+    };
+    std::vector<LsMessage> m = receive(0, 3, true, false);
+    ASSERT_EQ(Types(m), std::vector<int>({1}));
+    const Bytes firstPart = Cat({Tlv(1034, Cat({{0x80, 0, 0, 0, 100}, Tlv(1161, {0x00, 0x3e, 0x80})})),
+                                 Tlv(1035, {0, 1})});
+    EXPECT_EQ(m[0].attributes, firstPart);
+    m = receive(1, 3, false, true);
+    ASSERT_EQ(Types(m), std::vector<int>({1}));
+    EXPECT_EQ(m[0].nlris, Nlri(1, Node(256, kPeer)));
+    EXPECT_EQ(m[0].attributes, kWholeCapability);
+    EXPECT_TRUE(receive(1, 4, false, true).empty()) << "the same capability again";
+    m = receive(1, 5, false, false);
+    ASSERT_EQ(Types(m), std::vector<int>({1}));
+    EXPECT_EQ(m[0].attributes, firstPart);
+    isisengine_test::ReleaseCircuits(db.get(), records);
 }
 
 TEST_F(BgpLsContents, EveryNeighbourOfAnExtendedReachabilityClvIsALink)

@@ -924,15 +924,40 @@ struct LsdbLearnedLabels : LsdbReception {
         Make(false, false, false);
         return *db;
     }
-    static EISISClvPtr Capability()
+    using Ranges = std::vector<std::pair<uint32_t, uint32_t>>;  // first label, size
+    static EISISClvPtr Capability(const Ranges& ranges = {{16000, 100}, {20000, 50}})
     {
         auto capability = std::make_unique<EISISClvRouterCapability>();
-        for (auto [base, size] : {std::pair<uint32_t, uint32_t>{16000, 100}, {20000, 50}}) {
+        for (auto [base, size] : ranges) {
             EISISSubClvSRCap range;
             range.sid.valueLength = 3;
             range.sid.value = base;
             range.range.Set(size);
             capability->srCaps.push_back(range);
+        }
+        return ShareClv(std::move(capability));
+    }
+    // A router capability CLV as it came.
+    static EISISClvPtr Received(const std::vector<uint8_t>& bytes)
+    {
+        EmProto_EBlob blob;
+        blob.Assign(bytes.data(), static_cast<int>(bytes.size()));
+        std::unique_ptr<EISISClvField> clv = EISISClvField::Create(bytes[0], nullptr);
+        EXPECT_EQ(bytes.size(), clv->Decode(blob, 0, nullptr));
+        return ShareClv(std::move(clv));
+    }
+    // The ranges in one multi-range SR capability; none: SR algorithms only.
+    static EISISClvPtr MultiRangeCapability(const Ranges& ranges)
+    {
+        auto capability = std::make_unique<EISISClvRouterCapability>();
+        if (ranges.empty()) {
+            EISISSubClvSRAlgo algorithms;
+            algorithms.algorithms = {0};
+            capability->srAlgos = {algorithms};
+        } else {
+            EISISSubClvSRCapNew all;
+            for (auto [base, size] : ranges) all.AddRange(base, size);
+            capability->srCapNews = {all};
         }
         return ShareClv(std::move(capability));
     }
@@ -1015,11 +1040,172 @@ TEST_F(LsdbLearnedLabels, WithoutACapabilityTheIndexIsStoredAndANewerSidReplaces
     zeroth.GetPdu()->AddClv(Prefixes({{"10.0.0.8", 1}}));
     Receive(zeroth);
     EXPECT_EQ(16001, Label("10.0.0.8"));
-    EXPECT_EQ(12, Label("10.0.0.9")) << "learned before fragment 0 came";
+    EXPECT_EQ(16012, Label("10.0.0.9")) << "learned before fragment 0 came, and again with its ranges";
     EIsisLSP newer = Lsp(kPeer, 0, 1, 6, 600);
     newer.GetPdu()->AddClv(Prefixes({{"10.0.0.9", 110}}));
     Receive(newer);
     EXPECT_EQ(20010, Label("10.0.0.9"));
+}
+
+// A router may send its capabilities in several router capability CLVs,
+// in one LSP or over its fragments (RFC 7981 section 2): an index is
+// resolved over what all of them carry, whichever came first.
+TEST_F(LsdbLearnedLabels, ACapabilitySplitOverClvsAndFragmentsGivesTheLabelsOfTheWhole)
+{
+    const EISISSubClvCodePoints saved = EISISSubClvCodePoints::Current();
+    struct Case {
+        const char* name;
+        uint32_t form;
+        std::vector<EISISClvPtr> zeroth;  // fragment 0's capability CLVs
+        std::vector<EISISClvPtr> first;   // fragment 1's
+        bool firstComesFirst;
+    };
+    const Ranges a = {{16000, 100}};
+    const Ranges b = {{20000, 50}};
+    const Case cases[] = {
+        {"one CLV", 0, {Capability()}, {}, false},
+        // RFC 8667 2.3: the first SID/Label of 4 octets.
+        {"one CLV as it came, a 4-octet SID/Label", 0,
+         {Received({0xF2, 0x1C, 0x0A, 0x00, 0x00, 0x01, 0x00, 0x02, 0x0A, 0x80, 0x00, 0x00, 0x64, 0x01, 0x04,
+                    0x00, 0x00, 0x3E, 0x80, 0x02, 0x09, 0x80, 0x00, 0x00, 0x32, 0x01, 0x03, 0x00, 0x4E, 0x20})},
+         {}, false},
+        {"two CLVs", 0, {Capability(a), Capability(b)}, {}, false},
+        {"over two fragments", 0, {Capability(a)}, {Capability(b)}, false},
+        {"three CLVs over two fragments, fragment 1 first", 0, {Capability(a), MultiRangeCapability({})},
+         {Capability(b)}, true},
+        {"several ranges in fragment 1 only", 1, {MultiRangeCapability({})}, {MultiRangeCapability({a[0], b[0]})},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EISISSubClvCodePoints codes = saved;
+        codes.srCapabilityForm = c.form;
+        EISISSubClvCodePoints::Publish(codes);
+        Reset();
+        MakeWithLabels();
+        EIsisLSP zeroth = Lsp(kPeer, 0, 0, 5, 600);
+        for (const EISISClvPtr& clv : c.zeroth) zeroth.GetPdu()->AddClv(clv);
+        zeroth.GetPdu()->AddClv(Prefixes({{"10.0.0.1", 120}, {"10.0.0.2", 5}}));
+        EIsisLSP first = Lsp(kPeer, 0, 1, 5, 600);
+        for (const EISISClvPtr& clv : c.first) first.GetPdu()->AddClv(clv);
+        first.GetPdu()->AddClv(Prefixes({{"10.0.0.3", 149}, {"10.0.0.4", 150}}));
+        if (c.firstComesFirst) {
+            Receive(first);
+            Receive(zeroth);
+        } else {
+            Receive(zeroth);
+            Receive(first);
+        }
+        EXPECT_EQ(20020, Label("10.0.0.1"));
+        EXPECT_EQ(16005, Label("10.0.0.2"));
+        EXPECT_EQ(20049, Label("10.0.0.3"));
+        EXPECT_EQ(0, Label("10.0.0.4")) << "beyond every range";
+    }
+    EISISSubClvCodePoints::Publish(saved);
+}
+
+// The ranges an index is resolved over are those of the copies the
+// database holds: a new instance with another SRGB takes the labels of
+// all of the system's LSPs along, a purge and an age-out (ISO 10589
+// 7.3.16.4) take its ranges away.
+TEST_F(LsdbLearnedLabels, TheRangesFollowTheCopyTheyCameIn)
+{
+    MakeWithLabels();
+    db->Deliver(EISISLinkStateDB::kEventStart);
+    auto receive = [&](uint8_t fragment, uint32_t sequence, uint16_t lifetime, const Ranges& ranges,
+                       const std::vector<std::pair<const char*, uint32_t>>& prefixes) {
+        EIsisLSP lsp = Lsp(kPeer, 0, fragment, sequence, lifetime);
+        if (!ranges.empty()) lsp.GetPdu()->AddClv(Capability(ranges));
+        if (!prefixes.empty()) lsp.GetPdu()->AddClv(Prefixes(prefixes));
+        Receive(lsp);
+    };
+    receive(0, 5, 600, {{16000, 100}}, {{"10.0.0.1", 5}});
+    receive(1, 5, 600, {}, {{"10.0.0.2", 7}});
+    EXPECT_EQ(16005, Label("10.0.0.1"));
+    EXPECT_EQ(16007, Label("10.0.0.2"));
+
+    // A new instance with another SRGB.
+    receive(0, 6, 600, {{30000, 100}}, {{"10.0.0.1", 5}});
+    EXPECT_EQ(30005, Label("10.0.0.1"));
+    EXPECT_EQ(30007, Label("10.0.0.2")) << "fragment 1's label follows its system's SRGB";
+    receive(2, 5, 600, {}, {{"10.0.0.3", 9}});
+    EXPECT_EQ(30009, Label("10.0.0.3"));
+
+    // A purge of fragment 0: no ranges are left for what comes after it.
+    receive(0, 7, 0, {}, {});
+    receive(1, 6, 600, {}, {{"10.0.0.2", 8}});
+    EXPECT_EQ(8, Label("10.0.0.2"));
+
+    // Fragment 0 again, until it ages out.
+    receive(0, 8, 100, {{40000, 100}}, {{"10.0.0.1", 5}});
+    EXPECT_EQ(40005, Label("10.0.0.1"));
+    EXPECT_EQ(40008, Label("10.0.0.2"));
+    EXPECT_EQ(40009, Label("10.0.0.3"));
+    clock->Advance(100000);
+    db->Fire(EISISLinkStateDB::kTimerLspTick);
+    ASSERT_NE(nullptr, Stored(EIsisLspId(EIsisRouterId(kPeer, 0), 0, 0)));
+    EXPECT_EQ(0, Stored(EIsisLspId(EIsisRouterId(kPeer, 0), 0, 0))->GetPdu()->GetRemainingLifetime());
+    receive(2, 6, 600, {}, {{"10.0.0.3", 4}});
+    EXPECT_EQ(4, Label("10.0.0.3"));
+}
+
+// A prefix SID is advertised with its prefix (RFC 8667 2.1): the label it
+// gives lives as long as an LSP held gives it. A new instance that no
+// longer lists the prefix, a purge and an age-out (ISO 10589 7.3.16.4) each
+// take it away; a prefix that another LSP still gives has that LSP's label;
+// and the indexes of a system's other fragments follow its SRGB away.
+TEST_F(LsdbLearnedLabels, ALabelLivesAsLongAsAnLspGivesIt)
+{
+    MakeWithLabels();
+    db->Deliver(EISISLinkStateDB::kEventStart);
+    auto receive = [&](uint32_t system, uint8_t fragment, uint32_t sequence, uint16_t lifetime, const Ranges& ranges,
+                       const std::vector<std::pair<const char*, uint32_t>>& prefixes, uint8_t flags = 0) {
+        EIsisLSP lsp = Lsp(system, 0, fragment, sequence, lifetime);
+        if (!ranges.empty()) lsp.GetPdu()->AddClv(Capability(ranges));
+        if (!prefixes.empty()) lsp.GetPdu()->AddClv(Prefixes(prefixes, flags));
+        Receive(lsp);
+    };
+    const Ranges srgb = {{16000, 100}};
+    receive(kPeer, 0, 5, 600, srgb, {{"10.0.0.1", 1}, {"10.0.0.2", 2}});
+    receive(kPeer, 1, 5, 600, {}, {{"10.0.0.3", 3}});
+    receive(kPeer, 2, 5, 900, {}, {{"10.0.0.5", 5}});
+    receive(kPeer + 1, 0, 5, 300, {}, {{"10.0.0.4", 3004}}, EISISPrefixSidValue::kV);
+    EXPECT_EQ(16001, Label("10.0.0.1"));
+    EXPECT_EQ(16002, Label("10.0.0.2"));
+    EXPECT_EQ(16003, Label("10.0.0.3"));
+    EXPECT_EQ(3004, Label("10.0.0.4"));
+
+    receive(kPeer, 0, 6, 600, srgb, {{"10.0.0.1", 1}});
+    EXPECT_EQ(-1, Label("10.0.0.2")) << "a new instance without the prefix";
+    EXPECT_EQ(16001, Label("10.0.0.1"));
+    EXPECT_EQ(16003, Label("10.0.0.3"));
+
+    // Another system gives 10.0.0.1 a label too: the latest holds, and
+    // once that system's LSP is purged the first system's is back.
+    receive(kPeer + 2, 0, 5, 600, {}, {{"10.0.0.1", 3001}}, EISISPrefixSidValue::kV);
+    EXPECT_EQ(3001, Label("10.0.0.1"));
+    receive(kPeer + 2, 0, 6, 0, {}, {});
+    EXPECT_EQ(16001, Label("10.0.0.1"));
+
+    receive(kPeer, 1, 6, 0, {}, {});
+    EXPECT_EQ(-1, Label("10.0.0.3")) << "purged";
+
+    clock->Advance(300000);
+    db->Fire(EISISLinkStateDB::kTimerLspTick);
+    EXPECT_EQ(-1, Label("10.0.0.4")) << "aged out";
+    EXPECT_EQ(16001, Label("10.0.0.1"));
+    clock->Advance(300000);
+    db->Fire(EISISLinkStateDB::kTimerLspTick);
+    ASSERT_NE(nullptr, Stored(EIsisLspId(EIsisRouterId(kPeer, 0), 0, 0)));
+    EXPECT_EQ(0, Stored(EIsisLspId(EIsisRouterId(kPeer, 0), 0, 0))->GetPdu()->GetRemainingLifetime());
+    EXPECT_EQ(-1, Label("10.0.0.1")) << "fragment 0 aged out";
+    EXPECT_EQ(5, Label("10.0.0.5")) << "fragment 2's index, without the SRGB that went with fragment 0";
+    // Removed after the zero-age lifetime, nothing comes back.
+    clock->Advance(300000);
+    db->Fire(EISISLinkStateDB::kTimerLspTick);
+    EXPECT_EQ(nullptr, Stored(EIsisLspId(EIsisRouterId(kPeer, 0), 0, 0)));
+    EXPECT_EQ(-1, Label("10.0.0.1"));
+    EXPECT_EQ(-1, Label("10.0.0.5")) << "fragment 2 aged out as well";
 }
 
 TEST_F(LsdbLearnedLabels, AnIpv6PrefixSidCountsOnlyAsTheFirstSubClv)

@@ -102,10 +102,12 @@ std::unique_ptr<EISISClvExIPERI> Prefixes(const std::vector<std::pair<const char
     return clv;
 }
 
-std::unique_ptr<EISISClvRouterCapability> Capability()
+using Ranges = std::vector<std::pair<uint32_t, uint32_t>>;  // first label, size
+
+std::unique_ptr<EISISClvRouterCapability> Capability(const Ranges& ranges = {{16000, 100}, {20000, 100}})
 {
     auto capability = std::make_unique<EISISClvRouterCapability>();
-    for (auto [base, size] : {std::pair<uint32_t, uint32_t>{16000, 100}, {20000, 100}}) {
+    for (auto [base, size] : ranges) {
         EISISSubClvSRCap range;
         range.sid.valueLength = 3;
         range.sid.value = base;
@@ -152,7 +154,8 @@ struct PcepReport : testing::Test {
     Bytes RecordsOf(EIsisLSP& lsp, bool withdraw = false)
     {
         nsm->messages.clear();
-        db->SendReceivedLSPInfoToPCEP(*lsp.GetPdu(), db->FindNeighborRouterCapability(nullptr), nullptr, withdraw, 0);
+        const auto dut = db->FindNeighborRouterCapability(nullptr);
+        db->SendReceivedLSPInfoToPCEP(*lsp.GetPdu(), dut ? &*dut : nullptr, nullptr, withdraw, 0);
         if (nsm->messages.empty()) return {};
         EXPECT_EQ(nsm->messages.size(), 1u);
         return Bytes(nsm->messages[0].begin() + 19, nsm->messages[0].end());
@@ -237,6 +240,44 @@ TEST_F(PcepReport, PrefixSidsOfLearnedLsps)
     nsm->messages.clear();
     db->GetLIandSendToPCEP(router, 0);
     EXPECT_TRUE(nsm->messages.empty());
+}
+
+// The device under test's capability over several router capability CLVs
+// (RFC 7981 section 2), in one LSP or in two, resolves the indexes as the
+// same capability in one CLV does; a copy of its whose lifetime ran out
+// resolves none.
+TEST_F(PcepReport, TheDutsCapabilityInSeveralClvsResolvesAsInOne)
+{
+    EIsisLSP lsp = isisengine_test::Lsp(0x0A0B0C0D, 0, 0);
+    lsp.GetPdu()->AddClv(ShareClv(Prefixes({{"10.0.0.1", 5}, {"10.0.0.2", 150}}, 0x40)));
+    const Bytes expected = Cat({PrefixRecord(5, 16005, "10.0.0.1"), PrefixRecord(150, 20050, "10.0.0.2")});
+    const struct {
+        const char* name;
+        std::vector<Ranges> zeroth;  // a CLV for each
+        std::vector<Ranges> first;
+    } cases[] = {
+        {"one CLV", {{{16000, 100}, {20000, 100}}}, {}},
+        {"two CLVs", {{{16000, 100}}, {{20000, 100}}}, {}},
+        {"over fragments 0 and 1", {{{16000, 100}}}, {{{20000, 100}}}},
+        {"in fragment 1 only", {}, {{{16000, 100}, {20000, 100}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->processedLspContents.clear();
+        EIsisLSP zeroth = isisengine_test::Lsp(0, 0, 0);
+        for (const Ranges& r : c.zeroth) zeroth.GetPdu()->AddClv(ShareClv(Capability(r)));
+        Index(zeroth);
+        EIsisLSP first = isisengine_test::Lsp(0, 0, 1);
+        for (const Ranges& r : c.first) first.GetPdu()->AddClv(ShareClv(Capability(r)));
+        Index(first);
+        EXPECT_EQ(RecordsOf(lsp), expected);
+    }
+    db->processedLspContents.clear();
+    EIsisLSP expired = isisengine_test::Lsp(0, 0, 0, 1, 1);
+    expired.GetPdu()->AddClv(ShareClv(Capability()));
+    expired.GetPdu()->SetRemainingLifetime(0);
+    Index(expired);
+    EXPECT_EQ(RecordsOf(lsp), Cat({PrefixRecord(5, 0, "10.0.0.1"), PrefixRecord(150, 0, "10.0.0.2")}));
 }
 
 TEST_F(PcepReport, ALongReportGoesOutInMessagesWithTheSameHeader)
@@ -389,6 +430,48 @@ TEST_F(PcepReport, ArrivingAndReplacedLspsAreReported)
     receive(5, 7);
     EXPECT_TRUE(nsm->messages.empty()) << "no client registered";
     isisengine_test::ReleaseCircuits(nullptr, records);
+}
+
+// A record's label comes from the device under test's SRGB: when an index
+// no longer gives the label it gave, every learned LSP is reported again,
+// as it is when the device under test changes, so that no record the PCE
+// holds keeps a label of the old SRGB. A new instance whose SRGB gives the
+// same labels is reported alone, as before.
+TEST_F(PcepReport, WhenTheDutsSrgbMovesEveryLearnedLspIsReportedAgain)
+{
+    db->storeHeadersOnly = false;
+    auto receive = [&](uint32_t system, uint32_t sequence, const std::vector<Ranges>& capabilities,
+                       uint16_t lifetime = 1000) {
+        EIsisLSP lsp = isisengine_test::Lsp(system, 0, 0, sequence, lifetime);
+        for (const Ranges& r : capabilities) lsp.GetPdu()->AddClv(ShareClv(Capability(r)));
+        if (lifetime != 0) lsp.GetPdu()->AddClv(ShareClv(Prefixes({{system == 0 ? "10.0.0.9" : "10.0.0.1", 5}}, 0x40)));
+        lsp.encoded = true;
+        db->ReceiveLSP(*engine, lsp, false);
+    };
+    // Each message as its flags byte and its records.
+    auto sent = [&]() {
+        std::vector<std::pair<uint8_t, Bytes>> out;
+        for (const Bytes& m : nsm->messages) out.emplace_back(m[8], Bytes(m.begin() + 19, m.end()));
+        nsm->messages.clear();
+        return out;
+    };
+    using Sent = std::vector<std::pair<uint8_t, Bytes>>;
+    receive(0, 3, {{{16000, 100}}});
+    receive(0x0A0B0C0D, 3, {});
+    EXPECT_EQ(sent(), (Sent{{0x02, PrefixRecord(5, 16005, "10.0.0.9")}, {0x02, PrefixRecord(5, 16005, "10.0.0.1")}}));
+
+    receive(0, 4, {{{30000, 100}}});
+    EXPECT_EQ(sent(), (Sent{{0x00, PrefixRecord(5, 16005, "10.0.0.9")},
+                            {0x02, Cat({PrefixRecord(5, 30005, "10.0.0.9"), PrefixRecord(5, 30005, "10.0.0.1")})}}))
+        << "the replaced copy withdrawn, then every LSP over the new SRGB";
+
+    // The same labels over two CLVs: the new copy alone.
+    receive(0, 5, {{{30000, 50}}, {{30050, 50}}});
+    EXPECT_EQ(sent(), (Sent{{0x00, PrefixRecord(5, 30005, "10.0.0.9")}, {0x02, PrefixRecord(5, 30005, "10.0.0.9")}}));
+
+    // A copy whose SRGB is gone: nothing to report the others over.
+    receive(0, 6, {});
+    EXPECT_EQ(sent(), (Sent{{0x00, PrefixRecord(5, 30005, "10.0.0.9")}}));
 }
 
 }  // namespace isis_pcep_test

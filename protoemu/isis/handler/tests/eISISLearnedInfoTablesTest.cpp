@@ -236,8 +236,8 @@ TEST(ISISLearnedTables, PrefixRowsCarryLabelsOfTheOriginatorsSrgb)
     binding->weight = 9;
     binding->prefixSid.value.sid = 100;
     LearnedLab::Add(zero, std::move(binding));
-    // Another system's fragment 1 (no fragment 0) keeps the capability
-    // of the system before it.
+    // Another system's fragment 1 (no fragment 0): no capability of its
+    // own, and that of the system before it is not its.
     EISISBaseLinkState& other = lab.Learn(1, EIsisLspId(Sys(kOther), 0, 1), 9);
     auto more = std::make_unique<EISISClvExIPERI>();
     EISISClvExIPERI::RouteData second = Route("10.9.0.0", 16, 1);
@@ -251,7 +251,7 @@ TEST(ISISLearnedTables, PrefixRowsCarryLabelsOfTheOriginatorsSrgb)
     EXPECT_EQ((std::vector<std::string>{"192.168.1.0", "10.1.0.0", "10.2.0.0", "10.3.0.0", "10.4.0.0", "10.5.0.0",
                                         "10.0.0.0", "10.0.1.0", "10.0.2.0", "10.9.0.0"}),
               t.Column(table, "ipPrefix"));
-    EXPECT_EQ((std::vector<std::string>{" ", "16005", "3000", " ", " ", " ", "16100", "16101", "16102", "16007"}),
+    EXPECT_EQ((std::vector<std::string>{" ", "16005", "3000", " ", " ", " ", "16100", "16101", "16102", " "}),
               t.Column(table, "sid_label"));
     EXPECT_EQ((std::vector<std::string>{"10", "20", "30", "40", "50", "60", "9", "9", "9", "1"}),
               t.Column(table, "metric"));
@@ -265,6 +265,58 @@ TEST(ISISLearnedTables, PrefixRowsCarryLabelsOfTheOriginatorsSrgb)
     EXPECT_EQ("1", t.Column(table, "learnedVia").front());
     EXPECT_EQ("00 00 00 00 00 A1", t.Column(table, "systemId").front());
     EXPECT_EQ(0u, t.Rows("learnedSRAdjacencies"));
+}
+
+// A router may send its capabilities in several router capability CLVs,
+// in one LSP or over its fragments (RFC 7981 section 2): the labels of its
+// rows are those of what all of them carry, as its own SRGB and as the
+// neighbour's.
+TEST(ISISLearnedTables, ACapabilityInSeveralClvsGivesTheLabelsOfOne)
+{
+    using Ranges = std::vector<std::pair<uint32_t, uint32_t>>;
+    const struct {
+        const char* name;
+        std::vector<Ranges> zeroth;  // a CLV for each
+        std::vector<Ranges> first;
+    } cases[] = {
+        {"one CLV", {{{16000, 100}, {20000, 50}}}, {}},
+        {"two CLVs", {{{16000, 100}}, {{20000, 50}}}, {}},
+        {"three CLVs over fragments 0 and 1", {{{16000, 100}}, {}}, {{{20000, 50}}}},
+    };
+    for (bool neighbours : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (neighbours ? ", the neighbour's" : ", the originator's"));
+            RecorderScope scope;
+            LearnedLab lab(0);
+            EISISLinkStateDB& db = lab.SrDb(1);
+            db.useNeighborSrgb = neighbours;
+            const auto engine = lab.Engine(1, {Sys(kPeer)}, 10000);
+            CircuitNeighborRecord record;
+            record.neighborId = EIsisPseudonodeId(Sys(kPeer), 0);
+            record.stateMachine = engine.get();
+            db.circuits = {&record};
+            db.PublishCircuitReport();
+            for (uint8_t fragment : {0, 1}) {
+                EISISBaseLinkState& lsp = lab.Learn(1, EIsisLspId(Sys(kPeer), 0, fragment), 1);
+                for (const Ranges& ranges : fragment == 0 ? c.zeroth : c.first) {
+                    auto cap = std::make_unique<EISISClvRouterCapability>();
+                    for (auto [base, size] : ranges) cap->srCaps.push_back(Srgb(base, size)->srCaps.front());
+                    LearnedLab::Add(lsp, std::move(cap));
+                }
+                auto ext = std::make_unique<EISISClvExIPERI>();
+                for (uint32_t index : {fragment == 0 ? 5u : 120u, fragment == 0 ? 149u : 150u}) {
+                    EISISClvExIPERI::RouteData route = Route(fragment == 0 ? "10.1.0.0" : "10.2.0.0", 24, index);
+                    route.AddSubClv(PrefixSid(index, 0));
+                    ext->AddRoute(route);
+                }
+                LearnedLab::Add(lsp, std::move(ext));
+            }
+            const Tables t = lab.Request101(scope);
+            db.circuits.clear();
+            EXPECT_EQ((std::vector<std::string>{"16005", "20049", "20020", " "}),
+                      t.Column("learnedIPv4Prefixes", "sid_label"));
+        }
+    }
 }
 
 TEST(ISISLearnedTables, IndexesNeedTheSelectedSrgb)

@@ -267,12 +267,15 @@ struct LearnedLab {
         }
         return *db;
     }
-    // A learned LSP with its CLVs, received `age` seconds ago.
+    // A learned LSP with its CLVs, received `age` seconds ago, with 1200 s
+    // to live.
     EISISBaseLinkState& Learn(int level, const EIsisLspId& id, uint32_t sequence, uint32_t age = 0)
     {
         auto* pdu = new EISISLinkStateL1;
         pdu->SetLspId(id);
         pdu->SetSequenceNumber(sequence);
+        pdu->SetChecksum(0x1234);
+        pdu->SetRemainingLifetime(1200);
         ProcessedLspContent& content = Db(level).processedLspContents[id];
         content.sequenceNumber = sequence;
         content.pdu = EmProto_ECountedRef<EISISBaseLinkState>(pdu);

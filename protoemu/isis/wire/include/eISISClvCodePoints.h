@@ -12,9 +12,29 @@
 
 class EISISMessage;
 
+namespace EISISPduRows {
+
+// The kinds of PDU that carry CLVs, a bit each: a PDU row names its kind,
+// a CLV row the kinds that may carry the CLV (IsClvAllowed).
+enum ClvCarrier : uint32_t {
+    kNoPdu = 0,
+    kLanHellos = 1u << 0,
+    kPointToPointHellos = 1u << 1,
+    kL1Lsps = 1u << 2,
+    kL2Lsps = 1u << 3,
+    kMGroupPdus = 1u << 4,
+    kSequenceNumberPdus = 1u << 5,
+};
+
+}  // namespace EISISPduRows
+
 namespace EISISClvRows {
 
-using ClvRow = ECodePoint::Row<EISISClvField>;
+// A CLV row's operations and the kinds of PDU that may carry its CLV.
+struct ClvOps : ECodePoint::ElementOps<EISISClvField> {
+    uint32_t carriers = EISISPduRows::kNoPdu;
+};
+using ClvRow = ECodePoint::Row<EISISClvField, ClvOps>;
 using ClvTable = ECodePoint::Table<ClvRow>;
 
 // The CLVs of a PDU. Its unknown row carries a CLV raw; the SRv6 locator's
@@ -41,6 +61,8 @@ struct PduRow {
     const std::type_info* klass;
     // A whole PDU of the type, its LSP checksum verifying.
     ECodePoint::Sample sample;
+    // Its kind among the carriers of CLVs (kNoPdu: it carries none).
+    uint32_t carrier;
 };
 
 // The row of a PDU type (the low five bits of the type byte); null for a

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "eISISClv.h"
@@ -179,11 +180,33 @@ public:
     // dropped. A value under the router ID and flags is refused.
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
 
+    // What one system's router capability CLVs carry together: a router
+    // may send several, in one LSP or spread over its fragments (RFC 7981
+    // section 2). Called on a copy of the first with each later one in
+    // turn, the lowest-numbered fragment first and the CLVs of a fragment
+    // in PDU order. The router ID and the flags stay the first's. Where
+    // several carry a sub-CLV a router sends once, the first holds (RFC
+    // 8667 3.1 to 3.4: the first advertisement in the lowest-numbered
+    // LSP), for the multi-range SR capability, the SR algorithms, the SR
+    // local block, the SRMS preference, and alike for the SRv6
+    // capabilities, the TRILL version and trees; a node MSD kind takes the
+    // first value given for it; a flexible-algorithm definition counts
+    // only for an algorithm no earlier one defines (RFC 9350 5.1). The
+    // single-range SR capabilities, each one range of the one SRGB, the
+    // TRILL nicknames, tree roots, FTAGs, interested VLANs and RBridge
+    // channels, and the sub-CLVs kept raw add up, in order. A capability
+    // sent whole in one CLV and the same sent over several reads alike.
+    void TakeLater(const EISISClvRouterCapability& later);
+
     // The label of a SID index over the single-range capabilities (GetSRGB)
     // or the descriptors of the multi-range ones (GetSRCapNew), ranges in
     // order; 0 with found false when no range holds the index.
     uint32_t GetSRGBLabel(uint32_t index, bool& found) const;
     uint32_t GetSRCapNewLabel(uint32_t index, bool& found) const;
+    // The {first label, size} of the ranges those walk, in order, under an
+    // SR capability form: 0 GetSRGBLabel's, 1 GetSRCapNewLabel's, none
+    // under another form.
+    std::vector<std::pair<uint32_t, uint32_t>> GetLabelRanges(uint32_t form) const;
 
     // The codes this CLV decodes and encodes with.
     EISISSubClvCodePoints codePoints = EISISSubClvCodePoints::Current();

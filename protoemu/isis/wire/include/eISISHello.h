@@ -15,7 +15,6 @@ public:
     uint32_t EncodeBody(EmProto_EBlob& blob, uint32_t position) override;
     uint32_t DecodeBody(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
     virtual void SetCircuitType(uint8_t value) { m_circuitType = value & 3; }
-    virtual bool IsClvAllowed(uint32_t type) const;
 
     uint8_t GetCircuitType() const { return m_circuitType; }
     const EIsisRouterId& GetSourceId() const { return m_sourceId; }
@@ -76,7 +75,6 @@ class EISISHelloPP : public EISISBaseHello {
 public:
     uint32_t GetPduType() const override { return EISISPduRows::CodeOf<EISISHelloPP>(); }
     uint32_t GetHeaderLength() const override { return 20; }
-    bool IsClvAllowed(uint32_t type) const override { return type != 6 && EISISBaseHello::IsClvAllowed(type); }
 };
 
 class EISISMTU : public EISISMessage {

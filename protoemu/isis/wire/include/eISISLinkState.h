@@ -53,7 +53,6 @@ public:
     uint32_t EncodeBody(EmProto_EBlob& blob, uint32_t position) override;
     void FinalizeAuth(EmProto_EBlob& blob, uint32_t position) override;
     uint32_t DecodeBody(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    virtual bool IsClvAllowed(uint32_t type) const = 0;
 
     // 0 while the checksum field is 0 (a new LSP, or one zeroed to purge it).
     uint16_t GetRemainingLifetime() const;
@@ -244,19 +243,16 @@ class EISISLinkStateL1 : public EISISBaseLinkState {
 public:
     EISISLinkStateL1() { SetISType(1); }
     uint32_t GetPduType() const override { return EISISPduRows::CodeOf<EISISLinkStateL1>(); }
-    bool IsClvAllowed(uint32_t type) const override;
 };
 
 class EISISLinkStateL2 : public EISISBaseLinkState {
 public:
     EISISLinkStateL2() { SetISType(3); }
     uint32_t GetPduType() const override { return EISISPduRows::CodeOf<EISISLinkStateL2>(); }
-    bool IsClvAllowed(uint32_t type) const override;
 };
 
 class EISISMGroupPduL1 : public EISISBaseLinkState {
 public:
     EISISMGroupPduL1() { SetISType(1); }
     uint32_t GetPduType() const override { return EISISPduRows::CodeOf<EISISMGroupPduL1>(); }
-    bool IsClvAllowed(uint32_t type) const override { return type == 1 || type == 142; }
 };

@@ -133,6 +133,11 @@ public:
     virtual void FinalizeAuth(EmProto_EBlob& blob, uint32_t position);
     virtual uint32_t DecodeBody(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node);
 
+    // Whether a PDU of this type may carry a CLV of the code: the CLV's row
+    // names the kinds of PDU that may (eISISClvCodePoints.h). No PDU
+    // carries a code no row has; the MTU probes carry none.
+    bool IsClvAllowed(uint32_t type) const;
+
     // --- the CLV list ----------------------------------------------------------
     void AddClv(const EISISClvPtr& clv);
     // The same, for a builder that has asked the CLV its total length.

@@ -15,7 +15,6 @@ public:
     void CopyHeader(const EISISMessage& other) override;
     uint32_t EncodeBody(EmProto_EBlob& blob, uint32_t position) override;
     uint32_t DecodeBody(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    virtual bool IsClvAllowed(uint32_t type) const { return type == 9 || type == 10; }
     virtual EIsisLspId& GetStartLspId() { return m_start; }
     virtual EIsisLspId& GetEndLspId() { return m_end; }
 
@@ -54,7 +53,6 @@ public:
     void CopyHeader(const EISISMessage& other) override;
     uint32_t EncodeBody(EmProto_EBlob& blob, uint32_t position) override;
     uint32_t DecodeBody(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    virtual bool IsClvAllowed(uint32_t type) const { return type == 9 || type == 10; }
 
     void SetSourceId(const EIsisRouterId& id) { m_sourceId = id; }
     uint8_t GetSourceCircuitId() const { return m_sourceCircuit; }

@@ -301,6 +301,34 @@ TEST_F(ISISClvRouterCapLength, EncodedBytesAndLengths)
     }
 }
 
+// Our decoder reads every SR capability the encoder writes, SID/labels
+// of 3 and 4 octets in both forms, into the capability's sub-CLVs (none
+// kept raw), and encodes it again to the same octets: the single-range
+// form the single-range shapes, the multi-range form the others.
+TEST_F(ISISClvRouterCapLength, EverySrCapabilitySentIsReadBackAsSent)
+{
+    const std::string shapes[] = {"SR capability, label",
+                                  "SR capability, index",
+                                  "SR capabilities, two ranges",
+                                  "multi-range SR capability, the second not sent",
+                                  "multi-range SR capability, more SIDs than ranges",
+                                  "multi-range SR capability, no range"};
+    for (const std::string& shape : shapes) {
+        SCOPED_TRACE(shape);
+        const auto c = std::find_if(Cases().begin(), Cases().end(), [&](const LengthCase& l) { return shape == l.name; });
+        ASSERT_NE(Cases().end(), c);
+        const EISISClvRouterCapability sent = c->make();
+        EISISSubClvCodePoints codes = m_codes;
+        codes.srCapabilityForm = sent.srCaps.empty() ? 1 : 0;
+        Use(codes);
+        const std::unique_ptr<EISISClvField> read = RoundTrip(c->hex);
+        const auto& capability = dynamic_cast<const EISISClvRouterCapability&>(*read);
+        EXPECT_TRUE(capability.unknowns.empty());
+        EXPECT_EQ(sent.srCaps.size(), capability.srCaps.size());
+        EXPECT_EQ(std::min<size_t>(sent.srCapNews.size(), 1), capability.srCapNews.size());
+    }
+}
+
 // Encoded into a blob of too little room, a CLV writes each field that
 // fits whole below the capacity, nothing past it, and still accounts for
 // all of its bytes.
@@ -501,6 +529,33 @@ TEST_F(ISISClvRouterCapLength, BeyondOneValueTheSubClvsGoWholeIntoSeveralClvs)
             at += total;
         }
         EXPECT_EQ(c.read, read);
+    }
+}
+
+// The CLVs a capability went out in, each decoded and taken together in
+// the order they came, are the capability: they encode to the octets of
+// the whole.
+TEST_F(ISISClvRouterCapLength, TheClvsOfASplitCapabilityReadTogetherAsTheWhole)
+{
+    for (const SplitCase& c : SplitCases()) {
+        SCOPED_TRACE(c.name);
+        const EmProto_EBlob bytes = Bytes(c.hex);
+        std::unique_ptr<EISISClvRouterCapability> together;
+        for (uint32_t at = 0; at + 2 <= bytes.GetSize();) {
+            const uint32_t total = 2u + bytes.GetData()[at + 1];
+            ASSERT_LE(at + total, bytes.GetSize());
+            const std::unique_ptr<EISISClvField> decoded = RoundTrip(Hex(EmProto_EBlob(bytes.GetData() + at, total)));
+            const auto& one = dynamic_cast<const EISISClvRouterCapability&>(*decoded);
+            if (together == nullptr) {
+                together = std::make_unique<EISISClvRouterCapability>(one);
+            } else {
+                together->TakeLater(one);
+            }
+            at += total;
+        }
+        ASSERT_NE(nullptr, together);
+        EXPECT_EQ(c.hex, EncodeHex(*together, 4000));
+        EXPECT_EQ(c.read.size() > 1 ? Summary(c.make()) : c.read.front(), Summary(*together));
     }
 }
 

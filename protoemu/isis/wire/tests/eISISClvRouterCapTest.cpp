@@ -210,6 +210,121 @@ TEST_F(ISISClvRouterCap, DecoderWalk)
     EXPECT_TRUE(multi->unknowns.empty());
 }
 
+// An SRGB descriptor's SID/Label is a 3-octet label or a 4-octet value
+// (RFC 8667 2.3, 3.1): both read in both forms, a descriptor of any other
+// SID/Label does not. Each form keeps what it cannot read as it came:
+// the single-range form raw, the multi-range form not at all.
+TEST_F(ISISClvRouterCap, FourOctetSidLabelsInBothForms)
+{
+    const struct {
+        const char* name;
+        uint32_t form;
+        std::string hex;
+        std::vector<std::pair<uint32_t, int64_t>> labels;  // index -> label, -1 none
+        size_t unknowns;
+    } cases[] = {
+        {"single range, 4-octet SID/Label", 0, "F2 11 0A 00 00 01 00 02 0A 80 00 1F 40 01 04 00 00 3E 80",
+         {{0, 16000}, {7999, 23999}, {8000, -1}}, 0},
+        {"two single ranges, 4 and 3 octets", 0,
+         "F2 1C 0A 00 00 01 00 02 0A 80 00 1F 40 01 04 00 00 3E 80 02 09 80 00 03 E8 01 03 00 9C 40",
+         {{8500, 40500}, {9000, -1}}, 0},
+        {"several ranges, 4 and 3 octets", 1,
+         "F2 19 0A 00 00 01 00 02 12 80 00 1F 40 01 04 00 00 3E 80 00 03 E8 01 03 00 9C 40",
+         {{10, 16010}, {8500, 40500}, {9000, -1}}, 0},
+        {"several ranges, one of 4 octets", 1, "F2 11 0A 00 00 01 00 02 0A 80 00 1F 40 01 04 00 00 3E 80",
+         {{5, 16005}}, 0},
+        {"single range, a 5-octet SID/Label: raw", 0, "F2 12 0A 00 00 01 00 02 0B 80 00 1F 40 01 05 00 00 00 3E 80",
+         {{0, -1}}, 1},
+        {"single range, a sub-TLV of type 2: raw", 0, "F2 10 0A 00 00 01 00 02 09 80 00 1F 40 02 03 00 3E 80",
+         {{0, -1}}, 1},
+        {"several ranges, the second's SID/Label cut: dropped", 1,
+         "F2 18 0A 00 00 01 00 02 11 80 00 1F 40 01 04 00 00 3E 80 00 03 E8 01 03 00 9C", {{0, -1}}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EISISSubClvCodePoints codes = m_codes;
+        codes.srCapabilityForm = c.form;
+        Use(codes);
+        auto read = DecodedRouterCapability(c.hex);
+        EXPECT_EQ(c.unknowns, read->unknowns.size());
+        for (const auto& [index, label] : c.labels) {
+            bool found = false;
+            const uint32_t got = c.form == 0 ? read->GetSRGBLabel(index, found) : read->GetSRCapNewLabel(index, found);
+            EXPECT_EQ(label >= 0, found) << index;
+            if (label >= 0) {
+                EXPECT_EQ(static_cast<uint32_t>(label), got) << index;
+            }
+        }
+        // What was read encodes back to the octets that came, and those
+        // read again encode to them once more.
+        if (c.unknowns == 0 && (!read->srCaps.empty() || !read->srCapNews.empty())) {
+            EXPECT_EQ(c.hex, EncodeHex(*read));
+            EXPECT_EQ(c.hex, EncodeHex(*DecodedRouterCapability(EncodeHex(*read))));
+        }
+    }
+    // The encoder writes a 4-octet SID/Label in both forms as read above.
+    EISISClvRouterCapability single;
+    single.routerId = 0x0A000001;
+    EISISSubClvSRCap range = Range(16000, 8000);
+    range.sid.valueLength = 4;
+    single.srCaps = {range};
+    EXPECT_EQ(cases[0].hex, EncodeHex(single));
+    EISISClvRouterCapability several;
+    several.routerId = 0x0A000001;
+    EISISSubClvSRCapNew ranges;
+    ranges.flags = 0x80;
+    ranges.AddRange(16000, 8000, 4);
+    ranges.AddRange(40000, 1000, 3);
+    several.srCapNews = {ranges};
+    EXPECT_EQ(cases[2].hex, EncodeHex(several));
+}
+
+// A system's router capability CLVs taken together (RFC 7981 section 2):
+// of a sub-CLV a router sends once, the first holds (RFC 8667 3.1 to 3.4,
+// RFC 9350 5.1 per algorithm), a node MSD kind keeps its first value, the
+// single-range capabilities and what is kept raw add up.
+TEST_F(ISISClvRouterCap, SeveralClvsOfOneSystemTakenTogether)
+{
+    // Router 10.0.0.1: single range 16000/100, SR algorithm 0, SRLB
+    // 15000/1000, FAD 128 (metric type 1, priority 200), node MSD kind 1 8.
+    auto first = DecodedRouterCapability("F2 28 0A 00 00 01 00 02 09 80 00 00 64 01 03 00 3E 80 13 01 00 "
+                                         "16 09 00 00 03 E8 01 03 00 3A 98 1A 04 80 01 00 C8 17 02 01 08");
+    // Router 10.0.0.2, flags 1: single range 20000/50, SR algorithms 0 1,
+    // SRLB 30000/10, FAD 128 (priority 100) and 129, node MSD kind 1 9 and
+    // kind 2 10, SRMS preference 5, an unknown sub-CLV.
+    auto second = DecodedRouterCapability("F2 37 0A 00 00 02 01 02 09 80 00 00 32 01 03 00 4E 20 13 02 00 01 "
+                                          "16 09 00 00 00 0A 01 03 00 75 30 1A 04 80 01 00 64 1A 04 81 01 00 C8 "
+                                          "17 04 01 09 29 0A 18 01 05 FA 01 AA");
+    // Router 10.0.0.3: single range 40000/10, SRMS preference 7.
+    auto third = DecodedRouterCapability("F2 13 0A 00 00 03 00 02 09 00 00 00 0A 01 03 00 9C 40 18 01 07");
+    EISISClvRouterCapability together = *first;
+    together.TakeLater(*second);
+    together.TakeLater(*third);
+    EXPECT_EQ(0x0A000001u, together.routerId);
+    EXPECT_EQ(0, together.flags);
+    bool found = false;
+    EXPECT_EQ(20010u, together.GetSRGBLabel(110, found));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(40005u, together.GetSRGBLabel(155, found));
+    EXPECT_TRUE(found);
+    ASSERT_EQ(1u, together.srlbs.size());
+    EXPECT_EQ(15000u, together.srlbs[0].sids[0].value);
+    ASSERT_EQ(1u, together.srAlgos.size());
+    EXPECT_EQ(std::vector<uint8_t>{0}, together.srAlgos[0].algorithms);
+    ASSERT_EQ(2u, together.flexAlgos.size());
+    EXPECT_EQ(200, together.flexAlgos[0].priority);
+    EXPECT_EQ(129, together.flexAlgos[1].flexAlgorithm);
+    EXPECT_EQ(8, together.nodeMsd.values[0]);
+    EXPECT_EQ(10, together.nodeMsd.values[1]);
+    EXPECT_TRUE(together.srmsPreference.present);
+    EXPECT_EQ(5, together.srmsPreference.preference);
+    EXPECT_EQ(1u, together.unknowns.size());
+    EXPECT_EQ("F2 4C 0A 00 00 01 00 02 09 80 00 00 64 01 03 00 3E 80 02 09 80 00 00 32 01 03 00 4E 20 "
+              "02 09 00 00 00 0A 01 03 00 9C 40 18 01 05 17 04 01 08 29 0A 13 01 00 "
+              "16 09 00 00 03 E8 01 03 00 3A 98 1A 04 80 01 00 C8 1A 04 81 01 00 C8 FA 01 AA",
+              EncodeHex(together));
+}
+
 TEST_F(ISISClvRouterCap, LinkMsdInNeighborEntries)
 {
     // Link MSD (sub-type 15) of kind 1, then one holding a code no kind

@@ -16,7 +16,9 @@
 #include "eISISClvIsReach.h"
 #include "eISISClvPrefix.h"
 #include "eISISClvRouterCap.h"
+#include "eISISHello.h"
 #include "eISISLinkState.h"
+#include "eISISSequence.h"
 #include "eISISSubClvCodePoints.h"
 #include "eISISSubClvRows.h"
 
@@ -278,6 +280,51 @@ TEST_F(ISISCodePointRows, EachCodeHasOneRowAndEachClassOne)
     const EmProto_EBlob raw = EISISClvRows::Clvs().Unknown().sample.Blob();
     std::unique_ptr<EISISClvField> clv = EISISClvField::Create(raw.GetData()[0], nullptr);
     EXPECT_TRUE(typeid(*clv) == typeid(EISISClvUnknown));
+}
+
+// The one-byte codes a PDU of class T may carry.
+template <class T>
+std::vector<uint32_t> CodesAllowedIn()
+{
+    const T pdu;
+    std::vector<uint32_t> codes;
+    for (uint32_t code = 0; code < 256; ++code) {
+        if (pdu.IsClvAllowed(code)) codes.push_back(code);
+    }
+    return codes;
+}
+
+// The CLVs each kind of PDU may carry: those ISO 10589 9.5 to 9.13 lists
+// for the hellos, the LSPs and the sequence-number PDUs, area addresses
+// and group addresses in the layer-2 group PDU, and the router capability
+// in LSPs of either level (RFC 7981 section 2).
+TEST_F(ISISCodePointRows, EachKindOfPduCarriesTheClvsItsRowsName)
+{
+    using Codes = std::vector<uint32_t>;
+    const Codes lanHellos = {1, 6, 8, 10, 129, 132};
+    const Codes sequenceNumberPdus = {9, 10};
+    EXPECT_EQ(lanHellos, CodesAllowedIn<EISISHelloL1>());
+    EXPECT_EQ(lanHellos, CodesAllowedIn<EISISHelloL2>());
+    EXPECT_EQ((Codes{1, 8, 10, 129, 132}), CodesAllowedIn<EISISHelloPP>());
+    EXPECT_EQ((Codes{1, 6, 10, 128, 129, 132, 242}), CodesAllowedIn<EISISLinkStateL1>());
+    EXPECT_EQ((Codes{1, 6, 10, 128, 129, 130, 131, 132, 242}), CodesAllowedIn<EISISLinkStateL2>());
+    EXPECT_EQ((Codes{1, 142}), CodesAllowedIn<EISISMGroupPduL1>());
+    EXPECT_EQ(sequenceNumberPdus, CodesAllowedIn<EISISCompleteSequenceL1>());
+    EXPECT_EQ(sequenceNumberPdus, CodesAllowedIn<EISISCompleteSequenceL2>());
+    EXPECT_EQ(sequenceNumberPdus, CodesAllowedIn<EL2ISISMGroupCSNPL1>());
+    EXPECT_EQ(sequenceNumberPdus, CodesAllowedIn<EISISPartialSequenceL1>());
+    EXPECT_EQ(sequenceNumberPdus, CodesAllowedIn<EISISPartialSequenceL2>());
+    EXPECT_EQ(sequenceNumberPdus, CodesAllowedIn<EISISMGroupPSNPL1>());
+    // The MTU probe and its answer carry none; a PDU made from a row
+    // answers as its class does.
+    EXPECT_EQ(Codes{}, CodesAllowedIn<EISISMTUProbe>());
+    EXPECT_EQ(Codes{}, CodesAllowedIn<EISISMTUAck>());
+    for (const EISISPduRows::PduRow* row = EISISPduRows::begin(); row != EISISPduRows::end(); ++row) {
+        const std::unique_ptr<EISISMessage> made = row->make();
+        bool any = false;
+        for (uint32_t code = 0; code < 256; ++code) any = any || made->IsClvAllowed(code);
+        EXPECT_EQ(row->carrier != EISISPduRows::kNoPdu, any) << row->code;
+    }
 }
 
 // An LSP holding every row's sample: the description of each CLV is named
