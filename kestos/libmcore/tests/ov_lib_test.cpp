@@ -25,6 +25,7 @@
 #include "fd_limit.h"
 #include "ov_lib.h"
 #include "pal_memory.h"
+#include "sigterm_counter.h"
 
 // A named namespace: the recorders and fixtures of other sources of a unity
 // batch go by the same names.
@@ -162,19 +163,6 @@ TEST_F(Framework, FramesAreCutWholeInOrderWithTheirPortCurrent)
     EXPECT_EQ(g_frames[2].frame, c);
     for (const Seen& s : g_frames)
         EXPECT_EQ(s.port, 0);
-}
-
-// The channel's end raises SIGTERM, whose handler would end this process
-// through the loop: while it runs here the signal is only counted.
-volatile sig_atomic_t g_sigterms;
-void count_sigterm(int) { g_sigterms = g_sigterms + 1; }
-void CatchSigterm()
-{
-    g_sigterms = 0;
-    struct sigaction sa {};
-    sa.sa_handler = count_sigterm;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGTERM, &sa, nullptr);
 }
 
 bool PeerOpen(int fd)

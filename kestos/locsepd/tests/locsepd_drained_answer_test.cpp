@@ -11,6 +11,7 @@
 
 #include "channel_reader.h"
 #include "eFakeDaemon.h"
+#include "sigterm_counter.h"
 #include "testsupport/sourceTree.h"
 
 #include "locsepd_range_msgs.h"
@@ -22,11 +23,7 @@
 namespace locsepd_drained_answer_test {
 
 using namespace locsepd_test;
-
-// The channel's end raises SIGTERM, whose handler would end this process
-// through the loop: while a test runs it is only counted.
-volatile sig_atomic_t g_sigterms;
-void CountSigterm(int) { g_sigterms = g_sigterms + 1; }
+using mcore_test::g_sigterms;
 
 // The records of one reply frame, as its groups count them.
 struct FrameRecords {
@@ -72,11 +69,7 @@ protected:
     void Begin(int children)
     {
         Start(children, 0);
-        g_sigterms = 0;
-        struct sigaction sa {};
-        sa.sa_handler = CountSigterm;
-        sigemptyset(&sa.sa_mask);
-        sigaction(SIGTERM, &sa, nullptr);
+        mcore_test::CatchSigterm();
     }
     // Reads the channel as the library does while the daemon's loop runs,
     // handing each frame but the log texts to `frame` until it says the
