@@ -252,8 +252,14 @@ void OvOSSendRecvThread::DaemonLost(const char* failure)
 {
     // The protocol cannot run without its daemon, and the user must restart
     // it: an error line of the channel alone would go unseen at the
-    // channel's usual level, so the host hears of it.
-    Log(failure, kTraceCritical);
+    // channel's usual level, so the host's event log hears of it, on a CPF
+    // port too, where a daemon-backed protocol's own critical lines do not
+    // reach the event log.
+    LockObject();
+    if (m_trace != nullptr) {
+        m_trace->TraceToEventLog(m_label + ' ' + failure);
+    }
+    UnlockObject();
     Post(OvOSLinkState::kReceiveFailed);
 }
 

@@ -58,7 +58,8 @@ public:
     static constexpr const char* kUnloadErrorFile = "/shared/port/UnloadQueueSendErr.txt";
     // What the link says when the daemon it was connected to is gone (it
     // closed the link, ended, or sent what cannot be a frame): a critical
-    // line, which reaches the host's event log whatever the channel's level.
+    // line, which reaches the host's event log whatever the channel's level,
+    // and the CPF event log whatever the channel's name.
     static constexpr const char* kHeaderLostText =
         "OvOS socket has failed to receive header, Bailing Out, Click Stop and Restart\n";
     static constexpr const char* kBodyLostText =
@@ -144,8 +145,8 @@ private:
     Step StepLocked(OvOSLinkState::Event event);
     void Finish(const Step& step);
     void Post(OvOSLinkState::Event event, const char* failure = nullptr);
-    // The connected daemon is gone: said at the critical level, then the
-    // link fails.
+    // The connected daemon is gone: said to the event log of any kind of
+    // port, then the link fails.
     void DaemonLost(const char* failure);
     // On the link thread: a broken socket is closed; true when there was one.
     bool Reap();
