@@ -523,6 +523,13 @@ static void handle_control(uint8_t *frame, uint32_t length)
 
 static void handle_application(uint8_t *frame, uint32_t length)
 {
+    /* A port this daemon does not run has no context to hold what the frame
+     * would make, nor a clear that would remove it: with workers it has no
+     * queue either, and without them it is refused the same way. */
+    if (!ov_port_ctx_current()) {
+        printf("frame for port %u which this daemon does not run, dropped\n", frame[OV_FRAME_OFF_PORT]);
+        return;
+    }
     uint8_t *copy = malloc(length);
     if (!copy)
         exit(254);
@@ -542,7 +549,6 @@ static void handle_application(uint8_t *frame, uint32_t length)
     }
     if (worker < 0)
         return; /* the daemon took the copy over */
-    /* A port this daemon does not run has no queue: the frame is dropped. */
     if (ov_thread_msg_send(NULL, worker, 1, 1, copy, (uint16_t)length, OV_PRIO_FRAME, OV_MSG_FRAME, 0) < 0)
         free(copy);
 }

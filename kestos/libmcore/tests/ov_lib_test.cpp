@@ -582,6 +582,19 @@ TEST_F(Framework, FramesReachTheirWorkerAndRepliesLeaveThroughTheMainThread)
     EXPECT_EQ(frames[1], Frame(21, 0, {2, 1}));
 }
 
+// Without workers as with them, a frame of a port the daemon does not run
+// reaches no handler: there is no port context for what it would make.
+TEST_F(Framework, WithoutWorkersAFrameOfAPortNotRunReachesNoHandler)
+{
+    Start();
+    Send(Frame(21, 7, {1}));
+    Send(Frame(21, 0, {2}));
+    Pump();
+    ASSERT_EQ(g_frames.size(), 1u);
+    EXPECT_EQ(g_frames[0].frame, Frame(21, 0, {2}));
+    EXPECT_EQ(g_frames[0].port, 0);
+}
+
 }  // namespace ov_lib_test
 
 namespace ov_lib_test {
