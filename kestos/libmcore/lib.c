@@ -588,13 +588,15 @@ static int signal_pipe_read(struct ov_io_ctx *io)
     for (ssize_t i = 0; i < n; i++) {
         int signo = sigs[i];
         switch (signo) {
-        case SIGTERM:
+        case SIGTERM: {
             printf("inside SIGTERM signal handler signal=%d[thread %ld]\n", signo, (long)syscall(SYS_gettid));
             printf("SIGTERM invoked in master thread\n");
+            int status = ov_lib->end_status;
             close_channel_and_vty();
             ov_dump_process_stop_time();
             fflush(stdout);
-            exit(0);
+            exit(status);
+        }
         case SIGINT:
             printf("inside SIGINT handler signal=%d[thread %ld pid %d]\n", signo, (long)syscall(SYS_gettid),
                    (int)getpid());

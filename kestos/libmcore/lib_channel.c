@@ -164,9 +164,11 @@ static void channel_next(struct ov_bdoor_conn *c)
 
 /* A hard error on the channel ends the daemon through its SIGTERM path;
  * the signal's handler hands it to the main loop, which ends the process
- * after this handler returns. */
-static void channel_lost(void)
+ * after this handler returns, with `status`. */
+static void channel_lost(int status)
 {
+    if (status && ov_lib)
+        ov_lib->end_status = status;
     raise(SIGTERM);
 }
 
@@ -188,6 +190,7 @@ void ov_bdoor_channel_overrun(struct ov_bdoor_conn *c, uint32_t held)
 {
     printf("bdoor sock %d: frames holding %u bytes not taken by the library, channel ended\n", c->fd, held);
     c->lost = 1;
+    ov_answer_drop(OV_PORT_NONE);
     static const int queues[] = {OV_OUTQ_HIGH, OV_OUTQ_STAT, OV_OUTQ_LOW};
     for (size_t i = 0; i < sizeof queues / sizeof queues[0]; i++) {
         if (c->lib->flush[queues[i]]) {
@@ -196,23 +199,25 @@ void ov_bdoor_channel_overrun(struct ov_bdoor_conn *c, uint32_t held)
         }
         queue_drop_all(c->lib, queues[i]);
     }
-    channel_lost();
+    /* The core ends this channel, not the library: the daemon's status
+     * says so. */
+    channel_lost(OV_LIB_CHANNEL_LOST_EXIT);
+}
+
+/* Passes over what is left in the buffer of a frame being skipped; 1 when
+ * the whole frame has gone. */
+static int skip_frame(struct ov_bdoor_conn *c)
+{
+    uint32_t here = c->fill - c->pos;
+    uint32_t n = c->skip < here ? c->skip : here;
+    c->pos += n;
+    c->skip -= n;
+    return c->skip == 0;
 }
 
 int ov_bdoor_read(struct ov_io_ctx *io)
 {
     struct ov_bdoor_conn *c = io->arg;
-    /* A frame longer than the read window (length + 4 above 65535) is never
-     * completed: once its bytes fill the window the channel can deliver
-     * nothing more, which is the channel's end. */
-    if (c->fill >= OV_BDOOR_READ_MAX) {
-        printf("bdoor sock %d: frame of %u bytes longer than the read window, channel ended\n", c->fd,
-               ov_frame_total(c->buf + c->pos));
-        io->drained = 1;
-        ov_unregister_read(c->fd);
-        channel_lost();
-        return 0;
-    }
     ssize_t n;
     for (;;) {
         n = read(c->fd, c->buf + c->fill, OV_BDOOR_READ_MAX - c->fill);
@@ -233,13 +238,28 @@ int ov_bdoor_read(struct ov_io_ctx *io)
             return 0;
         }
         ov_unregister_read(c->fd);
-        channel_lost();
+        channel_lost(0);
         return 0;
     }
     c->fill += (uint32_t)n;
-    while (c->fill - c->pos >= 4) {
+    while (c->fill - c->pos >= 4 || c->skip) {
+        if (c->skip) {
+            if (!skip_frame(c))
+                break;
+            continue;
+        }
         uint8_t *frame = c->buf + c->pos;
         uint32_t total = ov_frame_total(frame);
+        /* A frame longer than the read window (length above 65531) could
+         * never be held whole; its stated length still says where the
+         * next frame begins. */
+        if (total > OV_BDOOR_READ_MAX) {
+            c->skipped++;
+            printf("bdoor sock %d: frame of %u bytes longer than the read window skipped (%u so far)\n", c->fd,
+                   total, c->skipped);
+            c->skip = total;
+            continue;
+        }
         if (c->fill - c->pos < total)
             break;
         ov_port_set(frame[OV_FRAME_OFF_PORT]);
@@ -274,7 +294,7 @@ int ov_bdoor_write(struct ov_bdoor_conn *conn, const uint8_t *frame, uint32_t le
             /* A serial channel's peer that went is seen by the read side,
              * which ends that connection; the frame is lost with it. */
             if (!channel_serial(conn->lib))
-                channel_lost();
+                channel_lost(0);
             return -1;
         }
         done += (uint32_t)w;
@@ -325,6 +345,8 @@ void ov_bdoor_conn_close(struct ov_bdoor_conn *c)
         if (vector_slot(lib->conns, i))
             open = 1;
     if (!open) {
+        /* What the answers still had to say was for that library. */
+        ov_answer_drop(OV_PORT_NONE);
         static const int queues[] = {OV_OUTQ_LOWER, OV_OUTQ_HIGH, OV_OUTQ_LOW};
         for (size_t i = 0; i < sizeof queues / sizeof queues[0]; i++) {
             if (lib->flush[queues[i]]) {
@@ -353,6 +375,7 @@ void ov_bdoor_close_all(void)
     }
     lib->next_conn_id = 0;
     es_reset(lib);
+    ov_answer_drop(OV_PORT_NONE);
     for (int q = 0; q < OV_OUTQ_COUNT; q++) {
         if (lib->flush[q]) {
             thread_cancel(lib->flush[q]);
@@ -462,6 +485,8 @@ static void handle_control(uint8_t *frame, uint32_t length)
         if (!keep)
             exit(254);
         memcpy(keep, frame, length);
+        /* The port's answers are of what the clear removes. */
+        ov_answer_drop(pc->port);
         ov_clear_outstanding_add(ov_lib->thread_count + 2);
         pthread_mutex_lock(&pc->mutex);
         free(pc->clear_frame);
@@ -498,6 +523,13 @@ static void handle_control(uint8_t *frame, uint32_t length)
 
 static void handle_application(uint8_t *frame, uint32_t length)
 {
+    /* A port this daemon does not run has no context to hold what the frame
+     * would make, nor a clear that would remove it: with workers it has no
+     * queue either, and without them it is refused the same way. */
+    if (!ov_port_ctx_current()) {
+        printf("frame for port %u which this daemon does not run, dropped\n", frame[OV_FRAME_OFF_PORT]);
+        return;
+    }
     uint8_t *copy = malloc(length);
     if (!copy)
         exit(254);
@@ -517,7 +549,6 @@ static void handle_application(uint8_t *frame, uint32_t length)
     }
     if (worker < 0)
         return; /* the daemon took the copy over */
-    /* A port this daemon does not run has no queue: the frame is dropped. */
     if (ov_thread_msg_send(NULL, worker, 1, 1, copy, (uint16_t)length, OV_PRIO_FRAME, OV_MSG_FRAME, 0) < 0)
         free(copy);
 }

@@ -1,7 +1,8 @@
 /* The four outgoing frame queues of the framed channel and their flush
  * tasks. Frames always go to the first open connection; each flush run
  * writes one frame so that input and timers interleave with output, and a
- * blocked socket stops all flushing until it drains. */
+ * blocked socket stops all flushing until it drains. Answers too long to
+ * be queued whole are made as the queues drain. */
 #include <arpa/inet.h>
 #include <stdlib.h>
 #include <string.h>
@@ -65,6 +66,7 @@ static struct ov_bdoor_conn *first_conn(void)
 }
 
 static int flush_run(struct thread *task);
+static void answer_pull_schedule(void);
 
 static void flush_schedule(int q)
 {
@@ -149,6 +151,7 @@ static int flush_run(struct thread *task)
         free(frame);
         c->blocked = 0;
         flush_schedule(q);
+        answer_pull_schedule();
     } else if (r == -2) {
         block_on(c, frame, written, total - written, q);
         for (int i = 0; i < OV_OUTQ_COUNT; i++)
@@ -189,7 +192,16 @@ int ov_bdoor_write_resume(struct ov_io_ctx *io)
     free(frame);
     for (int i = 0; i < OV_OUTQ_COUNT; i++)
         flush_schedule(i);
+    answer_pull_schedule();
     return 0;
+}
+
+/* The heap the capped queues hold (the lower-priority queue has its cap in
+ * frames). */
+static uint64_t capped_held(void)
+{
+    return (uint64_t)ov_lib->outq_size[OV_OUTQ_HIGH] + ov_lib->outq_size[OV_OUTQ_STAT] +
+           ov_lib->outq_size[OV_OUTQ_LOW];
 }
 
 /* Without a connection there is nobody to answer: the frame is dropped
@@ -209,8 +221,7 @@ static int enqueue(int q, uint8_t *frame, struct ov_bdoor_conn **conn)
     }
     uint32_t cost = frame_cost(ov_frame_total(frame));
     if (q != OV_OUTQ_LOWER) {
-        uint64_t held = (uint64_t)ov_lib->outq_size[OV_OUTQ_HIGH] + ov_lib->outq_size[OV_OUTQ_STAT] +
-                        ov_lib->outq_size[OV_OUTQ_LOW];
+        uint64_t held = capped_held();
         if (held + cost > OV_OUTQ_BYTES_MAX) {
             free(frame);
             ov_bdoor_channel_overrun(*conn, (uint32_t)held);
@@ -302,3 +313,125 @@ int ov_send_lower_priority_message(uint8_t *frame)
 }
 
 int ov_send_message(uint8_t *frame) { return ov_send_lower_priority_message(frame); }
+
+/* ---- answers made as the channel drains ------------------------------------ */
+
+/* Everything here runs on the main thread, as the queues do. */
+struct ov_answer {
+    const struct ov_answer_ops *ops;
+    void *state;
+    uint16_t port;
+    /* Dropped while its step ran: freed when the step returns. */
+    uint8_t dropped;
+};
+
+static void answer_free(struct ov_answer *a)
+{
+    a->ops->drop(a->state);
+    free(a);
+}
+
+/* The frames a step posts from the main thread pass its outgoing queue of
+ * the port before they reach the channel's queues: until they have, the
+ * queues do not show them. */
+static int answer_in_transit(uint16_t port)
+{
+    if (ov_lib->thread_count == 0 || port < ov_lib->first_port || port > ov_lib->last_port)
+        return 0;
+    return ov_queue_set_count(&ov_lib->threads[0].ports[port]->outgoing) != 0;
+}
+
+/* One step of the first answer; the answer goes when it has no more. */
+static void answer_step(struct ov_answer *a)
+{
+    ov_lib->answer_running = a;
+    uint16_t was = ov_port_get();
+    ov_port_set(a->port);
+    int more = a->ops->more(a->state, OV_ANSWER_STEP_BYTES);
+    ov_port_set(was);
+    ov_lib->answer_running = NULL;
+    if (a->dropped) {
+        answer_free(a);
+        return;
+    }
+    if (!more) {
+        listnode_remove_data(&ov_lib->answers, a);
+        answer_free(a);
+    }
+}
+
+static int answer_pull_run(struct thread *task)
+{
+    (void)task;
+    ov_lib->answer_pull = NULL;
+    struct ov_answer *a = listnode_head(&ov_lib->answers);
+    if (!a || capped_held() >= OV_ANSWER_LOW_BYTES)
+        return 0; /* the flush that takes the queues below the mark pulls */
+    if (answer_in_transit(a->port)) {
+        /* After the loop's input, which moves them. */
+        answer_pull_schedule();
+        return 0;
+    }
+    answer_step(a);
+    answer_pull_schedule();
+    return 0;
+}
+
+/* A background task: it runs after the loop's input, so a pull never
+ * delays what the library sends. */
+static void answer_pull_schedule(void)
+{
+    if (!ov_lib || ov_lib->answer_pull || ov_lib->answers.count == 0)
+        return;
+    if (capped_held() >= OV_ANSWER_LOW_BYTES)
+        return;
+    ov_lib->answer_pull = thread_add_background(answer_pull_run, NULL, 0);
+}
+
+void ov_answer_start(const struct ov_answer_ops *ops, void *state)
+{
+    if (!ov_lib) {
+        ops->drop(state);
+        return;
+    }
+    struct ov_answer *a = calloc(1, sizeof *a);
+    if (!a)
+        exit(254);
+    a->ops = ops;
+    a->state = state;
+    a->port = ov_port_get();
+    if (!listnode_append(&ov_lib->answers, a))
+        exit(254);
+    if (ov_lib->answers.count == 1)
+        answer_step(a);
+    /* Without a channel the first step's frames went nowhere, and no
+     * flush will ask for more. */
+    struct ov_bdoor_conn *c = first_conn();
+    if (!c || c->lost)
+        ov_answer_drop(OV_PORT_NONE);
+    else
+        answer_pull_schedule();
+}
+
+void ov_answer_drop(uint16_t port)
+{
+    if (!ov_lib)
+        return;
+    struct listnode *n = ov_lib->answers.head;
+    while (n) {
+        struct listnode *next = n->next;
+        struct ov_answer *a = n->data;
+        if (port == OV_PORT_NONE || a->port == port) {
+            listnode_free(&ov_lib->answers, n);
+            if (a == ov_lib->answer_running)
+                a->dropped = 1;
+            else
+                answer_free(a);
+        }
+        n = next;
+    }
+    if (ov_lib->answers.count == 0 && ov_lib->answer_pull) {
+        thread_cancel(ov_lib->answer_pull);
+        ov_lib->answer_pull = NULL;
+    }
+}

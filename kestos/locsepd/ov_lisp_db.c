@@ -830,6 +830,69 @@ struct ov_lisp_db_range *ov_lisp_db_ctx_run(const struct ov_lisp_db_prefix_ctx *
     return r->start.family == c->prefix.family && run_last(r) >= ctx_first(c) ? r : NULL;
 }
 
+/* ---- resumable walks --------------------------------------------------------- */
+
+void ov_lisp_db_walk_begin(struct ov_lisp_db_walk *w, uint8_t len)
+{
+    memset(w, 0, sizeof *w);
+    w->len = len;
+}
+
+/* The last prefix number of a family at a length. */
+static u128 index_last(uint8_t family, int len)
+{
+    int bits = len < fam_bits(family) ? len : fam_bits(family);
+    return bits >= 128 ? ~(u128)0 : ((u128)1 << bits) - 1;
+}
+
+struct ov_lisp_db_prefix_ctx *ov_lisp_db_walk_at(const struct ov_lisp_db *db, struct ov_lisp_db_walk *w,
+                                                 uint32_t *offset)
+{
+    *offset = 0;
+    const struct ov_lisp_db_slot *slot = db != NULL && w->len < OV_LISP_DB_SLOTS ? db->slots[w->len] : NULL;
+    if (slot == NULL || w->ended) {
+        return NULL;
+    }
+    uint8_t family = w->started ? w->next.family : AF_INET;
+    u128 idx = w->started ? prefix_index_at(&w->next, w->len) : 0;
+    for (;;) {
+        struct ov_lisp_db_prefix_ctx *c = ctx_floor(slot, family, idx);
+        if (c != NULL && idx - ctx_first(c) < c->span) {
+            *offset = (uint32_t)(idx - ctx_first(c));
+            return c;
+        }
+        c = ctx_ceil(slot, family, idx);
+        if (c != NULL) {
+            return c;
+        }
+        if (family != AF_INET) {
+            w->ended = 1;
+            return NULL;
+        }
+        family = AF_INET6;
+        idx = 0;
+    }
+}
+
+void ov_lisp_db_walk_past(struct ov_lisp_db_walk *w, const struct ov_lisp_db_prefix_ctx *c, uint32_t offset)
+{
+    uint8_t family = c->prefix.family;
+    u128 idx = ctx_first(c) + offset;
+    w->started = 1;
+    /* The family's last prefix: IPv4's is followed by IPv6's first. */
+    if (idx >= index_last(family, w->len)) {
+        if (family != AF_INET) {
+            w->ended = 1;
+            return;
+        }
+        family = AF_INET6;
+        idx = 0;
+    } else {
+        idx++;
+    }
+    prefix_from_index(&w->next, family, w->len, idx);
+}
+
 /* While a thread handles a batch of received packets its databases read
  * the loop clock once: every registration of a Map-Register asks it, and
  * the batch takes well under the second the answer is counted in. */

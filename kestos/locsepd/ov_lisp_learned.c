@@ -4,6 +4,7 @@
  * not fit the frame goes on in the next one as a copy of its head counting
  * only that frame's locators. */
 #include <arpa/inet.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "ov_lisp.h"
@@ -115,30 +116,40 @@ typedef void (*ctx_fn)(struct ov_lisp_li_packer *p, uint32_t iid, const struct o
                        const struct ov_lisp_db_range *run, const struct ov_lisp_db_prefix_ctx *c,
                        const struct prefix *eid, uint32_t left);
 
-/* Every live prefix of a database, in slot, run and context order. */
-static void each_live_prefix(struct ov_lisp_li_packer *p, uint32_t iid, const struct ov_lisp_db *db, ctx_fn fn)
+/* The step's frames are out: the answer goes on in the next step. */
+static int step_full(const struct ov_lisp_li_packer *p, uint32_t frames_end) { return p->frames >= frames_end; }
+
+/* Every live prefix of a database, in slot, run and context order, from
+ * where the walk stands; 1 when it has reached the end. */
+static int live_prefixes(struct ov_lisp_li_packer *p, uint32_t iid, const struct ov_lisp_db *db, ctx_fn fn,
+                         struct ov_lisp_learned_walk *w, uint32_t frames_end)
 {
-    for (int len = 0; db && len < OV_LISP_DB_SLOTS; len++) {
-        const struct ov_lisp_db_slot *slot = db->slots[len];
-        for (struct listnode *n = slot ? slot->runs->head : NULL; n; n = n->next) {
-            const struct ov_lisp_db_range *run = n->data;
-            if (!run->set)
+    for (; db && w->db.len < OV_LISP_DB_SLOTS; ov_lisp_db_walk_begin(&w->db, (uint8_t)(w->db.len + 1))) {
+        uint32_t at;
+        for (const struct ov_lisp_db_prefix_ctx *c; p->frame && (c = ov_lisp_db_walk_at(db, &w->db, &at));) {
+            const struct ov_lisp_db_range *run = ov_lisp_db_ctx_run(c);
+            uint32_t left = run && run->set ? time_left(db, c) : 0;
+            if (left == 0) {
+                ov_lisp_db_walk_past(&w->db, c, c->span - 1);
                 continue;
-            for (const struct ov_lisp_db_prefix_ctx *c = ov_lisp_db_ctx_first(run); c;
-                 c = ov_lisp_db_ctx_next(run, c)) {
-                uint32_t left = time_left(db, c);
-                if (left == 0)
-                    continue;
-                struct prefix eid = c->prefix;
-                for (uint32_t i = 0; i < c->span && p->frame; i++) {
-                    fn(p, iid, db, run, c, &eid, left);
-                    struct prefix next;
-                    ov_lisp_prefix_increment_by(&eid, 1, &next);
-                    eid = next;
+            }
+            for (; at < c->span && p->frame; at++) {
+                struct prefix eid;
+                ov_lisp_prefix_increment_by(&c->prefix, at, &eid);
+                fn(p, iid, db, run, c, &eid, left);
+                if (step_full(p, frames_end) && at + 1 < c->span) {
+                    ov_lisp_db_walk_past(&w->db, c, at);
+                    return 0;
                 }
             }
+            ov_lisp_db_walk_past(&w->db, c, c->span - 1);
+            if (step_full(p, frames_end))
+                return 0;
         }
+        if (!p->frame)
+            return 1;
     }
+    return 1;
 }
 
 static uint8_t head_flags(const struct prefix *eid, const struct prefix *source)
@@ -215,16 +226,9 @@ static void registration_record(struct ov_lisp_li_packer *p, uint32_t iid, const
                    (uint8_t)((c->rec.flags << 1) & OV_LISP_MSREC_F_REG_FLAGS), registration_counters);
 }
 
-struct stats_walk {
-    struct ov_lisp_li_packer *p;
-    uint32_t iid;
-};
-
-static void stats_record(struct hash_backet *b, void *arg)
+static void stats_record(struct ov_lisp_li_packer *p, uint32_t iid, const struct ov_lisp_ms_learned_stat *s)
 {
-    struct stats_walk *w = arg;
-    const struct ov_lisp_ms_learned_stat *s = b->data;
-    uint8_t *at = record_begin(w->p, OV_LISP_MSREC_LEN, OV_LISP_MSREC_LEN, w->iid);
+    uint8_t *at = record_begin(p, OV_LISP_MSREC_LEN, OV_LISP_MSREC_LEN, iid);
     if (!at)
         return;
     at[OV_LISP_MSREC_FLAGS] = (uint8_t)(head_flags(&s->eid, &s->registrant) | OV_LISP_MSREC_F_STATS);
@@ -235,53 +239,124 @@ static void stats_record(struct hash_backet *b, void *arg)
         put32(at + OV_LISP_MSREC_COUNTERS + 4 * i, s->counters.counter[i]);
 }
 
+static void stat_key(struct hash_backet *b, void *arg)
+{
+    struct ov_lisp_learned_walk *w = arg;
+    prefix_copy(&w->stats[w->stat_count++], &((const struct ov_lisp_ms_learned_stat *)b->data)->eid);
+}
+
+/* The table's map-server statistics, in the hash's order as it was when
+ * they began: their EIDs are taken then (the hash widens as registrations
+ * come, which reorders it), and each is looked up again when it is sent,
+ * so a step reads only what the table holds at that time. */
+static int stats_records(struct ov_lisp_li_packer *p, struct ov_lisp_table *t, struct ov_lisp_learned_walk *w,
+                         uint32_t frames_end)
+{
+    if (!w->stats_taken) {
+        w->stats_taken = 1;
+        ov_lisp_ms_learned_fold(t);
+        if (!t->ms_stats || t->ms_stats->count == 0)
+            return 1;
+        w->stats = malloc((size_t)t->ms_stats->count * sizeof *w->stats);
+        if (!w->stats)
+            return 1;
+        hash_iterate(t->ms_stats, stat_key, w);
+    }
+    while (w->stat_at < w->stat_count && p->frame) {
+        const struct ov_lisp_ms_learned_stat *s =
+            t->ms_stats ? hash_lookup(t->ms_stats, &w->stats[w->stat_at]) : NULL;
+        w->stat_at++;
+        if (!s)
+            continue;
+        stats_record(p, t->instance, s);
+        if (step_full(p, frames_end) && w->stat_at < w->stat_count)
+            return 0;
+    }
+    return 1;
+}
+
 /* After the map cache, each prefix of the table's remote ranges that no
  * Map-Reply has resolved: a record of its EID alone, no source, lifetime,
  * record word, action or locators. A prefix the cache holds a negative
  * mapping of is there as well, for its resolved bit is clear too; the
  * readers keep the first record of an EID. Its counters stay zero: the
  * table's remote-peer statistics are kept by the address the requests
- * went to, not by EID. */
-static void unresolved_records(struct ov_lisp_li_packer *p, const struct ov_lisp_table *t)
+ * went to, not by EID. The walk stands at a range by its index (else, the
+ * range gone, by how many it has done) and at a prefix of it. */
+static int unresolved_records(struct ov_lisp_li_packer *p, const struct ov_lisp_table *t,
+                              struct ov_lisp_learned_walk *w, uint32_t frames_end)
 {
-    for (struct listnode *n = t->remote_ranges ? t->remote_ranges->head : NULL; n; n = n->next) {
-        const struct ov_lisp_remote_range *rr = n->data;
-        if (!rr || (rr->start.family != AF_INET && rr->start.family != AF_INET6))
-            continue;
-        struct prefix eid = rr->start;
-        for (uint32_t i = 0; i < rr->total; i++) {
-            if (!ov_lisp_bitmap_test(rr->resolved, i)) {
-                uint8_t *at = record_begin(p, OV_LISP_REID_LEN, OV_LISP_REID_LEN, t->instance);
-                if (!at)
-                    return;
-                at[OV_LISP_REID_FLAGS] =
-                    (uint8_t)(OV_LISP_REID_F_UNRESOLVED | (eid.family == AF_INET6 ? OV_LISP_REID_F_IPV6 : 0));
-                at[OV_LISP_REID_PLEN] = eid.prefixlen;
-                addr_bytes(&eid, at + OV_LISP_REID_EID);
-            }
-            struct prefix next;
-            ov_lisp_prefix_increment_by(&eid, 1, &next);
-            eid = next;
+    struct listnode *n = t->remote_ranges ? t->remote_ranges->head : NULL;
+    if (w->range_started) {
+        struct listnode *by_index = n;
+        for (; by_index; by_index = by_index->next) {
+            const struct ov_lisp_remote_range *rr = by_index->data;
+            if (rr && rr->index == w->range_index)
+                break;
+        }
+        if (by_index) {
+            n = by_index;
+        } else {
+            for (uint32_t i = 0; n && i < w->ranges_done; i++)
+                n = n->next;
+            w->range_at = 0;
         }
     }
+    for (; n && p->frame; n = n->next, w->ranges_done++, w->range_at = 0) {
+        const struct ov_lisp_remote_range *rr = n->data;
+        w->range_started = 1;
+        w->range_index = rr ? rr->index : 0;
+        if (!rr || (rr->start.family != AF_INET && rr->start.family != AF_INET6))
+            continue;
+        for (; w->range_at < rr->total && p->frame; w->range_at++) {
+            if (ov_lisp_bitmap_test(rr->resolved, w->range_at))
+                continue;
+            struct prefix eid;
+            ov_lisp_prefix_increment_by(&rr->start, w->range_at, &eid);
+            uint8_t *at = record_begin(p, OV_LISP_REID_LEN, OV_LISP_REID_LEN, t->instance);
+            if (!at)
+                return 1;
+            at[OV_LISP_REID_FLAGS] =
+                (uint8_t)(OV_LISP_REID_F_UNRESOLVED | (eid.family == AF_INET6 ? OV_LISP_REID_F_IPV6 : 0));
+            at[OV_LISP_REID_PLEN] = eid.prefixlen;
+            addr_bytes(&eid, at + OV_LISP_REID_EID);
+            if (step_full(p, frames_end) && (w->range_at + 1 < rr->total || n->next)) {
+                w->range_at++;
+                return 0;
+            }
+        }
+    }
+    return 1;
 }
 
-void ov_lisp_table_learned_records(struct ov_lisp_router *r, void *table, uint8_t subcode, void *packer)
+void ov_lisp_learned_walk_begin(struct ov_lisp_learned_walk *w)
+{
+    memset(w, 0, sizeof *w);
+    ov_lisp_db_walk_begin(&w->db, 0);
+}
+
+void ov_lisp_learned_walk_end(struct ov_lisp_learned_walk *w)
+{
+    free(w->stats);
+    ov_lisp_learned_walk_begin(w);
+}
+
+int ov_lisp_table_learned_step(struct ov_lisp_router *r, void *table, uint8_t subcode, void *packer,
+                               struct ov_lisp_learned_walk *w, uint32_t frames_end)
 {
     (void)r;
     struct ov_lisp_table *t = table;
     struct ov_lisp_li_packer *p = packer;
     if (!t || !p)
-        return;
-    if (subcode == OV_LISP_SUB_REMOTE_EID_LEARNED) {
-        if (t->remote)
-            each_live_prefix(p, t->instance, t->remote->map_cache, remote_record);
-        unresolved_records(p, t);
-        return;
+        return 1;
+    int remote = subcode == OV_LISP_SUB_REMOTE_EID_LEARNED;
+    if (w->phase == 0) {
+        const struct ov_lisp_db *db = remote ? (t->remote ? t->remote->map_cache : NULL) : t->ms_db;
+        if (!live_prefixes(p, t->instance, db, remote ? remote_record : registration_record, w, frames_end))
+            return 0;
+        w->phase = 1;
+        if (step_full(p, frames_end))
+            return 0;
     }
-    each_live_prefix(p, t->instance, t->ms_db, registration_record);
-    struct stats_walk w = {p, t->instance};
-    ov_lisp_ms_learned_fold(t);
-    if (t->ms_stats)
-        hash_iterate(t->ms_stats, stats_record, &w);
+    return remote ? unresolved_records(p, t, w, frames_end) : stats_records(p, t, w, frames_end);
 }

@@ -315,6 +315,7 @@ static void li_frame_send(struct ov_lisp_li_packer *p, int more)
     ov_msg_hdr mh = {p->seq, OV_LISP_MSG_ROUTER, p->subcode, 0, 0, (uint16_t)p->used};
     ov_frame_head_write(f, &fh, &mh);
     p->frames++;
+    p->last_more = (uint8_t)(more != 0);
     ov_lisp_frame_post(f, OV_LISP_LI_FRAME_LEN, OV_LISP_PRIO_LEARNED);
 }
 
@@ -383,8 +384,10 @@ void ov_lisp_li_group_close(struct ov_lisp_li_packer *p, uint32_t close_below, i
 
 void ov_lisp_li_finish(struct ov_lisp_li_packer *p)
 {
-    /* A router without a table is still answered: one frame, no group. */
-    if (!p->frame && p->frames == 0)
+    /* A router without a table is still answered: one frame, no group; so
+     * is the end of an answer whose last frame went saying more follow
+     * (its later tables went before their turn). */
+    if (!p->frame && (p->frames == 0 || p->last_more))
         li_frame_open(p);
     li_frame_send(p, 0);
 }
@@ -394,17 +397,94 @@ void ov_lisp_li_finish(struct ov_lisp_li_packer *p)
 #define LI_CLOSE_REMOTE 103
 #define LI_CLOSE_MS 167
 
-struct table_list {
-    void *tables[OV_LISP_TABLE_BUCKETS];
+/* A learned-information answer as it is made, step by step as the
+ * channel drains (ov_answer_start): the tables of the request by instance,
+ * looked up again at every step (a table or the router may go while the
+ * answer runs: a table gone before its turn is left out, one gone during
+ * its records ends its group there, a router gone ends the answer), the
+ * packer with the frame it fills, and where the current table stands. */
+struct learned_answer {
+    struct ov_lisp_li_packer p;
+    uint8_t subcode; /* the request's */
+    uint32_t instances[OV_LISP_TABLE_BUCKETS];
     uint32_t count;
+    uint32_t at;
+    uint8_t group_open;
+    struct ov_lisp_learned_walk walk;
 };
 
 static void collect_table(struct hash_backet *b, void *arg)
 {
-    struct table_list *l = arg;
-    if (l->count < OV_LISP_TABLE_BUCKETS && b->data)
-        l->tables[l->count++] = b->data;
+    struct learned_answer *a = arg;
+    if (a->count < OV_LISP_TABLE_BUCKETS && b->data)
+        a->instances[a->count++] = ((const struct ov_lisp_table_head *)b->data)->instance;
 }
+
+static void learned_done(struct learned_answer *a)
+{
+    ov_lisp_li_finish(&a->p);
+    uint32_t index = a->p.router_index;
+    if (a->subcode == OV_LISP_SUB_REMOTE_EID_LEARNED) {
+        ov_lisp_log(6, "Remote EID Learned Info sent for Router Index %u\n", index);
+        ov_lisp_log(6, "Remote EID Learned Info sent for router Index %u no of records %d encoded len %d\n", index,
+                    (int)a->p.records, (int)a->p.used);
+    } else {
+        ov_lisp_log(6, "Map Server Learned Info sent for Router Index %u\n", index);
+        ov_lisp_log(6, "MAP Server Learned Info sent for Router Index %u\n", index);
+    }
+}
+
+static int learned_more(void *state, uint32_t budget)
+{
+    struct learned_answer *a = state;
+    int remote = a->subcode == OV_LISP_SUB_REMOTE_EID_LEARNED;
+    uint32_t step = budget / OV_LISP_LI_FRAME_LEN;
+    uint32_t frames_end = a->p.frames + (step ? step : 1);
+    struct ov_gen_router *g = ov_lisp_router_find(a->p.router_index, NULL);
+    struct ov_lisp_router *r = g ? g->user : NULL;
+    const struct ov_lisp_router_hooks *h = ov_lisp_router_hooks_get();
+    while (r && a->at < a->count) {
+        uint32_t instance = a->instances[a->at];
+        void *t = ov_lisp_router_table_find(r, instance);
+        if (!a->group_open) {
+            if (!t) {
+                a->at++;
+                continue;
+            }
+            if (remote)
+                ov_lisp_log(6, "Remote EID Learned Info sent for Router Index %u %u\n", a->p.used, li_left(&a->p));
+            ov_lisp_li_group_open(&a->p, instance);
+            a->group_open = 1;
+        }
+        if (t) {
+            if (h->learned_records)
+                h->learned_records(r, t, a->subcode, &a->p);
+            else if (!ov_lisp_table_learned_step(r, t, a->subcode, &a->p, &a->walk, frames_end))
+                return 1;
+        }
+        ov_lisp_li_group_close(&a->p, remote ? LI_CLOSE_REMOTE : LI_CLOSE_MS, a->at + 1 < a->count);
+        ov_lisp_learned_walk_end(&a->walk);
+        a->group_open = 0;
+        a->at++;
+        if (a->p.frames >= frames_end && a->at < a->count)
+            return 1;
+    }
+    /* The router went during a table's records: its group ends with them. */
+    if (a->group_open)
+        ov_lisp_li_group_close(&a->p, remote ? LI_CLOSE_REMOTE : LI_CLOSE_MS, 0);
+    learned_done(a);
+    return 0;
+}
+
+static void learned_drop(void *state)
+{
+    struct learned_answer *a = state;
+    ov_lisp_learned_walk_end(&a->walk);
+    free(a->p.frame);
+    free(a);
+}
+
+static const struct ov_answer_ops learned_ops = {learned_more, learned_drop};
 
 static void learned_reply(ov_lisp_msg *msg, uint8_t subcode)
 {
@@ -422,51 +502,29 @@ static void learned_reply(ov_lisp_msg *msg, uint8_t subcode)
         ov_lisp_log(6, "Router Index %u does not exist\n", index);
         return;
     }
-    struct table_list *tl = calloc(1, sizeof *tl);
-    if (!tl)
+    struct learned_answer *a = calloc(1, sizeof *a);
+    if (!a)
         return;
     if (all != 1) {
-        void *t = ov_lisp_router_table_find(r, instance);
-        if (!t) {
+        if (!ov_lisp_router_table_find(r, instance)) {
             ov_lisp_log(2, "Table Instance  does not exist\n");
-            free(tl);
+            free(a);
             return;
         }
-        tl->tables[tl->count++] = t;
+        a->instances[a->count++] = instance;
     } else {
         pthread_mutex_lock(&r->lock);
         if (r->tables)
-            hash_iterate(r->tables, collect_table, tl);
+            hash_iterate(r->tables, collect_table, a);
         pthread_mutex_unlock(&r->lock);
     }
-    struct ov_lisp_li_packer p;
-    memset(&p, 0, sizeof p);
-    p.subcode = remote ? OV_LISP_SUB_EID_RLOC_MAP_LEARNED : OV_LISP_SUB_MS_LEARNED;
-    p.seq = msg->msg_hdr->seq;
-    p.router_index = index;
-    ov_rd_bytes_at(&pl, OV_LISP_LI_CLIENT, p.client, OV_LISP_LI_CLIENT_LEN);
-    const struct ov_lisp_router_hooks *h = ov_lisp_router_hooks_get();
-    for (uint32_t i = 0; i < tl->count; i++) {
-        const struct ov_lisp_table_head *t = tl->tables[i];
-        if (remote)
-            ov_lisp_log(6, "Remote EID Learned Info sent for Router Index %u %u\n", p.used, li_left(&p));
-        ov_lisp_li_group_open(&p, t->instance);
-        if (h->learned_records)
-            h->learned_records(r, tl->tables[i], subcode, &p);
-        else
-            ov_lisp_table_learned_records(r, tl->tables[i], subcode, &p);
-        ov_lisp_li_group_close(&p, remote ? LI_CLOSE_REMOTE : LI_CLOSE_MS, i + 1 < tl->count);
-    }
-    free(tl);
-    ov_lisp_li_finish(&p);
-    if (remote) {
-        ov_lisp_log(6, "Remote EID Learned Info sent for Router Index %u\n", index);
-        ov_lisp_log(6, "Remote EID Learned Info sent for router Index %u no of records %d encoded len %d\n", index,
-                    (int)p.records, (int)p.used);
-    } else {
-        ov_lisp_log(6, "Map Server Learned Info sent for Router Index %u\n", index);
-        ov_lisp_log(6, "MAP Server Learned Info sent for Router Index %u\n", index);
-    }
+    a->subcode = subcode;
+    a->p.subcode = remote ? OV_LISP_SUB_EID_RLOC_MAP_LEARNED : OV_LISP_SUB_MS_LEARNED;
+    a->p.seq = msg->msg_hdr->seq;
+    a->p.router_index = index;
+    ov_rd_bytes_at(&pl, OV_LISP_LI_CLIENT, a->p.client, OV_LISP_LI_CLIENT_LEN);
+    ov_lisp_learned_walk_begin(&a->walk);
+    ov_answer_start(&learned_ops, a);
 }
 
 /* ---- the router message --------------------------------------------------------------- */

@@ -70,6 +70,7 @@
 #include "eOutgoingMessage.h"
 #include "eValuePair.h"
 #include "eOutgoingProtocolMessage.h"
+#include "eOvOSSendRecvThread.h"
 #include "eESData.h"
 #include "ePort.h"
 #include "ePortRecords.h"
@@ -665,6 +666,19 @@ void RegisterDemoHandlers()
     }
 }
 
+// A log text of several lines, its later lines indented under the first.
+std::string LogText(const char* text)
+{
+    std::string out = text != nullptr ? text : "";
+    while (!out.empty() && std::isspace(static_cast<unsigned char>(out.back()))) out.pop_back();
+    for (size_t at = out.find('\n'); at != std::string::npos; at = out.find('\n', at + 1)) out.insert(at + 1, "     ");
+    return out;
+}
+
+// Set when the port said that one of its daemons is gone: the run ends
+// with status 3.
+std::atomic<bool> g_daemonLost{false};
+
 // The port's CPU: the port runtime with its protocol server. What the host
 // relays to it is processed at once; what it sends the host waits here
 // until the host relays it to the library.
@@ -677,6 +691,7 @@ public:
         m_port.SetPortType(EPort::kPortTypeEthernet);
         EPortCallbacks callbacks;
         callbacks.sendEvent = &PortCpu::OnEvent;
+        callbacks.eventLog = &PortCpu::OnEventLog;
         // IS-IS frames go out on the system interfaces it names.
         EmProto_SimHost::PacketLayer::Fill(callbacks);
         callbacks.userData = this;
@@ -743,6 +758,19 @@ private:
         return true;
     }
 
+    // The port's critical events, as its host's event log takes them: shown
+    // as they come; one that says a daemon is gone is an error of the run.
+    static bool OnEventLog(int, int, int, int, const char* text, const char*, const char*, const char*, void*)
+    {
+        const std::string line = LogText(text);
+        g_out.Line("  <- port CPU: event log: " + line);
+        if (EmProto_eHal::OvOSSendRecvThread::SaysDaemonLost(line + "\n")) {
+            g_daemonLost = true;
+            std::fprintf(stderr, "protoemu-host: error: a daemon of the port is gone (%s)\n", line.c_str());
+        }
+        return true;
+    }
+
     std::mutex m_lock;  // guards m_reports: the port reports from its own threads too
     std::vector<Bytes> m_reports;
     EPort m_port;
@@ -767,15 +795,6 @@ size_t g_nameCount = 0;
 const char* KeyName(uint32_t type) { return type < g_nameCount ? g_names[type] : "?"; }
 
 int32_t Signed(HostWord w) { return static_cast<int32_t>(static_cast<intptr_t>(w)); }
-
-// A log text of several lines, its later lines indented under the first.
-std::string LogText(const char* text)
-{
-    std::string out = text != nullptr ? text : "";
-    while (!out.empty() && std::isspace(static_cast<unsigned char>(out.back()))) out.pop_back();
-    for (size_t at = out.find('\n'); at != std::string::npos; at = out.find('\n', at + 1)) out.insert(at + 1, "     ");
-    return out;
-}
 
 int CbLog(HostWord* r)
 {
@@ -1517,7 +1536,8 @@ void Help()
                 "  only trace its progress.\n\n"
                 "  Exit status: 0; 1 when a chunk file or the port's download refused a chunk\n"
                 "  (the reason on standard error; nothing is started) or the plug-in cannot be\n"
-                "  loaded; 2 for a command line it does not take.\n",
+                "  loaded; 2 for a command line it does not take; 3 when a daemon of the port\n"
+                "  went while it ran (the port's event log says so, and standard error).\n",
                 EmProto_SimHost::ProtocolsTakingOptions().c_str(), EmProto_SimHost::ProtocolChunkOptionsHelp().c_str(),
                 DaemonsHelp().c_str(), EmProto_SimHost::ConfigurationCommandsHelp().c_str(),
                 ProtocolCommandsHelp().c_str(), EmProto_SimHost::ClientCommandsHelp().c_str());
@@ -1725,5 +1745,5 @@ int main(int argc, char** argv)
     g_out.Flush();
     DemoStandIns().clear();
     // Like the port's host, the plug-in stays loaded until the process ends.
-    return 0;
+    return g_daemonLost ? 3 : 0;
 }

@@ -272,6 +272,12 @@ struct ov_bdoor_conn {
     /* Set when the library stopped taking frames: the daemon is ending and
      * nothing more is queued for it. */
     uint8_t lost;
+    /* A frame longer than the read window states its length all the same:
+     * its bytes still to come are passed over (`skip`), so the stream keeps
+     * its framing and the frame behind it is read; `skipped` counts such
+     * frames. */
+    uint32_t skip;
+    uint32_t skipped;
 };
 
 enum ov_outq { OV_OUTQ_HIGH = 0, OV_OUTQ_STAT = 1, OV_OUTQ_LOW = 2, OV_OUTQ_LOWER = 3, OV_OUTQ_COUNT = 4 };
@@ -283,6 +289,29 @@ enum ov_outq { OV_OUTQ_HIGH = 0, OV_OUTQ_STAT = 1, OV_OUTQ_LOW = 2, OV_OUTQ_LOWE
  * the heap blocks it holds, not its bytes): beyond it the library is not
  * reading, and the channel ends as on a write error. */
 #define OV_OUTQ_BYTES_MAX (64u * 1024 * 1024)
+/* The status a daemon ends with when the library stopped taking frames
+ * and the core ended its channel (a peer's close still ends it with 0). */
+#define OV_LIB_CHANNEL_LOST_EXIT 3
+
+/* An answer too long to be queued whole (a learned-information table of
+ * a million records) is made as the channel drains: `more` sends the
+ * answer's next frames, about `budget` bytes of them, through the senders
+ * and returns non-zero while frames remain; `drop` frees its state, once,
+ * when the answer has ended or the channel or a clear of its port ended it
+ * first. The answers of the process run one after another in the order
+ * they began, each with its port current, so the frames of one answer are
+ * never mixed with another's. */
+struct ov_answer_ops {
+    int (*more)(void *state, uint32_t budget);
+    void (*drop)(void *state);
+};
+/* What one call of `more` is asked for. */
+#define OV_ANSWER_STEP_BYTES (64u * 1024)
+/* The next step of an answer is made once the high-priority, statistics
+ * and low-priority queues hold less than this (counted as their cap is)
+ * and its last step's frames have reached them. */
+#define OV_ANSWER_LOW_BYTES (256u * 1024)
+struct ov_answer;
 
 typedef void (*ov_frame_handler)(struct ov_bdoor_conn *conn, uint8_t *frame, uint32_t length);
 
@@ -333,6 +362,13 @@ struct ov_lib {
     /* Workers whose loop exists; each adds itself with a release once its
      * start is done, and teardown waits for all of them with an acquire. */
     int ready;
+    /* The answers made as the channel drains (struct ov_answer), oldest
+     * first; the pending pull of the first; the one whose step runs now. */
+    struct list answers;
+    struct thread *answer_pull;
+    struct ov_answer *answer_running;
+    /* The status the SIGTERM path ends the daemon with. */
+    int end_status;
 };
 
 extern struct ov_lib *ov_lib;
@@ -401,9 +437,10 @@ int ov_bdoor_accept(struct ov_io_ctx *io);
 struct ov_bdoor_conn *ov_bdoor_conn_create(int fd, union sockunion *peer, struct ov_lib *lib);
 struct ov_bdoor_conn *ov_bdoor_conn_new(struct ov_lib *lib);
 /* The library leaves more than OV_OUTQ_BYTES_MAX unread: what is queued
- * for it goes, nothing more is queued, and the channel's end ends the
- * daemon (the connection itself closes on the way out, since its reader
- * may be running now). */
+ * for it and the answers still to be made go, nothing more is queued, and
+ * the channel's end ends the daemon with OV_LIB_CHANNEL_LOST_EXIT (the
+ * connection itself closes on the way out, since its reader may be
+ * running now). */
 void ov_bdoor_channel_overrun(struct ov_bdoor_conn *c, uint32_t held);
 int ov_bdoor_read(struct ov_io_ctx *io);
 int ov_bdoor_write(struct ov_bdoor_conn *conn, const uint8_t *frame, uint32_t length, uint32_t *written);
@@ -413,6 +450,14 @@ void ov_bdoor_conn_close(struct ov_bdoor_conn *conn);
 void ov_bdoor_close_all(void);
 void ov_lib_msg_handler(struct ov_bdoor_conn *conn, uint8_t *frame, uint32_t length);
 int ov_lib_set_frame_handler(ov_frame_handler handler);
+/* Begins an answer of the current port (ov_answer_ops): when no other
+ * answer runs its first step is made at once, so that a short answer
+ * leaves in the order of what the daemon sent before it. Without an open
+ * channel the answer ends after that step. */
+void ov_answer_start(const struct ov_answer_ops *ops, void *state);
+/* Drops the answers of a port (its clear), or of every port (OV_PORT_NONE:
+ * the channel ended). */
+void ov_answer_drop(uint16_t port);
 /* Senders: the frame (malloc'd, length + 4 bytes) belongs to the queue. */
 int ov_send_highpriority_message(uint8_t *frame);
 int ov_send_cpf_stat_message(uint8_t *frame);

@@ -20,10 +20,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "channel_reader.h"
 #include "daemon_harness.h"
 #include "fd_limit.h"
 #include "ov_lib.h"
 #include "pal_memory.h"
+#include "sigterm_counter.h"
 
 // A named namespace: the recorders and fixtures of other sources of a unity
 // batch go by the same names.
@@ -163,19 +165,6 @@ TEST_F(Framework, FramesAreCutWholeInOrderWithTheirPortCurrent)
         EXPECT_EQ(s.port, 0);
 }
 
-// The channel's end raises SIGTERM, whose handler would end this process
-// through the loop: while it runs here the signal is only counted.
-volatile sig_atomic_t g_sigterms;
-void count_sigterm(int) { g_sigterms = g_sigterms + 1; }
-void CatchSigterm()
-{
-    g_sigterms = 0;
-    struct sigaction sa {};
-    sa.sa_handler = count_sigterm;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGTERM, &sa, nullptr);
-}
-
 bool PeerOpen(int fd)
 {
     pollfd p{fd, POLLIN, 0};
@@ -185,32 +174,161 @@ bool PeerOpen(int fd)
     return recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) != 0;
 }
 
-// A frame longer than the read window (length + 4 above 65535) is never
-// completed: the connection stays while its bytes come, and when they fill
-// the window the channel can deliver nothing more, which ends the daemon.
-TEST_F(Framework, AFrameLongerThanTheReadWindowIsNeverCompletedAndAFullWindowEndsTheChannel)
+// A frame longer than the read window (length + 4 above 65535) can never
+// be held whole, but it states its length: its bytes are passed over as
+// they come, over several reads, the frame is counted, and the frame right
+// behind it is read as any other; the daemon runs on.
+TEST_F(Framework, AFrameLongerThanTheReadWindowIsSkippedByItsLengthAndTheNextOneRead)
 {
     for (uint16_t length : {65532, 65535}) {
         SCOPED_TRACE(length);
+        g_frames.clear();
         Start();
         CatchSigterm();
         Bytes head{21, 0, uint8_t(length >> 8), uint8_t(length)};
         head.resize(4 + 1000, 7);
         Send(head);
         Pump();
-        EXPECT_TRUE(PeerOpen(peer)) << "the connection stays";
-        EXPECT_EQ(g_sigterms, 0);
-        // The rest of the window.
-        Send(Bytes(OV_BDOOR_READ_MAX - head.size(), 7));
+        const size_t rest = size_t(length) + 4 - head.size();
+        Send(Bytes(rest / 2, 7));
         Pump();
-        EXPECT_EQ(g_sigterms, 1);
-        EXPECT_TRUE(g_frames.empty());
+        // The frame's last bytes and a good frame in one read.
+        Bytes tail(rest - rest / 2, 7);
+        const Bytes good = Frame(21, 0, {1, 2, 3});
+        tail.insert(tail.end(), good.begin(), good.end());
+        Send(tail);
+        Pump();
+        EXPECT_EQ(g_sigterms, 0);
+        EXPECT_TRUE(PeerOpen(peer));
+        ASSERT_EQ(g_frames.size(), 1u);
+        EXPECT_EQ(g_frames[0].frame, good);
+        auto* c = static_cast<ov_bdoor_conn*>(vector_slot(ov_lib->conns, 0));
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->skipped, 1u);
         ov_lib_teardown();
         close(peer);
         peer = -1;
     }
 }
 
+// An answer of `frames` frames of `body` bytes, each numbered by its first
+// body word, made as the channel drains: every step is asked for about
+// OV_ANSWER_STEP_BYTES.
+struct FakeAnswer {
+    uint32_t frames;
+    uint16_t body;
+    uint32_t made = 0;
+    uint32_t steps = 0;
+    int dropped = 0;
+    static int More(void* state, uint32_t budget)
+    {
+        auto* a = static_cast<FakeAnswer*>(state);
+        a->steps++;
+        for (uint32_t bytes = 0; a->made < a->frames && bytes < budget; bytes += a->body + 4u) {
+            uint8_t* f = ov_lib_new_raw_frame(21, a->body);
+            const uint32_t n = a->made++;
+            f[4] = uint8_t(n >> 24), f[5] = uint8_t(n >> 16), f[6] = uint8_t(n >> 8), f[7] = uint8_t(n);
+            ov_send_highpriority_message(f);
+        }
+        return a->made < a->frames;
+    }
+    static void Drop(void* state) { static_cast<FakeAnswer*>(state)->dropped++; }
+};
+const ov_answer_ops kFakeAnswer = {FakeAnswer::More, FakeAnswer::Drop};
+
+uint64_t CappedHeld()
+{
+    return uint64_t(ov_lib->outq_size[OV_OUTQ_HIGH]) + ov_lib->outq_size[OV_OUTQ_STAT] + ov_lib->outq_size[OV_OUTQ_LOW];
+}
+
+// An answer of more than the cap is made as the library takes it: it
+// arrives whole and in order while the queues hold little of it, and its
+// state goes once it has ended.
+TEST_F(Framework, AnAnswerLongerThanTheCapIsMadeAsTheChannelDrainsAndArrivesWhole)
+{
+    Start();
+    CatchSigterm();
+    ov_port_set(0);
+    FakeAnswer a{OV_OUTQ_BYTES_MAX / 60000 + 200, 60000};
+    ov_answer_start(&kFakeAnswer, &a);
+    ov_port_set(OV_PORT_NONE);
+    uint32_t seen = 0;
+    bool ordered = true;
+    uint64_t most = 0;
+    mcore_test::ChannelReader reader(peer);
+    const bool all = reader.Drain(
+        [&] {
+            Pump(1);
+            most = std::max(most, CappedHeld());
+        },
+        [&](const uint8_t* f, size_t n) {
+            ordered &= n == a.body + 4u && Word(Bytes(f, f + 8), 4) == seen;
+            return ++seen < a.frames;
+        });
+    EXPECT_TRUE(all) << seen << " of " << a.frames;
+    EXPECT_TRUE(ordered);
+    EXPECT_LT(most, uint64_t(OV_ANSWER_LOW_BYTES) + 2 * OV_ANSWER_STEP_BYTES + 2 * (a.body + 64u));
+    EXPECT_GT(a.steps, a.frames * (a.body + 4u) / OV_ANSWER_STEP_BYTES / 2);
+    EXPECT_EQ(a.dropped, 1);
+    EXPECT_EQ(g_sigterms, 0);
+}
+
+// Answers run one after another in the order they began, never mixed; a
+// clear of their port or the end of the channel ends those still running.
+TEST_F(Framework, AnswersRunOneAfterAnotherAndGoWithTheirPortsClearOrTheChannel)
+{
+    desc.flags |= OV_DESC_FLAG_CHANNEL_SERIAL;
+    Start();
+    CatchSigterm();
+    ov_port_set(0);
+    FakeAnswer first{100, 4000}, second{100, 3000};
+    ov_answer_start(&kFakeAnswer, &first);
+    ov_answer_start(&kFakeAnswer, &second);
+    EXPECT_EQ(second.made, 0u) << "the second waits for the first";
+    ov_port_set(OV_PORT_NONE);
+    std::vector<size_t> sizes;
+    mcore_test::ChannelReader reader(peer);
+    ASSERT_TRUE(reader.Drain([&] { Pump(1); },
+                             [&](const uint8_t*, size_t n) {
+                                 sizes.push_back(n);
+                                 return sizes.size() < 200;
+                             }));
+    EXPECT_TRUE(std::all_of(sizes.begin(), sizes.begin() + 100, [](size_t n) { return n == 4004; }));
+    EXPECT_TRUE(std::all_of(sizes.begin() + 100, sizes.end(), [](size_t n) { return n == 3004; }));
+    EXPECT_EQ(first.dropped + second.dropped, 2);
+
+    // The library reads nothing: the answer waits, it is not cut off.
+    ov_port_set(0);
+    FakeAnswer cleared{1000000, 60000};
+    ov_answer_start(&kFakeAnswer, &cleared);
+    ov_port_set(OV_PORT_NONE);
+    Pump(20);
+    EXPECT_LT(uint64_t(cleared.made) * 60004, uint64_t(OV_OUTQ_BYTES_MAX) / 16);
+    EXPECT_EQ(cleared.dropped, 0);
+    Send(Control(0, 2, 0));
+    Pump();
+    EXPECT_EQ(cleared.dropped, 1);
+    const uint32_t made = cleared.made;
+    (void)Received();
+    Pump(20);
+    EXPECT_EQ(cleared.made, made) << "no step after the clear";
+
+    // As the daemon's start does: a write to a library that has gone fails
+    // with EPIPE instead of ending the process.
+    void (*was)(int) = signal(SIGPIPE, SIG_IGN);
+    ov_port_set(0);
+    FakeAnswer closed{1000000, 60000};
+    ov_answer_start(&kFakeAnswer, &closed);
+    ov_port_set(OV_PORT_NONE);
+    Pump(4);
+    close(peer);
+    peer = -1;
+    for (int i = 0; i < 200 && closed.dropped == 0; i++)
+        Pump(1);
+    EXPECT_EQ(closed.dropped, 1);
+    EXPECT_EQ(g_sigterms, 0);
+    signal(SIGPIPE, was);
+}
 Bytes EsFragment(uint32_t total, const Bytes& part)
 {
     Bytes body{uint8_t(total >> 24), uint8_t(total >> 16), uint8_t(total >> 8), uint8_t(total)};
@@ -464,6 +582,19 @@ TEST_F(Framework, FramesReachTheirWorkerAndRepliesLeaveThroughTheMainThread)
     EXPECT_EQ(frames[1], Frame(21, 0, {2, 1}));
 }
 
+// Without workers as with them, a frame of a port the daemon does not run
+// reaches no handler: there is no port context for what it would make.
+TEST_F(Framework, WithoutWorkersAFrameOfAPortNotRunReachesNoHandler)
+{
+    Start();
+    Send(Frame(21, 7, {1}));
+    Send(Frame(21, 0, {2}));
+    Pump();
+    ASSERT_EQ(g_frames.size(), 1u);
+    EXPECT_EQ(g_frames[0].frame, Frame(21, 0, {2}));
+    EXPECT_EQ(g_frames[0].port, 0);
+}
+
 }  // namespace ov_lib_test
 
 namespace ov_lib_test {
@@ -660,6 +791,8 @@ TEST_F(Framework, OutgoingQueuesPastTheirCapEndTheChannel)
     EXPECT_EQ(ov_lib->outq_size[OV_OUTQ_HIGH] + ov_lib->outq_size[OV_OUTQ_LOW], 0u);
     EXPECT_EQ(ov_send_highpriority_message(ov_lib_new_raw_frame(21, 4)), -1);
     EXPECT_EQ(g_sigterms, 1);
+    // The core ended the channel, not the library: the daemon's status says so.
+    EXPECT_EQ(ov_lib->end_status, OV_LIB_CHANNEL_LOST_EXIT);
     ov_port_set(OV_PORT_NONE);
 }
 

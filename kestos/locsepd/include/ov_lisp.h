@@ -533,6 +533,7 @@ struct ov_lisp_li_packer {
     uint32_t router_index;
     uint32_t records; /* over the whole answer */
     uint32_t frames;  /* sent */
+    uint8_t last_more; /* the last frame sent said more follow */
 };
 #define OV_LISP_LI_PAYLOAD (OV_LISP_LI_FRAME_LEN - OV_FRAME_HEAD_LEN)
 /* Opens a group of a table instance (a new frame when none is open). */

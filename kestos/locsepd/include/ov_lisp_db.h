@@ -176,6 +176,25 @@ struct ov_lisp_db_prefix_ctx *ov_lisp_db_ctx_next(const struct ov_lisp_db_range 
 /* The run holding a context, or NULL. */
 struct ov_lisp_db_range *ov_lisp_db_ctx_run(const struct ov_lisp_db_prefix_ctx *c);
 
+/* A reader's walk over one slot's contexts in the slot's order (IPv4
+ * before IPv6, then by prefix), which it may leave and take up again while
+ * the database changes: it holds no context, only the next prefix to read,
+ * so it goes on at what the slot holds then. */
+struct ov_lisp_db_walk {
+    uint8_t len;        /* the slot */
+    uint8_t started;    /* `next` holds where it goes on (else the slot's start) */
+    uint8_t ended;
+    struct prefix next;
+};
+void ov_lisp_db_walk_begin(struct ov_lisp_db_walk *w, uint8_t len);
+/* The context holding the walk's next prefix or, when none does, the
+ * first after it; *offset is that prefix's place in the context's span (0
+ * for a later context). NULL once the slot has none left. */
+struct ov_lisp_db_prefix_ctx *ov_lisp_db_walk_at(const struct ov_lisp_db *db, struct ov_lisp_db_walk *w,
+                                                 uint32_t *offset);
+/* The walk goes on after prefix `offset` of `c`'s span. */
+void ov_lisp_db_walk_past(struct ov_lisp_db_walk *w, const struct ov_lisp_db_prefix_ctx *c, uint32_t offset);
+
 void ov_lisp_db_range_free(void *run);
 void ov_lisp_rloc_ref_free(void *ref);
 void ov_lisp_rloc_set_free(void *set);

@@ -11,17 +11,6 @@ namespace {
 
 using namespace locsepd_test;
 
-Bytes LiRequest(uint32_t router, uint32_t instance, uint32_t all)
-{
-    Bytes p(OV_LISP_GREQ_LEN, 0);
-    memcpy(p.data(), "cl", 2);
-    Put32(p, OV_LISP_LI_CLIENT_LEN - 4, 3);
-    Put32(p, OV_LISP_LI_ROUTER, router);
-    Put32(p, OV_LISP_GREQ_IID, instance);
-    Put32(p, OV_LISP_GREQ_ALL, all);
-    return p;
-}
-
 // Locators 198.51.100.0 + i for i below n.
 struct ManyLocators {
     explicit ManyLocators(uint32_t n)

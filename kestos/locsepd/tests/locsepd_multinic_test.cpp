@@ -7,6 +7,13 @@
 
 #include "locsepd_test_support.h"
 
+#include <string>
+#include <vector>
+
+#include "eFakeDaemon.h"
+#include "ov_gen_router.h"
+#include "testsupport/sourceTree.h"
+
 namespace {
 
 using locsepd_test::Bytes;
@@ -51,6 +58,52 @@ TEST_F(LocsepdMultiNic, OnASinglePortCardAFrameOfPort3GoesUnanswered)
     EXPECT_TRUE(Silent(kRouterEnable));
     EXPECT_TRUE(Frames(0, true).empty());
     EXPECT_TRUE(Silent(kRouterEnable));
+}
+
+// The LISP objects of thread 0's memory context, by type, that are not
+// there in `before`.
+std::string LispObjectsMade(const std::vector<uint32_t>& before)
+{
+    std::string made;
+    for (int i = 0; i < OV_LISP_MTYPE_COUNT; i++) {
+        const uint32_t now = pal_mem_count(pal_mem_ctx_get(), ov_lisp_mtypes[i].id);
+        if (now != before[size_t(i)])
+            made += std::string(ov_lisp_mtypes[i].name) + " " + std::to_string(before[size_t(i)]) + " -> " +
+                    std::to_string(now) + "; ";
+    }
+    return made;
+}
+
+std::vector<uint32_t> LispObjectsHeld()
+{
+    std::vector<uint32_t> held;
+    for (int i = 0; i < OV_LISP_MTYPE_COUNT; i++)
+        held.push_back(pal_mem_count(pal_mem_ctx_get(), ov_lisp_mtypes[i].id));
+    return held;
+}
+
+// A site's frames for port 3 on a single-port card, the daemon without child
+// threads: the port has no context, so nothing of them is made (a router
+// made there would belong to no port's clear), and the clear of port 3,
+// which the daemon does not run, finds nothing left behind.
+TEST_F(LocsepdMultiNic, OnASinglePortCardASiteOfPort3MakesNothingForAClearToMiss)
+{
+    Start();
+    const std::vector<uint32_t> before = LispObjectsHeld();
+    for (const char* file : {"port_params.hex", "router_enable.hex", "interface_enable.hex", "table_enable.hex",
+                             "msmr_enable.hex", "accept_enable.hex", "site_enable.hex", "remote_enable.hex",
+                             "local_enable.hex", "locator_enable.hex", "general_request_all.hex"}) {
+        Bytes frame =
+            EmProto_Sim::EFakeDaemon::ReadByteFile(testsupport::SourcePath(PROTOEMU_LISP_TEST_DATA "/") + file);
+        ASSERT_GE(frame.size(), size_t(OV_FRAME_HEAD_LEN)) << file;
+        frame[OV_FRAME_OFF_PORT] = 3;
+        EXPECT_TRUE(Silent(frame)) << file;
+    }
+    EXPECT_TRUE(Silent({OV_APP_CONTROL, 3, 0, 8, 0, 9, kOV_MSG_GLOBAL_CLEAR_FINAL, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(LispObjectsMade(before), "");
+    ov_port_set(3);
+    EXPECT_EQ(ov_gen_port_state_held(), nullptr) << "port 3 holds routers or pending interfaces";
+    ov_port_set(0);
 }
 
 }  // namespace

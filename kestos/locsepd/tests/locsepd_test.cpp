@@ -273,6 +273,9 @@ TEST_F(LocsepdEntry, TheLibrarysGoldenFramesReachTheirHandlersWhole)
         {"port_params.hex", 9, OV_LISP_SUB_PORT_BURST, OV_LISP_PORT_LEN},
         {"site_enable.hex", 10, 1, OV_LISP_SITE_ENABLE_LEN},      {"site_disable.hex", 10, 2, OV_LISP_SITE_DISABLE_LEN},
     };
+    // The library wrote them for port 1 of a card: a multi-NIC card, whose
+    // ports the daemon runs.
+    ASSERT_TRUE(m_root->MakeFolder("/proc/net") && m_root->Write("/proc/net/multinic_active", "1\n"));
     Start(0);
     static std::vector<std::pair<uint8_t, uint32_t>> seen;
     for (const GoldenRow& row : rows) {
@@ -296,11 +299,12 @@ TEST_F(LocsepdEntry, TheLibrarysGoldenFramesReachTheirHandlersWhole)
 
 TEST_F(LocsepdEntry, TheLibrarysRouterAndInterfaceFramesGiveTheLibrarysValues)
 {
+    // The library's frames are of port 1 of a multi-NIC card.
+    ASSERT_TRUE(m_root->MakeFolder("/proc/net") && m_root->Write("/proc/net/multinic_active", "1\n"));
     Start(0);
     auto gold = [](const char* file) {
         return EmProto_Sim::EFakeDaemon::ReadByteFile(testsupport::SourcePath(PROTOEMU_LISP_TEST_DATA "/") + file);
     };
-    // The library's frames are of port 1.
     EXPECT_TRUE(Silent(gold("router_enable.hex")));
     ov_port_set(1);
     ov_lisp_router* r = Router(1);

@@ -31,6 +31,19 @@ using namespace locsepd_lab;
 
 using stat_engine::WithoutStatEngine;
 
+// A learned-information request's payload (sub-codes 8 and 10) of client
+// "cl": a router's table of `instance`, or all its tables.
+inline Bytes LiRequest(uint32_t router, uint32_t instance, uint32_t all)
+{
+    Bytes p(OV_LISP_GREQ_LEN, 0);
+    memcpy(p.data(), "cl", 2);
+    Put32(p, OV_LISP_LI_CLIENT_LEN - 4, 3);
+    Put32(p, OV_LISP_LI_ROUTER, router);
+    Put32(p, OV_LISP_GREQ_IID, instance);
+    Put32(p, OV_LISP_GREQ_ALL, all);
+    return p;
+}
+
 inline std::vector<std::pair<int, std::string>> g_logs;
 // With child threads the daemon logs from every worker at once.
 inline std::mutex g_logs_lock;

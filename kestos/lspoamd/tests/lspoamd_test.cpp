@@ -918,13 +918,31 @@ TEST_F(LiveDaemon, SocketsOverAVethPairInANamespace)
     EXPECT_EQ(ov_lspoam_unconf_iface_get(9, "va", 0, nullptr), nullptr);
 }
 
-// The daemon's lifetime follows its channel: a frame too long for the read
-// window is never completed, and a window full of it ends the channel and
-// the daemon, for every length that cannot fit.
-TEST(LiveLspoamdChannel, ADaemonEndsWithItsChannelOnAFrameLongerThanTheReadWindow)
+// Frames too long for the read window are passed over by their length:
+// the daemon answers the frame behind them and runs on.
+TEST(LiveLspoamdChannel, FramesLongerThanTheReadWindowAreSkippedAndTheNextOneAnswered)
 {
-    for (uint16_t length : {65532, 65535})
-        EXPECT_EQ(daemon_process::OversizedFrameEndsTheDaemon(testsupport::BuildPath(LSPOAMD_BINARY), LSPOAM_APP_ID, length), "") << length;
+    EXPECT_EQ(daemon_process::LongestFramesAreSkipped(testsupport::BuildPath(LSPOAMD_BINARY), LSPOAM_APP_ID), "");
+}
+
+// A library that sends and never reads: the router frames of an unknown
+// sub-code, each answered with itself, pile up until the core ends the
+// channel; the daemon ends with the status that says so, and why.
+TEST(LiveLspoamdChannel, ALibraryThatStopsReadingIsCutOffAndTheDaemonSaysSo)
+{
+    Bytes unknown(12 + 60000, 0);
+    unknown[0] = LSPOAM_APP_ID;
+    unknown[2] = uint8_t((unknown.size() - 4) >> 8);
+    unknown[3] = uint8_t(unknown.size() - 4);
+    unknown[6] = OV_LSPOAM_CODE_ROUTER;
+    unknown[7] = 0x7f;
+    unknown[10] = uint8_t(60000 >> 8);
+    unknown[11] = uint8_t(60000 & 0xff);
+    std::string out;
+    EXPECT_EQ(daemon_process::AStoppedLibraryEndsTheDaemon(testsupport::BuildPath(LSPOAMD_BINARY), unknown, out),
+              OV_LIB_CHANNEL_LOST_EXIT)
+        << out;
+    EXPECT_NE(out.find("not taken by the library, channel ended"), std::string::npos) << out;
 }
 
 } // namespace

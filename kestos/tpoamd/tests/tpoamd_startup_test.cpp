@@ -261,13 +261,11 @@ TEST_F(Port, LogLinesFollowThePortsLevelAndModules)
         }
 }
 
-// The daemon's lifetime follows its channel: a frame too long for the read
-// window is never completed, and a window full of it ends the channel and
-// the daemon, for every length that cannot fit.
-TEST(LiveTpoamdChannel, ADaemonEndsWithItsChannelOnAFrameLongerThanTheReadWindow)
+// Frames too long for the read window are passed over by their length:
+// the daemon answers the frame behind them and runs on.
+TEST(LiveTpoamdChannel, FramesLongerThanTheReadWindowAreSkippedAndTheNextOneAnswered)
 {
-    for (uint16_t length : {65532, 65535})
-        EXPECT_EQ(daemon_process::OversizedFrameEndsTheDaemon(testsupport::BuildPath(TPOAMD_BINARY), OV_TPOAM_APP_ID, length), "") << length;
+    EXPECT_EQ(daemon_process::LongestFramesAreSkipped(testsupport::BuildPath(TPOAMD_BINARY), OV_TPOAM_APP_ID), "");
 }
 
 // A peer that keeps connecting cannot make the daemon raise its limits

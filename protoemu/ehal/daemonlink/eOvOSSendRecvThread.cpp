@@ -248,6 +248,26 @@ void OvOSSendRecvThread::Post(OvOSLinkState::Event event, const char* failure)
     Finish(step);
 }
 
+void OvOSSendRecvThread::DaemonLost(const char* failure)
+{
+    // The protocol cannot run without its daemon, and the user must restart
+    // it: an error line of the channel alone would go unseen at the
+    // channel's usual level, so the host's event log hears of it, on a CPF
+    // port too, where a daemon-backed protocol's own critical lines do not
+    // reach the event log.
+    LockObject();
+    if (m_trace != nullptr) {
+        m_trace->TraceToEventLog(m_label + ' ' + failure);
+    }
+    UnlockObject();
+    Post(OvOSLinkState::kReceiveFailed);
+}
+
+bool OvOSSendRecvThread::SaysDaemonLost(const std::string& line)
+{
+    return line.find(kHeaderLostText) != std::string::npos || line.find(kBodyLostText) != std::string::npos;
+}
+
 bool OvOSSendRecvThread::Reap()
 {
     const OvOSLinkState::State state = GetLinkState();
@@ -300,12 +320,11 @@ void OvOSSendRecvThread::Run()
     } else if (WaitReadable() && !Reap()) {
         const int header = ReceiveFrame(true);
         if (header < 0) {
-            Post(OvOSLinkState::kReceiveFailed,
-                 "OvOS socket has failed to receive header, Bailing Out, Click Stop and Restart\n");
+            DaemonLost(kHeaderLostText);
             return;
         }
         if (m_header != nullptr && ReceiveFrame(false) < 0) {
-            Post(OvOSLinkState::kReceiveFailed, "OvOS socket has failed to receive, Bailing Out, Click Stop and Restart\n");
+            DaemonLost(kBodyLostText);
             return;
         }
     }

@@ -115,6 +115,17 @@ std::string EmProto_ETrace::TimeStamp(uint32_t t)
 void EmProto_ETrace::Trace(int level, const char* text, const char* e1, const char* e2, const char* e3,
                            const char* e4)
 {
+    Write(level, CpfEventLogReach::kEventLogChannels, text, e1, e2, e3, e4);
+}
+
+void EmProto_ETrace::TraceToEventLog(const std::string& text)
+{
+    Write(kTraceCritical, CpfEventLogReach::kEveryChannel, text.c_str(), "", "", "", "");
+}
+
+void EmProto_ETrace::Write(int level, CpfEventLogReach reach, const char* text, const char* e1, const char* e2,
+                           const char* e3, const char* e4)
+{
     if (!IsLevelEnabled(level) || m_tracer == nullptr) {
         return;
     }
@@ -131,9 +142,11 @@ void EmProto_ETrace::Trace(int level, const char* text, const char* e1, const ch
         if (current >= level) {
             m_tracer->CpfText(m_name, level, text);
         }
-        // Only the link-state engines report their critical events to the
-        // CPF event log.
-        if (level == kTraceCritical && IsCpfEventLogChannel(m_name)) {
+        // Of the critical lines a channel traces, only the link-state
+        // engines' go to the CPF event log; one written for the event log
+        // goes from any channel.
+        if (level == kTraceCritical &&
+            (reach == CpfEventLogReach::kEveryChannel || IsCpfEventLogChannel(m_name))) {
             m_tracer->CpfEventLog(OwningPortNumber(), 0, 1, 0, 2, text, e1, e2, e3, e4);
         }
         return;

@@ -13,14 +13,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "channel_reader.h"
 #include "testsupport/eventually.h"
 #include "testsupport/temporaryRoot.h"
 
@@ -111,7 +114,8 @@ public:
     {
         size_t done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = write(channel, bytes.data() + done, bytes.size() - done);
+            // A daemon that has gone fails the send, never this program.
+            const ssize_t n = send(channel, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
             if (n <= 0)
                 return false;
             done += size_t(n);
@@ -158,31 +162,77 @@ public:
     int channel = -1;
 };
 
-// A frame whose length field is above 65531 can never be received whole
-// (the read window is 65535 bytes): it is never completed, and once its
-// bytes fill the window the channel has ended, and the daemon with it.
-// Returns what went otherwise, empty when all went so.
-inline std::string OversizedFrameEndsTheDaemon(const std::string& binary, uint8_t kind, uint16_t length)
+// Frames of the largest length a header states (65535: 65539 bytes with
+// the header) can never be held in the read window of 65535 bytes; each
+// is passed over by its length, and the daemon reads on: it answers the
+// frame behind them (a port clear, echoed once done) and runs on. Returns
+// what went otherwise, empty when all went so.
+inline std::string LongestFramesAreSkipped(const std::string& binary, uint8_t kind, int frames = 50)
 {
     Daemon d(binary);
     if (d.channel < 0)
         return "the daemon's channel did not open";
-    std::vector<uint8_t> head{kind, 0, uint8_t(length >> 8), uint8_t(length)};
-    head.resize(1000, 0);
-    if (!d.Send(head))
-        return "the first part was not taken";
-    if (!d.ChannelOpenFor(300) || !d.Running())
-        return "the channel ended before the window was full:\n" + d.Output();
-    if (!d.Send(std::vector<uint8_t>(65535 - head.size(), 0)))
-        return "the rest was not taken";
-    const int status = d.EndedWithin(10);
-    if (status != 0)
-        return "exit status " + std::to_string(status) + ":\n" + d.Output();
+    std::mt19937 random(7);
+    std::vector<uint8_t> longest(65539);
+    longest[0] = kind;
+    longest[2] = longest[3] = 0xff;
+    for (int i = 0; i < frames; i++) {
+        for (size_t at = 4; at < longest.size(); at++)
+            longest[at] = uint8_t(random());
+        if (!d.Send(longest))
+            return "frame " + std::to_string(i) + " was not taken:\n" + d.Output();
+    }
+    // A port clear (control code 2), answered with its own frame.
+    const std::vector<uint8_t> clear{1, 0, 0, 8, 0, 9, 2, 0, 0, 0, 0, 0};
+    if (!d.Send(clear))
+        return "the clear was not taken:\n" + d.Output();
+    bool echoed = false;
+    mcore_test::ChannelReader reader(d.channel);
+    reader.Drain([&] { poll(nullptr, 0, 20); },
+                 [&](const uint8_t* f, size_t n) {
+                     echoed = n == clear.size() && std::equal(f, f + n, clear.begin());
+                     return !echoed;
+                 });
+    if (!echoed || !d.Running())
+        return std::string(echoed ? "the daemon ended" : "the clear was not answered") + ":\n" + d.Output();
+    // Its stop writes out what it printed.
+    kill(d.pid, SIGTERM);
+    if (const int status = d.EndedWithin(10); status != 0)
+        return "stopped with status " + std::to_string(status) + ":\n" + d.Output();
     const std::string out = d.Output();
-    if (out.find("longer than the read window, channel ended") == std::string::npos ||
-        out.find("SIGTERM invoked in master thread") == std::string::npos)
-        return "no stop lines:\n" + out;
+    size_t skipped = 0;
+    for (size_t at = out.find("longer than the read window skipped"); at != std::string::npos;
+         at = out.find("longer than the read window skipped", at + 1))
+        skipped++;
+    if (skipped != size_t(frames))
+        return std::to_string(skipped) + " frames said skipped:\n" + out;
     return "";
+}
+
+// A library that sends and never reads: the answers the daemon owes it pile
+// up until the core ends the channel. `answered` is a frame the daemon
+// answers with one as long. The daemon's exit status (-1 when it did not
+// end) and what it printed.
+inline int AStoppedLibraryEndsTheDaemon(const std::string& binary, const std::vector<uint8_t>& answered,
+                                        std::string& output)
+{
+    Daemon d(binary);
+    if (d.channel < 0) {
+        output = "the daemon's channel did not open";
+        return -1;
+    }
+    // Four times what the daemon holds for its library at most: the
+    // channel has ended long before.
+    const size_t limit = 4 * size_t(64) * 1024 * 1024;
+    for (size_t sent = 0; sent < limit;) {
+        const ssize_t n = send(d.channel, answered.data(), answered.size(), MSG_NOSIGNAL);
+        if (n <= 0)
+            break;
+        sent += size_t(n);
+    }
+    const int status = d.EndedWithin(30);
+    output = d.Output();
+    return status;
 }
 
 }  // namespace daemon_process

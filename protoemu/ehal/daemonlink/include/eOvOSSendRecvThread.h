@@ -56,6 +56,16 @@ public:
     // Frames held while the link is not up.
     static constexpr std::size_t kMaxQueuedFrames = 4096;
     static constexpr const char* kUnloadErrorFile = "/shared/port/UnloadQueueSendErr.txt";
+    // What the link says when the daemon it was connected to is gone (it
+    // closed the link, ended, or sent what cannot be a frame): a critical
+    // line, which reaches the host's event log whatever the channel's level,
+    // and the CPF event log whatever the channel's name.
+    static constexpr const char* kHeaderLostText =
+        "OvOS socket has failed to receive header, Bailing Out, Click Stop and Restart\n";
+    static constexpr const char* kBodyLostText =
+        "OvOS socket has failed to receive, Bailing Out, Click Stop and Restart\n";
+    // Whether a line (its channel's prefix before it) says a daemon is gone.
+    static bool SaysDaemonLost(const std::string& line);
 
     OvOSSendRecvThread();
     // Stops the thread first, then frees socket and queue.
@@ -135,6 +145,9 @@ private:
     Step StepLocked(OvOSLinkState::Event event);
     void Finish(const Step& step);
     void Post(OvOSLinkState::Event event, const char* failure = nullptr);
+    // The connected daemon is gone: said to the event log of any kind of
+    // port, then the link fails.
+    void DaemonLost(const char* failure);
     // On the link thread: a broken socket is closed; true when there was one.
     bool Reap();
     bool WaitReadable();

@@ -292,6 +292,75 @@ TEST_F(LinkFixture, ReconnectAfterTheDaemonDropsTheLink)
     link.Stop(0);
 }
 
+// A daemon that goes while the link is up (it closes the link between
+// frames, or in the middle of one) is said to the host: a critical line,
+// which reaches the port's event log at any level of the channel, and on a
+// CPF port the CPF event log, though the channel is no link-state engine's.
+TEST(DaemonLinkLost, ADaemonThatGoesIsSaidToTheHostsEventLog)
+{
+    struct EventTracer : ERecordingTracer {
+        std::vector<std::string> events;  // "host: " or "CPF: ", then the first text
+        void EventLog(uint32_t port, int zero, int a, int b, int c, const char* t1, const char* t2, const char* t3,
+                      const char* t4) override
+        {
+            Record("host: ", t1);
+            ERecordingTracer::EventLog(port, zero, a, b, c, t1, t2, t3, t4);
+        }
+        void CpfEventLog(uint32_t port, int zero, int a, int b, int c, const char* t1, const char* t2,
+                         const char* t3, const char* t4, const char* t5) override
+        {
+            Record("CPF: ", t1);
+            ERecordingTracer::CpfEventLog(port, zero, a, b, c, t1, t2, t3, t4, t5);
+        }
+        void Record(const char* log, const char* text)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            events.push_back(std::string(log) + text);
+        }
+        std::vector<std::string> Events()
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            return events;
+        }
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> last;  // what the daemon sends before it goes
+        const char* said;
+    };
+    const Case cases[] = {
+        {"between frames", {}, EmProto_eHal::OvOSSendRecvThread::kHeaderLostText},
+        {"within a frame", {40, 0, 0, 9, 1, 2}, EmProto_eHal::OvOSSendRecvThread::kBodyLostText},
+    };
+    for (const bool cpf : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (cpf ? ", CPF port" : ", host port"));
+            EventTracer tracer;
+            EmProto_ETrace* trace = CreateTrace("LinkLostTest", &tracer);
+            trace->SetLevel(0, cpf);  // the channel shows nothing
+            EFakeDaemon daemon;
+            ETestLink link;
+            link.SetTrace(trace, "TestLink");
+            const int port = daemon.Listen(0);
+            ASSERT_GT(port, 0);
+            ASSERT_TRUE(link.Start("127.0.0.1", port, cpf));
+            ASSERT_TRUE(daemon.WaitForFrames(1));
+            ASSERT_TRUE(Eventually([&] { return link.IsConnected(); }));
+            if (!c.last.empty()) {
+                ASSERT_TRUE(daemon.SendRaw(c.last));
+            }
+            daemon.Close();
+            ASSERT_TRUE(Eventually([&] { return link.HasFailed(); }));
+            const std::vector<std::string> events = tracer.Events();
+            ASSERT_EQ(events.size(), 1u);
+            EXPECT_EQ(events[0].rfind(cpf ? "CPF: " : "host: ", 0), 0u) << events[0];
+            EXPECT_NE(events[0].find(std::string("TestLink ") + c.said), std::string::npos) << events[0];
+            EXPECT_TRUE(EmProto_eHal::OvOSSendRecvThread::SaysDaemonLost(events[0])) << events[0];
+            link.Stop(0);
+        }
+    }
+}
+
 TEST_F(LinkFixture, FrameLongerThanTheBufferFailsTheLink)
 {
     Connect();

@@ -84,6 +84,10 @@ public:
     // a null text).
     void TraceWithPrefix(int level, const std::string& prefix, const char* text);
     void TraceStream(int level, const std::string& prefix, const std::ostringstream& stream);
+    // A level-1 line the host must hear of on every port: as Trace writes it,
+    // except that in CPF mode it reaches the CPF event log whatever the
+    // channel's name, where Trace lets only the link-state engines' lines.
+    void TraceToEventLog(const std::string& text);
     // An event record of a daemon (framework message code 9); `length` is
     // the payload's size, so a short record is dropped, never over-read.
     void LogDaemonEvent(const void* payload, std::size_t length);
@@ -112,7 +116,12 @@ public:
     static constexpr std::size_t kEventText5 = 874;
 
 private:
+    // Which channels' level-1 lines the CPF event log takes in CPF mode.
+    enum class CpfEventLogReach { kEventLogChannels, kEveryChannel };
+
     uint32_t OwningPortNumber() const;
+    void Write(int level, CpfEventLogReach reach, const char* text, const char* e1, const char* e2, const char* e3,
+               const char* e4);
 
     EmProto_ETracer* m_tracer;                     // not owned
     // Written under m_lock together with m_cpf; read without it, since

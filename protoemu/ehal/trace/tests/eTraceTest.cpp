@@ -121,6 +121,23 @@ TEST(Trace, CpfModeTextAndEventLogOnlyForLinkStateNames)
     EXPECT_TRUE(r.events.empty());
 }
 
+// A line written for the event log reaches it from every channel: the host's
+// outside CPF mode, the CPF event log in CPF mode whatever the name.
+TEST(Trace, ALineForTheEventLogReachesItFromEveryChannel)
+{
+    Recorder r;
+    EmProto_ETrace* quiet = CreateTrace("EventLogQuiet", &r);
+    EmProto_ETrace* cpf = CreateTrace("EventLogCpf", &r);
+    quiet->SetLevel(0, false);
+    cpf->SetLevel(4, true);
+    quiet->TraceToEventLog("host");
+    cpf->TraceToEventLog("cpf");
+    EXPECT_TRUE(r.text.empty());
+    EXPECT_EQ(r.events, std::vector<std::string>{"0 0 1 0 2 host|||"});
+    EXPECT_EQ(r.cpfText, std::vector<std::string>{"EventLogCpf/1/cpf"});
+    EXPECT_EQ(r.cpfEvents, std::vector<std::string>{"0 1 cpf|"});
+}
+
 TEST(Trace, PrefixForms)
 {
     Recorder r;
