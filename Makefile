@@ -15,8 +15,9 @@ FUZZ_SECONDS ?= 30
 # fresh clone).
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
-# Precompiled headers are cached only with these.
-export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
+# Precompiled headers are cached only with these (the build's launcher
+# gives ccache the same; see CMakeLists.txt).
+export CCACHE_SLOPPINESS := pch_defines,time_macros
 
 .PHONY: all bootstrap configure build run test test-unit test-live green-record bench asan tsan fuzz clean
 
