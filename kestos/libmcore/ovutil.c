@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "ov_lib.h"
+#include "ov_lib_frame.h"
 
 uint8_t *ov_lib_new_raw_frame(uint8_t kind, uint16_t body_length)
 {
@@ -313,6 +314,30 @@ int ov_send_lower_priority_message(uint8_t *frame)
 }
 
 int ov_send_message(uint8_t *frame) { return ov_send_lower_priority_message(frame); }
+
+/* Only log text may be dropped: an answer goes behind the texts it follows
+ * while their queue has room, and ahead of them, on the low-priority
+ * queue, once that queue refuses what comes. */
+int ov_send_lower_priority_answer(uint8_t *frame)
+{
+    if (ov_lib && ov_lib->outq[OV_OUTQ_LOWER].count >= OV_LOWER_QUEUE_MAX)
+        return ov_send_low_priority_message(frame);
+    return ov_send_lower_priority_message(frame);
+}
+
+int ov_send_class_message(uint8_t *frame, int send_class, int log_text)
+{
+    switch (send_class) {
+    case OV_LIB_QUEUE_HIGH:
+        return ov_send_highpriority_message(frame);
+    case OV_LIB_QUEUE_LOW:
+        return ov_send_low_priority_message(frame);
+    case OV_LIB_REPLY_PRIORITY:
+        return log_text ? ov_send_lower_priority_message(frame) : ov_send_lower_priority_answer(frame);
+    default:
+        return ov_send_message(frame);
+    }
+}
 
 /* ---- answers made as the channel drains ------------------------------------ */
 

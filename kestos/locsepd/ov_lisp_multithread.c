@@ -549,27 +549,7 @@ void ov_lisp_frame_send(void *frame, uint8_t kind, uint8_t priority, uint16_t le
             return;
         }
     }
-    switch (priority & 0x7F) {
-    case 2:
-        ov_send_highpriority_message(frame);
-        break;
-    case 5:
-        ov_send_low_priority_message(frame);
-        break;
-    case 6:
-        /* Answers go behind the log texts they follow, but the lower queue
-         * drops what comes once it holds its 200 frames, which only a log
-         * text may be: an answer then goes ahead of them. */
-        if (((const uint8_t *)frame)[OV_MSG_OFF_CODE] != OV_LISP_MSG_TRACE &&
-            ov_lib->outq[OV_OUTQ_LOWER].count >= OV_LOWER_QUEUE_MAX)
-            ov_send_low_priority_message(frame);
-        else
-            ov_send_lower_priority_message(frame);
-        break;
-    default:
-        ov_send_message(frame);
-        break;
-    }
+    ov_send_class_message(frame, priority & 0x7F, ((const uint8_t *)frame)[OV_MSG_OFF_CODE] == OV_LISP_MSG_TRACE);
 }
 
 int ov_lisp_reply(ov_lisp_msg *msg, uint8_t rc, int priority)

@@ -389,16 +389,9 @@ void ov_lspoam_logf(int level, uint8_t mask, const char *fmt, ...)
 
 int ov_lspoam_send_prio_msg(uint8_t *frame, int priority)
 {
-    switch (priority) {
-    case 2:
-        return ov_send_highpriority_message(frame);
-    case 5:
-        return ov_send_low_priority_message(frame);
-    case 6:
-        return ov_send_lower_priority_message(frame);
-    default:
-        return ov_send_message(frame);
-    }
+    int log_text = frame && ov_frame_total(frame) > OV_MSG_OFF_CODE && frame[0] == LSPOAM_APP_ID &&
+                   frame[OV_MSG_OFF_CODE] == OV_LSPOAM_CODE_LOG;
+    return ov_send_class_message(frame, priority, log_text);
 }
 
 void ov_lspoam_stat_add(int id, int32_t delta)

@@ -464,6 +464,13 @@ int ov_send_cpf_stat_message(uint8_t *frame);
 int ov_send_low_priority_message(uint8_t *frame);
 int ov_send_lower_priority_message(uint8_t *frame);
 int ov_send_message(uint8_t *frame);
+/* An answer to the library at the lower priority, which shares its queue
+ * with log text: never dropped for that queue's cap. */
+int ov_send_lower_priority_answer(uint8_t *frame);
+/* A daemon frame by its send class (ov_lib_frame.h): 2 high priority, 5
+ * low, 6 lower (log text capped with the debug text, anything else as an
+ * answer), any other class the normal sender. */
+int ov_send_class_message(uint8_t *frame, int send_class, int log_text);
 /* A frame of the given kind: header and (kind 1 and protocol frames)
  * message header, payload zeroed; all in network order. */
 uint8_t *ov_lib_new_raw_frame(uint8_t kind, uint16_t body_length);

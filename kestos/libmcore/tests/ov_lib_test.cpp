@@ -438,6 +438,32 @@ TEST_F(Framework, TheTwoHundredAndFirstDebugFrameIsRefusedAfterOneNotice)
         EXPECT_EQ(f[6], 9);
 }
 
+// Answers share the lower-priority queue with log text, but only log text
+// is dropped for its cap: an answer that finds room stays behind the text it
+// follows; one that finds the queue full goes ahead of the texts queued.
+TEST_F(Framework, AnAnswerAtTheLowerPriorityIsNeverDroppedWithTheLogTextsBeforeIt)
+{
+    Start();
+    ov_port_set(0);
+    const uint8_t text = 9, first = 1, second = 2;
+    ASSERT_EQ(ov_send_lower_priority_message(ov_lib_new_msg_frame(21, text, 0, 4)), 0);
+    ASSERT_EQ(ov_send_lower_priority_answer(ov_lib_new_msg_frame(21, first, 0, 8)), 0);
+    for (int i = 2; i < OV_LOWER_QUEUE_MAX; i++)
+        ASSERT_EQ(ov_send_lower_priority_message(ov_lib_new_msg_frame(21, text, 0, 4)), 0);
+    EXPECT_EQ(ov_send_lower_priority_message(ov_lib_new_msg_frame(21, text, 0, 4)), -1);
+    EXPECT_EQ(ov_send_lower_priority_answer(ov_lib_new_msg_frame(21, second, 0, 8)), 0);
+    ov_port_set(OV_PORT_NONE);
+    for (int i = 0; i < 2 * OV_LOWER_QUEUE_MAX; i++)
+        Pump(1);
+    const std::vector<Bytes> frames = Cut(Received());
+    std::vector<std::pair<uint8_t, uint8_t>> want{{1, 1}, {21, second}, {21, text}, {21, first}};
+    want.resize(OV_LOWER_QUEUE_MAX + 2u, {21, text});
+    std::vector<std::pair<uint8_t, uint8_t>> got;
+    for (const Bytes& f : frames)
+        got.emplace_back(f[0], f[6]);
+    EXPECT_EQ(got, want);
+}
+
 // Counters: 0 and 1 report differences, 2 its value.
 ov_extra_counter g_extra[] = {{0, 100, OV_COUNTER_KIND_DELTA}, {1, 101, OV_COUNTER_KIND_DELTA},
                               {2, 102, OV_COUNTER_KIND_VALUE}};

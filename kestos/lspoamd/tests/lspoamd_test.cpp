@@ -496,6 +496,29 @@ TEST_F(Daemon, WithWorkersRouterMessagesGetNoReplyAndInterfacesGoToTheirWorker)
     EXPECT_EQ(Ask(Msg(2, 1, LibraryIfacePayload(3, 1, 3, "x", 0), 204)), OV_LSPOAM_RC_UNKNOWN_ROUTER);
 }
 
+// Send class 6 carries both the daemon's log texts and its answers, into
+// a queue that takes 200 frames: log texts past them are dropped after the
+// one notice, an answer never is.
+TEST_F(Daemon, AnAnswerOfSendClassSixAfterMoreLogTextsThanTheirQueueHoldsComes)
+{
+    Start();
+    ov_port_set(0);
+    auto text = [] { return ov_lib_new_msg_frame(LSPOAM_APP_ID, OV_LSPOAM_CODE_LOG, 7, 4); };
+    for (int i = 0; i < OV_LOWER_QUEUE_MAX; i++)
+        ASSERT_EQ(ov_lspoam_send_prio_msg(text(), OV_LIB_REPLY_PRIORITY), 0);
+    EXPECT_EQ(ov_lspoam_send_prio_msg(text(), OV_LIB_REPLY_PRIORITY), -1);
+    Bytes answer = Msg(1, 2, U32s({10}));
+    answer[8] = OV_LSPOAM_RC_UNKNOWN_ROUTER;
+    auto* frame = static_cast<uint8_t*>(malloc(answer.size()));
+    memcpy(frame, answer.data(), answer.size());
+    EXPECT_EQ(ov_lspoam_send_prio_msg(frame, OV_LIB_REPLY_PRIORITY), 0);
+    // The notice of dropped texts is a control frame, not an answer.
+    const std::vector<Bytes> replies = Replies(2);
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0], Bytes({1, 0, 0, 8, 0, 0, OV_MSG_DEBUG_DROPPED, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(replies[1], answer);
+}
+
 // Every thread of a daemon with workers keeps an NSM session of its own
 // (the main thread one for its few services): the daemon's end closes
 // each, its client freed on its own thread.
