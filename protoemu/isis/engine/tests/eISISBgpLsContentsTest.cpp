@@ -13,6 +13,7 @@
 #include "eISISClvTE.h"
 #include "eISISSubClvCodePoints.h"
 #include "isisBgpLsTestSupport.h"
+#include "isisTestSupport.h"
 
 namespace isis_bgpls_contents_test {
 
@@ -130,6 +131,24 @@ struct BgpLsContents : testing::Test {
     {
         db->ExportLspContents(*lsp.GetPdu(), EISISLinkStateDB::kBgpLsUnsolicited, nullptr, true);
     }
+    // A point-to-point engine of the database on a circuit, for copies
+    // received whole (ReceiveLSP); the test releases its records.
+    struct Circuit {
+        boost::shared_ptr<EISISStateMachine> engine;
+        std::vector<CircuitNeighborRecord*> records;
+    };
+    Circuit PointToPointCircuit()
+    {
+        const EmProto_EComponentId path(IsisPort::LsdbPath(1, 1));
+        Circuit circuit;
+        circuit.engine.reset(new EISISStateMachine(&port.port, db.get(), path, 1));
+        circuit.engine->networkType = EISISStateMachine::kNetworkPointToPoint;
+        auto* record = new CircuitNeighborRecord;
+        record->stateMachine = circuit.engine.get();
+        circuit.records.push_back(record);
+        db->circuits.push_back(record);
+        return circuit;
+    }
 };
 
 TEST_F(BgpLsContents, AFragmentOtherThanZeroGivesItsSrlgsAndPrefixesOnly)
@@ -207,12 +226,7 @@ namespace {
 
 EISISSubClvSRCap SrRange(uint32_t first, uint32_t size)
 {
-    EISISSubClvSRCap range;
-    range.flags = 0x80;
-    range.sid.valueLength = 3;
-    range.sid.value = first;
-    range.range.Set(size);
-    return range;
+    return IsisTest::SrRange(first, size, 0x80);
 }
 
 // Pieces of one capability: SR ranges 16000/100 and 20000/50, SR
@@ -344,19 +358,13 @@ TEST_F(BgpLsContents, AFourOctetSidLabelGoesOutAsItCame)
 TEST_F(BgpLsContents, AFragmentThatChangesTheCapabilitySendsItsNodeAgain)
 {
     db->srEnabled = true;
-    const EmProto_EComponentId path(IsisPort::LsdbPath(1, 1));
-    boost::shared_ptr<EISISStateMachine> engine(new EISISStateMachine(&port.port, db.get(), path, 1));
-    engine->networkType = EISISStateMachine::kNetworkPointToPoint;
-    auto* record = new CircuitNeighborRecord;
-    record->stateMachine = engine.get();
-    std::vector<CircuitNeighborRecord*> records{record};
-    db->circuits.push_back(record);
+    Circuit circuit = PointToPointCircuit();
     db->storeHeadersOnly = false;
     auto receive = [&](uint8_t fragment, uint32_t sequence, bool first, bool second) {
         EIsisLSP lsp = isisengine_test::Lsp(0x0A0B0C0D, 0, fragment, sequence, 1000);
         if (first || second) Add(lsp, CapabilityPart(first, second));
         lsp.encoded = true;
-        db->ReceiveLSP(*engine, lsp, false);
+        db->ReceiveLSP(*circuit.engine, lsp, false);
         return Sent();
     };
     std::vector<LsMessage> m = receive(0, 3, true, false);
@@ -372,7 +380,7 @@ TEST_F(BgpLsContents, AFragmentThatChangesTheCapabilitySendsItsNodeAgain)
     m = receive(1, 5, false, false);
     ASSERT_EQ(Types(m), std::vector<int>({1}));
     EXPECT_EQ(m[0].attributes, firstPart);
-    isisengine_test::ReleaseCircuits(db.get(), records);
+    isisengine_test::ReleaseCircuits(db.get(), circuit.records);
 }
 
 TEST_F(BgpLsContents, EveryNeighbourOfAnExtendedReachabilityClvIsALink)
@@ -508,13 +516,7 @@ TEST_F(LiveBgpLsContents, TsharkReadsALearnedLsp)
 
 TEST_F(BgpLsContents, AReceivedLspIsExportedBeforeItsHostNameIsLearned)
 {
-    const EmProto_EComponentId path(IsisPort::LsdbPath(1, 1));
-    boost::shared_ptr<EISISStateMachine> engine(new EISISStateMachine(&port.port, db.get(), path, 1));
-    engine->networkType = EISISStateMachine::kNetworkPointToPoint;
-    auto* record = new CircuitNeighborRecord;
-    record->stateMachine = engine.get();
-    std::vector<CircuitNeighborRecord*> records{record};
-    db->circuits.push_back(record);
+    Circuit circuit = PointToPointCircuit();
     db->storeHeadersOnly = false;
     auto receive = [&](uint32_t sequence) {
         EIsisLSP lsp = isisengine_test::Lsp(0x0A0B0C0D, 0, 0, sequence, 1000);
@@ -523,7 +525,7 @@ TEST_F(BgpLsContents, AReceivedLspIsExportedBeforeItsHostNameIsLearned)
         Add(lsp, std::move(name));
         Add(lsp, Prefixes({"10.0.4.0"}));
         lsp.encoded = true;
-        db->ReceiveLSP(*engine, lsp, false);
+        db->ReceiveLSP(*circuit.engine, lsp, false);
     };
     receive(3);
     std::vector<LsMessage> m = Sent();
@@ -536,7 +538,7 @@ TEST_F(BgpLsContents, AReceivedLspIsExportedBeforeItsHostNameIsLearned)
     db->bgpLsExport.bgpLsExportEnabled = false;
     receive(5);
     EXPECT_TRUE(Sent().empty());
-    isisengine_test::ReleaseCircuits(db.get(), records);
+    isisengine_test::ReleaseCircuits(db.get(), circuit.records);
 }
 
 }  // namespace isis_bgpls_contents_test

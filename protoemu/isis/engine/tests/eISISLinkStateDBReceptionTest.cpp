@@ -14,6 +14,7 @@
 #include "eIsisGrid.h"
 #include "isisEngineTestSupport.h"
 #include "isisSimulatedTopologyTestSupport.h"
+#include "isisTestSupport.h"
 
 namespace isis_reception_test {
 
@@ -927,15 +928,7 @@ struct LsdbLearnedLabels : LsdbReception {
     using Ranges = std::vector<std::pair<uint32_t, uint32_t>>;  // first label, size
     static EISISClvPtr Capability(const Ranges& ranges = {{16000, 100}, {20000, 50}})
     {
-        auto capability = std::make_unique<EISISClvRouterCapability>();
-        for (auto [base, size] : ranges) {
-            EISISSubClvSRCap range;
-            range.sid.valueLength = 3;
-            range.sid.value = base;
-            range.range.Set(size);
-            capability->srCaps.push_back(range);
-        }
-        return ShareClv(std::move(capability));
+        return ShareClv(IsisTest::SrgbCapability(ranges));
     }
     // A router capability CLV as it came.
     static EISISClvPtr Received(const std::vector<uint8_t>& bytes)

@@ -13,6 +13,7 @@
 #include "eISISL3NetworkTopology.h"
 #include "isisEngineTestSupport.h"
 #include "testsupport/temporaryRoot.h"
+#include "isisTestSupport.h"
 
 namespace isis_pcep_test {
 
@@ -106,15 +107,7 @@ using Ranges = std::vector<std::pair<uint32_t, uint32_t>>;  // first label, size
 
 std::unique_ptr<EISISClvRouterCapability> Capability(const Ranges& ranges = {{16000, 100}, {20000, 100}})
 {
-    auto capability = std::make_unique<EISISClvRouterCapability>();
-    for (auto [base, size] : ranges) {
-        EISISSubClvSRCap range;
-        range.sid.valueLength = 3;
-        range.sid.value = base;
-        range.range.Set(size);
-        capability->srCaps.push_back(range);
-    }
-    return capability;
+    return IsisTest::SrgbCapability(ranges);
 }
 
 struct PcepReport : testing::Test {

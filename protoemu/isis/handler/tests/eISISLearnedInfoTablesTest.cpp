@@ -12,6 +12,7 @@
 #include "eISISClvRouterCap.h"
 #include "eISISClvSid.h"
 #include "isisLearnedInfoTestSupport.h"
+#include "isisTestSupport.h"
 
 using namespace isislearnedtest;
 
@@ -172,13 +173,7 @@ constexpr uint64_t kOther = 0x0000000000B2;
 
 std::unique_ptr<EISISClvRouterCapability> Srgb(uint32_t base, uint32_t size)
 {
-    auto cap = std::make_unique<EISISClvRouterCapability>();
-    EISISSubClvSRCap range;
-    range.sid.value = base;
-    range.sid.valueLength = 3;
-    range.range.Set(size);
-    cap->srCaps.push_back(range);
-    return cap;
+    return IsisTest::SrgbCapability({{base, size}});
 }
 
 EISISClvExIPERI::RouteData Route(const char* prefix, uint8_t length, uint32_t metric)
@@ -300,7 +295,7 @@ TEST(ISISLearnedTables, ACapabilityInSeveralClvsGivesTheLabelsOfOne)
                 EISISBaseLinkState& lsp = lab.Learn(1, EIsisLspId(Sys(kPeer), 0, fragment), 1);
                 for (const Ranges& ranges : fragment == 0 ? c.zeroth : c.first) {
                     auto cap = std::make_unique<EISISClvRouterCapability>();
-                    for (auto [base, size] : ranges) cap->srCaps.push_back(Srgb(base, size)->srCaps.front());
+                    for (auto [base, size] : ranges) cap->srCaps.push_back(IsisTest::SrRange(base, size));
                     LearnedLab::Add(lsp, std::move(cap));
                 }
                 auto ext = std::make_unique<EISISClvExIPERI>();

@@ -14,12 +14,7 @@ using ISISClvRouterCap = RouterCapabilityCodesTest;
 
 EISISSubClvSRCap Range(uint32_t first, uint32_t size)
 {
-    EISISSubClvSRCap s;
-    s.flags = 0x80;
-    s.sid.valueLength = 3;
-    s.sid.value = first;
-    s.range.Set(size);
-    return s;
+    return IsisTest::SrRange(first, size, 0x80);
 }
 
 std::unique_ptr<EISISClvRouterCapability> DecodedRouterCapability(const std::string& hex)

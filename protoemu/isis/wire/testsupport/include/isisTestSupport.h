@@ -22,6 +22,7 @@
 #include "eISISClv.h"
 #include "eISISClvIsReach.h"
 #include "eISISClvPrefix.h"
+#include "eISISClvRouterCap.h"
 #include "eISISClvSid.h"
 #include "eISISFlexAlgoDefinition.h"
 #include "eISISLinkState.h"
@@ -132,6 +133,28 @@ inline FlexAgSubTlvData FlexAlgoSubTlv(uint8_t type, uint8_t length, const std::
     s.value = Bytes(value);
     s.mFlag = m;
     return s;
+}
+
+// One range of an SR capability sub-CLV: `size` labels from `first`, its
+// SID/Label sub-TLV of 3 octets.
+inline EISISSubClvSRCap SrRange(uint32_t first, uint32_t size, uint8_t flags = 0)
+{
+    EISISSubClvSRCap range;
+    range.flags = flags;
+    range.sid.valueLength = 3;
+    range.sid.value = first;
+    range.range.Set(size);
+    return range;
+}
+
+// A router capability CLV whose SRGB is `ranges` (first label, size), one
+// SR capability sub-CLV a range.
+inline std::unique_ptr<EISISClvRouterCapability> SrgbCapability(
+    const std::vector<std::pair<uint32_t, uint32_t>>& ranges)
+{
+    auto capability = std::make_unique<EISISClvRouterCapability>();
+    for (auto [first, size] : ranges) capability->srCaps.push_back(SrRange(first, size));
+    return capability;
 }
 
 // An empty blob with room for n bytes.
