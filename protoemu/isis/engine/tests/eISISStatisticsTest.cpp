@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,10 @@ struct IsisStatsHost {
     std::vector<std::unique_ptr<unsigned char[]>> areas;
     std::vector<std::vector<EStatNode::Descriptor>> tables;
     std::vector<std::string> paths;
-    int open = 0;
+    // The engines of both levels take and give back the statistics areas
+    // from their own dispatcher threads.
+    std::atomic<int> open{0};
+    std::mutex nodes;  // guards areas, tables and paths while nodes are made
 };
 IsisStatsHost g_isisStatsHost;
 
@@ -40,6 +45,7 @@ extern "C" int StatApi_CreateNode(void* recordBytes, void* tableBytes)
     auto* record = static_cast<EStatNode::NodeRecord*>(recordBytes);
     auto* table = static_cast<EStatNode::Descriptor*>(tableBytes);
     size_t size = EStatNode::kValuesOffset;
+    std::lock_guard<std::mutex> hold(g_isisStatsHost.nodes);
     g_isisStatsHost.tables.emplace_back(table, table + record->statCount);
     for (uint32_t i = 0; i < record->statCount; ++i) size += EStatNode::SlotSize(table[i]);
     g_isisStatsHost.areas.emplace_back(new unsigned char[size]());
@@ -49,8 +55,23 @@ extern "C" int StatApi_CreateNode(void* recordBytes, void* tableBytes)
     return 0;
 }
 
-extern "C" void StatApi_BusySpin(void*) { ++g_isisStatsHost.open; }
-extern "C" void StatApi_BusyClear(void*) { --g_isisStatsHost.open; }
+// The node's first word is its busy flag, as the host keeps it: the two
+// levels' writes and a reader's reads of the counters take turns.
+extern "C" void StatApi_BusySpin(void* values)
+{
+    if (values != nullptr) {
+        std::atomic_ref<uint32_t> busy(*static_cast<uint32_t*>(values));
+        uint32_t idle = 0;
+        while (!busy.compare_exchange_weak(idle, 1, std::memory_order_acquire)) idle = 0;
+    }
+    ++g_isisStatsHost.open;
+}
+
+extern "C" void StatApi_BusyClear(void* values)
+{
+    --g_isisStatsHost.open;
+    if (values != nullptr) std::atomic_ref<uint32_t>(*static_cast<uint32_t*>(values)).store(0, std::memory_order_release);
+}
 
 namespace {
 
