@@ -44,6 +44,7 @@ void EISISLinkStateDB::ForgetLspContents(const EIsisLSP& entry)
     const bool carried = IndexedCopyCarriesCapability(id);
     WithdrawIndexedContents(id);
     UnlearnLspLabels(id, carried);
+    ReportLearnedWhenDutLabelsMoved();
     if (emulationMode == 3) ForgetTRILLLsp(*this, id);
     UnlockLsdb();
 }
@@ -56,6 +57,7 @@ void EISISLinkStateDB::AgeOutLspContents(const EIsisLSP& entry)
     // The copy stays indexed until its removal, but its lifetime ran out:
     // no reader takes it any more (ISO 10589 7.3.16.4).
     UnlearnLspLabels(id, IndexedCopyCarriesCapability(id));
+    ReportLearnedWhenDutLabelsMoved();
     UnlockLsdb();
 }
 
@@ -71,32 +73,6 @@ bool SameCapability(const std::optional<EISISClvRouterCapability>& a,
 const EISISClvRouterCapability* Pointer(const std::optional<EISISClvRouterCapability>& capability)
 {
     return capability ? &*capability : nullptr;
-}
-
-// Whether an index of the device under test no longer gives the label it
-// gave: the records PCEP holds then carry labels of an SRGB that is gone,
-// and every learned LSP is reported again, as when the device under test
-// itself changes. Unknown before or after, nothing moved that a report
-// could mend.
-bool DutLabelsMoved(const std::optional<EISISClvRouterCapability>& before,
-                    const std::optional<EISISClvRouterCapability>& after)
-{
-    if (!before || !after) return false;
-    // What each index gives: a range that carries on where the one before
-    // it ends gives the labels one range would.
-    const auto labels = [](const EISISClvRouterCapability& capability) {
-        std::vector<std::pair<uint32_t, uint32_t>> merged;
-        for (const auto& [first, size] : capability.GetLabelRanges(EISISSubClvCodePoints::Current().srCapabilityForm)) {
-            if (size == 0) continue;
-            if (!merged.empty() && merged.back().first + merged.back().second == first) {
-                merged.back().second += size;
-            } else {
-                merged.emplace_back(first, size);
-            }
-        }
-        return merged;
-    };
-    return labels(*before) != labels(*after);
 }
 
 }  // namespace
@@ -128,16 +104,13 @@ void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
     LockLsdb();
     // The system's router capability before this copy, when this copy or
     // the one it replaces carries one: what the labels of its other LSPs
-    // were learned over; and, with a PCEP client, the device under test's,
-    // what the labels of the records it was sent were taken over.
+    // were learned over.
     std::optional<EISISClvRouterCapability> before;
-    std::optional<EISISClvRouterCapability> dutBefore;
     const bool olderCarried = IndexedCopyCarriesCapability(id);
     bool capabilityMayChange = false;
     if (emulationMode == 0 && id.GetCircuit() == 0) {
         capabilityMayChange = pdu.Find<EISISClvRouterCapability>() != nullptr || olderCarried;
         if (capabilityMayChange) before = SystemRouterCapability(system);
-        if (capabilityMayChange && (clientFlags & kLsdbClient) != 0) dutBefore = FindNeighborRouterCapability(nullptr);
     }
     // What the older copy contributed goes first, so that a copy learned
     // again does not count twice.
@@ -146,10 +119,7 @@ void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
     // along what the older copy taught.
     if (pdu.GetRemainingLifetime() == 0) {
         UnlearnLspLabels(id, olderCarried);
-        if (dutBefore && FindRouter(kRouterContaining) != nullptr &&
-            DutLabelsMoved(dutBefore, FindNeighborRouterCapability(nullptr))) {
-            SendLearnedToPcep(0);
-        }
+        ReportLearnedWhenDutLabelsMoved();
         if (emulationMode == 3) ForgetTRILLLsp(*this, id);
         UnlockLsdb();
         return;
@@ -195,7 +165,7 @@ void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
             if (const auto dut = FindNeighborRouterCapability(nullptr, &pdu)) {
                 // Every LSP again once this copy is indexed, this one among
                 // them; else this one alone.
-                reportAll = DutLabelsMoved(dutBefore, dut);
+                reportAll = PcepLabelsMoved(dut);
                 if (!reportAll) SendReceivedLSPInfoToPCEP(pdu, &*dut, nullptr, false, 0);
             }
         }

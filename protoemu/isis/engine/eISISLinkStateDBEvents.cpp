@@ -1,6 +1,7 @@
 // The database as an event listener: one event at a time from the handler's
 // dispatcher, handled here or handed to the part of the database that owns
 // the work.
+#include <optional>
 #include <sstream>
 #include <typeinfo>
 
@@ -12,7 +13,6 @@
 #include "eISISServer.h"
 #include "eLSProtocolHandler.h"
 #include "ePortable.h"
-#include "pTree.h"
 
 namespace {
 
@@ -334,10 +334,12 @@ void EIsisEventDispatch::OnSrLabelRequest(const EEventSRLabelRequest& payload)
     uint32_t label = 0;
     bool found = false;
     // A router removed meanwhile has learned nothing: the answer is "not
-    // found" rather than no answer.
+    // found" rather than no answer. The other level's database may be
+    // learning into the router's table on another thread meanwhile, which
+    // the table's lookup takes its lock against.
     if (EISISRouter* router = db.FindRouter(kContainingMatch)) {
-        if (const EmProto_eHal::PTreeNode* node = router->GetPrefixTree().FindExact(prefix)) {
-            label = static_cast<uint32_t>(node->GetData());
+        if (const std::optional<int32_t> learned = router->GetLearnedLabels().LabelOf(prefix)) {
+            label = static_cast<uint32_t>(*learned);
             found = true;
         }
     }

@@ -6,6 +6,8 @@
 // header, then records, never split across messages.
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "eISISClv.h"
 #include "eISISClvRouterCap.h"
@@ -39,6 +41,23 @@ Srgb RouterSrgb(const EISISRouter& router)
     Srgb out;
     for (const EISISRouter::LabelRange& r : router.GetSrgbRanges()) out.emplace_back(r.firstLabel, r.size);
     return out;
+}
+
+// What each index of a router capability gives, as the label lookups walk
+// its ranges under the SR capability form: a range that carries on where
+// the one before it ends gives the labels one range would.
+std::vector<std::pair<uint32_t, uint32_t>> LabelRangesOf(const EISISClvRouterCapability& capability)
+{
+    std::vector<std::pair<uint32_t, uint32_t>> merged;
+    for (const auto& [first, size] : capability.GetLabelRanges(EISISSubClvCodePoints::Current().srCapabilityForm)) {
+        if (size == 0) continue;
+        if (!merged.empty() && merged.back().first + merged.back().second == first) {
+            merged.back().second += size;
+        } else {
+            merged.emplace_back(first, size);
+        }
+    }
+    return merged;
 }
 
 }  // namespace
@@ -215,6 +234,7 @@ void EIsisStoredLsps::SendLearnedToPcep(uint32_t threadIndex)
     const EIsisBgpLsView view = BgpLsViewOf(db);
     const std::optional<EISISClvRouterCapability> capability = FindNeighborRouterCapability(nullptr);
     if (!capability || view.circuits.stateMachines.empty()) return;
+    pcepDutLabels = LabelRangesOf(*capability);
     EIsisBgpLsReports::PcepReport report;
     report.threadIndex = threadIndex;
     view.bgpLs.StartPcepReport(report);
@@ -224,6 +244,28 @@ void EIsisStoredLsps::SendLearnedToPcep(uint32_t threadIndex)
         }
     }
     view.bgpLs.SendPcepReport(report, "GetLIandSendToPCEP", __LINE__);
+}
+
+bool EIsisStoredLsps::PcepLabelsMoved(const std::optional<EISISClvRouterCapability>& dut)
+{
+    if (!dut) return false;
+    std::vector<std::pair<uint32_t, uint32_t>> now = LabelRangesOf(*dut);
+    if (pcepDutLabels && *pcepDutLabels != now) return true;
+    pcepDutLabels = std::move(now);
+    return false;
+}
+
+void EIsisStoredLsps::ReportLearnedWhenDutLabelsMoved()
+{
+    const EIsisBgpLsView view = BgpLsViewOf(db);
+    if (view.emulationMode != 0 || (view.events.clientFlags & EIsisEventDispatch::kLsdbClient) == 0 ||
+        view.state.FindRouter(kPcepRouterMatch) == nullptr) {
+        return;
+    }
+    // Its lifetime run out, a copy gives the capability nothing even while
+    // it is still indexed (SystemRouterCapability), so an age-out is seen
+    // here as a purge or a removal is.
+    if (PcepLabelsMoved(FindNeighborRouterCapability(nullptr))) SendLearnedToPcep(0);
 }
 
 void EIsisBgpLsReports::GetLIandSendToPCEP(EISISRouter*, uint32_t threadIndex)

@@ -38,7 +38,6 @@
 #include "eIsisGrid.h"
 #include "eLSRouter.h"
 #include "eUniqueIDMapComponent.h"
-#include "pTree.h"
 
 class EISISRouter : public ELSRouter {
 public:
@@ -348,10 +347,10 @@ public:
     const PathList& GetActiveFlexAlgorithms() const { return m_s.activeFlexAlgorithms; }
     const PathList& GetActiveBierSubDomains() const { return m_s.activeBierSubDomains; }
     // Filled by the link-state databases while the SR information is
-    // exported to NSM (eISISLearnedLabelTable.h); engine state, never copied
-    // or archived. The tree holds its prefixes and labels.
+    // exported to NSM, read by NSM's label requests, each through the
+    // table's methods, which take its lock (eISISLearnedLabelTable.h);
+    // engine state, never copied or archived.
     EISISLearnedLabelTable& GetLearnedLabels() { return m_learnedLabels; }
-    EmProto_eHal::PTree& GetPrefixTree() { return m_learnedLabels.Tree(); }
     // Whether NSM has been told that the router started (54) and stopped
     // (55) on its interfaces: once each however many of its interface
     // engines start and stop. Engine state, never copied or archived.

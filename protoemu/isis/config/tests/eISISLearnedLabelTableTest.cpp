@@ -3,6 +3,8 @@
 // holding, and goes with the last of them.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "eISISLearnedLabelTable.h"
 #include "eISISRouter.h"
 
@@ -16,10 +18,9 @@ EmProto_EIPMaskedAddress Host(const char* text)
     return prefix;
 }
 
-int64_t Label(EISISLearnedLabelTable& table, const char* text)
+int64_t Label(const EISISLearnedLabelTable& table, const char* text)
 {
-    const EmProto_eHal::PTreeNode* node = table.Tree().FindExact(Host(text));
-    return node == nullptr ? -1 : node->GetData();
+    return table.LabelOf(Host(text)).value_or(-1);
 }
 
 const EIsisLspId kLsp(EIsisRouterId(0x0A0B0C0D, 0), 0, 0);
@@ -49,7 +50,7 @@ TEST(ISISLearnedLabelTable, APrefixOfBothLevelsKeepsALabelWhileEitherGivesIt)
     v6.FromString("2001:db8::1");
     v6.SetPrefixLength(128);
     EXPECT_FALSE(table.Learn(level1, {{v6, 5}})) << "another family than the table's";
-    EXPECT_EQ(nullptr, table.Tree().FindExact(v6));
+    EXPECT_EQ(std::nullopt, table.LabelOf(v6));
 }
 
 // The table is the router's engine state: a router reset for a new
@@ -58,8 +59,9 @@ TEST(ISISLearnedLabelTable, ARouterResetStartsAnEmptyTable)
 {
     EISISRouter router;
     router.GetLearnedLabels().Learn({1, kLsp}, {{Host("10.0.0.1"), 16001}});
-    EXPECT_NE(nullptr, router.GetPrefixTree().FindExact(Host("10.0.0.1")));
+    EXPECT_EQ(16001, Label(router.GetLearnedLabels(), "10.0.0.1"));
     router.Reset();
-    EXPECT_EQ(nullptr, router.GetPrefixTree().FindExact(Host("10.0.0.1")));
+    EXPECT_EQ(-1, Label(router.GetLearnedLabels(), "10.0.0.1"));
+    EXPECT_EQ(0u, router.GetLearnedLabels().Count());
     EXPECT_TRUE(router.GetLearnedLabels().Learn({1, kLsp}, {{Host("10.0.0.2"), 16002}}));
 }

@@ -30,7 +30,9 @@
 // The locks belong to the parts whose state they guard: lsdbLock
 // (eIsisStoredLsps.h) guards what the handler's report threads read;
 // restartSync's locks and floodLock are the restart process's
-// (eIsisRestartProcess.h). Lock order: restartSync.t3Lock before floodLock.
+// (eIsisRestartProcess.h). Lock order: restartSync.t3Lock before floodLock;
+// lsdbLock before the lock of the router's learned-label table, which both
+// levels' databases share (eISISLearnedLabelTable.h, a leaf).
 #pragma once
 
 #include <array>

@@ -8,7 +8,10 @@
 // database's.
 //
 // Threads: the dispatcher thread of the database only (called while the
-// database learns from a received copy or lets one go); no lock of its own.
+// database learns from a received copy or lets one go, under its
+// lsdbLock); no lock of its own. The router's table is shared with the
+// other level's database, which may learn on another thread at the same
+// time: each call into it takes the table's own lock, inside lsdbLock.
 #pragma once
 
 #include <cstdint>

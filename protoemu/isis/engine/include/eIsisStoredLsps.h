@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "eCountedPtr.h"
@@ -170,6 +171,18 @@ public:
     // labels over the device under test's router capability as it now is;
     // nothing without it.
     void SendLearnedToPcep(uint32_t threadIndex) EM_REQUIRES(lsdbLock);
+    // The records PCEP was sent of learned prefix SIDs carry the labels
+    // that the device under test's SRGB gives their indexes. `dut`: its
+    // router capability as it now is. True when an index gets another
+    // label over it than over the SRGB the records were last reported
+    // over, which SendLearnedToPcep then mends; else the records go on over
+    // it. Unknown now or before, nothing moved that a report could mend.
+    bool PcepLabelsMoved(const std::optional<EISISClvRouterCapability>& dut) EM_REQUIRES(lsdbLock);
+    // A copy stopped counting (purged, aged out, removed): when that moved
+    // the device under test's labels, every learned LSP is reported again,
+    // as a received copy that moves them has it. Nothing without a PCEP
+    // client.
+    void ReportLearnedWhenDutLabelsMoved() EM_REQUIRES(lsdbLock);
     // The router capability of a learned system (SystemRouterCapability,
     // with `arriving` taken in): in mode 0 with circuits the first
     // adjacency's system's (none without one), else the given system's
@@ -220,6 +233,11 @@ public:
     std::map<EIsisRouterId, HostNameRecord> hostNames EM_GUARDED_BY(lsdbLock);
     std::map<EIsisLspId, ProcessedLspContent> processedLspContents EM_GUARDED_BY(lsdbLock);
     EIsisCircuitReport circuitReport EM_GUARDED_BY(lsdbLock);
+    // The {first label, size} ranges of the device under test's SRGB, a
+    // range that carries on where the one before it ends merged with it,
+    // that PCEP's records were last reported over (PcepLabelsMoved); none
+    // before the first.
+    std::optional<std::vector<std::pair<uint32_t, uint32_t>>> pcepDutLabels EM_GUARDED_BY(lsdbLock);
 
 protected:
     friend class EISISLinkStateDB;

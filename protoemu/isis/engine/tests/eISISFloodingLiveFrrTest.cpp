@@ -251,8 +251,8 @@ TEST(LiveISISFloodingFrr, FrrsPrefixSidIndexOverItsBlockGivesUsItsLabel)
         prefix.SetPrefixLength(32);
         IsisConfigReadLock guard(db.port);
         if (EISISRouter* router = e.FindRouterConfig()) {
-            if (const auto* node = router->GetPrefixTree().FindExact(prefix)) {
-                text += "label 10.95.9.9/32 " + std::to_string(node->GetData()) + "\n";
+            if (const auto label = router->GetLearnedLabels().LabelOf(prefix)) {
+                text += "label 10.95.9.9/32 " + std::to_string(*label) + "\n";
             }
         }
         return text;

@@ -211,8 +211,7 @@ TEST_F(LsdbEvents, ALabelRequestLooksUpTheHostPrefix)
     EmProto_EIPMaskedAddress host;
     host.FromString("10.1.1.0");
     host.SetPrefixLength(32);
-    bool existed = false;
-    router->GetPrefixTree().Insert(host, 16005, existed);
+    router->GetLearnedLabels().Learn({1, EIsisLspId(EIsisRouterId(0x0A0B0C0D, 0), 0, 0)}, {{host, 16005}});
 
     EmProto_EIPMaskedAddress asked;
     asked.FromString("10.1.1.0");

@@ -975,8 +975,7 @@ struct LsdbLearnedLabels : LsdbReception {
         EmProto_EIPMaskedAddress prefix;
         prefix.FromString(address);
         prefix.SetPrefixLength(32);
-        const EmProto_eHal::PTreeNode* node = router->GetPrefixTree().FindExact(prefix);
-        return node == nullptr ? -1 : node->GetData();
+        return router->GetLearnedLabels().LabelOf(prefix).value_or(-1);
     }
 };
 
@@ -1235,15 +1234,14 @@ TEST_F(LsdbLearnedLabels, AnIpv6PrefixSidCountsOnlyAsTheFirstSubClv)
         EmProto_EIPMaskedAddress prefix;
         prefix.FromString(address);
         prefix.SetPrefixLength(128);
-        const EmProto_eHal::PTreeNode* node = router->GetPrefixTree().FindExact(prefix);
-        return node == nullptr ? -1 : node->GetData();
+        return router->GetLearnedLabels().LabelOf(prefix).value_or(-1);
     };
     learnedFrom(false);
     EXPECT_EQ(3, label("2001:db8::1"));
     EXPECT_EQ(-1, label("2001:db8::2"));
     // With multi-topology the plain IPv6 CLV is not looked at.
     learnedFrom(true);
-    EXPECT_EQ(0, router->GetPrefixTree().GetCount());
+    EXPECT_EQ(0u, router->GetLearnedLabels().Count());
 }
 
 TEST_F(LsdbLearnedLabels, NothingIsLearnedWithoutTheRoutersSetting)
@@ -1255,7 +1253,7 @@ TEST_F(LsdbLearnedLabels, NothingIsLearnedWithoutTheRoutersSetting)
     lsp.GetPdu()->AddClv(Prefixes({{"10.0.0.1", 120}}));
     Receive(lsp);
     EXPECT_EQ(-1, Label("10.0.0.1"));
-    EXPECT_EQ(0, router->GetPrefixTree().GetCount());
+    EXPECT_EQ(0u, router->GetLearnedLabels().Count());
 }
 
 }  // namespace isis_reception_test

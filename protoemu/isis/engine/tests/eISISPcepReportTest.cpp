@@ -111,6 +111,8 @@ std::unique_ptr<EISISClvRouterCapability> Capability(const Ranges& ranges = {{16
 }
 
 struct PcepReport : testing::Test {
+    // The clock the lifetimes of received copies run out on.
+    EmProto_Clock::ScopedManualClock clock{100000};
     TestHandler handler;
     IsisPort port;
     RecordingTracer trace;
@@ -126,6 +128,15 @@ struct PcepReport : testing::Test {
         handler.connected = std::move(owned);
         router = &port.AddRouter({0x11, 0x22, 0x33, 0x44, 0x55, 0x66});
         router->SetSrEnabled(true);
+        MakeDb();
+    }
+    ~PcepReport() override { db->stateMachines.clear(); }
+    // A fresh database of the router with a PCEP client, in place of the
+    // last one.
+    void MakeDb()
+    {
+        if (db) db->stateMachines.clear();
+        engine.reset();
         db = std::make_unique<Harness>(handler, port, &trace, 1, 1);
         db->clientFlags |= EISISLinkStateDB::kLsdbClient;
         const EmProto_EComponentId path(IsisPort::LsdbPath(1, 1));
@@ -133,7 +144,6 @@ struct PcepReport : testing::Test {
         engine->ifIndex = 7;
         db->stateMachines.push_back(engine);
     }
-    ~PcepReport() override { db->stateMachines.clear(); }
     // The device under test (system id zero while no circuit names one):
     // its LSP 0 with its SR capability.
     void IndexDut()
@@ -465,6 +475,68 @@ TEST_F(PcepReport, WhenTheDutsSrgbMovesEveryLearnedLspIsReportedAgain)
     // A copy whose SRGB is gone: nothing to report the others over.
     receive(0, 6, {});
     EXPECT_EQ(sent(), (Sent{{0x00, PrefixRecord(5, 30005, "10.0.0.9")}}));
+
+    // The device under test's SRGB over two fragments, the second range in
+    // fragment 1, which gives the other system's index 150 its label: a
+    // copy of fragment 1 that stops counting, however it goes, takes the
+    // range along (ISO 10589 7.3.16.4: a copy aged out is no longer used),
+    // and every learned LSP is reported again over what is left, where the
+    // index gives no label. The removal of a copy that no longer counts
+    // moves nothing more.
+    enum class Way { kPurged, kAgedOut, kFoundCorrupt };
+    const struct {
+        const char* name;
+        Way way;
+    } ways[] = {{"purged", Way::kPurged}, {"aged out", Way::kAgedOut}, {"removed as corrupt", Way::kFoundCorrupt}};
+    const EIsisLspId fragment1(EIsisRouterId(0, 0), 0, 1);
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        MakeDb();
+        db->storeHeadersOnly = false;
+        db->Deliver(EISISLinkStateDB::kEventStart);
+        auto fragment = [&](uint8_t number, uint32_t sequence, const Ranges& srgb, uint16_t lifetime) {
+            EIsisLSP lsp = isisengine_test::Lsp(0, 0, number, sequence, lifetime);
+            if (lifetime != 0) lsp.GetPdu()->AddClv(ShareClv(Capability(srgb)));
+            if (number == 0) lsp.GetPdu()->AddClv(ShareClv(Prefixes({{"10.0.0.9", 5}}, 0x40)));
+            lsp.encoded = true;
+            db->ReceiveLSP(*engine, lsp, false);
+        };
+        fragment(0, 3, {{16000, 100}}, 1000);
+        fragment(1, 3, {{30000, 100}}, 300);
+        EIsisLSP other = isisengine_test::Lsp(0x0A0B0C0D, 0, 0, 3, 1000);
+        other.GetPdu()->AddClv(ShareClv(Prefixes({{"10.0.0.1", 150}}, 0x40)));
+        other.encoded = true;
+        db->ReceiveLSP(*engine, other, false);
+        EXPECT_EQ(sent(), (Sent{{0x02, PrefixRecord(5, 16005, "10.0.0.9")},
+                                {0x02, PrefixRecord(5, 16005, "10.0.0.9")},
+                                {0x02, PrefixRecord(150, 30050, "10.0.0.1")}}))
+            << "fragment 0 alone, then every LSP again once fragment 1 adds its range";
+
+        switch (w.way) {
+        case Way::kPurged: fragment(1, 4, {}, 0); break;
+        case Way::kAgedOut:
+            clock->Advance(301000);
+            db->Fire(EISISLinkStateDB::kTimerLspTick);
+            break;
+        case Way::kFoundCorrupt: {
+            SnpEntry listed;
+            listed.lspId = fragment1;
+            listed.sequenceNumber = 3;
+            listed.remainingLifetime = 300;
+            listed.checksum = 0x4321;
+            db->ProcessCsnpEntries(*engine, fragment1, fragment1, {listed}, false);
+            break;
+        }
+        }
+        EXPECT_EQ(sent(), (Sent{{0x02, Cat({PrefixRecord(5, 16005, "10.0.0.9"), PrefixRecord(150, 0, "10.0.0.1")})}}));
+        // Its zero-age lifetime over, a purged or aged-out copy is removed.
+        clock->Advance(61000);
+        db->Fire(EISISLinkStateDB::kTimerLspTick);
+        EXPECT_EQ(sent(), Sent{});
+        if (w.way != Way::kFoundCorrupt) {
+            EXPECT_TRUE(db->FindLsp(fragment1, false) == db->GetStore(false).end());
+        }
+    }
 }
 
 }  // namespace isis_pcep_test
