@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "ov_diag.h"
+#include "ov_lib_frame.h"
 #include "ov_memory.h"
 #include "ov_nsm_client.h"
 #include "ov_port_info.h"
@@ -415,10 +416,19 @@ static void lib_label_tracker_handler(void *payload, uint8_t type, uint8_t extra
 }
 
 /* The default for outgoing entries the daemon left empty: the payload is a
- * complete frame and the extra byte names its frame queue. */
+ * complete frame and the extra byte names its frame queue, or the send
+ * class of a daemon frame, which goes to the daemon's priority sender. */
 static void lib_outgoing_frame(void *payload, uint8_t type, uint8_t extra, uint16_t size)
 {
     (void)type, (void)size;
+    if (extra & OV_OUTQ_SEND_CLASS) {
+        const int send_class = extra & (uint8_t)~OV_OUTQ_SEND_CLASS;
+        if (ov_lib && ov_lib->desc && ov_lib->desc->send_prio)
+            ov_lib->desc->send_prio(payload, send_class);
+        else
+            ov_send_class_message(payload, send_class, 0);
+        return;
+    }
     switch (extra) {
     case OV_OUTQ_LOW:
         ov_send_low_priority_message(payload);
@@ -925,17 +935,37 @@ void ov_lib_teardown(void)
     ov_lib = NULL;
 }
 
+/* A frame onto the outgoing queue of the thread (thread 0's without one),
+ * the extra byte naming its frame queue or its send class; freed when it
+ * cannot be queued. */
+static int post_outgoing(struct ov_thread_ctx *t, uint8_t *frame, uint16_t length, int priority, uint8_t extra)
+{
+    if (ov_thread_msg_send(t, t ? t->index : 0, 0, 1, frame, length, priority, OV_MSG_FRAME, extra) < 0) {
+        free(frame);
+        return -1;
+    }
+    return 0;
+}
+
 int ov_lib_post_frame(uint8_t *frame, uint16_t length, int priority)
 {
     struct ov_thread_ctx *t = ov_thread_ctx_get();
     if (!frame)
         return -1;
-    if (!t || priority < OV_PRIO_CONTROL || priority > OV_PRIO_SHARED ||
-        ov_thread_msg_send(t, t->index, 0, 1, frame, length, priority, OV_MSG_FRAME, OV_OUTQ_HIGH) < 0) {
+    if (!t || priority < OV_PRIO_CONTROL || priority > OV_PRIO_SHARED) {
         free(frame);
         return -1;
     }
-    return 0;
+    return post_outgoing(t, frame, length, priority, OV_OUTQ_HIGH);
+}
+
+int ov_lib_post_class_frame(uint8_t *frame, uint16_t length, int priority, int send_class)
+{
+    if (!frame)
+        return -1;
+    if (send_class < 0 || send_class >= OV_OUTQ_SEND_CLASS)
+        send_class = OV_LIB_REPLY_PRIORITY;
+    return post_outgoing(ov_thread_ctx_get(), frame, length, priority, (uint8_t)(OV_OUTQ_SEND_CLASS | send_class));
 }
 
 /* ---- error-queue watches -------------------------------------------------- */

@@ -29,14 +29,14 @@ static void cli_init(void)
     vty_set_channel_listener(channel_listen);
 }
 
-/* A finished frame onto the calling thread's outgoing queue; the main
- * thread's default outgoing handler sends it on the high-priority queue. */
-static int post_frame(void *frame, uint16_t length, int priority)
+/* A finished frame of a send class onto the calling thread's outgoing
+ * queue; the main thread hands it to the sender of its class. Classes 2, 5
+ * and 6 share one thread priority, so the frames of one thread reach the
+ * main thread in the order they were made, whatever their classes. */
+static int post_frame(void *frame, uint16_t length, int send_class)
 {
-    struct ov_thread_ctx *t = ov_thread_ctx_get();
-    if (priority < OV_PRIO_CONTROL || priority > OV_PRIO_SHARED)
-        priority = OV_PRIO_SHARED;
-    return ov_thread_msg_send(t, t ? t->index : 0, 0, 1, frame, length, priority, OV_MSG_FRAME, OV_OUTQ_HIGH);
+    const int priority = send_class < OV_PRIO_CONTROL || send_class > OV_PRIO_SHARED ? OV_PRIO_SHARED : send_class;
+    return ov_lib_post_class_frame(frame, length, priority, send_class);
 }
 
 static int send_high(void *frame) { return ov_send_highpriority_message(frame); }

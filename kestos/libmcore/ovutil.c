@@ -339,6 +339,11 @@ int ov_send_class_message(uint8_t *frame, int send_class, int log_text)
     }
 }
 
+int ov_frame_is_msg(const uint8_t *frame, uint8_t kind, uint8_t code)
+{
+    return frame && frame[0] == kind && ov_frame_total(frame) > OV_MSG_OFF_CODE && frame[OV_MSG_OFF_CODE] == code;
+}
+
 /* ---- answers made as the channel drains ------------------------------------ */
 
 /* Everything here runs on the main thread, as the queues do. */

@@ -522,34 +522,16 @@ void ov_lisp_log(int level, const char *format, ...)
 
 /* ---- answers --------------------------------------------------------------- */
 
-/* Marks a LISP frame's priority in the outgoing message, apart from the
- * core's own frames, whose extra byte names a queue. */
-#define LISP_PRIO_MARK 0x80
-
+/* At the frame priority, which the event-service acknowledgements share,
+ * so that answers and acknowledgements leave in the order they were made. */
 int ov_lisp_frame_post(uint8_t *frame, uint16_t length, int priority)
 {
-    struct ov_thread_ctx *t = ov_thread_ctx_get();
-    return ov_thread_msg_send(t, t ? t->index : 0, 0, 1, frame, length, OV_PRIO_FRAME, OV_MSG_FRAME,
-                              (uint8_t)(LISP_PRIO_MARK | (priority & 0x7F)));
+    return ov_lib_post_class_frame(frame, length, OV_PRIO_FRAME, priority);
 }
 
-void ov_lisp_frame_send(void *frame, uint8_t kind, uint8_t priority, uint16_t length)
+int ov_lisp_frame_send(uint8_t *frame, int send_class)
 {
-    (void)kind, (void)length;
-    if (!(priority & LISP_PRIO_MARK)) {
-        switch (priority) {
-        case OV_OUTQ_LOW:
-            ov_send_low_priority_message(frame);
-            return;
-        case OV_OUTQ_LOWER:
-            ov_send_lower_priority_message(frame);
-            return;
-        default:
-            ov_send_highpriority_message(frame);
-            return;
-        }
-    }
-    ov_send_class_message(frame, priority & 0x7F, ((const uint8_t *)frame)[OV_MSG_OFF_CODE] == OV_LISP_MSG_TRACE);
+    return ov_send_class_message(frame, send_class, ov_frame_is_msg(frame, OV_APP_LISP, OV_LISP_MSG_TRACE));
 }
 
 int ov_lisp_reply(ov_lisp_msg *msg, uint8_t rc, int priority)
@@ -1107,7 +1089,7 @@ void ov_lisp_daemon_defaults(struct ov_daemon_desc *desc)
     desc->es_select = es_select_thread_zero;
     desc->incoming[OV_PRIO_FRAME] = ov_lisp_msg_entry;
     desc->incoming[OV_PRIO_SHARED] = ov_lisp_plugin_msg_handler;
-    desc->outgoing[OV_PRIO_FRAME] = ov_lisp_frame_send;
+    desc->send_prio = ov_lisp_frame_send;
     desc->nsm_client = 1;
     desc->main_nsm_service_count = (int)(sizeof nsm_services / sizeof *nsm_services);
     desc->main_nsm_services = nsm_services;

@@ -389,9 +389,7 @@ void ov_lspoam_logf(int level, uint8_t mask, const char *fmt, ...)
 
 int ov_lspoam_send_prio_msg(uint8_t *frame, int priority)
 {
-    int log_text = frame && ov_frame_total(frame) > OV_MSG_OFF_CODE && frame[0] == LSPOAM_APP_ID &&
-                   frame[OV_MSG_OFF_CODE] == OV_LSPOAM_CODE_LOG;
-    return ov_send_class_message(frame, priority, log_text);
+    return ov_send_class_message(frame, priority, ov_frame_is_msg(frame, LSPOAM_APP_ID, OV_LSPOAM_CODE_LOG));
 }
 
 void ov_lspoam_stat_add(int id, int32_t delta)
@@ -852,6 +850,7 @@ void ov_lspoam_daemon_desc_init(struct ov_daemon_desc *desc)
     desc->es_select = ov_lspoam_es_select_thread;
     desc->incoming[OV_PRIO_FRAME] = ov_lspoam_msg_dispatch;
     desc->incoming[OV_PRIO_SHARED] = ov_lspoam_inter_thread_communication_msg_handler;
+    desc->send_prio = ov_lspoam_send_prio_msg;
     desc->nsm_client = 1;
     desc->worker_nsm_service_count = (int)(sizeof worker_services / sizeof *worker_services);
     desc->worker_nsm_services = worker_services;

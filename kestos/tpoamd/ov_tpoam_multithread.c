@@ -103,6 +103,7 @@ void ov_tpoam_daemon_desc_init(struct ov_daemon_desc *desc)
     desc->frame_to_worker = ov_tpoam_msg_thread_select;
     desc->es_select = ov_tpoam_es_thread_select;
     desc->incoming[OV_PRIO_FRAME] = ov_tpoam_incoming;
+    desc->send_prio = ov_tpoam_send_prio_msg;
     /* The port's label tracker: its ready reports reach the workers and a
      * worker's flow changes the main thread as shared messages. */
     desc->label_tracker = 1;
@@ -534,6 +535,11 @@ void ov_tpoam_log(uint32_t modules, int level, const char *fmt, ...)
     size_t len = strnlen(text, sizeof text);
     ov_lib_send_hdr_msg(log_sequence++, OV_TPOAM_APP_ID, OV_TPOAM_CODE_LOG, 1, 0, (uint8_t)level, text,
                         (uint16_t)len);
+}
+
+int ov_tpoam_send_prio_msg(uint8_t *frame, int send_class)
+{
+    return ov_send_class_message(frame, send_class, ov_frame_is_msg(frame, OV_TPOAM_APP_ID, OV_TPOAM_CODE_LOG));
 }
 
 /* ---- assert records --------------------------------------------------------------- */

@@ -147,6 +147,11 @@ struct ov_daemon_desc {
     void (*port_ctx_free)(void *ctx);
     void (*thread_port_free)(void *ctx);
     void (*thread_end)(void);
+    /* The priority sender: on the main thread, a daemon frame of a send
+     * class onto the channel's queues, through ov_send_class_message, which
+     * the daemon tells which of its frames are log text. Without one, every
+     * frame of class 6 is taken for an answer. */
+    int (*send_prio)(uint8_t *frame, int send_class);
 };
 #define OV_SESSION_MSG_SIZE_DEFAULT 512
 
@@ -281,6 +286,12 @@ struct ov_bdoor_conn {
 };
 
 enum ov_outq { OV_OUTQ_HIGH = 0, OV_OUTQ_STAT = 1, OV_OUTQ_LOW = 2, OV_OUTQ_LOWER = 3, OV_OUTQ_COUNT = 4 };
+/* The extra byte of a frame on a thread's outgoing queue names one of the
+ * queues above for the core's own frames; with this bit it carries the send
+ * class of a daemon frame instead (ov_lib_frame.h), which the main thread
+ * hands to the daemon's priority sender. The two cannot share the numbers:
+ * send class 2 is the high-priority queue, queue 2 the low-priority one. */
+#define OV_OUTQ_SEND_CLASS 0x80
 #define OV_LOWER_QUEUE_MAX 200
 /* An event-service message that claims more than this is refused. */
 #define OV_ES_TOTAL_MAX (64u * 1024 * 1024)
@@ -422,6 +433,10 @@ int ov_register_err_read_record(int fd, ov_err_read_cb callback, void *arg);
  * 2, where it leaves on the high-priority frame queue; the queue owns it.
  * -1 (the frame freed) on a thread without a context. */
 int ov_lib_post_frame(uint8_t *frame, uint16_t length, int priority);
+/* A daemon frame likewise, at a thread priority, marked with its send class
+ * (2, 5 or 6), which the main thread hands to the daemon's priority
+ * sender; -1 (the frame freed) when it cannot be queued. */
+int ov_lib_post_class_frame(uint8_t *frame, uint16_t length, int priority, int send_class);
 
 /* Signal handlers; they only pass the signal to the main loop through a
  * pipe, which does the work. */
@@ -471,6 +486,10 @@ int ov_send_lower_priority_answer(uint8_t *frame);
  * low, 6 lower (log text capped with the debug text, anything else as an
  * answer), any other class the normal sender. */
 int ov_send_class_message(uint8_t *frame, int send_class, int log_text);
+/* 1 when a complete frame in network order is of the kind and carries a
+ * message header with the code (a daemon's log text, for its priority
+ * sender). */
+int ov_frame_is_msg(const uint8_t *frame, uint8_t kind, uint8_t code);
 /* A frame of the given kind: header and (kind 1 and protocol frames)
  * message header, payload zeroed; all in network order. */
 uint8_t *ov_lib_new_raw_frame(uint8_t kind, uint16_t body_length);

@@ -38,7 +38,9 @@ struct ov_lib_frame {
 
 struct ov_lib_frame_sinks {
     /* The calling thread's outgoing queue toward the main thread (kind 1,
-     * outgoing frame); the main thread stamps the port byte. */
+     * outgoing frame); the main thread stamps the port byte and hands the
+     * frame to the sender of its send class (`priority`: 2 high, 5 low, 6
+     * lower, ov_send_class_message). */
     int (*post)(void *frame, uint16_t length, int priority);
     int (*high)(void *frame); /* ov_send_highpriority_message */
     int (*low)(void *frame);  /* ov_send_low_priority_message */

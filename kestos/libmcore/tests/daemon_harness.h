@@ -123,11 +123,14 @@ protected:
         }
         return out;
     }
+    // The whole frames of what was read (a frame still arriving is left).
     static std::vector<Bytes> Cut(const Bytes& stream)
     {
         std::vector<Bytes> frames;
         for (size_t at = 0; at + 4 <= stream.size();) {
             size_t total = ((stream[at + 2] << 8) | stream[at + 3]) + 4u;
+            if (at + total > stream.size())
+                break;
             frames.emplace_back(stream.begin() + long(at), stream.begin() + long(at + total));
             at += total;
         }

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -248,6 +252,94 @@ TEST_F(CoreServices, APortsTimestampContextWatchesItsSocketThroughTheCoreLoop)
     pal_port_kernel_set_override(-1);
     close(sv[0]);
     close(sv[1]);
+}
+
+// A daemon's worker makes frames of each send class through the frame
+// builders: an answer of class 2, one of class 5, more log texts of class 6
+// than the lower queue holds, then an answer of class 6.
+constexpr uint8_t kApp = 21, kLogCode = 3;
+constexpr int kTexts = OV_LOWER_QUEUE_MAX + 50;
+
+Bytes Message(uint16_t seq, uint8_t code, const std::string& text)
+{
+    Bytes body{uint8_t(seq >> 8), uint8_t(seq), code, 1, 0, 7, 0, uint8_t(text.size())};
+    body.insert(body.end(), text.begin(), text.end());
+    return Frame(kApp, 0, body);
+}
+
+void PostRaw(const Bytes& f, int send_class)
+{
+    auto* b = static_cast<uint8_t*>(malloc(f.size()));
+    memcpy(b, f.data(), f.size());
+    ov_lib_frame_post_raw(b, uint16_t(f.size()), send_class);
+}
+
+// The worker makes its frames while the main thread stands still, so that
+// all of them wait in its outgoing queue when the main thread next looks.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool go = false, done = false;
+} g_gate;
+
+void worker_sends_every_class(void* payload, uint8_t, uint8_t, uint16_t)
+{
+    free(payload);
+    std::unique_lock<std::mutex> lock(g_gate.mutex);
+    if (!g_gate.changed.wait_for(lock, std::chrono::seconds(10), [] { return g_gate.go; }))
+        return;
+    PostRaw(Message(1, 2, "learned"), OV_LIB_QUEUE_HIGH);
+    PostRaw(Message(2, 2, "cpf"), OV_LIB_QUEUE_LOW);
+    for (int i = 0; i < kTexts; i++)
+        ov_lib_send_hdr_msg(uint16_t(100 + i), kApp, kLogCode, 1, 0, 7, "text", 4);
+    ov_lib_send_hdr_msg(3, kApp, 1, 1, 0, 7, "done", 4);
+    g_gate.done = true;
+    g_gate.changed.notify_all();
+}
+
+int log_text_by_code(uint8_t* frame, int send_class)
+{
+    return ov_send_class_message(frame, send_class, ov_frame_is_msg(frame, kApp, kLogCode));
+}
+
+// The main thread hands each frame to the sender of its class, its bytes
+// as made: the high queue takes the class-2 answer, the low one the class-5
+// answer, the lower one the first 200 log texts, after which the rest are
+// dropped with one notice and the class-6 answer goes ahead on the low
+// queue.
+TEST_F(CoreServices, AWorkersFramesLeaveOnTheQueueOfTheirSendClass)
+{
+    desc.thread_count = 1;
+    desc.frame_to_worker = [](void*, int) { return 1; };
+    desc.incoming[OV_PRIO_FRAME] = worker_sends_every_class;
+    desc.send_prio = log_text_by_code;
+    g_gate.go = g_gate.done = false;
+    Start();
+    Send(Frame(kApp, 0, {0, 0, 9, 0, 0, 0, 0, 0}));
+    Pump();
+    {
+        std::unique_lock<std::mutex> lock(g_gate.mutex);
+        g_gate.go = true;
+        g_gate.changed.notify_all();
+        ASSERT_TRUE(g_gate.changed.wait_for(lock, std::chrono::seconds(10), [] { return g_gate.done; }));
+    }
+    std::vector<Bytes> want{{1, 0, 0, 8, 0, 0, OV_MSG_DEBUG_DROPPED, 0, 0, 0, 0, 0},
+                            Message(1, 2, "learned"),
+                            Message(2, 2, "cpf"),
+                            Message(3, 1, "done")};
+    for (int i = 0; i < OV_LOWER_QUEUE_MAX; i++)
+        want.push_back(Message(uint16_t(100 + i), kLogCode, "text"));
+    Bytes stream;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Cut(stream).size() < want.size() && std::chrono::steady_clock::now() < end) {
+        Pump(1);
+        const Bytes more = Received();
+        stream.insert(stream.end(), more.begin(), more.end());
+    }
+    Pump();
+    const Bytes rest = Received();
+    stream.insert(stream.end(), rest.begin(), rest.end());
+    EXPECT_EQ(Cut(stream), want);
 }
 
 }  // namespace

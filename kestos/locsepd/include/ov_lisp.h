@@ -287,7 +287,10 @@ typedef struct ov_lib_frame ov_lisp_msg;
 typedef int (*ov_lisp_msg_handler_fn)(ov_lisp_msg *msg, uint8_t subcode);
 
 void ov_lisp_msg_entry(void *payload, uint8_t kind, uint8_t extra, uint16_t length);
-void ov_lisp_frame_send(void *frame, uint8_t kind, uint8_t priority, uint16_t length);
+/* The priority sender (main thread): a frame of send class 2 to the
+ * high-priority queue, 5 the low, 6 the lower, where trace texts may be
+ * dropped once it is full and answers are not. */
+int ov_lisp_frame_send(uint8_t *frame, int send_class);
 ov_lisp_msg_handler_fn ov_lisp_msg_handler_get(uint8_t code);
 void ov_lisp_msg_handler_set(uint8_t code, ov_lisp_msg_handler_fn fn);
 /* The module table's register function of code `arg`. */

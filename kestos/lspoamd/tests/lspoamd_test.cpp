@@ -513,10 +513,85 @@ TEST_F(Daemon, AnAnswerOfSendClassSixAfterMoreLogTextsThanTheirQueueHoldsComes)
     memcpy(frame, answer.data(), answer.size());
     EXPECT_EQ(ov_lspoam_send_prio_msg(frame, OV_LIB_REPLY_PRIORITY), 0);
     // The notice of dropped texts is a control frame, not an answer.
-    const std::vector<Bytes> replies = Replies(2);
-    ASSERT_EQ(replies.size(), 2u);
-    EXPECT_EQ(replies[0], Bytes({1, 0, 0, 8, 0, 0, OV_MSG_DEBUG_DROPPED, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(replies[1], answer);
+    const std::vector<Bytes> replies = Replies(1);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(dropped_notices, std::vector<Bytes>({{1, 0, 0, 8, 0, 0, OV_MSG_DEBUG_DROPPED, 0, 0, 0, 0, 0}}));
+    EXPECT_EQ(replies[0], answer);
+}
+
+// The library asks lspoamd for trace level 8 and for a triggered ping of
+// 300 tunnels the interface does not have (two trigger frames, as the
+// library cuts them), and reads nothing while the daemon works: the log
+// texts (send class 6) stop at the lower queue's 200 after one notice,
+// while the trigger's report (class 2) and both acknowledgements (class 6)
+// come whole and read as the library reads them, and the daemon answers on.
+TEST_F(Daemon, AtTraceLevelEightTheLogTextsPastTheirQueueAreDroppedAndTheAnswersCome)
+{
+    Start();
+    ov_lspoam_set_log_hook(nullptr);  // the port's trace level decides, as in the program
+    EPort port;
+    port.SetPortNumber(0);
+    LSPOAM::LSPOAMProtocolHandler handler(&port, nullptr);
+    handler.AttachAdapter(std::make_unique<LSPOAM::LSPOAMOvOSSendRecvThread>(&handler, nullptr));
+    LSPOAM::LSPOAMOvOSMessageHandler& library = handler.GetAdapter()->GetMessageHandler();
+    std::vector<Bytes> written;
+    library.SetFrameSink([&](const Bytes& f) {
+        written.push_back(f);
+        return true;
+    });
+    ASSERT_EQ(library.SendGlobalControlMsg(kOV_MSG_GLOBAL_SET_TRACE_LEVEL, 8), 0);
+    ASSERT_EQ(written.size(), 1u);
+    Send(written[0]);
+    ASSERT_EQ(Ask(Msg(1, 1, U32s({3, 0}))), OV_LSPOAM_RC_DONE);
+    ASSERT_EQ(Configure(LibraryIfacePayload(3, 5, 77, "eth-if-77", 0), 77, "eth-if-77", 1), OV_LSPOAM_RC_DONE);
+    Replies(0);
+    const size_t logs_before = log_frames;
+    ASSERT_TRUE(dropped_notices.empty());
+
+    LSPOAM::ConfigLSPOAMRouter router;
+    router.SetLocalId(3);
+    LSPOAM::ConfigLSPOAMInterface iface;
+    iface.SetLocalId(5);
+    LSPOAM::ELSPOAMLearnedTriggerItemList tunnels;
+    for (uint32_t id = 1000; id < 1300; id++)
+        tunnels.push_back(LSPOAM::ELSPOAMLearnedTriggerItem(id, 0, 0));
+    written.clear();
+    ASSERT_EQ(library.SendLSPPingTriggerMsg(router, iface, tunnels, LSPOAM::ELSPOAMSendTriggeredPingTriggerAttribute()),
+              0);
+    ASSERT_EQ(written.size(), 2u);
+    for (const Bytes& f : written)
+        Send(f);
+    Pump();
+
+    const std::vector<Bytes> answers = Replies(3);
+    ASSERT_EQ(answers.size(), 3u);
+    std::vector<uint16_t> acknowledged;
+    int reports = 0;
+    for (const Bytes& f : answers) {
+        ASSERT_EQ(f[0], LSPOAM_APP_ID);
+        ASSERT_EQ(f[OV_MSG_OFF_CODE], OV_LSPOAM_CODE_IFACE);
+        if (f[OV_MSG_OFF_SUBCODE] == OV_LSPOAM_SUB_TRIGGER_ACK) {
+            EXPECT_EQ(f[OV_MSG_OFF_RC], 0);
+            acknowledged.push_back(ov_get16(&f[OV_MSG_OFF_SEQ]));
+        } else {
+            // The empty report of pings none of whose tunnels exist.
+            EXPECT_EQ(f[OV_MSG_OFF_SUBCODE], OV_LSPOAM_SUB_TRIGGER);
+            EXPECT_EQ(ov_get16(&f[OV_FRAME_HEAD_LEN + OV_LSPOAM_LI_COUNT]), 0);
+            EXPECT_EQ(ov_get16(&f[OV_FRAME_HEAD_LEN + OV_LSPOAM_LI_FLAGS]), OV_LSPOAM_LI_LAST);
+            reports++;
+        }
+        EXPECT_EQ(library.HandleLSPOAMMsg(f.data(), f.size(), OV_FRAME_HDR_LEN), 0);
+    }
+    EXPECT_EQ(reports, 1);
+    // The first acknowledgement waits behind the texts before it; the
+    // second finds their queue full and goes ahead on the low queue.
+    std::sort(acknowledged.begin(), acknowledged.end());
+    EXPECT_EQ(acknowledged,
+              std::vector<uint16_t>({ov_get16(&written[0][OV_MSG_OFF_SEQ]), ov_get16(&written[1][OV_MSG_OFF_SEQ])}));
+    // A text for each tunnel and more were said; the queue took 200 of them.
+    EXPECT_EQ(dropped_notices, std::vector<Bytes>({{1, 0, 0, 8, 0, 0, OV_MSG_DEBUG_DROPPED, 0, 0, 0, 0, 0}}));
+    EXPECT_LE(log_frames - logs_before, size_t(OV_LOWER_QUEUE_MAX));
+    EXPECT_EQ(Ask(Msg(1, 1, U32s({4, 0}))), OV_LSPOAM_RC_DONE);
 }
 
 // Every thread of a daemon with workers keeps an NSM session of its own

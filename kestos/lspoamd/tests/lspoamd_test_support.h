@@ -220,9 +220,13 @@ protected:
         *static_cast<bool*>(t->arg) = true;
         return 0;
     }
+    // Runs the main loop until everything ready now has been served. The
+    // lower-priority queue (log texts and the answers behind them) writes
+    // one frame a turn, as a background task, so the loop turns until that
+    // queue is empty too, or waits on a socket the test has not read.
     void Pump(int rounds = 4)
     {
-        for (int i = 0; i < rounds; i++) {
+        for (int i = 0; i < rounds || (LowerQueued() && i < kDrainTurns); i++) {
             bool stopped = false;
             thread_add_background(Stop, &stopped, 0);
             thread run;
@@ -231,10 +235,16 @@ protected:
         }
         ov_port_set(0);
     }
+    static bool LowerQueued()
+    {
+        return ov_lib && ov_lib->outq[OV_OUTQ_LOWER].count > 0 && !ov_lib->pending_frame;
+    }
+    static constexpr int kDrainTurns = 10 * OV_LOWER_QUEUE_MAX;
     void Send(const Bytes& b) { ASSERT_EQ(write(peer, b.data(), b.size()), ssize_t(b.size())); }
     std::vector<Bytes> Replies(size_t want = 1)
     {
-        std::vector<Bytes> frames;
+        std::vector<Bytes> frames, notices;
+        size_t logs = 0;
         Bytes stream;
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < end) {
@@ -248,19 +258,28 @@ protected:
                 stream.insert(stream.end(), buf, buf + n);
             }
             frames.clear();
+            notices.clear();
+            logs = 0;
             for (size_t at = 0; at + 4 <= stream.size();) {
                 size_t total = ((stream[at + 2] << 8) | stream[at + 3]) + 4u;
                 if (at + total > stream.size())
                     break;
                 Bytes f(stream.begin() + long(at), stream.begin() + long(at + total));
-                // Log frames (code 3) are not answers.
-                if (!(f[0] == LSPOAM_APP_ID && f.size() >= 12 && f[6] == OV_LSPOAM_CODE_LOG))
+                // Log frames (code 3) are not answers (counted), nor is the
+                // notice that some of them were dropped (kept apart).
+                if (f.size() >= 12 && f[0] == OV_APP_CONTROL && f[OV_MSG_OFF_CODE] == OV_MSG_DEBUG_DROPPED)
+                    notices.push_back(f);
+                else if (f[0] == LSPOAM_APP_ID && f.size() >= 12 && f[6] == OV_LSPOAM_CODE_LOG)
+                    logs++;
+                else
                     frames.push_back(f);
                 at += total;
             }
             if (frames.size() >= want)
                 break;
         }
+        dropped_notices.insert(dropped_notices.end(), notices.begin(), notices.end());
+        log_frames += logs;
         return frames;
     }
     // One answer: its return code, -1 when none came.
@@ -316,6 +335,8 @@ protected:
     ov_daemon_desc desc{};
     int peer = -1;
     bool stat_engine = false; // set before Start: the core publishes into the engine of the test's IPC namespace
+    std::vector<Bytes> dropped_notices;  // the notices that log texts were dropped, as Replies met them
+    size_t log_frames = 0;               // the log texts Replies met
 };
 
 inline Bytes LspAdd(uint32_t flags, uint32_t kind, uint8_t funcs, uint32_t in_label, uint32_t out_label, uint32_t index,

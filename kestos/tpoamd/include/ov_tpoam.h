@@ -464,6 +464,10 @@ void ov_tpoam_incoming(void *payload, uint8_t type, uint8_t extra, uint16_t size
  * line's. */
 void ov_tpoam_log(uint32_t modules, int level, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
 int ov_tpoam_log_on(uint32_t modules, int level);
+/* The priority sender (main thread): a frame of send class 2 to the
+ * high-priority queue, 5 the low, 6 the lower, where the log lines may be
+ * dropped once it is full and the other frames are not. */
+int ov_tpoam_send_prio_msg(uint8_t *frame, int send_class);
 /* Tests: a level used when no port record exists (-1: none). */
 void ov_tpoam_log_set_fallback_level(int level);
 /* An impossible value of our own data: a record in the assert file, then on. */

@@ -108,9 +108,11 @@ def main(daemon, stub, testd_tests):
 
         # NSM reports the interface: the interface and its range come up.
         check(nsm_do("link %d 7 ovint0" % ifindex) == "ok", "report sent")
+        # The log lines leave on the lowest queue, behind the answers.
         check(wait(lambda r, l: 2 in r and 3 in r), "interface and range answered %r" % replies())
         check(replies().get(2) == (0, b"") and replies().get(3) == (0, b""), "replies %r" % replies())
-        check(any(l.startswith("Mpls Range Add: Range: 1 successfully added") for l in logs()), "range added")
+        check(wait(lambda r, l: any(x.startswith("Mpls Range Add: Range: 1 successfully added") for x in l)),
+              "range added")
         if in_ns:
             check(wait(lambda r, l: any(x.startswith("Created read socket for ifindex %d :" % ifindex) for x in l)),
                   "sockets opened on the veth: %r" % logs())

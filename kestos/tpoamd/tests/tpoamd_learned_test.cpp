@@ -226,6 +226,9 @@ TEST_F(Learned, RecordsThatDoNotFitOpenTheNextFrame)
     Enable(1);
     std::vector<uint32_t> all(30);
     for (uint32_t i = 0; i < 30; i++) all[i] = i;
+    // Thirty measurements at once say more than the log queue holds: the
+    // lines of the answer's own module only.
+    ov_tpoam_master_current()->log_modules = OV_TPOAM_LOG_CONFIG;
     Dm(all);
     RunTo(1000);
     const std::vector<Answer> a = Answers(11);
@@ -237,6 +240,43 @@ TEST_F(Learned, RecordsThatDoNotFitOpenTheNextFrame)
     EXPECT_TRUE(a[1].Last());
     EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:25] Learned record not fitting in current message.(cur size =2552 , "
                        "request size = 96 , maximum = 2560)\n"));
+}
+
+// At trace level 8 a delay measurement of thirty LSPs says more at once
+// than the lower queue holds, and the library reads nothing until the
+// answer is due: the log lines (send class 6) past 200 are dropped after a
+// notice, the answer (send class 2) comes whole, and the daemon answers the
+// next request.
+TEST_F(Learned, AtTraceLevelEightTheLogLinesPastTheirQueueAreDroppedAndTheAnswerComes)
+{
+    NewRange(30);
+    Enable(1);
+    auto notices = [&] {
+        Pump(1);
+        return std::count_if(frames.begin(), frames.end(), [](const Bytes& f) {
+            return f.size() == 12 && f[0] == OV_APP_CONTROL && f[OV_MSG_OFF_CODE] == OV_MSG_DEBUG_DROPPED;
+        });
+    };
+    ASSERT_EQ(notices(), 0);
+    const size_t before = Logs().size();
+    std::vector<uint32_t> all(30);
+    for (uint32_t i = 0; i < 30; i++) all[i] = i;
+    reading = false;
+    Dm(all);
+    RunTo(1000);
+    reading = true;
+    ASSERT_TRUE(PumpUntil([&] { return Answers(11).size() == 2; }));
+    const std::vector<Answer> a = Answers(11);
+    EXPECT_EQ(a[0].Count(), 25);
+    EXPECT_FALSE(a[0].Last());
+    EXPECT_EQ(a[1].Count(), 5);
+    EXPECT_TRUE(a[1].Last());
+    // The queue takes 200 lines a filling, and says so once each time.
+    const auto filled = notices();
+    EXPECT_GE(filled, 1);
+    EXPECT_LE(Logs().size() - before, size_t(filled) * OV_LOWER_QUEUE_MAX);
+    Cccv();
+    EXPECT_EQ(CccvFrames().size(), 1u);
 }
 
 TEST_F(Learned, RequestsThatCannotBeServedAreAnsweredEmpty)

@@ -436,17 +436,22 @@ protected:
             Pump(1);
         }
     }
-    // Runs the main loop until everything ready now has been served.
+    // Runs the main loop until everything ready now has been served. The
+    // lower-priority queue (log lines) writes one frame a turn, as a
+    // background task, so the loop turns until that queue is empty too,
+    // taking in what arrived after each turn.
     void Pump(int rounds = 3)
     {
-        for (int i = 0; i < rounds; i++) {
+        for (int i = 0; i < rounds || (LowerQueued() && i < kDrainTurns); i++) {
             bool stopped = false;
             thread_add_background(Stop, &stopped, 0);
             thread run;
             while (!stopped && thread_fetch(ov_lib->threads[0].master, &run)) thread_call(&run);
+            Collect();
         }
-        Collect();
     }
+    static bool LowerQueued() { return ov_lib && ov_lib->outq[OV_OUTQ_LOWER].count > 0; }
+    static constexpr int kDrainTurns = 10 * OV_LOWER_QUEUE_MAX;
     // Serves the loop until the condition holds (what it waits for comes
     // from the NSM server's thread or the kernel).
     bool PumpUntil(const std::function<bool()>& done, int ms = 30000)
@@ -465,6 +470,7 @@ protected:
     }
     void Collect()
     {
+        if (!reading) return;
         uint8_t buf[65536];
         ssize_t n;
         while ((n = read(peer, buf, sizeof buf)) > 0) pending.insert(pending.end(), buf, buf + n);
@@ -536,6 +542,9 @@ protected:
     Bytes pending;
     std::vector<Bytes> frames;
     std::vector<EsReply> replies;
+    // The library's end reads what the daemon writes; a test that clears it
+    // lets the daemon's frames wait in the channel.
+    bool reading = true;
 };
 
 }  // namespace tpoamdtest
