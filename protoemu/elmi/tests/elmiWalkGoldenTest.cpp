@@ -168,7 +168,9 @@ struct Transcript {
             if (f.app == OV_APP_ELMI) sent.push_back(f);
         }
         text += EmProto_Sim::FrameLines(sent);
-        for (const std::string& line : lines) text += "trace " + line.substr(line.find_first_not_of(' '));
+        for (const std::string& line : lines) {
+            if (!EmProto_Sim::IsLinkStateLine(line)) text += "trace " + line.substr(line.find_first_not_of(' '));
+        }
         port.traced.Take();
     }
 };

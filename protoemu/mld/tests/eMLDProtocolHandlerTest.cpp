@@ -372,7 +372,8 @@ TEST_F(HandlerFixture, EventTranscriptIsPinned)
         }
         transcript += EmProto_Sim::FrameLines(sent);
         for (const std::string& line : first->Take()) {
-            if (line.find("Set Trace Message at Level " + std::to_string(kMarkLevel)) == std::string::npos) {
+            if (line.find("Set Trace Message at Level " + std::to_string(kMarkLevel)) == std::string::npos &&
+                !EmProto_Sim::IsLinkStateLine(line)) {
                 transcript += "trace " + line;
             }
         }

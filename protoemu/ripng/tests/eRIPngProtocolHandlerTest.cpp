@@ -275,7 +275,9 @@ TEST_F(HandlerFixture, EventTranscriptIsPinned)
         }
         transcript += EmProto_Sim::FrameLines(sent);
         for (const std::string& line : first->Take()) {
-            if (line.find("Set Trace Message at Level 3") == std::string::npos) transcript += "trace " + line;
+            if (line.find("Set Trace Message at Level 3") == std::string::npos && !EmProto_Sim::IsLinkStateLine(line)) {
+                transcript += "trace " + line;
+            }
         }
     };
     // Everything up to the first mark is the start's, pinned on its own.

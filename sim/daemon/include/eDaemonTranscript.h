@@ -34,6 +34,10 @@ inline std::string FrameLines(const std::vector<DaemonFrame>& frames)
     return out;
 }
 
+// A state line of the daemon link, which its thread writes whenever it
+// connects: before, during or after any step of a test.
+inline bool IsLinkStateLine(const std::string& line) { return line.find(" daemon link: ") != std::string::npos; }
+
 // The trace lines from `from` on, each as "trace " and the line without the
 // time of day it starts with. Left out: the lines of the test's own marks
 // (those holding `markText`) and the daemon link's own state lines, which
@@ -44,7 +48,7 @@ inline std::string TraceLines(const std::vector<std::string>& lines, std::size_t
     static const std::regex clock("^ *[0-9]+:[0-9]+:[0-9]+:");
     std::string out;
     for (std::size_t n = from; n < lines.size(); ++n) {
-        if (lines[n].find(markText) == std::string::npos && lines[n].find(" daemon link: ") == std::string::npos) {
+        if (lines[n].find(markText) == std::string::npos && !IsLinkStateLine(lines[n])) {
             out += "trace " + std::regex_replace(lines[n], clock, "");
         }
     }

@@ -194,7 +194,9 @@ TEST_F(RequestLab, RequestBookTranscriptIsPinned)
             transcript += "\n";
         }
         for (const std::string& line : port.Take()) {
-            if (line.find("Set Trace Message at Level") == std::string::npos) transcript += "trace " + line;
+            if (line.find("Set Trace Message at Level") == std::string::npos && !EmProto_Sim::IsLinkStateLine(line)) {
+                transcript += "trace " + line;
+            }
         }
     };
     const Path routerPath{0, 1, 1};
