@@ -399,22 +399,35 @@ TEST_F(Daemon, TheLibrarysGoldenInterfaceEnableIsReadAsTheLibraryMeantIt)
     EXPECT_EQ(i->ping.ds_ip, 0x7F000001u);
 }
 
+// The library's side of the channel: its message handler on a port of
+// its own, which writes down every frame it would send the daemon.
+struct LibraryEnd {
+    LibraryEnd()
+    {
+        library.SetFrameSink([this](const Bytes& f) {
+            written.push_back(f);
+            return true;
+        });
+    }
+    EPort port;
+    LSPOAM::LSPOAMProtocolHandler handler{&port, nullptr};
+    LSPOAM::LSPOAMOvOSMessageHandler& library = [this]() -> LSPOAM::LSPOAMOvOSMessageHandler& {
+        port.SetPortNumber(0);
+        handler.AttachAdapter(std::make_unique<LSPOAM::LSPOAMOvOSSendRecvThread>(&handler, nullptr));
+        return handler.GetAdapter()->GetMessageHandler();
+    }();
+    std::vector<Bytes> written;
+};
+
 // The ping trigger as the library writes it, read by the daemon: router and
 // interface where the daemon looks for them, the acknowledgement under the
 // library's sub-code, and each parameter as the daemon reads it.
 TEST_F(Daemon, TheLibrarysPingTriggerIsReadWhereTheLibraryWroteIt)
 {
     Start();
-    EPort port;
-    port.SetPortNumber(0);
-    LSPOAM::LSPOAMProtocolHandler handler(&port, nullptr);
-    handler.AttachAdapter(std::make_unique<LSPOAM::LSPOAMOvOSSendRecvThread>(&handler, nullptr));
-    LSPOAM::LSPOAMOvOSMessageHandler& library = handler.GetAdapter()->GetMessageHandler();
-    std::vector<Bytes> written;
-    library.SetFrameSink([&](const Bytes& f) {
-        written.push_back(f);
-        return true;
-    });
+    LibraryEnd end;
+    LSPOAM::LSPOAMOvOSMessageHandler& library = end.library;
+    std::vector<Bytes>& written = end.written;
     LSPOAM::ConfigLSPOAMRouter router;
     router.SetLocalId(3);
     LSPOAM::ConfigLSPOAMInterface iface;
@@ -529,16 +542,9 @@ TEST_F(Daemon, AtTraceLevelEightTheLogTextsPastTheirQueueAreDroppedAndTheAnswers
 {
     Start();
     ov_lspoam_set_log_hook(nullptr);  // the port's trace level decides, as in the program
-    EPort port;
-    port.SetPortNumber(0);
-    LSPOAM::LSPOAMProtocolHandler handler(&port, nullptr);
-    handler.AttachAdapter(std::make_unique<LSPOAM::LSPOAMOvOSSendRecvThread>(&handler, nullptr));
-    LSPOAM::LSPOAMOvOSMessageHandler& library = handler.GetAdapter()->GetMessageHandler();
-    std::vector<Bytes> written;
-    library.SetFrameSink([&](const Bytes& f) {
-        written.push_back(f);
-        return true;
-    });
+    LibraryEnd end;
+    LSPOAM::LSPOAMOvOSMessageHandler& library = end.library;
+    std::vector<Bytes>& written = end.written;
     ASSERT_EQ(library.SendGlobalControlMsg(kOV_MSG_GLOBAL_SET_TRACE_LEVEL, 8), 0);
     ASSERT_EQ(written.size(), 1u);
     Send(written[0]);
