@@ -2,6 +2,7 @@
 // into an engine. The other parts ask through EIsisCircuits.
 #include "eIsisCircuits.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "eEventDataISIS.h"
@@ -70,8 +71,15 @@ void EIsisCircuits::PublishCircuitReport()
             if (known != trill.end()) a.trillState = known->second.state;
         }
     }
+    // A record names its engine without holding it: only the engines the
+    // database still holds are read (once they are released, the last of
+    // them may be gone while its records wait to be dropped).
+    const auto held = [this](const EISISStateMachine* engine) {
+        return std::any_of(stateMachines.begin(), stateMachines.end(),
+                           [engine](const auto& circuit) { return circuit.get() == engine; });
+    };
     for (const CircuitNeighborRecord* record : db.circuits) {
-        if (record == nullptr || record->stateMachine == nullptr) continue;
+        if (record == nullptr || record->stateMachine == nullptr || !held(record->stateMachine)) continue;
         if (const EISISNeighbor* first = FirstNeighbour(*record->stateMachine)) report.srgbNeighbour = first->GetSystemId();
     }
     report.ipv6MtState = db.dutIpv6MtState;

@@ -340,6 +340,32 @@ TEST(ISISLearnedTables, IndexesNeedTheSelectedSrgb)
     EXPECT_EQ((std::vector<std::string>{"16005", "3000"}), t.Column("learnedIPv4Prefixes", "sid_label"));
 }
 
+// The database's end releases its interface engines while the records of
+// their adjacencies still name them: the report it hands over then names
+// none of their neighbours, and reads no engine (the last of them may be
+// gone; here the test keeps it, so that a read shows in the report).
+TEST(ISISLearnedTables, EnginesTheDatabaseReleasedGiveNoNeighbourSrgb)
+{
+    RecorderScope scope;
+    LearnedLab lab(0);
+    EISISLinkStateDB& db = lab.SrDb(1);
+    const auto engine = lab.Engine(1, {Sys(kPeer)}, 10000);
+    CircuitNeighborRecord record;
+    record.neighborId = EIsisPseudonodeId(Sys(kPeer), 0);
+    record.stateMachine = engine.get();
+    db.circuits = {&record};
+    db.PublishCircuitReport();
+    db.LockLsdb();
+    EXPECT_EQ(db.circuitReport.srgbNeighbour, Sys(kPeer));
+    db.UnlockLsdb();
+    db.ReleaseEngines();
+    db.LockLsdb();
+    EXPECT_EQ(db.circuitReport.srgbNeighbour, EIsisRouterId::Zero());
+    EXPECT_TRUE(db.circuitReport.circuits.empty());
+    db.UnlockLsdb();
+    db.circuits.clear();
+}
+
 TEST(ISISLearnedTables, TheNeighbourSrgbIsThatOfTheLastInterfacesFirstAdjacency)
 {
     RecorderScope scope;
