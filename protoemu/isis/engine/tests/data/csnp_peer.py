@@ -1,8 +1,10 @@
 # A point-to-point neighbour of our level-1-2 engines, built with scapy's
 # own IS-IS layers. Modes:
-#   hellos IFACE OUR_MAC: hellos of both levels once a second, with the
-#     three-way adjacency TLV (RFC 5303) following what our hellos say,
-#     until the process is stopped;
+#   hellos IFACE OUR_MAC: hellos of both levels, with the three-way
+#     adjacency TLV (RFC 5303) following what our hellos say: one at once
+#     whenever what they say changes, and one a second besides (the peer's
+#     hello interval, well inside the 30 s it holds), until the process is
+#     stopped;
 #   lsps IFACE OUR_MAC FILE: floods the zeroth LSP of a third system at
 #     each level, once, and writes each one's octets to FILE as a line
 #     "<level> <hex>";
@@ -12,7 +14,6 @@
 #     entries at all).
 import sys
 import threading
-import time
 
 from scapy.all import LLC, AsyncSniffer, Dot3, get_if_hwaddr, sendp
 from scapy.contrib.isis import (ISIS_AreaEntry, ISIS_AreaTlv, ISIS_CommonHdr, ISIS_DynamicHostnameTlv,
@@ -50,6 +51,8 @@ def run_hellos():
     # ID, and whether it names this neighbour.
     heard = {}
     lock = threading.Lock()
+    # Set when what our hellos say changed: the next hello answers it.
+    changed = threading.Event()
     me = bytes.fromhex(SYSTEM.replace('.', ''))
 
     def on_frame(packet):
@@ -60,14 +63,18 @@ def run_hellos():
             return
         for kind, value in tlvs_of(pdu, 20):
             if kind == P2P_ADJACENCY and len(value) >= 5:
+                now = {'system': pdu[9:15], 'circuit': value[1:5],
+                       'names_us': len(value) >= 11 and value[5:11] == me}
                 with lock:
-                    heard['system'] = pdu[9:15]
-                    heard['circuit'] = value[1:5]
-                    heard['names_us'] = len(value) >= 11 and value[5:11] == me
+                    if now != heard:
+                        heard.clear()
+                        heard.update(now)
+                        changed.set()
 
     sniffer = AsyncSniffer(iface=IFACE, filter='ether src ' + OUR_MAC, prn=on_frame, store=False)
     sniffer.start()
     while True:
+        changed.clear()
         with lock:
             state = DOWN if not heard else (UP if heard['names_us'] else INITIALIZING)
             adjacency = bytes([state]) + CIRCUIT.to_bytes(4, 'big')
@@ -79,7 +86,7 @@ def run_hellos():
                   ISIS_IpInterfaceAddressTlv(addresses=['10.95.0.2']),
                   ISIS_GenericTlv(type=P2P_ADJACENCY, val=adjacency)])
         sendp(frame(pdu), iface=IFACE, verbose=False)
-        time.sleep(1)
+        changed.wait(1)
 
 
 def run_lsps(path):
