@@ -184,6 +184,16 @@ EISISClvExIPERI::RouteData Route(const char* prefix, uint8_t length, uint32_t me
     return route;
 }
 
+// The record of an adjacency to `system` on the interface of `engine`, as
+// the database's circuit table holds it.
+CircuitNeighborRecord Adjacency(uint64_t system, EISISStateMachine* engine)
+{
+    CircuitNeighborRecord record;
+    record.neighborId = EIsisPseudonodeId(Sys(system), 0);
+    record.stateMachine = engine;
+    return record;
+}
+
 std::unique_ptr<ESubClvExIPEReachability> PrefixSid(uint32_t sid, uint8_t flags)
 {
     auto s = std::make_unique<EISISSubClvPrefixIPv4Sid>();
@@ -286,9 +296,7 @@ TEST(ISISLearnedTables, ACapabilityInSeveralClvsGivesTheLabelsOfOne)
             EISISLinkStateDB& db = lab.SrDb(1);
             db.useNeighborSrgb = neighbours;
             const auto engine = lab.Engine(1, {Sys(kPeer)}, 10000);
-            CircuitNeighborRecord record;
-            record.neighborId = EIsisPseudonodeId(Sys(kPeer), 0);
-            record.stateMachine = engine.get();
+            CircuitNeighborRecord record = Adjacency(kPeer, engine.get());
             db.circuits = {&record};
             db.PublishCircuitReport();
             for (uint8_t fragment : {0, 1}) {
@@ -350,9 +358,7 @@ TEST(ISISLearnedTables, EnginesTheDatabaseReleasedGiveNoNeighbourSrgb)
     LearnedLab lab(0);
     EISISLinkStateDB& db = lab.SrDb(1);
     const auto engine = lab.Engine(1, {Sys(kPeer)}, 10000);
-    CircuitNeighborRecord record;
-    record.neighborId = EIsisPseudonodeId(Sys(kPeer), 0);
-    record.stateMachine = engine.get();
+    CircuitNeighborRecord record = Adjacency(kPeer, engine.get());
     db.circuits = {&record};
     db.PublishCircuitReport();
     db.LockLsdb();
@@ -373,14 +379,9 @@ TEST(ISISLearnedTables, TheNeighbourSrgbIsThatOfTheLastInterfacesFirstAdjacency)
     EISISLinkStateDB& db = lab.SrDb(1);
     const auto first = lab.Engine(1, {Sys(kOther)}, 10000);
     const auto second = lab.Engine(1, {Sys(0x01), Sys(kPeer)}, 10000);  // the peer first
-    CircuitNeighborRecord a;
-    a.neighborId = EIsisPseudonodeId(Sys(kOther), 0);
-    a.stateMachine = first.get();
-    CircuitNeighborRecord b;
-    b.neighborId = EIsisPseudonodeId(Sys(0xF0), 0);
-    b.stateMachine = second.get();
-    CircuitNeighborRecord none;  // no engine: passed over
-    none.neighborId = EIsisPseudonodeId(Sys(0xF1), 0);
+    CircuitNeighborRecord a = Adjacency(kOther, first.get());
+    CircuitNeighborRecord b = Adjacency(0xF0, second.get());
+    CircuitNeighborRecord none = Adjacency(0xF1, nullptr);  // no engine: passed over
     db.circuits = {&a, &b, &none};
     db.PublishCircuitReport();
     for (uint64_t system : {kPeer, kOther}) {
