@@ -35,8 +35,7 @@ static void cli_init(void)
  * main thread in the order they were made, whatever their classes. */
 static int post_frame(void *frame, uint16_t length, int send_class)
 {
-    const int priority = send_class < OV_PRIO_CONTROL || send_class > OV_PRIO_SHARED ? OV_PRIO_SHARED : send_class;
-    return ov_lib_post_class_frame(frame, length, priority, send_class);
+    return ov_lib_post_class_frame(frame, length, OV_PRIO_SHARED, send_class);
 }
 
 static int send_high(void *frame) { return ov_send_highpriority_message(frame); }
