@@ -91,7 +91,8 @@ TEST_F(LiveProcess, OneWorkerDaemonAnswersAMissingRouterWithAFailure)
     Send(cfg.RangeMsg(1, 1, 1));
     ASSERT_TRUE(ReadUntil([&] { return Result(5) != 1; }));
     EXPECT_EQ(Result(5), -1);
-    EXPECT_TRUE(Logged("Mpls Range Add: Range 1: Router 1 not found!!\n"));
+    // The log line leaves on the lowest queue, behind the answer.
+    EXPECT_TRUE(ReadUntil([&] { return Logged("Mpls Range Add: Range 1: Router 1 not found!!\n"); }));
 }
 
 // Two daemons, each the other's peer over a veth pair: a forced switch on
