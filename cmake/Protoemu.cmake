@@ -2,9 +2,10 @@
 
 set(PROTOEMU_WARNINGS -Wall -Wextra -Wshadow
     $<$<COMPILE_LANGUAGE:CXX>:-Woverloaded-virtual -Wnon-virtual-dtor>)
-# Our code builds without warnings under g++ (make test); other compilers
-# (the clang fuzz build) report theirs without stopping.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+# Our code builds without warnings under g++ (make test) and clang (the
+# fuzz build), each with its own set; another compiler reports its
+# warnings without stopping.
+if(CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
   set(protoemu_werror_default ON)
 else()
   set(protoemu_werror_default OFF)

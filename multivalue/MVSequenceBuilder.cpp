@@ -35,7 +35,9 @@ bool Chainable(const MVValue& a, const MVValue& b)
 // numbers and a blank text asks this at every cell).
 bool SameValue(const MVValue& a, const MVValue& b)
 {
-    return typeid(*a) == typeid(*b) && a.Equals(b);
+    const MVInternals::MValueStorageBase& x = *a;
+    const MVInternals::MValueStorageBase& y = *b;
+    return typeid(x) == typeid(y) && a.Equals(b);
 }
 
 // Whether a sequence is of the storage kind K, nothing deriving from the

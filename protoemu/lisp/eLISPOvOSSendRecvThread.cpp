@@ -88,7 +88,8 @@ int LISPOvOSSendRecvThread::Set(const Item& item, bool enable)
     const int result = Send(enable ? row.enable : row.disable, kFailureLevel, [&, send = row.send](MH& codec) {
         return (codec.*send)(item, enable ? MH::kEnable : MH::kDisable);
     });
-    const auto enabled = [this](const auto& child) { return Set(child, true); };
+    // By reference: only some kinds of item walk their children with it.
+    const auto enabled = [&](const auto& child) { return Set(child, true); };
     if constexpr (std::is_same_v<Item, ConfigLISPRouter>) {
         if (!enable || result != kSuccess) return result;
         if (const int tables = ForEachEnabled(item.GetEIDTableList(), enabled); tables != kSuccess) return tables;

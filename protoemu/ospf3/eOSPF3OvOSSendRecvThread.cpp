@@ -74,7 +74,8 @@ int EOSPF3OvOSSendRecvThread::SetState(const Object* object, bool enable)
     const int code = (m_messages.*MessageOf(object))(object, enable ? MH::kEnable : MH::kDisable);
     if (code != MH::kOk || !enable) return code;
     using EmProto_DaemonKit::ForEachEnabled;
-    const auto on = [this](const auto& item) { return SetState(&item, true); };
+    // By reference: only some kinds of object walk their children with it.
+    const auto on = [&](const auto& item) { return SetState(&item, true); };
     if constexpr (std::is_same_v<Object, EOSPF3UserLSAGroup>) return ForEachEnabled(object->GetUserLSAs(), on);
     if constexpr (std::is_same_v<Object, EOSPF3Router>) {
         int next = ForEachEnabled(object->GetRouteRangeList(), on);

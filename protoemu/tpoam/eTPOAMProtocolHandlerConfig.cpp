@@ -178,12 +178,12 @@ int TPOAMProtocolHandler::SendRangeState(const ConfigTPOAMLspPwRange& range, boo
 const TPOAMProtocolHandler::Switch& TPOAMProtocolHandler::Objects()
 {
     using H = TPOAMProtocolHandler;
-    using R = ConfigTPOAMServer;
-    using Rows = EmProto_DaemonKit::SwitchRows<H, R>;
+    using Root = ConfigTPOAMServer;
+    using Rows = EmProto_DaemonKit::SwitchRows<H, Root>;
     static constexpr Rows::Row kRows[] = {
-        Rows::EndsEvent(Rows::Of<&R::FindRouter, &H::SendRouterState>("Router")),
-        Rows::EndsEvent(Rows::Of<&R::FindInterface, &H::SendInterfaceState>("Interface", true)),
-        Rows::RemoveUntraced(Rows::Of<&R::FindLspPwRange, &H::SendRangeState>("LSPPWRange", true)),
+        Rows::EndsEvent(Rows::Of<&Root::FindRouter, &H::SendRouterState>("Router")),
+        Rows::EndsEvent(Rows::Of<&Root::FindInterface, &H::SendInterfaceState>("Interface", true)),
+        Rows::RemoveUntraced(Rows::Of<&Root::FindLspPwRange, &H::SendRangeState>("LSPPWRange", true)),
     };
     static const Switch kObjects(
         kRows, {.ok = MH::kOk,

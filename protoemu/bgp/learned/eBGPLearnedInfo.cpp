@@ -148,8 +148,6 @@ using namespace EBGPLearned;
 namespace {
 
 constexpr uint32_t kLabels = OV_BGP_LI_FLAG_LABELS;
-constexpr int kFamilyV4 = 17;  // the MVPN builders' families
-constexpr int kFamilyV6 = 18;
 constexpr int kTraceRefused = 4;
 
 using Row = EBGPLearnedInfo::DispatchRow;
@@ -158,13 +156,14 @@ using L = EBGPLearnedInfo;
 
 // The answers the daemon gives, by family, count and flags.
 constexpr Row kDispatchRows[] = {
-    {0, 5, 5, Count::kAny, 0, 0, kLabels, &L::HandleCPFLearnedInfoMVPN, kFamilyV4, kFamilyV6, "MVPN learned routes"},
-    {0, 5, 5, Count::kAny, kLabels | 0x4000, 0, 0, &L::HandleCPFLabelResponseMVPNTrafficForIngressRep, kFamilyV4,
-     kFamilyV6, "MVPN ingress-replication labels"},
+    {0, 5, 5, Count::kAny, 0, 0, kLabels, &L::HandleCPFLearnedInfoMVPN, L::kMvpnFamilyV4, L::kMvpnFamilyV6,
+     "MVPN learned routes"},
+    {0, 5, 5, Count::kAny, kLabels | 0x4000, 0, 0, &L::HandleCPFLabelResponseMVPNTrafficForIngressRep, L::kMvpnFamilyV4,
+     L::kMvpnFamilyV6, "MVPN ingress-replication labels"},
     {0, 5, 5, Count::kAny, kLabels | 0x10000, 0, 0x4000, &L::HandleCPFLabelResponseMVPNTrafficForIpmsiSpmsiBier, 124,
      125, "MVPN BIER labels"},
-    {0, 5, 5, Count::kAny, kLabels | 0x8000, 0, 0x4000 | 0x10000, &L::HandleCPFLabelResponseMVPNTrafficForIpmsiSpmsiBier,
-     122, 123, "MVPN BIER labels"},
+    {0, 5, 5, Count::kAny, kLabels | 0x8000, 0, 0x4000 | 0x10000,
+     &L::HandleCPFLabelResponseMVPNTrafficForIpmsiSpmsiBier, 122, 123, "MVPN BIER labels"},
     {1, 1, 4, Count::kAny, kLabels, 0, 0, &L::HandleCPFTrafficLabelResponseIPv4Mpls, 114, 114,
      "labelled-unicast traffic labels"},
     {2, 1, 4, Count::kAny, kLabels, 0, 0, &L::HandleCPFTrafficLabelResponseIPv6Mpls, 115, 115,
@@ -196,10 +195,10 @@ constexpr Row kDispatchRows[] = {
      "EVPN labels 111"},
     {25, 70, 70, Count::kAny, kLabels | 0x1000, 0, 0x400 | 0x800, &L::HandleCPFTrafficLabelResponseEvpn111, 112, 112,
      "EVPN labels 112"},
-    {25, 70, 70, Count::kAny, kLabels | 0x2000, 0, 0x400 | 0x800 | 0x1000, &L::HandleCPFTrafficLabelResponseEvpn113, 113, 113,
-     "EVPN labels 113"},
-    {25, 70, 70, Count::kAny, kLabels, 0, 0x400 | 0x800 | 0x1000 | 0x2000, &L::HandleCPFTrafficLabelResponseEvpn108, 108, 108,
-     "EVPN labels 108"},
+    {25, 70, 70, Count::kAny, kLabels | 0x2000, 0, 0x400 | 0x800 | 0x1000, &L::HandleCPFTrafficLabelResponseEvpn113,
+     113, 113, "EVPN labels 113"},
+    {25, 70, 70, Count::kAny, kLabels, 0, 0x400 | 0x800 | 0x1000 | 0x2000, &L::HandleCPFTrafficLabelResponseEvpn108,
+     108, 108, "EVPN labels 108"},
     {16388, 71, 71, Count::kAny, kLabels, 0, 0, &L::HandleCPFTrafficLabelResponseLinkState, 0, 0,
      "BGP-LS traffic labels"},
     {16388, 71, 71, Count::kAny, 0, 0, kLabels, &L::HandleCPFLearnedInfoLinkState, 0, 0, "BGP-LS learned routes"},

@@ -211,8 +211,7 @@ uint8_t EBGPLearnedInfo::BierTunnelType() const
 void EBGPLearnedInfo::HandleCPFLearnedInfoMVPN(Routes& routes, const BGPLearnedInfoHeader& header, int family)
 {
     using namespace EBGPLearnedMvpn;
-    constexpr int kFamilyV6 = 18;
-    const bool v6 = family == kFamilyV6;
+    const bool v6 = family == kMvpnFamilyV6;
     AnswerTables tables(v6 ? 117 : 116);
     for (const TableForm& form : kTableForms) tables.AddTable(form.name, {form.columns});
 

@@ -202,8 +202,10 @@ void EBGPLearnedInfo::HandleCPFLearnedInfoIPv6Unicast(Routes& routes, const BGPL
 // ReadUnicastRecord sets every field of the record it reads, and a record is
 // used only once it was read whole; at -O1 GCC does not follow the call and
 // takes every field for one that may be unset.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 void EBGPLearnedInfo::UnicastTable(Routes& in, const BGPLearnedInfoHeader& header, bool v6)
 {
     AnswerTables tables(v6 ? kKindIPv6Unicast : kKindIPv4Unicast);
@@ -320,7 +322,9 @@ void EBGPLearnedInfo::UnicastTable(Routes& in, const BGPLearnedInfoHeader& heade
     in.Skip(static_cast<std::size_t>(at - in.Here()));
     SendCPFLearnedInfo({kNeighborRangeList, header.FirstId()}, tables.Db(), header.count == 0);
 }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 void EBGPLearnedInfo::HandleCPFLearnedInfoIPv4Mpls(Routes& routes, const BGPLearnedInfoHeader& header, int)
 {

@@ -275,11 +275,11 @@ public:
         return e.services != nullptr ? e.services->GetGlobalSettings().dceMac : EmProto_EMACAddress(kAllRBridgesMac);
     }
     void ArmTrillDataTimer(int32_t ms) override { e.ArmTrillDataTimer(ms); }
-    bool SendLayer2Frame(int32_t socket, int32_t hardwareType, int32_t interfaceIndex, int32_t mtu,
+    bool SendLayer2Frame(int32_t onSocket, int32_t ofHardwareType, int32_t interfaceIndex, int32_t frameMtu,
                          const EmProto_EBlob& frame, const EmProto_EMACAddress& destination) override
     {
-        return e.port != nullptr &&
-               e.port->SendLayer2Frame(socket, hardwareType, interfaceIndex, mtu, frame, destination, nullptr, nullptr);
+        return e.port != nullptr && e.port->SendLayer2Frame(onSocket, ofHardwareType, interfaceIndex, frameMtu, frame,
+                                                            destination, nullptr, nullptr);
     }
     void Count(EISISTrillOam::Counter counter, uint32_t n) override
     {
@@ -317,8 +317,8 @@ public:
     {
         if (e.protocolStats != nullptr) e.protocolStats->IncrementStat(static_cast<int32_t>(id), static_cast<int32_t>(n));
     }
-    bool IsTraceEnabled(int level) const override { return e.IsTraceOn(level); }
-    void Trace(int level, const std::string& text) override { e.TraceText(level, text); }
+    bool IsTraceEnabled(int atLevel) const override { return e.IsTraceOn(atLevel); }
+    void Trace(int atLevel, const std::string& text) override { e.TraceText(atLevel, text); }
 
 private:
     static constexpr const char* kAllRBridgesMac = "01:80:C2:00:00:40";

@@ -50,7 +50,13 @@ enum class Clearing {
 // size stays unknown here: a size the compiler knows it may clear with a
 // string store, whose start-up costs more than the vector stores of the
 // library at the few hundred bytes of a message, thousands of times a push.
-[[gnu::noipa]] void ClearBytes(uint8_t* bytes, std::size_t n)
+// (clang has no noipa; out of line is as near as it comes.)
+#if __has_cpp_attribute(gnu::noipa)
+[[gnu::noipa]]
+#else
+[[gnu::noinline]]
+#endif
+void ClearBytes(uint8_t* bytes, std::size_t n)
 {
     std::memset(bytes, 0, n);
 }

@@ -54,7 +54,7 @@ public:
         .filter = EmProto_DaemonKit::PortFilter::kUdpPort,
         .filterValue = kUdpPort,
         .noCodec = kNullPointer,
-        .linkFailure = {1, "Error Sending Configuration to OvOS LOCSEPD\n"},
+        .linkFailure = {{1, "Error Sending Configuration to OvOS LOCSEPD\n"}},
         .pushFailure = {{1, "Error Sending Configuration to OvOS LOCSEPD\n"}},
         .started = {{5, "LISP Protocol Handler Started\n"}},
         .stopped = {5, "LISP Protocol Handler Stopped\n"}};

@@ -65,7 +65,7 @@ public:
         .firstStat = kStatFramesSent,
         .lastStat = kStatFramesReceived,
         .noCodec = 0,
-        .linkFailure = {kTraceCritical, "Error Sending Configuration to daemon\n"},
+        .linkFailure = {{kTraceCritical, "Error Sending Configuration to daemon\n"}},
         .pushFailure = {{kTraceCritical, "Error Sending Configuration to daemon\n"}},
         .started = {{kTraceAnnounce, "Configurations Sent to daemon, MLD Protocol Handler Started\n"}},
         .stopped = {kTraceAnnounce, "MLD Protocol Handler Stopped\n"}};

@@ -37,12 +37,13 @@
 
 namespace OpenFlow {
 
+using Path = ConfigOpenFlowServer::Path;
+
 namespace {
 
 using Client = EmProto_eHal::EmProto_EClientID;
 using Sessions = std::list<SessionTriggerItem>;
 using Paths = std::list<EmProto_EComponentId>;
-using Path = ConfigOpenFlowServer::Path;
 
 constexpr uint32_t kRequest = 4;
 constexpr uint32_t kTrigger = 5;
@@ -312,12 +313,13 @@ struct CommandRow {
 };
 
 // A request reading the trigger `Attribute` and sessions; the request's
-// arguments after the interface as given.
-#define OF_WITH(Attribute, WithSessions, Request, ...)                                                    \
-    [](Command& c) {                                                                                  \
+// arguments after the interface as given (the command taken by reference,
+// as not every request names it).
+#define OF_WITH(Attribute, WithSessions, Request, ...)                                                 \
+    [](Command& c) {                                                                                   \
         return Learned<Attribute, WithSessions>(                                                       \
-            c, [&c]([[maybe_unused]] S& s, [[maybe_unused]] const I& i, [[maybe_unused]] const auto& l, \
-                    [[maybe_unused]] const auto& a) { return s.Request(__VA_ARGS__); });              \
+            c, [&]([[maybe_unused]] S& s, [[maybe_unused]] const I& i, [[maybe_unused]] const auto& l, \
+                   [[maybe_unused]] const auto& a) { return s.Request(__VA_ARGS__); });                \
     }
 #define OF_SWITCHES(Request) \
     [](Command& c) { return SwitchLearned(c, [&c](S& s, const I& i, const auto& l) { return s.Request(i, c.client, l); }); }

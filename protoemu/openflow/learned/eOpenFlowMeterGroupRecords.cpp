@@ -38,9 +38,9 @@ struct MeterBandRow {
     uint8_t size;
 };
 constexpr MeterBandRow kMeterBandRows[] = {
-    {MeterConfigStatsBandLearnedInfoRecord::kDrop, 0, 0, 12},
-    {MeterConfigStatsBandLearnedInfoRecord::kDscpRemark, 2, 0, 12},
-    {MeterConfigStatsBandLearnedInfoRecord::kExperimenter, 0, 12, 20},
+    {MeterConfigStatsBandLearnedInfoRecord::kBandDrop, 0, 0, 12},
+    {MeterConfigStatsBandLearnedInfoRecord::kBandDscpRemark, 2, 0, 12},
+    {MeterConfigStatsBandLearnedInfoRecord::kBandExperimenter, 0, 12, 20},
 };
 constexpr size_t kBandRateAt = 4;
 constexpr size_t kBandBurstAt = 8;

@@ -80,7 +80,7 @@ std::string OpenFlowOFChannelLearnedInfoRecord::GetErrorCodeText() const
 std::string MeterConfigStatsBandLearnedInfoRecord::GetTypeText() const { return MeterBandTypeText(type); }
 std::string MeterConfigStatsBandLearnedInfoRecord::GetPrecLevelText() const
 {
-    return type == kDscpRemark ? std::to_string(precLevel) : "NA";
+    return type == kBandDscpRemark ? std::to_string(precLevel) : "NA";
 }
 std::string MeterConfigStatsBandLearnedInfoRecord::GetExperimenterIdText() const
 {

@@ -121,9 +121,12 @@ const char* const kOutputPortKindTexts[] = {"OFPP_IN_PORT",    "OFPP_NORMAL", "O
 // has no kind of its own).
 uint8_t OutputPortKindOf(uint32_t port, uint32_t inPort)
 {
-    static constexpr int8_t kByOffset[] = {Action::kInPort, -1, Action::kNormal, Action::kFlood, Action::kAll,
-                                           Action::kController, Action::kLocal};
-    if (port < inPort || port - inPort >= std::size(kByOffset) || kByOffset[port - inPort] < 0) return Action::kCustom;
+    static constexpr int8_t kByOffset[] = {Action::kOutputInPort, -1,
+                                           Action::kOutputNormal, Action::kOutputFlood,
+                                           Action::kOutputAll,    Action::kOutputController,
+                                           Action::kOutputLocal};
+    if (port < inPort || port - inPort >= std::size(kByOffset) || kByOffset[port - inPort] < 0)
+        return Action::kOutputCustom;
     return static_cast<uint8_t>(kByOffset[port - inPort]);
 }
 

@@ -486,11 +486,11 @@ bool EGrid::Contains(const EOSPFLSAHeader& asked) const
     return asked.lsType == kOSPFLSOpaqueArea && asked.advertisingRouter == range.GetEntryNBRouterID();
 }
 
-bool EGrid::AddRouterAddressTLV(const EOSPFNetworkRange::ERouterEntry& router, EOSPFLSAOpaqueArea& lsa) const
+bool EGrid::AddRouterAddressTLV(const EOSPFNetworkRange::ERouterEntry& gridRouter, EOSPFLSAOpaqueArea& lsa) const
 {
     EOSPFTeTlvRouter tlv;
     EmProto_EIPAddress id;
-    id.Set(reinterpret_cast<const unsigned char*>(&router.RouterID), EmProto_EIPAddress::kFamilyIPv4);
+    id.Set(reinterpret_cast<const unsigned char*>(&gridRouter.RouterID), EmProto_EIPAddress::kFamilyIPv4);
     tlv.SetRouterAddress(id);
     EmProto_EBlob body = lsa.GetBody();
     const unsigned at = body.GetSize();
@@ -501,8 +501,8 @@ bool EGrid::AddRouterAddressTLV(const EOSPFNetworkRange::ERouterEntry& router, E
 
 bool EGrid::BuildRouterLinks(int32_t routerIndex, EOSPFLSARouter& lsa) const
 {
-    const EOSPFNetworkRange::ERouterEntry* router = range.GetRouterByIndex(routerIndex);
-    if (router == nullptr) {
+    const EOSPFNetworkRange::ERouterEntry* gridRouter = range.GetRouterByIndex(routerIndex);
+    if (gridRouter == nullptr) {
         return false;
     }
     // Grid links carry the range's link metric; a metric of 0 stands for 1.
@@ -512,7 +512,7 @@ bool EGrid::BuildRouterLinks(int32_t routerIndex, EOSPFLSARouter& lsa) const
     // first route of a range built for it.
     const uint32_t subnetMask = htonl(MaskOf(range.GetFirstSubnet().GetPrefixLength()));
     const size_t before = lsa.links.size();
-    for (int32_t index : router->Interfaces) {
+    for (int32_t index : gridRouter->Interfaces) {
         const EOSPFNetworkRange::EInterfaceEntry* own = range.GetInterfaceByIndex(index);
         if (own == nullptr) continue;
         const uint32_t address = WordOf(own->Address);
@@ -527,14 +527,14 @@ bool EGrid::BuildRouterLinks(int32_t routerIndex, EOSPFLSARouter& lsa) const
             }
         }
     }
-    if (router->RouterID == range.EntryRouterID()) {
+    if (gridRouter->RouterID == range.EntryRouterID()) {
         const uint32_t entry = WordOf(range.GetEntryInterfaceIP());
         const uint32_t mask = htonl(MaskOf(entryPrefixLength));
         lsa.links.push_back(MakeLink(Link::kPointToPoint, range.GetEntryNBRouterID(), entry, entryMetric));
         lsa.links.push_back(MakeLink(Link::kStub, entry & mask, mask, entryMetric));
     }
     if (range.GetRouterLSAAdvertiseLoopback()) {
-        lsa.links.push_back(MakeLink(Link::kStub, router->RouterID, 0xFFFFFFFFu, 1));
+        lsa.links.push_back(MakeLink(Link::kStub, gridRouter->RouterID, 0xFFFFFFFFu, 1));
     }
     return lsa.links.size() > before;
 }
@@ -572,12 +572,12 @@ void EGrid::Stamp(EOSPFLSABase& lsa, uint8_t type, uint32_t id, uint32_t adverti
 
 EOSPFLSABase* EGrid::BuildRouterLSA(int32_t index, uint16_t age)
 {
-    const EOSPFNetworkRange::ERouterEntry* router = range.GetRouterByIndex(index);
-    if (router == nullptr) return nullptr;
+    const EOSPFNetworkRange::ERouterEntry* gridRouter = range.GetRouterByIndex(index);
+    if (gridRouter == nullptr) return nullptr;
     routerLsa->links.clear();
     routerLsa->flags = 0;
     BuildRouterLinks(index, *routerLsa);
-    Stamp(*routerLsa, kOSPFLSRouter, router->RouterID, router->RouterID, age);
+    Stamp(*routerLsa, kOSPFLSRouter, gridRouter->RouterID, gridRouter->RouterID, age);
     return routerLsa.get();
 }
 
@@ -663,11 +663,11 @@ EOSPFLSABase* EGrid::BuildTELinkLSA(int32_t index, uint16_t age)
 
 EOSPFLSABase* EGrid::BuildTERouterLSA(int32_t index, uint16_t age)
 {
-    const EOSPFNetworkRange::ERouterEntry* router = range.GetRouterByIndex(index);
-    if (router == nullptr) return nullptr;
+    const EOSPFNetworkRange::ERouterEntry* gridRouter = range.GetRouterByIndex(index);
+    if (gridRouter == nullptr) return nullptr;
     teLsa->SetBody(EmProto_EBlob());
-    AddRouterAddressTLV(*router, *teLsa);
-    Stamp(*teLsa, kOSPFLSOpaqueArea, MakeTeLinkStateId(kTERouterOpaqueId), router->RouterID, age);
+    AddRouterAddressTLV(*gridRouter, *teLsa);
+    Stamp(*teLsa, kOSPFLSOpaqueArea, MakeTeLinkStateId(kTERouterOpaqueId), gridRouter->RouterID, age);
     return teLsa.get();
 }
 

@@ -37,7 +37,7 @@ public:
         .filter = EmProto_DaemonKit::PortFilter::kUdpPort,
         .filterValue = kUdpPort,
         .noCodec = 0,
-        .linkFailure = {kTraceCritical, "Error Sending Configuration to OvOS\n"},
+        .linkFailure = {{kTraceCritical, "Error Sending Configuration to OvOS\n"}},
         .pushFailure = {{kTraceCritical, "Error Sending Configuration to OvOS\n"}},
         .started = {{kTraceAnnounce, "Configurations Sent to OvOS, RIPng Protocol Handler Started\n"}},
         .stopped = {kTraceAnnounce, "RIPng Protocol Handler Stopped\n"}};

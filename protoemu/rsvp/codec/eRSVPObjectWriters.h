@@ -298,9 +298,10 @@ struct InRoom<ObjControlledLoadFlowSpec> {
     {
         const auto& parameters = flow.GetServiceBlock().GetParameters();
         // A token bucket held in its slot is exactly one.
-        if (parameters.size() != 1 ||
-            (!parameters.front().IsInline() && typeid(*parameters.front()) != typeid(EIntServ::TokenBucketTSpec))) {
-            return nullptr;
+        if (parameters.size() != 1) return nullptr;
+        if (!parameters.front().IsInline()) {
+            const auto& held = *parameters.front();
+            if (typeid(held) != typeid(EIntServ::TokenBucketTSpec)) return nullptr;
         }
         return static_cast<const EIntServ::TokenBucketTSpec*>(parameters.front().get());
     }

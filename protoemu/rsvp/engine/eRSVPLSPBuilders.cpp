@@ -23,9 +23,9 @@
 
 namespace ERSVP {
 
-namespace {
-
 using Tail = ERSVPConfigDestinationRange;
+
+namespace {
 
 constexpr uint16_t kDefaultPathMtu = 1500;
 // RFC 4736, 3: the path re-evaluation request flag of SESSION_ATTRIBUTE.

@@ -178,7 +178,7 @@ EHostProtocol MCGMChunkEntry()
     p.name = Server::TableName().GetName();
     p.makeChunk = PairsChunk<MCGMChunkBuild<Server>>(p.name, &MCGMChunkOption<Server>);
     p.defaultChunk = [name = p.name](bool on) { return DefaultRootChunk<Server>(name, on); };
-    p.optionsHelp = [name = p.name, ipv6] { return McgmChunkOptionsHelp(name, ipv6); };
+    p.optionsHelp = [name = p.name] { return McgmChunkOptionsHelp(name, ipv6); };
     return p;
 }
 

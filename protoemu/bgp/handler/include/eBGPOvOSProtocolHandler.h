@@ -86,7 +86,7 @@ public:
         .cpfDaemonName = "c_bgpd",
         .filter = EmProto_DaemonKit::PortFilter::kTcpPort,
         .filterValue = 179,  // the sessions' TCP port (RFC 4271)
-        .linkFailure = {kTraceCritical, "Error Sending Configuration to OvOS\n"},
+        .linkFailure = {{kTraceCritical, "Error Sending Configuration to OvOS\n"}},
         .pushFailure = {{kTraceCritical, "Error Sending Configuration to OvOS\n"}},
         .stateNames = kStateNames,
         .stateNameCount = 1};

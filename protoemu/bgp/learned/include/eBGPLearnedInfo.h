@@ -105,6 +105,8 @@ public:
 
     // MVPN (AFI 1 or 2, SAFI 5): five tables of kind 116 (family 17) or
     // 117 (family 18).
+    static constexpr int kMvpnFamilyV4 = 17;
+    static constexpr int kMvpnFamilyV6 = 18;
     virtual void HandleCPFLearnedInfoMVPN(Routes& routes, const BGPLearnedInfoHeader& header, int family);
     // The PMSI tunnel attribute at `position` of `payload`: its type and
     // identifier texts appended to the streams, `start` set to its first

@@ -85,8 +85,8 @@ public:
     const ConfigComponent* GetParentComponent() const { return ConfigComponent::GetParent(); }
 
     // The map's own: the ID of the item at a position, 0 at End.
-    uint32_t GetIDAt(typename Map::Iterator it) { return Map::GetIDAt(it); }
-    uint32_t GetIDAt(typename Map::ConstIterator it) const { return Map::GetIDAt(it); }
+    uint32_t GetIDAt(typename Map::Iterator it) override { return Map::GetIDAt(it); }
+    uint32_t GetIDAt(typename Map::ConstIterator it) const override { return Map::GetIDAt(it); }
 
     void Clear() override { Map::Clear(); }
     void Assign(const Map& other) override { Map::Assign(other); }

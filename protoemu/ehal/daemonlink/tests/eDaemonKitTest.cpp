@@ -91,7 +91,7 @@ public:
         .firstStat = kFirstStat,
         .lastStat = kLastStat,
         .noCodec = 9,
-        .linkFailure = {kTraceCritical, "KIT link failed\n"},
+        .linkFailure = {{kTraceCritical, "KIT link failed\n"}},
         .pushFailure = {{kTraceError, "KIT push failed\n"}, {kTraceCritical, "KIT not configured\n"}},
         .started = {{kTraceInfo, "KIT configured\n"}, {kTraceAnnounce, "KIT Protocol Handler Started\n"}},
         .stopped = {kTraceAnnounce, "KIT Protocol Handler Stopped\n"}};

@@ -75,6 +75,7 @@ public:
     static std::string KindName(int kind);
 
     uint32_t GetPortNumber() const { return m_portNumber; }
+    EProtocolHandler* GetHandler() const { return m_handler; }
     int GetOpenCount() const { return m_openCount; }
     bool HasSession() const { return m_session != nullptr; }
     bool IsTimerRunning() const { return m_timerRunning.load(); }

@@ -89,6 +89,7 @@ TEST_F(HandlerFixture, BindingGivesTheProtocolChannelOfThePort)
     EXPECT_EQ(clone->GetPort(), &port);
     EXPECT_EQ(clone->GetTrace(), handler.GetTrace());
     EXPECT_EQ(handler.GetDynamicLabelChangeContainer()->GetPortNumber(), 6u);
+    EXPECT_EQ(handler.GetDynamicLabelChangeContainer()->GetHandler(), &handler);
 }
 
 TEST_F(HandlerFixture, RequestNamingThreeObjectsIsAnsweredOnceAtTheThird)

@@ -81,7 +81,7 @@ public:
         .firstStat = kStatTargetedConfigured,
         .lastStat = kStatSessionFlaps,
         .noCodec = 0,
-        .linkFailure = {1, "Error Sending Running Configs to LDP Daemon\n"},
+        .linkFailure = {{1, "Error Sending Running Configs to LDP Daemon\n"}},
         .started = {{5, "LDP Protocol Handler Started\n"}},
         .stopped = {5, "LDP Protocol Handler Stopped\n"}};
 

@@ -55,7 +55,7 @@ public:
 
 class MeterConfigStatsBandLearnedInfoRecord : public LearnedInfoRecordBase {
 public:
-    enum Type : uint32_t { kDrop = 1, kDscpRemark = 2, kExperimenter = 0xFFFF };
+    enum Type : uint32_t { kBandDrop = 1, kBandDscpRemark = 2, kBandExperimenter = 0xFFFF };
     void Clear() override { *this = MeterConfigStatsBandLearnedInfoRecord(); }
     // The band's size by its type, or 0 for a type no layout is known for
     // or a band that does not fit.
@@ -70,7 +70,7 @@ public:
     uint32_t burstSize = 1;
     uint32_t experimenterId = 1;
     uint8_t precLevel = 0;
-    uint32_t type = kDrop;
+    uint32_t type = kBandDrop;
 };
 
 class MeterConfigStatsLearnedInfoRecord : public LearnedInfoRecordBase {

@@ -35,54 +35,54 @@ namespace OpenFlow {
 // when it is not zero (the addresses' families are set by the
 // constructor). `data` and `word3` are filled only by their setters. Who
 // reads a value reads the member.
-#define OPENFLOW_SWITCH_ACTION_FIELDS(X)                                                                               \
-    X(EmProto_EBlob, data, Data)                                                                                       \
-    X(uint8_t, vlanPcp, VlanPcp)                                                                                       \
-    X(uint8_t, ipDscp, IpDscp)                                                                                         \
-    X(uint8_t, ipProto, IpProto)                                                                                       \
-    X(uint8_t, icmpv4Type, Icmpv4Type)                                                                                 \
-    X(uint8_t, icmpv4Code, Icmpv4Code)                                                                                 \
-    X(uint8_t, icmpv6Type, Icmpv6Type)                                                                                 \
-    X(uint8_t, icmpv6Code, Icmpv6Code)                                                                                 \
-    X(uint8_t, mplsTc, MplsTc)                                                                                         \
-    X(uint8_t, mplsBos, MplsBos)                                                                                       \
-    X(uint8_t, mplsTtl, MplsTtl)                                                                                       \
-    X(uint8_t, nwTtl, NwTtl)                                                                                           \
-    X(uint32_t, outputPort, OutputPort)                                                                                \
-    X(uint32_t, maxLen, MaxLen)                                                                                        \
-    X(uint32_t, arpSpa, ArpSpa)                                                                                        \
-    X(uint32_t, arpTpa, ArpTpa)                                                                                        \
-    X(uint32_t, ipv6FlowLabel, Ipv6FlowLabel)                                                                          \
-    X(uint32_t, mplsLabel, MplsLabel)                                                                                  \
-    X(uint32_t, pbbIsid, PbbIsid)                                                                                      \
-    X(uint32_t, queueId, QueueId)                                                                                      \
-    X(uint32_t, groupId, GroupId)                                                                                      \
-    X(uint32_t, experimenterId, ExperimenterId)                                                                        \
-    X(uint32_t, word3, Word3)                                                                                          \
-    X(EmProto_EIPAddress, ipv4Src, Ipv4Src)                                                                            \
-    X(EmProto_EIPAddress, ipv4Dst, Ipv4Dst)                                                                            \
-    X(EmProto_EIPAddress, ipv6Src, Ipv6Src)                                                                            \
-    X(EmProto_EIPAddress, ipv6Dst, Ipv6Dst)                                                                            \
-    X(EmProto_EIPAddress, ipv6NdTarget, Ipv6NdTarget)                                                                  \
-    X(EmProto_EMACAddress, ethSrc, EthSrc)                                                                             \
-    X(EmProto_EMACAddress, ethDst, EthDst)                                                                             \
-    X(EmProto_EMACAddress, arpSha, ArpSha)                                                                             \
-    X(EmProto_EMACAddress, arpTha, ArpTha)                                                                             \
-    X(EmProto_EMACAddress, ipv6NdSll, Ipv6NdSll)                                                                       \
-    X(EmProto_EMACAddress, ipv6NdTll, Ipv6NdTll)                                                                       \
-    X(uint16_t, kind, Kind)                                                                                            \
-    X(uint8_t, outputPortKind, OutputPortKind, kCustom)                                                                \
-    X(uint16_t, ethType, EthType)                                                                                      \
-    X(uint16_t, vlanId, VlanId)                                                                                        \
-    X(uint16_t, ipEcn, IpEcn)                                                                                          \
-    X(uint16_t, tcpSrc, TcpSrc)                                                                                        \
-    X(uint16_t, tcpDst, TcpDst)                                                                                        \
-    X(uint16_t, udpSrc, UdpSrc)                                                                                        \
-    X(uint16_t, udpDst, UdpDst)                                                                                        \
-    X(uint16_t, sctpSrc, SctpSrc)                                                                                      \
-    X(uint16_t, sctpDst, SctpDst)                                                                                      \
-    X(uint16_t, arpOp, ArpOp)                                                                                          \
-    X(uint16_t, ipv6ExtHeader, Ipv6ExtHeader)                                                                          \
+#define OPENFLOW_SWITCH_ACTION_FIELDS(X)                      \
+    X(EmProto_EBlob, data, Data)                              \
+    X(uint8_t, vlanPcp, VlanPcp)                              \
+    X(uint8_t, ipDscp, IpDscp)                                \
+    X(uint8_t, ipProto, IpProto)                              \
+    X(uint8_t, icmpv4Type, Icmpv4Type)                        \
+    X(uint8_t, icmpv4Code, Icmpv4Code)                        \
+    X(uint8_t, icmpv6Type, Icmpv6Type)                        \
+    X(uint8_t, icmpv6Code, Icmpv6Code)                        \
+    X(uint8_t, mplsTc, MplsTc)                                \
+    X(uint8_t, mplsBos, MplsBos)                              \
+    X(uint8_t, mplsTtl, MplsTtl)                              \
+    X(uint8_t, nwTtl, NwTtl)                                  \
+    X(uint32_t, outputPort, OutputPort)                       \
+    X(uint32_t, maxLen, MaxLen)                               \
+    X(uint32_t, arpSpa, ArpSpa)                               \
+    X(uint32_t, arpTpa, ArpTpa)                               \
+    X(uint32_t, ipv6FlowLabel, Ipv6FlowLabel)                 \
+    X(uint32_t, mplsLabel, MplsLabel)                         \
+    X(uint32_t, pbbIsid, PbbIsid)                             \
+    X(uint32_t, queueId, QueueId)                             \
+    X(uint32_t, groupId, GroupId)                             \
+    X(uint32_t, experimenterId, ExperimenterId)               \
+    X(uint32_t, word3, Word3)                                 \
+    X(EmProto_EIPAddress, ipv4Src, Ipv4Src)                   \
+    X(EmProto_EIPAddress, ipv4Dst, Ipv4Dst)                   \
+    X(EmProto_EIPAddress, ipv6Src, Ipv6Src)                   \
+    X(EmProto_EIPAddress, ipv6Dst, Ipv6Dst)                   \
+    X(EmProto_EIPAddress, ipv6NdTarget, Ipv6NdTarget)         \
+    X(EmProto_EMACAddress, ethSrc, EthSrc)                    \
+    X(EmProto_EMACAddress, ethDst, EthDst)                    \
+    X(EmProto_EMACAddress, arpSha, ArpSha)                    \
+    X(EmProto_EMACAddress, arpTha, ArpTha)                    \
+    X(EmProto_EMACAddress, ipv6NdSll, Ipv6NdSll)              \
+    X(EmProto_EMACAddress, ipv6NdTll, Ipv6NdTll)              \
+    X(uint16_t, kind, Kind)                                   \
+    X(uint8_t, outputPortKind, OutputPortKind, kOutputCustom) \
+    X(uint16_t, ethType, EthType)                             \
+    X(uint16_t, vlanId, VlanId)                               \
+    X(uint16_t, ipEcn, IpEcn)                                 \
+    X(uint16_t, tcpSrc, TcpSrc)                               \
+    X(uint16_t, tcpDst, TcpDst)                               \
+    X(uint16_t, udpSrc, UdpSrc)                               \
+    X(uint16_t, udpDst, UdpDst)                               \
+    X(uint16_t, sctpSrc, SctpSrc)                             \
+    X(uint16_t, sctpDst, SctpDst)                             \
+    X(uint16_t, arpOp, ArpOp)                                 \
+    X(uint16_t, ipv6ExtHeader, Ipv6ExtHeader)                 \
     X(uint64_t, tunnelId, TunnelId)
 
 // The value fields of an instruction record, the same way; `type` is the
@@ -103,7 +103,15 @@ public:
     static constexpr size_t kOpenFlow10Size = 16;
     static constexpr size_t kOpenFlow13MinSize = 8;
     // outputPortKind: the reserved port `outputPort` names.
-    enum OutputPortKind : uint8_t { kInPort, kNormal, kFlood, kAll, kController, kLocal, kCustom };
+    enum OutputPortKind : uint8_t {
+        kOutputInPort,
+        kOutputNormal,
+        kOutputFlood,
+        kOutputAll,
+        kOutputController,
+        kOutputLocal,
+        kOutputCustom
+    };
 
     SwitchFlowActionLearnedInfoRecord();
     // The new-record values, but every address of the IPv4 family, the

@@ -96,8 +96,8 @@ TEST(OpenFlowSwitchFlowFixtures, AScapyOpenFlow13InstructionList)
     EXPECT_EQ(Kinds(apply), (std::vector<uint16_t>{1, 1, 37, 3, 53, 47, 43, 41, 49}));
     EXPECT_EQ(ActionAt(apply, 0).outputPort, 0xFFFFFFF9u);
     EXPECT_EQ(ActionAt(apply, 0).maxLen, 0xFFE5u);
-    EXPECT_EQ(ActionAt(apply, 0).outputPortKind, SwitchFlowActionLearnedInfoRecord::kCustom);
-    EXPECT_EQ(ActionAt(apply, 1).outputPortKind, SwitchFlowActionLearnedInfoRecord::kCustom);
+    EXPECT_EQ(ActionAt(apply, 0).outputPortKind, SwitchFlowActionLearnedInfoRecord::kOutputCustom);
+    EXPECT_EQ(ActionAt(apply, 1).outputPortKind, SwitchFlowActionLearnedInfoRecord::kOutputCustom);
     // The masked tunnel id is kept whole, its mask dropped.
     EXPECT_EQ(ActionAt(apply, 2).tunnelId, 0x1122334455667788ull);
     EXPECT_EQ(ActionAt(apply, 3).ethDst, EmProto_EMACAddress("02:00:00:00:00:02"));
@@ -221,7 +221,7 @@ TEST(OpenFlowSwitchFlowSetters, EverySetterStoresItsField)
     a.SetArpTpa(address);
     EXPECT_EQ(a.arpTpa, 0xC0000201u);
     a.Clear();
-    EXPECT_EQ(a.outputPortKind, SwitchFlowActionLearnedInfoRecord::kCustom);
+    EXPECT_EQ(a.outputPortKind, SwitchFlowActionLearnedInfoRecord::kOutputCustom);
     EXPECT_EQ(a.data.GetSize(), 0u);
     EXPECT_EQ(a.tunnelId, 0u);
     // A new record's IPv6 addresses are of the IPv6 family; cleared ones

@@ -231,7 +231,7 @@ public:
         bool IsActive() const override { return true; }
         void SetIdBitLength(uint32_t localId);
         bool Contains(const EOSPFLSAHeader& header) const;
-        bool AddRouterAddressTLV(const EOSPFNetworkRange::ERouterEntry& router, EOSPFLSAOpaqueArea& lsa) const;
+        bool AddRouterAddressTLV(const EOSPFNetworkRange::ERouterEntry& gridRouter, EOSPFLSAOpaqueArea& lsa) const;
         bool BuildRouterLinks(int32_t routerIndex, EOSPFLSARouter& lsa) const;
         bool BuildNetworkAttachments(uint32_t linkStateId, EOSPFLSANetwork& lsa) const;
         bool AddAttachedRouters(const EOSPFNetworkRange::ESubnet& subnet, EOSPFLSANetwork& lsa) const;

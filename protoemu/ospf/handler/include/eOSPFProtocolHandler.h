@@ -187,8 +187,8 @@ public:
     bool GetNeighborStatsFlag() const override { return m_engineFlag; }
     // The transmit-timestamp context and its lock, for engines that stamp
     // what they send.
-    ov_cpdp_db* GetTimestampContext() { return m_cpdpTracker; }
-    EmProto_EBaseLock* GetTimestampLock() { return &m_cpdpLock; }
+    ov_cpdp_db* GetTimestampContext() override { return m_cpdpTracker; }
+    EmProto_EBaseLock* GetTimestampLock() override { return &m_cpdpLock; }
     // The BGP-LS exporter of the engine with that path; one per path, kept
     // as long as the handler, and bound afresh each time an engine of the
     // path asks for it (its database starts without export).

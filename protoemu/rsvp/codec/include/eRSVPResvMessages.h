@@ -80,7 +80,8 @@ protected:
     bool HasWalkableFlowDescriptor() const
     {
         if (!m_flow || m_flow.IsInline()) return true;
-        const std::type_info& kind = typeid(*m_flow);
+        const auto& held = *m_flow;
+        const std::type_info& kind = typeid(held);
         return kind == typeid(WFFlowDescriptor) || kind == typeid(SEFlowDescriptor) ||
                kind == typeid(FFFlowDescriptor);
     }
@@ -92,7 +93,8 @@ protected:
         if (!m_flow) return false;
         // The slot's own value is exactly an SE descriptor.
         if (m_flow.IsInline()) return static_cast<const SEFlowDescriptor&>(*m_flow).WalkObjects(put);
-        const std::type_info& kind = typeid(*m_flow);
+        const auto& held = *m_flow;
+        const std::type_info& kind = typeid(held);
         if (kind == typeid(SEFlowDescriptor)) return static_cast<const SEFlowDescriptor&>(*m_flow).WalkObjects(put);
         if (kind == typeid(FFFlowDescriptor)) return static_cast<const FFFlowDescriptor&>(*m_flow).WalkObjects(put);
         return m_flow->WFFlowDescriptor::WalkObjects(put);

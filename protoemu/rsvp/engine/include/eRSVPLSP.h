@@ -22,6 +22,7 @@
 #include "eRSVPConfigNeighborPair.h"
 #include "eRSVPEngineEvents.h"
 #include "eRSVPEngineSendRequest.h"
+#include "eRSVPNeighborStatistic.h"
 #include "eRSVPSendDescriptor.h"
 
 class EEventGenerator;
@@ -61,41 +62,6 @@ class PathFields;
 class ResvFields;
 class NeighborSharedFlags;
 class NeighborTxContext;
-
-// Where the per-neighbour-pair counters sit in the handler's list of names.
-enum NeighborStatistic : int {
-    kStatPathsRx = 0,
-    kStatPathTearsRx = 1,
-    kStatResvsTx = 2,
-    kStatResvTearsTx = 3,
-    kStatResvErrsRx = 4,
-    kStatResvLifetimeExpirations = 5,
-    kStatResvConfsRx = 6,
-    kStatEgressOutOfOrderRx = 7,
-    kStatPathsTx = 8,
-    kStatPathTearsTx = 9,
-    kStatResvsRx = 10,
-    kStatResvTearsRx = 11,
-    kStatResvErrsTx = 12,
-    kStatPathLifetimeExpirations = 13,
-    kStatResvConfsTx = 14,
-    kStatIngressOutOfOrderRx = 15,
-    kStatIngressLspsConfigured = 16,
-    kStatIngressSubLspsConfigured = 17,
-    kStatIngressTunnelsUp = 18,
-    kStatIngressSubLspsUp = 19,
-    kStatEgressTunnelsUp = 20,
-    kStatEgressSubLspsUp = 21,
-    kStatAcksTx = 24,
-    kStatAcksRx = 25,
-    kStatNacksRx = 27,
-    kStatPathErrsTx = 32,
-    kStatPathErrsRx = 33,
-    kStatPathsWithRecoveryLabelTx = 34,
-    kStatPathsWithRecoveryLabelRx = 35,
-    kStatReEvaluationRequestsTx = 40,
-    kStatLast = 48,
-};
 
 // Counters of the port's aggregated RSVP-TE node.
 enum AggregateStatistic : int {

@@ -26,8 +26,10 @@
 #include "eEventListener.h"
 #include "eIPAddress.h"
 #include "eRSVPConfigNeighborPair.h"
+#include "eRSVPEngineEvents.h"
 #include "eRSVPLabelPool.h"
 #include "eRSVPNeighborDescriptor.h"
+#include "eRSVPNeighborStatistic.h"
 #include "eRSVPNeighborTables.h"
 #include "eStateTable.h"
 
@@ -79,18 +81,14 @@ public:
         kTimerOwnRecovery = 7,
         kTimerCount = 8,
     };
+    // The events only a neighbour takes, numbered with the engine's
+    // (eRSVPEngineEvents.h), which it takes too.
     enum EventType : uint16_t {
-        kEventStart = 3,
-        kEventStop = 4,
         kEventRemove = 7,
-        kEventTimer = 8,
-        kEventPacket = 9,
         kEventBfdLinkDown = 22,
-        kEventAckMessageId = 29,
         kEventBundleReceived = 30,
         kEventRestartOnTheFly = 31,
         kEventInterface = 37,
-        kEventScheduler = 42,
     };
     enum ESKind : uint32_t {
         kESRestartNeighbor = 3,
@@ -99,18 +97,6 @@ public:
         kESStartSRefresh = 6,
         kESStopSRefresh = 7,
         kESDeactivate = 16,
-    };
-    // Statistic indexes of the neighbour's counters.
-    enum Statistic : int {
-        kStatHellosTx = 22,
-        kStatHellosRx = 23,
-        kStatAcksTx = 24,
-        kStatAcksRx = 25,
-        kStatNacksTx = 26,
-        kStatNacksRx = 27,
-        kStatSrefreshTx = 28,
-        kStatSrefreshRx = 29,
-        kStatBundlesRx = 31,
     };
     static constexpr uint32_t kHousekeepingMs = 5000;
     static constexpr uint32_t kInfiniteRestart = 0xFFFFFFFF;

@@ -89,7 +89,7 @@ TEST_F(RefreshTest, SevenHundredIdsGoOutInSrefreshesOf340And340And20InCollection
         ASSERT_EQ(items.size(), sizes[m]);
         for (const ERSVP::IdListItem& item : items) EXPECT_EQ(item.GetMessageId(), next++);
     }
-    EXPECT_EQ(world.services.Stat(kName, N::kStatSrefreshTx), 3);
+    EXPECT_EQ(world.services.Stat(kName, ERSVP::kStatSrefreshTx), 3);
     EXPECT_EQ(world.services.neighborCounters[ERSVP::kCounterSrefreshTx], 3);
     EXPECT_NE(world.tracer.Take().find("Sending SRefresh for Neighbor Pair: 10.1.0.1<->10.1.0.2\n"),
               std::string::npos);
@@ -111,7 +111,7 @@ TEST_F(RefreshTest, WithNothingToRefreshOrAPeerNotCapableNothingIsSentAndTheTime
         n.RunFor(30000);
         EXPECT_TRUE(w.services.neighborSent.empty()) << capable;
         EXPECT_EQ(w.tracer.Take().find("Sending SRefresh"), std::string::npos) << capable;
-        EXPECT_EQ(w.services.Stat(kName, N::kStatSrefreshTx), 0) << capable;
+        EXPECT_EQ(w.services.Stat(kName, ERSVP::kStatSrefreshTx), 0) << capable;
         EXPECT_EQ(n.DueIn(N::kTimerSrefresh), 30000) << capable;
     }
 }
@@ -124,7 +124,7 @@ TEST_F(RefreshTest, WithASummaryRefreshIntervalOfZeroTheTimerNeverRuns)
     n.Start(4, "eth1", 1500);
     n.RunFor(60000);
     EXPECT_FALSE(n.IsArmed(N::kTimerSrefresh));
-    EXPECT_EQ(world.services.Stat(kName, N::kStatSrefreshTx), 0);
+    EXPECT_EQ(world.services.Stat(kName, ERSVP::kStatSrefreshTx), 0);
 }
 
 TEST_F(RefreshTest, RefreshReductionTurnedOffLetsTheTimerLapseAndHousekeepingBringsItBack)
@@ -153,8 +153,8 @@ TEST_F(RefreshTest, AnUnknownIdOfAReceivedSrefreshIsNackedInOneAckWithTheListsEp
     EXPECT_EQ(acks[0]->GetCType(), ERSVP::ObjMessageIdAck::kCTypeNack);
     EXPECT_EQ(acks[0]->GetMessageId(), 12u);
     EXPECT_EQ(acks[0]->GetEpoch(), 0x123456u);
-    EXPECT_EQ(world.services.Stat(kName, N::kStatNacksTx), 1);
-    EXPECT_EQ(world.services.Stat(kName, N::kStatSrefreshRx), 1);
+    EXPECT_EQ(world.services.Stat(kName, ERSVP::kStatNacksTx), 1);
+    EXPECT_EQ(world.services.Stat(kName, ERSVP::kStatSrefreshRx), 1);
     const std::string trace = world.tracer.Take();
     EXPECT_NE(trace.find("Id: 12 being refreshed\n"), std::string::npos);
     EXPECT_NE(trace.find("Id: 12 going to be NACKed\n"), std::string::npos);
@@ -179,7 +179,7 @@ TEST_F(RefreshTest, MoreUnknownIdsThanOneAckCanHoldAreNackedInSeveralAcks)
     }
     EXPECT_EQ(static_cast<ERSVP::Ack&>(*sent[0]).GetMessageIdAcks().size(), 5460u);
     EXPECT_EQ(total, 6000u);
-    EXPECT_EQ(world.services.Stat(kName, N::kStatNacksTx), 6000);
+    EXPECT_EQ(world.services.Stat(kName, ERSVP::kStatNacksTx), 6000);
 }
 
 TEST_F(RefreshTest, AnAckOfTwoAcksAndOneNackCountsTwoAndOneAndAsksForTheNackedState)
@@ -195,8 +195,8 @@ TEST_F(RefreshTest, AnAckOfTwoAcksAndOneNackCountsTwoAndOneAndAsksForTheNackedSt
     EmProto_EBlob bytes;
     ack.Encode(bytes, 0);
     n.Receive(bytes);
-    EXPECT_EQ(world.services.Stat(kName, N::kStatAcksRx), 2);
-    EXPECT_EQ(world.services.Stat(kName, N::kStatNacksRx), 1);
+    EXPECT_EQ(world.services.Stat(kName, ERSVP::kStatAcksRx), 2);
+    EXPECT_EQ(world.services.Stat(kName, ERSVP::kStatNacksRx), 1);
     EXPECT_EQ(world.services.neighborCounters[ERSVP::kCounterAcksRx], 2);
     EXPECT_EQ(world.services.neighborCounters[ERSVP::kCounterNacksRx], 1);
     EXPECT_EQ(world.tables.nacked, std::vector<uint32_t>({7}));
@@ -204,7 +204,7 @@ TEST_F(RefreshTest, AnAckOfTwoAcksAndOneNackCountsTwoAndOneAndAsksForTheNackedSt
     // With refresh reduction off, an Ack is not looked at.
     world.flags.SetRefreshReductionEnabled(false);
     n.Receive(bytes);
-    EXPECT_EQ(world.services.Stat(kName, N::kStatAcksRx), 2);
+    EXPECT_EQ(world.services.Stat(kName, ERSVP::kStatAcksRx), 2);
 }
 
 TEST_F(RefreshTest, ANackForAStateNeitherTableKnowsGoesToTheEgressAfterTheIngress)
@@ -240,7 +240,7 @@ TEST_F(RefreshTest, EachReceivedMessageIdIsAcknowledgedInAnAckOfItsOwnUnlessSumm
         auto* data = new EEventDataMessageId;
         data->SetFirstWord(ERSVP::ObjMessageId::PackFlagsEpoch(1, 0x00ABCDEF));
         data->SetMessageId(id);
-        n.Deliver(N::kEventAckMessageId, data);
+        n.Deliver(ERSVP::kEventAckMessageId, data);
     }
     auto sent = Sent();
     ASSERT_EQ(sent.size(), 2u);
@@ -252,13 +252,13 @@ TEST_F(RefreshTest, EachReceivedMessageIdIsAcknowledgedInAnAckOfItsOwnUnlessSumm
         EXPECT_EQ(acks[0]->GetMessageId(), 21u + i);
         EXPECT_EQ(acks[0]->GetEpoch(), 0xABCDEFu);
     }
-    EXPECT_EQ(world.services.Stat(kName, N::kStatAcksTx), 2);
+    EXPECT_EQ(world.services.Stat(kName, ERSVP::kStatAcksTx), 2);
     EXPECT_NE(world.tracer.Take().find("Acking MessageId 11259375/21\n"), std::string::npos);
 
     n.EditPair().SetSummaryRefreshInterval(0);
     auto* data = new EEventDataMessageId;
     data->SetMessageId(23);
-    n.Deliver(N::kEventAckMessageId, data);
+    n.Deliver(ERSVP::kEventAckMessageId, data);
     EXPECT_TRUE(Sent().empty());
 }
 

@@ -117,9 +117,9 @@ TEST_F(OwnRestartTest, DuringTheSilenceABfdLinkDownDoesNotLoseTheNeighbourAndPac
     Live(n, 30);
     ASSERT_TRUE(n.IsOwnRestartInProgress());
     ASSERT_EQ(n.GetState(), N::kUp);
-    const int64_t received = world.services.Stat("10.1.0.1-10.1.0.2", N::kStatHellosRx);
+    const int64_t received = world.services.Stat("10.1.0.1-10.1.0.2", ERSVP::kStatHellosRx);
     n.Receive(NeighborWorld::HelloFrom(41, 0));
-    EXPECT_EQ(world.services.Stat("10.1.0.1-10.1.0.2", N::kStatHellosRx), received);
+    EXPECT_EQ(world.services.Stat("10.1.0.1-10.1.0.2", ERSVP::kStatHellosRx), received);
     world.tables.Take();
     n.Deliver(N::kEventBfdLinkDown,
               new EEventDataBFDLinkDown(Ip("10.1.0.2"), EEventDataBFDLinkDown::kLinkDownNotifyEvent));
@@ -220,7 +220,7 @@ TEST_F(OwnRestartTest, EventSchedulerRequestsAreAnsweredWithTheirTexts)
             request.event = c.kind;
             request.instance = 77;
             request.flag = wanted ? EmProto_EESData::kFlagBlocking : 0;
-            n.Deliver(N::kEventScheduler, new EEventDataEventScheduler(EmProto_EComponentId(), request));
+            n.Deliver(ERSVP::kEventScheduler, new EEventDataEventScheduler(EmProto_EComponentId(), request));
             const std::string trace = w.tracer.Take();
             EXPECT_NE(trace.find("EventScheduler Event Received for RSVP Neighbor\n"), std::string::npos) << c.what;
             EXPECT_NE(trace.find(c.trace), std::string::npos) << c.what << "\n" << trace;
@@ -243,7 +243,7 @@ TEST_F(OwnRestartTest, ARestartRequestIsAnsweredWhenTheRecoveryBringsTheHellosBa
     request.event = N::kESRestartNeighbor;
     request.instance = 5;
     request.flag = EmProto_EESData::kFlagBlocking;
-    n.Deliver(N::kEventScheduler, new EEventDataEventScheduler(EmProto_EComponentId(), request));
+    n.Deliver(ERSVP::kEventScheduler, new EEventDataEventScheduler(EmProto_EComponentId(), request));
     EXPECT_EQ(n.GetOwnRestartState(), N::kOwnRestarting);
     EXPECT_TRUE(world.services.esReplies.empty());
     n.RunFor(15000);
@@ -260,7 +260,7 @@ TEST_F(OwnRestartTest, StoppingSummaryRefreshTellsBothTablesAndDeactivateDropsTh
     world.tables.Take();
     EmProto_EESData request;
     request.event = N::kESStopSRefresh;
-    n.Deliver(N::kEventScheduler, new EEventDataEventScheduler(EmProto_EComponentId(), request));
+    n.Deliver(ERSVP::kEventScheduler, new EEventDataEventScheduler(EmProto_EComponentId(), request));
     EXPECT_EQ(world.tables.Take(), Calls({"StopRefreshReduction"}));
     EXPECT_FALSE(world.flags.IsRefreshReductionEnabled());
 
@@ -270,7 +270,7 @@ TEST_F(OwnRestartTest, StoppingSummaryRefreshTellsBothTablesAndDeactivateDropsTh
     EmProto_EMultiComponentId target;
     target.AddComponentId(EmProto_EComponentId(std::vector<uint32_t>{3}));
     request.components.push_back(target);
-    EStateMachineEvent event(N::kEventScheduler, &n, &n, 0,
+    EStateMachineEvent event(ERSVP::kEventScheduler, &n, &n, 0,
                              new EEventDataEventScheduler(EmProto_EComponentId(), request), 0);
     EXPECT_FALSE(n.HandleEvent(event));
     EXPECT_FALSE(n.IsStarted());

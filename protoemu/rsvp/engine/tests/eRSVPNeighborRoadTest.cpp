@@ -69,19 +69,19 @@ TEST_F(TwoNeighbors, HellosBringBothUpAndSummaryRefreshesAreAnsweredWithNacksFor
     EXPECT_EQ(road.b.neighbor->GetNeighborInstance(), road.a.neighbor->GetOwnInstance());
     EXPECT_TRUE(road.a.flags.IsPeerCapable());
     road.RunFor(5000);
-    EXPECT_EQ(road.a.services.Stat("10.1.0.1-10.1.0.2", N::kStatSrefreshTx), 1);
-    EXPECT_EQ(road.b.services.Stat("10.1.0.2-10.1.0.1", N::kStatSrefreshRx), 1);
+    EXPECT_EQ(road.a.services.Stat("10.1.0.1-10.1.0.2", ERSVP::kStatSrefreshTx), 1);
+    EXPECT_EQ(road.b.services.Stat("10.1.0.2-10.1.0.1", ERSVP::kStatSrefreshRx), 1);
     EXPECT_EQ(road.b.tables.refreshed, std::vector<uint32_t>({1, 2, 3}));
     // Ids 1 and 3 come back in one Ack, NACKed in a's epoch.
     EXPECT_EQ(road.a.tables.nacked, std::vector<uint32_t>({1, 3}));
-    EXPECT_EQ(road.a.services.Stat("10.1.0.1-10.1.0.2", N::kStatNacksRx), 2);
-    EXPECT_EQ(road.b.services.Stat("10.1.0.2-10.1.0.1", N::kStatNacksTx), 2);
+    EXPECT_EQ(road.a.services.Stat("10.1.0.1-10.1.0.2", ERSVP::kStatNacksRx), 2);
+    EXPECT_EQ(road.b.services.Stat("10.1.0.2-10.1.0.1", ERSVP::kStatNacksTx), 2);
     EXPECT_TRUE(road.b.tables.nacked.empty());
     // Hellos every second kept both up.
     road.RunFor(20000);
     EXPECT_EQ(road.a.neighbor->GetState(), N::kUp);
     EXPECT_EQ(road.b.neighbor->GetState(), N::kUp);
-    EXPECT_GE(road.a.services.Stat("10.1.0.1-10.1.0.2", N::kStatHellosRx), 20);
+    EXPECT_GE(road.a.services.Stat("10.1.0.1-10.1.0.2", ERSVP::kStatHellosRx), 20);
 }
 
 TEST_F(TwoNeighbors, ASilentNeighbourIsHelpedThroughItsRestartAndRecovery)

@@ -50,7 +50,7 @@ TEST_F(NeighborTest, AStartSendsAHelloRequestWithTtlOneAndArmsHelloAndHousekeepi
     ASSERT_TRUE(hellos[0]->GetHelloRequest(request));
     EXPECT_EQ(request.GetSrcInstance(), 1u);
     EXPECT_EQ(request.GetDstInstance(), 0u);
-    EXPECT_EQ(world.services.Stat("10.1.0.1-10.1.0.2", N::kStatHellosTx), 1);
+    EXPECT_EQ(world.services.Stat("10.1.0.1-10.1.0.2", ERSVP::kStatHellosTx), 1);
     EXPECT_NE(world.tracer.Take().find("Starting Neighbor. This neighbor and all its tail ranges will be linked "
                                        "with Interface Index 4\n"),
               std::string::npos);
@@ -76,7 +76,7 @@ TEST_F(NeighborTest, AHelloRequestIsAnsweredWithAnAckEchoingItsInstanceAndTheNei
     EXPECT_EQ(ack.GetSrcInstance(), 1u);
     EXPECT_EQ(ack.GetDstInstance(), 77u);
     EXPECT_NE(world.tracer.Take().find("Neighbor 10.1.0.2 transitioned from Unknown to Up\n\n"), std::string::npos);
-    EXPECT_EQ(world.services.Stat("10.1.0.1-10.1.0.2", N::kStatHellosRx), 1);
+    EXPECT_EQ(world.services.Stat("10.1.0.1-10.1.0.2", ERSVP::kStatHellosRx), 1);
 }
 
 TEST_F(NeighborTest, TheNeighbourIsLostAtTheThirdHelloExpiryAfterItsLastHello)
@@ -339,7 +339,7 @@ TEST_F(NeighborTest, ABfdLinkDownForTheNeighbourIsAHelloLossAndOneForAnotherAddr
     EXPECT_NE(trace.find("Got BFD Link Down for 10.1.0.2\n"), std::string::npos);
     EXPECT_NE(trace.find("Re-Registering with BFD\n"), std::string::npos);
 
-    n.Deliver(N::kEventStop, nullptr);
+    n.Deliver(ERSVP::kEventStop, nullptr);
     ASSERT_EQ(world.services.bfdCalls.size(), 3u);
     EXPECT_FALSE(world.services.bfdCalls[2].registering);
     EXPECT_FALSE(n.IsBfdRegistered());
@@ -353,12 +353,12 @@ TEST_F(NeighborTest, PacketsAndTimersBeforeAStartAreIgnoredAndRemovalDropsTheLis
     ClockedNeighbor& n = world.Make();
     n.Receive(NeighborWorld::HelloFrom(9, 1));
     EXPECT_EQ(n.GetState(), N::kUnknown);
-    n.Deliver(N::kEventTimer, nullptr, N::kTimerHello);
+    n.Deliver(ERSVP::kEventTimer, nullptr, N::kTimerHello);
     EXPECT_TRUE(world.services.neighborSent.empty());
 
     ENSMInterface interface;
     interface.SetSystemIndex(6);
-    n.Deliver(N::kEventStart, new EEventDataRSVPInterface(interface));
+    n.Deliver(ERSVP::kEventStart, new EEventDataRSVPInterface(interface));
     EXPECT_TRUE(n.IsStarted());
     EXPECT_EQ(world.services.neighborMap.begin()->first.interfaceIndex, 6u);
     EStateMachineEvent remove(N::kEventRemove, &n, &n, 0, nullptr, 0);

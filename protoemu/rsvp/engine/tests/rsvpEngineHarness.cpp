@@ -131,7 +131,7 @@ void ClockedNeighbor::Fire(int id)
             break;
         }
     }
-    Deliver(ERSVP::Neighbor::kEventTimer, nullptr, static_cast<uint32_t>(id));
+    Deliver(ERSVP::kEventTimer, nullptr, static_cast<uint32_t>(id));
 }
 
 void ClockedNeighbor::Deliver(uint16_t type, EEventData* data, uint32_t value)
@@ -144,7 +144,7 @@ void ClockedNeighbor::Receive(const EmProto_EBlob& bytes)
 {
     auto* data = new EEventDataRSVP;
     data->SetData(bytes);
-    Deliver(ERSVP::Neighbor::kEventPacket, data);
+    Deliver(ERSVP::kEventPacket, data);
 }
 
 NeighborWorld::NeighborWorld(EmProto_Clock::ManualClock& manual, const char* our, const char* theirs)
