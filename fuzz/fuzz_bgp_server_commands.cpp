@@ -42,7 +42,6 @@ void Deep(const T& leaf)
 {
     Check(leaf);
 }
-void Deep(const EMulticastLDPConfigOpaqueValueElement&) {}
 void Deep(const ConfigL3Site& site)
 {
     Check(site);
