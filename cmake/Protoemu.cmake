@@ -435,17 +435,108 @@ function(protoemu_testsupport component)
   endif()
 endfunction()
 
-# protoemu_fuzzer(<name> <source> DEPS ...): a libFuzzer target, built only
-# in the fuzz configuration (make fuzz).
+# protoemu_fuzz_checks_setup(<source> <out>): ON when a fuzz target's own
+# setup can fail and says so: the source, or a fuzz_*.h header beside it
+# that it includes, calls Require with the text of what failed
+# (fuzz_support::Require(ok, what), whose declaration in fuzz_support.h is
+# not a call). The sources are read again when they change.
+function(protoemu_fuzz_checks_setup source out)
+  get_filename_component(dir ${source} DIRECTORY)
+  file(READ ${source} text)
+  set(read ${source})
+  string(REGEX MATCHALL "#include \"fuzz_[a-z0-9_]+\\.h\"" includes "${text}")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "#include \"(.*)\"" "\\1" header "${line}")
+    if(NOT header STREQUAL "fuzz_support.h" AND EXISTS ${dir}/${header})
+      file(READ ${dir}/${header} more)
+      string(APPEND text "${more}")
+      list(APPEND read ${dir}/${header})
+    endif()
+  endforeach()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${read})
+  if(text MATCHES "Require\\([^;]*\"")
+    set(${out} ON PARENT_SCOPE)
+  else()
+    set(${out} OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
+# protoemu_fuzzer(<name> <source> DEPS ...): a libFuzzer target, built in
+# the fuzz configuration (make fuzz). In a build with the tests, a target
+# whose own setup can fail (protoemu_fuzz_checks_setup) is an object
+# library of the same name instead, its entry points renamed after it, and
+# protoemu_fuzz_replays() links every such target into one replay driver.
 function(protoemu_fuzzer name source)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
-  if(NOT PROTOEMU_FUZZ)
+  if(PROTOEMU_FUZZ)
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE ${A_DEPS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set_property(GLOBAL APPEND PROPERTY PROTOEMU_FUZZERS ${name})
     return()
   endif()
-  add_executable(${name} ${source})
+  if(NOT PROTOEMU_TESTS)
+    return()
+  endif()
+  protoemu_fuzz_checks_setup(${source} checked)
+  if(NOT checked)
+    return()
+  endif()
+  add_library(${name} OBJECT ${source})
+  target_compile_definitions(${name} PRIVATE LLVMFuzzerTestOneInput=${name}_TestOneInput
+                             LLVMFuzzerInitialize=${name}_Initialize)
   target_link_libraries(${name} PRIVATE ${A_DEPS})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  set_property(GLOBAL APPEND PROPERTY PROTOEMU_FUZZERS ${name})
+  target_compile_options(${name} PRIVATE ${PROTOEMU_WARNINGS})
+  set_property(GLOBAL APPEND PROPERTY PROTOEMU_FUZZ_REPLAYS ${name})
+endfunction()
+
+# protoemu_fuzz_replays(): the replay driver (fuzz/replay) of every target
+# protoemu_fuzzer kept for it, once all are declared and linked, and the
+# test FuzzSetup.<name> of each, which runs the target on fixed inputs and
+# its committed seeds (fuzz/corpus/<name>): its setup failing there fails
+# the test, where libFuzzer would have run the target for its seconds and
+# passed it. One program for all of them: each target links every library
+# of the system.
+function(protoemu_fuzz_replays)
+  get_property(names GLOBAL PROPERTY PROTOEMU_FUZZ_REPLAYS)
+  if(NOT names)
+    return()
+  endif()
+  set(FUZZ_REPLAY_DECLARATIONS "")
+  set(FUZZ_REPLAY_ROWS "")
+  foreach(name IN LISTS names)
+    string(APPEND FUZZ_REPLAY_DECLARATIONS
+           "extern \"C\" int ${name}_TestOneInput(const uint8_t* data, size_t size);\n"
+           "extern \"C\" int ${name}_Initialize(int* argc, char*** argv) __attribute__((weak));\n")
+    string(APPEND FUZZ_REPLAY_ROWS "    {\"${name}\", ${name}_TestOneInput, ${name}_Initialize},\n")
+  endforeach()
+  set(table ${PROJECT_BINARY_DIR}/fuzz/fuzz_replay_targets.cpp)
+  configure_file(${PROJECT_SOURCE_DIR}/fuzz/replay/fuzz_replay_targets.cpp.in ${table} @ONLY)
+  add_executable(fuzz_replay ${PROJECT_SOURCE_DIR}/fuzz/replay/fuzz_replay_main.cpp ${table})
+  target_include_directories(fuzz_replay PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/replay)
+  target_compile_options(fuzz_replay PRIVATE ${PROTOEMU_WARNINGS})
+  target_link_libraries(fuzz_replay PRIVATE ${names})
+  # The objects of an object library reach only a program that links it
+  # itself (the kernel modules a target loads are such libraries).
+  foreach(name IN LISTS names)
+    get_target_property(deps ${name} LINK_LIBRARIES)
+    foreach(dep IN LISTS deps)
+      if(TARGET ${dep})
+        get_target_property(type ${dep} TYPE)
+        if(type STREQUAL "OBJECT_LIBRARY")
+          target_link_libraries(fuzz_replay PRIVATE ${dep})
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  foreach(name IN LISTS names)
+    set(seeds ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+    if(NOT EXISTS ${seeds})
+      set(seeds "")
+    endif()
+    add_test(NAME FuzzSetup.${name} COMMAND fuzz_replay ${name} ${seeds})
+    protoemu_test_labels(FuzzSetup.${name} fuzz)
+  endforeach()
 endfunction()
 
 # protoemu_benchmark(<name> <source> DEPS ...)

@@ -11,6 +11,7 @@
 
 #include "eBGPServer.h"
 #include "fuzz_bgp_checks.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -41,7 +42,6 @@ void Deep(const T& leaf)
 {
     Check(leaf);
 }
-void Deep(const EMulticastLDPConfigOpaqueValueElement&) {}
 void Deep(const ConfigL3Site& site)
 {
     Check(site);
@@ -144,7 +144,9 @@ void BuildTree(EBGPServer& root)
     ConfigBGPBroadCastDomain& domain = New(instance.GetDomains());
     New(domain.GetOpaqueValues());
     New(New(domain.GetMacRanges()).GetIPAddresses());
-    if (ConfigBGPEVPNMACAddressRange* own = segment.GetSegmentMacRange()) New(own->GetIPAddresses());
+    ConfigBGPEVPNMACAddressRange* own = segment.GetSegmentMacRange();
+    fuzz_support::Require(own != nullptr, "the Ethernet segment's own MAC range");
+    New(own->GetIPAddresses());
 }
 
 // Up to eight commands on a full tree; what they leave keeps its links and

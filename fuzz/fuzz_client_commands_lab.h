@@ -26,6 +26,7 @@
 #include "eProtocolServer.h"
 #include "eTrace.h"
 #include "fuzz_client_commands_sink.h"
+#include "fuzz_support.h"
 #include "ov_wire_frame.h"
 #include "ov_wire_stp.h"
 #include "ov_wire_vdaemon.h"
@@ -164,7 +165,9 @@ template <class Root>
 Root& EnsuredRoot(EPort& port, const std::string& name, Root* (*find)(EProtocolServer&))
 {
     port.GetProtocolServer().EnsureRoot(name);
-    Root& root = *find(port.GetProtocolServer());
+    Root* found = find(port.GetProtocolServer());
+    fuzz_support::Require(found != nullptr, "a protocol root of the port");
+    Root& root = *found;
     root.SetInterfaceTable(port.GetProtocolServer().GetInterfaceTable());
     return root;
 }
@@ -174,7 +177,8 @@ std::unique_ptr<EProtocolHandler> Made(EPort& port, bool start)
 {
     auto handler = std::make_unique<Handler>(&port, nullptr);
     // Every trace line is built: its text is code under test too.
-    if (EmProto_ETrace* trace = handler->GetTrace()) trace->SetLevel(kTraceLowDebug, false);
+    fuzz_support::Require(handler->GetTrace() != nullptr, "a handler's trace channel");
+    handler->GetTrace()->SetLevel(kTraceLowDebug, false);
     if (start) handler->Start();
     return handler;
 }

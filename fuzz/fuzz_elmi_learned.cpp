@@ -33,15 +33,16 @@ struct ElmiThreadHarness {
     ElmiThreadHarness()
     {
         port.SetPortNumber(1);
-        if (ELMI::ConfigELMIServer* root = GetELMIServer(port.GetProtocolServer())) {
-            root->SetEnabled(true);
-            ELMI::ConfigELMILmi lmi;
-            lmi.SetEnabled(true);
-            root->AddLmi(lmi);
-        }
+        ELMI::ConfigELMIServer* root = GetELMIServer(port.GetProtocolServer());
+        fuzz_support::Require(root != nullptr, "the port's E-LMI root");
+        root->SetEnabled(true);
+        ELMI::ConfigELMILmi lmi;
+        lmi.SetEnabled(true);
+        root->AddLmi(lmi);
         ELMI::ELMIProtocolHandler::SetDaemonAddress("127.0.0.1", 1);
         handler = new ELMI::ELMIProtocolHandler(&port, &stats);
-        if (handler->GetTrace() != nullptr) handler->GetTrace()->SetLevel(8, false);
+        fuzz_support::Require(handler->GetTrace() != nullptr, "the E-LMI handler's trace channel");
+        handler->GetTrace()->SetLevel(8, false);
         handler->Start();
     }
 };
@@ -75,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     ElmiThreadHarness& harness = Harness();
     ELMI::ELMIOvOSSendRecvThread* thread = ELMI::ELMIProtocolHandler::CurrentSendRecvThread();
-    if (thread == nullptr) std::abort();
+    fuzz_support::Require(thread != nullptr, "the started port's E-LMI thread");
     std::vector<uint8_t> routed(data, data + size);
     if (routed.size() >= 2) routed[1] = static_cast<uint8_t>(harness.port.GetPortNumber());
     fuzz_support::PoisonedCopy frame(routed.data(), routed.size());

@@ -40,11 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t setup = data[0];
     EPort port;
     EISISServer* server = GetISISServer(port.GetProtocolServer());
-    if (server == nullptr) return 0;
+    fuzz_support::Require(server != nullptr, "the port's IS-IS root");
     if (setup & 0x20) server->SetEmulationMode(EISISServer::kModeTrill);
     const unsigned char system[6] = {0x19, 0x21, 0x68, 0x00, 0x00, 0x01};
     EISISRouter* router = AddDirectRouter(*server, EmProto_EBlob(system, 6));
-    if (router == nullptr) return 0;
+    fuzz_support::Require(router != nullptr, "an IS-IS router of the root");
     const uint32_t r = router->GetLocalId();
     const unsigned char area[3] = {0x49, 0x00, 0x01};
     router->GetAreaAddressList().Add(EmProto_EBlob(area, 3));

@@ -33,7 +33,8 @@ void EditRouters(const uint8_t* data, size_t size)
     for (uint32_t id : {1u, 2u}) routers.push_back(dynamic_cast<EISISRouter*>(server.GetRouterList().GetByID(id)));
     EISISSPBTopologyRanges range;
     range.AddBaseVidRange(EISISSPBBaseVIDRange());
-    if (routers[0] != nullptr) routers[0]->AddSPBTopologyRange(range);
+    fuzz_support::Require(routers[0] != nullptr && routers[1] != nullptr, "routers 1 and 2 of the server");
+    routers[0]->AddSPBTopologyRange(range);
     TailedReader reader(data + 1, size - 1);
     try {
         EISISRouter::ApplyFieldEdit(routers, {0, data[0] % 80u}, reader.Archive());

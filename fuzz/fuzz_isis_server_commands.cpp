@@ -25,7 +25,7 @@ void BuildTree(EISISServer& server)
     server.AddRouter(EISISRouter());
     server.AddRouter(EISISRouter());
     auto* router = dynamic_cast<EISISRouter*>(server.GetRouterList().GetByID(1));
-    if (router == nullptr) return;
+    fuzz_support::Require(router != nullptr, "router 1 of the tree");
     router->AddInterface(EISISInterface());
     router->AddRouteRange(EISISRouteRange());
     router->AddGrid(EIsisGrid());

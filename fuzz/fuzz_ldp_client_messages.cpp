@@ -14,6 +14,7 @@
 #include "eLDPServer.h"
 #include "ePort.h"
 #include "eProtocolMessage.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ struct Lab {
     Lab()
     {
         ELDPServer* root = GetLDPServer(port.GetProtocolServer());
-        if (root == nullptr) return;
+        fuzz_support::Require(root != nullptr, "the port's LDP root");
         root->SetEnabled(true);
         root->GetRouters().AddNewWithID(1);
         ELDPRouter& router = *root->GetRouters().GetByID(1);

@@ -24,7 +24,8 @@ struct Setup {
     Setup()
     {
         port.SetPortNumber(1);
-        if (EmProto_ETrace* trace = handler.GetTrace()) trace->SetLevel(8, false);
+        fuzz_support::Require(handler.GetTrace() != nullptr, "the LISP handler's trace channel");
+        handler.GetTrace()->SetLevel(8, false);
     }
 };
 

@@ -63,6 +63,7 @@ struct Setup {
     {
         port.SetPortNumber(1);
         handler = std::make_unique<Handler>(port);
+        fuzz_support::Require(handler->GetTrace() != nullptr, "the LISP handler's trace channel");
         handler->GetTrace()->SetLevel(8, false);
         adapter = std::make_unique<Adapter>(handler.get());
         codec = std::make_unique<LISP::LISPOvOSMessageHandler>(adapter.get(), nullptr);

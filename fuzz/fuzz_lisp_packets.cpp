@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "fuzz_mcore_support.h"
 #include "fuzz_support.h"
 #include "ov_lisp_packet.h"
-#include "pal_memory.h"
 
 namespace {
 
@@ -29,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
         fuzz_support::QuietStdout();
-        if (!pal_mem_ctx_get())
-            pal_mem_start();
+        fuzz_support::StartMemoryContext();
         return true;
     }();
     (void)ready;
@@ -40,15 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint32_t n = uint32_t(size);
 
     ov_lisp_record* rec = ov_lisp_record_new();
-    if (rec) {
-        Within(ov_lisp_eid_prefix_decode(in.data(), n, rec), size, "EID prefix");
-        ov_lisp_record_free(rec);
-    }
+    fuzz_support::Require(rec != nullptr, "a mapping record to decode into");
+    Within(ov_lisp_eid_prefix_decode(in.data(), n, rec), size, "EID prefix");
+    ov_lisp_record_free(rec);
     rec = ov_lisp_record_new();
-    if (rec) {
-        Within(ov_lisp_mapping_record_decode(in.data(), n, rec), size, "mapping record");
-        ov_lisp_record_free(rec);
-    }
+    fuzz_support::Require(rec != nullptr, "a mapping record to decode into");
+    Within(ov_lisp_mapping_record_decode(in.data(), n, rec), size, "mapping record");
+    ov_lisp_record_free(rec);
     ov_lisp_locator loc;
     Within(ov_lisp_locator_decode(in.data(), n, &loc), size, "locator");
     prefix addr;
@@ -56,10 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Within(ov_lisp_addr_decode(in.data(), n, &addr, &iid), size, "address");
 
     ov_lisp_map_request_msg req;
-    if (ov_lisp_map_request_msg_init(&req) == 0) {
-        ov_lisp_map_request_decode(n, in.data(), &req);
-        ov_lisp_map_request_msg_clear(&req);
-    }
+    fuzz_support::Require(ov_lisp_map_request_msg_init(&req) == 0, "a Map-Request to decode into");
+    ov_lisp_map_request_decode(n, in.data(), &req);
+    ov_lisp_map_request_msg_clear(&req);
 
     uint8_t family;
     uint32_t at;
@@ -68,10 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const uint8_t key[] = {'W', 'o', 't', 'z'};
     stream* s = stream_create(4096 + 64);
-    if (s) {
-        ov_lisp_map_notify_encode(s, in.data(), n, OV_SHA256, key, sizeof key);
-        stream_destroy(s);
-    }
+    fuzz_support::Require(s != nullptr, "a stream for the Map-Notify");
+    ov_lisp_map_notify_encode(s, in.data(), n, OV_SHA256, key, sizeof key);
+    stream_destroy(s);
     ov_lisp_auth_check(in.data(), n, OV_SHA1, 20, key, sizeof key);
     ov_lisp_auth_check(in.data(), n, OV_SHA256, 32, key, sizeof key);
     return 0;

@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include "fuzz_locsepd_support.h"
+#include "fuzz_mcore_support.h"
 #include "fuzz_support.h"
 #include "ov_lib.h"
 #include "ov_lisp.h"
@@ -34,7 +35,6 @@
 #include "ov_lisp_ms.h"
 #include "ov_nsm_msg.h"
 #include "ov_vty.h"
-#include "pal_memory.h"
 #include "thread.h"
 
 namespace {
@@ -84,8 +84,7 @@ void Packet(const uint8_t* p, size_t n)
         return;
     fuzz_support::PoisonedCopy copy(p + 1, n - 1);
     stream* s = stream_wrap(copy.data(), uint32_t(copy.size()));
-    if (!s)
-        return;
+    fuzz_support::Require(s != nullptr, "a stream over the packet");
     stream_set_put_position(s, uint32_t(copy.size()));
     s->endp = uint32_t(copy.size());
     sockaddr_in from{};
@@ -149,21 +148,15 @@ struct Session {
     vty* v = nullptr;
     void Open()
     {
-        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, fd) != 0)
-            return;
+        fuzz_support::Require(socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, fd) == 0,
+                              "a socket pair for the command-line session");
         v = vty_session_new(fd[0], "fuzz");
-        if (!v) {
-            close(fd[0]);
-            close(fd[1]);
-            fd[0] = fd[1] = -1;
-        }
+        fuzz_support::Require(v != nullptr, "a command-line session");
     }
     void Type(const uint8_t* p, size_t n)
     {
         if (!v)
             Open();
-        if (fd[1] < 0)
-            return;
         if (n && write(fd[1], p, n) < 0)
             return;
         const char nl = '\n';
@@ -200,10 +193,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // The port card's paths (the processor bitmap) under a folder of
         // this run.
         static char root[] = "/tmp/fuzz_locsepd_daemon.XXXXXX";
-        if (mkdtemp(root))
-            setenv("PROTOEMU_ROOT", root, 1);
-        if (!pal_mem_ctx_get())
-            pal_mem_start();
+        fuzz_support::Require(mkdtemp(root) != nullptr, "a folder for the port card's paths");
+        setenv("PROTOEMU_ROOT", root, 1);
+        fuzz_support::StartMemoryContext();
         ov_time_set_source(Clock);
         ov_lisp_set_send_hook(DropSend);
         ov_lisp_engine_set_sender(DropEngineSend);

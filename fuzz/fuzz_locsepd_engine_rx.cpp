@@ -14,10 +14,10 @@
 #include <netinet/in.h>
 
 #include "fuzz_locsepd_support.h"
+#include "fuzz_mcore_support.h"
 #include "fuzz_support.h"
 #include "ov_lisp_etr.h"
 #include "ov_lisp_itr.h"
-#include "pal_memory.h"
 #include "thread.h"
 
 namespace {
@@ -90,8 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
         fuzz_support::QuietStdout();
-        if (!pal_mem_ctx_get())
-            pal_mem_start();
+        fuzz_support::StartMemoryContext();
         thread_master_set_current(thread_master_create());
         ov_lisp_msg_handlers_register();
         ov_lisp_engine_set_sender(Drop);
@@ -103,38 +102,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RouterOne();
     ov_gen_router* g = ov_lisp_router_find(1, nullptr);
     auto* router = g ? static_cast<ov_lisp_router*>(g->user) : nullptr;
-    if (router) {
-        const uint8_t pick = data[0];
-        fuzz_support::PoisonedCopy packet(data + 1, size - 1);
-        if ((pick & 0x04) && packet.size() >= 12)
-            for (int i = 0; i < 8; i++)
-                packet.data()[4 + i] = uint8_t(router->nonce >> (56 - 8 * i));
-        ov_lisp_interface iface{};
-        iface.router = router;
-        sockaddr_in from{};
-        from.sin_family = AF_INET;
-        from.sin_port = htons(OV_LISP_CONTROL_PORT);
-        from.sin_addr.s_addr = (pick & 0x08) ? htonl(0xc0000000) : htonl(0xc6336401);
-        stream* s = stream_wrap(packet.data(), uint32_t(packet.size()));
-        if (s) {
-            stream_set_put_position(s, uint32_t(packet.size()));
-            s->endp = uint32_t(packet.size());
-            const auto* src = reinterpret_cast<const sockaddr*>(&from);
-            const uint32_t n = uint32_t(packet.size());
-            switch (pick & 0x03) {
-            case 0:
-                ov_lisp_itr_map_reply_receive(&iface, s, src, n);
-                break;
-            case 1:
-                ov_lisp_etr_map_notify_receive(&iface, s, src, n);
-                break;
-            default:
-                ov_lisp_etr_map_request_receive(&iface, s, src, n);
-                break;
-            }
-            stream_destroy(s);
-        }
+    fuzz_support::Require(router != nullptr, "router 1 as the frames configure it");
+    const uint8_t pick = data[0];
+    fuzz_support::PoisonedCopy packet(data + 1, size - 1);
+    if ((pick & 0x04) && packet.size() >= 12)
+        for (int i = 0; i < 8; i++)
+            packet.data()[4 + i] = uint8_t(router->nonce >> (56 - 8 * i));
+    ov_lisp_interface iface{};
+    iface.router = router;
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_port = htons(OV_LISP_CONTROL_PORT);
+    from.sin_addr.s_addr = (pick & 0x08) ? htonl(0xc0000000) : htonl(0xc6336401);
+    stream* s = stream_wrap(packet.data(), uint32_t(packet.size()));
+    fuzz_support::Require(s != nullptr, "a stream over the packet");
+    stream_set_put_position(s, uint32_t(packet.size()));
+    s->endp = uint32_t(packet.size());
+    const auto* src = reinterpret_cast<const sockaddr*>(&from);
+    const uint32_t n = uint32_t(packet.size());
+    switch (pick & 0x03) {
+    case 0:
+        ov_lisp_itr_map_reply_receive(&iface, s, src, n);
+        break;
+    case 1:
+        ov_lisp_etr_map_notify_receive(&iface, s, src, n);
+        break;
+    default:
+        ov_lisp_etr_map_request_receive(&iface, s, src, n);
+        break;
     }
+    stream_destroy(s);
     ov_gen_port_state_free_all();
     return 0;
 }

@@ -19,11 +19,11 @@
 #include <netinet/in.h>
 
 #include "fuzz_locsepd_support.h"
+#include "fuzz_mcore_support.h"
 #include "fuzz_support.h"
 #include "ov_lisp.h"
 #include "ov_lisp_locator.h"
 #include "ov_lisp_table.h"
-#include "pal_memory.h"
 #include "thread.h"
 
 namespace {
@@ -110,8 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
         fuzz_support::QuietStdout();
-        if (!pal_mem_ctx_get())
-            pal_mem_start();
+        fuzz_support::StartMemoryContext();
         // Tables start their databases' aging timers on the current loop.
         thread_master_set_current(thread_master_create());
         ov_lisp_msg_handlers_register();
@@ -139,8 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ov_gen_router* two = mode == OV_LISP_MODE_MS_MR ? ov_lisp_router_find(2, nullptr) : nullptr;
         iface.router = two && two->user ? static_cast<ov_lisp_router*>(two->user) : &router;
         stream* s = stream_wrap(packet.data(), uint32_t(packet.size()));
-        if (!s)
-            break;
+        fuzz_support::Require(s != nullptr, "a stream over the packet");
         stream_set_put_position(s, uint32_t(packet.size()));
         s->endp = uint32_t(packet.size());
         ov_lisp_packet_receive(&iface, s, reinterpret_cast<sockaddr*>(&from), sizeof from, uint32_t(packet.size()));

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz_support.h"
 #include "ov_lisp.h"
 
 namespace fuzz_locsepd {
@@ -16,8 +17,7 @@ inline void Entry(const uint8_t* payload, size_t size, uint8_t code, uint8_t sub
 {
     const size_t total = size + OV_FRAME_HEAD_LEN;
     auto* f = static_cast<uint8_t*>(std::malloc(total));
-    if (!f)
-        return;
+    fuzz_support::Require(f != nullptr, "a block for the frame");
     const uint16_t body = uint16_t(total - OV_FRAME_HDR_LEN);
     const uint8_t head[OV_FRAME_HEAD_LEN] = {OV_APP_LISP, 0, uint8_t(body >> 8), uint8_t(body), 0, 1, code, subcode,
                                              0, 0, uint8_t(size >> 8), uint8_t(size)};

@@ -24,6 +24,7 @@ struct Setup {
     {
         port.SetPortNumber(1);
         handler = std::make_unique<LSPOAM::LSPOAMProtocolHandler>(&port, nullptr);
+        fuzz_support::Require(handler->GetTrace() != nullptr, "the MPLS OAM handler's trace channel");
         handler->GetTrace()->SetLevel(8, false);
         handler->AttachAdapter(std::make_unique<LSPOAM::LSPOAMOvOSSendRecvThread>(handler.get(), nullptr));
         handler->GetAdapter()->GetMessageHandler().SetFrameSink([](const std::vector<uint8_t>&) { return true; });

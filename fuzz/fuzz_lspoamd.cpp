@@ -5,14 +5,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz_mcore_support.h"
 #include "fuzz_support.h"
 #include "ov_lspoam.h"
-#include "pal_memory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!pal_mem_ctx_get())
-        pal_mem_start();
+    fuzz_support::StartMemoryContext();
     fuzz_support::PoisonedCopy input(data, size);
     uint8_t plain[OV_LSPOAM_IF_PLAIN_LEN];
     ov_lspoam_cpf_to_plain(input.data(), uint32_t(size), plain);

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz_mcore_support.h"
 #include "fuzz_support.h"
 #include "ov_bfd.h"
-#include "pal_memory.h"
 
 namespace {
 
@@ -17,8 +17,7 @@ void Message(const uint8_t* data, size_t size, uint8_t code, uint8_t subcode)
     if (size > 60000)
         return;
     struct ov_lib_frame* f = ov_lib_frame_alloc(uint16_t(size + 12));
-    if (!f)
-        return;
+    fuzz_support::Require(f != nullptr, "a frame for the message");
     memcpy(f->payload, data, size);
     auto* fh = reinterpret_cast<ov_frame_hdr*>(f->buf);
     fh->kind = LSPOAM_APP_ID;
@@ -43,8 +42,7 @@ void Message(const uint8_t* data, size_t size, uint8_t code, uint8_t subcode)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!pal_mem_ctx_get())
-        pal_mem_start();
+    fuzz_support::StartMemoryContext();
     fuzz_support::PoisonedCopy input(data, size);
     const uint32_t len = uint32_t(size);
 
@@ -68,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     responder.write_fd = -1;
     if (!responder.resp)
         responder.resp = stream_create(68);
+    fuzz_support::Require(responder.resp != nullptr, "the reflector's reply stream");
     cfg.local_disc = 0x1234;
     init.cfg = &cfg;
     init.iface = &iface;

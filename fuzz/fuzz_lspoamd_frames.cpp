@@ -8,19 +8,18 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz_mcore_support.h"
 #include "fuzz_support.h"
 #include "ov_gen_router.h"
 #include "ov_lspoam.h"
 #include "ov_lspoam_oam.h"
-#include "pal_memory.h"
 
 namespace {
 
 ov_lib_frame* Frame(const uint8_t* payload, size_t size, uint8_t code, uint8_t subcode)
 {
     ov_lib_frame* f = ov_lib_frame_alloc(uint16_t(size + OV_FRAME_HEAD_LEN));
-    if (!f)
-        return nullptr;
+    fuzz_support::Require(f != nullptr, "a frame for the message");
     if (size)
         std::memcpy(f->payload, payload, size);
     auto* fh = reinterpret_cast<ov_frame_hdr*>(f->buf);
@@ -35,8 +34,8 @@ ov_lib_frame* Frame(const uint8_t* payload, size_t size, uint8_t code, uint8_t s
 void RouterOne()
 {
     const uint8_t set[OV_LSPOAM_ROUTER_SET_LEN] = {0, 0, 0, 1, 0, 0, 0, 7};
-    if (ov_lib_frame* f = Frame(set, sizeof set, OV_LSPOAM_CODE_ROUTER, OV_LSPOAM_SUB_SET))
-        ov_lspoam_router_msg_handler(f, OV_LSPOAM_SUB_SET);
+    ov_lspoam_router_msg_handler(Frame(set, sizeof set, OV_LSPOAM_CODE_ROUTER, OV_LSPOAM_SUB_SET), OV_LSPOAM_SUB_SET);
+    fuzz_support::Require(ov_gen_router_get(1, nullptr, nullptr, nullptr) != nullptr, "router 1 as its frame sets it");
 }
 
 }  // namespace
@@ -45,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool quiet = (fuzz_support::QuietStdout(), true);
     (void)quiet;
-    if (!pal_mem_ctx_get())
-        pal_mem_start();
+    fuzz_support::StartMemoryContext();
     if (size < 1 || size > 60000)
         return 0;
     fuzz_support::PoisonedCopy input(data, size);
@@ -57,12 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t length = size - 1;
     const uint8_t code = (data[0] & 0x80) ? OV_LSPOAM_CODE_ROUTER : OV_LSPOAM_CODE_IFACE;
     const uint8_t subcode = data[0] & 0x07;
-    if (ov_lib_frame* f = Frame(payload, length, code, subcode)) {
-        if (code == OV_LSPOAM_CODE_ROUTER)
-            ov_lspoam_router_msg_handler(f, subcode);
-        else
-            ov_lspoam_iface_msg_handler(f, subcode);
-    }
+    ov_lib_frame* f = Frame(payload, length, code, subcode);
+    if (code == OV_LSPOAM_CODE_ROUTER)
+        ov_lspoam_router_msg_handler(f, subcode);
+    else
+        ov_lspoam_iface_msg_handler(f, subcode);
     ov_msg_hdr hdr{};
     hdr.code = OV_LSPOAM_CODE_IFACE;
     hdr.subcode = OV_LSPOAM_SUB_LEARNED;

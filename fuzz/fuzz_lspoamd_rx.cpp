@@ -5,16 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz_mcore_support.h"
 #include "fuzz_support.h"
 #include "ov_bytes.h"
 #include "ov_cursor.h"
 #include "ov_lspoam_oam.h"
-#include "pal_memory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!pal_mem_ctx_get())
-        pal_mem_start();
+    fuzz_support::StartMemoryContext();
     if (size < 3)
         return 0;
     fuzz_support::PoisonedCopy input(data, size);

@@ -16,9 +16,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz_mcore_support.h"
 #include "fuzz_support.h"
 #include "ov_lib.h"
-#include "pal_memory.h"
 #include "thread.h"
 
 namespace {
@@ -54,8 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // As the daemon's start does: a write to a library that has gone
         // fails instead of ending the process.
         signal(SIGPIPE, SIG_IGN);
-        if (!pal_mem_ctx_get())
-            pal_mem_start();
+        fuzz_support::StartMemoryContext();
         ov_time_set_source(Clock);
         return true;
     }();
@@ -70,26 +69,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     desc.flags = OV_DESC_FLAG_CHANNEL_SERIAL;
     ov_lib_setup(&desc);
     int sv[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) == 0) {
-        if (ov_bdoor_conn_create(sv[1], nullptr, ov_lib)) {
-            const size_t piece = size_t(data[0]) * 97 + 1;
-            for (size_t at = 1; at < size; at += piece) {
-                const size_t n = std::min(piece, size - at);
-                if (write(sv[0], data + at, n) != ssize_t(n))
-                    break;
-                Pump();
-                // What the daemon answered is read away, as the library does.
-                uint8_t answer[4096];
-                while (recv(sv[0], answer, sizeof answer, MSG_DONTWAIT) > 0) {
-                }
-            }
-        } else {
-            close(sv[1]);
+    fuzz_support::Require(socketpair(AF_UNIX, SOCK_STREAM, 0, sv) == 0, "a socket pair for the library's connection");
+    fuzz_support::Require(ov_bdoor_conn_create(sv[1], nullptr, ov_lib) != nullptr, "the library's connection");
+    const size_t piece = size_t(data[0]) * 97 + 1;
+    for (size_t at = 1; at < size; at += piece) {
+        const size_t n = std::min(piece, size - at);
+        if (write(sv[0], data + at, n) != ssize_t(n))
+            break;
+        Pump();
+        // What the daemon answered is read away, as the library does.
+        uint8_t answer[4096];
+        while (recv(sv[0], answer, sizeof answer, MSG_DONTWAIT) > 0) {
         }
-        close(sv[0]);
-        for (int i = 0; i < 4 && vector_count(ov_lib->conns) != 0; i++)
-            Pump();
     }
+    close(sv[0]);
+    for (int i = 0; i < 4 && vector_count(ov_lib->conns) != 0; i++)
+        Pump();
     ov_lib_teardown();
     return 0;
 }

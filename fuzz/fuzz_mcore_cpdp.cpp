@@ -5,20 +5,20 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz_mcore_support.h"
 #include "fuzz_support.h"
 #include "ov_txtimestamp.h"
-#include "pal_memory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 1 << 16) {
         return 0;
     }
-    if (pal_mem_ctx_get() == nullptr) {
-        pal_mem_start();
-    }
+    fuzz_support::StartMemoryContext();
     fuzz_support::PoisonedCopy input(data, size);
+    // Without a table the tracking calls refuse every record alike.
     static ov_cpdp_db* db = ov_cpdp_db_create(nullptr, nullptr, nullptr);
+    fuzz_support::Require(db != nullptr, "a CPDP table");
     ov_comp_id_key key;
     // Each record goes in and out again: the table stays small over a run.
     if (ov_cpdp_tracking_record_from_frame(input.data(), input.size(), &key) == 0) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz_mcore_support.h"
 #include "fuzz_support.h"
 #include "ov_dlc_flow.h"
 
@@ -26,18 +27,23 @@ uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool quiet = (fuzz_support::QuietStdout(), true);
-    (void)quiet;
+    static const bool ready = [] {
+        fuzz_support::QuietStdout();
+        // The tracker and its tables are the core's typed memory.
+        fuzz_support::StartMemoryContext();
+        return true;
+    }();
+    (void)ready;
     if (size > 65536)
         return 0;
     fuzz_support::PoisonedCopy copy(data, size);
     const uint8_t* bytes = copy.data();
     void* tracker = ov_dlc_tracker_create(0);
-    if (!tracker)
-        return 0;
+    fuzz_support::Require(tracker != nullptr, "a label tracker");
     ov_dlc_tracker_set_sink(tracker, Touch, nullptr);
     for (uint32_t kind : {13u, 14u})
-        ov_dlc_register_handler(tracker, kind, OnReady, 4, 3);
+        fuzz_support::Require(ov_dlc_register_handler(tracker, kind, OnReady, 4, 3) == 0,
+                              "the tracker's kinds 13 and 14 with keys of four words");
     // Each record says its own length; a length that cannot be walked ends
     // the walk after the tracker has refused it.
     size_t at = 0;

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz_mcore_support.h"
 #include "fuzz_support.h"
 #include "linklist.h"
 #include "ov_txtimestamp.h"
-#include "pal_memory.h"
 #include "pal_port.h"
 #include "ov_bfd_packet.h"
 #include "pktutil.h"
@@ -43,31 +43,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 1 << 16) {
         return 0;
     }
-    if (pal_mem_ctx_get() == nullptr) {
-        pal_mem_start();
-    }
+    fuzz_support::StartMemoryContext();
     fuzz_support::PoisonedCopy input(data, size);
     stream* s = stream_wrap(input.data(), static_cast<uint32_t>(input.size()));
-    if (s != nullptr) {
-        stream_set_put_position(s, static_cast<uint32_t>(input.size()));
-        uint8_t out[64];
-        // A failed read sticks and moves nothing: stop there.
-        while (stream_get_remaining(s) > 0 && !stream_failed(s)) {
-            const uint8_t op = stream_getc(s);
-            switch (op % 6) {
-            case 0: stream_getw(s); break;
-            case 1: stream_getl(s); break;
-            case 2: stream_getq(s); break;
-            case 3: stream_get(out, s, op % sizeof out); break;
-            case 4: stream_getl_from(s, op * 3u); break;
-            default: {
-                in6_addr a;
-                stream_get_in6_addr(s, &a);
-            }
-            }
+    fuzz_support::Require(s != nullptr, "a stream over the input");
+    stream_set_put_position(s, static_cast<uint32_t>(input.size()));
+    uint8_t out[64];
+    // A failed read sticks and moves nothing: stop there.
+    while (stream_get_remaining(s) > 0 && !stream_failed(s)) {
+        const uint8_t op = stream_getc(s);
+        switch (op % 6) {
+        case 0: stream_getw(s); break;
+        case 1: stream_getl(s); break;
+        case 2: stream_getq(s); break;
+        case 3: stream_get(out, s, op % sizeof out); break;
+        case 4: stream_getl_from(s, op * 3u); break;
+        default: {
+            in6_addr a;
+            stream_get_in6_addr(s, &a);
         }
-        stream_destroy(s);
+        }
     }
+    stream_destroy(s);
     bfd_packet_check(input.data(), input.size());
 
     uint32_t remaining = static_cast<uint32_t>(input.size());
@@ -89,13 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_reportSize = input.size();
     ov_cpdp_db* db = ov_cpdp_db_create(nullptr, [](void*, ov_cpdp_db*, ov_txtimestamp_comp_info*, const char*) { return 0; },
                                        nullptr);
-    if (db != nullptr) {
-        int32_t id;
-        ov_txtimestamp_req_add(db, 3, &id, nullptr);
-        ov_err_read record{3, db, 0, 0};
-        ov_txtimestamp_process_callback(db, 3, &record);
-        ov_cpdp_db_destroy(db);
-    }
+    fuzz_support::Require(db != nullptr, "a CPDP table");
+    int32_t id;
+    ov_txtimestamp_req_add(db, 3, &id, nullptr);
+    ov_err_read record{3, db, 0, 0};
+    ov_txtimestamp_process_callback(db, 3, &record);
+    ov_cpdp_db_destroy(db);
     ov_txtimestamp_set_sys(nullptr);
     pal_port_kernel_set_override(-1);
     return 0;

@@ -39,26 +39,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The same bytes as a label map's tracker, entry and label lists.
     const uint32_t words = (bits + 31) / 32;
-    mplsmap* map = mplsmap_new(words, 1, mvlist_new(input.data(), input.size()),
-                               mvlist_new(input.data(), input.size()),
-                               mvlist_new(input.data(), input.size()));
-    if (map != nullptr) {
-        uint32_t key[MVLIST_MAX_WORDS] = {};
-        uint32_t exact[2], n = 0;
-        mplsmap_record* records = nullptr;
-        if (mplsmap_lookup_with_labels(map, key, 0xffff, exact, &n, &records, &exact[0]) == 0) {
-            std::free(records);
-        }
-        uint32_t trackerArea[4 * MVLIST_MAX_WORDS];
-        uint32_t* trackers = trackerArea;
-        uint32_t labels[4];
-        uint64_t start = 0;
-        uint32_t fetched;
-        int processed = 0;
-        for (int round = 0; round < 3 && !processed; ++round) {
-            mplsmap_nextBatchInitialLabels(map, 4, &start, &fetched, &trackers, labels, &processed);
-        }
-        mplsmap_free(map);
+    mvlist* lists[3];
+    for (mvlist*& l : lists) {
+        l = mvlist_new(input.data(), input.size());
+        fuzz_support::Require(l != nullptr, "a copy of the list for the label map");
     }
+    mplsmap* map = mplsmap_new(words, 1, lists[0], lists[1], lists[2]);
+    fuzz_support::Require(map != nullptr, "a label map");
+    uint32_t key[MVLIST_MAX_WORDS] = {};
+    uint32_t exact[2], n = 0;
+    mplsmap_record* records = nullptr;
+    if (mplsmap_lookup_with_labels(map, key, 0xffff, exact, &n, &records, &exact[0]) == 0) {
+        std::free(records);
+    }
+    uint32_t trackerArea[4 * MVLIST_MAX_WORDS];
+    uint32_t* trackers = trackerArea;
+    uint32_t labels[4];
+    uint64_t start = 0;
+    uint32_t fetched;
+    int processed = 0;
+    for (int round = 0; round < 3 && !processed; ++round) {
+        mplsmap_nextBatchInitialLabels(map, 4, &start, &fetched, &trackers, labels, &processed);
+    }
+    mplsmap_free(map);
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "eOpenFlowSwitch.h"
 #include "ePort.h"
 #include "eProtocolMessage.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ struct Lab {
     Lab()
     {
         OpenFlow::ConfigOpenFlowServer* root = handler.GetConfigServer();
-        if (root == nullptr) return;
+        fuzz_support::Require(root != nullptr, "the port's OpenFlow root");
         OpenFlow::ConfigOpenFlowDevice device;
         device.SetEnabled(true);
         OpenFlow::ConfigOpenFlowInterface interface;

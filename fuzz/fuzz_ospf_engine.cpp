@@ -182,6 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     router.SetSupportForRFC3623((setup & 4) != 0);
     const uint32_t r = handler.server.AddRouter(router);
     auto* added = dynamic_cast<EOSPFRouter*>(handler.server.GetRouterList().GetByID(r));
+    fuzz_support::Require(added != nullptr, "the router just added");
     EOSPFInterface iface;
     iface.SetEnabled(true);
     iface.SetNetworkType((setup & 1) != 0 ? ELSInterface::kNetworkPointToPoint : ELSInterface::kNetworkBroadcast);

@@ -49,7 +49,9 @@ struct PimPort {
         port.SetPortNumber(number);
         if (cpf) port.SetCPFMode();
         CreateTrace(EPIMSMProtocolHandler::kProtocolName, port.GetTracer())->SetLevel(8, false);
-        EPIMSMServer& server = *GetPIMSMServer(port.GetProtocolServer());
+        EPIMSMServer* root = GetPIMSMServer(port.GetProtocolServer());
+        fuzz_support::Require(root != nullptr, "the port's PIM-SM root");
+        EPIMSMServer& server = *root;
         server.SetInterfaceTable(&table);
         EmProto_EInterfaceItem item;
         item.SetDescription("eth1");

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     EPort port;
     EProtocolRoot* root = port.GetProtocolServer().EnsureRoot("RIP");
     ERIPServer* server = EmProto_RootOf<ERIPServer>(root);
-    if (server == nullptr) return 0;
+    fuzz_support::Require(server != nullptr, "the port's RIP root");
     ERIPRouter router;
     EmProto_EIPAddress address;
     address.FromString("10.0.0.1");

@@ -19,17 +19,17 @@ struct Lab {
     {
         fuzz_support::QuietStdout();
         port.SetPortNumber(3);
-        if (ERSVPServer* root = GetRSVPServer(port.GetProtocolServer())) {
-            root->SetEnabled(true);
-            ERSVPConfigNeighborPair pair;
-            const uint32_t id = root->AddNeighborPair(pair);
-            if (ERSVPConfigNeighborPair* added = root->GetNeighborPairs().GetByID(id)) {
-                added->SetEnabled(true);
-                ERSVPConfigDestinationRange tail;
-                tail.SetEnabled(true);
-                added->AddTailRange(tail);
-            }
-        }
+        ERSVPServer* root = GetRSVPServer(port.GetProtocolServer());
+        fuzz_support::Require(root != nullptr, "the port's RSVP-TE root");
+        root->SetEnabled(true);
+        ERSVPConfigNeighborPair pair;
+        const uint32_t id = root->AddNeighborPair(pair);
+        ERSVPConfigNeighborPair* added = root->GetNeighborPairs().GetByID(id);
+        fuzz_support::Require(added != nullptr, "neighbour pair 1");
+        added->SetEnabled(true);
+        ERSVPConfigDestinationRange tail;
+        tail.SetEnabled(true);
+        added->AddTailRange(tail);
     }
 };
 

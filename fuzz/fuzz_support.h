@@ -171,6 +171,18 @@ inline void Require(bool condition)
     if (!condition) std::abort();
 }
 
+// What the target's own setup needs (a memory context, an allocation, the
+// configuration or object every input is read against): without it a
+// target would return at once on every input and pass having tested
+// nothing, so its failure ends the run like a crash and says what failed.
+// Not for the input itself: an input that does not read is a clean return.
+inline void Require(bool ok, const char* what)
+{
+    if (ok) return;
+    std::fprintf(stderr, "fuzz target setup failed: %s\n", what);
+    std::abort();
+}
+
 // Every item of a configuration list is filed under its own ID and points
 // at the list's owner.
 template <typename List, typename Owner>

@@ -10,6 +10,11 @@
 #include <cstring>
 #include <vector>
 
+// Before the kernel API's headers: they define the kernel's __init, a name
+// the standard library's headers (which this one includes) use for a
+// parameter.
+#include "fuzz_support.h"
+
 #include <kapi/kapi.h>
 #include <kapi/ovnam_sim.h>
 
@@ -116,48 +121,51 @@ Bytes Up(uint32_t index, uint32_t outer, uint16_t channel)
     return r;
 }
 
-bool Load()
+void Load()
 {
+    using fuzz_support::Require;
     kapi_jiffies_follow_real_clock(0);
     kapi_jiffies_set(100000);
     kapi_current_set_capable(1);
     kapi_netdev_add("ovint0");
     ovnam_sim_reset(nullptr);
-    if (kapi_module_load("pktstack") || sim_ethstack_register() || sim_mplsstack_register() ||
-        sim_gachstack_register() || kapi_module_load("protocore") || kapi_module_load("tpoam"))
-        return false;
+    Require(kapi_module_load("pktstack") == 0, "the pktstack module");
+    Require(sim_ethstack_register() == 0 && sim_mplsstack_register() == 0 && sim_gachstack_register() == 0,
+            "the stand-in Ethernet, MPLS and G-ACh layers");
+    Require(kapi_module_load("protocore") == 0, "the protocore module");
+    Require(kapi_module_load("tpoam") == 0, "the tpoam module");
     unsigned major = 0;
     g_fops = kapi_chrdev_find("proto_dev", &major);
-    if (!g_fops) return false;
+    Require(g_fops != nullptr, "the module's character device");
     g_inode.i_rdev = MKDEV(major, 0);
     g_file.f_inode = &g_inode;
-    if (g_fops->open(&g_inode, &g_file) != 0) return false;
+    Require(g_fops->open(&g_inode, &g_file) == 0, "an open of the module's device");
     Bytes channels;
     for (const auto& c : {std::pair<uint8_t, uint16_t>{1, 0x0022}, {3, 0x0007}, {2, 0x8902}}) {
         channels.insert(channels.end(), {1, static_cast<uint8_t>(c.second == 0x8902), c.first, 0});
         Put<uint16_t>(channels, c.second);
         Put<uint16_t>(channels, 0);
     }
-    Ioctl(OV_TPOAM_SET_CHANNEL_TYPE, channels);
+    Require(Ioctl(OV_TPOAM_SET_CHANNEL_TYPE, channels) == 0, "the G-ACh channel types");
     Bytes adds = Add(1, 1000);
     for (const Bytes& a : {Add(2, 1100), Add(3, 1200), Add(4, 1300)}) adds.insert(adds.end(), a.begin(), a.end());
-    Ioctl(OV_TPOAM_ADD, adds);
+    Require(Ioctl(OV_TPOAM_ADD, adds) == 0, "sessions 1 to 4");
     Bytes ups = Up(1, 1000, 0x0022);
     const Bytes y = Up(2, 1100, 0x8902);
     ups.insert(ups.end(), y.begin(), y.end());
-    Ioctl(OV_TPOAM_UP, ups);
+    Require(Ioctl(OV_TPOAM_UP, ups) == 0, "sessions 1 and 2 up");
     Bytes start;
     Put<uint32_t>(start, 3);
-    Ioctl(OV_TPOAM_START_RX, start);
-    return true;
+    Require(Ioctl(OV_TPOAM_START_RX, start) == 0, "session 3 receiving for the daemon");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool loaded = Load();
-    if (!loaded || size < 2 || size > 9216) return 0;
+    static const bool loaded = (Load(), true);
+    (void)loaded;
+    if (size < 2 || size > 9216) return 0;
     const unsigned ticks = data[0] % 8;
     if (data[1] & 1) Ioctl(OV_PROTO_GET_MESSAGES, {}, 0xFFFF);
     // The frame at the front of a buffer whose tail is poisoned: the walk

@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz_mcore_support.h"
 #include "fuzz_support.h"
 #include "ov_bytes.h"
 #include "ov_mpls_echo.h"
 #include "ov_tpoam.h"
 #include "ov_tpoam_psc.h"
-#include "pal_memory.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ ov_lib_frame* Frame(const uint8_t* payload, size_t size, uint8_t code, uint8_t s
 {
     const uint16_t total = static_cast<uint16_t>(12 + size);
     ov_lib_frame* f = ov_lib_frame_alloc(total);
-    if (!f) return nullptr;
+    fuzz_support::Require(f != nullptr, "a frame for the message");
     f->buf[0] = OV_TPOAM_APP_ID;
     f->msg_hdr->code = code;
     f->msg_hdr->subcode = subcode;
@@ -35,7 +35,7 @@ void Dispatch(const uint8_t* payload, size_t size, uint8_t code, uint8_t subcode
 {
     ov_gen_frame_handler h = ov_tpoam_msg_handler(code);
     ov_lib_frame* f = Frame(payload, size, code, subcode);
-    if (h && f)
+    if (h)
         h(f, subcode);
     else
         ov_lib_frame_free(f);
@@ -46,6 +46,7 @@ void Frames(const uint8_t* data, size_t size)
 {
     const uint8_t router[4] = {0, 0, 0, 1};
     Dispatch(router, sizeof router, OV_TPOAM_CODE_ROUTER, OV_TPOAM_SUB_ENABLE);
+    fuzz_support::Require(ov_tpoam_router_find(1) != nullptr, "router 1 as its frame enables it");
     size_t at = 0;
     while (size - at >= 3) {
         const uint8_t code = data[at] % 6, subcode = data[at + 1] % 17;
@@ -66,6 +67,7 @@ void Packets(const uint8_t* data, size_t size)
 {
     ov_tpoam_iface iface{};
     iface.ranges = list_create();
+    fuzz_support::Require(iface.ranges != nullptr, "the interface's list of ranges");
     ov_tpoam_lsp_pw_range lsp{}, pw{}, nested{};
     ov_tpoam_lsp_pw sms[16]{};
     lsp.e_lsp_pw_range = OV_TPOAM_LSP_RANGE;
@@ -139,9 +141,12 @@ void Protection(const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > (1 << 16)) return 0;
-    if (pal_mem_ctx_get() == nullptr) pal_mem_start();
+    fuzz_support::StartMemoryContext();
     ov_port_set(0);
     if (!ov_tpoam_fn.pws_deinit_sm) {
+        // As the daemon's start-up: until then the chassis' codes have no
+        // handlers, and every frame is dropped unread.
+        ov_tpoam_msg_register_all();
         ov_tpoam_protection_register();
         ov_tpoam_pw_status_register();
     }

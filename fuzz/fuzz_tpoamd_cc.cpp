@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz_mcore_support.h"
 #include "fuzz_support.h"
 #include "ov_thread_msg.h"
 #include "ov_tpoam_oam.h"
-#include "pal_memory.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ void Packets(const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > (1 << 16) + 8) return 0;
-    if (pal_mem_ctx_get() == nullptr) pal_mem_start();
+    fuzz_support::StartMemoryContext();
     ov_port_set(0);
     // Without workers a routed report is handled at once, as the daemon
     // registers its handler of worker messages.

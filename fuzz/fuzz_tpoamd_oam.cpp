@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz_mcore_support.h"
 #include "fuzz_support.h"
 #include "ov_tpoam_oam.h"
-#include "pal_memory.h"
 
 namespace {
 
@@ -25,13 +25,14 @@ void Setup()
     if (done) return;
     done = true;
     fuzz_support::QuietStdout();
-    if (pal_mem_ctx_get() == nullptr) pal_mem_start();
+    fuzz_support::StartMemoryContext();
     thread_master_set_current(thread_master_create());
     ov_tpoam_protection_register();
     ov_tpoam_pw_status_register();
     ov_tpoam_oam_register();
     ov_tpoam_transmit = Accept;
     g_iface.ranges = list_create();
+    fuzz_support::Require(g_iface.ranges != nullptr, "the interface's list of ranges");
 }
 
 void Range(ov_tpoam_lsp_pw_range& r, ov_tpoam_lsp_pw* sms, uint8_t styles, bool pw)
