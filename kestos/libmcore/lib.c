@@ -912,6 +912,7 @@ void ov_lib_teardown(void)
             n = next;
         }
     }
+    list_remove_all(&ov_lib->lower_answers);
     if (ov_lib->thread_count)
         for (int t = 0; t <= ov_lib->thread_count; t++)
             for (int port = ov_lib->first_port; port <= ov_lib->last_port; port++)

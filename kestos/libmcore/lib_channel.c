@@ -176,6 +176,10 @@ static void queue_drop_all(struct ov_lib *lib, int which)
 {
     struct list *q = &lib->outq[which];
     lib->outq_size[which] = 0;
+    if (which == OV_OUTQ_LOWER) {
+        list_remove_all(&lib->lower_answers);
+        lib->lower_answer_size = 0;
+    }
     struct listnode *n = q->head;
     while (n) {
         struct listnode *next = n->next;
@@ -191,7 +195,7 @@ void ov_bdoor_channel_overrun(struct ov_bdoor_conn *c, uint32_t held)
     printf("bdoor sock %d: frames holding %u bytes not taken by the library, channel ended\n", c->fd, held);
     c->lost = 1;
     ov_answer_drop(OV_PORT_NONE);
-    static const int queues[] = {OV_OUTQ_HIGH, OV_OUTQ_STAT, OV_OUTQ_LOW};
+    static const int queues[] = {OV_OUTQ_HIGH, OV_OUTQ_STAT, OV_OUTQ_LOW, OV_OUTQ_LOWER};
     for (size_t i = 0; i < sizeof queues / sizeof queues[0]; i++) {
         if (c->lib->flush[queues[i]]) {
             thread_cancel(c->lib->flush[queues[i]]);

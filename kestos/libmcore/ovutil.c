@@ -56,6 +56,19 @@ static uint32_t frame_cost(uint32_t total)
     return heap_block((size_t)total + 1) + heap_block(sizeof(struct listnode));
 }
 
+/* An answer on the lower-priority queue holds a node more: its place
+ * among that queue's answers. */
+static uint32_t answer_mark_cost(void)
+{
+    return heap_block(sizeof(struct listnode));
+}
+
+/* The log text on the lower-priority queue, what its cap counts. */
+static uint32_t lower_texts(void)
+{
+    return ov_lib->outq[OV_OUTQ_LOWER].count - ov_lib->lower_answers.count;
+}
+
 static struct ov_bdoor_conn *first_conn(void)
 {
     if (!ov_lib || !ov_lib->conns)
@@ -143,7 +156,14 @@ static int flush_run(struct thread *task)
     uint8_t *frame = head->data;
     listnode_free(&ov_lib->outq[q], head);
     uint32_t total = ov_frame_total(frame);
-    ov_lib->outq_size[q] -= frame_cost(total);
+    uint32_t cost = frame_cost(total);
+    struct listnode *answer = ov_lib->lower_answers.head;
+    if (q == OV_OUTQ_LOWER && answer && answer->data == frame) {
+        cost += answer_mark_cost();
+        listnode_free(&ov_lib->lower_answers, answer);
+        ov_lib->lower_answer_size -= cost;
+    }
+    ov_lib->outq_size[q] -= cost;
     uint32_t written = 0;
     int r = ov_bdoor_write(c, frame, total, &written);
     if (r == 1) {
@@ -197,20 +217,22 @@ int ov_bdoor_write_resume(struct ov_io_ctx *io)
     return 0;
 }
 
-/* The heap the capped queues hold (the lower-priority queue has its cap in
- * frames). */
+/* The heap the capped queues hold (the log text on the lower-priority
+ * queue has its cap in frames). */
 static uint64_t capped_held(void)
 {
     return (uint64_t)ov_lib->outq_size[OV_OUTQ_HIGH] + ov_lib->outq_size[OV_OUTQ_STAT] +
-           ov_lib->outq_size[OV_OUTQ_LOW];
+           ov_lib->outq_size[OV_OUTQ_LOW] + ov_lib->lower_answer_size;
 }
 
 /* Without a connection there is nobody to answer: the frame is dropped
  * rather than the daemon stopped (the peer's close ends it anyway). The
- * lower-priority queue has its own cap in frames; the others together hold
- * at most OV_OUTQ_BYTES_MAX of memory while the library takes nothing, and
- * a library that leaves more unread has lost the channel. */
-static int enqueue(int q, uint8_t *frame, struct ov_bdoor_conn **conn)
+ * log text on the lower-priority queue has its own cap in frames; all else
+ * together holds at most OV_OUTQ_BYTES_MAX of memory while the library
+ * takes nothing, and a library that leaves more unread has lost the
+ * channel. `lower_answer`: the frame is an answer for the lower-priority
+ * queue. */
+static int enqueue_frame(int q, int lower_answer, uint8_t *frame, struct ov_bdoor_conn **conn)
 {
     if (!frame)
         return -1;
@@ -221,7 +243,9 @@ static int enqueue(int q, uint8_t *frame, struct ov_bdoor_conn **conn)
         return -1;
     }
     uint32_t cost = frame_cost(ov_frame_total(frame));
-    if (q != OV_OUTQ_LOWER) {
+    if (lower_answer)
+        cost += answer_mark_cost();
+    if (q != OV_OUTQ_LOWER || lower_answer) {
         uint64_t held = capped_held();
         if (held + cost > OV_OUTQ_BYTES_MAX) {
             free(frame);
@@ -232,7 +256,17 @@ static int enqueue(int q, uint8_t *frame, struct ov_bdoor_conn **conn)
     if (!listnode_append(&ov_lib->outq[q], frame))
         exit(254);
     ov_lib->outq_size[q] += cost;
+    if (lower_answer) {
+        if (!listnode_append(&ov_lib->lower_answers, frame))
+            exit(254);
+        ov_lib->lower_answer_size += cost;
+    }
     return 0;
+}
+
+static int enqueue(int q, uint8_t *frame, struct ov_bdoor_conn **conn)
+{
+    return enqueue_frame(q, 0, frame, conn);
 }
 
 int ov_send_highpriority_message(uint8_t *frame)
@@ -299,14 +333,14 @@ int ov_send_lower_priority_message(uint8_t *frame)
 {
     if (!ov_lib || !frame)
         return -1;
-    if (ov_lib->outq[OV_OUTQ_LOWER].count >= OV_LOWER_QUEUE_MAX) {
+    if (lower_texts() >= OV_LOWER_QUEUE_MAX) {
         free(frame);
         return -1;
     }
     struct ov_bdoor_conn *c;
     if (enqueue(OV_OUTQ_LOWER, frame, &c) < 0)
         return -1;
-    if (ov_lib->outq[OV_OUTQ_LOWER].count == OV_LOWER_QUEUE_MAX && !c->blocked)
+    if (lower_texts() == OV_LOWER_QUEUE_MAX && !c->blocked)
         notify_dropped();
     if (!c->blocked)
         flush_schedule(OV_OUTQ_LOWER);
@@ -315,14 +349,18 @@ int ov_send_lower_priority_message(uint8_t *frame)
 
 int ov_send_message(uint8_t *frame) { return ov_send_lower_priority_message(frame); }
 
-/* Only log text may be dropped: an answer goes behind the texts it follows
- * while their queue has room, and ahead of them, on the low-priority
- * queue, once that queue refuses what comes. */
+/* Only log text may be dropped. An answer stays on the queue of the texts
+ * it follows, full or not: the core cannot tell the frames of one answer
+ * from the next answer's, and a frame sent to a queue that is flushed
+ * first would reach the library ahead of the frames sent before it. */
 int ov_send_lower_priority_answer(uint8_t *frame)
 {
-    if (ov_lib && ov_lib->outq[OV_OUTQ_LOWER].count >= OV_LOWER_QUEUE_MAX)
-        return ov_send_low_priority_message(frame);
-    return ov_send_lower_priority_message(frame);
+    struct ov_bdoor_conn *c;
+    if (enqueue_frame(OV_OUTQ_LOWER, 1, frame, &c) < 0)
+        return -1;
+    if (!c->blocked)
+        flush_schedule(OV_OUTQ_LOWER);
+    return 0;
 }
 
 int ov_send_class_message(uint8_t *frame, int send_class, int log_text)

@@ -292,11 +292,12 @@ enum ov_outq { OV_OUTQ_HIGH = 0, OV_OUTQ_STAT = 1, OV_OUTQ_LOW = 2, OV_OUTQ_LOWE
  * hands to the daemon's priority sender. The two cannot share the numbers:
  * send class 2 is the high-priority queue, queue 2 the low-priority one. */
 #define OV_OUTQ_SEND_CLASS 0x80
+/* The log text that the lower-priority queue holds at most. */
 #define OV_LOWER_QUEUE_MAX 200
 /* An event-service message that claims more than this is refused. */
 #define OV_ES_TOTAL_MAX (64u * 1024 * 1024)
-/* Memory that the high-priority, statistics and low-priority queues may
- * hold together while the library takes nothing (each frame counted with
+/* Memory that the high-priority, statistics and low-priority queues and
+ * the answers on the lower-priority one may hold together while the library takes nothing (each frame counted with
  * the heap blocks it holds, not its bytes): beyond it the library is not
  * reading, and the channel ends as on a write error. */
 #define OV_OUTQ_BYTES_MAX (64u * 1024 * 1024)
@@ -318,9 +319,9 @@ struct ov_answer_ops {
 };
 /* What one call of `more` is asked for. */
 #define OV_ANSWER_STEP_BYTES (64u * 1024)
-/* The next step of an answer is made once the high-priority, statistics
- * and low-priority queues hold less than this (counted as their cap is)
- * and its last step's frames have reached them. */
+/* The next step of an answer is made once the queues under the cap of
+ * memory hold less than this (counted as that cap is) and its last step's
+ * frames have reached them. */
 #define OV_ANSWER_LOW_BYTES (256u * 1024)
 struct ov_answer;
 
@@ -362,6 +363,13 @@ struct ov_lib {
     struct ov_accept_backoff accept_pause;
     /* The heap that the frames of each outgoing queue hold. */
     uint32_t outq_size[OV_OUTQ_COUNT];
+    /* The answers among the lower-priority queue's frames, in their order
+     * there (the queue owns the frames), and the heap they hold there. They
+     * never move to another queue, which would let a later frame of an
+     * answer overtake an earlier one; so they are no part of that queue's
+     * cap of log text in frames, and count toward OV_OUTQ_BYTES_MAX. */
+    struct list lower_answers;
+    uint32_t lower_answer_size;
     /* The one event-service reassembly of the process, and the connection
      * whose message it is. */
     uint8_t *es_buf;
@@ -480,7 +488,9 @@ int ov_send_low_priority_message(uint8_t *frame);
 int ov_send_lower_priority_message(uint8_t *frame);
 int ov_send_message(uint8_t *frame);
 /* An answer to the library at the lower priority, which shares its queue
- * with log text: never dropped for that queue's cap. */
+ * with log text: behind the texts and answers queued before it, never
+ * dropped for that queue's cap of log text; it counts toward the cap of
+ * memory as the other queues' frames do. */
 int ov_send_lower_priority_answer(uint8_t *frame);
 /* A daemon frame by its send class (ov_lib_frame.h): 2 high priority, 5
  * low, 6 lower (log text capped with the debug text, anything else as an

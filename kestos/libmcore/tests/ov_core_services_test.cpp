@@ -305,8 +305,7 @@ int log_text_by_code(uint8_t* frame, int send_class)
 // The main thread hands each frame to the sender of its class, its bytes
 // as made: the high queue takes the class-2 answer, the low one the class-5
 // answer, the lower one the first 200 log texts, after which the rest are
-// dropped with one notice and the class-6 answer goes ahead on the low
-// queue.
+// dropped with one notice, and the class-6 answer behind them.
 TEST_F(CoreServices, AWorkersFramesLeaveOnTheQueueOfTheirSendClass)
 {
     desc.thread_count = 1;
@@ -325,10 +324,10 @@ TEST_F(CoreServices, AWorkersFramesLeaveOnTheQueueOfTheirSendClass)
     }
     std::vector<Bytes> want{{1, 0, 0, 8, 0, 0, OV_MSG_DEBUG_DROPPED, 0, 0, 0, 0, 0},
                             Message(1, 2, "learned"),
-                            Message(2, 2, "cpf"),
-                            Message(3, 1, "done")};
+                            Message(2, 2, "cpf")};
     for (int i = 0; i < OV_LOWER_QUEUE_MAX; i++)
         want.push_back(Message(uint16_t(100 + i), kLogCode, "text"));
+    want.push_back(Message(3, 1, "done"));
     Bytes stream;
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (Cut(stream).size() < want.size() && std::chrono::steady_clock::now() < end) {

@@ -212,11 +212,12 @@ TEST_F(Framework, AFrameLongerThanTheReadWindowIsSkippedByItsLengthAndTheNextOne
 }
 
 // An answer of `frames` frames of `body` bytes, each numbered by its first
-// body word, made as the channel drains: every step is asked for about
-// OV_ANSWER_STEP_BYTES.
+// body word, made as the channel drains and sent with `send`: every step is
+// asked for about OV_ANSWER_STEP_BYTES.
 struct FakeAnswer {
     uint32_t frames;
     uint16_t body;
+    int (*send)(uint8_t* frame) = ov_send_highpriority_message;
     uint32_t made = 0;
     uint32_t steps = 0;
     int dropped = 0;
@@ -228,7 +229,7 @@ struct FakeAnswer {
             uint8_t* f = ov_lib_new_raw_frame(21, a->body);
             const uint32_t n = a->made++;
             f[4] = uint8_t(n >> 24), f[5] = uint8_t(n >> 16), f[6] = uint8_t(n >> 8), f[7] = uint8_t(n);
-            ov_send_highpriority_message(f);
+            a->send(f);
         }
         return a->made < a->frames;
     }
@@ -236,41 +237,57 @@ struct FakeAnswer {
 };
 const ov_answer_ops kFakeAnswer = {FakeAnswer::More, FakeAnswer::Drop};
 
-uint64_t CappedHeld()
+// What the four queues hold; here they hold nothing but answers.
+uint64_t QueuesHeld()
 {
-    return uint64_t(ov_lib->outq_size[OV_OUTQ_HIGH]) + ov_lib->outq_size[OV_OUTQ_STAT] + ov_lib->outq_size[OV_OUTQ_LOW];
+    uint64_t held = 0;
+    for (int q = 0; q < OV_OUTQ_COUNT; q++)
+        held += ov_lib->outq_size[q];
+    return held;
+}
+
+int SendClassSixAnswer(uint8_t* frame)
+{
+    return ov_send_class_message(frame, OV_LIB_REPLY_PRIORITY, 0);
 }
 
 // An answer of more than the cap is made as the library takes it: it
 // arrives whole and in order while the queues hold little of it, and its
-// state goes once it has ended.
+// state goes once it has ended; at the high priority as at send class 6,
+// whose queue it shares with log text.
 TEST_F(Framework, AnAnswerLongerThanTheCapIsMadeAsTheChannelDrainsAndArrivesWhole)
 {
-    Start();
-    CatchSigterm();
-    ov_port_set(0);
-    FakeAnswer a{OV_OUTQ_BYTES_MAX / 60000 + 200, 60000};
-    ov_answer_start(&kFakeAnswer, &a);
-    ov_port_set(OV_PORT_NONE);
-    uint32_t seen = 0;
-    bool ordered = true;
-    uint64_t most = 0;
-    mcore_test::ChannelReader reader(peer);
-    const bool all = reader.Drain(
-        [&] {
-            Pump(1);
-            most = std::max(most, CappedHeld());
-        },
-        [&](const uint8_t* f, size_t n) {
-            ordered &= n == a.body + 4u && Word(Bytes(f, f + 8), 4) == seen;
-            return ++seen < a.frames;
-        });
-    EXPECT_TRUE(all) << seen << " of " << a.frames;
-    EXPECT_TRUE(ordered);
-    EXPECT_LT(most, uint64_t(OV_ANSWER_LOW_BYTES) + 2 * OV_ANSWER_STEP_BYTES + 2 * (a.body + 64u));
-    EXPECT_GT(a.steps, a.frames * (a.body + 4u) / OV_ANSWER_STEP_BYTES / 2);
-    EXPECT_EQ(a.dropped, 1);
-    EXPECT_EQ(g_sigterms, 0);
+    for (int (*send)(uint8_t*) : {ov_send_highpriority_message, SendClassSixAnswer}) {
+        SCOPED_TRACE(send == SendClassSixAnswer ? "send class 6" : "high priority");
+        Start();
+        CatchSigterm();
+        ov_port_set(0);
+        FakeAnswer a{OV_OUTQ_BYTES_MAX / 60000 + 200, 60000, send};
+        ov_answer_start(&kFakeAnswer, &a);
+        ov_port_set(OV_PORT_NONE);
+        uint32_t seen = 0;
+        bool ordered = true;
+        uint64_t most = 0;
+        mcore_test::ChannelReader reader(peer);
+        const bool all = reader.Drain(
+            [&] {
+                Pump(1);
+                most = std::max(most, QueuesHeld());
+            },
+            [&](const uint8_t* f, size_t n) {
+                ordered &= n == a.body + 4u && Word(Bytes(f, f + 8), 4) == seen;
+                return ++seen < a.frames;
+            });
+        EXPECT_TRUE(all) << seen << " of " << a.frames;
+        EXPECT_TRUE(ordered);
+        EXPECT_LT(most, uint64_t(OV_ANSWER_LOW_BYTES) + 2 * OV_ANSWER_STEP_BYTES + 2 * (a.body + 64u));
+        EXPECT_GT(a.steps, a.frames * (a.body + 4u) / OV_ANSWER_STEP_BYTES / 2);
+        EXPECT_EQ(a.dropped, 1);
+        EXPECT_EQ(g_sigterms, 0);
+        ov_lib_teardown();
+        close(peer);
+        peer = -1;
+    }
 }
 
 // Answers run one after another in the order they began, never mixed; a
@@ -439,8 +456,8 @@ TEST_F(Framework, TheTwoHundredAndFirstDebugFrameIsRefusedAfterOneNotice)
 }
 
 // Answers share the lower-priority queue with log text, but only log text
-// is dropped for its cap: an answer that finds room stays behind the text it
-// follows; one that finds the queue full goes ahead of the texts queued.
+// counts toward its cap and is dropped for it: an answer stays behind the
+// texts it follows, whether the queue has room for more text or not.
 TEST_F(Framework, AnAnswerAtTheLowerPriorityIsNeverDroppedWithTheLogTextsBeforeIt)
 {
     Start();
@@ -448,7 +465,7 @@ TEST_F(Framework, AnAnswerAtTheLowerPriorityIsNeverDroppedWithTheLogTextsBeforeI
     const uint8_t text = 9, first = 1, second = 2;
     ASSERT_EQ(ov_send_lower_priority_message(ov_lib_new_msg_frame(21, text, 0, 4)), 0);
     ASSERT_EQ(ov_send_lower_priority_answer(ov_lib_new_msg_frame(21, first, 0, 8)), 0);
-    for (int i = 2; i < OV_LOWER_QUEUE_MAX; i++)
+    for (int i = 1; i < OV_LOWER_QUEUE_MAX; i++)
         ASSERT_EQ(ov_send_lower_priority_message(ov_lib_new_msg_frame(21, text, 0, 4)), 0);
     EXPECT_EQ(ov_send_lower_priority_message(ov_lib_new_msg_frame(21, text, 0, 4)), -1);
     EXPECT_EQ(ov_send_lower_priority_answer(ov_lib_new_msg_frame(21, second, 0, 8)), 0);
@@ -456,12 +473,99 @@ TEST_F(Framework, AnAnswerAtTheLowerPriorityIsNeverDroppedWithTheLogTextsBeforeI
     for (int i = 0; i < 2 * OV_LOWER_QUEUE_MAX; i++)
         Pump(1);
     const std::vector<Bytes> frames = Cut(Received());
-    std::vector<std::pair<uint8_t, uint8_t>> want{{1, 1}, {21, second}, {21, text}, {21, first}};
+    std::vector<std::pair<uint8_t, uint8_t>> want{{1, 1}, {21, text}, {21, first}};
     want.resize(OV_LOWER_QUEUE_MAX + 2u, {21, text});
+    want.emplace_back(21, second);
     std::vector<std::pair<uint8_t, uint8_t>> got;
     for (const Bytes& f : frames)
         got.emplace_back(f[0], f[6]);
     EXPECT_EQ(got, want);
+}
+
+// Send class 6 carries a daemon's log texts and its answers alike. A
+// multi-frame answer sent across the texts' cap of 200, with the texts that
+// fill the queue before it or between its frames, reaches the library with
+// every frame, in the order sent and behind the texts sent before it; the
+// texts past the cap are dropped after the one notice. The library reads
+// only once everything is sent; the large frames make the socket block
+// part-way and resume.
+TEST_F(Framework, AClassSixAnswerAcrossTheLogTextsCapArrivesWholeInOrderBehindTheTextsBeforeIt)
+{
+    struct Run {
+        bool answer;
+        int frames;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Run> runs;
+        uint16_t answer_body;
+    };
+    const Case cases[] = {
+        {"its first frame before the texts that fill the queue", {{true, 1}, {false, 250}, {true, 4}}, 8},
+        {"the texts fill the queue before it", {{false, 250}, {true, 5}}, 8},
+        {"texts between its frames across the cap",
+         {{false, 150}, {true, 1}, {false, 30}, {true, 1}, {false, 30}, {true, 1}, {false, 30}, {true, 1}},
+         8},
+        {"frames larger than the socket takes at once", {{true, 2}, {false, 220}, {true, 6}}, 60000},
+    };
+    const uint8_t kTextCode = 3, kAnswerCode = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        ov_port_set(0);
+        // What the library should read: (code, sequence), the notice as
+        // (0, 0); it is written at once, so it comes first.
+        std::vector<std::pair<uint8_t, uint16_t>> want;
+        int texts = 0;
+        bool noticed = false;
+        uint16_t seq = 0;
+        for (const Run& r : c.runs) {
+            for (int i = 0; i < r.frames; i++, seq++) {
+                const uint16_t body = r.answer ? c.answer_body : 4;
+                uint8_t* f = ov_lib_new_msg_frame(21, r.answer ? kAnswerCode : kTextCode, 7, body);
+                f[4] = uint8_t(seq >> 8), f[5] = uint8_t(seq);
+                const bool kept = r.answer || texts < OV_LOWER_QUEUE_MAX;
+                EXPECT_EQ(ov_send_class_message(f, OV_LIB_REPLY_PRIORITY, !r.answer), kept ? 0 : -1) << seq;
+                if (!kept)
+                    continue;
+                want.emplace_back(r.answer ? kAnswerCode : kTextCode, seq);
+                if (!r.answer && ++texts == OV_LOWER_QUEUE_MAX)
+                    noticed = true;
+            }
+        }
+        ASSERT_TRUE(noticed);
+        want.insert(want.begin(), {0, 0});
+        ov_port_set(OV_PORT_NONE);
+        std::vector<std::pair<uint8_t, uint16_t>> got;
+        bool sized = true;
+        mcore_test::ChannelReader reader(peer);
+        EXPECT_TRUE(reader.Drain([&] { Pump(1); },
+                                 [&](const uint8_t* f, size_t n) {
+                                     if (f[0] == 1 && f[6] == 1) {
+                                         got.emplace_back(0, 0);
+                                     } else {
+                                         got.emplace_back(f[6], uint16_t(f[4] << 8 | f[5]));
+                                         sized &= n == 12u + (f[6] == kAnswerCode ? c.answer_body : 4u);
+                                     }
+                                     return got.size() < want.size();
+                                 }))
+            << got.size() << " of " << want.size();
+        Pump();
+        EXPECT_TRUE(Received().empty()) << "nothing more";
+        auto answer_frames = [&](const std::vector<std::pair<uint8_t, uint16_t>>& frames) {
+            std::vector<uint16_t> seqs;
+            for (const auto& f : frames)
+                if (f.first == kAnswerCode)
+                    seqs.push_back(f.second);
+            return seqs;
+        };
+        EXPECT_EQ(answer_frames(got), answer_frames(want));
+        EXPECT_EQ(got, want);
+        EXPECT_TRUE(sized);
+        ov_lib_teardown();
+        close(peer);
+        peer = -1;
+    }
 }
 
 // Counters: 0 and 1 report differences, 2 its value.
@@ -793,9 +897,10 @@ TEST_F(Framework, TheDaemonsContextsAreFreedOnTheirThreadsWhenTheFrameworkEnds)
     EXPECT_EQ(g_ctx_events[6], "free port0");
 }
 
-// The high-priority, statistics and low-priority queues hold a bounded
-// amount for a library that takes nothing: past it what is queued goes,
-// nothing more is taken, and the channel ends (as on a write error).
+// The high-priority, statistics and low-priority queues and the answers on
+// the lower-priority one hold a bounded amount for a library that takes
+// nothing: past it what is queued goes, nothing more is taken, and the
+// channel ends (as on a write error).
 TEST_F(Framework, OutgoingQueuesPastTheirCapEndTheChannel)
 {
     Start();
@@ -806,8 +911,9 @@ TEST_F(Framework, OutgoingQueuesPastTheirCapEndTheChannel)
     uint64_t taken = 0;
     for (uint64_t i = 0; i < most && g_sigterms == 0; i++) {
         uint8_t* f = ov_lib_new_raw_frame(21, body);
-        int r = i % 2 ? ov_send_highpriority_message(f) : ov_send_low_priority_message(f);
-        if (r == 0)
+        int (*const send[])(uint8_t*) = {ov_send_low_priority_message, ov_send_highpriority_message,
+                                         SendClassSixAnswer};
+        if (send[i % 3](f) == 0)
             taken++;
     }
     EXPECT_EQ(g_sigterms, 1);
@@ -815,7 +921,10 @@ TEST_F(Framework, OutgoingQueuesPastTheirCapEndTheChannel)
     EXPECT_GT(taken * (body + 4), uint64_t(OV_OUTQ_BYTES_MAX) - 2 * (body + 4));
     EXPECT_EQ(ov_lib->outq[OV_OUTQ_HIGH].count + ov_lib->outq[OV_OUTQ_LOW].count, 0u);
     EXPECT_EQ(ov_lib->outq_size[OV_OUTQ_HIGH] + ov_lib->outq_size[OV_OUTQ_LOW], 0u);
+    EXPECT_EQ(ov_lib->outq[OV_OUTQ_LOWER].count, 0u);
+    EXPECT_EQ(ov_lib->outq_size[OV_OUTQ_LOWER], 0u);
     EXPECT_EQ(ov_send_highpriority_message(ov_lib_new_raw_frame(21, 4)), -1);
+    EXPECT_EQ(SendClassSixAnswer(ov_lib_new_raw_frame(21, 4)), -1);
     EXPECT_EQ(g_sigterms, 1);
     // The core ended the channel, not the library: the daemon's status says so.
     EXPECT_EQ(ov_lib->end_status, OV_LIB_CHANNEL_LOST_EXIT);

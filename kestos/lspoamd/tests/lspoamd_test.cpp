@@ -510,7 +510,7 @@ TEST_F(Daemon, WithWorkersRouterMessagesGetNoReplyAndInterfacesGoToTheirWorker)
 }
 
 // Send class 6 carries both the daemon's log texts and its answers, into
-// a queue that takes 200 frames: log texts past them are dropped after the
+// a queue that takes 200 texts: log texts past them are dropped after the
 // one notice, an answer never is.
 TEST_F(Daemon, AnAnswerOfSendClassSixAfterMoreLogTextsThanTheirQueueHoldsComes)
 {
@@ -589,9 +589,8 @@ TEST_F(Daemon, AtTraceLevelEightTheLogTextsPastTheirQueueAreDroppedAndTheAnswers
         EXPECT_EQ(library.HandleLSPOAMMsg(f.data(), f.size(), OV_FRAME_HDR_LEN), 0);
     }
     EXPECT_EQ(reports, 1);
-    // The first acknowledgement waits behind the texts before it; the
-    // second finds their queue full and goes ahead on the low queue.
-    std::sort(acknowledged.begin(), acknowledged.end());
+    // Each acknowledgement waits behind the texts before it, the second
+    // too, which finds their queue full: they come in the order sent.
     EXPECT_EQ(acknowledged,
               std::vector<uint16_t>({ov_get16(&written[0][OV_MSG_OFF_SEQ]), ov_get16(&written[1][OV_MSG_OFF_SEQ])}));
     // A text for each tunnel and more were said; the queue took 200 of them.
