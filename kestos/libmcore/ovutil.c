@@ -331,8 +331,12 @@ static void notify_dropped(void)
 
 int ov_send_lower_priority_message(uint8_t *frame)
 {
-    if (!ov_lib || !frame)
+    if (!frame)
         return -1;
+    if (!ov_lib) {
+        free(frame);
+        return -1;
+    }
     if (lower_texts() >= OV_LOWER_QUEUE_MAX) {
         free(frame);
         return -1;

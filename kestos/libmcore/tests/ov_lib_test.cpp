@@ -963,6 +963,45 @@ TEST_F(Framework, ManySmallRepliesEndTheChannelWithTheirMemoryNearTheCap)
 #endif
 }
 
+// Without a framework nobody can be answered, and every sender still
+// takes the frame it is handed and frees it, as it does without a
+// connection (a caller never frees what it sent). The allocator's count of
+// the heap in use is the referee; under the sanitizers the leak check at
+// the end is.
+int SendLogText(uint8_t* frame) { return ov_send_class_message(frame, OV_LIB_REPLY_PRIORITY, 1); }
+
+TEST(FrameworkAbsent, EverySenderFreesTheFrameItIsHanded)
+{
+    ASSERT_EQ(ov_lib, nullptr);
+    const struct {
+        const char* name;
+        int (*send)(uint8_t*);
+    } senders[] = {
+        {"high priority", ov_send_highpriority_message},
+        {"low priority", ov_send_low_priority_message},
+        {"lower priority", ov_send_lower_priority_message},
+        {"lower-priority answer", ov_send_lower_priority_answer},
+        {"message", ov_send_message},
+        {"send class 6 log text", SendLogText},
+        {"send class 6 answer", SendClassSixAnswer},
+    };
+    constexpr uint16_t kBody = 60000;
+    constexpr int kFrames = 64;
+    for (const auto& sender : senders) {
+        SCOPED_TRACE(sender.name);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        const size_t before = mallinfo2().uordblks;
+#endif
+        for (int i = 0; i < kFrames; i++)
+            EXPECT_EQ(sender.send(ov_lib_new_raw_frame(21, kBody)), -1);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        const size_t after = mallinfo2().uordblks;
+        EXPECT_LT(after > before ? after - before : 0, size_t(kBody)) << "heap still held after " << kFrames
+                                                                       << " frames of " << kBody << " bytes";
+#endif
+    }
+}
+
 int FreeLoopbackPort()
 {
     int s = socket(AF_INET, SOCK_STREAM, 0);
