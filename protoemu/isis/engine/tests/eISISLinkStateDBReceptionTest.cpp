@@ -103,11 +103,14 @@ struct LsdbReception : testing::Test {
         other.reset(new EISISStateMachine(&P().port, db.get(), path, 1));
         receiving->networkType =
             pointToPoint ? EISISStateMachine::kNetworkPointToPoint : EISISStateMachine::kNetworkBroadcast;
-        for (EISISStateMachine* e : {receiving.get(), other.get()}) {
+        // The database lists both engines; the records of their
+        // adjacencies name them.
+        for (const boost::shared_ptr<EISISStateMachine>& e : {receiving, other}) {
             auto* record = new CircuitNeighborRecord;
-            record->stateMachine = e;
+            EIsisCircuits::NameCircuit(*record, *e);
             records.push_back(record);
             db->circuits.push_back(record);
+            db->stateMachines.push_back(e);
         }
         db->receiving = receiving.get();
         db->other = other.get();
@@ -745,7 +748,6 @@ TEST_F(LsdbReception, GroupStatisticsOfACopyAreWithdrawnBeforeTheNextIsCounted)
 {
     Make(false, false);
     db->emulationMode = 3;
-    db->stateMachines.push_back(receiving);
     auto withGroups = [](uint32_t seq) {
         EIsisLSP lsp = Lsp(kPeer, 0, 0, seq, 600);
         auto groups = std::make_unique<EISISGroupAddressClv>();
@@ -1062,6 +1064,9 @@ struct LsdbLearnedLabels : LsdbReception {
         router = &P().AddRouter(kRouterSystemId);
         router->SetNsmSrExport(true);
         Make(false, false, false);
+        // No engine is attached until a test attaches one: the SR update
+        // goes out in the first engine's name.
+        db->stateMachines.clear();
         return *db;
     }
     using Ranges = std::vector<std::pair<uint32_t, uint32_t>>;  // first label, size
