@@ -73,6 +73,7 @@ bool PTreeNode::Unlink()
 {
     if (m_left && m_right) return false;
     PTreeNode* child = m_left ? m_left : m_right;
+    if (m_tree && (m_parent || m_tree->m_root == this)) --m_tree->m_nodes;
     if (m_parent) {
         (m_parent->m_left == this ? m_parent->m_left : m_parent->m_right) = nullptr;
         if (child) m_parent->SetLink(child);
@@ -126,6 +127,7 @@ PTreeNode* PTree::Insert(const EmProto_EIPMaskedAddress& prefix, int32_t data, b
         // Split: a branching node at the longest common prefix.
         const unsigned common = CommonLength(prefix, node->m_prefix, std::min(length, node->m_length));
         auto* branch = new PTreeNode(Network(prefix, common), PTreeNode::kNoData, this);
+        ++m_nodes;
         if (parent) {
             (parent->m_left == node ? parent->m_left : parent->m_right) = nullptr;
             parent->SetLink(branch);
@@ -140,10 +142,12 @@ PTreeNode* PTree::Insert(const EmProto_EIPMaskedAddress& prefix, int32_t data, b
             return branch;
         }
         auto* leaf = new PTreeNode(prefix, data, this);
+        ++m_nodes;
         branch->SetLink(leaf);
         return leaf;
     }
     auto* leaf = new PTreeNode(prefix, data, this);
+    ++m_nodes;
     if (parent) {
         parent->SetLink(leaf);
     } else {
@@ -205,6 +209,25 @@ void PTree::Clear()
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) delete *it;
     m_root = nullptr;
+    m_nodes = 0;
+}
+
+void PTree::Remove(PTreeNode* node)
+{
+    if (node == nullptr || node->m_tree != this) return;
+    node->m_data = PTreeNode::kNoData;
+    if (node->m_left && node->m_right) return;
+    PTreeNode* above = node->m_parent;
+    node->Unlink();
+    delete node;
+    // A branching node left with fewer than two children branches no
+    // more: it goes, its child (if any) taking its place.
+    while (above && above->m_data == PTreeNode::kNoData && !(above->m_left && above->m_right)) {
+        PTreeNode* next = above->m_parent;
+        above->Unlink();
+        delete above;
+        above = next;
+    }
 }
 
 }  // namespace EmProto_eHal

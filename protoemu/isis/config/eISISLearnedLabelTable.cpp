@@ -26,6 +26,9 @@ bool EISISLearnedLabelTable::Learn(const Source& source, const Labels& labels)
     bool onlyOne = false;
     std::vector<Node*> now;
     for (const auto& [prefix, label] : labels) {
+        // The tree's mark of a node without a datum is no MPLS label (RFC
+        // 3032: 20 bits); a node holding it would pass for a branching one.
+        if (label == Node::kNoData) continue;
         bool present = false;
         Node* node = c.tree.Insert(prefix, label, present);
         if (node == nullptr) continue;
@@ -76,16 +79,22 @@ std::size_t EISISLearnedLabelTable::Count() const
     return m_contents->givers.size();
 }
 
+std::size_t EISISLearnedLabelTable::NodeCount() const
+{
+    EmProto_EAutoLock held(m_lock);
+    return static_cast<std::size_t>(m_contents->tree.GetNodeCount());
+}
+
 void EISISLearnedLabelTable::LetGo(Node* node, const Source& source)
 {
     auto givers = m_contents->givers.find(node);
     if (givers == m_contents->givers.end()) return;
     std::erase_if(givers->second, [&](const std::pair<Source, int32_t>& g) { return g.first == source; });
     if (givers->second.empty()) {
-        // The node stays as the tree's branching node; without a datum no
-        // lookup finds the prefix.
-        node->SetData(Node::kNoData);
+        // The prefix leaves the tree, and with it its node unless the node
+        // branches: what the table keeps follows what is given now.
         m_contents->givers.erase(givers);
+        m_contents->tree.Remove(node);
     } else {
         node->SetData(givers->second.back().second);
     }

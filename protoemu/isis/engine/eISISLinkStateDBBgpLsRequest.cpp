@@ -20,6 +20,7 @@
 #include "eIsisBgpLsReports.h"
 #include "eIsisCircuitNeighborRecord.h"
 #include "eIsisCircuitQueries.h"
+#include "eIsisCircuits.h"
 #include "eIsisCircuitRecords.h"
 #include "eIsisDatabaseState.h"
 #include "eIsisBgpLsView.h"
@@ -438,7 +439,8 @@ void EIsisBgpLsReports::ExportBgpLsOnRequest(EEventDataSendResponseToNSM& reques
             }
         }
         const CircuitNeighborRecord* record = view.circuitRecords.circuits.front();
-        if (first != nullptr && record != nullptr && EIsisCircuitQueries::CircuitIsPointToPoint(record->stateMachine)) {
+        if (first != nullptr && record != nullptr &&
+            EIsisCircuitQueries::CircuitIsPointToPoint(view.circuits.CircuitOf(*record))) {
             ExportSrv6EndXSids(*router, *first, false, remote, c.context);
         }
         SendBgpLs(c.context, kBgpLsAnswer, &request, kBgpLsAdvertise);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "eEventDataISIS.h"
+#include "eIsisCircuitNeighborRecord.h"
 #include "eISISLinkStateDB.h"
 #include "eISISStateMachine.h"
 #include "eISISTRILLOAMChannel.h"
@@ -71,16 +72,12 @@ void EIsisCircuits::PublishCircuitReport()
             if (known != trill.end()) a.trillState = known->second.state;
         }
     }
-    // A record names its engine without holding it: only the engines the
-    // database still holds are read (once they are released, the last of
-    // them may be gone while its records wait to be dropped).
-    const auto held = [this](const EISISStateMachine* engine) {
-        return std::any_of(stateMachines.begin(), stateMachines.end(),
-                           [engine](const auto& circuit) { return circuit.get() == engine; });
-    };
+    // Once the engines are released their records wait to be dropped, and
+    // name none of them any more.
     for (const CircuitNeighborRecord* record : db.circuits) {
-        if (record == nullptr || record->stateMachine == nullptr || !held(record->stateMachine)) continue;
-        if (const EISISNeighbor* first = FirstNeighbour(*record->stateMachine)) report.srgbNeighbour = first->GetSystemId();
+        const EISISStateMachine* circuit = record != nullptr ? CircuitOf(*record) : nullptr;
+        if (circuit == nullptr) continue;
+        if (const EISISNeighbor* first = FirstNeighbour(*circuit)) report.srgbNeighbour = first->GetSystemId();
     }
     report.ipv6MtState = db.dutIpv6MtState;
     if (report.SameAs(m_published)) return;
@@ -113,11 +110,30 @@ const EEventDataISIS* EIsisCircuits::AsReceivedFrame(const EEventData& data)
     return EISISStateMachine::AsReceivedFrame(data);
 }
 
+EISISStateMachine* EIsisCircuits::CircuitOf(const CircuitNeighborRecord& record) const
+{
+    if (record.circuit == 0) return nullptr;
+    for (const auto& circuit : stateMachines) {
+        if (circuit->GetSerial() == record.circuit) return circuit.get();
+    }
+    return nullptr;
+}
+
+void EIsisCircuits::NameCircuit(CircuitNeighborRecord& record, const EISISStateMachine& circuit)
+{
+    record.circuit = circuit.GetSerial();
+}
+
+bool EIsisCircuits::NamesCircuit(const CircuitNeighborRecord& record, const EISISStateMachine& circuit)
+{
+    return record.circuit == circuit.GetSerial();
+}
+
 bool EIsisCircuits::DeliverCircuitTimer(uintptr_t serial, EStateMachineEvent& event)
 {
     for (std::size_t i = 0; i < stateMachines.size(); ++i) {
         boost::shared_ptr<EISISStateMachine> circuit = stateMachines[i];
-        if (circuit->GetTimerSerial() == serial) {
+        if (circuit->GetSerial() == serial) {
             circuit->OnTimer(event);
             return true;
         }

@@ -338,7 +338,9 @@ void EIsisConfiguredContent::RebuildOwnLsps(EISISRouter* router)
     if (view.emulationMode == 0) {
         for (unsigned index : {0u, 1u}) {
             for (const CircuitNeighborRecord* record : index == 0 ? view.circuitRecords.circuits : view.circuitRecords.mtCircuits) {
-                if (record->stateMachine != nullptr) neighbours.push_back({record->stateMachine, record->neighborId, index});
+                if (EISISStateMachine* engine = view.circuits.CircuitOf(*record)) {
+                    neighbours.push_back({engine, record->neighborId, index});
+                }
             }
         }
     }

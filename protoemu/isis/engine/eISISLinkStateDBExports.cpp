@@ -6,6 +6,7 @@
 #include "eIsisBgpLsReports.h"
 #include "eIsisCircuitNeighborRecord.h"
 #include "eIsisCircuitQueries.h"
+#include "eIsisCircuits.h"
 #include "eIsisBgpLsView.h"
 #include "eISISNSMMessageHandler.h"
 #include "eISISNeighbor.h"
@@ -20,7 +21,7 @@ void EIsisBgpLsReports::AnnounceNeighborLinks(const std::vector<CircuitNeighborR
     const EIsisBgpLsView view = BgpLsViewOf(db);
     const bool wideMetrics = view.settings.wideMetrics;
     for (const CircuitNeighborRecord* record : records) {
-        const EISISStateMachine* engine = record != nullptr ? record->stateMachine : nullptr;
+        const EISISStateMachine* engine = record != nullptr ? view.circuits.CircuitOf(*record) : nullptr;
         if (engine == nullptr) continue;
         BgpLsLink link;
         link.originator = EIsisPseudonodeId(view.ownSystemId, 0);

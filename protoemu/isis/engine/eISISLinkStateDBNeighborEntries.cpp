@@ -80,7 +80,7 @@ void EIsisNeighbours::FillNeighborEntry(const EISISNeighborEntryContext& context
                                         EISISClvExISReachability::NeighborData& entry)
 {
     const EIsisBgpLsView view = BgpLsViewOf(db);
-    const EISISStateMachine* engine = record.stateMachine;
+    const EISISStateMachine* engine = view.circuits.CircuitOf(record);
     entry.neighborId = record.neighborId;
     entry.metric = engine != nullptr ? view.circuits.CircuitMetric(*engine) : 10;
     const bool pointToPoint = view.circuits.CircuitIsPointToPoint(engine);
@@ -161,7 +161,7 @@ void EIsisNeighbours::BuildExtendedNeighborEntry(const EISISNeighborEntryContext
                                                  EISISClvExISReachability::NeighborData& out)
 {
     const EIsisBgpLsView view = BgpLsViewOf(db);
-    const EISISStateMachine* engine = record.stateMachine;
+    const EISISStateMachine* engine = view.circuits.CircuitOf(record);
     FillNeighborEntry(context, record, te, engine != nullptr && view.circuits.CircuitTeEnabled(*engine), out);
     if (engine != nullptr && view.circuits.CircuitSettings(*engine).linkProtectionEnabled &&
         view.circuits.CircuitSettings(*engine).linkProtectionType != 0) {
@@ -195,7 +195,7 @@ void EIsisNeighbours::AddIPv6AddressSubClvs(const EISISNeighborEntryContext&, co
             AppendSubClv(entry, std::move(sub));
         }
     }
-    const EISISStateMachine* engine = record.stateMachine;
+    const EISISStateMachine* engine = view.circuits.CircuitOf(record);
     if (!view.circuits.CircuitIsPointToPoint(engine)) return;
     EmProto_EIPAddress far;
     if (view.circuits.NeighbourIpv6Address(*engine, record.neighborId.GetSystemId(), far) && far.IsIPv6() &&
@@ -380,7 +380,7 @@ EISISClvPtr EIsisNeighbours::BuildMtExtendedIsReachabilityClv(std::vector<Circui
     if (at != end) view.bgpLs.lastNeighborId = (*at)->neighborId;
     for (; at != end; ++at) {
         EISISClvExISReachability::NeighborData entry;
-        const EISISStateMachine* engine = (*at)->stateMachine;
+        const EISISStateMachine* engine = view.circuits.CircuitOf(**at);
         BuildNeighborEntry(
             context, **at,
             engine != nullptr ? view.circuits.CircuitSettings(*engine).GetTEData() : EmProto_ETrafficEngineeringData(), entry);
@@ -398,7 +398,7 @@ EISISClvPtr EIsisNeighbours::BuildExtendedIsReachabilityClv(std::vector<CircuitN
     if (at != end) view.bgpLs.lastNeighborId = (*at)->neighborId;
     for (; at != end; ++at) {
         EISISClvExISReachability::NeighborData entry;
-        const EISISStateMachine* engine = (*at)->stateMachine;
+        const EISISStateMachine* engine = view.circuits.CircuitOf(**at);
         BuildExtendedNeighborEntry(
             context, **at,
             engine != nullptr ? view.circuits.CircuitSettings(*engine).GetTEData() : EmProto_ETrafficEngineeringData(), entry);

@@ -46,11 +46,11 @@ bool RecordLess(const CircuitNeighborRecord* a, const CircuitNeighborRecord* b)
 // The record of this neighbour on this circuit, or the end.
 std::vector<CircuitNeighborRecord*>::iterator FindCircuitRecord(std::vector<CircuitNeighborRecord*>& table,
                                                                 const EIsisPseudonodeId& id,
-                                                                const EISISStateMachine* engine)
+                                                                const EISISStateMachine& engine)
 {
     auto it = std::lower_bound(table.begin(), table.end(), id, NeighborIdLess);
     for (; it != table.end() && (*it)->neighborId == id; ++it) {
-        if ((*it)->stateMachine == engine) return it;
+        if (EIsisCircuits::NamesCircuit(**it, engine)) return it;
     }
     return table.end();
 }
@@ -139,7 +139,7 @@ void EIsisNeighbours::AddISNeighbor(EISISStateMachine& engine, const EIsisPseudo
         TraceNeighbor("AddISNeighbor---ClvType=" + std::to_string(view.settings.wideMetrics ? kNarrowNeighbors : 0) + "\n");
     }
     std::vector<CircuitNeighborRecord*>& records = *table.records;
-    if (FindCircuitRecord(records, neighbour, &engine) != records.end()) {
+    if (FindCircuitRecord(records, neighbour, engine) != records.end()) {
         TraceNeighbor("Tried to add Neighbor " + neighbour.ToHexString() + " but it was already there.\n");
         return;
     }
@@ -162,7 +162,7 @@ void EIsisNeighbours::AddISNeighbor(EISISStateMachine& engine, const EIsisPseudo
 
     auto* record = new CircuitNeighborRecord;
     record->neighborId = neighbour;
-    record->stateMachine = &engine;
+    view.circuits.NameCircuit(*record, engine);
     record->adjacencyValue = view.circuits.CircuitAdjSidFFlag(engine);
     InsertSorted(records, record);
     view.circuits.PublishCircuitReport();
@@ -207,7 +207,7 @@ void EIsisNeighbours::DropISNeighbor(EISISStateMachine& engine, const EIsisPseud
     NeighborTable table = SelectNeighborTable(topology, false);
     if (table.records == nullptr) return;
     std::vector<CircuitNeighborRecord*>& records = *table.records;
-    auto it = FindCircuitRecord(records, neighbour, &engine);
+    auto it = FindCircuitRecord(records, neighbour, engine);
     if (it == records.end()) {
         TraceNeighbor("Attempted to drop a Neighbor that wasn't there\n");
         return;
@@ -242,7 +242,7 @@ void EIsisNeighbours::ReplaceISNeighbor(EISISStateMachine& engine, const EIsisPs
     NeighborTable table = SelectNeighborTable(topology, false);
     if (table.records == nullptr) return;
     std::vector<CircuitNeighborRecord*>& records = *table.records;
-    auto it = FindCircuitRecord(records, from, &engine);
+    auto it = FindCircuitRecord(records, from, engine);
     if (it == records.end()) {
         AddISNeighbor(engine, to, topology);
         return;
@@ -264,8 +264,9 @@ void EIsisNeighbours::ReplaceISNeighbor(EISISStateMachine& engine, const EIsisPs
     if (view.emulationMode == 0 && table.records == &view.circuitRecords.circuits && view.settings.srEnabled &&
         (view.events.clientFlags & EIsisEventDispatch::kLsdbClient) != 0) {
         auto first = std::find_if(view.circuitRecords.circuits.begin(), view.circuitRecords.circuits.end(),
-                                  [](const CircuitNeighborRecord* r) { return r->stateMachine != nullptr; });
-        if (first != view.circuitRecords.circuits.end() && (*first)->stateMachine == &engine && (*first)->neighborId == to) {
+                                  [&](const CircuitNeighborRecord* r) { return view.circuits.CircuitOf(*r) != nullptr; });
+        if (first != view.circuitRecords.circuits.end() && view.circuits.NamesCircuit(**first, engine) &&
+            (*first)->neighborId == to) {
             view.bgpLs.GetLIandSendToPCEP(view.state.FindRouter(2), 0);
         }
     }
@@ -279,7 +280,7 @@ void EIsisNeighbours::DropCircuitNeighbors(EISISStateMachine& engine)
         if (table.records == nullptr) return;
         std::vector<EIsisPseudonodeId> ids;
         for (const CircuitNeighborRecord* r : *table.records) {
-            if (r->stateMachine == &engine) ids.push_back(r->neighborId);
+            if (view.circuits.NamesCircuit(*r, engine)) ids.push_back(r->neighborId);
         }
         for (const EIsisPseudonodeId& id : ids) DropISNeighbor(engine, id, index);
     };
@@ -319,7 +320,8 @@ EISISClvPtr EIsisNeighbours::BuildNeighborClv(int kind, const EIsisRefList<Circu
     // Narrow metrics (ISO 10589 9.8): six bits of the circuit's metric.
     auto clv = std::make_unique<EISISClvISNeighborLSP>();
     for (const CircuitNeighborRecord* r : records) {
-        uint32_t metric = r->stateMachine != nullptr ? view.circuits.CircuitMetric(*r->stateMachine) : 10;
+        const EISISStateMachine* circuit = view.circuits.CircuitOf(*r);
+        uint32_t metric = circuit != nullptr ? view.circuits.CircuitMetric(*circuit) : 10;
         if (metric > 63) metric = 63;
         if (!clv->AddNeighbor(r->neighborId, static_cast<uint8_t>(metric))) break;
     }
@@ -330,7 +332,7 @@ void EIsisNeighbours::AddSrlgClvs(const std::vector<CircuitNeighborRecord*>& rec
 {
     const EIsisContentView view = ContentViewOf(db);
     for (CircuitNeighborRecord* record : records) {
-        EISISStateMachine* engine = record->stateMachine;
+        const EISISStateMachine* engine = view.circuits.CircuitOf(*record);
         if (!view.circuits.CircuitIsPointToPoint(engine)) continue;
         const EISISInterface& circuit = view.circuits.CircuitSettings(*engine);
         if (!circuit.srlgEnabled) continue;

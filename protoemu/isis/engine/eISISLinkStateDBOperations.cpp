@@ -66,7 +66,8 @@ int EIsisOperations::RestartOnTheFly()
     // restart configured; without T2 it would never synchronise again.
     if (view.restart.restartMode == kOperationRestarting || view.restart.restartMode == kOperationStarting) view.restart.StartRestartTimers();
     for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(view.circuitRecords.circuits)) {
-        if (record != nullptr && record->stateMachine != nullptr) view.circuits.RestartRouterOnCircuit(*record->stateMachine);
+        EISISStateMachine* circuit = record != nullptr ? view.circuits.CircuitOf(*record) : nullptr;
+        if (circuit != nullptr) view.circuits.RestartRouterOnCircuit(*circuit);
     }
     ReplyRequestDone();
     return EIsisEventDispatch::kSuccess;

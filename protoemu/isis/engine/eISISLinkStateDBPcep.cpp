@@ -124,15 +124,12 @@ std::optional<EISISClvRouterCapability> EIsisStoredLsps::FindNeighborRouterCapab
     const EIsisBgpLsView view = BgpLsViewOf(db);
     EIsisRouterId wanted = systemId != nullptr ? *systemId : EIsisRouterId::Zero();
     if (view.emulationMode == 0 && !view.circuitRecords.circuits.empty()) {
-        const CircuitNeighborRecord* record = nullptr;
+        const EISISStateMachine* circuit = nullptr;
         for (const CircuitNeighborRecord* r : view.circuitRecords.circuits) {
-            if (r != nullptr && r->stateMachine != nullptr) {
-                record = r;
-                break;
-            }
+            circuit = r != nullptr ? view.circuits.CircuitOf(*r) : nullptr;
+            if (circuit != nullptr) break;
         }
-        const EISISNeighbor* neighbour =
-            record != nullptr ? view.circuits.FirstNeighbour(*record->stateMachine) : nullptr;
+        const EISISNeighbor* neighbour = circuit != nullptr ? view.circuits.FirstNeighbour(*circuit) : nullptr;
         // No adjacency: no device under test to name.
         if (neighbour == nullptr) return std::nullopt;
         wanted = neighbour->GetSystemId();

@@ -218,9 +218,10 @@ void EIsisReception::InstallReceivedLsp(EISISStateMachine& engine, EIsisLSP& rec
     // (ISO 10589 7.3.16.4 b).
     auto floodTable = [&](std::vector<CircuitNeighborRecord*>& table) {
         for (CircuitNeighborRecord* record : table) {
-            if (record == nullptr || record->stateMachine == nullptr || record->stateMachine == &engine) continue;
-            db.ChangeFlag(*record->stateMachine, EISISLinkStateDB::kSetSrm, stored, mgroupPdu);
-            db.ChangeFlag(*record->stateMachine, EISISLinkStateDB::kClearSsn, stored, mgroupPdu);
+            EISISStateMachine* circuit = record != nullptr ? db.CircuitOf(*record) : nullptr;
+            if (circuit == nullptr || circuit == &engine) continue;
+            db.ChangeFlag(*circuit, EISISLinkStateDB::kSetSrm, stored, mgroupPdu);
+            db.ChangeFlag(*circuit, EISISLinkStateDB::kClearSsn, stored, mgroupPdu);
         }
     };
     auto acknowledge = [&]() {

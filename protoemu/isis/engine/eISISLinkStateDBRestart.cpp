@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "eIsisCircuitQueries.h"
+#include "eIsisCircuits.h"
 #include "eIsisDatabaseCalls.h"
 #include "eIsisDatabaseTimers.h"
 #include "eIsisCircuitRecords.h"
@@ -62,9 +63,10 @@ void EIsisRestartProcess::T2Expiry()
 {
     const EIsisFloodingView view = FloodingViewOf(db);
     for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(view.circuitRecords.circuits)) {
-        if (record == nullptr || record->stateMachine == nullptr) continue;
+        EISISStateMachine* circuit = record != nullptr ? view.circuits.CircuitOf(*record) : nullptr;
+        if (circuit == nullptr) continue;
         view.traces.LogText(kTraceRestart, " Generating T2 timer expiry event : \n");
-        SendRestartEvent(*record->stateMachine, kRestartT2Expiry, kStartT2Expiry);
+        SendRestartEvent(*circuit, kRestartT2Expiry, kStartT2Expiry);
     }
     {
         EmProto_EAutoLock held(restartSync.t3Lock);
@@ -85,9 +87,10 @@ void EIsisRestartProcess::T3Expiry()
     EmProto_EAutoLock held(restartSync.t3Lock);
     restartSync.StopT3();
     for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(view.circuitRecords.circuits)) {
-        if (record == nullptr || record->stateMachine == nullptr) continue;
+        EISISStateMachine* circuit = record != nullptr ? view.circuits.CircuitOf(*record) : nullptr;
+        if (circuit == nullptr) continue;
         view.traces.LogText(kTraceRestart, " Generating T3 timer expiry event : \n");
-        EIsisCircuitQueries::GiveRestartEvent(*record->stateMachine, kRestartT3Expiry);
+        EIsisCircuitQueries::GiveRestartEvent(*circuit, kRestartT3Expiry);
     }
     overloadInZerothLsp = true;
     FloodZerothLsp();
@@ -133,8 +136,8 @@ bool EIsisRestartProcess::EveryRestartHandshakeDone()
     const EIsisFloodingView view = FloodingViewOf(db);
     if (view.circuitRecords.circuits.empty()) return false;
     for (CircuitNeighborRecord* record : view.circuitRecords.circuits) {
-        if (record != nullptr && record->stateMachine != nullptr &&
-            !EIsisCircuitQueries::CircuitT1Stopped(*record->stateMachine)) {
+        const EISISStateMachine* circuit = record != nullptr ? view.circuits.CircuitOf(*record) : nullptr;
+        if (circuit != nullptr && !EIsisCircuitQueries::CircuitT1Stopped(*circuit)) {
             return false;
         }
     }
@@ -150,9 +153,10 @@ bool EIsisRestartProcess::CompleteSynchronization(const std::vector<CircuitNeigh
     }
     if (!view.calls.AllRestartHandshakesDone()) return false;
     for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(engines)) {
-        if (record == nullptr || record->stateMachine == nullptr) continue;
+        EISISStateMachine* circuit = record != nullptr ? view.circuits.CircuitOf(*record) : nullptr;
+        if (circuit == nullptr) continue;
         view.traces.LogText(kTraceRestart, text);
-        SendRestartEvent(*record->stateMachine, kLsdbSync, kLsdbSync);
+        SendRestartEvent(*circuit, kLsdbSync, kLsdbSync);
     }
     if (restartMode == kRestartModeRestarting) {
         FinishRestart();

@@ -158,7 +158,7 @@ const CircuitNeighborRecord* EIsisSrv6Items::FirstCircuitRecord() const
 {
     const EIsisContentView view = ContentViewOf(db);
     for (const CircuitNeighborRecord* record : view.circuitRecords.circuits) {
-        if (record->stateMachine != nullptr) return record;
+        if (view.circuits.CircuitOf(*record) != nullptr) return record;
     }
     return nullptr;
 }
@@ -179,7 +179,9 @@ void EIsisSrv6Items::AddSrv6EndXSidClvs(const EISISRouter& router, const EISISIn
                                         const CircuitNeighborRecord& record)
 {
     const EIsisContentView view = ContentViewOf(db);
-    const EISISStateMachine& circuit = *record.stateMachine;
+    const EISISStateMachine* engine = view.circuits.CircuitOf(record);
+    if (engine == nullptr) return;
+    const EISISStateMachine& circuit = *engine;
     const bool pointToPoint = view.circuits.CircuitIsPointToPoint(&circuit);
     EIsisRouterId firstAdjacency;
     if (const EISISNeighbor* n = view.circuits.FirstNeighbour(circuit)) firstAdjacency = n->GetSystemId();

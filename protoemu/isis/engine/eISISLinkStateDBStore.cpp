@@ -239,8 +239,8 @@ void EIsisStoredLsps::FloodLsp(EIsisLSP& lsp, bool isMgroup)
     // layer-2 modes flood on the circuits of their base topology.
     if (std::vector<CircuitNeighborRecord*>* table = GetCircuitTable(0)) {
         for (CircuitNeighborRecord* record : *table) {
-            if (record != nullptr && record->stateMachine != nullptr) {
-                view.calls.ChangeFlag(*record->stateMachine, EIsisSnps::kSetSrm, lsp, isMgroup);
+            if (EISISStateMachine* circuit = record != nullptr ? view.circuits.CircuitOf(*record) : nullptr) {
+                view.calls.ChangeFlag(*circuit, EIsisSnps::kSetSrm, lsp, isMgroup);
             }
         }
     }
@@ -259,7 +259,7 @@ bool EIsisStoredLsps::FloodReachesNoCircuit(const EIsisLSP& lsp, bool isMgroup)
     // The circuits and the LAN of FloodLsp above.
     if (std::vector<CircuitNeighborRecord*>* table = GetCircuitTable(0)) {
         for (const CircuitNeighborRecord* record : *table) {
-            if (record != nullptr && record->stateMachine != nullptr) return false;
+            if (record != nullptr && view.circuits.CircuitOf(*record) != nullptr) return false;
         }
     }
     const EIsisPseudonodeId originator = lsp.GetLspId().GetPseudonodeId();

@@ -58,7 +58,7 @@ std::string ProcessIdText()
     return "[PID " + std::to_string(static_cast<long>(getpid())) + "]";
 }
 
-uintptr_t NextTimerSerial()
+uintptr_t NextSerial()
 {
     static std::atomic<uintptr_t> last{0};
     return ++last;
@@ -82,7 +82,7 @@ EISISStateMachine::EISISStateMachine(EPort* port_, EIsisCircuitDatabase* lsdb_, 
     : ELSStateMachine(HandlerOf(lsdb_), port_, TraceOf(lsdb_),
                       HandlerOf(lsdb_) != nullptr ? &HandlerOf(lsdb_)->GetEventGenerator() : nullptr,
                       HandlerOf(lsdb_) != nullptr ? HandlerOf(lsdb_)->GetSocketStack() : nullptr, path),
-      timerSerial(NextTimerSerial()),
+      serial(NextSerial()),
       componentId(path),
       lsdb(lsdb_),
       port(port_),
@@ -620,7 +620,7 @@ void EISISStateMachine::StartTimer(EEventIsValidObject*& handle, uint32_t id, in
         delete data;
         return;
     }
-    if (data == nullptr) data = new EEventDataTimer(timerSerial);
+    if (data == nullptr) data = new EEventDataTimer(serial);
     lsdb->StartTimer(handle, id, ms, data, flag);
 }
 

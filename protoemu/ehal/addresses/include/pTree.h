@@ -2,7 +2,11 @@
 // one opaque 32-bit datum per prefix, with exact and longest-prefix lookups.
 // Along any path prefix lengths strictly increase and each node is covered
 // by its parent; a node hangs left or right by its own bit at the position
-// of its parent's length (bit 0 the top bit of the first address byte).
+// of its parent's length (bit 0 the top bit of the first address byte). A
+// node without a datum (a branching node) has two children: a removed
+// prefix takes its node along unless the node branches, and a branching
+// node left with one child goes too, so the tree holds fewer than twice as
+// many nodes as it holds prefixes.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +39,8 @@ public:
     void SetLink(PTreeNode* child);
     // Takes a node with at most one child out of the tree, its child (or
     // nothing) taking its place; false, and nothing changed, with two
-    // children. The caller then owns the node.
+    // children. The caller then owns the node, and the tree's node count
+    // no longer has it.
     bool Unlink();
     // The next node in pre-order, within the subtree of `top` when given.
     PTreeNode* Next(const PTreeNode* top = nullptr) const;
@@ -60,11 +65,19 @@ public:
 
     // The node that holds the prefix; existed tells whether it held a datum
     // before. Null for a prefix the tree cannot hold (another family than
-    // the tree's, or longer than its address).
+    // the tree's, or longer than its address). `data` is not kNoData.
     PTreeNode* Insert(const EmProto_EIPMaskedAddress& prefix, int32_t data, bool& existed);
+    // The prefix of `node`, a node of this tree, leaves the tree: the node
+    // is deleted unless it has two children, when it stays as their
+    // branching node without a datum; a branching node above it that is
+    // left with one child is deleted as well. The count stays, as it does
+    // for Clear.
+    void Remove(PTreeNode* node);
     PTreeNode* FindExact(const EmProto_EIPMaskedAddress& prefix) const;
     PTreeNode* FindLongestMatch(const EmProto_EIPMaskedAddress& prefix) const;
     int32_t GetCount() const { return m_count; }
+    // The nodes the tree holds, branching ones included.
+    int32_t GetNodeCount() const { return m_nodes; }
     // Deletes every node; the count stays.
     void Clear();
     PTreeNode* GetRoot() const { return m_root; }
@@ -74,6 +87,7 @@ private:
 
     PTreeNode* m_root = nullptr;
     int32_t m_count = 0;  // insertions that added a prefix
+    int32_t m_nodes = 0;  // nodes reachable from m_root
 };
 
 }  // namespace EmProto_eHal

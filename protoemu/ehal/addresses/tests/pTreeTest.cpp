@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -27,10 +28,13 @@ std::string Text(const PTreeNode* node)
 }
 
 // Every node: parent link, strictly longer than its parent, covered by it,
-// on the side of its bit at the parent's length, in the right tree.
+// on the side of its bit at the parent's length, in the right tree; the
+// tree's node count is the number of its nodes.
 void CheckInvariants(const PTree& tree)
 {
+    int32_t nodes = 0;
     for (const PTreeNode* n = tree.GetRoot(); n; n = n->Next()) {
+        ++nodes;
         EXPECT_EQ(n->GetTree(), &tree);
         const PTreeNode* p = n->GetParent();
         if (!p) {
@@ -46,6 +50,17 @@ void CheckInvariants(const PTree& tree)
             EXPECT_TRUE(n->GetLeft() && n->GetRight()) << "a branching node always has two children";
         }
     }
+    EXPECT_EQ(nodes, tree.GetNodeCount());
+}
+
+// The nodes in pre-order, a branching node's marked " -".
+std::vector<std::string> Shape(const PTree& tree)
+{
+    std::vector<std::string> out;
+    for (const PTreeNode* n = tree.GetRoot(); n; n = n->Next()) {
+        out.push_back(Text(n) + (n->GetData() == PTreeNode::kNoData ? " -" : ""));
+    }
+    return out;
 }
 
 }  // namespace
@@ -216,6 +231,124 @@ TEST(PrefixTree, AgainstBruteForce)
                 ASSERT_NE(exact, nullptr);
                 EXPECT_EQ(exact->GetData(), it->second);
             }
+            int32_t best = PTreeNode::kNoData;
+            for (unsigned l = 0; l <= length; ++l) {
+                auto m = model.find(std::make_pair(network(value, l), l));
+                if (m != model.end()) best = m->second;
+            }
+            const PTreeNode* longest = tree.FindLongestMatch(make(value, length));
+            EXPECT_EQ(longest ? longest->GetData() : PTreeNode::kNoData, best);
+        }
+        tree.Clear();
+    }
+}
+
+// A removed prefix takes its node along unless the node branches into two
+// children; a branching node left with one child goes too, the child
+// taking its place. The tree 10.0.0.0/16 over 10.0.0.0/21 (branching) over
+// 10.0.0.0/23 (over 10.0.0.0/24 and 10.0.1.0/24) and 10.0.4.0/24.
+TEST(PrefixTree, ARemovedPrefixTakesItsNodeAlongUnlessItBranches)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, unsigned>> removed;
+        std::vector<std::string> after;
+    } cases[] = {
+        {"nothing", {},
+         {"10.0.0.0/16", "10.0.0.0/21 -", "10.0.0.0/23", "10.0.0.0/24", "10.0.1.0/24", "10.0.4.0/24"}},
+        {"a prefix with two children stays as their branching node", {{"10.0.0.0", 23}},
+         {"10.0.0.0/16", "10.0.0.0/21 -", "10.0.0.0/23 -", "10.0.0.0/24", "10.0.1.0/24", "10.0.4.0/24"}},
+        {"a leaf under a prefix goes alone", {{"10.0.0.0", 24}},
+         {"10.0.0.0/16", "10.0.0.0/21 -", "10.0.0.0/23", "10.0.1.0/24", "10.0.4.0/24"}},
+        {"a leaf under a branching node takes it along", {{"10.0.4.0", 24}},
+         {"10.0.0.0/16", "10.0.0.0/23", "10.0.0.0/24", "10.0.1.0/24"}},
+        {"the root with one child gives it its place", {{"10.0.0.0", 16}},
+         {"10.0.0.0/21 -", "10.0.0.0/23", "10.0.0.0/24", "10.0.1.0/24", "10.0.4.0/24"}},
+        {"a branching node left with one child goes", {{"10.0.0.0", 23}, {"10.0.1.0", 24}},
+         {"10.0.0.0/16", "10.0.0.0/21 -", "10.0.0.0/24", "10.0.4.0/24"}},
+        {"both children of a branching node", {{"10.0.0.0", 24}, {"10.0.1.0", 24}},
+         {"10.0.0.0/16", "10.0.0.0/21 -", "10.0.0.0/23", "10.0.4.0/24"}},
+        {"every prefix", {{"10.0.0.0", 24}, {"10.0.4.0", 24}, {"10.0.0.0", 16}, {"10.0.1.0", 24}, {"10.0.0.0", 23}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PTree tree;
+        bool existed = false;
+        for (const auto& [text, length] : {std::pair<const char*, unsigned>{"10.0.0.0", 24},
+                                           {"10.0.1.0", 24}, {"10.0.4.0", 24}, {"10.0.0.0", 16}, {"10.0.0.0", 23}}) {
+            tree.Insert(Prefix(text, length), static_cast<int32_t>(length), existed);
+        }
+        for (const auto& [text, length] : c.removed) {
+            PTreeNode* node = tree.FindExact(Prefix(text, length));
+            ASSERT_NE(node, nullptr) << text << "/" << length;
+            tree.Remove(node);
+            EXPECT_EQ(tree.FindExact(Prefix(text, length)), nullptr);
+            CheckInvariants(tree);
+        }
+        EXPECT_EQ(c.after, Shape(tree));
+        EXPECT_EQ(tree.GetCount(), 5) << "the insertions that added a prefix";
+        if (c.after.empty()) {
+            EXPECT_EQ(tree.GetRoot(), nullptr);
+            // An emptied tree takes a prefix of any family.
+            EXPECT_NE(tree.Insert(Prefix("2001:db8::", 32), 1, existed), nullptr);
+        }
+        tree.Clear();
+        EXPECT_EQ(tree.GetNodeCount(), 0);
+    }
+}
+
+// Random insertions and removals in a small neighbourhood, against a plain
+// list: lookups agree, and the tree holds fewer than twice as many nodes as
+// prefixes, however many came and went.
+TEST(PrefixTree, RemovalsAgainstBruteForce)
+{
+    std::mt19937 rng(11);
+    auto make = [](uint32_t value, unsigned length) {
+        const unsigned char b[4] = {static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
+                                    static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
+        EmProto_EIPMaskedAddress p;
+        p.Set(b, EmProto_EIPAddress::kFamilyIPv4);
+        p.SetPrefixLength(length);
+        return p;
+    };
+    auto network = [](uint32_t value, unsigned length) {
+        return length == 0 ? 0u : value & (0xFFFFFFFFu << (32 - length));
+    };
+    for (int round = 0; round < 20; ++round) {
+        PTree tree;
+        std::map<std::pair<uint32_t, unsigned>, int32_t> model;
+        int32_t added = 0;
+        for (int i = 0; i < 600; ++i) {
+            const uint32_t value = 0x0A000000u | (rng() & 0x00000FFFu);
+            const unsigned length = 20 + rng() % 13;
+            const auto key = std::make_pair(network(value, length), length);
+            if (rng() % 5 < 2) {
+                PTreeNode* node = tree.FindExact(make(value, length));
+                ASSERT_EQ(node != nullptr, model.count(key) != 0);
+                if (node == nullptr) continue;
+                tree.Remove(node);
+                model.erase(key);
+            } else {
+                bool existed = false;
+                PTreeNode* node = tree.Insert(make(value, length), i, existed);
+                ASSERT_NE(node, nullptr);
+                EXPECT_EQ(existed, model.count(key) != 0);
+                if (!existed) {
+                    model[key] = i;
+                    ++added;
+                }
+            }
+            ASSERT_LE(tree.GetNodeCount(), std::max(0, 2 * static_cast<int32_t>(model.size()) - 1));
+        }
+        EXPECT_EQ(tree.GetCount(), added);
+        CheckInvariants(tree);
+        for (int q = 0; q < 500; ++q) {
+            const uint32_t value = 0x0A000000u | (rng() & 0x00000FFFu);
+            const unsigned length = 20 + rng() % 13;
+            const PTreeNode* exact = tree.FindExact(make(value, length));
+            auto it = model.find(std::make_pair(network(value, length), length));
+            EXPECT_EQ(exact ? exact->GetData() : PTreeNode::kNoData, it == model.end() ? PTreeNode::kNoData : it->second);
             int32_t best = PTreeNode::kNoData;
             for (unsigned l = 0; l <= length; ++l) {
                 auto m = model.find(std::make_pair(network(value, l), l));

@@ -58,8 +58,9 @@ public:
     // What `source` gives now, in place of what it gave before: each prefix
     // takes its label (the latest learned holds), then the prefixes it no
     // longer gives let go of it. A prefix of another family than the
-    // table's is not learned. True when the table held exactly one prefix
-    // after one of the labels went in.
+    // table's (that of the prefixes it holds) is not learned, nor a label
+    // of 0xFFFFFFFF. True when the table held exactly one prefix after one
+    // of the labels went in.
     bool Learn(const Source& source, const Labels& labels) EM_EXCLUDES(m_lock);
     // What `source` gave, let go.
     void Forget(const Source& source) EM_EXCLUDES(m_lock);
@@ -68,6 +69,9 @@ public:
     std::optional<int32_t> LabelOf(const EmProto_EIPMaskedAddress& prefix) const EM_EXCLUDES(m_lock);
     // The number of prefixes that have a label.
     std::size_t Count() const EM_EXCLUDES(m_lock);
+    // The nodes of the table's prefix tree, branching ones included: fewer
+    // than twice Count().
+    std::size_t NodeCount() const EM_EXCLUDES(m_lock);
 
 private:
     using Node = EmProto_eHal::PTreeNode;

@@ -227,7 +227,7 @@ public:
     // A timer of this engine, handed on by the database.
     void OnTimer(EStateMachineEvent& event);
     // Arms a timer through the database; without `data` the event names
-    // this engine by its timer serial.
+    // this engine by its serial.
     void StartTimer(EEventIsValidObject*& handle, uint32_t id, int ms, EEventData* data, int32_t flag);
     void CancelTimer(EEventIsValidObject*& handle);
     void CancelTimers();
@@ -241,8 +241,9 @@ public:
     void ReleaseTwinLink();
     bool HasTwin() const { return twinComponentId != nullptr; }
     // Unique for the life of the process: a timer event still queued for
-    // an engine that went never reaches one made later at its address.
-    uintptr_t GetTimerSerial() const { return timerSerial; }
+    // an engine that went, and a neighbour record that outlived it, never
+    // reach one made later at its address.
+    uintptr_t GetSerial() const { return serial; }
 
     // --- packet boundary ------------------------------------------------------------
     // The packet layer's receive entries (registered by OnInterfaceUp).
@@ -654,7 +655,7 @@ public:
     bool RequestBfd(const EmProto_EIPAddress& address, bool registering) override;
 
     // --- members ---------------------------------------------------------------------------
-    const uintptr_t timerSerial;
+    const uintptr_t serial;
     // Set by Start, cleared by Stop; received PDUs are delivered only while
     // it is set.
     bool running = false;

@@ -33,6 +33,7 @@ class EISISStateMachine;
 class EIsisLSP;
 class EISISTRILLOAMPing;
 class EStateMachineEvent;
+struct CircuitNeighborRecord;
 class EmProto_EComponentId;
 class EmProto_EIPAddress;
 class EmProto_EIPMaskedAddress;
@@ -73,6 +74,13 @@ public:
     void InterfaceUpOnCircuit(std::size_t index, const std::string& name, uint32_t mtu, int32_t ifIndex,
                               int32_t hardwareType, const EmProto_EIPMaskedAddress& address);
     std::size_t CircuitCount() const { return stateMachines.size(); }
+    // The engine a neighbour record names while the database lists it;
+    // none once it was taken off or released, whatever was made since at
+    // its address.
+    EISISStateMachine* CircuitOf(const CircuitNeighborRecord& record) const;
+    // The record names `circuit` (by its serial) from now on.
+    static void NameCircuit(CircuitNeighborRecord& record, const EISISStateMachine& circuit);
+    static bool NamesCircuit(const CircuitNeighborRecord& record, const EISISStateMachine& circuit);
     // The adjacency with the peer of that address goes down, on every
     // engine that has one.
     void AdjacenciesDownTo(const EmProto_EIPAddress& peer);

@@ -144,9 +144,10 @@ struct BgpLsContents : testing::Test {
         circuit.engine.reset(new EISISStateMachine(&port.port, db.get(), path, 1));
         circuit.engine->networkType = EISISStateMachine::kNetworkPointToPoint;
         auto* record = new CircuitNeighborRecord;
-        record->stateMachine = circuit.engine.get();
+        EIsisCircuits::NameCircuit(*record, *circuit.engine);
         circuit.records.push_back(record);
         db->circuits.push_back(record);
+        db->stateMachines.push_back(circuit.engine);
         return circuit;
     }
 };

@@ -4,6 +4,7 @@
 // flag changes are recorded by the database itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "eISISClvSid.h"
 #include "eISISLayer2Clv.h"
+#include "eISISSequence.h"
 #include "eIsisGrid.h"
 #include "isisEngineTestSupport.h"
 #include "isisSimulatedTopologyTestSupport.h"
@@ -101,11 +103,14 @@ struct LsdbReception : testing::Test {
         other.reset(new EISISStateMachine(&P().port, db.get(), path, 1));
         receiving->networkType =
             pointToPoint ? EISISStateMachine::kNetworkPointToPoint : EISISStateMachine::kNetworkBroadcast;
-        for (EISISStateMachine* e : {receiving.get(), other.get()}) {
+        // The database lists both engines; the records of their
+        // adjacencies name them.
+        for (const boost::shared_ptr<EISISStateMachine>& e : {receiving, other}) {
             auto* record = new CircuitNeighborRecord;
-            record->stateMachine = e;
+            EIsisCircuits::NameCircuit(*record, *e);
             records.push_back(record);
             db->circuits.push_back(record);
+            db->stateMachines.push_back(e);
         }
         db->receiving = receiving.get();
         db->other = other.get();
@@ -743,7 +748,6 @@ TEST_F(LsdbReception, GroupStatisticsOfACopyAreWithdrawnBeforeTheNextIsCounted)
 {
     Make(false, false);
     db->emulationMode = 3;
-    db->stateMachines.push_back(receiving);
     auto withGroups = [](uint32_t seq) {
         EIsisLSP lsp = Lsp(kPeer, 0, 0, seq, 600);
         auto groups = std::make_unique<EISISGroupAddressClv>();
@@ -829,6 +833,143 @@ TEST_F(LsdbReception, ACsnpRangeBoundsWhatItSaysIsMissing)
                            EIsisLspId(EIsisRouterId(kPeer + 4, 0), 0, 0), {}, false);
     ASSERT_EQ((Flags{"R+SRM!"}), db->flags);
     EXPECT_EQ(EIsisLspId(EIsisRouterId(kPeer + 3, 0), 0, 0), db->flaggedIds.back());
+}
+
+// ISO 10589 7.3.15.2 c from the wire: a received CSNP without an LSP
+// entries CLV (the CSNP of a database that holds nothing of its range)
+// says that its sender lacks every LSP of that range. Each stored LSP from
+// the CSNP's start to its end, ours and other systems' alike, is flagged to
+// go out on the receiving circuit and leaves when the SRM timer fires;
+// those outside the range are not, at either level and on either kind of
+// circuit (on a LAN the neighbour is the designated IS, whose CSNPs count).
+struct LsdbCsnpFromTheWire : testing::Test {
+    EmProto_Clock::ScopedManualClock clock{100000};
+};
+
+TEST_F(LsdbCsnpFromTheWire, WithoutLspEntriesEveryLspOfItsRangeGoesOut)
+{
+    using isisengine_test::EngineLab;
+    using isisengine_test::UpNeighbour;
+    using EmProto_SimHost::PacketLayer::SentFrames;
+    const EIsisRouterId neighbourSystem(0x19216800, 0x1101);
+    const EIsisRouterId neighbourMac(0x02000000, 0x1101);
+    const unsigned char llc[] = {0xFE, 0xFE, 0x03};
+    const auto id = [](uint32_t high, uint16_t low = 0, uint8_t fragment = 0) {
+        return EIsisLspId(EIsisRouterId(high, low), 0, fragment);
+    };
+    // Other systems' LSPs below and above ours, and our zeroth LSP.
+    const EIsisLspId a = id(kPeer + 1);
+    const EIsisLspId b = id(kPeer + 3);
+    const EIsisLspId ours(EIsisPseudonodeId(kOwnSystem, 0), 0);
+    const EIsisLspId c = id(0x30000000);
+    const std::string A = a.ToHexString(), B = b.ToHexString(), O = ours.ToHexString(), C = c.ToHexString();
+    const EIsisLspId lowest;
+    const EIsisLspId highest(EIsisRouterId(0xFFFFFFFFu, 0xFFFF), 0xFF, 0xFF);
+    using Ids = std::vector<std::string>;
+    const struct {
+        const char* name;
+        bool p2p;
+        EIsisLspId start;
+        EIsisLspId end;
+        Ids flagged;
+    } cases[] = {
+        {"p2p, the whole range", true, lowest, highest, {A, B, O, C}},
+        {"LAN, the whole range", false, lowest, highest, {A, B, O, C}},
+        {"p2p, from between two stored LSPs to ours", true, id(kPeer + 2), ours, {B, O}},
+        {"LAN, from ours to past the last", false, ours, highest, {O, C}},
+        {"p2p, exactly one stored LSP", true, a, a, {A}},
+        {"LAN, a range between the stored LSPs", false, id(kPeer + 4), id(0x11223344, 0x55AA, 0xFF), {}},
+    };
+    for (const int level : {1, 2}) {
+        for (const auto& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + ", level " + std::to_string(level));
+            EngineLab lab;
+            EISISRouter& router = lab.port.AddRouter(kRouterSystemId);
+            router.GetAreaAddressList().Add(IsisTest::Bytes("49 00 01"));
+            lab.port.Interface(1).SetLevel(level == 1 ? EISISInterface::kLevel1 : EISISInterface::kLevel2);
+            if (k.p2p) lab.port.Interface(1).SetNetworkType(ELSInterface::kNetworkPointToPoint);
+            EISISStateMachine& e = lab.Make(level);
+            lab.LinkUp();
+            // A router that keeps the headers of what it learns and floods
+            // only its own LSPs: the answer goes out all the same.
+            ASSERT_TRUE(lab.lsdb->storeHeadersOnly);
+            ASSERT_TRUE(lab.lsdb->floodOwnLspsOnly);
+            auto* peer = new UpNeighbour(&e);
+            peer->SetNeighbor(neighbourSystem, neighbourMac, 30, 64);
+            e.AddNeighbour(peer);
+            e.sendCsnpOnTimer = true;
+            if (!k.p2p) e.disSystemId = neighbourSystem;
+            unsigned char mac[6];
+            neighbourMac.ToBytes(mac);
+            auto receive = [&](EISISMessage& pdu) {
+                EmProto_EBlob bytes;
+                bytes.SetCapacity(pdu.GetPduLength(), false);
+                pdu.Encode(bytes, 0);
+                std::vector<unsigned char> frame(llc, llc + 3);
+                frame.insert(frame.end(), bytes.GetData(), bytes.GetData() + bytes.GetSize());
+                EISISStateMachine::OnReceivedFrame(&e, frame.data(), static_cast<int32_t>(frame.size()), mac);
+                lab.lsdb->Pump();
+            };
+            // The neighbour floods the other systems' LSPs in.
+            for (const EIsisLspId& other : {a, b, c}) {
+                std::unique_ptr<EISISBaseLinkState> lsp;
+                if (level == 1) {
+                    lsp = std::make_unique<EISISLinkStateL1>();
+                } else {
+                    lsp = std::make_unique<EISISLinkStateL2>();
+                }
+                lsp->SetLspId(other);
+                lsp->SetSequenceNumber(7);
+                lsp->SetChecksum(1);
+                lsp->SetRemainingLifetime(1200);
+                auto areas = std::make_unique<EISISClvAreaAddresses>();
+                areas->AddAreaAddress(IsisTest::Bytes("49 00 01"));
+                lsp->AddClv(ShareClv(std::move(areas)));
+                receive(*lsp);
+            }
+            Ids stored;
+            for (const EIsisLSP& l : lab.lsdb->lspStore.lspList) stored.push_back(l.GetLspId().ToHexString());
+            ASSERT_EQ((Ids{A, B, O, C}), stored);
+            // Whatever was flagged on the way in goes out first, and the
+            // clock passes the hold that keeps an LSP from leaving twice
+            // within the retransmit interval (ISO 10589 7.3.15.5).
+            e.lspsPerBurst = 10;
+            lab.lsdb->Fire(EISISStateMachine::kSrmTimer);
+            clock->Advance(60000);
+            Ids before;
+            e.srmLsps.ForEach([&](const EIsisLSP& l) { before.push_back(l.GetLspId().ToHexString()); });
+            ASSERT_EQ(Ids{}, before) << "nothing waits to go out before the CSNP";
+
+            std::unique_ptr<EISISBaseCompleteSequence> csnp;
+            if (level == 1) {
+                csnp = std::make_unique<EISISCompleteSequenceL1>();
+            } else {
+                csnp = std::make_unique<EISISCompleteSequenceL2>();
+            }
+            csnp->SetSourceId(neighbourSystem);
+            csnp->GetStartLspId() = k.start;
+            csnp->GetEndLspId() = k.end;
+            receive(*csnp);
+
+            Ids flagged;
+            e.srmLsps.ForEach([&](const EIsisLSP& l) { flagged.push_back(l.GetLspId().ToHexString()); });
+            std::sort(flagged.begin(), flagged.end());
+            EXPECT_EQ(k.flagged, flagged);
+            const size_t sentBefore = SentFrames().size();
+            lab.lsdb->Fire(EISISStateMachine::kSrmTimer);
+            Ids sent;
+            const auto frames = SentFrames();
+            for (size_t i = sentBefore; i < frames.size(); ++i) {
+                auto pdu = EISISMessage::CreateFromBlob(frames[i].bytes, 0, EIsisRouterId(), nullptr);
+                if (auto* lsp = dynamic_cast<EISISBaseLinkState*>(pdu.get())) {
+                    EXPECT_EQ(level, lsp->GetLevel());
+                    sent.push_back(lsp->GetLspId().ToHexString());
+                }
+            }
+            std::sort(sent.begin(), sent.end());
+            EXPECT_EQ(k.flagged, sent);
+        }
+    }
 }
 
 TEST_F(LsdbReception, PsnpEntriesRequestWhatIsLackingWithoutThePlaceholderMark)
@@ -923,6 +1064,9 @@ struct LsdbLearnedLabels : LsdbReception {
         router = &P().AddRouter(kRouterSystemId);
         router->SetNsmSrExport(true);
         Make(false, false, false);
+        // No engine is attached until a test attaches one: the SR update
+        // goes out in the first engine's name.
+        db->stateMachines.clear();
         return *db;
     }
     using Ranges = std::vector<std::pair<uint32_t, uint32_t>>;  // first label, size

@@ -74,7 +74,7 @@ struct LsdbRestart : testing::Test {
             // test holds the handshakes open.
             engines.back()->t1Stopped = true;
             auto* record = new CircuitNeighborRecord;
-            record->stateMachine = engines.back().get();
+            EIsisCircuits::NameCircuit(*record, *engines.back());
             records.push_back(record);
             db->circuits.push_back(record);
             db->stateMachines.push_back(engines.back());

@@ -49,7 +49,7 @@ struct NeighborLinks : testing::Test {
         engine->interfaceConfig.GetTEData().SetAdminGroup(0x0F);
         engine->interfaceConfig.GetTEData().SetTEMetric(20);
         record.neighborId = kPeer;
-        record.stateMachine = engine;
+        EIsisCircuits::NameCircuit(record, *engine);
         lab.lsdb->bgpLsExport.bgpLsExportEnabled = true;
         lab.lsdb->bgpLsExport.bgpLsRequestId = 77;
         lab.lsdb->bgpLsExport.bgpLsRequestName = "bgp-1";

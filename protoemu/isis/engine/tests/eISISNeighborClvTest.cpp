@@ -7,6 +7,8 @@
 // CLVs, and the simulated grids' helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <new>
 #include <set>
 
 #include "eClock.h"
@@ -45,7 +47,7 @@ EISISClvExISReachability::NeighborData BuildEntry(EngineLab& lab, EISISStateMach
 {
     CircuitNeighborRecord record;
     record.neighborId = Peer(1);
-    record.stateMachine = &e;
+    EIsisCircuits::NameCircuit(record, e);
     record.adjacencyValue = adjacencyValue;
     EISISClvExISReachability::NeighborData entry;
     const EISISNeighborEntryContext context = lab.lsdb->NeighborEntryContext();
@@ -272,9 +274,73 @@ TEST_F(NeighborClvs, TwoCircuitsToOneNeighbourAreTwoEntries)
     EXPECT_EQ(2u, Entries(lab.lsdb->circuits[0]->clvHandle));
     lab.lsdb->DropCircuitNeighbors(other);
     ASSERT_EQ(1u, lab.lsdb->circuits.size());
-    EXPECT_EQ(&e, lab.lsdb->circuits[0]->stateMachine);
+    EXPECT_EQ(&e, lab.lsdb->CircuitOf(*lab.lsdb->circuits[0]));
     lab.lsdb->DropCircuitNeighbors(e);
     EXPECT_TRUE(lab.lsdb->circuits.empty());
+}
+
+// A record names its circuit's engine without holding it, and outlives it
+// once the database has released its engines. An engine made later at the
+// very same address (one slot of memory for both here) is no engine of
+// the record's: the circuit report, flooding and the neighbour table all
+// take the record as one whose engine is gone.
+TEST_F(NeighborClvs, ARecordWhoseEngineWentNamesNoneMadeLaterAtItsAddress)
+{
+    EISISRouter& r = lab.port.AddRouter(kClvSystemId);
+    r.SetWideMetric(true);
+    lab.lsdb = std::make_unique<Harness>(lab.handler, lab.port, &lab.trace, 1, 2, &lab.protocolStats);
+    void* slot = ::operator new(sizeof(EISISStateMachine));
+    const auto make = [&](const EIsisPseudonodeId& neighbour) {
+        boost::shared_ptr<EISISStateMachine> engine(
+            new (slot) EISISStateMachine(&lab.port.port, lab.lsdb.get(), EmProto_EComponentId(IsisPort::LsdbPath(1, 2)), 2),
+            [](EISISStateMachine* gone) { gone->~EISISStateMachine(); });
+        lab.lsdb->Deliver(EISISLinkStateDB::kEventEngineAdd, new EISISLinkStateDB::EEventDataISISSMAdd(engine));
+        auto* n = new UpNeighbour(engine.get());
+        n->SetNeighbor(neighbour.GetSystemId(), EIsisRouterId(0x02000000, neighbour.GetSystemId().GetLow()), 30, 64);
+        engine->AddNeighbour(n);
+        return engine;
+    };
+    const auto srgbNeighbour = [&] {
+        lab.lsdb->PublishCircuitReport();
+        lab.lsdb->LockLsdb();
+        const EIsisRouterId named = lab.lsdb->circuitReport.srgbNeighbour;
+        lab.lsdb->UnlockLsdb();
+        return named;
+    };
+
+    boost::shared_ptr<EISISStateMachine> first = make(Peer(1));
+    lab.lsdb->AddISNeighbor(*first, Peer(1), 0);
+    ASSERT_EQ(1u, lab.lsdb->circuits.size());
+    EXPECT_EQ(first.get(), lab.lsdb->CircuitOf(*lab.lsdb->circuits[0]));
+    EXPECT_EQ(Peer(1).GetSystemId(), srgbNeighbour());
+    // The database lets go of its engines; the record waits to be dropped
+    // while the engine's last holder lets it go.
+    lab.lsdb->ReleaseEngines();
+    first.reset();
+
+    boost::shared_ptr<EISISStateMachine> second = make(Peer(3));
+    ASSERT_EQ(slot, static_cast<void*>(second.get())) << "made where the first engine was";
+    ASSERT_EQ(1u, lab.lsdb->circuits.size());
+    EXPECT_EQ(nullptr, lab.lsdb->CircuitOf(*lab.lsdb->circuits[0]));
+    EXPECT_EQ(EIsisRouterId::Zero(), srgbNeighbour()) << "no adjacency of the second engine is on record";
+    // Flooding reaches the circuits of the records: none.
+    EIsisLSP& own = lab.lsdb->lspStore.lspList.front();
+    EXPECT_TRUE(lab.lsdb->FloodReachesNoCircuit(own, false));
+    lab.lsdb->FloodLsp(own, false);
+    EXPECT_TRUE(second->srmLsps.IsEmpty());
+    // The second engine's adjacency to the same neighbour is a record of
+    // its own.
+    lab.lsdb->AddISNeighbor(*second, Peer(1), 0);
+    EXPECT_EQ(0, lab.trace.Count("Tried to add Neighbor " + Peer(1).ToHexString() + " but it was already there.\n"));
+    ASSERT_EQ(2u, lab.lsdb->circuits.size());
+    EXPECT_EQ(1, std::count_if(lab.lsdb->circuits.begin(), lab.lsdb->circuits.end(), [&](const CircuitNeighborRecord* rec) {
+                  return lab.lsdb->CircuitOf(*rec) == second.get();
+              }));
+    EXPECT_EQ(Peer(3).GetSystemId(), srgbNeighbour());
+
+    lab.lsdb->ReleaseEngines();
+    second.reset();
+    ::operator delete(slot);
 }
 
 TEST_F(NeighborClvs, APointToPointAdjacencyHasOneSrlgClvReplacedOnEveryRebuild)
@@ -454,7 +520,7 @@ TEST_F(Entries, SimulatedLinkAddressesAndOwnIpv6Addresses)
         e.SetNeighbourIPv6Address(EIsisRouterId(0x02000000, 1), far);
         CircuitNeighborRecord record;
         record.neighborId = Peer(1);
-        record.stateMachine = &e;
+        EIsisCircuits::NameCircuit(record, e);
         EISISClvExISReachability::NeighborData built;
         lab.lsdb->AddIPv6AddressSubClvs(lab.lsdb->NeighborEntryContext(), record, built);
         std::vector<uint32_t> types;

@@ -845,11 +845,14 @@ TEST_F(OwnSrv6, ElevenEndXSidsMakeThreeNeighbourEntries)
     std::vector<EISISSRv6AdjSID> sids(11);
     Harness& db = Database();
     for (EISISSRv6AdjSID& sid : sids) db.pendingSrv6AdjSids.push_back(&sid);
-    EISISStateMachine engine(&lab.port.port, &db, EmProto_EComponentId(IsisPort::LsdbPath(1, 1)), 1);
-    engine.networkType = EISISStateMachine::kNetworkPointToPoint;
+    // The database's engine of the circuit the adjacency's record names.
+    boost::shared_ptr<EISISStateMachine> engine(
+        new EISISStateMachine(&lab.port.port, &db, EmProto_EComponentId(IsisPort::LsdbPath(1, 1)), 1));
+    engine->networkType = EISISStateMachine::kNetworkPointToPoint;
+    db.stateMachines.push_back(engine);
     CircuitNeighborRecord record;
     record.neighborId = EIsisPseudonodeId(EIsisRouterId(0x0C000000, 1), 0);
-    record.stateMachine = &engine;
+    EIsisCircuits::NameCircuit(record, *engine);
     const size_t before = OwnClvs(22).size();
     db.AddSrv6EndXSidClvs(r, lab.port.Interface(1), record);
     const auto clvs = OwnClvs(22);

@@ -186,11 +186,11 @@ EISISClvExIPERI::RouteData Route(const char* prefix, uint8_t length, uint32_t me
 
 // The record of an adjacency to `system` on the interface of `engine`, as
 // the database's circuit table holds it.
-CircuitNeighborRecord Adjacency(uint64_t system, EISISStateMachine* engine)
+CircuitNeighborRecord Adjacency(uint64_t system, const EISISStateMachine* engine)
 {
     CircuitNeighborRecord record;
     record.neighborId = EIsisPseudonodeId(Sys(system), 0);
-    record.stateMachine = engine;
+    if (engine != nullptr) EIsisCircuits::NameCircuit(record, *engine);
     return record;
 }
 
