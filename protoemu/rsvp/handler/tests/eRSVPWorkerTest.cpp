@@ -64,6 +64,11 @@ TEST(RSVPWorker, PassesFollowTheClockUntilTheStop)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         ASSERT_GE(asleep, 1);
+        // The poller files its first timer when its dispatcher takes the
+        // start, which a loaded machine may not have done yet: a clock moved
+        // before that would only move where the timer starts from.
+        ETimerEventsGenerator& timers = h.GetEventGenerator().GetTimerEventsGenerator();
+        ASSERT_TRUE(Soon([&] { return timers.GetPendingTimerCount() == 1; }));
         EXPECT_EQ(h.passes.load(), 0);
         clock->Advance(1000);
         ASSERT_TRUE(Soon([&] { return h.passes.load() == 1; }));
