@@ -10,8 +10,11 @@
 #include <atomic>
 #include <fcntl.h>
 #include <functional>
+#include <mutex>
 #include <net/if.h>
+#include <set>
 #include <thread>
+#include <tuple>
 
 #include "eFakeDaemon.h"
 #include "testsupport/sourceTree.h"
@@ -21,6 +24,7 @@
 #include "ov_lisp_remote_range.h"
 #include "ov_lisp_table.h"
 #include "ov_lisp_itr.h"
+#include "ov_lisp_packet.h"
 #include "ov_lisp_ms.h"
 #include "ov_lisp_port.h"
 
@@ -80,6 +84,8 @@ protected:
     {
         Daemon::TearDown();
         ov_lisp_engine_set_sender(nullptr);
+        // A row that failed on a manual clock left it in place.
+        ov_time_set_source(nullptr);
         // The workers have ended: nothing allocates meanwhile.
         pal_mem_set_system_allocator(nullptr, nullptr);
     }
@@ -185,6 +191,28 @@ protected:
             pthread_mutex_lock(&park->mutex);
             n += park->tasks.count > 0;
             pthread_mutex_unlock(&park->mutex);
+        }
+        return n;
+    }
+    // The port's credit of `row` left until its next refill.
+    uint32_t Credit(int row)
+    {
+        ov_rate_row& r = ov_port_ctx_current()->rate_rows[row];
+        pthread_mutex_lock(&r.mutex);
+        uint32_t left = r.available[0];
+        pthread_mutex_unlock(&r.mutex);
+        return left;
+    }
+    // The registration passes of the site's local range running in
+    // either instance of its table (thread 0's, without child threads).
+    size_t RegistrationsRunning()
+    {
+        ov_lisp_router* r = Router(1);
+        size_t n = 0;
+        for (uint32_t instance : {100u, 101u}) {
+            auto* t = r ? static_cast<ov_lisp_table*>(ov_lisp_router_table_find(r, instance)) : nullptr;
+            ov_lisp_local_range* lr = t ? ov_lisp_table_local_range(t, 1) : nullptr;
+            n += lr && lr->wait_list ? lr->wait_list->count : 0;
         }
         return n;
     }
@@ -376,27 +404,93 @@ TEST_F(LocsepdLifetime, AChunkWhoseCopyOfTheTableCouldNotBeMadeRunsNoPass)
     pal_mem_set_system_allocator(nullptr, nullptr);
 }
 
-// The Map-Registers whose records carry TTL 0, a withdrawal's.
-std::atomic<int> g_withdrawals{0};
-int CountWithdrawals(ov_lisp_interface*, stream* s, uint32_t length, uint16_t, const prefix*, int, int counter)
-{
-    const uint8_t* p = s->data;
-    // The Authentication Data's length stands in the two bytes before it,
-    // the first record's TTL right after it (RFC 9301 5.6).
-    if (counter == OV_LISP_ST_MAP_REGISTER_TX && length >= OV_LISP_AUTH_OFFSET) {
-        const uint32_t ttl = OV_LISP_AUTH_OFFSET + (p[OV_LISP_AUTH_OFFSET - 2] << 8 | p[OV_LISP_AUTH_OFFSET - 1]);
-        if (ttl + 4 <= length && (p[ttl] | p[ttl + 1] | p[ttl + 2] | p[ttl + 3]) == 0)
-            g_withdrawals++;
+// The records of every Map-Register sent, read back as a map server
+// reads them (RFC 9301 5.6: they follow the Authentication Data, whose
+// length stands in the two bytes before it): those of TTL 0, a
+// withdrawal's, each with its EID and the Map-Register's destination;
+// those of a TTL above 0 only counted.
+struct SentEid {
+    uint8_t family;
+    uint32_t instance;
+    uint32_t address; // IPv4, host order
+    uint8_t length;
+    bool operator<(const SentEid& o) const
+    {
+        return std::tie(family, instance, address, length) < std::tie(o.family, o.instance, o.address, o.length);
     }
+};
+struct SentRegisters {
+    std::vector<SentEid> withdrawn;
+    int withdrawals = 0; // Map-Registers of TTL 0
+    size_t registered = 0; // records of a TTL above 0
+    int mixed = 0; // Map-Registers with records of both
+    int unreadable = 0;
+    std::set<uint32_t> withdrawn_to; // destinations of the TTL-0 ones
+};
+// The workers send while thread 0 withdraws.
+std::mutex g_sent_lock;
+SentRegisters g_sent;
+int ReadRegisters(ov_lisp_interface*, stream* s, uint32_t length, uint16_t, const prefix* dst, int, int counter)
+{
+    if (counter != OV_LISP_ST_MAP_REGISTER_TX)
+        return int(length);
+    const uint8_t* p = s->data;
+    std::vector<std::pair<SentEid, uint32_t>> records; // with their TTL
+    bool whole = length >= OV_LISP_AUTH_OFFSET && p[0] >> 4 == OV_LISP_PKT_MAP_REGISTER;
+    uint32_t at = whole ? OV_LISP_AUTH_OFFSET + (p[OV_LISP_AUTH_OFFSET - 2] << 8 | p[OV_LISP_AUTH_OFFSET - 1]) : 0;
+    for (int i = 0; whole && i < p[3]; i++) {
+        ov_lisp_record rec;
+        list locators;
+        ov_lisp_held_locators room;
+        ov_lisp_record_init(&rec, &locators);
+        const int n = at < length ? ov_lisp_mapping_record_decode_held(p + at, length - at, &rec, &room) : -1;
+        if (n > 0)
+            records.push_back({{rec.eid.family, rec.instance, rec.eid.u.prefix4.s_addr, rec.mask_len}, rec.ttl});
+        ov_lisp_record_clear(&rec);
+        whole = n > 0;
+        at += whole ? uint32_t(n) : 0;
+    }
+    std::lock_guard<std::mutex> hold(g_sent_lock);
+    if (!whole || at != length) {
+        g_sent.unreadable++;
+        return int(length);
+    }
+    const size_t zero =
+        size_t(std::count_if(records.begin(), records.end(), [](const auto& r) { return r.second == 0; }));
+    g_sent.mixed += zero && zero < records.size();
+    g_sent.registered += records.size() - zero;
+    if (!zero)
+        return int(length);
+    g_sent.withdrawals++;
+    g_sent.withdrawn_to.insert(ntohl(dst->u.prefix4.s_addr));
+    for (const auto& r : records)
+        if (r.second == 0)
+            g_sent.withdrawn.push_back(r.first);
     return int(length);
 }
+std::string FirstOf(const std::vector<SentEid>& eids)
+{
+    if (eids.empty())
+        return "none";
+    const in_addr a{htonl(eids[0].address)};
+    char text[INET_ADDRSTRLEN] = "";
+    inet_ntop(AF_INET, &a, text, sizeof text);
+    return "of instance " + std::to_string(eids[0].instance) + ": " + text + "/" + std::to_string(eids[0].length) +
+           (eids[0].family == AF_INET ? "" : " (not IPv4)");
+}
+// The loop clock held at its reading when it was stopped; the real one
+// goes on from there, never back.
+std::atomic<int32_t> g_stopped_at{0};
+int32_t StoppedClock() { return g_stopped_at; }
 
 // What goes of a registering ETR (its router, its EID table, its map
 // server) withdraws the registrations of a local range of 200,000 EIDs
-// in Map-Registers of TTL 0 as one registration pass sends them: at most
-// a pass's packets for the whole daemon message and no more than the
-// port's Map-Register credit, so that the map server gets no more than the
-// port's burst and thread 0 is not held.
+// in Map-Registers of TTL 0 as one registration pass sends them: a pass's
+// packets for the whole daemon message and no more than the port's
+// Map-Register credit, so that the map server gets no more than the
+// port's burst and thread 0 is not held. Each row withdraws exactly that
+// many EIDs, in full Map-Registers of EIDs the table registers, each EID
+// once and only to the map server it was registered with.
 TEST_F(LocsepdLifetime, AWithdrawalGoesAsOneRegistrationPassDoes)
 {
     struct Row {
@@ -408,21 +502,79 @@ TEST_F(LocsepdLifetime, AWithdrawalGoesAsOneRegistrationPassDoes)
         {"router_disable.hex", 0, false}, {"router_disable.hex", 3, false}, {"table_disable.hex", 0, false},
         {"table_disable.hex", 3, false},  {"msmr_disable.hex", 0, false},   {"router_disable.hex", 0, true},
     };
-    ov_lisp_engine_set_sender(CountWithdrawals);
+    // The golden site: its table over instances 100 and 101, in each the
+    // local range of /24s from 1.1.1.1 (the range's EIDs keep the host
+    // bits of its start) at 8 records a Map-Register, registered with the
+    // map server 198.51.100.9.
+    const uint32_t local = 200000, records = 8, burst = 100, first = 0x01010101, ms_mr = 0xc6336409;
+    const auto going = [&](const SentEid& e) {
+        return e.family == AF_INET && (e.instance == 100 || e.instance == 101) && e.length == 24 &&
+               e.address >= first && (e.address - first) % 256 == 0 && (e.address - first) / 256 < local;
+    };
+    ov_lisp_engine_set_sender(ReadRegisters);
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.frame) + " with " + std::to_string(row.children) + " child threads" +
                      (row.burst ? " and the port's burst" : ""));
-        Load load;
-        load.local = 200000;
-        load.burst = row.burst;
-        load.trace = 2;
-        Site(row.children, OV_LISP_MODE_ETR, load);
-        g_withdrawals = 0;
-        ASSERT_EQ(Ask(Gold(row.frame)), OV_LISP_RC_DONE);
-        if (!row.burst) {
-            EXPECT_GT(g_withdrawals, 0) << "nothing withdrawn";
+        {
+            std::lock_guard<std::mutex> hold(g_sent_lock);
+            g_sent = {};
         }
-        EXPECT_LE(g_withdrawals, row.burst ? 100 : int(OV_LISP_PASS_PACKETS_MAX));
+        Load load;
+        load.local = local;
+        load.trace = 2;
+        // The burst comes once the site's registrations are all out, on a
+        // stopped loop clock: the credit the withdrawal meets is then
+        // one refill's whole, where registrations still running would
+        // have spent it (and the withdrawal could send nothing). The row
+        // has no child threads, which would read the clock as it is set.
+        started_hook = nullptr;
+        if (row.burst)
+            started_hook = [] {
+                g_stopped_at = ov_time_msec();
+                ov_time_set_source(StoppedClock);
+            };
+        Site(row.children, OV_LISP_MODE_ETR, load);
+        if (row.burst) {
+            ASSERT_TRUE(PumpUntil([&] { return RegistrationsRunning() == 0; }, 300))
+                << RegistrationsRunning() << " registration passes still running";
+            {
+                std::lock_guard<std::mutex> hold(g_sent_lock);
+                ASSERT_GE(g_sent.registered, 2 * local) << "EIDs registered";
+            }
+            Send(Gold("port_params.hex"));
+            Pump();
+            Port();
+            ASSERT_EQ(Credit(OV_LISP_RATE_V4_REGISTER), burst);
+        }
+        ASSERT_EQ(Ask(Gold(row.frame)), OV_LISP_RC_DONE);
+        SentRegisters sent;
+        {
+            std::lock_guard<std::mutex> hold(g_sent_lock);
+            sent = g_sent;
+        }
+        const uint32_t packets = row.burst ? burst : OV_LISP_PASS_PACKETS_MAX;
+        EXPECT_EQ(sent.unreadable, 0);
+        EXPECT_EQ(sent.mixed, 0) << "Map-Registers of TTL 0 and others in one";
+        EXPECT_EQ(sent.withdrawals, int(packets)) << "Map-Registers of TTL 0";
+        EXPECT_EQ(sent.withdrawn.size(), std::min<size_t>(size_t(packets) * records, 2 * local)) << "EIDs withdrawn";
+        std::set<SentEid> once;
+        std::vector<SentEid> twice, strangers;
+        for (const SentEid& e : sent.withdrawn) {
+            if (!once.insert(e).second)
+                twice.push_back(e);
+            if (!going(e))
+                strangers.push_back(e);
+        }
+        EXPECT_EQ(twice.size(), 0u) << "EIDs withdrawn twice, the first " << FirstOf(twice);
+        EXPECT_EQ(strangers.size(), 0u) << "EIDs withdrawn that the table does not register, the first "
+                                        << FirstOf(strangers);
+        std::set<uint32_t> elsewhere = sent.withdrawn_to;
+        elsewhere.erase(ms_mr);
+        EXPECT_TRUE(elsewhere.empty()) << "Map-Registers of TTL 0 to another address than the map server's";
+        // The clear polls its workers on the loop clock: the real one again
+        // (the row has no child threads to read it meanwhile).
+        if (row.burst)
+            ov_time_set_source(nullptr);
         ClearPort();
         Restart();
     }
