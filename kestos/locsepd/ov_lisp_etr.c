@@ -278,8 +278,12 @@ int ov_lisp_etr_register_round(struct ov_lisp_map_register_ctx *m)
      * thread 0's, changed and freed under running passes: a worker's pass
      * reads the copies its worker was last posted. One whose copy could
      * not be made sends nothing; its timer tries again once a start or a
-     * locator change has brought one. */
-    if (c->view && c->view->has_range) {
+     * locator change has brought one. A copy that a withdrawal of the
+     * range followed sends nothing either: it names what was withdrawn. */
+    const int copy = c->view && c->view->has_range;
+    if (copy) {
+        if (!ov_lisp_local_range_pass_begin(c))
+            return OV_LISP_PASS_DONE;
         view = c->view->range;
     } else if (ov_lisp_thread_index() > 0) {
         ov_lisp_log(2, "LISP Map Register send failed: no copy of the table for Local Range Index %u\n", c->index);
@@ -298,6 +302,8 @@ int ov_lisp_etr_register_round(struct ov_lisp_map_register_ctx *m)
                                NULL, m->count};
     int done;
     uint32_t used = register_packets(&run, &m->pos, grant, &done);
+    if (copy)
+        ov_lisp_local_range_pass_end(c);
     if (grant > used)
         ov_rate_return(m->task.row, 0, grant - used, generation);
     if (done)
@@ -339,21 +345,31 @@ static void deregister_range(struct ov_lisp_interface *tx, struct ov_lisp_table 
                 view.count, lr->index);
 }
 
+/* A stopped range, or one on its last pass, has had its withdrawal. */
+static int withdraws(const struct ov_lisp_local_range *lr)
+{
+    return lr && !lr->deleting && !(lr->flags & OV_LISP_LR_F_STOPPED);
+}
+
 void ov_lisp_etr_deregister_table(struct ov_lisp_router *r, struct ov_lisp_table *t, const struct ov_lisp_ms_mr *only)
 {
     uint8_t mode = ov_lisp_router_mode(r);
     struct ov_lisp_thread_ctx *c = ov_lisp_thread_ctx_current();
     if (!r || !t || !t->local_ranges || !c || (mode != OV_LISP_MODE_ETR && mode != OV_LISP_MODE_XTR))
         return;
+    /* The workers' passes of every range stop first (their copies of the
+     * table name what goes), over the EIDs past the pass's packets too: a
+     * map server drops those once they are no longer refreshed (RFC 9301
+     * 8.2), which a late pass would do. */
+    for (struct listnode *n = t->local_ranges->head; n; n = n->next)
+        if (withdraws(n->data))
+            ov_lisp_local_range_withdrawing(n->data);
     struct ov_lisp_interface *tx = ov_lisp_router_tx_iface(r);
     if (!ov_lisp_iface_usable(tx))
         return;
-    for (struct listnode *n = t->local_ranges->head; n && c->withdrawal_left; n = n->next) {
-        struct ov_lisp_local_range *lr = n->data;
-        /* A stopped range, or one on its last pass, has had its withdrawal. */
-        if (lr && !lr->deleting && !(lr->flags & OV_LISP_LR_F_STOPPED))
-            deregister_range(tx, t, lr, only, &c->withdrawal_left);
-    }
+    for (struct listnode *n = t->local_ranges->head; n && c->withdrawal_left; n = n->next)
+        if (withdraws(n->data))
+            deregister_range(tx, t, n->data, only, &c->withdrawal_left);
 }
 
 void ov_lisp_etr_deregister_all(struct ov_lisp_router *r)

@@ -127,6 +127,8 @@ int ov_lisp_engine_view_add_range(struct ov_lisp_engine_view *v, const struct ov
     if (had)
         list_destroy(had);
     v->has_range = 1;
+    const struct ov_lisp_local_range *first = lr->first ? lr->first : lr;
+    v->withdrawals = __atomic_load_n(&first->withdrawals, __ATOMIC_ACQUIRE);
     return from && !v->range.locators ? -1 : 0;
 }
 

@@ -1,6 +1,7 @@
 /* Local EID ranges: code 6, their registration started and stopped over
  * the child threads, and the delete with its last registration pass. */
 #include <arpa/inet.h>
+#include <sched.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -383,6 +384,23 @@ void ov_lisp_local_range_register_start(struct ov_lisp_table *t, struct ov_lisp_
     }
 }
 
+/* Each registering chunk's worker gets a fresh copy of the range's
+ * locators and of the table's MS/MRs. */
+static void views_post(struct ov_lisp_local_range *lr, int register_now)
+{
+    if ((lr->flags & OV_LISP_LR_F_WORKER_FREES) || ov_lisp_children_ended())
+        return;
+    for (struct ov_lisp_local_range *c = lr; c; c = c->next) {
+        struct ov_lisp_local_ctx *m = c->ctx ? ctx_copy(c, 1) : NULL;
+        if (m && !m->view) {
+            pal_mem_free(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, m);
+        } else if (m) {
+            m->register_now = (uint8_t)(register_now != 0);
+            ov_lisp_post_local_ctx_view(m, (int)c->worker);
+        }
+    }
+}
+
 void ov_lisp_local_range_locators_changed(struct ov_lisp_local_range *lr, int register_now)
 {
     if (!lr)
@@ -396,17 +414,60 @@ void ov_lisp_local_range_locators_changed(struct ov_lisp_local_range *lr, int re
             ov_lisp_etr_register_now(lr);
         return;
     }
-    if ((lr->flags & OV_LISP_LR_F_WORKER_FREES) || ov_lisp_children_ended())
+    views_post(lr, register_now);
+}
+
+void ov_lisp_local_range_ms_mrs_changed(struct ov_lisp_table *t)
+{
+    /* Without child threads the passes read the table's own list. */
+    if (ov_lisp_child_threads() <= 0)
         return;
-    for (struct ov_lisp_local_range *c = lr; c; c = c->next) {
-        struct ov_lisp_local_ctx *m = c->ctx ? ctx_copy(c, 1) : NULL;
-        if (m && !m->view) {
-            pal_mem_free(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, m);
-        } else if (m) {
-            m->register_now = (uint8_t)(register_now != 0);
-            ov_lisp_post_local_ctx_view(m, (int)c->worker);
-        }
+    for (struct listnode *n = t && t->local_ranges ? t->local_ranges->head : NULL; n; n = n->next)
+        if (n->data)
+            views_post(n->data, 0);
+}
+
+void ov_lisp_local_range_withdrawing(struct ov_lisp_local_range *lr)
+{
+    /* Without child threads thread 0 runs the passes itself, before or
+     * after the withdrawal. */
+    if (!lr || !workers_serve())
+        return;
+    struct ov_lisp_local_range *first = lr->first ? lr->first : lr;
+    /* RFC 9301 8.2: a map server keeps a registration until its TTL runs
+     * out, so a Map-Register of the EIDs after their TTL 0 would register
+     * them again for their whole TTL. A worker's pass reads the count
+     * after saying it sends (both sequentially consistent): either it sees
+     * this one and sends nothing, or it is waited for here, as a send under
+     * way is before its descriptor closes. A pass is at most a pass's
+     * packets and waits for nothing of thread 0's. */
+    __atomic_add_fetch(&first->withdrawals, 1, __ATOMIC_SEQ_CST);
+    uint32_t sending = __atomic_load_n(&first->passes_sending, __ATOMIC_SEQ_CST);
+    if (sending)
+        ov_lisp_log(7, "Withdrawal of Local Range Index %u waits for %u registration passes of its workers\n",
+                    first->index, sending);
+    while (sending) {
+        sched_yield();
+        sending = __atomic_load_n(&first->passes_sending, __ATOMIC_SEQ_CST);
     }
+}
+
+int ov_lisp_local_range_pass_begin(struct ov_lisp_local_range *c)
+{
+    struct ov_lisp_local_range *first = c->first ? c->first : c;
+    __atomic_add_fetch(&first->passes_sending, 1, __ATOMIC_SEQ_CST);
+    /* A copy made before a withdrawal names what went (the table, or an
+     * MS/MR that a fresh copy after it no longer holds). */
+    if (c->view && __atomic_load_n(&first->withdrawals, __ATOMIC_SEQ_CST) == c->view->withdrawals)
+        return 1;
+    __atomic_sub_fetch(&first->passes_sending, 1, __ATOMIC_RELEASE);
+    return 0;
+}
+
+void ov_lisp_local_range_pass_end(struct ov_lisp_local_range *c)
+{
+    struct ov_lisp_local_range *first = c->first ? c->first : c;
+    __atomic_sub_fetch(&first->passes_sending, 1, __ATOMIC_RELEASE);
 }
 
 void ov_lisp_local_range_register_stop(struct ov_lisp_table *t, struct ov_lisp_interface *tx,

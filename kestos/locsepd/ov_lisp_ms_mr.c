@@ -252,8 +252,13 @@ void ov_lisp_ms_mr_attach(struct ov_lisp_router *r, struct ov_lisp_table *t, str
         ov_lisp_log(6, "Requesting MS/MR to advertise themselves\n");
         ov_lisp_ms_mr_advertise(OV_LISP_PI_MSMR_ASK, r->port_id, 0, t->instance);
     }
-    if (!t->ms_mrs || t->ms_mrs->count != 1)
+    if (!t->ms_mrs || t->ms_mrs->count != 1) {
+        /* The table's ranges register already: their next passes take the
+         * new one in. */
+        if (m->flags & OV_LISP_MS_MR_F_EXTERNAL)
+            ov_lisp_local_range_ms_mrs_changed(t);
         return;
+    }
     struct ov_lisp_interface *tx = ov_lisp_router_tx_iface(r);
     if (!tx) {
         ov_lisp_log(7, "No Tx enabled interface is enabled to send packet\n");
@@ -446,14 +451,20 @@ void ov_lisp_table_ms_mr_delete(struct ov_lisp_table *t, uint32_t index)
 {
     /* The map server drops the registrations made with it now, not after
      * their TTL. */
+    int withdrawn = 0;
     for (struct listnode *n = t && t->ms_mrs ? t->ms_mrs->head : NULL; n; n = n->next) {
         const struct ov_lisp_ms_mr *m = n->data;
         if (m && m->index == index) {
             ov_lisp_etr_deregister_table(t->router, t, m);
+            withdrawn = 1;
             break;
         }
     }
     drop_first_of_index(t->ms_mrs, index, ov_lisp_ms_mr_destroy);
+    /* The workers' passes stopped on copies that named it; they go on
+     * with the table's other MS/MRs. */
+    if (withdrawn)
+        ov_lisp_local_range_ms_mrs_changed(t);
 }
 
 void ov_lisp_table_ms_record_delete(struct ov_lisp_table *t, uint32_t index)

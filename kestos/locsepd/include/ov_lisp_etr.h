@@ -30,7 +30,8 @@ void ov_lisp_etr_register_stop_table(struct ov_lisp_router *r, struct ov_lisp_ta
  * ranges register, to each external MS/MR (`only`: to that one), before
  * the router, table or MS/MR goes: as many as one registration pass sends
  * for the whole daemon message (the thread context's `withdrawal_left`),
- * under the port's Map-Register credit. */
+ * under the port's Map-Register credit, once the workers' passes of those
+ * ranges have stopped (ov_lisp_local_range_withdrawing). */
 void ov_lisp_etr_deregister_all(struct ov_lisp_router *r);
 void ov_lisp_etr_deregister_table(struct ov_lisp_router *r, struct ov_lisp_table *t, const struct ov_lisp_ms_mr *only);
 int ov_lisp_etr_map_notify_receive(struct ov_lisp_interface *iface, struct stream *s, const struct sockaddr *src,

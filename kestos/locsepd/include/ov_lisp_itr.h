@@ -67,6 +67,7 @@ struct ov_lisp_engine_view {
     struct ov_lisp_local_view local; /* the family's local range, its locators copied */
     uint8_t has_range;
     struct ov_lisp_local_view range; /* a local range chunk's own, its locators copied */
+    uint32_t withdrawals;            /* the range's when the copy was made */
     uint32_t ms_mr_count;
     struct ov_lisp_ms_mr *ms_mrs; /* the table's MS/MRs in order, without site lists */
     int32_t active;               /* the active one's place in ms_mrs, -1 for none */

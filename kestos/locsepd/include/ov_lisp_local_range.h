@@ -72,6 +72,12 @@ struct ov_lisp_local_range {
      * which its timer's passes send through (the router's list of
      * interfaces is thread 0's). */
     struct ov_lisp_interface *pass_tx;
+    /* On the first chunk, with child threads: the withdrawals of the
+     * range's registrations thread 0 has begun, and the workers' passes of
+     * the range between their check of that count and their last packet
+     * (atomic builtins; ov_lisp_local_range_withdrawing). */
+    uint32_t withdrawals;
+    uint32_t passes_sending;
 };
 
 /* EIDs one local range may hold: its registration encodes every one of
@@ -129,6 +135,18 @@ void ov_lisp_local_range_on_view(void *ctx);
 void ov_lisp_local_range_locators_changed(struct ov_lisp_local_range *lr, int register_now);
 void ov_lisp_local_range_on_stop(void *ctx);
 void ov_lisp_local_range_on_withdraw(void *ctx);
+/* Thread 0, after the table's list of MS/MRs changed: each registering
+ * chunk's worker gets a fresh copy of it for its next passes. */
+void ov_lisp_local_range_ms_mrs_changed(struct ov_lisp_table *t);
+/* Thread 0, before it sends Map-Registers of TTL 0 for the range's EIDs:
+ * the workers' passes from copies of the table posted before send nothing
+ * more, and a pass already sending has sent its last packet on return. */
+void ov_lisp_local_range_withdrawing(struct ov_lisp_local_range *lr);
+/* A worker's pass of chunk `c` from its copy of the table: 0 when a
+ * withdrawal came after the copy (the pass sends nothing), else 1 and the
+ * pass counts as sending until ov_lisp_local_range_pass_end. */
+int ov_lisp_local_range_pass_begin(struct ov_lisp_local_range *c);
+void ov_lisp_local_range_pass_end(struct ov_lisp_local_range *c);
 
 /* The ETR side of a chunk's registration. Registering a range being
  * deleted is its last pass: 1 when that pass is over. */

@@ -8,10 +8,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <net/if.h>
+#include <set>
 #include <thread>
+#include <tuple>
 
 #include "eFakeDaemon.h"
 #include "testsupport/sourceTree.h"
@@ -21,6 +27,7 @@
 #include "ov_lisp_remote_range.h"
 #include "ov_lisp_table.h"
 #include "ov_lisp_itr.h"
+#include "ov_lisp_packet.h"
 #include "ov_lisp_ms.h"
 #include "ov_lisp_port.h"
 
@@ -66,7 +73,62 @@ struct Load {
     uint32_t refill_ms = 0;
     bool socket = false;
     uint32_t trace = 7;
+    // A second external map server of the table (198.51.100.10, index
+    // 2), enabled right after the golden one.
+    bool second_ms_mr = false;
 };
+
+// The second map server's enable.
+Bytes SecondMsMr()
+{
+    Bytes f = Gold("msmr_enable.hex", OV_LISP_MSMR_INDEX, 2);
+    Put32(f, OV_MSG_OFF_PAYLOAD + OV_LISP_MSMR_ADDR, 0xc633640a);
+    return f;
+}
+
+// A worker held at one point of its registrations until the test, or
+// what thread 0 does of a frame it handles, lets it go.
+struct Hold {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool armed = false, held = false, go = false;
+    uint32_t instance = 0; // of what the worker was held in
+};
+Hold g_hold;
+void HoldArm()
+{
+    std::lock_guard<std::mutex> l(g_hold.lock);
+    g_hold.armed = true;
+    g_hold.held = g_hold.go = false;
+}
+// The first worker to come here while armed waits.
+void HoldHere(uint32_t instance)
+{
+    std::unique_lock<std::mutex> l(g_hold.lock);
+    if (!g_hold.armed)
+        return;
+    g_hold.armed = false;
+    g_hold.held = true;
+    g_hold.instance = instance;
+    g_hold.changed.wait(l, [] { return g_hold.go; });
+}
+void LetGo()
+{
+    std::lock_guard<std::mutex> l(g_hold.lock);
+    g_hold.armed = false;
+    g_hold.go = true;
+    g_hold.changed.notify_all();
+}
+bool Holding()
+{
+    std::lock_guard<std::mutex> l(g_hold.lock);
+    return g_hold.held;
+}
+uint32_t HeldInstance()
+{
+    std::lock_guard<std::mutex> l(g_hold.lock);
+    return g_hold.instance;
+}
 
 class LocsepdLifetime : public Daemon {
 protected:
@@ -78,8 +140,12 @@ protected:
     }
     void TearDown() override
     {
+        // A row that failed holding a worker lets it end.
+        LetGo();
         Daemon::TearDown();
         ov_lisp_engine_set_sender(nullptr);
+        // A row that failed on a manual clock left it in place.
+        ov_time_set_source(nullptr);
         // The workers have ended: nothing allocates meanwhile.
         pal_mem_set_system_allocator(nullptr, nullptr);
     }
@@ -121,6 +187,9 @@ protected:
         }
         ASSERT_EQ(Ask(Gold("table_enable.hex", OV_LISP_TBL_IID_END, 101)), OV_LISP_RC_DONE);
         ASSERT_EQ(Ask(Gold("msmr_enable.hex")), OV_LISP_RC_DONE);
+        if (load.second_ms_mr) {
+            ASSERT_EQ(Ask(SecondMsMr()), OV_LISP_RC_DONE);
+        }
         ASSERT_EQ(Ask(load.local ? Gold("local_enable.hex", OV_LISP_LCL_COUNT, load.local) : Gold("local_enable.hex")),
                   OV_LISP_RC_DONE);
         ASSERT_EQ(Ask(Gold("locator_enable.hex")), OV_LISP_RC_DONE);
@@ -188,6 +257,28 @@ protected:
         }
         return n;
     }
+    // The port's credit of `row` left until its next refill.
+    uint32_t Credit(int row)
+    {
+        ov_rate_row& r = ov_port_ctx_current()->rate_rows[row];
+        pthread_mutex_lock(&r.mutex);
+        uint32_t left = r.available[0];
+        pthread_mutex_unlock(&r.mutex);
+        return left;
+    }
+    // The registration passes of the site's local range running in
+    // either instance of its table (thread 0's, without child threads).
+    size_t RegistrationsRunning()
+    {
+        ov_lisp_router* r = Router(1);
+        size_t n = 0;
+        for (uint32_t instance : {100u, 101u}) {
+            auto* t = r ? static_cast<ov_lisp_table*>(ov_lisp_router_table_find(r, instance)) : nullptr;
+            ov_lisp_local_range* lr = t ? ov_lisp_table_local_range(t, 1) : nullptr;
+            n += lr && lr->wait_list ? lr->wait_list->count : 0;
+        }
+        return n;
+    }
     // The refills of the port's credit of `row` so far.
     uint32_t Refills(int row)
     {
@@ -206,6 +297,15 @@ protected:
             Port();
         }
         return done();
+    }
+    // Every worker has served what thread 0 posted to it before: a release
+    // record comes back once each has met it in its queue.
+    bool WorkersServed()
+    {
+        static std::atomic<bool> back;
+        back = false;
+        ov_lisp_release(&back, [](void* flag) { static_cast<std::atomic<bool>*>(flag)->store(true); });
+        return PumpUntil([] { return back.load(); });
     }
 };
 
@@ -376,55 +476,364 @@ TEST_F(LocsepdLifetime, AChunkWhoseCopyOfTheTableCouldNotBeMadeRunsNoPass)
     pal_mem_set_system_allocator(nullptr, nullptr);
 }
 
-// The Map-Registers whose records carry TTL 0, a withdrawal's.
-std::atomic<int> g_withdrawals{0};
-int CountWithdrawals(ov_lisp_interface*, stream* s, uint32_t length, uint16_t, const prefix*, int, int counter)
-{
-    const uint8_t* p = s->data;
-    // The Authentication Data's length stands in the two bytes before it,
-    // the first record's TTL right after it (RFC 9301 5.6).
-    if (counter == OV_LISP_ST_MAP_REGISTER_TX && length >= OV_LISP_AUTH_OFFSET) {
-        const uint32_t ttl = OV_LISP_AUTH_OFFSET + (p[OV_LISP_AUTH_OFFSET - 2] << 8 | p[OV_LISP_AUTH_OFFSET - 1]);
-        if (ttl + 4 <= length && (p[ttl] | p[ttl + 1] | p[ttl + 2] | p[ttl + 3]) == 0)
-            g_withdrawals++;
+// The records of every Map-Register sent, read back as a map server
+// reads them (RFC 9301 5.6: they follow the Authentication Data, whose
+// length stands in the two bytes before it), in the order the daemon
+// sent them: those of TTL 0, a withdrawal's, each with its EID and the
+// Map-Register's destination; those of a TTL above 0 counted by
+// destination, and kept when they register an EID again with a map
+// server it was withdrawn from, which then keeps it until its TTL runs
+// out (RFC 9301 8.2).
+struct SentEid {
+    uint8_t family;
+    uint32_t instance;
+    uint32_t address; // IPv4, host order
+    uint8_t length;
+    bool operator<(const SentEid& o) const
+    {
+        return std::tie(family, instance, address, length) < std::tie(o.family, o.instance, o.address, o.length);
     }
+};
+struct SentRegisters {
+    std::vector<SentEid> withdrawn;
+    int withdrawals = 0; // Map-Registers of TTL 0
+    size_t registered = 0; // records of a TTL above 0
+    int mixed = 0; // Map-Registers with records of both
+    int unreadable = 0;
+    std::set<uint32_t> withdrawn_to; // destinations of the TTL-0 ones
+    std::map<uint32_t, size_t> registered_to; // records of a TTL above 0 by destination
+    std::set<std::pair<SentEid, uint32_t>> gone; // withdrawn, with the map server
+    std::vector<SentEid> back; // registered again with it after that
+};
+// The workers send while thread 0 withdraws.
+std::mutex g_sent_lock;
+SentRegisters g_sent;
+// The golden local range's first EID (the range's EIDs keep the host
+// bits of its start).
+constexpr uint32_t kFirstEid = 0x01010101;
+// Where the sender holds a worker (HoldArm): at its first Map-Register of
+// a TTL above 0 that begins with the range's first EID, a pass's first
+// packet (of the table that thread 0 walks first, whose first chunk its
+// worker starts first).
+std::atomic<bool> g_hold_send{false};
+int ReadRegisters(ov_lisp_interface*, stream* s, uint32_t length, uint16_t, const prefix* dst, int, int counter)
+{
+    if (counter != OV_LISP_ST_MAP_REGISTER_TX)
+        return int(length);
+    const uint8_t* p = s->data;
+    std::vector<std::pair<SentEid, uint32_t>> records; // with their TTL
+    bool whole = length >= OV_LISP_AUTH_OFFSET && p[0] >> 4 == OV_LISP_PKT_MAP_REGISTER;
+    uint32_t at = whole ? OV_LISP_AUTH_OFFSET + (p[OV_LISP_AUTH_OFFSET - 2] << 8 | p[OV_LISP_AUTH_OFFSET - 1]) : 0;
+    for (int i = 0; whole && i < p[3]; i++) {
+        ov_lisp_record rec;
+        list locators;
+        ov_lisp_held_locators room;
+        ov_lisp_record_init(&rec, &locators);
+        const int n = at < length ? ov_lisp_mapping_record_decode_held(p + at, length - at, &rec, &room) : -1;
+        if (n > 0)
+            records.push_back({{rec.eid.family, rec.instance, rec.eid.u.prefix4.s_addr, rec.mask_len}, rec.ttl});
+        ov_lisp_record_clear(&rec);
+        whole = n > 0;
+        at += whole ? uint32_t(n) : 0;
+    }
+    // Held before it counts as sent.
+    if (g_hold_send && ov_lisp_thread_index() > 0 && !records.empty() && records[0].second != 0 &&
+        records[0].first.family == AF_INET && records[0].first.address == kFirstEid && records[0].first.length == 24)
+        HoldHere(records[0].first.instance);
+    std::lock_guard<std::mutex> hold(g_sent_lock);
+    if (!whole || at != length) {
+        g_sent.unreadable++;
+        return int(length);
+    }
+    const uint32_t to = ntohl(dst->u.prefix4.s_addr);
+    const size_t zero =
+        size_t(std::count_if(records.begin(), records.end(), [](const auto& r) { return r.second == 0; }));
+    g_sent.mixed += zero && zero < records.size();
+    g_sent.registered += records.size() - zero;
+    g_sent.registered_to[to] += records.size() - zero;
+    for (const auto& r : records)
+        if (r.second == 0)
+            g_sent.gone.insert({r.first, to});
+        else if (!g_sent.gone.empty() && g_sent.gone.count({r.first, to}))
+            g_sent.back.push_back(r.first);
+    if (!zero)
+        return int(length);
+    g_sent.withdrawals++;
+    g_sent.withdrawn_to.insert(to);
+    for (const auto& r : records)
+        if (r.second == 0)
+            g_sent.withdrawn.push_back(r.first);
     return int(length);
+}
+// The sender of the rows that hold a worker in its pass: once thread 0
+// has sent a Map-Register of TTL 0 the worker goes on (its packet after
+// the withdrawal, unless thread 0 waited for the pass; then the wait let
+// it go on).
+int ReadRegistersLetGo(ov_lisp_interface* i, stream* s, uint32_t length, uint16_t port, const prefix* dst, int v4,
+                       int counter)
+{
+    const int rc = ReadRegisters(i, s, length, port, dst, v4, counter);
+    if (!g_hold_send || ov_lisp_thread_index() != 0 || counter != OV_LISP_ST_MAP_REGISTER_TX)
+        return rc;
+    std::unique_lock<std::mutex> hold(g_sent_lock);
+    const bool withdrawing = g_sent.withdrawals > 0;
+    hold.unlock();
+    if (withdrawing)
+        LetGo();
+    return rc;
+}
+SentRegisters Sent()
+{
+    std::lock_guard<std::mutex> hold(g_sent_lock);
+    return g_sent;
+}
+std::string FirstOf(const std::vector<SentEid>& eids)
+{
+    if (eids.empty())
+        return "none";
+    const in_addr a{htonl(eids[0].address)};
+    char text[INET_ADDRSTRLEN] = "";
+    inet_ntop(AF_INET, &a, text, sizeof text);
+    return "of instance " + std::to_string(eids[0].instance) + ": " + text + "/" + std::to_string(eids[0].length) +
+           (eids[0].family == AF_INET ? "" : " (not IPv4)");
+}
+// The loop clock held at its reading when it was stopped; the real one
+// goes on from there, never back.
+std::atomic<int32_t> g_stopped_at{0};
+int32_t StoppedClock() { return g_stopped_at; }
+
+// Where the local range's start holds its worker (HoldArm): the first
+// start of a range's first chunk (of the table thread 0 walks first, which
+// thread 0 also posts first), before the worker registers anything.
+std::atomic<bool> g_hold_start{false};
+void HeldStart(void* arg)
+{
+    auto* ctx = static_cast<ov_lisp_local_ctx*>(arg);
+    if (g_hold_start && ctx && ctx->table && ctx->chunk && ctx->chunk->first == ctx->chunk)
+        HoldHere(ctx->table->instance);
+    ov_lisp_local_range_on_start(arg);
+}
+// The log line that lets a held worker go, once thread 0 logs it: that
+// thread 0 waits for the worker's pass.
+std::atomic<const char*> g_go_on{nullptr};
+void LogAndLetGo(int level, const char* text)
+{
+    RecordLog(level, text);
+    const char* on = g_go_on;
+    if (on && std::strstr(text, on))
+        LetGo();
 }
 
 // What goes of a registering ETR (its router, its EID table, its map
 // server) withdraws the registrations of a local range of 200,000 EIDs
-// in Map-Registers of TTL 0 as one registration pass sends them: at most
-// a pass's packets for the whole daemon message and no more than the
-// port's Map-Register credit, so that the map server gets no more than the
-// port's burst and thread 0 is not held.
+// in Map-Registers of TTL 0 as one registration pass sends them: a pass's
+// packets for the whole daemon message and no more than the port's
+// Map-Register credit, so that the map server gets no more than the
+// port's burst and thread 0 is not held. Each row withdraws exactly that
+// many EIDs, in full Map-Registers of EIDs the table registers, each EID
+// once and only to the map server it was registered with. Under child
+// threads no worker registers a withdrawn EID again with that map server,
+// whether its pass of the EIDs is under way when thread 0 withdraws them
+// (held in its first packet until thread 0 sends its first Map-Register
+// of TTL 0 or says it waits for the pass) or begins after (its start held
+// until the frame was answered).
 TEST_F(LocsepdLifetime, AWithdrawalGoesAsOneRegistrationPassDoes)
 {
+    enum class Held { kNone, kSend, kStart };
     struct Row {
         const char* frame;
         int children;
         bool burst; // 100 Map-Registers a refill
+        Held held = Held::kNone;
     };
     const Row rows[] = {
-        {"router_disable.hex", 0, false}, {"router_disable.hex", 3, false}, {"table_disable.hex", 0, false},
-        {"table_disable.hex", 3, false},  {"msmr_disable.hex", 0, false},   {"router_disable.hex", 0, true},
+        {"router_disable.hex", 0, false},
+        {"router_disable.hex", 3, false},
+        {"table_disable.hex", 0, false},
+        {"table_disable.hex", 3, false},
+        {"msmr_disable.hex", 0, false},
+        {"router_disable.hex", 0, true},
+        {"router_disable.hex", 3, false, Held::kSend},
+        {"table_disable.hex", 3, false, Held::kSend},
+        {"msmr_disable.hex", 3, false, Held::kSend},
+        {"table_disable.hex", 3, false, Held::kStart},
+        {"msmr_disable.hex", 3, false, Held::kStart},
     };
-    ov_lisp_engine_set_sender(CountWithdrawals);
+    // The golden site: its table over instances 100 and 101, in each the
+    // local range of /24s from 1.1.1.1 at 8 records a Map-Register,
+    // registered with the map server 198.51.100.9.
+    const uint32_t local = 200000, records = 8, burst = 100, ms_mr = 0xc6336409;
+    const auto going = [&](const SentEid& e) {
+        return e.family == AF_INET && (e.instance == 100 || e.instance == 101) && e.length == 24 &&
+               e.address >= kFirstEid && (e.address - kFirstEid) % 256 == 0 && (e.address - kFirstEid) / 256 < local;
+    };
+    ov_lisp_engine_set_sender(ReadRegistersLetGo);
+    // Set while no worker runs: every thread reads them.
+    ov_lisp_set_log_hook(LogAndLetGo);
+    ov_lisp_plugin_hooks hooks{};
+    hooks.local_start = HeldStart;
+    ov_lisp_set_plugin_hooks(&hooks);
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.frame) + " with " + std::to_string(row.children) + " child threads" +
-                     (row.burst ? " and the port's burst" : ""));
-        Load load;
-        load.local = 200000;
-        load.burst = row.burst;
-        load.trace = 2;
-        Site(row.children, OV_LISP_MODE_ETR, load);
-        g_withdrawals = 0;
-        ASSERT_EQ(Ask(Gold(row.frame)), OV_LISP_RC_DONE);
-        if (!row.burst) {
-            EXPECT_GT(g_withdrawals, 0) << "nothing withdrawn";
+                     (row.burst ? " and the port's burst" : "") +
+                     (row.held == Held::kSend    ? ", a worker's pass under way"
+                      : row.held == Held::kStart ? ", a worker's start held"
+                                                 : ""));
+        {
+            std::lock_guard<std::mutex> hold(g_sent_lock);
+            g_sent = {};
         }
-        EXPECT_LE(g_withdrawals, row.burst ? 100 : int(OV_LISP_PASS_PACKETS_MAX));
+        {
+            std::lock_guard<std::mutex> hold(g_logs_lock);
+            g_logs.clear();
+        }
+        g_hold_send = row.held == Held::kSend;
+        g_hold_start = row.held == Held::kStart;
+        g_go_on = row.held == Held::kSend ? "registration passes of its workers" : nullptr;
+        if (row.held != Held::kNone)
+            HoldArm();
+        Load load;
+        load.local = local;
+        load.trace = 2;
+        // The burst comes once the site's registrations are all out, on a
+        // stopped loop clock: the credit the withdrawal meets is then
+        // one refill's whole, where registrations still running would
+        // have spent it (and the withdrawal could send nothing). The row
+        // has no child threads, which would read the clock as it is set.
+        started_hook = nullptr;
+        if (row.burst)
+            started_hook = [] {
+                g_stopped_at = ov_time_msec();
+                ov_time_set_source(StoppedClock);
+            };
+        Site(row.children, OV_LISP_MODE_ETR, load);
+        if (row.held != Held::kNone) {
+            ASSERT_TRUE(PumpUntil(Holding)) << "no worker was held";
+        }
+        if (row.burst) {
+            ASSERT_TRUE(PumpUntil([&] { return RegistrationsRunning() == 0; }, 300))
+                << RegistrationsRunning() << " registration passes still running";
+            ASSERT_GE(Sent().registered, 2 * local) << "EIDs registered";
+            Send(Gold("port_params.hex"));
+            Pump();
+            Port();
+            ASSERT_EQ(Credit(OV_LISP_RATE_V4_REGISTER), burst);
+        }
+        ASSERT_EQ(Ask(Gold(row.frame)), OV_LISP_RC_DONE);
+        SentRegisters sent = Sent();
+        const uint32_t packets = row.burst ? burst : OV_LISP_PASS_PACKETS_MAX;
+        EXPECT_EQ(sent.unreadable, 0);
+        EXPECT_EQ(sent.mixed, 0) << "Map-Registers of TTL 0 and others in one";
+        EXPECT_EQ(sent.withdrawals, int(packets)) << "Map-Registers of TTL 0";
+        EXPECT_EQ(sent.withdrawn.size(), std::min<size_t>(size_t(packets) * records, 2 * local)) << "EIDs withdrawn";
+        std::set<SentEid> once;
+        std::vector<SentEid> twice, strangers;
+        for (const SentEid& e : sent.withdrawn) {
+            if (!once.insert(e).second)
+                twice.push_back(e);
+            if (!going(e))
+                strangers.push_back(e);
+        }
+        EXPECT_EQ(twice.size(), 0u) << "EIDs withdrawn twice, the first " << FirstOf(twice);
+        EXPECT_EQ(strangers.size(), 0u) << "EIDs withdrawn that the table does not register, the first "
+                                        << FirstOf(strangers);
+        std::set<uint32_t> elsewhere = sent.withdrawn_to;
+        elsewhere.erase(ms_mr);
+        EXPECT_TRUE(elsewhere.empty()) << "Map-Registers of TTL 0 to another address than the map server's";
+        if (row.held != Held::kNone && !sent.withdrawn.empty()) {
+            EXPECT_EQ(sent.withdrawn[0].instance, HeldInstance()) << "the held worker's EIDs are not those withdrawn";
+        }
+        if (row.held == Held::kSend) {
+            EXPECT_TRUE(Logged("registration passes of its workers")) << "thread 0 did not wait for the pass";
+        }
+        // The held start goes now (a held send went with thread 0's wait or
+        // its first Map-Register of TTL 0); once the workers have served
+        // what they were posted before the frame and with it, a start's
+        // first pass has run.
+        LetGo();
+        ASSERT_TRUE(WorkersServed());
+        sent = Sent();
+        EXPECT_EQ(sent.back.size(), 0u) << "EIDs registered again after their withdrawal, the first "
+                                        << FirstOf(sent.back);
+        // The clear polls its workers on the loop clock: the real one again
+        // (the row has no child threads to read it meanwhile).
+        if (row.burst)
+            ov_time_set_source(nullptr);
         ClearPort();
         Restart();
+    }
+}
+
+// The loop clock, moved on by hand from the real one.
+std::atomic<int32_t> g_moved_ms{0};
+int32_t MovedClock()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return int32_t(uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) + uint32_t(g_moved_ms));
+}
+
+// Under child threads the workers register from their copies of the
+// table, taken when thread 0 posted them: a map server added to or
+// withdrawn from the table is in or out of the next registration there
+// as it would be on thread 0. A second map server enabled while the range
+// registers is registered with at the next quick registration; after the
+// withdrawal of the golden one (Map-Registers of TTL 0 of every EID) no
+// Map-Register goes to it any more, which would register the EIDs again
+// until their TTL runs out (RFC 9301 8.2), while the second one keeps
+// being registered with.
+TEST_F(LocsepdLifetime, TheWorkersRegisterWithTheMapServersTheTableHasNow)
+{
+    // Both instances' golden local ranges of 100 EIDs.
+    const uint32_t ms_mr = 0xc6336409, other = 0xc633640a, eids = 2 * 100;
+    ov_lisp_engine_set_sender(ReadRegisters);
+    const auto to = [](uint32_t address) {
+        std::lock_guard<std::mutex> hold(g_sent_lock);
+        auto at = g_sent.registered_to.find(address);
+        return at == g_sent.registered_to.end() ? size_t(0) : at->second;
+    };
+    // The quick registration interval of the golden range passes: the
+    // workers, woken by a message, find their timers due.
+    const auto quick_registration = [&] {
+        g_moved_ms += 10 * 1000;
+        return WorkersServed();
+    };
+    for (bool before : {true, false}) {
+        SCOPED_TRACE(before ? "the second map server enabled before the local range"
+                            : "the second map server enabled while the range registers");
+        {
+            std::lock_guard<std::mutex> hold(g_sent_lock);
+            g_sent = {};
+        }
+        // Set while no worker runs: every thread reads it.
+        ov_time_set_source(MovedClock);
+        Load load;
+        load.trace = 2;
+        load.second_ms_mr = before;
+        Site(3, OV_LISP_MODE_ETR, load);
+        ASSERT_TRUE(PumpUntil([&] { return to(ms_mr) >= eids; })) << to(ms_mr) << " EIDs registered";
+        if (!before) {
+            ASSERT_EQ(Ask(SecondMsMr()), OV_LISP_RC_DONE);
+        }
+        size_t earlier = to(other);
+        ASSERT_TRUE(quick_registration());
+        EXPECT_TRUE(PumpUntil([&] { return to(other) >= earlier + eids; }))
+            << to(other) - earlier << " EIDs registered with the second map server at the quick registration";
+        ASSERT_EQ(Ask(Gold("msmr_disable.hex")), OV_LISP_RC_DONE);
+        SentRegisters sent = Sent();
+        EXPECT_EQ(sent.withdrawn.size(), eids) << "EIDs withdrawn";
+        EXPECT_EQ(sent.withdrawn_to, std::set<uint32_t>{ms_mr});
+        const size_t withdrawn_from = to(ms_mr);
+        earlier = to(other);
+        ASSERT_TRUE(quick_registration());
+        EXPECT_TRUE(PumpUntil([&] { return to(other) >= earlier + eids; }))
+            << to(other) - earlier << " EIDs registered with the second map server after the withdrawal";
+        sent = Sent();
+        EXPECT_EQ(sent.back.size(), 0u) << "EIDs registered again after their withdrawal, the first "
+                                        << FirstOf(sent.back);
+        EXPECT_EQ(to(ms_mr), withdrawn_from) << "EIDs registered with the withdrawn map server after its withdrawal";
+        ClearPort();
+        Restart();
+        ov_time_set_source(nullptr);
     }
 }
 
