@@ -63,6 +63,22 @@ std::vector<std::string> Shape(const PTree& tree)
     return out;
 }
 
+// The IPv4 prefix of `length` bits at `value`, and the network it names.
+EmProto_EIPMaskedAddress Ipv4Prefix(uint32_t value, unsigned length)
+{
+    const unsigned char b[4] = {static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
+                                static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
+    EmProto_EIPMaskedAddress p;
+    p.Set(b, EmProto_EIPAddress::kFamilyIPv4);
+    p.SetPrefixLength(length);
+    return p;
+}
+
+uint32_t NetworkOf(uint32_t value, unsigned length)
+{
+    return length == 0 ? 0u : value & (0xFFFFFFFFu << (32 - length));
+}
+
 }  // namespace
 
 TEST(PrefixTree, NestedPrefixes)
@@ -191,24 +207,13 @@ TEST(PrefixTree, AgainstBruteForce)
     for (int round = 0; round < 20; ++round) {
         PTree tree;
         std::map<std::pair<uint32_t, unsigned>, int32_t> model;
-        auto make = [](uint32_t value, unsigned length) {
-            const unsigned char b[4] = {static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
-                                        static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
-            EmProto_EIPMaskedAddress p;
-            p.Set(b, EmProto_EIPAddress::kFamilyIPv4);
-            p.SetPrefixLength(length);
-            return p;
-        };
-        auto network = [](uint32_t value, unsigned length) {
-            return length == 0 ? 0u : value & (0xFFFFFFFFu << (32 - length));
-        };
         int32_t inserted = 0;
         for (int i = 0; i < 200; ++i) {
             const uint32_t value = 0x0A000000u | (rng() & 0x0000FFFFu);
             const unsigned length = 8 + rng() % 25;
-            const auto key = std::make_pair(network(value, length), length);
+            const auto key = std::make_pair(NetworkOf(value, length), length);
             bool existed = false;
-            PTreeNode* node = tree.Insert(make(value, length), i, existed);
+            PTreeNode* node = tree.Insert(Ipv4Prefix(value, length), i, existed);
             ASSERT_NE(node, nullptr);
             const bool known = model.count(key) != 0;
             EXPECT_EQ(existed, known);
@@ -223,8 +228,8 @@ TEST(PrefixTree, AgainstBruteForce)
         for (int q = 0; q < 500; ++q) {
             const uint32_t value = 0x0A000000u | (rng() & 0x0000FFFFu);
             const unsigned length = 8 + rng() % 25;
-            const PTreeNode* exact = tree.FindExact(make(value, length));
-            auto it = model.find(std::make_pair(network(value, length), length));
+            const PTreeNode* exact = tree.FindExact(Ipv4Prefix(value, length));
+            auto it = model.find(std::make_pair(NetworkOf(value, length), length));
             if (it == model.end()) {
                 EXPECT_EQ(exact, nullptr);
             } else {
@@ -233,10 +238,10 @@ TEST(PrefixTree, AgainstBruteForce)
             }
             int32_t best = PTreeNode::kNoData;
             for (unsigned l = 0; l <= length; ++l) {
-                auto m = model.find(std::make_pair(network(value, l), l));
+                auto m = model.find(std::make_pair(NetworkOf(value, l), l));
                 if (m != model.end()) best = m->second;
             }
-            const PTreeNode* longest = tree.FindLongestMatch(make(value, length));
+            const PTreeNode* longest = tree.FindLongestMatch(Ipv4Prefix(value, length));
             EXPECT_EQ(longest ? longest->GetData() : PTreeNode::kNoData, best);
         }
         tree.Clear();
@@ -304,17 +309,6 @@ TEST(PrefixTree, ARemovedPrefixTakesItsNodeAlongUnlessItBranches)
 TEST(PrefixTree, RemovalsAgainstBruteForce)
 {
     std::mt19937 rng(11);
-    auto make = [](uint32_t value, unsigned length) {
-        const unsigned char b[4] = {static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
-                                    static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
-        EmProto_EIPMaskedAddress p;
-        p.Set(b, EmProto_EIPAddress::kFamilyIPv4);
-        p.SetPrefixLength(length);
-        return p;
-    };
-    auto network = [](uint32_t value, unsigned length) {
-        return length == 0 ? 0u : value & (0xFFFFFFFFu << (32 - length));
-    };
     for (int round = 0; round < 20; ++round) {
         PTree tree;
         std::map<std::pair<uint32_t, unsigned>, int32_t> model;
@@ -322,16 +316,16 @@ TEST(PrefixTree, RemovalsAgainstBruteForce)
         for (int i = 0; i < 600; ++i) {
             const uint32_t value = 0x0A000000u | (rng() & 0x00000FFFu);
             const unsigned length = 20 + rng() % 13;
-            const auto key = std::make_pair(network(value, length), length);
+            const auto key = std::make_pair(NetworkOf(value, length), length);
             if (rng() % 5 < 2) {
-                PTreeNode* node = tree.FindExact(make(value, length));
+                PTreeNode* node = tree.FindExact(Ipv4Prefix(value, length));
                 ASSERT_EQ(node != nullptr, model.count(key) != 0);
                 if (node == nullptr) continue;
                 tree.Remove(node);
                 model.erase(key);
             } else {
                 bool existed = false;
-                PTreeNode* node = tree.Insert(make(value, length), i, existed);
+                PTreeNode* node = tree.Insert(Ipv4Prefix(value, length), i, existed);
                 ASSERT_NE(node, nullptr);
                 EXPECT_EQ(existed, model.count(key) != 0);
                 if (!existed) {
@@ -346,15 +340,15 @@ TEST(PrefixTree, RemovalsAgainstBruteForce)
         for (int q = 0; q < 500; ++q) {
             const uint32_t value = 0x0A000000u | (rng() & 0x00000FFFu);
             const unsigned length = 20 + rng() % 13;
-            const PTreeNode* exact = tree.FindExact(make(value, length));
-            auto it = model.find(std::make_pair(network(value, length), length));
+            const PTreeNode* exact = tree.FindExact(Ipv4Prefix(value, length));
+            auto it = model.find(std::make_pair(NetworkOf(value, length), length));
             EXPECT_EQ(exact ? exact->GetData() : PTreeNode::kNoData, it == model.end() ? PTreeNode::kNoData : it->second);
             int32_t best = PTreeNode::kNoData;
             for (unsigned l = 0; l <= length; ++l) {
-                auto m = model.find(std::make_pair(network(value, l), l));
+                auto m = model.find(std::make_pair(NetworkOf(value, l), l));
                 if (m != model.end()) best = m->second;
             }
-            const PTreeNode* longest = tree.FindLongestMatch(make(value, length));
+            const PTreeNode* longest = tree.FindLongestMatch(Ipv4Prefix(value, length));
             EXPECT_EQ(longest ? longest->GetData() : PTreeNode::kNoData, best);
         }
         tree.Clear();
