@@ -16,6 +16,7 @@
 // dropped at the send call.
 #include <csignal>
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -39,8 +40,9 @@
 
 namespace {
 
-int32_t g_clock_ms = 1000000;
-int32_t Clock() { return g_clock_ms; }
+// Moved on by the input on this thread, read by the daemon's own threads.
+std::atomic<int32_t> g_clock_ms{1000000};
+int32_t Clock() { return g_clock_ms.load(); }
 
 int DropSend(ov_lisp_interface*, stream*, uint32_t length, uint16_t, const prefix*, int) { return int(length); }
 int DropEngineSend(ov_lisp_interface*, stream*, uint32_t length, uint16_t, const prefix*, int, int)
