@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             sub->Encode(encoded, 0);
             if (encoded.GetSize() != 0) {
                 packets.push_back(encoded);
-                // A sub-message we write decodes and writes the same again.
-                fuzz_support::SameBytesAgain(encoded, fuzz_rsvp::ReencodeMessage);
+                // A sub-message we write reads and writes the same again.
+                fuzz_support::SameBytesAgain(encoded, fuzz_rsvp::ReencodeReadMessage);
             }
         }
         ERSVP::Bundle again;

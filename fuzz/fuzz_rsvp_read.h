@@ -18,9 +18,9 @@
 namespace fuzz_rsvp {
 
 // A message at the start of the bytes, its header checked by the message
-// decoder and its body decoded eagerly into a message of its kind (as a
-// Bundle's sub-messages are), and encoded again; nothing when the decoder
-// refuses it or it cannot be written (a mandatory object missing).
+// decoder and its body decoded eagerly into a message of its kind, and
+// encoded again; nothing when the decoder refuses it or it cannot be
+// written (a mandatory object missing).
 inline std::optional<EmProto_EBlob> ReencodeMessage(const EmProto_EBlob& blob)
 {
     std::unique_ptr<ERSVP::Message> header;
@@ -164,6 +164,23 @@ inline void ReadEverything(ERSVP::Message& m)
     if (auto* reservation = dynamic_cast<ERSVP::ReservationMessage*>(&m)) ReadFlowDescriptor(*reservation);
     ERSVP::ObjectList objects;
     m.DecodeAllObjects(objects);
+}
+
+// A message at the start of the bytes as the receive path and a Bundle
+// read it: decoded by the message decoder into its body's index, every
+// object read as the engine reads it (which loads what its encoder then
+// writes), and encoded again. The eager decoder is no oracle for these: a
+// Srefresh takes nothing from it, its lists staying in the index.
+inline std::optional<EmProto_EBlob> ReencodeReadMessage(const EmProto_EBlob& blob)
+{
+    std::unique_ptr<ERSVP::Message> m;
+    ERSVP::Message::DecodeMessage(blob, 0, m, nullptr);
+    if (!m) return std::nullopt;
+    ReadEverything(*m);
+    EmProto_EBlob out;
+    const uint32_t written = m->Encode(out, 0);
+    if (written == 0) return std::nullopt;
+    return fuzz_support::Written(out, written);
 }
 
 }  // namespace fuzz_rsvp
