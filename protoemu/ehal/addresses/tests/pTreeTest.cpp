@@ -79,6 +79,32 @@ uint32_t NetworkOf(uint32_t value, unsigned length)
     return length == 0 ? 0u : value & (0xFFFFFFFFu << (32 - length));
 }
 
+// What a brute-force test holds: the datum of each prefix (its network and
+// length) the tree should hold.
+using Model = std::map<std::pair<uint32_t, unsigned>, int32_t>;
+
+// 500 random prefixes in 10/8 (the host bits in `hostBits`, lengths from
+// `shortest` to 32): the exact and the longest-match lookups give what the
+// model gives.
+void ExpectLookupsAsTheModel(const PTree& tree, const Model& model, std::mt19937& rng, uint32_t hostBits,
+                             unsigned shortest)
+{
+    for (int q = 0; q < 500; ++q) {
+        const uint32_t value = 0x0A000000u | (rng() & hostBits);
+        const unsigned length = shortest + rng() % (33 - shortest);
+        const PTreeNode* exact = tree.FindExact(Ipv4Prefix(value, length));
+        auto it = model.find(std::make_pair(NetworkOf(value, length), length));
+        EXPECT_EQ(exact ? exact->GetData() : PTreeNode::kNoData, it == model.end() ? PTreeNode::kNoData : it->second);
+        int32_t best = PTreeNode::kNoData;
+        for (unsigned l = 0; l <= length; ++l) {
+            auto m = model.find(std::make_pair(NetworkOf(value, l), l));
+            if (m != model.end()) best = m->second;
+        }
+        const PTreeNode* longest = tree.FindLongestMatch(Ipv4Prefix(value, length));
+        EXPECT_EQ(longest ? longest->GetData() : PTreeNode::kNoData, best);
+    }
+}
+
 }  // namespace
 
 TEST(PrefixTree, NestedPrefixes)
@@ -206,7 +232,7 @@ TEST(PrefixTree, AgainstBruteForce)
     std::mt19937 rng(7);
     for (int round = 0; round < 20; ++round) {
         PTree tree;
-        std::map<std::pair<uint32_t, unsigned>, int32_t> model;
+        Model model;
         int32_t inserted = 0;
         for (int i = 0; i < 200; ++i) {
             const uint32_t value = 0x0A000000u | (rng() & 0x0000FFFFu);
@@ -225,25 +251,7 @@ TEST(PrefixTree, AgainstBruteForce)
         }
         EXPECT_EQ(tree.GetCount(), inserted);
         CheckInvariants(tree);
-        for (int q = 0; q < 500; ++q) {
-            const uint32_t value = 0x0A000000u | (rng() & 0x0000FFFFu);
-            const unsigned length = 8 + rng() % 25;
-            const PTreeNode* exact = tree.FindExact(Ipv4Prefix(value, length));
-            auto it = model.find(std::make_pair(NetworkOf(value, length), length));
-            if (it == model.end()) {
-                EXPECT_EQ(exact, nullptr);
-            } else {
-                ASSERT_NE(exact, nullptr);
-                EXPECT_EQ(exact->GetData(), it->second);
-            }
-            int32_t best = PTreeNode::kNoData;
-            for (unsigned l = 0; l <= length; ++l) {
-                auto m = model.find(std::make_pair(NetworkOf(value, l), l));
-                if (m != model.end()) best = m->second;
-            }
-            const PTreeNode* longest = tree.FindLongestMatch(Ipv4Prefix(value, length));
-            EXPECT_EQ(longest ? longest->GetData() : PTreeNode::kNoData, best);
-        }
+        ExpectLookupsAsTheModel(tree, model, rng, 0x0000FFFFu, 8);
         tree.Clear();
     }
 }
@@ -311,7 +319,7 @@ TEST(PrefixTree, RemovalsAgainstBruteForce)
     std::mt19937 rng(11);
     for (int round = 0; round < 20; ++round) {
         PTree tree;
-        std::map<std::pair<uint32_t, unsigned>, int32_t> model;
+        Model model;
         int32_t added = 0;
         for (int i = 0; i < 600; ++i) {
             const uint32_t value = 0x0A000000u | (rng() & 0x00000FFFu);
@@ -337,20 +345,7 @@ TEST(PrefixTree, RemovalsAgainstBruteForce)
         }
         EXPECT_EQ(tree.GetCount(), added);
         CheckInvariants(tree);
-        for (int q = 0; q < 500; ++q) {
-            const uint32_t value = 0x0A000000u | (rng() & 0x00000FFFu);
-            const unsigned length = 20 + rng() % 13;
-            const PTreeNode* exact = tree.FindExact(Ipv4Prefix(value, length));
-            auto it = model.find(std::make_pair(NetworkOf(value, length), length));
-            EXPECT_EQ(exact ? exact->GetData() : PTreeNode::kNoData, it == model.end() ? PTreeNode::kNoData : it->second);
-            int32_t best = PTreeNode::kNoData;
-            for (unsigned l = 0; l <= length; ++l) {
-                auto m = model.find(std::make_pair(NetworkOf(value, l), l));
-                if (m != model.end()) best = m->second;
-            }
-            const PTreeNode* longest = tree.FindLongestMatch(Ipv4Prefix(value, length));
-            EXPECT_EQ(longest ? longest->GetData() : PTreeNode::kNoData, best);
-        }
+        ExpectLookupsAsTheModel(tree, model, rng, 0x00000FFFu, 20);
         tree.Clear();
     }
 }
