@@ -441,6 +441,7 @@ endfunction()
 # (fuzz_support::Require(ok, what), whose declaration in fuzz_support.h is
 # not a call). The sources are read again when they change.
 function(protoemu_fuzz_checks_setup source out)
+  get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   get_filename_component(dir ${source} DIRECTORY)
   file(READ ${source} text)
   set(read ${source})

@@ -14,7 +14,9 @@
 namespace {
 
 // The target's own setup failed: it would otherwise return at once on
-// every input and pass having tested nothing.
+// every input and pass having tested nothing. fuzz_support::Require's
+// twin: this target links the port utilities alone, and the fuzz targets'
+// support header reaches into the framework.
 void Require(bool ok, const char* what)
 {
     if (ok) {
