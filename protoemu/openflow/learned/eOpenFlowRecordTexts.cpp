@@ -84,7 +84,7 @@ std::string MeterConfigStatsBandLearnedInfoRecord::GetPrecLevelText() const
 }
 std::string MeterConfigStatsBandLearnedInfoRecord::GetExperimenterIdText() const
 {
-    return type == kExperimenter ? std::to_string(experimenterId) : "NA";
+    return type == kBandExperimenter ? std::to_string(experimenterId) : "NA";
 }
 std::string MeterFeatureStatsLearnedInfoRecord::GetBandTypesText() const { return MeterBandTypesText(bandTypes); }
 std::string MeterFeatureStatsLearnedInfoRecord::GetCapabilitiesText() const

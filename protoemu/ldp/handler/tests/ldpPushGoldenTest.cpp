@@ -13,6 +13,7 @@
 
 #include "eAnyIpRouteRange.h"
 #include "eInterfaceTable.h"
+#include "eLDPProtocol.h"
 #include "eLDPProtocolHandler.h"
 #include "eLDPServer.h"
 #include "eOvOSSendRecvThread.h"

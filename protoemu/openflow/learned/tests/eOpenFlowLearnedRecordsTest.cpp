@@ -334,6 +334,40 @@ TEST(OpenFlowLearnedRecords, AnUnknownBandTypeEndsTheMeterInsteadOfCountingEmpty
     EXPECT_EQ(big.bands.size(), 300u);
 }
 
+// Each band kind gives the texts of its own fields and "NA" for the fields
+// of the other kinds.
+TEST(OpenFlowLearnedRecords, EveryTextOfADecodedMeterConfigurationFollowsItsBandKind)
+{
+    struct BandTexts {
+        const char* type;
+        uint32_t rate;
+        uint32_t burstSize;
+        const char* precLevel;
+        const char* experimenterId;
+    };
+    const BandTexts want[] = {
+        {"Drop", 1000, 100, "NA", "NA"},
+        {"DSCP Remark", 2000, 200, "3", "NA"},
+        {"Experimenter", 3000, 300, "NA", "8992"},
+    };
+    Bytes data = Golden("meter-config-three-bands");
+    MeterConfigStatsLearnedInfoRecord r;
+    ASSERT_EQ(r.Decode(data.data(), data.size()), 52);
+    EXPECT_EQ(r.meterId, 9u);
+    EXPECT_EQ(r.flags, 5u);
+    EXPECT_EQ(r.bandCount, 3u);
+    const auto bands = Items(r.bands);
+    ASSERT_EQ(bands.size(), std::size(want));
+    for (size_t i = 0; i < bands.size(); ++i) {
+        SCOPED_TRACE(want[i].type);
+        EXPECT_EQ(bands[i]->GetTypeText(), want[i].type);
+        EXPECT_EQ(bands[i]->rate, want[i].rate);
+        EXPECT_EQ(bands[i]->burstSize, want[i].burstSize);
+        EXPECT_EQ(bands[i]->GetPrecLevelText(), want[i].precLevel);
+        EXPECT_EQ(bands[i]->GetExperimenterIdText(), want[i].experimenterId);
+    }
+}
+
 TEST(OpenFlowLearnedRecords, ClearAndCopiesKeepWhatTheirKindKeeps)
 {
     Bytes data = Golden("meter-config-three-bands");

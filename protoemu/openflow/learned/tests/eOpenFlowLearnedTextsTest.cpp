@@ -170,6 +170,16 @@ const std::vector<TextCase>& Cases()
                  .GetPrecLevelText();
          },
          "3"},
+        // 15 is the code of an experimenter match field, not of a band.
+        {"experimenter id of a band of type 15",
+         [] {
+             return With<MeterConfigStatsBandLearnedInfoRecord>([](auto& r) {
+                        r.type = 15;
+                        r.experimenterId = 7;
+                    })
+                 .GetExperimenterIdText();
+         },
+         "NA"},
         {"group types 0x0A",
          [] { return With<GroupFeatureStatLearnedInfoRecord>([](auto& r) { r.types = 0x0A; }).GetTypesText(); },
          "Select Group,Fast Failover Group"},
