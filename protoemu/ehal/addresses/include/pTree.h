@@ -57,11 +57,14 @@ private:
     int32_t m_data = kNoData;
 };
 
-// A small handle: copying it copies root and count, and exactly one copy
-// may Clear the nodes.
+// The tree owns its nodes and they name it (`GetTree`), so it is neither
+// copied nor moved: a copy would share nodes that either one may free.
 class PTree {
 public:
     PTree() = default;
+    PTree(const PTree&) = delete;
+    PTree& operator=(const PTree&) = delete;
+    ~PTree() { Clear(); }
 
     // The node that holds the prefix; existed tells whether it held a datum
     // before. Null for a prefix the tree cannot hold (another family than

@@ -5,6 +5,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "pTree.h"
@@ -106,6 +107,23 @@ void ExpectLookupsAsTheModel(const PTree& tree, const Model& model, std::mt19937
 }
 
 }  // namespace
+
+// Its nodes name the tree they belong to and either of two copies could
+// free them, so a tree is neither copied nor moved.
+static_assert(!std::is_copy_constructible_v<PTree> && !std::is_copy_assignable_v<PTree>);
+static_assert(!std::is_move_constructible_v<PTree> && !std::is_move_assignable_v<PTree>);
+
+// A tree that goes frees its nodes, without a Clear (the sanitizer build's
+// leak check reads this one).
+TEST(PrefixTree, ATreeThatGoesFreesItsNodes)
+{
+    PTree tree;
+    bool existed = false;
+    ASSERT_NE(tree.Insert(Prefix("10.0.0.0", 8), 8, existed), nullptr);
+    ASSERT_NE(tree.Insert(Prefix("10.1.0.0", 16), 16, existed), nullptr);
+    ASSERT_NE(tree.Insert(Prefix("10.2.0.0", 16), 17, existed), nullptr);
+    EXPECT_EQ(tree.GetNodeCount(), 4);
+}
 
 TEST(PrefixTree, NestedPrefixes)
 {

@@ -79,7 +79,6 @@ private:
     // it whole without holding two locks: the tree's nodes name the tree
     // they belong to, which therefore never moves.
     struct Contents {
-        ~Contents() { tree.Clear(); }
         EmProto_eHal::PTree tree;
         // The prefixes each source gives a label, sorted.
         std::map<Source, std::vector<Node*>> given;
