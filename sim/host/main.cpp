@@ -92,14 +92,24 @@ void ShowLine(const std::string& text);
 }
 
 // The statistics engine as the library imports it by name: every node is
-// printed when it is created, and kept for the commands that show what
-// nodes hold.
+// printed when it is created and when the library takes it back, and kept
+// in between for the commands that show what nodes hold.
 extern "C" int StatApi_CreateNode(void* recordBytes, void* tableBytes)
 {
     auto* record = static_cast<EStatNode::NodeRecord*>(recordBytes);
     if (EmProto_SimHost::CreateStatNode(record, static_cast<const EStatNode::Descriptor*>(tableBytes)) != 0) return -1;
     ShowLine("  <- StatApi_CreateNode " + std::string(record->path) + " (" + std::to_string(record->statCount) +
              " statistics)");
+    return 0;
+}
+
+extern "C" int StatApi_RemoveNode(void* recordBytes)
+{
+    const auto* record = static_cast<const EStatNode::NodeRecord*>(recordBytes);
+    if (record == nullptr) return -1;
+    const std::string path(record->path, strnlen(record->path, sizeof record->path));
+    if (EmProto_SimHost::RemoveStatNode(record) != 0) return -1;
+    ShowLine("  <- StatApi_RemoveNode " + path);
     return 0;
 }
 

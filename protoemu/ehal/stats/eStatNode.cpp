@@ -10,6 +10,8 @@
 extern "C" int StatApi_CreateNode(void* record, void* table) __attribute__((weak));
 extern "C" void StatApi_BusySpin(void* values) __attribute__((weak));
 extern "C" void StatApi_BusyClear(void* values) __attribute__((weak));
+// 0 once the host no longer reads the record or its value area.
+extern "C" int StatApi_RemoveNode(void* record) __attribute__((weak));
 
 namespace {
 
@@ -107,6 +109,19 @@ int EStatNode::Create(const Layout& layout, const std::string& path)
         at += SlotSize(layout.table[i]);
         if (m_textIndex < 0 && layout.table[i].type == kTypeText) m_textIndex = i;
     }
+    return 0;
+}
+
+int EStatNode::Remove()
+{
+    if (m_record == nullptr) return 0;
+    if (StatApi_RemoveNode == nullptr || StatApi_RemoveNode(m_record) != 0) return -1;
+    std::free(m_record);
+    m_record = nullptr;
+    m_values = nullptr;
+    m_layout = Layout{nullptr, 0, 0};
+    m_offsets.clear();
+    m_textIndex = -1;
     return 0;
 }
 

@@ -384,9 +384,8 @@ void EISISStateMachine::ClearNeighbours()
     const bool cpf = port != nullptr && port->IsCPFMode();
     while (!neighbours.empty()) {
         EISISNeighbor& n = *neighbours.front();
-        if (auto* node = dynamic_cast<IsisNeighbourStatsNode*>(n.statsNode)) {
-            level == 1 ? node->ResetL1() : node->ResetL2();
-        }
+        // The last record of the system leaves its node "Down".
+        n.statsNode.reset();
         if (threeWayInUse) {
             if (threeWayClv != nullptr && threeWayClv->GetState() == EISISClvP2PThreeWayAdj::kUp) {
                 AddToIsisStatList(protocolStats, level == 1 ? kL1Neighbors : kL2Neighbors, -1);

@@ -108,9 +108,9 @@ bool EISISStateMachine::RemoveNeighbour(EISISNeighbor* neighbour, NeighbourList:
     auto it = neighbours.begin();
     while (it != neighbours.end() && it->get() != neighbour) ++it;
     if (it == neighbours.end()) return false;
-    if (auto* node = dynamic_cast<IsisNeighbourStatsNode*>(neighbour->statsNode)) {
-        level == 1 ? node->ResetL1() : node->ResetL2();
-    }
+    // Given back now, before the counters move: the last record of the
+    // system leaves its node "Down" with every counter 0.
+    neighbour->statsNode.reset();
     // The three-way handshake (RFC 5303) moves the session counters itself
     // while the adjacency is not Up.
     const bool sessionCounted = threeWayInUse && threeWayClv != nullptr &&
@@ -333,7 +333,7 @@ void EISISStateMachine::AdjacencyWentDown(EISISNeighbor& neighbour)
 
 void EISISStateMachine::SetSessionState(EISISNeighbor& neighbour, const char* text)
 {
-    if (auto* node = dynamic_cast<IsisNeighbourStatsNode*>(neighbour.statsNode)) node->SetText(text);
+    if (auto* node = dynamic_cast<IsisNeighbourStatsNode*>(neighbour.statsNode.get())) node->SetText(text);
 }
 
 void EISISStateMachine::AddNodeCount(const char* name, int delta)

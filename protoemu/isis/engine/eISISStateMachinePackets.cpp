@@ -661,7 +661,7 @@ void EISISStateMachine::CountReceived(const EISISMessage& pdu, unsigned rxKind, 
     namespace S = EISISInterfaceStat;
     // The engine gives its neighbours their nodes (AddNeighbour), of this
     // kind only.
-    auto* node = static_cast<IsisNeighbourStatsNode*>(neighbour.statsNode);
+    auto* node = static_cast<IsisNeighbourStatsNode*>(neighbour.statsNode.get());
     int portIndex = -1;
     int nbrIndex = -1;
     int ifIndexStat = -1;

@@ -1,8 +1,10 @@
 #include "eISISStatistics.h"
 
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "eCPFMessaging.h"
@@ -216,6 +218,18 @@ std::string IsisNodePath(uint32_t port, const std::string& subPath)
     return EStatNode::BasePath(port, "ISIS") + "/" + subPath;
 }
 
+// The sub-paths of a router's node at a level and of its neighbours'
+// nodes below it.
+std::string RouterSubPath(int level, const std::string& routerId)
+{
+    return (level == 1 ? "L1/RouterID-" : "L2/RouterID-") + routerId;
+}
+
+std::string NeighbourSubPath(int level, const std::string& routerId, const std::string& neighbourId)
+{
+    return RouterSubPath(level, routerId) + "/NeighborID-" + neighbourId;
+}
+
 // The node of a path on a port, kept for the life of the process as the
 // host keeps the record it was given: `ready` creates it with the host the
 // first time (made true) or, when it had a record already, readies it
@@ -343,18 +357,17 @@ int IsisRouterStatsNode::Create(int level, uint32_t port, const std::string& rou
 {
     Layout layout{nullptr, 0, kIsisTextWord};
     layout.table = GetTable(level, layout.count);
-    const std::string levelName = level == 1 ? "L1" : "L2";
-    if (EStatNode::Create(layout, IsisNodePath(port, levelName + "/RouterID-" + routerId)) != 0) return -1;
+    if (EStatNode::Create(layout, IsisNodePath(port, RouterSubPath(level, routerId))) != 0) return -1;
     m_level = level;
     return 0;
 }
 
 IsisRouterStatsNode& IsisRouterStatsNode::ForRouter(int level, uint32_t port, const std::string& routerId)
 {
-    const std::string path = (level == 1 ? "L1/RouterID-" : "L2/RouterID-") + routerId;
-    return KeptNodeOfPath<IsisRouterStatsNode>(port, path, true, [&](IsisRouterStatsNode& node, bool made) {
-        if (made) node.Create(level == 1 ? 1 : 2, port, routerId);
-    });
+    return KeptNodeOfPath<IsisRouterStatsNode>(port, RouterSubPath(level, routerId), true,
+                                               [&](IsisRouterStatsNode& node, bool made) {
+                                                   if (made) node.Create(level == 1 ? 1 : 2, port, routerId);
+                                               });
 }
 
 int IsisRouterStatsNode::CreateL1(uint32_t port, const std::string& routerId) { return Create(1, port, routerId); }
@@ -395,38 +408,110 @@ int IsisNeighbourStatsNode::Create(int level, uint32_t port, const std::string& 
 
 int IsisNeighbourStatsNode::CreateL1(uint32_t port, const std::string& routerId, const std::string& neighbourId)
 {
-    return Create(1, port, "L1/RouterID-" + routerId + "/NeighborID-" + neighbourId);
+    return Create(1, port, NeighbourSubPath(1, routerId, neighbourId));
 }
 
 int IsisNeighbourStatsNode::CreateL2(uint32_t port, const std::string& routerId, const std::string& neighbourId)
 {
-    return Create(2, port, "L2/RouterID-" + routerId + "/NeighborID-" + neighbourId);
+    return Create(2, port, NeighbourSubPath(2, routerId, neighbourId));
 }
 
-IsisNeighbourStatsNode* IsisNeighbourStatsNode::ForNeighbour(int level, uint32_t port, const std::string& routerId,
-                                                             const std::string& neighbourId, bool enabled)
+struct IsisNeighbourStatsNode::Keeper {
+    struct Kept {
+        std::unique_ptr<IsisNeighbourStatsNode> node;
+        size_t holds = 0;
+        // Its place among the idle ones, while no record holds it.
+        std::optional<std::list<std::string>::iterator> idle;
+    };
+    std::map<std::string, Kept> systems;
+    std::list<std::string> idle;  // the systems of the idle nodes, longest idle first
+
+    // Room for the node of one more system: while the bound is reached the
+    // node idle longest goes, taken back from the host first. False when
+    // the host keeps the nodes it was given and idle ones fill the bound.
+    bool MakeRoom()
+    {
+        while (systems.size() >= kNeighbourNodesPerRouter && !idle.empty()) {
+            const auto oldest = systems.find(idle.front());
+            if (oldest->second.node->Remove() != 0) return false;
+            idle.pop_front();
+            systems.erase(oldest);
+        }
+        return true;
+    }
+
+    // The keepers by port and router path ("L1/RouterID-..."), kept for
+    // the life of the process: the holds of records that outlive their
+    // engines and databases are given back here.
+    struct All {
+        // Guards every keeper and the holds of its nodes: the records of
+        // other routers and ports come and go on other dispatcher threads.
+        std::mutex lock;
+        std::map<std::pair<uint32_t, std::string>, std::unique_ptr<Keeper>> byRouter;
+    };
+    static All& Keepers()
+    {
+        static auto* all = new All();
+        return *all;
+    }
+};
+
+EStatNodeHold IsisNeighbourStatsNode::ForNeighbour(int level, uint32_t port, const std::string& routerId,
+                                                   const std::string& neighbourId, bool enabled)
 {
-    // The nodes by port and router path, then by neighbour system.
-    static std::mutex lock;
-    static auto* routers =
-        new std::map<std::pair<uint32_t, std::string>, std::map<std::string, std::unique_ptr<IsisNeighbourStatsNode>>>();
-    const std::string router = (level == 1 ? "L1/RouterID-" : "L2/RouterID-") + routerId;
-    std::lock_guard<std::mutex> guard(lock);
-    auto& kept = (*routers)[{port, router}];
-    auto at = kept.find(neighbourId);
-    if (at == kept.end()) {
-        if (kept.size() >= kNeighbourNodesPerRouter) return nullptr;
-        at = kept.emplace(neighbourId, std::make_unique<IsisNeighbourStatsNode>()).first;
+    const int at = level == 1 ? 1 : 2;
+    Keeper::All& keepers = Keeper::Keepers();
+    std::lock_guard<std::mutex> guard(keepers.lock);
+    std::unique_ptr<Keeper>& keeper = keepers.byRouter[{port, RouterSubPath(at, routerId)}];
+    if (!keeper) keeper = std::make_unique<Keeper>();
+    auto found = keeper->systems.find(neighbourId);
+    if (found == keeper->systems.end()) {
+        if (!keeper->MakeRoom()) return {};
+        found = keeper->systems.emplace(neighbourId, Keeper::Kept{}).first;
+        found->second.node = std::make_unique<IsisNeighbourStatsNode>();
+        found->second.node->m_keeper = keeper.get();
+        found->second.node->m_system = neighbourId;
     }
-    IsisNeighbourStatsNode& node = *at->second;
-    node.SetEnabled(enabled);
-    if (!node.HasNode()) {
-        node.Create(level == 1 ? 1 : 2, port, router + "/NeighborID-" + neighbourId);
-    } else {
-        node.ResetCounters();
-        node.SetText("Init");
+    Keeper::Kept& kept = found->second;
+    IsisNeighbourStatsNode& node = *kept.node;
+    // A node already held is the adjacency of another circuit of the
+    // router to the system: it stays as that one left it.
+    if (kept.holds == 0) {
+        if (kept.idle) {
+            keeper->idle.erase(*kept.idle);
+            kept.idle.reset();
+        }
+        node.SetEnabled(enabled);
+        if (!node.HasNode()) {
+            node.Create(at, port, NeighbourSubPath(at, routerId, neighbourId));
+        } else {
+            node.ResetCounters();
+            node.SetText("Init");
+        }
     }
-    return &node;
+    ++kept.holds;
+    return EStatNodeHold(&node, EStatNodeGiveBack{&IsisNeighbourStatsNode::GiveBack});
+}
+
+void IsisNeighbourStatsNode::GiveBack(EStatNode* given)
+{
+    auto* node = static_cast<IsisNeighbourStatsNode*>(given);
+    Keeper::All& keepers = Keeper::Keepers();
+    std::lock_guard<std::mutex> guard(keepers.lock);
+    Keeper::Kept& kept = node->m_keeper->systems.at(node->m_system);
+    if (--kept.holds != 0) return;
+    // The last adjacency to the system at this level went.
+    node->ResetAt(node->m_level);
+    kept.idle = node->m_keeper->idle.insert(node->m_keeper->idle.end(), node->m_system);
+}
+
+size_t IsisNeighbourStatsNode::KeptNeighbourNodes(int level, uint32_t port, const std::string& routerId)
+{
+    const std::string router = RouterSubPath(level, routerId);
+    Keeper::All& keepers = Keeper::Keepers();
+    std::lock_guard<std::mutex> guard(keepers.lock);
+    const auto found = keepers.byRouter.find({port, router});
+    return found != keepers.byRouter.end() ? found->second->systems.size() : 0;
 }
 
 int IsisNeighbourStatsNode::ResetAt(int level)

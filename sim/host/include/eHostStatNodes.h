@@ -1,7 +1,8 @@
 // The statistics nodes the port's protocols published to the host's
 // statistics engine, as the host stand-in keeps them: it lays out each
 // node's value area (StatApi_CreateNode) and files the node here, so that a
-// command can show what a node holds now, as a host's statistics view does.
+// command can show what a node holds now, as a host's statistics view does,
+// until the library takes the node back (StatApi_RemoveNode).
 #pragma once
 
 #include <cstdint>
@@ -27,12 +28,17 @@ struct StatNodeView {
 
 // The statistics engine's StatApi_CreateNode: lays out the node's value
 // area from its table (the engine's own 16 bytes, the first word its busy
-// flag, then each statistic's slot; areas live as long as the process, as
-// the library expects), stores its address in the record and files the
-// node with a copy of its descriptors. A node filed again under the same
-// path takes the place of the earlier one. -1 for a record or table that
-// is not there.
+// flag, then each statistic's slot; an area lives until its node is
+// removed, as the library expects), stores its address in the record and
+// files the node with a copy of its descriptors. A node filed again under
+// the same path takes the place of the earlier one, whose area stays. -1
+// for a record or table that is not there.
 int CreateStatNode(EStatNode::NodeRecord* record, const EStatNode::Descriptor* table);
+// The statistics engine's StatApi_RemoveNode: the node of this record is
+// no longer filed, and neither the record nor the area is read again (a
+// reading that took the node before keeps its area until it is done). -1
+// for a record whose node is not filed.
+int RemoveStatNode(const EStatNode::NodeRecord* record);
 // The nodes whose path starts with `prefix`, read now, in the order they
 // were filed.
 std::vector<StatNodeView> StatNodesUnder(const std::string& prefix);

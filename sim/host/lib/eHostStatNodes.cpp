@@ -1,7 +1,9 @@
 #include "eHostStatNodes.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 namespace EmProto_SimHost {
@@ -9,15 +11,20 @@ namespace EmProto_SimHost {
 namespace statnodes {
 
 struct FiledNode {
-    const EStatNode::NodeRecord* record;  // the library's, handed over for the life of the process
+    const EStatNode::NodeRecord* record;  // the library's, handed over until the node is removed
     std::string path;
-    const unsigned char* values;  // the value area, kept by the host for the life of the process
+    // The value area, shared with the readings that took the node.
+    std::shared_ptr<const uint64_t[]> area;
+    const unsigned char* values;  // the area's bytes
     std::vector<EStatNode::Descriptor> table;
 };
 
 struct FiledStatNodes {
-    std::mutex lock;  // guards nodes
+    std::mutex lock;  // guards nodes and replaced
     std::vector<FiledNode> nodes;
+    // Nodes another of the same path took the place of: the library may
+    // still hold their records, which the host keeps with their areas.
+    std::vector<FiledNode> replaced;
 };
 
 FiledStatNodes& TheStatNodes()
@@ -75,20 +82,36 @@ int CreateStatNode(EStatNode::NodeRecord* record, const EStatNode::Descriptor* t
     if (record == nullptr || table == nullptr) return -1;
     std::size_t size = EStatNode::kValuesOffset;
     for (uint32_t i = 0; i < record->statCount; ++i) size += EStatNode::SlotSize(table[i]);
-    record->values = new uint64_t[(size + 7) / 8]();
+    std::shared_ptr<uint64_t[]> area(new uint64_t[(size + 7) / 8]());
+    record->values = area.get();
     record->path[sizeof record->path - 1] = '\0';
-    FiledNode node{record, std::string(record->path), static_cast<const unsigned char*>(record->values),
+    FiledNode node{record, std::string(record->path), area, reinterpret_cast<const unsigned char*>(area.get()),
                    std::vector<EStatNode::Descriptor>(table, table + record->statCount)};
     FiledStatNodes& filed = TheStatNodes();
     std::lock_guard<std::mutex> guard(filed.lock);
     for (FiledNode& known : filed.nodes) {
         if (known.path == node.path) {
+            filed.replaced.push_back(std::move(known));
             known = std::move(node);
             return 0;
         }
     }
     filed.nodes.push_back(std::move(node));
     return 0;
+}
+
+int RemoveStatNode(const EStatNode::NodeRecord* record)
+{
+    FiledStatNodes& filed = TheStatNodes();
+    std::lock_guard<std::mutex> guard(filed.lock);
+    for (auto* list : {&filed.nodes, &filed.replaced}) {
+        const auto at =
+            std::find_if(list->begin(), list->end(), [&](const FiledNode& node) { return node.record == record; });
+        if (at == list->end()) continue;
+        list->erase(at);
+        return 0;
+    }
+    return -1;
 }
 
 std::vector<StatNodeView> StatNodesUnder(const std::string& prefix)

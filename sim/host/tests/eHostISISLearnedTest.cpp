@@ -31,6 +31,11 @@ extern "C" int StatApi_CreateNode(void* record, void* table)
     return CreateStatNode(static_cast<EStatNode::NodeRecord*>(record), static_cast<const EStatNode::Descriptor*>(table));
 }
 
+extern "C" int StatApi_RemoveNode(void* record)
+{
+    return RemoveStatNode(static_cast<const EStatNode::NodeRecord*>(record));
+}
+
 namespace isislearnedtest {
 
 using hosttest::ReadBack;
@@ -232,6 +237,37 @@ TEST(HostStatNodes, ANodeIsReadWithItsCountersAndText)
     EXPECT_EQ(hellos->counter, 3);
     EXPECT_EQ(FindStat(views[0], "ISIS L1 LSP Rx"), nullptr);
     EXPECT_TRUE(StatNodesUnder("OvRouter/Port8/").empty());
+}
+
+// A node the library takes back leaves the engine at once, also the one a
+// node of the same path took the place of; a reading taken before keeps
+// what it read.
+TEST(HostStatNodes, ANodeTakenBackIsNoLongerRead)
+{
+    const EStatNode::Descriptor table[] = {EStatNode::Text("ISIS L1 Session State", 16),
+                                           EStatNode::Counter("ISIS L1 Hellos Rx")};
+    const std::string path = "OvRouter/Port7/ISIS/L1/RouterID-19 21 68 00 00 01 /NeighborID-19 21 68 00 00 09 ";
+    EStatNode first, second;
+    for (EStatNode* node : {&first, &second}) {
+        node->SetEnabled(true);
+        ASSERT_EQ(node->Create({table, 2, 15}, path), 0);
+    }
+    second.SetText("Full");
+    const std::vector<StatNodeView> before = StatNodesUnder("OvRouter/Port7/");
+    ASSERT_EQ(before.size(), 1u) << "the second took the first's place";
+    EXPECT_EQ(first.Remove(), 0);
+    EXPECT_EQ(StatNodesUnder("OvRouter/Port7/").size(), 1u);
+    EXPECT_EQ(second.Remove(), 0);
+    EXPECT_FALSE(second.HasNode());
+    EXPECT_EQ(second.GetRecord(), nullptr);
+    EXPECT_TRUE(StatNodesUnder("OvRouter/Port7/").empty());
+    second.SetText("Init");
+    EXPECT_EQ(second.GetText(), "") << "an object without a node does nothing";
+    const EStatNode::NodeRecord unknown{};
+    EXPECT_EQ(RemoveStatNode(&unknown), -1) << "a record the engine was never given";
+    const StatValue* state = FindStat(before[0], "ISIS L1 Session State");
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->value, "Full");
 }
 
 // A table the entry has no view of (those of the layer-2 modes) is shown

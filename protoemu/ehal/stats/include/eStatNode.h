@@ -4,10 +4,14 @@
 // out the node's value area from the table and hands its address back in
 // the record; from then on the library writes the values in place, each
 // write between the host's busy-spin and busy-clear calls. A node's record
-// is never freed: the host may read it for as long as the process lives.
+// stays with the host, which may read it for as long as the process lives,
+// until the node is removed (Remove): a host that takes nodes back
+// (StatApi_RemoveNode) reads neither the record nor the value area again,
+// and only then is the record freed.
 //
 // The host's statistics engine is imported by name (StatApi_CreateNode,
-// StatApi_BusySpin, StatApi_BusyClear); a host without it gets no nodes.
+// StatApi_BusySpin, StatApi_BusyClear, StatApi_RemoveNode); a host without
+// it gets no nodes, one without the last keeps every node it was given.
 //
 // Value area: the host's own 16 bytes, then every statistic in table order,
 // a counter in 8 bytes (64 bits, this machine's order), a text in a slot of
@@ -82,9 +86,9 @@ public:
     // "OvRouter/Port<n>/<protocol>", without the port element for port 0.
     static std::string BasePath(uint32_t port, const char* protocol);
 
-    // The one node of kind `Node` of a port, made at its first use. Nodes
-    // are never deleted (the host keeps their records), so neither are the
-    // objects that hold them.
+    // The one node of kind `Node` of a port, made at its first use. These
+    // nodes are never removed (the host keeps their records), so neither
+    // are the objects that hold them.
     template <typename Node>
     static Node& ForPortOf(uint32_t port)
     {
@@ -111,6 +115,11 @@ public:
     // 0 created; -1 when disabled or refused by the host (the node then
     // has none, and every operation does nothing).
     int Create(const Layout& layout, const std::string& path);
+    // Takes the node back from the host and frees its record: 0 (also for
+    // an object without a node), after which the object has none; -1 when
+    // the host cannot take nodes back, and the node stays as it was. No
+    // write of the node may run meanwhile.
+    int Remove();
 
     // In-place updates; nothing while disabled, without a node, or for an
     // index that is not a counter (texts) or not a statistic of the node.
@@ -128,10 +137,23 @@ public:
 private:
     bool IsCounter(int index) const;
 
-    NodeRecord* m_record = nullptr;     // handed to the host, never freed
+    NodeRecord* m_record = nullptr;     // handed to the host, freed only once it gave it back
     unsigned char* m_values = nullptr;  // the host's value area
     Layout m_layout{nullptr, 0, 0};
     std::vector<unsigned> m_offsets;  // of every statistic in the value area
     int m_textIndex = -1;
     bool m_enabled = false;
 };
+
+// A hold on a node that its keeper lends to several users at once (the
+// IS-IS neighbour nodes, one a system, held by every record of that
+// system): the hold's end gives the node back to the keeper, which alone
+// frees a node, and only one that nobody holds.
+struct EStatNodeGiveBack {
+    void (*give)(EStatNode*) = nullptr;
+    void operator()(EStatNode* node) const
+    {
+        if (give != nullptr) give(node);
+    }
+};
+using EStatNodeHold = std::unique_ptr<EStatNode, EStatNodeGiveBack>;

@@ -175,3 +175,21 @@ TEST(StatNode, ConcurrentAddsAreExactWithoutTheHostsBusyWindow)
     node.AddToCounter(0, -int64_t{kThreads} * kAdds - 1);
     EXPECT_EQ(-1, node.GetCounter(0)) << "a negative add subtracts";
 }
+
+// This host offers no StatApi_RemoveNode: it may read every record it was
+// given for as long as the process lives, so a node it holds stays whole.
+TEST(StatNode, AHostThatCannotTakeNodesBackKeepsTheNode)
+{
+    EStatNode node;
+    node.SetEnabled(true);
+    ASSERT_EQ(0, node.Create(kLayout, "OvRouter/Port4/ISIS/L1/Kept"));
+    const EStatNode::NodeRecord* record = node.GetRecord();
+    EXPECT_EQ(-1, node.Remove());
+    EXPECT_TRUE(node.HasNode());
+    EXPECT_EQ(record, node.GetRecord());
+    node.AddToCounter(0, 2);
+    EXPECT_EQ(2, node.GetCounter(0));
+
+    EStatNode none;
+    EXPECT_EQ(0, none.Remove()) << "nothing with the host to take back";
+}

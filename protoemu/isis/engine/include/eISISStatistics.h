@@ -281,19 +281,30 @@ public:
     // Created with the state text "Init".
     int CreateL1(uint32_t port, const std::string& routerId, const std::string& neighbourId);
     int CreateL2(uint32_t port, const std::string& routerId, const std::string& neighbourId);
-    // The node of a neighbour's path on a port, for an adjacency that
-    // begins: made (and created with the host) the first time the path is
-    // used and kept for the life of the process, as the host keeps its
-    // record; a path used again gets its node back with the state text
-    // "Init" and every counter 0, so an adjacency that flaps costs the host
-    // nothing new. `enabled` as for a new node. A router keeps the nodes of
-    // at most kNeighbourNodesPerRouter neighbour systems a level: a LAN of
-    // systems that come and go (forged hellos) cannot grow what the host
-    // and the process keep without end; a system beyond them gets none
-    // (null).
+    // A hold on the node of a neighbour system of a router at a level on a
+    // port, for a neighbour record that begins. Every record of the system
+    // at that level (one a circuit of the router) holds the same node. The
+    // first hold makes it (created with the host) or takes it back from
+    // the idle ones with the state text "Init" and every counter 0, so an
+    // adjacency that flaps costs the host nothing new; `enabled` as for a
+    // new node. A hold that ends gives it back; the last one leaves it
+    // idle: "Down", every counter 0, as the host goes on reading it.
+    //
+    // What a router keeps a level is bounded by what is current, so that a
+    // LAN of systems that come and go (forged hellos, a churning LAN)
+    // cannot grow the process or the host without end: at most
+    // kNeighbourNodesPerRouter nodes, more only while more systems than
+    // that hold one at once. A new system beyond the bound takes the place
+    // of the node idle longest, which is taken back from the host (and
+    // leaves its neighbour table) and freed; a held node is never freed.
+    // Only a host that cannot take nodes back leaves a new system without
+    // one (null) while the idle ones fill the bound.
     static constexpr size_t kNeighbourNodesPerRouter = 256;
-    static IsisNeighbourStatsNode* ForNeighbour(int level, uint32_t port, const std::string& routerId,
-                                                const std::string& neighbourId, bool enabled);
+    static EStatNodeHold ForNeighbour(int level, uint32_t port, const std::string& routerId,
+                                      const std::string& neighbourId, bool enabled);
+    // The neighbour nodes, held or idle, kept now for a router at a level
+    // on a port.
+    static size_t KeptNeighbourNodes(int level, uint32_t port, const std::string& routerId);
     // State text "Down", every counter 0.
     int ResetL1();
     int ResetL2();
@@ -301,7 +312,14 @@ public:
     static const Descriptor* GetTable(int level, int& count);
 
 private:
+    // The neighbour nodes of one router at one level.
+    struct Keeper;
+    static void GiveBack(EStatNode* node);
     int Create(int level, uint32_t port, const std::string& subPath);
     int ResetAt(int level);
     int m_level = 1;
+    // The keeper that lends the node and the system it is of (none for a
+    // node made by hand).
+    Keeper* m_keeper = nullptr;
+    std::string m_system;
 };

@@ -6,15 +6,23 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "eClock.h"
 #include "eCPFMessaging.h"
+#include "eHostChunkOptions.h"
+#include "eHostCommands.h"
+#include "eHostStatNodes.h"
 #include "eISISLayer2Clv.h"
 #include "eISISStatistics.h"
 #include "eStatRegistration.h"
@@ -22,21 +30,28 @@
 
 namespace {
 
+// The host of these tests is the host stand-in's statistics engine, whose
+// nodes the host's neighbour table (`learned ISIS`) reads; beside it what
+// the library gave it is recorded here, and it can play a host that keeps
+// every node it was given.
 struct IsisStatsHost {
-    std::vector<std::unique_ptr<unsigned char[]>> areas;
+    std::vector<unsigned char*> areas;  // the stand-in's
     std::vector<std::vector<EStatNode::Descriptor>> tables;
     std::vector<std::string> paths;
     // The engines of both levels take and give back the statistics areas
     // from their own dispatcher threads.
     std::atomic<int> open{0};
-    std::mutex nodes;  // guards areas, tables and paths while nodes are made
+    std::atomic<bool> takesNodesBack{true};
+    std::mutex nodes;  // guards areas, tables, paths and records while nodes are made and removed
 };
 IsisStatsHost g_isisStatsHost;
 
 struct FreeIsisNodeRecord {
     void operator()(EStatNode::NodeRecord* record) const { std::free(record); }
 };
-std::vector<std::unique_ptr<EStatNode::NodeRecord, FreeIsisNodeRecord>> g_isisNodeRecords;
+// The records the host holds, freed with the process: the library frees
+// only those it took back.
+std::map<EStatNode::NodeRecord*, std::unique_ptr<EStatNode::NodeRecord, FreeIsisNodeRecord>> g_isisNodeRecords;
 
 }  // namespace
 
@@ -44,14 +59,25 @@ extern "C" int StatApi_CreateNode(void* recordBytes, void* tableBytes)
 {
     auto* record = static_cast<EStatNode::NodeRecord*>(recordBytes);
     auto* table = static_cast<EStatNode::Descriptor*>(tableBytes);
-    size_t size = EStatNode::kValuesOffset;
     std::lock_guard<std::mutex> hold(g_isisStatsHost.nodes);
+    if (EmProto_SimHost::CreateStatNode(record, table) != 0) return -1;
     g_isisStatsHost.tables.emplace_back(table, table + record->statCount);
-    for (uint32_t i = 0; i < record->statCount; ++i) size += EStatNode::SlotSize(table[i]);
-    g_isisStatsHost.areas.emplace_back(new unsigned char[size]());
+    g_isisStatsHost.areas.push_back(static_cast<unsigned char*>(record->values));
     g_isisStatsHost.paths.emplace_back(record->path);
-    record->values = g_isisStatsHost.areas.back().get();
-    g_isisNodeRecords.emplace_back(record);
+    g_isisNodeRecords[record].reset(record);
+    return 0;
+}
+
+extern "C" int StatApi_RemoveNode(void* recordBytes)
+{
+    auto* record = static_cast<EStatNode::NodeRecord*>(recordBytes);
+    std::lock_guard<std::mutex> hold(g_isisStatsHost.nodes);
+    if (!g_isisStatsHost.takesNodesBack || EmProto_SimHost::RemoveStatNode(record) != 0) return -1;
+    auto held = g_isisNodeRecords.find(record);
+    if (held != g_isisNodeRecords.end()) {
+        (void)held->second.release();
+        g_isisNodeRecords.erase(held);
+    }
     return 0;
 }
 
@@ -151,7 +177,7 @@ TEST(IsisStatistics, NodePathsAndTables)
     ASSERT_EQ(0, n2.CreateL2(6, "AB", "CD"));
     EXPECT_EQ(6u, g_isisStatsHost.tables.back().size());
     // The text slot is the word 15 and 16 text bytes, then 4 unused.
-    const unsigned char* area = g_isisStatsHost.areas.back().get();
+    const unsigned char* area = g_isisStatsHost.areas.back();
     uint32_t word = 0;
     std::memcpy(&word, area + EStatNode::kValuesOffset, 4);
     EXPECT_EQ(15u, word);
@@ -204,7 +230,7 @@ TEST_F(IsisCounters, TheFirstNeighbourBringsTheLinkUp)
     EXPECT_EQ(1, e.GetStatistic(EISISInterfaceStat::kL1InitCount));
     EXPECT_EQ(1, lab.protocolStats.GetStat(EISISStateMachine::kL1SessionUp));
     EXPECT_EQ(1, lab.trace.Count(" L1 adjacency to 19 21 68 00 00 01  up\n"));
-    auto* stats = dynamic_cast<IsisNeighbourStatsNode*>(first->statsNode);
+    auto* stats = dynamic_cast<IsisNeighbourStatsNode*>(first->statsNode.get());
     ASSERT_NE(nullptr, stats);
     EXPECT_EQ("Init", stats->GetText());
 
@@ -272,7 +298,7 @@ TEST_F(IsisCounters, ClearingTheNeighboursAtStopResetsTheirNodes)
     lab.port.AddRouter({0x19, 0x21, 0x68, 0x00, 0x40, 0x04});
     EISISStateMachine& e = lab.Make(1);
     EISISNeighbor* n = Add(e, 4);
-    auto* stats = dynamic_cast<IsisNeighbourStatsNode*>(n->statsNode);
+    auto* stats = dynamic_cast<IsisNeighbourStatsNode*>(n->statsNode.get());
     ASSERT_NE(nullptr, stats);
     stats->AddToCounter(IsisNeighbourStatsNode::kL1HellosRx, 5);
     e.Stop();
@@ -295,7 +321,7 @@ TEST_F(IsisCounters, AFlappingNeighbourKeepsItsOneNodeWithTheHost)
     EStatNode* first = nullptr;
     for (int flap = 0; flap < 3; ++flap) {
         EISISNeighbor* n = Add(e, 7);
-        auto* stats = dynamic_cast<IsisNeighbourStatsNode*>(n->statsNode);
+        auto* stats = dynamic_cast<IsisNeighbourStatsNode*>(n->statsNode.get());
         ASSERT_NE(nullptr, stats);
         if (first == nullptr) first = stats;
         EXPECT_EQ(first, stats) << "flap " << flap;
@@ -311,35 +337,211 @@ TEST_F(IsisCounters, AFlappingNeighbourKeepsItsOneNodeWithTheHost)
 TEST_F(IsisCounters, ALanOfSystemsThatComeAndGoKeepsBoundedNodesAndNoAddressesOfTheGone)
 {
     // Hellos of ever new systems (forged ones) make neighbour records that
-    // expire; what each leaves behind for the life of the process is
-    // bounded by router and level: the host's node of the path.
-    lab.port.AddRouter({0x19, 0x21, 0x68, 0x00, 0x40, 0x08});
-    EISISStateMachine& e = lab.Make(1);
-    const std::string prefix = "OvRouter/Port9/ISIS/L1/RouterID-19 21 68 00 40 08 /NeighborID-";
-    const auto created = [&] {
-        return std::count_if(g_isisStatsHost.paths.begin(), g_isisStatsHost.paths.end(),
-                             [&](const std::string& p) { return p.rfind(prefix, 0) == 0; });
+    // expire; what each leaves behind, with the host and in the process,
+    // is bounded by router and level: a host that takes nodes back gives
+    // every system a node, the one idle longest making room; one that
+    // keeps every node it was given leaves the systems beyond the bound
+    // without.
+    struct Case {
+        const char* name;
+        bool takesNodesBack;
+        unsigned char router;  // the low byte of the router's system id
+    };
+    const Case cases[] = {
+        {"a host that takes nodes back", true, 0x08},
+        {"a host that keeps every node", false, 0x09},
     };
     const size_t bound = IsisNeighbourStatsNode::kNeighbourNodesPerRouter;
-    EmProto_EIPAddress address;
-    address.FromString("10.1.1.2");
-    for (size_t k = 1; k <= bound + 44; ++k) {
-        EISISNeighbor* n = Add(e, static_cast<uint16_t>(k));
-        EXPECT_EQ(k <= bound, n->statsNode != nullptr) << k;
-        const EIsisRouterId snpa = n->GetSnpa();
-        e.SetNeighbourIPv4Address(snpa, address);
-        e.SetNeighbourIPv6Address(snpa, address);
-        ASSERT_TRUE(e.RemoveNeighbour(n));
-        EmProto_EIPAddress left;
-        EXPECT_FALSE(e.GetNeighbourIPv4Address(snpa, left)) << k;
-        EXPECT_FALSE(e.GetNeighbourIPv6Address(snpa, left)) << k;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_isisStatsHost.takesNodesBack = c.takesNodesBack;
+        EngineLab fresh;
+        fresh.port.port.SetPortNumber(9);
+        fresh.port.AddRouter({0x19, 0x21, 0x68, 0x00, 0x40, c.router});
+        EISISStateMachine& e = fresh.Make(1);
+        const std::string router = e.systemId.ToHexString();
+        const std::string prefix = "OvRouter/Port9/ISIS/L1/RouterID-" + router + "/NeighborID-";
+        const auto held = [&] { return EmProto_SimHost::StatNodesUnder(prefix).size(); };
+        EmProto_EIPAddress address;
+        address.FromString("10.1.1.2");
+        for (size_t k = 1; k <= bound + 44; ++k) {
+            EISISNeighbor* n = Add(e, static_cast<uint16_t>(k));
+            EXPECT_EQ(c.takesNodesBack || k <= bound, n->statsNode != nullptr) << k;
+            const EIsisRouterId snpa = n->GetSnpa();
+            e.SetNeighbourIPv4Address(snpa, address);
+            e.SetNeighbourIPv6Address(snpa, address);
+            ASSERT_TRUE(e.RemoveNeighbour(n));
+            EmProto_EIPAddress left;
+            EXPECT_FALSE(e.GetNeighbourIPv4Address(snpa, left)) << k;
+            EXPECT_FALSE(e.GetNeighbourIPv6Address(snpa, left)) << k;
+            ASSERT_LE(IsisNeighbourStatsNode::KeptNeighbourNodes(1, 9, router), bound) << k;
+        }
+        EXPECT_EQ(bound, held());
+        EXPECT_EQ(bound, IsisNeighbourStatsNode::KeptNeighbourNodes(1, 9, router));
+        // A system seen lately gets its node back; the other level has its
+        // own.
+        const uint16_t lately = static_cast<uint16_t>(c.takesNodesBack ? bound + 44 : 1);
+        const size_t made = g_isisStatsHost.paths.size();
+        EISISNeighbor* again = Add(e, lately);
+        ASSERT_NE(nullptr, again->statsNode);
+        EXPECT_EQ("Init", again->statsNode->GetText());
+        EXPECT_EQ(made, g_isisStatsHost.paths.size()) << "nothing new with the host";
+        EXPECT_NE(nullptr, IsisNeighbourStatsNode::ForNeighbour(2, 9, router, "19 21 68 00 0F FF ", true));
     }
-    EXPECT_EQ(static_cast<long>(bound), created());
-    // A system seen before gets its node back; the other level has its own.
-    EISISNeighbor* again = Add(e, 1);
-    EXPECT_NE(nullptr, again->statsNode);
-    EXPECT_EQ(static_cast<long>(bound), created());
-    EXPECT_NE(nullptr, IsisNeighbourStatsNode::ForNeighbour(2, 9, "19 21 68 00 40 08 ", "19 21 68 00 0F FF ", true));
+    g_isisStatsHost.takesNodesBack = true;
+}
+
+// The neighbours of a router as the host's `learned ISIS` table lists
+// them: system id text ("1921.6800.0001") -> state text.
+std::map<std::string, std::string> HostListedIsisNeighbours(const std::string& systemIdText)
+{
+    std::vector<uint8_t> chunk;
+    EXPECT_EQ("", EmProto_SimHost::MakeProtocolChunk("ISIS", true,
+                                                     {"--router", systemIdText, "--interface", "10.0.0.1/24"}, chunk));
+    const EmProto_SimHost::EHostCommand* learned = EmProto_SimHost::FindHostCommand("ISIS", "learned");
+    std::vector<EmProto_SimHost::EHostStep> steps;
+    if (learned == nullptr || learned->run({"ISIS", chunk}, {"0.1.1"}, steps) != "" || steps.empty() ||
+        !steps.back().lines) {
+        ADD_FAILURE() << "the learned command gives no neighbour table";
+        return {};
+    }
+    const std::vector<std::string> lines = steps.back().lines();
+    std::map<std::string, std::string> states;
+    // A title, the columns' heads, then a row a neighbour and level.
+    for (size_t i = 2; i < lines.size(); ++i) {
+        std::istringstream row(lines[i]);
+        std::string neighbour, level, state;
+        row >> neighbour >> level >> state;
+        EXPECT_EQ("1", level) << lines[i];
+        EXPECT_TRUE(states.emplace(neighbour, state).second) << "listed twice: " << lines[i];
+    }
+    return states;
+}
+
+TEST_F(IsisCounters, ALanThatChurnsListsEachRoundsNeighboursAsFullWhileWhatIsKeptStaysFlat)
+{
+    // Round after round more systems than the bound come up on a LAN
+    // circuit and expire: each round the host's neighbour table lists
+    // every system of the round as Full and none of an earlier round as
+    // Full, and what the router keeps and the host holds is what the
+    // first round left.
+    constexpr uint16_t kSystems = 300;
+    static_assert(kSystems > IsisNeighbourStatsNode::kNeighbourNodesPerRouter);
+    EISISRouter& r = lab.port.AddRouter({0x19, 0x21, 0x68, 0x00, 0x40, 0x0A});
+    const unsigned char area[] = {0x49, 0x00, 0x01};
+    r.GetAreaAddressList().Add(EmProto_EBlob(area, 3));
+    r.SetMaxAreaAddresses(3);
+    lab.handler.settings.maxLanNeighbours = kSystems;
+    EISISStateMachine& e = lab.Make(1);
+    const std::string router = e.systemId.ToHexString();
+    const std::string prefix = "OvRouter/Port9/ISIS/L1/RouterID-" + router + "/NeighborID-";
+    const auto hello = [&](uint16_t round, uint16_t n) {
+        EISISHelloL1 h;
+        h.SetSourceId(EIsisRouterId(0x19216900 + round, n));
+        h.SetSourceMACAddress(EIsisRouterId(0x02000100 + round, n));
+        h.SetMaxAreaAddresses(3);
+        h.SetPriority(64);
+        h.SetHoldingTime(30);
+        auto areas = std::make_unique<EISISClvAreaAddresses>();
+        areas->AddAreaAddress(EmProto_EBlob(area, 3));
+        h.AddClv(ShareClv(std::move(areas)));
+        auto visible = std::make_unique<EISISClvISVisibleInterfaces>();
+        visible->AddMacAddress(e.localSnpa);
+        h.AddClv(ShareClv(std::move(visible)));
+        return h;
+    };
+    const auto text = [](uint16_t round, uint16_t n) {
+        char id[32];
+        std::snprintf(id, sizeof id, "1921.69%02X.%04X", unsigned{round}, unsigned{n});
+        return std::string(id);
+    };
+    size_t keptAfterFirst = 0;
+    size_t heldAfterFirst = 0;
+    for (uint16_t round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (uint16_t n = 1; n <= kSystems; ++n) e.ReceiveHello(hello(round, n));
+        ASSERT_EQ(kSystems, e.neighbours.size());
+        const std::map<std::string, std::string> listed = HostListedIsisNeighbours("1921.6800.400A");
+        std::vector<std::string> notFull;
+        for (uint16_t n = 1; n <= kSystems; ++n) {
+            const auto row = listed.find(text(round, n));
+            if (row == listed.end() || row->second != "Full") {
+                notFull.push_back(text(round, n) + (row == listed.end() ? " not listed" : " " + row->second));
+            }
+        }
+        EXPECT_TRUE(notFull.empty()) << notFull.size() << " of the round's " << kSystems
+                                     << " systems are not listed as Full, the first: " << notFull.front();
+        size_t full = 0;
+        for (const auto& [system, state] : listed) full += state == "Full" ? 1 : 0;
+        EXPECT_EQ(kSystems, full) << "only this round's systems are Full";
+        const size_t kept = IsisNeighbourStatsNode::KeptNeighbourNodes(1, 9, router);
+        const size_t held = EmProto_SimHost::StatNodesUnder(prefix).size();
+        EXPECT_EQ(kSystems, held) << "one node a system of the round";
+        if (round == 1) {
+            keptAfterFirst = kept;
+            heldAfterFirst = held;
+        }
+        EXPECT_EQ(keptAfterFirst, kept);
+        EXPECT_EQ(heldAfterFirst, held);
+        // The round's systems fall silent; their hold time runs out.
+        clock->Advance(31000);
+        ASSERT_TRUE(lab.lsdb->Fire(EISISStateMachine::kNeighbourCheckTimer));
+        ASSERT_TRUE(e.neighbours.empty());
+        for (const auto& [system, state] : HostListedIsisNeighbours("1921.6800.400A")) {
+            EXPECT_EQ("Down", state) << system;
+        }
+    }
+}
+
+// Two circuits of a router at one level hear the same system: one node,
+// kept as the adjacency left on the other circuit has it, and idle
+// ("Down") only once the last one goes.
+TEST_F(IsisCounters, TheCircuitsOfARouterShareTheNodeOfASystemUntilItsLastAdjacencyGoes)
+{
+    EISISRouter& r = lab.port.AddRouter({0x19, 0x21, 0x68, 0x00, 0x40, 0x0B});
+    EISISInterface second;
+    second.SetEnabled(true);
+    EmProto_EIPMaskedAddress masked;
+    masked.FromString("10.0.1.1");
+    masked.SetPrefixLength(24);
+    second.SetIPAddressOnly(masked);
+    r.AddInterface(second);
+    EISISStateMachine& e1 = lab.Make(1);
+    boost::shared_ptr<EISISStateMachine> e2(
+        new EISISStateMachine(&lab.port.port, lab.lsdb.get(),
+                              EmProto_EComponentId(std::vector<uint32_t>{0, 1, 1, 1, 2, 1001}), 1, false, 0, false));
+    lab.lsdb->Deliver(EISISLinkStateDB::kEventEngineAdd, new EISISLinkStateDB::EEventDataISISSMAdd(e2));
+    ASSERT_EQ(e1.systemId, e2->systemId);
+    const std::string router = e1.systemId.ToHexString();
+    const std::string path = "OvRouter/Port9/ISIS/L1/RouterID-" + router + "/NeighborID-19 21 68 00 00 07 ";
+    const auto bringUp = [](EISISStateMachine& e, EISISNeighbor& n) {
+        EISISHelloL1 hello;
+        hello.SetSourceId(n.GetSystemId());
+        auto visible = std::make_unique<EISISClvISVisibleInterfaces>();
+        visible->AddMacAddress(e.localSnpa);
+        hello.AddClv(ShareClv(std::move(visible)));
+        n.ProcessHello(hello, false);
+        ASSERT_EQ(EISISNeighbor::kStateUp, n.GetState());
+    };
+    EISISNeighbor* n1 = Add(e1, 7);
+    bringUp(e1, *n1);
+    EISISNeighbor* n2 = Add(*e2, 7);
+    ASSERT_NE(nullptr, n1->statsNode);
+    EXPECT_EQ(n1->statsNode.get(), n2->statsNode.get());
+    EXPECT_EQ(1, std::count(g_isisStatsHost.paths.begin(), g_isisStatsHost.paths.end(), path));
+    EStatNode* shared = n1->statsNode.get();
+    EXPECT_EQ("Full", shared->GetText()) << "a second circuit's record leaves it as it is";
+    bringUp(*e2, *n2);
+    shared->AddToCounter(IsisNeighbourStatsNode::kL1HellosRx, 5);
+
+    ASSERT_TRUE(e1.RemoveNeighbour(n1));
+    EXPECT_EQ("Full", shared->GetText()) << "the other circuit's adjacency keeps it";
+    EXPECT_EQ(5, shared->GetCounter(IsisNeighbourStatsNode::kL1HellosRx));
+    ASSERT_TRUE(e2->RemoveNeighbour(n2));
+    EXPECT_EQ("Down", shared->GetText());
+    EXPECT_EQ(0, shared->GetCounter(IsisNeighbourStatsNode::kL1HellosRx));
+    EXPECT_EQ(1u, IsisNeighbourStatsNode::KeptNeighbourNodes(1, 9, router)) << "idle, and kept";
+    e2->Stop();
 }
 
 TEST_F(IsisCounters, ARouterThatStartsAgainKeepsItsOneNodeWithTheHost)
@@ -408,10 +610,48 @@ TEST_F(IsisCounters, ReceivedGroupRecordsOfAnMgroupPdu)
     EXPECT_EQ(3, e.GetStatistic(EISISInterfaceStat::kMacGroupRecordsRx));
     EXPECT_EQ(1, node.GetCounter(IsisPortStatsNode::kMgroupLspRx));
     EXPECT_EQ(3, node.GetCounter(IsisPortStatsNode::kMacGroupRecordsRx));
-    auto* stats = dynamic_cast<IsisNeighbourStatsNode*>(n->statsNode);
+    auto* stats = dynamic_cast<IsisNeighbourStatsNode*>(n->statsNode.get());
     ASSERT_NE(nullptr, stats);
     EXPECT_EQ(1, stats->GetCounter(IsisNeighbourStatsNode::kMgroupLspRx));
     EXPECT_EQ(3, stats->GetCounter(IsisNeighbourStatsNode::kMacGroupRecordsRx));
+}
+
+// The routers of different ports run on different dispatcher threads, and
+// a record may end on another thread than the one it began on: the keepers
+// lend and take back nodes from any of them, and keep their bound.
+TEST(IsisNeighbourNodes, HoldsAreLentAndGivenBackFromManyThreads)
+{
+    constexpr int kThreads = 4;
+    constexpr int kSystems = 400;
+    const size_t bound = IsisNeighbourStatsNode::kNeighbourNodesPerRouter;
+    const auto routerOf = [](int t) { return "19 21 68 00 41 0" + std::to_string(t) + " "; };
+    const auto systemOf = [](int k) {
+        char id[32];
+        std::snprintf(id, sizeof id, "19 21 68 02 %02X %02X ", unsigned(k >> 8), unsigned(k & 0xFF));
+        return std::string(id);
+    };
+    // Each thread holds the nodes of its last few records; those it holds
+    // at the end are given back on this thread, as records that outlive
+    // their dispatcher are.
+    std::vector<std::deque<EStatNodeHold>> left(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            std::deque<EStatNodeHold>& holds = left[t];
+            for (int k = 0; k < kSystems; ++k) {
+                holds.push_back(IsisNeighbourStatsNode::ForNeighbour(1, 10, routerOf(t), systemOf(k), true));
+                if (holds.back()) holds.back()->AddToCounter(IsisNeighbourStatsNode::kL1HellosRx, 1);
+                if (holds.size() > 8) holds.pop_front();
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    left.clear();
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(bound, IsisNeighbourStatsNode::KeptNeighbourNodes(1, 10, routerOf(t))) << t;
+        EXPECT_EQ(bound, EmProto_SimHost::StatNodesUnder("OvRouter/Port10/ISIS/L1/RouterID-" + routerOf(t) + "/").size())
+            << t;
+    }
 }
 
 }  // namespace

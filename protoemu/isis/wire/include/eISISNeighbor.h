@@ -161,10 +161,13 @@ public:
     // When the holding time of its last hello runs out (a millisecond tick;
     // compared by the sign of the difference).
     int32_t expiry = 0;
-    // The neighbour's statistics node (not owned: kept by path for the
-    // life of the process, IsisNeighbourStatsNode::ForNeighbour; none
-    // beyond the bound of its router).
-    EStatNode* statsNode = nullptr;
+    // The neighbour's statistics node, held from its router's keeper
+    // (IsisNeighbourStatsNode::ForNeighbour), which shares it among the
+    // records of the system and frees no node that a record holds; the
+    // hold goes back with the record, whatever ends it and in whatever
+    // order records, engines and databases go. None when the keeper
+    // refused one.
+    EStatNodeHold statsNode;
     // The neighbour's last hello that reached a receiver, decoded, and the
     // frame it came in: a neighbour says the same thing hello after hello,
     // and a frame of the same octets from the same SNPA decodes to the
