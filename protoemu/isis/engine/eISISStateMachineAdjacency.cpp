@@ -193,8 +193,14 @@ bool EISISStateMachine::UpdateKnownNeighbour(EISISNeighbor& neighbour, const EIS
     }
     if (!isDisRecord || announced == helloLan) {
         if (hello.GetSourceId() == neighbour.GetSystemId()) return false;
-        // Another system behind the same SNPA takes the record over.
+        // Another system behind the same SNPA takes the record over, and
+        // with it the adjacency as it stands: its statistics are the new
+        // system's from now on, under its own node.
         neighbour.SetSystemId(hello.GetSourceId());
+        HoldNeighbourNode(neighbour);
+        const bool up = threeWayInUse ? threeWayClv != nullptr && threeWayClv->GetState() == EISISClvP2PThreeWayAdj::kUp
+                                      : neighbour.GetState() == EISISNeighbor::kStateUp;
+        if (up) SetSessionState(neighbour, "Full");
         reorder();
         helloStale = true;
         return RunDisElection(true);

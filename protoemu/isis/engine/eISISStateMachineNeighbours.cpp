@@ -39,16 +39,24 @@ void EISISStateMachine::InsertNeighbourOrdered(EISISNeighbor* neighbour)
     neighbours.insert(at, std::move(owned));
 }
 
+void EISISStateMachine::HoldNeighbourNode(EISISNeighbor& neighbour)
+{
+    // The hold of the system the record was of goes back first: with the
+    // bound of the router's nodes reached, the new system may take the
+    // place of the node that leaves idle.
+    neighbour.statsNode.reset();
+    if (port == nullptr) return;
+    const bool portStats = portNode != nullptr && portNode->IsEnabled();
+    neighbour.statsNode = IsisNeighbourStatsNode::ForNeighbour(
+        level, port->GetPortNumber(), systemId.ToHexString(), neighbour.GetSystemId().ToHexString(),
+        portStats && lsdb != nullptr && lsdb->RouterStatsEnabled());
+}
+
 void EISISStateMachine::AddNeighbour(EISISNeighbor* neighbour)
 {
     if (neighbour == nullptr) return;
     const bool first = neighbours.empty();
-    if (port != nullptr) {
-        const bool portStats = portNode != nullptr && portNode->IsEnabled();
-        neighbour->statsNode = IsisNeighbourStatsNode::ForNeighbour(
-            level, port->GetPortNumber(), systemId.ToHexString(), neighbour->GetSystemId().ToHexString(),
-            portStats && lsdb != nullptr && lsdb->RouterStatsEnabled());
-    }
+    HoldNeighbourNode(*neighbour);
     if (!threeWayInUse) {
         AddNodeCount(level == 1 ? "ISIS L1 Init Count" : "ISIS L2 Init Count", 1);
         AddToStatistic(level == 1 ? EISISInterfaceStat::kL1InitCount : EISISInterfaceStat::kL2InitCount, 1);

@@ -364,6 +364,8 @@ public:
                                                   const EIsisRouterId& sourceMac, const EISISNeighbor*& from);
     static void KeepLastHello(EISISNeighbor& sender, const EmProto_EBlob& frame, uint32_t headerOffset,
                               std::unique_ptr<EISISMessage> pdu, const EISISNeighbor* from);
+    // The record holds the statistics node of the system it is of now.
+    void HoldNeighbourNode(EISISNeighbor& neighbour);
     // Takes the record in (the engine owns it from now on).
     void AddNeighbour(EISISNeighbor* neighbour);
     // True when the record was listed; `next` gets the position behind it.

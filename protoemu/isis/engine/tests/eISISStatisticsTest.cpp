@@ -207,6 +207,8 @@ struct IsisCounters : testing::Test {
         }
         node.Reset();
     }
+    EISISStateMachine& MakeLan(const std::vector<unsigned char>& systemId, size_t neighbours);
+    static EISISHelloL1 LanHello(const EISISStateMachine& e, const EIsisRouterId& source, const EIsisRouterId& mac);
     EISISNeighbor* Add(EISISStateMachine& e, uint16_t low, uint32_t priority = 64)
     {
         auto* n = new EISISNeighbor(&e);
@@ -418,6 +420,37 @@ std::map<std::string, std::string> HostListedIsisNeighbours(const std::string& s
     return states;
 }
 
+// A LAN circuit of a router in area 49.0001 that takes up to
+// `neighbours` neighbours, and a hello of that area from a system that
+// sees the circuit (its adjacency comes up with it).
+const unsigned char kLanArea[] = {0x49, 0x00, 0x01};
+
+EISISStateMachine& IsisCounters::MakeLan(const std::vector<unsigned char>& systemId, size_t neighbours)
+{
+    EISISRouter& r = lab.port.AddRouter(systemId);
+    r.GetAreaAddressList().Add(EmProto_EBlob(kLanArea, sizeof kLanArea));
+    r.SetMaxAreaAddresses(3);
+    lab.handler.settings.maxLanNeighbours = neighbours;
+    return lab.Make(1);
+}
+
+EISISHelloL1 IsisCounters::LanHello(const EISISStateMachine& e, const EIsisRouterId& source, const EIsisRouterId& mac)
+{
+    EISISHelloL1 h;
+    h.SetSourceId(source);
+    h.SetSourceMACAddress(mac);
+    h.SetMaxAreaAddresses(3);
+    h.SetPriority(64);
+    h.SetHoldingTime(30);
+    auto areas = std::make_unique<EISISClvAreaAddresses>();
+    areas->AddAreaAddress(EmProto_EBlob(kLanArea, sizeof kLanArea));
+    h.AddClv(ShareClv(std::move(areas)));
+    auto visible = std::make_unique<EISISClvISVisibleInterfaces>();
+    visible->AddMacAddress(e.localSnpa);
+    h.AddClv(ShareClv(std::move(visible)));
+    return h;
+}
+
 TEST_F(IsisCounters, ALanThatChurnsListsEachRoundsNeighboursAsFullWhileWhatIsKeptStaysFlat)
 {
     // Round after round more systems than the bound come up on a LAN
@@ -427,28 +460,11 @@ TEST_F(IsisCounters, ALanThatChurnsListsEachRoundsNeighboursAsFullWhileWhatIsKep
     // first round left.
     constexpr uint16_t kSystems = 300;
     static_assert(kSystems > IsisNeighbourStatsNode::kNeighbourNodesPerRouter);
-    EISISRouter& r = lab.port.AddRouter({0x19, 0x21, 0x68, 0x00, 0x40, 0x0A});
-    const unsigned char area[] = {0x49, 0x00, 0x01};
-    r.GetAreaAddressList().Add(EmProto_EBlob(area, 3));
-    r.SetMaxAreaAddresses(3);
-    lab.handler.settings.maxLanNeighbours = kSystems;
-    EISISStateMachine& e = lab.Make(1);
+    EISISStateMachine& e = MakeLan({0x19, 0x21, 0x68, 0x00, 0x40, 0x0A}, kSystems);
     const std::string router = e.systemId.ToHexString();
     const std::string prefix = "OvRouter/Port9/ISIS/L1/RouterID-" + router + "/NeighborID-";
     const auto hello = [&](uint16_t round, uint16_t n) {
-        EISISHelloL1 h;
-        h.SetSourceId(EIsisRouterId(0x19216900 + round, n));
-        h.SetSourceMACAddress(EIsisRouterId(0x02000100 + round, n));
-        h.SetMaxAreaAddresses(3);
-        h.SetPriority(64);
-        h.SetHoldingTime(30);
-        auto areas = std::make_unique<EISISClvAreaAddresses>();
-        areas->AddAreaAddress(EmProto_EBlob(area, 3));
-        h.AddClv(ShareClv(std::move(areas)));
-        auto visible = std::make_unique<EISISClvISVisibleInterfaces>();
-        visible->AddMacAddress(e.localSnpa);
-        h.AddClv(ShareClv(std::move(visible)));
-        return h;
+        return LanHello(e, EIsisRouterId(0x19216900 + round, n), EIsisRouterId(0x02000100 + round, n));
     };
     const auto text = [](uint16_t round, uint16_t n) {
         char id[32];
@@ -491,6 +507,33 @@ TEST_F(IsisCounters, ALanThatChurnsListsEachRoundsNeighboursAsFullWhileWhatIsKep
             EXPECT_EQ("Down", state) << system;
         }
     }
+}
+
+// Another system behind the same SNPA takes an Up adjacency's record over:
+// the host lists the new system as Full and the one that went as Down, and
+// what the record counts from then on is the new system's.
+TEST_F(IsisCounters, ASystemThatTakesARecordOverTakesItsStatisticsAlong)
+{
+    EISISStateMachine& e = MakeLan({0x19, 0x21, 0x68, 0x00, 0x40, 0x0C}, 4);
+    const EIsisRouterId mac(0x02000200, 1);
+    e.ReceiveHello(LanHello(e, EIsisRouterId(0x19216A00, 1), mac));
+    ASSERT_EQ(1u, e.neighbours.size());
+    EISISNeighbor& record = *e.neighbours.front();
+    ASSERT_EQ(EISISNeighbor::kStateUp, record.GetState());
+    EXPECT_EQ((std::map<std::string, std::string>{{"1921.6A00.0001", "Full"}}),
+              HostListedIsisNeighbours("1921.6800.400C"));
+
+    e.ReceiveHello(LanHello(e, EIsisRouterId(0x19216A00, 2), mac));
+    ASSERT_EQ(1u, e.neighbours.size());
+    ASSERT_EQ(&record, e.neighbours.front().get());
+    ASSERT_EQ(EIsisRouterId(0x19216A00, 2), record.GetSystemId());
+    EXPECT_EQ((std::map<std::string, std::string>{{"1921.6A00.0001", "Down"}, {"1921.6A00.0002", "Full"}}),
+              HostListedIsisNeighbours("1921.6800.400C"));
+    ASSERT_NE(nullptr, record.statsNode);
+    ASSERT_NE(nullptr, record.statsNode->GetRecord());
+    EXPECT_EQ("OvRouter/Port9/ISIS/L1/RouterID-" + e.systemId.ToHexString() + "/NeighborID-19 21 6A 00 00 02 ",
+              std::string(record.statsNode->GetRecord()->path))
+        << "what the record counts goes to the new system's node";
 }
 
 // Two circuits of a router at one level hear the same system: one node,
