@@ -423,6 +423,23 @@ static void timers_arm(struct ov_lisp_remote_range *c)
         c->timers[TIMER_UNRESOLVED] = ov_timer_add_sec(unresolved_expiry, c, seconds(c->query_interval));
 }
 
+/* A posted copy's view becomes the query's; the one it held goes. */
+static void view_take_over(struct ov_lisp_itr_query *q, struct ov_lisp_remote_ctx *ctx)
+{
+    if (!ctx->view)
+        return;
+    ov_lisp_engine_view_free(q->view);
+    q->view = ctx->view;
+    ctx->view = NULL;
+}
+
+void ov_lisp_itr_range_view_take(struct ov_lisp_remote_ctx *ctx)
+{
+    struct ov_lisp_remote_range *c = ctx ? ctx->chunk : NULL;
+    if (c && c->query)
+        view_take_over(c->query, ctx);
+}
+
 void ov_lisp_itr_range_query_start(struct ov_lisp_remote_ctx *ctx)
 {
     struct ov_lisp_remote_range *c = ctx ? ctx->chunk : NULL;
@@ -436,11 +453,7 @@ void ov_lisp_itr_range_query_start(struct ov_lisp_remote_ctx *ctx)
     q->router = ctx->router;
     q->table = ctx->table;
     q->tx = ctx->tx;
-    if (ctx->view) {
-        ov_lisp_engine_view_free(q->view);
-        q->view = ctx->view;
-        ctx->view = NULL;
-    }
+    view_take_over(q, ctx);
     if (view_missing(q)) {
         ov_lisp_log(2, "LISP Map Request send failed: no copy of the table for %s Remote Range Index %u\n",
                     family_text(c), c->index);

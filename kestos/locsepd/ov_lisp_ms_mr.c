@@ -241,6 +241,16 @@ void ov_lisp_ms_mr_auth_get(const struct ov_lisp_ms_mr *m, uint8_t *algorithm, u
 
 /* ---- what an MS/MR starts ------------------------------------------------------------- */
 
+/* With child threads the workers' passes read the table's MS/MRs only
+ * from the copies thread 0 posted them: after each change of the list,
+ * the registrations go on with the map servers it holds now and the
+ * queries with the map resolver that is its first active one now. */
+static void ms_mrs_changed(struct ov_lisp_table *t)
+{
+    ov_lisp_local_range_ms_mrs_changed(t);
+    ov_lisp_remote_range_ms_mrs_changed(t);
+}
+
 void ov_lisp_ms_mr_attach(struct ov_lisp_router *r, struct ov_lisp_table *t, struct ov_lisp_ms_mr *m)
 {
     if (m->flags & OV_LISP_MS_MR_F_EXTERNAL) {
@@ -252,13 +262,12 @@ void ov_lisp_ms_mr_attach(struct ov_lisp_router *r, struct ov_lisp_table *t, str
         ov_lisp_log(6, "Requesting MS/MR to advertise themselves\n");
         ov_lisp_ms_mr_advertise(OV_LISP_PI_MSMR_ASK, r->port_id, 0, t->instance);
     }
-    if (!t->ms_mrs || t->ms_mrs->count != 1) {
-        /* The table's ranges register already: their next passes take the
-         * new one in. */
-        if (m->flags & OV_LISP_MS_MR_F_EXTERNAL)
-            ov_lisp_local_range_ms_mrs_changed(t);
+    /* The table's ranges that register or query already take the new one
+     * in with their next passes: below, the first one starts the queries
+     * of an ITR's or xTR's table alone. */
+    ms_mrs_changed(t);
+    if (!t->ms_mrs || t->ms_mrs->count != 1)
         return;
-    }
     struct ov_lisp_interface *tx = ov_lisp_router_tx_iface(r);
     if (!tx) {
         ov_lisp_log(7, "No Tx enabled interface is enabled to send packet\n");
@@ -321,6 +330,7 @@ void ov_lisp_ms_mr_take_down(struct ov_lisp_router *r, struct ov_lisp_table *t, 
     ov_lisp_log(6, "MS/MR %u is down on Router %u\n", m->router_index, r->index);
     listnode_remove_data(t->ms_mrs, m);
     ov_lisp_ms_mr_destroy(m);
+    ms_mrs_changed(t);
 }
 
 /* ---- the MS/MR message -------------------------------------------------------------------- */
@@ -464,7 +474,7 @@ void ov_lisp_table_ms_mr_delete(struct ov_lisp_table *t, uint32_t index)
     /* The workers' passes stopped on copies that named it; they go on
      * with the table's other MS/MRs. */
     if (withdrawn)
-        ov_lisp_local_range_ms_mrs_changed(t);
+        ms_mrs_changed(t);
 }
 
 void ov_lisp_table_ms_record_delete(struct ov_lisp_table *t, uint32_t index)

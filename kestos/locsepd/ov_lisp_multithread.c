@@ -798,7 +798,9 @@ void ov_lisp_plugin_msg_handler(void *payload, uint8_t type, uint8_t extra, uint
         advertise(m);
         break;
     case OV_LISP_PI_REMOTE_START:
-        if (plugin_hooks.remote_start)
+        if (obj.flags & OV_LISP_PI_F_VIEW)
+            ov_lisp_remote_range_on_view(obj.first);
+        else if (plugin_hooks.remote_start)
             plugin_hooks.remote_start(obj.first, (obj.flags & OV_LISP_PI_F_QUEUED) != 0);
         else
             ov_lisp_remote_range_on_start(obj.first, (obj.flags & OV_LISP_PI_F_QUEUED) != 0);
@@ -952,6 +954,12 @@ void ov_lisp_ms_mr_advertise(uint8_t type, uint32_t port_id, uint32_t router_ind
 int ov_lisp_post_remote_ctx_start(void *ctx, int thread, int already_queued)
 {
     struct ov_lisp_pi_obj o = {already_queued ? OV_LISP_PI_F_QUEUED : 0, ctx, NULL};
+    return ov_lisp_plugin_post(OV_LISP_PI_REMOTE_START, thread, &o);
+}
+
+int ov_lisp_post_remote_ctx_view(void *ctx, int thread)
+{
+    struct ov_lisp_pi_obj o = {OV_LISP_PI_F_VIEW, ctx, NULL};
     return ov_lisp_plugin_post(OV_LISP_PI_REMOTE_START, thread, &o);
 }
 

@@ -251,14 +251,41 @@ static struct ov_lisp_remote_ctx *ctx_copy(const struct ov_lisp_remote_range *c)
     return m;
 }
 
-static void post_start(struct ov_lisp_remote_range *c, struct ov_lisp_table *t, int already_queued)
+/* The chunk's record with a copy of the table as it is now (NULL in it
+ * when the copy could not be made). */
+static struct ov_lisp_remote_ctx *ctx_with_view(const struct ov_lisp_remote_range *c, struct ov_lisp_table *t)
 {
     struct ov_lisp_remote_ctx *m = ctx_copy(c);
+    if (m)
+        m->view = ov_lisp_engine_view_take(t, c->start.family, MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT);
+    return m;
+}
+
+static void post_start(struct ov_lisp_remote_range *c, struct ov_lisp_table *t, int already_queued)
+{
+    struct ov_lisp_remote_ctx *m = ctx_with_view(c, t);
     if (!m)
         return;
-    m->view = ov_lisp_engine_view_take(t, c->start.family, MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT);
     c->served = 1;
     ov_lisp_post_remote_ctx_start(m, (int)c->worker, already_queued);
+}
+
+void ov_lisp_remote_range_ms_mrs_changed(struct ov_lisp_table *t)
+{
+    /* Without child threads the passes read the table's own list. */
+    if (ov_lisp_child_threads() <= 0 || ov_lisp_children_ended())
+        return;
+    for (struct listnode *n = t && t->remote_ranges ? t->remote_ranges->head : NULL; n; n = n->next)
+        for (struct ov_lisp_remote_range *c = n->data; c; c = c->next) {
+            /* A chunk without thread 0's record runs no query: its next
+             * start brings a copy. */
+            struct ov_lisp_remote_ctx *m = c->ctx ? ctx_with_view(c, t) : NULL;
+            /* Without a fresh copy the worker keeps the one it has. */
+            if (m && !m->view)
+                pal_mem_free(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, m);
+            else if (m)
+                ov_lisp_post_remote_ctx_view(m, (int)c->worker);
+        }
 }
 
 void ov_lisp_remote_range_query_start(struct ov_lisp_table *t, struct ov_lisp_interface *tx,
@@ -704,6 +731,12 @@ void ov_lisp_remote_range_on_start(void *ctx, int already_queued)
         held_join(c);
     /* The query took the view; the copy is this message's. */
     pal_mem_free(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, ctx);
+}
+
+void ov_lisp_remote_range_on_view(void *ctx)
+{
+    ov_lisp_itr_range_view_take(ctx);
+    ov_lisp_remote_ctx_copy_free(ctx);
 }
 
 void ov_lisp_remote_ctx_copy_free(void *arg)

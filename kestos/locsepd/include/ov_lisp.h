@@ -360,12 +360,13 @@ struct ov_lisp_pi_obj {
 #define OV_LISP_PI_F_QUEUED 0x04 /* type 4 */
 #define OV_LISP_PI_F_CANCEL 0x01 /* type 5 */
 #define OV_LISP_PI_F_DESTROY 0x02
-#define OV_LISP_PI_F_VIEW 0x08 /* type 6: only a fresh view for the chunk */
+#define OV_LISP_PI_F_VIEW 0x08 /* types 4 and 6: only a fresh view for the chunk */
 
 void ov_lisp_plugin_msg_handler(void *payload, uint8_t type, uint8_t extra, uint16_t size);
 int ov_lisp_plugin_post(uint8_t type, int thread, const struct ov_lisp_pi_obj *obj);
 void ov_lisp_ms_mr_advertise(uint8_t type, uint32_t port_id, uint32_t router_index, uint32_t instance);
 int ov_lisp_post_remote_ctx_start(void *ctx, int thread, int already_queued);
+int ov_lisp_post_remote_ctx_view(void *ctx, int thread);
 int ov_lisp_post_remote_ctx_stop(void *ctx, int cancel_only, int destroy, int thread, void *range);
 int ov_lisp_post_local_ctx_start(void *ctx, int thread);
 int ov_lisp_post_local_ctx_stop(void *ctx, int thread);

@@ -101,8 +101,13 @@ uint32_t ov_lisp_remote_range_mark_resolved(struct ov_lisp_router *r, uint32_t i
 uint32_t ov_lisp_remote_range_mark_unresolved(struct ov_lisp_router *r, uint32_t instance, const struct prefix *p,
                                               struct ov_lisp_table *t, struct list *locators,
                                               const struct prefix *source, const struct ov_lisp_record_data *rec);
+/* Thread 0, after the table's list of MS/MRs changed: the worker of each
+ * chunk whose queries run gets a fresh copy of it for its next passes. */
+void ov_lisp_remote_range_ms_mrs_changed(struct ov_lisp_table *t);
 /* What plug-in messages 4 and 5 do on the worker that gets them. */
 void ov_lisp_remote_range_on_start(void *ctx, int already_queued);
+/* The chunk's query takes the posted view over; no pass starts. */
+void ov_lisp_remote_range_on_view(void *ctx);
 void ov_lisp_remote_range_on_stop(void *ctx, void *range, uint8_t flags);
 /* A thread's end, on that thread: the queries its loop holds stop. */
 void ov_lisp_remote_range_held_stop(struct ov_lisp_port_ctx *p);
@@ -131,6 +136,9 @@ static inline void ov_lisp_rr_resolved_set(struct ov_lisp_remote_range *rr, int 
 /* The ITR side of a chunk's queries: started on the chunk's worker, and
  * cancelled (released with `release`) there. */
 void ov_lisp_itr_range_query_start(struct ov_lisp_remote_ctx *ctx);
+/* The posted view becomes the chunk's query's (a chunk without one leaves
+ * it in the context). */
+void ov_lisp_itr_range_view_take(struct ov_lisp_remote_ctx *ctx);
 void ov_lisp_itr_range_timers_cancel(struct ov_lisp_remote_range *chunk, void *handler, int release);
 /* The Map-Request of a TTL-expiry query for `eid` (the site databases'
  * hook): the table's first local range as Source-EID and record, the

@@ -78,20 +78,27 @@ struct Load {
     bool second_ms_mr = false;
 };
 
-// The second map server's enable.
-Bytes SecondMsMr()
+// The enable of an external map server of the table like the golden one
+// but for its index and address.
+Bytes MsMrEnable(uint32_t index, uint32_t address)
 {
-    Bytes f = Gold("msmr_enable.hex", OV_LISP_MSMR_INDEX, 2);
-    Put32(f, OV_MSG_OFF_PAYLOAD + OV_LISP_MSMR_ADDR, 0xc633640a);
+    Bytes f = Gold("msmr_enable.hex", OV_LISP_MSMR_INDEX, index);
+    Put32(f, OV_MSG_OFF_PAYLOAD + OV_LISP_MSMR_ADDR, address);
     return f;
 }
+// The second map server's enable.
+Bytes SecondMsMr() { return MsMrEnable(2, 0xc633640a); }
 
 // A worker held at one point of its registrations until the test, or
-// what thread 0 does of a frame it handles, lets it go.
+// what thread 0 does of a frame it handles, lets it go; or, once the test
+// has set one, until a deadline: thread 0 may be waiting for that worker,
+// and what should have let it go never comes.
 struct Hold {
     std::mutex lock;
     std::condition_variable changed;
     bool armed = false, held = false, go = false;
+    bool expired = false; // went on at the deadline
+    std::chrono::steady_clock::time_point until{}; // none while zero
     uint32_t instance = 0; // of what the worker was held in
 };
 Hold g_hold;
@@ -99,7 +106,15 @@ void HoldArm()
 {
     std::lock_guard<std::mutex> l(g_hold.lock);
     g_hold.armed = true;
-    g_hold.held = g_hold.go = false;
+    g_hold.held = g_hold.go = g_hold.expired = false;
+    g_hold.until = {};
+}
+// The held worker goes on `limit` from now at the latest.
+void HoldAtMost(std::chrono::seconds limit)
+{
+    std::lock_guard<std::mutex> l(g_hold.lock);
+    g_hold.until = std::chrono::steady_clock::now() + limit;
+    g_hold.changed.notify_all();
 }
 // The first worker to come here while armed waits.
 void HoldHere(uint32_t instance)
@@ -110,7 +125,19 @@ void HoldHere(uint32_t instance)
     g_hold.armed = false;
     g_hold.held = true;
     g_hold.instance = instance;
-    g_hold.changed.wait(l, [] { return g_hold.go; });
+    while (!g_hold.go) {
+        if (g_hold.until == std::chrono::steady_clock::time_point{}) {
+            g_hold.changed.wait(l);
+        } else if (g_hold.changed.wait_until(l, g_hold.until) == std::cv_status::timeout) {
+            g_hold.expired = !g_hold.go;
+            break;
+        }
+    }
+}
+bool HoldExpired()
+{
+    std::lock_guard<std::mutex> l(g_hold.lock);
+    return g_hold.expired;
 }
 void LetGo()
 {
@@ -504,6 +531,7 @@ struct SentRegisters {
     std::map<uint32_t, size_t> registered_to; // records of a TTL above 0 by destination
     std::set<std::pair<SentEid, uint32_t>> gone; // withdrawn, with the map server
     std::vector<SentEid> back; // registered again with it after that
+    std::map<uint32_t, size_t> requested_to; // Map-Requests by destination
 };
 // The workers send while thread 0 withdraws.
 std::mutex g_sent_lock;
@@ -518,6 +546,11 @@ constexpr uint32_t kFirstEid = 0x01010101;
 std::atomic<bool> g_hold_send{false};
 int ReadRegisters(ov_lisp_interface*, stream* s, uint32_t length, uint16_t, const prefix* dst, int, int counter)
 {
+    if (counter == OV_LISP_ST_ENCAP_MAP_REQ_TX || counter == OV_LISP_ST_MAP_REQ_TX) {
+        std::lock_guard<std::mutex> hold(g_sent_lock);
+        g_sent.requested_to[ntohl(dst->u.prefix4.s_addr)]++;
+        return int(length);
+    }
     if (counter != OV_LISP_ST_MAP_REGISTER_TX)
         return int(length);
     const uint8_t* p = s->data;
@@ -616,6 +649,8 @@ void HeldStart(void* arg)
 // The log line that lets a held worker go, once thread 0 logs it: that
 // thread 0 waits for the worker's pass.
 std::atomic<const char*> g_go_on{nullptr};
+// How long thread 0 may take from the frame to that line.
+constexpr std::chrono::seconds kHeldSendAtMost{30};
 void LogAndLetGo(int level, const char* text)
 {
     RecordLog(level, text);
@@ -663,6 +698,8 @@ TEST_F(LocsepdLifetime, AWithdrawalGoesAsOneRegistrationPassDoes)
     // local range of /24s from 1.1.1.1 at 8 records a Map-Register,
     // registered with the map server 198.51.100.9.
     const uint32_t local = 200000, records = 8, burst = 100, ms_mr = 0xc6336409;
+    // What thread 0 logs when it waits for a worker's pass under way.
+    const char* const waits = "registration passes of its workers";
     const auto going = [&](const SentEid& e) {
         return e.family == AF_INET && (e.instance == 100 || e.instance == 101) && e.length == 24 &&
                e.address >= kFirstEid && (e.address - kFirstEid) % 256 == 0 && (e.address - kFirstEid) / 256 < local;
@@ -689,7 +726,7 @@ TEST_F(LocsepdLifetime, AWithdrawalGoesAsOneRegistrationPassDoes)
         }
         g_hold_send = row.held == Held::kSend;
         g_hold_start = row.held == Held::kStart;
-        g_go_on = row.held == Held::kSend ? "registration passes of its workers" : nullptr;
+        g_go_on = row.held == Held::kSend ? waits : nullptr;
         if (row.held != Held::kNone)
             HoldArm();
         Load load;
@@ -719,7 +756,19 @@ TEST_F(LocsepdLifetime, AWithdrawalGoesAsOneRegistrationPassDoes)
             Port();
             ASSERT_EQ(Credit(OV_LISP_RATE_V4_REGISTER), burst);
         }
-        ASSERT_EQ(Ask(Gold(row.frame)), OV_LISP_RC_DONE);
+        // Thread 0 waits for the held pass and lets it go by its log line;
+        // should that never come, the worker goes on at the deadline (and
+        // with it thread 0) rather than holding both until CTest ends the
+        // run.
+        if (row.held == Held::kSend)
+            HoldAtMost(kHeldSendAtMost);
+        const int rc = Ask(Gold(row.frame));
+        if (row.held == Held::kSend) {
+            ASSERT_FALSE(HoldExpired()) << "thread 0 did not log \"" << waits << "\" within "
+                                        << kHeldSendAtMost.count()
+                                        << " s of the frame: the held worker went on at its deadline";
+        }
+        ASSERT_EQ(rc, OV_LISP_RC_DONE);
         SentRegisters sent = Sent();
         const uint32_t packets = row.burst ? burst : OV_LISP_PASS_PACKETS_MAX;
         EXPECT_EQ(sent.unreadable, 0);
@@ -744,7 +793,7 @@ TEST_F(LocsepdLifetime, AWithdrawalGoesAsOneRegistrationPassDoes)
             EXPECT_EQ(sent.withdrawn[0].instance, HeldInstance()) << "the held worker's EIDs are not those withdrawn";
         }
         if (row.held == Held::kSend) {
-            EXPECT_TRUE(Logged("registration passes of its workers")) << "thread 0 did not wait for the pass";
+            EXPECT_TRUE(Logged(waits)) << "thread 0 did not wait for the pass";
         }
         // The held start goes now (a held send went with thread 0's wait or
         // its first Map-Register of TTL 0); once the workers have served
@@ -770,6 +819,23 @@ int32_t MovedClock()
 {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     return int32_t(uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) + uint32_t(g_moved_ms));
+}
+
+// A row of a site on that clock, nothing sent before it remembered: the
+// load of the golden site with errors only on the channel, and the
+// second map server too when `second_ms_mr`.
+Load MovedClockRow(bool second_ms_mr)
+{
+    {
+        std::lock_guard<std::mutex> hold(g_sent_lock);
+        g_sent = {};
+    }
+    // Set while no worker runs: every thread reads it.
+    ov_time_set_source(MovedClock);
+    Load load;
+    load.trace = 2;
+    load.second_ms_mr = second_ms_mr;
+    return load;
 }
 
 // Under child threads the workers register from their copies of the
@@ -800,16 +866,7 @@ TEST_F(LocsepdLifetime, TheWorkersRegisterWithTheMapServersTheTableHasNow)
     for (bool before : {true, false}) {
         SCOPED_TRACE(before ? "the second map server enabled before the local range"
                             : "the second map server enabled while the range registers");
-        {
-            std::lock_guard<std::mutex> hold(g_sent_lock);
-            g_sent = {};
-        }
-        // Set while no worker runs: every thread reads it.
-        ov_time_set_source(MovedClock);
-        Load load;
-        load.trace = 2;
-        load.second_ms_mr = before;
-        Site(3, OV_LISP_MODE_ETR, load);
+        Site(3, OV_LISP_MODE_ETR, MovedClockRow(before));
         ASSERT_TRUE(PumpUntil([&] { return to(ms_mr) >= eids; })) << to(ms_mr) << " EIDs registered";
         if (!before) {
             ASSERT_EQ(Ask(SecondMsMr()), OV_LISP_RC_DONE);
@@ -831,6 +888,86 @@ TEST_F(LocsepdLifetime, TheWorkersRegisterWithTheMapServersTheTableHasNow)
         EXPECT_EQ(sent.back.size(), 0u) << "EIDs registered again after their withdrawal, the first "
                                         << FirstOf(sent.back);
         EXPECT_EQ(to(ms_mr), withdrawn_from) << "EIDs registered with the withdrawn map server after its withdrawal";
+        ClearPort();
+        Restart();
+        ov_time_set_source(nullptr);
+    }
+}
+
+// Under child threads the workers query from their copies of the table
+// too: a remote range's Map-Requests go to the table's first active map
+// resolver as the table has it after each change of its MS/MRs, as they
+// do without child threads. Two external map resolvers, the first one
+// deleted: from the next pass on every Map-Request goes to the second;
+// the second deleted too: a pass sends none; one added: the next pass
+// sends them all to it. An ETR's remote ranges query as well, and the
+// first MS/MR of its table starts none of their queries: the one added
+// reaches them only as a change of the table.
+TEST_F(LocsepdLifetime, TheWorkersQueryTheMapResolverTheTableHasNow)
+{
+    struct Row {
+        int children;
+        uint8_t mode;
+    };
+    const Row rows[] = {{3, OV_LISP_MODE_ITR}, {3, OV_LISP_MODE_ETR}, {0, OV_LISP_MODE_ITR}};
+    const uint32_t first = 0xc6336409, second = 0xc633640a, third = 0xc633640b;
+    // Both instances' remote ranges of 5 EIDs.
+    const size_t pass = 2 * 5;
+    // What a pass logs for each EID it has no map resolver for.
+    const char* const none = "No MS/MR configured to send Map Requset";
+    ov_lisp_engine_set_sender(ReadRegisters);
+    const auto requests = [] { return Sent().requested_to; };
+    const auto since = [](const std::map<uint32_t, size_t>& then, uint32_t address) {
+        const auto now = Sent().requested_to;
+        const auto at = now.find(address), was = then.find(address);
+        return (at == now.end() ? 0 : at->second) - (was == then.end() ? 0 : was->second);
+    };
+    const auto all_since = [&](const std::map<uint32_t, size_t>& then) {
+        size_t n = 0;
+        for (const auto& to : requests())
+            n += since(then, to.first);
+        return n;
+    };
+    // The change made, once every worker has served what thread 0 posted
+    // with it (a pass under way then has ended): the Map-Requests so far.
+    const auto changed = [&](const Bytes& frame) {
+        EXPECT_EQ(Ask(frame), OV_LISP_RC_DONE);
+        EXPECT_TRUE(WorkersServed());
+        return requests();
+    };
+    // The remote ranges' resolve interval (a second) passes: the workers,
+    // woken by a message, find their timers due.
+    const auto next_pass = [&] {
+        g_moved_ms += 1000;
+        return WorkersServed();
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(ov_lisp_mode_name(row.mode)) + " with " + std::to_string(row.children) +
+                     " child threads");
+        Site(row.children, row.mode, MovedClockRow(true));
+        const std::map<uint32_t, size_t> start;
+        ASSERT_TRUE(PumpUntil([&] { return since(start, first) >= pass; }))
+            << since(start, first) << " Map-Requests to the first map resolver";
+        EXPECT_EQ(since(start, second), 0u) << "Map-Requests to the second map resolver while the first is active";
+
+        auto before = changed(Gold("msmr_disable.hex"));
+        ASSERT_TRUE(next_pass());
+        EXPECT_TRUE(PumpUntil([&] { return since(before, second) >= pass; }))
+            << since(before, second) << " Map-Requests to the second map resolver after the first's delete";
+        EXPECT_EQ(since(before, first), 0u) << "Map-Requests to the deleted map resolver";
+
+        before = changed(Gold("msmr_disable.hex", OV_LISP_MSMR_INDEX, 2));
+        const int nothing = LoggedTimes(none);
+        ASSERT_TRUE(next_pass());
+        EXPECT_TRUE(PumpUntil([&] { return LoggedTimes(none) - nothing >= int(pass); }))
+            << LoggedTimes(none) - nothing << " EIDs of a pass without a map resolver";
+        EXPECT_EQ(all_since(before), 0u) << "Map-Requests sent with no map resolver left";
+
+        before = changed(MsMrEnable(3, third));
+        ASSERT_TRUE(next_pass());
+        EXPECT_TRUE(PumpUntil([&] { return since(before, third) >= pass; }))
+            << since(before, third) << " Map-Requests to the map resolver added";
+        EXPECT_EQ(all_since(before), since(before, third)) << "Map-Requests to a deleted map resolver";
         ClearPort();
         Restart();
         ov_time_set_source(nullptr);
