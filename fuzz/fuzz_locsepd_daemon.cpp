@@ -54,21 +54,11 @@ int DropEngineSend(ov_lisp_interface*, stream*, uint32_t length, uint16_t, const
 // on the channel every frame of text would wait for one.
 void DropLog(int, const char*) {}
 
-int StopPump(thread* t)
-{
-    *static_cast<bool*>(t->arg) = true;
-    return 0;
-}
-
 // Thread 0's loop, until what is ready now has run.
 void Pump(int rounds)
 {
     for (int i = 0; i < rounds; i++) {
-        bool stopped = false;
-        thread_add_background(StopPump, &stopped, 0);
-        thread run;
-        while (!stopped && thread_fetch(ov_lib->threads[0].master, &run))
-            thread_call(&run);
+        fuzz_support::RunReady(ov_lib->threads[0].master);
         ov_port_set(0);
     }
 }

@@ -29,21 +29,8 @@ int32_t Clock() { return g_clock_ms; }
 void DropFrame(void* payload, uint8_t, uint8_t, uint16_t) { std::free(payload); }
 void NoClear(ov_done_fn done) { done(); }
 
-int StopPump(thread* t)
-{
-    *static_cast<bool*>(t->arg) = true;
-    return 0;
-}
-
 // The main loop, until what is ready now has run.
-void Pump()
-{
-    bool stopped = false;
-    thread_add_background(StopPump, &stopped, 0);
-    thread run;
-    while (!stopped && thread_fetch(ov_lib->threads[0].master, &run))
-        thread_call(&run);
-}
+void Pump() { fuzz_support::RunReady(ov_lib->threads[0].master); }
 
 }  // namespace
 

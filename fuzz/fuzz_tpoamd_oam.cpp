@@ -27,9 +27,7 @@ void Setup()
     fuzz_support::QuietStdout();
     fuzz_support::StartMemoryContext();
     thread_master_set_current(thread_master_create());
-    ov_tpoam_protection_register();
-    ov_tpoam_pw_status_register();
-    ov_tpoam_oam_register();
+    ov_tpoam_handlers_register();
     ov_tpoam_transmit = Accept;
     g_iface.ranges = list_create();
     fuzz_support::Require(g_iface.ranges != nullptr, "the interface's list of ranges");

@@ -60,8 +60,6 @@ uint8_t ov_tpoam_bfd_state(const struct ov_tpoam_cccv *cc)
     return cc && cc->cc_packet ? (uint8_t)ov_st_get(&cc->bfd_state) : OV_TPOAM_BFD_DOWN;
 }
 
-static int32_t at_least_1ms(uint64_t ms) { return ms < 1 ? 1 : ms > INT32_MAX ? INT32_MAX : (int32_t)ms; }
-
 static void put_control(struct stream *s, uint32_t my_disc)
 {
     const struct ov_bfd_ctrl c = {
@@ -479,14 +477,14 @@ void ov_tpoam_bfd_negotiate(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, con
         const uint8_t had = cc->poll_flags;
         if ((had & OV_TPOAM_POLL_TX_INCREASE) && cc->remote_state == OV_TPOAM_BFD_UP) {
             ov_tpoam_cc_timer_reperiod(&cc->tx_timer, ov_tpoam_bfd_transmit_cb, r, sm_id,
-                                       at_least_1ms(cc->pending_tx_interval_ms));
+                                       ov_tpoam_cc_period_ms(cc->pending_tx_interval_ms));
             cc->tx_interval_ms = cc->pending_tx_interval_ms;
             ov_tpoam_log(FSM, 6, SM_FMT "Slow timer : Changing Tx timer to %d on increment after Poll/Final sequence end\n",
                          SM_ARGS(r, sm_id), (int)cc->pending_tx_interval_ms);
         }
         if ((had & OV_TPOAM_POLL_RX_DECREASE) && cc->remote_state == OV_TPOAM_BFD_UP) {
             ov_tpoam_cc_timer_reperiod(&cc->rx_timer, ov_tpoam_bfd_rx_timeout, r, sm_id,
-                                       at_least_1ms(cc->pending_rx_timeout_ms));
+                                       ov_tpoam_cc_period_ms(cc->pending_rx_timeout_ms));
             cc->rx_interval_us = cc->pending_rx_interval_us;
             cc->rx_interval_ms = cc->pending_rx_interval_us / 1000;
             ov_tpoam_log(FSM, 6, SM_FMT "Slow timer : Changing Rx timeout to %d on decrement after Poll/Final sequence end \n",
@@ -507,7 +505,7 @@ void ov_tpoam_bfd_negotiate(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, con
     const uint32_t u = (own_tx > peer_rx ? own_tx : peer_rx) / 1000;
     const uint32_t w = cc->tx_timer ? (uint32_t)ov_timer_interval(cc->tx_timer) : 0;
     if ((poll && u < w) || (fin && u != w)) {
-        ov_tpoam_cc_timer_reperiod(&cc->tx_timer, ov_tpoam_bfd_transmit_cb, r, sm_id, at_least_1ms(u));
+        ov_tpoam_cc_timer_reperiod(&cc->tx_timer, ov_tpoam_bfd_transmit_cb, r, sm_id, ov_tpoam_cc_period_ms(u));
         cc->tx_interval_ms = u;
         ov_tpoam_log(FSM, 6, SM_FMT "Slow timer : Changing Tx timer from %d to %d \n", SM_ARGS(r, sm_id), (int)w, (int)u);
         cc->poll_flags |= OV_TPOAM_POLL_SETTLED;
@@ -524,7 +522,7 @@ void ov_tpoam_bfd_negotiate(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, con
     const uint32_t f = (uint32_t)ceil((double)m / 1000.0 * pkt->mult);
     const uint32_t g = cc->rx_timer ? (uint32_t)ov_timer_interval(cc->rx_timer) : 0;
     if ((poll && f > g) || (fin && f != g)) {
-        ov_tpoam_cc_timer_reperiod(&cc->rx_timer, ov_tpoam_bfd_rx_timeout, r, sm_id, at_least_1ms(f));
+        ov_tpoam_cc_timer_reperiod(&cc->rx_timer, ov_tpoam_bfd_rx_timeout, r, sm_id, ov_tpoam_cc_period_ms(f));
         cc->rx_interval_us = m;
         cc->rx_interval_ms = m / 1000;
         ov_tpoam_log(FSM, 6, SM_FMT "Slow timer : Changing Rx timeout from %d to %d \n", SM_ARGS(r, sm_id), (int)g, (int)f);

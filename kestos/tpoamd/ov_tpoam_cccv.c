@@ -101,6 +101,11 @@ int32_t ov_tpoam_y1731_detect_ms(uint32_t interval_us)
 
 /* ---- timers of an LSP/PW ------------------------------------------------------ */
 
+/* A period under the loop's millisecond would be 0: such a timer is due
+ * again as soon as it has run, and the loop, serving it for ever, would
+ * never read its sockets or the chassis' frames again. */
+int32_t ov_tpoam_cc_period_ms(uint64_t ms) { return ms < 1 ? 1 : ms > INT32_MAX ? INT32_MAX : (int32_t)ms; }
+
 struct thread *ov_tpoam_cc_timer_new(thread_func fn, struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, int32_t msec)
 {
     struct ov_tpoam_sm_thread_arg *arg = pal_mem_zalloc(MTYPE_OV_TPOAM_SM_THREAD_ARG, sizeof *arg);
@@ -305,7 +310,10 @@ static int bfd_start_slice(struct ov_tpoam_sm_thread_arg *arg)
     slice_of(r, arg->sm_id, &first, &last);
     for (uint32_t s = first; s <= last && s < r->sm_count; s++) {
         struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, s);
-        if (!cc)
+        /* Without its frame the LSP/PW's continuity check was never set up
+         * (a kind the chassis named that is not run here): nothing to send
+         * or hand to the module. */
+        if (!cc || !cc->cc_packet)
             continue;
         if (kernel) {
             /* The module lets a sleeping session's first packet through
@@ -323,7 +331,8 @@ static int bfd_start_slice(struct ov_tpoam_sm_thread_arg *arg)
         }
         ov_tpoam_cc_send_one(cc, r, s);
         if (!cc->tx_timer)
-            cc->tx_timer = ov_tpoam_cc_timer_new(ov_tpoam_bfd_transmit_cb, r, s, (int32_t)cc->tx_interval_ms);
+            cc->tx_timer =
+                ov_tpoam_cc_timer_new(ov_tpoam_bfd_transmit_cb, r, s, ov_tpoam_cc_period_ms(cc->tx_interval_ms));
     }
     return 1;
 }
@@ -342,7 +351,8 @@ static int thread_start(struct thread *th)
     if (r->cc_type == OV_TPOAM_CC_Y1731 && !ov_tpoam_cccv_kernel_mode()) {
         y1731_send_slice(&run);
         if (!t->cc_thread_timers[i])
-            t->cc_thread_timers[i] = ov_timer_add_msec(y1731_send_slice, arg, r->cc_tx_interval_ms);
+            t->cc_thread_timers[i] =
+                ov_timer_add_msec(y1731_send_slice, arg, ov_tpoam_cc_period_ms((uint32_t)r->cc_tx_interval_ms));
         return 1;
     }
     bfd_start_slice(arg);

@@ -79,7 +79,7 @@ void ov_tpoam_dm_param_defaults(struct ov_tpoam_dm_param *p)
     p->dm_type = OV_TPOAM_DM_IETF;
     p->reply_mode = OV_TPOAM_REPLY_EXPECTED;
     p->iterations = 10;
-    p->interval_ms = 1000;
+    p->interval_ms = OV_TPOAM_QUERY_INTERVAL_MS;
     p->timestamp_format = OV_TPOAM_TS_NTP;
     p->pad_length = 100;
     p->pad_response = 1;
@@ -548,9 +548,7 @@ int ov_tpoam_dm_start(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const str
     d->dm_responses = 0;
     memset(&d->dm_last_strict, 0, (size_t)((uint8_t *)(&d->dm_loose_var + 1) - (uint8_t *)&d->dm_last_strict));
     d->dm_param = *p;
-    /* A count of 0 would send until the next trigger: it means one query. */
-    if (d->dm_param.iterations == 0)
-        d->dm_param.iterations = 1;
+    ov_tpoam_query_series(&d->dm_param.iterations, &d->dm_param.interval_ms);
     ov_tpoam_log(DM, 6, SM "DM Trigger: Draft:%s,Reply Mode:%s,iterations:%d,interval:%d\n", SMA(r, sm_id),
                  name_of(type_names, p->dm_type), name_of(reply_names, p->reply_mode), (int)d->dm_param.iterations,
                  (int)p->interval_ms);
@@ -594,8 +592,8 @@ int ov_tpoam_dm_start(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const str
     } else {
         struct ov_tpoam_sm_thread_arg *a = ov_tpoam_sm_arg_new(r, sm_id);
         if (a)
-            d->dm_tx_timer = ov_timer_add_msec(ov_tpoam_ietf_dm_tx_tmr, a, (int32_t)p->interval_ms);
-        ov_tpoam_log(DM, 6, SM "Started DM trigger timer of %d ms .\n", SMA(r, sm_id), (int)p->interval_ms);
+            d->dm_tx_timer = ov_timer_add_msec(ov_tpoam_ietf_dm_tx_tmr, a, (int32_t)d->dm_param.interval_ms);
+        ov_tpoam_log(DM, 6, SM "Started DM trigger timer of %d ms .\n", SMA(r, sm_id), (int)d->dm_param.interval_ms);
     }
     d->dm_active = 1;
     return expected ? 1 : 2;

@@ -94,7 +94,7 @@ void ov_tpoam_lm_param_defaults(struct ov_tpoam_lm_param *p)
     p->lm_type = OV_TPOAM_LM_IETF;
     p->reply_mode = OV_TPOAM_REPLY_EXPECTED;
     p->iterations = 10;
-    p->interval_ms = 1000;
+    p->interval_ms = OV_TPOAM_QUERY_INTERVAL_MS;
     p->response_timeout_ms = 1000;
     p->priority = 7;
     p->counters_64bit = 1;
@@ -223,9 +223,7 @@ int ov_tpoam_lm_start(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const str
         abort_measurement(r, sm_id, l);
     }
     l->lm_param = *p;
-    /* A count of 0 would send until the next trigger: it means one query. */
-    if (l->lm_param.iterations == 0)
-        l->lm_param.iterations = 1;
+    ov_tpoam_query_series(&l->lm_param.iterations, &l->lm_param.interval_ms);
     ov_tpoam_log(LM, 6, SM "LM Trigger: Draft:%d,Reply Mode:%d,64bit:%d,iterations:%d,interval:%d\n", SMA(r, sm_id),
                  (int)p->lm_type, (int)p->reply_mode, p->counters_64bit, (int)l->lm_param.iterations,
                  (int)p->interval_ms);
@@ -273,8 +271,8 @@ int ov_tpoam_lm_start(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const str
     } else {
         struct ov_tpoam_sm_thread_arg *a = ov_tpoam_sm_arg_new(r, sm_id);
         if (a)
-            l->lm_tx_timer = ov_timer_add_msec(ov_tpoam_ietf_lm_tx_tmr, a, (int32_t)p->interval_ms);
-        ov_tpoam_log(LM, 6, SM "Started LM trigger timer of %d ms .\n", SMA(r, sm_id), (int)p->interval_ms);
+            l->lm_tx_timer = ov_timer_add_msec(ov_tpoam_ietf_lm_tx_tmr, a, (int32_t)l->lm_param.interval_ms);
+        ov_tpoam_log(LM, 6, SM "Started LM trigger timer of %d ms .\n", SMA(r, sm_id), (int)l->lm_param.interval_ms);
     }
     l->lm_active = 1;
     return expected ? 1 : 2;

@@ -135,6 +135,14 @@ void ov_tpoam_daemon_desc_init(struct ov_daemon_desc *desc)
     services.nsm_client_create = ov_tpoam_nsm_client_create;
     ov_lib_set_services(&services);
     ov_dlc_tracker_use_services();
+    ov_tpoam_handlers_register();
+    desc->post_start = post_start;
+}
+
+/* The fuzz targets register through this too: a module left out of one
+ * list would have its frames and packets dropped there unread. */
+void ov_tpoam_handlers_register(void)
+{
     ov_gen_set_frame_lookup(ov_tpoam_msg_handler);
     ov_gen_set_if_hooks(ov_tpoam_if_hooks());
     ov_tpoam_msg_register_all();
@@ -143,7 +151,6 @@ void ov_tpoam_daemon_desc_init(struct ov_daemon_desc *desc)
     ov_tpoam_oam_register();
     ov_tpoam_cccv_register();
     ov_tpoam_dlc_register();
-    desc->post_start = post_start;
 }
 
 int ov_tpoam_multithread_callback(int processors)

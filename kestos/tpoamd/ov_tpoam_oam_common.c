@@ -1,6 +1,7 @@
 /* What the on-demand OAM functions share: the wall clock and the receive
- * time of the frame being handled, the arguments of per-LSP/PW timers, and
- * the registration of the functions with the daemon. */
+ * time of the frame being handled, the count and interval of a series of
+ * queries, the arguments of per-LSP/PW timers, and the registration of the
+ * functions with the daemon. */
 #include <pthread.h>
 #include <sys/time.h>
 
@@ -37,6 +38,18 @@ void ov_tpoam_pkt_rx_timestamp(struct timeval *tv)
         *tv = rx_stamp;
     else
         ov_tpoam_time_of_day(tv);
+}
+
+void ov_tpoam_query_series(uint32_t *iterations, uint32_t *interval_ms)
+{
+    /* A count of 0 would send until the next trigger: it means one query. */
+    if (*iterations == 0)
+        *iterations = 1;
+    /* An interval of 0 would make the query timer a periodic timer of no
+     * length, which the loop would serve and nothing else until the last
+     * query: the queries go at the default second. */
+    if (*interval_ms == 0)
+        *interval_ms = OV_TPOAM_QUERY_INTERVAL_MS;
 }
 
 struct ov_tpoam_sm_thread_arg *ov_tpoam_sm_arg_new(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)

@@ -432,6 +432,10 @@ extern struct ov_tpoam_functions ov_tpoam_fn;
 /* ---- start-up and threads (ov_tpoam_multithread.c) ---------------------- */
 
 void ov_tpoam_daemon_desc_init(struct ov_daemon_desc *desc);
+/* What the start-up registers: the frame codes' dispatch (through which
+ * the core replays parked frames), the interface hooks and every OAM
+ * module's functions and receivers. */
+void ov_tpoam_handlers_register(void);
 int ov_tpoam_multithread_callback(int processors);
 int ov_tpoam_msg_thread_select(void *frame, int size);
 /* The router index of a code-2 payload: 1 and the index, 0 for a sub-code

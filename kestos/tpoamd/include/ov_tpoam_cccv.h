@@ -155,6 +155,8 @@ void ov_tpoam_cc_timers_stop(struct ov_tpoam_cccv *cc, int also_rx);
  * argument (a new one when none runs). */
 void ov_tpoam_cc_timer_reperiod(struct thread **field, thread_func fn, struct ov_tpoam_lsp_pw_range *r,
                                 uint32_t sm_id, int32_t msec);
+/* The period a continuity-check timer gets for `ms`: never under the loop's millisecond. */
+int32_t ov_tpoam_cc_period_ms(uint64_t ms);
 struct thread *ov_tpoam_cc_timer_new(thread_func fn, struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, int32_t msec);
 void cleanup_one_per_sm_thr(struct thread **field);
 int handle_pdu_trigger(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *params);

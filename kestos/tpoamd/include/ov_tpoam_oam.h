@@ -44,6 +44,12 @@ void ov_tpoam_pkt_rx_timestamp(struct timeval *tv);
 /* Set by the receive path around the hand-over of one frame. */
 void ov_tpoam_pkt_rx_timestamp_set(const struct timeval *tv);
 
+/* ---- a series of queries (delay and loss measurement) --------------------- */
+
+#define OV_TPOAM_QUERY_INTERVAL_MS 1000
+/* The count and interval of a series as asked for, made ones it can run. */
+void ov_tpoam_query_series(uint32_t *iterations, uint32_t *interval_ms);
+
 /* ---- timer arguments ---------------------------------------------------- */
 
 struct ov_tpoam_sm_thread_arg *ov_tpoam_sm_arg_new(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);

@@ -160,7 +160,9 @@ protected:
         r.SetCcCvTxInterval(Ms(intervalMs));
         if (more) more(r);
         if (kernelBeforeRange) KernelMode();
-        Send(cfg.RangeMsg(1, 1, 1));
+        Bytes message = cfg.RangeMsg(1, 1, 1);
+        if (rewrite) rewrite(message);
+        Send(message);
         range = RangeOf(1, 1, 1);
         EXPECT_NE(range, nullptr);
         return range;
@@ -220,6 +222,7 @@ protected:
     Config cfg;
     ov_tpoam_lsp_pw_range* range = nullptr;
     bool kernelBeforeRange = false;
+    std::function<void(Bytes&)> rewrite;  // the range message as it leaves the chassis
 };
 
 // ---- transmit threads ------------------------------------------------------------------
@@ -357,6 +360,48 @@ TEST_F(Cc, StoppingARangeBeforeItsThreadsStartSendsNothing)
     EXPECT_EQ(pal_mem_count(pal_mem_ctx_get(), MTYPE_OV_TPOAM_SM_THREAD_ARG), 0u);
     EXPECT_EQ(pal_mem_count(pal_mem_ctx_get(), MTYPE_OV_TPOAM_CCCV), 0u);
 }
+
+// A transmit timer of 0 ms is due again as soon as it has run: the loop
+// would serve it forever and never read its sockets or the chassis' frames
+// again. Neither an interval under the loop's millisecond nor a kind of
+// continuity check this daemon does not run may give one.
+struct PeriodCase {
+    const char* name;
+    uint8_t kind;
+    float intervalMs;
+    int wireKind;  // written over the kind the message carries; -1: as configured
+};
+
+void PrintTo(const PeriodCase& c, std::ostream* os) { *os << c.name; }
+
+class CcPeriod : public Cc, public ::testing::WithParamInterface<PeriodCase> {};
+
+TEST_P(CcPeriod, TheLoopGoesIdleBetweenSends)
+{
+    const PeriodCase& c = GetParam();
+    rewrite = [&](Bytes& b) {
+        if (c.wireKind >= 0) b[OV_MSG_OFF_PAYLOAD + OV_TPOAM_RF_CCCV] = uint8_t(c.wireKind);
+    };
+    Start(c.kind, 2, c.intervalMs);
+    ASSERT_TRUE(RunToIdle(700)) << "the loop was still busy at " << ManualClock::now << " ms";
+    for (uint32_t s = 0; s < 2; s++) {
+        const std::vector<int32_t> times = SentTimes(1000 + s);
+        for (size_t i = 1; i < times.size(); i++) EXPECT_GT(times[i], times[i - 1]) << s;
+        if (c.wireKind >= 0) {
+            // Nothing was set up to send: no frame, and no timer to send it.
+            EXPECT_TRUE(times.empty()) << s;
+            EXPECT_EQ(C(s)->tx_timer, nullptr) << s;
+        } else {
+            EXPECT_FALSE(times.empty()) << s;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Transmit, CcPeriod,
+                         ::testing::Values(PeriodCase{"Y1731Every0_5Ms", kCfgY1731, 0.5f, -1},
+                                           PeriodCase{"Kind0", kCfgBfd, 1000, 0},
+                                           PeriodCase{"Kind7", kCfgBfd, 1000, 7}),
+                         [](const ::testing::TestParamInfo<PeriodCase>& p) { return p.param.name; });
 
 // ---- Y.1731 --------------------------------------------------------------------------------
 

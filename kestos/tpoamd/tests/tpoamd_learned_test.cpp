@@ -15,18 +15,19 @@ protected:
     {
         Send(Frame(OV_TPOAM_CODE_ROUTER, 5, 0x80, ClientHead(5, router)));
     }
-    void Dm(std::vector<uint32_t> sms, uint8_t option = 0x80, uint32_t router = 1)
+    void Dm(std::vector<uint32_t> sms, uint8_t option = 0x80, uint32_t router = 1, uint32_t iterations = 1,
+            uint32_t interval = 1000)
     {
         Bytes head = ClientHead(11, router);
-        const Bytes p = DmParams(1, 2, 1, 1000, 1, 0, 0, 7, 1000);
+        const Bytes p = DmParams(1, 2, iterations, interval, 1, 0, 0, 7, 1000);
         head.insert(head.end(), p.begin(), p.end());
         Send(Trigger(11, head, sms, option));
     }
-    void Lm(std::vector<uint32_t> sms)
+    void Lm(std::vector<uint32_t> sms, uint32_t iterations = 1, uint32_t interval = 1000)
     {
         Bytes head = ClientHead(10);
         for (uint64_t v : {1000ull, 1000ull, 0ull, 0ull}) AppendHost(head, v);
-        for (uint32_t v : {1u, 2u, 1u, 1000u, 1000u}) AppendHost(head, v);
+        for (uint32_t v : {1u, 2u, iterations, interval, 1000u}) AppendHost(head, v);
         head.insert(head.end(), {7, 1, 0, 0});
         Send(Trigger(10, head, sms));
     }
@@ -294,6 +295,33 @@ TEST_F(Learned, RequestsThatCannotBeServedAreAnsweredEmpty)
     }
     EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1] sm_index 5 out of range (0-0)\n"));
     EXPECT_TRUE(Logged("DM Trigger : No of state machines to which posted is 0 !\n"));
+}
+
+// A series asked for without an interval: a query timer of 0 ms would be
+// due again as soon as it had run, and the loop would send the whole
+// series at once and serve nothing else meanwhile. It goes at a second.
+TEST_F(Learned, ASeriesWithoutAnIntervalGoesOnceASecond)
+{
+    NewRange(1);
+    Enable(1);
+    const struct {
+        const char* what;
+        uint16_t channel;
+        std::function<void()> ask;
+    } cases[] = {
+        {"DM", OV_TPOAM_CH_DM, [&] { Dm({0}, 0x80, 1, 5, 0); }},
+        {"LM", OV_TPOAM_CH_LM, [&] { Lm({0}, 5, 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t start = ManualClock::now;
+        c.ask();
+        ASSERT_TRUE(RunToIdle(start + 2500)) << "the loop was still busy at " << ManualClock::now << " ms";
+        std::vector<int32_t> times;
+        for (const Sent& x : g_sent)
+            if (x.at >= start && uint16_t(x.bytes[10] << 8 | x.bytes[11]) == c.channel) times.push_back(x.at);
+        EXPECT_EQ(times, (std::vector<int32_t>{start, start + 1000, start + 2000}));
+    }
 }
 
 TEST_F(Learned, AMeasurementOutsideAnyRequestAppendsNothing)

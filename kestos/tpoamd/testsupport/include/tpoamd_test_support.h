@@ -436,6 +436,25 @@ protected:
             Pump(1);
         }
     }
+    // Moves the clock to `at` a millisecond at a time, as RunTo does, but
+    // gives each turn of the loop at most `most` tasks: false at the first
+    // turn still busy after them (a timer that is always due: RunTo would
+    // never come back).
+    bool RunToIdle(int32_t at, size_t most = 100000)
+    {
+        while (ManualClock::now < at) {
+            ManualClock::now++;
+            idle = false;
+            thread_add_background(Stop, &idle, 0);
+            thread run;
+            for (size_t n = 0; !idle; n++) {
+                if (n == most || !thread_fetch(ov_lib->threads[0].master, &run)) return false;
+                thread_call(&run);
+            }
+            Collect();
+        }
+        return true;
+    }
     // Runs the main loop until everything ready now has been served. The
     // lower-priority queue (log lines) writes one frame a turn, as a
     // background task, so the loop turns until that queue is empty too,
@@ -535,7 +554,8 @@ protected:
 
     Root root;
     std::unique_ptr<NsmStub> nsm;
-    int workers = 0;  // set before SetUp: the daemon's worker threads
+    int workers = 0;    // set before SetUp: the daemon's worker threads
+    bool idle = false;  // RunToIdle's turn ended; outlives a turn cut short
     bool ended = false;
     ov_daemon_desc desc{};
     int peer = -1;
