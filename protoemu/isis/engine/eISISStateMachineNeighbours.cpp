@@ -3,6 +3,8 @@
 // entries the router's LSPs hold for it, the neighbours' interface
 // addresses, and the engine's 52 statistic values and the nodes they are
 // counted in beside them.
+#include <string_view>
+
 #include "eISISEngineShared.h"
 #include "eISISLayer2PortData.h"
 #include "eISISServer.h"
@@ -341,7 +343,7 @@ void EISISStateMachine::AdjacencyWentDown(EISISNeighbor& neighbour)
 
 void EISISStateMachine::SetSessionState(EISISNeighbor& neighbour, const char* text)
 {
-    if (auto* node = dynamic_cast<IsisNeighbourStatsNode*>(neighbour.statsNode.get())) node->SetText(text);
+    IsisNeighbourStatsNode::SetHeldState(neighbour.statsNode, std::string_view(text) == "Full");
 }
 
 void EISISStateMachine::AddNodeCount(const char* name, int delta)

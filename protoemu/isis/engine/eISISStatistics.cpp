@@ -420,6 +420,7 @@ struct IsisNeighbourStatsNode::Keeper {
     struct Kept {
         std::unique_ptr<IsisNeighbourStatsNode> node;
         size_t holds = 0;
+        size_t up = 0;  // of the holds, those whose adjacency is up
         // Its place among the idle ones, while no record holds it.
         std::optional<std::list<std::string>::iterator> idle;
     };
@@ -493,13 +494,41 @@ EStatNodeHold IsisNeighbourStatsNode::ForNeighbour(int level, uint32_t port, con
     return EStatNodeHold(&node, EStatNodeGiveBack{&IsisNeighbourStatsNode::GiveBack});
 }
 
-void IsisNeighbourStatsNode::GiveBack(EStatNode* given)
+void IsisNeighbourStatsNode::SetHeldState(EStatNodeHold& hold, bool up)
+{
+    auto* node = static_cast<IsisNeighbourStatsNode*>(hold.get());
+    if (node == nullptr) return;
+    if (node->m_keeper == nullptr) {
+        node->SetText(up ? "Full" : "Init");
+        return;
+    }
+    Keeper::All& keepers = Keeper::Keepers();
+    std::lock_guard<std::mutex> guard(keepers.lock);
+    Keeper::Kept& kept = node->m_keeper->systems.at(node->m_system);
+    bool& was = hold.get_deleter().up;
+    if (was != up) {
+        was = up;
+        if (up) {
+            ++kept.up;
+        } else {
+            --kept.up;
+        }
+    }
+    node->SetText(kept.up != 0 ? "Full" : "Init");
+}
+
+void IsisNeighbourStatsNode::GiveBack(EStatNode* given, bool up)
 {
     auto* node = static_cast<IsisNeighbourStatsNode*>(given);
     Keeper::All& keepers = Keeper::Keepers();
     std::lock_guard<std::mutex> guard(keepers.lock);
     Keeper::Kept& kept = node->m_keeper->systems.at(node->m_system);
-    if (--kept.holds != 0) return;
+    if (up) --kept.up;
+    if (--kept.holds != 0) {
+        // An adjacency of another circuit goes on; the node shows its state.
+        if (kept.up == 0) node->SetText("Init");
+        return;
+    }
     // The last adjacency to the system at this level went.
     node->ResetAt(node->m_level);
     kept.idle = node->m_keeper->idle.insert(node->m_keeper->idle.end(), node->m_system);

@@ -148,12 +148,16 @@ private:
 // A hold on a node that its keeper lends to several users at once (the
 // IS-IS neighbour nodes, one a system, held by every record of that
 // system): the hold's end gives the node back to the keeper, which alone
-// frees a node, and only one that nobody holds.
+// frees a node, and only one that nobody holds. `up` is what the holder
+// last told the keeper of its own state (an adjacency that is Full), so
+// that the keeper can show the state of all holders together and take
+// this one's out as it ends.
 struct EStatNodeGiveBack {
-    void (*give)(EStatNode*) = nullptr;
+    void (*give)(EStatNode*, bool up) = nullptr;
+    bool up = false;
     void operator()(EStatNode* node) const
     {
-        if (give != nullptr) give(node);
+        if (give != nullptr) give(node, up);
     }
 };
 using EStatNodeHold = std::unique_ptr<EStatNode, EStatNodeGiveBack>;

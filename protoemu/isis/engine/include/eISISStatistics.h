@@ -302,6 +302,9 @@ public:
     static constexpr size_t kNeighbourNodesPerRouter = 256;
     static EStatNodeHold ForNeighbour(int level, uint32_t port, const std::string& routerId,
                                       const std::string& neighbourId, bool enabled);
+    // The state of the adjacency of a record holding a node: the node's
+    // state text is "Full" while any record holding it is up, else "Init".
+    static void SetHeldState(EStatNodeHold& hold, bool up);
     // The neighbour nodes, held or idle, kept now for a router at a level
     // on a port.
     static size_t KeptNeighbourNodes(int level, uint32_t port, const std::string& routerId);
@@ -314,7 +317,7 @@ public:
 private:
     // The neighbour nodes of one router at one level.
     struct Keeper;
-    static void GiveBack(EStatNode* node);
+    static void GiveBack(EStatNode* node, bool up);
     int Create(int level, uint32_t port, const std::string& subPath);
     int ResetAt(int level);
     int m_level = 1;

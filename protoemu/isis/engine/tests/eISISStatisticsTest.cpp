@@ -209,6 +209,9 @@ struct IsisCounters : testing::Test {
     }
     EISISStateMachine& MakeLan(const std::vector<unsigned char>& systemId, size_t neighbours);
     static EISISHelloL1 LanHello(const EISISStateMachine& e, const EIsisRouterId& source, const EIsisRouterId& mac);
+    std::pair<EISISStateMachine*, boost::shared_ptr<EISISStateMachine>> TwoCircuits(
+        const std::vector<unsigned char>& systemId);
+    static void Hear(EISISStateMachine& e, EISISNeighbor& n, bool seesUs);
     EISISNeighbor* Add(EISISStateMachine& e, uint16_t low, uint32_t priority = 64)
     {
         auto* n = new EISISNeighbor(&e);
@@ -536,12 +539,12 @@ TEST_F(IsisCounters, ASystemThatTakesARecordOverTakesItsStatisticsAlong)
         << "what the record counts goes to the new system's node";
 }
 
-// Two circuits of a router at one level hear the same system: one node,
-// kept as the adjacency left on the other circuit has it, and idle
-// ("Down") only once the last one goes.
-TEST_F(IsisCounters, TheCircuitsOfARouterShareTheNodeOfASystemUntilItsLastAdjacencyGoes)
+// Two engines of one router at level 1, its first interface and a second
+// one added here.
+std::pair<EISISStateMachine*, boost::shared_ptr<EISISStateMachine>> IsisCounters::TwoCircuits(
+    const std::vector<unsigned char>& systemId)
 {
-    EISISRouter& r = lab.port.AddRouter({0x19, 0x21, 0x68, 0x00, 0x40, 0x0B});
+    EISISRouter& r = lab.port.AddRouter(systemId);
     EISISInterface second;
     second.SetEnabled(true);
     EmProto_EIPMaskedAddress masked;
@@ -554,36 +557,74 @@ TEST_F(IsisCounters, TheCircuitsOfARouterShareTheNodeOfASystemUntilItsLastAdjace
         new EISISStateMachine(&lab.port.port, lab.lsdb.get(),
                               EmProto_EComponentId(std::vector<uint32_t>{0, 1, 1, 1, 2, 1001}), 1, false, 0, false));
     lab.lsdb->Deliver(EISISLinkStateDB::kEventEngineAdd, new EISISLinkStateDB::EEventDataISISSMAdd(e2));
-    ASSERT_EQ(e1.systemId, e2->systemId);
-    const std::string router = e1.systemId.ToHexString();
+    return {&e1, e2};
+}
+
+// A LAN hello of the record's system that lists the engine's SNPA or not.
+void IsisCounters::Hear(EISISStateMachine& e, EISISNeighbor& n, bool seesUs)
+{
+    EISISHelloL1 hello;
+    hello.SetSourceId(n.GetSystemId());
+    auto visible = std::make_unique<EISISClvISVisibleInterfaces>();
+    visible->AddMacAddress(seesUs ? e.localSnpa : EIsisRouterId(0x02FF0000, 1));
+    hello.AddClv(ShareClv(std::move(visible)));
+    n.ProcessHello(hello, false);
+    ASSERT_EQ(seesUs, EISISNeighbor::kStateUp == n.GetState());
+}
+
+// Two circuits of a router at one level hear the same system: one node,
+// kept as the adjacency left on the other circuit has it, and idle
+// ("Down") only once the last one goes.
+TEST_F(IsisCounters, TheCircuitsOfARouterShareTheNodeOfASystemUntilItsLastAdjacencyGoes)
+{
+    auto [e1, e2] = TwoCircuits({0x19, 0x21, 0x68, 0x00, 0x40, 0x0B});
+    ASSERT_EQ(e1->systemId, e2->systemId);
+    const std::string router = e1->systemId.ToHexString();
     const std::string path = "OvRouter/Port9/ISIS/L1/RouterID-" + router + "/NeighborID-19 21 68 00 00 07 ";
-    const auto bringUp = [](EISISStateMachine& e, EISISNeighbor& n) {
-        EISISHelloL1 hello;
-        hello.SetSourceId(n.GetSystemId());
-        auto visible = std::make_unique<EISISClvISVisibleInterfaces>();
-        visible->AddMacAddress(e.localSnpa);
-        hello.AddClv(ShareClv(std::move(visible)));
-        n.ProcessHello(hello, false);
-        ASSERT_EQ(EISISNeighbor::kStateUp, n.GetState());
-    };
-    EISISNeighbor* n1 = Add(e1, 7);
-    bringUp(e1, *n1);
+    EISISNeighbor* n1 = Add(*e1, 7);
+    Hear(*e1, *n1, true);
     EISISNeighbor* n2 = Add(*e2, 7);
     ASSERT_NE(nullptr, n1->statsNode);
     EXPECT_EQ(n1->statsNode.get(), n2->statsNode.get());
     EXPECT_EQ(1, std::count(g_isisStatsHost.paths.begin(), g_isisStatsHost.paths.end(), path));
     EStatNode* shared = n1->statsNode.get();
     EXPECT_EQ("Full", shared->GetText()) << "a second circuit's record leaves it as it is";
-    bringUp(*e2, *n2);
+    Hear(*e2, *n2, true);
     shared->AddToCounter(IsisNeighbourStatsNode::kL1HellosRx, 5);
 
-    ASSERT_TRUE(e1.RemoveNeighbour(n1));
+    ASSERT_TRUE(e1->RemoveNeighbour(n1));
     EXPECT_EQ("Full", shared->GetText()) << "the other circuit's adjacency keeps it";
     EXPECT_EQ(5, shared->GetCounter(IsisNeighbourStatsNode::kL1HellosRx));
     ASSERT_TRUE(e2->RemoveNeighbour(n2));
     EXPECT_EQ("Down", shared->GetText());
     EXPECT_EQ(0, shared->GetCounter(IsisNeighbourStatsNode::kL1HellosRx));
     EXPECT_EQ(1u, IsisNeighbourStatsNode::KeptNeighbourNodes(1, 9, router)) << "idle, and kept";
+    e2->Stop();
+}
+
+// The state the host shows of a system two circuits hear is that of its
+// adjacencies together: Full while either is up, whichever moved last.
+TEST_F(IsisCounters, TheNodeOfASystemOnTwoCircuitsIsFullWhileEitherAdjacencyIsUp)
+{
+    auto [e1, e2] = TwoCircuits({0x19, 0x21, 0x68, 0x00, 0x40, 0x0D});
+    EISISNeighbor* n1 = Add(*e1, 7);
+    EISISNeighbor* n2 = Add(*e2, 7);
+    ASSERT_NE(nullptr, n1->statsNode);
+    ASSERT_EQ(n1->statsNode.get(), n2->statsNode.get());
+    EStatNode* shared = n1->statsNode.get();
+    const auto step = [&](const char* what, auto&& move, const char* want) {
+        move();
+        EXPECT_EQ(want, shared->GetText()) << what;
+    };
+    step("both records begin", [] {}, "Init");
+    step("the first comes up", [&] { Hear(*e1, *n1, true); }, "Full");
+    step("the second comes up", [&] { Hear(*e2, *n2, true); }, "Full");
+    step("the second falls back, the first is up", [&] { Hear(*e2, *n2, false); }, "Full");
+    step("the first falls back too", [&] { Hear(*e1, *n1, false); }, "Init");
+    step("the second comes up again", [&] { Hear(*e2, *n2, true); }, "Full");
+    step("the one up goes, the first is Init", [&] { ASSERT_TRUE(e2->RemoveNeighbour(n2)); }, "Init");
+    step("the first comes up", [&] { Hear(*e1, *n1, true); }, "Full");
+    step("the last goes", [&] { ASSERT_TRUE(e1->RemoveNeighbour(n1)); }, "Down");
     e2->Stop();
 }
 
@@ -684,6 +725,7 @@ TEST(IsisNeighbourNodes, HoldsAreLentAndGivenBackFromManyThreads)
             for (int k = 0; k < kSystems; ++k) {
                 holds.push_back(IsisNeighbourStatsNode::ForNeighbour(1, 10, routerOf(t), systemOf(k), true));
                 if (holds.back()) holds.back()->AddToCounter(IsisNeighbourStatsNode::kL1HellosRx, 1);
+                IsisNeighbourStatsNode::SetHeldState(holds.back(), k % 2 == 0);
                 if (holds.size() > 8) holds.pop_front();
             }
         });
