@@ -198,9 +198,7 @@ bool EISISStateMachine::UpdateKnownNeighbour(EISISNeighbor& neighbour, const EIS
         // system's from now on, under its own node.
         neighbour.SetSystemId(hello.GetSourceId());
         HoldNeighbourNode(neighbour);
-        const bool up = threeWayInUse ? threeWayClv != nullptr && threeWayClv->GetState() == EISISClvP2PThreeWayAdj::kUp
-                                      : neighbour.GetState() == EISISNeighbor::kStateUp;
-        if (up) SetSessionState(neighbour, "Full");
+        if (AdjacencyUp(neighbour)) SetSessionState(neighbour, "Full");
         reorder();
         helloStale = true;
         return RunDisElection(true);

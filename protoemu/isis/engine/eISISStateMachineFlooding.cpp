@@ -528,10 +528,13 @@ EISISNeighbor* EISISStateMachine::FindUpNeighbour(const EIsisRouterId& snpa)
 {
     NeighbourList::iterator it = FindNeighbour(snpa);
     if (it == neighbours.end()) return nullptr;
-    if (threeWayInUse) {
-        return threeWayClv != nullptr && threeWayClv->GetState() == EISISClvP2PThreeWayAdj::kUp ? it->get() : nullptr;
-    }
-    return (*it)->GetState() == EISISNeighbor::kStateUp ? it->get() : nullptr;
+    return AdjacencyUp(**it) ? it->get() : nullptr;
+}
+
+bool EISISStateMachine::AdjacencyUp(const EISISNeighbor& neighbour) const
+{
+    if (threeWayInUse) return threeWayClv != nullptr && threeWayClv->GetState() == EISISClvP2PThreeWayAdj::kUp;
+    return neighbour.GetState() == EISISNeighbor::kStateUp;
 }
 
 namespace {

@@ -496,6 +496,9 @@ public:
                                 const std::function<void(const EISISClvLSPEntry::LSPEntry&)>& fn);
     // The sender's record while its adjacency is up.
     EISISNeighbor* FindUpNeighbour(const EIsisRouterId& snpa);
+    // Whether the adjacency of the record is up: the three-way state of a
+    // point-to-point circuit that uses it, else the record's own.
+    bool AdjacencyUp(const EISISNeighbor& neighbour) const;
     void ProcessCsnp(EISISNeighbor& neighbour, EISISBaseCompleteSequence& csnp, bool mgroup);
     void ProcessPsnp(EISISNeighbor& neighbour, EISISBasePartialSequence& psnp, bool mgroup);
     void OnT1Expiry();
