@@ -18,6 +18,7 @@
 #include "ov_lisp.h"
 #include "ov_lisp_etr.h"
 #include "ov_lisp_ms.h"
+#include "ov_lisp_remote_range.h"
 #include "ov_nsm_client.h"
 #include "pal_memory.h"
 #include "pal_sock.h"
@@ -518,7 +519,16 @@ static int link_local_v6(const struct prefix *p)
     return p->family == PREFIX_AF_INET6 && p->u.val[0] == 0xfe && (p->u.val[1] & 0xc0) == 0x80;
 }
 
-void ov_lisp_iface_addr_add(struct interface *ifp, struct connected *c)
+/* The router's addresses are a Map-Request's ITR-RLOCs: the queries under
+ * way ask with them as they are now. */
+static void router_addresses_changed(struct interface *ifp)
+{
+    struct ov_lisp_interface *li = ov_lisp_iface_of(ifp);
+    if (li && li->router)
+        ov_lisp_remote_range_router_views_changed(li->router);
+}
+
+static void addr_add(struct interface *ifp, struct connected *c)
 {
     struct ov_lisp_interface *li = ov_lisp_iface_of(ifp);
     if (!li || !li->router || !li->gen || li->gen->configured_id == OV_GEN_UNCONFIGURED || !if_is_up(ifp) ||
@@ -543,7 +553,13 @@ void ov_lisp_iface_addr_add(struct interface *ifp, struct connected *c)
     iface_start(li, addr);
 }
 
-void ov_lisp_iface_addr_del(struct interface *ifp, struct prefix *p)
+void ov_lisp_iface_addr_add(struct interface *ifp, struct connected *c)
+{
+    addr_add(ifp, c);
+    router_addresses_changed(ifp);
+}
+
+static void addr_del(struct interface *ifp, struct prefix *p)
 {
     struct ov_lisp_interface *li = ov_lisp_iface_of(ifp);
     if (!li || !p)
@@ -585,6 +601,12 @@ void ov_lisp_iface_addr_del(struct interface *ifp, struct prefix *p)
     if (!found)
         li->flags &= (uint8_t)~OV_LISP_IF_F_ALL_V6;
     pthread_mutex_unlock(&li->lock);
+}
+
+void ov_lisp_iface_addr_del(struct interface *ifp, struct prefix *p)
+{
+    addr_del(ifp, p);
+    router_addresses_changed(ifp);
 }
 
 void ov_lisp_iface_update(struct interface *ifp)

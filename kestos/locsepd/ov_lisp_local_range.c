@@ -415,6 +415,8 @@ void ov_lisp_local_range_locators_changed(struct ov_lisp_local_range *lr, int re
         return;
     }
     views_post(lr, register_now);
+    /* A Map-Request's record is the table's local range's, locators too. */
+    ov_lisp_remote_range_views_changed(lr->table);
 }
 
 void ov_lisp_local_range_ms_mrs_changed(struct ov_lisp_table *t)
@@ -923,6 +925,8 @@ void ov_lisp_local_range_delete(struct ov_lisp_router *r, struct ov_lisp_table *
 {
     local_delete_one(r, t, lr);
     stop_queries_without_local_range(t);
+    if (t->local_ranges && t->local_ranges->head)
+        ov_lisp_remote_range_views_changed(t);
 }
 
 static int local_delete(uint32_t router, uint32_t index, uint32_t range)

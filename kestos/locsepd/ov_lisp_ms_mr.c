@@ -248,7 +248,7 @@ void ov_lisp_ms_mr_auth_get(const struct ov_lisp_ms_mr *m, uint8_t *algorithm, u
 static void ms_mrs_changed(struct ov_lisp_table *t)
 {
     ov_lisp_local_range_ms_mrs_changed(t);
-    ov_lisp_remote_range_ms_mrs_changed(t);
+    ov_lisp_remote_range_views_changed(t);
 }
 
 void ov_lisp_ms_mr_attach(struct ov_lisp_router *r, struct ov_lisp_table *t, struct ov_lisp_ms_mr *m)

@@ -270,9 +270,9 @@ static void post_start(struct ov_lisp_remote_range *c, struct ov_lisp_table *t, 
     ov_lisp_post_remote_ctx_start(m, (int)c->worker, already_queued);
 }
 
-void ov_lisp_remote_range_ms_mrs_changed(struct ov_lisp_table *t)
+void ov_lisp_remote_range_views_changed(struct ov_lisp_table *t)
 {
-    /* Without child threads the passes read the table's own list. */
+    /* Without child threads the passes read the table itself. */
     if (ov_lisp_child_threads() <= 0 || ov_lisp_children_ended())
         return;
     for (struct listnode *n = t && t->remote_ranges ? t->remote_ranges->head : NULL; n; n = n->next)
@@ -286,6 +286,17 @@ void ov_lisp_remote_range_ms_mrs_changed(struct ov_lisp_table *t)
             else if (m)
                 ov_lisp_post_remote_ctx_view(m, (int)c->worker);
         }
+}
+
+void ov_lisp_remote_range_router_views_changed(struct ov_lisp_router *r)
+{
+    if (!r || ov_lisp_child_threads() <= 0 || ov_lisp_children_ended())
+        return;
+    uint32_t n;
+    struct ov_lisp_table **all = ov_lisp_router_tables(r, &n);
+    for (uint32_t i = 0; i < n; i++)
+        ov_lisp_remote_range_views_changed(all[i]);
+    free(all);
 }
 
 void ov_lisp_remote_range_query_start(struct ov_lisp_table *t, struct ov_lisp_interface *tx,

@@ -101,9 +101,12 @@ uint32_t ov_lisp_remote_range_mark_resolved(struct ov_lisp_router *r, uint32_t i
 uint32_t ov_lisp_remote_range_mark_unresolved(struct ov_lisp_router *r, uint32_t instance, const struct prefix *p,
                                               struct ov_lisp_table *t, struct list *locators,
                                               const struct prefix *source, const struct ov_lisp_record_data *rec);
-/* Thread 0, after the table's list of MS/MRs changed: the worker of each
- * chunk whose queries run gets a fresh copy of it for its next passes. */
-void ov_lisp_remote_range_ms_mrs_changed(struct ov_lisp_table *t);
+/* Thread 0, after a change of what a query's copy of the table holds
+ * (the table's MS/MRs, its local ranges and their locators, the router's
+ * addresses): the worker of each chunk whose queries run gets a fresh copy
+ * for its next passes. The _router form does it for every table of `r`. */
+void ov_lisp_remote_range_views_changed(struct ov_lisp_table *t);
+void ov_lisp_remote_range_router_views_changed(struct ov_lisp_router *r);
 /* What plug-in messages 4 and 5 do on the worker that gets them. */
 void ov_lisp_remote_range_on_start(void *ctx, int already_queued);
 /* The chunk's query takes the posted view over; no pass starts. */

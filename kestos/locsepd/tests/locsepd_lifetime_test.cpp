@@ -76,6 +76,8 @@ struct Load {
     // A second external map server of the table (198.51.100.10, index
     // 2), enabled right after the golden one.
     bool second_ms_mr = false;
+    // The remote range's Map-Requests carry the local range's record.
+    bool map_reply = false;
 };
 
 // The enable of an external map server of the table like the golden one
@@ -226,6 +228,8 @@ protected:
         Put32(remote, OV_MSG_OFF_PAYLOAD + OV_LISP_RMT_RESOLVE, 1);
         if (load.hosts)
             remote[OV_MSG_OFF_PAYLOAD + OV_LISP_RMT_PLEN] = 32;
+        if (load.map_reply)
+            remote[OV_MSG_OFF_PAYLOAD + OV_LISP_RMT_FLAGS] |= OV_LISP_RMT_F_MAP_REPLY;
         ASSERT_EQ(Ask(remote), OV_LISP_RC_DONE);
         Port();
     }
@@ -532,6 +536,8 @@ struct SentRegisters {
     std::set<std::pair<SentEid, uint32_t>> gone; // withdrawn, with the map server
     std::vector<SentEid> back; // registered again with it after that
     std::map<uint32_t, size_t> requested_to; // Map-Requests by destination
+    // Map-Requests by what they ask with (RequestText).
+    std::map<std::string, size_t> requested_with;
 };
 // The workers send while thread 0 withdraws.
 std::mutex g_sent_lock;
@@ -544,11 +550,52 @@ constexpr uint32_t kFirstEid = 0x01010101;
 // packet (of the table that thread 0 walks first, whose first chunk its
 // worker starts first).
 std::atomic<bool> g_hold_send{false};
+std::string Dotted(const uint8_t* a)
+{
+    char t[INET_ADDRSTRLEN];
+    return inet_ntop(AF_INET, a, t, sizeof t) ? t : "?";
+}
+
+// What a Map-Request asks with: its IPv4 ITR-RLOCs and the EID and
+// locators of the record it carries, as "ITR-RLOCs a b, record e: l m";
+// "unreadable" for one that does not decode.
+std::string RequestText(const uint8_t* p, uint32_t length)
+{
+    ov_lisp_map_request_msg req;
+    if (ov_lisp_map_request_msg_init(&req) != 0)
+        return "unreadable";
+    std::string text = "unreadable";
+    if (ov_lisp_map_request_decode(length, p, &req) == 1) {
+        text = "ITR-RLOCs";
+        for (listnode* n = req.itr_rlocs4->head; n; n = n->next)
+            text += " " + Dotted(static_cast<ov_lisp_rloc_prefix*>(n->data)->addr.u.val);
+        if (const ov_lisp_record* rec = req.reply_record) {
+            // The record's addresses as the decoder keeps them, host order.
+            const auto dotted = [](uint32_t host) {
+                const uint32_t wire = htonl(host);
+                return Dotted(reinterpret_cast<const uint8_t*>(&wire));
+            };
+            text += ", record " + dotted(rec->eid.u.prefix4.s_addr) + ":";
+            for (listnode* n = rec->locators ? rec->locators->head : nullptr; n; n = n->next)
+                text += " " + dotted(static_cast<ov_lisp_locator*>(n->data)->addr.u.prefix4.s_addr);
+        }
+    }
+    ov_lisp_map_request_msg_clear(&req);
+    return text;
+}
+
 int ReadRegisters(ov_lisp_interface*, stream* s, uint32_t length, uint16_t, const prefix* dst, int, int counter)
 {
     if (counter == OV_LISP_ST_ENCAP_MAP_REQ_TX || counter == OV_LISP_ST_MAP_REQ_TX) {
+        uint8_t family = 0;
+        uint32_t at = 0;
+        if (counter == OV_LISP_ST_ENCAP_MAP_REQ_TX &&
+            ov_lisp_ecm_check(s->data, length, &family, &at) != OV_LISP_ECM_OK)
+            at = length;
+        const std::string with = RequestText(s->data + at, length - at);
         std::lock_guard<std::mutex> hold(g_sent_lock);
         g_sent.requested_to[ntohl(dst->u.prefix4.s_addr)]++;
+        g_sent.requested_with[with]++;
         return int(length);
     }
     if (counter != OV_LISP_ST_MAP_REGISTER_TX)
@@ -968,6 +1015,69 @@ TEST_F(LocsepdLifetime, TheWorkersQueryTheMapResolverTheTableHasNow)
         EXPECT_TRUE(PumpUntil([&] { return since(before, third) >= pass; }))
             << since(before, third) << " Map-Requests to the map resolver added";
         EXPECT_EQ(all_since(before), since(before, third)) << "Map-Requests to a deleted map resolver";
+        ClearPort();
+        Restart();
+        ov_time_set_source(nullptr);
+    }
+}
+
+// A Map-Request asks with the table and router as they are now, under
+// child threads too: the workers' copies follow what thread 0 changes
+// once their queries run. The record is the table's first local range,
+// its locators too; the ITR-RLOCs of a range that answers with every
+// interface address are the router's addresses.
+TEST_F(LocsepdLifetime, TheWorkersAskWithTheLocalRangeAndAddressesTheRouterHasNow)
+{
+    const size_t pass = 2 * 5;
+    ov_lisp_engine_set_sender(ReadRegisters);
+    const auto with = [](const std::string& text) {
+        std::lock_guard<std::mutex> hold(g_sent_lock);
+        const auto at = g_sent.requested_with.find(text);
+        return at == g_sent.requested_with.end() ? size_t(0) : at->second;
+    };
+    const auto sent = [] {
+        std::lock_guard<std::mutex> hold(g_sent_lock);
+        std::string all;
+        for (const auto& [text, n] : g_sent.requested_with)
+            all += "\n  " + std::to_string(n) + " with " + text;
+        return all;
+    };
+    // From the next pass on, a pass's Map-Requests ask with `now` and none
+    // with `gone`.
+    const auto next_pass_asks = [&](const std::string& now, const std::string& gone) {
+        EXPECT_TRUE(WorkersServed());
+        const size_t before = with(gone);
+        g_moved_ms += 1000;
+        ASSERT_TRUE(WorkersServed());
+        EXPECT_TRUE(PumpUntil([&] { return with(now) >= pass; })) << "sent:" << sent();
+        EXPECT_EQ(with(gone), before) << "Map-Requests with " << gone;
+    };
+    // The golden local range (1.1.1.1/24, locator 192.0.2.1, every
+    // interface address an ITR-RLOC) and a second one like it after it
+    // (2.2.2.1/24, no locator).
+    Bytes second = Gold("local_enable.hex", OV_LISP_LCL_INDEX, 2);
+    Put32(second, OV_MSG_OFF_PAYLOAD + OV_LISP_LCL_ADDR, 0x02020201);
+    for (int children : {3, 0}) {
+        SCOPED_TRACE(std::to_string(children) + " child threads");
+        Load load = MovedClockRow(false);
+        load.map_reply = true;
+        // The Tx interface's address (127.79.0.2) is the one ITR-RLOC.
+        load.socket = true;
+        Site(children, OV_LISP_MODE_ITR, load);
+        const std::string golden = "ITR-RLOCs 127.79.0.2, record 1.1.1.1: 192.0.2.1";
+        ASSERT_TRUE(PumpUntil([&] { return with(golden) >= pass; })) << "sent:" << sent();
+
+        EXPECT_EQ(Ask(Gold("locator_enable.hex", OV_LISP_LOC_ADDR, 0xc0000202)), OV_LISP_RC_DONE);
+        const std::string edited = "ITR-RLOCs 127.79.0.2, record 1.1.1.1: 192.0.2.2";
+        next_pass_asks(edited, golden);
+
+        EXPECT_EQ(Ask(second), OV_LISP_RC_DONE);
+        EXPECT_EQ(Ask(Gold("local_disable.hex")), OV_LISP_RC_DONE);
+        const std::string next = "ITR-RLOCs 127.79.0.2, record 2.2.2.1:";
+        next_pass_asks(next, edited);
+
+        NsmAddr(NSM_MSG_ADDR_ADD, 1, "lo", "127.79.0.3", 32);
+        next_pass_asks("ITR-RLOCs 127.79.0.2 127.79.0.3, record 2.2.2.1:", next);
         ClearPort();
         Restart();
         ov_time_set_source(nullptr);
