@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <net/if.h>
 #include <set>
@@ -536,7 +537,8 @@ struct SentRegisters {
     std::set<std::pair<SentEid, uint32_t>> gone; // withdrawn, with the map server
     std::vector<SentEid> back; // registered again with it after that
     std::map<uint32_t, size_t> requested_to; // Map-Requests by destination
-    // Map-Requests by what they ask with (RequestText).
+    // Map-Requests by what they ask with (RequestText), while
+    // g_read_requests is set.
     std::map<std::string, size_t> requested_with;
 };
 // The workers send while thread 0 withdraws.
@@ -584,18 +586,27 @@ std::string RequestText(const uint8_t* p, uint32_t length)
     return text;
 }
 
+// Set while no worker runs, by the tests that read what Map-Requests ask
+// with: decoding each costs the thread that sends it, thread 0 without
+// child threads, whose answers the other tests wait for.
+std::atomic<bool> g_read_requests{false};
+
 int ReadRegisters(ov_lisp_interface*, stream* s, uint32_t length, uint16_t, const prefix* dst, int, int counter)
 {
     if (counter == OV_LISP_ST_ENCAP_MAP_REQ_TX || counter == OV_LISP_ST_MAP_REQ_TX) {
-        uint8_t family = 0;
-        uint32_t at = 0;
-        if (counter == OV_LISP_ST_ENCAP_MAP_REQ_TX &&
-            ov_lisp_ecm_check(s->data, length, &family, &at) != OV_LISP_ECM_OK)
-            at = length;
-        const std::string with = RequestText(s->data + at, length - at);
+        std::string with;
+        if (g_read_requests) {
+            uint8_t family = 0;
+            uint32_t at = 0;
+            if (counter == OV_LISP_ST_ENCAP_MAP_REQ_TX &&
+                ov_lisp_ecm_check(s->data, length, &family, &at) != OV_LISP_ECM_OK)
+                at = length;
+            with = RequestText(s->data + at, length - at);
+        }
         std::lock_guard<std::mutex> hold(g_sent_lock);
         g_sent.requested_to[ntohl(dst->u.prefix4.s_addr)]++;
-        g_sent.requested_with[with]++;
+        if (g_read_requests)
+            g_sent.requested_with[with]++;
         return int(length);
     }
     if (counter != OV_LISP_ST_MAP_REGISTER_TX)
@@ -1030,6 +1041,9 @@ TEST_F(LocsepdLifetime, TheWorkersAskWithTheLocalRangeAndAddressesTheRouterHasNo
 {
     const size_t pass = 2 * 5;
     ov_lisp_engine_set_sender(ReadRegisters);
+    g_read_requests = true;
+    const std::unique_ptr<std::atomic<bool>, void (*)(std::atomic<bool>*)> reading(
+        &g_read_requests, [](std::atomic<bool>* on) { *on = false; });
     const auto with = [](const std::string& text) {
         std::lock_guard<std::mutex> hold(g_sent_lock);
         const auto at = g_sent.requested_with.find(text);
