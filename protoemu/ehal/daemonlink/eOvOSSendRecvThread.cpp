@@ -256,16 +256,25 @@ void OvOSSendRecvThread::DaemonLost(const char* failure)
     // port too, where a daemon-backed protocol's own critical lines do not
     // reach the event log.
     LockObject();
-    if (m_trace != nullptr) {
+    const Step step = LostLocked(OvOSLinkState::kReceiveFailed, failure);
+    UnlockObject();
+    Finish(step);
+}
+
+OvOSSendRecvThread::Step OvOSSendRecvThread::LostLocked(OvOSLinkState::Event event, const char* failure)
+{
+    // Said before the link shows it down, so that whoever sees it failed
+    // also finds the reason.
+    if (m_linkState == OvOSLinkState::kConnected && m_trace != nullptr) {
         m_trace->TraceToEventLog(m_label + ' ' + failure);
     }
-    UnlockObject();
-    Post(OvOSLinkState::kReceiveFailed);
+    return StepLocked(event);
 }
 
 bool OvOSSendRecvThread::SaysDaemonLost(const std::string& line)
 {
-    return line.find(kHeaderLostText) != std::string::npos || line.find(kBodyLostText) != std::string::npos;
+    return line.find(kHeaderLostText) != std::string::npos || line.find(kBodyLostText) != std::string::npos ||
+           line.find(kSendLostText) != std::string::npos;
 }
 
 bool OvOSSendRecvThread::Reap()
@@ -503,7 +512,7 @@ int OvOSSendRecvThread::FlushSendQueueLocked(Step& step)
                              std::strerror(err), m_tcpPort);
                 std::fclose(f);
             }
-            step = StepLocked(OvOSLinkState::kSendFailed);
+            step = LostLocked(OvOSLinkState::kSendFailed, kSendLostText);
             return kFlushFailed;
         }
     }
@@ -543,9 +552,8 @@ bool OvOSSendRecvThread::Send(const void* bytes, int length)
         Step step;
         bool sent = FlushSendQueueLocked(step) == kFlushEmpty;
         if (sent && !SendLocked(bytes, static_cast<std::size_t>(length))) {
-            step = StepLocked(OvOSLinkState::kSendFailed);
+            step = LostLocked(OvOSLinkState::kSendFailed, kSendLostText);
             UnlockObject();
-            Log("Error Sending down Msg to OvOS\n", 2);
             Finish(step);
             Signal();
             return false;

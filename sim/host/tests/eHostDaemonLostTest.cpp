@@ -5,7 +5,9 @@
 // CPF port as on a port of the host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "eFakeDaemon.h"
 #include "eHostServed.h"
@@ -33,12 +35,21 @@ TEST(HostStandIn, ADaemonThatGoesIsAnErrorLineAndTheRunsStatus)
         ASSERT_TRUE(served.Ready()) << served.Output();
         ASSERT_TRUE(locsepd.WaitForFrames(1)) << "the library's attach";
         locsepd.Close();
-        EXPECT_TRUE(served.Says("  <- port CPU: event log: ")) << served.Output();
+        const std::string said = "  <- port CPU: event log: ";
+        EXPECT_TRUE(served.Says(said)) << served.Output();
         EXPECT_EQ(served.Quit(), 3) << served.Output();
         const std::string out = served.Output();
-        EXPECT_NE(out.find("OvOS socket has failed to receive header, Bailing Out, Click Stop and Restart"),
-                  std::string::npos)
+        // The link learns of the loss from a read that finds the link
+        // closed, or from a write the daemon's reset refuses, whichever
+        // comes first.
+        const size_t at = out.find(said);
+        ASSERT_NE(at, std::string::npos) << out;
+        const std::string line = out.substr(at + said.size(), out.find('\n', at) - at - said.size());
+        const std::vector<std::string> lost{
+            "LISPMULTINICSendRcvThread OvOS socket has failed to receive header, Bailing Out, Click Stop and Restart",
+            "LISPMULTINICSendRcvThread Error Sending down Msg to OvOS"};
+        EXPECT_NE(std::find(lost.begin(), lost.end(), line), lost.end()) << out;
+        EXPECT_NE(out.find("protoemu-host: error: a daemon of the port is gone (" + line + ")"), std::string::npos)
             << out;
-        EXPECT_NE(out.find("protoemu-host: error: a daemon of the port is gone"), std::string::npos) << out;
     }
 }

@@ -57,13 +57,17 @@ public:
     static constexpr std::size_t kMaxQueuedFrames = 4096;
     static constexpr const char* kUnloadErrorFile = "/shared/port/UnloadQueueSendErr.txt";
     // What the link says when the daemon it was connected to is gone (it
-    // closed the link, ended, or sent what cannot be a frame): a critical
-    // line, which reaches the host's event log whatever the channel's level,
-    // and the CPF event log whatever the channel's name.
+    // closed the link, ended, or sent what cannot be a frame), or takes no
+    // more frames (a write to it or a flush of the queue failed, as when it
+    // reset the link): a critical line, which reaches the host's event log
+    // whatever the channel's level, and the CPF event log whatever the
+    // channel's name. Whichever failure is seen first is said, once a
+    // connection.
     static constexpr const char* kHeaderLostText =
         "OvOS socket has failed to receive header, Bailing Out, Click Stop and Restart\n";
     static constexpr const char* kBodyLostText =
         "OvOS socket has failed to receive, Bailing Out, Click Stop and Restart\n";
+    static constexpr const char* kSendLostText = "Error Sending down Msg to OvOS\n";
     // Whether a line (its channel's prefix before it) says a daemon is gone.
     static bool SaysDaemonLost(const std::string& line);
 
@@ -148,6 +152,11 @@ private:
     // The connected daemon is gone: said to the event log of any kind of
     // port, then the link fails.
     void DaemonLost(const char* failure);
+    // Under the object lock: the link's first failure of a connection is
+    // said to the event log (`failure` after the label), before the table
+    // takes `event`; a later one (a read on the socket a failed write shut
+    // down) is not said again.
+    Step LostLocked(OvOSLinkState::Event event, const char* failure);
     // On the link thread: a broken socket is closed; true when there was one.
     bool Reap();
     bool WaitReadable();

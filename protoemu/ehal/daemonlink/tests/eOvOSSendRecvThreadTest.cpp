@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -29,12 +31,38 @@ namespace daemon_link_test {
 // A single-port link whose protocol frames and statistics are recorded.
 class ETestLink : public EmProto_eHal::OvOSSendRecvThread {
 public:
-    ~ETestLink() override { EmProto_EThreadObject::Stop(); }
+    ~ETestLink() override
+    {
+        Release();
+        EmProto_EThreadObject::Stop();
+    }
     EProtocolHandler* GetHandler() override { return handler; }
     void Run() override
     {
         ++passes;
+        {
+            std::unique_lock<std::mutex> guard(gateLock);
+            held = hold;
+            gate.notify_all();
+            gate.wait(guard, [&] { return !hold; });
+            held = false;
+        }
         OvOSSendRecvThread::Run();
+    }
+    // The link's thread stops before its next pass, and reads nothing until
+    // Release; true once it waits there.
+    bool Hold()
+    {
+        std::unique_lock<std::mutex> guard(gateLock);
+        hold = true;
+        Signal();  // ends the pass's wait for the socket
+        return gate.wait_for(guard, std::chrono::seconds(10), [&] { return held; });
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> guard(gateLock);
+        hold = false;
+        gate.notify_all();
     }
     int HandleDaemonMsg(int offset) override
     {
@@ -59,6 +87,10 @@ public:
     }
     EProtocolHandler* handler = nullptr;
     std::atomic<uint64_t> passes{0};
+    std::mutex gateLock;  // guards hold and held
+    std::condition_variable gate;
+    bool hold = false;
+    bool held = false;
     std::mutex lock;
     std::vector<std::string> protocolFrames;
     std::vector<std::string> stats;
@@ -292,37 +324,40 @@ TEST_F(LinkFixture, ReconnectAfterTheDaemonDropsTheLink)
     link.Stop(0);
 }
 
+// A tracer that keeps, in order, what reaches the host's and the CPF
+// event log.
+struct EventTracer : ERecordingTracer {
+    std::vector<std::string> events;  // "host: " or "CPF: ", then the first text
+    void EventLog(uint32_t port, int zero, int a, int b, int c, const char* t1, const char* t2, const char* t3,
+                  const char* t4) override
+    {
+        Record("host: ", t1);
+        ERecordingTracer::EventLog(port, zero, a, b, c, t1, t2, t3, t4);
+    }
+    void CpfEventLog(uint32_t port, int zero, int a, int b, int c, const char* t1, const char* t2, const char* t3,
+                     const char* t4, const char* t5) override
+    {
+        Record("CPF: ", t1);
+        ERecordingTracer::CpfEventLog(port, zero, a, b, c, t1, t2, t3, t4, t5);
+    }
+    void Record(const char* log, const char* text)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        events.push_back(std::string(log) + text);
+    }
+    std::vector<std::string> Events()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return events;
+    }
+};
+
 // A daemon that goes while the link is up (it closes the link between
 // frames, or in the middle of one) is said to the host: a critical line,
 // which reaches the port's event log at any level of the channel, and on a
 // CPF port the CPF event log, though the channel is no link-state engine's.
 TEST(DaemonLinkLost, ADaemonThatGoesIsSaidToTheHostsEventLog)
 {
-    struct EventTracer : ERecordingTracer {
-        std::vector<std::string> events;  // "host: " or "CPF: ", then the first text
-        void EventLog(uint32_t port, int zero, int a, int b, int c, const char* t1, const char* t2, const char* t3,
-                      const char* t4) override
-        {
-            Record("host: ", t1);
-            ERecordingTracer::EventLog(port, zero, a, b, c, t1, t2, t3, t4);
-        }
-        void CpfEventLog(uint32_t port, int zero, int a, int b, int c, const char* t1, const char* t2,
-                         const char* t3, const char* t4, const char* t5) override
-        {
-            Record("CPF: ", t1);
-            ERecordingTracer::CpfEventLog(port, zero, a, b, c, t1, t2, t3, t4, t5);
-        }
-        void Record(const char* log, const char* text)
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            events.push_back(std::string(log) + text);
-        }
-        std::vector<std::string> Events()
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            return events;
-        }
-    };
     struct Case {
         const char* what;
         std::vector<uint8_t> last;  // what the daemon sends before it goes
@@ -358,6 +393,44 @@ TEST(DaemonLinkLost, ADaemonThatGoesIsSaidToTheHostsEventLog)
             EXPECT_TRUE(EmProto_eHal::OvOSSendRecvThread::SaysDaemonLost(events[0])) << events[0];
             link.Stop(0);
         }
+    }
+}
+
+// A daemon that goes while frames are on their way to it resets the link,
+// and a write may learn of it before the link's thread reads: the write that
+// fails says so to the event log, as a failed read does, and the read that
+// follows on the broken link says nothing more.
+TEST(DaemonLinkLost, ADaemonThatResetsTheLinkIsSaidOnceByTheWriteThatFails)
+{
+    for (const bool cpf : {false, true}) {
+        SCOPED_TRACE(cpf ? "CPF port" : "host port");
+        EventTracer tracer;
+        EmProto_ETrace* trace = CreateTrace("LinkResetTest", &tracer);
+        trace->SetLevel(0, cpf);
+        EFakeDaemon daemon;
+        ETestLink link;
+        link.SetTrace(trace, "TestLink");
+        const int port = daemon.Listen(0);
+        ASSERT_GT(port, 0);
+        ASSERT_TRUE(link.Start("127.0.0.1", port, cpf));
+        ASSERT_TRUE(daemon.WaitForFrames(1));
+        ASSERT_TRUE(Eventually([&] { return link.IsConnected(); }));
+        ASSERT_TRUE(link.Hold());
+        daemon.Close();
+        // The first frame after the daemon's close still leaves; the daemon
+        // answers it with a reset, and a later write fails.
+        const auto frame = EFakeDaemon::Frame(40, 0, Bytes("late"));
+        ASSERT_TRUE(Eventually([&] { return !link.Send(frame.data(), static_cast<int>(frame.size())); }));
+        EXPECT_TRUE(link.HasFailed());
+        std::vector<std::string> events = tracer.Events();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0], std::string(cpf ? "CPF: " : "host: ") + "TestLink " +
+                                 EmProto_eHal::OvOSSendRecvThread::kSendLostText);
+        EXPECT_TRUE(EmProto_eHal::OvOSSendRecvThread::SaysDaemonLost(events[0])) << events[0];
+        link.Release();
+        ASSERT_TRUE(Eventually([&] { return link.GetLinkState() == EmProto_eHal::OvOSLinkState::kFailed; }));
+        EXPECT_EQ(tracer.Events().size(), 1u);
+        link.Stop(0);
     }
 }
 
