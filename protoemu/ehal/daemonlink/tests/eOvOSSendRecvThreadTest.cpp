@@ -352,6 +352,22 @@ struct EventTracer : ERecordingTracer {
     }
 };
 
+// A link, on a channel that shows nothing, up with its daemon.
+struct QuietLink {
+    EventTracer tracer;
+    EFakeDaemon daemon;
+    ETestLink link;
+    bool Connect(const char* channel, bool cpf)
+    {
+        EmProto_ETrace* trace = CreateTrace(channel, &tracer);
+        trace->SetLevel(0, cpf);
+        link.SetTrace(trace, "TestLink");
+        const int port = daemon.Listen(0);
+        return port > 0 && link.Start("127.0.0.1", port, cpf) && daemon.WaitForFrames(1) &&
+               Eventually([&] { return link.IsConnected(); });
+    }
+};
+
 // A daemon that goes while the link is up (it closes the link between
 // frames, or in the middle of one) is said to the host: a critical line,
 // which reaches the port's event log at any level of the channel, and on a
@@ -370,17 +386,11 @@ TEST(DaemonLinkLost, ADaemonThatGoesIsSaidToTheHostsEventLog)
     for (const bool cpf : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (cpf ? ", CPF port" : ", host port"));
-            EventTracer tracer;
-            EmProto_ETrace* trace = CreateTrace("LinkLostTest", &tracer);
-            trace->SetLevel(0, cpf);  // the channel shows nothing
-            EFakeDaemon daemon;
-            ETestLink link;
-            link.SetTrace(trace, "TestLink");
-            const int port = daemon.Listen(0);
-            ASSERT_GT(port, 0);
-            ASSERT_TRUE(link.Start("127.0.0.1", port, cpf));
-            ASSERT_TRUE(daemon.WaitForFrames(1));
-            ASSERT_TRUE(Eventually([&] { return link.IsConnected(); }));
+            QuietLink up;
+            EventTracer& tracer = up.tracer;
+            EFakeDaemon& daemon = up.daemon;
+            ETestLink& link = up.link;
+            ASSERT_TRUE(up.Connect("LinkLostTest", cpf));
             if (!c.last.empty()) {
                 ASSERT_TRUE(daemon.SendRaw(c.last));
             }
@@ -404,19 +414,12 @@ TEST(DaemonLinkLost, ADaemonThatResetsTheLinkIsSaidOnceByTheWriteThatFails)
 {
     for (const bool cpf : {false, true}) {
         SCOPED_TRACE(cpf ? "CPF port" : "host port");
-        EventTracer tracer;
-        EmProto_ETrace* trace = CreateTrace("LinkResetTest", &tracer);
-        trace->SetLevel(0, cpf);
-        EFakeDaemon daemon;
-        ETestLink link;
-        link.SetTrace(trace, "TestLink");
-        const int port = daemon.Listen(0);
-        ASSERT_GT(port, 0);
-        ASSERT_TRUE(link.Start("127.0.0.1", port, cpf));
-        ASSERT_TRUE(daemon.WaitForFrames(1));
-        ASSERT_TRUE(Eventually([&] { return link.IsConnected(); }));
+        QuietLink up;
+        EventTracer& tracer = up.tracer;
+        ETestLink& link = up.link;
+        ASSERT_TRUE(up.Connect("LinkResetTest", cpf));
         ASSERT_TRUE(link.Hold());
-        daemon.Close();
+        up.daemon.Close();
         // The first frame after the daemon's close still leaves; the daemon
         // answers it with a reset, and a later write fails.
         const auto frame = EFakeDaemon::Frame(40, 0, Bytes("late"));
