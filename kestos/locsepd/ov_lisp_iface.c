@@ -627,8 +627,9 @@ void ov_lisp_iface_update(struct interface *ifp)
     struct connected *c;
     LIST_LOOP(ifp->connected, c, n)
     {
-        ov_lisp_iface_addr_add(ifp, c);
+        addr_add(ifp, c);
     }
+    router_addresses_changed(ifp);
 }
 
 void ov_lisp_iface_down(struct interface *ifp)

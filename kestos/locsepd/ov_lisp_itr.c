@@ -180,6 +180,89 @@ struct ov_lisp_engine_view *ov_lisp_engine_view_take(struct ov_lisp_table *t, ui
     return v;
 }
 
+struct ov_lisp_engine_view *ov_lisp_engine_view_copy(const struct ov_lisp_engine_view *from, int mtype)
+{
+    if (!from)
+        return NULL;
+    struct ov_lisp_engine_view *v = pal_mem_zalloc(mtype, sizeof *v);
+    if (!v)
+        return NULL;
+    *v = *from;
+    v->mtype = mtype;
+    v->local.locators = v->range.locators = NULL;
+    v->ms_mrs = NULL;
+    int failed = (from->local.locators && (v->local.locators = locators_copy(from->local.locators)) == NULL) ||
+                 (from->range.locators && (v->range.locators = locators_copy(from->range.locators)) == NULL);
+    if (!failed && from->ms_mr_count) {
+        v->ms_mrs = pal_mem_calloc(mtype, from->ms_mr_count, sizeof *v->ms_mrs);
+        if (v->ms_mrs)
+            memcpy(v->ms_mrs, from->ms_mrs, from->ms_mr_count * sizeof *v->ms_mrs);
+        failed = v->ms_mrs == NULL;
+    }
+    if (failed) {
+        ov_lisp_engine_view_free(v);
+        return NULL;
+    }
+    return v;
+}
+
+/* Address and length: the pad bytes and what prefix_copy carries beside
+ * them are nothing a pass reads. */
+static int prefix_equal(const struct prefix *a, const struct prefix *b)
+{
+    const int n = prefix_addr_size(a->family);
+    return a->family == b->family && a->prefixlen == b->prefixlen && (n == 0 || memcmp(a->u.val, b->u.val, n) == 0);
+}
+
+static int locators_equal(const struct list *a, const struct list *b)
+{
+    if ((a ? a->count : 0) != (b ? b->count : 0))
+        return 0;
+    for (const struct listnode *x = a ? a->head : NULL, *y = b ? b->head : NULL; x && y; x = x->next, y = y->next) {
+        const struct ov_lisp_locator *l = x->data, *m = y->data;
+        if (!l || !m) {
+            if (l != m)
+                return 0;
+            continue;
+        }
+        if (l->priority != m->priority || l->weight != m->weight || l->mpriority != m->mpriority ||
+            l->mweight != m->mweight || l->flags != m->flags || !prefix_equal(&l->addr, &m->addr))
+            return 0;
+    }
+    return 1;
+}
+
+static int local_equal(const struct ov_lisp_local_view *a, const struct ov_lisp_local_view *b)
+{
+    return a->flags == b->flags && prefix_equal(&a->first, &b->first) && a->count == b->count && a->ttl == b->ttl &&
+           a->max_records == b->max_records && a->quick_left == b->quick_left &&
+           locators_equal(a->locators, b->locators);
+}
+
+static int ms_mr_equal(const struct ov_lisp_ms_mr *a, const struct ov_lisp_ms_mr *b)
+{
+    return a->index == b->index && a->flags == b->flags && prefix_equal(&a->addr, &b->addr) &&
+           a->router_index == b->router_index && a->port_id == b->port_id && a->key_len == b->key_len &&
+           memcmp(a->key, b->key, a->key_len <= sizeof a->key ? a->key_len : sizeof a->key) == 0;
+}
+
+int ov_lisp_engine_view_same(const struct ov_lisp_engine_view *a, const struct ov_lisp_engine_view *b)
+{
+    if (a->has_local != b->has_local || (a->has_local && !local_equal(&a->local, &b->local)) ||
+        a->has_range != b->has_range || (a->has_range && !local_equal(&a->range, &b->range)) ||
+        a->withdrawals != b->withdrawals || a->ms_mr_count != b->ms_mr_count || a->active != b->active ||
+        a->rloc_count != b->rloc_count || !prefix_equal(&a->iface_addr, &b->iface_addr) ||
+        a->standalone != b->standalone)
+        return 0;
+    for (uint32_t i = 0; i < a->ms_mr_count; i++)
+        if (!ms_mr_equal(&a->ms_mrs[i], &b->ms_mrs[i]))
+            return 0;
+    for (uint32_t i = 0; i < a->rloc_count && i < OV_LISP_IRC_MAX; i++)
+        if (!prefix_equal(&a->rlocs[i], &b->rlocs[i]))
+            return 0;
+    return 1;
+}
+
 /* ---- the chunk's record and its contexts ------------------------------------------------------ */
 
 struct ov_lisp_itr_query {

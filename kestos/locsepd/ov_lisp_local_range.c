@@ -368,6 +368,7 @@ void ov_lisp_local_range_register_start(struct ov_lisp_table *t, struct ov_lisp_
             n->pending_releases = 0;
             n->held = NULL;
             n->pass_tx = NULL;
+            n->view_due = 0;
             ov_lisp_prefix_increment_by(&c->start, c->count, &n->start);
             n->first = lr;
             lists_make(n);
@@ -414,19 +415,36 @@ void ov_lisp_local_range_locators_changed(struct ov_lisp_local_range *lr, int re
             ov_lisp_etr_register_now(lr);
         return;
     }
-    views_post(lr, register_now);
+    if (!workers_serve())
+        return;
+    lr->view_due |= (uint8_t)(OV_LISP_LR_VIEW_DUE | (register_now ? OV_LISP_LR_VIEW_REGISTER_NOW : 0));
     /* A Map-Request's record is the table's local range's, locators too. */
-    ov_lisp_remote_range_views_changed(lr->table);
+    ov_lisp_table_views_due(lr->table, OV_LISP_VIEWS_LOCAL | OV_LISP_VIEWS_REMOTE);
 }
 
 void ov_lisp_local_range_ms_mrs_changed(struct ov_lisp_table *t)
 {
     /* Without child threads the passes read the table's own list. */
-    if (ov_lisp_child_threads() <= 0)
+    if (!workers_serve())
         return;
     for (struct listnode *n = t && t->local_ranges ? t->local_ranges->head : NULL; n; n = n->next)
         if (n->data)
-            views_post(n->data, 0);
+            ((struct ov_lisp_local_range *)n->data)->view_due |= OV_LISP_LR_VIEW_DUE;
+    ov_lisp_table_views_due(t, OV_LISP_VIEWS_LOCAL);
+}
+
+void ov_lisp_local_range_views_send(struct ov_lisp_table *t)
+{
+    /* A range deleted since it was marked has left the list: its workers
+     * free it, and no copy follows its withdrawal. */
+    for (struct listnode *n = t && t->local_ranges ? t->local_ranges->head : NULL; n; n = n->next) {
+        struct ov_lisp_local_range *lr = n->data;
+        if (!lr || !lr->view_due)
+            continue;
+        const uint8_t due = lr->view_due;
+        lr->view_due = 0;
+        views_post(lr, (due & OV_LISP_LR_VIEW_REGISTER_NOW) != 0);
+    }
 }
 
 void ov_lisp_local_range_withdrawing(struct ov_lisp_local_range *lr)

@@ -259,6 +259,7 @@ static void thread_ctx_contents_free(struct ov_lisp_thread_ctx *c)
         thread_cancel(c->learned_drain);
         c->learned_drain = NULL;
     }
+    ov_lisp_table_views_forget_all(c);
     list_destroy(c->site_eid_ranges);
     list_destroy(c->learned_queue);
     list_destroy(c->sites);
@@ -798,7 +799,9 @@ void ov_lisp_plugin_msg_handler(void *payload, uint8_t type, uint8_t extra, uint
         advertise(m);
         break;
     case OV_LISP_PI_REMOTE_START:
-        if (obj.flags & OV_LISP_PI_F_VIEW)
+        if ((obj.flags & OV_LISP_PI_F_VIEW) && plugin_hooks.remote_view)
+            plugin_hooks.remote_view(obj.first);
+        else if (obj.flags & OV_LISP_PI_F_VIEW)
             ov_lisp_remote_range_on_view(obj.first);
         else if (plugin_hooks.remote_start)
             plugin_hooks.remote_start(obj.first, (obj.flags & OV_LISP_PI_F_QUEUED) != 0);
@@ -812,7 +815,9 @@ void ov_lisp_plugin_msg_handler(void *payload, uint8_t type, uint8_t extra, uint
             ov_lisp_remote_range_on_stop(obj.first, obj.second, obj.flags);
         break;
     case OV_LISP_PI_LOCAL_START:
-        if (obj.flags & OV_LISP_PI_F_VIEW)
+        if ((obj.flags & OV_LISP_PI_F_VIEW) && plugin_hooks.local_view)
+            plugin_hooks.local_view(obj.first);
+        else if (obj.flags & OV_LISP_PI_F_VIEW)
             ov_lisp_local_range_on_view(obj.first);
         else if (plugin_hooks.local_start)
             plugin_hooks.local_start(obj.first);

@@ -251,13 +251,50 @@ static struct ov_lisp_remote_ctx *ctx_copy(const struct ov_lisp_remote_range *c)
     return m;
 }
 
+static int family_slot(uint8_t family) { return family == AF_INET6; }
+
+/* The generation of what the table's chunks of `family` read now. Thread
+ * 0 keeps the last copy it made: while a fresh one is the same, that one
+ * and its generation stand, so that a change which leaves what the workers
+ * read as it was (a link report of the addresses the router has) sends
+ * nothing. 0 when no copy could be made. */
+static uint32_t view_generation(struct ov_lisp_table *t, uint8_t family)
+{
+    const int f = family_slot(family);
+    struct ov_lisp_engine_view *now = ov_lisp_engine_view_take(t, family, MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT);
+    if (!now)
+        return 0;
+    if (t->views_sent[f] && ov_lisp_engine_view_same(t->views_sent[f], now)) {
+        ov_lisp_engine_view_free(now);
+        return t->views_generation[f];
+    }
+    ov_lisp_engine_view_free(t->views_sent[f]);
+    t->views_sent[f] = now;
+    if (++t->views_generation[f] == 0)
+        t->views_generation[f] = 1;
+    return t->views_generation[f];
+}
+
+/* A copy of generation `generation` for the chunk's worker; the chunk
+ * remembers what its worker has (0: not known). */
+static struct ov_lisp_engine_view *view_for(struct ov_lisp_remote_range *c, struct ov_lisp_table *t,
+                                            uint32_t generation)
+{
+    struct ov_lisp_engine_view *v =
+        generation ? ov_lisp_engine_view_copy(t->views_sent[family_slot(c->start.family)],
+                                              MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT)
+                   : NULL;
+    c->view_generation = v ? generation : 0;
+    return v;
+}
+
 /* The chunk's record with a copy of the table as it is now (NULL in it
  * when the copy could not be made). */
-static struct ov_lisp_remote_ctx *ctx_with_view(const struct ov_lisp_remote_range *c, struct ov_lisp_table *t)
+static struct ov_lisp_remote_ctx *ctx_with_view(struct ov_lisp_remote_range *c, struct ov_lisp_table *t)
 {
     struct ov_lisp_remote_ctx *m = ctx_copy(c);
-    if (m)
-        m->view = ov_lisp_engine_view_take(t, c->start.family, MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT);
+    if (m && t)
+        m->view = view_for(c, t, view_generation(t, c->start.family));
     return m;
 }
 
@@ -272,31 +309,49 @@ static void post_start(struct ov_lisp_remote_range *c, struct ov_lisp_table *t, 
 
 void ov_lisp_remote_range_views_changed(struct ov_lisp_table *t)
 {
-    /* Without child threads the passes read the table itself. */
-    if (ov_lisp_child_threads() <= 0 || ov_lisp_children_ended())
-        return;
-    for (struct listnode *n = t && t->remote_ranges ? t->remote_ranges->head : NULL; n; n = n->next)
-        for (struct ov_lisp_remote_range *c = n->data; c; c = c->next) {
-            /* A chunk without thread 0's record runs no query: its next
-             * start brings a copy. */
-            struct ov_lisp_remote_ctx *m = c->ctx ? ctx_with_view(c, t) : NULL;
-            /* Without a fresh copy the worker keeps the one it has. */
-            if (m && !m->view)
-                pal_mem_free(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, m);
-            else if (m)
-                ov_lisp_post_remote_ctx_view(m, (int)c->worker);
-        }
+    ov_lisp_table_views_due(t, OV_LISP_VIEWS_REMOTE);
 }
 
 void ov_lisp_remote_range_router_views_changed(struct ov_lisp_router *r)
 {
+    /* Without child threads the passes read the router itself. */
     if (!r || ov_lisp_child_threads() <= 0 || ov_lisp_children_ended())
         return;
     uint32_t n;
     struct ov_lisp_table **all = ov_lisp_router_tables(r, &n);
     for (uint32_t i = 0; i < n; i++)
-        ov_lisp_remote_range_views_changed(all[i]);
+        ov_lisp_table_views_due(all[i], OV_LISP_VIEWS_REMOTE);
     free(all);
+}
+
+void ov_lisp_remote_range_views_send(struct ov_lisp_table *t)
+{
+    if (!t || ov_lisp_child_threads() <= 0 || ov_lisp_children_ended())
+        return;
+    /* One look at the table a family, whatever number of chunks read it. */
+    uint32_t generation[2] = {0, 0};
+    uint8_t looked[2] = {0, 0};
+    for (struct listnode *n = t->remote_ranges ? t->remote_ranges->head : NULL; n; n = n->next)
+        for (struct ov_lisp_remote_range *c = n->data; c; c = c->next) {
+            /* A chunk without thread 0's record runs no query: its next
+             * start brings a copy. */
+            if (!c->ctx)
+                continue;
+            const int f = family_slot(c->start.family);
+            if (!looked[f]) {
+                generation[f] = view_generation(t, c->start.family);
+                looked[f] = 1;
+            }
+            /* Its worker has this one already; without a fresh copy it
+             * keeps the one it has. */
+            if (!generation[f] || c->view_generation == generation[f])
+                continue;
+            struct ov_lisp_remote_ctx *m = ctx_copy(c);
+            if (m && (m->view = view_for(c, t, generation[f])) != NULL)
+                ov_lisp_post_remote_ctx_view(m, (int)c->worker);
+            else
+                pal_mem_free(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, m);
+        }
 }
 
 void ov_lisp_remote_range_query_start(struct ov_lisp_table *t, struct ov_lisp_interface *tx,
@@ -347,6 +402,7 @@ void ov_lisp_remote_range_query_start(struct ov_lisp_table *t, struct ov_lisp_in
             n->query = NULL;
             n->served = 0;
             n->held = NULL;
+            n->view_generation = 0;
             n->timers[0] = n->timers[1] = NULL;
             n->wait_list = n->timer_list = NULL;
             ov_lisp_prefix_increment_by(&c->start, c->count, &n->start);

@@ -4,6 +4,7 @@
 
 #include "ov_lisp.h"
 #include "ov_lisp_etr.h"
+#include "ov_lisp_itr.h"
 #include "ov_lisp_ms.h"
 #include "ov_lisp_local_range.h"
 #include "ov_lisp_ms_mr.h"
@@ -327,6 +328,88 @@ static void remote_info_free(struct ov_lisp_remote_eid_info *ri)
     pal_mem_free(MTYPE_OV_LISP_REMOTE_EID_RLOC_LEARNED_INFO, ri);
 }
 
+/* ---- the workers' copies of a table ------------------------------------------------- */
+
+static void views_send_one(struct ov_lisp_table *t, uint8_t which)
+{
+    /* The local ranges first: a locator's change reaches the registering
+     * chunks before the queries whose Map-Requests carry it. */
+    if (which & OV_LISP_VIEWS_LOCAL)
+        ov_lisp_local_range_views_send(t);
+    if (which & OV_LISP_VIEWS_REMOTE)
+        ov_lisp_remote_range_views_send(t);
+}
+
+/* The end of thread 0's turn: every table marked during it gets its copies. */
+static int views_send(struct thread *task)
+{
+    struct ov_lisp_thread_ctx *c = task->arg;
+    c->views_send = NULL;
+    struct ov_lisp_table *t;
+    while (c->views_due && (t = listnode_head(c->views_due)) != NULL) {
+        listnode_remove_data(c->views_due, t);
+        uint8_t which = t->views_due;
+        t->views_due = 0;
+        t->views_owner = NULL;
+        views_send_one(t, which);
+    }
+    return 0;
+}
+
+void ov_lisp_table_views_due(struct ov_lisp_table *t, uint8_t which)
+{
+    /* Without child threads the passes read the table itself; once they
+     * have ended nobody is left to tell. */
+    if (!t || !which || ov_lisp_child_threads() <= 0 || ov_lisp_children_ended())
+        return;
+    /* A table whose contents went waits only for its record's release:
+     * nothing of it is left to copy, and the mark would outlive it. */
+    if (!t->local_ranges && !t->remote_ranges)
+        return;
+    struct ov_lisp_thread_ctx *c = t->views_owner ? t->views_owner : ov_lisp_thread_ctx_current();
+    if (!c)
+        return;
+    if (!t->views_owner) {
+        if ((!c->views_due && (c->views_due = list_create()) == NULL) || !listnode_append(c->views_due, t)) {
+            /* Nothing to hold the mark in: the copies go now. */
+            views_send_one(t, which);
+            return;
+        }
+        t->views_owner = c;
+    }
+    t->views_due |= which;
+    if (!c->views_send)
+        c->views_send = thread_add_event(views_send, c, 0);
+}
+
+void ov_lisp_table_views_forget_all(struct ov_lisp_thread_ctx *c)
+{
+    if (c->views_send) {
+        thread_cancel(c->views_send);
+        c->views_send = NULL;
+    }
+    for (struct listnode *n = c->views_due ? c->views_due->head : NULL; n; n = n->next) {
+        struct ov_lisp_table *t = n->data;
+        t->views_owner = NULL;
+        t->views_due = 0;
+    }
+    list_destroy(c->views_due);
+    c->views_due = NULL;
+}
+
+/* A table whose contents go is due nothing, and keeps no copy. */
+static void views_forget(struct ov_lisp_table *t)
+{
+    if (t->views_owner && t->views_owner->views_due)
+        listnode_remove_data(t->views_owner->views_due, t);
+    t->views_owner = NULL;
+    t->views_due = 0;
+    for (int f = 0; f < 2; f++) {
+        ov_lisp_engine_view_free(t->views_sent[f]);
+        t->views_sent[f] = NULL;
+    }
+}
+
 /* The timers stop at once; the memory waits for the child threads. */
 static void table_stop_timers(struct ov_lisp_table *t)
 {
@@ -376,6 +459,8 @@ static void table_contents_free(struct ov_lisp_table *t)
         hash_free(t->etr_timeouts);
         t->etr_timeouts = NULL;
     }
+    /* Last: what went above may have marked the table. */
+    views_forget(t);
 }
 
 /* What a worker's pass still reads until its stop arrives: the record and

@@ -193,6 +193,11 @@ struct ov_lisp_thread_ctx {
     struct list *advertising;     /* MS/MR routers advertising themselves; owns nothing */
     struct list *learned_queue;   /* EID-to-RLOC requests waiting for the drain event */
     struct thread *learned_drain;
+    /* Thread 0's, with child threads: the tables whose workers are due
+     * fresh copies of them, and the event that sends those once the
+     * message or event being handled is done (ov_lisp_table_views_due). */
+    struct list *views_due;
+    struct thread *views_send;
     uint8_t remote_cursor;        /* child thread of the next remote-range work */
     uint8_t local_cursor;         /* child thread of the next local-range work */
     /* What the port holds of each budget, and the adds refused for one:
@@ -384,6 +389,9 @@ struct ov_lisp_plugin_hooks {
     void (*local_stop)(void *ctx);
     void (*local_withdraw)(void *ctx);
     void (*piece_done)(void *owner);
+    /* A fresh copy of the table for a chunk whose work runs. */
+    void (*remote_view)(void *ctx);
+    void (*local_view)(void *ctx);
 };
 void ov_lisp_set_plugin_hooks(const struct ov_lisp_plugin_hooks *hooks);
 

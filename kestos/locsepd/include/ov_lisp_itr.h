@@ -82,6 +82,10 @@ struct ov_lisp_engine_view {
  * memory type of the context it travels with; NULL when out of memory. */
 struct ov_lisp_engine_view *ov_lisp_engine_view_take(struct ov_lisp_table *t, uint8_t family, int mtype);
 void ov_lisp_engine_view_free(struct ov_lisp_engine_view *v);
+/* Another copy of `from` under `mtype`; NULL when out of memory. */
+struct ov_lisp_engine_view *ov_lisp_engine_view_copy(const struct ov_lisp_engine_view *from, int mtype);
+/* 1 when a pass reads the same of both. */
+int ov_lisp_engine_view_same(const struct ov_lisp_engine_view *a, const struct ov_lisp_engine_view *b);
 /* Thread 0 answers a worker's query of an MS/MR of this daemon. */
 void ov_lisp_itr_on_internal_query(void *query);
 struct ov_lisp_local_range;

@@ -78,7 +78,12 @@ struct ov_lisp_local_range {
      * (atomic builtins; ov_lisp_local_range_withdrawing). */
     uint32_t withdrawals;
     uint32_t passes_sending;
+    /* Thread 0's, on the first chunk: its chunks are due fresh copies of
+     * the table (OV_LISP_LR_VIEW_*) when thread 0's turn ends. */
+    uint8_t view_due;
 };
+#define OV_LISP_LR_VIEW_DUE 0x01
+#define OV_LISP_LR_VIEW_REGISTER_NOW 0x02
 
 /* EIDs one local range may hold: its registration encodes every one of
  * them each pass, so a count of billions from one frame would keep the
@@ -130,14 +135,18 @@ void ov_lisp_local_range_on_start(void *ctx);
  * the view asks for one. */
 void ov_lisp_local_range_on_view(void *ctx);
 /* Thread 0, after a locator of `lr` came or went: each chunk's worker
- * gets a fresh copy of the range's locators. With `register_now` (the
- * range's first locator) each registering chunk runs a pass at once. */
+ * gets a fresh copy of the range's locators once thread 0's turn ends
+ * (ov_lisp_table_views_due). With `register_now` (the range's first
+ * locator) each registering chunk runs a pass at once. */
 void ov_lisp_local_range_locators_changed(struct ov_lisp_local_range *lr, int register_now);
 void ov_lisp_local_range_on_stop(void *ctx);
 void ov_lisp_local_range_on_withdraw(void *ctx);
 /* Thread 0, after the table's list of MS/MRs changed: each registering
- * chunk's worker gets a fresh copy of it for its next passes. */
+ * chunk's worker gets a fresh copy of it for its next passes, once thread
+ * 0's turn ends. */
 void ov_lisp_local_range_ms_mrs_changed(struct ov_lisp_table *t);
+/* The copies due: each chunk of a range marked gets one. */
+void ov_lisp_local_range_views_send(struct ov_lisp_table *t);
 /* Thread 0, before it sends Map-Registers of TTL 0 for the range's EIDs:
  * the workers' passes from copies of the table posted before send nothing
  * more, and a pass already sending has sent its last packet on return. */

@@ -64,6 +64,9 @@ struct ov_lisp_remote_range {
     struct ov_lisp_remote_range *first;
     uint32_t live; /* of the first chunk: chunks whose release is still to come */
     struct listnode *held; /* the worker's own: its node in the worker's held list */
+    /* Thread 0's: the generation of the table's copy its worker was sent
+     * last (0: none, or not known). */
+    uint32_t view_generation;
 };
 
 /* The settings of an add, as they came. */
@@ -104,9 +107,13 @@ uint32_t ov_lisp_remote_range_mark_unresolved(struct ov_lisp_router *r, uint32_t
 /* Thread 0, after a change of what a query's copy of the table holds
  * (the table's MS/MRs, its local ranges and their locators, the router's
  * addresses): the worker of each chunk whose queries run gets a fresh copy
- * for its next passes. The _router form does it for every table of `r`. */
+ * for its next passes, once thread 0's turn ends (ov_lisp_table_views_due).
+ * The _router form does it for every table of `r`. */
 void ov_lisp_remote_range_views_changed(struct ov_lisp_table *t);
 void ov_lisp_remote_range_router_views_changed(struct ov_lisp_router *r);
+/* The copies due: each running chunk whose worker lacks what the table
+ * holds now gets one. */
+void ov_lisp_remote_range_views_send(struct ov_lisp_table *t);
 /* What plug-in messages 4 and 5 do on the worker that gets them. */
 void ov_lisp_remote_range_on_start(void *ctx, int already_queued);
 /* The chunk's query takes the posted view over; no pass starts. */

@@ -31,6 +31,8 @@ extern "C" {
 #define OV_LISP_MS_SITE_ENTRIES_MAX 131072u
 #define OV_LISP_MS_PORT_ENTRIES_MAX 524288u
 
+struct ov_lisp_engine_view;
+
 struct ov_lisp_remote_eid_info {
     struct ov_lisp_db *map_cache;
     /* Thread 0 counts the Map-Replies it takes, the chunks' workers the
@@ -109,7 +111,30 @@ struct ov_lisp_table {
     struct ov_lisp_ms_stat_run *runs_head, *runs_tail;
     struct hash_table *etr_timeouts;
     struct ov_lisp_router *router;
+    /* With child threads, thread 0's: what of the table its workers are
+     * due fresh copies of (OV_LISP_VIEWS_*), and the port context whose
+     * list holds the table until they go. */
+    uint8_t views_due;
+    struct ov_lisp_thread_ctx *views_owner;
+    /* The last copy thread 0 made of what the remote ranges' chunks of a
+     * family read (0 IPv4, 1 IPv6), and its generation: a chunk whose
+     * worker has that one gets no other until something in it changes. */
+    struct ov_lisp_engine_view *views_sent[2];
+    uint32_t views_generation[2];
 };
+
+/* What a table's copies go to: its remote ranges' running queries, its
+ * local ranges' registering chunks. */
+#define OV_LISP_VIEWS_REMOTE 0x01
+#define OV_LISP_VIEWS_LOCAL 0x02
+/* Thread 0, with child threads: what the `which` workers read of `t`
+ * changed. They get their fresh copies once the message or event thread 0
+ * is handling is done, one a chunk however many changes it made, so a
+ * link report of fifty addresses or a burst of locators costs one copy
+ * for each chunk, not one for each change. */
+void ov_lisp_table_views_due(struct ov_lisp_table *t, uint8_t which);
+/* A port context that goes forgets the tables still due. */
+void ov_lisp_table_views_forget_all(struct ov_lisp_thread_ctx *c);
 
 int ov_lisp_table_msg_handler(ov_lisp_msg *msg, uint8_t subcode);
 struct ov_lisp_table *ov_lisp_table_create(void);

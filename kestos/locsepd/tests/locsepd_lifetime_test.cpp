@@ -1098,6 +1098,113 @@ TEST_F(LocsepdLifetime, TheWorkersAskWithTheLocalRangeAndAddressesTheRouterHasNo
     }
 }
 
+// The fresh copies of the table each chunk's worker took, by chunk,
+// counted on their way in.
+std::mutex g_copies_lock;
+std::map<const void*, int> g_copies;
+void CountRemoteCopy(void* ctx)
+{
+    {
+        std::lock_guard<std::mutex> hold(g_copies_lock);
+        g_copies[static_cast<ov_lisp_remote_ctx*>(ctx)->chunk]++;
+    }
+    ov_lisp_remote_range_on_view(ctx);
+}
+void CountLocalCopy(void* ctx)
+{
+    {
+        std::lock_guard<std::mutex> hold(g_copies_lock);
+        g_copies[static_cast<ov_lisp_local_ctx*>(ctx)->chunk]++;
+    }
+    ov_lisp_local_range_on_view(ctx);
+}
+
+// For all that one message or event of thread 0 changes, the worker of a
+// chunk whose work runs gets one fresh copy of its table at most, and none
+// when what the workers read stayed as it was: an interface of fifty
+// addresses joining the router, a link report of it that brings nothing
+// new, and a batch of locator and MS/MR frames served in one go.
+TEST_F(LocsepdLifetime, AllThatOneTurnOfThreadZeroChangesReachesEachRunningChunkAsOneCopy)
+{
+    ov_lisp_plugin_hooks counting{};
+    counting.remote_view = CountRemoteCopy;
+    counting.local_view = CountLocalCopy;
+    ov_lisp_set_plugin_hooks(&counting);
+    // Ranges of 60,000 EIDs: three chunks a table, in each instance.
+    Load load = MovedClockRow(false);
+    load.remote = 60000;
+    load.hosts = true;
+    load.local = 60000;
+    Site(3, OV_LISP_MODE_XTR, load);
+    // What every chunk running now is due: `remote` copies to each remote
+    // range's chunk, `local` to each local range's.
+    const auto running = [&](int remote, int local) {
+        std::map<const void*, int> due;
+        for (uint32_t instance : {100u, 101u}) {
+            auto* t = static_cast<ov_lisp_table*>(ov_lisp_router_table_find(Router(1), instance));
+            for (listnode* n = t && t->remote_ranges ? t->remote_ranges->head : nullptr; n && remote; n = n->next)
+                for (auto* c = static_cast<ov_lisp_remote_range*>(n->data); c; c = c->next)
+                    if (c->ctx)
+                        due[c] = remote;
+            for (listnode* n = t && t->local_ranges ? t->local_ranges->head : nullptr; n && local; n = n->next)
+                for (auto* c = static_cast<ov_lisp_local_range*>(n->data); c; c = c->next)
+                    if (c->ctx)
+                        due[c] = local;
+        }
+        return due;
+    };
+    ASSERT_EQ(running(1, 0).size(), 6u) << "remote range chunks running";
+    ASSERT_EQ(running(0, 1).size(), 6u) << "local range chunks registering";
+    // What the workers took since the last call, once each has served
+    // what thread 0 posted it.
+    const auto copies = [&] {
+        EXPECT_TRUE(WorkersServed());
+        std::lock_guard<std::mutex> hold(g_copies_lock);
+        std::map<const void*, int> took;
+        took.swap(g_copies);
+        return took;
+    };
+    // A second interface of the router, held until NSM reports it; then
+    // NSM reports its link and its fifty addresses, which the daemon reads
+    // as one batch: one turn of thread 0, which ends when its loop next
+    // runs.
+    ASSERT_TRUE(Silent(Msg(OV_LISP_MSG_INTERFACE, OV_LISP_SUB_ENABLE, IfaceAdd(1, 2, 2, "lisp50", false))));
+    copies();
+    NsmLink(2, "lisp50", 2, true);
+    for (int i = 1; i <= 50; i++)
+        NsmAddr(NSM_MSG_ADDR_ADD, 2, "lisp50", "10.50.0." + std::to_string(i), 32);
+    Pump(1);
+    EXPECT_EQ(copies(), running(1, 0)) << "a link report with fifty addresses";
+
+    // The same link reported again: its fifty addresses are the router's
+    // already. Its turn ends when thread 0's loop next runs.
+    NsmLink(2, "lisp50", 2, true);
+    Pump(1);
+    EXPECT_EQ(copies(), running(0, 0)) << "a link report that brings nothing new";
+
+    // One batch: the locator edited (a delete and an add), a second
+    // locator, two more map servers and one of them deleted, and the
+    // second locator deleted again.
+    Bytes locator2 = Gold("locator_enable.hex", OV_LISP_LOC_INDEX, 2);
+    Put32(locator2, OV_MSG_OFF_PAYLOAD + OV_LISP_LOC_ADDR, 0xc0000203);
+    const std::vector<Bytes> burst = {
+        Gold("locator_enable.hex", OV_LISP_LOC_ADDR, 0xc0000202), locator2, SecondMsMr(), MsMrEnable(3, 0xc633640b),
+        Gold("msmr_disable.hex", OV_LISP_MSMR_INDEX, 2), Gold("locator_disable.hex", OV_LISP_LOC_INDEX, 2),
+    };
+    Bytes batch;
+    for (const Bytes& f : burst)
+        batch.insert(batch.end(), f.begin(), f.end());
+    Fresh();
+    Send(batch);
+    size_t answered = 0;
+    EXPECT_TRUE(PumpUntil([&] {
+        for (const Bytes& a : Fresh())
+            answered += a[OV_MSG_OFF_CODE] == OV_LISP_MSG_LOCATOR || a[OV_MSG_OFF_CODE] == OV_LISP_MSG_MS_MR;
+        return answered >= burst.size();
+    })) << answered << " of the batch's " << burst.size() << " frames answered";
+    EXPECT_EQ(copies(), running(1, 1)) << "a batch of locator and MS/MR frames";
+}
+
 // A descriptor that leaves the interface's table (its address deleted)
 // stays open while a send that took it before is still under way outside
 // the interface's lock, and closes right after.
