@@ -700,20 +700,48 @@ TEST_F(IsisCounters, ReceivedGroupRecordsOfAnMgroupPdu)
     EXPECT_EQ(3, stats->GetCounter(IsisNeighbourStatsNode::kMacGroupRecordsRx));
 }
 
-// The routers of different ports run on different dispatcher threads, and
-// a record may end on another thread than the one it began on: the keepers
-// lend and take back nodes from any of them, and keep their bound.
+// The records of a router's systems begin, change state and end on the
+// dispatcher threads of its circuits at once (and those of other routers on
+// theirs), while the host reads the nodes. The keepers' lock keeps each
+// system's holds, states and place among the idle ones whole, and each
+// node's busy window keeps every reading of the host whole: every state the
+// host reads is one of the three (or none yet), and once every hold is back
+// each router keeps its bound of nodes, all Down and counting 0.
 TEST(IsisNeighbourNodes, HoldsAreLentAndGivenBackFromManyThreads)
 {
-    constexpr int kThreads = 4;
-    constexpr int kSystems = 400;
+    constexpr int kRouters = 2;
+    constexpr int kThreads = 6;  // three a router
+    constexpr int kSteps = 1500;
     const size_t bound = IsisNeighbourStatsNode::kNeighbourNodesPerRouter;
-    const auto routerOf = [](int t) { return "19 21 68 00 41 0" + std::to_string(t) + " "; };
+    const int systems = static_cast<int>(bound) + 16;
+    const auto routerOf = [](int r) { return "19 21 68 00 41 0" + std::to_string(r) + " "; };
+    const auto nodesOf = [&](int r) { return "OvRouter/Port10/ISIS/L1/RouterID-" + routerOf(r) + "/"; };
     const auto systemOf = [](int k) {
         char id[32];
         std::snprintf(id, sizeof id, "19 21 68 02 %02X %02X ", unsigned(k >> 8), unsigned(k & 0xFF));
         return std::string(id);
     };
+    const auto stateOf = [](const EmProto_SimHost::StatNodeView& node) {
+        const EmProto_SimHost::StatValue* state = EmProto_SimHost::FindStat(node, "ISIS L1 Session State");
+        return state != nullptr ? state->value : std::string("(no state)");
+    };
+    std::atomic<int> writing{kThreads};
+    std::atomic<int> without{0};
+    std::vector<std::string> torn;  // the host's alone until it is joined
+    std::thread host([&] {
+        while (writing.load() != 0) {
+            for (int r = 0; r < kRouters; ++r) {
+                for (const EmProto_SimHost::StatNodeView& node : EmProto_SimHost::StatNodesUnder(nodesOf(r))) {
+                    // A node the host was just given has no state until
+                    // its first one is written.
+                    const std::string state = stateOf(node);
+                    if (!state.empty() && state != "Init" && state != "Full" && state != "Down") {
+                        torn.push_back(node.path + ": " + state);
+                    }
+                }
+            }
+        }
+    });
     // Each thread holds the nodes of its last few records; those it holds
     // at the end are given back on this thread, as records that outlive
     // their dispatcher are.
@@ -721,21 +749,45 @@ TEST(IsisNeighbourNodes, HoldsAreLentAndGivenBackFromManyThreads)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
+            const std::string router = routerOf(t % kRouters);
             std::deque<EStatNodeHold>& holds = left[t];
-            for (int k = 0; k < kSystems; ++k) {
-                holds.push_back(IsisNeighbourStatsNode::ForNeighbour(1, 10, routerOf(t), systemOf(k), true));
-                if (holds.back()) holds.back()->AddToCounter(IsisNeighbourStatsNode::kL1HellosRx, 1);
-                IsisNeighbourStatsNode::SetHeldState(holds.back(), k % 2 == 0);
-                if (holds.size() > 8) holds.pop_front();
+            // The threads of a router walk its systems in the same order, so
+            // that they take, move and give back the same nodes at once.
+            for (int k = 0; k < kSteps; ++k) {
+                holds.push_back(IsisNeighbourStatsNode::ForNeighbour(1, 10, router, systemOf(k % systems), true));
+                if (holds.back()) {
+                    holds.back()->AddToCounter(IsisNeighbourStatsNode::kL1HellosRx, 1);
+                } else {
+                    ++without;
+                }
+                IsisNeighbourStatsNode::SetHeldState(holds.back(), (k + t) % 2 == 0);
+                if (holds.size() > 4) {
+                    IsisNeighbourStatsNode::SetHeldState(holds.front(), (k + t) % 3 == 0);
+                    holds.pop_front();
+                }
             }
+            --writing;
         });
     }
     for (std::thread& t : threads) t.join();
+    host.join();
     left.clear();
-    for (int t = 0; t < kThreads; ++t) {
-        EXPECT_EQ(bound, IsisNeighbourStatsNode::KeptNeighbourNodes(1, 10, routerOf(t))) << t;
-        EXPECT_EQ(bound, EmProto_SimHost::StatNodesUnder("OvRouter/Port10/ISIS/L1/RouterID-" + routerOf(t) + "/").size())
-            << t;
+    EXPECT_EQ(0, without.load()) << "a host that takes nodes back leaves no system without one";
+    EXPECT_TRUE(torn.empty()) << torn.size() << " readings of the host were not whole, the first: " << torn.front();
+    for (int r = 0; r < kRouters; ++r) {
+        SCOPED_TRACE("router " + routerOf(r));
+        EXPECT_EQ(bound, IsisNeighbourStatsNode::KeptNeighbourNodes(1, 10, routerOf(r)));
+        const std::vector<EmProto_SimHost::StatNodeView> nodes = EmProto_SimHost::StatNodesUnder(nodesOf(r));
+        EXPECT_EQ(bound, nodes.size());
+        std::vector<std::string> notIdle;
+        for (const EmProto_SimHost::StatNodeView& node : nodes) {
+            const EmProto_SimHost::StatValue* hellos = EmProto_SimHost::FindStat(node, "ISIS L1 Hellos Rx");
+            if (stateOf(node) != "Down" || hellos == nullptr || hellos->counter != 0) {
+                notIdle.push_back(node.path + ": " + stateOf(node));
+            }
+        }
+        EXPECT_TRUE(notIdle.empty()) << notIdle.size() << " nodes nobody holds are not idle, the first: "
+                                     << notIdle.front();
     }
 }
 
