@@ -91,6 +91,9 @@ EISISStateMachine::EISISStateMachine(EPort* port_, EIsisCircuitDatabase* lsdb_, 
     paddingEnabled = padding;
     level = level_ == 1 ? 1 : 2;
     Construct(threeWay, extendedCircuitId);
+    // The router's neighbour nodes are kept under its system id while any
+    // of its circuits runs with it.
+    if (port != nullptr) IsisNeighbourStatsNode::CircuitBegins(level, port->GetPortNumber(), systemId.ToHexString());
 }
 
 void EISISStateMachine::Construct(bool threeWay, uint32_t extendedCircuitId)
@@ -276,6 +279,14 @@ EISISStateMachine::~EISISStateMachine()
     // The records count themselves out through the engine, which must
     // still be whole.
     while (!neighbours.empty()) neighbours.pop_front();
+    // A router deleted, or started again under another system id, ends its
+    // circuits here: with the last, what the host and the process keep of
+    // its neighbours under the id goes.
+    if (port != nullptr) {
+        std::vector<std::string> refused;
+        IsisNeighbourStatsNode::CircuitGone(level, port->GetPortNumber(), systemId.ToHexString(), &refused);
+        SayNeighbourNodesKept(refused);
+    }
     vlan.reset();
     threeWayClv.reset();
     if (port != nullptr && statHandle != nullptr) port->RemoveStatHandle(statName, kStatGroupISIS);

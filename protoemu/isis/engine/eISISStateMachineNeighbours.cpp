@@ -49,9 +49,22 @@ void EISISStateMachine::HoldNeighbourNode(EISISNeighbor& neighbour)
     neighbour.statsNode.reset();
     if (port == nullptr) return;
     const bool portStats = portNode != nullptr && portNode->IsEnabled();
+    std::vector<std::string> refused;
     neighbour.statsNode = IsisNeighbourStatsNode::ForNeighbour(
         level, port->GetPortNumber(), systemId.ToHexString(), neighbour.GetSystemId().ToHexString(),
-        portStats && lsdb != nullptr && lsdb->RouterStatsEnabled());
+        portStats && lsdb != nullptr && lsdb->RouterStatsEnabled(), &refused);
+    SayNeighbourNodesKept(refused);
+}
+
+void EISISStateMachine::SayNeighbourNodesKept(const std::vector<std::string>& systems)
+{
+    // The keeper offers a node back to the host once at most, so no node
+    // is named twice.
+    for (const std::string& system : systems) {
+        TraceText(EISISTraceLevel::kError, " L" + std::to_string(level) +
+                                               " the host would not take back the statistics node of neighbour " +
+                                               system + "\n");
+    }
 }
 
 void EISISStateMachine::AddNeighbour(EISISNeighbor* neighbour)

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "eCPFMessaging.h"
 #include "eISISLayer2Clv.h"
@@ -417,60 +418,104 @@ int IsisNeighbourStatsNode::CreateL2(uint32_t port, const std::string& routerId,
 }
 
 struct IsisNeighbourStatsNode::Keeper {
+    // The port and the router path ("L1/RouterID-...").
+    using Router = std::pair<uint32_t, std::string>;
     struct Kept {
         std::unique_ptr<IsisNeighbourStatsNode> node;
         size_t holds = 0;
         size_t up = 0;  // of the holds, those whose adjacency is up
-        // Its place among the idle ones, while no record holds it.
+        // Its place among the idle ones, while no record holds it and the
+        // host may still take it back.
         std::optional<std::list<std::string>::iterator> idle;
+        // The host would not take it back: it stays the system's, and is
+        // never offered again, so that the refusal costs later systems
+        // nothing and is said once.
+        bool refused = false;
     };
+    explicit Keeper(Router of) : router(std::move(of)) {}
+    const Router router;
     std::map<std::string, Kept> systems;
     std::list<std::string> idle;  // the systems of the idle nodes, longest idle first
+    size_t refusedIdle = 0;       // the idle nodes the host would not take back
+    // The engines (circuits) of the router that run now: once the last one
+    // ends, the router is gone or runs under another system id.
+    size_t circuits = 0;
+    // No engine of the router runs: each node goes once it is idle.
+    bool retired = false;
+
+    // Offers a system's idle node back to the host (a node it refused
+    // before is not offered again): true when the host took it back and
+    // the node may be freed. A new refusal names the system in `refused`.
+    static bool TakenBack(const std::string& system, Kept& kept, std::vector<std::string>& refused)
+    {
+        if (kept.refused) return false;
+        if (kept.node->Remove() == 0) return true;
+        kept.refused = true;
+        refused.push_back(system);
+        return false;
+    }
 
     // Room for the node of one more system: while the bound is reached the
-    // node idle longest goes, taken back from the host first. False when
-    // the host keeps the nodes it was given and idle ones fill the bound.
-    bool MakeRoom()
+    // node idle longest goes, taken back from the host first; one the host
+    // keeps stays its system's and the next idle one goes instead. False
+    // when idle nodes the host keeps fill the bound.
+    bool MakeRoom(std::vector<std::string>& refused)
     {
         while (systems.size() >= kNeighbourNodesPerRouter && !idle.empty()) {
             const auto oldest = systems.find(idle.front());
-            if (oldest->second.node->Remove() != 0) return false;
             idle.pop_front();
-            systems.erase(oldest);
+            oldest->second.idle.reset();
+            if (TakenBack(oldest->first, oldest->second, refused)) {
+                systems.erase(oldest);
+            } else {
+                ++refusedIdle;
+            }
         }
-        return true;
+        return systems.size() < kNeighbourNodesPerRouter || refusedIdle == 0;
     }
 
-    // The keepers by port and router path ("L1/RouterID-..."), kept for
-    // the life of the process: the holds of records that outlive their
-    // engines and databases are given back here.
+    // The keepers by port and router path, and those retired while records
+    // that outlive the router's engines still hold some of their nodes: the
+    // holds are given back here, and a retired keeper goes with its last
+    // node. A router path that runs again gets a new keeper beside the
+    // retired one.
     struct All {
         // Guards every keeper and the holds of its nodes: the records of
         // other routers and ports come and go on other dispatcher threads.
         std::mutex lock;
-        std::map<std::pair<uint32_t, std::string>, std::unique_ptr<Keeper>> byRouter;
+        std::map<Router, std::unique_ptr<Keeper>> byRouter;
+        std::map<const Keeper*, std::unique_ptr<Keeper>> retired;
     };
     static All& Keepers()
     {
         static auto* all = new All();
         return *all;
     }
+    // The keeper of a router path that runs, made at its first use; under
+    // the keepers' lock.
+    static Keeper& Of(All& all, const Router& router)
+    {
+        std::unique_ptr<Keeper>& keeper = all.byRouter[router];
+        if (!keeper) keeper = std::make_unique<Keeper>(router);
+        return *keeper;
+    }
 };
 
 EStatNodeHold IsisNeighbourStatsNode::ForNeighbour(int level, uint32_t port, const std::string& routerId,
-                                                   const std::string& neighbourId, bool enabled)
+                                                   const std::string& neighbourId, bool enabled,
+                                                   std::vector<std::string>* refused)
 {
     const int at = level == 1 ? 1 : 2;
+    std::vector<std::string> unsaid;
     Keeper::All& keepers = Keeper::Keepers();
     std::lock_guard<std::mutex> guard(keepers.lock);
-    std::unique_ptr<Keeper>& keeper = keepers.byRouter[{port, RouterSubPath(at, routerId)}];
-    if (!keeper) keeper = std::make_unique<Keeper>();
-    auto found = keeper->systems.find(neighbourId);
-    if (found == keeper->systems.end()) {
-        if (!keeper->MakeRoom()) return {};
-        found = keeper->systems.emplace(neighbourId, Keeper::Kept{}).first;
+    Keeper& keeper = Keeper::Of(keepers, {port, RouterSubPath(at, routerId)});
+    auto found = keeper.systems.find(neighbourId);
+    if (found == keeper.systems.end()) {
+        if (!keeper.MakeRoom(refused != nullptr ? *refused : unsaid)) return {};
+        found = keeper.systems.emplace(neighbourId, Keeper::Kept{}).first;
         found->second.node = std::make_unique<IsisNeighbourStatsNode>();
-        found->second.node->m_keeper = keeper.get();
+        found->second.node->m_keeper = &keeper;
         found->second.node->m_system = neighbourId;
     }
     Keeper::Kept& kept = found->second;
@@ -479,8 +524,10 @@ EStatNodeHold IsisNeighbourStatsNode::ForNeighbour(int level, uint32_t port, con
     // router to the system: it stays as that one left it.
     if (kept.holds == 0) {
         if (kept.idle) {
-            keeper->idle.erase(*kept.idle);
+            keeper.idle.erase(*kept.idle);
             kept.idle.reset();
+        } else if (kept.refused) {
+            --keeper.refusedIdle;
         }
         node.SetEnabled(enabled);
         if (!node.HasNode()) {
@@ -522,7 +569,9 @@ void IsisNeighbourStatsNode::GiveBack(EStatNode* given, bool up)
     auto* node = static_cast<IsisNeighbourStatsNode*>(given);
     Keeper::All& keepers = Keeper::Keepers();
     std::lock_guard<std::mutex> guard(keepers.lock);
-    Keeper::Kept& kept = node->m_keeper->systems.at(node->m_system);
+    Keeper* keeper = node->m_keeper;
+    const auto found = keeper->systems.find(node->m_system);
+    Keeper::Kept& kept = found->second;
     if (up) --kept.up;
     if (--kept.holds != 0) {
         // An adjacency of another circuit goes on; the node shows its state.
@@ -530,17 +579,65 @@ void IsisNeighbourStatsNode::GiveBack(EStatNode* given, bool up)
         return;
     }
     // The last adjacency to the system at this level went.
+    if (keeper->retired) {
+        // No router's log is left to say a refusal in; the host keeps the
+        // record it would not give back, as it keeps those never removed.
+        std::vector<std::string> unsaid;
+        Keeper::TakenBack(found->first, kept, unsaid);
+        keeper->systems.erase(found);
+        if (keeper->systems.empty()) keepers.retired.erase(keeper);
+        return;
+    }
     node->ResetAt(node->m_level);
-    kept.idle = node->m_keeper->idle.insert(node->m_keeper->idle.end(), node->m_system);
+    if (kept.refused) {
+        ++keeper->refusedIdle;
+    } else {
+        kept.idle = keeper->idle.insert(keeper->idle.end(), node->m_system);
+    }
+}
+
+void IsisNeighbourStatsNode::CircuitBegins(int level, uint32_t port, const std::string& routerId)
+{
+    Keeper::All& keepers = Keeper::Keepers();
+    std::lock_guard<std::mutex> guard(keepers.lock);
+    ++Keeper::Of(keepers, {port, RouterSubPath(level == 1 ? 1 : 2, routerId)}).circuits;
+}
+
+void IsisNeighbourStatsNode::CircuitGone(int level, uint32_t port, const std::string& routerId,
+                                         std::vector<std::string>* refused)
+{
+    std::vector<std::string> unsaid;
+    Keeper::All& keepers = Keeper::Keepers();
+    std::lock_guard<std::mutex> guard(keepers.lock);
+    const auto found = keepers.byRouter.find({port, RouterSubPath(level == 1 ? 1 : 2, routerId)});
+    if (found == keepers.byRouter.end() || found->second->circuits == 0 || --found->second->circuits != 0) return;
+    std::unique_ptr<Keeper> keeper = std::move(found->second);
+    keepers.byRouter.erase(found);
+    keeper->retired = true;
+    keeper->idle.clear();
+    keeper->refusedIdle = 0;
+    for (auto kept = keeper->systems.begin(); kept != keeper->systems.end();) {
+        if (kept->second.holds != 0) {
+            ++kept;
+            continue;
+        }
+        Keeper::TakenBack(kept->first, kept->second, refused != nullptr ? *refused : unsaid);
+        kept = keeper->systems.erase(kept);
+    }
+    if (!keeper->systems.empty()) keepers.retired.emplace(keeper.get(), std::move(keeper));
 }
 
 size_t IsisNeighbourStatsNode::KeptNeighbourNodes(int level, uint32_t port, const std::string& routerId)
 {
-    const std::string router = RouterSubPath(level, routerId);
+    const Keeper::Router router{port, RouterSubPath(level, routerId)};
     Keeper::All& keepers = Keeper::Keepers();
     std::lock_guard<std::mutex> guard(keepers.lock);
-    const auto found = keepers.byRouter.find({port, router});
-    return found != keepers.byRouter.end() ? found->second->systems.size() : 0;
+    const auto found = keepers.byRouter.find(router);
+    size_t kept = found != keepers.byRouter.end() ? found->second->systems.size() : 0;
+    for (const auto& [at, keeper] : keepers.retired) {
+        if (keeper->router == router) kept += keeper->systems.size();
+    }
+    return kept;
 }
 
 int IsisNeighbourStatsNode::ResetAt(int level)

@@ -366,6 +366,9 @@ public:
                               std::unique_ptr<EISISMessage> pdu, const EISISNeighbor* from);
     // The record holds the statistics node of the system it is of now.
     void HoldNeighbourNode(EISISNeighbor& neighbour);
+    // Tells the router's log of the neighbour nodes (of these systems) the
+    // host would not take back.
+    void SayNeighbourNodesKept(const std::vector<std::string>& systems);
     // Takes the record in (the engine owns it from now on).
     void AddNeighbour(EISISNeighbor* neighbour);
     // True when the record was listed; `next` gets the position behind it.

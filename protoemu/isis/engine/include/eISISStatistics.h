@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "eStatNode.h"
 
@@ -297,16 +298,30 @@ public:
     // that hold one at once. A new system beyond the bound takes the place
     // of the node idle longest, which is taken back from the host (and
     // leaves its neighbour table) and freed; a held node is never freed.
-    // Only a host that cannot take nodes back leaves a new system without
-    // one (null) while the idle ones fill the bound.
+    // An idle node the host will not take back stays its system's, and the
+    // next idle one goes instead; its system is added to `refused` (once a
+    // node, for the router's log). Only idle nodes the host keeps filling
+    // the bound (a host that cannot take nodes back) leave a new system
+    // without one (null).
     static constexpr size_t kNeighbourNodesPerRouter = 256;
     static EStatNodeHold ForNeighbour(int level, uint32_t port, const std::string& routerId,
-                                      const std::string& neighbourId, bool enabled);
+                                      const std::string& neighbourId, bool enabled,
+                                      std::vector<std::string>* refused = nullptr);
     // The state of the adjacency of a record holding a node: the node's
     // state text is "Full" while any record holding it is up, else "Init".
     static void SetHeldState(EStatNodeHold& hold, bool up);
+    // Each engine (circuit) of a router at a level on a port says when it
+    // begins and when it has ended. Once the last one ended, the router is
+    // gone or runs under another system id (a new router path), and its
+    // neighbour nodes go: the idle ones are taken back from the host and
+    // freed at once (the systems of those the host would not take back are
+    // added to `refused`; it keeps their records), a held one when its last
+    // hold is given back. A router path that runs again starts afresh.
+    static void CircuitBegins(int level, uint32_t port, const std::string& routerId);
+    static void CircuitGone(int level, uint32_t port, const std::string& routerId,
+                            std::vector<std::string>* refused = nullptr);
     // The neighbour nodes, held or idle, kept now for a router at a level
-    // on a port.
+    // on a port (also those still held under a router path that ended).
     static size_t KeptNeighbourNodes(int level, uint32_t port, const std::string& routerId);
     // State text "Down", every counter 0.
     int ResetL1();

@@ -42,7 +42,9 @@ struct IsisStatsHost {
     // from their own dispatcher threads.
     std::atomic<int> open{0};
     std::atomic<bool> takesNodesBack{true};
-    std::mutex nodes;  // guards areas, tables, paths and records while nodes are made and removed
+    std::mutex nodes;  // guards areas, tables, paths, records and refuses while nodes are made and removed
+    // The path of a node the host will not take back (none: "").
+    std::string refuses;
 };
 IsisStatsHost g_isisStatsHost;
 
@@ -72,7 +74,10 @@ extern "C" int StatApi_RemoveNode(void* recordBytes)
 {
     auto* record = static_cast<EStatNode::NodeRecord*>(recordBytes);
     std::lock_guard<std::mutex> hold(g_isisStatsHost.nodes);
-    if (!g_isisStatsHost.takesNodesBack || EmProto_SimHost::RemoveStatNode(record) != 0) return -1;
+    if (!g_isisStatsHost.takesNodesBack || g_isisStatsHost.refuses == record->path ||
+        EmProto_SimHost::RemoveStatNode(record) != 0) {
+        return -1;
+    }
     auto held = g_isisNodeRecords.find(record);
     if (held != g_isisNodeRecords.end()) {
         (void)held->second.release();
@@ -396,6 +401,130 @@ TEST_F(IsisCounters, ALanOfSystemsThatComeAndGoKeepsBoundedNodesAndNoAddressesOf
     g_isisStatsHost.takesNodesBack = true;
 }
 
+// A host that will not take one node back: that node stays its system's,
+// idle, with the host and in the keeper, and the systems after it make room
+// with the next idle ones; the router's log says the refusal once.
+TEST_F(IsisCounters, ANodeTheHostWillNotTakeBackStaysItsSystemsWhileTheNextIdleOnesMakeRoom)
+{
+    const size_t bound = IsisNeighbourStatsNode::kNeighbourNodesPerRouter;
+    lab.port.AddRouter({0x19, 0x21, 0x68, 0x00, 0x40, 0x0E});
+    EISISStateMachine& e = lab.Make(1);
+    const std::string router = e.systemId.ToHexString();
+    const std::string prefix = "OvRouter/Port9/ISIS/L1/RouterID-" + router + "/NeighborID-";
+    const std::string keptPath = prefix + "19 21 68 00 00 01 ";
+    const std::string said = " L1 the host would not take back the statistics node of neighbour 19 21 68 00 00 01 \n";
+    {
+        std::lock_guard<std::mutex> hold(g_isisStatsHost.nodes);
+        g_isisStatsHost.refuses = keptPath;
+    }
+    std::vector<uint16_t> without;
+    const auto comeAndGo = [&](uint16_t first, uint16_t last) {
+        for (uint16_t k = first; k <= last; ++k) {
+            EISISNeighbor* n = Add(e, k);
+            if (n->statsNode == nullptr) without.push_back(k);
+            ASSERT_TRUE(e.RemoveNeighbour(n));
+        }
+    };
+    comeAndGo(1, static_cast<uint16_t>(bound + 44));
+    EXPECT_TRUE(without.empty()) << without.size() << " systems got no node, the first " << without.front();
+    EXPECT_EQ(bound, IsisNeighbourStatsNode::KeptNeighbourNodes(1, 9, router));
+    EXPECT_EQ(bound, EmProto_SimHost::StatNodesUnder(prefix).size());
+    EXPECT_EQ(1u, EmProto_SimHost::StatNodesUnder(keptPath).size()) << "the host keeps it";
+    EXPECT_EQ(1, lab.trace.Count(said));
+
+    // Its system comes back to the node the host kept.
+    const size_t made = g_isisStatsHost.paths.size();
+    EISISNeighbor* back = Add(e, 1);
+    ASSERT_NE(nullptr, back->statsNode);
+    ASSERT_NE(nullptr, back->statsNode->GetRecord());
+    EXPECT_EQ(keptPath, std::string(back->statsNode->GetRecord()->path));
+    EXPECT_EQ("Init", back->statsNode->GetText());
+    EXPECT_EQ(made, g_isisStatsHost.paths.size()) << "nothing new with the host";
+    ASSERT_TRUE(e.RemoveNeighbour(back));
+
+    // More than a turn of the idle ones: it is not offered again.
+    without.clear();
+    comeAndGo(static_cast<uint16_t>(bound + 45), static_cast<uint16_t>(2 * bound + 100));
+    EXPECT_TRUE(without.empty()) << without.size() << " systems got no node, the first " << without.front();
+    EXPECT_EQ(bound, IsisNeighbourStatsNode::KeptNeighbourNodes(1, 9, router));
+    EXPECT_EQ(1u, EmProto_SimHost::StatNodesUnder(keptPath).size());
+    EXPECT_EQ(1, lab.trace.Count(said)) << "said once";
+    std::lock_guard<std::mutex> hold(g_isisStatsHost.nodes);
+    g_isisStatsHost.refuses.clear();
+}
+
+// A router whose system id changes ends its engines under the old id and
+// begins them under the new one. What the neighbour nodes of all its ids
+// cost the host and the process stays what one router's cost: the nodes of
+// an id no engine runs under any more go back to the host, the idle ones at
+// once and a held one when its last record goes, and a router deleted
+// leaves none.
+TEST_F(IsisCounters, ARouterWhoseSystemIdChangesKeepsTheNeighbourNodesOfOneRouter)
+{
+    constexpr unsigned char kNames = 10;
+    const size_t bound = IsisNeighbourStatsNode::kNeighbourNodesPerRouter;
+    std::vector<std::string> names;
+    const auto kept = [&](int level) {
+        size_t n = 0;
+        for (const std::string& name : names) n += IsisNeighbourStatsNode::KeptNeighbourNodes(level, 9, name);
+        return n;
+    };
+    const auto held = [&](int level) {
+        size_t n = 0;
+        for (const std::string& name : names) {
+            n += EmProto_SimHost::StatNodesUnder("OvRouter/Port9/ISIS/L" + std::to_string(level) + "/RouterID-" + name +
+                                                 "/")
+                     .size();
+        }
+        return n;
+    };
+    const std::string outlivingPath = "OvRouter/Port9/ISIS/L1/RouterID-19 21 68 00 43 01 /NeighborID-19 21 68 00 00 01 ";
+    // A record's that outlives the engines of the router's first id.
+    EStatNodeHold outliving;
+    for (unsigned char name = 1; name <= kNames; ++name) {
+        SCOPED_TRACE("system id " + std::to_string(name));
+        // The router's two levels, each its own database and circuit engine.
+        std::vector<std::unique_ptr<EngineLab>> levels;
+        for (int level : {1, 2}) {
+            auto at = std::make_unique<EngineLab>();
+            at->port.port.SetPortNumber(9);
+            at->port.AddRouter({0x19, 0x21, 0x68, 0x00, 0x43, name});
+            EISISStateMachine& e = at->Make(level);
+            if (level == 1) names.push_back(e.systemId.ToHexString());
+            // Half the systems have ended when the router does, half not.
+            for (uint16_t k = 1; k <= bound; ++k) {
+                EISISNeighbor* n = Add(e, k);
+                ASSERT_NE(nullptr, n->statsNode) << k;
+                if (k % 2 == 0) {
+                    ASSERT_TRUE(e.RemoveNeighbour(n));
+                }
+            }
+            levels.push_back(std::move(at));
+        }
+        if (name == 1) outliving = IsisNeighbourStatsNode::ForNeighbour(1, 9, names[0], "19 21 68 00 00 01 ", true);
+        ASSERT_TRUE(outliving != nullptr);
+        const size_t outlived = name == 1 ? 0 : 1;
+        EXPECT_EQ(bound + outlived, kept(1));
+        EXPECT_EQ(bound, kept(2));
+        EXPECT_EQ(bound + outlived, held(1));
+        EXPECT_EQ(bound, held(2));
+    }
+    // The router is deleted: only the node a record still holds is left.
+    EXPECT_EQ(1u, kept(1));
+    EXPECT_EQ(0u, kept(2));
+    EXPECT_EQ(1u, held(1));
+    EXPECT_EQ(0u, held(2));
+    IsisNeighbourStatsNode::SetHeldState(outliving, true);
+    const std::vector<EmProto_SimHost::StatNodeView> outlived = EmProto_SimHost::StatNodesUnder(outlivingPath);
+    ASSERT_EQ(1u, outlived.size());
+    const EmProto_SimHost::StatValue* state = EmProto_SimHost::FindStat(outlived[0], "ISIS L1 Session State");
+    ASSERT_NE(nullptr, state);
+    EXPECT_EQ("Full", state->value) << "a held node still shows its record's state";
+    outliving.reset();
+    EXPECT_EQ(0u, kept(1));
+    EXPECT_EQ(0u, held(1));
+}
+
 // The neighbours of a router as the host's `learned ISIS` table lists
 // them: system id text ("1921.6800.0001") -> state text.
 std::map<std::string, std::string> HostListedIsisNeighbours(const std::string& systemIdText)
@@ -700,20 +829,48 @@ TEST_F(IsisCounters, ReceivedGroupRecordsOfAnMgroupPdu)
     EXPECT_EQ(3, stats->GetCounter(IsisNeighbourStatsNode::kMacGroupRecordsRx));
 }
 
-// The routers of different ports run on different dispatcher threads, and
-// a record may end on another thread than the one it began on: the keepers
-// lend and take back nodes from any of them, and keep their bound.
+// The records of a router's systems begin, change state and end on the
+// dispatcher threads of its circuits at once (and those of other routers on
+// theirs), while the host reads the nodes. The keepers' lock keeps each
+// system's holds, states and place among the idle ones whole, and each
+// node's busy window keeps every reading of the host whole: every state the
+// host reads is one of the three (or none yet), and once every hold is back
+// each router keeps its bound of nodes, all Down and counting 0.
 TEST(IsisNeighbourNodes, HoldsAreLentAndGivenBackFromManyThreads)
 {
-    constexpr int kThreads = 4;
-    constexpr int kSystems = 400;
+    constexpr int kRouters = 2;
+    constexpr int kThreads = 6;  // three a router
+    constexpr int kSteps = 1500;
     const size_t bound = IsisNeighbourStatsNode::kNeighbourNodesPerRouter;
-    const auto routerOf = [](int t) { return "19 21 68 00 41 0" + std::to_string(t) + " "; };
+    const int systems = static_cast<int>(bound) + 16;
+    const auto routerOf = [](int r) { return "19 21 68 00 41 0" + std::to_string(r) + " "; };
+    const auto nodesOf = [&](int r) { return "OvRouter/Port10/ISIS/L1/RouterID-" + routerOf(r) + "/"; };
     const auto systemOf = [](int k) {
         char id[32];
         std::snprintf(id, sizeof id, "19 21 68 02 %02X %02X ", unsigned(k >> 8), unsigned(k & 0xFF));
         return std::string(id);
     };
+    const auto stateOf = [](const EmProto_SimHost::StatNodeView& node) {
+        const EmProto_SimHost::StatValue* state = EmProto_SimHost::FindStat(node, "ISIS L1 Session State");
+        return state != nullptr ? state->value : std::string("(no state)");
+    };
+    std::atomic<int> writing{kThreads};
+    std::atomic<int> without{0};
+    std::vector<std::string> torn;  // the host's alone until it is joined
+    std::thread host([&] {
+        while (writing.load() != 0) {
+            for (int r = 0; r < kRouters; ++r) {
+                for (const EmProto_SimHost::StatNodeView& node : EmProto_SimHost::StatNodesUnder(nodesOf(r))) {
+                    // A node the host was just given has no state until
+                    // its first one is written.
+                    const std::string state = stateOf(node);
+                    if (!state.empty() && state != "Init" && state != "Full" && state != "Down") {
+                        torn.push_back(node.path + ": " + state);
+                    }
+                }
+            }
+        }
+    });
     // Each thread holds the nodes of its last few records; those it holds
     // at the end are given back on this thread, as records that outlive
     // their dispatcher are.
@@ -721,21 +878,45 @@ TEST(IsisNeighbourNodes, HoldsAreLentAndGivenBackFromManyThreads)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
+            const std::string router = routerOf(t % kRouters);
             std::deque<EStatNodeHold>& holds = left[t];
-            for (int k = 0; k < kSystems; ++k) {
-                holds.push_back(IsisNeighbourStatsNode::ForNeighbour(1, 10, routerOf(t), systemOf(k), true));
-                if (holds.back()) holds.back()->AddToCounter(IsisNeighbourStatsNode::kL1HellosRx, 1);
-                IsisNeighbourStatsNode::SetHeldState(holds.back(), k % 2 == 0);
-                if (holds.size() > 8) holds.pop_front();
+            // The threads of a router walk its systems in the same order, so
+            // that they take, move and give back the same nodes at once.
+            for (int k = 0; k < kSteps; ++k) {
+                holds.push_back(IsisNeighbourStatsNode::ForNeighbour(1, 10, router, systemOf(k % systems), true));
+                if (holds.back()) {
+                    holds.back()->AddToCounter(IsisNeighbourStatsNode::kL1HellosRx, 1);
+                } else {
+                    ++without;
+                }
+                IsisNeighbourStatsNode::SetHeldState(holds.back(), (k + t) % 2 == 0);
+                if (holds.size() > 4) {
+                    IsisNeighbourStatsNode::SetHeldState(holds.front(), (k + t) % 3 == 0);
+                    holds.pop_front();
+                }
             }
+            --writing;
         });
     }
     for (std::thread& t : threads) t.join();
+    host.join();
     left.clear();
-    for (int t = 0; t < kThreads; ++t) {
-        EXPECT_EQ(bound, IsisNeighbourStatsNode::KeptNeighbourNodes(1, 10, routerOf(t))) << t;
-        EXPECT_EQ(bound, EmProto_SimHost::StatNodesUnder("OvRouter/Port10/ISIS/L1/RouterID-" + routerOf(t) + "/").size())
-            << t;
+    EXPECT_EQ(0, without.load()) << "a host that takes nodes back leaves no system without one";
+    EXPECT_TRUE(torn.empty()) << torn.size() << " readings of the host were not whole, the first: " << torn.front();
+    for (int r = 0; r < kRouters; ++r) {
+        SCOPED_TRACE("router " + routerOf(r));
+        EXPECT_EQ(bound, IsisNeighbourStatsNode::KeptNeighbourNodes(1, 10, routerOf(r)));
+        const std::vector<EmProto_SimHost::StatNodeView> nodes = EmProto_SimHost::StatNodesUnder(nodesOf(r));
+        EXPECT_EQ(bound, nodes.size());
+        std::vector<std::string> notIdle;
+        for (const EmProto_SimHost::StatNodeView& node : nodes) {
+            const EmProto_SimHost::StatValue* hellos = EmProto_SimHost::FindStat(node, "ISIS L1 Hellos Rx");
+            if (stateOf(node) != "Down" || hellos == nullptr || hellos->counter != 0) {
+                notIdle.push_back(node.path + ": " + stateOf(node));
+            }
+        }
+        EXPECT_TRUE(notIdle.empty()) << notIdle.size() << " nodes nobody holds are not idle, the first: "
+                                     << notIdle.front();
     }
 }
 
