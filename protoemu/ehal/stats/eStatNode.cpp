@@ -112,6 +112,8 @@ int EStatNode::Create(const Layout& layout, const std::string& path)
     return 0;
 }
 
+bool EStatNode::HostTakesNodesBack() { return StatApi_RemoveNode != nullptr; }
+
 int EStatNode::Remove()
 {
     if (m_record == nullptr) return 0;

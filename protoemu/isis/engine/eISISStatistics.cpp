@@ -448,7 +448,9 @@ struct IsisNeighbourStatsNode::Keeper {
     // the node may be freed. A new refusal names the system in `refused`.
     static bool TakenBack(const std::string& system, Kept& kept, std::vector<std::string>& refused)
     {
-        if (kept.refused) return false;
+        // A host without the call keeps every node it was given: that is
+        // no refusal, and nothing to say.
+        if (kept.refused || !EStatNode::HostTakesNodesBack()) return false;
         if (kept.node->Remove() == 0) return true;
         kept.refused = true;
         refused.push_back(system);
@@ -461,6 +463,7 @@ struct IsisNeighbourStatsNode::Keeper {
     // when idle nodes the host keeps fill the bound.
     bool MakeRoom(std::vector<std::string>& refused)
     {
+        if (!EStatNode::HostTakesNodesBack()) return systems.size() < kNeighbourNodesPerRouter || idle.empty();
         while (systems.size() >= kNeighbourNodesPerRouter && !idle.empty()) {
             const auto oldest = systems.find(idle.front());
             idle.pop_front();

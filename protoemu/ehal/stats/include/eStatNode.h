@@ -120,6 +120,8 @@ public:
     // the host cannot take nodes back, and the node stays as it was. No
     // write of the node may run meanwhile.
     int Remove();
+    // Whether the host takes nodes back at all (imports StatApi_RemoveNode).
+    static bool HostTakesNodesBack();
 
     // In-place updates; nothing while disabled, without a node, or for an
     // index that is not a counter (texts) or not a statistic of the node.

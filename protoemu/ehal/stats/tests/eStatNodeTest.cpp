@@ -180,6 +180,8 @@ TEST(StatNode, ConcurrentAddsAreExactWithoutTheHostsBusyWindow)
 // given for as long as the process lives, so a node it holds stays whole.
 TEST(StatNode, AHostThatCannotTakeNodesBackKeepsTheNode)
 {
+    // What keepers of nodes ask before they count a kept node as refused.
+    EXPECT_FALSE(EStatNode::HostTakesNodesBack());
     EStatNode node;
     node.SetEnabled(true);
     ASSERT_EQ(0, node.Create(kLayout, "OvRouter/Port4/ISIS/L1/Kept"));
