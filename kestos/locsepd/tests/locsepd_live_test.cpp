@@ -159,15 +159,11 @@ TEST_F(LiveLocsepd, DatagramsFromTheFarEndReachTheEtrButNotFromTheDataPort)
     ov_lisp_role_ops[OV_LISP_ROLE_ETR][3] = CountRequest;
     g_requests = 0;
     ASSERT_EQ(lab.RunInChild("F", [] { return SendFromF(40000); }), 0);
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (g_requests == 0 && std::chrono::steady_clock::now() < end)
-        Pump(1);
+    PumpUntil([] { return g_requests != 0; });
     EXPECT_EQ(g_requests, 1);
     g_logs.clear();
     ASSERT_EQ(lab.RunInChild("F", [] { return SendFromF(4341); }), 0);
-    end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!Logged("Source UDP port of received packet is 4341") && std::chrono::steady_clock::now() < end)
-        Pump(1);
+    PumpUntil([] { return Logged("Source UDP port of received packet is 4341"); });
     EXPECT_TRUE(Logged("Source UDP port of received packet is 4341, discarding packet"));
     EXPECT_EQ(g_requests, 1);
     ov_lisp_role_ops[OV_LISP_ROLE_ETR][3] = saved;
@@ -212,9 +208,7 @@ TEST_F(LiveLocsepd, ARouterDeletedUnderChildThreadsGoesWithItsSocketsAndComesBac
     EXPECT_EQ(Ask(Msg(1, 2, {0, 0, 0, 1})), OV_LISP_RC_DONE);
     EXPECT_EQ(Router(1), nullptr);
     EXPECT_EQ(li->reads->count, 0u);
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (pal_mem_count(mem, MTYPE_OV_LISP_ROUTER) != routers - 1 && std::chrono::steady_clock::now() < end)
-        Pump(1);
+    PumpUntil([&] { return pal_mem_count(mem, MTYPE_OV_LISP_ROUTER) == routers - 1; });
     EXPECT_EQ(pal_mem_count(mem, MTYPE_OV_LISP_ROUTER), routers - 1);
     EXPECT_EQ(Sockets().find(":4342"), std::string::npos) << Sockets();
     EXPECT_EQ(Counter(4), 0u);

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <poll.h>
@@ -142,6 +144,17 @@ protected:
         ov_port_set(0);
     }
     void Send(const Bytes& b) { ASSERT_EQ(write(peer, b.data(), b.size()), ssize_t(b.size())); }
+    // Pumps the main loop until `done`, `limit` at most; done()'s last
+    // answer.
+    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kWaitLimit)
+    {
+        return testsupport::Eventually(
+            [&] {
+                Pump(1);
+                return done();
+            },
+            limit, std::chrono::microseconds(200));
+    }
     // Every frame that arrived so far, log frames (code 11, and the notices
     // that some were dropped) included when `logs`; waits for `want` frames
     // of that kind, kWaitLimit at most. Each read of the channel goes on
@@ -212,6 +225,16 @@ protected:
         ADD_FAILURE() << "the daemon did not answer " << Head(kSettle) << ", sent after the frames before, within "
                       << kWaitLimit.count() << " s";
         return false;
+    }
+    // Every worker has served what thread 0 posted to it before: a release
+    // record comes back once each has met it in its queue (at once without
+    // child threads).
+    bool WorkersServed()
+    {
+        static std::atomic<bool> back;
+        back = false;
+        ov_lisp_release(&back, [](void* flag) { static_cast<std::atomic<bool>*>(flag)->store(true); });
+        return PumpUntil([] { return back.load(); });
     }
     uint32_t Counter(int slot)
     {
