@@ -1407,7 +1407,7 @@ TEST_F(LiveLocsepdReplay, TheProgramFedOneByteEditsOfTheLibrarysFramesAnswersIts
     testsupport::InNamespace inside(lab.Namespace("A"));
     ASSERT_TRUE(inside.Entered());
     locsepd_lab::Side side;
-    side.fd = locsepd_lab::ConnectLoopback(OV_LISP_VTY_PORT + 1000, 20);
+    side.fd = locsepd_lab::ConnectLoopback(OV_LISP_VTY_PORT + 1000, locsepd_lab::kWaitSeconds);
     ASSERT_GE(side.fd, 0) << locsepd_lab::FileText(out);
     fcntl(side.fd, F_SETFL, fcntl(side.fd, F_GETFL) | O_NONBLOCK);
     auto send = [&](const Bytes& f) {
@@ -1445,7 +1445,7 @@ TEST_F(LiveLocsepdReplay, TheProgramFedOneByteEditsOfTheLibrarysFramesAnswersIts
     // again until the program has worked through them, which under a
     // sanitizer on a loaded machine takes about a minute; the bounds only
     // end a program that never answers.
-    side.vty = locsepd_lab::ConnectLoopback(OV_LISP_VTY_PORT, 20);
+    side.vty = locsepd_lab::ConnectLoopback(OV_LISP_VTY_PORT, locsepd_lab::kWaitSeconds);
     ASSERT_GE(side.vty, 0);
     side.VtyUntil("# ", 300);
     std::string shown;

@@ -247,9 +247,9 @@ protected:
                     lab.Address("A", "vA", "10.79.1.1/24") && lab.Address("F", "vF", "10.79.1.2/24"))
             << "cannot create the network namespaces";
     }
-    bool WaitFor(const std::function<bool()>& done, int seconds = 20)
+    bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit = kWaitLimit)
     {
-        return testsupport::Eventually(done, std::chrono::seconds(seconds), std::chrono::milliseconds(20));
+        return testsupport::Eventually(done, limit, std::chrono::milliseconds(20));
     }
     static std::string FileText(const std::string& path) { return locsepd_lab::FileText(path); }
     // The next frame of the channel that is not a log text, or an empty one.
@@ -352,17 +352,17 @@ TEST_F(LiveLocsepdChannel, ConnectionsComeAndGoOneAtATimeWhileTheDaemonRuns)
     close(a.fd);
     a.fd = -1;
     for (int i = 0; i < 10; i++) {
-        int fd = locsepd_lab::ConnectLoopback(port, 10);
+        int fd = locsepd_lab::ConnectLoopback(port, locsepd_lab::kWaitSeconds);
         ASSERT_GE(fd, 0) << "connection " << i + 2 << " refused: " << locsepd_lab::FileText(site.lab.Dir() + "/locsepdA.out");
         close(fd);
     }
-    a.fd = locsepd_lab::ConnectLoopback(port, 10);
+    a.fd = locsepd_lab::ConnectLoopback(port, locsepd_lab::kWaitSeconds);
     ASSERT_GE(a.fd, 0) << locsepd_lab::FileText(site.lab.Dir() + "/locsepdA.out");
     a.stream.clear();
     ASSERT_EQ(site.Router(a, OV_LISP_MODE_XTR), "");
 
     // A second library while the first is served: taken when it goes.
-    int second = locsepd_lab::ConnectLoopback(port, 10);
+    int second = locsepd_lab::ConnectLoopback(port, locsepd_lab::kWaitSeconds);
     ASSERT_GE(second, 0);
     Bytes request(OV_LISP_GREQ_LEN, 0);
     memcpy(request.data(), "cl", 2);
