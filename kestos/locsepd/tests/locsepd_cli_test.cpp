@@ -57,15 +57,13 @@ protected:
     std::string Until(const std::string& end)
     {
         std::string all;
-        auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < stop &&
-               (all.size() < end.size() || all.compare(all.size() - end.size(), end.size(), end) != 0)) {
-            Pump(1);
+        PumpUntil([&] {
             char buf[4096];
             ssize_t n;
             while ((n = read(client, buf, sizeof buf)) > 0)
                 all.append(buf, size_t(n));
-        }
+            return all.size() >= end.size() && all.compare(all.size() - end.size(), end.size(), end) == 0;
+        });
         return all;
     }
     // What a command printed: between its echoed line and the next prompt.

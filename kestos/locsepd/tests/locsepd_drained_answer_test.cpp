@@ -328,9 +328,8 @@ TEST_F(LocsepdDrainedAnswers, SingleBitFlipsOfTheLibrarysFramesLeaveTheDaemonAns
         // The library goes; the daemon waits for the next one.
         close(peer);
         peer = -1;
-        for (int i = 0; i < 100 && vector_count(ov_lib->conns) != 0; i++)
-            Pump(1);
-        ASSERT_EQ(vector_count(ov_lib->conns), 0u);
+        ASSERT_TRUE(PumpUntil([] { return vector_count(ov_lib->conns) == 0; }))
+            << vector_count(ov_lib->conns) << " connections left";
         // The port as its clear leaves it; a flipped port byte named a port
         // the daemon does not run, whose routers go too.
         if (flipped < frames.size() && bit / 8 == OV_FRAME_OFF_PORT) {

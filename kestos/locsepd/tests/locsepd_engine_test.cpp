@@ -11,7 +11,6 @@
 #include "ov_lisp_itr.h"
 #include "ov_lisp_locator.h"
 #include "stream.h"
-#include "testsupport/eventually.h"
 
 #include <atomic>
 
@@ -358,10 +357,7 @@ TEST_F(LocsepdEngine, ADeletedRangeKeepsItsLocatorsUntilItsWorkerLetGo)
     Put32(del, OV_LISP_LCL_TABLE, 2);
     Put32(del, OV_LISP_LCL_INDEX, 1);
     ASSERT_EQ(Ask(Msg(OV_LISP_MSG_LOCAL_EID_RANGE, OV_LISP_SUB_DISABLE, del)), OV_LISP_RC_DONE);
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while ((g_withdraws < 1 || ov_lisp_site_db_find_range(&ms->addr, 10, &first)) &&
-           std::chrono::steady_clock::now() < end)
-        Pump(1);
+    PumpUntil([&] { return g_withdraws >= 1 && !ov_lisp_site_db_find_range(&ms->addr, 10, &first); });
     EXPECT_EQ(g_withdraws, 1);
     EXPECT_EQ(g_with_locators, 1);
     EXPECT_EQ(ov_lisp_site_db_find_range(&ms->addr, 10, &first), nullptr) << "thread 0 withdrew it at last";
@@ -397,16 +393,12 @@ TEST_F(LocsepdEngine, WithChildThreadsADeletedRangeRegistersOnceMore)
     ASSERT_EQ(Ask(ExternalMsMr(2)), OV_LISP_RC_DONE);
     ASSERT_EQ(Ask(LocalAdd(OV_LISP_LCL_F_NOTIFY_ALWAYS, 4, 30, 10, 60)), OV_LISP_RC_DONE);
     ASSERT_EQ(Ask(LocatorAdd()), OV_LISP_RC_DONE);
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (g_worker_registers < 2 && std::chrono::steady_clock::now() < end)
-        Pump(1);
+    PumpUntil([] { return g_worker_registers >= 2; });
     // 4 EIDs, one Map-Register a pass: the first one, and the one the
     // range's first locator starts.
     ASSERT_EQ(g_worker_registers, 2) << "the first two passes";
     ASSERT_EQ(Ask(LocalDelete(2, 1)), OV_LISP_RC_DONE);
-    end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while ((g_withdraws < 1 || g_worker_registers < 3) && std::chrono::steady_clock::now() < end)
-        Pump(1);
+    PumpUntil([] { return g_withdraws >= 1 && g_worker_registers >= 3; });
     EXPECT_EQ(g_withdraws, 1);
     EXPECT_EQ(g_worker_registers, 3) << "the last registration pass";
     ov_lisp_set_plugin_hooks(nullptr);
@@ -443,9 +435,7 @@ TEST_F(LocsepdEngine, WithChildThreadsMapRegistersFollowTheLocatorsAddedAndDelet
         for (int second = 0; second < 10 && g_register_locators != want; second++) {
             int before = g_worker_registers;
             g_clock_ms += 1000;
-            auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-            while (g_worker_registers == before && std::chrono::steady_clock::now() < end)
-                Pump(1);
+            PumpUntil([&] { return g_worker_registers != before; });
         }
         return g_register_locators == want;
     };
@@ -482,14 +472,7 @@ TEST_F(LocsepdEngine, TheRangesFirstLocatorRegistersItsEidsAgainAtOnce)
         WithRouter(OV_LISP_MODE_ETR);
         ASSERT_EQ(Ask(ExternalMsMr(2)), OV_LISP_RC_DONE);
         ASSERT_EQ(Ask(LocalAdd(OV_LISP_LCL_F_NOTIFY_ALWAYS, 4, 3600, 600, 3600)), OV_LISP_RC_DONE);
-        auto registers = [this](int want) {
-            return testsupport::Eventually(
-                [&] {
-                    Pump(1);
-                    return g_worker_registers >= want;
-                },
-                std::chrono::seconds(5));
-        };
+        auto registers = [this](int want) { return PumpUntil([&] { return g_worker_registers >= want; }); };
         ASSERT_TRUE(registers(1));
         EXPECT_EQ(g_register_locators, 0) << "the first pass, before the locator";
         ASSERT_EQ(Ask(LocatorAdd()), OV_LISP_RC_DONE);
@@ -497,6 +480,7 @@ TEST_F(LocsepdEngine, TheRangesFirstLocatorRegistersItsEidsAgainAtOnce)
         EXPECT_EQ(g_register_locators, 1);
         ASSERT_EQ(Ask(LocatorAdd(0xc6336402, OV_LISP_LOC_F_REACHABLE, 0, 0, 0, 2)), OV_LISP_RC_DONE);
         Pump(4);
+        ASSERT_TRUE(WorkersServed());
         EXPECT_EQ(g_worker_registers, 2);
         // The deleted range's last registration runs on its worker after
         // the answer: the sender stays until the daemon has ended (the
@@ -830,12 +814,7 @@ TEST_F(LocsepdItr, WithChildThreadsPassesRunWhileMsMrsAndRangesComeAndGo)
     const Bytes local = LocalAdd(OV_LISP_LCL_F_NOTIFY_ALWAYS | OV_LISP_LCL_F_ALL_IF_ADDRS, 1, 0, 10, 600);
     const Bytes remote = RemoteAdd(2, 1, 0x0a010000, 24, 64, OV_LISP_RMT_F_UNTIL_RESOLVED, 0);
     ASSERT_EQ(Ask(remote), OV_LISP_RC_DONE);
-    auto wait_for = [this](std::atomic<int>& n, int want) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (n < want && std::chrono::steady_clock::now() < end)
-            Pump(1);
-        return n >= want;
-    };
+    auto wait_for = [this](std::atomic<int>& n, int want) { return PumpUntil([&] { return n >= want; }); };
     ASSERT_TRUE(wait_for(g_worker_requests, 1)) << "the first query pass";
     for (int round = 0; round < 6; round++) {
         SCOPED_TRACE(round);

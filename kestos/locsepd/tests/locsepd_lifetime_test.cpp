@@ -320,25 +320,6 @@ protected:
         pthread_mutex_unlock(&r.mutex);
         return g;
     }
-    // Pumps until `done`, at most `seconds`.
-    bool PumpUntil(const std::function<bool()>& done, int seconds = 10)
-    {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            Pump(1);
-            Port();
-        }
-        return done();
-    }
-    // Every worker has served what thread 0 posted to it before: a release
-    // record comes back once each has met it in its queue.
-    bool WorkersServed()
-    {
-        static std::atomic<bool> back;
-        back = false;
-        ov_lisp_release(&back, [](void* flag) { static_cast<std::atomic<bool>*>(flag)->store(true); });
-        return PumpUntil([] { return back.load(); });
-    }
 };
 
 // Each kind of object disabled under three child threads while its site
@@ -806,12 +787,10 @@ TEST_F(LocsepdLifetime, AWithdrawalGoesAsOneRegistrationPassDoes)
             ASSERT_TRUE(PumpUntil(Holding)) << "no worker was held";
         }
         if (row.burst) {
-            ASSERT_TRUE(PumpUntil([&] { return RegistrationsRunning() == 0; }, 300))
+            ASSERT_TRUE(PumpUntil([&] { return RegistrationsRunning() == 0; }, std::chrono::seconds(300)))
                 << RegistrationsRunning() << " registration passes still running";
             ASSERT_GE(Sent().registered, 2 * local) << "EIDs registered";
-            Send(Gold("port_params.hex"));
-            Pump();
-            Port();
+            ASSERT_TRUE(Silent(Gold("port_params.hex")));
             ASSERT_EQ(Credit(OV_LISP_RATE_V4_REGISTER), burst);
         }
         // Thread 0 waits for the held pass and lets it go by its log line;
@@ -1297,12 +1276,12 @@ TEST_F(LocsepdLifetime, AnEnableOfAnObjectItHoldsIsAnEditNotASecondObject)
             const uint32_t remote = ov_lisp_budget_held(OV_LISP_BUDGET_REMOTE_EIDS);
             for (int i = 0; i < 100; i++)
                 Send(Gold(row.frame));
-            Pump();
+            ASSERT_TRUE(Settle());
             EXPECT_EQ(Held(row.kind), 1u);
             EXPECT_EQ(ov_lisp_budget_held(OV_LISP_BUDGET_OBJECTS), objects);
             EXPECT_EQ(ov_lisp_budget_held(OV_LISP_BUDGET_REMOTE_EIDS), remote);
             Send(Gold(row.frame, row.word, row.value));
-            Pump();
+            ASSERT_TRUE(Settle());
             EXPECT_EQ(Held(row.kind), 1u);
             // What the edit replaced goes (with child threads once its
             // workers let go of it).
@@ -1413,7 +1392,7 @@ TEST_F(LocsepdLifetime, OneByteEditsOfTheLibrarysFramesLeaveTheDaemonAnswering)
                 if (((a[OV_MSG_OFF_SEQ] << 8) | a[OV_MSG_OFF_SEQ + 1]) == seq && a[OV_MSG_OFF_CODE] == OV_LISP_MSG_TABLE)
                     rc = a[OV_MSG_OFF_RC];
             return rc >= 0;
-        }, 60)) << frame;
+        }, std::max<std::chrono::seconds>(kWaitLimit, std::chrono::seconds(60)))) << frame;
         // Done; refused once the edits have made as many tables as the
         // port holds; or the router unknown once they made as many
         // objects.
@@ -1429,9 +1408,15 @@ TEST_F(LocsepdLifetime, OneByteEditsOfTheLibrarysFramesLeaveTheDaemonAnswering)
 TEST_F(LocsepdLifetime, AnMsMrStartsTheQueriesAndRegistrationsOfItsOwnTableOnly)
 {
     Site(0);
-    // The site's first passes are out.
+    // The site's first passes are out. The loop clock stops there: the
+    // remote range is queried every second, the two answers below may take
+    // longer than that under a sanitizer, and the next pass would send for
+    // the site's table whatever the MS/MR started (without child threads
+    // nothing reads the clock as it is set).
     ASSERT_TRUE(PumpUntil([] { return g_sends > 0; }));
     Pump(4);
+    g_stopped_at = ov_time_msec();
+    ov_time_set_source(StoppedClock);
     const int sent = g_sends;
     Bytes table = Gold("table_enable.hex", OV_LISP_TBL_INDEX, 2);
     Put32(table, OV_MSG_OFF_PAYLOAD + OV_LISP_TBL_IID, 200);
@@ -1440,6 +1425,7 @@ TEST_F(LocsepdLifetime, AnMsMrStartsTheQueriesAndRegistrationsOfItsOwnTableOnly)
     ASSERT_EQ(Ask(Gold("msmr_enable.hex", OV_LISP_MSMR_TABLE, 2)), OV_LISP_RC_DONE);
     Pump(4);
     EXPECT_EQ(g_sends, sent);
+    ov_time_set_source(nullptr);
 }
 
 // ---- TTL-expiry queries ----------------------------------------------------------------
@@ -1478,14 +1464,12 @@ TEST_F(LocsepdLifetime, ATtlQueryInFlightGoesWithTheMapCacheOfItsRouter)
         ASSERT_EQ(ov_lisp_map_cache_add(r, t, 100, &eid, 1, locs, &from, &rec, nullptr), 0);
         list_destroy(locs);
         // An aging tick: 30 seconds left, the query starts and waits.
-        for (int tick = 0; tick < 1; tick++) {
-            g_now_ms += OV_LISP_DB_AGING_SEC * 1000;
-            Pump(2);
-            Port();
-        }
-        ov_lisp_db_range* run = ov_lisp_map_cache_lookup(r, t, &eid);
-        ov_lisp_db_prefix_ctx* c = run ? ov_lisp_db_ctx_of(run, &eid) : nullptr;
-        ASSERT_TRUE(c && c->pending_queries && c->pending_queries->count == 1) << "no TTL-expiry query waiting";
+        g_now_ms += OV_LISP_DB_AGING_SEC * 1000;
+        ASSERT_TRUE(PumpUntil([&] {
+            ov_lisp_db_range* run = ov_lisp_map_cache_lookup(r, t, &eid);
+            ov_lisp_db_prefix_ctx* c = run ? ov_lisp_db_ctx_of(run, &eid) : nullptr;
+            return c && c->pending_queries && c->pending_queries->count == 1;
+        })) << "no TTL-expiry query waiting";
         ASSERT_EQ(Ask(Gold("router_disable.hex")), OV_LISP_RC_DONE);
         EXPECT_TRUE(PumpUntil([&] { return Live(MTYPE_OV_LISP_ROUTER) == 0; }));
         // Retries would have come by now.
@@ -1530,7 +1514,7 @@ TEST_F(LiveLocsepdReplay, TheProgramFedOneByteEditsOfTheLibrarysFramesAnswersIts
     testsupport::InNamespace inside(lab.Namespace("A"));
     ASSERT_TRUE(inside.Entered());
     locsepd_lab::Side side;
-    side.fd = locsepd_lab::ConnectLoopback(OV_LISP_VTY_PORT + 1000, 20);
+    side.fd = locsepd_lab::ConnectLoopback(OV_LISP_VTY_PORT + 1000, locsepd_lab::kWaitSeconds);
     ASSERT_GE(side.fd, 0) << locsepd_lab::FileText(out);
     fcntl(side.fd, F_SETFL, fcntl(side.fd, F_GETFL) | O_NONBLOCK);
     auto send = [&](const Bytes& f) {
@@ -1568,7 +1552,7 @@ TEST_F(LiveLocsepdReplay, TheProgramFedOneByteEditsOfTheLibrarysFramesAnswersIts
     // again until the program has worked through them, which under a
     // sanitizer on a loaded machine takes about a minute; the bounds only
     // end a program that never answers.
-    side.vty = locsepd_lab::ConnectLoopback(OV_LISP_VTY_PORT, 20);
+    side.vty = locsepd_lab::ConnectLoopback(OV_LISP_VTY_PORT, locsepd_lab::kWaitSeconds);
     ASSERT_GE(side.vty, 0);
     side.VtyUntil("# ", 300);
     std::string shown;

@@ -159,15 +159,11 @@ TEST_F(LiveLocsepd, DatagramsFromTheFarEndReachTheEtrButNotFromTheDataPort)
     ov_lisp_role_ops[OV_LISP_ROLE_ETR][3] = CountRequest;
     g_requests = 0;
     ASSERT_EQ(lab.RunInChild("F", [] { return SendFromF(40000); }), 0);
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (g_requests == 0 && std::chrono::steady_clock::now() < end)
-        Pump(1);
+    PumpUntil([] { return g_requests != 0; });
     EXPECT_EQ(g_requests, 1);
     g_logs.clear();
     ASSERT_EQ(lab.RunInChild("F", [] { return SendFromF(4341); }), 0);
-    end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!Logged("Source UDP port of received packet is 4341") && std::chrono::steady_clock::now() < end)
-        Pump(1);
+    PumpUntil([] { return Logged("Source UDP port of received packet is 4341"); });
     EXPECT_TRUE(Logged("Source UDP port of received packet is 4341, discarding packet"));
     EXPECT_EQ(g_requests, 1);
     ov_lisp_role_ops[OV_LISP_ROLE_ETR][3] = saved;
@@ -212,9 +208,7 @@ TEST_F(LiveLocsepd, ARouterDeletedUnderChildThreadsGoesWithItsSocketsAndComesBac
     EXPECT_EQ(Ask(Msg(1, 2, {0, 0, 0, 1})), OV_LISP_RC_DONE);
     EXPECT_EQ(Router(1), nullptr);
     EXPECT_EQ(li->reads->count, 0u);
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (pal_mem_count(mem, MTYPE_OV_LISP_ROUTER) != routers - 1 && std::chrono::steady_clock::now() < end)
-        Pump(1);
+    PumpUntil([&] { return pal_mem_count(mem, MTYPE_OV_LISP_ROUTER) == routers - 1; });
     EXPECT_EQ(pal_mem_count(mem, MTYPE_OV_LISP_ROUTER), routers - 1);
     EXPECT_EQ(Sockets().find(":4342"), std::string::npos) << Sockets();
     EXPECT_EQ(Counter(4), 0u);
@@ -253,9 +247,9 @@ protected:
                     lab.Address("A", "vA", "10.79.1.1/24") && lab.Address("F", "vF", "10.79.1.2/24"))
             << "cannot create the network namespaces";
     }
-    bool WaitFor(const std::function<bool()>& done, int seconds = 20)
+    bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit = kWaitLimit)
     {
-        return testsupport::Eventually(done, std::chrono::seconds(seconds), std::chrono::milliseconds(20));
+        return testsupport::Eventually(done, limit, std::chrono::milliseconds(20));
     }
     static std::string FileText(const std::string& path) { return locsepd_lab::FileText(path); }
     // The next frame of the channel that is not a log text, or an empty one.
@@ -358,17 +352,17 @@ TEST_F(LiveLocsepdChannel, ConnectionsComeAndGoOneAtATimeWhileTheDaemonRuns)
     close(a.fd);
     a.fd = -1;
     for (int i = 0; i < 10; i++) {
-        int fd = locsepd_lab::ConnectLoopback(port, 10);
+        int fd = locsepd_lab::ConnectLoopback(port, locsepd_lab::kWaitSeconds);
         ASSERT_GE(fd, 0) << "connection " << i + 2 << " refused: " << locsepd_lab::FileText(site.lab.Dir() + "/locsepdA.out");
         close(fd);
     }
-    a.fd = locsepd_lab::ConnectLoopback(port, 10);
+    a.fd = locsepd_lab::ConnectLoopback(port, locsepd_lab::kWaitSeconds);
     ASSERT_GE(a.fd, 0) << locsepd_lab::FileText(site.lab.Dir() + "/locsepdA.out");
     a.stream.clear();
     ASSERT_EQ(site.Router(a, OV_LISP_MODE_XTR), "");
 
     // A second library while the first is served: taken when it goes.
-    int second = locsepd_lab::ConnectLoopback(port, 10);
+    int second = locsepd_lab::ConnectLoopback(port, locsepd_lab::kWaitSeconds);
     ASSERT_GE(second, 0);
     Bytes request(OV_LISP_GREQ_LEN, 0);
     memcpy(request.data(), "cl", 2);

@@ -97,15 +97,12 @@ protected:
     ov_lisp_table* Table() { return static_cast<ov_lisp_table*>(ov_lisp_router_table_find(Router(1), 10)); }
     std::vector<Registered> WaitRegistered(size_t n)
     {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        for (;;) {
-            {
-                std::lock_guard<std::mutex> hold(g_lock);
-                if (g_registered.size() >= n || std::chrono::steady_clock::now() > end)
-                    return g_registered;
-            }
-            Pump(1);
-        }
+        PumpUntil([&] {
+            std::lock_guard<std::mutex> hold(g_lock);
+            return g_registered.size() >= n;
+        });
+        std::lock_guard<std::mutex> hold(g_lock);
+        return g_registered;
     }
 };
 
@@ -125,9 +122,7 @@ TEST_F(LocsepdLocalRange, ALargeRangeRegistersInOneChunkPerChildThreadOnSuccessi
     }
     // Deleted: each worker lets its chunk go, the last one the range.
     ASSERT_EQ(Ask(LocalDelete(1)), OV_LISP_RC_DONE);
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (g_withdrawn < 4 && std::chrono::steady_clock::now() < end)
-        Pump(1);
+    PumpUntil([] { return g_withdrawn >= 4; });
     EXPECT_EQ(g_withdrawn, 4);
     EXPECT_EQ(Table()->local_ranges->count, 0u);
 }

@@ -151,9 +151,12 @@ protected:
         ASSERT_EQ(Ask(locsepd_test::RemoteAdd(2, 1, 0x0a010000, 24, 1)), OV_LISP_RC_DONE);
         // With child threads the worker's query comes back to thread 0, which
         // owns router 2's site database and sends.
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (OfType(OV_LISP_PKT_ECM).empty() && std::chrono::steady_clock::now() < end)
-            Seconds(1);
+        testsupport::Eventually(
+            [&] {
+                Seconds(1);
+                return !OfType(OV_LISP_PKT_ECM).empty();
+            },
+            kWaitLimit, std::chrono::microseconds(200));
         auto asked = OfType(OV_LISP_PKT_ECM); // standalone: the Map-Request encapsulated
         ASSERT_EQ(asked.size(), 1u) << lisp_packet_test::LogText();
         EXPECT_EQ(To(asked[0]), "0a4f0402");

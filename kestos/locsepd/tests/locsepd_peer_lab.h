@@ -3,8 +3,6 @@
 // addresses on vF, the test's thread inside A.
 #pragma once
 
-#include <poll.h>
-
 #include <chrono>
 #include <functional>
 #include <initializer_list>
@@ -16,6 +14,7 @@
 
 #include "locsepd_lisp_peer.h"
 #include "locsepd_test_support.h"
+#include "testsupport/eventually.h"
 #include "testsupport/netlab.h"
 
 namespace locsepd_test {
@@ -46,21 +45,20 @@ protected:
         Daemon::TearDown();
         inside.reset();
     }
-    // Pumps the daemon's main thread until `done`, `limit` at most.
-    bool PumpUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30))
+    // Pumps the daemon's main thread until `done`, `limit` at most. A
+    // `done` that asks the peer runs a process to read its record, so it is
+    // asked every 200 ms, and once more at the end.
+    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kWaitLimit)
     {
-        auto end = std::chrono::steady_clock::now() + limit;
         auto next = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() < end) {
+        const auto asked = [&] {
             Pump(1);
-            if (std::chrono::steady_clock::now() >= next) {
-                if (done())
-                    return true;
-                next = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-            }
-            poll(nullptr, 0, 5);
-        }
-        return done();
+            if (std::chrono::steady_clock::now() < next)
+                return false;
+            next = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+            return done();
+        };
+        return testsupport::Eventually(asked, limit, std::chrono::milliseconds(5)) || done();
     }
     testsupport::NetLab lab;
     std::optional<testsupport::InNamespace> inside;

@@ -112,7 +112,10 @@ TEST_F(LocsepdPort, BurstParametersRefusedOrIgnored)
         {"interval 0", Burst(OV_LISP_SUB_PORT_BURST, OV_LISP_PORT_LEN, {1, 1, 1, 1, 1, 1, 0}), -1},
     };
     for (const Case& k : cases) {
-        EXPECT_EQ(Ask(k.frame), k.rc) << k.name;
+        if (k.rc < 0)
+            EXPECT_TRUE(Silent(k.frame)) << k.name;
+        else
+            EXPECT_EQ(Ask(k.frame), k.rc) << k.name;
         for (int row = 0; row < OV_LISP_RATE_GROUPS; row++)
             EXPECT_EQ(Row(row).timer, nullptr) << k.name << " " << row;
     }

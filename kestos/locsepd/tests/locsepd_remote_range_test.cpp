@@ -86,21 +86,16 @@ protected:
     }
     std::vector<Started> WaitStarts(size_t n)
     {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        for (;;) {
-            {
-                std::lock_guard<std::mutex> hold(g_lock);
-                if (g_started.size() >= n || std::chrono::steady_clock::now() > end)
-                    return g_started;
-            }
-            Pump(1);
-        }
+        PumpUntil([&] {
+            std::lock_guard<std::mutex> hold(g_lock);
+            return g_started.size() >= n;
+        });
+        std::lock_guard<std::mutex> hold(g_lock);
+        return g_started;
     }
     void WaitReleased(int n)
     {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (g_released < n && std::chrono::steady_clock::now() < end)
-            Pump(1);
+        PumpUntil([&] { return g_released >= n; });
     }
 };
 

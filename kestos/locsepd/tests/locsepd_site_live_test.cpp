@@ -56,7 +56,10 @@ std::string Name(const ::testing::TestParamInfo<Run>& info)
            (info.param.trace < 7 ? "_level" + std::to_string(info.param.trace) : "");
 }
 
-bool WaitFor(const std::function<bool()>& done, int seconds = 30) { return locsepd_lab::WaitFor(done, seconds); }
+bool WaitFor(const std::function<bool()>& done, int seconds = locsepd_lab::kWaitSeconds)
+{
+    return locsepd_lab::WaitFor(done, seconds);
+}
 
 // What a side's counters must come to: a statistic by its name at least
 // `least` and, unless `most` is -1, at most `most`.

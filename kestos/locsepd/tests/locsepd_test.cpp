@@ -245,9 +245,7 @@ TEST_F(LocsepdEntry, AReleaseWaitsForEveryChildThread)
     freed = 0;
     int obj = 0;
     ov_lisp_release(&obj, [](void*) { freed++; });
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!freed && std::chrono::steady_clock::now() < end)
-        Pump(1);
+    PumpUntil([] { return freed != 0; });
     EXPECT_EQ(freed, 1);
 }
 
@@ -289,7 +287,7 @@ TEST_F(LocsepdEntry, TheLibrarysGoldenFramesReachTheirHandlersWhole)
             return 0;
         });
         Send(f);
-        Pump();
+        PumpUntil([] { return !seen.empty(); });
         ov_lisp_msg_handler_set(row.code, saved);
         ASSERT_EQ(seen.size(), 1u) << row.file;
         EXPECT_EQ(seen[0].first, row.subcode) << row.file;

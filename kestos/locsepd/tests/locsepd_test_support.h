@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <poll.h>
@@ -22,6 +24,7 @@
 #include "ov_nsm_msg.h"
 #include "pal_memory.h"
 #include "thread.h"
+#include "testsupport/eventually.h"
 #include "testsupport/temporaryRoot.h"
 #include "stat_engine_process.h"
 
@@ -141,70 +144,97 @@ protected:
         ov_port_set(0);
     }
     void Send(const Bytes& b) { ASSERT_EQ(write(peer, b.data(), b.size()), ssize_t(b.size())); }
-    // Every frame that arrived so far, log frames (code 11) included when
-    // `logs`; waits for `want` frames of that kind at most 5 seconds. Each
-    // read of the channel goes on until it has been quiet for `quiet_ms`.
+    // Pumps the main loop until `done`, `limit` at most; done()'s last
+    // answer.
+    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kWaitLimit)
+    {
+        return testsupport::Eventually(
+            [&] {
+                Pump(1);
+                return done();
+            },
+            limit, std::chrono::microseconds(200));
+    }
+    // Every frame that arrived so far, log frames (code 11, and the notices
+    // that some were dropped) included when `logs`; waits for `want` frames
+    // of that kind, kWaitLimit at most. Each read of the channel goes on
+    // until it has been quiet for `quiet_ms`.
     std::vector<Bytes> Frames(size_t want, bool logs = false, int quiet_ms = 5)
     {
-        std::vector<Bytes> frames;
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(want ? 5 : 0);
-        do {
-            Pump(1);
-            uint8_t buf[70000];
-            pollfd p{peer, POLLIN, 0};
-            while (poll(&p, 1, quiet_ms) > 0) {
-                ssize_t n = read(peer, buf, sizeof buf);
-                if (n <= 0)
-                    break;
-                m_stream.insert(m_stream.end(), buf, buf + n);
-            }
-            while (m_stream.size() >= 4) {
-                size_t total = ((m_stream[2] << 8) | m_stream[3]) + 4u;
-                if (total > m_stream.size())
-                    break;
-                m_all.emplace_back(m_stream.begin(), m_stream.begin() + long(total));
-                m_stream.erase(m_stream.begin(), m_stream.begin() + long(total));
-            }
-            frames.clear();
-            for (auto& f : m_all)
-                if (f.size() >= 12 && (logs || f[6] != OV_LISP_MSG_TRACE))
-                    frames.push_back(f);
-        } while (frames.size() < want && std::chrono::steady_clock::now() < end);
-        return frames;
+        Await(want, 0, logs, quiet_ms);
+        return Since(0, logs);
     }
     // The answers to what the test sent since the last call.
     std::vector<Bytes> Answers(size_t want = 1, int quiet_ms = 5)
     {
-        auto f = Frames(want + m_taken, false, quiet_ms);
-        std::vector<Bytes> fresh(f.begin() + long(std::min(m_taken, f.size())), f.end());
-        m_taken = f.size();
+        Await(want, m_taken, false, quiet_ms);
+        std::vector<Bytes> fresh = Since(m_taken, false);
+        m_taken = m_all.size();
         return fresh;
     }
     // The return code of the frame's answer, told by its kind and code
-    // from whatever else the channel brings beside it (a late answer, a
-    // notice of log frames dropped); -1 when none came.
+    // from whatever else the channel brings beside it (a late answer, an
+    // answer a worker sent on its own). An answer that does not come
+    // within kWaitLimit fails the test, which then reads -1.
     int Ask(const Bytes& frame)
     {
         Send(frame);
-        for (int tries = 0; tries < 10; tries++) {
-            const std::vector<Bytes> got = Answers(1);
-            if (got.empty())
-                break;
-            int rc = -1;
-            for (const Bytes& a : got)
+        std::vector<Bytes> others;
+        int rc = -1;
+        const auto answered = [&] {
+            // Of two in one read the later one, the earlier being late.
+            for (const Bytes& a : Answers(0, 0)) {
                 if (a[0] == frame[0] && a[OV_MSG_OFF_CODE] == frame[OV_MSG_OFF_CODE])
                     rc = a[OV_MSG_OFF_RC];
-            if (rc >= 0)
-                return rc;
-        }
-        return -1;
+                else
+                    others.push_back(a);
+            }
+            return rc >= 0;
+        };
+        if (!testsupport::Eventually(answered, kWaitLimit, std::chrono::microseconds(200)))
+            ADD_FAILURE() << "no answer to " << Head(frame) << " within " << kWaitLimit.count()
+                          << " s; came instead: " << Heads(others);
+        return rc;
     }
-    // True when nothing answers the frame.
+    // True when nothing answers the frame: nothing came by the time thread
+    // 0 has handled it (see Settle). An answer that follows the frame's
+    // handling, posted back by a worker, may come after that.
     bool Silent(const Bytes& frame)
     {
         Send(frame);
-        Pump();
-        return Answers(0).empty();
+        if (!Settle())
+            return false;
+        return Answers(0, 0).empty();
+    }
+    // Thread 0 has handled every frame sent before: the answer has come to
+    // a frame sent after them that changes nothing, port parameters of a
+    // sub-code no message has (answered 2, logged nowhere), an answer the
+    // other calls never see. When it does not come within kWaitLimit, the
+    // test fails and this is false.
+    bool Settle()
+    {
+        const size_t seen = m_settled;
+        Send(kSettle);
+        if (testsupport::Eventually(
+                [&] {
+                    Take(0);
+                    return m_settled > seen;
+                },
+                kWaitLimit, std::chrono::microseconds(200)))
+            return true;
+        ADD_FAILURE() << "the daemon did not answer " << Head(kSettle) << ", sent after the frames before, within "
+                      << kWaitLimit.count() << " s";
+        return false;
+    }
+    // Every worker has served what thread 0 posted to it before: a release
+    // record comes back once each has met it in its queue (at once without
+    // child threads).
+    bool WorkersServed()
+    {
+        static std::atomic<bool> back;
+        back = false;
+        ov_lisp_release(&back, [](void* flag) { static_cast<std::atomic<bool>*>(flag)->store(true); });
+        return PumpUntil([] { return back.load(); });
     }
     uint32_t Counter(int slot)
     {
@@ -252,6 +282,98 @@ protected:
     Bytes m_stream;
     std::vector<Bytes> m_all;
     size_t m_taken = 0;
+
+private:
+    // Settle's frame: the sequence number tells its answer from the answer
+    // to a test's own port parameters of that sub-code.
+    static constexpr uint16_t kSettleSeq = 0x5e77;
+    static constexpr uint8_t kSettleSub = 0xee;
+    inline static const Bytes kSettle = {OV_APP_LISP, 0, 0, 8, kSettleSeq >> 8, kSettleSeq & 0xff,
+                                         OV_LISP_MSG_PORT_PARAMS, kSettleSub, 0, 0, 0, 0};
+    static bool Shown(const Bytes& f, bool logs)
+    {
+        if (f.size() < OV_FRAME_HEAD_LEN)
+            return false;
+        return logs || !((f[0] == OV_APP_LISP && f[OV_MSG_OFF_CODE] == OV_LISP_MSG_TRACE) ||
+                         (f[0] == OV_APP_CONTROL && f[OV_MSG_OFF_CODE] == OV_MSG_DEBUG_DROPPED));
+    }
+    static bool IsSettled(const Bytes& f)
+    {
+        return f.size() == kSettle.size() && f[0] == OV_APP_LISP && f[OV_MSG_OFF_CODE] == OV_LISP_MSG_PORT_PARAMS &&
+               f[OV_MSG_OFF_SUBCODE] == kSettleSub && f[OV_MSG_OFF_SEQ] == kSettle[OV_MSG_OFF_SEQ] &&
+               f[OV_MSG_OFF_SEQ + 1] == kSettle[OV_MSG_OFF_SEQ + 1];
+    }
+    // One turn of the main loop, then what the channel holds, read until it
+    // has been quiet for `quiet_ms` and cut into frames.
+    void Take(int quiet_ms)
+    {
+        Pump(1);
+        uint8_t buf[70000];
+        pollfd p{peer, POLLIN, 0};
+        while (poll(&p, 1, quiet_ms) > 0) {
+            ssize_t n = read(peer, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            m_stream.insert(m_stream.end(), buf, buf + n);
+        }
+        while (m_stream.size() >= 4) {
+            size_t total = ((m_stream[2] << 8) | m_stream[3]) + 4u;
+            if (total > m_stream.size())
+                break;
+            Bytes f(m_stream.begin(), m_stream.begin() + long(total));
+            m_stream.erase(m_stream.begin(), m_stream.begin() + long(total));
+            if (IsSettled(f))
+                m_settled++;
+            else
+                m_all.push_back(std::move(f));
+        }
+    }
+    // Reads the channel until `want` of the frames from `from` on are
+    // shown (log frames only when `logs`), kWaitLimit at most; one read
+    // when `want` is 0.
+    void Await(size_t want, size_t from, bool logs, int quiet_ms)
+    {
+        const auto enough = [&] {
+            Take(quiet_ms);
+            size_t n = 0;
+            for (size_t i = from; i < m_all.size(); i++)
+                n += Shown(m_all[i], logs);
+            return n >= want;
+        };
+        if (!enough() && want)
+            testsupport::Eventually(enough, kWaitLimit, std::chrono::microseconds(200));
+    }
+    std::vector<Bytes> Since(size_t from, bool logs) const
+    {
+        std::vector<Bytes> frames;
+        for (size_t i = from; i < m_all.size(); i++)
+            if (Shown(m_all[i], logs))
+                frames.push_back(m_all[i]);
+        return frames;
+    }
+    // A frame's head as the failures tell it.
+    static std::string Head(const Bytes& f)
+    {
+        if (f.size() < OV_FRAME_HEAD_LEN)
+            return std::to_string(f.size()) + " bytes";
+        return "kind " + std::to_string(f[0]) + " port " + std::to_string(f[OV_FRAME_OFF_PORT]) + " code " +
+               std::to_string(f[OV_MSG_OFF_CODE]) + " sub-code " + std::to_string(f[OV_MSG_OFF_SUBCODE]) + " seq " +
+               std::to_string(f[OV_MSG_OFF_SEQ] << 8 | f[OV_MSG_OFF_SEQ + 1]);
+    }
+    static std::string Heads(const std::vector<Bytes>& frames)
+    {
+        if (frames.empty())
+            return "nothing";
+        const size_t shown = 16;
+        std::string text;
+        for (size_t i = 0; i < frames.size() && i < shown; i++)
+            text += (i ? "; " : "") + Head(frames[i]) + " rc " + std::to_string(frames[i][OV_MSG_OFF_RC]);
+        if (frames.size() > shown)
+            text += "; and " + std::to_string(frames.size() - shown) + " more";
+        return text;
+    }
+    // The answers to Settle's frames so far.
+    size_t m_settled = 0;
 };
 
 }  // namespace locsepd_test

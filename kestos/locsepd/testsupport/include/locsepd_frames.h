@@ -4,6 +4,7 @@
 // their messages with these.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -14,6 +15,15 @@
 namespace locsepd_lab {
 
 using Bytes = std::vector<uint8_t>;
+
+// The longest a test waits for the daemon to answer a frame or reach a
+// state. Only a daemon that never gets there meets it, so it is set for the
+// slowest run there is: a sanitizer's, on a machine busy with other builds.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr std::chrono::seconds kWaitLimit{120};
+#else
+inline constexpr std::chrono::seconds kWaitLimit{30};
+#endif
 
 inline void Put32(Bytes& b, size_t at, uint32_t v)
 {

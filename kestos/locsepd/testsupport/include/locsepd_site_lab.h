@@ -51,7 +51,10 @@ inline std::string FileText(const std::string& path)
     return text;
 }
 
-inline bool WaitFor(const std::function<bool()>& done, int seconds = 30)
+// kWaitLimit, for the lab's steps that count in seconds.
+inline constexpr int kWaitSeconds = int(kWaitLimit.count());
+
+inline bool WaitFor(const std::function<bool()>& done, int seconds = kWaitSeconds)
 {
     return testsupport::Eventually(done, std::chrono::seconds(seconds), std::chrono::milliseconds(50));
 }
@@ -70,7 +73,7 @@ inline Bytes LearnedRequest(uint8_t sub, uint32_t instance)
 // The next frame of a channel that is not a log text (code-11 texts are
 // appended to `logs`), reading `fd` into `stream` for up to `seconds`; an
 // empty frame when none came or the channel closed.
-inline Bytes NextAnswer(int fd, Bytes& stream, std::string& logs, int seconds = 20)
+inline Bytes NextAnswer(int fd, Bytes& stream, std::string& logs, int seconds = kWaitSeconds)
 {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     for (bool first = true; first || std::chrono::steady_clock::now() < end; first = false) {
@@ -114,15 +117,25 @@ struct Side {
             close(vty);
     }
     // The next frame that is not a log text, or an empty one.
-    Bytes Answer(int seconds = 20) { return NextAnswer(fd, stream, logs, seconds); }
+    Bytes Answer(int seconds = kWaitSeconds) { return NextAnswer(fd, stream, logs, seconds); }
     bool Send(const Bytes& f) { return write(fd, f.data(), f.size()) == ssize_t(f.size()); }
-    // The answer's code, -1 when none came.
+    // The return code of the frame's answer, told by its code from any
+    // other answer the channel brings first; -1 when none came within
+    // kWaitLimit.
     int Ask(const Bytes& f)
     {
+        int rc = -1;
         if (!Send(f))
-            return -1;
-        Bytes a = Answer();
-        return a.empty() ? -1 : a[OV_MSG_OFF_RC];
+            return rc;
+        testsupport::Eventually(
+            [&] {
+                const Bytes a = Answer(0);
+                if (!a.empty() && a[OV_MSG_OFF_CODE] == f[OV_MSG_OFF_CODE])
+                    rc = a[OV_MSG_OFF_RC];
+                return rc >= 0;
+            },
+            kWaitLimit, std::chrono::milliseconds(10));
+        return rc;
     }
     // The learned-information frames of one request, decoded into `msg`.
     template <typename Msg_>
@@ -145,7 +158,7 @@ struct Side {
     }
     // What a vty command printed up to the next prompt ("" when the vty
     // did not answer within `seconds`).
-    std::string Show(const std::string& command, int seconds = 10)
+    std::string Show(const std::string& command, int seconds = kWaitSeconds)
     {
         const std::string line = command + "\r";
         if (vty < 0 || write(vty, line.data(), line.size()) != ssize_t(line.size()))
@@ -282,13 +295,13 @@ public:
         testsupport::InNamespace inside(lab.Namespace(s.ns));
         if (!inside.Entered())
             return "cannot enter namespace " + s.ns;
-        if ((s.fd = ConnectLoopback(OV_LISP_VTY_PORT + 1000, 30)) < 0)
+        if ((s.fd = ConnectLoopback(OV_LISP_VTY_PORT + 1000, kWaitSeconds)) < 0)
             return "no channel: " + FileText(out);
-        if ((s.vty = ConnectLoopback(OV_LISP_VTY_PORT, 30)) < 0)
+        if ((s.vty = ConnectLoopback(OV_LISP_VTY_PORT, kWaitSeconds)) < 0)
             return "no vty: " + FileText(out);
         int one = 1;
         setsockopt(s.vty, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        if (s.VtyUntil("# ", 10).empty())
+        if (s.VtyUntil("# ", kWaitSeconds).empty())
             return "the vty gave no prompt";
         const Bytes level = {OV_APP_CONTROL, 0, 0, 8, 0, 0, kOV_MSG_GLOBAL_SET_TRACE_LEVEL, 0, 0, uint8_t(trace), 0, 0};
         return s.Send(level) ? "" : "cannot set the trace level";
