@@ -23,6 +23,7 @@
 
 #include "benchRatio.h"
 #include "locsepd_site_msgs.h"
+#include "loop_turn.h"
 #include "ov_lisp.h"
 #include "ov_lisp_itr.h"
 #include "ov_nsm_msg.h"
@@ -89,11 +90,7 @@ public:
     // comes back.
     void Turn()
     {
-        bool stopped = false;
-        thread_add_background(Stop, &stopped, 0);
-        thread run;
-        while (!stopped && thread_fetch(ov_lib->threads[0].master, &run))
-            thread_call(&run);
+        mcore_test::LoopTurn(ov_lib->threads[0].master);
         ov_port_set(0);
     }
     // The return code of the frame's answer, thread 0's loop run until it
@@ -127,11 +124,6 @@ public:
     }
 
 private:
-    static int Stop(thread* t)
-    {
-        *static_cast<bool*>(t->arg) = true;
-        return 0;
-    }
     bool Site(bool remote)
     {
         // A router's add is answered only when refused.

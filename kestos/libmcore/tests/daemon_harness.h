@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "loop_turn.h"
 #include "manual_clock.h"
 #include "ov_lib.h"
 #include "testsupport/temporaryRoot.h"
@@ -76,21 +77,11 @@ protected:
         peer = sv[0];
         ASSERT_NE(ov_bdoor_conn_create(sv[1], nullptr, ov_lib), nullptr);
     }
-    static int Stop(thread* t)
-    {
-        *static_cast<bool*>(t->arg) = true;
-        return 0;
-    }
     // Runs the main loop until everything ready now has been served.
     void Pump(int rounds = 4)
     {
-        for (int i = 0; i < rounds; i++) {
-            bool stopped = false;
-            thread_add_background(Stop, &stopped, 0);
-            thread run;
-            while (!stopped && thread_fetch(ov_lib->threads[0].master, &run))
-                thread_call(&run);
-        }
+        for (int i = 0; i < rounds; i++)
+            mcore_test::LoopTurn(ov_lib->threads[0].master);
     }
     void Send(const Bytes& b) { ASSERT_EQ(write(peer, b.data(), b.size()), ssize_t(b.size())); }
     // What the daemon wrote so far.

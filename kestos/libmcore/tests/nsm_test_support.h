@@ -21,6 +21,7 @@
 
 #include "ov_nsm_client.h"
 #include "pal_port.h"
+#include "loop_turn.h"
 #include "thread.h"
 #include "testsupport/temporaryRoot.h"
 
@@ -199,21 +200,8 @@ protected:
 
     void send(const Bytes& b) { ASSERT_EQ(write(peer, b.data(), b.size()), ssize_t(b.size())); }
 
-    static int stopTask(struct thread* t)
-    {
-        *static_cast<bool*>(t->arg) = true;
-        return 0;
-    }
-
     // Runs every task due now without blocking.
-    void runDue()
-    {
-        bool stopped = false;
-        thread_add_background(stopTask, &stopped, 0);
-        struct thread out;
-        while (!stopped && thread_fetch(master, &out))
-            thread_call(&out);
-    }
+    void runDue() { mcore_test::LoopTurn(master); }
 
     void advance(int32_t ms)
     {

@@ -23,6 +23,7 @@
 #include "ov_lisp.h"
 #include "ov_nsm_msg.h"
 #include "pal_memory.h"
+#include "loop_turn.h"
 #include "thread.h"
 #include "testsupport/eventually.h"
 #include "testsupport/temporaryRoot.h"
@@ -127,20 +128,10 @@ protected:
             close(peer);
         m_root.reset();
     }
-    static int Stop(thread* t)
-    {
-        *static_cast<bool*>(t->arg) = true;
-        return 0;
-    }
     void Pump(int rounds = 4)
     {
-        for (int i = 0; i < rounds; i++) {
-            bool stopped = false;
-            thread_add_background(Stop, &stopped, 0);
-            thread run;
-            while (!stopped && thread_fetch(ov_lib->threads[0].master, &run))
-                thread_call(&run);
-        }
+        for (int i = 0; i < rounds; i++)
+            mcore_test::LoopTurn(ov_lib->threads[0].master);
         ov_port_set(0);
     }
     void Send(const Bytes& b) { ASSERT_EQ(write(peer, b.data(), b.size()), ssize_t(b.size())); }
@@ -228,13 +219,25 @@ protected:
     }
     // Every worker has served what thread 0 posted to it before: a release
     // record comes back once each has met it in its queue (at once without
-    // child threads).
+    // child threads). What the test did on thread 0 outside the loop (an
+    // NSM report handed to its callback) is a turn that ends first, so that
+    // what it made due is posted ahead of the record.
     bool WorkersServed()
     {
-        static std::atomic<bool> back;
-        back = false;
-        ov_lisp_release(&back, [](void* flag) { static_cast<std::atomic<bool>*>(flag)->store(true); });
-        return PumpUntil([] { return back.load(); });
+        Pump(1);
+        // Each call its own flag: one given up on may still come back, and
+        // then the one who sees it last frees it.
+        enum : int { kWaiting, kBack, kGivenUp };
+        auto* back = new std::atomic<int>(kWaiting);
+        ov_lisp_release(back, [](void* flag) {
+            auto* state = static_cast<std::atomic<int>*>(flag);
+            if (state->exchange(kBack) == kGivenUp)
+                delete state;
+        });
+        const bool served = PumpUntil([&] { return back->load() == kBack; });
+        if (served || back->exchange(kGivenUp) == kBack)
+            delete back;
+        return served;
     }
     uint32_t Counter(int slot)
     {

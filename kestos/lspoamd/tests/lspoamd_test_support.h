@@ -43,6 +43,7 @@
 #include "ov_ring.h"
 #include "ov_timer_array.h"
 #include "pal_memory.h"
+#include "loop_turn.h"
 #include "thread.h"
 #include "testsupport/labels.h"
 #include "testsupport/temporaryRoot.h"
@@ -215,24 +216,14 @@ protected:
         ov_time_set_source(nullptr);
         m_root.reset();
     }
-    static int Stop(thread* t)
-    {
-        *static_cast<bool*>(t->arg) = true;
-        return 0;
-    }
     // Runs the main loop until everything ready now has been served. The
     // lower-priority queue (log texts and the answers behind them) writes
     // one frame a turn, as a background task, so the loop turns until that
     // queue is empty too, or waits on a socket the test has not read.
     void Pump(int rounds = 4)
     {
-        for (int i = 0; i < rounds || (LowerQueued() && i < kDrainTurns); i++) {
-            bool stopped = false;
-            thread_add_background(Stop, &stopped, 0);
-            thread run;
-            while (!stopped && thread_fetch(ov_lib->threads[0].master, &run))
-                thread_call(&run);
-        }
+        for (int i = 0; i < rounds || (LowerQueued() && i < kDrainTurns); i++)
+            mcore_test::LoopTurn(ov_lib->threads[0].master);
         ov_port_set(0);
     }
     static bool LowerQueued()
@@ -714,16 +705,7 @@ protected:
     {
         while (lspoamd_test::g_now < until) {
             ++lspoamd_test::g_now;
-            bool stop = false;
-            thread_add_background(
-                [](struct thread* t) {
-                    *static_cast<bool*>(t->arg) = true;
-                    return 0;
-                },
-                &stop, 0);
-            thread run;
-            while (!stop && thread_fetch(master, &run))
-                thread_call(&run);
+            mcore_test::LoopTurn(master);
         }
     }
     static constexpr int kMplsFd = 1000, kNullFd = 1001, kUdpFd = 1002;
