@@ -164,6 +164,36 @@ TEST(LdpLearnedLabelsFilter, VersionsAndCopies)
     EXPECT_EQ(assigned.GetPeerMask(), 16u);
 }
 
+// FECMaskMatch goes out signed and comes back as an unsigned token, whose
+// "-" folds as minus 3: a negative value (which, as any but 0 and 1, makes
+// no prefix-length test) reads back as another value, of the same meaning,
+// every time it goes round.
+TEST(LdpLearnedLabelsFilter, ANegativeMaskMatchComesBackAsAnotherThatMakesNoLengthTest)
+{
+    ELDPLearnedLabelsFilter f = On([](ELDPLearnedLabelsFilter& g) {
+        g.SetFilterFECMask(true);
+        g.SetFECMaskMatch(-23);
+    });
+    const std::string out = ArchiveText(f);
+    EXPECT_NE(out.find(" 24 -23 "), std::string::npos) << out;
+    int32_t expected = -23;
+    for (int round = 0; round < 3; round++) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        f = FromArchiveText<ELDPLearnedLabelsFilter>(ArchiveText(f));
+        // The token's bytes folded one by one, "-" as minus 3.
+        const std::string token = std::to_string(expected);
+        uint32_t fold = 0;
+        for (char c : token) fold = fold * 10u + static_cast<uint32_t>(c - '0');
+        expected = static_cast<int32_t>(fold);
+        EXPECT_EQ(f.GetFECMaskMatch(), expected);
+        f.UpdateNetmasks();
+        for (uint8_t length : {8, 24, 32}) {
+            EXPECT_TRUE(f.MatchesIPv4(kPeer, Prefix(0x0A000000, length))) << "length " << int(length);
+        }
+    }
+    EXPECT_EQ(expected, -27277);
+}
+
 TEST(LdpLearnedLabelsFilter, TheHostFormCarriesNoNetmasks)
 {
     const ELDPLearnedLabelsFilter f = FilterFields();
