@@ -93,6 +93,24 @@ void Load(const std::string& bytes, ELDPServer& root)
     }
 }
 
+// A learned-labels filter's negative FECMaskMatch goes out signed and comes
+// back as another negative value of the same meaning (the archive folds the
+// token's "-" as minus 3): the form keeps its meaning, which a value of 2
+// has too, not its bytes.
+void SettleMaskMatches(ELDPServer& root)
+{
+    for (auto r = root.GetRouters().Begin(); r != root.GetRouters().End(); ++r) {
+        ELDPRouter* router = root.GetRouters().GetItem(r);
+        for (auto i = router->GetInterfaces().Begin(); i != router->GetInterfaces().End(); ++i) {
+            ELDPInterface* iface = router->GetInterfaces().GetItem(i);
+            if (iface->GetLearnedLabelFilter().GetFECMaskMatch() >= 0) continue;
+            ELDPLearnedLabelsFilter filter = iface->GetLearnedLabelFilter();
+            filter.SetFECMaskMatch(2);
+            iface->SetLearnedLabelFilter(filter);
+        }
+    }
+}
+
 // Read back once (a generator with no free ID is written as a new one),
 // then to the same bytes.
 void RequireStable(const ELDPServer& root)
@@ -115,6 +133,7 @@ void ReadArchive(const uint8_t* data, size_t size)
         return;
     }
     CheckTree(root);
+    SettleMaskMatches(root);
     RequireStable(root);
 }
 
@@ -135,6 +154,7 @@ void ApplyCommands(const uint8_t* data, size_t size)
         }
         CheckTree(root);
     }
+    SettleMaskMatches(root);
     RequireStable(root);
 }
 
