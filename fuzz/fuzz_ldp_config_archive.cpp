@@ -44,6 +44,23 @@ void CheckRange(const Range& r)
 }
 void Check(const ELDPMulticastRootRange& r) { CheckRange(r); }
 void Check(const ELDPMulticastLeafRange& r) { CheckRange(r); }
+// The learned-labels filter's FECMaskMatch goes out signed and comes back
+// as an unsigned token: a negative value (no prefix-length test, as any but
+// 0 and 1) reads back as another of that meaning, never as itself. The
+// meaning must survive; the bytes hold still once the value is one the form
+// keeps, which the check leaves in place.
+void Check(ELDPLearnedLabelsFilter& f)
+{
+    const auto test = [](const ELDPLearnedLabelsFilter& g) {
+        const int32_t match = g.GetFECMaskMatch();
+        return match == ELDPLearnedLabelsFilter::kMaskEqual || match == ELDPLearnedLabelsFilter::kMaskAtLeast ? match
+                                                                                                             : -1;
+    };
+    ELDPLearnedLabelsFilter back;
+    fuzz_support::LoadWritten(f, back);
+    Require(test(back) == test(f));
+    if (f.GetFECMaskMatch() < 0) f.SetFECMaskMatch(2);
+}
 
 template <typename T>
 void ReadOne(const uint8_t* data, size_t size)
@@ -96,32 +113,6 @@ void EditElement(const uint8_t* data, size_t size)
     }
 }
 
-// The learned-labels filter read from the input. Its FECMaskMatch goes out
-// signed and comes back as an unsigned token: a negative value (no
-// prefix-length test, as any but 0 and 1) reads back as another of that
-// meaning, never as itself. The meaning must survive; the bytes hold still
-// once the value is one the form keeps.
-void ReadFilter(const uint8_t* data, size_t size)
-{
-    TailedReader reader(data, size);
-    ELDPLearnedLabelsFilter value;
-    try {
-        reader.Archive() >> value;
-    } catch (const EmProto_ESerializeError&) {
-        return;
-    }
-    const auto test = [](const ELDPLearnedLabelsFilter& f) {
-        const int32_t match = f.GetFECMaskMatch();
-        return match == ELDPLearnedLabelsFilter::kMaskEqual || match == ELDPLearnedLabelsFilter::kMaskAtLeast ? match
-                                                                                                             : -1;
-    };
-    ELDPLearnedLabelsFilter back;
-    fuzz_support::LoadWritten(value, back);
-    Require(test(back) == test(value));
-    if (value.GetFECMaskMatch() < 0) value.SetFECMaskMatch(2);
-    RequireStable(value);
-}
-
 // The lists of an interface read from the input.
 void ReadInterfaceLists(const uint8_t* data, size_t size)
 {
@@ -162,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 5: ReadOne<EMulticastLDPConfigOpaqueValueElement>(data, size); break;
     case 6: ReadOne<ELDPMulticastRootRange>(data, size); break;
     case 7: ReadOne<ELDPMulticastLeafRange>(data, size); break;
-    case 8: ReadFilter(data, size); break;
+    case 8: ReadOne<ELDPLearnedLabelsFilter>(data, size); break;
     case 9: ReadInterfaceLists(data, size); break;
     case 10:
         EditAll<ELDPRequestingFecRange>(data, size);
