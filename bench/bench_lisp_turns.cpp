@@ -110,15 +110,9 @@ public:
                     break;
                 m_stream.insert(m_stream.end(), buf, buf + n);
             }
-            while (m_stream.size() >= 4) {
-                const size_t total = ((m_stream[2] << 8) | m_stream[3]) + 4u;
-                if (total > m_stream.size())
-                    break;
-                const Bytes f(m_stream.begin(), m_stream.begin() + long(total));
-                m_stream.erase(m_stream.begin(), m_stream.begin() + long(total));
-                if (f.size() > OV_MSG_OFF_RC && f[0] == frame[0] && f[OV_MSG_OFF_CODE] == frame[OV_MSG_OFF_CODE])
-                    return f[OV_MSG_OFF_RC];
-            }
+            while (const std::optional<Bytes> f = TakeFrame(m_stream))
+                if (f->size() > OV_MSG_OFF_RC && (*f)[0] == frame[0] && (*f)[OV_MSG_OFF_CODE] == frame[OV_MSG_OFF_CODE])
+                    return (*f)[OV_MSG_OFF_RC];
         }
         return -1;
     }

@@ -319,16 +319,11 @@ private:
                 break;
             m_stream.insert(m_stream.end(), buf, buf + n);
         }
-        while (m_stream.size() >= 4) {
-            size_t total = ((m_stream[2] << 8) | m_stream[3]) + 4u;
-            if (total > m_stream.size())
-                break;
-            Bytes f(m_stream.begin(), m_stream.begin() + long(total));
-            m_stream.erase(m_stream.begin(), m_stream.begin() + long(total));
-            if (IsSettled(f))
+        while (std::optional<Bytes> f = TakeFrame(m_stream)) {
+            if (IsSettled(*f))
                 m_settled++;
             else
-                m_all.push_back(std::move(f));
+                m_all.push_back(std::move(*f));
         }
     }
     // Reads the channel until `want` of the frames from `from` on are

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,21 @@
 namespace locsepd_lab {
 
 using Bytes = std::vector<uint8_t>;
+
+// The first whole frame of what a channel brought, taken off its front (a
+// frame states the bytes after its first four); nothing while the frame
+// is still on its way.
+inline std::optional<Bytes> TakeFrame(Bytes& stream)
+{
+    if (stream.size() < 4)
+        return std::nullopt;
+    const size_t total = ((stream[2] << 8) | stream[3]) + 4u;
+    if (total > stream.size())
+        return std::nullopt;
+    Bytes f(stream.begin(), stream.begin() + long(total));
+    stream.erase(stream.begin(), stream.begin() + long(total));
+    return f;
+}
 
 // The longest a test waits for the daemon to answer a frame or reach a
 // state. Only a daemon that never gets there meets it, so it is set for the

@@ -77,16 +77,11 @@ inline Bytes NextAnswer(int fd, Bytes& stream, std::string& logs, int seconds = 
 {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     for (bool first = true; first || std::chrono::steady_clock::now() < end; first = false) {
-        while (stream.size() >= 4) {
-            size_t total = ((stream[2] << 8) | stream[3]) + 4u;
-            if (total > stream.size())
-                break;
-            Bytes f(stream.begin(), stream.begin() + long(total));
-            stream.erase(stream.begin(), stream.begin() + long(total));
-            if (f.size() >= 12 && f[0] == OV_APP_LISP && f[OV_MSG_OFF_CODE] == OV_LISP_MSG_TRACE)
-                logs.append(f.begin() + 12, f.end());
-            else if (f.size() >= 12 && f[0] == OV_APP_LISP)
-                return f;
+        while (std::optional<Bytes> f = TakeFrame(stream)) {
+            if (f->size() >= 12 && (*f)[0] == OV_APP_LISP && (*f)[OV_MSG_OFF_CODE] == OV_LISP_MSG_TRACE)
+                logs.append(f->begin() + 12, f->end());
+            else if (f->size() >= 12 && (*f)[0] == OV_APP_LISP)
+                return *f;
         }
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, 100) > 0) {
