@@ -9,6 +9,7 @@
 
 #include "linklist.h"
 #include "ov_lisp_itr.h"
+#include "ov_lisp_locator.h"
 #include "ov_lisp_port.h"
 #include "ov_lisp_site_db.h"
 #include "pal_memory.h"
@@ -207,11 +208,12 @@ struct ov_lisp_engine_view *ov_lisp_engine_view_copy(const struct ov_lisp_engine
 }
 
 /* Address and length: the pad bytes and what prefix_copy carries beside
- * them are nothing a pass reads. */
+ * them are nothing a pass reads. Two addresses of no family yet (an
+ * interface not started) are the same too. */
 static int prefix_equal(const struct prefix *a, const struct prefix *b)
 {
-    const int n = prefix_addr_size(a->family);
-    return a->family == b->family && a->prefixlen == b->prefixlen && (n == 0 || memcmp(a->u.val, b->u.val, n) == 0);
+    return prefix_same(a, b) ||
+           (a->family == b->family && a->prefixlen == b->prefixlen && prefix_addr_size(a->family) == 0);
 }
 
 static int locators_equal(const struct list *a, const struct list *b)
@@ -225,8 +227,7 @@ static int locators_equal(const struct list *a, const struct list *b)
                 return 0;
             continue;
         }
-        if (l->priority != m->priority || l->weight != m->weight || l->mpriority != m->mpriority ||
-            l->mweight != m->mweight || l->flags != m->flags || !prefix_equal(&l->addr, &m->addr))
+        if (!ov_lisp_locator_same(l, m))
             return 0;
     }
     return 1;

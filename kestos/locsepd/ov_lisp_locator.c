@@ -249,7 +249,7 @@ static struct ov_lisp_cfg_locator *locator_find(struct ov_lisp_local_range *rang
     return NULL;
 }
 
-static int locator_same(const struct ov_lisp_locator *a, const struct ov_lisp_locator *b)
+int ov_lisp_locator_same(const struct ov_lisp_locator *a, const struct ov_lisp_locator *b)
 {
     return a->priority == b->priority && a->weight == b->weight && a->mpriority == b->mpriority &&
            a->mweight == b->mweight && a->flags == b->flags && a->addr.family == b->addr.family &&
@@ -310,7 +310,7 @@ static int locator_add(struct ov_rd *pl)
         /* An add of a locator the range holds is an edit: the same settings
          * change nothing, others replace it. Never a second one of the index. */
         struct ov_lisp_cfg_locator *old = locator_find(range, k.index);
-        if (old && locator_same(&old->loc, &set)) {
+        if (old && ov_lisp_locator_same(&old->loc, &set)) {
             ov_lisp_log(6, "Locator Index %u of Local Range Index %u is configured already\n", k.index, k.range);
             continue;
         }

@@ -19,6 +19,10 @@ struct ov_lisp_cfg_locator {
 };
 
 int ov_lisp_locator_msg_handler(ov_lisp_msg *msg, uint8_t subcode);
+/* Every setting of the two the same: priorities, weights, flags, address
+ * (an add with these changes nothing; a worker's copy with them reads the
+ * same). */
+int ov_lisp_locator_same(const struct ov_lisp_locator *a, const struct ov_lisp_locator *b);
 /* Appended to the range's locator list (made when missing). */
 struct ov_lisp_cfg_locator *ov_lisp_locator_create(struct ov_lisp_router *r, struct ov_lisp_table *t,
                                                    struct ov_lisp_local_range *range, uint32_t index,
