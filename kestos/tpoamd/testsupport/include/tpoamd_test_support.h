@@ -44,6 +44,7 @@
 #include "testsupport/labels.h"
 #include "testsupport/netlab.h"
 #include "testsupport/temporaryRoot.h"
+#include "loop_turn.h"
 #include "stat_engine_process.h"
 
 namespace tpoamdtest {
@@ -462,10 +463,7 @@ protected:
     void Pump(int rounds = 3)
     {
         for (int i = 0; i < rounds || (LowerQueued() && i < kDrainTurns); i++) {
-            bool stopped = false;
-            thread_add_background(Stop, &stopped, 0);
-            thread run;
-            while (!stopped && thread_fetch(ov_lib->threads[0].master, &run)) thread_call(&run);
+            mcore_test::LoopTurn(ov_lib->threads[0].master);
             Collect();
         }
     }
